@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace vell {
+
+// An application or service bundle laid out as <name>.app|.xpc/Contents/{Info.plist, MacOS/, Resources/}.
+class Bundle {
+public:
+    // The bundle that contains the running executable; empty (no path, no values) when it is not in one.
+    static const Bundle& main();
+
+    // The bundle at `bundlePath`, if it has a readable Contents/Info.plist.
+    static std::optional<Bundle> at(const std::filesystem::path& bundlePath);
+
+    // The bundle enclosing `executable` (…/X.app/Contents/MacOS/X), if any.
+    static std::optional<Bundle> containing(const std::filesystem::path& executable);
+
+    bool isEmpty() const { return path_.empty(); }
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path contentsPath() const { return path_ / "Contents"; }
+    std::filesystem::path executablesPath() const { return contentsPath() / "MacOS"; }
+    std::filesystem::path resourcesPath() const { return contentsPath() / "Resources"; }
+    std::filesystem::path xpcServicesPath() const { return contentsPath() / "XPCServices"; }
+
+    // "CFBundleIdentifier".
+    std::optional<std::string> identifier() const { return infoString("CFBundleIdentifier"); }
+
+    // A string value of the Info.plist; absent when missing or not a string.
+    std::optional<std::string> infoString(const std::string& key) const;
+
+    // The resource `name` (with its extension) if it exists in Resources/.
+    std::optional<std::filesystem::path> resource(const std::string& name) const;
+
+private:
+    Bundle() = default;
+    Bundle(std::filesystem::path path, std::map<std::string, std::string> info);
+
+    std::filesystem::path path_;
+    std::map<std::string, std::string> info_;
+};
+
+}  // namespace vell

@@ -1,0 +1,285 @@
+#include "Platform/Concurrency/RunLoop.h"
+
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cassert>
+#include <cerrno>
+#include <system_error>
+
+namespace vell {
+
+namespace {
+
+thread_local RunLoop* tCurrentLoop = nullptr;
+std::atomic<RunLoop*> gMainLoop{nullptr};
+
+// epoll keys of the loop's own descriptors; watches use their (larger) identifiers.
+constexpr std::uint64_t kWakeKey = 0;
+constexpr std::uint64_t kTimerKey = 1;
+constexpr WatchId kFirstWatchId = 16;
+
+int checked(int result, const char* what) {
+    if (result < 0) throw std::system_error(errno, std::generic_category(), what);
+    return result;
+}
+
+void addToEpoll(int epollFd, int fd, std::uint32_t events, std::uint64_t key) {
+    epoll_event event{};
+    event.events = events;
+    event.data.u64 = key;
+    checked(epoll_ctl(epollFd, EPOLL_CTL_ADD, fd, &event), "epoll_ctl");
+}
+
+std::uint32_t toEpollEvents(FdEvents events) {
+    std::uint32_t result = 0;
+    if (hasAny(events, FdEvents::readable)) result |= EPOLLIN;
+    if (hasAny(events, FdEvents::writable)) result |= EPOLLOUT;
+    return result;
+}
+
+FdEvents fromEpollEvents(std::uint32_t events) {
+    auto result = static_cast<FdEvents>(0);
+    if (events & EPOLLIN) result = result | FdEvents::readable;
+    if (events & EPOLLOUT) result = result | FdEvents::writable;
+    if (events & (EPOLLHUP | EPOLLERR | EPOLLRDHUP)) result = result | FdEvents::hangup;
+    return result;
+}
+
+void drain(int fd) {
+    std::uint64_t value = 0;
+    while (read(fd, &value, sizeof value) > 0) {
+    }
+}
+
+bool virtualTimeActive() { return currentTimeSource().isVirtual(); }
+
+}  // namespace
+
+RunLoop::RunLoop() : owner_(std::this_thread::get_id()) {
+    assert(tCurrentLoop == nullptr && "one run loop per thread");
+    epollFd_ = checked(epoll_create1(EPOLL_CLOEXEC), "epoll_create1");
+    wakeFd_ = checked(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC), "eventfd");
+    timerFd_ = checked(timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC), "timerfd_create");
+    addToEpoll(epollFd_, wakeFd_, EPOLLIN, kWakeKey);
+    addToEpoll(epollFd_, timerFd_, EPOLLIN, kTimerKey);
+    nextWatchId_ = kFirstWatchId;
+    tCurrentLoop = this;
+    joinVirtualTime();
+}
+
+RunLoop::~RunLoop() {
+    leaveVirtualTime();
+    RunLoop* self = this;
+    gMainLoop.compare_exchange_strong(self, nullptr);
+    if (tCurrentLoop == this) tCurrentLoop = nullptr;
+    close(timerFd_);
+    close(wakeFd_);
+    close(epollFd_);
+}
+
+RunLoop* RunLoop::current() { return tCurrentLoop; }
+
+RunLoop& RunLoop::main() {
+    auto* loop = gMainLoop.load(std::memory_order_acquire);
+    assert(loop && "no main run loop");
+    return *loop;
+}
+
+bool RunLoop::hasMain() { return gMainLoop.load(std::memory_order_acquire) != nullptr; }
+
+void RunLoop::makeMain() { gMainLoop.store(this, std::memory_order_release); }
+
+void RunLoop::enqueue(Job job, TaskPriority) {
+    {
+        std::lock_guard lock(mutex_);
+        ready_.push_back(std::move(job));
+        detail::noteWorkPosted();
+    }
+    wake();
+}
+
+TimerId RunLoop::postAfter(Duration delay, Job job) {
+    const auto deadline = ContinuousClock::now() + std::max(delay, Duration::zero());
+    TimerId id = 0;
+    {
+        std::lock_guard lock(mutex_);
+        id = nextTimerId_++;
+        timers_.emplace(deadline, Timer{id, std::move(job)});
+        timerDeadlines_.emplace(id, deadline);
+        detail::noteWorkPosted();
+        armTimerLocked();
+    }
+    // Another thread may be waiting in epoll with an older, later deadline armed, or (in virtual time)
+    // with nothing armed for a timer that is already due.
+    wake();
+    return id;
+}
+
+void RunLoop::cancel(TimerId timer) {
+    std::lock_guard lock(mutex_);
+    const auto found = timerDeadlines_.find(timer);
+    if (found == timerDeadlines_.end()) return;
+    auto [first, last] = timers_.equal_range(found->second);
+    for (auto it = first; it != last; ++it) {
+        if (it->second.id == timer) {
+            timers_.erase(it);
+            break;
+        }
+    }
+    timerDeadlines_.erase(found);
+    armTimerLocked();
+}
+
+void RunLoop::armTimerLocked() {
+    itimerspec spec{};
+    if (!timers_.empty() && !virtualTimeActive()) {
+        const auto deadline = timers_.begin()->first.time_since_epoch();
+        const auto secs = std::chrono::duration_cast<std::chrono::seconds>(deadline);
+        spec.it_value.tv_sec = secs.count();
+        spec.it_value.tv_nsec = (deadline - secs).count();
+        if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0) spec.it_value.tv_nsec = 1;
+    }
+    timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+}
+
+void RunLoop::wake() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto written = write(wakeFd_, &one, sizeof one);
+}
+
+WatchId RunLoop::watch(int fd, FdEvents events, std::function<void(FdEvents)> handler) {
+    assert(std::this_thread::get_id() == owner_);
+    const WatchId id = nextWatchId_++;
+    addToEpoll(epollFd_, fd, toEpollEvents(events) | EPOLLRDHUP, id);
+    watches_.emplace(id, Watch{fd, std::make_shared<std::function<void(FdEvents)>>(std::move(handler))});
+    return id;
+}
+
+void RunLoop::unwatch(WatchId watch) {
+    assert(std::this_thread::get_id() == owner_);
+    const auto found = watches_.find(watch);
+    if (found == watches_.end()) return;
+    epoll_ctl(epollFd_, EPOLL_CTL_DEL, found->second.fd, nullptr);
+    watches_.erase(found);
+}
+
+bool RunLoop::runJob(const Job& job) {
+    {
+        std::lock_guard lock(mutex_);
+        running_ = true;
+    }
+    {
+        CurrentScope scope(this);
+        job();
+    }
+    std::lock_guard lock(mutex_);
+    running_ = false;
+    return true;
+}
+
+bool RunLoop::runReadyJobs() {
+    // Only the jobs queued before we started: a job that keeps re-posting itself must not starve timers
+    // and descriptors.
+    std::size_t count = 0;
+    {
+        std::lock_guard lock(mutex_);
+        count = ready_.size();
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        Job job;
+        {
+            std::lock_guard lock(mutex_);
+            job = std::move(ready_.front());
+            ready_.pop_front();
+        }
+        runJob(job);
+    }
+    return count > 0;
+}
+
+bool RunLoop::runDueTimers() {
+    bool ran = false;
+    for (;;) {
+        Job job;
+        {
+            std::lock_guard lock(mutex_);
+            if (timers_.empty() || timers_.begin()->first > ContinuousClock::now()) {
+                armTimerLocked();
+                return ran;
+            }
+            auto first = timers_.begin();
+            job = std::move(first->second.job);
+            timerDeadlines_.erase(first->second.id);
+            timers_.erase(first);
+        }
+        ran = runJob(job);
+    }
+}
+
+bool RunLoop::dispatchDescriptors(int timeoutMs) {
+    std::array<epoll_event, 32> events{};
+    int count = epoll_wait(epollFd_, events.data(), static_cast<int>(events.size()), timeoutMs);
+    if (count < 0) return false;  // EINTR: the caller simply looks again
+    bool ran = false;
+    for (int i = 0; i < count; ++i) {
+        const auto key = events[static_cast<std::size_t>(i)].data.u64;
+        if (key == kWakeKey) {
+            drain(wakeFd_);
+        } else if (key == kTimerKey) {
+            drain(timerFd_);
+        } else if (auto found = watches_.find(key); found != watches_.end()) {
+            auto handler = found->second.handler;  // the handler may unwatch itself
+            const auto fired = fromEpollEvents(events[static_cast<std::size_t>(i)].events);
+            ran = runJob([&] { (*handler)(fired); });
+        }
+    }
+    return ran;
+}
+
+bool RunLoop::runOnce(bool wait) {
+    assert(std::this_thread::get_id() == owner_);
+    bool ran = runReadyJobs();
+    ran = runDueTimers() || ran;
+    ran = dispatchDescriptors(ran || !wait ? 0 : -1) || ran;
+    ran = runReadyJobs() || ran;
+    ran = runDueTimers() || ran;
+    return ran;
+}
+
+void RunLoop::run() {
+    while (!stopRequested_.exchange(false)) {
+        runOnce(true);
+    }
+}
+
+void RunLoop::stop() {
+    stopRequested_ = true;
+    wake();
+}
+
+void RunLoop::runUntilIdle() {
+    while (runReadyJobs() || runDueTimers() || dispatchDescriptors(0)) {
+    }
+}
+
+bool RunLoop::isIdle(ContinuousInstant now) const {
+    std::lock_guard lock(mutex_);
+    const bool runningElsewhere = running_ && std::this_thread::get_id() != owner_;
+    const bool timerDue = !timers_.empty() && timers_.begin()->first <= now;
+    return ready_.empty() && !timerDue && !runningElsewhere;
+}
+
+std::optional<ContinuousInstant> RunLoop::earliestDeadline() const {
+    std::lock_guard lock(mutex_);
+    if (timers_.empty()) return std::nullopt;
+    return timers_.begin()->first;
+}
+
+void RunLoop::timeAdvanced() { wake(); }
+
+}  // namespace vell

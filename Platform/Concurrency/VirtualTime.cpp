@@ -1,0 +1,98 @@
+#include "Platform/Concurrency/VirtualTime.h"
+
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/TimeParticipant.h"
+
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
+namespace vell {
+
+namespace {
+
+// Work on other threads normally settles in microseconds; this only turns a hung test into a clear failure.
+constexpr auto kSettleLimit = std::chrono::seconds(30);
+constexpr auto kSettlePoll = std::chrono::microseconds(50);
+
+std::optional<ContinuousInstant> earliestDeadlineEverywhere() {
+    std::optional<ContinuousInstant> earliest;
+    detail::forEachTimeParticipant([&](detail::TimeParticipant& participant) {
+        const auto deadline = participant.earliestDeadline();
+        if (deadline && (!earliest || *deadline < *earliest)) earliest = deadline;
+    });
+    return earliest;
+}
+
+}  // namespace
+
+VirtualTime::VirtualTime(WallInstant wallStart)
+    : continuous_(ContinuousInstant(std::chrono::hours(1))), wall_(wallStart) {
+    detail::installTimeSource(this);
+}
+
+VirtualTime::~VirtualTime() { detail::installTimeSource(nullptr); }
+
+WallInstant VirtualTime::defaultWallStart() {
+    using namespace std::chrono;
+    return sys_days(year(2026) / January / 1);
+}
+
+ContinuousInstant VirtualTime::continuousNow() const {
+    std::lock_guard lock(mutex_);
+    return continuous_;
+}
+
+WallInstant VirtualTime::wallNow() const {
+    std::lock_guard lock(mutex_);
+    return wall_;
+}
+
+void VirtualTime::setWallTime(WallInstant wall) {
+    std::lock_guard lock(mutex_);
+    wall_ = wall;
+}
+
+void VirtualTime::advance(Duration duration) {
+    const auto target = continuousNow() + duration;
+    settle();
+    for (auto next = earliestDeadlineEverywhere(); next && *next <= target; next = earliestDeadlineEverywhere()) {
+        moveTo(std::max(*next, continuousNow()));
+        settle();
+    }
+    moveTo(target);
+    settle();
+}
+
+void VirtualTime::runUntilIdle() { settle(); }
+
+void VirtualTime::moveTo(ContinuousInstant instant) {
+    {
+        std::lock_guard lock(mutex_);
+        wall_ += std::chrono::duration_cast<WallInstant::duration>(instant - continuous_);
+        continuous_ = instant;
+    }
+    detail::forEachTimeParticipant([](detail::TimeParticipant& participant) { participant.timeAdvanced(); });
+}
+
+bool VirtualTime::allIdle() const {
+    const auto now = continuousNow();
+    bool idle = true;
+    detail::forEachTimeParticipant([&](detail::TimeParticipant& participant) { idle = idle && participant.isIdle(now); });
+    return idle;
+}
+
+void VirtualTime::settle() {
+    const auto giveUp = std::chrono::steady_clock::now() + kSettleLimit;
+    for (;;) {
+        if (auto* loop = RunLoop::current()) loop->runUntilIdle();
+        const auto generation = detail::workGeneration();
+        if (allIdle() && detail::workGeneration() == generation) return;
+        if (std::chrono::steady_clock::now() > giveUp) {
+            throw std::runtime_error("VirtualTime: work on other threads did not settle");
+        }
+        std::this_thread::sleep_for(kSettlePoll);
+    }
+}
+
+}  // namespace vell

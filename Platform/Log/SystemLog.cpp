@@ -1,0 +1,57 @@
+#include "Platform/Log/SystemLog.h"
+
+#include <cstdio>
+#include <mutex>
+#include <utility>
+
+namespace vell {
+
+namespace {
+
+std::mutex& sinkMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+SystemLogSink& installedSink() {
+    static SystemLogSink sink;
+    return sink;
+}
+
+void writeToStandardError(const SystemLogRecord& record) {
+    std::fprintf(stderr, "%s [%s] [%s] %s\n", record.subsystem.c_str(), std::string(logLevelName(record.level)).c_str(),
+                 record.category.c_str(), record.message.c_str());
+}
+
+}  // namespace
+
+std::string_view logLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::debug: return "DEBUG";
+        case LogLevel::info: return "INFO";
+        case LogLevel::notice: return "NOTICE";
+        case LogLevel::warning: return "WARNING";
+        case LogLevel::error: return "ERROR";
+    }
+    return "INFO";
+}
+
+void writeToSystemLog(const SystemLogRecord& record) {
+    SystemLogSink sink;
+    {
+        std::lock_guard lock(sinkMutex());
+        sink = installedSink();
+    }
+    if (sink) {
+        sink(record);
+    } else {
+        writeToStandardError(record);
+    }
+}
+
+SystemLogSink setSystemLogSink(SystemLogSink sink) {
+    std::lock_guard lock(sinkMutex());
+    return std::exchange(installedSink(), std::move(sink));
+}
+
+}  // namespace vell

@@ -1,0 +1,10 @@
+# Common settings for every target of our own: warnings on, sources found from the repository root.
+function(vell_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+endfunction()
+
+function(vell_library target)
+  add_library(${target} STATIC ${ARGN})
+  vell_target_defaults(${target})
+endfunction()

@@ -1,0 +1,163 @@
+#include "Platform/Concurrency/CancellationHandler.h"
+#include "Platform/Concurrency/Continuation.h"
+#include "Platform/Concurrency/Race.h"
+#include "Platform/Concurrency/Sleep.h"
+#include "Platform/Concurrency/TaskLocal.h"
+#include "Platform/Concurrency/WorkerPool.h"
+#include "tests/Support/VirtualTimeFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vell {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+
+class TaskTest : public test::VirtualTimeFixture {};
+
+Task<int> answer() { co_return 42; }
+
+Task<int> addOne(Task<int> inner) { co_return co_await std::move(inner) + 1; }
+
+Task<int> failing() {
+    throw std::runtime_error("boom");
+    co_return 0;
+}
+
+Task<void> sleepThenRecord(Duration delay, std::vector<std::string>& log, std::string entry) {
+    co_await sleep(delay);
+    log.push_back(std::move(entry));
+}
+
+TEST_F(TaskTest, AwaitedTasksReturnValuesAndRethrowErrors) {
+    EXPECT_EQ(run(addOne(addOne(answer()))), 44);
+    EXPECT_THROW(run(addOne(failing())), std::runtime_error);
+}
+
+TEST_F(TaskTest, TaskDoesNothingUntilStartedOrAwaited) {
+    bool ran = false;
+    auto body = [&]() -> Task<void> {  // a coroutine lambda must outlive its task: its captures live in it
+        ran = true;
+        co_return;
+    };
+    auto lazy = body();
+    time.runUntilIdle();
+    EXPECT_FALSE(ran);
+    run(std::move(lazy));
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(TaskTest, SleepResumesWhenVirtualTimeReachesTheDeadline) {
+    std::vector<std::string> log;
+    auto slow = startTask(loop, sleepThenRecord(300s, log, "slow"));
+    auto fast = startTask(loop, sleepThenRecord(1s, log, "fast"));
+
+    time.advance(299s);
+    EXPECT_THAT(log, ElementsAre("fast"));
+    time.advance(1s);
+    EXPECT_THAT(log, ElementsAre("fast", "slow"));
+}
+
+TEST_F(TaskTest, SeveralAwaitersGetTheSameValue) {
+    auto producer = startTask(loop, []() -> Task<std::string> {
+        co_await sleep(5s);
+        co_return "ready";
+    }());
+    std::vector<std::string> received;
+    auto consume = [&]() -> Task<void> { received.push_back(co_await producer.value()); };
+    auto first = startTask(loop, consume());
+    auto second = startTask(loop, consume());
+
+    time.advance(5s);
+    EXPECT_THAT(received, ElementsAre("ready", "ready"));
+
+    auto late = startTask(loop, consume());  // an already finished task answers at once
+    time.runUntilIdle();
+    EXPECT_EQ(received.size(), 3u);
+}
+
+struct CancellationCase {
+    const char* name;
+    std::function<void(TaskHandle<void>&)> cancel;
+    friend void PrintTo(const CancellationCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class HandleCancellationTest : public TaskTest, public ::testing::WithParamInterface<CancellationCase> {};
+
+TEST_P(HandleCancellationTest, SleepingTaskEndsAtOnceWithCancellationError) {
+    bool sawCancellation = false;
+    bool finishedSleeping = false;
+    auto body = [&]() -> Task<void> {
+        try {
+            co_await sleep(1h);
+            finishedSleeping = true;
+        } catch (const CancellationError&) {
+            sawCancellation = true;
+        }
+    };
+    auto handle = startTask(loop, body());
+    time.runUntilIdle();
+
+    GetParam().cancel(handle);
+    time.runUntilIdle();  // no time passes: the sleep ends because of the cancellation
+
+    EXPECT_TRUE(sawCancellation);
+    EXPECT_FALSE(finishedSleeping);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, HandleCancellationTest,
+    ::testing::Values(CancellationCase{"cancelled", [](TaskHandle<void>& h) { h.cancel(); }},
+                      CancellationCase{"replaced", [](TaskHandle<void>& h) { h = TaskHandle<void>(); }},
+                      CancellationCase{"destroyed", [](TaskHandle<void>& h) { TaskHandle<void> gone(std::move(h)); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TaskTest, CancelledTaskThrowsAtItsNextCancellationPoint) {
+    std::vector<std::string> log;
+    auto body = [&]() -> Task<void> {
+        log.push_back(isTaskCancelled() ? "cancelled" : "running");
+        co_await sleep(0s);
+        log.push_back("after sleep");  // never: the task was cancelled before the sleep began
+    };
+    auto handle = startTask(loop, body());
+    handle.cancel();
+    time.runUntilIdle();
+    EXPECT_THAT(log, ElementsAre("cancelled"));
+    EXPECT_THROW(handle.result(), CancellationError);
+}
+
+TEST_F(TaskTest, DetachedHandleLetsTheTaskFinish) {
+    std::vector<std::string> log;
+    {
+        auto handle = startTask(loop, sleepThenRecord(1s, log, "done"));
+        handle.detach();
+    }
+    time.advance(1s);
+    EXPECT_THAT(log, ElementsAre("done"));
+}
+
+TEST_F(TaskTest, CancellationHandlerRunsOnceAndImmediatelyWhenAlreadyCancelled) {
+    int handlerRuns = 0;
+    std::vector<std::string> log;
+    auto handle = startTask(loop, withTaskCancellationHandler(sleepThenRecord(1h, log, "x"),
+                                                              [&] { ++handlerRuns; }));
+    time.runUntilIdle();
+    handle.cancel();
+    handle.cancel();
+    time.runUntilIdle();
+    EXPECT_EQ(handlerRuns, 1);
+
+    auto late = startTask(loop, withTaskCancellationHandler(answer(), [&] { ++handlerRuns; }));
+    late.cancel();
+    time.runUntilIdle();
+    EXPECT_EQ(handlerRuns, 2);
+}
+
+}  // namespace
+}  // namespace vell
