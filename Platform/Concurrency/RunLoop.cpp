@@ -77,6 +77,7 @@ RunLoop::~RunLoop() {
     RunLoop* self = this;
     gMainLoop.compare_exchange_strong(self, nullptr);
     if (tCurrentLoop == this) tCurrentLoop = nullptr;
+    std::lock_guard lock(mutex_);  // waits out any other thread still posting or stopping
     close(timerFd_);
     close(wakeFd_);
     close(epollFd_);
@@ -95,28 +96,26 @@ bool RunLoop::hasMain() { return gMainLoop.load(std::memory_order_acquire) != nu
 void RunLoop::makeMain() { gMainLoop.store(this, std::memory_order_release); }
 
 void RunLoop::enqueue(Job job, TaskPriority) {
-    {
-        std::lock_guard lock(mutex_);
-        ready_.push_back(std::move(job));
-        detail::noteWorkPosted();
-    }
-    wake();
+    std::lock_guard lock(mutex_);
+    ready_.push_back(std::move(job));
+    detail::noteWorkPosted();
+    // The loop's own thread is not waiting in epoll: it picks the job up before it next waits.
+    if (!isCurrent()) wakeLocked();
 }
 
 TimerId RunLoop::postAfter(Duration delay, Job job) {
-    const auto deadline = ContinuousClock::now() + std::max(delay, Duration::zero());
-    TimerId id = 0;
-    {
-        std::lock_guard lock(mutex_);
-        id = nextTimerId_++;
-        timers_.emplace(deadline, Timer{id, std::move(job)});
-        timerDeadlines_.emplace(id, deadline);
-        detail::noteWorkPosted();
-        armTimerLocked();
-    }
-    // Another thread may be waiting in epoll with an older, later deadline armed, or (in virtual time)
-    // with nothing armed for a timer that is already due.
-    wake();
+    const auto now = ContinuousClock::now();
+    const auto deadline = now + std::max(delay, Duration::zero());
+    std::lock_guard lock(mutex_);
+    const TimerId id = nextTimerId_++;
+    const bool becomesEarliest = timers_.empty() || deadline < timers_.begin()->first;
+    timers_.emplace(deadline, Timer{id, std::move(job)});
+    timerDeadlines_.emplace(id, deadline);
+    detail::noteWorkPosted();
+    if (becomesEarliest) armTimerLocked();
+    // A loop waiting in epoll sees new timers through its timerfd, except in virtual time, where nothing is
+    // armed: a timer due at once then needs a wake-up like a post.
+    if (deadline <= now && !isCurrent()) wakeLocked();
     return id;
 }
 
@@ -127,12 +126,13 @@ void RunLoop::cancel(TimerId timer) {
     auto [first, last] = timers_.equal_range(found->second);
     for (auto it = first; it != last; ++it) {
         if (it->second.id == timer) {
+            const bool wasEarliest = it == timers_.begin();
             timers_.erase(it);
+            if (wasEarliest) armTimerLocked();  // don't wake up later for a timer that is gone
             break;
         }
     }
     timerDeadlines_.erase(found);
-    armTimerLocked();
 }
 
 void RunLoop::armTimerLocked() {
@@ -147,7 +147,8 @@ void RunLoop::armTimerLocked() {
     timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &spec, nullptr);
 }
 
-void RunLoop::wake() {
+// Called with the mutex held, so the destructor (which takes it) never closes the descriptor under a writer.
+void RunLoop::wakeLocked() {
     const std::uint64_t one = 1;
     [[maybe_unused]] auto written = write(wakeFd_, &one, sizeof one);
 }
@@ -168,18 +169,36 @@ void RunLoop::unwatch(WatchId watch) {
     watches_.erase(found);
 }
 
-bool RunLoop::runJob(const Job& job) {
-    {
-        std::lock_guard lock(mutex_);
-        running_ = true;
-    }
+// Marks the loop busy in the same critical section that takes the job, so virtual time never sees a
+// moment where the job has left the queue but is not yet running.
+std::optional<Job> RunLoop::takeReadyJob() {
+    std::lock_guard lock(mutex_);
+    if (ready_.empty()) return std::nullopt;
+    Job job = std::move(ready_.front());
+    ready_.pop_front();
+    running_ = true;
+    return job;
+}
+
+std::optional<Job> RunLoop::takeDueTimer() {
+    std::lock_guard lock(mutex_);
+    if (timers_.empty() || timers_.begin()->first > ContinuousClock::now()) return std::nullopt;
+    auto first = timers_.begin();
+    Job job = std::move(first->second.job);
+    timerDeadlines_.erase(first->second.id);
+    timers_.erase(first);
+    running_ = true;
+    return job;
+}
+
+void RunLoop::runTakenJob(Job job) {
     {
         CurrentScope scope(this);
         job();
+        job = nullptr;  // captures go before the loop counts as idle again
     }
     std::lock_guard lock(mutex_);
     running_ = false;
-    return true;
 }
 
 bool RunLoop::runReadyJobs() {
@@ -191,34 +210,25 @@ bool RunLoop::runReadyJobs() {
         count = ready_.size();
     }
     for (std::size_t i = 0; i < count; ++i) {
-        Job job;
-        {
-            std::lock_guard lock(mutex_);
-            job = std::move(ready_.front());
-            ready_.pop_front();
-        }
-        runJob(job);
+        auto job = takeReadyJob();
+        if (!job) break;
+        runTakenJob(std::move(*job));
     }
     return count > 0;
 }
 
 bool RunLoop::runDueTimers() {
     bool ran = false;
-    for (;;) {
-        Job job;
-        {
-            std::lock_guard lock(mutex_);
-            if (timers_.empty() || timers_.begin()->first > ContinuousClock::now()) {
-                armTimerLocked();
-                return ran;
-            }
-            auto first = timers_.begin();
-            job = std::move(first->second.job);
-            timerDeadlines_.erase(first->second.id);
-            timers_.erase(first);
-        }
-        ran = runJob(job);
+    while (auto job = takeDueTimer()) {
+        runTakenJob(std::move(*job));
+        ran = true;
     }
+    if (ran) {
+        // Once per batch: re-arming for every timer makes the kernel expire each past deadline on its own.
+        std::lock_guard lock(mutex_);
+        armTimerLocked();
+    }
+    return ran;
 }
 
 bool RunLoop::dispatchDescriptors(int timeoutMs) {
@@ -235,7 +245,12 @@ bool RunLoop::dispatchDescriptors(int timeoutMs) {
         } else if (auto found = watches_.find(key); found != watches_.end()) {
             auto handler = found->second.handler;  // the handler may unwatch itself
             const auto fired = fromEpollEvents(events[static_cast<std::size_t>(i)].events);
-            ran = runJob([&] { (*handler)(fired); });
+            {
+                std::lock_guard lock(mutex_);
+                running_ = true;
+            }
+            runTakenJob([handler, fired] { (*handler)(fired); });
+            ran = true;
         }
     }
     return ran;
@@ -258,8 +273,9 @@ void RunLoop::run() {
 }
 
 void RunLoop::stop() {
+    std::lock_guard lock(mutex_);
     stopRequested_ = true;
-    wake();
+    wakeLocked();
 }
 
 void RunLoop::runUntilIdle() {
@@ -280,6 +296,9 @@ std::optional<ContinuousInstant> RunLoop::earliestDeadline() const {
     return timers_.begin()->first;
 }
 
-void RunLoop::timeAdvanced() { wake(); }
+void RunLoop::timeAdvanced() {
+    std::lock_guard lock(mutex_);
+    wakeLocked();
+}
 
 }  // namespace vell

@@ -89,9 +89,11 @@ private:
 
     bool runReadyJobs();
     bool runDueTimers();
-    bool runJob(const Job& job);
+    std::optional<Job> takeReadyJob();
+    std::optional<Job> takeDueTimer();
+    void runTakenJob(Job job);
     void armTimerLocked();
-    void wake();
+    void wakeLocked();
     bool dispatchDescriptors(int timeoutMs);
 
     const std::thread::id owner_;
