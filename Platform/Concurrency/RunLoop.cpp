@@ -120,6 +120,7 @@ TimerId RunLoop::postAfter(Duration delay, Job job) {
 }
 
 void RunLoop::cancel(TimerId timer) {
+    Job cancelled;  // destroyed after the lock is released: its captures may post to this loop
     std::lock_guard lock(mutex_);
     const auto found = timerDeadlines_.find(timer);
     if (found == timerDeadlines_.end()) return;
@@ -127,6 +128,7 @@ void RunLoop::cancel(TimerId timer) {
     for (auto it = first; it != last; ++it) {
         if (it->second.id == timer) {
             const bool wasEarliest = it == timers_.begin();
+            cancelled = std::move(it->second.job);
             timers_.erase(it);
             if (wasEarliest) armTimerLocked();  // don't wake up later for a timer that is gone
             break;

@@ -12,9 +12,10 @@ SerialExecutor::SerialExecutor(Executor& target) : queue_(std::make_shared<Queue
 }
 
 SerialExecutor::~SerialExecutor() {
+    std::deque<Job> dropped;  // destroyed after the lock is released: their captures may post here
     std::lock_guard lock(queue_->mutex);
     queue_->owner = nullptr;
-    queue_->jobs.clear();
+    dropped.swap(queue_->jobs);
 }
 
 void SerialExecutor::enqueue(Job job, TaskPriority priority) { push(queue_, std::move(job), priority); }

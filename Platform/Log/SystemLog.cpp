@@ -1,6 +1,7 @@
 #include "Platform/Log/SystemLog.h"
 
-#include <cstdio>
+#include "Platform/Log/Journal.h"
+
 #include <mutex>
 #include <utility>
 
@@ -16,11 +17,6 @@ std::mutex& sinkMutex() {
 SystemLogSink& installedSink() {
     static SystemLogSink sink;
     return sink;
-}
-
-void writeToStandardError(const SystemLogRecord& record) {
-    std::fprintf(stderr, "%s [%s] [%s] %s\n", record.subsystem.c_str(), std::string(logLevelName(record.level)).c_str(),
-                 record.category.c_str(), record.message.c_str());
 }
 
 }  // namespace
@@ -44,8 +40,8 @@ void writeToSystemLog(const SystemLogRecord& record) {
     }
     if (sink) {
         sink(record);
-    } else {
-        writeToStandardError(record);
+    } else if (journalIsPresent()) {
+        sendToJournal(record);
     }
 }
 

@@ -18,10 +18,12 @@ struct SystemLogRecord {
     std::string message;
 };
 
-// The stand-in for the unified system log. Records go to standard error until a sink is installed.
+// The stand-in for the unified system log. Records go to the systemd journal when this machine has one, with
+// the subsystem and category as fields of their own; without a journal they go nowhere.
 void writeToSystemLog(const SystemLogRecord& record);
 
-// Replaces where records go (nullptr restores the default); returns the previous sink.
+// Replaces where records go (nullptr restores the default); returns the previous sink. Tests capture records
+// this way.
 using SystemLogSink = std::function<void(const SystemLogRecord&)>;
 SystemLogSink setSystemLogSink(SystemLogSink sink);
 

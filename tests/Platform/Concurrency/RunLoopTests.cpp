@@ -62,6 +62,23 @@ TEST_F(RunLoopTest, CancelledTimerNeverRuns) {
     EXPECT_FALSE(fired);
 }
 
+TEST_F(RunLoopTest, CancellingATimerWhoseJobPostsWhenDestroyedDoesNotDeadlock) {
+    struct PostsOnDestruction {
+        RunLoop& loop;
+        bool& ran;
+        ~PostsOnDestruction() {
+            loop.post([&ran = ran] { ran = true; });
+        }
+    };
+    bool ran = false;
+    auto guard = std::make_shared<PostsOnDestruction>(PostsOnDestruction{loop, ran});
+    const auto timer = loop.postAfter(1s, [guard] {});
+    guard.reset();
+    loop.cancel(timer);  // drops the last reference, whose destructor posts to this same loop
+    time.runUntilIdle();
+    EXPECT_TRUE(ran);
+}
+
 TEST_F(RunLoopTest, WallClockMovesWithContinuousClock) {
     const auto wallBefore = WallClock::now();
     time.advance(90min);

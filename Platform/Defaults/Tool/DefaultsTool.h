@@ -1,0 +1,17 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+
+namespace vell {
+
+// The `defaults` command: reads, writes and deletes settings from the command line, as the macOS tool does.
+//   defaults [-currentHost] read [domain [key]]
+//   defaults [-currentHost] write domain key value
+//   defaults [-currentHost] delete domain [key]
+//   defaults domains
+// "-g" and "-globalDomain" name the global domain. Answers the exit status.
+int runDefaultsTool(std::span<const std::string> arguments, std::ostream& out, std::ostream& err);
+
+}  // namespace vell

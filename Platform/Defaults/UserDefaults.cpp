@@ -1,0 +1,195 @@
+#include "Platform/Defaults/UserDefaults.h"
+
+#include "Platform/Bundle/Bundle.h"
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Defaults/DefaultsLog.h"
+#include "Platform/Defaults/DomainWatcher.h"
+#include "Platform/Defaults/PlistValueConversion.h"
+#include "Platform/Defaults/PreferencesLocation.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace vell {
+
+namespace {
+
+// The application's identifier where the executable runs outside its bundle (tests, tools).
+constexpr std::string_view kDefaultApplicationDomain = "com.dravik.Vell";
+
+// Without a watch the settings still read fresh; only observers miss other writers' changes.
+std::unique_ptr<DomainWatcher> watchIfPossible(const DomainFile& file, std::function<void()> fileMayHaveChanged) {
+    RunLoop* loop = RunLoop::current();
+    if (loop == nullptr) {
+        return nullptr;
+    }
+    try {
+        return std::make_unique<DomainWatcher>(*loop, file.path(), std::move(fileMayHaveChanged));
+    } catch (const std::system_error& error) {
+        writeToDefaultsLog(LogLevel::warning,
+                           "Not watching " + file.path().string() + " for changes by other processes: " + error.what());
+        return nullptr;
+    }
+}
+
+bool mentions(const std::vector<DefaultsChange>& changes, const std::string& key) {
+    return std::any_of(changes.begin(), changes.end(), [&](const DefaultsChange& change) { return change.key == key; });
+}
+
+}  // namespace
+
+UserDefaults& UserDefaults::standard() {
+    // Never destroyed: observers and the watch may be in use until the process ends.
+    static auto* const standard =
+        new UserDefaults(Bundle::main().identifier().value_or(std::string(kDefaultApplicationDomain)));
+    return *standard;
+}
+
+// The watch starts before the first read so that no write by another process falls between the two.
+UserDefaults::UserDefaults(std::string domainName, PreferencesHost host)
+    : domain_{std::move(domainName), host}, file_(preferencesFilePath(domain_)) {
+    watcher_ = watchIfPossible(file_, [this] { fileMayHaveChanged(); });
+    DomainFile::Contents contents = file_.load();
+    stamp_ = contents.stamp;
+    values_ = std::move(contents.values);
+}
+
+UserDefaults::~UserDefaults() = default;
+
+template <typename Conversion>
+auto UserDefaults::valueAs(std::string_view key, Conversion convert) const
+    -> decltype(convert(std::declval<PlistValue>())) {
+    std::lock_guard lock(mutex_);
+    refreshLocked();
+    const auto found = values_.find(key);
+    if (found == values_.end()) {
+        return std::nullopt;
+    }
+    return convert(found->second);
+}
+
+std::optional<PlistValue> UserDefaults::value(std::string_view key) const {
+    return valueAs(key, [](const PlistValue& stored) { return std::optional<PlistValue>(stored); });
+}
+
+std::optional<bool> UserDefaults::boolValue(std::string_view key) const { return valueAs(key, asBool); }
+std::optional<std::int64_t> UserDefaults::integerValue(std::string_view key) const { return valueAs(key, asInteger); }
+std::optional<double> UserDefaults::realValue(std::string_view key) const { return valueAs(key, asReal); }
+std::optional<std::string> UserDefaults::stringValue(std::string_view key) const { return valueAs(key, asString); }
+std::optional<PlistData> UserDefaults::dataValue(std::string_view key) const { return valueAs(key, asData); }
+std::optional<PlistDate> UserDefaults::dateValue(std::string_view key) const { return valueAs(key, asDate); }
+std::optional<PlistArray> UserDefaults::arrayValue(std::string_view key) const { return valueAs(key, asArray); }
+
+std::optional<PlistDictionary> UserDefaults::dictionaryValue(std::string_view key) const {
+    return valueAs(key, asDictionary);
+}
+
+PlistDictionary UserDefaults::dictionaryRepresentation() const {
+    std::lock_guard lock(mutex_);
+    refreshLocked();
+    return values_;
+}
+
+std::vector<std::string> UserDefaults::keys() const {
+    std::lock_guard lock(mutex_);
+    refreshLocked();
+    std::vector<std::string> keys;
+    keys.reserve(values_.size());
+    for (const auto& entry : values_) {
+        keys.push_back(entry.first);
+    }
+    return keys;
+}
+
+bool UserDefaults::exists() const { return file_.currentStamp().has_value(); }
+
+void UserDefaults::set(std::string_view key, PlistValue value) {
+    edit([&](PlistDictionary& values) { values.insert_or_assign(std::string(key), std::move(value)); });
+}
+
+void UserDefaults::remove(std::string_view key) {
+    edit([&](PlistDictionary& values) {
+        if (const auto found = values.find(key); found != values.end()) {
+            values.erase(found);
+        }
+    });
+}
+
+void UserDefaults::removeDomain() {
+    std::vector<DefaultsChange> changes;
+    {
+        std::lock_guard lock(mutex_);
+        refreshLocked();
+        file_.remove();
+        changes = replaceLocked({});
+    }
+    if (!changes.empty()) {
+        observers_.notify(changes);
+    }
+}
+
+Subscription UserDefaults::observe(DefaultsObserver observer) { return observers_.add(std::move(observer)); }
+
+std::vector<std::string> UserDefaults::domains() { return storedDomainNames(); }
+
+// Starts from the file's current contents so that other writers' settings are kept, not overwritten.
+void UserDefaults::edit(const std::function<void(PlistDictionary&)>& change) {
+    std::vector<DefaultsChange> changes;
+    {
+        std::lock_guard lock(mutex_);
+        refreshLocked();
+        PlistDictionary edited = values_;
+        change(edited);
+        if (edited == values_) {
+            return;
+        }
+        changes = replaceLocked(file_.save(edited));
+    }
+    if (!changes.empty()) {
+        observers_.notify(changes);
+    }
+}
+
+// Reloads even when the stamp looks the same: a file rewritten in place within one tick of the file-system
+// clock keeps its inode, size and time.
+void UserDefaults::fileMayHaveChanged() {
+    std::vector<DefaultsChange> changes;
+    {
+        std::lock_guard lock(mutex_);
+        reloadLocked();
+        changes = std::exchange(unannounced_, {});
+    }
+    if (!changes.empty()) {
+        observers_.notify(changes);
+    }
+}
+
+void UserDefaults::refreshLocked() const {
+    if (file_.currentStamp() != stamp_) {
+        reloadLocked();
+    }
+}
+
+// Whatever another writer changed waits for the watcher to announce it.
+void UserDefaults::reloadLocked() const {
+    DomainFile::Contents contents = file_.load();
+    std::vector<DefaultsChange> changes = changesBetween(values_, contents.values);
+    stamp_ = contents.stamp;
+    values_ = std::move(contents.values);
+    if (watcher_) {
+        unannounced_.insert(unannounced_.end(), std::make_move_iterator(changes.begin()),
+                            std::make_move_iterator(changes.end()));
+    }
+}
+
+// This instance's own changes are announced now; older news of the same keys from other writers would
+// announce values that are no longer there.
+std::vector<DefaultsChange> UserDefaults::replaceLocked(DomainFile::Contents contents) {
+    std::vector<DefaultsChange> changes = changesBetween(values_, contents.values);
+    std::erase_if(unannounced_, [&](const DefaultsChange& pending) { return mentions(changes, pending.key); });
+    stamp_ = contents.stamp;
+    values_ = std::move(contents.values);
+    return changes;
+}
+
+}  // namespace vell

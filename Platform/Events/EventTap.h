@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Platform/Events/Event.h"
+
+#include <functional>
+#include <optional>
+
+namespace vell {
+
+// Called on the main run loop with each tapped event. An active tap answers the event to pass on (as it came
+// or changed) or nothing to drop it; a listen-only tap's answer is ignored. A tap that keeps the window server
+// waiting too long is switched off and called once with an event of type tapDisabledByTimeout.
+using EventTapCallback = std::function<std::optional<Event>(const Event&)>;
+
+// A tap, created enabled. Destroying it invalidates it.
+class EventTap {
+public:
+    virtual ~EventTap() = default;
+
+    virtual void setEnabled(bool enabled) = 0;
+    virtual bool isEnabled() = 0;
+    // Removes the tap for good; later calls do nothing and it reads as disabled.
+    virtual void invalidate() = 0;
+};
+
+}  // namespace vell

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Platform/Events/EventSystem.h"
+#include "Simulator/Link/Link.h"
+
+#include <map>
+#include <memory>
+
+namespace vell {
+
+// Event posting and taps of the simulated Mac, reached through a link; tap callbacks run on the link's push
+// executor (the main run loop). Its taps must not outlive it.
+class SimulatedEventSystem final : public EventSystem {
+public:
+    explicit SimulatedEventSystem(sim::Link& link);
+    ~SimulatedEventSystem() override;
+    SimulatedEventSystem(const SimulatedEventSystem&) = delete;
+    SimulatedEventSystem& operator=(const SimulatedEventSystem&) = delete;
+
+    void post(const Event& event, EventTapLocation location) override;
+    std::unique_ptr<EventTap> createTap(EventTapLocation location, EventTapPlacement placement, EventTapOptions options,
+                                        EventMask mask, EventTapCallback callback) override;
+    double secondsSinceLastEventType(std::optional<EventType> type) override;
+
+    using Callbacks = std::map<std::uint64_t, EventTapCallback>;
+
+private:
+    void answer(const nlohmann::json& push);
+
+    sim::Link& link_;
+    std::shared_ptr<Callbacks> callbacks_ = std::make_shared<Callbacks>();
+    sim::Link::PushHandlerId pushHandler_;
+};
+
+}  // namespace vell

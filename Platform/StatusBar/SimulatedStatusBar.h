@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Platform/StatusBar/StatusBar.h"
+#include "Simulator/Link/Link.h"
+
+#include <map>
+#include <memory>
+
+namespace vell {
+
+// The status bar of the simulated Mac, reached through a link that introduced itself as this application's
+// process. Its items must not outlive it.
+class SimulatedStatusBar final : public StatusBar {
+public:
+    explicit SimulatedStatusBar(sim::Link& link);
+    ~SimulatedStatusBar() override;
+    SimulatedStatusBar(const SimulatedStatusBar&) = delete;
+    SimulatedStatusBar& operator=(const SimulatedStatusBar&) = delete;
+
+    std::unique_ptr<StatusItem> statusItem(double length) override;
+    void removeStatusItem(StatusItem& item) override;
+    double thickness() override;
+
+    // Presses on this application's items, by item, waiting for their actions.
+    using Actions = std::map<std::uint64_t, std::function<void(MouseButton)>>;
+
+private:
+    sim::Link& link_;
+    std::shared_ptr<Actions> actions_ = std::make_shared<Actions>();
+    sim::Link::PushHandlerId pushHandler_;
+};
+
+}  // namespace vell

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Platform/Events/EventConstants.h"
+#include "Platform/Geometry/Geometry.h"
+#include "Platform/StatusBar/StatusItemButton.h"
+#include "Platform/WindowServer/WindowServerTypes.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace vell {
+
+// The length that makes an item as wide as its button's content.
+inline constexpr double kVariableStatusItemLength = -1;
+
+// One status item of this application, as the status bar made it. Removing it is the status bar's business.
+class StatusItem {
+public:
+    virtual ~StatusItem() = default;
+
+    virtual double length() = 0;
+    virtual void setLength(double length) = 0;
+    // Setting the autosave name makes the bar take the item's stored position and visibility under it.
+    virtual std::string autosaveName() = 0;
+    virtual void setAutosaveName(const std::string& name) = 0;
+    virtual bool isVisible() = 0;
+    virtual void setVisible(bool visible) = 0;
+    virtual StatusItemButton button() = 0;
+    virtual void setButton(const StatusItemButton& button) = 0;
+
+    // The number of the item's window in the window server.
+    virtual WindowID windowNumber() = 0;
+    // The window's frame in AppKit's global space; none once the item is gone.
+    virtual std::optional<Rect> windowFrame() = 0;
+    // Called on the main run loop when the person presses the item's button.
+    virtual void setAction(std::function<void(MouseButton)> action) = 0;
+};
+
+}  // namespace vell

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Platform/WindowServer/WindowServer.h"
+#include "Simulator/Link/Link.h"
+
+namespace vell {
+
+// The window server of the simulated Mac, reached through a link.
+class SimulatedWindowServer final : public WindowServer {
+public:
+    explicit SimulatedWindowServer(sim::Link& link) : link_(link) {}
+
+    CGError setConnectionProperty(std::string_view key, const PropertyList& value) override;
+    CGError getActiveDisplayList(std::span<DisplayID> displays, std::uint32_t* count) override;
+    DisplayID mainDisplayID() override;
+    Rect displayBounds(DisplayID display) override;
+    std::optional<std::string> displayUUID(DisplayID display) override;
+    std::optional<std::string> copyActiveMenuBarDisplayIdentifier() override;
+    std::int32_t getProcessForPID(ProcessID pid, ProcessSerialNumber& process) override;
+    bool eventIsAppUnresponsive(const ProcessSerialNumber& process) override;
+    SpaceID managedDisplayGetCurrentSpace(std::string_view displayIdentifier) override;
+    SpaceID getActiveSpace() override;
+    PropertyList copySpacesForWindows(int mask, const std::vector<WindowID>& windows) override;
+    PropertyList copyManagedDisplaySpaces() override;
+    CGError getScreenRectForWindow(WindowID window, Rect& rect) override;
+    CGError getWindowLevel(WindowID window, WindowLevel& level) override;
+    CGError getWindowCount(std::int32_t& count) override;
+    CGError getOnScreenWindowCount(std::int32_t& count) override;
+    CGError getOnScreenWindowList(std::span<WindowID> windows, std::int32_t& count) override;
+    CGError getProcessMenuBarWindowList(std::span<WindowID> windows, std::int32_t& count) override;
+    PropertyList windowListCreateDescriptionFromArray(const std::vector<WindowID>& windows) override;
+
+private:
+    // The call's result when it succeeded, else none.
+    std::optional<PropertyList> resultOf(std::string_view method, nlohmann::json args = nlohmann::json::object());
+    // The call's error, or a type-check error when its result is not what `isExpected` wants.
+    template <typename Check>
+    CGError checkedCall(std::string_view method, nlohmann::json args, Check&& isExpected, PropertyList& result);
+    CGError countCall(std::string_view method, std::int32_t& count);
+    CGError listCall(std::string_view method, std::span<WindowID> windows, std::int32_t& count);
+
+    sim::Link& link_;
+};
+
+}  // namespace vell

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Platform/Geometry/Geometry.h"
+#include "Platform/WindowServer/CGError.h"
+#include "Platform/WindowServer/WindowLevel.h"
+#include "Platform/WindowServer/WindowServerTypes.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vell {
+
+// The window-server calls the system makes: the private ones about windows, Spaces and the menu bar, and the
+// public display and window-description ones. Rectangles are in the window server's global space (top-left
+// origin, y down). Every call may come from any thread and answers at once; which connection a call goes
+// through is the implementation's business.
+class WindowServer {
+public:
+    virtual ~WindowServer() = default;
+
+    virtual CGError setConnectionProperty(std::string_view key, const PropertyList& value) = 0;
+
+    // Fills `displays` with up to its size of active display identifiers, main display first, and sets
+    // `count` (when given) to how many there are (with an empty span: only the count).
+    virtual CGError getActiveDisplayList(std::span<DisplayID> displays, std::uint32_t* count) = 0;
+    virtual DisplayID mainDisplayID() = 0;
+    // The display's bounds; a zero rectangle for an unknown display.
+    virtual Rect displayBounds(DisplayID display) = 0;
+    // The display's UUID in its text form; none for an unknown display.
+    virtual std::optional<std::string> displayUUID(DisplayID display) = 0;
+    // The UUID text of the display whose menu bar is active, or none.
+    virtual std::optional<std::string> copyActiveMenuBarDisplayIdentifier() = 0;
+
+    // 0, or kProcessNotFound when no process has the identifier.
+    virtual std::int32_t getProcessForPID(ProcessID pid, ProcessSerialNumber& process) = 0;
+    virtual bool eventIsAppUnresponsive(const ProcessSerialNumber& process) = 0;
+
+    // The current Space of the display named by its UUID text; 0 when unknown.
+    virtual SpaceID managedDisplayGetCurrentSpace(std::string_view displayIdentifier) = 0;
+    virtual SpaceID getActiveSpace() = 0;
+    // A list of Space identifiers.
+    virtual PropertyList copySpacesForWindows(int mask, const std::vector<WindowID>& windows) = 0;
+    // A list with one dictionary per display: "Display Identifier", "Current Space" and "Spaces", each Space a
+    // dictionary with "id64", "ManagedSpaceID", "uuid" and "type".
+    virtual PropertyList copyManagedDisplaySpaces() = 0;
+
+    virtual CGError getScreenRectForWindow(WindowID window, Rect& rect) = 0;
+    virtual CGError getWindowLevel(WindowID window, WindowLevel& level) = 0;
+    virtual CGError getWindowCount(std::int32_t& count) = 0;
+    virtual CGError getOnScreenWindowCount(std::int32_t& count) = 0;
+    // Fill the buffer with up to its size of window identifiers in the window server's order (front to back)
+    // and set `count` to how many were written.
+    virtual CGError getOnScreenWindowList(std::span<WindowID> windows, std::int32_t& count) = 0;
+    // The menu-bar windows of every process: status-item windows and the menu bars.
+    virtual CGError getProcessMenuBarWindowList(std::span<WindowID> windows, std::int32_t& count) = 0;
+    // One description dictionary per window that still exists, in the order asked (keys in
+    // WindowDescriptionKeys.h), or null.
+    virtual PropertyList windowListCreateDescriptionFromArray(const std::vector<WindowID>& windows) = 0;
+};
+
+}  // namespace vell

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+
+namespace vell {
+
+using WindowID = std::uint32_t;
+using DisplayID = std::uint32_t;
+using SpaceID = std::uint64_t;
+using ProcessID = std::int32_t;
+
+// A property-list value as the window server hands it out (lists, dictionaries with text keys, numbers,
+// text, flags); null stands for no value at all. Callers check the shape they expect, as they must with the
+// real calls.
+using PropertyList = nlohmann::json;
+
+// Names a process to the window server's process calls.
+struct ProcessSerialNumber {
+    ProcessID pid = 0;
+};
+
+}  // namespace vell

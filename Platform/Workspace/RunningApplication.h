@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Platform/Concurrency/Clock.h"
+#include "Platform/WindowServer/WindowServerTypes.h"
+#include "Platform/Workspace/ActivationPolicy.h"
+
+#include <optional>
+#include <string>
+
+namespace vell {
+
+// A running application as the workspace describes it.
+struct RunningApplication {
+    ProcessID processIdentifier = 0;
+    std::optional<std::string> bundleIdentifier;
+    std::string localizedName;
+    std::optional<std::string> bundlePath;
+    WallInstant launchDate;
+    ActivationPolicy activationPolicy = ActivationPolicy::regular;
+    bool isActive = false;
+    bool isFinishedLaunching = true;
+
+    bool operator==(const RunningApplication&) const = default;
+};
+
+}  // namespace vell

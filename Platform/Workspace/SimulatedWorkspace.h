@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Platform/Concurrency/PassthroughSubject.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Simulator/Link/Link.h"
+
+namespace vell {
+
+// The workspace of the simulated Mac, reached through a link.
+class SimulatedWorkspace final : public Workspace {
+public:
+    explicit SimulatedWorkspace(sim::Link& link);
+    ~SimulatedWorkspace() override;
+    SimulatedWorkspace(const SimulatedWorkspace&) = delete;
+    SimulatedWorkspace& operator=(const SimulatedWorkspace&) = delete;
+
+    std::vector<RunningApplication> runningApplications() override;
+    std::optional<RunningApplication> frontmostApplication() override;
+    std::optional<RunningApplication> runningApplication(ProcessID processIdentifier) override;
+    bool activate(ProcessID processIdentifier) override;
+    void setActivationPolicy(ActivationPolicy policy) override;
+    Publisher<WorkspaceNotification> notifications() override { return notifications_.publisher(); }
+
+private:
+    void forward(const nlohmann::json& push);
+
+    sim::Link& link_;
+    PassthroughSubject<WorkspaceNotification> notifications_;
+    sim::Link::PushHandlerId pushHandler_;
+};
+
+}  // namespace vell

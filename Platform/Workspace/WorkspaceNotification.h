@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Platform/WindowServer/WindowServerTypes.h"
+
+#include <optional>
+
+namespace vell {
+
+enum class WorkspaceNotificationKind {
+    didLaunchApplication,
+    didTerminateApplication,
+    didActivateApplication,
+    didDeactivateApplication,
+    activeSpaceDidChange,
+};
+
+// What the workspace announces; the application notifications name the application's process.
+struct WorkspaceNotification {
+    WorkspaceNotificationKind kind;
+    std::optional<ProcessID> processIdentifier;
+    bool operator==(const WorkspaceNotification&) const = default;
+};
+
+}  // namespace vell

@@ -1,0 +1,85 @@
+#include "Shared/Diagnostics/DiagnosticLogger.h"
+
+#include "Shared/Diagnostics/LogDateFormat.h"
+
+#include <future>
+
+namespace vell {
+
+const std::shared_ptr<DiagnosticLogger>& DiagnosticLogger::shared() {
+    // Never released: services and late static destructors may still log while the process exits.
+    static const auto* logger = new std::shared_ptr<DiagnosticLogger>(create(DiagnosticEnvironment::current()));
+    return *logger;
+}
+
+std::shared_ptr<DiagnosticLogger> DiagnosticLogger::create(DiagnosticEnvironment environment) {
+    return std::shared_ptr<DiagnosticLogger>(new DiagnosticLogger(std::move(environment)));
+}
+
+DiagnosticLogger::DiagnosticLogger(DiagnosticEnvironment environment)
+    : environment_(std::move(environment)),
+      osLog_(environment_.subsystem, "DiagnosticLogger"),
+      segmentOpenedAt_(ContinuousClock::now()) {}
+
+DiagnosticLogger::~DiagnosticLogger() {
+    // The timer refers to the write queue, which goes first.
+    maintenanceTimer_.reset();
+}
+
+void DiagnosticLogger::post(std::function<void(DiagnosticLogger&)> job) {
+    writeQueue_.post(
+        [weak = weak_from_this(), job = std::move(job)] {
+            if (const auto self = weak.lock()) job(*self);
+        },
+        TaskPriority::utility);
+}
+
+void DiagnosticLogger::runOnWriteQueueAndWait(const std::function<void()>& job) {
+    if (writeQueue_.isCurrent()) {
+        job();
+        return;
+    }
+    std::promise<void> done;
+    writeQueue_.post(
+        [&] {
+            job();
+            done.set_value();
+        },
+        TaskPriority::utility);
+    done.get_future().wait();
+}
+
+void DiagnosticLogger::setEnabled(bool enabled) {
+    runOnWriteQueueAndWait([&] { setEnabledOnQueue(enabled); });
+}
+
+bool DiagnosticLogger::attach(const std::filesystem::path& file) {
+    bool attached = false;
+    runOnWriteQueueAndWait([&] { attached = attachOnQueue(file); });
+    return attached;
+}
+
+void DiagnosticLogger::setRotationPolicy(RotationPolicy policy) {
+    policy_.set(policy.clamped());
+    post([](DiagnosticLogger& self) { self.scheduleMaintenanceTimer(); });
+}
+
+void DiagnosticLogger::log(Level level, std::string_view category, std::string message) {
+    if (!isEnabled_.get()) return;
+    const auto timestamp = WallClock::now();  // when it was said, not when it is written
+    post([timestamp, level, category = std::string(category), message = std::move(message)](DiagnosticLogger& self) {
+        self.writeEntry(timestamp, level, category, message);
+    });
+}
+
+void DiagnosticLogger::writeEntry(WallInstant timestamp, Level level, const std::string& category,
+                                  const std::string& message) {
+    const auto line = formatLogTimestamp(timestamp) + " [" + std::string(levelText(level)) + "] [" + category + "] " +
+                      message + "\n";
+    fileHandle_.withLock([&](const std::unique_ptr<LogFileHandle>& handle) {
+        if (handle) handle->write(line);  // without a file (switched off meanwhile) the line is dropped
+    });
+    checkSizeRotation(static_cast<std::int64_t>(line.size()));
+}
+
+}  // namespace vell

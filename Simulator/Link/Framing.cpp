@@ -1,0 +1,52 @@
+#include "Simulator/Link/Framing.h"
+
+#include <sys/socket.h>
+
+#include <cerrno>
+
+namespace vell::sim {
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 4;
+
+}  // namespace
+
+std::vector<std::uint8_t> encodeFrame(const nlohmann::json& message) {
+    const std::vector<std::uint8_t> body = nlohmann::json::to_cbor(message);
+    std::vector<std::uint8_t> frame(kHeaderSize);
+    const auto size = static_cast<std::uint32_t>(body.size());
+    for (std::size_t index = 0; index < kHeaderSize; ++index) {
+        frame[index] = static_cast<std::uint8_t>(size >> (8 * (kHeaderSize - 1 - index)));
+    }
+    frame.insert(frame.end(), body.begin(), body.end());
+    return frame;
+}
+
+void FrameDecoder::append(const std::uint8_t* data, std::size_t size) { buffer_.insert(buffer_.end(), data, data + size); }
+
+std::optional<nlohmann::json> FrameDecoder::next() {
+    if (buffer_.size() < kHeaderSize) return std::nullopt;
+    std::size_t size = 0;
+    for (std::size_t index = 0; index < kHeaderSize; ++index) size = (size << 8) | buffer_[index];
+    if (size > kMaximumFrameSize) throw FramingError("frame too large");
+    if (buffer_.size() < kHeaderSize + size) return std::nullopt;
+    const auto begin = buffer_.begin() + kHeaderSize;
+    nlohmann::json message = nlohmann::json::from_cbor(begin, begin + static_cast<std::ptrdiff_t>(size), true, false);
+    buffer_.erase(buffer_.begin(), begin + static_cast<std::ptrdiff_t>(size));
+    if (message.is_discarded()) throw FramingError("frame is not CBOR");
+    return message;
+}
+
+bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t result = ::send(fd, bytes.data() + written, bytes.size() - written, MSG_NOSIGNAL);
+        if (result < 0 && errno == EINTR) continue;
+        if (result <= 0) return false;
+        written += static_cast<std::size_t>(result);
+    }
+    return true;
+}
+
+}  // namespace vell::sim

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace vell::sim {
+
+// Messages travel over the simulator's socket as frames: a 4-byte big-endian length, then that many bytes of
+// CBOR.
+class FramingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr std::size_t kMaximumFrameSize = 64u << 20;
+
+std::vector<std::uint8_t> encodeFrame(const nlohmann::json& message);
+
+// Collects bytes as they arrive and hands out whole messages.
+class FrameDecoder {
+public:
+    void append(const std::uint8_t* data, std::size_t size);
+    // The next whole message, if one has arrived. Throws FramingError on a frame that cannot be read.
+    std::optional<nlohmann::json> next();
+
+private:
+    std::vector<std::uint8_t> buffer_;
+};
+
+// Writes all bytes to a blocking descriptor; false when the peer is gone.
+bool writeAll(int fd, const std::vector<std::uint8_t>& bytes);
+
+}  // namespace vell::sim

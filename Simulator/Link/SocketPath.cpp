@@ -1,0 +1,45 @@
+#include "Simulator/Link/SocketPath.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace vell::sim {
+
+namespace {
+
+constexpr const char* kSocketName = "vell-sim.sock";
+
+std::filesystem::path runtimeDirectory() {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) return runtime;
+    return "/tmp/vell-" + std::to_string(getuid());
+}
+
+}  // namespace
+
+std::filesystem::path simulatorSocketPath() {
+    if (const char* path = std::getenv("VELL_SIM_SOCKET"); path && *path) return path;
+    return runtimeDirectory() / kSocketName;
+}
+
+void prepareSocketDirectory(const std::filesystem::path& socket) {
+    const std::filesystem::path directory = socket.parent_path().empty() ? "." : socket.parent_path();
+    if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
+        throw std::system_error(errno, std::generic_category(), "cannot make " + directory.string());
+    }
+    if (directory != runtimeDirectory()) return;
+    struct stat status {};
+    if (stat(directory.c_str(), &status) != 0) {
+        throw std::system_error(errno, std::generic_category(), "cannot examine " + directory.string());
+    }
+    if (status.st_uid != getuid() || (status.st_mode & 0077) != 0) {
+        throw std::runtime_error(directory.string() + " must belong to this user with mode 0700");
+    }
+}
+
+}  // namespace vell::sim

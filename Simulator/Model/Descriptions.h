@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Platform/Geometry/Geometry.h"
+#include "Simulator/Model/Display.h"
+#include "Simulator/Model/Process.h"
+#include "Simulator/Model/StatusItem.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vell::sim {
+
+struct DisplayDescription {
+    std::string name = "Display";
+    Size size{1920, 1080};
+    std::optional<Point> origin;  // by default right of the rightmost display, tops aligned
+    double backingScale = 2;
+    std::optional<double> menuBarHeight;  // 37 points on a notched display, else 24
+    std::optional<Notch> notch;
+    int spaces = 1;
+};
+
+struct ApplicationDescription {
+    std::string bundleIdentifier;
+    std::string name;
+    std::string bundlePath;  // by default /Applications/<name>.app
+    ActivationPolicy activationPolicy = ActivationPolicy::regular;
+    std::optional<Pid> pid;  // external processes bring their own; others get the next free one
+    bool external = false;
+};
+
+struct StatusItemDescription {
+    std::string autosaveName;  // empty gives "Item-<n>", counted per process
+    double length = kVariableStatusItemLength;
+    std::string title;
+    // Painted as the button's image; absent gives the default glyph, empty gives no image.
+    std::optional<std::string> glyph;
+    bool movable = true;
+    std::vector<std::string> menu;
+    std::optional<Pid> hostedFor;
+};
+
+}  // namespace vell::sim

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Platform/Geometry/Geometry.h"
+#include "Simulator/Model/Identifiers.h"
+#include "Simulator/Model/Space.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vell::sim {
+
+// The camera housing of a notched MacBook: centred on the top edge. Its height is the screen's top safe-area
+// inset.
+struct Notch {
+    double width = 0;
+    double height = 0;
+};
+
+// One attached display. Frames are in the window server's global space (top-left origin, y down).
+struct Display {
+    DisplayID id = 0;
+    std::string uuid;
+    std::string name;
+    Rect frame;
+    double backingScale = 2;
+    double menuBarHeight = 24;
+    std::optional<Notch> notch;
+    std::vector<Space> spaces;
+    SpaceID currentSpace = 0;
+
+    Rect menuBarFrame() const { return makeRect(frame.minX(), frame.minY(), frame.width(), menuBarHeight); }
+    std::optional<Rect> notchFrame() const;
+    // The strips of the top edge left and right of the notch, notch-high.
+    std::optional<Rect> auxiliaryTopLeftArea() const;
+    std::optional<Rect> auxiliaryTopRightArea() const;
+    // Status items may start no further left than this without being hidden by the system.
+    double statusAreaMinX() const;
+
+    const Space* space(SpaceID id) const;
+    bool isInFullScreenSpace() const;
+};
+
+}  // namespace vell::sim

@@ -1,0 +1,166 @@
+#include "Simulator/Model/EventPipeline.h"
+
+#include <algorithm>
+
+namespace vell::sim {
+
+EventPipeline::EventPipeline(WorldScheduler& scheduler, Delivery delivery)
+    : scheduler_(scheduler), delivery_(std::move(delivery)) {}
+
+TapID EventPipeline::addTap(const TapRequest& request, TapHandler handler) {
+    const TapID id = nextTap_++;
+    taps_.emplace(id, Tap{request, std::move(handler)});
+    auto& order = tapOrder_[request.location];
+    if (request.placement == TapPlacement::headInsert) {
+        order.insert(order.begin(), id);
+    } else {
+        order.push_back(id);
+    }
+    return id;
+}
+
+void EventPipeline::removeTap(TapID tap) {
+    const auto found = taps_.find(tap);
+    if (found == taps_.end()) return;
+    std::erase(tapOrder_[found->second.request.location], tap);
+    taps_.erase(found);
+    if (awaitingVerdict_ && awaitedTap_ == tap) applyVerdict(verdictToken_, current_->event);
+}
+
+void EventPipeline::setTapEnabled(TapID tap, bool enabled) {
+    const auto found = taps_.find(tap);
+    if (found != taps_.end()) found->second.enabled = enabled;
+}
+
+std::optional<bool> EventPipeline::isTapEnabled(TapID tap) const {
+    const auto found = taps_.find(tap);
+    if (found == taps_.end()) return std::nullopt;
+    return found->second.enabled;
+}
+
+void EventPipeline::post(Event event, TapLocation location) {
+    queue_.push_back({std::move(event), location, {}, 0});
+    schedulePump();
+}
+
+void EventPipeline::postAfter(Duration delay, Event event, TapLocation location) {
+    scheduler_.postAfter(delay, [this, event = std::move(event), location]() mutable { post(std::move(event), location); });
+}
+
+void EventPipeline::processAnswersAgain(Pid pid) {
+    const auto found = held_.find(pid);
+    if (found == held_.end()) return;
+    auto held = std::move(found->second);
+    held_.erase(found);
+    for (auto flight = held.rbegin(); flight != held.rend(); ++flight) queue_.push_front(std::move(*flight));
+    schedulePump();
+}
+
+void EventPipeline::processGone(Pid pid) { held_.erase(pid); }
+
+void EventPipeline::schedulePump() {
+    if (pumpScheduled_) return;
+    pumpScheduled_ = true;
+    scheduler_.post([this, alive = std::weak_ptr(lifetime_)] {
+        if (alive.lock()) pump();
+    });
+}
+
+void EventPipeline::pump() {
+    pumpScheduled_ = false;
+    while (!awaitingVerdict_) {
+        if (!current_) {
+            if (queue_.empty()) return;
+            InFlight next = std::move(queue_.front());
+            queue_.pop_front();
+            enterStage(std::move(next));
+            continue;
+        }
+        if (!runTaps()) return;
+        finishStage();
+    }
+}
+
+void EventPipeline::enterStage(InFlight flight) {
+    const bool isProcess = flight.at.kind == TapLocation::Kind::process;
+    if (isProcess && !delivery_.isAnswering(flight.at.pid)) {
+        held_[flight.at.pid].push_back(std::move(flight));
+        return;
+    }
+    flight.taps = tapsAt(flight.at);
+    flight.next = 0;
+    current_ = std::move(flight);
+}
+
+bool EventPipeline::runTaps() {
+    while (current_->next < current_->taps.size()) {
+        const TapID id = current_->taps[current_->next++];
+        const auto found = taps_.find(id);
+        if (found == taps_.end() || !found->second.enabled) continue;
+        if ((found->second.request.mask & eventMaskBit(current_->event.type())) == 0) continue;
+        const TapHandler handler = found->second.handler;
+        if (found->second.request.options == TapOptions::listenOnly) {
+            handler(current_->event, [](std::optional<Event>) {});
+            continue;
+        }
+        awaitingVerdict_ = true;
+        awaitedTap_ = id;
+        const std::uint64_t token = ++verdictToken_;
+        verdictTimer_ = scheduler_.postAfter(kTapTimeout, [this, token, alive = std::weak_ptr(lifetime_)] {
+            if (alive.lock()) giveUpOnVerdict(token);
+        });
+        handler(current_->event, makeVerdict(token));
+        return false;
+    }
+    return true;
+}
+
+void EventPipeline::finishStage() {
+    InFlight flight = std::move(*current_);
+    current_.reset();
+    if (flight.at.kind == TapLocation::Kind::session) {
+        const auto target = delivery_.route(flight.event);
+        if (!target) return;
+        flight.at = TapLocation::process(*target);
+        enterStage(std::move(flight));
+        return;
+    }
+    delivery_.deliver(flight.at.pid, flight.event);
+}
+
+TapVerdict EventPipeline::makeVerdict(std::uint64_t token) {
+    return [this, token, alive = std::weak_ptr(lifetime_)](std::optional<Event> event) {
+        if (alive.lock()) applyVerdict(token, std::move(event));
+    };
+}
+
+void EventPipeline::applyVerdict(std::uint64_t token, std::optional<Event> event) {
+    if (!awaitingVerdict_ || token != verdictToken_) return;
+    scheduler_.cancel(verdictTimer_);
+    awaitingVerdict_ = false;
+    if (event) {
+        current_->event = std::move(*event);
+    } else {
+        current_.reset();
+    }
+    schedulePump();
+}
+
+void EventPipeline::giveUpOnVerdict(std::uint64_t token) {
+    if (!awaitingVerdict_ || token != verdictToken_) return;
+    awaitingVerdict_ = false;
+    const auto found = taps_.find(awaitedTap_);
+    if (found != taps_.end()) {
+        found->second.enabled = false;
+        const TapHandler handler = found->second.handler;
+        handler(Event(EventType::tapDisabledByTimeout), [](std::optional<Event>) {});
+    }
+    schedulePump();
+}
+
+std::vector<TapID> EventPipeline::tapsAt(TapLocation location) const {
+    const auto found = tapOrder_.find(location);
+    return found == tapOrder_.end() ? std::vector<TapID>{} : found->second;
+}
+
+}  // namespace vell::sim

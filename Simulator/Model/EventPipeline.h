@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Simulator/Model/EventTapTypes.h"
+#include "Simulator/Model/WorldScheduler.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace vell::sim {
+
+// Carries posted events, one at a time and in the order they were posted, through the taps of the location
+// they were posted to. Events posted to the session then go to the process the window server routes them to,
+// through that process's taps, and are handed to it. A process that stops answering holds its events, taps
+// and all, until it answers again.
+class EventPipeline {
+public:
+    // The world's part beyond the taps.
+    struct Delivery {
+        std::function<std::optional<Pid>(Event&)> route;  // the process a session event goes to, if any
+        std::function<bool(Pid)> isAnswering;
+        std::function<void(Pid, const Event&)> deliver;
+    };
+
+    // An active filter that has not answered by then is switched off and the event passes unchanged.
+    static constexpr Duration kTapTimeout = std::chrono::seconds(1);
+
+    EventPipeline(WorldScheduler& scheduler, Delivery delivery);
+
+    TapID addTap(const TapRequest& request, TapHandler handler);
+    void removeTap(TapID tap);
+    void setTapEnabled(TapID tap, bool enabled);
+    std::optional<bool> isTapEnabled(TapID tap) const;
+
+    void post(Event event, TapLocation location);
+    void postAfter(Duration delay, Event event, TapLocation location);
+
+    // A process answers again: what it held goes first.
+    void processAnswersAgain(Pid pid);
+    void processGone(Pid pid);
+
+private:
+    struct Tap {
+        TapRequest request;
+        TapHandler handler;
+        bool enabled = true;
+    };
+    struct InFlight {
+        Event event;
+        TapLocation at;
+        std::vector<TapID> taps;
+        std::size_t next = 0;
+    };
+
+    void schedulePump();
+    void pump();
+    void enterStage(InFlight flight);
+    bool runTaps();
+    void finishStage();
+    void applyVerdict(std::uint64_t token, std::optional<Event> event);
+    void giveUpOnVerdict(std::uint64_t token);
+    TapVerdict makeVerdict(std::uint64_t token);
+    std::vector<TapID> tapsAt(TapLocation location) const;
+
+    WorldScheduler& scheduler_;
+    Delivery delivery_;
+    std::map<TapID, Tap> taps_;
+    std::map<TapLocation, std::vector<TapID>> tapOrder_;
+    TapID nextTap_ = 1;
+
+    std::deque<InFlight> queue_;
+    std::optional<InFlight> current_;
+    std::map<Pid, std::deque<InFlight>> held_;
+    bool pumpScheduled_ = false;
+
+    bool awaitingVerdict_ = false;
+    std::uint64_t verdictToken_ = 0;
+    TapID awaitedTap_ = 0;
+    TimerId verdictTimer_ = 0;
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
+};
+
+}  // namespace vell::sim

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Platform/Concurrency/Clock.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vell::sim {
+
+enum class FaultKind {
+    errorCode,      // the call fails with `errorCode`
+    missingValue,   // the call answers nothing (a null result)
+    wrongType,      // the call answers a value of the wrong type
+    vanishWindow,   // after answering, window `target` (or the first window the answer names) goes away
+    loseEvent,      // the posted event is dropped
+    delayEvent,     // the posted event arrives `delay` later
+    stopAnswering,  // after answering, process `target` stops answering
+    unplugDisplay,  // after answering, display `target` is detached
+};
+
+// A fault armed for the next `times` calls of one operation, named as the simulator's protocol names it.
+struct Fault {
+    std::string call;
+    FaultKind kind = FaultKind::errorCode;
+    std::int32_t errorCode = 1000;
+    std::int64_t target = 0;
+    Duration delay{};
+    int times = 1;
+};
+
+}  // namespace vell::sim

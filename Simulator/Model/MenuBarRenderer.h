@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Simulator/Model/ItemImage.h"
+#include "Simulator/Model/World.h"
+
+namespace vell::sim {
+
+// Draws a display's menu bar as a person would see it, at the display's backing scale: the frontmost
+// application's name on the left, the notch, and every on-screen status item's window content.
+ItemImage renderMenuBar(const World& world, DisplayID display);
+
+}  // namespace vell::sim

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Platform/Concurrency/Clock.h"
+#include "Platform/Workspace/ActivationPolicy.h"
+#include "Simulator/Model/Identifiers.h"
+
+#include <string>
+
+namespace vell::sim {
+
+// A running process of the simulated Mac. Processes that connect to the simulator themselves (Vell and its
+// services) are external: they live as long as their connection.
+struct Process {
+    Pid pid = 0;
+    std::string bundleIdentifier;
+    std::string name;
+    std::string bundlePath;
+    WallInstant launchDate;
+    ActivationPolicy activationPolicy = ActivationPolicy::regular;
+    bool finishedLaunching = true;
+    bool unresponsive = false;
+    bool external = false;
+};
+
+}  // namespace vell::sim

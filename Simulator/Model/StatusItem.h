@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Simulator/Model/Identifiers.h"
+#include "Simulator/Model/ItemImage.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vell::sim {
+
+// The length that makes an item as wide as its button's content.
+inline constexpr double kVariableStatusItemLength = -1;
+
+struct StatusButton {
+    std::string title;
+    std::optional<ItemImage> image;
+    bool enabled = true;
+    bool appearsDisabled = false;
+    double alpha = 1;
+    bool operator==(const StatusButton&) const = default;
+};
+
+enum class ItemPlacement {
+    inBar,    // laid out by the status bar
+    held,     // picked up by a Command-press, parked at x = -1 until released
+    blocked,  // released where the bar could not take it; stays parked at x = -1 until moved again
+};
+
+// A status item and the button its window shows.
+struct StatusItem {
+    StatusItemID id = 0;
+    // The process that made the item and owns its window; its defaults domain keeps the item's stored keys.
+    Pid owner = 0;
+    // Set when Control Center shows the item on behalf of another process.
+    std::optional<Pid> hostedFor;
+    std::string autosaveName;
+    double length = kVariableStatusItemLength;
+    bool visible = true;
+    bool movable = true;
+    StatusButton button;
+    // Entries of the menu a click opens; an item without a menu hands the click to its owner instead.
+    std::vector<std::string> menu;
+    WindowNumber window = 0;
+    std::uint64_t sequence = 0;  // creation order; breaks ties between equal stored positions
+    ItemPlacement placement = ItemPlacement::inBar;
+};
+
+}  // namespace vell::sim

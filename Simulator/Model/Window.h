@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Platform/Geometry/Geometry.h"
+#include "Platform/WindowServer/WindowLevel.h"
+#include "Simulator/Model/Identifiers.h"
+
+#include <optional>
+#include <string>
+
+namespace vell::sim {
+
+enum class WindowRole { ordinary, menuBar, wallpaper, statusItem, menu };
+
+// A window-server window. Ordinary windows live on one Space; every other role is shown on all ordinary
+// Spaces of its display.
+struct Window {
+    WindowNumber number = 0;
+    Pid owner = 0;
+    std::optional<std::string> title;
+    WindowLevel level = windowLevels::normal;
+    Rect bounds;
+    bool onScreen = true;
+    WindowRole role = WindowRole::ordinary;
+    DisplayID display = 0;
+    SpaceID space = 0;
+};
+
+}  // namespace vell::sim

@@ -1,0 +1,61 @@
+#include "Simulator/Model/WindowStack.h"
+
+#include <algorithm>
+#include <set>
+
+namespace vell::sim {
+
+WindowNumber WindowStack::add(Window window) {
+    window.number = nextNumber_++;
+    const WindowNumber number = window.number;
+    const WindowLevel level = window.level;
+    windows_.emplace(number, std::move(window));
+    insertAtFrontOfLevel(number, level);
+    return number;
+}
+
+void WindowStack::remove(WindowNumber number) {
+    windows_.erase(number);
+    std::erase(order_, number);
+}
+
+Window* WindowStack::find(WindowNumber number) {
+    const auto found = windows_.find(number);
+    return found == windows_.end() ? nullptr : &found->second;
+}
+
+const Window* WindowStack::find(WindowNumber number) const {
+    const auto found = windows_.find(number);
+    return found == windows_.end() ? nullptr : &found->second;
+}
+
+void WindowStack::raise(WindowNumber number) {
+    const Window* window = find(number);
+    if (!window) return;
+    std::erase(order_, number);
+    insertAtFrontOfLevel(number, window->level);
+}
+
+void WindowStack::restack(const std::vector<WindowNumber>& frontFirst) {
+    const std::set<WindowNumber> moving(frontFirst.begin(), frontFirst.end());
+    auto next = frontFirst.begin();
+    for (auto& number : order_) {
+        if (moving.contains(number) && next != frontFirst.end()) number = *next++;
+    }
+}
+
+const Window* WindowStack::windowAt(Point point) const {
+    for (const WindowNumber number : order_) {
+        const Window& window = windows_.at(number);
+        if (window.onScreen && window.bounds.contains(point)) return &window;
+    }
+    return nullptr;
+}
+
+void WindowStack::insertAtFrontOfLevel(WindowNumber number, WindowLevel level) {
+    const auto position = std::find_if(order_.begin(), order_.end(),
+                                       [&](WindowNumber other) { return windows_.at(other).level <= level; });
+    order_.insert(position, number);
+}
+
+}  // namespace vell::sim

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Simulator/Model/Window.h"
+
+#include <map>
+#include <vector>
+
+namespace vell::sim {
+
+// Every window of the window server, numbered and stacked. Higher levels stack in front of lower ones; a new
+// or raised window goes to the front of its level.
+class WindowStack {
+public:
+    // Gives the window the next free number and stacks it; returns the number.
+    WindowNumber add(Window window);
+    void remove(WindowNumber number);
+
+    Window* find(WindowNumber number);
+    const Window* find(WindowNumber number) const;
+
+    // Window numbers, frontmost first.
+    const std::vector<WindowNumber>& frontToBack() const { return order_; }
+    std::size_t count() const { return order_.size(); }
+
+    void raise(WindowNumber number);
+    // Restacks the given windows in the given order (front first) where they stand, keeping the rest.
+    void restack(const std::vector<WindowNumber>& frontFirst);
+
+    // The frontmost on-screen window containing the point, or nullptr.
+    const Window* windowAt(Point point) const;
+
+private:
+    void insertAtFrontOfLevel(WindowNumber number, WindowLevel level);
+
+    std::map<WindowNumber, Window> windows_;
+    std::vector<WindowNumber> order_;
+    WindowNumber nextNumber_ = 100;
+};
+
+}  // namespace vell::sim

@@ -1,0 +1,175 @@
+#include "Simulator/Model/World.h"
+
+#include <algorithm>
+
+namespace vell::sim {
+
+namespace {
+
+// The bar reaches this far left of its display for items pushed off-screen; a release further left is not
+// over the bar.
+constexpr double kOffscreenBarExtent = 10000;
+constexpr double kMenuWidth = 220;
+constexpr double kMenuRowHeight = 22;
+constexpr double kMenuPadding = 8;
+
+bool isPress(EventType type) { return type == EventType::leftMouseDown || type == EventType::rightMouseDown; }
+
+bool isKeyboardEvent(EventType type) {
+    return type == EventType::keyDown || type == EventType::keyUp || type == EventType::flagsChanged;
+}
+
+}  // namespace
+
+void World::post(Event event, TapLocation location, InputOrigin origin) {
+    if (origin == InputOrigin::user) lastUserInput_[event.type()] = ContinuousClock::now();
+    events_.post(std::move(event), location);
+}
+
+void World::postAfter(Duration delay, Event event, TapLocation location) {
+    events_.postAfter(delay, std::move(event), location);
+}
+
+void World::showCursor() { cursorHideCount_ = std::max(cursorHideCount_ - 1, 0); }
+
+Duration World::timeSinceUserInput(std::optional<EventType> type) const {
+    const auto now = ContinuousClock::now();
+    std::optional<ContinuousInstant> latest;
+    for (const auto& [inputType, when] : lastUserInput_) {
+        if ((!type || inputType == *type) && (!latest || when > *latest)) latest = when;
+    }
+    return now - latest.value_or(start_);
+}
+
+std::optional<StatusItemID> World::openMenuItem() const {
+    if (!openMenu_) return std::nullopt;
+    return openMenu_->item;
+}
+
+// The window server sends mouse events to the owner of the window they name, else of the window under them,
+// and keeps those that hit no window; keyboard events go to the frontmost application. Mouse events posted to
+// the session move the pointer.
+std::optional<Pid> World::route(Event& event) {
+    if (isKeyboardEvent(event.type())) return frontmost_;
+    if (!isMouseEvent(event.type())) return std::nullopt;
+    pointer_ = event.location();
+    const Window* target = targetWindow(event);
+    if (!target) return windowServerPid_;
+    if (event.integerField(EventField::windowUnderMousePointer) == 0) {
+        event.setIntegerField(EventField::windowUnderMousePointer, target->number);
+        event.setIntegerField(EventField::windowUnderMousePointerThatCanHandleThisEvent, target->number);
+    }
+    return target->owner;
+}
+
+const Window* World::targetWindow(const Event& event) const {
+    for (const EventField field : {EventField::windowServerWindowNumber, EventField::windowUnderMousePointer}) {
+        const auto number = event.integerField(field);
+        if (number <= 0) continue;
+        if (const Window* named = windows_.find(static_cast<WindowNumber>(number))) return named;
+    }
+    return windows_.windowAt(event.location());
+}
+
+// What the receiving process does with an event that reached it. Presses and releases on status items are the
+// menu bar's business whichever process received them, as on a real Mac where the window server runs the drag.
+void World::deliver(Pid, const Event& event) {
+    if (event.type() == EventType::leftMouseUp) {
+        if (heldItem_) drop(*heldItem_, event.location());
+        return;
+    }
+    if (!isPress(event.type())) return;
+    const Window* target = targetWindow(event);
+    const StatusItem* item = target ? statusItemWithWindow(target->number) : nullptr;
+    const bool pressedOwnMenuItem = item && openMenu_ && openMenu_->item == item->id;
+    if (openMenu_) {
+        const bool insideMenu = isInsideOpenMenu(event.location());
+        closeMenu();
+        if (insideMenu) return;  // a press inside the menu picks an entry, which closes it
+    }
+    if (item) pressItem(*item, event, pressedOwnMenuItem);
+}
+
+void World::pressItem(const StatusItem& item, const Event& event, bool closedItsMenu) {
+    if (event.type() == EventType::leftMouseDown && (event.flags() & eventFlags::command)) {
+        lift(item.id);
+        return;
+    }
+    if (closedItsMenu) return;
+    if (!item.menu.empty()) {
+        openMenu(item);
+        return;
+    }
+    const auto button = event.type() == EventType::leftMouseDown ? MouseButton::left : MouseButton::right;
+    notify(notifications::statusItemPressed,
+           {{"item", item.id}, {"pid", item.owner}, {"button", static_cast<int>(button)}});
+}
+
+void World::lift(StatusItemID id) {
+    StatusItem* item = mutableItem(id);
+    if (!item || !item->movable || item->placement == ItemPlacement::held || heldItem_) return;
+    item->placement = ItemPlacement::held;
+    heldItem_ = id;
+    relayout();
+}
+
+// The item lands between the items left and right of the release point (each item's middle decides), but
+// never right of the items that cannot move; released anywhere else, it stays blocked at x = -1.
+void World::drop(StatusItemID id, Point location) {
+    heldItem_.reset();
+    StatusItem* item = mutableItem(id);
+    if (!item) return;
+    const Display* bar = barDisplayUnder(location);
+    if (!bar) {
+        item->placement = ItemPlacement::blocked;
+        relayout();
+        return;
+    }
+    std::vector<const StatusItem*> row;
+    for (const StatusItem* other : itemsLeftToRight(bar->id)) {
+        if (other->id != id && other->movable && other->placement == ItemPlacement::inBar) row.push_back(other);
+    }
+    const auto rightOfDrop = std::find_if(row.begin(), row.end(), [&](const StatusItem* other) {
+        return windows_.find(other->window)->bounds.midX() > location.x;
+    });
+    const StatusItem* left = rightOfDrop == row.begin() ? nullptr : *(rightOfDrop - 1);
+    const StatusItem* right = rightOfDrop == row.end() ? nullptr : *rightOfDrop;
+    rewritePositionAfterDrop(*item, left, right, row);
+    item->placement = ItemPlacement::inBar;
+    relayout();
+}
+
+const Display* World::barDisplayUnder(Point location) const {
+    const Display* bar = display(activeMenuBarDisplay_);
+    if (!bar || bar->isInFullScreenSpace()) return nullptr;
+    const Rect band = makeRect(bar->frame.minX() - kOffscreenBarExtent, bar->frame.minY(),
+                               bar->frame.width() + kOffscreenBarExtent, bar->menuBarHeight);
+    return band.contains(location) ? bar : nullptr;
+}
+
+void World::openMenu(const StatusItem& item) {
+    const Window* itemWindow = windows_.find(item.window);
+    const Display* bar = display(itemWindow->display);
+    const double top = bar ? bar->menuBarFrame().maxY() : itemWindow->bounds.maxY();
+    const double height = kMenuPadding + kMenuRowHeight * static_cast<double>(item.menu.size());
+    const WindowNumber menu = windows_.add(Window{.owner = item.owner,
+                                                  .title = std::nullopt,
+                                                  .level = windowLevels::popUpMenu,
+                                                  .bounds = makeRect(itemWindow->bounds.minX(), top, kMenuWidth, height),
+                                                  .role = WindowRole::menu,
+                                                  .display = itemWindow->display});
+    openMenu_ = OpenMenu{item.id, menu};
+}
+
+void World::closeMenu() {
+    if (!openMenu_) return;
+    windows_.remove(openMenu_->window);
+    openMenu_.reset();
+}
+
+bool World::isInsideOpenMenu(Point location) const {
+    const Window* menu = openMenu_ ? windows_.find(openMenu_->window) : nullptr;
+    return menu && menu->bounds.contains(location);
+}
+
+}  // namespace vell::sim

@@ -1,0 +1,126 @@
+#include "Simulator/Model/World.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace vell::sim {
+
+namespace {
+
+constexpr std::string_view kDockBundleIdentifier = "com.apple.dock";
+
+}  // namespace
+
+Pid World::launch(const ApplicationDescription& description) {
+    Process launched;
+    launched.pid = allocatePid(description);
+    launched.bundleIdentifier = description.bundleIdentifier;
+    launched.name = description.name;
+    launched.bundlePath = description.bundlePath.empty() && !description.bundleIdentifier.empty()
+                              ? "/Applications/" + description.name + ".app"
+                              : description.bundlePath;
+    launched.launchDate = WallClock::now();
+    launched.activationPolicy = description.activationPolicy;
+    launched.external = description.external;
+    processes_.push_back(launched);
+    if (description.bundleIdentifier == kDockBundleIdentifier) addWallpaperWindows(launched.pid);
+    notify(notifications::didLaunchApplication, {{"pid", launched.pid}});
+    return launched.pid;
+}
+
+Pid World::allocatePid(const ApplicationDescription& description) {
+    if (description.pid) {
+        if (process(*description.pid)) throw std::invalid_argument("process identifier already in use");
+        return *description.pid;
+    }
+    while (process(nextPid_)) ++nextPid_;
+    return nextPid_++;
+}
+
+void World::quit(Pid pid) {
+    if (pid == windowServerPid_ || !process(pid)) return;
+    std::vector<StatusItemID> items;
+    for (const StatusItem& item : statusItems_) {
+        if (item.owner == pid || item.hostedFor == pid) items.push_back(item.id);
+    }
+    for (const StatusItemID id : items) removeStatusItem(id);
+    std::vector<WindowNumber> windows;
+    for (const WindowNumber number : windows_.frontToBack()) {
+        if (windows_.find(number)->owner == pid) windows.push_back(number);
+    }
+    if (openMenu_ && std::find(windows.begin(), windows.end(), openMenu_->window) != windows.end()) openMenu_.reset();
+    for (const WindowNumber number : windows) windows_.remove(number);
+    events_.processGone(pid);
+    std::erase_if(processes_, [&](const Process& p) { return p.pid == pid; });
+    if (frontmost_ == pid) frontmost_.reset();
+    relayout();
+    notify(notifications::didTerminateApplication, {{"pid", pid}});
+}
+
+const Process* World::process(Pid pid) const {
+    const auto found = std::find_if(processes_.begin(), processes_.end(), [&](const Process& p) { return p.pid == pid; });
+    return found == processes_.end() ? nullptr : &*found;
+}
+
+Process* World::mutableProcess(Pid pid) { return const_cast<Process*>(std::as_const(*this).process(pid)); }
+
+const Process* World::processWithBundleIdentifier(std::string_view bundleIdentifier) const {
+    const auto found = std::find_if(processes_.begin(), processes_.end(),
+                                    [&](const Process& p) { return p.bundleIdentifier == bundleIdentifier; });
+    return found == processes_.end() ? nullptr : &*found;
+}
+
+void World::activate(Pid pid) {
+    if (!process(pid) || frontmost_ == pid) return;
+    const auto previous = frontmost_;
+    frontmost_ = pid;
+    if (previous) notify(notifications::didDeactivateApplication, {{"pid", *previous}});
+    notify(notifications::didActivateApplication, {{"pid", pid}});
+}
+
+void World::setActivationPolicy(Pid pid, ActivationPolicy policy) {
+    if (Process* target = mutableProcess(pid)) target->activationPolicy = policy;
+}
+
+void World::setUnresponsive(Pid pid, bool unresponsive) {
+    Process* target = mutableProcess(pid);
+    if (!target || target->unresponsive == unresponsive) return;
+    target->unresponsive = unresponsive;
+    if (!unresponsive) events_.processAnswersAgain(pid);
+}
+
+WindowNumber World::openWindow(Pid owner, std::optional<std::string> title, Rect bounds) {
+    const Display* home = display(mainDisplay());
+    for (const Display& candidate : displays_) {
+        if (candidate.frame.contains(Point{bounds.midX(), bounds.midY()})) home = &candidate;
+    }
+    return windows_.add(Window{.owner = owner,
+                               .title = std::move(title),
+                               .level = windowLevels::normal,
+                               .bounds = bounds,
+                               .role = WindowRole::ordinary,
+                               .display = home ? home->id : 0,
+                               .space = home ? home->currentSpace : 0});
+}
+
+void World::closeWindow(WindowNumber number) {
+    const Window* window = windows_.find(number);
+    if (!window) return;
+    if (const StatusItem* item = statusItemWithWindow(number)) {
+        removeStatusItem(item->id);
+        return;
+    }
+    if (openMenu_ && openMenu_->window == number) openMenu_.reset();
+    windows_.remove(number);
+}
+
+std::vector<WindowNumber> World::menuBarWindows() const {
+    std::vector<WindowNumber> result;
+    for (const WindowNumber number : windows_.frontToBack()) {
+        const WindowRole role = windows_.find(number)->role;
+        if (role == WindowRole::statusItem || role == WindowRole::menuBar) result.push_back(number);
+    }
+    return result;
+}
+
+}  // namespace vell::sim

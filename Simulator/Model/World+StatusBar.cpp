@@ -1,0 +1,249 @@
+#include "Simulator/Model/ItemArtwork.h"
+#include "Simulator/Model/StatusBarLayout.h"
+#include "Simulator/Model/World.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace vell::sim {
+
+namespace {
+
+constexpr std::string_view kPositionKeyPrefix = "NSStatusItem Preferred Position ";
+
+double scaleOf(const Display* display) { return display ? display->backingScale : 2; }
+
+}  // namespace
+
+StatusItemID World::createStatusItem(Pid owner, const StatusItemDescription& description) {
+    StatusItem item;
+    item.id = nextItemId_++;
+    item.owner = owner;
+    item.hostedFor = description.hostedFor;
+    item.autosaveName = description.autosaveName.empty() ? nextDefaultAutosaveName(owner) : description.autosaveName;
+    item.length = description.length;
+    item.movable = description.movable;
+    item.menu = description.menu;
+    item.sequence = nextSequence_++;
+    item.button.title = description.title;
+    const std::string glyph = description.glyph.value_or(defaultGlyphText(item.autosaveName));
+    if (!glyph.empty()) item.button.image = paintGlyph(glyph, scaleOf(display(activeMenuBarDisplay_)));
+    item.window = windows_.add(Window{.owner = owner,
+                                      .title = item.autosaveName,
+                                      .level = windowLevels::status,
+                                      .bounds = {},
+                                      .onScreen = false,
+                                      .role = WindowRole::statusItem,
+                                      .display = activeMenuBarDisplay_});
+    statusItems_.push_back(std::move(item));
+    StatusItem& added = statusItems_.back();
+    added.visible = defaults_.statusItemFlag(domainOf(added), kVisibleKey, added.autosaveName).value_or(true);
+    relayout();
+    return added.id;
+}
+
+void World::removeStatusItem(StatusItemID id) {
+    const StatusItem* item = statusItem(id);
+    if (!item) return;
+    // The status bar forgets where a removed item stood.
+    defaults_.remove(domainOf(*item), DefaultsStore::statusItemKey(kPreferredPositionKey, item->autosaveName));
+    if (openMenu_ && openMenu_->item == id) closeMenu();
+    if (heldItem_ == id) heldItem_.reset();
+    windows_.remove(item->window);
+    std::erase_if(statusItems_, [&](const StatusItem& other) { return other.id == id; });
+    relayout();
+}
+
+const StatusItem* World::statusItem(StatusItemID id) const {
+    const auto found = std::find_if(statusItems_.begin(), statusItems_.end(), [&](const StatusItem& i) { return i.id == id; });
+    return found == statusItems_.end() ? nullptr : &*found;
+}
+
+StatusItem* World::mutableItem(StatusItemID id) { return const_cast<StatusItem*>(std::as_const(*this).statusItem(id)); }
+
+const StatusItem* World::statusItemWithWindow(WindowNumber number) const {
+    const auto found = std::find_if(statusItems_.begin(), statusItems_.end(),
+                                    [&](const StatusItem& i) { return i.window == number; });
+    return found == statusItems_.end() ? nullptr : &*found;
+}
+
+void World::setLength(StatusItemID id, double length) {
+    if (StatusItem* item = mutableItem(id)) {
+        item->length = length;
+        relayout();
+    }
+}
+
+void World::setVisible(StatusItemID id, bool visible) {
+    StatusItem* item = mutableItem(id);
+    if (!item) return;
+    item->visible = visible;
+    defaults_.set(domainOf(*item), DefaultsStore::statusItemKey(kVisibleKey, item->autosaveName), visible);
+    if (!visible && openMenu_ && openMenu_->item == id) closeMenu();
+    relayout();
+}
+
+void World::setAutosaveName(StatusItemID id, std::string name) {
+    StatusItem* item = mutableItem(id);
+    if (!item || item->autosaveName == name) return;
+    item->autosaveName = std::move(name);
+    item->visible = defaults_.statusItemFlag(domainOf(*item), kVisibleKey, item->autosaveName).value_or(item->visible);
+    windows_.find(item->window)->title = item->autosaveName;
+    relayout();
+}
+
+void World::setButton(StatusItemID id, StatusButton button) {
+    if (StatusItem* item = mutableItem(id)) {
+        item->button = std::move(button);
+        relayout();
+    }
+}
+
+void World::setGlyph(StatusItemID id, std::string_view glyph) {
+    StatusItem* item = mutableItem(id);
+    if (!item) return;
+    item->button.image.reset();
+    if (!glyph.empty()) item->button.image = paintGlyph(glyph, scaleOf(display(activeMenuBarDisplay_)));
+    relayout();
+}
+
+std::vector<const StatusItem*> World::itemsLeftToRight(DisplayID id) const {
+    std::vector<const StatusItem*> items;
+    for (const StatusItem& item : statusItems_) {
+        if (item.visible && windows_.find(item.window)->display == id) items.push_back(&item);
+    }
+    std::stable_sort(items.begin(), items.end(), [&](const StatusItem* a, const StatusItem* b) {
+        return windows_.find(a->window)->bounds.minX() < windows_.find(b->window)->bounds.minX();
+    });
+    return items;
+}
+
+void World::setItemSpacing(double spacing) {
+    itemSpacing_ = spacing;
+    relayout();
+}
+
+void World::setDefault(std::string_view domain, std::string_view key, nlohmann::json value) {
+    defaults_.set(domain, key, std::move(value));
+    if (key.starts_with(kPositionKeyPrefix)) relayout();
+}
+
+void World::removeDefault(std::string_view domain, std::string_view key) {
+    defaults_.remove(domain, key);
+    if (key.starts_with(kPositionKeyPrefix)) relayout();
+}
+
+ItemImage World::itemWindowImage(StatusItemID id) const {
+    const StatusItem* item = statusItem(id);
+    if (!item) return {};
+    const Window* window = windows_.find(item->window);
+    return renderButton(item->button, window->bounds.size, scaleOf(display(window->display)));
+}
+
+std::string World::nextDefaultAutosaveName(Pid owner) const {
+    for (int index = 0;; ++index) {
+        std::string name = "Item-" + std::to_string(index);
+        const bool taken = std::any_of(statusItems_.begin(), statusItems_.end(), [&](const StatusItem& item) {
+            return item.owner == owner && item.autosaveName == name;
+        });
+        if (!taken) return name;
+    }
+}
+
+const std::string& World::domainOf(const StatusItem& item) const {
+    static const std::string none;
+    const Process* owner = process(item.owner);
+    return owner ? owner->bundleIdentifier : none;
+}
+
+double World::itemWidth(const StatusItem& item) const {
+    return item.length >= 0 ? item.length : buttonContentWidth(item.button) + itemSpacing_;
+}
+
+// Right to left: items that cannot be moved first, in the order they were made; then the others by stored
+// position, smallest first; items without a stored position last, in the order they were made.
+std::vector<StatusItem*> World::barOrder() {
+    std::vector<StatusItem*> order;
+    for (StatusItem& item : statusItems_) {
+        if (item.visible && item.placement == ItemPlacement::inBar) order.push_back(&item);
+    }
+    const auto rank = [&](const StatusItem* item) {
+        const auto position = defaults_.preferredPosition(domainOf(*item), item->autosaveName);
+        const int group = !item->movable ? 0 : position ? 1 : 2;
+        return std::tuple(group, group == 1 ? *position : 0.0, item->sequence);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](const StatusItem* a, const StatusItem* b) { return rank(a) < rank(b); });
+    return order;
+}
+
+void World::relayout() {
+    std::map<WindowNumber, std::pair<Rect, bool>> before;
+    for (const StatusItem& item : statusItems_) {
+        const Window* window = windows_.find(item.window);
+        before[item.window] = {window->bounds, window->onScreen};
+    }
+    const Display* bar = display(activeMenuBarDisplay_);
+    const auto order = barOrder();
+    std::vector<double> widths;
+    for (const StatusItem* item : order) widths.push_back(itemWidth(*item));
+    const auto slots = bar ? layOutRightToLeft(*bar, widths) : std::vector<ItemSlot>{};
+    std::vector<WindowNumber> stacking;
+    for (std::size_t index = 0; index < slots.size(); ++index) {
+        Window* window = windows_.find(order[index]->window);
+        window->bounds = slots[index].frame;
+        window->onScreen = slots[index].onScreen && !bar->isInFullScreenSpace();
+        window->display = bar->id;
+        stacking.push_back(window->number);
+    }
+    windows_.restack(stacking);
+    for (StatusItem& item : statusItems_) {
+        if (!item.visible || item.placement != ItemPlacement::inBar || !bar) parkItemWindow(item, bar != nullptr);
+    }
+    const bool changed = std::any_of(statusItems_.begin(), statusItems_.end(), [&](const StatusItem& item) {
+        const Window* window = windows_.find(item.window);
+        return before[item.window] != std::pair{window->bounds, window->onScreen};
+    });
+    if (changed) notify(notifications::menuBarLayoutDidChange);
+}
+
+// An invisible item's window is ordered out where it stood; a held or blocked one waits at x = -1.
+void World::parkItemWindow(StatusItem& item, bool hasBar) {
+    Window* window = windows_.find(item.window);
+    window->onScreen = false;
+    if (item.placement == ItemPlacement::inBar || !hasBar) return;
+    const Display* bar = display(activeMenuBarDisplay_);
+    window->bounds = makeRect(-1, bar->frame.minY(), itemWidth(item), bar->menuBarHeight);
+    window->display = bar->id;
+}
+
+void World::rewritePositionAfterDrop(const StatusItem& dropped, const StatusItem* left, const StatusItem* right,
+                                     std::vector<const StatusItem*> row) {
+    const auto positionOf = [&](const StatusItem* item) {
+        return item ? defaults_.preferredPosition(domainOf(*item), item->autosaveName) : std::nullopt;
+    };
+    const auto leftPosition = positionOf(left);
+    const auto rightPosition = positionOf(right);
+    std::optional<double> position;
+    if (!left && !right) {
+        position = 0;
+    } else if (!left && rightPosition) {
+        position = *rightPosition + 1;
+    } else if (!right && leftPosition) {
+        position = *leftPosition - 1;
+    } else if (leftPosition && rightPosition && *rightPosition < *leftPosition) {
+        position = (*leftPosition + *rightPosition) / 2;
+    }
+    if (position) {
+        defaults_.setPreferredPosition(domainOf(dropped), dropped.autosaveName, *position);
+        return;
+    }
+    // No room between the neighbours' stored positions: the bar writes every item's position afresh.
+    row.insert(right ? std::find(row.begin(), row.end(), right) : row.end(), &dropped);
+    double next = 0;
+    for (auto item = row.rbegin(); item != row.rend(); ++item, ++next) {
+        defaults_.setPreferredPosition(domainOf(**item), (*item)->autosaveName, next);
+    }
+}
+
+}  // namespace vell::sim

@@ -1,0 +1,196 @@
+#pragma once
+
+#include "Platform/Concurrency/Executor.h"
+#include "Simulator/Model/DefaultsStore.h"
+#include "Simulator/Model/Display.h"
+#include "Simulator/Model/EventPipeline.h"
+#include "Simulator/Model/FaultPlan.h"
+#include "Simulator/Model/Process.h"
+#include "Simulator/Model/Descriptions.h"
+#include "Simulator/Model/StatusItem.h"
+#include "Simulator/Model/WindowStack.h"
+#include "Simulator/Model/WorldNotification.h"
+#include "Simulator/Model/WorldScheduler.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace vell::sim {
+
+// Where a posted event comes from: a process posting a synthetic event, or the simulated person at the
+// keyboard and mouse. Only the person's input counts towards the time since the last input.
+enum class InputOrigin { synthetic, user };
+
+// One simulated Mac: displays and Spaces, processes, the window server's windows, the status bar with its
+// items and their stored positions, input events and the pointer. Deterministic: it changes only when told
+// to, and its own delayed work runs on the executor it was given (virtual time in tests).
+//
+// Single-threaded: callers on other threads than the executor's hold mutex() around every use.
+class World {
+public:
+    // The window server is a process of its own; the first pid it hands out is `firstPid`.
+    explicit World(Executor& executor, Pid firstPid = 80000);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    std::recursive_mutex& mutex() { return scheduler_.mutex(); }
+
+    // Displays and Spaces (World+Displays.cpp).
+    DisplayID attachDisplay(const DisplayDescription& description);
+    void detachDisplay(DisplayID id);
+    const std::vector<Display>& displays() const { return displays_; }
+    const Display* display(DisplayID id) const;
+    const Display* displayWithUUID(std::string_view uuid) const;
+    DisplayID mainDisplay() const;  // the display at the origin of the global space; 0 with none
+    DisplayID activeMenuBarDisplay() const { return activeMenuBarDisplay_; }
+    void setActiveMenuBarDisplay(DisplayID id);
+    SpaceID addSpace(DisplayID id, SpaceKind kind);
+    void switchSpace(DisplayID id, SpaceID space);
+    SpaceID activeSpace() const;  // the current Space of the display with the active menu bar
+    std::vector<SpaceID> spacesOfWindow(WindowNumber number) const;
+
+    // Processes (World+Processes.cpp).
+    Pid launch(const ApplicationDescription& description);
+    void quit(Pid pid);
+    const std::vector<Process>& processes() const { return processes_; }  // in launch order
+    const Process* process(Pid pid) const;
+    const Process* processWithBundleIdentifier(std::string_view bundleIdentifier) const;
+    Pid windowServerPid() const { return windowServerPid_; }
+    std::optional<Pid> frontmost() const { return frontmost_; }
+    void activate(Pid pid);
+    void setActivationPolicy(Pid pid, ActivationPolicy policy);
+    void setUnresponsive(Pid pid, bool unresponsive);
+    WindowNumber openWindow(Pid owner, std::optional<std::string> title, Rect bounds);
+    void closeWindow(WindowNumber number);
+    const WindowStack& windows() const { return windows_; }
+    // Windows of the status bar and the menu bars, in the window server's order (front to back).
+    std::vector<WindowNumber> menuBarWindows() const;
+
+    // The status bar (World+StatusBar.cpp).
+    StatusItemID createStatusItem(Pid owner, const StatusItemDescription& description);
+    void removeStatusItem(StatusItemID id);
+    const StatusItem* statusItem(StatusItemID id) const;
+    const StatusItem* statusItemWithWindow(WindowNumber number) const;
+    const std::vector<StatusItem>& statusItems() const { return statusItems_; }
+    void setLength(StatusItemID id, double length);
+    void setVisible(StatusItemID id, bool visible);
+    void setAutosaveName(StatusItemID id, std::string name);
+    void setButton(StatusItemID id, StatusButton button);
+    void setGlyph(StatusItemID id, std::string_view glyph);
+    // The on-bar items of a display, left to right.
+    std::vector<const StatusItem*> itemsLeftToRight(DisplayID id) const;
+    double itemSpacing() const { return itemSpacing_; }
+    void setItemSpacing(double spacing);
+    const DefaultsStore& defaults() const { return defaults_; }
+    // Writes to a domain; the bar follows changed positions at once.
+    void setDefault(std::string_view domain, std::string_view key, nlohmann::json value);
+    void removeDefault(std::string_view domain, std::string_view key);
+    // The pixels an item's window shows.
+    ItemImage itemWindowImage(StatusItemID id) const;
+
+    // Input (World+Input.cpp).
+    void post(Event event, TapLocation location, InputOrigin origin = InputOrigin::synthetic);
+    void postAfter(Duration delay, Event event, TapLocation location);
+    TapID addTap(const TapRequest& request, TapHandler handler) { return events_.addTap(request, std::move(handler)); }
+    void removeTap(TapID tap) { events_.removeTap(tap); }
+    void setTapEnabled(TapID tap, bool enabled) { events_.setTapEnabled(tap, enabled); }
+    std::optional<bool> isTapEnabled(TapID tap) const { return events_.isTapEnabled(tap); }
+    Point pointer() const { return pointer_; }
+    void warpPointer(Point location) { pointer_ = location; }
+    void hideCursor() { ++cursorHideCount_; }
+    void showCursor();
+    bool isCursorVisible() const { return cursorHideCount_ == 0; }
+    // Time since the person last gave input of this type (any type with nullopt); since the world began when
+    // they never did.
+    Duration timeSinceUserInput(std::optional<EventType> type) const;
+    // The status item whose menu is open, if any.
+    std::optional<StatusItemID> openMenuItem() const;
+
+    // Notifications and faults.
+    using ObserverId = std::uint64_t;
+    ObserverId observe(std::function<void(const WorldNotification&)> observer);
+    void unobserve(ObserverId id);
+    FaultPlan& faults() { return faults_; }
+
+private:
+    struct OpenMenu {
+        StatusItemID item;
+        WindowNumber window;
+    };
+
+    // World+Displays.cpp
+    void addDisplayWindows(const Display& display);
+    void removeDisplayWindows(DisplayID id);
+    void addWallpaperWindows(Pid dock);
+    std::string makeDisplayUUID(DisplayID id) const;
+    Display* mutableDisplay(DisplayID id);
+    // Brings display-bound windows in line with the displays' frames and current Spaces.
+    void syncWindowsWithDisplays();
+
+    // World+Processes.cpp
+    Process* mutableProcess(Pid pid);
+    Pid allocatePid(const ApplicationDescription& description);
+
+    // World+StatusBar.cpp
+    StatusItem* mutableItem(StatusItemID id);
+    std::string nextDefaultAutosaveName(Pid owner) const;
+    const std::string& domainOf(const StatusItem& item) const;
+    double itemWidth(const StatusItem& item) const;
+    std::vector<StatusItem*> barOrder();
+    void relayout();
+    void parkItemWindow(StatusItem& item, bool hasBar);
+    // `row` holds the bar's movable items left to right, without the dropped one, which lands between `left`
+    // and `right` (either may be missing at an end of the row).
+    void rewritePositionAfterDrop(const StatusItem& dropped, const StatusItem* left, const StatusItem* right,
+                                  std::vector<const StatusItem*> row);
+
+    // World+Input.cpp
+    std::optional<Pid> route(Event& event);
+    void deliver(Pid pid, const Event& event);
+    const Window* targetWindow(const Event& event) const;
+    void pressItem(const StatusItem& item, const Event& event, bool closedItsMenu);
+    void lift(StatusItemID id);
+    void drop(StatusItemID id, Point location);
+    const Display* barDisplayUnder(Point location) const;
+    void openMenu(const StatusItem& item);
+    void closeMenu();
+    bool isInsideOpenMenu(Point location) const;
+
+    void notify(std::string_view name, nlohmann::json info = nlohmann::json::object());
+
+    WorldScheduler scheduler_;
+    ContinuousInstant start_;
+
+    std::vector<Display> displays_;
+    DisplayID nextDisplayId_ = 1;
+    DisplayID activeMenuBarDisplay_ = 0;
+    SpaceID nextSpaceId_ = 1;
+
+    std::vector<Process> processes_;
+    Pid nextPid_;
+    Pid windowServerPid_ = 0;
+    std::optional<Pid> frontmost_;
+    WindowStack windows_;
+
+    std::vector<StatusItem> statusItems_;
+    StatusItemID nextItemId_ = 1;
+    std::uint64_t nextSequence_ = 1;
+    double itemSpacing_ = 16;
+    DefaultsStore defaults_;
+    std::optional<StatusItemID> heldItem_;
+    std::optional<OpenMenu> openMenu_;
+
+    EventPipeline events_;
+    Point pointer_;
+    int cursorHideCount_ = 0;
+    std::map<EventType, ContinuousInstant> lastUserInput_;
+
+    FaultPlan faults_;
+    std::map<ObserverId, std::function<void(const WorldNotification&)>> observers_;
+    ObserverId nextObserver_ = 1;
+};
+
+}  // namespace vell::sim

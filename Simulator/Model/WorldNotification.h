@@ -1,0 +1,28 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace vell::sim {
+
+// Something that happened in the world that processes may be told about. `info` carries "pid" for the
+// application notifications and "item"/"button" for a press on a status item without a menu.
+struct WorldNotification {
+    std::string name;
+    nlohmann::json info = nlohmann::json::object();
+};
+
+namespace notifications {
+inline constexpr std::string_view didLaunchApplication = "didLaunchApplication";
+inline constexpr std::string_view didTerminateApplication = "didTerminateApplication";
+inline constexpr std::string_view didActivateApplication = "didActivateApplication";
+inline constexpr std::string_view didDeactivateApplication = "didDeactivateApplication";
+inline constexpr std::string_view activeSpaceDidChange = "activeSpaceDidChange";
+inline constexpr std::string_view screenParametersDidChange = "screenParametersDidChange";
+inline constexpr std::string_view menuBarLayoutDidChange = "menuBarLayoutDidChange";
+inline constexpr std::string_view statusItemPressed = "statusItemPressed";
+}  // namespace notifications
+
+}  // namespace vell::sim

@@ -1,0 +1,120 @@
+#include "Simulator/Model/MenuBarRenderer.h"
+#include "Simulator/Service/Scenario.h"
+#include "Simulator/Service/CallTable.h"
+#include "Simulator/Service/Codec.h"
+
+namespace vell::sim {
+
+namespace {
+
+using nlohmann::json;
+
+const Display& chosenDisplay(const CallContext& call) {
+    const DisplayID id = call.args.value("display", call.world.activeMenuBarDisplay());
+    const Display* display = call.world.display(id);
+    if (!display) throw std::invalid_argument("no display " + std::to_string(id));
+    return *display;
+}
+
+const StatusItem& itemOfWindow(const CallContext& call) {
+    const auto window = call.args.at("window").get<WindowNumber>();
+    const StatusItem* item = call.world.statusItemWithWindow(window);
+    if (!item) throw std::invalid_argument("window " + std::to_string(window) + " is not a status item's window");
+    return *item;
+}
+
+Pid applicationNamed(const CallContext& call) {
+    if (call.args.contains("pid")) return call.args.at("pid").get<Pid>();
+    const auto bundleIdentifier = call.args.at("bundleIdentifier").get<std::string>();
+    const Process* process = call.world.processWithBundleIdentifier(bundleIdentifier);
+    if (!process) throw std::invalid_argument("no running application " + bundleIdentifier);
+    return process->pid;
+}
+
+json layoutLine(const World& world, const StatusItem& item) {
+    const Window& window = *world.windows().find(item.window);
+    const Process* owner = world.process(window.owner);
+    return {{"window", window.number},
+            {"x", window.bounds.minX()},
+            {"width", window.bounds.width()},
+            {"pid", window.owner},
+            {"owner", owner ? owner->name : ""},
+            {"title", window.title.value_or("")},
+            {"onScreen", window.onScreen}};
+}
+
+// The person at the mouse Command-drags the item's window and lets go at x, level with the item.
+void postCommandDrag(World& world, const StatusItem& item, double x) {
+    const Rect frame = world.windows().find(item.window)->bounds;
+    const Point start{frame.midX(), frame.midY()};
+    const Point end{x, frame.midY()};
+    const auto aimed = [&](EventType type, Point location, EventFlags flags) {
+        Event event = Event::mouse(type, location, MouseButton::left);
+        event.setFlags(flags);
+        event.setIntegerField(EventField::windowServerWindowNumber, item.window);
+        world.post(event, TapLocation::session(), InputOrigin::user);
+    };
+    aimed(EventType::leftMouseDown, start, eventFlags::command);
+    aimed(EventType::leftMouseDragged, end, eventFlags::command);
+    aimed(EventType::leftMouseUp, end, 0);
+}
+
+}  // namespace
+
+void addControlCalls(CallTable& calls) {
+    calls["control.layout"] = [](CallContext& call) {
+        const Display& display = chosenDisplay(call);
+        json lines = json::array();
+        for (const StatusItem* item : call.world.itemsLeftToRight(display.id)) lines.push_back(layoutLine(call.world, *item));
+        return Reply::success({{"display", display.id}, {"items", lines}});
+    };
+    calls["control.snapshot"] = [](CallContext& call) {
+        const Display& display = chosenDisplay(call);
+        json image = codec::encode(renderMenuBar(call.world, display.id));
+        image["display"] = display.id;
+        return Reply::success(image);
+    };
+    calls["control.drag"] = [](CallContext& call) {
+        postCommandDrag(call.world, itemOfWindow(call), call.args.at("x").get<double>());
+        return Reply::success();
+    };
+    calls["control.launch"] = [](CallContext& call) { return Reply::success(launchApplicationFrom(call.world, call.args)); };
+    calls["control.quit"] = [](CallContext& call) {
+        const Pid pid = applicationNamed(call);
+        if (!call.world.process(pid)) throw std::invalid_argument("no process " + std::to_string(pid));
+        call.world.quit(pid);
+        return Reply::success();
+    };
+    calls["control.addItem"] = [](CallContext& call) {
+        const StatusItemID id = addItemFrom(call.world, applicationNamed(call), call.args.at("item"));
+        return Reply::success(layoutLine(call.world, *call.world.statusItem(id)));
+    };
+    calls["control.removeItem"] = [](CallContext& call) {
+        call.world.removeStatusItem(itemOfWindow(call).id);
+        return Reply::success();
+    };
+    calls["control.setImage"] = [](CallContext& call) {
+        call.world.setGlyph(itemOfWindow(call).id, call.args.at("glyph").get<std::string>());
+        return Reply::success();
+    };
+    calls["control.attachDisplay"] = [](CallContext& call) { return Reply::success(attachDisplayFrom(call.world, call.args)); };
+    calls["control.detachDisplay"] = [](CallContext& call) {
+        if (!call.args.contains("display")) throw std::invalid_argument("which display?");
+        call.world.detachDisplay(chosenDisplay(call).id);
+        return Reply::success();
+    };
+    calls["control.setUnresponsive"] = [](CallContext& call) {
+        call.world.setUnresponsive(applicationNamed(call), call.args.at("unresponsive").get<bool>());
+        return Reply::success();
+    };
+    calls["control.injectFault"] = [](CallContext& call) {
+        call.world.faults().arm(codec::decodeFault(call.args));
+        return Reply::success();
+    };
+    calls["control.clearFaults"] = [](CallContext& call) {
+        call.world.faults().clear();
+        return Reply::success();
+    };
+}
+
+}  // namespace vell::sim

@@ -1,0 +1,97 @@
+#include "Simulator/Service/CallTable.h"
+#include "Simulator/Service/Codec.h"
+
+namespace vell::sim {
+
+namespace {
+
+using nlohmann::json;
+
+TapID ownTap(const CallContext& call) {
+    const auto tap = call.args.at("tap").get<TapID>();
+    if (!call.session.taps.contains(tap)) throw std::invalid_argument("no such event tap of this connection");
+    return tap;
+}
+
+// Hands each tapped event to the connection; an active filter's verdict comes back with events.tapVerdict.
+// The connection's taps end with it, so the handler may refer to the session.
+TapHandler forwardToSession(Session& session, std::shared_ptr<const TapID> tapId, bool listenOnly) {
+    return [&session, tapId, listenOnly](const Event& event, TapVerdict verdict) {
+        std::uint64_t sequence = 0;
+        if (!listenOnly) {
+            sequence = session.nextVerdict++;
+            session.pendingVerdicts.emplace(sequence, std::move(verdict));
+        }
+        session.push({{"push", "tap"}, {"tap", *tapId}, {"sequence", sequence}, {"event", codec::encode(event)}});
+    };
+}
+
+}  // namespace
+
+void addEventCalls(CallTable& calls) {
+    calls["events.post"] = [](CallContext& call) {
+        Event event = codec::decodeEvent(call.args.at("event"));
+        const TapLocation location = codec::decodeTapLocation(call.args.at("location"));
+        if (call.fault && call.fault->kind == FaultKind::delayEvent) {
+            call.world.postAfter(call.fault->delay, std::move(event), location);
+        } else {
+            call.world.post(std::move(event), location);
+        }
+        return Reply::success();
+    };
+    calls["events.createTap"] = [](CallContext& call) {
+        const TapRequest request = codec::decodeTapRequest(call.args);
+        // The handler needs the tap's identifier, which only exists once the tap does.
+        auto tapId = std::make_shared<TapID>(0);
+        const TapID id =
+            call.world.addTap(request, forwardToSession(call.session, tapId, request.options == TapOptions::listenOnly));
+        *tapId = id;
+        call.session.taps.insert(id);
+        return Reply::success(id);
+    };
+    calls["events.setTapEnabled"] = [](CallContext& call) {
+        call.world.setTapEnabled(ownTap(call), call.args.at("enabled").get<bool>());
+        return Reply::success();
+    };
+    calls["events.isTapEnabled"] = [](CallContext& call) {
+        const auto enabled = call.world.isTapEnabled(ownTap(call));
+        return Reply::success(enabled ? json(*enabled) : json());
+    };
+    calls["events.removeTap"] = [](CallContext& call) {
+        const TapID tap = ownTap(call);
+        call.world.removeTap(tap);
+        call.session.taps.erase(tap);
+        return Reply::success();
+    };
+    calls["events.tapVerdict"] = [](CallContext& call) {
+        const auto found = call.session.pendingVerdicts.find(call.args.at("sequence").get<std::uint64_t>());
+        if (found == call.session.pendingVerdicts.end()) return Reply::success();
+        const TapVerdict verdict = std::move(found->second);
+        call.session.pendingVerdicts.erase(found);
+        const json& event = call.args.at("event");
+        verdict(event.is_null() ? std::nullopt : std::optional(codec::decodeEvent(event)));
+        return Reply::success();
+    };
+    calls["events.secondsSinceLastEventType"] = [](CallContext& call) {
+        const json& type = call.args.value("type", json());
+        const auto since = call.world.timeSinceUserInput(
+            type.is_null() ? std::nullopt : std::optional(static_cast<EventType>(type.get<std::uint32_t>())));
+        return Reply::success(toSeconds(since));
+    };
+    calls["cursor.location"] = [](CallContext& call) { return Reply::success(codec::encode(call.world.pointer())); };
+    calls["cursor.warp"] = [](CallContext& call) {
+        call.world.warpPointer(codec::decodePoint(call.args.at("location")));
+        return Reply::success();
+    };
+    calls["cursor.hide"] = [](CallContext& call) {
+        call.world.hideCursor();
+        return Reply::success();
+    };
+    calls["cursor.show"] = [](CallContext& call) {
+        call.world.showCursor();
+        return Reply::success();
+    };
+    calls["cursor.isVisible"] = [](CallContext& call) { return Reply::success(call.world.isCursorVisible()); };
+}
+
+}  // namespace vell::sim

@@ -1,0 +1,55 @@
+#include "Simulator/Service/FaultEffects.h"
+
+#include "Platform/WindowServer/WindowDescriptionKeys.h"
+
+namespace vell::sim {
+
+namespace {
+
+using nlohmann::json;
+
+// The first window an answer names: the first of a list of numbers or of window descriptions.
+std::optional<WindowNumber> firstWindowIn(const json& result) {
+    if (!result.is_array() || result.empty()) return std::nullopt;
+    const json& first = result.front();
+    if (first.is_number_unsigned()) return first.get<WindowNumber>();
+    if (first.is_object() && first.contains(kCGWindowNumber)) return first.at(kCGWindowNumber).get<WindowNumber>();
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Reply> answerInsteadOfCall(const Fault& fault) {
+    switch (fault.kind) {
+        case FaultKind::errorCode: return Reply::failure(fault.errorCode, "injected fault");
+        case FaultKind::missingValue:
+        case FaultKind::loseEvent: return Reply::success(nullptr);
+        default: return std::nullopt;
+    }
+}
+
+void applyAfterCall(const Fault& fault, Reply& reply, World& world) {
+    switch (fault.kind) {
+        case FaultKind::wrongType: reply.result = mistyped(reply.result); break;
+        case FaultKind::vanishWindow: {
+            const auto window = fault.target ? std::optional(static_cast<WindowNumber>(fault.target)) : firstWindowIn(reply.result);
+            if (window) world.closeWindow(*window);
+            break;
+        }
+        case FaultKind::stopAnswering: world.setUnresponsive(static_cast<Pid>(fault.target), true); break;
+        case FaultKind::unplugDisplay: world.detachDisplay(static_cast<DisplayID>(fault.target)); break;
+        default: break;
+    }
+}
+
+json mistyped(const json& value) {
+    if (value.is_array()) {
+        json texts = json::array();
+        for (const json& element : value) texts.push_back(element.dump());
+        return texts;
+    }
+    if (value.is_string()) return 0;
+    return value.dump();
+}
+
+}  // namespace vell::sim

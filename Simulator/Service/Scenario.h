@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Simulator/Model/World.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+#include <string_view>
+
+namespace vell::sim {
+
+// A scenario that cannot be read; the message names the offending entry ("applications[3].items[0]: ...").
+class ScenarioError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Sets the world up as the scenario describes (format: Simulator/README.md): displays, applications with
+// their windows and status items, and stored defaults. Throws ScenarioError.
+void loadScenario(World& world, const nlohmann::json& scenario);
+
+// Single entries of a scenario, as the control commands take them too. They throw ScenarioError or the
+// JSON library's exceptions. An item's "hostedFor" names a running application by bundle identifier.
+DisplayID attachDisplayFrom(World& world, const nlohmann::json& entry);
+Pid launchApplicationFrom(World& world, const nlohmann::json& entry);
+StatusItemID addItemFrom(World& world, Pid owner, const nlohmann::json& entry);
+
+// Parses scenario text; throws ScenarioError when it is not JSON.
+nlohmann::json parseScenario(std::string_view text);
+
+// The built-in scenario: a 14-inch MacBook Pro with its notch and a crowded menu bar
+// (Simulator/Scenarios/macbook-pro-14.json, built into the program).
+std::string_view defaultScenarioText();
+
+}  // namespace vell::sim

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Simulator/Model/EventTapTypes.h"
+#include "Simulator/Model/World.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace vell::sim {
+
+using SessionId = std::uint64_t;
+// Sends a message to the session's peer without waiting; must not call back into the service.
+using PushSink = std::function<void(nlohmann::json)>;
+
+// One connection to the world. A connection that introduces itself as a process is that process: it
+// launches with the connection and quits when the connection ends, taking its status items and taps along.
+struct Session {
+    SessionId id = 0;
+    PushSink push;
+    std::optional<Pid> process;
+    std::set<TapID> taps;
+    std::optional<World::ObserverId> observer;
+    std::map<std::uint64_t, TapVerdict> pendingVerdicts;
+    std::uint64_t nextVerdict = 1;
+    std::map<std::string, nlohmann::json, std::less<>> connectionProperties;
+};
+
+}  // namespace vell::sim

@@ -1,0 +1,25 @@
+#include "Simulator/Service/CallTable.h"
+#include "Simulator/Service/Codec.h"
+
+namespace vell::sim {
+
+void addSessionCalls(CallTable& calls) {
+    // A connection may introduce itself as a process of the simulated Mac (Vell and its services do), with
+    // the process identifier it really has.
+    calls["session.hello"] = [](CallContext& call) {
+        if (call.session.process) throw std::invalid_argument("the connection already introduced itself");
+        if (!call.args.contains("process")) return Reply::success(nullptr);
+        const auto& process = call.args.at("process");
+        ApplicationDescription description;
+        description.pid = process.at("pid").get<Pid>();
+        description.bundleIdentifier = process.value("bundleIdentifier", std::string());
+        description.name = process.at("name").get<std::string>();
+        description.bundlePath = process.value("bundlePath", std::string());
+        description.activationPolicy = codec::decodeActivationPolicy(process.value("activationPolicy", nlohmann::json("regular")));
+        description.external = true;
+        call.session.process = call.world.launch(description);
+        return Reply::success(*call.session.process);
+    };
+}
+
+}  // namespace vell::sim

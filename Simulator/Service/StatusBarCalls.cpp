@@ -1,0 +1,82 @@
+#include "Simulator/Service/CallTable.h"
+#include "Simulator/Service/Codec.h"
+
+namespace vell::sim {
+
+namespace {
+
+using nlohmann::json;
+
+// The status bar's height on a display without a notch.
+constexpr double kStatusBarThickness = 24;
+
+// The caller's own item; others' items are not the caller's to change.
+const StatusItem& ownItem(const CallContext& call) {
+    const StatusItem* item = call.world.statusItem(call.args.at("item").get<StatusItemID>());
+    if (!item || item->owner != call.process()) throw std::invalid_argument("no such status item of this process");
+    return *item;
+}
+
+json describeItem(const World& world, const StatusItem& item) {
+    const Window& window = *world.windows().find(item.window);
+    return {{"item", item.id},
+            {"length", item.length},
+            {"autosaveName", item.autosaveName},
+            {"visible", item.visible},
+            {"window", item.window},
+            {"frame", codec::encode(window.bounds)},
+            {"onScreen", window.onScreen},
+            {"button", codec::encode(item.button)}};
+}
+
+const std::string& ownDomain(const CallContext& call) { return call.world.process(call.process())->bundleIdentifier; }
+
+}  // namespace
+
+void addStatusBarCalls(CallTable& calls) {
+    calls["statusBar.thickness"] = [](CallContext&) { return Reply::success(kStatusBarThickness); };
+    calls["statusBar.createItem"] = [](CallContext& call) {
+        StatusItemDescription description;
+        description.length = call.args.value("length", kVariableStatusItemLength);
+        description.glyph = "";  // a new status item's button is empty
+        const StatusItemID id = call.world.createStatusItem(call.process(), description);
+        return Reply::success(describeItem(call.world, *call.world.statusItem(id)));
+    };
+    calls["statusBar.removeItem"] = [](CallContext& call) {
+        call.world.removeStatusItem(ownItem(call).id);
+        return Reply::success();
+    };
+    calls["statusBar.item"] = [](CallContext& call) { return Reply::success(describeItem(call.world, ownItem(call))); };
+    calls["statusBar.setLength"] = [](CallContext& call) {
+        call.world.setLength(ownItem(call).id, call.args.at("length").get<double>());
+        return Reply::success();
+    };
+    calls["statusBar.setVisible"] = [](CallContext& call) {
+        call.world.setVisible(ownItem(call).id, call.args.at("visible").get<bool>());
+        return Reply::success();
+    };
+    calls["statusBar.setAutosaveName"] = [](CallContext& call) {
+        call.world.setAutosaveName(ownItem(call).id, call.args.at("name").get<std::string>());
+        return Reply::success();
+    };
+    calls["statusBar.setButton"] = [](CallContext& call) {
+        call.world.setButton(ownItem(call).id, codec::decodeButton(call.args.at("button")));
+        return Reply::success();
+    };
+    calls["statusBar.readDefault"] = [](CallContext& call) {
+        const json* value = call.world.defaults().value(ownDomain(call), call.args.at("key").get<std::string>());
+        return Reply::success(value ? *value : json());
+    };
+    calls["statusBar.writeDefault"] = [](CallContext& call) {
+        const auto key = call.args.at("key").get<std::string>();
+        const json& value = call.args.at("value");
+        if (value.is_null()) {
+            call.world.removeDefault(ownDomain(call), key);
+        } else {
+            call.world.setDefault(ownDomain(call), key, value);
+        }
+        return Reply::success();
+    };
+}
+
+}  // namespace vell::sim

@@ -1,0 +1,55 @@
+#include "Simulator/Service/CallTable.h"
+#include "Simulator/Service/Codec.h"
+
+namespace vell::sim {
+
+namespace {
+
+using nlohmann::json;
+
+json nullIfEmpty(const std::string& text) { return text.empty() ? json() : json(text); }
+
+json describeApplication(const World& world, const Process& process) {
+    const auto launched = std::chrono::duration_cast<std::chrono::milliseconds>(process.launchDate.time_since_epoch());
+    return {{"pid", process.pid},
+            {"bundleIdentifier", nullIfEmpty(process.bundleIdentifier)},
+            {"name", process.name},
+            {"bundlePath", nullIfEmpty(process.bundlePath)},
+            {"launchDate", launched.count()},
+            {"activationPolicy", codec::encode(process.activationPolicy)},
+            {"active", world.frontmost() == process.pid},
+            {"finishedLaunching", process.finishedLaunching}};
+}
+
+}  // namespace
+
+void addWorkspaceCalls(CallTable& calls) {
+    calls["workspace.runningApplications"] = [](CallContext& call) {
+        json applications = json::array();
+        for (const Process& process : call.world.processes()) applications.push_back(describeApplication(call.world, process));
+        return Reply::success(applications);
+    };
+    calls["workspace.frontmost"] = [](CallContext& call) {
+        const auto frontmost = call.world.frontmost();
+        return Reply::success(frontmost ? json(*frontmost) : json());
+    };
+    calls["workspace.activate"] = [](CallContext& call) {
+        const Pid pid = call.args.at("pid").get<Pid>();
+        call.world.activate(pid);
+        return Reply::success(call.world.frontmost() == pid);
+    };
+    calls["workspace.setActivationPolicy"] = [](CallContext& call) {
+        call.world.setActivationPolicy(call.process(), codec::decodeActivationPolicy(call.args.at("policy")));
+        return Reply::success(true);
+    };
+    calls["notifications.subscribe"] = [](CallContext& call) {
+        if (!call.session.observer) {
+            call.session.observer = call.world.observe([push = call.session.push](const WorldNotification& note) {
+                push({{"push", "notification"}, {"name", note.name}, {"info", note.info}});
+            });
+        }
+        return Reply::success();
+    };
+}
+
+}  // namespace vell::sim

@@ -1,0 +1,164 @@
+#include "Simulator/Tool/ClientCommands.h"
+
+#include "Simulator/Link/SocketLink.h"
+#include "Simulator/Link/SocketPath.h"
+#include "Simulator/Service/Codec.h"
+#include "Simulator/Tool/CommandLine.h"
+#include "Simulator/Tool/PngWriter.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <functional>
+
+namespace vell::sim {
+
+namespace {
+
+using nlohmann::json;
+
+struct ClientCommand {
+    const char* name;
+    const char* usage;
+    std::set<std::string> options;
+    std::size_t minimum;
+    std::size_t maximum;
+    std::function<void(Link&, const CommandArguments&)> run;
+};
+
+std::uint64_t parseWhole(const std::string& word, const std::string& what) {
+    const double value = parseNumber(word, what);
+    if (value < 0 || value != std::floor(value)) throw UsageError(what + " must be a whole number, not \"" + word + "\"");
+    return static_cast<std::uint64_t>(value);
+}
+
+json callOrThrow(Link& link, std::string_view method, json args) {
+    const Reply reply = link.call(method, std::move(args));
+    if (!reply.ok()) throw std::runtime_error(reply.message.empty() ? "error " + std::to_string(reply.error) : reply.message);
+    return reply.result;
+}
+
+json withDisplay(const CommandArguments& arguments) {
+    json args = json::object();
+    if (arguments.has("display")) args["display"] = parseWhole(arguments.option("display"), "--display");
+    return args;
+}
+
+// A number or a bundle identifier names an application.
+json applicationNamed(const std::string& word) {
+    if (!word.empty() && word.find_first_not_of("0123456789") == std::string::npos) return {{"pid", std::stoi(word)}};
+    return {{"bundleIdentifier", word}};
+}
+
+void printLayout(Link& link, const CommandArguments& arguments) {
+    const json layout = callOrThrow(link, "control.layout", withDisplay(arguments));
+    for (const json& item : layout.at("items")) {
+        fmt::print("{}\t{}\t{}\t{}\t{}\t{}\t{}\n", item.at("window").get<std::uint32_t>(), item.at("x").get<double>(),
+                   item.at("width").get<double>(), item.at("pid").get<int>(), item.at("owner").get<std::string>(),
+                   item.at("title").get<std::string>(), item.at("onScreen").get<bool>() ? "on-screen" : "off-screen");
+    }
+}
+
+void saveSnapshot(Link& link, const CommandArguments& arguments) {
+    writePng(arguments.positional.at(0), codec::decodeImage(callOrThrow(link, "control.snapshot", withDisplay(arguments))));
+}
+
+void drag(Link& link, const CommandArguments& arguments) {
+    if (!arguments.has("to")) throw UsageError("drag needs --to X");
+    callOrThrow(link, "control.drag",
+                {{"window", parseWhole(arguments.positional.at(0), "WINDOW")}, {"x", arguments.number("to", 0)}});
+}
+
+void launch(Link& link, const CommandArguments& arguments) {
+    const std::string& bundleIdentifier = arguments.positional.at(0);
+    json args = {{"bundleIdentifier", bundleIdentifier},
+                 {"name", arguments.option("name", bundleIdentifier.substr(bundleIdentifier.rfind('.') + 1))},
+                 {"activationPolicy", arguments.option("policy", "regular")}};
+    fmt::print("{}\n", callOrThrow(link, "control.launch", args).get<int>());
+}
+
+void quit(Link& link, const CommandArguments& arguments) {
+    callOrThrow(link, "control.quit", applicationNamed(arguments.positional.at(0)));
+}
+
+void addItem(Link& link, const CommandArguments& arguments) {
+    json item = {{"autosaveName", arguments.positional.at(1)}, {"title", arguments.option("title")}};
+    if (arguments.has("glyph")) item["glyph"] = arguments.option("glyph");
+    if (arguments.has("length")) item["length"] = arguments.number("length", 0);
+    if (arguments.has("position")) item["position"] = arguments.number("position", 0);
+    if (arguments.has("hosted-for")) item["hostedFor"] = arguments.option("hosted-for");
+    json args = applicationNamed(arguments.positional.at(0));
+    args["item"] = item;
+    fmt::print("{}\n", callOrThrow(link, "control.addItem", args).at("window").get<std::uint32_t>());
+}
+
+void removeItem(Link& link, const CommandArguments& arguments) {
+    callOrThrow(link, "control.removeItem", {{"window", parseWhole(arguments.positional.at(0), "WINDOW")}});
+}
+
+void setImage(Link& link, const CommandArguments& arguments) {
+    callOrThrow(link, "control.setImage",
+                {{"window", parseWhole(arguments.positional.at(0), "WINDOW")}, {"glyph", arguments.positional.at(1)}});
+}
+
+void attachDisplay(Link& link, const CommandArguments& arguments) {
+    json display = {{"name", arguments.option("name", "Display")},
+                    {"size", {parseNumber(arguments.positional.at(0), "WIDTH"), parseNumber(arguments.positional.at(1), "HEIGHT")}},
+                    {"scale", arguments.number("scale", 2)}};
+    if (arguments.has("notch")) {
+        const std::string notch = arguments.option("notch");
+        const auto separator = notch.find('x');
+        if (separator == std::string::npos) throw UsageError("--notch must be WIDTHxHEIGHT");
+        display["notch"] = {{"width", parseNumber(notch.substr(0, separator), "--notch width")},
+                            {"height", parseNumber(notch.substr(separator + 1), "--notch height")}};
+    }
+    fmt::print("{}\n", callOrThrow(link, "control.attachDisplay", display).get<std::uint32_t>());
+}
+
+void detachDisplay(Link& link, const CommandArguments& arguments) {
+    callOrThrow(link, "control.detachDisplay", {{"display", parseWhole(arguments.positional.at(0), "DISPLAY")}});
+}
+
+const std::vector<ClientCommand>& clientCommands() {
+    static const std::vector<ClientCommand> commands = {
+        {"layout", "layout [--display N]", {"display"}, 0, 0, printLayout},
+        {"snapshot", "snapshot [--display N] FILE.png", {"display"}, 1, 1, saveSnapshot},
+        {"drag", "drag WINDOW --to X", {"to"}, 1, 1, drag},
+        {"launch", "launch BUNDLE_ID [--name NAME] [--policy regular|accessory|prohibited]", {"name", "policy"}, 1, 1, launch},
+        {"quit", "quit PID|BUNDLE_ID", {}, 1, 1, quit},
+        {"add-item", "add-item PID|BUNDLE_ID AUTOSAVE_NAME [--title T] [--glyph G] [--length L] [--position P] [--hosted-for BUNDLE_ID]",
+         {"title", "glyph", "length", "position", "hosted-for"}, 2, 2, addItem},
+        {"remove-item", "remove-item WINDOW", {}, 1, 1, removeItem},
+        {"set-image", "set-image WINDOW GLYPH", {}, 2, 2, setImage},
+        {"attach-display", "attach-display WIDTH HEIGHT [--name NAME] [--scale S] [--notch WIDTHxHEIGHT]",
+         {"name", "scale", "notch"}, 2, 2, attachDisplay},
+        {"detach-display", "detach-display DISPLAY", {}, 1, 1, detachDisplay},
+    };
+    return commands;
+}
+
+}  // namespace
+
+bool runClientCommand(const std::string& name, const std::vector<std::string>& words) {
+    for (const ClientCommand& command : clientCommands()) {
+        if (name != command.name) continue;
+        CommandArguments arguments;
+        try {
+            arguments = parseCommandArguments(words, command.options, command.minimum, command.maximum);
+        } catch (const UsageError& error) {
+            throw UsageError(std::string(error.what()) + " (usage: vell-sim " + command.usage + ")");
+        }
+        const auto link = SocketLink::connect(simulatorSocketPath(), nullptr);
+        command.run(*link, arguments);
+        return true;
+    }
+    return false;
+}
+
+std::string clientCommandUsage() {
+    std::string usage;
+    for (const ClientCommand& command : clientCommands()) usage += std::string("       vell-sim ") + command.usage + "\n";
+    return usage;
+}
+
+}  // namespace vell::sim

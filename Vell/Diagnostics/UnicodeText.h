@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vell {
+
+// Small questions about UTF-8 text, answered by ICU. White space is Unicode's, line breaks included.
+
+// The number of user-perceived characters (extended grapheme clusters).
+std::size_t characterCount(std::string_view text);
+
+// The text without leading and trailing white space.
+std::string trimmingWhiteSpace(std::string_view text);
+
+// The maximal runs of characters that are not white space, in order.
+std::vector<std::string> whiteSpaceSeparatedWords(std::string_view text);
+
+}  // namespace vell

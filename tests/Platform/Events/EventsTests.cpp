@@ -1,0 +1,191 @@
+#include "Platform/Events/EventSource.h"
+#include "Platform/Events/SimulatedCursor.h"
+#include "Platform/Events/SimulatedEventSystem.h"
+#include "tests/Simulator/SimulatedMacFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace vell {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+
+class EventsTest : public sim::test::SimulatedMacTest {
+protected:
+    SimulatedEventSystem events{vell};
+    SimulatedCursor cursor{vell};
+    sim::Pid app = launch("com.example.app");
+    sim::StatusItemID item = addItem(app, "item", 10);
+    sim::StatusItemID neighbour = addItem(app, "neighbour", 20);
+    EventSource hidSource{EventSourceStateID::hidSystem};
+    std::vector<std::string> log;
+
+    Point centreOf(sim::StatusItemID id) const { return {frameOf(id).midX(), frameOf(id).midY()}; }
+
+    static Event marker(std::int64_t userData) {
+        Event event;
+        event.setIntegerField(EventField::eventSourceUserData, userData);
+        return event;
+    }
+
+    Event commandPress(sim::StatusItemID id, Point at) const {
+        Event press = hidSource.mouseEvent(EventType::leftMouseDown, at, MouseButton::left);
+        press.setFlags(eventFlags::command);
+        press.setIntegerField(EventField::windowServerWindowNumber, windowOf(id).number);
+        press.setIntegerField(EventField::eventSourceUserData, 500);
+        return press;
+    }
+
+    void arm(const std::string& call, sim::FaultKind kind, Duration delay = {}) {
+        sim::Fault fault;
+        fault.call = call;
+        fault.kind = kind;
+        fault.delay = delay;
+        world.faults().arm(fault);
+    }
+};
+
+// A click delivered the way the system delivers it: an entry marker to the owner, the click to the session once
+// the marker is back, and an exit marker once the click has been seen.
+TEST_F(EventsTest, MarkersAndTapsCarryAClickThroughItsDeliveryCycle) {
+    const auto location = EventTapLocation::process(app);
+    Event click = hidSource.mouseEvent(EventType::leftMouseDown, centreOf(item), MouseButton::left);
+    click.setIntegerField(EventField::eventSourceUserData, 7);
+    const Event entry = marker(1);
+    const Event exit = marker(2);
+    bool finished = false;
+
+    auto markers = events.createTap(location, EventTapPlacement::headInsert, EventTapOptions::defaultTap,
+                                    eventMaskBit(EventType::null), [&](const Event& event) -> std::optional<Event> {
+                                        const auto data = event.integerField(EventField::eventSourceUserData);
+                                        if (data == 1) {
+                                            log.push_back("entry back");
+                                            events.post(click, EventTapLocation::sessionEventTap());
+                                            return std::nullopt;
+                                        }
+                                        if (data == 2) {
+                                            log.push_back("exit back");
+                                            finished = true;
+                                            return std::nullopt;
+                                        }
+                                        return event;
+                                    });
+    auto echo = events.createTap(EventTapLocation::sessionEventTap(), EventTapPlacement::tailAppend,
+                                 EventTapOptions::listenOnly, eventMaskBit(EventType::leftMouseDown),
+                                 [&](const Event& event) -> std::optional<Event> {
+                                     if (event.integerField(EventField::eventSourceUserData) == 7) {
+                                         log.push_back("click seen");
+                                         events.post(exit, location);
+                                     }
+                                     return std::nullopt;
+                                 });
+    ASSERT_TRUE(markers && echo);
+
+    events.post(entry, location);
+    settle();
+
+    EXPECT_TRUE(finished);
+    EXPECT_THAT(log, ElementsAre("entry back", "click seen", "exit back"));
+    EXPECT_EQ(world.openMenuItem(), item) << "the click reached the item, and a listener cannot drop it";
+}
+
+TEST_F(EventsTest, AnActiveTapCanStopACommandDragAndADisabledOneCannot) {
+    auto guard = events.createTap(EventTapLocation::sessionEventTap(), EventTapPlacement::headInsert,
+                                  EventTapOptions::defaultTap, kAnyMouseEventMask, [&](const Event& event) -> std::optional<Event> {
+                                      log.push_back("stopped");
+                                      if (event.flags() & eventFlags::command) return std::nullopt;
+                                      return event;
+                                  });
+    const Rect before = frameOf(item);
+
+    events.post(commandPress(item, centreOf(item)), EventTapLocation::sessionEventTap());
+    settle();
+    EXPECT_EQ(frameOf(item), before);
+    EXPECT_TRUE(guard->isEnabled());
+
+    guard->setEnabled(false);
+    EXPECT_FALSE(guard->isEnabled());
+    events.post(commandPress(item, centreOf(item)), EventTapLocation::sessionEventTap());
+    settle();
+    EXPECT_DOUBLE_EQ(frameOf(item).minX(), -1) << "the item was picked up";
+    EXPECT_THAT(log, ElementsAre("stopped"));
+
+    guard->invalidate();
+    EXPECT_FALSE(guard->isEnabled());
+    guard->setEnabled(true);
+    events.post(commandPress(neighbour, centreOf(neighbour)), EventTapLocation::sessionEventTap());
+    settle();
+    EXPECT_THAT(log, ElementsAre("stopped")) << "an invalidated tap is gone";
+}
+
+TEST_F(EventsTest, ASyntheticCommandDragMovesAnItemAndTheMoveIsStored) {
+    events.post(commandPress(item, {centreOf(neighbour).x - 20, 5}), EventTapLocation::process(app));
+    settle();
+    Event release = hidSource.mouseEvent(EventType::leftMouseUp, {frameOf(neighbour).minX() - 1, 5}, MouseButton::left);
+    release.setIntegerField(EventField::windowServerWindowNumber, windowOf(neighbour).number);
+    events.post(release, EventTapLocation::process(app));
+    settle();
+
+    EXPECT_THAT(barOrder(builtIn), ElementsAre("item", "neighbour"));
+    EXPECT_EQ(storedPosition(item), 21);
+    EXPECT_EQ(release.integerField(EventField::eventSourceStateID), 1) << "events made from a source carry its state";
+}
+
+TEST_F(EventsTest, LostAndDelayedEventsShowAtTheTaps) {
+    auto listener = events.createTap(EventTapLocation::process(app), EventTapPlacement::headInsert, EventTapOptions::listenOnly,
+                                     eventMaskBit(EventType::null), [&](const Event& event) -> std::optional<Event> {
+                                         log.push_back(std::to_string(event.integerField(EventField::eventSourceUserData)));
+                                         return event;
+                                     });
+    arm("events.post", sim::FaultKind::loseEvent);
+    events.post(marker(1), EventTapLocation::process(app));
+    arm("events.post", sim::FaultKind::delayEvent, 30ms);
+    events.post(marker(2), EventTapLocation::process(app));
+    events.post(marker(3), EventTapLocation::process(app));
+    settle();
+    EXPECT_THAT(log, ElementsAre("3"));
+    time.advance(30ms);
+    EXPECT_THAT(log, ElementsAre("3", "2"));
+}
+
+TEST_F(EventsTest, AProcessThatStoppedAnsweringHoldsWhatIsPostedToItUntilItAnswers) {
+    int seen = 0;
+    auto tap = events.createTap(EventTapLocation::process(app), EventTapPlacement::headInsert, EventTapOptions::listenOnly,
+                                eventMaskBit(EventType::null), [&](const Event& event) -> std::optional<Event> {
+                                    ++seen;
+                                    return event;
+                                });
+    world.setUnresponsive(app, true);
+    events.post(marker(1), EventTapLocation::process(app));
+    time.advance(5s);
+    EXPECT_EQ(seen, 0);
+    world.setUnresponsive(app, false);
+    settle();
+    EXPECT_EQ(seen, 1);
+}
+
+TEST_F(EventsTest, TheCursorMovesHidesAndCountsAndOnlyThePersonsInputIsInput) {
+    EXPECT_EQ(cursor.warp({100, 200}), CGError::success);
+    EXPECT_EQ(cursor.location(), (Point{100, 200}));
+    events.post(hidSource.mouseEvent(EventType::mouseMoved, {300, 5}, MouseButton::left), EventTapLocation::sessionEventTap());
+    settle();
+    EXPECT_EQ(cursor.location(), (Point{300, 5})) << "a mouse event posted to the session moves the pointer";
+
+    cursor.hide();
+    cursor.hide();
+    cursor.show();
+    EXPECT_FALSE(cursor.isVisible());
+    cursor.show();
+    EXPECT_TRUE(cursor.isVisible());
+
+    time.advance(4s);
+    EXPECT_DOUBLE_EQ(events.secondsSinceLastEventType(std::nullopt), 4);
+    world.post(Event(EventType::keyDown), sim::TapLocation::session(), sim::InputOrigin::user);
+    time.advance(1500ms);
+    EXPECT_DOUBLE_EQ(events.secondsSinceLastEventType(EventType::keyDown), 1.5);
+    EXPECT_DOUBLE_EQ(events.secondsSinceLastEventType(EventType::leftMouseDown), 5.5);
+}
+
+}  // namespace
+}  // namespace vell

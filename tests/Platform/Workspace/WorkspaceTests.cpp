@@ -1,0 +1,90 @@
+#include "Platform/Workspace/SimulatedWorkspace.h"
+#include "tests/Simulator/SimulatedMacFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace vell {
+namespace {
+
+using ::testing::ElementsAre;
+using Kind = WorkspaceNotificationKind;
+
+class WorkspaceTest : public sim::test::SimulatedMacTest {
+protected:
+    SimulatedWorkspace workspace{vell};
+    std::vector<WorkspaceNotification> seen;
+    Subscription subscription = workspace.notifications().sink([this](const WorkspaceNotification& note) { seen.push_back(note); });
+
+    std::vector<std::string> names() {
+        std::vector<std::string> result;
+        for (const auto& application : workspace.runningApplications()) result.push_back(application.localizedName);
+        return result;
+    }
+};
+
+TEST_F(WorkspaceTest, ListsRunningApplicationsInLaunchOrderWithVellAmongThem) {
+    time.advance(std::chrono::seconds(90));
+    const sim::Pid app = launch("com.example.app");
+
+    EXPECT_THAT(names(), ElementsAre("Window Server", "Vell", "app"));
+    const auto vellItself = workspace.runningApplication(vellPid());
+    ASSERT_TRUE(vellItself);
+    EXPECT_EQ(vellItself->bundleIdentifier, "com.dravik.Vell");
+    EXPECT_EQ(vellItself->activationPolicy, ActivationPolicy::accessory);
+
+    const auto launched = workspace.runningApplication(app);
+    ASSERT_TRUE(launched);
+    EXPECT_EQ(launched->bundlePath, "/Applications/app.app");
+    EXPECT_EQ(launched->launchDate, VirtualTime::defaultWallStart() + std::chrono::seconds(90));
+    EXPECT_TRUE(launched->isFinishedLaunching);
+    EXPECT_FALSE(workspace.runningApplication(4242));
+
+    const auto windowServer = workspace.runningApplication(world.windowServerPid());
+    EXPECT_FALSE(windowServer->bundleIdentifier);
+    EXPECT_EQ(windowServer->activationPolicy, ActivationPolicy::prohibited);
+}
+
+TEST_F(WorkspaceTest, ActivatingAnApplicationMakesItFrontmostAndIsAnnounced) {
+    const sim::Pid first = launch("com.example.first");
+    const sim::Pid second = launch("com.example.second");
+    EXPECT_FALSE(workspace.frontmostApplication());
+
+    EXPECT_TRUE(workspace.activate(first));
+    EXPECT_TRUE(workspace.activate(second));
+    EXPECT_EQ(workspace.frontmostApplication()->processIdentifier, second);
+    EXPECT_TRUE(workspace.runningApplication(second)->isActive);
+    EXPECT_FALSE(workspace.runningApplication(first)->isActive);
+    EXPECT_FALSE(workspace.activate(4242));
+
+    settle();
+    EXPECT_THAT(seen, ElementsAre(WorkspaceNotification{Kind::didLaunchApplication, first},
+                                  WorkspaceNotification{Kind::didLaunchApplication, second},
+                                  WorkspaceNotification{Kind::didActivateApplication, first},
+                                  WorkspaceNotification{Kind::didDeactivateApplication, first},
+                                  WorkspaceNotification{Kind::didActivateApplication, second}));
+}
+
+TEST_F(WorkspaceTest, AnnouncesTerminationsAndSpaceChanges) {
+    const sim::Pid app = launch("com.example.app");
+    const sim::SpaceID second = world.addSpace(builtIn, sim::SpaceKind::ordinary);
+    settle();
+    seen.clear();
+
+    world.quit(app);
+    world.switchSpace(builtIn, second);
+    settle();
+
+    EXPECT_THAT(seen, ElementsAre(WorkspaceNotification{Kind::didTerminateApplication, app},
+                                  WorkspaceNotification{Kind::activeSpaceDidChange, std::nullopt}));
+    EXPECT_THAT(names(), ElementsAre("Window Server", "Vell"));
+}
+
+TEST_F(WorkspaceTest, TheApplicationSetsItsOwnActivationPolicy) {
+    workspace.setActivationPolicy(ActivationPolicy::regular);
+    EXPECT_EQ(workspace.runningApplication(vellPid())->activationPolicy, ActivationPolicy::regular);
+    workspace.setActivationPolicy(ActivationPolicy::accessory);
+    EXPECT_EQ(workspace.runningApplication(vellPid())->activationPolicy, ActivationPolicy::accessory);
+}
+
+}  // namespace
+}  // namespace vell

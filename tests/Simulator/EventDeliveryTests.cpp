@@ -1,0 +1,189 @@
+#include "tests/Simulator/WorldFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace vell::sim::test {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+
+// What a tap saw: its label and the user data of each event.
+struct Sighting {
+    std::string tap;
+    std::int64_t userData;
+    bool operator==(const Sighting&) const = default;
+};
+
+class EventDeliveryTest : public WorldTest {
+protected:
+    DisplayID display = world.attachDisplay(plainDisplay());
+    Pid app = launch("com.example.app");
+    StatusItemID item = addItem(app, "item", 10);
+    std::vector<Sighting> seen;
+
+    static Event marked(std::int64_t userData, EventType type = EventType::leftMouseDown) {
+        Event event = Event::mouse(type, {5, 500}, MouseButton::left);
+        event.setIntegerField(EventField::eventSourceUserData, userData);
+        return event;
+    }
+
+    Event aimedAtItem(std::int64_t userData) const {
+        Event event = marked(userData);
+        event.setIntegerField(EventField::windowServerWindowNumber, windowOf(item).number);
+        return event;
+    }
+
+    // A tap that records what it sees and passes it on unchanged.
+    TapID recorder(std::string label, TapLocation location, TapPlacement placement,
+                   TapOptions options = TapOptions::listenOnly, EventMask mask = kAnyMouseEventMask) {
+        return world.addTap({location, placement, options, mask}, [this, label](const Event& event, TapVerdict verdict) {
+            seen.push_back({label, event.integerField(EventField::eventSourceUserData)});
+            verdict(event);
+        });
+    }
+};
+
+TEST_F(EventDeliveryTest, TapsSeePostedEventsInOrderHeadInsertsBeforeTailAppends) {
+    recorder("tail", TapLocation::session(), TapPlacement::tailAppend);
+    recorder("head 1", TapLocation::session(), TapPlacement::headInsert, TapOptions::defaultFilter);
+    recorder("head 2", TapLocation::session(), TapPlacement::headInsert);
+
+    world.post(marked(1), TapLocation::session());
+    world.post(marked(2), TapLocation::session());
+    settle();
+
+    EXPECT_THAT(seen, ElementsAre(Sighting{"head 2", 1}, Sighting{"head 1", 1}, Sighting{"tail", 1},
+                                  Sighting{"head 2", 2}, Sighting{"head 1", 2}, Sighting{"tail", 2}));
+}
+
+TEST_F(EventDeliveryTest, SessionEventsGoOnToTheProcessOwningTheWindowTheyName) {
+    recorder("session", TapLocation::session(), TapPlacement::headInsert);
+    recorder("app", TapLocation::process(app), TapPlacement::headInsert);
+    recorder("window server", TapLocation::process(world.windowServerPid()), TapPlacement::headInsert);
+
+    world.post(aimedAtItem(7), TapLocation::session());
+    world.post(marked(8), TapLocation::session());  // hits no window: the window server keeps it
+    settle();
+
+    EXPECT_THAT(seen, ElementsAre(Sighting{"session", 7}, Sighting{"app", 7}, Sighting{"session", 8},
+                                  Sighting{"window server", 8}));
+}
+
+TEST_F(EventDeliveryTest, TheWindowServerFillsInTheWindowUnderThePointer) {
+    std::optional<Event> arrived;
+    world.addTap({TapLocation::process(app), TapPlacement::headInsert, TapOptions::listenOnly, kAnyMouseEventMask},
+                 [&](const Event& event, TapVerdict) { arrived = event; });
+    const Rect frame = frameOf(item);
+
+    world.post(Event::mouse(EventType::mouseMoved, {frame.midX(), frame.midY()}, MouseButton::left), TapLocation::session());
+    settle();
+
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(arrived->integerField(EventField::windowUnderMousePointer), windowOf(item).number);
+    EXPECT_EQ(arrived->integerField(EventField::windowUnderMousePointerThatCanHandleThisEvent), windowOf(item).number);
+    EXPECT_EQ(world.pointer(), (Point{frame.midX(), frame.midY()}));
+}
+
+TEST_F(EventDeliveryTest, AnActiveFilterCanDropOrChangeAnEventButAListenerCannot) {
+    world.addTap({TapLocation::session(), TapPlacement::tailAppend, TapOptions::listenOnly, kAnyMouseEventMask},
+                 [](const Event&, TapVerdict verdict) { verdict(std::nullopt); });
+    world.addTap({TapLocation::session(), TapPlacement::headInsert, TapOptions::defaultFilter, kAnyMouseEventMask},
+                 [](const Event& event, TapVerdict verdict) {
+                     if (event.integerField(EventField::eventSourceUserData) == 1) return verdict(std::nullopt);
+                     Event changed = event;
+                     changed.setIntegerField(EventField::eventSourceUserData, 20);
+                     verdict(changed);
+                 });
+    recorder("app", TapLocation::process(app), TapPlacement::headInsert);
+
+    world.post(aimedAtItem(1), TapLocation::session());
+    world.post(aimedAtItem(2), TapLocation::session());
+    settle();
+
+    EXPECT_THAT(seen, ElementsAre(Sighting{"app", 20}));
+}
+
+TEST_F(EventDeliveryTest, TapsOnlySeeTheirTypesAndNothingWhileDisabled) {
+    const TapID tap = recorder("nulls", TapLocation::process(app), TapPlacement::headInsert, TapOptions::defaultFilter,
+                               eventMaskBit(EventType::null));
+    Event marker;
+    marker.setIntegerField(EventField::eventSourceUserData, 1);
+
+    world.post(marker, TapLocation::process(app));
+    world.post(aimedAtItem(2), TapLocation::process(app));
+    settle();
+    world.setTapEnabled(tap, false);
+    world.post(marker, TapLocation::process(app));
+    settle();
+
+    EXPECT_THAT(seen, ElementsAre(Sighting{"nulls", 1}));
+    EXPECT_EQ(world.isTapEnabled(tap), false);
+}
+
+TEST_F(EventDeliveryTest, AFilterThatNeverAnswersIsSwitchedOffAndTheEventPasses) {
+    std::vector<EventType> calls;
+    const TapID silent = world.addTap(
+        {TapLocation::session(), TapPlacement::headInsert, TapOptions::defaultFilter, kAnyMouseEventMask},
+        [&](const Event& event, TapVerdict) { calls.push_back(event.type()); });
+    recorder("app", TapLocation::process(app), TapPlacement::headInsert);
+
+    world.post(aimedAtItem(1), TapLocation::session());
+    world.post(aimedAtItem(2), TapLocation::session());
+    settle();
+    EXPECT_TRUE(seen.empty()) << "events wait for the filter's answer";
+
+    time.advance(999ms);
+    EXPECT_TRUE(seen.empty());
+    time.advance(1ms);
+
+    EXPECT_THAT(calls, ElementsAre(EventType::leftMouseDown, EventType::tapDisabledByTimeout));
+    EXPECT_EQ(world.isTapEnabled(silent), false);
+    EXPECT_THAT(seen, ElementsAre(Sighting{"app", 1}, Sighting{"app", 2}));
+}
+
+TEST_F(EventDeliveryTest, AProcessThatStopsAnsweringHoldsItsEventsUntilItAnswersAgain) {
+    recorder("app", TapLocation::process(app), TapPlacement::headInsert);
+    recorder("session", TapLocation::session(), TapPlacement::tailAppend);
+    world.setUnresponsive(app, true);
+
+    world.post(aimedAtItem(1), TapLocation::process(app));
+    world.post(aimedAtItem(2), TapLocation::session());
+    settle();
+    EXPECT_THAT(seen, ElementsAre(Sighting{"session", 2}));
+
+    world.setUnresponsive(app, false);
+    settle();
+    EXPECT_THAT(seen, ElementsAre(Sighting{"session", 2}, Sighting{"app", 1}, Sighting{"app", 2}));
+}
+
+TEST_F(EventDeliveryTest, ADelayedEventArrivesOnlyAfterItsDelay) {
+    recorder("app", TapLocation::process(app), TapPlacement::headInsert);
+    world.postAfter(50ms, aimedAtItem(1), TapLocation::process(app));
+    world.post(aimedAtItem(2), TapLocation::process(app));
+    time.advance(49ms);
+    EXPECT_THAT(seen, ElementsAre(Sighting{"app", 2}));
+    time.advance(1ms);
+    EXPECT_THAT(seen, ElementsAre(Sighting{"app", 2}, Sighting{"app", 1}));
+}
+
+TEST_F(EventDeliveryTest, TheCursorHidesAsOftenAsItIsShownAndInputIdleTimeCountsOnlyThePerson) {
+    world.hideCursor();
+    world.hideCursor();
+    world.showCursor();
+    EXPECT_FALSE(world.isCursorVisible());
+    world.showCursor();
+    world.showCursor();
+    EXPECT_TRUE(world.isCursorVisible());
+
+    time.advance(5s);
+    world.post(marked(1), TapLocation::session());
+    EXPECT_EQ(world.timeSinceUserInput(std::nullopt), 5s) << "synthetic events are not the person's input";
+    world.post(marked(2, EventType::keyDown), TapLocation::session(), InputOrigin::user);
+    time.advance(2s);
+    EXPECT_EQ(world.timeSinceUserInput(EventType::keyDown), 2s);
+    EXPECT_EQ(world.timeSinceUserInput(EventType::leftMouseDown), 7s);
+}
+
+}  // namespace
+}  // namespace vell::sim::test

@@ -1,0 +1,102 @@
+#include "Simulator/Service/Scenario.h"
+#include "tests/Simulator/WorldFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <set>
+
+namespace vell::sim::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+class ScenarioTest : public WorldTest {};
+
+TEST_F(ScenarioTest, TheDefaultScenarioIsACrowdedFourteenInchMacBook) {
+    loadScenario(world, parseScenario(defaultScenarioText()));
+
+    ASSERT_EQ(world.displays().size(), 1u);
+    const Display& display = world.displays().front();
+    EXPECT_EQ(display.frame, makeRect(0, 0, 1512, 982));
+    EXPECT_TRUE(display.notch);
+    EXPECT_DOUBLE_EQ(display.backingScale, 2);
+
+    const auto items = world.itemsLeftToRight(display.id);
+    std::set<Pid> owners;
+    int hosted = 0;
+    int hidden = 0;
+    for (const StatusItem* item : items) {
+        owners.insert(item->hostedFor.value_or(item->owner));
+        hosted += item->hostedFor.has_value();
+        hidden += !world.windows().find(item->window)->onScreen;
+    }
+    EXPECT_EQ(items.size(), 25u);
+    EXPECT_GE(owners.size(), 15u);
+    EXPECT_GE(hosted, 2);
+    EXPECT_GT(hidden, 0) << "a crowded notched bar hides what does not fit";
+    EXPECT_EQ(items.back()->autosaveName, "com.apple.menuextra.clock");
+
+    const Process* controlCenter = world.processWithBundleIdentifier("com.apple.controlcenter");
+    ASSERT_NE(controlCenter, nullptr);
+    for (const StatusItem* item : items) {
+        if (item->hostedFor) {
+            EXPECT_EQ(item->owner, controlCenter->pid);
+        }
+    }
+    ASSERT_TRUE(world.frontmost());
+    EXPECT_EQ(world.process(*world.frontmost())->bundleIdentifier, "com.apple.finder");
+    EXPECT_FALSE(world.statusItem(items.front()->id)->menu.empty()) << "scenario items open a menu when clicked";
+}
+
+TEST_F(ScenarioTest, StoredDefaultsAndVisibilityComeFromTheScenario) {
+    loadScenario(world, parseScenario(R"({
+        "displays": [ { "size": [1000, 700] } ],
+        "defaults": { "com.example.app": { "NSStatusItem Preferred Position b": 1 } },
+        "applications": [ { "bundleIdentifier": "com.example.app", "name": "App", "items": [
+            { "autosaveName": "a", "position": 2, "length": 30 },
+            { "autosaveName": "b", "length": 30 },
+            { "autosaveName": "c", "visible": false, "length": 30 } ] } ]
+    })"));
+    std::vector<std::string> names;
+    for (const StatusItem* item : world.itemsLeftToRight(world.mainDisplay())) names.push_back(item->autosaveName);
+    EXPECT_THAT(names, ::testing::ElementsAre("a", "b"));
+}
+
+struct BadScenario {
+    const char* name;
+    const char* text;
+    const char* expectedMessage;
+    friend void PrintTo(const BadScenario& scenario, std::ostream* out) { *out << scenario.name; }
+};
+
+class BadScenarioTest : public ScenarioTest, public ::testing::WithParamInterface<BadScenario> {};
+
+TEST_P(BadScenarioTest, NamesTheOffendingEntry) {
+    try {
+        loadScenario(world, parseScenario(GetParam().text));
+        FAIL() << "loaded";
+    } catch (const ScenarioError& error) {
+        EXPECT_THAT(error.what(), HasSubstr(GetParam().expectedMessage));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadScenarioTest,
+    ::testing::Values(
+        BadScenario{"NotJson", "{ displays: ", "not JSON"},
+        BadScenario{"NotAnObject", "[]", "scenario: expected an object"},
+        BadScenario{"DisplayWithoutSize", R"({"displays": [{"name": "x"}]})", "displays[0]:"},
+        BadScenario{"DisplaySizeOfOneNumber", R"({"displays": [{"size": [3]}]})", "displays[0]: size"},
+        BadScenario{"UnknownPolicy",
+                    R"({"applications": [{"bundleIdentifier": "a", "name": "A", "activationPolicy": "sometimes"}]})",
+                    "applications[0]: unknown activation policy"},
+        BadScenario{"HostForAnUnknownApplication",
+                    R"({"applications": [{"bundleIdentifier": "a", "name": "A", "items": [{"hostedFor": "b"}]}]})",
+                    "applications[0].items[0]: hostedFor"},
+        BadScenario{"WindowBoundsOfThreeNumbers",
+                    R"({"applications": [{"bundleIdentifier": "a", "name": "A", "windows": [{"title": "t", "bounds": [1, 2, 3]}]}]})",
+                    "applications[0]: expected [x, y, width, height]"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vell::sim::test

@@ -1,0 +1,278 @@
+#include "Simulator/Link/SocketLink.h"
+#include "Simulator/Service/Codec.h"
+#include "tests/Simulator/SimulatorProcess.h"
+#include "Platform/Concurrency/RunLoop.h"
+
+#include <gmock/gmock.h>
+#include <spng.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace vell::sim::test {
+namespace {
+
+using ::testing::HasSubstr;
+using nlohmann::json;
+
+struct LayoutLine {
+    WindowNumber window;
+    double x;
+    std::string title;
+    bool onScreen;
+    bool operator==(const LayoutLine&) const = default;
+};
+
+std::vector<LayoutLine> parseLayout(const std::string& text) {
+    std::vector<LayoutLine> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::istringstream columns(line);
+        for (std::string field; std::getline(columns, field, '\t');) fields.push_back(field);
+        EXPECT_EQ(fields.size(), 7u) << line;
+        if (fields.size() != 7) continue;
+        lines.push_back({static_cast<WindowNumber>(std::stoul(fields[0])), std::stod(fields[1]), fields[5], fields[6] == "on-screen"});
+    }
+    return lines;
+}
+
+// The status-item windows as the window server lists them to a process, left to right.
+std::vector<LayoutLine> itemsSeenThrough(Link& link) {
+    const Reply list = link.call("windowServer.processMenuBarWindowList");
+    const Reply descriptions = link.call("windowServer.windowDescriptions", {{"windows", list.result}});
+    std::vector<LayoutLine> items;
+    for (const json& description : descriptions.result) {
+        if (description.at("kCGWindowLayer") != 25) continue;
+        items.push_back({description.at("kCGWindowNumber").get<WindowNumber>(),
+                         description.at("kCGWindowBounds").at("X").get<double>(),
+                         description.value("kCGWindowName", std::string()), description.value("kCGWindowIsOnscreen", false)});
+    }
+    std::sort(items.begin(), items.end(), [](const LayoutLine& a, const LayoutLine& b) { return a.x < b.x; });
+    return items;
+}
+
+const LayoutLine& lineTitled(const std::vector<LayoutLine>& lines, const std::string& title) {
+    const auto found = std::find_if(lines.begin(), lines.end(), [&](const LayoutLine& line) { return line.title == title; });
+    if (found == lines.end()) throw std::runtime_error("no item " + title);
+    return *found;
+}
+
+class VellSimToolTest : public ::testing::Test {
+protected:
+    SimulatorProcess simulator;
+    std::unique_ptr<SocketLink> link = SocketLink::connect(simulator.socket(), nullptr);
+
+    std::vector<LayoutLine> layoutFromOtherProcess() const {
+        const ProgramResult result = simulator.run({"layout"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        return parseLayout(result.out);
+    }
+
+    // Asks until the world shows what the test waits for; every call gives the server a turn.
+    template <typename Predicate>
+    bool eventually(Predicate&& holds) {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            if (holds()) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(VellSimToolTest, TwoProcessesSeeTheSameMenuBar) {
+    const auto seenHere = itemsSeenThrough(*link);
+    const auto seenThere = layoutFromOtherProcess();
+    EXPECT_EQ(seenHere.size(), 25u);
+    EXPECT_EQ(seenHere, seenThere);
+}
+
+TEST_F(VellSimToolTest, AMoveMadeByOneProcessIsSeenByTheOther) {
+    const auto before = itemsSeenThrough(*link);
+    const WindowNumber spotlight = lineTitled(before, "com.apple.menuextra.spotlight").window;
+    const LayoutLine dropbox = lineTitled(before, "com.getdropbox.dropbox.status");
+
+    // The other process drags Spotlight to the left of Dropbox.
+    const ProgramResult drag = simulator.run({"drag", std::to_string(spotlight), "--to", std::to_string(dropbox.x - 1)});
+    ASSERT_EQ(drag.status, 0) << drag.err;
+    ASSERT_TRUE(eventually([&] {
+        const auto now = itemsSeenThrough(*link);
+        return lineTitled(now, "com.apple.menuextra.spotlight").x < lineTitled(now, "com.getdropbox.dropbox.status").x;
+    }));
+
+    // This process Command-drags it back, to the right of the battery, with synthetic events.
+    const auto current = itemsSeenThrough(*link);
+    const LayoutLine battery = lineTitled(current, "com.apple.menuextra.battery");
+    const auto post = [&](EventType type, Point at, EventFlags flags) {
+        Event event = Event::mouse(type, at, MouseButton::left);
+        event.setFlags(flags);
+        event.setIntegerField(EventField::windowServerWindowNumber, spotlight);
+        ASSERT_TRUE(link->call("events.post", {{"event", codec::encode(event)}, {"location", "session"}}).ok());
+    };
+    const Point press{lineTitled(current, "com.apple.menuextra.spotlight").x + 10, 10};
+    post(EventType::leftMouseDown, press, eventFlags::command);
+    ASSERT_TRUE(eventually([&] { return lineTitled(itemsSeenThrough(*link), "com.apple.menuextra.spotlight").x == -1; }));
+    const LayoutLine reflowedBattery = lineTitled(itemsSeenThrough(*link), "com.apple.menuextra.battery");
+    post(EventType::leftMouseUp, {reflowedBattery.x + 60, 10}, 0);
+    ASSERT_TRUE(eventually([&] { return lineTitled(itemsSeenThrough(*link), "com.apple.menuextra.spotlight").x > battery.x; }));
+
+    const auto there = layoutFromOtherProcess();
+    EXPECT_GT(lineTitled(there, "com.apple.menuextra.spotlight").x, lineTitled(there, "com.apple.menuextra.battery").x);
+    EXPECT_EQ(there, itemsSeenThrough(*link));
+}
+
+TEST_F(VellSimToolTest, AProcessOfTheSystemLivesAsLongAsItsConnection) {
+    auto vell = SocketLink::connect(simulator.socket(), nullptr,
+                                    ProcessIdentity::current("com.dravik.Vell", "Vell", ActivationPolicy::accessory));
+    const Reply created = vell->call("statusBar.createItem", {{"length", 30}});
+    ASSERT_TRUE(created.ok()) << created.message;
+    ASSERT_TRUE(vell->call("statusBar.setAutosaveName", {{"item", created.result.at("item")}, {"name", "Vell.ControlItem.Visible"}}).ok());
+
+    const auto applications = link->call("workspace.runningApplications").result;
+    EXPECT_TRUE(std::any_of(applications.begin(), applications.end(), [](const json& application) {
+        return application.at("pid") == getpid() && application.at("bundleIdentifier") == "com.dravik.Vell";
+    }));
+    EXPECT_NO_THROW(lineTitled(layoutFromOtherProcess(), "Vell.ControlItem.Visible"));
+
+    vell.reset();
+    EXPECT_TRUE(eventually([&] {
+        const auto lines = itemsSeenThrough(*link);
+        return std::none_of(lines.begin(), lines.end(), [](const LayoutLine& line) { return line.title == "Vell.ControlItem.Visible"; });
+    }));
+}
+
+TEST_F(VellSimToolTest, ASnapshotIsAPngOfTheWholeMenuBar) {
+    const auto file = simulator.directory() / "bar.png";
+    const ProgramResult result = simulator.run({"snapshot", file.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    spng_ctx* context = spng_ctx_new(0);
+    spng_set_png_buffer(context, bytes.data(), bytes.size());
+    spng_ihdr header{};
+    ASSERT_EQ(spng_get_ihdr(context, &header), 0);
+    std::size_t size = 0;
+    spng_decoded_image_size(context, SPNG_FMT_RGBA8, &size);
+    std::vector<std::uint8_t> pixels(size);
+    EXPECT_EQ(spng_decode_image(context, pixels.data(), pixels.size(), SPNG_FMT_RGBA8, 0), 0);
+    spng_ctx_free(context);
+    EXPECT_EQ(header.width, 1512u * 2);
+    EXPECT_EQ(header.height, 37u * 2);
+    const std::size_t notchPixel = (10u * header.width + 756u * 2) * 4;
+    EXPECT_EQ(pixels[notchPixel], 0) << "the notch is drawn";
+}
+
+TEST_F(VellSimToolTest, ChangesMadeFromTheCommandLineShowInTheLayout) {
+    const ProgramResult launched = simulator.run({"launch", "com.example.widget", "--name", "Widget", "--policy", "accessory"});
+    ASSERT_EQ(launched.status, 0) << launched.err;
+    const ProgramResult added = simulator.run({"add-item", "com.example.widget", "widget.status", "--title", "42", "--position", "5"});
+    ASSERT_EQ(added.status, 0) << added.err;
+    const std::string window = added.out.substr(0, added.out.find('\n'));
+    EXPECT_EQ(lineTitled(layoutFromOtherProcess(), "widget.status").window, std::stoul(window));
+
+    const auto image = [&] { return link->call("control.snapshot").result.at("rgba").get_binary(); };
+    const auto before = image();
+    ASSERT_EQ(simulator.run({"set-image", window, "Z"}).status, 0);
+    EXPECT_NE(image(), before);
+
+    ASSERT_EQ(simulator.run({"attach-display", "1920", "1080", "--name", "Studio Display"}).status, 0);
+    EXPECT_EQ(link->call("windowServer.activeDisplays").result.size(), 2u);
+    ASSERT_EQ(simulator.run({"detach-display", "2"}).status, 0);
+    EXPECT_EQ(link->call("windowServer.activeDisplays").result.size(), 1u);
+
+    ASSERT_EQ(simulator.run({"remove-item", window}).status, 0);
+    EXPECT_THROW(lineTitled(layoutFromOtherProcess(), "widget.status"), std::runtime_error);
+    ASSERT_EQ(simulator.run({"add-item", "com.example.widget", "again"}).status, 0);
+    ASSERT_EQ(simulator.run({"quit", "com.example.widget"}).status, 0);
+    EXPECT_THROW(lineTitled(layoutFromOtherProcess(), "again"), std::runtime_error);
+}
+
+TEST_F(VellSimToolTest, WrongArgumentsFailWithOneLine) {
+    const std::vector<std::vector<std::string>> wrong = {
+        {},
+        {"frobnicate"},
+        {"layout", "--display"},
+        {"layout", "--display", "7"},
+        {"layout", "--colour", "red"},
+        {"drag", "103"},
+        {"drag", "window", "--to", "5"},
+        {"drag", "99999", "--to", "5"},
+        {"snapshot"},
+        {"set-image", "103"},
+        {"quit", "com.example.nobody"},
+        {"attach-display", "wide", "1080"},
+        {"detach-display", "42"},
+    };
+    for (const auto& arguments : wrong) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        const ProgramResult result = simulator.run(arguments);
+        EXPECT_NE(result.status, 0);
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_THAT(result.err, ::testing::StartsWith("vell-sim: "));
+    }
+}
+
+TEST(VellSimWithoutServer, EveryCommandFailsWithOneLineWhenNothingServes) {
+    const std::map<std::string, std::string> nowhere = {{"VELL_SIM_SOCKET", "/nonexistent/vell-sim.sock"}};
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"layout"}, {"snapshot", "x.png"}, {"drag", "1", "--to", "2"}, {"launch", "a.b"}, {"quit", "1"},
+             {"add-item", "a.b", "c"}, {"remove-item", "1"}, {"set-image", "1", "X"}, {"attach-display", "1", "1"},
+             {"detach-display", "1"}}) {
+        SCOPED_TRACE(arguments.front());
+        const ProgramResult result = runVellSim(arguments, nowhere);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_THAT(result.err, HasSubstr("not running"));
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+}
+
+TEST(VellSimServe, RefusesASecondServerAndARuntimeDirectoryOthersCanEnter) {
+    SimulatorProcess scratch;  // only for its private directory
+    const auto runtime = scratch.directory() / "runtime";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    const std::map<std::string, std::string> environment = {{"XDG_RUNTIME_DIR", runtime.string()}, {"VELL_SIM_SOCKET", ""}};
+
+    const ProgramResult refused = runVellSim({"serve"}, {{"VELL_SIM_SOCKET", scratch.socket().string()}});
+    EXPECT_NE(refused.status, 0);
+    EXPECT_THAT(refused.err, HasSubstr("already running"));
+
+    std::filesystem::permissions(runtime, std::filesystem::perms::group_read, std::filesystem::perm_options::add);
+    const ProgramResult open = runVellSim({"serve"}, environment);
+    EXPECT_NE(open.status, 0);
+    EXPECT_THAT(open.err, HasSubstr("mode 0700"));
+}
+
+TEST(VellSimServe, ABadScenarioStopsTheServerWithTheOffendingEntry) {
+    SimulatorProcess scratch;
+    const auto file = scratch.directory() / "bad.json";
+    std::ofstream(file) << R"({"applications": [{"bundleIdentifier": "a", "name": "A", "items": [{"hostedFor": "b"}]}]})";
+    const ProgramResult result = runVellSim({"serve", "--scenario", file.string()}, {{"VELL_SIM_SOCKET", (scratch.directory() / "other.sock").string()}});
+    EXPECT_NE(result.status, 0);
+    EXPECT_THAT(result.err, HasSubstr("applications[0].items[0]"));
+}
+
+TEST(VellSimServe, ServesTheScenarioItIsGivenAndRemovesItsSocketWhenStopped) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vell-sim-scenario-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path scenario = std::filesystem::path(pattern) / "tiny.json";
+    std::ofstream(scenario) << R"({"displays": [{"size": [1000, 700]}],
+        "applications": [{"bundleIdentifier": "com.example.one", "name": "One",
+                          "items": [{"autosaveName": "one", "length": 30, "position": 1}]}]})";
+
+    SimulatorProcess simulator({"--scenario", scenario.string()});
+    struct stat status {};
+    ASSERT_EQ(stat(simulator.socket().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    const auto lines = parseLayout(simulator.run({"layout"}).out);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], (LayoutLine{lines[0].window, 970, "one", true}));
+
+    EXPECT_EQ(simulator.stop(), 0);
+    EXPECT_FALSE(std::filesystem::exists(simulator.socket()));
+    std::filesystem::remove_all(pattern);
+}
+
+}  // namespace
+}  // namespace vell::sim::test

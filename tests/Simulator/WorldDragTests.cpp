@@ -1,0 +1,212 @@
+#include "tests/Simulator/WorldFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace vell::sim::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class WorldDragTest : public WorldTest {
+protected:
+    DisplayID display = world.attachDisplay(plainDisplay());
+    Pid alpha = launch("com.example.alpha");
+    Pid beta = launch("com.example.beta");
+    Pid system = launch("com.apple.controlcenter");
+    StatusItemID clock = addItem(system, "clock", std::nullopt, 60, /*movable=*/false);
+    StatusItemID a = addItem(alpha, "a", 10);
+    StatusItemID b = addItem(beta, "b", 20);
+    StatusItemID c = addItem(alpha, "c", 30);
+    StatusItemID d = addItem(beta, "d", 40);
+
+    void SetUp() override { ASSERT_THAT(barOrder(display), ElementsAre("d", "c", "b", "a", "clock")); }
+
+    StatusItemID itemNamed(const std::string& name) const {
+        for (const StatusItem& item : world.statusItems()) {
+            if (item.autosaveName == name) return item.id;
+        }
+        return 0;
+    }
+    Point rightOf(StatusItemID item) const { return {frameOf(item).maxX() + 1, frameOf(item).minY()}; }
+    Point leftOf(StatusItemID item) const { return {frameOf(item).minX() - 1, frameOf(item).minY()}; }
+};
+
+enum class Side { left, right, onto };
+
+struct DragCase {
+    const char* name;
+    const char* moving;
+    const char* target;
+    Side side;
+    std::vector<std::string> expectedOrder;
+    double expectedPosition;
+    friend void PrintTo(const DragCase& dragCase, std::ostream* out) { *out << dragCase.name; }
+};
+
+class CommandDragTest : public WorldDragTest, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(CommandDragTest, MovesTheItemBesideTheTargetAndRewritesItsStoredPosition) {
+    const DragCase& dragCase = GetParam();
+    const StatusItemID moving = itemNamed(dragCase.moving);
+    const StatusItemID target = itemNamed(dragCase.target);
+
+    commandDrag(moving, [&] {
+        const Rect frame = frameOf(target);
+        return dragCase.side == Side::left    ? leftOf(target)
+               : dragCase.side == Side::right ? rightOf(target)
+                                              : Point{frame.midX(), frame.midY()};
+    });
+
+    EXPECT_THAT(barOrder(display), ::testing::ElementsAreArray(dragCase.expectedOrder));
+    EXPECT_EQ(storedPosition(moving), dragCase.expectedPosition);
+    EXPECT_EQ(world.statusItem(moving)->placement, ItemPlacement::inBar);
+    EXPECT_TRUE(windowOf(moving).onScreen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, CommandDragTest,
+    ::testing::Values(
+        DragCase{"LeftwardToTheRightOfAnother", "a", "c", Side::right, {"d", "c", "a", "b", "clock"}, 25},
+        DragCase{"LeftwardToTheLeftOfAnother", "a", "c", Side::left, {"d", "a", "c", "b", "clock"}, 35},
+        DragCase{"RightwardToTheLeftOfAnother", "d", "b", Side::left, {"c", "d", "b", "a", "clock"}, 25},
+        DragCase{"RightwardToTheRightOfAnother", "d", "b", Side::right, {"c", "b", "d", "a", "clock"}, 15},
+        DragCase{"ToTheLeftEnd", "b", "d", Side::left, {"b", "d", "c", "a", "clock"}, 41},
+        DragCase{"OntoTheFixedItemsLandsLeftOfThem", "c", "clock", Side::onto, {"d", "b", "a", "c", "clock"}, 9}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorldDragTest, APressNamingTheItemWindowLiftsItWhereverThePointerIs) {
+    // A synthetic press carries the item's window in its fields; it lands at the destination, as a teleport.
+    const Point drop = rightOf(c);
+    Event press = Event::mouse(EventType::leftMouseDown, drop, MouseButton::left);
+    press.setFlags(eventFlags::command);
+    press.setIntegerField(EventField::windowServerWindowNumber, windowOf(a).number);
+    world.post(press, TapLocation::process(alpha));
+    settle();
+
+    EXPECT_EQ(world.statusItem(a)->placement, ItemPlacement::held);
+    EXPECT_DOUBLE_EQ(frameOf(a).minX(), -1) << "a held item waits at x = -1";
+    EXPECT_FALSE(windowOf(a).onScreen);
+    EXPECT_THAT(barOrder(display), ElementsAre("a", "d", "c", "b", "clock"));
+    EXPECT_DOUBLE_EQ(frameOf(b).maxX(), frameOf(clock).minX()) << "the others close the gap";
+
+    world.post(Event::mouse(EventType::leftMouseUp, rightOf(c), MouseButton::left), TapLocation::process(alpha));
+    settle();
+    EXPECT_THAT(barOrder(display), ElementsAre("d", "c", "a", "b", "clock"));
+}
+
+TEST_F(WorldDragTest, AReleaseOffTheBarLeavesTheItemBlockedUntilItIsMovedAgain) {
+    commandDrag(a, {500, 300});
+
+    EXPECT_EQ(world.statusItem(a)->placement, ItemPlacement::blocked);
+    EXPECT_DOUBLE_EQ(frameOf(a).minX(), -1);
+    EXPECT_EQ(storedPosition(a), 10) << "a failed drop rewrites nothing";
+
+    commandDrag(a, {-10001, 5});  // beyond the bar's off-screen extent
+    EXPECT_EQ(world.statusItem(a)->placement, ItemPlacement::blocked);
+
+    commandDrag(a, [&] { return rightOf(b); });
+    EXPECT_THAT(barOrder(display), ElementsAre("d", "c", "b", "a", "clock"));
+    EXPECT_EQ(world.statusItem(a)->placement, ItemPlacement::inBar);
+}
+
+TEST_F(WorldDragTest, AReleaseOnTheOffScreenPartOfTheBarLandsThere) {
+    world.setLength(b, 10000);
+    ASSERT_FALSE(windowOf(c).onScreen);
+
+    commandDrag(d, [&] { return rightOf(c); });
+
+    EXPECT_THAT(barOrder(display), ElementsAre("c", "d", "b", "a", "clock"));
+    EXPECT_EQ(storedPosition(d), 25);
+    EXPECT_FALSE(windowOf(d).onScreen);
+}
+
+TEST_F(WorldDragTest, NeighboursWithoutRoomBetweenTheirPositionsGetEveryPositionRewritten) {
+    world.setDefault("com.example.beta", "NSStatusItem Preferred Position b", 10);  // ties with a
+
+    commandDrag(d, [&] { return leftOf(a); });
+
+    EXPECT_THAT(barOrder(display), ElementsAre("c", "b", "d", "a", "clock"));
+    EXPECT_EQ(storedPosition(a), 0);
+    EXPECT_EQ(storedPosition(d), 1);
+    EXPECT_EQ(storedPosition(b), 2);
+    EXPECT_EQ(storedPosition(c), 3);
+}
+
+TEST_F(WorldDragTest, FixedItemsCannotBePickedUp) {
+    const Rect before = frameOf(clock);
+    commandDrag(clock, [&] { return leftOf(d); });
+    EXPECT_EQ(frameOf(clock), before);
+    EXPECT_EQ(world.statusItem(clock)->placement, ItemPlacement::inBar);
+}
+
+class ItemMenuTest : public WorldDragTest {
+protected:
+    Point centreOf(StatusItemID item) const { return {frameOf(item).midX(), frameOf(item).midY()}; }
+    const Window* menuWindow() const {
+        for (const WindowNumber number : world.windows().frontToBack()) {
+            if (world.windows().find(number)->role == WindowRole::menu) return world.windows().find(number);
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(ItemMenuTest, AClickOpensTheItemsMenuAsAPopUpMenuWindowOfItsOwner) {
+    click(centreOf(b));
+
+    const Window* menu = menuWindow();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->owner, beta);
+    EXPECT_EQ(menu->level, 101);
+    EXPECT_TRUE(menu->onScreen);
+    EXPECT_DOUBLE_EQ(menu->bounds.minX(), frameOf(b).minX());
+    EXPECT_DOUBLE_EQ(menu->bounds.minY(), 24);
+    EXPECT_EQ(world.openMenuItem(), b);
+    EXPECT_EQ(world.windows().frontToBack().front(), menu->number);
+}
+
+TEST_F(ItemMenuTest, TheMenuClosesOnTheNextClick) {
+    struct Case {
+        const char* name;
+        std::function<Point()> where;
+        std::optional<StatusItemID> menuAfter;
+    };
+    const std::vector<Case> cases = {
+        {"elsewhere", [] { return Point{400, 400}; }, std::nullopt},
+        {"on the same item", [&] { return centreOf(b); }, std::nullopt},
+        {"inside the menu", [&] { return Point{menuWindow()->bounds.midX(), menuWindow()->bounds.midY()}; }, std::nullopt},
+        {"on another item", [&] { return centreOf(c); }, c},
+    };
+    for (const auto& closing : cases) {
+        SCOPED_TRACE(closing.name);
+        click(centreOf(b));
+        ASSERT_EQ(world.openMenuItem(), b);
+        click(closing.where());
+        EXPECT_EQ(world.openMenuItem(), closing.menuAfter);
+        if (!closing.menuAfter) {
+            EXPECT_EQ(menuWindow(), nullptr);
+        }
+        click({400, 400});
+    }
+}
+
+TEST_F(ItemMenuTest, AnItemWithoutAMenuHandsThePressToItsOwner) {
+    StatusItemDescription description;
+    description.autosaveName = "own";
+    description.length = 30;
+    const auto own = world.createStatusItem(alpha, description);
+    std::vector<WorldNotification> seen;
+    world.observe([&](const WorldNotification& note) {
+        if (note.name == notifications::statusItemPressed) seen.push_back(note);
+    });
+
+    click(centreOf(own), EventType::rightMouseDown);
+
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].info["item"], own);
+    EXPECT_EQ(seen[0].info["pid"], alpha);
+    EXPECT_EQ(seen[0].info["button"], 1);
+    EXPECT_EQ(menuWindow(), nullptr);
+}
+
+}  // namespace
+}  // namespace vell::sim::test

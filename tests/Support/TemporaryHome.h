@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace vell::test {
+
+// Points HOME and the XDG folders at a fresh temporary folder while it lives, then puts the environment back
+// and removes the folder. The folder's own path is canonical, so it compares equal to resolved paths.
+class TemporaryHome {
+public:
+    explicit TemporaryHome(const std::string& purpose);
+    ~TemporaryHome();
+    TemporaryHome(const TemporaryHome&) = delete;
+    TemporaryHome& operator=(const TemporaryHome&) = delete;
+
+    const std::filesystem::path& root() const { return root_; }
+
+    // Sets (or, with no value, unsets) a variable until the home goes away.
+    void setEnvironment(const std::string& name, const std::optional<std::string>& value);
+
+private:
+    std::filesystem::path root_;
+    std::map<std::string, std::optional<std::string>> savedEnvironment_;
+};
+
+}  // namespace vell::test
