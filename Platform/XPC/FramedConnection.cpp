@@ -1,0 +1,112 @@
+#include "Platform/XPC/FramedConnection.h"
+
+#include "Platform/XPC/XPCError.h"
+
+#include <sys/socket.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace vell::xpc {
+
+namespace {
+
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+}  // namespace
+
+FramedConnection::FramedConnection(RunLoop& loop, OwnedFd socket) : loop_(loop), socket_(std::move(socket)) {}
+
+void FramedConnection::start(FrameHandler onFrame, EndHandler onEnd) {
+    onFrame_ = std::move(onFrame);
+    onEnd_ = std::move(onEnd);
+    watchFor(outgoing_.empty() ? FdEvents::readable : FdEvents::readable | FdEvents::writable);
+}
+
+void FramedConnection::send(std::vector<std::uint8_t> frame) {
+    if (!open_) return;
+    outgoing_.push_back(std::move(frame));
+    if (onFrame_ && outgoing_.size() == 1) flush();
+}
+
+void FramedConnection::close() {
+    if (!open_) return;
+    open_ = false;
+    if (watch_ != 0) loop_.unwatch(watch_);
+    watch_ = 0;
+    outgoing_.clear();
+    socket_.reset();
+}
+
+void FramedConnection::handleEvents(FdEvents events) {
+    if (hasAny(events, FdEvents::writable)) flush();
+    if (open_ && hasAny(events, FdEvents::readable | FdEvents::hangup)) readAvailable();
+}
+
+void FramedConnection::readAvailable() {
+    std::array<std::uint8_t, kReadChunk> chunk;
+    for (;;) {
+        const auto count = ::recv(socket_.get(), chunk.data(), chunk.size(), 0);
+        if (count > 0) {
+            reader_.append({chunk.data(), static_cast<std::size_t>(count)});
+            if (!deliverFrames()) return;
+        } else if (count == 0) {
+            return end("the peer closed the connection");
+        } else if (errno == EAGAIN) {
+            return;
+        } else if (errno != EINTR) {
+            return end(std::strerror(errno));
+        }
+    }
+}
+
+// False once the connection has closed, by a malformed frame or by the frame handler.
+bool FramedConnection::deliverFrames() {
+    try {
+        while (auto frame = reader_.next()) {
+            onFrame_(std::move(*frame));
+            if (!open_) return false;
+        }
+    } catch (const XPCError& error) {
+        end(error.what());
+        return false;
+    }
+    return true;
+}
+
+void FramedConnection::flush() {
+    while (!outgoing_.empty()) {
+        const auto& front = outgoing_.front();
+        const auto count = ::send(socket_.get(), front.data() + sentOfFront_, front.size() - sentOfFront_,
+                                  MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0 && errno == EAGAIN) break;
+        if (count < 0) {
+            // A broken socket also reports itself as readable; the read side ends the connection.
+            outgoing_.clear();
+            break;
+        }
+        sentOfFront_ += static_cast<std::size_t>(count);
+        if (sentOfFront_ == front.size()) {
+            outgoing_.pop_front();
+            sentOfFront_ = 0;
+        }
+    }
+    const bool wantsWrites = !outgoing_.empty();
+    if (wantsWrites != watchingWrites_)
+        watchFor(wantsWrites ? FdEvents::readable | FdEvents::writable : FdEvents::readable);
+}
+
+void FramedConnection::watchFor(FdEvents events) {
+    if (watch_ != 0) loop_.unwatch(watch_);
+    watch_ = loop_.watch(socket_.get(), events, [this](FdEvents fired) { handleEvents(fired); });
+    watchingWrites_ = hasAny(events, FdEvents::writable);
+}
+
+void FramedConnection::end(const std::string& reason) {
+    close();
+    if (onEnd_) onEnd_(reason);
+}
+
+}  // namespace vell::xpc

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Platform/Security/OwnedFd.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace vell::xpc {
+
+// Takes the lock that the one running instance of a service holds for its whole life; the kernel lets it go when
+// the process ends, however it ends. Absent when another holder has it. Throws XPCError(endpointUnavailable)
+// when the lock file cannot be opened.
+std::optional<OwnedFd> acquireInstanceLock(const std::filesystem::path& lockPath);
+
+}  // namespace vell::xpc

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Platform/XPC/XPCMessage.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace vell {
+
+// The one coder the application and both services use for every message: CBOR. Byte buffers become CBOR byte
+// strings and integers keep their width and sign, so both cross unchanged.
+
+// Throws XPCError(invalidMessage) for anything but a keyed container.
+std::vector<std::uint8_t> encodeMessage(const XPCMessage& message);
+
+// Absent when the bytes are not exactly one CBOR keyed container.
+std::optional<XPCMessage> decodeMessage(std::span<const std::uint8_t> bytes);
+
+}  // namespace vell

@@ -1,0 +1,24 @@
+#include "Platform/XPC/ServiceName.h"
+
+#include <algorithm>
+
+namespace vell::xpc {
+
+namespace {
+
+constexpr std::size_t kMaxServiceNameLength = 100;
+
+bool isNameCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+}  // namespace
+
+bool isValidServiceName(std::string_view name) {
+    if (name.empty() || name.size() > kMaxServiceNameLength) return false;
+    if (name.front() == '.' || name.back() == '.' || name.find("..") != std::string_view::npos) return false;
+    if (name.find('.') == std::string_view::npos) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) { return c == '.' || isNameCharacter(c); });
+}
+
+}  // namespace vell::xpc

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace vell {
+
+// A message between the application and one of its services: a keyed container (a JSON object) of texts,
+// numbers, booleans, nulls, lists, nested containers and byte buffers (XPCMessage::binary). Integers keep all
+// 64 bits, signed or unsigned; byte buffers keep every byte.
+using XPCMessage = nlohmann::json;
+
+}  // namespace vell

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vell {
+
+// Which peers a session or listener talks to: a process of this user, running an executable that lies inside
+// this process's application bundle and carries the required team identifier in its own file. Every check fails
+// closed: a peer that cannot be identified is refused.
+class XPCPeerRequirement {
+public:
+    // Peers of this process's own team (teamIdentifier()). In a build without one nobody meets it: a session
+    // refuses to activate with it and a listener turns every peer away.
+    static XPCPeerRequirement isFromSameTeam();
+
+    // Peers of the given team; absent stands for a build without a team identifier, which nobody meets.
+    static XPCPeerRequirement sameTeamAs(std::optional<std::string> teamIdentifier);
+
+    const std::optional<std::string>& teamIdentifier() const { return teamIdentifier_; }
+
+    // Checks the process on the other end of a connected Unix socket: absent when it meets the requirement,
+    // otherwise why it does not.
+    std::optional<std::string> refusal(int connectedSocket) const;
+
+private:
+    explicit XPCPeerRequirement(std::optional<std::string> teamIdentifier)
+        : teamIdentifier_(std::move(teamIdentifier)) {}
+
+    std::optional<std::string> teamIdentifier_;
+};
+
+}  // namespace vell

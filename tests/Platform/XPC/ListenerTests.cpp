@@ -1,0 +1,128 @@
+#include "Platform/XPC/ServiceEndpoint.h"
+#include "Platform/XPC/XPCListener.h"
+#include "tests/Platform/XPC/Support/XPCTest.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+
+namespace vell {
+namespace {
+
+using Code = XPCError::Code;
+using test::kTestServiceName;
+
+// A listener in the test process itself: the test runner lives in the test bundle and carries the build's team,
+// so its own sessions meet every requirement of the build's team.
+class XPCListenerTest : public test::XPCTest {
+protected:
+    std::unique_ptr<XPCListener> listen(XPCPeerRequirement requirement = XPCPeerRequirement::isFromSameTeam()) {
+        return std::make_unique<XPCListener>(
+            kTestServiceName, std::move(requirement), [this](const XPCIncomingSessionRequest& request) {
+                ++sessionsOffered;
+                return request.accept([](const XPCMessage& message) { return XPCMessage{{"handled", message}}; });
+            });
+    }
+
+    std::atomic<int> sessionsOffered{0};
+};
+
+TEST_F(XPCListenerTest, EachSideTurnsAwayPeersOutsideItsRequirement) {
+    const auto sameTeam = XPCPeerRequirement::isFromSameTeam();
+    const auto otherTeam = XPCPeerRequirement::sameTeamAs(VELL_OTHER_TEAM_IDENTIFIER);
+    const auto adHoc = XPCPeerRequirement::sameTeamAs(std::nullopt);
+    const struct {
+        const char* name;
+        XPCPeerRequirement listenerRequires;
+        XPCPeerRequirement clientRequires;
+        std::optional<Code> failure;  // none: answered
+        std::optional<bool> offered;  // whether the listener's session handler saw the client, where that is certain
+    } cases[] = {
+        {"both of the build's team", sameTeam, sameTeam, std::nullopt, true},
+        {"ad-hoc listener", adHoc, sameTeam, Code::interrupted, false},
+        {"listener of another team", otherTeam, sameTeam, Code::interrupted, false},
+        {"client requiring another team", sameTeam, otherTeam, Code::peerRejected, std::nullopt},
+    };
+    for (const auto& testCase : cases) {
+        sessionsOffered = 0;
+        const auto listener = listen(testCase.listenerRequires);
+        test::RecordingSession client(kTestServiceName, loop, testCase.clientRequires);
+        client.send({{"ping", 1}});
+        ASSERT_TRUE(waitForEndings(client, 1)) << testCase.name;
+        if (testCase.failure) {
+            EXPECT_EQ(errorOf(client, 0), testCase.failure) << testCase.name;
+            ASSERT_TRUE(waitForEndings(client, 1, 1)) << testCase.name;
+            EXPECT_EQ(client.cancellations().front().code(), *testCase.failure) << testCase.name;
+        } else {
+            EXPECT_EQ(client.reply(0)->message(), (XPCMessage{{"handled", {{"ping", 1}}}})) << testCase.name;
+        }
+        if (testCase.offered) {
+            EXPECT_EQ(sessionsOffered > 0, *testCase.offered) << testCase.name;
+        }
+    }
+}
+
+TEST_F(XPCListenerTest, IncomingSessionHandlerSeesThePeerAndMayDecline) {
+    std::atomic<pid_t> peer{0};
+    const XPCListener listener(kTestServiceName, XPCPeerRequirement::isFromSameTeam(),
+                               [&](const XPCIncomingSessionRequest& request) {
+                                   peer = request.peerProcessIdentifier();
+                                   return request.reject("not today");
+                               });
+    test::RecordingSession client(kTestServiceName, loop);
+    client.send({{"ping", 1}});
+    ASSERT_TRUE(waitForEndings(client, 1, 1));
+    EXPECT_EQ(peer, ::getpid());
+    EXPECT_EQ(errorOf(client, 0), Code::interrupted);
+    EXPECT_EQ(client.cancellations().size(), 1U);
+}
+
+TEST_F(XPCListenerTest, HandlersThatFailOrReturnNoKeyedContainerAnswerNoReply) {
+    const XPCListener listener(kTestServiceName, XPCPeerRequirement::isFromSameTeam(),
+                               [](const XPCIncomingSessionRequest& request) {
+                                   return request.accept([](const XPCMessage& message) -> std::optional<XPCMessage> {
+                                       if (message.contains("throw")) throw std::runtime_error("handler failure");
+                                       if (message.contains("list")) return XPCMessage::array({1, 2});
+                                       if (message.contains("silence")) return std::nullopt;
+                                       return XPCMessage{{"fine", true}};
+                                   });
+                               });
+    test::RecordingSession client(kTestServiceName, loop);
+    for (const char* request : {"throw", "list", "silence", "fine"}) client.send({{request, XPCMessage::object()}});
+    ASSERT_TRUE(waitForEndings(client, 4));
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(errorOf(client, i), Code::noReply) << i;
+    EXPECT_EQ(client.reply(3)->message(), (XPCMessage{{"fine", true}}));
+    EXPECT_TRUE(client.cancellations().empty()) << "declining to answer leaves the session intact";
+}
+
+TEST_F(XPCListenerTest, OneListenerPerServiceName) {
+    auto first = listen();
+    try {
+        listen();
+        ADD_FAILURE() << "a second listener took the name";
+    } catch (const XPCError& error) {
+        EXPECT_EQ(error.code(), Code::serviceAlreadyRunning);
+    }
+    first->cancel();
+    EXPECT_NO_THROW(listen()) << "the name is free once the first listener is cancelled";
+}
+
+TEST_F(XPCListenerTest, CancellingTheListenerEndsItsSessionsAndFreesTheName) {
+    auto listener = listen();
+    test::RecordingSession client(kTestServiceName, loop);
+    client.send({{"ping", 1}});
+    ASSERT_TRUE(waitForEndings(client, 1));
+    ASSERT_TRUE(client.reply(0)->hasMessage());
+
+    listener->cancel();
+    ASSERT_TRUE(waitForEndings(client, 1, 1));
+    EXPECT_EQ(client.cancellations().front().code(), Code::interrupted);
+    EXPECT_FALSE(std::filesystem::exists(xpc::ServiceEndpoint::forService(kTestServiceName).socketPath));
+}
+
+}  // namespace
+}  // namespace vell

@@ -1,0 +1,123 @@
+#include "Platform/XPC/RuntimeDirectory.h"
+#include "Platform/XPC/ServiceEndpoint.h"
+#include "Platform/XPC/ServiceName.h"
+#include "Platform/XPC/XPCError.h"
+#include "tests/Platform/XPC/Support/PrivateRuntimeDirectory.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vell::xpc {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RuntimeDirectoryTest : public ::testing::Test {
+protected:
+    fs::path expected() const { return runtime.path() / "vell"; }
+
+    void expectRefused(const char* tampering) {
+        try {
+            runtimeDirectory();
+            ADD_FAILURE() << "used a directory that is " << tampering;
+        } catch (const XPCError& error) {
+            EXPECT_EQ(error.code(), XPCError::Code::unsafeRuntimeDirectory) << tampering;
+        }
+    }
+
+    test::PrivateRuntimeDirectory runtime;
+};
+
+TEST_F(RuntimeDirectoryTest, IsMadeForThisUserAloneOnFirstUse) {
+    EXPECT_EQ(runtimeDirectory(), expected());
+    struct stat status {};
+    ASSERT_EQ(::lstat(expected().c_str(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_EQ(status.st_mode & 07777, 0700U);
+    EXPECT_EQ(status.st_uid, ::geteuid());
+    EXPECT_EQ(runtimeDirectory(), expected()) << "an existing private directory is used as it is";
+}
+
+TEST_F(RuntimeDirectoryTest, IsRefusedWhenOthersCouldReachOrReplaceIt) {
+    const auto directory = expected();
+    const auto elsewhere = runtime.path() / "elsewhere";
+    const struct {
+        const char* tampering;
+        std::function<void()> tamper;
+    } cases[] = {
+        {"readable by everyone",
+         [&] {
+             fs::create_directory(directory);
+             fs::permissions(directory, fs::perms(0755));
+         }},
+        {"open to the group",
+         [&] {
+             fs::create_directory(directory);
+             fs::permissions(directory, fs::perms(0770));
+         }},
+        {"searchable by others",
+         [&] {
+             fs::create_directory(directory);
+             fs::permissions(directory, fs::perms(0701));
+         }},
+        {"a link to a private directory",
+         [&] {
+             fs::create_directory(elsewhere);
+             fs::permissions(elsewhere, fs::perms(0700));
+             fs::create_directory_symlink(elsewhere, directory);
+         }},
+        {"a file", [&] { std::ofstream(directory) << "x"; }},
+    };
+    for (const auto& testCase : cases) {
+        testCase.tamper();
+        expectRefused(testCase.tampering);
+        fs::remove_all(directory);
+        fs::remove_all(elsewhere);
+    }
+    EXPECT_EQ(runtimeDirectory(), expected()) << "made afresh once the tampering is gone";
+}
+
+TEST_F(RuntimeDirectoryTest, IsRefusedWhenAnotherUserOwnsIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a directory away takes root";
+    fs::create_directory(expected());
+    fs::permissions(expected(), fs::perms(0700));
+    ASSERT_EQ(::chown(expected().c_str(), 4242, 4242), 0);
+    expectRefused("owned by another user");
+}
+
+TEST_F(RuntimeDirectoryTest, FallsBackToTmpWithoutAnAbsoluteXDGRuntimeDir) {
+    const auto fallback = fs::path("/tmp") / ("vell-" + std::to_string(::geteuid()));
+    ::setenv("XDG_RUNTIME_DIR", "relative/runtime", 1);
+    EXPECT_EQ(runtimeDirectory(), fallback);
+    ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(runtimeDirectory(), fallback);
+}
+
+TEST_F(RuntimeDirectoryTest, EndpointsLieInsideIt) {
+    const auto endpoint = ServiceEndpoint::forService("com.dravik.Vell.Corvin");
+    EXPECT_EQ(endpoint.socketPath, expected() / "com.dravik.Vell.Corvin.socket");
+    EXPECT_EQ(endpoint.lockPath, expected() / "com.dravik.Vell.Corvin.lock");
+    EXPECT_THROW(ServiceEndpoint::forService("../../etc/passwd"), XPCError);
+}
+
+TEST(ServiceNameTest, OnlyReverseDNSNamesAreServiceNames) {
+    for (const char* name : {"com.dravik.Vell.Pellis", "com.dravik.Vell.Corvin", "a.b", "org.example.my-service_2"}) {
+        EXPECT_TRUE(isValidServiceName(name)) << name;
+    }
+    const std::string tooLong = "com." + std::string(100, 'x');
+    for (const std::string& name :
+         std::vector<std::string>{"", "Pellis", ".com.dravik", "com.dravik.", "com..dravik", "com/dravik.Vell",
+                                  "../com.dravik", "com.dravik.Vell Pellis", "com.dravik.Vëll", tooLong}) {
+        EXPECT_FALSE(isValidServiceName(name)) << name;
+    }
+}
+
+}  // namespace
+}  // namespace vell::xpc
