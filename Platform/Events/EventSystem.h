@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Events/EventSource.h"
 #include "Platform/Events/EventTap.h"
 #include "Platform/Events/EventTapLocation.h"
 
@@ -19,6 +20,8 @@ public:
                                                 EventTapOptions options, EventMask mask, EventTapCallback callback) = 0;
     // Seconds since the person last gave input of the type (any type with none).
     virtual double secondsSinceLastEventType(std::optional<EventType> type) = 0;
+    // A source for synthetic events of `state`; none when the system cannot make one.
+    virtual std::optional<EventSource> createEventSource(EventSourceStateID state) = 0;
 };
 
 }  // namespace vell

@@ -72,6 +72,11 @@ double SimulatedEventSystem::secondsSinceLastEventType(std::optional<EventType> 
     return reply.ok() && reply.result.is_number() ? reply.result.get<double>() : 0;
 }
 
+std::optional<EventSource> SimulatedEventSystem::createEventSource(EventSourceStateID state) {
+    if (!link_.call("events.createSource", {{"state", static_cast<std::int32_t>(state)}}).ok()) return std::nullopt;
+    return EventSource(state);
+}
+
 // Runs the tap's callback and, for an active tap, sends its verdict back.
 void SimulatedEventSystem::answer(const json& push) {
     const auto sequence = push.at("sequence").get<std::uint64_t>();

@@ -21,6 +21,7 @@ public:
     std::unique_ptr<EventTap> createTap(EventTapLocation location, EventTapPlacement placement, EventTapOptions options,
                                         EventMask mask, EventTapCallback callback) override;
     double secondsSinceLastEventType(std::optional<EventType> type) override;
+    std::optional<EventSource> createEventSource(EventSourceStateID state) override;
 
     using Callbacks = std::map<std::uint64_t, EventTapCallback>;
 

@@ -27,7 +27,7 @@ void drawApplicationName(Canvas& canvas, const World& world, const Display& disp
 
 }  // namespace
 
-ItemImage renderMenuBar(const World& world, DisplayID id) {
+ItemImage renderMenuBarWindow(const World& world, DisplayID id) {
     const Display* display = world.display(id);
     if (!display) return {};
     const double scale = display->backingScale;
@@ -37,13 +37,23 @@ ItemImage renderMenuBar(const World& world, DisplayID id) {
         canvas.fillRect(toPixels(notch->minX() - display->frame.minX(), scale), 0, toPixels(notch->width(), scale),
                         toPixels(notch->height(), scale), kNotchColour);
     }
+    return std::move(canvas).take(scale);
+}
+
+ItemImage renderMenuBar(const World& world, DisplayID id) {
+    const Display* display = world.display(id);
+    if (!display) return {};
+    const double scale = display->backingScale;
+    ItemImage bar = renderMenuBarWindow(world, id);
+    Canvas full(bar.width, bar.height, kBarColour);
+    full.drawImage(bar, 0, 0);
     for (const StatusItem* item : world.itemsLeftToRight(id)) {
         const Window* window = world.windows().find(item->window);
         if (!window->onScreen) continue;
-        canvas.drawImage(world.itemWindowImage(item->id), toPixels(window->bounds.minX() - display->frame.minX(), scale),
-                         toPixels(window->bounds.minY() - display->frame.minY(), scale));
+        full.drawImage(world.itemWindowImage(item->id), toPixels(window->bounds.minX() - display->frame.minX(), scale),
+                       toPixels(window->bounds.minY() - display->frame.minY(), scale));
     }
-    return std::move(canvas).take(scale);
+    return std::move(full).take(scale);
 }
 
 }  // namespace vell::sim

@@ -9,4 +9,8 @@ namespace vell::sim {
 // application's name on the left, the notch, and every on-screen status item's window content.
 ItemImage renderMenuBar(const World& world, DisplayID display);
 
+// The menu-bar window alone, without the status items in front of it: the bar, the application's name and
+// the notch.
+ItemImage renderMenuBarWindow(const World& world, DisplayID display);
+
 }  // namespace vell::sim

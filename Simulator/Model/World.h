@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Platform/Accessibility/AXErrorCode.h"
 #include "Platform/Concurrency/Executor.h"
+#include "Simulator/Model/AccessibilityState.h"
+#include "Simulator/Model/Capture.h"
 #include "Simulator/Model/DefaultsStore.h"
 #include "Simulator/Model/Display.h"
 #include "Simulator/Model/EventPipeline.h"
@@ -15,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace vell::sim {
@@ -109,6 +113,49 @@ public:
     // The status item whose menu is open, if any.
     std::optional<StatusItemID> openMenuItem() const;
 
+    // Screen capture (World+Capture.cpp). Whether the person has allowed screen capture; allowed at first.
+    bool isScreenCaptureAllowed() const { return screenCaptureAllowed_; }
+    void setScreenCaptureAllowed(bool allowed) { screenCaptureAllowed_ = allowed; }
+    // The displays and windows a capture may show. None while capture is not allowed: the request then
+    // prompts the person instead.
+    std::optional<CaptureContent> shareableContent(const CaptureContentQuery& query);
+    // The pixels the request shows; none when its display is gone or its size is not a usable one.
+    std::optional<ItemImage> screenshot(const CaptureRequest& request);
+    struct CaptureStreamStart {
+        CaptureStreamID stream = 0;
+        std::vector<CaptureStreamStep> steps;
+        ItemImage frame;  // the pixels of every sample that carries some
+    };
+    // Starts a stream that plays the stream script; none where a screenshot of the request would be none.
+    std::optional<CaptureStreamStart> startCaptureStream(const CaptureRequest& request);
+    // False for a stream that is not running.
+    bool stopCaptureStream(CaptureStreamID stream);
+    std::size_t runningCaptureStreams() const { return runningStreams_.size(); }
+    // What every stream started from now on does; one complete frame at first.
+    void setCaptureStreamScript(std::vector<CaptureStreamStep> script) { streamScript_ = std::move(script); }
+    bool preflightScreenCapture();
+    const CaptureCounters& captureCounters() const { return captureCounters_; }
+    // Every screenshot and stream request, in order.
+    const std::vector<CaptureRequest>& captureRequests() const { return captureRequests_; }
+
+    // Accessibility (World+Accessibility.cpp); the trees themselves are worked out by AccessibilityTree.
+    const AccessibilityState& accessibility() const { return accessibility_; }
+    // What a process writes to an element or has it do; the interface's error code.
+    AXErrorCode setAccessibilityAttribute(const AccessibilityElement& element, std::string_view name,
+                                          const AccessibilityValue& value);
+    AXErrorCode performAccessibilityAction(const AccessibilityElement& element, std::string_view action);
+    // Gives an element an attribute of any kind, or one without a value (none); replaces one of the name.
+    void plantAccessibilityAttribute(const AccessibilityElement& element, std::string name,
+                                     std::optional<AccessibilityValue> value, bool settable = false);
+    // Tells the observers of the element's application (see WorldNotification.h).
+    void postAccessibilityNotification(const AccessibilityElement& element, std::string_view name,
+                                       const AccessibilityValue& info = AccessibilityValue::Dictionary{});
+    // Trust is kept by bundle identifier, as the system keeps it across launches.
+    void setAccessibilityTrusted(const std::string& bundleIdentifier, bool trusted);
+    // Whether the process may use the interface; when it may not and `prompt` is set, the user is asked.
+    bool checkAccessibilityTrust(Pid pid, bool prompt);
+    int accessibilityPromptCount(const std::string& bundleIdentifier) const;
+
     // Notifications and faults.
     using ObserverId = std::uint64_t;
     ObserverId observe(std::function<void(const WorldNotification&)> observer);
@@ -159,6 +206,10 @@ private:
     void closeMenu();
     bool isInsideOpenMenu(Point location) const;
 
+    // World+Accessibility.cpp
+    AXErrorCode setApplicationAttribute(Pid pid, std::string_view name, const AccessibilityValue& value);
+    AXErrorCode setWindowAttribute(WindowNumber number, std::string_view name, const AccessibilityValue& value);
+
     void notify(std::string_view name, nlohmann::json info = nlohmann::json::object());
 
     WorldScheduler scheduler_;
@@ -187,6 +238,15 @@ private:
     Point pointer_;
     int cursorHideCount_ = 0;
     std::map<EventType, ContinuousInstant> lastUserInput_;
+
+    bool screenCaptureAllowed_ = true;
+    std::vector<CaptureStreamStep> streamScript_{StreamSample{}};
+    std::set<CaptureStreamID> runningStreams_;
+    CaptureStreamID nextStream_ = 1;
+    CaptureCounters captureCounters_;
+    std::vector<CaptureRequest> captureRequests_;
+
+    AccessibilityState accessibility_;
 
     FaultPlan faults_;
     std::map<ObserverId, std::function<void(const WorldNotification&)>> observers_;

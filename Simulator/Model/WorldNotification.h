@@ -23,6 +23,8 @@ inline constexpr std::string_view activeSpaceDidChange = "activeSpaceDidChange";
 inline constexpr std::string_view screenParametersDidChange = "screenParametersDidChange";
 inline constexpr std::string_view menuBarLayoutDidChange = "menuBarLayoutDidChange";
 inline constexpr std::string_view statusItemPressed = "statusItemPressed";
+// "element" (a token), "notification" (its name) and "info" (a value) of an accessibility notification.
+inline constexpr std::string_view accessibilityNotification = "accessibilityNotification";
 }  // namespace notifications
 
 }  // namespace vell::sim

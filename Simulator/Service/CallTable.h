@@ -36,5 +36,7 @@ void addWorkspaceCalls(CallTable& calls);
 void addStatusBarCalls(CallTable& calls);
 void addEventCalls(CallTable& calls);
 void addControlCalls(CallTable& calls);
+void addAccessibilityCalls(CallTable& calls);
+void addCaptureCalls(CallTable& calls);
 
 }  // namespace vell::sim

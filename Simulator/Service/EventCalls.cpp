@@ -78,6 +78,12 @@ void addEventCalls(CallTable& calls) {
             type.is_null() ? std::nullopt : std::optional(static_cast<EventType>(type.get<std::uint32_t>())));
         return Reply::success(toSeconds(since));
     };
+    // Sources hold no state in the world; the call exists so that making one can fail.
+    calls["events.createSource"] = [](CallContext& call) {
+        const auto state = call.args.at("state").get<std::int32_t>();
+        if (state < -1 || state > 1) throw std::invalid_argument("no such event source state");
+        return Reply::success();
+    };
     calls["cursor.location"] = [](CallContext& call) { return Reply::success(codec::encode(call.world.pointer())); };
     calls["cursor.warp"] = [](CallContext& call) {
         call.world.warpPointer(codec::decodePoint(call.args.at("location")));

@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 
 namespace vell::sim {
+
+class AccessibilityObservers;
 
 using SessionId = std::uint64_t;
 // Sends a message to the session's peer without waiting; must not call back into the service.
@@ -29,6 +32,8 @@ struct Session {
     std::map<std::uint64_t, TapVerdict> pendingVerdicts;
     std::uint64_t nextVerdict = 1;
     std::map<std::string, nlohmann::json, std::less<>> connectionProperties;
+    // Made on the session's first observer call.
+    std::shared_ptr<AccessibilityObservers> accessibilityObservers;
 };
 
 }  // namespace vell::sim

@@ -21,4 +21,10 @@ nlohmann::json describeWindow(const World& world, const Window& window) {
     return description;
 }
 
+nlohmann::json describeWindowFor(const World& world, const Window& window, std::optional<Pid> viewer) {
+    nlohmann::json description = describeWindow(world, window);
+    if (!world.isScreenCaptureAllowed() && viewer != window.owner) description.erase(kCGWindowName);
+    return description;
+}
+
 }  // namespace vell::sim

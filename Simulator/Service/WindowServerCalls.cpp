@@ -123,7 +123,7 @@ void addWindowServerCalls(CallTable& calls) {
         json descriptions = json::array();
         for (const auto number : call.args.at("windows").get<std::vector<WindowNumber>>()) {
             if (const Window* window = call.world.windows().find(number)) {
-                descriptions.push_back(describeWindow(call.world, *window));
+                descriptions.push_back(describeWindowFor(call.world, *window, call.session.process));
             }
         }
         return Reply::success(descriptions);

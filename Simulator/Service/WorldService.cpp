@@ -19,6 +19,8 @@ WorldService::WorldService(World& world) : world_(world) {
     addStatusBarCalls(calls_);
     addEventCalls(calls_);
     addControlCalls(calls_);
+    addAccessibilityCalls(calls_);
+    addCaptureCalls(calls_);
 }
 
 WorldService::~WorldService() {

@@ -5,8 +5,6 @@
 
 namespace vell::test {
 
-namespace {
-
 namespace fs = std::filesystem;
 
 fs::path makeTemporaryFolder(const std::string& purpose) {
@@ -14,6 +12,8 @@ fs::path makeTemporaryFolder(const std::string& purpose) {
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
     return fs::canonical(pattern);
 }
+
+namespace {
 
 std::optional<std::string> environmentValue(const std::string& name) {
     if (const char* value = std::getenv(name.c_str())) return value;

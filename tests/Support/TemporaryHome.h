@@ -7,6 +7,9 @@
 
 namespace vell::test {
 
+// A new, empty folder under the system's temporary folder, its path canonical; the caller removes it.
+std::filesystem::path makeTemporaryFolder(const std::string& purpose);
+
 // Points HOME and the XDG folders at a fresh temporary folder while it lives, then puts the environment back
 // and removes the folder. The folder's own path is canonical, so it compares equal to resolved paths.
 class TemporaryHome {

@@ -187,5 +187,21 @@ TEST_F(EventsTest, TheCursorMovesHidesAndCountsAndOnlyThePersonsInputIsInput) {
     EXPECT_DOUBLE_EQ(events.secondsSinceLastEventType(EventType::leftMouseDown), 5.5);
 }
 
+TEST_F(EventsTest, EventSourcesCarryTheirStateAndTheirMakingCanFail) {
+    for (const auto state : {EventSourceStateID::privateState, EventSourceStateID::combinedSession,
+                             EventSourceStateID::hidSystem}) {
+        const auto source = events.createEventSource(state);
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->stateID(), state);
+        EXPECT_EQ(source->mouseEvent(EventType::mouseMoved, {1, 2}, MouseButton::left)
+                      .integerField(EventField::eventSourceStateID),
+                  static_cast<std::int64_t>(state));
+    }
+    arm("events.createSource", sim::FaultKind::errorCode);
+    EXPECT_FALSE(events.createEventSource(EventSourceStateID::combinedSession));
+    EXPECT_TRUE(events.createEventSource(EventSourceStateID::combinedSession)) << "the fault was for one call";
+    EXPECT_FALSE(events.createEventSource(static_cast<EventSourceStateID>(7))) << "no such state";
+}
+
 }  // namespace
 }  // namespace vell

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Platform/Bundle/Bundle.h"
+#include "Platform/Bundle/PreferredLanguage.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace vell {
+
+// A bundle's localised texts: its string catalogue, Resources/Localizable.xcstrings (the JSON form in which
+// the texts, their translator comments and their translations are kept), read once. A bundle without a
+// readable catalogue has no translations.
+class StringCatalog {
+public:
+    explicit StringCatalog(const Bundle& bundle);
+
+    // The main bundle's catalogue, read on first use.
+    static const StringCatalog& main();
+
+    // The text for `key` in `language` (a BCP 47 tag): its translation into that language, else into the
+    // language's base ("pt" for "pt-BR"), else the key itself, which is the text in the source language.
+    std::string localizedString(std::string_view key, std::string_view language = preferredLanguage()) const;
+
+private:
+    // Key, then language, to text.
+    std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> translations_;
+};
+
+}  // namespace vell

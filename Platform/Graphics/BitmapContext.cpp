@@ -1,0 +1,95 @@
+#include "Platform/Graphics/BitmapContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vell {
+
+namespace {
+
+// Rows of a context that chooses its own stride start on 16-byte boundaries.
+constexpr std::size_t kChosenRowAlignment = 16;
+
+double overlap(double start, double end, int cell) {
+    return std::max(0.0, std::min(end, cell + 1.0) - std::max(start, static_cast<double>(cell)));
+}
+
+}  // namespace
+
+std::unique_ptr<BitmapContext> BitmapContext::create(int width, int height, int bitsPerComponent,
+                                                     std::size_t bytesPerRow, std::optional<ColorSpace> space,
+                                                     BitmapInfo info) {
+    if (width <= 0 || height <= 0) return nullptr;
+    const int bitsPerPixel = info.alphaInfo() == AlphaInfo::only || (space && modelOf(*space) == ColorSpaceModel::monochrome)
+                                 ? bitsPerComponent
+                                 : bitsPerComponent * 4;
+    const auto layout = PixelLayout::of(bitsPerComponent, bitsPerPixel, info, space);
+    if (!layout) return nullptr;
+    const auto rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(layout->bytesPerPixel());
+    if (bytesPerRow == 0) bytesPerRow = (rowBytes + kChosenRowAlignment - 1) / kChosenRowAlignment * kChosenRowAlignment;
+    if (bytesPerRow < rowBytes) return nullptr;
+    const ImageFormat format{width, height, bitsPerComponent, bitsPerPixel, bytesPerRow, space, info};
+    return std::unique_ptr<BitmapContext>(new BitmapContext(format, *layout));
+}
+
+BitmapContext::BitmapContext(const ImageFormat& format, const PixelLayout& layout)
+    : format_(format), layout_(layout), bytes_(format.bytesPerRow * static_cast<std::size_t>(format.height), 0) {}
+
+void BitmapContext::draw(const CGImage& image, Rect rect) {
+    if (rect.width() <= 0 || rect.height() <= 0) return;
+    // The rectangle in device pixels, rows counted from the top.
+    const double left = rect.minX();
+    const double top = height() - rect.maxY();
+    const double xScale = image.width() / rect.width();
+    const double yScale = image.height() / rect.height();
+    const int firstColumn = std::max(0, static_cast<int>(std::ceil(left - 0.5)));
+    const int lastColumn = std::min(width(), static_cast<int>(std::ceil(left + rect.width() - 0.5)));
+    const int firstRow = std::max(0, static_cast<int>(std::ceil(top - 0.5)));
+    const int lastRow = std::min(height(), static_cast<int>(std::ceil(top + rect.height() - 0.5)));
+    for (int y = firstRow; y < lastRow; ++y) {
+        for (int x = firstColumn; x < lastColumn; ++x) {
+            paint(x, y, sample(image, (x - left) * xScale, (y - top) * yScale, (x + 1 - left) * xScale, (y + 1 - top) * yScale));
+        }
+    }
+}
+
+// The source pixels under one destination pixel: the nearest one, or their area-weighted mean.
+Pixel BitmapContext::sample(const CGImage& image, double left, double top, double right, double bottom) const {
+    const auto clampColumn = [&](double x) { return std::clamp(static_cast<int>(std::floor(x)), 0, image.width() - 1); };
+    const auto clampRow = [&](double y) { return std::clamp(static_cast<int>(std::floor(y)), 0, image.height() - 1); };
+    if (quality_ == InterpolationQuality::none) return image.pixel(clampColumn((left + right) / 2), clampRow((top + bottom) / 2));
+    Pixel sum;
+    double covered = 0;
+    for (int row = clampRow(top); row <= clampRow(std::nextafter(bottom, top)); ++row) {
+        const double rowWeight = overlap(top, bottom, row);
+        for (int column = clampColumn(left); column <= clampColumn(std::nextafter(right, left)); ++column) {
+            const double weight = rowWeight * overlap(left, right, column);
+            if (weight <= 0) continue;
+            const Pixel pixel = image.pixel(column, row);
+            sum.red += pixel.red * weight;
+            sum.green += pixel.green * weight;
+            sum.blue += pixel.blue * weight;
+            sum.alpha += pixel.alpha * weight;
+            covered += weight;
+        }
+    }
+    if (covered <= 0) return image.pixel(clampColumn(left), clampRow(top));
+    return {sum.red / covered, sum.green / covered, sum.blue / covered, sum.alpha / covered};
+}
+
+void BitmapContext::paint(int x, int y, const Pixel& source) {
+    auto* target = bytes_.data() + static_cast<std::size_t>(y) * format_.bytesPerRow +
+                   static_cast<std::size_t>(x) * static_cast<std::size_t>(layout_.bytesPerPixel());
+    if (blendMode_ == BlendMode::copy) {
+        layout_.write(target, source);
+        return;
+    }
+    const Pixel under = layout_.read(target);
+    const double keep = 1 - source.alpha / 255;
+    layout_.write(target, {source.red + under.red * keep, source.green + under.green * keep,
+                           source.blue + under.blue * keep, source.alpha + under.alpha * keep});
+}
+
+ImageRef BitmapContext::makeImage() const { return CGImage::create(format_, bytes_); }
+
+}  // namespace vell

@@ -1,0 +1,45 @@
+#include "Platform/Graphics/CGImage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vell {
+
+ImageRef CGImage::create(const ImageFormat& format, std::vector<std::uint8_t> bytes) {
+    const auto layout =
+        PixelLayout::of(format.bitsPerComponent, format.bitsPerPixel, format.bitmapInfo, format.colorSpace);
+    if (!layout || format.width <= 0 || format.height <= 0) return nullptr;
+    const auto rowBytes = static_cast<std::size_t>(format.width) * static_cast<std::size_t>(layout->bytesPerPixel());
+    if (format.bytesPerRow < rowBytes) return nullptr;
+    if (bytes.size() < (static_cast<std::size_t>(format.height) - 1) * format.bytesPerRow + rowBytes) return nullptr;
+    return ImageRef(new CGImage(format, *layout, std::move(bytes)));
+}
+
+Pixel CGImage::pixel(int x, int y) const {
+    const std::size_t offset = static_cast<std::size_t>(y) * format_.bytesPerRow +
+                               static_cast<std::size_t>(x) * static_cast<std::size_t>(layout_.bytesPerPixel());
+    return layout_.read(bytes_.data() + offset);
+}
+
+ImageRef CGImage::cropping(Rect rect) const {
+    const double left = std::max(std::floor(rect.minX()), 0.0);
+    const double top = std::max(std::floor(rect.minY()), 0.0);
+    const double right = std::min(std::ceil(rect.maxX()), static_cast<double>(width()));
+    const double bottom = std::min(std::ceil(rect.maxY()), static_cast<double>(height()));
+    if (!std::isfinite(left + top + right + bottom) || right <= left || bottom <= top) return nullptr;
+    ImageFormat cropped = format_;
+    cropped.width = static_cast<int>(right - left);
+    cropped.height = static_cast<int>(bottom - top);
+    const auto pixelBytes = static_cast<std::size_t>(layout_.bytesPerPixel());
+    cropped.bytesPerRow = static_cast<std::size_t>(cropped.width) * pixelBytes;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(cropped.bytesPerRow * static_cast<std::size_t>(cropped.height));
+    for (int row = 0; row < cropped.height; ++row) {
+        const auto* start = bytes_.data() + (static_cast<std::size_t>(top) + row) * format_.bytesPerRow +
+                            static_cast<std::size_t>(left) * pixelBytes;
+        bytes.insert(bytes.end(), start, start + cropped.bytesPerRow);
+    }
+    return create(cropped, std::move(bytes));
+}
+
+}  // namespace vell

@@ -1,0 +1,53 @@
+#include "Platform/ScreenCapture/SimulatedScreenCaptureKit.h"
+
+#include "Platform/Concurrency/WorkerPool.h"
+#include "Platform/ScreenCapture/CaptureWire.h"
+#include "Platform/ScreenCapture/SimulatedCaptureStream.h"
+
+namespace vell {
+
+using captureWire::errorOf;
+using captureWire::unreadable;
+
+SimulatedScreenCaptureKit::SimulatedScreenCaptureKit(sim::Link& link)
+    : SimulatedScreenCaptureKit(link, WorkerPool::shared()) {}
+
+void SimulatedScreenCaptureKit::getShareableContent(ShareableContentOptions options, ContentCompletion completion) {
+    callbackQueue_.post([&link = link_, options, completion = std::move(completion)] {
+        const sim::Reply reply = link.call("capture.shareableContent", captureWire::encodeOptions(options));
+        if (!reply.ok()) return completion(std::nullopt, errorOf(reply));
+        try {
+            completion(captureWire::decodeContent(reply.result), std::nullopt);
+        } catch (const nlohmann::json::exception& error) {
+            completion(std::nullopt, unreadable(error));
+        }
+    });
+}
+
+void SimulatedScreenCaptureKit::captureImage(const ContentFilter& filter, const StreamConfiguration& configuration,
+                                             ImageCompletion completion) {
+    callbackQueue_.post([&link = link_, request = captureWire::encodeRequest(filter, configuration),
+                         completion = std::move(completion)] {
+        const sim::Reply reply = link.call("capture.screenshot", request);
+        if (!reply.ok()) return completion(nullptr, errorOf(reply));
+        try {
+            completion(captureWire::decodeFrame(reply.result), std::nullopt);
+        } catch (const nlohmann::json::exception& error) {
+            completion(nullptr, unreadable(error));
+        }
+    });
+}
+
+std::unique_ptr<CaptureStream> SimulatedScreenCaptureKit::makeStream(const ContentFilter& filter,
+                                                                     const StreamConfiguration& configuration,
+                                                                     std::shared_ptr<StreamDelegate> delegate) {
+    return std::make_unique<SimulatedCaptureStream>(link_, callbackQueue_, captureWire::encodeRequest(filter, configuration),
+                                                    std::move(delegate));
+}
+
+bool SimulatedScreenCaptureKit::preflightScreenCaptureAccess() {
+    const sim::Reply reply = link_.call("capture.preflight");
+    return reply.ok() && reply.result.is_boolean() && reply.result.get<bool>();
+}
+
+}  // namespace vell

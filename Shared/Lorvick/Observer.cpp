@@ -1,0 +1,148 @@
+#include "Shared/Lorvick/Observer.h"
+
+#include "Platform/Concurrency/RunLoop.h"
+#include "Shared/Lorvick/AXError.h"
+#include "Shared/Lorvick/ElementStorage.h"
+#include "Shared/Lorvick/LorvickLog.h"
+#include "Shared/Lorvick/LorvickPlatform.h"
+
+#include <unordered_map>
+
+namespace vell::lorvick {
+
+namespace {
+
+// Finds the Observer of a platform observer, which carries no context of its own. Holds Observers weakly.
+struct ObserverRegistry {
+    std::mutex lock;
+    std::unordered_map<const AXPlatformObserver*, std::weak_ptr<Observer>> entries;
+};
+
+ObserverRegistry& registry() {
+    static ObserverRegistry instance;
+    return instance;
+}
+
+RunLoop& deliveryLoop() {
+    RunLoop* loop = RunLoop::current();
+    if (!loop) throw AXError(AXErrorCode::failure);
+    return *loop;
+}
+
+void check(AXErrorCode code, AXErrorCode alsoFine) {
+    if (code != AXErrorCode::success && code != alsoFine) throw AXError(code);
+}
+
+}  // namespace
+
+Observer::Observer(ProcessID pid, State state) : pid_(pid), state_(std::move(state)) {}
+
+std::shared_ptr<Observer> Observer::create(ProcessID pid, ObserverCallback callback) {
+    RunLoop& loop = deliveryLoop();
+    AXObserverRef axObserver;
+    const AXErrorCode code = platformAccessibility().observerCreate(pid, &Observer::deliverPlain, axObserver);
+    if (code != AXErrorCode::success) throw AXError(code);
+    return registered(pid, State{std::move(axObserver), std::move(callback), nullptr, &loop, false});
+}
+
+std::shared_ptr<Observer> Observer::createWithInfo(ProcessID pid, ObserverCallbackWithInfo callback) {
+    RunLoop& loop = deliveryLoop();
+    AXObserverRef axObserver;
+    const AXErrorCode code = platformAccessibility().observerCreateWithInfoCallback(pid, &Observer::deliverWithInfo, axObserver);
+    if (code != AXErrorCode::success) throw AXError(code);
+    return registered(pid, State{std::move(axObserver), nullptr, std::move(callback), &loop, false});
+}
+
+std::shared_ptr<Observer> Observer::registered(ProcessID pid, State state) {
+    if (!state.axObserver) throw AXError(AXErrorCode::failure);
+    std::shared_ptr<Observer> observer(new Observer(pid, std::move(state)));
+    {
+        std::lock_guard lock(registry().lock);
+        registry().entries[observer->state_.axObserver.get()] = observer;
+    }
+    observer->start();
+    return observer;
+}
+
+// Notifications still on their way find no entry and are dropped.
+Observer::~Observer() {
+    stop();
+    std::lock_guard lock(lock_);
+    std::lock_guard registryLock(registry().lock);
+    registry().entries.erase(state_.axObserver.get());
+}
+
+std::optional<UIElement> Observer::application() const { return UIElement::forKnownProcessID(pid_); }
+
+void Observer::start() {
+    std::lock_guard lock(lock_);
+    if (state_.isStarted) return;
+    platformAccessibility().observerAddToRunLoop(state_.axObserver, *state_.runLoop);
+    state_.isStarted = true;
+}
+
+void Observer::stop() {
+    std::lock_guard lock(lock_);
+    if (!state_.isStarted) return;
+    platformAccessibility().observerRemoveFromRunLoop(state_.axObserver, *state_.runLoop);
+    state_.isStarted = false;
+}
+
+void Observer::addNotification(AXNotification notification, const UIElement& element) {
+    std::lock_guard lock(lock_);
+    std::lock_guard elementLock(element.storage().lock);
+    const AXErrorCode code =
+        platformAccessibility().observerAddNotification(state_.axObserver, element.platformElement(), rawValue(notification));
+    check(code, AXErrorCode::notificationAlreadyRegistered);
+}
+
+void Observer::removeNotification(AXNotification notification, const UIElement& element) {
+    std::lock_guard lock(lock_);
+    std::lock_guard elementLock(element.storage().lock);
+    const AXErrorCode code = platformAccessibility().observerRemoveNotification(state_.axObserver, element.platformElement(),
+                                                                                rawValue(notification));
+    check(code, AXErrorCode::notificationNotRegistered);
+}
+
+void Observer::deliverPlain(const AXObserverRef& observer, const AXUIElementRef& element, std::string_view notification) {
+    deliver(observer, element, notification, std::nullopt);
+}
+
+void Observer::deliverWithInfo(const AXObserverRef& observer, const AXUIElementRef& element,
+                               std::string_view notification, const AXObject& info) {
+    deliver(observer, element, notification, info);
+}
+
+void Observer::deliver(const AXObserverRef& axObserver, const AXUIElementRef& element, std::string_view notification,
+                       const std::optional<AXObject>& info) {
+    std::shared_ptr<Observer> observer;
+    {
+        std::lock_guard lock(registry().lock);
+        const auto found = registry().entries.find(axObserver.get());
+        if (found != registry().entries.end()) observer = found->second.lock();
+        if (!observer) {
+            if (found != registry().entries.end()) registry().entries.erase(found);
+            return;
+        }
+    }
+    const UIElement subject(element);
+    const auto member = fromRawValue<AXNotification>(notification);
+    if (!member) {
+        lorvickLog().log(LogLevel::error, "Unknown AX notification received: " + std::string(notification));
+        return;
+    }
+    ObserverCallback callback;
+    ObserverCallbackWithInfo callbackWithInfo;
+    {
+        std::lock_guard lock(observer->lock_);
+        callback = observer->state_.callback;
+        callbackWithInfo = observer->state_.callbackWithInfo;
+    }
+    if (callback) callback(*observer, subject, *member);
+    if (callbackWithInfo) {
+        const auto* dictionary = info ? info->as<AXObject::Dictionary>() : nullptr;
+        callbackWithInfo(*observer, subject, *member, dictionary ? std::optional(*dictionary) : std::nullopt);
+    }
+}
+
+}  // namespace vell::lorvick

@@ -1,0 +1,84 @@
+#include "Shared/WindowServer/Bridging.h"
+
+#include <algorithm>
+
+namespace vell {
+
+namespace {
+
+constexpr int kSpacesMask = 7;
+constexpr int kWideMaskBit = 0x10000;
+
+bool isIntegerList(const PropertyList& value) {
+    return value.is_array() &&
+           std::all_of(value.begin(), value.end(), [](const PropertyList& entry) { return entry.is_number_integer(); });
+}
+
+bool isDictionaryList(const PropertyList& value) {
+    return value.is_array() &&
+           std::all_of(value.begin(), value.end(), [](const PropertyList& entry) { return entry.is_object(); });
+}
+
+// The entry's text, or none when it is missing or not text.
+std::optional<std::string> textEntry(const PropertyList& dictionary, std::string_view key) {
+    const auto found = dictionary.find(key);
+    if (found == dictionary.end() || !found->is_string()) return std::nullopt;
+    return found->get<std::string>();
+}
+
+void appendSpacesOfDisplay(const PropertyList& display, std::vector<ManagedSpace>& spaces) {
+    const std::string displayIdentifier = textEntry(display, "Display Identifier").value_or("unknown");
+    const auto entries = display.find("Spaces");
+    if (entries == display.end() || !isDictionaryList(*entries)) return;
+    for (std::size_t index = 0; index < entries->size(); ++index) {
+        const PropertyList& entry = (*entries)[index];
+        const auto id = entry.find("id64");
+        if (id == entry.end() || !id->is_number_integer()) continue;
+        const auto uuid = textEntry(entry, "uuid");
+        spaces.push_back({
+            .spaceID = id->get<SpaceID>(),
+            .persistentKey = uuid && !uuid->empty() ? *uuid : "display:" + displayIdentifier + "#default",
+            .displayIdentifier = displayIdentifier,
+            .ordinal = static_cast<std::int64_t>(index + 1),
+        });
+    }
+}
+
+}  // namespace
+
+std::optional<SpaceID> Bridging::getCurrentSpaceID(DisplayID display) const {
+    const auto uuid = getDisplayUUID(display);
+    if (!uuid) return std::nullopt;
+    return windowServer_.managedDisplayGetCurrentSpace(uuid->string());
+}
+
+std::vector<SpaceID> Bridging::cgsCopySpacesForWindows(WindowID window, bool wideMask) const {
+    const int mask = wideMask ? kSpacesMask | kWideMaskBit : kSpacesMask;
+    const PropertyList spaces = windowServer_.copySpacesForWindows(mask, {window});
+    if (spaces.is_null()) {
+        log_.error("cgsCopySpacesForWindows returned nil");
+        return {};
+    }
+    if (!isIntegerList(spaces)) {
+        log_.error("cgsCopySpacesForWindows returned array of unexpected type");
+        return {};
+    }
+    return spaces.get<std::vector<SpaceID>>();
+}
+
+std::vector<ManagedSpace> Bridging::cgsCopyManagedDisplaySpaces() const {
+    const PropertyList displays = windowServer_.copyManagedDisplaySpaces();
+    if (displays.is_null()) {
+        log_.error("cgsCopyManagedDisplaySpaces returned nil");
+        return {};
+    }
+    if (!isDictionaryList(displays)) {
+        log_.error("cgsCopyManagedDisplaySpaces returned array of unexpected type");
+        return {};
+    }
+    std::vector<ManagedSpace> spaces;
+    for (const PropertyList& display : displays) appendSpacesOfDisplay(display, spaces);
+    return spaces;
+}
+
+}  // namespace vell

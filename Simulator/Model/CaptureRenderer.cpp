@@ -1,0 +1,136 @@
+#include "Simulator/Model/CaptureRenderer.h"
+
+#include "Simulator/Model/Canvas.h"
+#include "Simulator/Model/MenuBarRenderer.h"
+#include "Simulator/Model/PixelFont.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vell::sim {
+
+namespace {
+
+constexpr Rgba kClear{0, 0, 0, 0};
+constexpr Rgba kDesktopColour{46, 92, 150, 255};
+constexpr Rgba kWindowColour{246, 246, 246, 255};
+constexpr Rgba kTitleBarColour{222, 222, 226, 255};
+constexpr Rgba kTitleColour{40, 40, 40, 255};
+constexpr double kTitleBarHeight = 28;
+
+int toPixels(double points, double scale) { return static_cast<int>(std::lround(points * scale)); }
+
+// An ordinary window or a menu: a pale panel with its title in a bar along the top.
+ItemImage renderPanel(const Window& window, double scale) {
+    Canvas canvas(toPixels(window.bounds.width(), scale), toPixels(window.bounds.height(), scale), kWindowColour);
+    canvas.fillRect(0, 0, canvas.width(), toPixels(kTitleBarHeight, scale), kTitleBarColour);
+    const int pixel = std::max(1, toPixels(1, scale));
+    const int y = (toPixels(kTitleBarHeight, scale) - pixelFont::kGlyphHeight * pixel) / 2;
+    canvas.drawText(window.title.value_or(""), toPixels(10, scale), y, pixel, kTitleColour);
+    return std::move(canvas).take(scale);
+}
+
+// What the window shows, at its display's backing scale; the wallpaper is filled in place instead.
+ItemImage contentOf(const World& world, const Window& window, double scale) {
+    switch (window.role) {
+        case WindowRole::menuBar: return renderMenuBarWindow(world, window.display);
+        case WindowRole::statusItem:
+            if (const StatusItem* item = world.statusItemWithWindow(window.number)) return world.itemWindowImage(item->id);
+            return {};
+        case WindowRole::wallpaper:
+        case WindowRole::ordinary:
+        case WindowRole::menu: return renderPanel(window, scale);
+    }
+    return {};
+}
+
+// The image resampled to the given size, each target pixel taking the source pixel under its centre.
+ItemImage resampled(const ItemImage& image, int width, int height) {
+    if (image.width == width && image.height == height) return image;
+    Canvas canvas(width, height, kClear);
+    ItemImage target = std::move(canvas).take(image.scale);
+    if (image.width <= 0 || image.height <= 0) return target;
+    for (int y = 0; y < height; ++y) {
+        const int sourceY = std::min(image.height - 1, static_cast<int>((y + 0.5) * image.height / height));
+        for (int x = 0; x < width; ++x) {
+            const int sourceX = std::min(image.width - 1, static_cast<int>((x + 0.5) * image.width / width));
+            std::copy_n(&image.rgba[(static_cast<std::size_t>(sourceY) * image.width + sourceX) * 4], 4,
+                        &target.rgba[(static_cast<std::size_t>(y) * width + x) * 4]);
+        }
+    }
+    return target;
+}
+
+// Straight-alpha source over: unlike the canvas, which paints over opaque bars, captures start out clear, so
+// a pixel over nothing keeps its own colour.
+void compositeOver(ItemImage& target, const ItemImage& source, int left, int top) {
+    for (int row = std::max(0, -top); row < source.height && top + row < target.height; ++row) {
+        for (int column = std::max(0, -left); column < source.width && left + column < target.width; ++column) {
+            const auto* over = &source.rgba[(static_cast<std::size_t>(row) * source.width + column) * 4];
+            auto* under = &target.rgba[(static_cast<std::size_t>(top + row) * target.width + left + column) * 4];
+            const double overAlpha = over[3] / 255.0;
+            const double underAlpha = under[3] / 255.0 * (1 - overAlpha);
+            const double alpha = overAlpha + underAlpha;
+            if (alpha <= 0) continue;
+            for (int channel = 0; channel < 3; ++channel) {
+                under[channel] = static_cast<std::uint8_t>(
+                    std::lround((over[channel] * overAlpha + under[channel] * underAlpha) / alpha));
+            }
+            under[3] = static_cast<std::uint8_t>(std::lround(alpha * 255));
+        }
+    }
+}
+
+// An opaque colour replaces whatever is under it, within the image.
+void fillOpaque(ItemImage& target, int left, int top, int width, int height, Rgba colour) {
+    for (int row = std::max(0, top); row < std::min(top + height, target.height); ++row) {
+        for (int column = std::max(0, left); column < std::min(left + width, target.width); ++column) {
+            auto* pixel = &target.rgba[(static_cast<std::size_t>(row) * target.width + column) * 4];
+            pixel[0] = colour.red;
+            pixel[1] = colour.green;
+            pixel[2] = colour.blue;
+            pixel[3] = 255;
+        }
+    }
+}
+
+bool isCaptured(const CaptureRequest& request, WindowNumber number) {
+    const bool listed = std::find(request.windows.begin(), request.windows.end(), number) != request.windows.end();
+    return listed == request.includingWindows;
+}
+
+}  // namespace
+
+ItemImage renderCapture(const World& world, const CaptureRequest& request) {
+    const Display* display = world.display(request.display);
+    if (!display) return {};
+    const Rect source = request.sourceRect.value_or(makeRect(0, 0, display->frame.width(), display->frame.height()));
+    const auto width = static_cast<int>(request.width.value_or(toPixels(source.width(), display->backingScale)));
+    const auto height = static_cast<int>(request.height.value_or(toPixels(source.height(), display->backingScale)));
+    const double xScale = width / source.width();
+    const double yScale = height / source.height();
+    const Rect shown = makeRect(display->frame.minX() + source.minX(), display->frame.minY() + source.minY(),
+                                source.width(), source.height());
+    Canvas canvas(width, height, kClear);
+    ItemImage capture = std::move(canvas).take(xScale);
+    const auto& stack = world.windows().frontToBack();
+    for (auto number = stack.rbegin(); number != stack.rend(); ++number) {
+        const Window& window = *world.windows().find(*number);
+        if (!window.onScreen || !window.bounds.intersects(shown) || !isCaptured(request, window.number)) continue;
+        const double left = (window.bounds.minX() - display->frame.minX() - source.minX()) * xScale;
+        const double top = (window.bounds.minY() - display->frame.minY() - source.minY()) * yScale;
+        const int targetWidth = static_cast<int>(std::lround(window.bounds.width() * xScale));
+        const int targetHeight = static_cast<int>(std::lround(window.bounds.height() * yScale));
+        if (window.role == WindowRole::wallpaper) {
+            // A plain colour: filled where it shows rather than drawn whole and scaled.
+            fillOpaque(capture, static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)), targetWidth,
+                       targetHeight, kDesktopColour);
+            continue;
+        }
+        compositeOver(capture, resampled(contentOf(world, window, display->backingScale), targetWidth, targetHeight),
+                      static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)));
+    }
+    return capture;
+}
+
+}  // namespace vell::sim

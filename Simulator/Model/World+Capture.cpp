@@ -1,0 +1,73 @@
+#include "Simulator/Model/CaptureRenderer.h"
+#include "Simulator/Model/World.h"
+
+#include <cmath>
+
+namespace vell::sim {
+
+namespace {
+
+// No capture is ever larger than this on a side; the system refuses to ask for more.
+constexpr std::int64_t kLargestSide = 16384;
+
+bool isDesktopWindow(const Window& window) { return window.role == WindowRole::wallpaper; }
+
+bool isUsableSize(std::optional<std::int64_t> side) { return !side || (*side > 0 && *side <= kLargestSide); }
+
+bool isUsableSource(const std::optional<Rect>& source) {
+    if (!source) return true;
+    return std::isfinite(source->minX() + source->minY() + source->width() + source->height()) && source->width() > 0 &&
+           source->height() > 0;
+}
+
+bool isUsableRequest(const World& world, const CaptureRequest& request) {
+    return world.display(request.display) && isUsableSize(request.width) && isUsableSize(request.height) &&
+           isUsableSource(request.sourceRect);
+}
+
+}  // namespace
+
+std::optional<CaptureContent> World::shareableContent(const CaptureContentQuery& query) {
+    ++captureCounters_.contentFetches;
+    if (!screenCaptureAllowed_) {
+        ++captureCounters_.accessPrompts;
+        return std::nullopt;
+    }
+    CaptureContent content;
+    for (const Display& display : displays_) content.displays.push_back(&display);
+    for (const WindowNumber number : windows_.frontToBack()) {
+        const Window& window = *windows_.find(number);
+        if (query.excludingDesktopWindows && isDesktopWindow(window)) continue;
+        if (query.onScreenWindowsOnly && !window.onScreen) continue;
+        content.windows.push_back(&window);
+    }
+    return content;
+}
+
+std::optional<ItemImage> World::screenshot(const CaptureRequest& request) {
+    ++captureCounters_.screenshots;
+    captureRequests_.push_back(request);
+    if (!isUsableRequest(*this, request)) return std::nullopt;
+    return renderCapture(*this, request);
+}
+
+std::optional<World::CaptureStreamStart> World::startCaptureStream(const CaptureRequest& request) {
+    captureRequests_.push_back(request);
+    if (!isUsableRequest(*this, request)) return std::nullopt;
+    ++captureCounters_.streamsStarted;
+    const CaptureStreamID stream = nextStream_++;
+    runningStreams_.insert(stream);
+    return CaptureStreamStart{stream, streamScript_, renderCapture(*this, request)};
+}
+
+bool World::stopCaptureStream(CaptureStreamID stream) {
+    ++captureCounters_.streamsStopped;
+    return runningStreams_.erase(stream) > 0;
+}
+
+bool World::preflightScreenCapture() {
+    ++captureCounters_.preflights;
+    return screenCaptureAllowed_;
+}
+
+}  // namespace vell::sim

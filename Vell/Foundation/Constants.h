@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Platform/Bundle/Bundle.h"
+#include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/Foundation/OnceValue.h"
+#include "Vell/Foundation/URL.h"
+
+#include <optional>
+#include <string_view>
+
+namespace vell {
+
+// The web pages and tools the application links to, from its Info.plist, each read once on first use. A value
+// that is missing or not a URL with a scheme is a fault of the build: it is logged as an error and the URL is
+// absent, so whatever needs it does nothing rather than the program stopping at some later click.
+class Constants {
+public:
+    // Of the running application's bundle.
+    static const Constants& main();
+
+    explicit Constants(Bundle bundle, DiagLog log = DiagLog("Constants"));
+    Constants(const Constants&) = delete;
+    Constants& operator=(const Constants&) = delete;
+
+    const std::optional<URL>& repositoryURL() const;
+    const std::optional<URL>& issuesURL() const;
+    const std::optional<URL>& releasesURL() const;
+    const std::optional<URL>& donateURL() const;
+    // The translation project's page; written here, not in the Info.plist.
+    static const URL& translationURL();
+    const std::optional<URL>& launchctlExecutableURL() const;
+    const std::optional<URL>& menuBarItemSpacingExecutableURL() const;
+
+    // The Info.plist value of `key` when it is text that parses as a URL with a scheme; otherwise none, after
+    // "Missing or invalid Info.plist URL for key: <key>" is logged as an error.
+    std::optional<URL> infoPlistURL(std::string_view key) const;
+
+private:
+    const Bundle bundle_;
+    const DiagLog log_;
+
+    OnceValue<std::optional<URL>> repositoryURL_;
+    OnceValue<std::optional<URL>> issuesURL_;
+    OnceValue<std::optional<URL>> releasesURL_;
+    OnceValue<std::optional<URL>> donateURL_;
+    OnceValue<std::optional<URL>> launchctlExecutableURL_;
+    OnceValue<std::optional<URL>> menuBarItemSpacingExecutableURL_;
+};
+
+}  // namespace vell

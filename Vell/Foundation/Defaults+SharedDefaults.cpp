@@ -1,0 +1,15 @@
+#include "Vell/Foundation/Defaults.h"
+
+namespace vell::Defaults {
+
+const ControlItemImageSet& defaultZelIconSet() {
+    static const ControlItemImageSet set = ControlItemImageSet::defaultImageSet();
+    return set;
+}
+
+const std::map<std::string, DisplayZelBarConfiguration>& defaultDisplayConfigurations() {
+    static const std::map<std::string, DisplayZelBarConfiguration> configurations;
+    return configurations;
+}
+
+}  // namespace vell::Defaults

@@ -1,0 +1,64 @@
+#include "Vell/Foundation/MouseHelpers.h"
+
+#include "Vell/Foundation/CursorState.h"
+
+#include <charconv>
+
+namespace vell::MouseHelpers {
+
+namespace {
+
+// A duration as a decimal number of seconds and the word: "1.0 seconds", "0.25 seconds".
+std::string secondsText(Duration duration) {
+    char digits[64];
+    const auto end = std::to_chars(digits, digits + sizeof digits, toSeconds(duration), std::chars_format::fixed).ptr;
+    std::string text(digits, end);
+    if (text.find('.') == std::string::npos) text += ".0";
+    return text + " seconds";
+}
+
+}  // namespace
+
+void hideCursor(std::optional<Duration> watchdogTime) {
+    auto& state = CursorState::shared();
+    std::unique_lock lock(state.mutex);
+    const std::int64_t oldCount = state.hideCount++;
+    if (oldCount == 0 && !state.pointerHidden) {
+        const CGError error = state.cursor->hide();
+        if (error != CGError::success) {
+            state.hideCount = 0;
+            lock.unlock();
+            mouseHelpersLog().error("CGDisplayHideCursor failed with error code " + errorCodeText(error));
+            return;
+        }
+        state.pointerHidden = true;
+    }
+    const Duration duration = watchdogTime.value_or(kDefaultWatchdogTime);
+    const bool armed = scheduleWatchdog(state, duration);
+    lock.unlock();
+    if (armed) mouseHelpersLog().debug("Cursor watchdog scheduled for " + secondsText(duration));
+}
+
+void showCursor() {
+    auto& state = CursorState::shared();
+    std::unique_lock lock(state.mutex);
+    if (state.hideCount < 1) {
+        lock.unlock();
+        mouseHelpersLog().debug("showCursor called with count already zero");
+        return;
+    }
+    if (--state.hideCount > 0) return;
+    const CGError error = state.cursor->show();
+    if (error == CGError::success) {
+        state.pointerHidden = false;
+        state.watchdogTask = {};  // cancels it
+        ++state.generation;       // and one already on its way finds itself stale
+        return;
+    }
+    scheduleWatchdog(state, kDefaultWatchdogTime);  // its firing retries the show
+    lock.unlock();
+    mouseHelpersLog().error("CGDisplayShowCursor failed with error code " + errorCodeText(error) +
+                            ", watchdog kept armed");
+}
+
+}  // namespace vell::MouseHelpers

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Platform/Geometry/Geometry.h"
+
+#include <optional>
+#include <string>
+
+namespace vell {
+
+// A rectangle as log messages print it: "(x, y, width, height)".
+std::string describe(const Rect& rect);
+// An optional rectangle as log messages print it: the rectangle, or "nil".
+std::string describe(const std::optional<Rect>& rect);
+
+}  // namespace vell

@@ -1,0 +1,76 @@
+#include "Platform/AppKit/ImageResource.h"
+#include "Platform/AppKit/SystemSymbolImage.h"
+#include "tests/Support/OffscreenApplication.h"
+#include "tests/Support/ResourceBundle.h"
+
+#include <gtest/gtest.h>
+
+namespace vell {
+namespace {
+
+class ImageTest : public ::testing::Test {
+protected:
+    void writeImage(const std::string& name, QSize size, QColor color) {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(color);
+        ASSERT_TRUE(image.save(QString::fromStdString((bundle.resourcesPath() / (name + ".png")).string())));
+    }
+
+    // The share of the image's pixels that are not transparent.
+    static double coverage(const QImage& image) {
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) drawn += qAlpha(image.pixel(x, y)) > 0;
+        }
+        return static_cast<double>(drawn) / (image.width() * image.height());
+    }
+
+    QApplication& application = test::offscreenApplication();
+    test::ResourceBundle bundle;
+};
+
+TEST_F(ImageTest, AnImageResourceIsTheBundlesPictureOfThatName) {
+    writeImage("Wide", {40, 10}, Qt::red);
+    const QImage image = ImageResource("Wide", bundle.bundle()).image();
+    EXPECT_EQ(image.size(), QSize(40, 10));
+    EXPECT_EQ(image.pixelColor(20, 5), QColor(Qt::red));
+
+    for (const char* missing : {"Missing", "", "../Info", "Wide.png"}) {
+        EXPECT_TRUE(ImageResource(missing, bundle.bundle()).image().isNull()) << missing;
+    }
+    EXPECT_TRUE(ImageResource("Wide").image().isNull()) << "a test runs outside any bundle";
+    bundle.writeResource("Broken.png", "not a picture");
+    EXPECT_TRUE(ImageResource("Broken", bundle.bundle()).image().isNull());
+}
+
+TEST_F(ImageTest, ImageResourcesAreEqualByNameAndBundle) {
+    const test::ResourceBundle other;
+    const ImageResource zel("Zel", bundle.bundle());
+    EXPECT_EQ(zel, ImageResource("Zel", bundle.bundle()));
+    EXPECT_EQ(std::hash<ImageResource>{}(zel), std::hash<ImageResource>{}(ImageResource("Zel", bundle.bundle())));
+    EXPECT_NE(zel, ImageResource("Zel2", bundle.bundle()));
+    EXPECT_NE(zel, ImageResource("Zel", other.bundle()));
+}
+
+TEST_F(ImageTest, SymbolsAreDrawnInTheColourAtTheSizeAskedFor) {
+    const QImage gear = systemSymbolImage("gearshape", 32, Qt::blue);
+    ASSERT_FALSE(gear.isNull());
+    EXPECT_EQ(gear.size(), QSize(32, 32));
+    EXPECT_GT(coverage(gear), 0.1);
+    EXPECT_LT(coverage(gear), 0.9) << "a line drawing, not a filled square";
+    for (int y = 0; y < gear.height(); ++y) {
+        for (int x = 0; x < gear.width(); ++x) {
+            const QColor pixel = gear.pixelColor(x, y);
+            if (pixel.alpha() == 255) {
+                EXPECT_EQ(pixel, QColor(Qt::blue)) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_NE(systemSymbolImage("cube", 32, Qt::blue), gear);
+
+    EXPECT_TRUE(systemSymbolImage("no.such.symbol", 32, Qt::blue).isNull());
+    EXPECT_TRUE(systemSymbolImage("gearshape", 0, Qt::blue).isNull());
+}
+
+}  // namespace
+}  // namespace vell

@@ -1,0 +1,115 @@
+#include "Platform/Bundle/LocalizedFormat.h"
+#include "Platform/Bundle/PreferredLanguage.h"
+#include "Platform/Bundle/StringCatalog.h"
+#include "tests/Support/ResourceBundle.h"
+#include "tests/Support/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace vell {
+namespace {
+
+TEST(PreferredLanguageTest, ComesFromTheMessagesLocaleInPosixOrder) {
+    const struct {
+        std::optional<std::string> all, messages, lang;
+        const char* language;
+    } cases[] = {
+        {std::nullopt, std::nullopt, std::nullopt, "en"},
+        {std::nullopt, std::nullopt, "de_DE.UTF-8", "de-DE"},
+        {std::nullopt, "fr_CA", "de_DE.UTF-8", "fr-CA"},
+        {"pt_BR.UTF-8@euro", "fr_CA", "de_DE", "pt-BR"},
+        {"", "", "sr_RS@latin", "sr-RS"},
+        {"C", std::nullopt, "de_DE.UTF-8", "en"},
+        {std::nullopt, std::nullopt, "POSIX", "en"},
+        {std::nullopt, std::nullopt, "C.UTF-8", "en"},
+        {std::nullopt, std::nullopt, "ja", "ja"},
+    };
+    for (const auto& testCase : cases) {
+        test::TemporaryHome home("language");
+        home.setEnvironment("LC_ALL", testCase.all);
+        home.setEnvironment("LC_MESSAGES", testCase.messages);
+        home.setEnvironment("LANG", testCase.lang);
+        EXPECT_EQ(preferredLanguage(), testCase.language) << testCase.lang.value_or("-");
+    }
+}
+
+class StringCatalogTest : public ::testing::Test {
+protected:
+    test::ResourceBundle bundle;
+};
+
+TEST_F(StringCatalogTest, TranslatesIntoTheLanguageOrItsBaseAndElseKeepsTheKey) {
+    bundle.writeResource("Localizable.xcstrings", R"({
+      "sourceLanguage": "en",
+      "strings": {
+        "Desktop %lld": {
+          "comment": "Label for a desktop Space.",
+          "localizations": {
+            "de": {"stringUnit": {"state": "translated", "value": "Schreibtisch %lld"}},
+            "pt": {"stringUnit": {"state": "translated", "value": "Mesa %lld"}},
+            "pt-BR": {"stringUnit": {"state": "translated", "value": "Área de trabalho %lld"}},
+            "fr": {"stringUnit": {"state": "new"}},
+            "it": {"variations": {}},
+            "es": 7
+          }
+        },
+        "Current Space": {"comment": "Not translated yet."},
+        "Broken": 3
+      },
+      "version": "1.0"
+    })");
+    const StringCatalog catalogue(bundle.bundle());
+    const struct {
+        const char* key;
+        const char* language;
+        const char* text;
+    } cases[] = {
+        {"Desktop %lld", "de", "Schreibtisch %lld"},
+        {"Desktop %lld", "de-AT", "Schreibtisch %lld"},
+        {"Desktop %lld", "pt-BR", "Área de trabalho %lld"},
+        {"Desktop %lld", "pt-PT", "Mesa %lld"},
+        {"Desktop %lld", "en", "Desktop %lld"},
+        {"Desktop %lld", "fr", "Desktop %lld"},  // no value yet
+        {"Desktop %lld", "it", "Desktop %lld"},
+        {"Desktop %lld", "es", "Desktop %lld"},
+        {"Current Space", "de", "Current Space"},
+        {"Broken", "de", "Broken"},
+        {"Not in the catalogue", "de", "Not in the catalogue"},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(catalogue.localizedString(testCase.key, testCase.language), testCase.text)
+            << testCase.key << " in " << testCase.language;
+    }
+}
+
+TEST_F(StringCatalogTest, AMissingOrUnreadableCatalogueLeavesEveryKeyAsItIs) {
+    EXPECT_EQ(StringCatalog(bundle.bundle()).localizedString("Desktop %lld", "de"), "Desktop %lld");
+    for (const char* contents : {"not json", "[1, 2]", R"({"strings": []})"}) {
+        bundle.writeResource("Localizable.xcstrings", contents);
+        EXPECT_EQ(StringCatalog(bundle.bundle()).localizedString("Desktop %lld", "de"), "Desktop %lld") << contents;
+    }
+}
+
+TEST(LocalizedFormatTest, FillsIntegerPlaceholdersAndNothingElse) {
+    const struct {
+        const char* format;
+        std::int64_t value;
+        const char* text;
+    } cases[] = {
+        {"Desktop %lld", 3, "Desktop 3"},
+        {"%1$lld. Schreibtisch", 12, "12. Schreibtisch"},
+        {"Space %lld of %lld", 2, "Space 2 of 2"},
+        {"100%% %lld", -7, "100% -7"},
+        {"%@ %s %d %", 1, "%@ %s %d %"},
+        {"Current Space", 5, "Current Space"},
+        {"", 5, ""},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(formatLocalized(testCase.format, testCase.value), testCase.text) << testCase.format;
+    }
+}
+
+}  // namespace
+}  // namespace vell

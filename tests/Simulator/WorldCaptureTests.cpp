@@ -1,0 +1,182 @@
+#include "Simulator/Model/ItemArtwork.h"
+#include "Simulator/Service/WorldService.h"
+#include "tests/Simulator/WorldFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+namespace vell::sim::test {
+namespace {
+
+class WorldCaptureTest : public WorldTest {
+protected:
+    DisplayID builtIn = world.attachDisplay(macBookDisplay());
+    Pid app = launch("com.example.app");
+    StatusItemID item = addItem(app, "status", 10);
+
+    std::vector<WindowNumber> windowsOf(const CaptureContent& content) const {
+        std::vector<WindowNumber> numbers;
+        for (const Window* window : content.windows) numbers.push_back(window->number);
+        return numbers;
+    }
+
+    CaptureRequest itemCapture(double scale) const {
+        CaptureRequest request;
+        request.display = builtIn;
+        request.includingWindows = true;
+        request.windows = {windowOf(item).number};
+        const Rect frame = frameOf(item);
+        request.sourceRect = frame;  // the built-in display sits at the origin
+        request.width = std::lround(frame.width() * scale);
+        request.height = std::lround(frame.height() * scale);
+        return request;
+    }
+};
+
+bool isClear(const ItemImage& image) {
+    for (std::size_t alpha = 3; alpha < image.rgba.size(); alpha += 4) {
+        if (image.rgba[alpha] != 0) return false;
+    }
+    return true;
+}
+
+TEST_F(WorldCaptureTest, ShareableContentListsDisplaysAndTheWindowsTheQueryLetsThrough) {
+    launch("com.apple.dock");  // brings the wallpaper window
+    const WindowNumber hidden = world.openWindow(app, "Hidden", makeRect(10, 100, 200, 100));
+    world.switchSpace(builtIn, world.addSpace(builtIn, SpaceKind::ordinary));  // the window's Space is no longer shown
+
+    const auto everything = world.shareableContent({.excludingDesktopWindows = false, .onScreenWindowsOnly = false});
+    ASSERT_TRUE(everything);
+    ASSERT_EQ(everything->displays.size(), 1u);
+    EXPECT_EQ(everything->displays.front()->id, builtIn);
+    EXPECT_THAT(windowsOf(*everything), ::testing::ElementsAreArray(world.windows().frontToBack()));
+
+    const auto onScreen = world.shareableContent({.excludingDesktopWindows = true, .onScreenWindowsOnly = true});
+    ASSERT_TRUE(onScreen);
+    EXPECT_THAT(windowsOf(*onScreen), ::testing::Not(::testing::Contains(hidden)));
+    EXPECT_TRUE(std::none_of(onScreen->windows.begin(), onScreen->windows.end(),
+                             [](const Window* window) { return window->role == WindowRole::wallpaper; }));
+    EXPECT_THAT(windowsOf(*onScreen), ::testing::Contains(windowOf(item).number));
+    EXPECT_EQ(world.captureCounters().contentFetches, 2);
+}
+
+TEST_F(WorldCaptureTest, ContentIsRefusedAndThePersonPromptedWhileCaptureIsNotAllowed) {
+    world.setScreenCaptureAllowed(false);
+    EXPECT_FALSE(world.shareableContent({}));
+    EXPECT_FALSE(world.preflightScreenCapture());
+    world.setScreenCaptureAllowed(true);
+    EXPECT_TRUE(world.shareableContent({}));
+    EXPECT_TRUE(world.preflightScreenCapture());
+    const CaptureCounters& counters = world.captureCounters();
+    EXPECT_EQ(counters.contentFetches, 2);
+    EXPECT_EQ(counters.accessPrompts, 1);
+    EXPECT_EQ(counters.preflights, 2);
+}
+
+TEST_F(WorldCaptureTest, AScreenshotOfAnItemWindowShowsItsPixelsAtTheRequestedScale) {
+    const auto atBacking = world.screenshot(itemCapture(2));
+    ASSERT_TRUE(atBacking);
+    EXPECT_EQ(atBacking->rgba, world.itemWindowImage(item).rgba) << "at the display's scale: the item's own pixels";
+
+    const auto nominal = world.screenshot(itemCapture(1));
+    ASSERT_TRUE(nominal);
+    EXPECT_EQ(nominal->width, std::lround(frameOf(item).width()));
+    EXPECT_EQ(nominal->height, std::lround(frameOf(item).height()));
+    EXPECT_FALSE(isClear(*nominal));
+    EXPECT_EQ(world.captureCounters().screenshots, 2);
+    EXPECT_EQ(world.captureRequests().back(), itemCapture(1));
+}
+
+TEST_F(WorldCaptureTest, OnlyTheWindowsTheFilterLetsThroughAreDrawn) {
+    CaptureRequest request = itemCapture(2);
+    request.includingWindows = false;  // everything but the item: the menu bar behind it
+    const auto below = world.screenshot(request);
+    ASSERT_TRUE(below);
+    EXPECT_NE(below->rgba, world.itemWindowImage(item).rgba);
+    EXPECT_FALSE(isClear(*below)) << "the menu bar shows where the item was";
+
+    request.includingWindows = true;
+    request.windows = {};
+    const auto nothing = world.screenshot(request);
+    ASSERT_TRUE(nothing);
+    EXPECT_TRUE(isClear(*nothing)) << "where no captured window is, nothing is drawn";
+}
+
+TEST_F(WorldCaptureTest, RefusesRequestsWithoutADisplayOrAUsableSize) {
+    struct Case {
+        const char* name;
+        std::function<void(CaptureRequest&)> spoil;
+    };
+    for (const Case& refused : {
+             Case{"unknown display", [](CaptureRequest& request) { request.display = 99; }},
+             Case{"no width", [](CaptureRequest& request) { request.width = 0; }},
+             Case{"too tall", [](CaptureRequest& request) { request.height = 16385; }},
+             Case{"empty source", [](CaptureRequest& request) { request.sourceRect = makeRect(0, 0, 0, 10); }},
+         }) {
+        CaptureRequest request = itemCapture(1);
+        refused.spoil(request);
+        EXPECT_FALSE(world.screenshot(request)) << refused.name;
+        EXPECT_FALSE(world.startCaptureStream(request)) << refused.name;
+    }
+    EXPECT_EQ(world.captureCounters().streamsStarted, 0);
+}
+
+TEST_F(WorldCaptureTest, StreamsPlayTheScriptAndAreCountedUntilStopped) {
+    const auto first = world.startCaptureStream(itemCapture(1));
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->steps.size(), 1u) << "one complete frame unless told otherwise";
+    EXPECT_EQ(std::get<StreamSample>(first->steps.front()).status, 0);
+    EXPECT_EQ(first->frame.width, std::lround(frameOf(item).width()));
+
+    world.setCaptureStreamScript({StreamSample{1, true}, StreamStop{-3805}});
+    const auto second = world.startCaptureStream(itemCapture(1));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->steps.size(), 2u);
+    EXPECT_EQ(world.runningCaptureStreams(), 2u);
+
+    EXPECT_TRUE(world.stopCaptureStream(first->stream));
+    EXPECT_FALSE(world.stopCaptureStream(first->stream)) << "already stopped";
+    EXPECT_TRUE(world.stopCaptureStream(second->stream));
+    EXPECT_EQ(world.runningCaptureStreams(), 0u);
+    EXPECT_EQ(world.captureCounters().streamsStarted, 2);
+}
+
+class CaptureServiceTest : public WorldCaptureTest {
+protected:
+    WorldService service{world};
+    SessionId session = service.openSession([](nlohmann::json) {});
+};
+
+TEST_F(CaptureServiceTest, WithholdsOtherProcessesWindowTitlesWhileCaptureIsNotAllowed) {
+    const auto title = [&] {
+        const Reply reply = service.handle(session, "windowServer.windowDescriptions", {{"windows", {windowOf(item).number}}});
+        return reply.result.at(0).value("kCGWindowName", std::string("<none>"));
+    };
+    EXPECT_EQ(title(), "status");
+    world.setScreenCaptureAllowed(false);
+    EXPECT_EQ(title(), "<none>");
+}
+
+TEST_F(CaptureServiceTest, AnswersTheCaptureCallsAndTheirFaults) {
+    const Reply content = service.handle(session, "capture.shareableContent",
+                                         {{"excludingDesktopWindows", false}, {"onScreenWindowsOnly", true}});
+    ASSERT_TRUE(content.ok());
+    EXPECT_EQ(content.result.at("displays").at(0).at("scale"), 2.0);
+
+    world.setScreenCaptureAllowed(false);
+    const Reply refused = service.handle(session, "capture.shareableContent",
+                                         {{"excludingDesktopWindows", false}, {"onScreenWindowsOnly", true}});
+    EXPECT_EQ(refused.error, -3801);
+
+    Fault fault;
+    fault.call = "capture.preflight";
+    fault.errorCode = 1004;
+    world.faults().arm(fault);
+    EXPECT_EQ(service.handle(session, "capture.preflight", {}).error, 1004);
+    EXPECT_EQ(service.handle(session, "capture.preflight", {}).result, false);
+    EXPECT_EQ(service.handle(session, "capture.addStreamOutput", {{"type", "video"}}).error, kIllegalArgument);
+}
+
+}  // namespace
+}  // namespace vell::sim::test

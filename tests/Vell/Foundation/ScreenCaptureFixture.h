@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Platform/WindowServer/SimulatedWindowServer.h"
+#include "Platform/Workspace/SimulatedWorkspace.h"
+#include "Shared/WindowServer/Bridging.h"
+#include "Vell/Foundation/ScreenCapture.h"
+#include "tests/Vell/Foundation/CaptureFixture.h"
+
+#include <set>
+
+namespace vell::test {
+
+// The workspace of the simulated Mac, except that the listed processes are not applications.
+class WorkspaceWithout final : public Workspace {
+public:
+    explicit WorkspaceWithout(Workspace& workspace) : workspace_(workspace) {}
+
+    void hide(ProcessID pid) { hidden_.insert(pid); }
+
+    std::vector<RunningApplication> runningApplications() override {
+        auto applications = workspace_.runningApplications();
+        std::erase_if(applications, [&](const RunningApplication& app) { return hidden_.contains(app.processIdentifier); });
+        return applications;
+    }
+    std::optional<RunningApplication> frontmostApplication() override { return workspace_.frontmostApplication(); }
+    std::optional<RunningApplication> runningApplication(ProcessID pid) override {
+        if (hidden_.contains(pid)) return std::nullopt;
+        return workspace_.runningApplication(pid);
+    }
+    bool activate(ProcessID pid) override { return workspace_.activate(pid); }
+    void setActivationPolicy(ActivationPolicy policy) override { workspace_.setActivationPolicy(policy); }
+    Publisher<WorkspaceNotification> notifications() override { return workspace_.notifications(); }
+
+private:
+    Workspace& workspace_;
+    std::set<ProcessID> hidden_;
+};
+
+// The application's screen capture on the simulated MacBook.
+class ScreenCaptureTest : public CaptureTest {
+protected:
+    SimulatedWindowServer windowServer{vell};
+    Bridging bridging{windowServer};
+    SimulatedWorkspace simulatedWorkspace{vell};
+    WorkspaceWithout workspace{simulatedWorkspace};
+    ScreenCapture screenCapture{kit, bridging, workspace, windowCapture};
+};
+
+}  // namespace vell::test
