@@ -13,27 +13,43 @@ Duration readClock(clockid_t clock) {
     return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
 }
 
-class RealTimeSource final : public TimeSource {
+// One object for the process: a reader never holds a pointer to anything a test could destroy.
+class ProcessTimeSource final : public TimeSource {
 public:
     // CLOCK_BOOTTIME keeps counting while the machine sleeps, unlike CLOCK_MONOTONIC.
-    ContinuousInstant continuousNow() const override { return ContinuousInstant(readClock(CLOCK_BOOTTIME)); }
-    WallInstant wallNow() const override {
-        return WallInstant(std::chrono::duration_cast<WallInstant::duration>(readClock(CLOCK_REALTIME)));
+    ContinuousInstant continuousNow() const override {
+        if (isVirtual()) return ContinuousInstant(Duration(virtualContinuous_.load(std::memory_order_acquire)));
+        return ContinuousInstant(readClock(CLOCK_BOOTTIME));
     }
-    bool isVirtual() const override { return false; }
+    WallInstant wallNow() const override {
+        const auto since = isVirtual() ? Duration(virtualWall_.load(std::memory_order_acquire)) : readClock(CLOCK_REALTIME);
+        return WallInstant(std::chrono::duration_cast<WallInstant::duration>(since));
+    }
+    bool isVirtual() const override { return virtual_.load(std::memory_order_acquire); }
+
+    void setVirtual(ContinuousInstant continuous, WallInstant wall) {
+        virtualContinuous_.store(continuous.time_since_epoch().count(), std::memory_order_release);
+        virtualWall_.store(std::chrono::duration_cast<Duration>(wall.time_since_epoch()).count(),
+                           std::memory_order_release);
+        virtual_.store(true, std::memory_order_release);
+    }
+    void leaveVirtual() { virtual_.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> virtual_{false};
+    std::atomic<Duration::rep> virtualContinuous_{0};
+    std::atomic<Duration::rep> virtualWall_{0};
 };
 
-const RealTimeSource kRealTime;
-std::atomic<const TimeSource*> gSource{&kRealTime};
+ProcessTimeSource gTimeSource;
 
 }  // namespace
 
-const TimeSource& currentTimeSource() { return *gSource.load(std::memory_order_acquire); }
+const TimeSource& currentTimeSource() { return gTimeSource; }
 
 namespace detail {
-void installTimeSource(const TimeSource* source) {
-    gSource.store(source ? source : &kRealTime, std::memory_order_release);
-}
+void setVirtualTime(ContinuousInstant continuous, WallInstant wall) { gTimeSource.setVirtual(continuous, wall); }
+void leaveVirtualTime() { gTimeSource.leaveVirtual(); }
 }  // namespace detail
 
 ContinuousClock::time_point ContinuousClock::now() { return currentTimeSource().continuousNow(); }

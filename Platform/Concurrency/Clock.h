@@ -42,11 +42,14 @@ public:
     virtual bool isVirtual() const = 0;
 };
 
-// The source in force for the process; real unless a VirtualTime is alive.
+// The source in force for the process; real unless a VirtualTime is alive. It lives as long as the process,
+// so a thread may read it while a test's virtual time is being torn down.
 const TimeSource& currentTimeSource();
 
 namespace detail {
-void installTimeSource(const TimeSource* source);  // nullptr restores the real clocks
+// Switch every clock read of the process to the given virtual instants, move them, or return to real time.
+void setVirtualTime(ContinuousInstant continuous, WallInstant wall);
+void leaveVirtualTime();
 }
 
 }  // namespace vell

@@ -26,31 +26,24 @@ std::optional<ContinuousInstant> earliestDeadlineEverywhere() {
 
 }  // namespace
 
-VirtualTime::VirtualTime(WallInstant wallStart)
-    : continuous_(ContinuousInstant(std::chrono::hours(1))), wall_(wallStart) {
-    detail::installTimeSource(this);
+VirtualTime::VirtualTime(WallInstant wallStart) {
+    detail::setVirtualTime(ContinuousInstant(std::chrono::hours(1)), wallStart);
 }
 
-VirtualTime::~VirtualTime() { detail::installTimeSource(nullptr); }
+VirtualTime::~VirtualTime() { detail::leaveVirtualTime(); }
 
 WallInstant VirtualTime::defaultWallStart() {
     using namespace std::chrono;
     return sys_days(year(2026) / January / 1);
 }
 
-ContinuousInstant VirtualTime::continuousNow() const {
-    std::lock_guard lock(mutex_);
-    return continuous_;
-}
+ContinuousInstant VirtualTime::continuousNow() const { return currentTimeSource().continuousNow(); }
 
-WallInstant VirtualTime::wallNow() const {
-    std::lock_guard lock(mutex_);
-    return wall_;
-}
+WallInstant VirtualTime::wallNow() const { return currentTimeSource().wallNow(); }
 
 void VirtualTime::setWallTime(WallInstant wall) {
     std::lock_guard lock(mutex_);
-    wall_ = wall;
+    detail::setVirtualTime(continuousNow(), wall);
 }
 
 void VirtualTime::advance(Duration duration) {
@@ -69,8 +62,8 @@ void VirtualTime::runUntilIdle() { settle(); }
 void VirtualTime::moveTo(ContinuousInstant instant) {
     {
         std::lock_guard lock(mutex_);
-        wall_ += std::chrono::duration_cast<WallInstant::duration>(instant - continuous_);
-        continuous_ = instant;
+        const auto continuous = continuousNow();
+        detail::setVirtualTime(instant, wallNow() + std::chrono::duration_cast<WallInstant::duration>(instant - continuous));
     }
     detail::forEachTimeParticipant([](detail::TimeParticipant& participant) { participant.timeAdvanced(); });
 }

@@ -20,20 +20,24 @@ std::unique_ptr<BitmapContext> BitmapContext::create(int width, int height, int 
                                                      std::size_t bytesPerRow, std::optional<ColorSpace> space,
                                                      BitmapInfo info) {
     if (width <= 0 || height <= 0) return nullptr;
-    const int bitsPerPixel = info.alphaInfo() == AlphaInfo::only || (space && modelOf(*space) == ColorSpaceModel::monochrome)
-                                 ? bitsPerComponent
-                                 : bitsPerComponent * 4;
+    const int bitsPerPixel =
+        info.alphaInfo() == AlphaInfo::only || (space && modelOf(*space) == ColorSpaceModel::monochrome)
+            ? bitsPerComponent
+            : bitsPerComponent * 4;
     const auto layout = PixelLayout::of(bitsPerComponent, bitsPerPixel, info, space);
     if (!layout) return nullptr;
     const auto rowBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(layout->bytesPerPixel());
-    if (bytesPerRow == 0) bytesPerRow = (rowBytes + kChosenRowAlignment - 1) / kChosenRowAlignment * kChosenRowAlignment;
+    if (bytesPerRow == 0)
+        bytesPerRow = (rowBytes + kChosenRowAlignment - 1) / kChosenRowAlignment * kChosenRowAlignment;
     if (bytesPerRow < rowBytes) return nullptr;
     const ImageFormat format{width, height, bitsPerComponent, bitsPerPixel, bytesPerRow, space, info};
     return std::unique_ptr<BitmapContext>(new BitmapContext(format, *layout));
 }
 
 BitmapContext::BitmapContext(const ImageFormat& format, const PixelLayout& layout)
-    : format_(format), layout_(layout), bytes_(format.bytesPerRow * static_cast<std::size_t>(format.height), 0) {}
+    : format_(format), layout_(layout), bytes_(format.bytesPerRow * static_cast<std::size_t>(format.height), 0) {
+    state_.clip = {0, 0, format.width, format.height};
+}
 
 void BitmapContext::draw(const CGImage& image, Rect rect) {
     if (rect.width() <= 0 || rect.height() <= 0) return;
@@ -48,16 +52,21 @@ void BitmapContext::draw(const CGImage& image, Rect rect) {
     const int lastRow = std::min(height(), static_cast<int>(std::ceil(top + rect.height() - 0.5)));
     for (int y = firstRow; y < lastRow; ++y) {
         for (int x = firstColumn; x < lastColumn; ++x) {
-            paint(x, y, sample(image, (x - left) * xScale, (y - top) * yScale, (x + 1 - left) * xScale, (y + 1 - top) * yScale));
+            paint(x, y,
+                  sample(image, (x - left) * xScale, (y - top) * yScale, (x + 1 - left) * xScale,
+                         (y + 1 - top) * yScale));
         }
     }
 }
 
 // The source pixels under one destination pixel: the nearest one, or their area-weighted mean.
 Pixel BitmapContext::sample(const CGImage& image, double left, double top, double right, double bottom) const {
-    const auto clampColumn = [&](double x) { return std::clamp(static_cast<int>(std::floor(x)), 0, image.width() - 1); };
+    const auto clampColumn = [&](double x) {
+        return std::clamp(static_cast<int>(std::floor(x)), 0, image.width() - 1);
+    };
     const auto clampRow = [&](double y) { return std::clamp(static_cast<int>(std::floor(y)), 0, image.height() - 1); };
-    if (quality_ == InterpolationQuality::none) return image.pixel(clampColumn((left + right) / 2), clampRow((top + bottom) / 2));
+    if (quality_ == InterpolationQuality::none)
+        return image.pixel(clampColumn((left + right) / 2), clampRow((top + bottom) / 2));
     Pixel sum;
     double covered = 0;
     for (int row = clampRow(top); row <= clampRow(std::nextafter(bottom, top)); ++row) {
@@ -78,6 +87,7 @@ Pixel BitmapContext::sample(const CGImage& image, double left, double top, doubl
 }
 
 void BitmapContext::paint(int x, int y, const Pixel& source) {
+    if (!isInsideClip(x, y)) return;
     auto* target = bytes_.data() + static_cast<std::size_t>(y) * format_.bytesPerRow +
                    static_cast<std::size_t>(x) * static_cast<std::size_t>(layout_.bytesPerPixel());
     if (blendMode_ == BlendMode::copy) {

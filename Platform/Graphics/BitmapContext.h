@@ -1,8 +1,12 @@
 #pragma once
 
+#include "Platform/Graphics/CGColor.h"
 #include "Platform/Graphics/CGImage.h"
+#include "Platform/Graphics/NSBezierPath.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace vell {
 
@@ -39,17 +43,54 @@ public:
     // An image of the context's current pixels.
     ImageRef makeImage() const;
 
+    // The graphics state (BitmapContext+Path.cpp): clip, fill colour and shadow, saved and restored as a
+    // whole.
+    void saveGState();
+    void restoreGState();
+    void setFillColor(const CGColor& color);
+    // Fills from now on cast a shadow in `color`, blurred over `blur` points, right under the shape.
+    void setShadow(double blur, const CGColor& color);
+    // Narrows where drawing reaches to the pixels whose centres lie inside `rect` too.
+    void clip(Rect rect);
+    // Fills the path with the fill colour, edges anti-aliased, over its shadow when one is set.
+    void fill(const NSBezierPath& path);
+
 private:
+    // Device pixels: rows from the top.
+    struct PixelArea {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+        int width() const { return right - left; }
+        int height() const { return bottom - top; }
+    };
+
+    struct GraphicsState {
+        PixelArea clip;
+        Pixel fillColor{0, 0, 0, 255};
+        double shadowBlur = 0;
+        std::optional<Pixel> shadowColor;
+    };
+
     BitmapContext(const ImageFormat& format, const PixelLayout& layout);
 
     Pixel sample(const CGImage& image, double left, double top, double right, double bottom) const;
     void paint(int x, int y, const Pixel& source);
+
+    // The pixels of a user-space rectangle, cut to the clip.
+    PixelArea clippedArea(Rect rect) const;
+    std::vector<double> coverage(const NSBezierPath& path, const PixelArea& area) const;
+    void paintCoverage(const std::vector<double>& coverage, const PixelArea& area, const Pixel& color);
+    bool isInsideClip(int x, int y) const;
 
     ImageFormat format_;
     PixelLayout layout_;
     std::vector<std::uint8_t> bytes_;
     InterpolationQuality quality_ = InterpolationQuality::defaultQuality;
     BlendMode blendMode_ = BlendMode::normal;
+    GraphicsState state_;
+    std::vector<GraphicsState> savedStates_;
 };
 
 }  // namespace vell

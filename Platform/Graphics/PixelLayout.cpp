@@ -19,11 +19,14 @@ struct ComponentOrder {
 // Memory offsets of the components of a 32-bit pixel. The default order is stored as big-endian; little-endian
 // reverses the four bytes of the word.
 std::optional<ComponentOrder> colourOrder(AlphaInfo alpha, ByteOrder order) {
-    const bool first = alpha == AlphaInfo::premultipliedFirst || alpha == AlphaInfo::first || alpha == AlphaInfo::noneSkipFirst;
+    const bool first =
+        alpha == AlphaInfo::premultipliedFirst || alpha == AlphaInfo::first || alpha == AlphaInfo::noneSkipFirst;
     const bool skipped = alpha == AlphaInfo::noneSkipFirst || alpha == AlphaInfo::noneSkipLast;
     ComponentOrder word = first ? ComponentOrder{1, 2, 3, 0} : ComponentOrder{0, 1, 2, 3};
-    if (order == ByteOrder::little32) word = {3 - word.red, 3 - word.green, 3 - word.blue, 3 - word.alpha};
-    else if (order != ByteOrder::standard && order != ByteOrder::big32) return std::nullopt;
+    if (order == ByteOrder::little32)
+        word = {3 - word.red, 3 - word.green, 3 - word.blue, 3 - word.alpha};
+    else if (order != ByteOrder::standard && order != ByteOrder::big32)
+        return std::nullopt;
     if (skipped) word.alpha = -1;
     return word;
 }

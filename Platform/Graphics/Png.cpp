@@ -55,7 +55,8 @@ void writePng(const std::filesystem::path& file, const CGImage& image) {
     header.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
     check(spng_set_ihdr(context.get(), &header), "PNG header");
     auto rgba = straightRGBA(image);
-    check(spng_encode_image(context.get(), rgba.data(), rgba.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE), "PNG encoding");
+    check(spng_encode_image(context.get(), rgba.data(), rgba.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE),
+          "PNG encoding");
     std::size_t size = 0;
     int error = 0;
     std::unique_ptr<void, decltype(&std::free)> png(spng_get_png_buffer(context.get(), &size, &error), &std::free);
@@ -80,11 +81,17 @@ ImageRef readPng(const std::filesystem::path& file) {
     check(spng_decode_image(context.get(), rgba.data(), rgba.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS), "PNG decoding");
     for (std::size_t offset = 0; offset + 3 < rgba.size(); offset += 4) {
         for (std::size_t channel = 0; channel < 3; ++channel) {
-            rgba[offset + channel] = static_cast<std::uint8_t>(std::lround(rgba[offset + channel] * rgba[offset + 3] / 255.0));
+            rgba[offset + channel] =
+                static_cast<std::uint8_t>(std::lround(rgba[offset + channel] * rgba[offset + 3] / 255.0));
         }
     }
-    const ImageFormat format{static_cast<int>(header.width), static_cast<int>(header.height), 8, 32,
-                             static_cast<std::size_t>(header.width) * 4, ColorSpace::sRGB, kPremultipliedLast32Big};
+    const ImageFormat format{static_cast<int>(header.width),
+                             static_cast<int>(header.height),
+                             8,
+                             32,
+                             static_cast<std::size_t>(header.width) * 4,
+                             ColorSpace::sRGB,
+                             kPremultipliedLast32Big};
     auto image = CGImage::create(format, std::move(rgba));
     if (!image) throw std::runtime_error("PNG has no pixels: " + file.string());
     return image;

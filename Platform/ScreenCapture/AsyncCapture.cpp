@@ -43,10 +43,10 @@ StreamCompletion resumingCompletion(Continuation<Outcome<std::monostate>> contin
 Task<ShareableContent> shareableContent(ScreenCaptureKit& kit, ShareableContentOptions options) {
     using Answer = Outcome<ShareableContent>;
     Answer answer = co_await withContinuation<Answer>([&kit, options](Continuation<Answer> continuation) {
-        kit.getShareableContent(options, [continuation](std::optional<ShareableContent> content,
-                                                        std::optional<ScreenCaptureError> error) {
-            continuation.resume(Answer::of(std::move(content), error));
-        });
+        kit.getShareableContent(
+            options, [continuation](std::optional<ShareableContent> content, std::optional<ScreenCaptureError> error) {
+                continuation.resume(Answer::of(std::move(content), error));
+            });
     });
     co_return std::move(answer).get();
 }
@@ -54,9 +54,11 @@ Task<ShareableContent> shareableContent(ScreenCaptureKit& kit, ShareableContentO
 Task<ImageRef> captureImage(ScreenCaptureKit& kit, ContentFilter filter, StreamConfiguration configuration) {
     using Answer = Outcome<ImageRef>;
     Answer answer = co_await withContinuation<Answer>([&](Continuation<Answer> continuation) {
-        kit.captureImage(filter, configuration, [continuation](ImageRef image, std::optional<ScreenCaptureError> error) {
-            continuation.resume(Answer::of(image ? std::optional<ImageRef>(std::move(image)) : std::nullopt, error));
-        });
+        kit.captureImage(filter, configuration,
+                         [continuation](ImageRef image, std::optional<ScreenCaptureError> error) {
+                             continuation.resume(
+                                 Answer::of(image ? std::optional<ImageRef>(std::move(image)) : std::nullopt, error));
+                         });
     });
     co_return std::move(answer).get();
 }

@@ -36,7 +36,8 @@ public:
     virtual ~CaptureStream() = default;
 
     // Throws ScreenCaptureError when the stream refuses the output.
-    virtual void addStreamOutput(std::shared_ptr<StreamOutput> output, StreamOutputType type, Executor& sampleQueue) = 0;
+    virtual void addStreamOutput(std::shared_ptr<StreamOutput> output, StreamOutputType type,
+                                 Executor& sampleQueue) = 0;
     virtual void startCapture(StreamCompletion completion) = 0;
     virtual void stopCapture(StreamCompletion completion) = 0;
 };

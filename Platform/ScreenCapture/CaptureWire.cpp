@@ -75,8 +75,8 @@ ImageRef decodeFrame(const json& value) {
         bgra[offset + 2] = premultiplied(rgba[offset], alpha);
         bgra[offset + 3] = alpha;
     }
-    const ImageFormat format{width, height, 8, 32, static_cast<std::size_t>(width) * 4, ColorSpace::sRGB,
-                             kPremultipliedFirst32Little};
+    const ImageFormat format{
+        width, height, 8, 32, static_cast<std::size_t>(width) * 4, ColorSpace::sRGB, kPremultipliedFirst32Little};
     return CGImage::create(format, std::move(bgra));
 }
 

@@ -28,7 +28,8 @@ public:
     // premultiplied-first layout.
     virtual void captureImage(const ContentFilter& filter, const StreamConfiguration& configuration,
                               ImageCompletion completion) = 0;
-    virtual std::unique_ptr<CaptureStream> makeStream(const ContentFilter& filter, const StreamConfiguration& configuration,
+    virtual std::unique_ptr<CaptureStream> makeStream(const ContentFilter& filter,
+                                                      const StreamConfiguration& configuration,
                                                       std::shared_ptr<StreamDelegate> delegate) = 0;
     // Whether the user has allowed screen capture; never prompts.
     virtual bool preflightScreenCaptureAccess() = 0;

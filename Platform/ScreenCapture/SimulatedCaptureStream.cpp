@@ -36,12 +36,19 @@ SimulatedCaptureStream::SimulatedCaptureStream(sim::Link& link, Executor& callba
     : link_(link), callbackQueue_(callbackQueue), request_(std::move(request)) {
     state_->stream = this;
     state_->delegate = std::move(delegate);
+    state_->callbackQueue = &callbackQueue;
 }
 
 SimulatedCaptureStream::~SimulatedCaptureStream() {
     std::lock_guard lock(state_->mutex);
-    state_->playing = false;
+    state_->stopPlaying();
     state_->stream = nullptr;
+}
+
+void SimulatedCaptureStream::State::stopPlaying() {
+    playing = false;
+    for (const TimerId step : scheduledSteps) callbackQueue->cancel(step);
+    scheduledSteps.clear();
 }
 
 void SimulatedCaptureStream::addStreamOutput(std::shared_ptr<StreamOutput> output, StreamOutputType type,
@@ -71,7 +78,7 @@ void SimulatedCaptureStream::stopCapture(StreamCompletion completion) {
         std::optional<std::uint64_t> stream;
         {
             std::lock_guard lock(state->mutex);
-            state->playing = false;
+            state->stopPlaying();
             stream = state->streamId;
         }
         if (!stream) return completion(ScreenCaptureError(-1, "the stream was never started"));
@@ -82,18 +89,19 @@ void SimulatedCaptureStream::stopCapture(StreamCompletion completion) {
 
 void SimulatedCaptureStream::play(const std::shared_ptr<State>& state, Executor& callbackQueue, const json& started) {
     const ImageRef frame = captureWire::decodeFrame(started.at("frame"));
-    {
-        std::lock_guard lock(state->mutex);
-        state->streamId = started.at("stream").get<std::uint64_t>();
-        state->playing = true;
-    }
+    std::lock_guard lock(state->mutex);
+    state->streamId = started.at("stream").get<std::uint64_t>();
+    if (!state->stream) return;  // the stream went away while it started
+    state->playing = true;
     Duration due = kFrameInterval;
     for (const json& step : started.at("steps")) {
         if (step.contains("stop")) {
             const ScreenCaptureError error(step.at("stop").get<std::int32_t>(), "the stream stopped");
-            callbackQueue.postAfter(due, [state, error] { deliverStop(state, error); });
+            state->scheduledSteps.push_back(
+                callbackQueue.postAfter(due, [state, error] { deliverStop(state, error); }));
         } else {
-            callbackQueue.postAfter(due, [state, sample = sampleOf(step, frame)] { deliverSample(state, sample); });
+            state->scheduledSteps.push_back(callbackQueue.postAfter(
+                due, [state, sample = sampleOf(step, frame)] { deliverSample(state, sample); }));
         }
         due += kFrameInterval;
     }
@@ -113,7 +121,7 @@ void SimulatedCaptureStream::deliverSample(const std::shared_ptr<State>& state, 
 void SimulatedCaptureStream::deliverStop(const std::shared_ptr<State>& state, const ScreenCaptureError& error) {
     std::lock_guard lock(state->mutex);
     if (!state->playing) return;
-    state->playing = false;
+    state->stopPlaying();
     if (const auto delegate = state->delegate.lock()) delegate->streamDidStop(*state->stream, error);
 }
 

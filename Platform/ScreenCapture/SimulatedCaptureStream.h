@@ -38,6 +38,11 @@ private:
         bool playing = false;
         std::vector<Output> outputs;
         std::weak_ptr<StreamDelegate> delegate;
+        Executor* callbackQueue = nullptr;
+        std::vector<TimerId> scheduledSteps;
+
+        // Stops playing and drops the steps still to come. Called with the mutex held.
+        void stopPlaying();
     };
 
     // Schedules the steps of a started stream on the callback queue.

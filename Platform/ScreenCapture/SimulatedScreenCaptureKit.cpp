@@ -41,8 +41,8 @@ void SimulatedScreenCaptureKit::captureImage(const ContentFilter& filter, const 
 std::unique_ptr<CaptureStream> SimulatedScreenCaptureKit::makeStream(const ContentFilter& filter,
                                                                      const StreamConfiguration& configuration,
                                                                      std::shared_ptr<StreamDelegate> delegate) {
-    return std::make_unique<SimulatedCaptureStream>(link_, callbackQueue_, captureWire::encodeRequest(filter, configuration),
-                                                    std::move(delegate));
+    return std::make_unique<SimulatedCaptureStream>(
+        link_, callbackQueue_, captureWire::encodeRequest(filter, configuration), std::move(delegate));
 }
 
 bool SimulatedScreenCaptureKit::preflightScreenCaptureAccess() {

@@ -39,18 +39,20 @@ Observer::Observer(ProcessID pid, State state) : pid_(pid), state_(std::move(sta
 
 std::shared_ptr<Observer> Observer::create(ProcessID pid, ObserverCallback callback) {
     RunLoop& loop = deliveryLoop();
+    Accessibility& platform = platformAccessibility();
     AXObserverRef axObserver;
-    const AXErrorCode code = platformAccessibility().observerCreate(pid, &Observer::deliverPlain, axObserver);
+    const AXErrorCode code = platform.observerCreate(pid, &Observer::deliverPlain, axObserver);
     if (code != AXErrorCode::success) throw AXError(code);
-    return registered(pid, State{std::move(axObserver), std::move(callback), nullptr, &loop, false});
+    return registered(pid, State{&platform, std::move(axObserver), std::move(callback), nullptr, &loop, false});
 }
 
 std::shared_ptr<Observer> Observer::createWithInfo(ProcessID pid, ObserverCallbackWithInfo callback) {
     RunLoop& loop = deliveryLoop();
+    Accessibility& platform = platformAccessibility();
     AXObserverRef axObserver;
-    const AXErrorCode code = platformAccessibility().observerCreateWithInfoCallback(pid, &Observer::deliverWithInfo, axObserver);
+    const AXErrorCode code = platform.observerCreateWithInfoCallback(pid, &Observer::deliverWithInfo, axObserver);
     if (code != AXErrorCode::success) throw AXError(code);
-    return registered(pid, State{std::move(axObserver), nullptr, std::move(callback), &loop, false});
+    return registered(pid, State{&platform, std::move(axObserver), nullptr, std::move(callback), &loop, false});
 }
 
 std::shared_ptr<Observer> Observer::registered(ProcessID pid, State state) {
@@ -77,14 +79,14 @@ std::optional<UIElement> Observer::application() const { return UIElement::forKn
 void Observer::start() {
     std::lock_guard lock(lock_);
     if (state_.isStarted) return;
-    platformAccessibility().observerAddToRunLoop(state_.axObserver, *state_.runLoop);
+    state_.platform->observerAddToRunLoop(state_.axObserver, *state_.runLoop);
     state_.isStarted = true;
 }
 
 void Observer::stop() {
     std::lock_guard lock(lock_);
     if (!state_.isStarted) return;
-    platformAccessibility().observerRemoveFromRunLoop(state_.axObserver, *state_.runLoop);
+    state_.platform->observerRemoveFromRunLoop(state_.axObserver, *state_.runLoop);
     state_.isStarted = false;
 }
 
@@ -92,15 +94,15 @@ void Observer::addNotification(AXNotification notification, const UIElement& ele
     std::lock_guard lock(lock_);
     std::lock_guard elementLock(element.storage().lock);
     const AXErrorCode code =
-        platformAccessibility().observerAddNotification(state_.axObserver, element.platformElement(), rawValue(notification));
+        state_.platform->observerAddNotification(state_.axObserver, element.platformElement(), rawValue(notification));
     check(code, AXErrorCode::notificationAlreadyRegistered);
 }
 
 void Observer::removeNotification(AXNotification notification, const UIElement& element) {
     std::lock_guard lock(lock_);
     std::lock_guard elementLock(element.storage().lock);
-    const AXErrorCode code = platformAccessibility().observerRemoveNotification(state_.axObserver, element.platformElement(),
-                                                                                rawValue(notification));
+    const AXErrorCode code =
+        state_.platform->observerRemoveNotification(state_.axObserver, element.platformElement(), rawValue(notification));
     check(code, AXErrorCode::notificationNotRegistered);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Accessibility/AXObserverTypes.h"
+#include "Platform/Accessibility/Accessibility.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
 #include "Shared/Lorvick/AXNotification.h"
 #include "Shared/Lorvick/ObserverCallback.h"
@@ -48,6 +49,7 @@ public:
 
 private:
     struct State {
+        Accessibility* platform = nullptr;  // the one that made the observer, which it keeps using
         AXObserverRef axObserver;
         ObserverCallback callback;
         ObserverCallbackWithInfo callbackWithInfo;

@@ -80,7 +80,7 @@ std::vector<UIElement> UIElement::allForBundleID(std::string_view bundleIdentifi
     });
 }
 
-const UIElement& UIElement::systemWideElement() {
+UIElement UIElement::systemWideElement() {
     SystemWide& state = systemWide();
     std::lock_guard lock(state.lock);
     if (!state.element || state.generation != platformGeneration()) {

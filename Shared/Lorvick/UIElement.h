@@ -49,7 +49,7 @@ public:
     // Every running application that is not prohibited from having a user interface, in the workspace's order.
     static std::vector<UIElement> all();
     static std::vector<UIElement> allForBundleID(std::string_view bundleIdentifier);
-    static const UIElement& systemWideElement();
+    static UIElement systemWideElement();
 
     // Attributes (UIElement+Attributes.cpp). T is one of UIElement, Point, Size, Rect, AXRange, AXError,
     // std::string, bool, double, std::int64_t, AXObject::List or AttributeValue (the value as it is); a value

@@ -22,6 +22,7 @@ bool AccessibilityTree::exists(const AccessibilityElement& element) const {
 }
 
 std::vector<AccessibilityAttribute> AccessibilityTree::attributes(const AccessibilityElement& element) const {
+    if (!exists(element)) return {};
     std::vector<AccessibilityAttribute> all = ownAttributes(element);
     const auto& planted = world_.accessibility().plantedAttributes;
     const auto found = planted.find(element);
@@ -42,6 +43,7 @@ std::optional<AccessibilityAttribute> AccessibilityTree::attribute(const Accessi
 }
 
 std::vector<std::string> AccessibilityTree::actionNames(const AccessibilityElement& element) const {
+    if (!exists(element)) return {};
     switch (element.kind) {
         case AccessibilityElementKind::statusItem: {
             const StatusItem* item = statusItemOf(element);

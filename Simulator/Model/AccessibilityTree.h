@@ -42,10 +42,11 @@ public:
     explicit AccessibilityTree(const World& world) : world_(world) {}
 
     bool exists(const AccessibilityElement& element) const;
-    // Every attribute of an existing element, in order.
+    // Every attribute of the element, in order; none when it does not exist.
     std::vector<AccessibilityAttribute> attributes(const AccessibilityElement& element) const;
     std::optional<AccessibilityAttribute> attribute(const AccessibilityElement& element, std::string_view name) const;
 
+    // None when the element does not exist.
     std::vector<std::string> actionNames(const AccessibilityElement& element) const;
     // The platform's short text for an action ("press" for "AXPress").
     static std::string actionDescription(std::string_view action);

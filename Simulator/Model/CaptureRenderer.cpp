@@ -35,7 +35,8 @@ ItemImage contentOf(const World& world, const Window& window, double scale) {
     switch (window.role) {
         case WindowRole::menuBar: return renderMenuBarWindow(world, window.display);
         case WindowRole::statusItem:
-            if (const StatusItem* item = world.statusItemWithWindow(window.number)) return world.itemWindowImage(item->id);
+            if (const StatusItem* item = world.statusItemWithWindow(window.number))
+                return world.itemWindowImage(item->id);
             return {};
         case WindowRole::wallpaper:
         case WindowRole::ordinary:

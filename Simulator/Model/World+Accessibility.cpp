@@ -7,7 +7,9 @@ namespace vell::sim {
 
 AXErrorCode World::setAccessibilityAttribute(const AccessibilityElement& element, std::string_view name,
                                              const AccessibilityValue& value) {
-    const auto attribute = AccessibilityTree(*this).attribute(element, name);
+    const AccessibilityTree tree(*this);
+    if (!tree.exists(element)) return AXErrorCode::invalidUIElement;
+    const auto attribute = tree.attribute(element, name);
     if (!attribute) return AXErrorCode::attributeUnsupported;
     if (!attribute->settable) return AXErrorCode::illegalArgument;
     if (const auto planted = accessibility_.plantedAttributes.find(element);
@@ -47,6 +49,7 @@ AXErrorCode World::setWindowAttribute(WindowNumber number, std::string_view name
 // Pressing an item does what a click without Command does; showing its menu only ever opens it.
 AXErrorCode World::performAccessibilityAction(const AccessibilityElement& element, std::string_view action) {
     const AccessibilityTree tree(*this);
+    if (!tree.exists(element)) return AXErrorCode::invalidUIElement;
     const auto actions = tree.actionNames(element);
     if (std::find(actions.begin(), actions.end(), action) == actions.end()) return AXErrorCode::actionUnsupported;
     if (action == accessibilityActions::raise) {

@@ -140,7 +140,8 @@ public:
 
     // Accessibility (World+Accessibility.cpp); the trees themselves are worked out by AccessibilityTree.
     const AccessibilityState& accessibility() const { return accessibility_; }
-    // What a process writes to an element or has it do; the interface's error code.
+    // What a process writes to an element or has it do; the interface's error code (invalidUIElement for an
+    // element that does not exist).
     AXErrorCode setAccessibilityAttribute(const AccessibilityElement& element, std::string_view name,
                                           const AccessibilityValue& value);
     AXErrorCode performAccessibilityAction(const AccessibilityElement& element, std::string_view action);

@@ -87,7 +87,8 @@ void addCaptureCalls(CallTable& calls) {
     calls["capture.screenshot"] = screenshot;
     calls["capture.addStreamOutput"] = [](CallContext& call) {
         const auto type = call.args.at("type").get<std::string>();
-        if (type != "screen" && type != "audio" && type != "microphone") throw std::invalid_argument("unknown output type");
+        if (type != "screen" && type != "audio" && type != "microphone")
+            throw std::invalid_argument("unknown output type");
         return Reply::success();
     };
     calls["capture.startStream"] = startStream;

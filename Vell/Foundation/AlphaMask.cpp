@@ -11,8 +11,8 @@ std::optional<AlphaMask> AlphaMask::make(ImageRef image, double maxAlpha) {
     const int width = image->width();
     const int height = image->height();
     if (width <= 0 || height <= 0) return std::nullopt;
-    std::shared_ptr<BitmapContext> context =
-        BitmapContext::create(width, height, 8, 0, ColorSpace::deviceGray, BitmapInfo(AlphaInfo::only, ByteOrder::standard));
+    std::shared_ptr<BitmapContext> context = BitmapContext::create(width, height, 8, 0, ColorSpace::deviceGray,
+                                                                   BitmapInfo(AlphaInfo::only, ByteOrder::standard));
     if (!context) return std::nullopt;
     const std::size_t stride = context->bytesPerRow();
     if (stride < static_cast<std::size_t>(width) ||
@@ -78,7 +78,8 @@ ImageRef AlphaMask::trimmedImage(const std::set<RectEdge>& edges) const {
         }
     }
     if (left == 0 && top == 0 && right == 0 && bottom == 0) return image_;
-    return image_->cropping(makeRect(left, top, std::max(width_ - left - right, 0), std::max(height_ - top - bottom, 0)));
+    return image_->cropping(
+        makeRect(left, top, std::max(width_ - left - right, 0), std::max(height_ - top - bottom, 0)));
 }
 
 }  // namespace vell

@@ -24,7 +24,8 @@ public:
     int height() const { return height_; }
     int threshold() const { return threshold_; }
     std::uint8_t value(int x, int y) const {
-        return bytes_[static_cast<std::size_t>(y) * rowStride_ + static_cast<std::size_t>(x) * pixelStride_ + alphaOffset_];
+        return bytes_[static_cast<std::size_t>(y) * rowStride_ + static_cast<std::size_t>(x) * pixelStride_ +
+                      alphaOffset_];
     }
     bool isOpaque(int x, int y) const { return value(x, y) > threshold_; }
     // Whether any value is greater than the threshold.

@@ -12,4 +12,10 @@ const std::map<std::string, DisplayZelBarConfiguration>& defaultDisplayConfigura
     return configurations;
 }
 
+const MenuBarAppearanceConfigurationV2& defaultAppearanceConfiguration() {
+    static const MenuBarAppearanceConfigurationV2 configuration =
+        MenuBarAppearanceConfigurationV2::defaultConfiguration();
+    return configuration;
+}
+
 }  // namespace vell::Defaults

@@ -5,6 +5,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Vell/Foundation/DefaultsKey.h"
 #include "Vell/ItemManager/ControlItemImageSet.h"
+#include "Vell/MenuBar/MenuBarAppearanceConfigurationV2.h"
 #include "Vell/Settings/DisplayZelBarConfiguration.h"
 
 #include <concepts>
@@ -26,6 +27,8 @@ UserDefaults& store();
 const ControlItemImageSet& defaultZelIconSet();
 // No display with settings of its own: the empty dictionary from display UUID text to settings.
 const std::map<std::string, DisplayZelBarConfiguration>& defaultDisplayConfigurations();
+// A copy of the built-in menu-bar appearance configuration.
+const MenuBarAppearanceConfigurationV2& defaultAppearanceConfiguration();
 
 // What is stored under the key, or none when it is absent.
 std::optional<PlistValue> object(Key key, const UserDefaults& from = store());

@@ -22,7 +22,8 @@ std::optional<std::int64_t> frameStatus(const SampleBuffer& sample) {
 
 // The frame's pixels rendered into an image of their own, at their full extent.
 ImageRef render(const CGImage& frame) {
-    auto context = BitmapContext::create(frame.width(), frame.height(), 8, 0, ColorSpace::sRGB, kPremultipliedFirst32Little);
+    auto context =
+        BitmapContext::create(frame.width(), frame.height(), 8, 0, ColorSpace::sRGB, kPremultipliedFirst32Little);
     if (!context) return nullptr;
     context->setBlendMode(BlendMode::copy);
     context->draw(frame, makeRect(0, 0, frame.width(), frame.height()));
@@ -45,9 +46,12 @@ Task<ImageRef> FrameCaptor::awaitDelivery() {
         std::optional<ImageRef> ready;
         {
             std::lock_guard lock(mutex_);
-            if (bufferedImage_) ready = std::exchange(bufferedImage_, nullptr);
-            else if (isTaskCancelled()) ready = ImageRef();
-            else continuation_ = continuation;
+            if (bufferedImage_)
+                ready = std::exchange(bufferedImage_, nullptr);
+            else if (isTaskCancelled())
+                ready = ImageRef();
+            else
+                continuation_ = continuation;
         }
         if (ready) continuation.resume(std::move(*ready));
     });
@@ -57,8 +61,10 @@ void FrameCaptor::deliver(ImageRef image) {
     std::optional<Continuation<ImageRef>> waiter;
     {
         std::lock_guard lock(mutex_);
-        if (continuation_) waiter = std::exchange(continuation_, std::nullopt);
-        else bufferedImage_ = image;
+        if (continuation_)
+            waiter = std::exchange(continuation_, std::nullopt);
+        else
+            bufferedImage_ = image;
     }
     if (waiter) waiter->resume(std::move(image));
 }

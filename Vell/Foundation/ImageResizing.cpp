@@ -12,11 +12,12 @@ std::shared_ptr<const NSImage> resized(const std::shared_ptr<const NSImage>& ima
     const double scale = std::max(size.width / box.width, size.height / box.height);
     // A zero-sized image (or box) gives no usable scale: dividing by it would make the size NaN or infinite.
     if (!std::isfinite(scale) || scale <= 0) return image;
-    auto scaled = std::make_shared<NSImage>(Size{size.width / scale, size.height / scale}, false, [image](Rect destination) {
-        VELL_ASSERT_MAIN_ACTOR();
-        image->draw(destination);
-        return true;
-    });
+    auto scaled =
+        std::make_shared<NSImage>(Size{size.width / scale, size.height / scale}, false, [image](Rect destination) {
+            VELL_ASSERT_MAIN_ACTOR();
+            image->draw(destination);
+            return true;
+        });
     scaled->setTemplate(image->isTemplate());
     return scaled;
 }

@@ -7,8 +7,8 @@ namespace vell {
 namespace {
 
 bool alphaIsFirstOrLast(AlphaInfo alpha) {
-    return alpha == AlphaInfo::premultipliedFirst || alpha == AlphaInfo::premultipliedLast || alpha == AlphaInfo::first ||
-           alpha == AlphaInfo::last;
+    return alpha == AlphaInfo::premultipliedFirst || alpha == AlphaInfo::premultipliedLast ||
+           alpha == AlphaInfo::first || alpha == AlphaInfo::last;
 }
 
 // The alpha byte's offset in a 32-bit pixel whose layout can be read directly; none otherwise.
@@ -25,7 +25,8 @@ std::optional<bool> directlyTransparent(const CGImage& image, std::size_t offset
     const auto width = static_cast<std::size_t>(image.width());
     const auto height = static_cast<std::size_t>(image.height());
     const auto data = image.data();
-    if (image.bytesPerRow() < width * 4 || data.size() < (height - 1) * image.bytesPerRow() + (width - 1) * 4 + offset + 1) {
+    if (image.bytesPerRow() < width * 4 ||
+        data.size() < (height - 1) * image.bytesPerRow() + (width - 1) * 4 + offset + 1) {
         return std::nullopt;
     }
     for (std::size_t row = 0; row < height; ++row) {
@@ -43,7 +44,8 @@ bool isTransparent(const ImageRef& image, double maxAlpha) {
     if (maxAlpha >= 1) return false;
     if (image->bitsPerPixel() == 32) {
         const AlphaInfo alpha = image->bitmapInfo().alphaInfo();
-        if (alpha == AlphaInfo::none || alpha == AlphaInfo::noneSkipFirst || alpha == AlphaInfo::noneSkipLast) return false;
+        if (alpha == AlphaInfo::none || alpha == AlphaInfo::noneSkipFirst || alpha == AlphaInfo::noneSkipLast)
+            return false;
         if (const auto offset = directAlphaOffset(*image)) {
             if (const auto answer = directlyTransparent(*image, *offset, alphaThresholdValue(maxAlpha))) return *answer;
         }

@@ -17,23 +17,26 @@ Task<ShareableContentSnapshot> ScreenCapture::fetchCurrentContent() {
 }
 
 Task<ImageRef> ScreenCapture::captureScreenBelowWindow(WindowID windowID, DisplayID displayID, Rect screenBounds) {
-    const ShareableContentSnapshot snapshot =
-        co_await shareableContentCache_.content(WindowCapture::kSnapshotReuse, [this] { return fetchCurrentContent(); });
+    const ShareableContentSnapshot snapshot = co_await shareableContentCache_.content(
+        WindowCapture::kSnapshotReuse, [this] { return fetchCurrentContent(); });
     const auto& displays = snapshot.content.displays;
-    const auto display = std::find_if(displays.begin(), displays.end(),
-                                      [displayID](const ShareableDisplay& candidate) { return candidate.displayID == displayID; });
+    const auto display = std::find_if(displays.begin(), displays.end(), [displayID](const ShareableDisplay& candidate) {
+        return candidate.displayID == displayID;
+    });
     if (display == displays.end()) {
         log_.warning(fmt::format("captureScreenBelowWindow: display not found for ID={}", displayID));
         co_return nullptr;
     }
     const auto& windows = snapshot.content.windows;
-    const auto window = std::find_if(windows.begin(), windows.end(),
-                                     [windowID](const ShareableWindow& candidate) { return candidate.windowID == windowID; });
+    const auto window = std::find_if(windows.begin(), windows.end(), [windowID](const ShareableWindow& candidate) {
+        return candidate.windowID == windowID;
+    });
     std::vector<ShareableWindow> excluded;
     if (window != windows.end()) {
         excluded.push_back(*window);
     } else {
-        log_.debug(fmt::format("captureScreenBelowWindow: window not found for ID={}, capturing full display", windowID));
+        log_.debug(
+            fmt::format("captureScreenBelowWindow: window not found for ID={}, capturing full display", windowID));
     }
     const ContentFilter filter = ContentFilter::excluding(*display, std::move(excluded));
     const Rect displayFrame = display->frame;
@@ -48,10 +51,11 @@ Task<ImageRef> ScreenCapture::captureScreenBelowWindow(WindowID windowID, Displa
     configuration.pixelFormat = kPixelFormatBGRA;
     configuration.width = scaledPixels(screenBounds.width(), scale);
     configuration.height = scaledPixels(screenBounds.height(), scale);
-    configuration.sourceRect = makeRect(screenBounds.minX() - displayFrame.minX(), screenBounds.minY() - displayFrame.minY(),
-                                        screenBounds.width(), screenBounds.height());
-    log_.debug("captureScreenBelowWindow: screenBounds=" + describe(screenBounds) + " displayFrame=" +
-               describe(displayFrame) + " sourceRect=" + describe(*configuration.sourceRect));
+    configuration.sourceRect =
+        makeRect(screenBounds.minX() - displayFrame.minX(), screenBounds.minY() - displayFrame.minY(),
+                 screenBounds.width(), screenBounds.height());
+    log_.debug("captureScreenBelowWindow: screenBounds=" + describe(screenBounds) +
+               " displayFrame=" + describe(displayFrame) + " sourceRect=" + describe(*configuration.sourceRect));
     const ImageRef image = co_await runFrameStream(filter, configuration);
     if (!image) {
         log_.warning(fmt::format("captureScreenBelowWindow: failed to capture image below windowID={}", windowID));

@@ -15,7 +15,8 @@ const char* flag(bool value) { return value ? "true" : "false"; }
 
 }  // namespace
 
-std::optional<bool> ScreenCapture::titleAccessOf(WindowID windowID, const std::optional<RunningApplication>& current) const {
+std::optional<bool> ScreenCapture::titleAccessOf(WindowID windowID,
+                                                 const std::optional<RunningApplication>& current) const {
     const auto window = WindowInfo::fromWindowID(bridging_, windowID);
     if (!window) return std::nullopt;
     const auto owner = workspace_.runningApplication(window->ownerPID);
@@ -63,7 +64,8 @@ bool ScreenCapture::cachedCheckPermissions(bool reset) {
 void ScreenCapture::requestPermissions() {
     log_.debug("requestPermissions: requesting screen capture access");
     // Asking for the content is how the system is asked for access; what it answers is not needed here.
-    kit_.getShareableContent(ShareableContentOptions{}, [](std::optional<ShareableContent>, std::optional<ScreenCaptureError>) {});
+    kit_.getShareableContent(ShareableContentOptions{},
+                             [](std::optional<ShareableContent>, std::optional<ScreenCaptureError>) {});
 }
 
 }  // namespace vell

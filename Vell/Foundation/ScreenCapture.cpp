@@ -11,7 +11,8 @@ Task<ImageRef> ScreenCapture::captureWindows(std::vector<WindowID> windowIDs, st
     co_return co_await windowCapture_.captureWindowsImageSCK(std::move(windowIDs), screenBounds, option);
 }
 
-Task<ImageRef> ScreenCapture::captureWindow(WindowID windowID, std::optional<Rect> screenBounds, WindowImageOption option) {
+Task<ImageRef> ScreenCapture::captureWindow(WindowID windowID, std::optional<Rect> screenBounds,
+                                            WindowImageOption option) {
     std::vector<WindowID> windowIDs{windowID};
     co_return co_await windowCapture_.captureWindowsImageSCK(std::move(windowIDs), screenBounds, option);
 }

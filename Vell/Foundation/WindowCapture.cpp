@@ -75,7 +75,7 @@ Task<ShareableContentSnapshot> WindowCapture::snapshot(Duration maxAge) {
 }
 
 Task<ImageRef> WindowCapture::captureWindowsImageSCK(std::vector<WindowID> windowIDs, std::optional<Rect> screenBounds,
-                                                      WindowImageOption option) {
+                                                     WindowImageOption option) {
     if (windowIDs.empty()) {
         log_.warning("captureWindowsImageSCK: empty windowIDs");
         co_return nullptr;
@@ -128,16 +128,18 @@ std::optional<StreamConfiguration> WindowCapture::configuration(const ResolvedSh
                                                                 const std::optional<Rect>& screenBounds,
                                                                 WindowImageOption option) const {
     if (!isValidCaptureRect(effectiveBounds, 1.0)) {
-        log_.error("captureWindowsImageSCK: refusing capture with invalid effectiveBounds=" + describe(effectiveBounds) +
-                   " (screenBounds=" + describe(screenBounds) + ", unionBounds=" + describe(resolved.unionBounds) + ")");
+        log_.error(
+            "captureWindowsImageSCK: refusing capture with invalid effectiveBounds=" + describe(effectiveBounds) +
+            " (screenBounds=" + describe(screenBounds) + ", unionBounds=" + describe(resolved.unionBounds) + ")");
         return std::nullopt;
     }
     const double scale = contains(option, WindowImageOption::nominalResolution)
                              ? 1.0
                              : ContentFilter::including(resolved.display, resolved.windows).pointPixelScale();
     if (!isValidCaptureRect(effectiveBounds, scale)) {
-        log_.error(fmt::format("captureWindowsImageSCK: refusing capture, scaled size exceeds {}px: effectiveBounds={} scale={}",
-                               kLargestCaptureSide, describe(effectiveBounds), scale));
+        log_.error(fmt::format(
+            "captureWindowsImageSCK: refusing capture, scaled size exceeds {}px: effectiveBounds={} scale={}",
+            kLargestCaptureSide, describe(effectiveBounds), scale));
         return std::nullopt;
     }
     StreamConfiguration settings;
@@ -159,8 +161,10 @@ std::optional<WindowCapture::ResolvedShareableWindows> WindowCapture::resolveSha
     for (const WindowID id : windowIDs) {
         const auto window = std::find_if(available.begin(), available.end(),
                                          [id](const ShareableWindow& candidate) { return candidate.windowID == id; });
-        if (window == available.end()) missing.push_back(id);
-        else found.push_back(*window);
+        if (window == available.end())
+            missing.push_back(id);
+        else
+            found.push_back(*window);
     }
     if (!missing.empty()) {
         log_.warning(fmt::format("captureWindowsImageSCK: SCK resolved {}/{} requested windows; missing IDs: [{}]",

@@ -58,8 +58,10 @@ private:
     // Resolves against the cached snapshot, then once more against a fresh one when that fails; none (after
     // logging why) when no snapshot can be had or neither resolves.
     Task<std::optional<Resolution>> resolve(const std::vector<WindowID>& windowIDs);
-    std::optional<StreamConfiguration> configuration(const ResolvedShareableWindows& resolved, const Rect& effectiveBounds,
-                                                     const std::optional<Rect>& screenBounds, WindowImageOption option) const;
+    std::optional<StreamConfiguration> configuration(const ResolvedShareableWindows& resolved,
+                                                     const Rect& effectiveBounds,
+                                                     const std::optional<Rect>& screenBounds,
+                                                     WindowImageOption option) const;
 
     ScreenCaptureKit& kit_;
     DiagLog log_;

@@ -150,7 +150,8 @@ protected:
 
 TEST_F(CaptureServiceTest, WithholdsOtherProcessesWindowTitlesWhileCaptureIsNotAllowed) {
     const auto title = [&] {
-        const Reply reply = service.handle(session, "windowServer.windowDescriptions", {{"windows", {windowOf(item).number}}});
+        const Reply reply =
+            service.handle(session, "windowServer.windowDescriptions", {{"windows", {windowOf(item).number}}});
         return reply.result.at(0).value("kCGWindowName", std::string("<none>"));
     };
     EXPECT_EQ(title(), "status");

@@ -12,11 +12,11 @@
 namespace vell {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 using test::makeImage;
 using test::Rgba;
 using test::solidImage;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 
 std::vector<std::uint8_t> bytesOf(const BitmapContext& context) {
     return {context.data().begin(), context.data().end()};
@@ -32,10 +32,18 @@ TEST(PixelLayout, PlacesEachComponentWhereTheFormatSays) {
     for (const Case& format : {
              Case{"premultiplied first, little-endian (8194)", kPremultipliedFirst32Little, {120, 80, 40, 200}},
              Case{"premultiplied last, big-endian", kPremultipliedLast32Big, {40, 80, 120, 200}},
-             Case{"premultiplied last, default order", BitmapInfo(AlphaInfo::premultipliedLast, ByteOrder::standard), {40, 80, 120, 200}},
-             Case{"premultiplied first, big-endian", BitmapInfo(AlphaInfo::premultipliedFirst, ByteOrder::big32), {200, 40, 80, 120}},
-             Case{"premultiplied last, little-endian", BitmapInfo(AlphaInfo::premultipliedLast, ByteOrder::little32), {200, 120, 80, 40}},
-             Case{"straight last: colours divided by alpha", BitmapInfo(AlphaInfo::last, ByteOrder::big32), {51, 102, 153, 200}},
+             Case{"premultiplied last, default order",
+                  BitmapInfo(AlphaInfo::premultipliedLast, ByteOrder::standard),
+                  {40, 80, 120, 200}},
+             Case{"premultiplied first, big-endian",
+                  BitmapInfo(AlphaInfo::premultipliedFirst, ByteOrder::big32),
+                  {200, 40, 80, 120}},
+             Case{"premultiplied last, little-endian",
+                  BitmapInfo(AlphaInfo::premultipliedLast, ByteOrder::little32),
+                  {200, 120, 80, 40}},
+             Case{"straight last: colours divided by alpha",
+                  BitmapInfo(AlphaInfo::last, ByteOrder::big32),
+                  {51, 102, 153, 200}},
          }) {
         const auto layout = PixelLayout::of(8, 32, format.info, ColorSpace::sRGB);
         ASSERT_TRUE(layout) << format.name;
@@ -63,7 +71,8 @@ TEST(PixelLayout, KeepsGreyAndAlphaOnlyFormatsToOneByteAndRefusesTheRest) {
     EXPECT_EQ(value, 99);
     EXPECT_EQ(alpha->alphaOffset(), 0);
 
-    const auto skipped = PixelLayout::of(8, 32, BitmapInfo(AlphaInfo::noneSkipFirst, ByteOrder::little32), ColorSpace::sRGB);
+    const auto skipped =
+        PixelLayout::of(8, 32, BitmapInfo(AlphaInfo::noneSkipFirst, ByteOrder::little32), ColorSpace::sRGB);
     ASSERT_TRUE(skipped);
     EXPECT_FALSE(skipped->alphaOffset());
 
@@ -77,7 +86,8 @@ TEST(BitmapContext, RefusesSizesAndStridesThatCannotHoldThePixels) {
     EXPECT_FALSE(BitmapContext::create(0, 4, 8, 0, ColorSpace::sRGB, kPremultipliedFirst32Little));
     EXPECT_FALSE(BitmapContext::create(4, -1, 8, 0, ColorSpace::sRGB, kPremultipliedFirst32Little));
     EXPECT_FALSE(BitmapContext::create(4, 4, 8, 15, ColorSpace::sRGB, kPremultipliedFirst32Little));
-    const auto chosen = BitmapContext::create(5, 3, 8, 0, ColorSpace::deviceGray, BitmapInfo(AlphaInfo::only, ByteOrder::standard));
+    const auto chosen =
+        BitmapContext::create(5, 3, 8, 0, ColorSpace::deviceGray, BitmapInfo(AlphaInfo::only, ByteOrder::standard));
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->bytesPerRow(), 16u) << "a chosen stride is rounded up to 16 bytes";
     EXPECT_EQ(chosen->data().size(), 48u);
@@ -100,13 +110,15 @@ TEST(BitmapContext, DrawsWithTheOriginAtTheBottomLeftAndKeepsTheTopRowFirst) {
 TEST(BitmapContext, ScalesWithTheNearestPixelOrTheAreaMeanByQuality) {
     const auto blackWhite = makeImage(2, 1, {{0, 0, 0}, {255, 255, 255}});
     const auto grey = [&](InterpolationQuality quality) {
-        auto context = BitmapContext::create(1, 1, 8, 1, ColorSpace::deviceGray, BitmapInfo(AlphaInfo::none, ByteOrder::standard));
+        auto context =
+            BitmapContext::create(1, 1, 8, 1, ColorSpace::deviceGray, BitmapInfo(AlphaInfo::none, ByteOrder::standard));
         context->setInterpolationQuality(quality);
         context->draw(*blackWhite, makeRect(0, 0, 1, 1));
         return context->data()[0];
     };
     EXPECT_EQ(grey(InterpolationQuality::none), 255) << "the pixel under the centre";
-    for (const auto quality : {InterpolationQuality::low, InterpolationQuality::defaultQuality, InterpolationQuality::high}) {
+    for (const auto quality :
+         {InterpolationQuality::low, InterpolationQuality::defaultQuality, InterpolationQuality::high}) {
         EXPECT_EQ(grey(quality), 128) << "the mean of the covered pixels";
     }
 
@@ -191,6 +203,56 @@ TEST(NSImage, DrawsIntoTheCurrentContextOnly) {
     }
     EXPECT_EQ(currentGraphicsContext(), nullptr);
     EXPECT_EQ(context->makeImage()->pixel(1, 1).green, 200);
+}
+
+std::unique_ptr<BitmapContext> canvas(int width, int height) {
+    return BitmapContext::create(width, height, 8, 0, ColorSpace::sRGB, kPremultipliedLast32Big);
+}
+
+double alphaAt(const BitmapContext& context, int x, int y) { return context.makeImage()->pixel(x, y).alpha; }
+
+TEST(NSBezierPath, HoldsTheInsideOfItsOutline) {
+    const auto oval = NSBezierPath::oval(makeRect(0, 0, 10, 10));
+    EXPECT_TRUE(oval.contains({5, 5}));
+    EXPECT_FALSE(oval.contains({0.5, 0.5})) << "the corner lies outside the circle";
+    EXPECT_EQ(oval.bounds(), makeRect(0, 0, 10, 10));
+    const auto rounded = NSBezierPath::roundedRect(makeRect(2, 2, 20, 10), 4, 4);
+    EXPECT_TRUE(rounded.contains({12, 7}));
+    EXPECT_TRUE(rounded.contains({2.5, 7})) << "the straight side";
+    EXPECT_FALSE(rounded.contains({2.3, 2.3})) << "the rounded corner";
+    EXPECT_FALSE(NSBezierPath::rect(makeRect(0, 0, 4, 4)).contains({5, 1}));
+}
+
+TEST(PathFill, FillsCoveredPixelsWithTheFillColourInsideTheClip) {
+    auto context = canvas(8, 8);
+    context->setFillColor({ColorSpace::sRGB, {1, 0, 0, 1}});
+    context->fill(NSBezierPath::rect(makeRect(0, 0, 4, 8)));
+    EXPECT_EQ(context->makeImage()->pixel(0, 0).red, 255);
+    EXPECT_EQ(alphaAt(*context, 5, 0), 0);
+
+    context->saveGState();
+    context->clip(makeRect(0, 0, 8, 4));  // the bottom half: rows 4 to 7 from the top
+    context->setFillColor({ColorSpace::sRGB, {0, 0, 1, 1}});
+    context->fill(NSBezierPath::rect(makeRect(4, 0, 4, 8)));
+    context->restoreGState();
+    EXPECT_EQ(alphaAt(*context, 6, 2), 0) << "outside the clip";
+    EXPECT_EQ(context->makeImage()->pixel(6, 6).blue, 255);
+
+    context->fill(NSBezierPath::rect(makeRect(4, 4, 4, 4)));
+    EXPECT_EQ(context->makeImage()->pixel(6, 2).red, 255) << "the clip and fill colour were restored";
+}
+
+TEST(PathFill, AShadowSpreadsBeyondTheShapeAndFadesWithDistance) {
+    auto context = canvas(40, 40);
+    context->setShadow(6, {ColorSpace::sRGB, {0, 0, 0, 1}});
+    context->fill(NSBezierPath::rect(makeRect(10, 10, 20, 20)));
+    const double inside = alphaAt(*context, 20, 20);
+    const double near = alphaAt(*context, 20, 31);
+    const double farther = alphaAt(*context, 20, 35);
+    EXPECT_EQ(inside, 255);
+    EXPECT_GT(near, farther);
+    EXPECT_GT(farther, 0);
+    EXPECT_EQ(alphaAt(*context, 20, 39), 0) << "beyond the blur's reach";
 }
 
 }  // namespace

@@ -23,10 +23,11 @@ inline ImageRef makeImage(int width, int height, const std::vector<Rgba>& pixels
         const auto premultiply = [&](std::uint8_t value) {
             return static_cast<std::uint8_t>((value * pixel.alpha + 127) / 255);
         };
-        bytes.insert(bytes.end(), {premultiply(pixel.blue), premultiply(pixel.green), premultiply(pixel.red), pixel.alpha});
+        bytes.insert(bytes.end(),
+                     {premultiply(pixel.blue), premultiply(pixel.green), premultiply(pixel.red), pixel.alpha});
     }
-    const ImageFormat format{width, height, 8, 32, static_cast<std::size_t>(width) * 4, ColorSpace::sRGB,
-                             kPremultipliedFirst32Little};
+    const ImageFormat format{
+        width, height, 8, 32, static_cast<std::size_t>(width) * 4, ColorSpace::sRGB, kPremultipliedFirst32Little};
     return CGImage::create(format, std::move(bytes));
 }
 

@@ -24,7 +24,8 @@ public:
 
     void stream(CaptureStream&, const SampleBuffer& sample, StreamOutputType) override {
         std::optional<std::int64_t> status;
-        if (sample.attachments) status = sample.attachments->at(0).at(std::string(kStreamFrameInfoStatus)).get<std::int64_t>();
+        if (sample.attachments)
+            status = sample.attachments->at(0).at(std::string(kStreamFrameInfoStatus)).get<std::int64_t>();
         std::lock_guard lock(mutex_);
         deliveries_.push_back({status, sample.imageBuffer != nullptr, ContinuousClock::now()});
         lastImage_ = sample.imageBuffer;
@@ -95,10 +96,12 @@ protected:
 };
 
 TEST_F(ScreenCaptureKitTest, FetchesTheDisplaysAndWindowsAndFailsWithTheSystemsErrors) {
-    const ShareableContent content = run(shareableContent(kit, {.excludingDesktopWindows = false, .onScreenWindowsOnly = false}));
+    const ShareableContent content =
+        run(shareableContent(kit, {.excludingDesktopWindows = false, .onScreenWindowsOnly = false}));
     EXPECT_THAT(content.displays, ElementsAre(display()));
-    const auto window = std::find_if(content.windows.begin(), content.windows.end(),
-                                     [&](const ShareableWindow& entry) { return entry.windowID == windowOf(item).number; });
+    const auto window = std::find_if(content.windows.begin(), content.windows.end(), [&](const ShareableWindow& entry) {
+        return entry.windowID == windowOf(item).number;
+    });
     ASSERT_NE(window, content.windows.end());
     EXPECT_EQ(window->frame, frameOf(item));
     EXPECT_EQ(window->title, "status");
@@ -114,7 +117,8 @@ TEST_F(ScreenCaptureKitTest, FetchesTheDisplaysAndWindowsAndFailsWithTheSystemsE
 }
 
 TEST_F(ScreenCaptureKitTest, CapturesTheFiltersWindowsAsPremultipliedFirstLittleEndianPixels) {
-    const ImageRef image = run(captureImage(kit, ContentFilter::including(display(), {itemWindow()}), itemConfiguration(2)));
+    const ImageRef image =
+        run(captureImage(kit, ContentFilter::including(display(), {itemWindow()}), itemConfiguration(2)));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->bitmapInfo(), kPremultipliedFirst32Little);
     EXPECT_EQ(image->colorSpace(), ColorSpace::sRGB);
@@ -135,7 +139,8 @@ TEST_F(ScreenCaptureKitTest, CapturesTheFiltersWindowsAsPremultipliedFirstLittle
     EXPECT_THAT(request.windows, ElementsAre(windowOf(item).number));
 
     arm("capture.screenshot", 1004);
-    EXPECT_EQ(failureOf(captureImage(kit, ContentFilter::including(display(), {itemWindow()}), itemConfiguration(2))), 1004);
+    EXPECT_EQ(failureOf(captureImage(kit, ContentFilter::including(display(), {itemWindow()}), itemConfiguration(2))),
+              1004);
 }
 
 TEST_F(ScreenCaptureKitTest, AStreamHandsOutItsSamplesOneFrameApartUntilStopped) {

@@ -161,8 +161,8 @@ TEST(CaptureRect, AllowsOnlyFinitePositiveRectanglesOfAtMost16384ScaledPixels) {
              Case{makeRect(0, 0, 30, 37), 2, true},
              Case{makeRect(-500, -10, 16384, 1), 1, true},
              Case{makeRect(0, 0, 16384, 1), 2, false},
-             Case{makeRect(0, 0, 8192.2, 1), 2, true},     // 16384.4 pixels round to 16384
-             Case{makeRect(0, 0, 8192.25, 1), 2, false},   // 16384.5 pixels round to 16385
+             Case{makeRect(0, 0, 8192.2, 1), 2, true},    // 16384.4 pixels round to 16384
+             Case{makeRect(0, 0, 8192.25, 1), 2, false},  // 16384.5 pixels round to 16385
              Case{makeRect(0, 0, 1, 16385), 1, false},
              Case{makeRect(0, 0, 0, 10), 1, false},
              Case{makeRect(0, 0, 10, -5), 1, false},

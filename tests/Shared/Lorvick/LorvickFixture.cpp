@@ -24,7 +24,7 @@ sim::Pid LorvickTest::launchWithItem(const std::string& bundleIdentifier, const 
     return pid;
 }
 
-void LorvickTest::waitForSleepers(std::size_t count) {
+void waitForSleepers(std::size_t count) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (sleepingThreadCount() < count) {
         ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the call never blocked";
@@ -32,7 +32,7 @@ void LorvickTest::waitForSleepers(std::size_t count) {
     }
 }
 
-AXErrorCode LorvickTest::codeThrownBy(const std::function<void()>& call) {
+AXErrorCode codeThrownBy(const std::function<void()>& call) {
     try {
         call();
     } catch (const AXError& error) {

@@ -27,6 +27,12 @@ inline void PrintTo(const UIElement& element, std::ostream* out) { *out << eleme
 
 namespace vell::lorvick::test {
 
+// The code an AXError thrown by `call` carries; success when it throws none.
+AXErrorCode codeThrownBy(const std::function<void()>& call);
+
+// Waits (in real time) until `count` threads are asleep on applications that do not answer.
+void waitForSleepers(std::size_t count);
+
 // The accessibility library bound to a simulated MacBook in this process, with Vell connected as a process of
 // its own. Restores the library's process-wide settings when done.
 class LorvickTest : public sim::test::SimulatedMacTest {
@@ -51,10 +57,6 @@ protected:
         waitForSleepers(sleeping + 1);
         return future;
     }
-    static void waitForSleepers(std::size_t count);
-
-    // The code an AXError thrown by `call` carries; success when it throws none.
-    static AXErrorCode codeThrownBy(const std::function<void()>& call);
 
     SimulatedAccessibility accessibility{vell};
     SimulatedWorkspace workspace{vell};

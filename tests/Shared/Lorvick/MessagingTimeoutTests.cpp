@@ -8,6 +8,9 @@
 namespace vell::lorvick {
 namespace {
 
+using test::codeThrownBy;
+using test::waitForSleepers;
+
 using std::chrono::milliseconds;
 
 // An application that has stopped answering holds every call for the messaging time-out, in virtual time.

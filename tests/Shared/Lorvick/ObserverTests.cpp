@@ -8,6 +8,8 @@
 namespace vell::lorvick {
 namespace {
 
+using test::codeThrownBy;
+
 using sim::AccessibilityElement;
 
 struct Delivery {

@@ -3,6 +3,8 @@
 namespace vell::lorvick {
 namespace {
 
+using test::codeThrownBy;
+
 class UIElementActionTest : public test::LorvickTest {
 protected:
     sim::Pid mail = launch("com.example.mail");

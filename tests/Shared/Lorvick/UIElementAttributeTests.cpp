@@ -3,6 +3,8 @@
 namespace vell::lorvick {
 namespace {
 
+using test::codeThrownBy;
+
 using sim::AccessibilityElement;
 using sim::AccessibilityValue;
 

@@ -6,6 +6,8 @@
 namespace vell::lorvick {
 namespace {
 
+using test::codeThrownBy;
+
 using sim::AccessibilityElement;
 
 class UIElementBatchTest : public test::LorvickTest {

@@ -7,6 +7,8 @@
 namespace vell::lorvick {
 namespace {
 
+using test::codeThrownBy;
+
 using sim::AccessibilityElement;
 
 class UIElementIdentityTest : public test::LorvickTest {
@@ -156,7 +158,7 @@ TEST_F(UIElementIdentityTest, AnApplicationListsItsWindowsAndItsRole) {
 TEST_F(UIElementIdentityTest, TheSystemWideElementFindsWhatIsUnderAPoint) {
     world.activate(mail);
     const sim::StatusItemID inbox = addItem(mail, "inbox");
-    const UIElement& everywhere = UIElement::systemWideElement();
+    const UIElement everywhere = UIElement::systemWideElement();
     EXPECT_EQ(everywhere.role(), Role::systemWide);
 
     const Rect item = frameOf(inbox);

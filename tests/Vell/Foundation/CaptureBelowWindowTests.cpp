@@ -21,7 +21,8 @@ protected:
     const Rect itemArea = frameOf(right);
 
     TaskHandle<ImageRef> startCapture(WindowID window, Rect bounds, DisplayID display = 0) {
-        auto handle = startTask(loop, screenCapture.captureScreenBelowWindow(window, display ? display : builtIn, bounds));
+        auto handle =
+            startTask(loop, screenCapture.captureScreenBelowWindow(window, display ? display : builtIn, bounds));
         time.runUntilIdle();
         return handle;
     }
@@ -90,7 +91,8 @@ TEST_F(CaptureBelowWindowTest, RefusedBoundsGiveNothingAndStartNoStream) {
 
 TEST_F(CaptureBelowWindowTest, TheFirstCompleteSampleDecides) {
     world.setCaptureStreamScript({sim::StreamSample{1, true}, sim::StreamSample{std::nullopt, true},
-                                  sim::StreamSample{2, false}, sim::StreamSample{0, true}, sim::StreamSample{0, false}});
+                                  sim::StreamSample{2, false}, sim::StreamSample{0, true},
+                                  sim::StreamSample{0, false}});
     auto handle = startCapture(0, itemArea);
     time.advance(60ms);
     EXPECT_FALSE(handle.isFinished()) << "three samples skipped";
@@ -101,8 +103,8 @@ TEST_F(CaptureBelowWindowTest, TheFirstCompleteSampleDecides) {
 }
 
 TEST_F(CaptureBelowWindowTest, AStreamThatStopsOrDeliversNoPixelsGivesNothing) {
-    for (const sim::CaptureStreamStep& ending : {sim::CaptureStreamStep{sim::StreamStop{-3805}},
-                                                 sim::CaptureStreamStep{sim::StreamSample{0, false}}}) {
+    for (const sim::CaptureStreamStep& ending :
+         {sim::CaptureStreamStep{sim::StreamStop{-3805}}, sim::CaptureStreamStep{sim::StreamSample{0, false}}}) {
         world.setCaptureStreamScript({ending});
         EXPECT_FALSE(capture(0, itemArea));
         EXPECT_EQ(messages("ScreenCapture").back(), failureWarning(0));
@@ -137,8 +139,8 @@ TEST_F(CaptureBelowWindowTest, PlatformFailuresBeforeTheFrameAreThrown) {
         const char* call;
         int streamsStarted;
     };
-    for (const Case& failing : {Case{"capture.shareableContent", 0}, Case{"capture.addStreamOutput", 0},
-                                Case{"capture.startStream", 0}}) {
+    for (const Case& failing :
+         {Case{"capture.shareableContent", 0}, Case{"capture.addStreamOutput", 0}, Case{"capture.startStream", 0}}) {
         time.advance(1s);  // past the snapshot's reuse
         arm(failing.call, 1003);
         auto handle = startCapture(0, itemArea);
@@ -160,6 +162,21 @@ TEST_F(CaptureBelowWindowTest, KeepsItsOwnSnapshotApartFromTheWindowCapture) {
                                                          WindowImageOption::nominalResolution)));
     ASSERT_TRUE(capture(0, itemArea));
     EXPECT_EQ(counters().contentFetches, 2) << "one fetch each, and the second capture below reuses its own";
+}
+
+using ScreenCaptureWindowsTest = test::ScreenCaptureTest;
+
+TEST_F(ScreenCaptureWindowsTest, TheWindowFormsGoThroughTheWindowCapture) {
+    const ImageRef both = run(screenCapture.captureWindows({windowNumberOf(left), windowNumberOf(right)}, std::nullopt,
+                                                           WindowImageOption::nominalResolution));
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->width(), 60);
+    const ImageRef one =
+        run(screenCapture.captureWindow(windowNumberOf(left), frameOf(left), WindowImageOption::nominalResolution));
+    ASSERT_TRUE(one);
+    EXPECT_THAT(world.captureRequests().back().windows, ElementsAre(windowNumberOf(left)));
+    EXPECT_EQ(world.captureRequests().back().sourceRect, frameOf(left));
+    EXPECT_EQ(counters().contentFetches, 1) << "one snapshot, the window capture's";
 }
 
 }  // namespace

@@ -27,7 +27,9 @@ protected:
     SampleBuffer sample(PropertyList attachments, ImageRef image) {
         return SampleBuffer{std::move(attachments), std::move(image)};
     }
-    static PropertyList status(PropertyList value) { return PropertyList::array({{{"SCStreamUpdateFrameStatus", value}}}); }
+    static PropertyList status(PropertyList value) {
+        return PropertyList::array({{{"SCStreamUpdateFrameStatus", value}}});
+    }
 };
 
 TEST_F(FrameCaptorTest, AFrameDeliveredToAWaiterResumesIt) {

@@ -6,6 +6,7 @@
 #include "Vell/Foundation/ImageResizing.h"
 #include "Vell/Foundation/ImageSampling.h"
 #include "Vell/Foundation/ImageTransparency.h"
+#include "Vell/Foundation/PathShadow.h"
 #include "tests/Platform/Graphics/ImageTestSupport.h"
 #include "tests/Support/VirtualTimeFixture.h"
 
@@ -56,7 +57,8 @@ TEST(AverageColor, OfAnOpaqueGreyIsThatGrey) {
     ASSERT_TRUE(color);
     EXPECT_EQ(color->space, ColorSpace::sRGB) << "a grey space is passed over for the image's";
     EXPECT_THAT(color->components, ::testing::ElementsAre(128 / 255.0, 128 / 255.0, 128 / 255.0, 1.0));
-    EXPECT_EQ(averageColor(*alphaOnly(solidImage(2, 2, {0, 0, 0, 255})), std::nullopt, false, 0)->space, ColorSpace::displayP3)
+    EXPECT_EQ(averageColor(*alphaOnly(solidImage(2, 2, {0, 0, 0, 255})), std::nullopt, false, 0)->space,
+              ColorSpace::displayP3)
         << "without an RGB space of its own: Display P3";
 }
 
@@ -92,10 +94,10 @@ TEST(Transparency, ReadsTheImagesOwnAlphaBytesInEveryLayout) {
     auto faint = std::vector<Rgba>(6, kClear);
     faint[5] = {0, 0, 0, 2};
     const auto almostClear = makeImage(3, 2, faint);
-    for (const BitmapInfo info : {kPremultipliedFirst32Little, kPremultipliedLast32Big,
-                                  BitmapInfo(AlphaInfo::premultipliedFirst, ByteOrder::big32),
-                                  BitmapInfo(AlphaInfo::last, ByteOrder::little32),
-                                  BitmapInfo(AlphaInfo::premultipliedLast, ByteOrder::standard)}) {
+    for (const BitmapInfo info :
+         {kPremultipliedFirst32Little, kPremultipliedLast32Big,
+          BitmapInfo(AlphaInfo::premultipliedFirst, ByteOrder::big32), BitmapInfo(AlphaInfo::last, ByteOrder::little32),
+          BitmapInfo(AlphaInfo::premultipliedLast, ByteOrder::standard)}) {
         EXPECT_TRUE(isTransparent(inLayout(clear, info), 0)) << info.raw;
         EXPECT_FALSE(isTransparent(inLayout(almostClear, info), 0)) << info.raw;
         EXPECT_TRUE(isTransparent(inLayout(almostClear, info), 0.01)) << info.raw << ": 2 is not above 2.55 cut to 2";
@@ -105,7 +107,8 @@ TEST(Transparency, ReadsTheImagesOwnAlphaBytesInEveryLayout) {
 }
 
 TEST(Transparency, EdgeAnswersWithoutLookingAtPixels) {
-    EXPECT_FALSE(isTransparent(inLayout(solidImage(2, 2, kClear), BitmapInfo(AlphaInfo::noneSkipFirst, ByteOrder::little32)), 0))
+    EXPECT_FALSE(
+        isTransparent(inLayout(solidImage(2, 2, kClear), BitmapInfo(AlphaInfo::noneSkipFirst, ByteOrder::little32)), 0))
         << "a 32-bit image without alpha is never transparent";
     EXPECT_FALSE(isTransparent(solidImage(2, 2, kClear), 1.0)) << "nothing is transparent at 1";
     EXPECT_TRUE(isTransparent(nullptr, 0)) << "no image: nothing shows";
@@ -204,6 +207,27 @@ TEST_F(ResizingTest, TheResizedImageDrawsTheSourceAndStaysATemplate) {
     GraphicsContextScope scope(*context);
     EXPECT_TRUE(scaled->draw(makeRect(0, 0, 25, 5)));
     EXPECT_EQ(context->makeImage()->pixel(24, 4).blue, 250);
+}
+
+TEST(DrawShadow, DrawsTheBlackShapeOverItsShadowWithinTheGrownBounds) {
+    const auto path = NSBezierPath::roundedRect(makeRect(20, 20, 20, 10), 3, 3);
+    drawShadow(path, {ColorSpace::sRGB, {0, 0, 1, 0.5}}, 4);  // no current context: nothing happens
+    auto context = BitmapContext::create(60, 50, 8, 0, ColorSpace::sRGB, kPremultipliedLast32Big);
+    GraphicsContextScope scope(*context);
+    drawShadow(path, {ColorSpace::sRGB, {0, 0, 1, 0.5}}, 4);
+    const auto image = context->makeImage();
+    const Pixel centre = image->pixel(30, 25);
+    EXPECT_EQ(centre.alpha, 255);
+    EXPECT_EQ(centre.blue, 0) << "the shape itself is black";
+    const Pixel halo = image->pixel(30, 17);  // two points above the shape, rows counted from the top
+    EXPECT_GT(halo.alpha, 0);
+    EXPECT_LT(halo.alpha, 128) << "the shadow is at most the colour's half alpha";
+    EXPECT_EQ(halo.blue, halo.alpha) << "a blue shadow";
+    EXPECT_EQ(image->pixel(30, 14).alpha, 0) << "clipped to the bounds grown by the radius";
+
+    context->fill(NSBezierPath::rect(makeRect(0, 0, 5, 5)));
+    EXPECT_EQ(context->makeImage()->pixel(2, 47).alpha, 255);
+    EXPECT_EQ(context->makeImage()->pixel(7, 47).alpha, 0) << "no shadow is left set after drawing";
 }
 
 }  // namespace

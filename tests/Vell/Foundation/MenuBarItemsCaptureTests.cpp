@@ -32,7 +32,8 @@ protected:
 
     ImageRef capture(std::vector<WindowID> windows) {
         return run(windowCapture.captureWindowsImageSCK(
-            std::move(windows), std::nullopt, WindowImageOption::boundsIgnoreFraming | WindowImageOption::bestResolution));
+            std::move(windows), std::nullopt,
+            WindowImageOption::boundsIgnoreFraming | WindowImageOption::bestResolution));
     }
 
     static fs::path outputFolder() {

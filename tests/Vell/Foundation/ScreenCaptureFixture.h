@@ -19,7 +19,8 @@ public:
 
     std::vector<RunningApplication> runningApplications() override {
         auto applications = workspace_.runningApplications();
-        std::erase_if(applications, [&](const RunningApplication& app) { return hidden_.contains(app.processIdentifier); });
+        std::erase_if(applications,
+                      [&](const RunningApplication& app) { return hidden_.contains(app.processIdentifier); });
         return applications;
     }
     std::optional<RunningApplication> frontmostApplication() override { return workspace_.frontmostApplication(); }

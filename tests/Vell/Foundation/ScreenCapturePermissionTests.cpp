@@ -25,7 +25,8 @@ protected:
 TEST_F(ScreenCapturePermissionTest, TheFirstMenuBarWindowOfAnotherProcessDecidesByItsTitle) {
     EXPECT_TRUE(screenCapture.checkPermissions());
     EXPECT_THAT(messages("ScreenCapture"),
-                ElementsAre("checkPermissions: checking 3 menu bar window(s) for title access", decidingLine(right, "right", true)))
+                ElementsAre("checkPermissions: checking 3 menu bar window(s) for title access",
+                            decidingLine(right, "right", true)))
         << "the application's own item is passed over; the left item is never looked at";
     EXPECT_EQ(counters().preflights, 0);
 }
@@ -79,10 +80,12 @@ TEST_F(ScreenCapturePermissionTest, TheCachedTestRunsOnceUntilReset) {
     const auto logged = messages("ScreenCapture").size();
     EXPECT_TRUE(screenCapture.cachedCheckPermissions(false)) << "the first answer stands";
     EXPECT_EQ(messages("ScreenCapture").size(), logged) << "and is returned silently";
-    EXPECT_EQ(messages("ScreenCapture").back(), "cachedCheckPermissions: computed fresh result = true (reset=false, wasCached=false)");
+    EXPECT_EQ(messages("ScreenCapture").back(),
+              "cachedCheckPermissions: computed fresh result = true (reset=false, wasCached=false)");
 
     EXPECT_FALSE(screenCapture.cachedCheckPermissions(true));
-    EXPECT_EQ(messages("ScreenCapture").back(), "cachedCheckPermissions: computed fresh result = false (reset=true, wasCached=true)");
+    EXPECT_EQ(messages("ScreenCapture").back(),
+              "cachedCheckPermissions: computed fresh result = false (reset=true, wasCached=true)");
     EXPECT_FALSE(screenCapture.cachedCheckPermissions(false));
 }
 

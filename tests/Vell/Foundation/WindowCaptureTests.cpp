@@ -33,7 +33,9 @@ protected:
                      WindowImageOption option = WindowImageOption::nominalResolution) {
         return run(windowCapture.captureWindowsImageSCK(std::move(windows), bounds, option));
     }
-    Rect unionOfItems() const { return makeRect(frameOf(left).minX(), 0, frameOf(right).maxX() - frameOf(left).minX(), 37); }
+    Rect unionOfItems() const {
+        return makeRect(frameOf(left).minX(), 0, frameOf(right).maxX() - frameOf(left).minX(), 37);
+    }
 };
 
 TEST_F(WindowCaptureTest, CapturesTheItemWindowsAsOneImageOfTheirUnion) {
@@ -112,11 +114,12 @@ TEST_F(WindowCaptureTest, AWindowNewerThanTheSnapshotIsFoundAfterOneRefresh) {
     ASSERT_TRUE(capture({windowNumberOf(added)}));
     EXPECT_EQ(counters().contentFetches, 2);
     EXPECT_THAT(messages("Bridging"),
-                testing::IsSupersetOf({fmt::format("captureWindowsImageSCK: SCK resolved 0/1 requested windows; missing IDs: [{}]",
-                                                   windowNumberOf(added)),
-                                       std::string("captureWindowsImageSCK: could not resolve against cached content; "
-                                                   "refreshing topology once"),
-                                       std::string("captureWindowsImageSCK: stale shareable content; recovered after refresh")}));
+                testing::IsSupersetOf(
+                    {fmt::format("captureWindowsImageSCK: SCK resolved 0/1 requested windows; missing IDs: [{}]",
+                                 windowNumberOf(added)),
+                     std::string("captureWindowsImageSCK: could not resolve against cached content; "
+                                 "refreshing topology once"),
+                     std::string("captureWindowsImageSCK: stale shareable content; recovered after refresh")}));
 }
 
 TEST_F(WindowCaptureTest, WindowsOutsideEveryDisplayResolveToNoneAfterOneRefresh) {
@@ -139,7 +142,8 @@ TEST_F(WindowCaptureTest, CallerBoundsStandUnlessARefreshShowsTheyMissTheWindows
     EXPECT_EQ(world.captureRequests().back().sourceRect, frameOf(added));
     EXPECT_THAT(messages("Bridging"),
                 Contains("captureWindowsImageSCK: caller screenBounds=(400, 0, 50, 37) no longer overlaps refreshed "
-                         "unionBounds=(" + fmt::format("{}, 0, 30, 37", frameOf(added).minX()) + "); using unionBounds"));
+                         "unionBounds=(" +
+                         fmt::format("{}, 0, 30, 37", frameOf(added).minX()) + "); using unionBounds"));
 }
 
 TEST_F(WindowCaptureTest, RefusesRectanglesThatCannotBeCaptured) {
@@ -149,7 +153,8 @@ TEST_F(WindowCaptureTest, RefusesRectanglesThatCannotBeCaptured) {
         EXPECT_FALSE(capture({windowNumberOf(right)}, invalid));
         EXPECT_THAT(messages("Bridging").back(),
                     StartsWith("captureWindowsImageSCK: refusing capture with invalid effectiveBounds="));
-        EXPECT_THAT(messages("Bridging").back(), HasSubstr(", unionBounds=" + fmt::format("({}, 0, 30, 37))", frameOf(right).minX())));
+        EXPECT_THAT(messages("Bridging").back(),
+                    HasSubstr(", unionBounds=" + fmt::format("({}, 0, 30, 37))", frameOf(right).minX())));
     }
     EXPECT_EQ(counters().screenshots, 0);
 
@@ -157,13 +162,15 @@ TEST_F(WindowCaptureTest, RefusesRectanglesThatCannotBeCaptured) {
     EXPECT_TRUE(capture({windowNumberOf(right)}, wide, WindowImageOption::nominalResolution));
     EXPECT_FALSE(capture({windowNumberOf(right)}, wide, WindowImageOption::bestResolution));
     EXPECT_EQ(messages("Bridging").back(),
-              "captureWindowsImageSCK: refusing capture, scaled size exceeds 16384px: effectiveBounds=(0, 0, 16384, 1) scale=2");
+              "captureWindowsImageSCK: refusing capture, scaled size exceeds 16384px: effectiveBounds=(0, 0, 16384, 1) "
+              "scale=2");
 }
 
 TEST_F(WindowCaptureTest, AFailedScreenshotGivesNoImage) {
     arm("capture.screenshot", 1004);
     EXPECT_FALSE(capture({windowNumberOf(right)}));
-    EXPECT_THAT(messages("Bridging").back(), StartsWith("captureWindowsImageSCK: SCScreenshotManager.captureImage failed: "));
+    EXPECT_THAT(messages("Bridging").back(),
+                StartsWith("captureWindowsImageSCK: SCScreenshotManager.captureImage failed: "));
 }
 
 TEST(ResolveShareableWindows, PicksTheDisplayShowingMostOfTheUnionAndTheFirstOfEquals) {
@@ -178,9 +185,10 @@ TEST(ResolveShareableWindows, PicksTheDisplayShowingMostOfTheUnionAndTheFirstOfE
         window.frame = frame;
         return window;
     };
-    const ShareableContentSnapshot snapshot{{{leftDisplay, rightDisplay},
-                                             {windowAt(10, makeRect(80, 0, 30, 10)), windowAt(11, makeRect(90, 0, 20, 10)),
-                                              windowAt(12, makeRect(150, 50, 10, 10)), windowAt(13, makeRect(500, 0, 10, 10))}}};
+    const ShareableContentSnapshot snapshot{
+        {{leftDisplay, rightDisplay},
+         {windowAt(10, makeRect(80, 0, 30, 10)), windowAt(11, makeRect(90, 0, 20, 10)),
+          windowAt(12, makeRect(150, 50, 10, 10)), windowAt(13, makeRect(500, 0, 10, 10))}}};
     struct Case {
         std::vector<WindowID> request;
         std::optional<DisplayID> display;

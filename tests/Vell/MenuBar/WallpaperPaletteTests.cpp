@@ -11,7 +11,9 @@ using Sample = WallpaperPalette::Sample;
 using Swatch = WallpaperPalette::Swatch;
 using ::testing::ElementsAre;
 
-std::vector<Sample> repeated(Sample sample, int count) { return std::vector<Sample>(static_cast<std::size_t>(count), sample); }
+std::vector<Sample> repeated(Sample sample, int count) {
+    return std::vector<Sample>(static_cast<std::size_t>(count), sample);
+}
 
 std::vector<Sample> joined(std::initializer_list<std::vector<Sample>> groups) {
     std::vector<Sample> all;
@@ -31,8 +33,7 @@ TEST(WallpaperPalette, OneColourGivesOneSwatchOfFullWeight) {
 }
 
 TEST(WallpaperPalette, BucketsByFiveBitLevelsButAveragesTheRawValues) {
-    EXPECT_THAT(WallpaperPalette({{1.0, 0, 0}, {0.99, 0, 0}}, 5, 0.25).swatches,
-                ElementsAre(Swatch{0.995, 0, 0, 1.0}))
+    EXPECT_THAT(WallpaperPalette({{1.0, 0, 0}, {0.99, 0, 0}}, 5, 0.25).swatches, ElementsAre(Swatch{0.995, 0, 0, 1.0}))
         << "1.0 and 0.99 share level 31";
     const auto palette = WallpaperPalette({{0.0, 0.5, 0.5}, {-0.2, 0.5, 0.5}}, 5, 0.25);
     ASSERT_EQ(palette.swatches.size(), 1u) << "0 and -0.2 share level 0";
@@ -40,7 +41,8 @@ TEST(WallpaperPalette, BucketsByFiveBitLevelsButAveragesTheRawValues) {
 }
 
 TEST(WallpaperPalette, EqualCountsGoInAscendingBucketOrder) {
-    const auto palette = WallpaperPalette(joined({repeated({1, 0, 0}, 2), repeated({0, 1, 0}, 2), repeated({0, 0, 1}, 2)}), 5, 0.25);
+    const auto palette =
+        WallpaperPalette(joined({repeated({1, 0, 0}, 2), repeated({0, 1, 0}, 2), repeated({0, 0, 1}, 2)}), 5, 0.25);
     ASSERT_EQ(palette.swatches.size(), 3u);
     EXPECT_EQ(palette.swatches[0].blue, 1) << "bucket 31";
     EXPECT_EQ(palette.swatches[1].green, 1) << "bucket 992";

@@ -1,0 +1,32 @@
+#include "Vell/MenuBar/MenuBarAppearanceConfigurationV2.h"
+
+namespace vell {
+
+namespace {
+
+constexpr MenuBarFullShapeInfo roundCaps() {
+    return {.leadingEndCap = MenuBarEndCap::round, .trailingEndCap = MenuBarEndCap::round};
+}
+
+}  // namespace
+
+const MenuBarAppearanceConfigurationV2& MenuBarAppearanceConfigurationV2::defaultConfiguration() {
+    static const MenuBarAppearanceConfigurationV2 configuration{
+        .lightModeConfiguration = MenuBarAppearancePartialConfiguration::defaultConfiguration(),
+        .darkModeConfiguration = MenuBarAppearancePartialConfiguration::defaultConfiguration(),
+        .staticConfiguration = MenuBarAppearancePartialConfiguration::defaultConfiguration(),
+        .shapeKind = MenuBarShapeKind::noShape,
+        .fullShapeInfo = roundCaps(),
+        .splitShapeInfo = {.leading = roundCaps(), .trailing = roundCaps()},
+        .notchShapeInfo = {.leading = roundCaps(), .trailing = roundCaps()},
+        .isInset = true,
+        .leftMargin = 0,
+        .rightMargin = 0,
+        .notchMargin = 0,
+        .isDynamic = false,
+        .vellBarAppearance = VellBarAppearance::defaultAppearance(),
+    };
+    return configuration;
+}
+
+}  // namespace vell

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Vell/MenuBar/MenuBarAppearanceKinds.h"
+#include "Vell/MenuBar/MenuBarAppearancePartialConfiguration.h"
+#include "Vell/MenuBar/MenuBarShapeInfo.h"
+#include "Vell/MenuBar/VellBarAppearance.h"
+
+namespace vell {
+
+// The whole menu-bar appearance. The shape, its caps, `isInset` and the margins are shared by all modes; the
+// caps of the shape kinds not selected are kept so that selecting a kind again brings them back.
+struct MenuBarAppearanceConfigurationV2 {
+    MenuBarAppearancePartialConfiguration lightModeConfiguration;  // In force in light appearance when dynamic.
+    MenuBarAppearancePartialConfiguration darkModeConfiguration;   // In force in dark appearance when dynamic.
+    MenuBarAppearancePartialConfiguration staticConfiguration;     // In force when not dynamic.
+    MenuBarShapeKind shapeKind;
+    MenuBarFullShapeInfo fullShapeInfo;
+    MenuBarSplitShapeInfo splitShapeInfo;
+    MenuBarNotchShapeInfo notchShapeInfo;
+    bool isInset;  // Drawn inset on screens with a notch.
+    double leftMargin;
+    double rightMargin;
+    double notchMargin;
+    bool isDynamic;
+    VellBarAppearance vellBarAppearance;
+
+    // No shape (all caps round), inset, no margins, not dynamic, the partial and bar defaults; made once and
+    // shared.
+    static const MenuBarAppearanceConfigurationV2& defaultConfiguration();
+
+    bool operator==(const MenuBarAppearanceConfigurationV2&) const = default;
+};
+
+}  // namespace vell

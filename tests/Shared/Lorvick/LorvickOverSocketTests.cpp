@@ -1,0 +1,115 @@
+#include "Platform/Accessibility/SimulatedAccessibility.h"
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/WindowServer/SimulatedWindowServer.h"
+#include "Platform/WindowServer/WindowDescriptionKeys.h"
+#include "Platform/Workspace/SimulatedWorkspace.h"
+#include "Shared/Lorvick/LorvickPlatform.h"
+#include "Shared/Lorvick/Observer.h"
+#include "Shared/Lorvick/UIElement.h"
+#include "Simulator/Link/SocketLink.h"
+#include "tests/Shared/Lorvick/LorvickFixture.h"
+#include "tests/Simulator/SimulatorProcess.h"
+#include "tests/Support/VirtualTimeFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <map>
+
+namespace vell::lorvick {
+namespace {
+
+// Vell in this process reading the accessibility trees of a real vell-sim serving the built-in scenario.
+// Time-outs are waited for in this process, so virtual time still drives them.
+class LorvickOverSocketTest : public vell::test::VirtualTimeFixture {
+protected:
+    sim::test::SimulatorProcess simulator;
+    std::unique_ptr<sim::SocketLink> link = sim::SocketLink::connect(
+        simulator.socket(), &loop, sim::ProcessIdentity::current("com.dravik.Vell", "Vell", ActivationPolicy::accessory));
+    SimulatedAccessibility accessibility{*link};
+    SimulatedWorkspace workspace{*link};
+    SimulatedWindowServer windowServer{*link};
+    PlatformBinding binding{accessibility, workspace};
+
+    ProcessID pidOf(const std::string& bundleIdentifier) {
+        for (const auto& application : workspace.runningApplications()) {
+            if (application.bundleIdentifier == bundleIdentifier) return application.processIdentifier;
+        }
+        ADD_FAILURE() << "not running: " << bundleIdentifier;
+        return -1;
+    }
+    // The frames of the status-item windows by their titles, as the window server lists them.
+    std::map<std::string, Rect> itemWindows() {
+        std::vector<WindowID> list(256);
+        std::int32_t count = 0;
+        windowServer.getProcessMenuBarWindowList(list, count);
+        list.resize(static_cast<std::size_t>(count));
+        std::map<std::string, Rect> frames;
+        for (const auto& description : windowServer.windowListCreateDescriptionFromArray(list)) {
+            if (description.at(kCGWindowLayer) != windowLevels::status) continue;
+            const auto& bounds = description.at(kCGWindowBounds);
+            frames[description.at(kCGWindowName).get<std::string>()] =
+                makeRect(bounds.at("X"), bounds.at("Y"), bounds.at("Width"), bounds.at("Height"));
+        }
+        return frames;
+    }
+    // The other side is a real process: runs this process's loop, where pushes arrive, until the condition
+    // holds, waiting in real time within a generous limit.
+    bool runUntil(const std::function<bool()>& condition) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > limit) return false;
+            loop.runOnce(false);
+            link->call("cursor.isVisible");  // a round trip: whatever the server pushed before it has arrived
+        }
+        return true;
+    }
+};
+
+TEST_F(LorvickOverSocketTest, EveryStatusItemIsAChildOfItsOwnersExtrasMenuBarWithTheFrameOfItsWindow) {
+    std::map<std::string, Rect> frames;
+    std::map<std::string, ProcessID> owners;
+    for (const UIElement& application : UIElement::all()) {
+        const auto extras = application.attribute<UIElement>(Attribute::extrasMenuBar);
+        if (!extras) continue;
+        const auto items = extras->arrayAttribute<UIElement>(Attribute::children);
+        for (const UIElement& item : *items) {
+            const std::string identifier = *item.attribute<std::string>(Attribute::identifier);
+            frames[identifier] = *item.attribute<Rect>(Attribute::frame);
+            owners[identifier] = item.pid();
+        }
+    }
+    EXPECT_EQ(frames, itemWindows());
+    EXPECT_EQ(frames.size(), 25u);
+    EXPECT_EQ(owners.at("com.apple.weather.menu"), pidOf("com.apple.controlcenter")) << "Control Center hosts it";
+    EXPECT_EQ(owners.at("us.zoom.xos.meeting"), pidOf("us.zoom.xos"));
+}
+
+TEST_F(LorvickOverSocketTest, AHungApplicationHoldsOnlyTheCallerWhileTheSimulatorAnswersOthers) {
+    const UIElement zoom = *UIElement::forProcessID(pidOf("us.zoom.xos"));
+    zoom.setMessagingTimeout(2);
+    ASSERT_TRUE(link->call("control.setUnresponsive", {{"bundleIdentifier", "us.zoom.xos"}, {"unresponsive", true}}).ok());
+    const std::size_t sleeping = sleepingThreadCount();
+    auto held = std::async(std::launch::async, [&] {
+        return test::codeThrownBy([&] { zoom.attribute<std::string>(Attribute::title); });
+    });
+    test::waitForSleepers(sleeping + 1);
+    EXPECT_EQ(UIElement::forProcessID(pidOf("com.apple.finder"))->attribute<std::string>(Attribute::title), "Finder");
+    time.advance(std::chrono::seconds(2));
+    EXPECT_EQ(held.get(), AXErrorCode::cannotComplete);
+}
+
+TEST_F(LorvickOverSocketTest, NotificationsTravelFromTheSimulatorToTheObserversLoop) {
+    const ProcessID weather = pidOf("com.apple.weather");
+    std::vector<AXNotification> received;
+    const auto observer = Observer::create(weather, [&](Observer&, const UIElement&, AXNotification notification) {
+        received.push_back(notification);
+    });
+    observer->addNotification(AXNotification::applicationActivated, *UIElement::forProcessID(weather));
+    ASSERT_TRUE(link->call("workspace.activate", {{"pid", weather}}).ok());
+    EXPECT_TRUE(runUntil([&] { return !received.empty(); }));
+    EXPECT_THAT(received, testing::ElementsAre(AXNotification::applicationActivated));
+}
+
+}  // namespace
+}  // namespace vell::lorvick
