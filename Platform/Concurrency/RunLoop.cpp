@@ -138,15 +138,15 @@ void RunLoop::cancel(TimerId timer) {
 }
 
 void RunLoop::armTimerLocked() {
-    itimerspec spec{};
+    itimerspec setting{};
     if (!timers_.empty() && !virtualTimeActive()) {
         const auto deadline = timers_.begin()->first.time_since_epoch();
         const auto secs = std::chrono::duration_cast<std::chrono::seconds>(deadline);
-        spec.it_value.tv_sec = secs.count();
-        spec.it_value.tv_nsec = (deadline - secs).count();
-        if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0) spec.it_value.tv_nsec = 1;
+        setting.it_value.tv_sec = secs.count();
+        setting.it_value.tv_nsec = (deadline - secs).count();
+        if (setting.it_value.tv_sec == 0 && setting.it_value.tv_nsec == 0) setting.it_value.tv_nsec = 1;
     }
-    timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+    timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &setting, nullptr);
 }
 
 // Called with the mutex held, so the destructor (which takes it) never closes the descriptor under a writer.
