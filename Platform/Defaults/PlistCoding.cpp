@@ -1,6 +1,7 @@
 #include "Platform/Defaults/PlistCoding.h"
 
 #include "Platform/Defaults/Overloaded.h"
+#include "Platform/Defaults/ReferenceDate.h"
 
 #include <plist/plist.h>
 
@@ -23,14 +24,11 @@ struct MallocDeleter {
     void operator()(void* memory) const { std::free(memory); }
 };
 
-// Property-list dates count from 2001-01-01 00:00:00 UTC.
-constexpr std::chrono::seconds kReferenceDateOffset{978307200};
-
 plist_t makeNode(const PlistValue& value);
 
 plist_t makeDateNode(PlistDate date) {
     const auto sinceReference =
-        std::chrono::floor<std::chrono::microseconds>(date.time_since_epoch() - kReferenceDateOffset);
+        std::chrono::floor<std::chrono::microseconds>(date - kReferenceDate);
     const auto seconds = std::chrono::floor<std::chrono::seconds>(sinceReference);
     if (seconds.count() < std::numeric_limits<std::int32_t>::min() ||
         seconds.count() > std::numeric_limits<std::int32_t>::max()) {
@@ -102,7 +100,7 @@ std::optional<PlistValue> dateOf(plist_t node) {
         bits = (bits << 8) | static_cast<unsigned char>(bytes[index]);
     }
     const std::chrono::duration<double> sinceReference(std::bit_cast<double>(bits));
-    return PlistValue(PlistDate(kReferenceDateOffset) + std::chrono::round<std::chrono::microseconds>(sinceReference));
+    return PlistValue(kReferenceDate + std::chrono::round<std::chrono::microseconds>(sinceReference));
 }
 
 std::optional<PlistValue> arrayOf(plist_t node) {

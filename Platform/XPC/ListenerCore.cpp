@@ -20,7 +20,7 @@ ListenerCore::ListenerCore(std::string serviceName, XPCPeerRequirement requireme
       endpoint_(std::move(endpoint)) {}
 
 void ListenerCore::start() {
-    loop_.post([self = shared_from_this()] {
+    XPCRuntime::shared().post([self = shared_from_this()] {
         self->watch_ =
             self->loop_.watch(self->endpoint_->socket(), FdEvents::readable, [weak = std::weak_ptr(self)](FdEvents) {
                 if (const auto core = weak.lock()) core->acceptPending();
@@ -66,7 +66,7 @@ void ListenerCore::admit(OwnedFd socket) {
 
 // Runs inside the session's own handlers, so it is dropped only after they have returned.
 void ListenerCore::sessionEnded(IncomingSession* session) {
-    loop_.post([weak = weak_from_this(), session] {
+    XPCRuntime::shared().post([weak = weak_from_this(), session] {
         if (const auto core = weak.lock()) core->sessions_.erase(session);
     });
 }

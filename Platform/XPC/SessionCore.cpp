@@ -62,7 +62,7 @@ void SessionCore::cancel(const std::string& reason) {
 }
 
 void SessionCore::onLoop(std::function<void(SessionCore&)> job) {
-    loop_.post([self = shared_from_this(), job = std::move(job)] { job(*self); });
+    XPCRuntime::shared().post([self = shared_from_this(), job = std::move(job)] { job(*self); });
 }
 
 void SessionCore::enqueue(std::uint64_t id, std::vector<std::uint8_t> frame, XPCReplyHandler onReply) {

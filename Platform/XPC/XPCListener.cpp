@@ -28,11 +28,11 @@ void XPCListener::cancel() {
     // Shared with the job: the promise must outlive set_value even after the waiter has moved on.
     const auto stopped = std::make_shared<std::promise<void>>();
     auto done = stopped->get_future();
-    xpc::XPCRuntime::shared().loop().post([core = std::move(core_), stopped] {
+    const bool posted = xpc::XPCRuntime::shared().post([core = std::move(core_), stopped] {
         core->stop();
         stopped->set_value();
     });
-    done.wait();
+    if (posted) done.wait();
 }
 
 }  // namespace vell

@@ -4,27 +4,36 @@
 #include "Platform/XPC/ServiceLauncher.h"
 
 #include <memory>
+#include <mutex>
 
 namespace vell::xpc {
 
 // What every session and listener of the process shares: the thread on which they do all their socket work, and
-// the launcher, which works on the same thread.
+// the launcher, which works on the same thread. Made on first use and never released; when the process exits, the
+// thread stops, while handlers on other threads may still be running and asking it for work.
 class XPCRuntime {
 public:
     static XPCRuntime& shared();
 
-    ~XPCRuntime();
     XPCRuntime(const XPCRuntime&) = delete;
     XPCRuntime& operator=(const XPCRuntime&) = delete;
 
-    RunLoop& loop() { return thread_->loop(); }
+    // Runs `job` on the plumbing's thread. Once the process has begun to exit the job is dropped and the answer
+    // is false.
+    bool post(Job job);
+
+    RunLoop& loop() { return thread_->loop(); }         // on the loop's thread only
     ServiceLauncher& launcher() { return *launcher_; }  // on the loop's thread only
 
 private:
     XPCRuntime();
+    // At exit, before the statics the loop's jobs may use are gone.
+    void shutDown();
 
     std::unique_ptr<LoopThread> thread_;
     std::unique_ptr<ServiceLauncher> launcher_;
+    std::mutex mutex_;
+    bool shutDown_ = false;
 };
 
 }  // namespace vell::xpc

@@ -1,6 +1,12 @@
 #include "Shared/WindowServer/UUID.h"
 
-#include <cstddef>
+#include "Shared/WindowServer/HashCombine.h"
+
+#include <sys/random.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
 
 namespace vell {
 
@@ -17,7 +23,41 @@ std::optional<std::uint8_t> hexDigit(char character) {
     return std::nullopt;
 }
 
+// Fills `bytes` from the kernel's random source, which never runs dry once the system is up.
+void fillRandomly(std::array<std::uint8_t, 16>& bytes) {
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t count = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            throw std::system_error(errno, std::generic_category(), "getrandom");
+        }
+        filled += static_cast<std::size_t>(count);
+    }
+}
+
+std::uint64_t eightBytes(const std::array<std::uint8_t, 16>& bytes, std::size_t offset) {
+    std::uint64_t value = 0;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
 }  // namespace
+
+UUID UUID::random() {
+    std::array<std::uint8_t, 16> bytes{};
+    fillRandomly(bytes);
+    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4: random
+    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);  // the RFC 4122 variant
+    return UUID(bytes);
+}
+
+std::size_t UUID::hash() const {
+    std::size_t seed = 0;
+    hashCombine(seed, eightBytes(bytes_, 0));
+    hashCombine(seed, eightBytes(bytes_, 8));
+    return seed;
+}
 
 std::optional<UUID> UUID::parse(std::string_view text) {
     if (text.size() != kTextLength) return std::nullopt;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,10 +17,14 @@ public:
     // The canonical text form, 8-4-4-4-12 hexadecimal digits in either case; none for anything else.
     static std::optional<UUID> parse(std::string_view text);
 
+    // A fresh version-4 UUID from the kernel's random source; std::system_error should that source fail.
+    static UUID random();
+
     // The canonical text form in upper case, as the window server writes it.
     std::string string() const;
 
     bool operator==(const UUID&) const = default;
+    std::size_t hash() const;
 
 private:
     explicit UUID(const std::array<std::uint8_t, 16>& bytes) : bytes_(bytes) {}
@@ -27,3 +33,8 @@ private:
 };
 
 }  // namespace vell
+
+template <>
+struct std::hash<vell::UUID> {
+    std::size_t operator()(const vell::UUID& uuid) const noexcept { return uuid.hash(); }
+};

@@ -1,7 +1,7 @@
 #include "Platform/Security/ProcessExecutable.h"
 #include "Platform/XPC/ServiceProcess.h"
 #include "tests/Platform/XPC/Support/ChildProcess.h"
-#include "tests/Platform/XPC/Support/PrivateRuntimeDirectory.h"
+#include "tests/Support/PrivateRuntimeDirectory.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -2,7 +2,7 @@
 #include "Platform/XPC/ServiceEndpoint.h"
 #include "Platform/XPC/ServiceName.h"
 #include "Platform/XPC/XPCError.h"
-#include "tests/Platform/XPC/Support/PrivateRuntimeDirectory.h"
+#include "tests/Support/PrivateRuntimeDirectory.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include "Platform/XPC/MessageCoder.h"
 #include "Platform/XPC/WireFrame.h"
-#include "tests/Platform/XPC/Support/RawEndpoint.h"
+#include "tests/Support/RawEndpoint.h"
 #include "tests/Platform/XPC/Support/XPCTest.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Vell/Foundation/BundleProperties.h"
 
-#include "tests/Vell/Foundation/TemporaryBundle.h"
+#include "tests/Support/TemporaryBundle.h"
 
 #include <gtest/gtest.h>
 

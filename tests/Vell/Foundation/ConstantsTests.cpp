@@ -1,7 +1,7 @@
 #include "Vell/Foundation/Constants.h"
 
 #include "tests/Support/SystemLogRecorder.h"
-#include "tests/Vell/Foundation/TemporaryBundle.h"
+#include "tests/Support/TemporaryBundle.h"
 
 #include <gmock/gmock.h>
 

@@ -12,7 +12,7 @@
 #include "Platform/XPC/MessageCoder.h"
 #include "Platform/XPC/ServiceEndpoint.h"
 #include "Platform/XPC/UnixSocket.h"
-#include "tests/Platform/XPC/Support/BlockingFrames.h"
+#include "tests/Support/BlockingFrames.h"
 
 #include <poll.h>
 #include <sys/prctl.h>

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Platform/Concurrency/Task.h"
+#include "Platform/WindowServer/WindowServerTypes.h"
+#include "Shared/Diagnostics/DiagLog.h"
+#include "Shared/Diagnostics/DiagnosticLogger.h"
+#include "Shared/Diagnostics/Locked.h"
+#include "Shared/Messages/CorvinFrame.h"
+#include "Vell/Items/LoggingSyncFlags.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vell::Corvin {
+
+class Session;
+
+// The application's client of the capture service: turns a request to capture a set of menu-bar item windows
+// into the frames that pass the plausibility checks, keeps the service's diagnostic logging attached to the
+// application's current log file, and has the service process replaced on request. Confined to the main actor;
+// no operation fails towards the caller.
+//
+// No exchange waits forever: the plumbing answers a request the service declines at once, and fails any request
+// after the session's request time-out (XPCSession::kDefaultRequestTimeout); such an exchange counts as failed.
+class Connection {
+public:
+    struct LoggingSyncState : LoggingSyncFlags {
+        std::optional<std::filesystem::path> syncedLogFile;  // named by the last configuration sent
+    };
+
+    // The application's connection, made on first use and never released.
+    static Connection& shared();
+
+    // A connection of its own that logs through, and reports the log file of, `logger` (tests). It must outlive
+    // the operations it runs.
+    explicit Connection(std::shared_ptr<DiagnosticLogger> logger);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Sends the current logging configuration until a successful answer finds no further one owed. Returns at
+    // once when another call is sending: that call sends again.
+    Task<void> syncLogging();
+
+    // Sends start, which launches the service process when none runs; the answer is not used.
+    Task<void> start();
+
+    // The plausible frames of the windows, in the service's order; empty on every failure. A first attempt that
+    // gets no answer is retried once on a new session.
+    Task<std::vector<Frame>> capture(std::vector<WindowID> windowIDs, std::uint32_t option, double expectedScale);
+
+    // Asks the service to end its process, then drops the session.
+    Task<void> recycle();
+
+private:
+    bool needsLoggingSync(const std::optional<std::filesystem::path>& currentLogFile) const;
+
+    // Steps of the sync loop on the shared state (CorvinConnection+LoggingSync.cpp).
+    bool takePendingOrFinish();
+    void recordLoggingSyncFailure();
+
+    // One capture attempt (CorvinConnection+Capture.cpp): absent when no answer came.
+    Task<std::optional<std::vector<Frame>>> captureOnce(std::vector<WindowID> windowIDs, std::uint32_t option,
+                                                        double expectedScale);
+
+    const std::shared_ptr<DiagnosticLogger> logger_;
+    const DiagLog diagLog_;
+    Locked<std::uint64_t> requestIDs_;  // the last request identifier handed out
+    // Shared with the session's invalidation action, which may run on the session's queue.
+    const std::shared_ptr<Locked<LoggingSyncState>> loggingSync_;
+    const std::unique_ptr<Session> session_;
+};
+
+}  // namespace vell::Corvin

@@ -1,0 +1,208 @@
+#include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
+
+#include "Platform/Concurrency/RunLoop.h"
+#include "Vell/Foundation/Defaults.h"
+#include "Vell/Items/ItemPlatform.h"
+#include "Vell/Items/MenuBarItemLog.h"
+#include "Vell/Items/OwnControlItemWindow.h"
+#include "Vell/Items/PellisConnection.h"
+#include "Vell/Items/SourcePIDPropagation.h"
+#include "Vell/Items/SourceProcessIdentity.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace vell {
+
+namespace {
+
+// How many items without a source process the pass names in its summary.
+constexpr std::size_t kNamedInSummary = 3;
+
+// Only the on-screen and active-Space filters are the caller's to choose; the list is always of items.
+MenuBarWindowListOption itemWindowListOption(MenuBarWindowListOption requested) {
+    const int chosen = static_cast<int>(requested) &
+                       static_cast<int>(MenuBarWindowListOption::onScreen | MenuBarWindowListOption::activeSpace);
+    return static_cast<MenuBarWindowListOption>(chosen) | MenuBarWindowListOption::itemsOnly;
+}
+
+bool verticalCentreWithin(const Rect& bounds, const Rect& display) {
+    const double centre = bounds.origin.y + bounds.size.height / 2;
+    return centre >= display.minY() && centre <= display.maxY();
+}
+
+std::unordered_map<WindowID, WindowInfo> windowTable(std::span<const WindowInfo> windows) {
+    std::unordered_map<WindowID, WindowInfo> table;
+    for (const auto& window : windows) table.emplace(window.windowID, window);  // the first record wins
+    return table;
+}
+
+std::vector<bool> ownControlItemPositions(std::span<const WindowInfo> windows) {
+    std::vector<bool> own(windows.size());
+    for (std::size_t i = 0; i < windows.size(); ++i) own[i] = isOwnControlItemWindow(windows[i]);
+    return own;
+}
+
+// The service's answers at the positions that were asked about; all absent when the answer does not line up.
+std::vector<std::optional<ProcessID>> distributeAnswers(std::size_t windowCount, std::span<const std::size_t> asked,
+                                                        std::span<const std::optional<ProcessID>> answers) {
+    std::vector<std::optional<ProcessID>> entries(windowCount);
+    if (answers.size() == asked.size()) {
+        for (std::size_t j = 0; j < asked.size(); ++j) entries[asked[j]] = answers[j];
+    } else if (!asked.empty()) {
+        menuBarItemLog().error(
+            fmt::format("getMenuBarItems: sourcePIDs returned {} entries for {} windows; treating all as unresolved",
+                        answers.size(), asked.size()));
+    }
+    return entries;
+}
+
+Task<std::vector<std::optional<ProcessID>>> askItemService(std::span<const WindowInfo> windows,
+                                                            std::span<const std::size_t> positions) {
+    if (positions.empty()) co_return std::vector<std::optional<ProcessID>>();
+    std::vector<WindowInfo> request;
+    request.reserve(positions.size());
+    for (const auto position : positions) request.push_back(windows[position]);
+    auto answer = Pellis::Connection::shared().sourcePIDs(std::move(request));
+    co_return co_await std::move(answer);
+}
+
+SourcePIDSeedsByWindow restoreSeeds(std::vector<std::optional<ProcessID>>& entries,
+                                                         std::span<const WindowInfo> windows,
+                                                         const ProcessGeneration& controlCenter) {
+    const auto seeds = SourcePIDSeed::loadPersistedSeeds(Defaults::store());
+    auto applied = SourcePIDSeed::restoreSourcePIDs(seeds, entries, windows, controlCenter, WallClock::now(),
+                                                    SourceProcessIdentity::forPID, SourcePIDSeed::kMaximumAge);
+    if (!applied.empty()) {
+        std::vector<WindowID> restored;
+        for (const auto& [windowID, seed] : applied) restored.push_back(windowID);
+        std::sort(restored.begin(), restored.end());
+        menuBarItemLog().info(
+            fmt::format("getMenuBarItems: restored source PIDs for {} surviving window(s): [{}]", restored.size(),
+                        fmt::join(restored, ", ")));
+    }
+    return applied;
+}
+
+void logUnresolvedSummary(std::span<const MenuBarItem> items) {
+    std::vector<std::string> unresolved;
+    for (const auto& item : items) {
+        if (!item.sourcePID) unresolved.push_back(item.logDescription());
+    }
+    if (unresolved.empty()) {
+        menuBarItemLog().debug(
+            fmt::format("getMenuBarItems: created {} items, all with resolved sourcePID", items.size()));
+        return;
+    }
+    const auto named = std::min(unresolved.size(), kNamedInSummary);
+    std::string summary = fmt::format("getMenuBarItems: created {} items, {} with nil sourcePID: {}", items.size(),
+                                      unresolved.size(), fmt::join(unresolved.begin(), unresolved.begin() + named, ", "));
+    if (unresolved.size() > kNamedInSummary) summary += fmt::format(" and {} more", unresolved.size() - kNamedInSummary);
+    menuBarItemLog().debug(std::move(summary));
+}
+
+// Every window but the application's own dividers goes to the item service in one request; seeds fill what it
+// left open while the same Control Center runs; titles lend resolved processes to the rest.
+Task<MenuBarItem::EnumerationSnapshot> getMenuBarItemsResolved(std::vector<WindowInfo> windows) {
+    const ProcessID ownPID = ::getpid();
+    const auto own = ownControlItemPositions(windows);
+    std::vector<std::size_t> unresolvedPositions;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (!own[i]) unresolvedPositions.push_back(i);
+    }
+
+    auto asking = askItemService(windows, unresolvedPositions);
+    const auto answers = co_await std::move(asking);
+    auto entries = distributeAnswers(windows.size(), unresolvedPositions, answers);
+
+    MenuBarItem::EnumerationSnapshot snapshot;
+    snapshot.controlCenterGeneration = ProcessGeneration::currentControlCenter();
+    if (snapshot.controlCenterGeneration) {
+        snapshot.appliedSourcePIDSeeds = restoreSeeds(entries, windows, *snapshot.controlCenterGeneration);
+    }
+
+    snapshot.items.reserve(windows.size());
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        snapshot.items.emplace_back(windows[i], own[i] ? std::optional<ProcessID>(ownPID) : entries[i]);
+    }
+    std::unordered_set<WindowID> restored;
+    for (const auto& [windowID, seed] : snapshot.appliedSourcePIDSeeds) restored.insert(windowID);
+    propagateSourcePIDs(snapshot.items, windows, restored);
+
+    snapshot.windowsByID = windowTable(windows);
+    MenuBarItem::assignInstanceIndices(snapshot.items, snapshot.windowsByID);
+    logUnresolvedSummary(snapshot.items);
+    co_return snapshot;
+}
+
+// Only the application's own dividers get a source process; nothing is asked or restored.
+MenuBarItem::EnumerationSnapshot getMenuBarItemsExperimental(std::span<const WindowInfo> windows) {
+    const ProcessID ownPID = ::getpid();
+    MenuBarItem::EnumerationSnapshot snapshot;
+    snapshot.items.reserve(windows.size());
+    for (const auto& window : windows) {
+        snapshot.items.emplace_back(window, isOwnControlItemWindow(window) ? std::optional<ProcessID>(ownPID)
+                                                                           : std::nullopt);
+    }
+    snapshot.windowsByID = windowTable(windows);
+    MenuBarItem::assignInstanceIndices(snapshot.items, snapshot.windowsByID);
+    const auto unresolved = std::count_if(snapshot.items.begin(), snapshot.items.end(),
+                                          [](const MenuBarItem& item) { return !item.sourcePID; });
+    menuBarItemLog().debug(fmt::format(
+        "getMenuBarItemsExperimental: created {} items without sourcePID resolution, {} unresolved",
+        snapshot.items.size(), unresolved));
+    return snapshot;
+}
+
+}  // namespace
+
+std::vector<WindowInfo> MenuBarItem::getMenuBarItemWindows(std::optional<DisplayID> display,
+                                                           MenuBarWindowListOption option) {
+    const auto& bridging = Items::platform().bridging;
+    auto windowIDs = bridging.getMenuBarWindowList(itemWindowListOption(option));
+    menuBarItemLog().debug(fmt::format("getMenuBarItemWindows: Bridging returned {} window IDs (display={})",
+                                       windowIDs.size(), display ? std::to_string(*display) : "nil"));
+    std::reverse(windowIDs.begin(), windowIDs.end());
+    auto windows = WindowInfo::createWindows(bridging, windowIDs);
+    if (display) {
+        const Rect displayBounds = bridging.windowServer().displayBounds(*display);
+        std::erase_if(windows, [&](const WindowInfo& window) { return !verticalCentreWithin(window.bounds, displayBounds); });
+    }
+    menuBarItemLog().debug(fmt::format("getMenuBarItemWindows: returning {} windows from {} raw IDs", windows.size(),
+                                       windowIDs.size()));
+    return windows;
+}
+
+Task<MenuBarItem::EnumerationSnapshot> MenuBarItem::getMenuBarItems(std::optional<DisplayID> display,
+                                                                    MenuBarWindowListOption option,
+                                                                    bool resolveSourcePID) {
+    co_await hopTo(RunLoop::main());
+    menuBarItemLog().debug(fmt::format("getMenuBarItems: starting (resolveSourcePID={})", resolveSourcePID));
+    const auto windows = getMenuBarItemWindows(display, option);
+    menuBarItemLog().debug(
+        fmt::format("getMenuBarItems: processing {} windows for source PID resolution", windows.size()));
+
+    EnumerationSnapshot snapshot;
+    if (resolveSourcePID) {
+        auto resolving = getMenuBarItemsResolved(windows);
+        snapshot = co_await std::move(resolving);
+    } else {
+        snapshot = getMenuBarItemsExperimental(windows);
+    }
+    menuBarItemLog().debug(fmt::format("getMenuBarItems: returned {} items", snapshot.items.size()));
+    co_return snapshot;
+}
+
+Task<std::vector<MenuBarItem>> MenuBarItem::currentItems(std::optional<DisplayID> display,
+                                                         MenuBarWindowListOption option, bool resolveSourcePID) {
+    auto reading = getMenuBarItems(display, option, resolveSourcePID);
+    auto snapshot = co_await std::move(reading);
+    co_return std::move(snapshot.items);
+}
+
+}  // namespace vell

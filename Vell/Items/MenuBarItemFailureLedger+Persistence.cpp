@@ -1,0 +1,81 @@
+#include "Vell/Items/MenuBarItemFailureLedger.h"
+
+#include "Platform/Concurrency/MainActor.h"
+#include "Platform/Defaults/PlistValueConversion.h"
+#include "Platform/Defaults/ReferenceDate.h"
+#include "Vell/Foundation/BundleProperties.h"
+
+#include <system_error>
+
+namespace vell {
+
+namespace {
+
+// Raised when the rule for what counts as unresponsive changes, so marks made under the old rule go.
+constexpr int kRuleVersion = 2;
+
+std::string_view marksKey() { return Defaults::rawValue(Defaults::Key::unresponsiveMenuBarItems); }
+std::string_view buildKey() { return Defaults::rawValue(Defaults::Key::unresponsiveMenuBarItemsBuild); }
+
+std::string buildTextOf(const Bundle& bundle) {
+    return buildString(bundle).value_or("unknown") + "/rule" + std::to_string(kRuleVersion);
+}
+
+}  // namespace
+
+MenuBarItemFailureLedger::MenuBarItemFailureLedger(UserDefaults& defaults, const Bundle& bundle, DiagLog log)
+    : defaults_(defaults), buildText_(buildTextOf(bundle)), log_(std::move(log)) {
+    VELL_ASSERT_MAIN_ACTOR();
+    loadMarks();
+}
+
+void MenuBarItemFailureLedger::loadMarks() {
+    const auto storedBuild = defaults_.stringValue(buildKey());
+    if (storedBuild == buildText_) {
+        if (readStoredMarks()) persist();
+        return;
+    }
+    log_.info("Build changed (" + storedBuild.value_or("none") + " -> " + buildText_ +
+              "); dropping persisted failure marks");
+    persist();
+}
+
+bool MenuBarItemFailureLedger::readStoredMarks() {
+    const auto stored = defaults_.dictionaryValue(marksKey());
+    if (!stored) return false;
+    std::map<std::string, WallInstant, std::less<>> marks;
+    bool leftOut = false;
+    for (const auto& [identifier, value] : *stored) {
+        const auto seconds = asReal(value);
+        if (!seconds) return false;
+        const auto date = dateFromSecondsSinceReferenceDate(*seconds);
+        if (date && !hasExpired(*date)) {
+            marks.emplace(identifier, *date);
+        } else {
+            leftOut = true;
+        }
+    }
+    markDates_ = std::move(marks);
+    return leftOut;
+}
+
+// A settings file that cannot be written must not take the caller down with it: the marks still hold for this
+// process, and the next change tries again.
+void MenuBarItemFailureLedger::persist() {
+    try {
+        defaults_.set(buildKey(), buildText_);
+        if (markDates_.empty()) {
+            defaults_.remove(marksKey());
+            return;
+        }
+        PlistDictionary marks;
+        for (const auto& [identifier, date] : markDates_) {
+            marks.emplace(identifier, secondsSinceReferenceDate(date));
+        }
+        defaults_.set(marksKey(), std::move(marks));
+    } catch (const std::system_error& failure) {
+        log_.error(std::string("Could not save failure marks: ") + failure.what());
+    }
+}
+
+}  // namespace vell

@@ -1,0 +1,92 @@
+#include "Vell/Items/PellisConnection.h"
+
+#include "Platform/Concurrency/GlobalQueue.h"
+#include "Platform/Concurrency/MainActor.h"
+#include "Vell/Items/PellisSession.h"
+#include "Vell/Items/ServiceLoggingConfiguration.h"
+
+#include <string>
+#include <variant>
+
+namespace vell::Pellis {
+
+namespace {
+
+using SourcePIDList = std::vector<std::optional<ProcessID>>;
+
+std::string describe(const std::optional<Response>& reply) { return reply ? reply->description() : "nil"; }
+
+template <class Case>
+bool isCase(const std::optional<Response>& reply) {
+    return reply && std::holds_alternative<Case>(reply->payload);
+}
+
+}  // namespace
+
+Connection& Connection::shared() {
+    static auto* const connection = new Connection(DiagnosticLogger::shared());
+    return *connection;
+}
+
+Connection::Connection(std::shared_ptr<DiagnosticLogger> logger)
+    : logger_(logger),
+      diagLog_("Pellis.Connection", std::move(logger)),
+      loggingSync_(std::make_shared<Locked<LoggingSyncState>>()),
+      session_(std::make_unique<Session>(GlobalQueue::userInteractive(), diagLog_, [sync = loggingSync_] {
+          sync->withLock([](LoggingSyncState& state) { state.isPending = true; });
+      })) {}
+
+Connection::~Connection() = default;
+
+Task<void> Connection::start() {
+    VELL_ASSERT_MAIN_ACTOR();
+    diagLog_.debug("Starting Pellis connection");
+    loggingSync_->withLock([](LoggingSyncState& state) { state.isPending = false; });
+    auto attempt = sendLoggingConfiguration();
+    const bool accepted = co_await std::move(attempt);
+    if (!accepted || isLoggingPending()) syncLoggingInBackground();
+
+    auto exchange = session_->send(Request::start());
+    const auto reply = co_await std::move(exchange);
+    if (!reply) {
+        diagLog_.error("Start request returned nil");
+    } else if (!isCase<Response::Start>(reply)) {
+        diagLog_.error("Start request returned invalid response " + reply->description());
+    }
+}
+
+Task<bool> Connection::sendLoggingConfiguration() {
+    VELL_ASSERT_MAIN_ACTOR();
+    const auto configuration = ServiceLoggingConfiguration::current(*logger_);
+    auto exchange = session_->send(configuration.request<Request>());
+    const auto reply = co_await std::move(exchange);
+    if (isCase<Response::ConfigureLogging>(reply)) co_return true;
+    diagLog_.error("configureLogging request returned " + describe(reply));
+    co_return false;
+}
+
+Task<SourcePIDList> Connection::sourcePIDs(std::vector<WindowInfo> windows) {
+    VELL_ASSERT_MAIN_ACTOR();
+    if (isLoggingPending()) syncLoggingInBackground();
+    const auto count = windows.size();
+    auto exchange = session_->send(Request::sourcePIDs(std::move(windows)));
+    auto reply = co_await std::move(exchange);
+    if (!reply) {
+        diagLog_.error("Source PIDs batch request returned nil");
+        co_return SourcePIDList(count);
+    }
+    auto* answer = std::get_if<Response::SourcePIDs>(&reply->payload);
+    if (!answer) {
+        diagLog_.error("Source PIDs batch request returned invalid response " + reply->description());
+        co_return SourcePIDList(count);
+    }
+    // Callers pair entry i with window i, so a list of another length cannot be used at all.
+    if (answer->pids.size() != count) {
+        diagLog_.error("Source PIDs batch request returned " + std::to_string(answer->pids.size()) + " entries for " +
+                       std::to_string(count) + " windows");
+        co_return SourcePIDList(count);
+    }
+    co_return std::move(answer->pids);
+}
+
+}  // namespace vell::Pellis

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Platform/Concurrency/Task.h"
+#include "Platform/WindowServer/WindowServerTypes.h"
+#include "Shared/Diagnostics/DiagLog.h"
+#include "Shared/Diagnostics/DiagnosticLogger.h"
+#include "Shared/Diagnostics/Locked.h"
+#include "Shared/WindowServer/WindowInfo.h"
+#include "Vell/Items/LoggingSyncFlags.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vell::Pellis {
+
+class Session;
+
+// The application's client of the item service: keeps the service's diagnostic logging in step with the
+// application's log file and asks it which process really owns each menu-bar window. Confined to the main actor;
+// every operation suspends while its request is in flight and never fails towards the caller.
+//
+// No exchange waits forever: the plumbing answers a request the service declines at once, and fails any request
+// after the session's request time-out (XPCSession::kDefaultRequestTimeout); such an exchange counts as failed.
+class Connection {
+public:
+    using LoggingSyncState = LoggingSyncFlags;
+
+    static constexpr int kLoggingSyncAttempts = 3;
+    static constexpr auto kLoggingSyncRetryDelay = std::chrono::seconds(2);
+
+    // The application's connection, made on first use and kept for the life of the process.
+    static Connection& shared();
+
+    // A connection of its own that logs through, and reports the log file of, `logger` (tests). It must outlive
+    // the operations it runs, background logging syncs included.
+    explicit Connection(std::shared_ptr<DiagnosticLogger> logger);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Hands the service the logging configuration (retried in the background when refused), then sends start.
+    Task<void> start();
+
+    // Sends the current logging configuration, up to 3 attempts 2 seconds apart. Returns at once when a sync
+    // is already running: that one sends again for this call.
+    Task<void> syncLogging();
+
+    // One entry per window, in the request's order; every entry absent when the exchange fails.
+    Task<std::vector<std::optional<ProcessID>>> sourcePIDs(std::vector<WindowInfo> windows);
+
+    // One attempt; whether the service accepted the configuration.
+    Task<bool> sendLoggingConfiguration();
+
+private:
+    // Steps of the sync loop on the shared state (PellisConnection+LoggingSync.cpp).
+    bool takePendingOrFinish();
+    bool giveUpAfterFailure(int attemptsLeft);
+    bool isLoggingPending() const;
+    void syncLoggingInBackground();
+
+    const std::shared_ptr<DiagnosticLogger> logger_;
+    const DiagLog diagLog_;
+    // Shared with the session's invalidation action, which may run on the session's queue.
+    const std::shared_ptr<Locked<LoggingSyncState>> loggingSync_;
+    const std::unique_ptr<Session> session_;
+};
+
+}  // namespace vell::Pellis

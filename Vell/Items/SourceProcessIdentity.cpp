@@ -1,0 +1,18 @@
+#include "Vell/Items/SourceProcessIdentity.h"
+
+#include "Vell/Items/ItemPlatform.h"
+
+namespace vell {
+
+// The workspace lists only applications that still run, each with its launch date.
+std::optional<SourceProcessIdentity> SourceProcessIdentity::forPID(ProcessID pid) {
+    const auto application = Items::platform().workspace.runningApplication(pid);
+    if (!application) return std::nullopt;
+    SourceProcessIdentity identity{{application->processIdentifier, application->launchDate},
+                                   application->bundleIdentifier,
+                                   std::nullopt};
+    if (!application->localizedName.empty()) identity.processName = application->localizedName;
+    return identity;
+}
+
+}  // namespace vell

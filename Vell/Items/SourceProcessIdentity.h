@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Platform/WindowServer/WindowServerTypes.h"
+#include "Vell/Items/ProcessGeneration.h"
+
+#include <optional>
+#include <string>
+
+namespace vell {
+
+// What is known of one running process: which run of it, and the names it goes by.
+struct SourceProcessIdentity {
+    ProcessGeneration generation;
+    std::optional<std::string> bundleIdentifier;
+    // The application's localized name; an empty name counts as none.
+    std::optional<std::string> processName;
+
+    bool operator==(const SourceProcessIdentity&) const = default;
+
+    // The identity of the running application with that process identifier; none when no such application
+    // runs. Reads the item model's workspace.
+    static std::optional<SourceProcessIdentity> forPID(ProcessID pid);
+};
+
+}  // namespace vell

@@ -1,0 +1,16 @@
+#include "Vell/Items/SourceProcessIdentityCache.h"
+
+#include <utility>
+
+namespace vell {
+
+SourceProcessIdentityCache::SourceProcessIdentityCache(SourceProcessIdentityProvider provider)
+    : provider_(std::move(provider)) {}
+
+const std::optional<SourceProcessIdentity>& SourceProcessIdentityCache::identity(ProcessID pid) {
+    const auto found = identities_.find(pid);
+    if (found != identities_.end()) return found->second;
+    return identities_.emplace(pid, provider_(pid)).first->second;
+}
+
+}  // namespace vell

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Platform/WindowServer/SimulatedWindowServer.h"
+#include "Platform/Workspace/SimulatedWorkspace.h"
+#include "Shared/WindowServer/Bridging.h"
+#include "Vell/Items/ItemPlatform.h"
+#include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Support/StandardDefaults.h"
+
+#include <optional>
+#include <string>
+
+namespace vell::test {
+
+// A simulated Mac with the item model bound to it and no settings.
+class ItemModelTest : public sim::test::SimulatedMacTest {
+protected:
+    // An application as the workspace lists it; an empty bundle path gives the default one.
+    sim::Pid launchApplication(const std::string& bundleIdentifier, const std::string& name,
+                               const std::string& bundlePath = "", std::optional<sim::Pid> pid = std::nullopt) {
+        sim::ApplicationDescription description;
+        description.bundleIdentifier = bundleIdentifier;
+        description.name = name;
+        description.bundlePath = bundlePath;
+        description.pid = pid;
+        return world.launch(description);
+    }
+
+    UserDefaults& defaults = freshStandardDefaults();
+    SimulatedWindowServer windowServer{vell};
+    Bridging bridging{windowServer};
+    SimulatedWorkspace workspace{vell};
+    Items::PlatformBinding binding{bridging, workspace};
+};
+
+}  // namespace vell::test
