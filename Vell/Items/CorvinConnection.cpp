@@ -15,9 +15,8 @@ Connection::Connection(std::shared_ptr<DiagnosticLogger> logger)
     : logger_(logger),
       diagLog_("Corvin.Connection", std::move(logger)),
       loggingSync_(std::make_shared<Locked<LoggingSyncState>>()),
-      session_(std::make_unique<Session>(GlobalQueue::userInteractive(), diagLog_, [sync = loggingSync_] {
-          sync->withLock([](LoggingSyncState& state) { state.isPending = true; });
-      })) {}
+      session_(std::make_unique<Session>(GlobalQueue::userInteractive(), diagLog_,
+                                         markingPendingOnInvalidation(loggingSync_))) {}
 
 Connection::~Connection() = default;
 

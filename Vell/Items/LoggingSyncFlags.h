@@ -1,5 +1,10 @@
 #pragma once
 
+#include "Shared/Diagnostics/Locked.h"
+
+#include <functional>
+#include <memory>
+
 namespace vell {
 
 // How far a service client is with sending its logging configuration: whether a sync is sending, and whether the
@@ -26,5 +31,12 @@ struct LoggingSyncFlags {
         return true;
     }
 };
+
+// What a client runs when its session with the service is dropped: a new service process may be listening next,
+// so it is owed the configuration again.
+template <class State>
+std::function<void()> markingPendingOnInvalidation(std::shared_ptr<Locked<State>> sync) {
+    return [sync = std::move(sync)] { sync->withLock([](State& state) { state.isPending = true; }); };
+}
 
 }  // namespace vell
