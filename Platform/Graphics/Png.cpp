@@ -45,16 +45,19 @@ std::vector<std::uint8_t> straightRGBA(const CGImage& image) {
 }  // namespace
 
 void writePng(const std::filesystem::path& file, const CGImage& image) {
+    writeRGBAPng(file, image.width(), image.height(), straightRGBA(image));
+}
+
+void writeRGBAPng(const std::filesystem::path& file, int width, int height, std::span<const std::uint8_t> rgba) {
     SpngContext context(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!context) throw std::runtime_error("cannot make a PNG encoder");
     check(spng_set_option(context.get(), SPNG_ENCODE_TO_BUFFER, 1), "PNG encoder");
     spng_ihdr header{};
-    header.width = static_cast<std::uint32_t>(image.width());
-    header.height = static_cast<std::uint32_t>(image.height());
+    header.width = static_cast<std::uint32_t>(width);
+    header.height = static_cast<std::uint32_t>(height);
     header.bit_depth = 8;
     header.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
     check(spng_set_ihdr(context.get(), &header), "PNG header");
-    auto rgba = straightRGBA(image);
     check(spng_encode_image(context.get(), rgba.data(), rgba.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE),
           "PNG encoding");
     std::size_t size = 0;

@@ -4,7 +4,7 @@
 #include "Simulator/Link/SocketPath.h"
 #include "Simulator/Service/Codec.h"
 #include "Simulator/Tool/CommandLine.h"
-#include "Simulator/Tool/PngWriter.h"
+#include "Platform/Graphics/Png.h"
 
 #include <fmt/format.h>
 
@@ -60,7 +60,8 @@ void printLayout(Link& link, const CommandArguments& arguments) {
 }
 
 void saveSnapshot(Link& link, const CommandArguments& arguments) {
-    writePng(arguments.positional.at(0), codec::decodeImage(callOrThrow(link, "control.snapshot", withDisplay(arguments))));
+    const ItemImage snapshot = codec::decodeImage(callOrThrow(link, "control.snapshot", withDisplay(arguments)));
+    writeRGBAPng(arguments.positional.at(0), snapshot.width, snapshot.height, snapshot.rgba);
 }
 
 void drag(Link& link, const CommandArguments& arguments) {
