@@ -1,5 +1,6 @@
 #include "Shared/Diagnostics/DiagnosticLogger.h"
 
+#include "Platform/Concurrency/TimerPublisher.h"
 #include "Shared/Diagnostics/LogFileNames.h"
 
 // Starting a new segment when the current one is too large or too old. Only the owner of the files rotates.
@@ -18,13 +19,13 @@ void DiagnosticLogger::checkSizeRotation(std::int64_t bytes) {
 }
 
 void DiagnosticLogger::scheduleMaintenanceTimer() {
-    maintenanceTimer_.reset();
+    maintenanceTimer_.cancel();
     const auto policy = policy_.get();
     const bool hasLimit = policy.maxFileSizeBytes != 0 || policy.rotationInterval > 0;
     if (!isEnabled_.get() || !isRotationOwner_.get() || !hasLimit) return;
-    maintenanceTimer_ = std::make_unique<RepeatingTimer>(writeQueue_, kMaintenancePeriod, [weak = weak_from_this()] {
-        if (const auto self = weak.lock()) self->maintenanceTick();
-    });
+    maintenanceTimer_ = timerPublisher(kMaintenancePeriod, writeQueue_) | sink([weak = weak_from_this()](ContinuousInstant) {
+                            if (const auto self = weak.lock()) self->maintenanceTick();
+                        });
 }
 
 void DiagnosticLogger::maintenanceTick() {

@@ -119,7 +119,7 @@ void DiagnosticLogger::closeLogFile(std::unique_ptr<LogFileHandle>& handle) {
 }
 
 void DiagnosticLogger::stop() {
-    maintenanceTimer_.reset();
+    maintenanceTimer_.cancel();
     fileHandle_.withLock([&](std::unique_ptr<LogFileHandle>& handle) { closeLogFile(handle); });
     currentLogFile_.set(std::nullopt);
     osLog_.log(LogLevel::info, "Diagnostic logging stopped");

@@ -23,7 +23,7 @@ DiagnosticLogger::DiagnosticLogger(DiagnosticEnvironment environment)
 
 DiagnosticLogger::~DiagnosticLogger() {
     // The timer refers to the write queue, which goes first.
-    maintenanceTimer_.reset();
+    maintenanceTimer_.cancel();
 }
 
 void DiagnosticLogger::post(std::function<void(DiagnosticLogger&)> job) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/SerialExecutor.h"
+#include "Platform/Concurrency/Subscription.h"
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Log/SystemLogger.h"
 #include "Shared/Diagnostics/DiagnosticEnvironment.h"
@@ -8,7 +9,6 @@
 #include "Shared/Diagnostics/LogFileHandle.h"
 #include "Shared/Diagnostics/LogTailSnapshot.h"
 #include "Shared/Diagnostics/Locked.h"
-#include "Shared/Diagnostics/RepeatingTimer.h"
 #include "Shared/Diagnostics/RotationPolicy.h"
 
 #include <cstdint>
@@ -142,7 +142,7 @@ private:
     Locked<std::function<void()>> onRotate_;
 
     // Used only on the write queue.
-    std::unique_ptr<RepeatingTimer> maintenanceTimer_;
+    Subscription maintenanceTimer_;
     ContinuousInstant segmentOpenedAt_;
     std::int64_t bytesSinceSizeCheck_ = 0;
 
