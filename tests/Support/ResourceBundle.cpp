@@ -15,15 +15,26 @@ void writeFile(const std::filesystem::path& file, const std::string& contents) {
     if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
+std::string infoPlist(const ResourceBundle::Entries& entries) {
+    std::string plist = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+)";
+    for (const auto& [key, value] : entries) plist += "\t<key>" + key + "</key>\n\t" + value + "\n";
+    return plist + "</dict>\n</plist>\n";
+}
+
 }  // namespace
 
-ResourceBundle::ResourceBundle(const std::string& identifier)
+ResourceBundle::ResourceBundle(const Entries& info)
     : folder_(makeTemporaryFolder("bundle")), path_(folder_ / "TestApp.app") {
     std::filesystem::create_directories(resourcesPath());
-    writeFile(path_ / "Contents" / "Info.plist",
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-              "<key>CFBundleIdentifier</key><string>" + identifier + "</string></dict></plist>\n");
+    writeFile(path_ / "Contents" / "Info.plist", infoPlist(info));
 }
+
+ResourceBundle::ResourceBundle(const std::string& identifier)
+    : ResourceBundle(Entries{{"CFBundleIdentifier", string(identifier)}}) {}
 
 ResourceBundle::~ResourceBundle() {
     std::error_code ignored;
@@ -35,6 +46,8 @@ Bundle ResourceBundle::bundle() const {
     if (!bundle) throw std::runtime_error("the temporary bundle cannot be read");
     return *bundle;
 }
+
+std::string ResourceBundle::string(const std::string& text) { return "<string>" + text + "</string>"; }
 
 void ResourceBundle::writeResource(const std::string& name, const std::string& contents) const {
     writeFile(resourcesPath() / name, contents);

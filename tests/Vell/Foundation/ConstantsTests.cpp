@@ -1,7 +1,7 @@
 #include "Vell/Foundation/Constants.h"
 
 #include "tests/Support/SystemLogRecorder.h"
-#include "tests/Support/TemporaryBundle.h"
+#include "tests/Support/ResourceBundle.h"
 
 #include <gmock/gmock.h>
 
@@ -13,17 +13,17 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using test::TemporaryBundle;
+using test::ResourceBundle;
 
-const TemporaryBundle::Entries kValidEntries = {
-    {"VellRepositoryURL", TemporaryBundle::string("https://github.com/dravik/Vell")},
-    {"VellDonateURL", TemporaryBundle::string("https://github.com/sponsors/dravik")},
-    {"VellLaunchctlExecutableURI", TemporaryBundle::string("file:///opt/vell/bin/launchctl")},
-    {"VellMenuBarItemSpacingExecutableURI", TemporaryBundle::string("file:///opt/vell/bin/defaults")},
+const ResourceBundle::Entries kValidEntries = {
+    {"VellRepositoryURL", ResourceBundle::string("https://github.com/dravik/Vell")},
+    {"VellDonateURL", ResourceBundle::string("https://github.com/sponsors/dravik")},
+    {"VellLaunchctlExecutableURI", ResourceBundle::string("file:///opt/vell/bin/launchctl")},
+    {"VellMenuBarItemSpacingExecutableURI", ResourceBundle::string("file:///opt/vell/bin/defaults")},
 };
 
-TemporaryBundle::Entries replacing(const std::string& key, const std::optional<std::string>& value) {
-    TemporaryBundle::Entries entries;
+ResourceBundle::Entries replacing(const std::string& key, const std::optional<std::string>& value) {
+    ResourceBundle::Entries entries;
     for (const auto& entry : kValidEntries) {
         if (entry.first != key) entries.push_back(entry);
     }
@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(ConstantsTest, EveryAddressComesFromTheInfoPlist) {
-    const TemporaryBundle app(kValidEntries);
+    const ResourceBundle app(kValidEntries);
     const Constants constants(app.bundle());
     EXPECT_EQ(constants.repositoryURL()->absoluteString(), "https://github.com/dravik/Vell");
     EXPECT_EQ(constants.issuesURL()->absoluteString(), "https://github.com/dravik/Vell/issues");
@@ -66,13 +66,13 @@ TEST_F(ConstantsTest, AMissingOrInvalidValueIsLoggedOnFirstUseAndLeavesTheAddres
         std::optional<std::string> value;
     } cases[] = {
         {"absent", std::nullopt},
-        {"a bare path", TemporaryBundle::string("/opt/vell/bin/launchctl")},
+        {"a bare path", ResourceBundle::string("/opt/vell/bin/launchctl")},
         {"not text", "<integer>3</integer>"},
-        {"not a URL", TemporaryBundle::string("not a url")},
-        {"empty", TemporaryBundle::string("")},
+        {"not a URL", ResourceBundle::string("not a url")},
+        {"empty", ResourceBundle::string("")},
     };
     for (const auto& testCase : cases) {
-        const TemporaryBundle app(replacing("VellLaunchctlExecutableURI", testCase.value));
+        const ResourceBundle app(replacing("VellLaunchctlExecutableURI", testCase.value));
         const test::SystemLogRecorder caseLog;
         const Constants constants(app.bundle());
         EXPECT_THAT(errorsIn(caseLog), IsEmpty()) << "nothing is read before first use";
@@ -85,7 +85,7 @@ TEST_F(ConstantsTest, AMissingOrInvalidValueIsLoggedOnFirstUseAndLeavesTheAddres
 }
 
 TEST_F(ConstantsTest, TheRepositoryIsReadOnceForItsThreeAddresses) {
-    const TemporaryBundle app(replacing("VellRepositoryURL", TemporaryBundle::string("github.com/dravik/Vell")));
+    const ResourceBundle app(replacing("VellRepositoryURL", ResourceBundle::string("github.com/dravik/Vell")));
     const Constants constants(app.bundle());
     EXPECT_EQ(constants.issuesURL(), std::nullopt);
     EXPECT_EQ(constants.releasesURL(), std::nullopt);

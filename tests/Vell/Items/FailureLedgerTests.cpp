@@ -3,7 +3,7 @@
 #include "Platform/Defaults/ReferenceDate.h"
 #include "Vell/Items/MenuBarItem.h"
 #include "tests/Support/SystemLogRecorder.h"
-#include "tests/Support/TemporaryBundle.h"
+#include "tests/Support/ResourceBundle.h"
 #include "tests/Vell/Items/ItemModelFixture.h"
 
 #include <gmock/gmock.h>
@@ -78,7 +78,7 @@ protected:
 
     static double secondsAt(WallInstant date) { return secondsSinceReferenceDate(date); }
     static Bundle bundleWithBuild(const std::string& version) {
-        const test::TemporaryBundle bundle({{"CFBundleVersion", test::TemporaryBundle::string(version)}});
+        const test::ResourceBundle bundle({{"CFBundleVersion", test::ResourceBundle::string(version)}});
         return bundle.bundle();
     }
 
