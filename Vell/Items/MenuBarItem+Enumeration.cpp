@@ -72,9 +72,8 @@ Task<std::vector<std::optional<ProcessID>>> askItemService(std::span<const Windo
     co_return co_await std::move(answer);
 }
 
-SourcePIDSeedsByWindow restoreSeeds(std::vector<std::optional<ProcessID>>& entries,
-                                                         std::span<const WindowInfo> windows,
-                                                         const ProcessGeneration& controlCenter) {
+SourcePIDSeedsByWindow restoreSeeds(std::vector<std::optional<ProcessID>>& entries, std::span<const WindowInfo> windows,
+                                    const ProcessGeneration& controlCenter) {
     const auto seeds = SourcePIDSeed::loadPersistedSeeds(Defaults::store());
     auto applied = SourcePIDSeed::restoreSourcePIDs(seeds, entries, windows, controlCenter, WallClock::now(),
                                                     SourceProcessIdentity::forPID, SourcePIDSeed::kMaximumAge);
@@ -90,19 +89,21 @@ SourcePIDSeedsByWindow restoreSeeds(std::vector<std::optional<ProcessID>>& entri
 }
 
 void logUnresolvedSummary(std::span<const MenuBarItem> items) {
-    std::vector<std::string> unresolved;
-    for (const auto& item : items) {
-        if (!item.sourcePID) unresolved.push_back(item.logDescription());
-    }
-    if (unresolved.empty()) {
+    const auto isUnresolved = [](const MenuBarItem& item) { return !item.sourcePID; };
+    const auto unresolved = static_cast<std::size_t>(std::count_if(items.begin(), items.end(), isUnresolved));
+    if (unresolved == 0) {
         menuBarItemLog().debug(
             fmt::format("getMenuBarItems: created {} items, all with resolved sourcePID", items.size()));
         return;
     }
-    const auto named = std::min(unresolved.size(), kNamedInSummary);
+    std::vector<std::string> named;
+    for (const auto& item : items) {
+        if (named.size() == kNamedInSummary) break;
+        if (isUnresolved(item)) named.push_back(item.logDescription());
+    }
     std::string summary = fmt::format("getMenuBarItems: created {} items, {} with nil sourcePID: {}", items.size(),
-                                      unresolved.size(), fmt::join(unresolved.begin(), unresolved.begin() + named, ", "));
-    if (unresolved.size() > kNamedInSummary) summary += fmt::format(" and {} more", unresolved.size() - kNamedInSummary);
+                                      unresolved, fmt::join(named, ", "));
+    if (unresolved > kNamedInSummary) summary += fmt::format(" and {} more", unresolved - kNamedInSummary);
     menuBarItemLog().debug(std::move(summary));
 }
 

@@ -17,18 +17,21 @@ bool hasControlItemTitle(const WindowInfo& window) {
     return window.title && window.title->starts_with(kControlItemTitlePrefix);
 }
 
+bool isControlCenter(const std::optional<RunningApplication>& application) {
+    return application && application->bundleIdentifier == SystemNamespaceNames::controlCenter;
+}
+
 }  // namespace
 
 bool isOwnControlItemWindow(const WindowInfo& window, const std::optional<RunningApplication>& owner) {
-    if (!hasControlItemTitle(window)) return false;
-    if (window.ownerPID == ::getpid()) return true;
-    return owner && owner->bundleIdentifier == SystemNamespaceNames::controlCenter;
+    return hasControlItemTitle(window) && (window.ownerPID == ::getpid() || isControlCenter(owner));
 }
 
+// The owner is looked up only for a divider's title on another process's window.
 bool isOwnControlItemWindow(const WindowInfo& window) {
-    if (!hasControlItemTitle(window)) return false;
-    if (window.ownerPID == ::getpid()) return true;
-    return isOwnControlItemWindow(window, Items::platform().workspace.runningApplication(window.ownerPID));
+    return hasControlItemTitle(window) &&
+           (window.ownerPID == ::getpid() ||
+            isControlCenter(Items::platform().workspace.runningApplication(window.ownerPID)));
 }
 
 }  // namespace vell
