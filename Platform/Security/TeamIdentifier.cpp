@@ -3,18 +3,12 @@
 #include "Platform/Security/ExecutableTeamIdentifier.h"
 #include "Platform/Security/TeamIdentifierNote.h"
 
-#include <mutex>
-
 namespace vell {
 
 const std::optional<std::string>& teamIdentifier() {
-    static std::once_flag once;
-    static std::optional<std::string> value;
     // Our own note, read in memory: the same bytes a peer reads from our file.
-    std::call_once(once, [] {
-        const auto& note = kEmbeddedTeamIdentifierNote;
-        value = teamIdentifierFromNoteDescription({note.identifier, sizeof note.identifier});
-    });
+    static const std::optional<std::string> value = teamIdentifierFromNoteDescription(
+        {kEmbeddedTeamIdentifierNote.identifier, sizeof kEmbeddedTeamIdentifierNote.identifier});
     return value;
 }
 

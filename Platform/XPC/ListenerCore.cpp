@@ -50,12 +50,11 @@ void ListenerCore::acceptPending() {
 }
 
 void ListenerCore::admit(OwnedFd socket) {
-    if (const auto refusal = requirement_.refusal(socket.get())) {
+    const auto peer = peerProcess(socket.get());
+    if (const auto refusal = requirement_.refusal(peer)) {
         logXPC(LogLevel::warning, "Listener for " + serviceName_ + " refused a peer: " + *refusal);
         return;
     }
-    const auto peer = peerProcess(socket.get());
-    if (!peer) return;
     auto session = std::make_shared<IncomingSession>(loop_, serviceName_, std::move(socket),
                                                      [weak = weak_from_this()](IncomingSession& ended) {
                                                          if (const auto core = weak.lock()) core->sessionEnded(&ended);

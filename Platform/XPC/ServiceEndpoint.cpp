@@ -2,16 +2,13 @@
 
 #include "Platform/XPC/RuntimeDirectory.h"
 #include "Platform/XPC/ServiceName.h"
-#include "Platform/XPC/XPCError.h"
 
 #include <string>
 
 namespace vell::xpc {
 
 ServiceEndpoint ServiceEndpoint::forService(std::string_view serviceName) {
-    if (!isValidServiceName(serviceName)) {
-        throw XPCError(XPCError::Code::invalidServiceName, "\"" + std::string(serviceName) + "\"");
-    }
+    requireValidServiceName(serviceName);
     const auto directory = runtimeDirectory();
     const std::string name(serviceName);
     return {directory / (name + ".socket"), directory / (name + ".lock")};

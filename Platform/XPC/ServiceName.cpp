@@ -1,6 +1,9 @@
 #include "Platform/XPC/ServiceName.h"
 
+#include "Platform/XPC/XPCError.h"
+
 #include <algorithm>
+#include <string>
 
 namespace vell::xpc {
 
@@ -19,6 +22,10 @@ bool isValidServiceName(std::string_view name) {
     if (name.front() == '.' || name.back() == '.' || name.find("..") != std::string_view::npos) return false;
     if (name.find('.') == std::string_view::npos) return false;
     return std::all_of(name.begin(), name.end(), [](char c) { return c == '.' || isNameCharacter(c); });
+}
+
+void requireValidServiceName(std::string_view name) {
+    if (!isValidServiceName(name)) throw XPCError(XPCError::Code::invalidServiceName, "\"" + std::string(name) + "\"");
 }
 
 }  // namespace vell::xpc

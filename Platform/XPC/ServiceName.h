@@ -9,4 +9,7 @@ namespace vell::xpc {
 // directory, so nothing else is allowed in them.
 bool isValidServiceName(std::string_view name);
 
+// Throws XPCError(invalidServiceName) naming `name` when it is not a valid service name.
+void requireValidServiceName(std::string_view name);
+
 }  // namespace vell::xpc

@@ -18,7 +18,7 @@ SessionCore::SessionCore(std::string serviceName, XPCSession::CancellationHandle
       onCancellation_(std::move(onCancellation)),
       target_(&WorkerPool::shared()),
       loop_(XPCRuntime::shared().loop()) {
-    if (!isValidServiceName(serviceName_)) throw XPCError(Code::invalidServiceName, "\"" + serviceName_ + "\"");
+    requireValidServiceName(serviceName_);
 }
 
 void SessionCore::requireInactive() const {

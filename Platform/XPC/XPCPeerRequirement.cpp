@@ -17,11 +17,14 @@ XPCPeerRequirement XPCPeerRequirement::sameTeamAs(std::optional<std::string> tea
 }
 
 std::optional<std::string> XPCPeerRequirement::refusal(int connectedSocket) const {
+    return refusal(xpc::peerProcess(connectedSocket));
+}
+
+std::optional<std::string> XPCPeerRequirement::refusal(const std::optional<xpc::PeerProcess>& peer) const {
     if (!teamIdentifier_) return "this build has no team identifier";
     const auto& ownBundle = ownApplicationBundle();
     if (!ownBundle) return "this process runs from outside an application bundle";
 
-    const auto peer = xpc::peerProcess(connectedSocket);
     if (!peer) return "the kernel does not say who the peer is";
     if (peer->uid != ::geteuid()) return "process " + std::to_string(peer->pid) + " runs as another user";
     const auto executable = openProcessExecutable(peer->pid);

@@ -5,6 +5,10 @@
 
 namespace vell {
 
+namespace xpc {
+struct PeerProcess;
+}
+
 // Which peers a session or listener talks to: a process of this user, running an executable that lies inside
 // this process's application bundle and carries the required team identifier in its own file. Every check fails
 // closed: a peer that cannot be identified is refused.
@@ -22,6 +26,8 @@ public:
     // Checks the process on the other end of a connected Unix socket: absent when it meets the requirement,
     // otherwise why it does not.
     std::optional<std::string> refusal(int connectedSocket) const;
+    // The same check of a peer already read off its socket (absent when the kernel did not say who it is).
+    std::optional<std::string> refusal(const std::optional<xpc::PeerProcess>& peer) const;
 
 private:
     explicit XPCPeerRequirement(std::optional<std::string> teamIdentifier)
