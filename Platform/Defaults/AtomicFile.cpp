@@ -61,12 +61,6 @@ void writeAll(int fd, std::string_view contents) {
     }
 }
 
-void makeFolder(const std::filesystem::path& folder) {
-    if (std::filesystem::create_directories(folder)) {
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-    }
-}
-
 // Makes the rename itself survive a power loss. Best effort: the new contents are in place either way.
 void syncFolder(const std::filesystem::path& folder) {
     const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -79,7 +73,7 @@ void syncFolder(const std::filesystem::path& folder) {
 
 FileStamp replaceFileAtomically(const std::filesystem::path& path, std::string_view contents) {
     const std::filesystem::path folder = path.parent_path();
-    makeFolder(folder);
+    makePrivateFolder(folder);
     TemporaryFile temporary(path);
     writeAll(temporary.fd(), contents);
     if (::fsync(temporary.fd()) != 0) {
@@ -92,6 +86,12 @@ FileStamp replaceFileAtomically(const std::filesystem::path& path, std::string_v
     temporary.renameTo(path);
     syncFolder(folder);
     return fileStampOf(status);
+}
+
+void makePrivateFolder(const std::filesystem::path& folder) {
+    if (std::filesystem::create_directories(folder)) {
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    }
 }
 
 }  // namespace vell

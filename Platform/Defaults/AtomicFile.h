@@ -13,4 +13,7 @@ namespace vell {
 // Throws std::system_error; the old file is then untouched and no temporary file is left.
 FileStamp replaceFileAtomically(const std::filesystem::path& path, std::string_view contents);
 
+// Creates the folder and any missing parents; the folder itself, when made here, is for the owner only.
+void makePrivateFolder(const std::filesystem::path& folder);
+
 }  // namespace vell

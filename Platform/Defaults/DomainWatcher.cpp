@@ -1,5 +1,7 @@
 #include "Platform/Defaults/DomainWatcher.h"
 
+#include "Platform/Defaults/AtomicFile.h"
+
 #include <cerrno>
 #include <sys/inotify.h>
 #include <system_error>
@@ -28,7 +30,7 @@ DomainWatcher::DomainWatcher(RunLoop& loop, const std::filesystem::path& file, s
         throwLastError("cannot start watching preferences");
     }
     const std::filesystem::path folder = file.parent_path();
-    std::filesystem::create_directories(folder);
+    makePrivateFolder(folder);
     if (::inotify_add_watch(inotify_.get(), folder.c_str(), kFileEvents) < 0) {
         throwLastError("cannot watch " + folder.string());
     }

@@ -32,6 +32,13 @@ protected:
     std::optional<PlistValue> decodedFile() const { return decodePlist(test::readFile(domainFile())); }
 };
 
+TEST_F(UserDefaultsFileTest, ThePreferencesFolderItMakesIsTheOwnersAlone) {
+    ASSERT_FALSE(std::filesystem::exists(preferences()));
+    const UserDefaults defaults("com.dravik.Vell");  // watching its file, before anything is written
+    EXPECT_EQ(std::filesystem::status(preferences()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+}
+
 TEST_F(UserDefaultsFileTest, StoresABinaryPropertyList) {
     UserDefaults("com.dravik.Vell").set("Key", 1);
     EXPECT_TRUE(test::readFile(domainFile()).starts_with("bplist00"));
