@@ -71,4 +71,12 @@ struct SleepAwaiter {
 // CancellationError when the task is or becomes cancelled, at once, without waiting out the delay.
 inline detail::SleepAwaiter sleep(Duration duration) { return detail::SleepAwaiter{duration}; }
 
+// As sleep(d), but a task that is or becomes cancelled stops waiting and goes on instead of throwing.
+inline Task<void> sleepUnlessCancelled(Duration duration) {
+    try {
+        co_await sleep(duration);
+    } catch (const CancellationError&) {
+    }
+}
+
 }  // namespace vell

@@ -54,10 +54,8 @@ void finishRetry(DisplayID display) {
 // Half a second later, one more read of the display's menu-bar window; a failure leaves no trace. A retry that
 // outlives its binding does nothing.
 Task<void> retryMenuBarHeight(DisplayID display, std::uint64_t binding) {
-    try {
-        co_await sleep(kHeightRetryDelay);
-    } catch (const CancellationError&) {
-    }
+    auto pause = sleepUnlessCancelled(kHeightRetryDelay);
+    co_await std::move(pause);
     if (currentBinding() != binding) co_return;
     const auto window = menuBarWindow(display);
     if (window && window->bounds.height() > 0) {

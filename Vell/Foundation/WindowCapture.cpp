@@ -133,9 +133,8 @@ std::optional<StreamConfiguration> WindowCapture::configuration(const ResolvedSh
             " (screenBounds=" + describe(screenBounds) + ", unionBounds=" + describe(resolved.unionBounds) + ")");
         return std::nullopt;
     }
-    const double scale = contains(option, WindowImageOption::nominalResolution)
-                             ? 1.0
-                             : ContentFilter::including(resolved.display, resolved.windows).pointPixelScale();
+    const double scale =
+        contains(option, WindowImageOption::nominalResolution) ? 1.0 : resolved.display.pointPixelScale;
     if (!isValidCaptureRect(effectiveBounds, scale)) {
         log_.error(fmt::format(
             "captureWindowsImageSCK: refusing capture, scaled size exceeds {}px: effectiveBounds={} scale={}",

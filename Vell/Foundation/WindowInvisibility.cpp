@@ -62,13 +62,6 @@ Task<void> suspendUntilEnded(QWidget& window, std::shared_ptr<InvisibilityWait> 
     co_await suspension;
 }
 
-Task<void> sleepUnlessCancelled(Duration duration) {
-    try {
-        co_await sleep(duration);
-    } catch (const CancellationError&) {
-    }
-}
-
 }  // namespace
 
 Task<void> waitForInvisible(QWidget& window) {

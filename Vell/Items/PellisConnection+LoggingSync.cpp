@@ -1,22 +1,9 @@
-#include "Platform/Concurrency/CancellationError.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Vell/Items/PellisConnection.h"
 
 namespace vell::Pellis {
-
-namespace {
-
-// The pause between two attempts; a cancelled caller does not wait it out, it goes on at once.
-Task<void> pauseBetweenAttempts() {
-    try {
-        co_await sleep(Connection::kLoggingSyncRetryDelay);
-    } catch (const CancellationError&) {
-    }
-}
-
-}  // namespace
 
 Task<void> Connection::syncLogging() {
     VELL_ASSERT_MAIN_ACTOR();
@@ -33,7 +20,8 @@ Task<void> Connection::syncLogging() {
             continue;
         }
         if (giveUpAfterFailure(attemptsLeft)) co_return;
-        auto pause = pauseBetweenAttempts();
+        // A cancelled caller does not wait the pause out; it goes on at once.
+        auto pause = sleepUnlessCancelled(kLoggingSyncRetryDelay);
         co_await std::move(pause);
         if (!takePendingOrFinish()) co_return;  // start() sent the configuration meanwhile
         --attemptsLeft;

@@ -28,9 +28,7 @@ protected:
     // Starts `task` on the main loop and waits, without moving time, until it has finished.
     template <class T>
     T finish(Task<T> task) {
-        auto handle = startTask(loop, std::move(task));
-        if (!runUntil(loop, [&] { return handle.isFinished(); })) throw std::runtime_error("the task is still suspended");
-        return handle.result();
+        return test::finish(loop, std::move(task));
     }
 
     MenuBarItem::EnumerationSnapshot enumerate(bool resolveSourcePID = true,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Shared/Diagnostics/DiagnosticLogger.h"
+#include "tests/Support/RunLoopWait.h"
 #include "tests/Support/ServiceTestFixture.h"
 #include "tests/Support/SystemLogRecorder.h"
 #include "tests/Support/TemporaryHome.h"
@@ -24,9 +25,7 @@ protected:
     // Starts `task` on the main loop and waits, without moving time, until it has finished.
     template <class T>
     T finish(Task<T> task) {
-        auto handle = startTask(loop, std::move(task));
-        if (!waitUntil([&] { return handle.isFinished(); })) throw std::runtime_error("the task is still suspended");
-        return handle.result();
+        return test::finish(loop, std::move(task));
     }
 
     // The client's messages in the system log, in order; errors also holds its warnings, which the system log
