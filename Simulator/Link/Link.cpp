@@ -35,7 +35,6 @@ void Link::introduce(const std::optional<ProcessIdentity>& identity) {
     }
     const Reply reply = call("session.hello", args);
     if (!reply.ok()) throw LinkError("the simulator refused the connection: " + reply.message);
-    if (identity) process_ = reply.result.get<Pid>();
 }
 
 void Link::deliverPush(Executor& executor, nlohmann::json push) {

@@ -43,9 +43,6 @@ public:
     PushHandlerId addPushHandler(std::string kind, PushHandler handler);
     void removePushHandler(PushHandlerId id);
 
-    // The process this link introduced itself as, if any.
-    std::optional<Pid> process() const { return process_; }
-
 protected:
     // Sends the introduction; throws LinkError when the simulator refuses it.
     void introduce(const std::optional<ProcessIdentity>& identity);
@@ -60,7 +57,6 @@ private:
     };
 
     std::shared_ptr<Handlers> handlers_ = std::make_shared<Handlers>();
-    std::optional<Pid> process_;
 };
 
 }  // namespace vell::sim

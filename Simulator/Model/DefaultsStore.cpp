@@ -20,12 +20,6 @@ void DefaultsStore::remove(std::string_view domain, std::string_view key) {
     if (found != domains_.end()) found->second.erase(std::string(key));
 }
 
-const nlohmann::json& DefaultsStore::domain(std::string_view domain) const {
-    static const nlohmann::json empty = nlohmann::json::object();
-    const auto found = domains_.find(domain);
-    return found == domains_.end() ? empty : found->second;
-}
-
 std::string DefaultsStore::statusItemKey(std::string_view keyName, std::string_view autosaveName) {
     std::string key = "NSStatusItem ";
     key += keyName;

@@ -18,7 +18,6 @@ public:
     const nlohmann::json* value(std::string_view domain, std::string_view key) const;
     void set(std::string_view domain, std::string_view key, nlohmann::json value);
     void remove(std::string_view domain, std::string_view key);
-    const nlohmann::json& domain(std::string_view domain) const;
 
     // "NSStatusItem " + key name + " " + autosave name.
     static std::string statusItemKey(std::string_view keyName, std::string_view autosaveName);
