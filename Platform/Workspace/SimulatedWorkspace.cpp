@@ -63,11 +63,11 @@ std::optional<RunningApplication> SimulatedWorkspace::frontmostApplication() {
     return std::nullopt;
 }
 
+// One application's record, not the whole list: the item model asks this for every item it reads.
 std::optional<RunningApplication> SimulatedWorkspace::runningApplication(ProcessID processIdentifier) {
-    for (RunningApplication& application : runningApplications()) {
-        if (application.processIdentifier == processIdentifier) return std::move(application);
-    }
-    return std::nullopt;
+    const sim::Reply reply = link_.call("workspace.application", {{"pid", processIdentifier}});
+    if (!reply.ok() || !reply.result.is_object()) return std::nullopt;
+    return applicationFrom(reply.result);
 }
 
 bool SimulatedWorkspace::activate(ProcessID processIdentifier) {

@@ -29,6 +29,10 @@ void addWorkspaceCalls(CallTable& calls) {
         for (const Process& process : call.world.processes()) applications.push_back(describeApplication(call.world, process));
         return Reply::success(applications);
     };
+    calls["workspace.application"] = [](CallContext& call) {
+        const Process* process = call.world.process(call.args.at("pid").get<Pid>());
+        return Reply::success(process ? describeApplication(call.world, *process) : json());
+    };
     calls["workspace.frontmost"] = [](CallContext& call) {
         const auto frontmost = call.world.frontmost();
         return Reply::success(frontmost ? json(*frontmost) : json());
