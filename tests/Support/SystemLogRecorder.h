@@ -2,19 +2,21 @@
 
 #include "Platform/Log/SystemLog.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace vell::test {
 
-// Keeps the records written to the system log while it lives, instead of sending them anywhere.
+// Keeps the records written to the system log while it lives, instead of sending them anywhere. The sink owns
+// a share of the records: a worker thread may still be calling a copy of it just after the recorder is gone.
 class SystemLogRecorder {
 public:
     SystemLogRecorder() {
-        previous_ = setSystemLogSink([this](const SystemLogRecord& record) {
-            std::lock_guard lock(mutex_);
-            records_.push_back(record);
+        previous_ = setSystemLogSink([state = state_](const SystemLogRecord& record) {
+            std::lock_guard lock(state->mutex);
+            state->records.push_back(record);
         });
     }
     ~SystemLogRecorder() { setSystemLogSink(std::move(previous_)); }
@@ -22,8 +24,8 @@ public:
     SystemLogRecorder& operator=(const SystemLogRecorder&) = delete;
 
     std::vector<SystemLogRecord> records() const {
-        std::lock_guard lock(mutex_);
-        return records_;
+        std::lock_guard lock(state_->mutex);
+        return state_->records;
     }
 
     // The messages of one category, in order.
@@ -36,8 +38,11 @@ public:
     }
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<SystemLogRecord> records_;
+    struct State {
+        std::mutex mutex;
+        std::vector<SystemLogRecord> records;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
     SystemLogSink previous_;
 };
 
