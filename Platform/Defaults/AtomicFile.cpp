@@ -1,27 +1,23 @@
 #include "Platform/Defaults/AtomicFile.h"
 
-#include "Platform/Defaults/FileDescriptor.h"
+#include "Platform/Files/LastError.h"
+#include "Platform/Files/OwnedFd.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
-#include <system_error>
 
 namespace vell {
 
 namespace {
 
-[[noreturn]] void throwLastError(const std::string& what) {
-    throw std::system_error(errno, std::generic_category(), what);
-}
-
 // Removes the temporary file unless it was renamed into place.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const std::filesystem::path& beside) : path_(beside.string() + ".XXXXXX") {
-        fd_ = FileDescriptor(::mkostemp(path_.data(), O_CLOEXEC));
-        if (!fd_.isOpen()) {
+        fd_ = OwnedFd(::mkostemp(path_.data(), O_CLOEXEC));
+        if (!fd_) {
             throwLastError("cannot create a temporary file beside " + beside.string());
         }
     }
@@ -44,7 +40,7 @@ public:
 
 private:
     std::string path_;
-    FileDescriptor fd_;
+    OwnedFd fd_;
     bool renamed_ = false;
 };
 
@@ -63,8 +59,8 @@ void writeAll(int fd, std::string_view contents) {
 
 // Makes the rename itself survive a power loss. Best effort: the new contents are in place either way.
 void syncFolder(const std::filesystem::path& folder) {
-    const FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.isOpen()) {
+    const OwnedFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd) {
         ::fsync(fd.get());
     }
 }

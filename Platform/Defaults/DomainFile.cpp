@@ -3,7 +3,7 @@
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Defaults/AtomicFile.h"
 #include "Platform/Defaults/DefaultsLog.h"
-#include "Platform/Defaults/FileDescriptor.h"
+#include "Platform/Files/OwnedFd.h"
 #include "Platform/Defaults/PlistCoding.h"
 
 #include <cerrno>
@@ -71,8 +71,8 @@ std::optional<PlistDictionary> dictionaryFrom(std::string_view bytes) {
 DomainFile::DomainFile(std::filesystem::path path) : path_(std::move(path)) {}
 
 DomainFile::Contents DomainFile::load() const {
-    const FileDescriptor fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.isOpen()) {
+    const OwnedFd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) {
         if (errno == ENOENT || errno == ENOTDIR) {
             return {};
         }

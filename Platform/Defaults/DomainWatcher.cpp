@@ -1,20 +1,15 @@
 #include "Platform/Defaults/DomainWatcher.h"
 
 #include "Platform/Defaults/AtomicFile.h"
+#include "Platform/Files/LastError.h"
 
-#include <cerrno>
 #include <sys/inotify.h>
-#include <system_error>
 
 namespace vell {
 
 namespace {
 
 constexpr std::uint32_t kFileEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE;
-
-[[noreturn]] void throwLastError(const std::string& what) {
-    throw std::system_error(errno, std::generic_category(), what);
-}
 
 // An overflowed queue has lost events, the file's among them perhaps.
 bool concerns(const inotify_event& event, const std::string& fileName) {
@@ -26,7 +21,7 @@ bool concerns(const inotify_event& event, const std::string& fileName) {
 DomainWatcher::DomainWatcher(RunLoop& loop, const std::filesystem::path& file, std::function<void()> fileMayHaveChanged)
     : loop_(loop), fileName_(file.filename().string()), fileMayHaveChanged_(std::move(fileMayHaveChanged)),
       inotify_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    if (!inotify_.isOpen()) {
+    if (!inotify_) {
         throwLastError("cannot start watching preferences");
     }
     const std::filesystem::path folder = file.parent_path();

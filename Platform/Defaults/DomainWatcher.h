@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/RunLoop.h"
-#include "Platform/Defaults/FileDescriptor.h"
+#include "Platform/Files/OwnedFd.h"
 
 #include <filesystem>
 #include <functional>
@@ -28,7 +28,7 @@ private:
     RunLoop& loop_;
     std::string fileName_;
     std::function<void()> fileMayHaveChanged_;
-    FileDescriptor inotify_;
+    OwnedFd inotify_;
     WatchId watch_ = 0;
 };
 

@@ -1,11 +1,10 @@
 #include "Platform/Defaults/PreferencesLocation.h"
 
+#include "Platform/Files/UserFolders.h"
+
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
-#include <pwd.h>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace vell {
 
@@ -15,28 +14,8 @@ constexpr std::string_view kGlobalFileStem = ".GlobalPreferences";
 constexpr std::string_view kPlistExtension = ".plist";
 constexpr std::string_view kFallbackHostIdentifier = "00000000-0000-0000-0000-000000000000";
 
-std::filesystem::path homeDirectory() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        return home;
-    }
-    passwd entry{};
-    passwd* user = nullptr;
-    char buffer[4096];
-    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &user) == 0 && user != nullptr && user->pw_dir != nullptr) {
-        return user->pw_dir;
-    }
-    return "/";
-}
-
-// The XDG rules ignore a relative XDG_CONFIG_HOME as if it were unset.
 std::filesystem::path configurationHome() {
-    if (const char* configured = std::getenv("XDG_CONFIG_HOME"); configured != nullptr) {
-        std::filesystem::path path(configured);
-        if (path.is_absolute()) {
-            return path;
-        }
-    }
-    return homeDirectory() / ".config";
+    return absoluteEnvironmentPath("XDG_CONFIG_HOME").value_or(homeDirectory() / ".config");
 }
 
 bool isFileNameComponent(std::string_view name) {

@@ -1,7 +1,7 @@
 #include "Platform/Security/ExecutableTeamIdentifier.h"
 
 #include "Platform/Security/ElfNotes.h"
-#include "Platform/Security/OwnedFd.h"
+#include "Platform/Files/OwnedFd.h"
 #include "Platform/Security/TeamIdentifierNote.h"
 
 #include <fcntl.h>

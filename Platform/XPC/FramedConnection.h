@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/RunLoop.h"
-#include "Platform/Security/OwnedFd.h"
+#include "Platform/Files/OwnedFd.h"
 #include "Platform/XPC/FrameReader.h"
 
 #include <deque>

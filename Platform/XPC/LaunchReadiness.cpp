@@ -1,6 +1,6 @@
 #include "Platform/XPC/LaunchReadiness.h"
 
-#include "Platform/Security/OwnedFd.h"
+#include "Platform/Files/OwnedFd.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Security/OwnedFd.h"
+#include "Platform/Files/OwnedFd.h"
 
 #include <filesystem>
 #include <string_view>

@@ -1,12 +1,12 @@
 #include "Platform/XPC/RuntimeDirectory.h"
 
+#include "Platform/Files/UserFolders.h"
 #include "Platform/XPC/XPCError.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -17,8 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path chosenDirectory() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') return fs::path(runtime) / "vell";
+    if (auto runtime = absoluteEnvironmentPath("XDG_RUNTIME_DIR")) return *runtime / "vell";
     return fs::path("/tmp") / ("vell-" + std::to_string(::geteuid()));
 }
 

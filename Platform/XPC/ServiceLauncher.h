@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/RunLoop.h"
-#include "Platform/Security/OwnedFd.h"
+#include "Platform/Files/OwnedFd.h"
 #include "Platform/XPC/ChildReaper.h"
 #include "Platform/XPC/InstanceDepartures.h"
 #include "Platform/XPC/XPCError.h"

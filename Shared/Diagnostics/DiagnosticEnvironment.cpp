@@ -1,30 +1,15 @@
 #include "Shared/Diagnostics/DiagnosticEnvironment.h"
 
 #include "Platform/Bundle/Bundle.h"
+#include "Platform/Files/UserFolders.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <optional>
 
-#include <pwd.h>
 #include <sys/utsname.h>
-#include <unistd.h>
 
 namespace vell {
 
 namespace {
-
-std::optional<std::filesystem::path> absoluteEnvironmentPath(const char* name) {
-    const char* value = std::getenv(name);
-    if (!value || *value != '/') return std::nullopt;
-    return std::filesystem::path(value);
-}
-
-std::filesystem::path homeDirectory() {
-    if (auto home = absoluteEnvironmentPath("HOME")) return *home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return entry->pw_dir;
-    return "/";
-}
 
 std::string systemVersionText() {
     utsname names{};

@@ -1,5 +1,7 @@
 #include "Shared/Diagnostics/LogFileHandle.h"
 
+#include "Platform/Files/LastError.h"
+
 #include <cerrno>
 #include <system_error>
 
@@ -9,43 +11,21 @@
 
 namespace vell {
 
-namespace {
-
-// Closes a descriptor when it goes out of scope.
-class ScopedDescriptor {
-public:
-    explicit ScopedDescriptor(int descriptor) : descriptor_(descriptor) {}
-    ~ScopedDescriptor() { ::close(descriptor_); }
-    ScopedDescriptor(const ScopedDescriptor&) = delete;
-    ScopedDescriptor& operator=(const ScopedDescriptor&) = delete;
-    int get() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
-
-[[noreturn]] void throwErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
-
-}  // namespace
-
 std::unique_ptr<LogFileHandle> LogFileHandle::openAppending(const std::filesystem::path& folder, const std::string& name) {
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
         throw std::system_error(EINVAL, std::generic_category(), "log file name");
     }
-    const int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folderDescriptor < 0) throwErrno("open log folder");
-    const ScopedDescriptor folderHandle(folderDescriptor);
-    const int descriptor =
-        ::openat(folderHandle.get(), name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (descriptor < 0) throwErrno("open log file");
-    return std::make_unique<LogFileHandle>(descriptor);
+    const OwnedFd folderHandle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folderHandle) throwLastError("open log folder");
+    OwnedFd descriptor(
+        ::openat(folderHandle.get(), name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!descriptor) throwLastError("open log file");
+    return std::make_unique<LogFileHandle>(std::move(descriptor));
 }
-
-LogFileHandle::~LogFileHandle() { ::close(descriptor_); }
 
 void LogFileHandle::write(std::string_view bytes) {
     while (!bytes.empty()) {
-        const auto written = ::write(descriptor_, bytes.data(), bytes.size());
+        const auto written = ::write(descriptor_.get(), bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return;
         bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -54,7 +34,7 @@ void LogFileHandle::write(std::string_view bytes) {
 
 std::optional<std::uint64_t> LogFileHandle::size() const {
     struct stat status {};
-    if (::fstat(descriptor_, &status) != 0) return std::nullopt;
+    if (::fstat(descriptor_.get(), &status) != 0) return std::nullopt;
     return static_cast<std::uint64_t>(status.st_size);
 }
 

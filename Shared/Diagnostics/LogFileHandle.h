@@ -1,11 +1,14 @@
 #pragma once
 
+#include "Platform/Files/OwnedFd.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vell {
 
@@ -17,10 +20,7 @@ public:
     // after the caller chose the path can redirect the writes. Throws std::system_error with the errno.
     static std::unique_ptr<LogFileHandle> openAppending(const std::filesystem::path& folder, const std::string& name);
 
-    explicit LogFileHandle(int descriptor) : descriptor_(descriptor) {}
-    ~LogFileHandle();
-    LogFileHandle(const LogFileHandle&) = delete;
-    LogFileHandle& operator=(const LogFileHandle&) = delete;
+    explicit LogFileHandle(OwnedFd descriptor) : descriptor_(std::move(descriptor)) {}
 
     // Writes all of `bytes`; a failed write (a full disk) gives up on that text silently, so logging never
     // fails its callers.
@@ -30,7 +30,7 @@ public:
     std::optional<std::uint64_t> size() const;
 
 private:
-    int descriptor_;
+    OwnedFd descriptor_;
 };
 
 }  // namespace vell

@@ -1,9 +1,11 @@
 #include "Shared/Diagnostics/LogTail.h"
 
+#include "Platform/Files/LastError.h"
+#include "Platform/Files/OwnedFd.h"
+
 #include <unicode/unistr.h>
 
 #include <cerrno>
-#include <system_error>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,20 +14,15 @@ namespace vell {
 
 namespace {
 
-[[noreturn]] void throwErrno(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
-
 class ReadableFile {
 public:
     explicit ReadableFile(const std::filesystem::path& path) : descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        if (descriptor_ < 0) throwErrno("open");
+        if (!descriptor_) throwLastError("open");
     }
-    ~ReadableFile() { ::close(descriptor_); }
-    ReadableFile(const ReadableFile&) = delete;
-    ReadableFile& operator=(const ReadableFile&) = delete;
 
     off_t seek(off_t offset, int whence) {
-        const off_t position = ::lseek(descriptor_, offset, whence);
-        if (position < 0) throwErrno("seek");
+        const off_t position = ::lseek(descriptor_.get(), offset, whence);
+        if (position < 0) throwLastError("seek");
         return position;
     }
 
@@ -34,9 +31,9 @@ public:
         std::string bytes(count, '\0');
         std::size_t filled = 0;
         while (filled < count) {
-            const auto got = ::read(descriptor_, bytes.data() + filled, count - filled);
+            const auto got = ::read(descriptor_.get(), bytes.data() + filled, count - filled);
             if (got < 0 && errno == EINTR) continue;
-            if (got < 0) throwErrno("read");
+            if (got < 0) throwLastError("read");
             if (got == 0) break;
             filled += static_cast<std::size_t>(got);
         }
@@ -45,7 +42,7 @@ public:
     }
 
 private:
-    int descriptor_;
+    OwnedFd descriptor_;
 };
 
 std::string repairedUTF8(const std::string& bytes) {

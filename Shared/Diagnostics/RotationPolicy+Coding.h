@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Shared/Coding/ExactInteger.h"
 #include "Shared/Diagnostics/RotationPolicy.h"
 
 #include <cstdint>
-#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -32,25 +32,11 @@ const Json& requiredPolicyField(const Json& json, const char* key) {
     throw RotationPolicyDecodingError(std::string("rotation policy \"") + key + "\" is not " + expected);
 }
 
-template <class Json>
-std::uint64_t decodeUnsigned(const Json& json, const char* key) {
-    const auto& value = requiredPolicyField(json, key);
-    if (value.is_number_unsigned()) return value.template get<std::uint64_t>();
-    if (value.is_number_integer() && value.template get<std::int64_t>() >= 0) return value.template get<std::uint64_t>();
-    rejectPolicyField(key, "an unsigned 64-bit integer");
-}
-
-template <class Json>
-std::int64_t decodeSigned(const Json& json, const char* key) {
-    const auto& value = requiredPolicyField(json, key);
-    if (value.is_number_unsigned()) {
-        if (value.template get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max())) {
-            rejectPolicyField(key, "a 64-bit integer");
-        }
-        return value.template get<std::int64_t>();
-    }
-    if (value.is_number_integer()) return value.template get<std::int64_t>();
-    rejectPolicyField(key, "a 64-bit integer");
+template <std::integral T, class Json>
+T decodePolicyInteger(const Json& json, const char* key, const char* expected) {
+    const auto number = exactInteger<T>(requiredPolicyField(json, key));
+    if (!number) rejectPolicyField(key, expected);
+    return *number;
 }
 
 template <class Json>
@@ -75,10 +61,11 @@ void to_json(Json& json, const RotationPolicy& policy) {
 template <class Json>
 void from_json(const Json& json, RotationPolicy& policy) {
     if (!json.is_object()) throw RotationPolicyDecodingError("rotation policy is not a keyed record");
-    policy.maxFileSizeBytes = detail::decodeUnsigned(json, "maxFileSizeBytes");
+    policy.maxFileSizeBytes =
+        detail::decodePolicyInteger<std::uint64_t>(json, "maxFileSizeBytes", "an unsigned 64-bit integer");
     policy.rotationInterval = detail::decodeDouble(json, "rotationInterval");
-    policy.retentionDays = detail::decodeSigned(json, "retentionDays");
-    policy.maxFileCount = detail::decodeSigned(json, "maxFileCount");
+    policy.retentionDays = detail::decodePolicyInteger<std::int64_t>(json, "retentionDays", "a 64-bit integer");
+    policy.maxFileCount = detail::decodePolicyInteger<std::int64_t>(json, "maxFileCount", "a 64-bit integer");
 }
 
 }  // namespace vell

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Shared/WindowServer/ExactInteger.h"
+#include "Shared/Coding/ExactInteger.h"
 #include "Shared/WindowServer/WindowInfo.h"
 
 #include <stdexcept>

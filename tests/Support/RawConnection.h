@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Security/OwnedFd.h"
+#include "Platform/Files/OwnedFd.h"
 #include "Platform/XPC/FrameReader.h"
 
 #include <span>
