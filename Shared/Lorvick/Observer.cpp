@@ -29,30 +29,34 @@ RunLoop& deliveryLoop() {
     return *loop;
 }
 
-void check(AXErrorCode code, AXErrorCode alsoFine) {
-    if (code != AXErrorCode::success && code != alsoFine) throw AXError(code);
-}
-
 }  // namespace
 
 Observer::Observer(ProcessID pid, State state) : pid_(pid), state_(std::move(state)) {}
 
-std::shared_ptr<Observer> Observer::create(ProcessID pid, ObserverCallback callback) {
+template <class MakeAXObserver>
+std::shared_ptr<Observer> Observer::made(ProcessID pid, MakeAXObserver&& makeAXObserver, ObserverCallback callback,
+                                         ObserverCallbackWithInfo callbackWithInfo) {
     RunLoop& loop = deliveryLoop();
     Accessibility& platform = platformAccessibility();
     AXObserverRef axObserver;
-    const AXErrorCode code = platform.observerCreate(pid, &Observer::deliverPlain, axObserver);
+    const AXErrorCode code = makeAXObserver(platform, axObserver);
     if (code != AXErrorCode::success) throw AXError(code);
-    return registered(pid, State{&platform, std::move(axObserver), std::move(callback), nullptr, &loop, false});
+    return registered(pid, State{&platform, std::move(axObserver), std::move(callback), std::move(callbackWithInfo),
+                                 &loop, false});
+}
+
+std::shared_ptr<Observer> Observer::create(ProcessID pid, ObserverCallback callback) {
+    const auto makeAXObserver = [pid](Accessibility& platform, AXObserverRef& axObserver) {
+        return platform.observerCreate(pid, &Observer::deliverPlain, axObserver);
+    };
+    return made(pid, makeAXObserver, std::move(callback), nullptr);
 }
 
 std::shared_ptr<Observer> Observer::createWithInfo(ProcessID pid, ObserverCallbackWithInfo callback) {
-    RunLoop& loop = deliveryLoop();
-    Accessibility& platform = platformAccessibility();
-    AXObserverRef axObserver;
-    const AXErrorCode code = platform.observerCreateWithInfoCallback(pid, &Observer::deliverWithInfo, axObserver);
-    if (code != AXErrorCode::success) throw AXError(code);
-    return registered(pid, State{&platform, std::move(axObserver), nullptr, std::move(callback), &loop, false});
+    const auto makeAXObserver = [pid](Accessibility& platform, AXObserverRef& axObserver) {
+        return platform.observerCreateWithInfoCallback(pid, &Observer::deliverWithInfo, axObserver);
+    };
+    return made(pid, makeAXObserver, nullptr, std::move(callback));
 }
 
 std::shared_ptr<Observer> Observer::registered(ProcessID pid, State state) {
@@ -91,19 +95,22 @@ void Observer::stop() {
 }
 
 void Observer::addNotification(AXNotification notification, const UIElement& element) {
-    std::lock_guard lock(lock_);
-    std::lock_guard elementLock(element.storage().lock);
-    const AXErrorCode code =
-        state_.platform->observerAddNotification(state_.axObserver, element.platformElement(), rawValue(notification));
-    check(code, AXErrorCode::notificationAlreadyRegistered);
+    changeRegistration(&Accessibility::observerAddNotification, notification, element,
+                       AXErrorCode::notificationAlreadyRegistered);
 }
 
 void Observer::removeNotification(AXNotification notification, const UIElement& element) {
+    changeRegistration(&Accessibility::observerRemoveNotification, notification, element,
+                       AXErrorCode::notificationNotRegistered);
+}
+
+void Observer::changeRegistration(RegistrationCall call, AXNotification notification, const UIElement& element,
+                                  AXErrorCode alreadyDone) {
     std::lock_guard lock(lock_);
     std::lock_guard elementLock(element.storage().lock);
     const AXErrorCode code =
-        state_.platform->observerRemoveNotification(state_.axObserver, element.platformElement(), rawValue(notification));
-    check(code, AXErrorCode::notificationNotRegistered);
+        (state_.platform->*call)(state_.axObserver, element.platformElement(), rawValue(notification));
+    if (code != AXErrorCode::success && code != alreadyDone) throw AXError(code);
 }
 
 void Observer::deliverPlain(const AXObserverRef& observer, const AXUIElementRef& element, std::string_view notification) {

@@ -57,8 +57,21 @@ private:
         bool isStarted = false;
     };
 
+    // One of the platform's calls that register an observer for a notification of an element, or unregister it.
+    using RegistrationCall =
+        AXErrorCode (Accessibility::*)(const AXObserverRef&, const AXUIElementRef&, std::string_view);
+
     Observer(ProcessID pid, State state);
+    // An Observer around the platform observer that `makeAXObserver` makes with the bound platform, registered
+    // and started.
+    template <class MakeAXObserver>
+    static std::shared_ptr<Observer> made(ProcessID pid, MakeAXObserver&& makeAXObserver, ObserverCallback callback,
+                                          ObserverCallbackWithInfo callbackWithInfo);
     static std::shared_ptr<Observer> registered(ProcessID pid, State state);
+    // Runs the call under the observer's lock and the element's; `alreadyDone`, the code for a registration that
+    // is already as asked, is no error.
+    void changeRegistration(RegistrationCall call, AXNotification notification, const UIElement& element,
+                            AXErrorCode alreadyDone);
     static void deliver(const AXObserverRef& observer, const AXUIElementRef& element, std::string_view notification,
                         const std::optional<AXObject>& info);
     static void deliverPlain(const AXObserverRef& observer, const AXUIElementRef& element, std::string_view notification);

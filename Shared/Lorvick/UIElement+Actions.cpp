@@ -1,21 +1,17 @@
 #include "Shared/Lorvick/UIElement.h"
 
 #include "Shared/Lorvick/AXError.h"
-#include "Shared/Lorvick/ElementStorage.h"
-#include "Shared/Lorvick/LorvickPlatform.h"
+#include "Shared/Lorvick/ElementCall.h"
 
 namespace vell::lorvick {
 
+using detail::callLocked;
+using detail::namesOf;
+
 std::vector<std::string> UIElement::actionsAsStrings() const {
-    std::vector<std::string> names;
-    AXErrorCode code;
-    {
-        std::lock_guard lock(storage_->lock);
-        code = platformAccessibility().copyActionNames(storage_->state.element, names);
-    }
-    if (meansNoValue(code)) return {};
-    if (code != AXErrorCode::success) throw AXError(code);
-    return names;
+    return namesOf(*storage_, [](Accessibility& platform, const AXUIElementRef& element, std::vector<std::string>& names) {
+        return platform.copyActionNames(element, names);
+    });
 }
 
 std::vector<Action> UIElement::actions() const {
@@ -28,11 +24,9 @@ std::vector<Action> UIElement::actions() const {
 
 std::optional<std::string> UIElement::actionDescription(std::string_view action) const {
     AXObject description;
-    AXErrorCode code;
-    {
-        std::lock_guard lock(storage_->lock);
-        code = platformAccessibility().copyActionDescription(storage_->state.element, action, description);
-    }
+    const AXErrorCode code = callLocked(*storage_, [&](Accessibility& platform, const AXUIElementRef& element) {
+        return platform.copyActionDescription(element, action, description);
+    });
     if (code == AXErrorCode::noValue || code == AXErrorCode::actionUnsupported) return std::nullopt;
     if (code != AXErrorCode::success) throw AXError(code);
     const auto* text = description.as<std::string>();
@@ -43,11 +37,9 @@ std::optional<std::string> UIElement::actionDescription(std::string_view action)
 std::optional<std::string> UIElement::actionDescription(Action action) const { return actionDescription(rawValue(action)); }
 
 void UIElement::performAction(std::string_view action) const {
-    AXErrorCode code;
-    {
-        std::lock_guard lock(storage_->lock);
-        code = platformAccessibility().performAction(storage_->state.element, action);
-    }
+    const AXErrorCode code = callLocked(*storage_, [&](Accessibility& platform, const AXUIElementRef& element) {
+        return platform.performAction(element, action);
+    });
     if (code != AXErrorCode::success) throw AXError(code);
 }
 

@@ -2,27 +2,16 @@
 
 #include "Shared/Lorvick/AXError.h"
 #include "Shared/Lorvick/AttributeValue.h"
-#include "Shared/Lorvick/ElementStorage.h"
+#include "Shared/Lorvick/ElementCall.h"
 #include "Shared/Lorvick/LorvickLog.h"
-#include "Shared/Lorvick/LorvickPlatform.h"
 
 namespace vell::lorvick {
 
+using detail::callLocked;
+using detail::foundValue;
+using detail::namesOf;
+
 namespace {
-
-// Whether a read found a value: false for the codes that mean there is none; any other failure is thrown.
-bool foundValue(AXErrorCode code) {
-    if (meansNoValue(code)) return false;
-    if (code != AXErrorCode::success) throw AXError(code);
-    return true;
-}
-
-// Runs one platform call on the element under its lock and gives its code.
-template <class Call>
-AXErrorCode locked(detail::ElementStorage& storage, Call&& call) {
-    std::lock_guard lock(storage.lock);
-    return call(platformAccessibility(), storage.state.element);
-}
 
 template <class T>
 T typed(const AttributeValue& value) {
@@ -42,17 +31,6 @@ std::vector<T> typedEntries(const AXObject& value) {
     return entries;
 }
 
-// Names of a platform list call; empty when there is nothing to list.
-template <class Call>
-std::vector<std::string> namesOf(detail::ElementStorage& storage, Call&& call) {
-    std::vector<std::string> names;
-    const AXErrorCode code = locked(storage, [&](Accessibility& platform, const AXUIElementRef& element) {
-        return call(platform, element, names);
-    });
-    if (!foundValue(code)) return {};
-    return names;
-}
-
 // The names that are Attribute members; `onUnrecognized` hears of the others.
 std::vector<Attribute> recognized(const std::vector<std::string>& names,
                                   const std::function<void(const std::string&)>& onUnrecognized) {
@@ -69,7 +47,7 @@ std::vector<Attribute> recognized(const std::vector<std::string>& names,
 
 std::optional<AXObject> copyValue(detail::ElementStorage& storage, std::string_view name) {
     AXObject value;
-    const AXErrorCode code = locked(storage, [&](Accessibility& platform, const AXUIElementRef& element) {
+    const AXErrorCode code = callLocked(storage, [&](Accessibility& platform, const AXUIElementRef& element) {
         return platform.copyAttributeValue(element, name, value);
     });
     if (!foundValue(code)) return std::nullopt;
@@ -96,7 +74,7 @@ template <class T>
 std::optional<std::vector<T>> UIElement::valuesForAttribute(std::string_view name, std::int64_t startAtIndex,
                                                             std::int64_t maxValues) const {
     AXObject values;
-    const AXErrorCode code = locked(*storage_, [&](Accessibility& platform, const AXUIElementRef& element) {
+    const AXErrorCode code = callLocked(*storage_, [&](Accessibility& platform, const AXUIElementRef& element) {
         return platform.copyAttributeValues(element, name, startAtIndex, maxValues, values);
     });
     if (!foundValue(code)) return std::nullopt;
@@ -107,7 +85,7 @@ template <class T>
 std::optional<T> UIElement::parameterizedAttribute(std::string_view name, const AttributeValue& parameter) const {
     const AXObject packed = pack(parameter);
     AXObject value;
-    const AXErrorCode code = locked(*storage_, [&](Accessibility& platform, const AXUIElementRef& element) {
+    const AXErrorCode code = callLocked(*storage_, [&](Accessibility& platform, const AXUIElementRef& element) {
         return platform.copyParameterizedAttributeValue(element, name, packed, value);
     });
     if (!foundValue(code)) return std::nullopt;
@@ -116,7 +94,7 @@ std::optional<T> UIElement::parameterizedAttribute(std::string_view name, const 
 
 std::optional<std::int64_t> UIElement::valueCountForAttribute(std::string_view name) const {
     std::int64_t count = 0;
-    const AXErrorCode code = locked(*storage_, [&](Accessibility& platform, const AXUIElementRef& element) {
+    const AXErrorCode code = callLocked(*storage_, [&](Accessibility& platform, const AXUIElementRef& element) {
         return platform.getAttributeValueCount(element, name, count);
     });
     if (code == AXErrorCode::attributeUnsupported || code == AXErrorCode::illegalArgument) return std::nullopt;
@@ -152,7 +130,7 @@ std::vector<Attribute> UIElement::parameterizedAttributes() const {
 
 bool UIElement::attributeIsSupported(std::string_view name) const {
     AXObject values;
-    const AXErrorCode code = locked(*storage_, [&](Accessibility& platform, const AXUIElementRef& element) {
+    const AXErrorCode code = callLocked(*storage_, [&](Accessibility& platform, const AXUIElementRef& element) {
         return platform.copyAttributeValues(element, name, 0, 0, values);
     });
     if (code == AXErrorCode::success || code == AXErrorCode::noValue) return true;
@@ -162,7 +140,7 @@ bool UIElement::attributeIsSupported(std::string_view name) const {
 
 bool UIElement::attributeIsSettable(std::string_view name) const {
     bool settable = false;
-    const AXErrorCode code = locked(*storage_, [&](Accessibility& platform, const AXUIElementRef& element) {
+    const AXErrorCode code = callLocked(*storage_, [&](Accessibility& platform, const AXUIElementRef& element) {
         return platform.isAttributeSettable(element, name, settable);
     });
     if (meansNoValue(code)) return false;
@@ -179,7 +157,7 @@ void UIElement::setAttribute(std::string_view name, const AttributeValue& value)
         });
     } else {
         const AXObject packed = pack(value);
-        code = locked(*storage_, [&](Accessibility& platform, const AXUIElementRef& own) {
+        code = callLocked(*storage_, [&](Accessibility& platform, const AXUIElementRef& own) {
             return platform.setAttributeValue(own, name, packed);
         });
     }

@@ -3,10 +3,11 @@
 #include "Shared/Lorvick/AXBatchDiagnostics.h"
 #include "Shared/Lorvick/AXError.h"
 #include "Shared/Lorvick/AttributeValue.h"
-#include "Shared/Lorvick/ElementStorage.h"
-#include "Shared/Lorvick/LorvickPlatform.h"
+#include "Shared/Lorvick/ElementCall.h"
 
 namespace vell::lorvick {
+
+using detail::callLocked;
 
 namespace {
 
@@ -19,10 +20,9 @@ struct BatchAnswer {
 BatchAnswer readBatch(const UIElement& element, const std::vector<std::string>& names) {
     AXObject raw;
     BatchAnswer answer;
-    {
-        std::lock_guard lock(element.storage().lock);
-        answer.code = platformAccessibility().copyMultipleAttributeValues(element.platformElement(), names, 0, raw);
-    }
+    answer.code = callLocked(element.storage(), [&](Accessibility& platform, const AXUIElementRef& own) {
+        return platform.copyMultipleAttributeValues(own, names, 0, raw);
+    });
     if (answer.code != AXErrorCode::success) return answer;
     std::optional<AXBatchDiagnostics::Batch> batch;
     if (AXBatchDiagnostics::handler()) {

@@ -1,12 +1,13 @@
 #include "Shared/Lorvick/UIElement.h"
 
 #include "Shared/Lorvick/AXError.h"
-#include "Shared/Lorvick/ElementStorage.h"
-#include "Shared/Lorvick/LorvickPlatform.h"
+#include "Shared/Lorvick/ElementCall.h"
 
 #include <mutex>
 
 namespace vell::lorvick {
+
+using detail::callLocked;
 
 namespace {
 
@@ -27,12 +28,11 @@ float clamped(float seconds) { return seconds > 0 ? seconds : 0; }
 
 void UIElement::setMessagingTimeout(float seconds) const {
     const float applied = clamped(seconds);
-    AXErrorCode code;
-    {
-        std::lock_guard lock(storage_->lock);
-        code = platformAccessibility().setMessagingTimeout(storage_->state.element, applied);
-        if (code == AXErrorCode::success) storage_->state.messagingTimeout = applied;
-    }
+    const AXErrorCode code = callLocked(*storage_, [&](Accessibility& platform, const AXUIElementRef& element) {
+        const AXErrorCode applying = platform.setMessagingTimeout(element, applied);
+        if (applying == AXErrorCode::success) storage_->state.messagingTimeout = applied;
+        return applying;
+    });
     if (code != AXErrorCode::success) throw AXError(code);
 }
 

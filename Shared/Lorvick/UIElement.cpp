@@ -4,13 +4,15 @@
 #include "Shared/Lorvick/AXError.h"
 #include "Shared/Lorvick/AttributeValue.h"
 #include "Shared/Lorvick/CheckIsProcessTrusted.h"
-#include "Shared/Lorvick/ElementStorage.h"
+#include "Shared/Lorvick/ElementCall.h"
 #include "Shared/Lorvick/LorvickLog.h"
 #include "Shared/Lorvick/LorvickPlatform.h"
 
 #include <mutex>
 
 namespace vell::lorvick {
+
+using detail::callLocked;
 
 namespace {
 
@@ -94,11 +96,9 @@ const AXUIElementRef& UIElement::platformElement() const { return storage_->stat
 
 ProcessID UIElement::pid() const {
     ProcessID pid = 0;
-    AXErrorCode code;
-    {
-        std::lock_guard lock(storage_->lock);
-        code = platformAccessibility().getPid(storage_->state.element, pid);
-    }
+    const AXErrorCode code = callLocked(*storage_, [&](Accessibility& platform, const AXUIElementRef& element) {
+        return platform.getPid(element, pid);
+    });
     if (code != AXErrorCode::success) throw AXError(code);
     return pid;
 }
@@ -117,11 +117,9 @@ std::optional<std::vector<UIElement>> UIElement::windows() const { return arrayA
 
 std::optional<UIElement> UIElement::elementAtPosition(float x, float y) const {
     AXUIElementRef found;
-    AXErrorCode code;
-    {
-        std::lock_guard lock(storage_->lock);
-        code = platformAccessibility().copyElementAtPosition(storage_->state.element, x, y, found);
-    }
+    const AXErrorCode code = callLocked(*storage_, [&](Accessibility& platform, const AXUIElementRef& element) {
+        return platform.copyElementAtPosition(element, x, y, found);
+    });
     if (code == AXErrorCode::noValue) return std::nullopt;
     if (code != AXErrorCode::success) throw AXError(code);
     return UIElement(found);

@@ -1,18 +1,12 @@
 #include "Shared/WindowServer/Bridging.h"
 
-#include "Shared/WindowServer/CGErrorDescription.h"
-
 #include <algorithm>
 
 namespace vell {
 
 std::optional<std::uint32_t> Bridging::getActiveDisplayCount() const {
     std::uint32_t count = 0;
-    const CGError error = windowServer_.getActiveDisplayList({}, &count);
-    if (error != CGError::success) {
-        log_.error("CGGetActiveDisplayList failed with error " + description(error));
-        return std::nullopt;
-    }
+    if (!succeeded(windowServer_.getActiveDisplayList({}, &count), "CGGetActiveDisplayList")) return std::nullopt;
     return count;
 }
 
@@ -23,11 +17,7 @@ std::vector<DisplayID> Bridging::getActiveDisplayList() const {
     // A display unplugged since the count leaves its entry unfilled; only the entries the call reports are
     // displays.
     std::uint32_t filled = 0;
-    const CGError error = windowServer_.getActiveDisplayList(displays, &filled);
-    if (error != CGError::success) {
-        log_.error("CGGetActiveDisplayList failed with error " + description(error));
-        return {};
-    }
+    if (!succeeded(windowServer_.getActiveDisplayList(displays, &filled), "CGGetActiveDisplayList")) return {};
     displays.resize(std::min<std::size_t>(filled, displays.size()));
     return displays;
 }

@@ -1,6 +1,5 @@
 #include "Shared/WindowServer/Bridging.h"
 
-#include "Shared/WindowServer/CGErrorDescription.h"
 #include "Shared/WindowServer/WindowListBuffer.h"
 
 #include <algorithm>
@@ -35,10 +34,7 @@ std::vector<WindowID> Bridging::getProcessMenuBarWindowList() const {
     std::vector<WindowID> windows = windowListBuffer(*count);
     std::int32_t listed = 0;
     const CGError error = windowServer_.getProcessMenuBarWindowList(windows, listed);
-    if (error != CGError::success) {
-        log_.error("cgsGetProcessMenuBarWindowList failed with error " + description(error));
-        return {};
-    }
+    if (!succeeded(error, "cgsGetProcessMenuBarWindowList")) return {};
     keepReportedEntries(windows, listed);
     log_.debug("getProcessMenuBarWindowList: returned " + std::to_string(windows.size()) + " menu bar windows");
     return windows;

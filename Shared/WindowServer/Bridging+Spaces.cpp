@@ -19,6 +19,20 @@ bool isDictionaryList(const PropertyList& value) {
            std::all_of(value.begin(), value.end(), [](const PropertyList& entry) { return entry.is_object(); });
 }
 
+// Whether the answer of the call named `call` is there and of the expected kind; logs which it is not.
+bool isExpectedList(const DiagLog& log, std::string_view call, const PropertyList& answer,
+                    bool (*isExpected)(const PropertyList&)) {
+    if (answer.is_null()) {
+        log.error(std::string(call) + " returned nil");
+        return false;
+    }
+    if (!isExpected(answer)) {
+        log.error(std::string(call) + " returned array of unexpected type");
+        return false;
+    }
+    return true;
+}
+
 // The entry's text, or none when it is missing or not text.
 std::optional<std::string> textEntry(const PropertyList& dictionary, std::string_view key) {
     const auto found = dictionary.find(key);
@@ -55,27 +69,13 @@ std::optional<SpaceID> Bridging::getCurrentSpaceID(DisplayID display) const {
 std::vector<SpaceID> Bridging::cgsCopySpacesForWindows(WindowID window, bool wideMask) const {
     const int mask = wideMask ? kSpacesMask | kWideMaskBit : kSpacesMask;
     const PropertyList spaces = windowServer_.copySpacesForWindows(mask, {window});
-    if (spaces.is_null()) {
-        log_.error("cgsCopySpacesForWindows returned nil");
-        return {};
-    }
-    if (!isIntegerList(spaces)) {
-        log_.error("cgsCopySpacesForWindows returned array of unexpected type");
-        return {};
-    }
+    if (!isExpectedList(log_, "cgsCopySpacesForWindows", spaces, isIntegerList)) return {};
     return spaces.get<std::vector<SpaceID>>();
 }
 
 std::vector<ManagedSpace> Bridging::cgsCopyManagedDisplaySpaces() const {
     const PropertyList displays = windowServer_.copyManagedDisplaySpaces();
-    if (displays.is_null()) {
-        log_.error("cgsCopyManagedDisplaySpaces returned nil");
-        return {};
-    }
-    if (!isDictionaryList(displays)) {
-        log_.error("cgsCopyManagedDisplaySpaces returned array of unexpected type");
-        return {};
-    }
+    if (!isExpectedList(log_, "cgsCopyManagedDisplaySpaces", displays, isDictionaryList)) return {};
     std::vector<ManagedSpace> spaces;
     for (const PropertyList& display : displays) appendSpacesOfDisplay(display, spaces);
     return spaces;

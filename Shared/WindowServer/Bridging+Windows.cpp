@@ -1,6 +1,5 @@
 #include "Shared/WindowServer/Bridging.h"
 
-#include "Shared/WindowServer/CGErrorDescription.h"
 #include "Shared/WindowServer/WindowListBuffer.h"
 
 #include <algorithm>
@@ -10,30 +9,19 @@ namespace vell {
 std::optional<Rect> Bridging::cgsGetScreenRectForWindow(WindowID window) const {
     Rect frame;
     const CGError error = windowServer_.getScreenRectForWindow(window, frame);
-    if (error != CGError::success) {
-        log_.error("cgsGetScreenRectForWindow failed with error " + description(error));
-        return std::nullopt;
-    }
+    if (!succeeded(error, "cgsGetScreenRectForWindow")) return std::nullopt;
     return frame;
 }
 
 std::optional<WindowLevel> Bridging::cgsGetWindowLevel(WindowID window) const {
     WindowLevel level = 0;
-    const CGError error = windowServer_.getWindowLevel(window, level);
-    if (error != CGError::success) {
-        log_.error("cgsGetWindowLevel failed with error " + description(error));
-        return std::nullopt;
-    }
+    if (!succeeded(windowServer_.getWindowLevel(window, level), "cgsGetWindowLevel")) return std::nullopt;
     return level;
 }
 
 std::optional<std::int32_t> Bridging::cgsGetOnScreenWindowCount() const {
     std::int32_t count = 0;
-    const CGError error = windowServer_.getOnScreenWindowCount(count);
-    if (error != CGError::success) {
-        log_.error("cgsGetOnScreenWindowCount failed with error " + description(error));
-        return std::nullopt;
-    }
+    if (!succeeded(windowServer_.getOnScreenWindowCount(count), "cgsGetOnScreenWindowCount")) return std::nullopt;
     return count;
 }
 
@@ -42,22 +30,14 @@ std::vector<WindowID> Bridging::cgsGetOnScreenWindowList() const {
     if (!count) return {};
     std::vector<WindowID> windows = windowListBuffer(*count);
     std::int32_t listed = 0;
-    const CGError error = windowServer_.getOnScreenWindowList(windows, listed);
-    if (error != CGError::success) {
-        log_.error("cgsGetOnScreenWindowList failed with error " + description(error));
-        return {};
-    }
+    if (!succeeded(windowServer_.getOnScreenWindowList(windows, listed), "cgsGetOnScreenWindowList")) return {};
     keepReportedEntries(windows, listed);
     return windows;
 }
 
 std::optional<std::int32_t> Bridging::cgsGetWindowCount() const {
     std::int32_t count = 0;
-    const CGError error = windowServer_.getWindowCount(count);
-    if (error != CGError::success) {
-        log_.error("cgsGetWindowCount failed with error " + description(error));
-        return std::nullopt;
-    }
+    if (!succeeded(windowServer_.getWindowCount(count), "cgsGetWindowCount")) return std::nullopt;
     return count;
 }
 

@@ -6,9 +6,14 @@ namespace vell {
 
 Bridging::Bridging(WindowServer& windowServer, DiagLog log) : windowServer_(windowServer), log_(std::move(log)) {}
 
+bool Bridging::succeeded(CGError error, std::string_view call) const {
+    if (error == CGError::success) return true;
+    log_.error(std::string(call) + " failed with error " + description(error));
+    return false;
+}
+
 void Bridging::cgsSetConnectionProperty(const PropertyList& value, std::string_view key) const {
-    const CGError error = windowServer_.setConnectionProperty(key, value);
-    if (error != CGError::success) log_.error("cgsSetConnectionProperty failed with error " + description(error));
+    succeeded(windowServer_.setConnectionProperty(key, value), "cgsSetConnectionProperty");
 }
 
 bool Bridging::getProcessForPID(ProcessID pid) const {

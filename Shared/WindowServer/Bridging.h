@@ -73,6 +73,8 @@ private:
     // The filters the options ask for, in the order they run: on screen, active Space, items only. The
     // on-screen list and the active Space are read here, once.
     std::vector<WindowFilter> menuBarWindowFilters(MenuBarWindowListOption options) const;
+    // Whether the call named `call` succeeded; a failure is logged as "<call> failed with error <description>".
+    bool succeeded(CGError error, std::string_view call) const;
 
     WindowServer& windowServer_;
     DiagLog log_;
