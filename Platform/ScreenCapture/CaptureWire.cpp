@@ -1,5 +1,7 @@
 #include "Platform/ScreenCapture/CaptureWire.h"
 
+#include "Simulator/Service/Codec.h"
+
 #include <cmath>
 
 namespace vell::captureWire {
@@ -7,13 +9,6 @@ namespace vell::captureWire {
 namespace {
 
 using nlohmann::json;
-
-json encodeRect(const Rect& rect) { return json::array({rect.minX(), rect.minY(), rect.width(), rect.height()}); }
-
-Rect decodeRect(const json& value) {
-    return makeRect(value.at(0).get<double>(), value.at(1).get<double>(), value.at(2).get<double>(),
-                    value.at(3).get<double>());
-}
 
 template <class T>
 json optional(const std::optional<T>& value) {
@@ -37,7 +32,7 @@ json encodeRequest(const ContentFilter& filter, const StreamConfiguration& confi
     return {{"display", filter.display.displayID},
             {"including", filter.mode == ContentFilter::Mode::includingWindows},
             {"windows", windows},
-            {"sourceRect", configuration.sourceRect ? encodeRect(*configuration.sourceRect) : json()},
+            {"sourceRect", configuration.sourceRect ? sim::codec::encode(*configuration.sourceRect) : json()},
             {"width", optional(configuration.width)},
             {"height", optional(configuration.height)},
             {"showsCursor", configuration.showsCursor},
@@ -47,13 +42,13 @@ json encodeRequest(const ContentFilter& filter, const StreamConfiguration& confi
 ShareableContent decodeContent(const json& value) {
     ShareableContent content;
     for (const json& display : value.at("displays")) {
-        content.displays.push_back({display.at("display").get<DisplayID>(), decodeRect(display.at("frame")),
+        content.displays.push_back({display.at("display").get<DisplayID>(), sim::codec::decodeRect(display.at("frame")),
                                     display.at("scale").get<double>()});
     }
     for (const json& window : value.at("windows")) {
         ShareableWindow entry;
         entry.windowID = window.at("window").get<WindowID>();
-        entry.frame = decodeRect(window.at("frame"));
+        entry.frame = sim::codec::decodeRect(window.at("frame"));
         if (!window.at("title").is_null()) entry.title = window.at("title").get<std::string>();
         entry.windowLayer = window.at("layer").get<std::int32_t>();
         entry.isOnScreen = window.at("onScreen").get<bool>();
@@ -64,20 +59,19 @@ ShareableContent decodeContent(const json& value) {
 }
 
 ImageRef decodeFrame(const json& value) {
-    const int width = value.at("width").get<int>();
-    const int height = value.at("height").get<int>();
-    const auto& rgba = value.at("rgba").get_binary();
-    std::vector<std::uint8_t> bgra(rgba.size());
-    for (std::size_t offset = 0; offset + 3 < rgba.size(); offset += 4) {
-        const std::uint8_t alpha = rgba[offset + 3];
-        bgra[offset] = premultiplied(rgba[offset + 2], alpha);
-        bgra[offset + 1] = premultiplied(rgba[offset + 1], alpha);
-        bgra[offset + 2] = premultiplied(rgba[offset], alpha);
-        bgra[offset + 3] = alpha;
+    sim::ItemImage image = sim::codec::decodeImage(value);
+    // Reordered in place, so that the frame's pixels are copied only once.
+    std::vector<std::uint8_t>& pixels = image.rgba;
+    for (std::size_t offset = 0; offset + 3 < pixels.size(); offset += 4) {
+        const std::uint8_t red = pixels[offset];
+        const std::uint8_t alpha = pixels[offset + 3];
+        pixels[offset] = premultiplied(pixels[offset + 2], alpha);
+        pixels[offset + 1] = premultiplied(pixels[offset + 1], alpha);
+        pixels[offset + 2] = premultiplied(red, alpha);
     }
-    const ImageFormat format{
-        width, height, 8, 32, static_cast<std::size_t>(width) * 4, ColorSpace::sRGB, kPremultipliedFirst32Little};
-    return CGImage::create(format, std::move(bgra));
+    const ImageFormat format{image.width, image.height, 8, 32, static_cast<std::size_t>(image.width) * 4,
+                             ColorSpace::sRGB, kPremultipliedFirst32Little};
+    return CGImage::create(format, std::move(pixels));
 }
 
 ScreenCaptureError errorOf(const sim::Reply& reply) { return ScreenCaptureError(reply.error, reply.message); }

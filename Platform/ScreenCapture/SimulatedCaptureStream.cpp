@@ -66,7 +66,7 @@ void SimulatedCaptureStream::startCapture(StreamCompletion completion) {
         if (!reply.ok()) return completion(captureWire::errorOf(reply));
         try {
             play(state, queue, reply.result);
-        } catch (const json::exception& error) {
+        } catch (const std::exception& error) {
             return completion(captureWire::unreadable(error));
         }
         completion(std::nullopt);

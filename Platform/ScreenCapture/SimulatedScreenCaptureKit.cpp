@@ -16,11 +16,13 @@ void SimulatedScreenCaptureKit::getShareableContent(ShareableContentOptions opti
     callbackQueue_.post([&link = link_, options, completion = std::move(completion)] {
         const sim::Reply reply = link.call("capture.shareableContent", captureWire::encodeOptions(options));
         if (!reply.ok()) return completion(std::nullopt, errorOf(reply));
+        std::optional<ShareableContent> content;
         try {
-            completion(captureWire::decodeContent(reply.result), std::nullopt);
-        } catch (const nlohmann::json::exception& error) {
-            completion(std::nullopt, unreadable(error));
+            content = captureWire::decodeContent(reply.result);
+        } catch (const std::exception& error) {
+            return completion(std::nullopt, unreadable(error));
         }
+        completion(std::move(content), std::nullopt);
     });
 }
 
@@ -30,11 +32,13 @@ void SimulatedScreenCaptureKit::captureImage(const ContentFilter& filter, const 
                          completion = std::move(completion)] {
         const sim::Reply reply = link.call("capture.screenshot", request);
         if (!reply.ok()) return completion(nullptr, errorOf(reply));
+        ImageRef frame;
         try {
-            completion(captureWire::decodeFrame(reply.result), std::nullopt);
-        } catch (const nlohmann::json::exception& error) {
-            completion(nullptr, unreadable(error));
+            frame = captureWire::decodeFrame(reply.result);
+        } catch (const std::exception& error) {
+            return completion(nullptr, unreadable(error));
         }
+        completion(std::move(frame), std::nullopt);
     });
 }
 

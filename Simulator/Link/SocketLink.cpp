@@ -1,9 +1,9 @@
 #include "Simulator/Link/SocketLink.h"
 
 #include "Simulator/Link/Framing.h"
+#include "Simulator/Link/SocketPath.h"
 
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,13 +14,11 @@ namespace vell::sim {
 namespace {
 
 int connectTo(const std::filesystem::path& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.native().size() >= sizeof address.sun_path) throw LinkError("socket path too long: " + path.string());
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const auto address = socketAddress(path);
+    if (!address) throw LinkError("socket path too long: " + path.string());
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) throw LinkError(std::string("cannot make a socket: ") + std::strerror(errno));
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
         const int error = errno;
         close(fd);
         throw LinkError("vell-sim is not running at " + path.string() + " (" + std::strerror(error) + ")");

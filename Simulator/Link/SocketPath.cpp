@@ -1,10 +1,12 @@
 #include "Simulator/Link/SocketPath.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -40,6 +42,14 @@ void prepareSocketDirectory(const std::filesystem::path& socket) {
     if (status.st_uid != getuid() || (status.st_mode & 0077) != 0) {
         throw std::runtime_error(directory.string() + " must belong to this user with mode 0700");
     }
+}
+
+std::optional<sockaddr_un> socketAddress(const std::filesystem::path& socket) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socket.native().size() >= sizeof address.sun_path) return std::nullopt;
+    std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+    return address;
 }
 
 }  // namespace vell::sim

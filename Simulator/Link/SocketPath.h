@@ -1,6 +1,9 @@
 #pragma once
 
+#include <sys/un.h>
+
 #include <filesystem>
+#include <optional>
 
 namespace vell::sim {
 
@@ -12,5 +15,8 @@ std::filesystem::path simulatorSocketPath();
 // user and be closed to others; a directory named through $VELL_SIM_SOCKET is the caller's choice. Throws
 // std::system_error, or std::runtime_error for a runtime directory others could enter.
 void prepareSocketDirectory(const std::filesystem::path& socket);
+
+// The address of the Unix-domain socket at the path; none when the path is too long for one.
+std::optional<sockaddr_un> socketAddress(const std::filesystem::path& socket);
 
 }  // namespace vell::sim

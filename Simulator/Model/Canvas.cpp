@@ -16,15 +16,7 @@ Canvas::Canvas(int width, int height, Rgba fill) {
 }
 
 void Canvas::fillRect(int x, int y, int width, int height, Rgba colour) {
-    for (int row = std::max(y, 0); row < std::min(y + height, image_.height); ++row) {
-        for (int column = std::max(x, 0); column < std::min(x + width, image_.width); ++column) {
-            auto* pixel = &image_.rgba[(static_cast<std::size_t>(row) * image_.width + column) * 4];
-            pixel[0] = colour.red;
-            pixel[1] = colour.green;
-            pixel[2] = colour.blue;
-            pixel[3] = colour.alpha;
-        }
-    }
+    fillPixels(image_, x, y, width, height, colour);
 }
 
 void Canvas::drawText(std::string_view text, int x, int y, int pixelSize, Rgba colour) {
@@ -44,7 +36,7 @@ void Canvas::drawText(std::string_view text, int x, int y, int pixelSize, Rgba c
 void Canvas::drawImage(const ItemImage& image, int x, int y, double alpha) {
     for (int row = 0; row < image.height; ++row) {
         for (int column = 0; column < image.width; ++column) {
-            const auto* source = &image.rgba[(static_cast<std::size_t>(row) * image.width + column) * 4];
+            const auto* source = &image.rgba[pixelOffset(image, column, row)];
             blendPixel(x + column, y + row, Rgba{source[0], source[1], source[2], source[3]}, alpha);
         }
     }
@@ -53,7 +45,7 @@ void Canvas::drawImage(const ItemImage& image, int x, int y, double alpha) {
 void Canvas::blendPixel(int x, int y, Rgba colour, double alpha) {
     if (x < 0 || y < 0 || x >= image_.width || y >= image_.height) return;
     const double coverage = colour.alpha / 255.0 * alpha;
-    auto* pixel = &image_.rgba[(static_cast<std::size_t>(y) * image_.width + x) * 4];
+    auto* pixel = &image_.rgba[pixelOffset(image_, x, y)];
     const auto mix = [&](std::uint8_t under, std::uint8_t over) {
         return static_cast<std::uint8_t>(std::lround(under + (over - under) * coverage));
     };

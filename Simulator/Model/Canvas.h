@@ -1,18 +1,11 @@
 #pragma once
 
 #include "Simulator/Model/ItemImage.h"
+#include "Simulator/Model/Pixels.h"
 
-#include <cstdint>
 #include <string_view>
 
 namespace vell::sim {
-
-struct Rgba {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-    std::uint8_t alpha = 255;
-};
 
 // A pixel surface the simulator draws item images and menu-bar snapshots on. Coordinates are pixels; drawing
 // outside the surface is clipped.

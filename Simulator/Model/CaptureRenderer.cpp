@@ -2,31 +2,31 @@
 
 #include "Simulator/Model/Canvas.h"
 #include "Simulator/Model/MenuBarRenderer.h"
-#include "Simulator/Model/PixelFont.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace vell::sim {
 
 namespace {
 
-constexpr Rgba kClear{0, 0, 0, 0};
 constexpr Rgba kDesktopColour{46, 92, 150, 255};
 constexpr Rgba kWindowColour{246, 246, 246, 255};
 constexpr Rgba kTitleBarColour{222, 222, 226, 255};
 constexpr Rgba kTitleColour{40, 40, 40, 255};
 constexpr double kTitleBarHeight = 28;
 
-int toPixels(double points, double scale) { return static_cast<int>(std::lround(points * scale)); }
+ItemImage clearImage(int width, int height, double scale) { return Canvas(width, height, kClear).take(scale); }
 
 // An ordinary window or a menu: a pale panel with its title in a bar along the top.
 ItemImage renderPanel(const Window& window, double scale) {
     Canvas canvas(toPixels(window.bounds.width(), scale), toPixels(window.bounds.height(), scale), kWindowColour);
-    canvas.fillRect(0, 0, canvas.width(), toPixels(kTitleBarHeight, scale), kTitleBarColour);
-    const int pixel = std::max(1, toPixels(1, scale));
-    const int y = (toPixels(kTitleBarHeight, scale) - pixelFont::kGlyphHeight * pixel) / 2;
-    canvas.drawText(window.title.value_or(""), toPixels(10, scale), y, pixel, kTitleColour);
+    const int titleBarHeight = toPixels(kTitleBarHeight, scale);
+    canvas.fillRect(0, 0, canvas.width(), titleBarHeight, kTitleBarColour);
+    const int pixel = pixelsPerPoint(scale);
+    canvas.drawText(window.title.value_or(""), toPixels(10, scale), centredTextTop(titleBarHeight, pixel), pixel,
+                    kTitleColour);
     return std::move(canvas).take(scale);
 }
 
@@ -48,15 +48,13 @@ ItemImage contentOf(const World& world, const Window& window, double scale) {
 // The image resampled to the given size, each target pixel taking the source pixel under its centre.
 ItemImage resampled(const ItemImage& image, int width, int height) {
     if (image.width == width && image.height == height) return image;
-    Canvas canvas(width, height, kClear);
-    ItemImage target = std::move(canvas).take(image.scale);
+    ItemImage target = clearImage(width, height, image.scale);
     if (image.width <= 0 || image.height <= 0) return target;
     for (int y = 0; y < height; ++y) {
         const int sourceY = std::min(image.height - 1, static_cast<int>((y + 0.5) * image.height / height));
         for (int x = 0; x < width; ++x) {
             const int sourceX = std::min(image.width - 1, static_cast<int>((x + 0.5) * image.width / width));
-            std::copy_n(&image.rgba[(static_cast<std::size_t>(sourceY) * image.width + sourceX) * 4], 4,
-                        &target.rgba[(static_cast<std::size_t>(y) * width + x) * 4]);
+            std::copy_n(&image.rgba[pixelOffset(image, sourceX, sourceY)], 4, &target.rgba[pixelOffset(target, x, y)]);
         }
     }
     return target;
@@ -67,8 +65,8 @@ ItemImage resampled(const ItemImage& image, int width, int height) {
 void compositeOver(ItemImage& target, const ItemImage& source, int left, int top) {
     for (int row = std::max(0, -top); row < source.height && top + row < target.height; ++row) {
         for (int column = std::max(0, -left); column < source.width && left + column < target.width; ++column) {
-            const auto* over = &source.rgba[(static_cast<std::size_t>(row) * source.width + column) * 4];
-            auto* under = &target.rgba[(static_cast<std::size_t>(top + row) * target.width + left + column) * 4];
+            const auto* over = &source.rgba[pixelOffset(source, column, row)];
+            auto* under = &target.rgba[pixelOffset(target, left + column, top + row)];
             const double overAlpha = over[3] / 255.0;
             const double underAlpha = under[3] / 255.0 * (1 - overAlpha);
             const double alpha = overAlpha + underAlpha;
@@ -78,19 +76,6 @@ void compositeOver(ItemImage& target, const ItemImage& source, int left, int top
                     std::lround((over[channel] * overAlpha + under[channel] * underAlpha) / alpha));
             }
             under[3] = static_cast<std::uint8_t>(std::lround(alpha * 255));
-        }
-    }
-}
-
-// An opaque colour replaces whatever is under it, within the image.
-void fillOpaque(ItemImage& target, int left, int top, int width, int height, Rgba colour) {
-    for (int row = std::max(0, top); row < std::min(top + height, target.height); ++row) {
-        for (int column = std::max(0, left); column < std::min(left + width, target.width); ++column) {
-            auto* pixel = &target.rgba[(static_cast<std::size_t>(row) * target.width + column) * 4];
-            pixel[0] = colour.red;
-            pixel[1] = colour.green;
-            pixel[2] = colour.blue;
-            pixel[3] = 255;
         }
     }
 }
@@ -112,8 +97,7 @@ ItemImage renderCapture(const World& world, const CaptureRequest& request) {
     const double yScale = height / source.height();
     const Rect shown = makeRect(display->frame.minX() + source.minX(), display->frame.minY() + source.minY(),
                                 source.width(), source.height());
-    Canvas canvas(width, height, kClear);
-    ItemImage capture = std::move(canvas).take(xScale);
+    ItemImage capture = clearImage(width, height, xScale);
     const auto& stack = world.windows().frontToBack();
     for (auto number = stack.rbegin(); number != stack.rend(); ++number) {
         const Window& window = *world.windows().find(*number);
@@ -123,8 +107,8 @@ ItemImage renderCapture(const World& world, const CaptureRequest& request) {
         const int targetWidth = static_cast<int>(std::lround(window.bounds.width() * xScale));
         const int targetHeight = static_cast<int>(std::lround(window.bounds.height() * yScale));
         if (window.role == WindowRole::wallpaper) {
-            // A plain colour: filled where it shows rather than drawn whole and scaled.
-            fillOpaque(capture, static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)), targetWidth,
+            // A plain, opaque colour: filled where it shows rather than drawn whole and scaled.
+            fillPixels(capture, static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)), targetWidth,
                        targetHeight, kDesktopColour);
             continue;
         }

@@ -3,8 +3,8 @@
 #include "Simulator/Model/Canvas.h"
 #include "Simulator/Model/PixelFont.h"
 
+#include <algorithm>
 #include <cctype>
-#include <cmath>
 
 namespace vell::sim {
 
@@ -13,9 +13,6 @@ namespace {
 constexpr double kGlyphPoints = 16;
 constexpr double kImageTitleGap = 4;
 constexpr Rgba kInk{20, 20, 20, 235};
-constexpr Rgba kClear{0, 0, 0, 0};
-
-int toPixels(double points, double scale) { return static_cast<int>(std::lround(points * scale)); }
 
 void drawOutline(Canvas& canvas, int size, int stroke) {
     const int corner = stroke * 2;
@@ -35,13 +32,12 @@ double titleWidth(std::string_view title) { return pixelFont::textWidth(title); 
 
 ItemImage paintGlyph(std::string_view text, double scale) {
     const int size = toPixels(kGlyphPoints, scale);
-    const int stroke = std::max(1, toPixels(1, scale));
+    const int stroke = pixelsPerPoint(scale);
     Canvas canvas(size, size, kClear);
     drawOutline(canvas, size, stroke);
     const auto letters = text.substr(0, 2);
     const int textWidth = pixelFont::textWidth(letters) * stroke;
-    const int textHeight = pixelFont::kGlyphHeight * stroke;
-    canvas.drawText(letters, (size - textWidth) / 2, (size - textHeight) / 2, stroke, kInk);
+    canvas.drawText(letters, (size - textWidth) / 2, centredTextTop(size, stroke), stroke, kInk);
     return std::move(canvas).take(scale);
 }
 
@@ -60,14 +56,14 @@ double buttonContentWidth(const StatusButton& button) {
 
 ItemImage renderButton(const StatusButton& button, Size windowSize, double scale) {
     Canvas content(toPixels(windowSize.width, scale), toPixels(windowSize.height, scale), kClear);
-    const int pixel = std::max(1, toPixels(1, scale));
+    const int pixel = pixelsPerPoint(scale);
     int x = toPixels((windowSize.width - buttonContentWidth(button)) / 2, scale);
     if (button.image) {
         const auto& image = *button.image;
         content.drawImage(image, x, (content.height() - image.height) / 2);
         x += image.width + toPixels(kImageTitleGap, scale);
     }
-    content.drawText(button.title, x, (content.height() - pixelFont::kGlyphHeight * pixel) / 2, pixel, kInk);
+    content.drawText(button.title, x, centredTextTop(content.height(), pixel), pixel, kInk);
     if (button.alpha >= 1) return std::move(content).take(scale);
     Canvas faded(content.width(), content.height(), kClear);
     faded.drawImage(std::move(content).take(scale), 0, 0, std::max(button.alpha, 0.0));

@@ -5,8 +5,12 @@
 #include "Simulator/Model/Identifiers.h"
 
 #include <string>
+#include <string_view>
 
 namespace vell::sim {
+
+// The Dock owns the desktop's wallpaper windows, one a display.
+inline constexpr std::string_view kDockBundleIdentifier = "com.apple.dock";
 
 // A running process of the simulated Mac. Processes that connect to the simulator themselves (Vell and its
 // services) are external: they live as long as their connection.

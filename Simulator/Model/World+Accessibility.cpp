@@ -58,16 +58,10 @@ AXErrorCode World::performAccessibilityAction(const AccessibilityElement& elemen
         return AXErrorCode::success;
     }
     const StatusItem& item = *tree.statusItemOf(element);
-    const bool itsMenuWasOpen = openMenu_ && openMenu_->item == item.id;
+    const bool itsMenuWasOpen = openMenuItem() == item.id;
     if (action == accessibilityActions::showMenu && itsMenuWasOpen) return AXErrorCode::success;
     closeMenu();
-    if (itsMenuWasOpen) return AXErrorCode::success;
-    if (!item.menu.empty()) {
-        openMenu(item);
-    } else {
-        notify(notifications::statusItemPressed,
-               {{"item", item.id}, {"pid", item.owner}, {"button", static_cast<int>(MouseButton::left)}});
-    }
+    if (!itsMenuWasOpen) clickItem(item, MouseButton::left);
     return AXErrorCode::success;
 }
 

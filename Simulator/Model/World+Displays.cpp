@@ -9,7 +9,6 @@ namespace {
 
 constexpr double kNotchedMenuBarHeight = 37;
 constexpr double kMenuBarHeight = 24;
-constexpr std::string_view kDockBundleIdentifier = "com.apple.dock";
 
 }  // namespace
 
@@ -136,25 +135,20 @@ void World::addDisplayWindows(const Display& target) {
                         .onScreen = !target.isInFullScreenSpace(),
                         .role = WindowRole::menuBar,
                         .display = target.id});
-    if (const Process* dock = processWithBundleIdentifier(kDockBundleIdentifier)) {
-        windows_.add(Window{.owner = dock->pid,
-                            .title = "Wallpaper-" + target.uuid,
-                            .level = windowLevels::desktop,
-                            .bounds = target.frame,
-                            .role = WindowRole::wallpaper,
-                            .display = target.id});
-    }
+    if (const Process* dock = processWithBundleIdentifier(kDockBundleIdentifier)) addWallpaperWindow(dock->pid, target);
 }
 
 void World::addWallpaperWindows(Pid dock) {
-    for (const Display& target : displays_) {
-        windows_.add(Window{.owner = dock,
-                            .title = "Wallpaper-" + target.uuid,
-                            .level = windowLevels::desktop,
-                            .bounds = target.frame,
-                            .role = WindowRole::wallpaper,
-                            .display = target.id});
-    }
+    for (const Display& target : displays_) addWallpaperWindow(dock, target);
+}
+
+void World::addWallpaperWindow(Pid dock, const Display& target) {
+    windows_.add(Window{.owner = dock,
+                        .title = "Wallpaper-" + target.uuid,
+                        .level = windowLevels::desktop,
+                        .bounds = target.frame,
+                        .role = WindowRole::wallpaper,
+                        .display = target.id});
 }
 
 void World::removeDisplayWindows(DisplayID id) {

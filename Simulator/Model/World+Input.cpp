@@ -81,7 +81,7 @@ void World::deliver(Pid, const Event& event) {
     if (!isPress(event.type())) return;
     const Window* target = targetWindow(event);
     const StatusItem* item = target ? statusItemWithWindow(target->number) : nullptr;
-    const bool pressedOwnMenuItem = item && openMenu_ && openMenu_->item == item->id;
+    const bool pressedOwnMenuItem = item && openMenuItem() == item->id;
     if (openMenu_) {
         const bool insideMenu = isInsideOpenMenu(event.location());
         closeMenu();
@@ -96,11 +96,14 @@ void World::pressItem(const StatusItem& item, const Event& event, bool closedIts
         return;
     }
     if (closedItsMenu) return;
+    clickItem(item, event.type() == EventType::leftMouseDown ? MouseButton::left : MouseButton::right);
+}
+
+void World::clickItem(const StatusItem& item, MouseButton button) {
     if (!item.menu.empty()) {
         openMenu(item);
         return;
     }
-    const auto button = event.type() == EventType::leftMouseDown ? MouseButton::left : MouseButton::right;
     notify(notifications::statusItemPressed,
            {{"item", item.id}, {"pid", item.owner}, {"button", static_cast<int>(button)}});
 }

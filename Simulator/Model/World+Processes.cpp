@@ -5,12 +5,6 @@
 
 namespace vell::sim {
 
-namespace {
-
-constexpr std::string_view kDockBundleIdentifier = "com.apple.dock";
-
-}  // namespace
-
 Pid World::launch(const ApplicationDescription& description) {
     Process launched;
     launched.pid = allocatePid(description);

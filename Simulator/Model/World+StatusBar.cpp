@@ -48,7 +48,7 @@ void World::removeStatusItem(StatusItemID id) {
     if (!item) return;
     // The status bar forgets where a removed item stood.
     defaults_.remove(domainOf(*item), DefaultsStore::statusItemKey(kPreferredPositionKey, item->autosaveName));
-    if (openMenu_ && openMenu_->item == id) closeMenu();
+    if (openMenuItem() == id) closeMenu();
     if (heldItem_ == id) heldItem_.reset();
     windows_.remove(item->window);
     std::erase_if(statusItems_, [&](const StatusItem& other) { return other.id == id; });
@@ -80,7 +80,7 @@ void World::setVisible(StatusItemID id, bool visible) {
     if (!item) return;
     item->visible = visible;
     defaults_.set(domainOf(*item), DefaultsStore::statusItemKey(kVisibleKey, item->autosaveName), visible);
-    if (!visible && openMenu_ && openMenu_->item == id) closeMenu();
+    if (!visible && openMenuItem() == id) closeMenu();
     relayout();
 }
 

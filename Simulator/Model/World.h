@@ -173,6 +173,7 @@ private:
     void addDisplayWindows(const Display& display);
     void removeDisplayWindows(DisplayID id);
     void addWallpaperWindows(Pid dock);
+    void addWallpaperWindow(Pid dock, const Display& target);
     std::string makeDisplayUUID(DisplayID id) const;
     Display* mutableDisplay(DisplayID id);
     // Brings display-bound windows in line with the displays' frames and current Spaces.
@@ -200,6 +201,8 @@ private:
     void deliver(Pid pid, const Event& event);
     const Window* targetWindow(const Event& event) const;
     void pressItem(const StatusItem& item, const Event& event, bool closedItsMenu);
+    // A click that neither drags nor closes the item's menu: opens the menu, or tells the owner it was pressed.
+    void clickItem(const StatusItem& item, MouseButton button);
     void lift(StatusItemID id);
     void drop(StatusItemID id, Point location);
     const Display* barDisplayUnder(Point location) const;

@@ -4,11 +4,9 @@
 
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -21,11 +19,9 @@ namespace {
 constexpr timeval kSendTimeout{2, 0};
 
 sockaddr_un addressOf(const std::filesystem::path& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.native().size() >= sizeof address.sun_path) throw std::runtime_error("socket path too long: " + path.string());
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    return address;
+    const auto address = socketAddress(path);
+    if (!address) throw std::runtime_error("socket path too long: " + path.string());
+    return *address;
 }
 
 bool someoneAnswersAt(const std::filesystem::path& path) {
