@@ -1,44 +1,36 @@
 #pragma once
 
-#include <sys/types.h>
+#include "Simulator/Link/SocketLink.h"
+#include "tests/Support/TemporaryFolder.h"
+#include "tests/Support/ToolProcess.h"
 
 #include <filesystem>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace vell::sim::test {
-
-// The outcome of running a program to its end.
-struct ProgramResult {
-    int status = -1;  // exit status, or -1 when it did not exit normally
-    std::string out;
-    std::string err;
-};
-
-// Runs build/<preset>/bin/vell-sim with the given environment added to this process's, to its end.
-ProgramResult runVellSim(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment);
 
 // A `vell-sim serve` of its own for one test, listening in a private temporary directory; stopped with SIGTERM
 // when it goes away.
 class SimulatorProcess {
 public:
     explicit SimulatorProcess(const std::vector<std::string>& serveArguments = {});
-    ~SimulatorProcess();
-    SimulatorProcess(const SimulatorProcess&) = delete;
-    SimulatorProcess& operator=(const SimulatorProcess&) = delete;
 
-    const std::filesystem::path& directory() const { return directory_; }
-    std::filesystem::path socket() const { return directory_ / "vell-sim.sock"; }
+    const std::filesystem::path& directory() const { return directory_.path(); }
+    std::filesystem::path socket() const { return directory() / "vell-sim.sock"; }
+
+    // A connection as Vell: this process, an accessory application. Pushes run on `pushExecutor`, when there is one.
+    std::unique_ptr<SocketLink> connectAsVell(Executor* pushExecutor = nullptr) const;
 
     // A client command of vell-sim against this simulator.
-    ProgramResult run(const std::vector<std::string>& arguments) const;
+    vell::test::ToolResult run(const std::vector<std::string>& arguments) const;
     // Stops the server and waits for it; answers its exit status.
-    int stop();
+    int stop() { return server_.stop(); }
 
 private:
-    std::filesystem::path directory_;
-    pid_t pid_ = -1;
+    vell::test::TemporaryFolder directory_{"sim-test"};
+    vell::test::ToolProcess server_;
 };
 
 }  // namespace vell::sim::test

@@ -1,6 +1,7 @@
 #include "Simulator/Link/SocketLink.h"
 #include "Simulator/Service/Codec.h"
 #include "tests/Simulator/SimulatorProcess.h"
+#include "tests/Support/TemporaryFolder.h"
 #include "Platform/Concurrency/RunLoop.h"
 
 #include <gmock/gmock.h>
@@ -15,6 +16,8 @@ namespace {
 
 using ::testing::HasSubstr;
 using nlohmann::json;
+using vell::test::runTool;
+using vell::test::ToolResult;
 
 struct LayoutLine {
     WindowNumber window;
@@ -65,7 +68,7 @@ protected:
     std::unique_ptr<SocketLink> link = SocketLink::connect(simulator.socket(), nullptr);
 
     std::vector<LayoutLine> layoutFromOtherProcess() const {
-        const ProgramResult result = simulator.run({"layout"});
+        const ToolResult result = simulator.run({"layout"});
         EXPECT_EQ(result.status, 0) << result.err;
         return parseLayout(result.out);
     }
@@ -93,7 +96,7 @@ TEST_F(VellSimToolTest, AMoveMadeByOneProcessIsSeenByTheOther) {
     const LayoutLine dropbox = lineTitled(before, "com.getdropbox.dropbox.status");
 
     // The other process drags Spotlight to the left of Dropbox.
-    const ProgramResult drag = simulator.run({"drag", std::to_string(spotlight), "--to", std::to_string(dropbox.x - 1)});
+    const ToolResult drag = simulator.run({"drag", std::to_string(spotlight), "--to", std::to_string(dropbox.x - 1)});
     ASSERT_EQ(drag.status, 0) << drag.err;
     ASSERT_TRUE(eventually([&] {
         const auto now = itemsSeenThrough(*link);
@@ -122,8 +125,7 @@ TEST_F(VellSimToolTest, AMoveMadeByOneProcessIsSeenByTheOther) {
 }
 
 TEST_F(VellSimToolTest, AProcessOfTheSystemLivesAsLongAsItsConnection) {
-    auto vell = SocketLink::connect(simulator.socket(), nullptr,
-                                    ProcessIdentity::current("com.dravik.Vell", "Vell", ActivationPolicy::accessory));
+    auto vell = simulator.connectAsVell();
     const Reply created = vell->call("statusBar.createItem", {{"length", 30}});
     ASSERT_TRUE(created.ok()) << created.message;
     ASSERT_TRUE(vell->call("statusBar.setAutosaveName", {{"item", created.result.at("item")}, {"name", "Vell.ControlItem.Visible"}}).ok());
@@ -143,7 +145,7 @@ TEST_F(VellSimToolTest, AProcessOfTheSystemLivesAsLongAsItsConnection) {
 
 TEST_F(VellSimToolTest, ASnapshotIsAPngOfTheWholeMenuBar) {
     const auto file = simulator.directory() / "bar.png";
-    const ProgramResult result = simulator.run({"snapshot", file.string()});
+    const ToolResult result = simulator.run({"snapshot", file.string()});
     ASSERT_EQ(result.status, 0) << result.err;
 
     std::ifstream in(file, std::ios::binary);
@@ -164,9 +166,9 @@ TEST_F(VellSimToolTest, ASnapshotIsAPngOfTheWholeMenuBar) {
 }
 
 TEST_F(VellSimToolTest, ChangesMadeFromTheCommandLineShowInTheLayout) {
-    const ProgramResult launched = simulator.run({"launch", "com.example.widget", "--name", "Widget", "--policy", "accessory"});
+    const ToolResult launched = simulator.run({"launch", "com.example.widget", "--name", "Widget", "--policy", "accessory"});
     ASSERT_EQ(launched.status, 0) << launched.err;
-    const ProgramResult added = simulator.run({"add-item", "com.example.widget", "widget.status", "--title", "42", "--position", "5"});
+    const ToolResult added = simulator.run({"add-item", "com.example.widget", "widget.status", "--title", "42", "--position", "5"});
     ASSERT_EQ(added.status, 0) << added.err;
     const std::string window = added.out.substr(0, added.out.find('\n'));
     EXPECT_EQ(lineTitled(layoutFromOtherProcess(), "widget.status").window, std::stoul(window));
@@ -206,7 +208,7 @@ TEST_F(VellSimToolTest, WrongArgumentsFailWithOneLine) {
     };
     for (const auto& arguments : wrong) {
         SCOPED_TRACE(::testing::PrintToString(arguments));
-        const ProgramResult result = simulator.run(arguments);
+        const ToolResult result = simulator.run(arguments);
         EXPECT_NE(result.status, 0);
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
         EXPECT_THAT(result.err, ::testing::StartsWith("vell-sim: "));
@@ -220,7 +222,7 @@ TEST(VellSimWithoutServer, EveryCommandFailsWithOneLineWhenNothingServes) {
              {"add-item", "a.b", "c"}, {"remove-item", "1"}, {"set-image", "1", "X"}, {"attach-display", "1", "1"},
              {"detach-display", "1"}}) {
         SCOPED_TRACE(arguments.front());
-        const ProgramResult result = runVellSim(arguments, nowhere);
+        const ToolResult result = runTool("vell-sim", arguments, nowhere);
         EXPECT_EQ(result.status, 1);
         EXPECT_THAT(result.err, HasSubstr("not running"));
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
@@ -234,29 +236,29 @@ TEST(VellSimServe, RefusesASecondServerAndARuntimeDirectoryOthersCanEnter) {
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     const std::map<std::string, std::string> environment = {{"XDG_RUNTIME_DIR", runtime.string()}, {"VELL_SIM_SOCKET", ""}};
 
-    const ProgramResult refused = runVellSim({"serve"}, {{"VELL_SIM_SOCKET", scratch.socket().string()}});
+    const ToolResult refused = runTool("vell-sim", {"serve"}, {{"VELL_SIM_SOCKET", scratch.socket().string()}});
     EXPECT_NE(refused.status, 0);
     EXPECT_THAT(refused.err, HasSubstr("already running"));
 
     std::filesystem::permissions(runtime, std::filesystem::perms::group_read, std::filesystem::perm_options::add);
-    const ProgramResult open = runVellSim({"serve"}, environment);
+    const ToolResult open = runTool("vell-sim", {"serve"}, environment);
     EXPECT_NE(open.status, 0);
     EXPECT_THAT(open.err, HasSubstr("mode 0700"));
 }
 
 TEST(VellSimServe, ABadScenarioStopsTheServerWithTheOffendingEntry) {
-    SimulatorProcess scratch;
-    const auto file = scratch.directory() / "bad.json";
+    const vell::test::TemporaryFolder scratch("sim-scenario");
+    const auto file = scratch.path() / "bad.json";
     std::ofstream(file) << R"({"applications": [{"bundleIdentifier": "a", "name": "A", "items": [{"hostedFor": "b"}]}]})";
-    const ProgramResult result = runVellSim({"serve", "--scenario", file.string()}, {{"VELL_SIM_SOCKET", (scratch.directory() / "other.sock").string()}});
+    const ToolResult result = runTool("vell-sim", {"serve", "--scenario", file.string()},
+                                      {{"VELL_SIM_SOCKET", (scratch.path() / "other.sock").string()}});
     EXPECT_NE(result.status, 0);
     EXPECT_THAT(result.err, HasSubstr("applications[0].items[0]"));
 }
 
 TEST(VellSimServe, ServesTheScenarioItIsGivenAndRemovesItsSocketWhenStopped) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vell-sim-scenario-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path scenario = std::filesystem::path(pattern) / "tiny.json";
+    const vell::test::TemporaryFolder folder("sim-scenario");
+    const std::filesystem::path scenario = folder.path() / "tiny.json";
     std::ofstream(scenario) << R"({"displays": [{"size": [1000, 700]}],
         "applications": [{"bundleIdentifier": "com.example.one", "name": "One",
                           "items": [{"autosaveName": "one", "length": 30, "position": 1}]}]})";
@@ -271,7 +273,6 @@ TEST(VellSimServe, ServesTheScenarioItIsGivenAndRemovesItsSocketWhenStopped) {
 
     EXPECT_EQ(simulator.stop(), 0);
     EXPECT_FALSE(std::filesystem::exists(simulator.socket()));
-    std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

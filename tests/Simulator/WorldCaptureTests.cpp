@@ -170,10 +170,7 @@ TEST_F(CaptureServiceTest, AnswersTheCaptureCallsAndTheirFaults) {
                                          {{"excludingDesktopWindows", false}, {"onScreenWindowsOnly", true}});
     EXPECT_EQ(refused.error, -3801);
 
-    Fault fault;
-    fault.call = "capture.preflight";
-    fault.errorCode = 1004;
-    world.faults().arm(fault);
+    failNext("capture.preflight", 1004);
     EXPECT_EQ(service.handle(session, "capture.preflight", {}).error, 1004);
     EXPECT_EQ(service.handle(session, "capture.preflight", {}).result, false);
     EXPECT_EQ(service.handle(session, "capture.addStreamOutput", {{"type", "video"}}).error, kIllegalArgument);

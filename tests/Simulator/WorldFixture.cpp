@@ -1,5 +1,7 @@
 #include "tests/Simulator/WorldFixture.h"
 
+#include <mutex>
+
 namespace vell::sim::test {
 
 DisplayDescription WorldTest::macBookDisplay() {
@@ -74,6 +76,11 @@ void WorldTest::click(Point at, EventType down) {
     world.post(Event::mouse(down, at, button), TapLocation::session(), InputOrigin::user);
     world.post(Event::mouse(up, at, button), TapLocation::session(), InputOrigin::user);
     settle();
+}
+
+void WorldTest::failNext(const std::string& call, std::int32_t errorCode) {
+    std::lock_guard lock(world.mutex());
+    world.faults().arm({.call = call, .errorCode = errorCode});
 }
 
 }  // namespace vell::sim::test

@@ -3,6 +3,7 @@
 #include "Simulator/Model/World.h"
 #include "tests/Support/VirtualTimeFixture.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,6 +39,9 @@ protected:
     void click(Point at, EventType down = EventType::leftMouseDown);
     // Runs everything that is ready on the loop: posted events reach their targets.
     void settle() { time.runUntilIdle(); }
+    // Makes the next call of `call` fail with `errorCode`. Holds the world's lock, as the code under test may be
+    // using the world from another thread.
+    void failNext(const std::string& call, std::int32_t errorCode);
 
     World world{loop};
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/Support/TemporaryFolder.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,10 +18,11 @@ public:
     PrivateRuntimeDirectory& operator=(const PrivateRuntimeDirectory&) = delete;
 
     // The value of XDG_RUNTIME_DIR; the plumbing works in its "vell" subdirectory.
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return folder_.path(); }
 
 private:
-    std::filesystem::path path_;
+    // Under /tmp rather than $TMPDIR, which may be too long a prefix for the socket paths made inside.
+    TemporaryFolder folder_{"xpc-test", "/tmp"};
     std::optional<std::string> previous_;
 };
 

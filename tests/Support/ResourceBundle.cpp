@@ -1,7 +1,5 @@
 #include "tests/Support/ResourceBundle.h"
 
-#include "tests/Support/TemporaryHome.h"
-
 #include <fstream>
 #include <stdexcept>
 
@@ -28,18 +26,13 @@ std::string infoPlist(const ResourceBundle::Entries& entries) {
 }  // namespace
 
 ResourceBundle::ResourceBundle(const Entries& info)
-    : folder_(makeTemporaryFolder("bundle")), path_(folder_ / "TestApp.app") {
+    : folder_("bundle"), path_(folder_.path() / "TestApp.app") {
     std::filesystem::create_directories(resourcesPath());
     writeFile(path_ / "Contents" / "Info.plist", infoPlist(info));
 }
 
 ResourceBundle::ResourceBundle(const std::string& identifier)
     : ResourceBundle(Entries{{"CFBundleIdentifier", string(identifier)}}) {}
-
-ResourceBundle::~ResourceBundle() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-}
 
 Bundle ResourceBundle::bundle() const {
     auto bundle = Bundle::at(path_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Bundle/Bundle.h"
+#include "tests/Support/TemporaryFolder.h"
 
 #include <filesystem>
 #include <string>
@@ -19,9 +20,6 @@ public:
     explicit ResourceBundle(const Entries& info);
     // An Info.plist naming only the bundle identifier.
     explicit ResourceBundle(const std::string& identifier = "com.example.TestApp");
-    ~ResourceBundle();
-    ResourceBundle(const ResourceBundle&) = delete;
-    ResourceBundle& operator=(const ResourceBundle&) = delete;
 
     Bundle bundle() const;
     const std::filesystem::path& path() const { return path_; }
@@ -34,7 +32,7 @@ public:
     void writeResource(const std::string& name, const std::string& contents) const;
 
 private:
-    std::filesystem::path folder_;
+    TemporaryFolder folder_;
     std::filesystem::path path_;
 };
 

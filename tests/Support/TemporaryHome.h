@@ -1,14 +1,13 @@
 #pragma once
 
+#include "tests/Support/TemporaryFolder.h"
+
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 
 namespace vell::test {
-
-// A new, empty folder under the system's temporary folder, its path canonical; the caller removes it.
-std::filesystem::path makeTemporaryFolder(const std::string& purpose);
 
 // Points HOME and the XDG folders at a fresh temporary folder while it lives, then puts the environment back
 // and removes the folder. The folder's own path is canonical, so it compares equal to resolved paths.
@@ -19,13 +18,13 @@ public:
     TemporaryHome(const TemporaryHome&) = delete;
     TemporaryHome& operator=(const TemporaryHome&) = delete;
 
-    const std::filesystem::path& root() const { return root_; }
+    const std::filesystem::path& root() const { return root_.path(); }
 
     // Sets (or, with no value, unsets) a variable until the home goes away.
     void setEnvironment(const std::string& name, const std::optional<std::string>& value);
 
 private:
-    std::filesystem::path root_;
+    TemporaryFolder root_;
     std::map<std::string, std::optional<std::string>> savedEnvironment_;
 };
 

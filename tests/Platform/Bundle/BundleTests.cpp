@@ -1,23 +1,18 @@
 #include "Platform/Bundle/Bundle.h"
+#include "tests/Support/BuildTree.h"
+#include "tests/Support/ResourceBundle.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 namespace vell {
 namespace {
 
-namespace fs = std::filesystem;
-
-fs::path builtApp() { return fs::path(std::getenv("VELL_BUILD_DIR")) / "Vell.app"; }
+using test::builtApplication;
 
 TEST(BundleTest, BuiltApplicationCarriesItsInfoValues) {
-    const auto app = Bundle::at(builtApp());
+    const auto app = Bundle::at(builtApplication());
     ASSERT_TRUE(app);
     EXPECT_EQ(app->identifier(), "com.dravik.Vell");
     for (const char* key : {"CFBundleName", "CFBundleDisplayName", "CFBundleShortVersionString", "CFBundleVersion",
@@ -34,13 +29,14 @@ TEST(BundleTest, ServicesLiveInsideTheApplication) {
         const char* identifier;
     } services[] = {{"Pellis", "com.dravik.Vell.Pellis"}, {"Corvin", "com.dravik.Vell.Corvin"}};
     for (const auto& service : services) {
-        const auto executable = builtApp() / "Contents/XPCServices" / (std::string(service.name) + ".xpc") /
+        const auto executable = builtApplication() / "Contents/XPCServices" / (std::string(service.name) + ".xpc") /
                                 "Contents/MacOS" / service.name;
         const auto bundle = Bundle::containing(executable);
         ASSERT_TRUE(bundle) << service.name;
         EXPECT_EQ(bundle->identifier(), service.identifier);
     }
-    EXPECT_TRUE(Bundle::at(builtApp() / "Contents/XPCServices/Corvin.xpc")->infoString("VellSkyLightFrameworkPath"));
+    const auto capture = Bundle::at(builtApplication() / "Contents/XPCServices/Corvin.xpc");
+    EXPECT_TRUE(capture->infoString("VellSkyLightFrameworkPath"));
 }
 
 TEST(BundleTest, ExecutableOutsideABundleHasNone) {
@@ -50,19 +46,14 @@ TEST(BundleTest, ExecutableOutsideABundleHasNone) {
 }
 
 TEST(BundleTest, ResourceLookupStaysInsideResources) {
-    const auto temp = fs::temp_directory_path() / ("vell-bundle-test-" + std::to_string(::getpid()) + ".app");
-    fs::remove_all(temp);
-    fs::create_directories(temp / "Contents/Resources");
-    fs::copy_file(builtApp() / "Contents/Info.plist", temp / "Contents/Info.plist");
-    std::ofstream(temp / "Contents/Resources/icon.png") << "x";
-    const auto bundle = Bundle::at(temp);
-    ASSERT_TRUE(bundle);
+    const test::ResourceBundle temporary;
+    temporary.writeResource("icon.png", "x");
+    const Bundle bundle = temporary.bundle();
 
-    EXPECT_EQ(bundle->resource("icon.png"), temp / "Contents/Resources/icon.png");
-    EXPECT_FALSE(bundle->resource("missing.png"));
-    EXPECT_FALSE(bundle->resource("../Info.plist"));
-    EXPECT_FALSE(bundle->resource(".."));
-    fs::remove_all(temp);
+    EXPECT_EQ(bundle.resource("icon.png"), temporary.resourcesPath() / "icon.png");
+    EXPECT_FALSE(bundle.resource("missing.png"));
+    EXPECT_FALSE(bundle.resource("../Info.plist"));
+    EXPECT_FALSE(bundle.resource(".."));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "Platform/Defaults/PreferencesLocation.h"
 #include "Platform/Defaults/UserDefaults.h"
-#include "tests/Platform/Defaults/DefaultsCommand.h"
 #include "tests/Platform/Defaults/PlistSamples.h"
 #include "tests/Platform/Defaults/PlistValuePrinting.h"
 #include "tests/Platform/Defaults/PreferencesFixture.h"
+#include "tests/Support/ToolProcess.h"
 
 #include <gmock/gmock.h>
 
@@ -20,14 +20,14 @@ constexpr std::string_view kDomain = "com.dravik.Vell";
 
 class DefaultsToolTest : public test::PreferencesFixture {
 protected:
-    test::CommandResult defaults(const std::vector<std::string>& arguments) {
-        return test::runDefaultsCommand(root, arguments);
+    test::ToolResult defaults(const std::vector<std::string>& arguments) {
+        return test::runTool("defaults", arguments);
     }
 
     // Runs a command that must succeed without complaint and answers what it printed.
     std::string succeeding(const std::vector<std::string>& arguments) {
-        const test::CommandResult result = defaults(arguments);
-        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        const test::ToolResult result = defaults(arguments);
+        EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_THAT(result.err, IsEmpty());
         return result.out;
     }
@@ -160,7 +160,7 @@ TEST_F(DefaultsToolTest, CurrentHostReachesTheDomainOfThisMachineOnly) {
                                         (".GlobalPreferences." + currentHostIdentifier() + ".plist")));
     EXPECT_EQ(UserDefaults(std::string(kGlobalDomainName), PreferencesHost::current).integerValue("Key"), 5);
     EXPECT_EQ(succeeding({"-currentHost", "read", "-g", "Key"}), "5\n");
-    EXPECT_NE(defaults({"read", "-g", "Key"}).exitStatus, 0);
+    EXPECT_NE(defaults({"read", "-g", "Key"}).status, 0);
 }
 
 struct FailureCase {
@@ -177,9 +177,9 @@ TEST_P(DefaultsToolFailureTest, ExplainsOnStandardErrorAndChangesNothing) {
     const PlistDictionary stored{{"Present", 1}};
     UserDefaults(std::string(kDomain)).set("Present", 1);
 
-    const test::CommandResult result = defaults(GetParam().arguments);
+    const test::ToolResult result = defaults(GetParam().arguments);
 
-    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.status, 1);
     EXPECT_THAT(result.out, IsEmpty());
     EXPECT_THAT(result.err, StartsWith(GetParam().message));
     EXPECT_EQ(UserDefaults(std::string(kDomain)).dictionaryRepresentation(), stored);

@@ -1,7 +1,7 @@
 #include "Platform/Defaults/UserDefaults.h"
-#include "tests/Platform/Defaults/DefaultsCommand.h"
 #include "tests/Platform/Defaults/PlistValuePrinting.h"
 #include "tests/Platform/Defaults/PreferencesFixture.h"
+#include "tests/Support/ToolProcess.h"
 
 #include <gmock/gmock.h>
 
@@ -112,9 +112,9 @@ TEST_F(UserDefaultsObservationTest, ChangesByTheDefaultsToolInAnotherProcessArri
     UserDefaults observed("com.dravik.Vell");
     const auto observation = observed.observe(recorder());
 
-    ASSERT_EQ(test::runDefaultsCommand(root, {"write", "com.dravik.Vell", "Count", "-int", "7"}).exitStatus, 0);
+    ASSERT_EQ(test::runTool("defaults", {"write", "com.dravik.Vell", "Count", "-int", "7"}).status, 0);
     waitForNotifications(1);
-    ASSERT_EQ(test::runDefaultsCommand(root, {"delete", "com.dravik.Vell"}).exitStatus, 0);
+    ASSERT_EQ(test::runTool("defaults", {"delete", "com.dravik.Vell"}).status, 0);
     waitForNotifications(2);
 
     EXPECT_THAT(notifications, ElementsAre(ElementsAre(change("Count", std::nullopt, 7)),

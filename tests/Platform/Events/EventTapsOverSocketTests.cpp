@@ -1,13 +1,13 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Events/SimulatedEventSystem.h"
 #include "Platform/WindowServer/SimulatedWindowServer.h"
-#include "Platform/WindowServer/WindowDescriptionKeys.h"
 #include "Simulator/Link/SocketLink.h"
+#include "tests/Platform/WindowServer/StatusItemWindows.h"
+#include "tests/Simulator/LinkWait.h"
 #include "tests/Simulator/SimulatorProcess.h"
 
 #include <gmock/gmock.h>
 
-#include <chrono>
 #include <sstream>
 
 namespace vell {
@@ -20,39 +20,21 @@ protected:
 
     sim::test::SimulatorProcess simulator;
     RunLoop loop;
-    std::unique_ptr<sim::SocketLink> link = sim::SocketLink::connect(
-        simulator.socket(), &loop, sim::ProcessIdentity::current("com.dravik.Vell", "Vell", ActivationPolicy::accessory));
+    std::unique_ptr<sim::SocketLink> link = simulator.connectAsVell(&loop);
     SimulatedEventSystem events{*link};
     SimulatedWindowServer windowServer{*link};
 
     // Item windows by title, with their x, as this process sees them.
     std::map<std::string, std::pair<WindowID, double>> items() {
-        std::vector<WindowID> list(256);
-        std::int32_t count = 0;
-        windowServer.getProcessMenuBarWindowList(list, count);
-        list.resize(static_cast<std::size_t>(count));
         std::map<std::string, std::pair<WindowID, double>> result;
-        for (const auto& description : windowServer.windowListCreateDescriptionFromArray(list)) {
-            if (description.at(kCGWindowLayer) != windowLevels::status) continue;
+        for (const auto& description : test::statusItemWindowDescriptions(windowServer)) {
             result[description.at(kCGWindowName).get<std::string>()] = {description.at(kCGWindowNumber).get<WindowID>(),
                                                                           description.at(kCGWindowBounds).at("X").get<double>()};
         }
         return result;
     }
 
-    // Runs this process's loop, where tap callbacks arrive, until the condition holds; the other side is a
-    // real process, so this waits in real time, within a generous limit.
-    bool runUntil(const std::function<bool()>& condition) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > limit) return false;
-            loop.runOnce(false);
-            link->call("cursor.isVisible");  // a round trip: whatever the server pushed before it has arrived
-        }
-        return true;
-    }
-
-    sim::test::ProgramResult drag(WindowID window, double x) {
+    test::ToolResult drag(WindowID window, double x) {
         return simulator.run({"drag", std::to_string(window), "--to", std::to_string(x)});
     }
 };
@@ -71,12 +53,13 @@ TEST_F(EventTapsOverSocketTest, ATapInOneProcessDecidesWhatAnotherProcessesDragD
     const double dropbox = before.at("com.getdropbox.dropbox.status").second;
 
     ASSERT_EQ(drag(spotlight, dropbox - 1).status, 0);
-    ASSERT_TRUE(runUntil([&] { return tapped == 3; })) << "press, drag and release pass the tap";
+    ASSERT_TRUE(sim::test::runUntilOverLink(loop, *link, [&] { return tapped == 3; }))
+        << "press, drag and release pass the tap";
     EXPECT_EQ(items().at("com.apple.menuextra.spotlight").second, spotlightX) << "the tap dropped the Command-press";
 
     guard->setEnabled(false);
     ASSERT_EQ(drag(spotlight, dropbox - 1).status, 0);
-    ASSERT_TRUE(runUntil([&] {
+    ASSERT_TRUE(sim::test::runUntilOverLink(loop, *link, [&] {
         const auto now = items();
         return now.at("com.apple.menuextra.spotlight").second < now.at("com.getdropbox.dropbox.status").second;
     }));

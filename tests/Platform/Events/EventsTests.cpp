@@ -38,11 +38,7 @@ protected:
     }
 
     void arm(const std::string& call, sim::FaultKind kind, Duration delay = {}) {
-        sim::Fault fault;
-        fault.call = call;
-        fault.kind = kind;
-        fault.delay = delay;
-        world.faults().arm(fault);
+        world.faults().arm({.call = call, .kind = kind, .delay = delay});
     }
 };
 

@@ -3,7 +3,7 @@
 #include "Platform/Graphics/NSImage.h"
 #include "Platform/Graphics/Png.h"
 #include "tests/Platform/Graphics/ImageTestSupport.h"
-#include "tests/Support/TemporaryHome.h"
+#include "tests/Support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
 
@@ -172,8 +172,8 @@ TEST(CGImage, RefusesBytesTooFewForItsFormat) {
 }
 
 TEST(Png, WritesAndReadsBackThePixels) {
-    const auto folder = test::makeTemporaryFolder("png");
-    const auto file = folder / "pixels.png";
+    const test::TemporaryFolder folder("png");
+    const auto file = folder.path() / "pixels.png";
     const auto image = makeImage(2, 2, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255, 128}, {0, 0, 0, 0}});
     writePng(file, *image);
     const auto read = readPng(file);
@@ -189,8 +189,7 @@ TEST(Png, WritesAndReadsBackThePixels) {
             EXPECT_EQ(actual.alpha, expected.alpha);
         }
     }
-    EXPECT_THROW(readPng(folder / "missing.png"), std::runtime_error);
-    std::filesystem::remove_all(folder);
+    EXPECT_THROW(readPng(folder.path() / "missing.png"), std::runtime_error);
 }
 
 TEST(NSImage, DrawsIntoTheCurrentContextOnly) {

@@ -76,12 +76,6 @@ protected:
         configuration.height = std::llround(frameOf(item).height() * scale);
         return configuration;
     }
-    void arm(const std::string& call, std::int32_t code) {
-        sim::Fault fault;
-        fault.call = call;
-        fault.errorCode = code;
-        world.faults().arm(fault);
-    }
     // The code of the ScreenCaptureError the task fails with.
     template <class T>
     std::int32_t failureOf(Task<T> task) {
@@ -109,7 +103,7 @@ TEST_F(ScreenCaptureKitTest, FetchesTheDisplaysAndWindowsAndFailsWithTheSystemsE
     EXPECT_TRUE(window->isOnScreen);
     EXPECT_EQ(content.windows.size(), world.windows().count());
 
-    arm("capture.shareableContent", 1004);
+    failNext("capture.shareableContent", 1004);
     EXPECT_EQ(failureOf(shareableContent(kit, {})), 1004);
     world.setScreenCaptureAllowed(false);
     EXPECT_EQ(failureOf(shareableContent(kit, {})), kScreenCaptureUserDeclined);
@@ -138,7 +132,7 @@ TEST_F(ScreenCaptureKitTest, CapturesTheFiltersWindowsAsPremultipliedFirstLittle
     EXPECT_TRUE(request.includingWindows);
     EXPECT_THAT(request.windows, ElementsAre(windowOf(item).number));
 
-    arm("capture.screenshot", 1004);
+    failNext("capture.screenshot", 1004);
     EXPECT_EQ(failureOf(captureImage(kit, ContentFilter::including(display(), {itemWindow()}), itemConfiguration(2))),
               1004);
 }
@@ -180,7 +174,7 @@ TEST_F(ScreenCaptureKitTest, AStreamThatStopsOnItsOwnTellsItsDelegate) {
 TEST_F(ScreenCaptureKitTest, StreamFailuresComeFromTheirCalls) {
     const auto recorder = std::make_shared<StreamRecorder>();
     const auto stream = kit.makeStream(ContentFilter::excluding(display(), {}), itemConfiguration(1), recorder);
-    arm("capture.addStreamOutput", 1003);
+    failNext("capture.addStreamOutput", 1003);
     try {
         stream->addStreamOutput(recorder, StreamOutputType::screen, loop);
         ADD_FAILURE() << "the output was taken";
@@ -188,11 +182,11 @@ TEST_F(ScreenCaptureKitTest, StreamFailuresComeFromTheirCalls) {
         EXPECT_EQ(error.code(), 1003);
     }
     EXPECT_EQ(failureOf(stopCapture(*stream)), -1) << "a stream that never started cannot stop";
-    arm("capture.startStream", -3802);
+    failNext("capture.startStream", -3802);
     EXPECT_EQ(failureOf(startCapture(*stream)), -3802);
     EXPECT_EQ(world.captureCounters().streamsStarted, 0);
     run(startCapture(*stream));
-    arm("capture.stopStream", 1004);
+    failNext("capture.stopStream", 1004);
     EXPECT_EQ(failureOf(stopCapture(*stream)), 1004);
 }
 
@@ -202,7 +196,7 @@ TEST_F(ScreenCaptureKitTest, PreflightAnswersWhetherCaptureIsAllowedWithoutPromp
     EXPECT_FALSE(kit.preflightScreenCaptureAccess());
     EXPECT_EQ(world.captureCounters().accessPrompts, 0);
     world.setScreenCaptureAllowed(true);
-    arm("capture.preflight", 1004);
+    failNext("capture.preflight", 1004);
     EXPECT_FALSE(kit.preflightScreenCaptureAccess()) << "a failed call answers no";
 }
 

@@ -38,13 +38,7 @@ protected:
     }
 
     void arm(const std::string& call, sim::FaultKind kind, std::int64_t target = 0, int times = 1) {
-        sim::Fault fault;
-        fault.call = call;
-        fault.kind = kind;
-        fault.errorCode = 1004;
-        fault.target = target;
-        fault.times = times;
-        world.faults().arm(fault);
+        world.faults().arm({.call = call, .kind = kind, .errorCode = 1004, .target = target, .times = times});
     }
 };
 

@@ -1,9 +1,9 @@
 #include "Platform/Security/CodeLocation.h"
 #include "Platform/Security/ExecutableTeamIdentifier.h"
 #include "Platform/Security/TeamIdentifier.h"
+#include "tests/Support/TemporaryFolder.h"
 
 #include <elf.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -35,19 +35,14 @@ std::vector<char> contentsOf(const fs::path& file) {
 // Files written for one test, removed with it.
 class ScratchFiles {
 public:
-    ScratchFiles() : directory_(fs::temp_directory_path() / ("vell-team-test-" + std::to_string(::getpid()))) {
-        fs::create_directories(directory_);
-    }
-    ~ScratchFiles() { fs::remove_all(directory_); }
-
     fs::path write(const std::string& name, const std::vector<char>& bytes) const {
-        const auto file = directory_ / name;
+        const auto file = folder_.path() / name;
         std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return file;
     }
 
 private:
-    fs::path directory_;
+    test::TemporaryFolder folder_{"team-test"};
 };
 
 template <class T>

@@ -1,13 +1,14 @@
 #include "Platform/Accessibility/SimulatedAccessibility.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/WindowServer/SimulatedWindowServer.h"
-#include "Platform/WindowServer/WindowDescriptionKeys.h"
 #include "Platform/Workspace/SimulatedWorkspace.h"
 #include "Shared/Lorvick/LorvickPlatform.h"
 #include "Shared/Lorvick/Observer.h"
 #include "Shared/Lorvick/UIElement.h"
 #include "Simulator/Link/SocketLink.h"
+#include "tests/Platform/WindowServer/StatusItemWindows.h"
 #include "tests/Shared/Lorvick/LorvickFixture.h"
+#include "tests/Simulator/LinkWait.h"
 #include "tests/Simulator/SimulatorProcess.h"
 #include "tests/Support/VirtualTimeFixture.h"
 
@@ -24,8 +25,7 @@ namespace {
 class LorvickOverSocketTest : public vell::test::VirtualTimeFixture {
 protected:
     sim::test::SimulatorProcess simulator;
-    std::unique_ptr<sim::SocketLink> link = sim::SocketLink::connect(
-        simulator.socket(), &loop, sim::ProcessIdentity::current("com.dravik.Vell", "Vell", ActivationPolicy::accessory));
+    std::unique_ptr<sim::SocketLink> link = simulator.connectAsVell(&loop);
     SimulatedAccessibility accessibility{*link};
     SimulatedWorkspace workspace{*link};
     SimulatedWindowServer windowServer{*link};
@@ -40,29 +40,13 @@ protected:
     }
     // The frames of the status-item windows by their titles, as the window server lists them.
     std::map<std::string, Rect> itemWindows() {
-        std::vector<WindowID> list(256);
-        std::int32_t count = 0;
-        windowServer.getProcessMenuBarWindowList(list, count);
-        list.resize(static_cast<std::size_t>(count));
         std::map<std::string, Rect> frames;
-        for (const auto& description : windowServer.windowListCreateDescriptionFromArray(list)) {
-            if (description.at(kCGWindowLayer) != windowLevels::status) continue;
+        for (const auto& description : vell::test::statusItemWindowDescriptions(windowServer)) {
             const auto& bounds = description.at(kCGWindowBounds);
             frames[description.at(kCGWindowName).get<std::string>()] =
                 makeRect(bounds.at("X"), bounds.at("Y"), bounds.at("Width"), bounds.at("Height"));
         }
         return frames;
-    }
-    // The other side is a real process: runs this process's loop, where pushes arrive, until the condition
-    // holds, waiting in real time within a generous limit.
-    bool runUntil(const std::function<bool()>& condition) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > limit) return false;
-            loop.runOnce(false);
-            link->call("cursor.isVisible");  // a round trip: whatever the server pushed before it has arrived
-        }
-        return true;
     }
 };
 
@@ -107,7 +91,7 @@ TEST_F(LorvickOverSocketTest, NotificationsTravelFromTheSimulatorToTheObserversL
     });
     observer->addNotification(AXNotification::applicationActivated, *UIElement::forProcessID(weather));
     ASSERT_TRUE(link->call("workspace.activate", {{"pid", weather}}).ok());
-    EXPECT_TRUE(runUntil([&] { return !received.empty(); }));
+    EXPECT_TRUE(sim::test::runUntilOverLink(loop, *link, [&] { return !received.empty(); }));
     EXPECT_THAT(received, testing::ElementsAre(AXNotification::applicationActivated));
 }
 

@@ -33,12 +33,8 @@ std::vector<std::string> WindowServerFixture::logged(const std::string& category
 }
 
 void WindowServerFixture::arm(const std::string& call, sim::FaultKind kind, std::int64_t target) {
-    sim::Fault fault;
-    fault.call = std::string(kPrefix) + call;
-    fault.kind = kind;
-    fault.errorCode = kInjectedError;
-    fault.target = target;
-    world.faults().arm(fault);
+    world.faults().arm(
+        {.call = std::string(kPrefix) + call, .kind = kind, .errorCode = kInjectedError, .target = target});
 }
 
 void WindowServerFixture::script(const std::string& call, std::deque<std::optional<sim::Reply>> replies) {

@@ -130,7 +130,7 @@ TEST_F(CaptureBelowWindowTest, NoCompleteFrameWithinFiveSecondsTimesOutAndStopsT
 }
 
 TEST_F(CaptureBelowWindowTest, AFailedStopChangesNothing) {
-    arm("capture.stopStream");
+    failNext("capture.stopStream", 1004);
     EXPECT_TRUE(capture(0, itemArea));
 }
 
@@ -142,7 +142,7 @@ TEST_F(CaptureBelowWindowTest, PlatformFailuresBeforeTheFrameAreThrown) {
     for (const Case& failing :
          {Case{"capture.shareableContent", 0}, Case{"capture.addStreamOutput", 0}, Case{"capture.startStream", 0}}) {
         time.advance(1s);  // past the snapshot's reuse
-        arm(failing.call, 1003);
+        failNext(failing.call, 1003);
         auto handle = startCapture(0, itemArea);
         ASSERT_TRUE(handle.isFinished()) << failing.call;
         try {

@@ -23,14 +23,6 @@ protected:
 
     WindowID windowNumberOf(sim::StatusItemID item) const { return windowOf(item).number; }
 
-    void arm(const std::string& call, std::int32_t code = 1004, int times = 1) {
-        sim::Fault fault;
-        fault.call = call;
-        fault.errorCode = code;
-        fault.times = times;
-        world.faults().arm(fault);
-    }
-
     std::vector<std::string> messages(const std::string& category) const { return logs.messages(category); }
     const sim::CaptureCounters& counters() const { return world.captureCounters(); }
 };

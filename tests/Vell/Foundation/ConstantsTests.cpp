@@ -1,12 +1,10 @@
 #include "Vell/Foundation/Constants.h"
 
-#include "tests/Support/SystemLogRecorder.h"
+#include "tests/Support/BuildTree.h"
 #include "tests/Support/ResourceBundle.h"
+#include "tests/Support/SystemLogRecorder.h"
 
 #include <gmock/gmock.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 namespace vell {
 namespace {
@@ -94,7 +92,7 @@ TEST_F(ConstantsTest, TheRepositoryIsReadOnceForItsThreeAddresses) {
 }
 
 TEST_F(ConstantsTest, TheBuiltApplicationCarriesEveryAddressWithAValidValue) {
-    const auto app = Bundle::at(std::filesystem::path(std::getenv("VELL_BUILD_DIR")) / "Vell.app");
+    const auto app = Bundle::at(test::builtApplication());
     ASSERT_TRUE(app);
     const Constants constants(*app);
     ASSERT_TRUE(constants.repositoryURL() && constants.donateURL() && constants.launchctlExecutableURL() &&

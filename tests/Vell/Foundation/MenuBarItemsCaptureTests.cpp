@@ -5,10 +5,10 @@
 #include "Vell/Foundation/ImageTransparency.h"
 #include "Vell/Foundation/WindowCapture.h"
 #include "tests/Simulator/WorldFixture.h"
+#include "tests/Support/BuildTree.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace vell {
@@ -37,7 +37,7 @@ protected:
     }
 
     static fs::path outputFolder() {
-        const fs::path folder = fs::path(std::getenv("VELL_BUILD_DIR")) / "test-output" / "menu-bar-items";
+        const fs::path folder = test::buildTree() / "test-output" / "menu-bar-items";
         fs::create_directories(folder);
         return folder;
     }

@@ -83,14 +83,6 @@ protected:
         return found;
     }
 
-    void failNext(const std::string& call, std::int32_t errorCode = 1000) {
-        sim::Fault fault;
-        fault.call = call;
-        fault.errorCode = errorCode;
-        std::lock_guard lock(world.mutex());
-        world.faults().arm(fault);
-    }
-
     bool pointerVisible() { return simulatedCursor.isVisible(); }
 
     static std::int64_t hideCount() {
@@ -232,7 +224,7 @@ TEST_F(MouseHelpersTest, AFailedShowIsRetriedByAWatchdogThatFiresWithinASecond) 
     for (const auto& testCase : cases) {
         MouseHelpers::hideCursor(testCase.watchdogTime);
         time.advance(500ms);
-        failNext("cursor.show");
+        failNext("cursor.show", 1000);
         MouseHelpers::showCursor();
         EXPECT_EQ(lines().back(), error("CGDisplayShowCursor failed with error code 1000, watchdog kept armed"));
         EXPECT_FALSE(pointerVisible());
@@ -262,7 +254,7 @@ TEST_F(MouseHelpersTest, AFailedForcedShowIsRetriedUntilItSucceeds) {
 // ours, and the pointer hidden after every show had been made.
 TEST_F(MouseHelpersTest, AHideWhileAFailedShowAwaitsItsRetryDoesNotHideThePointerTwice) {
     MouseHelpers::hideCursor();
-    failNext("cursor.show");
+    failNext("cursor.show", 1000);
     MouseHelpers::showCursor();
     MouseHelpers::hideCursor();
     MouseHelpers::showCursor();
@@ -338,7 +330,7 @@ TEST_F(MouseHelpersWarpTest, MovesThePointerAndFallsBackToAMouseMovedEvent) {
         simulatedCursor.warp({10, 10});
         moves.clear();
         const auto linesBefore = lines().size();
-        for (const auto& call : testCase.failingCalls) failNext(call);
+        for (const auto& call : testCase.failingCalls) failNext(call, 1000);
 
         const Point target{x += 50, 300};
         MouseHelpers::warpCursor(target);

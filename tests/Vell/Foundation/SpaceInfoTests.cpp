@@ -2,13 +2,13 @@
 
 #include "Platform/WindowServer/SimulatedWindowServer.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Support/BuildTree.h"
 #include "tests/Support/ResourceBundle.h"
 #include "tests/Support/TemporaryHome.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <fstream>
 
 namespace vell {
@@ -63,10 +63,7 @@ TEST_F(SpaceInfoTest, ASpaceTheWindowServerDoesNotListIsTheCurrentSpace) {
     EXPECT_EQ(labelOf(unlisted, false), "Current Space");
     EXPECT_EQ(labelOf(unlisted, true), "Current Space");
 
-    sim::Fault fault;
-    fault.call = "windowServer.copyManagedDisplaySpaces";
-    fault.kind = sim::FaultKind::missingValue;
-    world.faults().arm(fault);
+    world.faults().arm({.call = "windowServer.copyManagedDisplaySpaces", .kind = sim::FaultKind::missingValue});
     EXPECT_EQ(labelOf(firstDesktop, false), "Current Space") << "nothing is listed when the list cannot be read";
 }
 
@@ -96,8 +93,7 @@ TEST(SpaceInfoRecordTest, EqualAndHashedByIdentifierAndKind) {
 }
 
 TEST(SpaceInfoRecordTest, TheApplicationsCatalogueCarriesTheLabelsForTranslators) {
-    const std::string app = std::string(std::getenv("VELL_BUILD_DIR")) + "/Vell.app";
-    std::ifstream file(app + "/Contents/Resources/Localizable.xcstrings");
+    std::ifstream file(test::builtApplication() / "Contents/Resources/Localizable.xcstrings");
     const auto catalogue = nlohmann::json::parse(file);
     const auto& strings = catalogue.at("strings");
     EXPECT_EQ(strings.at("Desktop %lld").at("comment"),

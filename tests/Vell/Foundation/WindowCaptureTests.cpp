@@ -94,7 +94,7 @@ TEST_F(WindowCaptureTest, ConcurrentCapturesShareOneFetchAndItsFailure) {
     EXPECT_EQ(counters().contentFetches, 1);
 
     time.advance(1s);
-    arm("capture.shareableContent", 1003);
+    failNext("capture.shareableContent", 1003);
     auto failedFirst = startCapture(right);
     auto failedSecond = startCapture(left);
     time.runUntilIdle();
@@ -167,7 +167,7 @@ TEST_F(WindowCaptureTest, RefusesRectanglesThatCannotBeCaptured) {
 }
 
 TEST_F(WindowCaptureTest, AFailedScreenshotGivesNoImage) {
-    arm("capture.screenshot", 1004);
+    failNext("capture.screenshot", 1004);
     EXPECT_FALSE(capture({windowNumberOf(right)}));
     EXPECT_THAT(messages("Bridging").back(),
                 StartsWith("captureWindowsImageSCK: SCScreenshotManager.captureImage failed: "));
