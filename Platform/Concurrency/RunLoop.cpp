@@ -1,5 +1,7 @@
 #include "Platform/Concurrency/RunLoop.h"
 
+#include "Platform/Files/LastError.h"
+
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/timerfd.h>
@@ -8,8 +10,6 @@
 #include <array>
 #include <atomic>
 #include <cassert>
-#include <cerrno>
-#include <system_error>
 
 namespace vell {
 
@@ -24,7 +24,7 @@ constexpr std::uint64_t kTimerKey = 1;
 constexpr WatchId kFirstWatchId = 16;
 
 int checked(int result, const char* what) {
-    if (result < 0) throw std::system_error(errno, std::generic_category(), what);
+    if (result < 0) throwLastError(what);
     return result;
 }
 

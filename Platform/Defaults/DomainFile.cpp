@@ -3,15 +3,15 @@
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Defaults/AtomicFile.h"
 #include "Platform/Defaults/DefaultsLog.h"
-#include "Platform/Files/OwnedFd.h"
 #include "Platform/Defaults/PlistCoding.h"
+#include "Platform/Files/LastError.h"
+#include "Platform/Files/OwnedFd.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <system_error>
 
 namespace vell {
 
@@ -102,7 +102,7 @@ DomainFile::Contents DomainFile::save(const PlistDictionary& values) const {
 
 void DomainFile::remove() const {
     if (::unlink(path_.c_str()) != 0 && errno != ENOENT) {
-        throw std::system_error(errno, std::generic_category(), "cannot delete " + path_.string());
+        throwLastError("cannot delete " + path_.string());
     }
 }
 

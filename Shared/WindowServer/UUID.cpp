@@ -1,12 +1,12 @@
 #include "Shared/WindowServer/UUID.h"
 
+#include "Platform/Files/LastError.h"
 #include "Shared/WindowServer/HashCombine.h"
 
 #include <sys/random.h>
 
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 
 namespace vell {
 
@@ -30,7 +30,7 @@ void fillRandomly(std::array<std::uint8_t, 16>& bytes) {
         const ssize_t count = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
         if (count < 0) {
             if (errno == EINTR) continue;
-            throw std::system_error(errno, std::generic_category(), "getrandom");
+            throwLastError("getrandom");
         }
         filled += static_cast<std::size_t>(count);
     }

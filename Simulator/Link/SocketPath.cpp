@@ -1,5 +1,7 @@
 #include "Simulator/Link/SocketPath.h"
 
+#include "Platform/Files/LastError.h"
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +11,6 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
 namespace vell::sim {
 
@@ -32,12 +33,12 @@ std::filesystem::path simulatorSocketPath() {
 void prepareSocketDirectory(const std::filesystem::path& socket) {
     const std::filesystem::path directory = socket.parent_path().empty() ? "." : socket.parent_path();
     if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
-        throw std::system_error(errno, std::generic_category(), "cannot make " + directory.string());
+        throwLastError("cannot make " + directory.string());
     }
     if (directory != runtimeDirectory()) return;
     struct stat status {};
     if (stat(directory.c_str(), &status) != 0) {
-        throw std::system_error(errno, std::generic_category(), "cannot examine " + directory.string());
+        throwLastError("cannot examine " + directory.string());
     }
     if (status.st_uid != getuid() || (status.st_mode & 0077) != 0) {
         throw std::runtime_error(directory.string() + " must belong to this user with mode 0700");

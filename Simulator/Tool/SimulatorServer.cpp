@@ -1,5 +1,6 @@
 #include "Simulator/Tool/SimulatorServer.h"
 
+#include "Platform/Files/LastError.h"
 #include "Simulator/Link/SocketPath.h"
 
 #include <sys/socket.h>
@@ -8,7 +9,6 @@
 
 #include <cerrno>
 #include <stdexcept>
-#include <system_error>
 #include <vector>
 
 namespace vell::sim {
@@ -33,7 +33,7 @@ bool someoneAnswersAt(const std::filesystem::path& path) {
 }
 
 void check(int result, const std::string& what) {
-    if (result < 0) throw std::system_error(errno, std::generic_category(), what);
+    if (result < 0) throwLastError(what);
 }
 
 }  // namespace
