@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace vell {
 
@@ -131,9 +130,7 @@ Task<MenuBarItem::EnumerationSnapshot> getMenuBarItemsResolved(std::vector<Windo
     for (std::size_t i = 0; i < windows.size(); ++i) {
         snapshot.items.emplace_back(windows[i], own[i] ? std::optional<ProcessID>(ownPID) : entries[i]);
     }
-    std::unordered_set<WindowID> restored;
-    for (const auto& [windowID, seed] : snapshot.appliedSourcePIDSeeds) restored.insert(windowID);
-    propagateSourcePIDs(snapshot.items, windows, restored);
+    propagateSourcePIDs(snapshot.items, windows, snapshot.appliedSourcePIDSeeds);
 
     snapshot.windowsByID = windowTable(windows);
     MenuBarItem::assignInstanceIndices(snapshot.items, snapshot.windowsByID);

@@ -29,10 +29,10 @@ struct Donors {
 
 // Items with a source process the service (or the application itself) vouched for: seeded ones only hold
 // provisionally, so they neither count nor lend their titles.
-Donors collectDonors(std::span<const MenuBarItem> items, const std::unordered_set<WindowID>& restoredWindowIDs) {
+Donors collectDonors(std::span<const MenuBarItem> items, const SourcePIDSeedsByWindow& restoredSeeds) {
     Donors donors;
     for (const auto& item : items) {
-        if (!item.sourcePID || restoredWindowIDs.contains(item.windowID)) continue;
+        if (!item.sourcePID || restoredSeeds.contains(item.windowID)) continue;
         ++donors.itemCounts[*item.sourcePID];
         if (!item.title) continue;
         const auto [entry, added] = donors.titles.try_emplace(*item.title, ResolvedPID{*item.sourcePID});
@@ -44,11 +44,11 @@ Donors collectDonors(std::span<const MenuBarItem> items, const std::unordered_se
 }  // namespace
 
 void propagateSourcePIDs(std::vector<MenuBarItem>& items, std::span<const WindowInfo> windows,
-                         const std::unordered_set<WindowID>& restoredWindowIDs) {
+                         const SourcePIDSeedsByWindow& restoredSeeds) {
     const auto isCandidate = [](const MenuBarItem& item) { return !item.sourcePID && !item.tag.isControlItem(); };
     if (std::none_of(items.begin(), items.end(), isCandidate)) return;
 
-    const Donors donors = collectDonors(items, restoredWindowIDs);
+    const Donors donors = collectDonors(items, restoredSeeds);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const MenuBarItem& candidate = items[i];
         if (!isCandidate(candidate) || !candidate.title) continue;
