@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace vell {
+
+// The three sections of the menu bar, from right to left. Their raw texts key the saved layouts' section orders.
+enum class MenuBarSectionName { visible, hidden, alwaysHidden };
+
+namespace detail {
+inline constexpr std::array<std::string_view, 3> kMenuBarSectionRawValues = {"visible", "hidden", "alwaysHidden"};
+}
+
+constexpr std::string_view rawValue(MenuBarSectionName name) {
+    return detail::kMenuBarSectionRawValues[static_cast<std::size_t>(name)];
+}
+
+// The section whose raw text is exactly `text`; none for any other text, however close.
+constexpr std::optional<MenuBarSectionName> menuBarSectionName(std::string_view text) {
+    for (std::size_t index = 0; index < detail::kMenuBarSectionRawValues.size(); ++index) {
+        if (detail::kMenuBarSectionRawValues[index] == text) return static_cast<MenuBarSectionName>(index);
+    }
+    return std::nullopt;
+}
+
+}  // namespace vell
