@@ -8,16 +8,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Scheduling and cancelling a timer: what every debounce and time-out pays on each event.
-void BM_TimerScheduleAndCancel(benchmark::State& state) {
-    RunLoop loop;
-    for (auto _ : state) {
-        const auto timer = loop.postAfter(10s, [] {});
-        loop.cancel(timer);
-    }
-}
-BENCHMARK(BM_TimerScheduleAndCancel);
-
 // Timers that actually fire, in deadline order, on the real clock.
 void BM_TimersFire(benchmark::State& state) {
     RunLoop loop;
@@ -51,16 +41,6 @@ void BM_TaskSwitch(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * depth);
 }
 BENCHMARK(BM_TaskSwitch)->Arg(1000);
-
-// A posted job from another thread: the cost of a hop onto a loop.
-void BM_PostAndRun(benchmark::State& state) {
-    RunLoop loop;
-    for (auto _ : state) {
-        loop.post([] {});
-        loop.runOnce(false);
-    }
-}
-BENCHMARK(BM_PostAndRun);
 
 }  // namespace
 }  // namespace vell

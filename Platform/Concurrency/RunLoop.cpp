@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cassert>
+#include <limits>
 
 namespace vell {
 
@@ -50,23 +51,34 @@ FdEvents fromEpollEvents(std::uint32_t events) {
     return result;
 }
 
-void drain(int fd) {
-    std::uint64_t value = 0;
-    while (read(fd, &value, sizeof value) > 0) {
-    }
-}
-
 bool virtualTimeActive() { return currentTimeSource().isVirtual(); }
+
+constexpr auto kNoDeadline = std::numeric_limits<ContinuousInstant::rep>::max();
 
 }  // namespace
 
-RunLoop::RunLoop() : owner_(std::this_thread::get_id()) {
+// Marks the owning thread as inside a run function: other threads need not wake it, it looks at its queues before
+// it blocks. On the way out the loop prepares for whoever blocks next.
+class RunLoop::AwakeScope {
+public:
+    explicit AwakeScope(RunLoop& loop) : loop_(loop) { loop_.awake_.store(true, std::memory_order_relaxed); }
+    ~AwakeScope() { loop_.leaveRunning(); }
+    AwakeScope(const AwakeScope&) = delete;
+    AwakeScope& operator=(const AwakeScope&) = delete;
+
+private:
+    RunLoop& loop_;
+};
+
+RunLoop::RunLoop() : owner_(std::this_thread::get_id()), earliestDeadline_(kNoDeadline) {
     assert(tCurrentLoop == nullptr && "one run loop per thread");
     epollFd_ = checked(epoll_create1(EPOLL_CLOEXEC), "epoll_create1");
-    wakeFd_ = checked(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC), "eventfd");
+    // Both stay readable once they are: edge-triggered, a wake-up re-registers the eventfd (see signalWake) and a
+    // timer is re-armed, so neither is ever read.
+    wakeFd_ = checked(eventfd(1, EFD_NONBLOCK | EFD_CLOEXEC), "eventfd");
     timerFd_ = checked(timerfd_create(CLOCK_BOOTTIME, TFD_NONBLOCK | TFD_CLOEXEC), "timerfd_create");
-    addToEpoll(epollFd_, wakeFd_, EPOLLIN, kWakeKey);
-    addToEpoll(epollFd_, timerFd_, EPOLLIN, kTimerKey);
+    addToEpoll(epollFd_, wakeFd_, EPOLLIN | EPOLLET, kWakeKey);
+    addToEpoll(epollFd_, timerFd_, EPOLLIN | EPOLLET, kTimerKey);
     nextWatchId_ = kFirstWatchId;
     tCurrentLoop = this;
     joinVirtualTime();
@@ -78,6 +90,7 @@ RunLoop::~RunLoop() {
     gMainLoop.compare_exchange_strong(self, nullptr);
     if (tCurrentLoop == this) tCurrentLoop = nullptr;
     std::lock_guard lock(mutex_);  // waits out any other thread still posting or stopping
+    while (signalsInFlight_.load(std::memory_order_acquire) != 0) std::this_thread::yield();
     close(timerFd_);
     close(wakeFd_);
     close(epollFd_);
@@ -96,63 +109,118 @@ bool RunLoop::hasMain() { return gMainLoop.load(std::memory_order_acquire) != nu
 void RunLoop::makeMain() { gMainLoop.store(this, std::memory_order_release); }
 
 void RunLoop::enqueue(Job job, TaskPriority) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     ready_.push_back(std::move(job));
+    jobsReady_.store(true);
     detail::noteWorkPosted();
-    // The loop's own thread is not waiting in epoll: it picks the job up before it next waits.
-    if (!isCurrent()) wakeLocked();
+    // The owning thread is not blocked: it looks at the queue before it next does.
+    if (!isCurrent()) wakeIfAsleep(lock);
 }
 
 TimerId RunLoop::postAfter(Duration delay, Job job) {
-    const auto now = ContinuousClock::now();
-    const auto deadline = now + std::max(delay, Duration::zero());
-    std::lock_guard lock(mutex_);
-    const TimerId id = nextTimerId_++;
-    const bool becomesEarliest = timers_.empty() || deadline < timers_.begin()->first;
-    timers_.emplace(deadline, Timer{id, std::move(job)});
-    timerDeadlines_.emplace(id, deadline);
+    const auto deadline = ContinuousClock::now() + std::max(delay, Duration::zero());
+    std::unique_lock lock(mutex_);
+    const bool becomesEarliest = deadline.time_since_epoch().count() < earliestDeadline_.load(std::memory_order_relaxed);
+    const TimerId id = timers_.add(deadline, std::move(job));
     detail::noteWorkPosted();
-    if (becomesEarliest) armTimerLocked();
-    // A loop waiting in epoll sees new timers through its timerfd, except in virtual time, where nothing is
-    // armed: a timer due at once then needs a wake-up like a post.
-    if (deadline <= now && !isCurrent()) wakeLocked();
+    if (becomesEarliest) {
+        publishEarliestLocked();
+        // A sleeping loop's kernel timer may be armed later than this (or, in virtual time, not at all).
+        if (!isCurrent()) wakeIfAsleep(lock);
+    }
     return id;
 }
 
+// A later earliest deadline leaves the kernel timer alone: at worst the loop wakes early once, and arms it again.
 void RunLoop::cancel(TimerId timer) {
     Job cancelled;  // destroyed after the lock is released: its captures may post to this loop
     std::lock_guard lock(mutex_);
-    const auto found = timerDeadlines_.find(timer);
-    if (found == timerDeadlines_.end()) return;
-    auto [first, last] = timers_.equal_range(found->second);
-    for (auto it = first; it != last; ++it) {
-        if (it->second.id == timer) {
-            const bool wasEarliest = it == timers_.begin();
-            cancelled = std::move(it->second.job);
-            timers_.erase(it);
-            if (wasEarliest) armTimerLocked();  // don't wake up later for a timer that is gone
-            break;
-        }
-    }
-    timerDeadlines_.erase(found);
+    cancelled = timers_.remove(timer);
+    if (cancelled) publishEarliestLocked();
 }
 
-void RunLoop::armTimerLocked() {
+void RunLoop::publishEarliestLocked() {
+    const auto earliest = timers_.earliestDeadline();
+    earliestDeadline_.store(earliest ? earliest->time_since_epoch().count() : kNoDeadline);
+}
+
+// The sleep handshake. Whoever adds work stores it, then reads awake_; the loop stores awake_ = false, then looks
+// for work (hasWorkAfterSleeping). All four are sequentially consistent, so at least one side sees the other's
+// store: the loop finds the work, or the other thread wakes it.
+void RunLoop::wakeIfAsleep(std::unique_lock<std::mutex>& lock) {
+    if (!awake_.load()) signalWakeAfterUnlocking(lock);
+}
+
+bool RunLoop::hasWorkAfterSleeping() {
+    awake_.store(false);
+    return jobsReady_.load() || timerDue();
+}
+
+bool RunLoop::timerDue() const {
+    const auto earliest = earliestDeadline_.load();
+    return earliest != kNoDeadline && earliest <= ContinuousClock::now().time_since_epoch().count();
+}
+
+// Re-registering the always-readable eventfd queues one edge-triggered event; no second one is signalled before
+// the loop has taken the first.
+void RunLoop::signalWake() {
+    if (wakePending_.exchange(true)) return;
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLET;
+    event.data.u64 = kWakeKey;
+    epoll_ctl(epollFd_, EPOLL_CTL_MOD, wakeFd_, &event);
+}
+
+// Signals after unlocking, so the woken loop does not find the lock still held. The count, raised under the lock,
+// lets the destructor (which takes the lock) wait for the signal before it closes the descriptors.
+void RunLoop::signalWakeAfterUnlocking(std::unique_lock<std::mutex>& lock) {
+    signalsInFlight_.fetch_add(1, std::memory_order_relaxed);
+    lock.unlock();
+    signalWake();
+    signalsInFlight_.fetch_sub(1, std::memory_order_release);
+}
+
+// About to block: from here on other threads wake the loop. Returns false, staying awake, when work came first.
+bool RunLoop::commitToWait() {
+    if (hasWorkAfterSleeping()) {
+        awake_.store(true, std::memory_order_relaxed);
+        return false;
+    }
+    armKernelTimer();
+    return true;
+}
+
+// Leaving a run function: the thread may block next in whoever drives the loop, so the descriptor must show work
+// that is left, and the kernel timer the earliest deadline.
+void RunLoop::leaveRunning() {
+    if (hasWorkAfterSleeping()) signalWake();
+    armKernelTimer();
+}
+
+// An armed deadline no later than the earliest one wakes the loop in time; it is only ever moved earlier.
+// Virtual time drives every timer itself, so nothing is armed while it is on.
+void RunLoop::armKernelTimer() {
+    if (virtualTimeActive()) {
+        if (armedDeadline_) setKernelTimer(std::nullopt);
+        return;
+    }
+    const auto earliest = earliestDeadline_.load(std::memory_order_relaxed);
+    if (earliest == kNoDeadline) return;
+    if (armedDeadline_ && armedDeadline_->time_since_epoch().count() <= earliest) return;
+    setKernelTimer(ContinuousInstant(Duration(earliest)));
+}
+
+void RunLoop::setKernelTimer(std::optional<ContinuousInstant> deadline) {
     itimerspec setting{};
-    if (!timers_.empty() && !virtualTimeActive()) {
-        const auto deadline = timers_.begin()->first.time_since_epoch();
-        const auto secs = std::chrono::duration_cast<std::chrono::seconds>(deadline);
+    if (deadline) {
+        const auto since = deadline->time_since_epoch();
+        const auto secs = std::chrono::duration_cast<std::chrono::seconds>(since);
         setting.it_value.tv_sec = secs.count();
-        setting.it_value.tv_nsec = (deadline - secs).count();
+        setting.it_value.tv_nsec = (since - secs).count();
         if (setting.it_value.tv_sec == 0 && setting.it_value.tv_nsec == 0) setting.it_value.tv_nsec = 1;
     }
     timerfd_settime(timerFd_, TFD_TIMER_ABSTIME, &setting, nullptr);
-}
-
-// Called with the mutex held, so the destructor (which takes it) never closes the descriptor under a writer.
-void RunLoop::wakeLocked() {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] auto written = write(wakeFd_, &one, sizeof one);
+    armedDeadline_ = deadline;
 }
 
 WatchId RunLoop::watch(int fd, FdEvents events, std::function<void(FdEvents)> handler) {
@@ -171,25 +239,54 @@ void RunLoop::unwatch(WatchId watch) {
     watches_.erase(found);
 }
 
-// Marks the loop busy in the same critical section that takes the job, so virtual time never sees a
-// moment where the job has left the queue but is not yet running.
-std::optional<Job> RunLoop::takeReadyJob() {
-    std::lock_guard lock(mutex_);
-    if (ready_.empty()) return std::nullopt;
-    Job job = std::move(ready_.front());
-    ready_.pop_front();
-    running_ = true;
-    return job;
+// Only the jobs queued before we started: a job that keeps re-posting itself must not starve timers and
+// descriptors. They are taken in one go, and the loop marked busy in the same critical section, so virtual time
+// never sees a moment where a job has left the queue but is not yet running.
+bool RunLoop::runReadyJobs() {
+    if (!jobsReady_.load(std::memory_order_relaxed)) return false;
+    std::vector<Job> batch;
+    batch.swap(spareBatch_);
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(ready_);
+        jobsReady_.store(false, std::memory_order_relaxed);
+        running_.store(true, std::memory_order_relaxed);
+    }
+    CurrentScope scope(this);
+    std::size_t ran = 0;
+    try {
+        while (ran < batch.size()) {
+            Job job = std::move(batch[ran++]);
+            job();  // its captures go with it, before the next job runs
+        }
+    } catch (...) {
+        finishBatch(batch, ran);
+        throw;
+    }
+    finishBatch(batch, ran);
+    return true;
 }
 
-std::optional<Job> RunLoop::takeDueTimer() {
+// The jobs after one that threw run on the next pass, first, as they would have.
+void RunLoop::finishBatch(std::vector<Job>& batch, std::size_t ran) {
+    if (ran < batch.size()) {
+        std::lock_guard lock(mutex_);
+        ready_.insert(ready_.begin(), std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(ran)),
+                      std::make_move_iterator(batch.end()));
+        jobsReady_.store(true, std::memory_order_relaxed);
+    }
+    batch.clear();
+    if (spareBatch_.capacity() < batch.capacity()) spareBatch_.swap(batch);
+    running_.store(false, std::memory_order_release);
+}
+
+std::optional<Job> RunLoop::takeDueTimer(ContinuousInstant now) {
+    if (earliestDeadline_.load(std::memory_order_relaxed) > now.time_since_epoch().count()) return std::nullopt;
     std::lock_guard lock(mutex_);
-    if (timers_.empty() || timers_.begin()->first > ContinuousClock::now()) return std::nullopt;
-    auto first = timers_.begin();
-    Job job = std::move(first->second.job);
-    timerDeadlines_.erase(first->second.id);
-    timers_.erase(first);
-    running_ = true;
+    auto job = timers_.takeDue(now);
+    if (!job) return std::nullopt;
+    publishEarliestLocked();
+    running_.store(true, std::memory_order_relaxed);
     return job;
 }
 
@@ -199,58 +296,45 @@ void RunLoop::runTakenJob(Job job) {
         job();
         job = nullptr;  // captures go before the loop counts as idle again
     }
-    std::lock_guard lock(mutex_);
-    running_ = false;
+    running_.store(false, std::memory_order_release);
 }
 
-bool RunLoop::runReadyJobs() {
-    // Only the jobs queued before we started: a job that keeps re-posting itself must not starve timers
-    // and descriptors.
-    std::size_t count = 0;
-    {
-        std::lock_guard lock(mutex_);
-        count = ready_.size();
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        auto job = takeReadyJob();
-        if (!job) break;
-        runTakenJob(std::move(*job));
-    }
-    return count > 0;
-}
-
+// One look at the clock per batch: a timer that falls due while the batch runs waits for the next pass.
 bool RunLoop::runDueTimers() {
+    if (earliestDeadline_.load(std::memory_order_relaxed) == kNoDeadline) return false;
+    const auto now = ContinuousClock::now();
     bool ran = false;
-    while (auto job = takeDueTimer()) {
+    while (auto job = takeDueTimer(now)) {
         runTakenJob(std::move(*job));
         ran = true;
-    }
-    if (ran) {
-        // Once per batch: re-arming for every timer makes the kernel expire each past deadline on its own.
-        std::lock_guard lock(mutex_);
-        armTimerLocked();
     }
     return ran;
 }
 
-bool RunLoop::dispatchDescriptors(int timeoutMs) {
+// Without watches, epoll can only hold the loop's own wake-up and timer events, and those only when one was
+// signalled or the armed deadline has passed.
+bool RunLoop::descriptorEventsMayBeWaiting() const {
+    return !watches_.empty() || wakePending_.load(std::memory_order_relaxed) ||
+           (armedDeadline_ && *armedDeadline_ <= ContinuousClock::now());
+}
+
+bool RunLoop::dispatchDescriptors(bool wait) {
+    const bool block = wait && commitToWait();
+    if (!block && !descriptorEventsMayBeWaiting()) return false;
     std::array<epoll_event, 32> events{};
-    int count = epoll_wait(epollFd_, events.data(), static_cast<int>(events.size()), timeoutMs);
-    if (count < 0) return false;  // EINTR: the caller simply looks again
+    const int count = epoll_wait(epollFd_, events.data(), static_cast<int>(events.size()), block ? -1 : 0);
+    if (block) awake_.store(true, std::memory_order_relaxed);
     bool ran = false;
     for (int i = 0; i < count; ++i) {
-        const auto key = events[static_cast<std::size_t>(i)].data.u64;
-        if (key == kWakeKey) {
-            drain(wakeFd_);
-        } else if (key == kTimerKey) {
-            drain(timerFd_);
-        } else if (auto found = watches_.find(key); found != watches_.end()) {
+        const auto& event = events[static_cast<std::size_t>(i)];
+        if (event.data.u64 == kWakeKey) {
+            wakePending_.store(false);  // before the queue is looked at again: a later post signals anew
+        } else if (event.data.u64 == kTimerKey) {
+            armedDeadline_.reset();
+        } else if (auto found = watches_.find(event.data.u64); found != watches_.end()) {
             auto handler = found->second.handler;  // the handler may unwatch itself
-            const auto fired = fromEpollEvents(events[static_cast<std::size_t>(i)].events);
-            {
-                std::lock_guard lock(mutex_);
-                running_ = true;
-            }
+            const auto fired = fromEpollEvents(event.events);
+            running_.store(true, std::memory_order_relaxed);
             runTakenJob([handler, fired] { (*handler)(fired); });
             ran = true;
         }
@@ -258,49 +342,58 @@ bool RunLoop::dispatchDescriptors(int timeoutMs) {
     return ran;
 }
 
-bool RunLoop::runOnce(bool wait) {
-    assert(std::this_thread::get_id() == owner_);
+bool RunLoop::runPass(bool wait) {
     bool ran = runReadyJobs();
     ran = runDueTimers() || ran;
-    ran = dispatchDescriptors(ran || !wait ? 0 : -1) || ran;
+    ran = dispatchDescriptors(wait && !ran) || ran;
     ran = runReadyJobs() || ran;
     ran = runDueTimers() || ran;
     return ran;
 }
 
+bool RunLoop::runOnce(bool wait) {
+    assert(std::this_thread::get_id() == owner_);
+    AwakeScope awake(*this);
+    return runPass(wait);
+}
+
 void RunLoop::run() {
+    AwakeScope awake(*this);
     while (!stopRequested_.exchange(false)) {
-        runOnce(true);
+        runPass(true);
     }
 }
 
 void RunLoop::stop() {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     stopRequested_ = true;
-    wakeLocked();
+    signalWakeAfterUnlocking(lock);
 }
 
 void RunLoop::runUntilIdle() {
-    while (runReadyJobs() || runDueTimers() || dispatchDescriptors(0)) {
+    AwakeScope awake(*this);
+    while (runReadyJobs() || runDueTimers() || dispatchDescriptors(false)) {
     }
 }
 
 bool RunLoop::isIdle(ContinuousInstant now) const {
     std::lock_guard lock(mutex_);
-    const bool runningElsewhere = running_ && std::this_thread::get_id() != owner_;
-    const bool timerDue = !timers_.empty() && timers_.begin()->first <= now;
+    const bool runningElsewhere = running_.load(std::memory_order_acquire) && std::this_thread::get_id() != owner_;
+    const auto earliest = timers_.earliestDeadline();
+    const bool timerDue = earliest && *earliest <= now;
     return ready_.empty() && !timerDue && !runningElsewhere;
 }
 
 std::optional<ContinuousInstant> RunLoop::earliestDeadline() const {
     std::lock_guard lock(mutex_);
-    if (timers_.empty()) return std::nullopt;
-    return timers_.begin()->first;
+    return timers_.earliestDeadline();
 }
 
+// Every other loop gets a wake-up: virtual time is for tests, and this needs no handshake with the clock. The owning
+// thread is the one moving time; it looks at its timers before it next blocks.
 void RunLoop::timeAdvanced() {
-    std::lock_guard lock(mutex_);
-    wakeLocked();
+    std::unique_lock lock(mutex_);
+    if (!isCurrent()) signalWakeAfterUnlocking(lock);
 }
 
 }  // namespace vell

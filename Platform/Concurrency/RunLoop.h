@@ -2,17 +2,17 @@
 
 #include "Platform/Concurrency/Executor.h"
 #include "Platform/Concurrency/TimeParticipant.h"
+#include "Platform/Concurrency/TimerQueue.h"
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace vell {
 
@@ -31,6 +31,10 @@ using WatchId = std::uint64_t;
 //
 // A loop belongs to the thread that constructs it. post, postAfter, cancel and stop are safe from any
 // thread; watch, unwatch and the run functions only from the owning thread.
+//
+// Being awake costs no system call: another thread wakes the loop only when it is blocked or about to block, and
+// the kernel timer is armed only when the loop is about to block, and only if the earliest deadline moved
+// earlier than the one armed.
 class RunLoop final : public Executor, private detail::TimeParticipant {
 public:
     RunLoop();
@@ -67,7 +71,9 @@ public:
     // Runs jobs and due timers until none is left; never waits for future timers.
     void runUntilIdle();
 
-    // Readable whenever the loop has work; lets another event loop (Qt's) drive this one.
+    // Readable whenever the loop has work; lets another event loop (Qt's) drive this one. Work the owning thread
+    // adds outside the run functions is taken up by the next of them, so the driver calls runOnce(false) before
+    // it blocks on the descriptor; each run function returns with the descriptor readable if work is left.
     int pollDescriptor() const { return epollFd_; }
 
 protected:
@@ -78,37 +84,55 @@ private:
     std::optional<ContinuousInstant> earliestDeadline() const override;
     void timeAdvanced() override;
 
-    struct Timer {
-        TimerId id;
-        Job job;
-    };
+    class AwakeScope;
     struct Watch {
         int fd;
         std::shared_ptr<std::function<void(FdEvents)>> handler;
     };
 
+    bool runPass(bool wait);
     bool runReadyJobs();
+    void finishBatch(std::vector<Job>& batch, std::size_t ran);
     bool runDueTimers();
-    std::optional<Job> takeReadyJob();
-    std::optional<Job> takeDueTimer();
+    std::optional<Job> takeDueTimer(ContinuousInstant now);
     void runTakenJob(Job job);
-    void armTimerLocked();
-    void wakeLocked();
-    bool dispatchDescriptors(int timeoutMs);
+    bool dispatchDescriptors(bool wait);
+    bool descriptorEventsMayBeWaiting() const;
+
+    bool hasWorkAfterSleeping();
+    bool timerDue() const;
+    bool commitToWait();
+    void leaveRunning();
+    void armKernelTimer();
+    void setKernelTimer(std::optional<ContinuousInstant> deadline);
+    void publishEarliestLocked();
+    void wakeIfAsleep(std::unique_lock<std::mutex>& lock);
+    void signalWake();
+    void signalWakeAfterUnlocking(std::unique_lock<std::mutex>& lock);
 
     const std::thread::id owner_;
     int epollFd_ = -1;
     int wakeFd_ = -1;
     int timerFd_ = -1;
     std::atomic<bool> stopRequested_ = false;
-    bool running_ = false;  // guarded by mutex_: a job of this loop is running
 
     mutable std::mutex mutex_;
-    std::deque<Job> ready_;
-    std::multimap<ContinuousInstant, Timer> timers_;
-    std::unordered_map<TimerId, ContinuousInstant> timerDeadlines_;
-    TimerId nextTimerId_ = 1;
+    std::vector<Job> ready_;     // guarded by mutex_
+    detail::TimerQueue timers_;  // guarded by mutex_
+    // Written under mutex_ alongside what they mirror, read without it where a stale value only delays a look.
+    std::atomic<bool> jobsReady_ = false;
+    std::atomic<ContinuousInstant::rep> earliestDeadline_;
+    std::atomic<bool> running_ = false;  // a job of this loop is running (taken under mutex_, so never unseen)
 
+    // The sleep handshake (see commitToWait): false while the owning thread may block, in the loop or in whoever
+    // drives it; a wake-up is signalled at most once until the loop has seen it.
+    std::atomic<bool> awake_ = false;
+    std::atomic<bool> wakePending_ = true;  // registering the wake descriptor queues a first event
+    std::atomic<int> signalsInFlight_ = 0;
+
+    // The owning thread's alone.
+    std::optional<ContinuousInstant> armedDeadline_;  // the kernel timer's, until it fires
+    std::vector<Job> spareBatch_;                      // keeps the ready queue's capacity between passes
     std::unordered_map<WatchId, Watch> watches_;
     WatchId nextWatchId_ = 1;
 };

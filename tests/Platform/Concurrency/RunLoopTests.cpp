@@ -3,10 +3,14 @@
 #include "tests/Support/VirtualTimeFixture.h"
 
 #include <gmock/gmock.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <future>
+#include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace vell {
@@ -60,6 +64,47 @@ TEST_F(RunLoopTest, CancelledTimerNeverRuns) {
     loop.cancel(12345);
     time.advance(10s);
     EXPECT_FALSE(fired);
+}
+
+TEST_F(RunLoopTest, TimersFireInDeadlineOrderWhicheverAreCancelled) {
+    constexpr int kTimers = 300;
+    std::vector<int> fired;
+    std::vector<std::tuple<Duration, int>> expected;
+    std::vector<TimerId> ids;
+    for (int i = 0; i < kTimers; ++i) {
+        const auto delay = std::chrono::milliseconds((i * 7919) % 97);  // scattered, with many equal deadlines
+        ids.push_back(loop.postAfter(delay, [&fired, i] { fired.push_back(i); }));
+        if (i % 3 != 0) expected.emplace_back(delay, i);
+    }
+    for (int i = 0; i < kTimers; i += 3) loop.cancel(ids[static_cast<std::size_t>(i)]);
+    std::sort(expected.begin(), expected.end());
+
+    time.advance(100ms);
+
+    std::vector<int> expectedOrder;
+    for (const auto& [delay, i] : expected) expectedOrder.push_back(i);
+    EXPECT_EQ(fired, expectedOrder);
+}
+
+TEST_F(RunLoopTest, TheIdentifierOfATimerThatRanNeverCancelsALaterOne) {
+    int fired = 0;
+    const auto first = loop.postAfter(1s, [&] { ++fired; });
+    time.advance(1s);
+    loop.postAfter(1s, [&] { ++fired; });
+    loop.cancel(first);
+    time.advance(1s);
+    EXPECT_EQ(fired, 2);
+}
+
+TEST_F(RunLoopTest, JobsQueuedAfterOneThatThrowsRunOnTheNextPass) {
+    std::vector<std::string> ran;
+    loop.post([&] { ran.push_back("first"); });
+    loop.post([] { throw std::runtime_error("job failed"); });
+    loop.post([&] { ran.push_back("after"); });
+    EXPECT_THROW(loop.runOnce(false), std::runtime_error);
+    EXPECT_THAT(ran, ElementsAre("first"));
+    loop.runOnce(false);
+    EXPECT_THAT(ran, ElementsAre("first", "after"));
 }
 
 TEST_F(RunLoopTest, CancellingATimerWhoseJobPostsWhenDestroyedDoesNotDeadlock) {
@@ -147,6 +192,120 @@ TEST(RunLoopRealTime, TimerFiresOnTheRealClock) {
     loop.postAfter(5ms, [&] { loop.stop(); });
     loop.run();
     EXPECT_GE(ContinuousClock::now() - start, 5ms);
+}
+
+// Another thread's post, timer or stop must reach a loop that is blocked or deciding to block, however the two
+// interleave. Bounded waits only turn a lost wake-up into a failure instead of a hang.
+class RunLoopWakeUpTest : public ::testing::Test {
+protected:
+    static constexpr auto kBound = std::chrono::seconds(30);
+
+    template <class T>
+    static bool arrives(std::future<T>& future) {
+        return future.wait_for(kBound) == std::future_status::ready;
+    }
+};
+
+TEST_F(RunLoopWakeUpTest, RoundTripsBetweenTwoLoopsNeverStall) {
+    constexpr int kRoundTrips = 5000;
+    LoopThread here("test.here");
+    LoopThread there("test.there");
+    std::promise<void> done;
+    std::function<void(int)> bounce = [&](int left) {
+        if (left == 0) {
+            done.set_value();
+            return;
+        }
+        auto& next = RunLoop::current() == &here.loop() ? there.loop() : here.loop();
+        next.post([&bounce, left] { bounce(left - 1); });
+    };
+    here.loop().post([&] { bounce(2 * kRoundTrips); });
+    auto finished = done.get_future();
+    EXPECT_TRUE(arrives(finished));
+}
+
+TEST_F(RunLoopWakeUpTest, PostsFromManyThreadsAsTheLoopGoesToSleepAllRun) {
+    constexpr int kThreads = 4;
+    constexpr int kPostsEach = 2000;
+    LoopThread loop("test.loop");
+    std::vector<std::thread> posters;
+    std::atomic<int> stalled = 0;
+    for (int t = 0; t < kThreads; ++t) {
+        posters.emplace_back([&] {
+            for (int i = 0; i < kPostsEach; ++i) {
+                auto ran = std::make_shared<std::promise<void>>();
+                auto future = ran->get_future();
+                loop.loop().post([ran] { ran->set_value(); });
+                if (!arrives(future)) {
+                    ++stalled;
+                    return;
+                }
+            }
+        });
+    }
+    for (auto& poster : posters) poster.join();
+    EXPECT_EQ(stalled.load(), 0);
+}
+
+TEST_F(RunLoopWakeUpTest, TimersAddedFromAnotherThreadFireOnTheRealClock) {
+    LoopThread loop("test.loop");
+    // The loop sleeps with its kernel timer armed an hour out; an earlier timer must wake it to re-arm.
+    loop.loop().postAfter(std::chrono::hours(1), [] {});
+    std::promise<void> sooner;
+    loop.loop().postAfter(1ms, [&] { sooner.set_value(); });
+    auto fired = sooner.get_future();
+    EXPECT_TRUE(arrives(fired));
+
+    // Cancelling the timer the kernel is armed for leaves the next one to fire when due.
+    std::promise<void> later;
+    const auto cancelled = loop.loop().postAfter(5ms, [] {});
+    loop.loop().postAfter(10ms, [&] { later.set_value(); });
+    loop.loop().cancel(cancelled);
+    auto laterFired = later.get_future();
+    EXPECT_TRUE(arrives(laterFired));
+}
+
+// Another event loop (Qt's) drives this one by polling its descriptor and calling runOnce(false).
+class DrivenRunLoopTest : public ::testing::Test {
+protected:
+    bool readableWithin(std::chrono::milliseconds bound) {
+        pollfd descriptor{loop.pollDescriptor(), POLLIN, 0};
+        return ::poll(&descriptor, 1, static_cast<int>(bound.count())) == 1;
+    }
+    bool readableNow() { return readableWithin(0ms); }
+
+    RunLoop loop;
+};
+
+TEST_F(DrivenRunLoopTest, DescriptorIsReadableWhileWorkWaitsAndOnlyThen) {
+    loop.runOnce(false);
+    EXPECT_FALSE(readableNow()) << "an idle loop would keep its driver spinning";
+
+    bool posted = false;
+    std::thread([&] { loop.post([&] { posted = true; }); }).join();
+    EXPECT_TRUE(readableWithin(30s));
+    loop.runOnce(false);
+    EXPECT_TRUE(posted);
+    EXPECT_FALSE(readableNow());
+
+    // A chain of jobs longer than one pass leaves work behind, and says so.
+    int depth = 0;
+    std::function<void()> chain = [&] {
+        if (++depth < 5) loop.post(chain);
+    };
+    loop.post(chain);
+    loop.runOnce(false);
+    EXPECT_TRUE(readableNow());
+    while (readableNow()) loop.runOnce(false);
+    EXPECT_EQ(depth, 5);
+
+    bool fired = false;
+    loop.postAfter(1ms, [&] { fired = true; });
+    loop.runOnce(false);
+    EXPECT_TRUE(readableWithin(30s)) << "the timer was never armed";
+    loop.runOnce(false);
+    EXPECT_TRUE(fired);
+    EXPECT_FALSE(readableNow());
 }
 
 }  // namespace

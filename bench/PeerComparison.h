@@ -1,0 +1,52 @@
+#pragma once
+
+#include "bench/ComparedLoop.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace vell::bench {
+
+// Measures every operation on the run loop and on its peers in alternating rounds (each round runs each loop once,
+// in a rotated order), so that a noisy machine slows them alike; then reports the median of the rounds.
+class PeerComparison {
+public:
+    // `loops.front()` is the run loop; the others are its peers.
+    PeerComparison(std::vector<ComparedLoop> loops, int rounds);
+
+    void registerBenchmarks();
+
+    // Prints each run as the console does and, once all have run, the comparison table.
+    class Reporter final : public benchmark::ConsoleReporter {
+    public:
+        explicit Reporter(PeerComparison& comparison) : comparison_(comparison) {}
+        void ReportRuns(const std::vector<Run>& runs) override;
+        void Finalize() override;
+
+    private:
+        PeerComparison& comparison_;
+    };
+
+private:
+    struct Slot {
+        std::size_t operation;
+        std::size_t loop;
+        int round;
+    };
+
+    void record(const benchmark::BenchmarkReporter::Run& run);
+    void printTable(std::ostream& out) const;
+    double nanosecondsPerOperation(std::size_t operation, std::size_t loop, int round) const;
+
+    std::vector<ComparedLoop> loops_;
+    int rounds_;
+    std::map<std::string, Slot> slotsByName_;
+    std::map<std::tuple<std::size_t, std::size_t, int>, double> measured_;
+};
+
+}  // namespace vell::bench
