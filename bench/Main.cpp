@@ -6,7 +6,7 @@
 namespace {
 
 // Enough rounds for a median that a burst of load on a shared machine does not move.
-constexpr int kRounds = 7;
+constexpr int kRounds = 15;
 
 }  // namespace
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <iomanip>
 #include <limits>
+#include <optional>
 
 namespace vell::bench {
 
@@ -22,7 +23,7 @@ constexpr std::array kOperations{
 };
 
 // Long enough for a stable figure per round, short enough for several rounds of every loop in one run.
-constexpr double kSecondsPerRound = 0.2;
+constexpr double kSecondsPerRound = 0.1;
 
 double median(std::vector<double> values) {
     if (values.empty()) return std::numeric_limits<double>::quiet_NaN();
@@ -62,54 +63,52 @@ void PeerComparison::record(const benchmark::BenchmarkReporter::Run& run) {
     measured_[{slot.operation, slot.loop, slot.round}] = run.GetAdjustedRealTime();
 }
 
-double PeerComparison::nanosecondsPerOperation(std::size_t operation, std::size_t loop, int round) const {
+std::optional<double> PeerComparison::measured(std::size_t operation, std::size_t loop, int round) const {
     const auto found = measured_.find({operation, loop, round});
-    return found == measured_.end() ? std::numeric_limits<double>::quiet_NaN() : found->second;
+    if (found == measured_.end()) return std::nullopt;
+    return found->second;
 }
 
-// Ratios are the median of each round's ratio: both sides of a ratio were measured moments apart.
+// Each ratio is the median of the rounds' ratios: both sides of one were measured moments apart. The best peer is
+// the fastest one, so the ratio to it is the largest.
 void PeerComparison::printTable(std::ostream& out) const {
     constexpr std::size_t kOurs = 0;
-    out << "\nRun loop against its peers: median of " << rounds_ << " alternating rounds, ns/op (real time)\n";
-    char line[256];
-    std::string header = "operation                ";
-    for (const auto& loop : loops_) {
-        std::snprintf(line, sizeof line, "%10s", loop.name);
-        header += line;
-    }
-    header += "  vell/best peer";
-    for (std::size_t peer = 1; peer < loops_.size(); ++peer) header += std::string("  vell/") + loops_[peer].name;
-    out << header << '\n';
+    constexpr int kTitle = 26;
+    constexpr int kColumn = 10;
+    out << "\nRun loop against its peers: ns/op in real time, median of the alternating rounds\n"
+        << std::left << std::setw(kTitle) << "operation" << std::right;
+    for (const auto& loop : loops_) out << std::setw(kColumn) << loop.name;
+    const std::string ours = loops_[kOurs].name;
+    out << std::setw(16) << ours + "/best peer";
+    for (std::size_t peer = 1; peer < loops_.size(); ++peer) out << std::setw(kColumn + 2) << ours + "/" + loops_[peer].name;
+    out << std::setw(kColumn) << "rounds" << '\n' << std::fixed;
 
     for (std::size_t operation = 0; operation < kOperations.size(); ++operation) {
-        std::snprintf(line, sizeof line, "%-25s", kOperations[operation].title);
-        std::string row = line;
-        for (std::size_t loop = 0; loop < loops_.size(); ++loop) {
-            std::vector<double> perRound;
-            for (int round = 0; round < rounds_; ++round) perRound.push_back(nanosecondsPerOperation(operation, loop, round));
-            std::snprintf(line, sizeof line, "%10.1f", median(perRound));
-            row += line;
-        }
-        std::vector<double> toBest;
+        std::vector<std::vector<double>> times(loops_.size());
         std::vector<std::vector<double>> toPeer(loops_.size());
+        std::vector<double> toBest;
         for (int round = 0; round < rounds_; ++round) {
-            const double ours = nanosecondsPerOperation(operation, kOurs, round);
-            double best = std::numeric_limits<double>::infinity();
-            for (std::size_t peer = 1; peer < loops_.size(); ++peer) {
-                const double theirs = nanosecondsPerOperation(operation, peer, round);
-                best = std::min(best, theirs);
-                toPeer[peer].push_back(ours / theirs);
+            for (std::size_t loop = 0; loop < loops_.size(); ++loop) {
+                if (const auto time = measured(operation, loop, round)) times[loop].push_back(*time);
             }
-            toBest.push_back(ours / best);
+            const auto ours = measured(operation, kOurs, round);
+            if (!ours) continue;
+            std::optional<double> worst;
+            for (std::size_t peer = 1; peer < loops_.size(); ++peer) {
+                const auto theirs = measured(operation, peer, round);
+                if (!theirs) continue;
+                toPeer[peer].push_back(*ours / *theirs);
+                worst = std::max(worst.value_or(0.0), toPeer[peer].back());
+            }
+            if (worst) toBest.push_back(*worst);
         }
-        std::snprintf(line, sizeof line, "%16.2f", median(toBest));
-        row += line;
-        for (std::size_t peer = 1; peer < loops_.size(); ++peer) {
-            std::snprintf(line, sizeof line, "%*.2f", static_cast<int>(std::string(loops_[peer].name).size()) + 7,
-                          median(toPeer[peer]));
-            row += line;
-        }
-        out << row << '\n';
+        if (times[kOurs].empty()) continue;  // filtered out of this run
+
+        out << std::left << std::setw(kTitle) << kOperations[operation].title << std::right << std::setprecision(1);
+        for (const auto& loopTimes : times) out << std::setw(kColumn) << median(loopTimes);
+        out << std::setprecision(2) << std::setw(16) << median(toBest);
+        for (std::size_t peer = 1; peer < loops_.size(); ++peer) out << std::setw(kColumn + 2) << median(toPeer[peer]);
+        out << std::setw(kColumn) << toBest.size() << '\n';
     }
 }
 

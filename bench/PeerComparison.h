@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -41,7 +42,7 @@ private:
 
     void record(const benchmark::BenchmarkReporter::Run& run);
     void printTable(std::ostream& out) const;
-    double nanosecondsPerOperation(std::size_t operation, std::size_t loop, int round) const;
+    std::optional<double> measured(std::size_t operation, std::size_t loop, int round) const;
 
     std::vector<ComparedLoop> loops_;
     int rounds_;

@@ -119,16 +119,18 @@ private:
     mutable std::mutex mutex_;
     std::vector<Job> ready_;     // guarded by mutex_
     detail::TimerQueue timers_;  // guarded by mutex_
-    // Written under mutex_ alongside what they mirror, read without it where a stale value only delays a look.
+    // Mirrors of the queues, written under mutex_ and read without it: by the loop's quick looks, and by the sleep
+    // handshake.
     std::atomic<bool> jobsReady_ = false;
     std::atomic<ContinuousInstant::rep> earliestDeadline_;
-    std::atomic<bool> running_ = false;  // a job of this loop is running (taken under mutex_, so never unseen)
 
-    // The sleep handshake (see commitToWait): false while the owning thread may block, in the loop or in whoever
+    std::atomic<bool> running_ = false;  // a job of this loop is running; set as it is taken, under mutex_
+
+    // The sleep handshake (see wakeIfAsleep): false while the owning thread may block, in the loop or in whoever
     // drives it; a wake-up is signalled at most once until the loop has seen it.
     std::atomic<bool> awake_ = false;
     std::atomic<bool> wakePending_ = true;  // registering the wake descriptor queues a first event
-    std::atomic<int> signalsInFlight_ = 0;
+    std::atomic<int> signalsInFlight_ = 0;  // other threads' wake-ups under way, waited for by the destructor
 
     // The owning thread's alone.
     std::optional<ContinuousInstant> armedDeadline_;  // the kernel timer's, until it fires
