@@ -290,11 +290,17 @@ std::optional<Job> RunLoop::takeDueTimer(ContinuousInstant now) {
     return job;
 }
 
+// The loop counts as idle again however the job ends; a job that throws must not leave it busy for good, or
+// virtual time would wait on it forever.
 void RunLoop::runTakenJob(Job job) {
-    {
+    try {
         CurrentScope scope(this);
         job();
         job = nullptr;  // captures go before the loop counts as idle again
+    } catch (...) {
+        job = nullptr;
+        running_.store(false, std::memory_order_release);
+        throw;
     }
     running_.store(false, std::memory_order_release);
 }

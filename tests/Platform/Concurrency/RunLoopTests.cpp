@@ -10,6 +10,7 @@
 #include <future>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -105,6 +106,13 @@ TEST_F(RunLoopTest, JobsQueuedAfterOneThatThrowsRunOnTheNextPass) {
     EXPECT_THAT(ran, ElementsAre("first"));
     loop.runOnce(false);
     EXPECT_THAT(ran, ElementsAre("first", "after"));
+}
+
+TEST_F(RunLoopTest, ATimerThatThrowsDoesNotLeaveTheLoopBusyForOtherThreads) {
+    loop.postAfter(1s, [] { throw std::runtime_error("timer failed"); });
+    EXPECT_THROW(time.advance(1s), std::runtime_error);
+    std::thread other([&] { time.advance(1s); });  // settles only once this loop counts as idle
+    other.join();
 }
 
 TEST_F(RunLoopTest, CancellingATimerWhoseJobPostsWhenDestroyedDoesNotDeadlock) {
