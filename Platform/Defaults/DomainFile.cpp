@@ -2,16 +2,15 @@
 
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Defaults/AtomicFile.h"
-#include "Platform/Defaults/DefaultsLog.h"
 #include "Platform/Defaults/PlistCoding.h"
 #include "Platform/Files/LastError.h"
 #include "Platform/Files/OwnedFd.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <stdexcept>
 
 namespace vell {
 
@@ -19,7 +18,7 @@ namespace {
 
 constexpr int kMaximumAsideAttempts = 100;
 
-std::optional<std::string> readAll(int fd) {
+std::string readAll(int fd, const std::filesystem::path& path) {
     std::string contents;
     char buffer[16384];
     for (;;) {
@@ -28,7 +27,7 @@ std::optional<std::string> readAll(int fd) {
             return contents;
         }
         if (count < 0 && errno != EINTR) {
-            return std::nullopt;
+            throwLastError("cannot read " + path.string());
         }
         if (count > 0) {
             contents.append(buffer, static_cast<std::size_t>(count));
@@ -50,12 +49,12 @@ bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesy
     return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
 }
 
-void logUnreadable(const std::filesystem::path& path, const std::string& reason,
-                   const std::optional<std::filesystem::path>& aside) {
+std::string setAsideNotice(const std::filesystem::path& path, const std::string& reason,
+                           const std::optional<std::filesystem::path>& aside) {
     std::string message = "Preferences file " + path.string() + " is unreadable (" + reason + "); ";
     message += aside ? "moved it to " + aside->string() + " and treating the domain as empty"
                      : "could not move it aside; treating the domain as empty";
-    writeToDefaultsLog(LogLevel::error, std::move(message));
+    return message;
 }
 
 std::optional<PlistDictionary> dictionaryFrom(std::string_view bytes) {
@@ -68,7 +67,8 @@ std::optional<PlistDictionary> dictionaryFrom(std::string_view bytes) {
 
 }  // namespace
 
-DomainFile::DomainFile(std::filesystem::path path) : path_(std::move(path)) {}
+DomainFile::DomainFile(std::filesystem::path path, DefaultsProblemHandler reportProblem)
+    : path_(std::move(path)), reportProblem_(std::move(reportProblem)) {}
 
 DomainFile::Contents DomainFile::load() const {
     const OwnedFd fd(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
@@ -76,28 +76,28 @@ DomainFile::Contents DomainFile::load() const {
         if (errno == ENOENT || errno == ENOTDIR) {
             return {};
         }
-        return setAside(std::nullopt, std::strerror(errno));
+        throwLastError("cannot read " + path_.string());
     }
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0) {
-        return setAside(std::nullopt, std::strerror(errno));
+        throwLastError("cannot read " + path_.string());
     }
     const FileStamp stamp = fileStampOf(status);
-    const auto bytes = readAll(fd.get());
-    if (!bytes) {
-        return setAside(stamp, std::strerror(errno));
-    }
-    auto values = dictionaryFrom(*bytes);
+    auto values = dictionaryFrom(readAll(fd.get(), path_));
     if (!values) {
-        return setAside(stamp, "not a property list with a dictionary at its root");
+        return setAside(stamp, "not a property list with a dictionary at its root and every value in range");
     }
     return {stamp, std::move(*values)};
 }
 
 DomainFile::Contents DomainFile::save(const PlistDictionary& values) const {
     const std::string bytes = encodeBinaryPlist(values);
+    auto written = dictionaryFrom(bytes);
+    if (!written) {
+        throw std::invalid_argument("cannot store settings that would not read back from " + path_.string());
+    }
     const FileStamp stamp = replaceFileAtomically(path_, bytes);
-    return {stamp, dictionaryFrom(bytes).value_or(PlistDictionary{})};
+    return {stamp, std::move(*written)};
 }
 
 void DomainFile::remove() const {
@@ -108,13 +108,13 @@ void DomainFile::remove() const {
 
 // A file replaced since it was read is a new version, read afresh next time. Once the bad file is moved there
 // is no file; when it cannot be moved its stamp is kept so that the same bad version is reported only once.
-DomainFile::Contents DomainFile::setAside(const std::optional<FileStamp>& readStamp, const std::string& reason) const {
+DomainFile::Contents DomainFile::setAside(const FileStamp& readStamp, const std::string& reason) const {
     const std::optional<FileStamp> stampNow = currentStamp();
-    if (readStamp && stampNow != readStamp) {
+    if (stampNow != readStamp) {
         return {readStamp, {}};
     }
     const auto aside = moveAside();
-    logUnreadable(path_, reason, aside);
+    reportProblem_(setAsideNotice(path_, reason, aside));
     if (aside) {
         return {};
     }

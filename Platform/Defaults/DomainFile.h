@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Defaults/DefaultsLog.h"
 #include "Platform/Defaults/FileStamp.h"
 #include "Platform/Defaults/PlistValue.h"
 
@@ -17,30 +18,34 @@ public:
         PlistDictionary values;
     };
 
-    explicit DomainFile(std::filesystem::path path);
+    explicit DomainFile(std::filesystem::path path, DefaultsProblemHandler reportProblem = logDefaultsProblem);
 
     const std::filesystem::path& path() const { return path_; }
 
     // The version on disk now, without reading it.
     std::optional<FileStamp> currentStamp() const { return fileStampAt(path_); }
 
-    // The stored settings, from a binary or XML file; no file is an empty domain. A file that cannot be read as
-    // a dictionary is logged and moved aside as "<file>.corrupt-<UTC time>" so that nothing is lost silently,
-    // and the domain reads as empty.
+    // The stored settings, from a binary or XML file; no file is an empty domain. A file read whole that is not a
+    // property list with a dictionary at its root is moved aside as "<file>.corrupt-<UTC time>", so that nothing is
+    // lost silently, and reported; the domain then reads as empty. A file that cannot be opened or read (no
+    // permission, no descriptor left, an I/O error) is left in place: throws std::system_error.
     Contents load() const;
 
-    // Writes the settings atomically as a binary property list. Answers them as every reader of the file now
-    // gets them. Throws std::system_error, leaving the file as it was.
+    // Writes the settings atomically as a binary property list, replacing the file only with bytes that read back
+    // as a dictionary. Answers them as every reader of the file now gets them. Throws std::invalid_argument, naming
+    // the key, for settings the format cannot hold and std::system_error when the file cannot be replaced; either
+    // way the file is left as it was.
     Contents save(const PlistDictionary& values) const;
 
     // Deletes the file; no file is fine. Throws std::system_error.
     void remove() const;
 
 private:
-    Contents setAside(const std::optional<FileStamp>& readStamp, const std::string& reason) const;
+    Contents setAside(const FileStamp& readStamp, const std::string& reason) const;
     std::optional<std::filesystem::path> moveAside() const;
 
     std::filesystem::path path_;
+    DefaultsProblemHandler reportProblem_;
 };
 
 }  // namespace vell

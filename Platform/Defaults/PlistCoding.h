@@ -10,13 +10,14 @@ namespace vell {
 
 // The file boundary: property lists as bytes. Nothing outside this file sees libplist.
 
-// A binary property list ("bplist00"), the format macOS writes preferences in. Dates keep whole microseconds
-// and strings end at their first NUL character. Throws std::out_of_range for a date the file format library
-// cannot carry (before 1933 or after 2069).
+// A binary property list ("bplist00"), the format macOS writes preferences in. Every date and integer a value
+// holds is kept (dates as seconds since 2001 in a double: to the microsecond within centuries of 2001, to the
+// second for years 1 to 9999). Throws std::invalid_argument, naming the key, for text or a key that is not UTF-8.
 std::string encodeBinaryPlist(const PlistValue& value);
 
-// Reads a binary or XML property list. Answers nullopt when the bytes are not one, or hold a kind that
-// preferences never contain (such as archiver UIDs).
+// Reads a binary or XML property list. Answers nullopt when the bytes are not one, or hold what preferences never
+// contain (see bplist::read in BinaryPlist.h); never stops the process, whatever the bytes. libplist reads XML and
+// ends a string at an embedded NUL character there; a binary file keeps it.
 std::optional<PlistValue> decodePlist(std::string_view bytes);
 
 }  // namespace vell

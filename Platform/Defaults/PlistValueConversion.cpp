@@ -32,6 +32,14 @@ std::optional<double> realFromInteger(std::int64_t integer) {
     return real;
 }
 
+std::optional<double> realFromUpperHalf(std::uint64_t integer) {
+    const auto real = static_cast<double>(integer);
+    if (real >= 2 * kIntegerLimit || static_cast<std::uint64_t>(real) != integer) {
+        return std::nullopt;
+    }
+    return real;
+}
+
 }  // namespace
 
 std::optional<bool> asBool(const PlistValue& value) {
@@ -61,6 +69,9 @@ std::optional<double> asReal(const PlistValue& value) {
     }
     if (const std::int64_t* integer = value.getIf<std::int64_t>()) {
         return realFromInteger(*integer);
+    }
+    if (const std::uint64_t* integer = value.getIf<std::uint64_t>()) {
+        return realFromUpperHalf(*integer);
     }
     return std::nullopt;
 }

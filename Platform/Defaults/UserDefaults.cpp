@@ -3,6 +3,7 @@
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Defaults/DefaultsLog.h"
+#include "Platform/Defaults/DomainLock.h"
 #include "Platform/Defaults/DomainWatcher.h"
 #include "Platform/Defaults/PlistValueConversion.h"
 #include "Platform/Defaults/PreferencesLocation.h"
@@ -46,12 +47,15 @@ UserDefaults& UserDefaults::standard() {
 }
 
 // The watch starts before the first read so that no write by another process falls between the two.
-UserDefaults::UserDefaults(std::string domainName, PreferencesHost host)
-    : domain_{std::move(domainName), host}, file_(preferencesFilePath(domain_)) {
+UserDefaults::UserDefaults(std::string domainName, PreferencesHost host, DefaultsProblemHandler reportProblem)
+    : domain_{std::move(domainName), host},
+      file_(preferencesFilePath(domain_), reportProblem),
+      reportProblem_(std::move(reportProblem)) {
     watcher_ = watchIfPossible(file_, [this] { fileMayHaveChanged(); });
-    DomainFile::Contents contents = file_.load();
-    stamp_ = contents.stamp;
-    values_ = std::move(contents.values);
+    if (auto contents = loadForReading()) {
+        stamp_ = contents->stamp;
+        values_ = std::move(contents->values);
+    }
 }
 
 UserDefaults::~UserDefaults() = default;
@@ -119,7 +123,8 @@ void UserDefaults::removeDomain() {
     std::vector<DefaultsChange> changes;
     {
         std::lock_guard lock(mutex_);
-        refreshLocked();
+        const DomainLock writers(file_.path());
+        adoptLocked(file_.load());
         file_.remove();
         changes = replaceLocked({});
     }
@@ -132,12 +137,14 @@ Subscription UserDefaults::observe(DefaultsObserver observer) { return observers
 
 std::vector<std::string> UserDefaults::domains() { return storedDomainNames(); }
 
-// Starts from the file's current contents so that other writers' settings are kept, not overwritten.
+// Under the domain's lock, so that no other writer, in this process or another, comes between reading the file
+// and replacing it: the change applies to what the file holds, and every other writer's settings are kept.
 void UserDefaults::edit(const std::function<void(PlistDictionary&)>& change) {
     std::vector<DefaultsChange> changes;
     {
         std::lock_guard lock(mutex_);
-        refreshLocked();
+        const DomainLock writers(file_.path());
+        adoptLocked(file_.load());
         PlistDictionary edited = values_;
         change(edited);
         if (edited == values_) {
@@ -170,9 +177,30 @@ void UserDefaults::refreshLocked() const {
     }
 }
 
-// Whatever another writer changed waits for the watcher to announce it.
 void UserDefaults::reloadLocked() const {
-    DomainFile::Contents contents = file_.load();
+    if (auto contents = loadForReading()) {
+        adoptLocked(std::move(*contents));
+    }
+}
+
+// A reader goes on with the settings it read last when the file cannot be read now; the problem is reported once,
+// not on every read, and the next read tries again.
+std::optional<DomainFile::Contents> UserDefaults::loadForReading() const {
+    try {
+        auto contents = file_.load();
+        lastProblem_.clear();
+        return contents;
+    } catch (const std::system_error& error) {
+        if (lastProblem_ != error.what()) {
+            lastProblem_ = error.what();
+            reportProblem_(lastProblem_);
+        }
+        return std::nullopt;
+    }
+}
+
+// Whatever another writer changed waits for the watcher to announce it.
+void UserDefaults::adoptLocked(DomainFile::Contents contents) const {
     std::vector<DefaultsChange> changes = changesBetween(values_, contents.values);
     stamp_ = contents.stamp;
     values_ = std::move(contents.values);

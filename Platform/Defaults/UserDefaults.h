@@ -22,7 +22,7 @@ class DomainWatcher;
 // The settings of one domain, stored in its plist file in the Preferences folder.
 //
 // Reads answer what the file holds now: each read checks the file's stamp and reloads it when another process
-// (the `defaults` tool, another instance) replaced it. Typed reads follow the read-if-present rule (see
+// (the `defaults` tool, another instance) replaced it; while it cannot be read, they answer what was read last. Typed reads follow the read-if-present rule (see
 // PlistValueConversion.h): a missing key or a value of another kind is absent. Writes go to the file at once,
 // atomically, merged with whatever the file held. Each instance keeps its own copy, so two instances of one
 // domain learn of each other's writes as they learn of any other writer's.
@@ -36,7 +36,9 @@ public:
     // The application's own domain, named by the main bundle's identifier.
     static UserDefaults& standard();
 
-    explicit UserDefaults(std::string domainName, PreferencesHost host = PreferencesHost::any);
+    // Problems with the domain's file (one set aside, one that cannot be read) go to `reportProblem`.
+    explicit UserDefaults(std::string domainName, PreferencesHost host = PreferencesHost::any,
+                          DefaultsProblemHandler reportProblem = logDefaultsProblem);
     ~UserDefaults();
     UserDefaults(const UserDefaults&) = delete;
     UserDefaults& operator=(const UserDefaults&) = delete;
@@ -59,7 +61,10 @@ public:
     // Whether the domain has a file.
     bool exists() const;
 
-    // Throw std::system_error when the file cannot be written; nothing changes then.
+    // Each write takes the domain's lock, reads the file and replaces it with the change applied, so writers in
+    // other processes lose nothing. Throw std::invalid_argument, naming the key, for a key or value the file cannot
+    // hold (text that is not UTF-8), and std::system_error when the file cannot be read or written; nothing
+    // changes then.
     void set(std::string_view key, PlistValue value);
     void remove(std::string_view key);
     // Removes every setting and the file itself.
@@ -79,10 +84,13 @@ private:
     // Reloads the file when its stamp shows a new version.
     void refreshLocked() const;
     void reloadLocked() const;
+    std::optional<DomainFile::Contents> loadForReading() const;
+    void adoptLocked(DomainFile::Contents contents) const;
     std::vector<DefaultsChange> replaceLocked(DomainFile::Contents contents);
 
     const DefaultsDomain domain_;
     const DomainFile file_;
+    const DefaultsProblemHandler reportProblem_;
     DefaultsObservers observers_;
 
     // Also held across reading and writing the file, so that two writes of one instance land in order.
@@ -91,6 +99,8 @@ private:
     mutable PlistDictionary values_;
     // Other writers' changes found by a read or a write, announced when the watcher reports the file.
     mutable std::vector<DefaultsChange> unannounced_;
+    // Why the file could not be read last time; reported when it first happens.
+    mutable std::string lastProblem_;
 
     std::unique_ptr<DomainWatcher> watcher_;
 };

@@ -1,6 +1,6 @@
 #include "Platform/XPC/FramedConnection.h"
 
-#include "Platform/XPC/XPCError.h"
+#include <exception>
 
 #include <sys/socket.h>
 
@@ -61,14 +61,15 @@ void FramedConnection::readAvailable() {
     }
 }
 
-// False once the connection has closed, by a malformed frame or by the frame handler.
+// False once the connection has closed, by the frame handler or by a frame that could not be taken in. Whatever
+// one peer sent ends that peer's connection with the reason, never the loop that serves every other.
 bool FramedConnection::deliverFrames() {
     try {
         while (auto frame = reader_.next()) {
             onFrame_(std::move(*frame));
             if (!open_) return false;
         }
-    } catch (const XPCError& error) {
+    } catch (const std::exception& error) {
         end(error.what());
         return false;
     }

@@ -23,7 +23,7 @@ public:
     FramedConnection& operator=(const FramedConnection&) = delete;
 
     // Begins reading. `onEnd` runs once when the stream ends by itself (end of stream, a socket error, a malformed
-    // frame), never after close(). Neither handler may destroy the connection: they call close() instead.
+    // frame, a frame handler that threw), never after close(). Neither handler may destroy the connection: they call close() instead.
     void start(FrameHandler onFrame, EndHandler onEnd);
 
     // Queues an encoded frame. Ignored once the connection is closed.

@@ -1,5 +1,6 @@
 #include "Platform/XPC/MessageCoder.h"
 
+#include "Platform/Coding/BoundedCbor.h"
 #include "Platform/XPC/XPCError.h"
 
 namespace vell {
@@ -10,8 +11,8 @@ std::vector<std::uint8_t> encodeMessage(const XPCMessage& message) {
 }
 
 std::optional<XPCMessage> decodeMessage(std::span<const std::uint8_t> bytes) {
-    auto message = XPCMessage::from_cbor(bytes.begin(), bytes.end(), /*strict=*/true, /*allow_exceptions=*/false);
-    if (message.is_discarded() || !message.is_object()) return std::nullopt;
+    auto message = decodeBoundedCbor(bytes);
+    if (!message || !message->is_object()) return std::nullopt;
     return message;
 }
 

@@ -15,7 +15,9 @@ namespace vell {
 // Throws XPCError(invalidMessage) for anything but a keyed container.
 std::vector<std::uint8_t> encodeMessage(const XPCMessage& message);
 
-// Absent when the bytes are not exactly one CBOR keyed container.
+// Absent when the bytes are not exactly one CBOR keyed container within the limits of decodeBoundedCbor
+// (BoundedCbor.h): a negative integer below -2^63, text that is not UTF-8 or nesting too deep is refused, never
+// wrapped or followed. Never throws.
 std::optional<XPCMessage> decodeMessage(std::span<const std::uint8_t> bytes);
 
 }  // namespace vell

@@ -1,5 +1,7 @@
 #include "Simulator/Link/Framing.h"
 
+#include "Platform/Coding/BoundedCbor.h"
+
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -29,13 +31,12 @@ std::optional<nlohmann::json> FrameDecoder::next() {
     if (buffer_.size() < kHeaderSize) return std::nullopt;
     std::size_t size = 0;
     for (std::size_t index = 0; index < kHeaderSize; ++index) size = (size << 8) | buffer_[index];
-    if (size > kMaximumFrameSize) throw FramingError("frame too large");
+    if (size > maximumFrameSize_) throw FramingError("frame too large");
     if (buffer_.size() < kHeaderSize + size) return std::nullopt;
-    const auto begin = buffer_.begin() + kHeaderSize;
-    nlohmann::json message = nlohmann::json::from_cbor(begin, begin + static_cast<std::ptrdiff_t>(size), true, false);
-    buffer_.erase(buffer_.begin(), begin + static_cast<std::ptrdiff_t>(size));
-    if (message.is_discarded()) throw FramingError("frame is not CBOR");
-    return message;
+    auto message = decodeBoundedCbor(std::span(buffer_).subspan(kHeaderSize, size));
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(kHeaderSize + size));
+    if (!message) throw FramingError("frame is not CBOR");
+    return std::move(*message);
 }
 
 bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {

@@ -21,14 +21,19 @@ inline constexpr std::size_t kMaximumFrameSize = 64u << 20;
 
 std::vector<std::uint8_t> encodeFrame(const nlohmann::json& message);
 
-// Collects bytes as they arrive and hands out whole messages.
+// Collects bytes as they arrive and hands out whole messages. It holds at most one frame it has not handed out,
+// so what it buffers stays within the frame limit it was made with and the bytes of one append.
 class FrameDecoder {
 public:
+    explicit FrameDecoder(std::size_t maximumFrameSize = kMaximumFrameSize) : maximumFrameSize_(maximumFrameSize) {}
+
     void append(const std::uint8_t* data, std::size_t size);
-    // The next whole message, if one has arrived. Throws FramingError on a frame that cannot be read.
+    // The next whole message, if one has arrived. Throws FramingError on a frame above the limit or one that is
+    // not CBOR within the bounds of decodeBoundedCbor (Platform/Coding/BoundedCbor.h); nothing else.
     std::optional<nlohmann::json> next();
 
 private:
+    std::size_t maximumFrameSize_;
     std::vector<std::uint8_t> buffer_;
 };
 

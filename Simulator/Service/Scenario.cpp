@@ -12,9 +12,42 @@ namespace {
 
 using nlohmann::json;
 
+// What a scenario or a control call may ask of the world: enough for any real Mac, and small enough that the
+// world's drawing and arithmetic stay well inside their types.
+constexpr double kLargestCoordinate = 1'000'000;
+constexpr double kLargestDisplaySide = 16384;
+constexpr double kLargestLength = 100'000;
+constexpr std::int64_t kMostSpaces = 16;
+constexpr int kMaximumScenarioDepth = 64;
+
+// A number from `lowest` to `highest`; ScenarioError naming the key otherwise.
+double numberIn(const json& value, const char* key, double lowest, double highest) {
+    if (!value.is_number() || !(value.get<double>() >= lowest && value.get<double>() <= highest)) {
+        throw ScenarioError(fmt::format("{}: expected a number from {} to {}", key, lowest, highest));
+    }
+    return value.get<double>();
+}
+
+std::int64_t wholeNumberIn(const json& value, const char* key, std::int64_t lowest, std::int64_t highest) {
+    const bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(highest)
+                                                 : value.is_number_integer() && value.get<std::int64_t>() >= lowest &&
+                                                       value.get<std::int64_t>() <= highest;
+    if (!fits) throw ScenarioError(fmt::format("{}: expected a whole number from {} to {}", key, lowest, highest));
+    return value.get<std::int64_t>();
+}
+
+// `count` numbers, each from `lowest` to `highest`.
+std::vector<double> numbersIn(const json& value, const char* key, const char* shape, std::size_t count, double lowest,
+                              double highest) {
+    if (!value.is_array() || value.size() != count) throw ScenarioError(fmt::format("{}: expected {}", key, shape));
+    std::vector<double> numbers;
+    for (const json& number : value) numbers.push_back(numberIn(number, key, lowest, highest));
+    return numbers;
+}
+
 Rect rectFrom(const json& value) {
-    const auto numbers = value.get<std::vector<double>>();
-    if (numbers.size() != 4) throw ScenarioError("expected [x, y, width, height]");
+    const auto numbers = numbersIn(value, "bounds", "[x, y, width, height]", 4, -kLargestCoordinate, kLargestCoordinate);
+    if (numbers[2] < 0 || numbers[3] < 0) throw ScenarioError("bounds: expected a width and height of 0 or more");
     return makeRect(numbers[0], numbers[1], numbers[2], numbers[3]);
 }
 
@@ -28,27 +61,48 @@ void within(const std::string& path, Step&& step) {
     }
 }
 
+// The list under `key` of a keyed container (none: empty), each element loaded within its own path:
+// "<listPath>[<index>]".
+template <typename Step>
+void forEachIn(const json& container, const char* key, const std::string& listPath, Step&& step) {
+    json list;
+    within(listPath, [&] {
+        list = container.value(key, json::array());
+        if (!list.is_array()) throw ScenarioError("expected a list");
+    });
+    for (std::size_t index = 0; index < list.size(); ++index) {
+        within(fmt::format("{}[{}]", listPath, index), [&] { step(index, list[index]); });
+    }
+}
+
 }  // namespace
 
 DisplayID attachDisplayFrom(World& world, const json& entry) {
     DisplayDescription description;
     description.name = entry.value("name", description.name);
-    const auto size = entry.at("size").get<std::vector<double>>();
-    if (size.size() != 2) throw ScenarioError("size: expected [width, height]");
+    const auto size = numbersIn(entry.at("size"), "size", "[width, height]", 2, 1, kLargestDisplaySide);
     description.size = {size[0], size[1]};
     if (entry.contains("origin")) {
-        const auto origin = entry.at("origin").get<std::vector<double>>();
-        if (origin.size() != 2) throw ScenarioError("origin: expected [x, y]");
+        const auto origin =
+            numbersIn(entry.at("origin"), "origin", "[x, y]", 2, -kLargestCoordinate, kLargestCoordinate);
         description.origin = Point{origin[0], origin[1]};
     }
-    description.backingScale = entry.value("scale", description.backingScale);
-    if (entry.contains("menuBarHeight")) description.menuBarHeight = entry.at("menuBarHeight").get<double>();
-    if (entry.contains("notch")) {
-        description.notch = Notch{entry.at("notch").at("width").get<double>(), entry.at("notch").at("height").get<double>()};
+    if (entry.contains("scale")) description.backingScale = numberIn(entry.at("scale"), "scale", 1, 4);
+    if (entry.contains("menuBarHeight")) {
+        description.menuBarHeight = numberIn(entry.at("menuBarHeight"), "menuBarHeight", 1, size[1]);
     }
-    description.spaces = entry.value("spaces", 1);
+    if (entry.contains("notch")) {
+        const json& notch = entry.at("notch");
+        description.notch = Notch{numberIn(notch.at("width"), "notch width", 0, size[0]),
+                                  numberIn(notch.at("height"), "notch height", 0, size[1])};
+    }
+    if (entry.contains("spaces")) {
+        description.spaces = static_cast<int>(wholeNumberIn(entry.at("spaces"), "spaces", 1, kMostSpaces));
+    }
+    const auto fullScreenSpaces =
+        entry.contains("fullScreenSpaces") ? wholeNumberIn(entry.at("fullScreenSpaces"), "fullScreenSpaces", 0, kMostSpaces) : 0;
     const DisplayID id = world.attachDisplay(description);
-    for (int index = 0; index < entry.value("fullScreenSpaces", 0); ++index) world.addSpace(id, SpaceKind::fullScreen);
+    for (std::int64_t index = 0; index < fullScreenSpaces; ++index) world.addSpace(id, SpaceKind::fullScreen);
     return id;
 }
 
@@ -68,7 +122,9 @@ Pid launchApplicationFrom(World& world, const json& entry) {
 StatusItemID addItemFrom(World& world, Pid owner, const json& entry) {
     StatusItemDescription description;
     description.autosaveName = entry.value("autosaveName", std::string());
-    description.length = entry.value("length", description.length);
+    if (entry.contains("length") && entry.at("length") != kVariableStatusItemLength) {
+        description.length = numberIn(entry.at("length"), "length", 0, kLargestLength);
+    }
     description.title = entry.value("title", std::string());
     if (entry.contains("glyph")) description.glyph = entry.at("glyph").get<std::string>();
     description.movable = entry.value("movable", true);
@@ -94,37 +150,41 @@ StatusItemID addItemFrom(World& world, Pid owner, const json& entry) {
 void loadScenario(World& world, const json& scenario) {
     within("scenario", [&] {
         if (!scenario.is_object()) throw ScenarioError("expected an object");
-        world.setItemSpacing(scenario.value("itemSpacing", world.itemSpacing()));
-    });
-    const json displays = scenario.value("displays", json::array());
-    for (std::size_t index = 0; index < displays.size(); ++index) {
-        within(fmt::format("displays[{}]", index), [&] { attachDisplayFrom(world, displays[index]); });
-    }
-    const json defaults = scenario.value("defaults", json::object());
-    for (const auto& [domain, keys] : defaults.items()) {
-        for (const auto& [key, value] : keys.items()) world.setDefault(domain, key, value);
-    }
-    const json applications = scenario.value("applications", json::array());
-    std::vector<Pid> pids;
-    for (std::size_t index = 0; index < applications.size(); ++index) {
-        within(fmt::format("applications[{}]", index), [&] { pids.push_back(launchApplicationFrom(world, applications[index])); });
-    }
-    for (std::size_t index = 0; index < applications.size(); ++index) {
-        const json& application = applications[index];
-        const Pid pid = pids[index];
-        const json items = application.value("items", json::array());
-        for (std::size_t item = 0; item < items.size(); ++item) {
-            within(fmt::format("applications[{}].items[{}]", index, item), [&] { addItemFrom(world, pid, items[item]); });
+        if (scenario.contains("itemSpacing")) {
+            world.setItemSpacing(numberIn(scenario.at("itemSpacing"), "itemSpacing", 0, kLargestLength));
         }
-        if (application.value("frontmost", false)) world.activate(pid);
-        if (application.value("unresponsive", false)) world.setUnresponsive(pid, true);
+    });
+    forEachIn(scenario, "displays", "displays", [&](std::size_t, const json& display) { attachDisplayFrom(world, display); });
+    within("defaults", [&] {
+        for (const auto& [domain, keys] : scenario.value("defaults", json::object()).items()) {
+            if (!keys.is_object()) throw ScenarioError(domain + ": expected keys and their values");
+            for (const auto& [key, value] : keys.items()) world.setDefault(domain, key, value);
+        }
+    });
+    std::vector<Pid> pids;
+    forEachIn(scenario, "applications", "applications",
+              [&](std::size_t, const json& application) { pids.push_back(launchApplicationFrom(world, application)); });
+    for (std::size_t index = 0; index < pids.size(); ++index) {
+        const json& application = scenario.at("applications")[index];
+        const std::string path = fmt::format("applications[{}]", index);
+        forEachIn(application, "items", path + ".items",
+                  [&](std::size_t, const json& item) { addItemFrom(world, pids[index], item); });
+        within(path, [&] {
+            if (application.value("frontmost", false)) world.activate(pids[index]);
+            if (application.value("unresponsive", false)) world.setUnresponsive(pids[index], true);
+        });
     }
 }
 
 nlohmann::json parseScenario(std::string_view text) {
+    // Deeper nesting than any scenario needs is refused while parsing, before anything walks it.
+    const json::parser_callback_t limitDepth = [](int depth, json::parse_event_t, json&) {
+        if (depth > kMaximumScenarioDepth) throw ScenarioError("nested more than " + std::to_string(kMaximumScenarioDepth) + " deep");
+        return true;
+    };
     try {
-        return json::parse(text);
-    } catch (const json::parse_error& error) {
+        return json::parse(text, limitDepth);
+    } catch (const json::exception& error) {
         throw ScenarioError(std::string("not JSON: ") + error.what());
     }
 }

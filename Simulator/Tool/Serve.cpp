@@ -18,6 +18,17 @@ namespace vell::sim {
 
 namespace {
 
+// Puts the scenario file's name in front of whatever is wrong with the scenario.
+template <typename Step>
+auto inScenarioFile(const CommandArguments& arguments, Step&& step) {
+    try {
+        return step();
+    } catch (const ScenarioError& error) {
+        if (!arguments.has("scenario")) throw;
+        throw ScenarioError("scenario " + arguments.option("scenario") + ": " + error.what());
+    }
+}
+
 nlohmann::json readScenario(const CommandArguments& arguments) {
     if (!arguments.has("scenario")) return parseScenario(defaultScenarioText());
     const std::string file = arguments.option("scenario");
@@ -25,11 +36,7 @@ nlohmann::json readScenario(const CommandArguments& arguments) {
     if (!in) throw std::runtime_error("cannot read scenario " + file);
     std::stringstream text;
     text << in.rdbuf();
-    try {
-        return parseScenario(text.str());
-    } catch (const ScenarioError& error) {
-        throw ScenarioError("scenario " + file + ": " + error.what());
-    }
+    return parseScenario(text.str());
 }
 
 // A descriptor that turns SIGINT and SIGTERM into something the loop can watch.
@@ -45,12 +52,12 @@ int stopSignals() {
 }  // namespace
 
 void serve(const CommandArguments& arguments) {
-    const nlohmann::json scenario = readScenario(arguments);
+    const nlohmann::json scenario = inScenarioFile(arguments, [&] { return readScenario(arguments); });
     const int signals = stopSignals();
     RunLoop loop;
     loop.makeMain();
     World world(loop);
-    loadScenario(world, scenario);
+    inScenarioFile(arguments, [&] { loadScenario(world, scenario); });
     WorldService service(world);
     const auto socket = simulatorSocketPath();
     SimulatorServer server(loop, service, socket);

@@ -2,6 +2,7 @@
 
 #include "Platform/Files/LastError.h"
 #include "Simulator/Link/SocketPath.h"
+#include "Simulator/Service/CallMessage.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,9 +15,6 @@
 namespace vell::sim {
 
 namespace {
-
-// A peer that stops reading for this long is cut off rather than allowed to stall the world.
-constexpr timeval kSendTimeout{2, 0};
 
 sockaddr_un addressOf(const std::filesystem::path& path) {
     const auto address = socketAddress(path);
@@ -38,8 +36,9 @@ void check(int result, const std::string& what) {
 
 }  // namespace
 
-SimulatorServer::SimulatorServer(RunLoop& loop, WorldService& service, std::filesystem::path socketPath)
-    : loop_(loop), service_(service), socketPath_(std::move(socketPath)) {
+SimulatorServer::SimulatorServer(RunLoop& loop, WorldService& service, std::filesystem::path socketPath,
+                                 ServerLimits limits)
+    : loop_(loop), service_(service), socketPath_(std::move(socketPath)), limits_(limits) {
     prepareSocketDirectory(socketPath_);
     if (std::filesystem::exists(std::filesystem::symlink_status(socketPath_))) {
         if (someoneAnswersAt(socketPath_)) throw std::runtime_error("vell-sim is already running at " + socketPath_.string());
@@ -67,58 +66,108 @@ void SimulatorServer::listen() {
 }
 
 void SimulatorServer::acceptConnection() {
-    const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) return;
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &kSendTimeout, sizeof kSendTimeout);
+    if (connections_.size() >= limits_.clients) {
+        close(fd);
+        return;
+    }
     const ConnectionId id = nextConnection_++;
-    Connection& connection = connections_[id];
-    connection.fd = fd;
+    Connection& connection = connections_.emplace(id, Connection{.fd = fd, .decoder = FrameDecoder(limits_.callBytes)})
+                                 .first->second;
     connection.session = service_.openSession([this, id](nlohmann::json push) { send(id, push); });
-    connection.watch = loop_.watch(fd, FdEvents::readable, [this, id](FdEvents) { readFrom(id); });
+    watch(id, connection, false);
+}
+
+void SimulatorServer::handleEvents(ConnectionId id, FdEvents events) {
+    const auto found = connections_.find(id);
+    if (found == connections_.end()) return;
+    if (hasAny(events, FdEvents::writable)) {
+        if (!flush(found->second)) return disconnect(id);
+        watch(id, found->second, found->second.sent < found->second.pending.size());
+    }
+    if (hasAny(events, FdEvents::readable | FdEvents::hangup)) readFrom(id);
 }
 
 void SimulatorServer::readFrom(ConnectionId id) {
-    std::vector<nlohmann::json> requests;
+    std::vector<nlohmann::json> calls;
+    SessionId session = 0;
     {
         const auto found = connections_.find(id);
         if (found == connections_.end()) return;
+        session = found->second.session;
         std::uint8_t buffer[16384];
         const ssize_t count = recv(found->second.fd, buffer, sizeof buffer, MSG_DONTWAIT);
         if (count < 0 && (errno == EAGAIN || errno == EINTR)) return;
         if (count <= 0) return disconnect(id);
         found->second.decoder.append(buffer, static_cast<std::size_t>(count));
         try {
-            while (auto request = found->second.decoder.next()) requests.push_back(std::move(*request));
+            while (auto call = found->second.decoder.next()) calls.push_back(std::move(*call));
         } catch (const FramingError&) {
             return disconnect(id);
         }
     }
-    for (const auto& request : requests) answer(id, request);
+    for (const auto& call : calls) {
+        if (auto answer = answerCallMessage(service_, session, call)) send(id, *answer);
+    }
 }
 
-void SimulatorServer::answer(ConnectionId id, const nlohmann::json& request) {
-    const auto found = connections_.find(id);
-    if (found == connections_.end() || !request.is_object()) return;
-    const auto method = request.value("call", std::string());
-    const Reply reply = service_.handle(found->second.session, method, request.value("args", nlohmann::json::object()));
-    const auto requestId = request.value("id", std::uint64_t{0});
-    if (requestId == 0) return;
-    send(id, {{"id", requestId}, {"error", reply.error}, {"message", reply.message}, {"result", reply.result}});
-}
-
+// Never waits for the client and never closes a session from inside a call or a push: the service may be in the
+// middle of it.
 void SimulatorServer::send(ConnectionId id, const nlohmann::json& message) {
     const auto found = connections_.find(id);
+    if (found == connections_.end() || found->second.fd < 0) return;
+    Connection& connection = found->second;
+    const std::vector<std::uint8_t> frame = encodeFrame(message);
+    if (connection.pending.size() - connection.sent + frame.size() > limits_.pendingBytes) return disconnectLater(id);
+    connection.pending.insert(connection.pending.end(), frame.begin(), frame.end());
+    if (!flush(connection)) return disconnectLater(id);
+    watch(id, connection, connection.sent < connection.pending.size());
+}
+
+bool SimulatorServer::flush(Connection& connection) {
+    while (connection.sent < connection.pending.size()) {
+        const ssize_t count = ::send(connection.fd, connection.pending.data() + connection.sent,
+                                     connection.pending.size() - connection.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0 && errno == EAGAIN) break;
+        if (count <= 0) return false;
+        connection.sent += static_cast<std::size_t>(count);
+    }
+    // Drop what went out once it is most of the buffer, so a slow reader does not keep it all.
+    if (connection.sent * 2 >= connection.pending.size()) {
+        connection.pending.erase(connection.pending.begin(),
+                                 connection.pending.begin() + static_cast<std::ptrdiff_t>(connection.sent));
+        connection.sent = 0;
+    }
+    return true;
+}
+
+void SimulatorServer::watch(ConnectionId id, Connection& connection, bool writes) {
+    if (connection.watch != 0 && connection.watchingWrites == writes) return;
+    if (connection.watch != 0) loop_.unwatch(connection.watch);
+    const FdEvents events = writes ? FdEvents::readable | FdEvents::writable : FdEvents::readable;
+    connection.watch = loop_.watch(connection.fd, events, [this, id](FdEvents fired) { handleEvents(id, fired); });
+    connection.watchingWrites = writes;
+}
+
+// Stops serving the connection at once and lets it go once the call or push in progress is over.
+void SimulatorServer::disconnectLater(ConnectionId id) {
+    const auto found = connections_.find(id);
     if (found == connections_.end()) return;
-    // Never close a session from inside a call or a push: the service may be in the middle of it.
-    if (!writeAll(found->second.fd, encodeFrame(message))) loop_.post([this, id] { disconnect(id); });
+    loop_.unwatch(found->second.watch);
+    found->second.watch = 0;
+    close(found->second.fd);
+    found->second.fd = -1;
+    loop_.post([this, id] { disconnect(id); });
 }
 
 void SimulatorServer::disconnect(ConnectionId id) {
     const auto found = connections_.find(id);
     if (found == connections_.end()) return;
-    loop_.unwatch(found->second.watch);
+    if (found->second.watch != 0) loop_.unwatch(found->second.watch);
     const SessionId session = found->second.session;
-    close(found->second.fd);
+    if (found->second.fd >= 0) close(found->second.fd);
     connections_.erase(found);
     service_.closeSession(session);
 }

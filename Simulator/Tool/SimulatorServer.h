@@ -9,13 +9,24 @@
 
 namespace vell::sim {
 
+// How much one server takes on, so that no client can grow its memory without end or hold up the others.
+struct ServerLimits {
+    // Connections served at once; one more is closed as soon as it is accepted.
+    std::size_t clients = 64;
+    // The largest call a client may send; a larger frame ends that client's connection.
+    std::size_t callBytes = 16u << 20;
+    // Answers and pushes waiting for a client that does not read; past this the client is dropped.
+    std::size_t pendingBytes = 2 * kMaximumFrameSize;
+};
+
 // Serves one world on a Unix-domain socket: every connection is a session of the service. Runs on the loop it
-// is given; the socket file goes away with the server.
+// is given; the socket file goes away with the server. It never waits for a client: what a client does not
+// read yet waits in that client's own buffer, and a malformed call gets an error answer (CallMessage.h).
 class SimulatorServer {
 public:
     // Throws std::system_error when the socket cannot be made, std::runtime_error when another vell-sim
     // already answers there.
-    SimulatorServer(RunLoop& loop, WorldService& service, std::filesystem::path socketPath);
+    SimulatorServer(RunLoop& loop, WorldService& service, std::filesystem::path socketPath, ServerLimits limits = {});
     ~SimulatorServer();
     SimulatorServer(const SimulatorServer&) = delete;
     SimulatorServer& operator=(const SimulatorServer&) = delete;
@@ -25,20 +36,28 @@ private:
     struct Connection {
         int fd = -1;
         WatchId watch = 0;
+        bool watchingWrites = false;
         SessionId session = 0;
         FrameDecoder decoder;
+        std::vector<std::uint8_t> pending;  // bytes not yet taken by the socket
+        std::size_t sent = 0;               // of `pending`
     };
 
     void listen();
     void acceptConnection();
+    void handleEvents(ConnectionId id, FdEvents events);
     void readFrom(ConnectionId id);
-    void answer(ConnectionId id, const nlohmann::json& request);
     void send(ConnectionId id, const nlohmann::json& message);
+    // False when the socket failed and the connection must go.
+    bool flush(Connection& connection);
+    void watch(ConnectionId id, Connection& connection, bool writes);
+    void disconnectLater(ConnectionId id);
     void disconnect(ConnectionId id);
 
     RunLoop& loop_;
     WorldService& service_;
     std::filesystem::path socketPath_;
+    ServerLimits limits_;
     int listener_ = -1;
     WatchId listenerWatch_ = 0;
     std::map<ConnectionId, Connection> connections_;

@@ -5,7 +5,7 @@
 #include "Platform/Defaults/ReferenceDate.h"
 #include "Vell/Foundation/BundleProperties.h"
 
-#include <system_error>
+#include <exception>
 
 namespace vell {
 
@@ -59,8 +59,8 @@ bool MenuBarItemFailureLedger::readStoredMarks() {
     return leftOut;
 }
 
-// A settings file that cannot be written must not take the caller down with it: the marks still hold for this
-// process, and the next change tries again.
+// A settings file that cannot be written, or an identifier it cannot hold (text that is not UTF-8), must not take
+// the caller down with it: the marks still hold for this process, and the next change tries again.
 void MenuBarItemFailureLedger::persist() {
     try {
         defaults_.set(buildKey(), buildText_);
@@ -73,7 +73,7 @@ void MenuBarItemFailureLedger::persist() {
             marks.emplace(identifier, secondsSinceReferenceDate(date));
         }
         defaults_.set(marksKey(), std::move(marks));
-    } catch (const std::system_error& failure) {
+    } catch (const std::exception& failure) {
         log_.error(std::string("Could not save failure marks: ") + failure.what());
     }
 }

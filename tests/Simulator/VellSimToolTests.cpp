@@ -246,14 +246,26 @@ TEST(VellSimServe, RefusesASecondServerAndARuntimeDirectoryOthersCanEnter) {
     EXPECT_THAT(open.err, HasSubstr("mode 0700"));
 }
 
-TEST(VellSimServe, ABadScenarioStopsTheServerWithTheOffendingEntry) {
+// The file and the entry, whatever is wrong: a number out of range once escaped without them.
+TEST(VellSimServe, ABadScenarioStopsTheServerWithOneLineNamingTheFileAndTheEntry) {
     const vell::test::TemporaryFolder scratch("sim-scenario");
     const auto file = scratch.path() / "bad.json";
-    std::ofstream(file) << R"({"applications": [{"bundleIdentifier": "a", "name": "A", "items": [{"hostedFor": "b"}]}]})";
-    const ToolResult result = runTool("vell-sim", {"serve", "--scenario", file.string()},
-                                      {{"VELL_SIM_SOCKET", (scratch.path() / "other.sock").string()}});
-    EXPECT_NE(result.status, 0);
-    EXPECT_THAT(result.err, HasSubstr("applications[0].items[0]"));
+    const struct {
+        const char* text;
+        const char* entry;
+    } cases[] = {
+        {R"({"applications": [{"bundleIdentifier": "a", "name": "A", "items": [{"hostedFor": "b"}]}]})",
+         "applications[0].items[0]: hostedFor names no running application: b"},
+        {R"({"displays": [{"size": [800, 600], "spaces": 4294967297}]})",
+         "displays[0]: spaces: expected a whole number from 1 to 16"},
+    };
+    for (const auto& testCase : cases) {
+        std::ofstream(file) << testCase.text;
+        const ToolResult result = runTool("vell-sim", {"serve", "--scenario", file.string()},
+                                          {{"VELL_SIM_SOCKET", (scratch.path() / "other.sock").string()}});
+        EXPECT_NE(result.status, 0);
+        EXPECT_EQ(result.err, "vell-sim: scenario " + file.string() + ": " + testCase.entry + "\n");
+    }
 }
 
 TEST(VellSimServe, ServesTheScenarioItIsGivenAndRemovesItsSocketWhenStopped) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <ctime>
 
 namespace vell {
@@ -41,12 +42,15 @@ std::string formatReal(double real) {
     return std::string(text, result.ptr);
 }
 
+// Straight from the seconds, since the system clock's own conversion overflows centuries away; the year in four
+// digits, as the macOS tool prints the distant past ("0001-01-01 00:00:00 +0000").
 std::string formatDate(PlistDate date) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(date));
+    const std::time_t seconds = std::chrono::floor<std::chrono::seconds>(date).time_since_epoch().count();
     std::tm utc{};
     gmtime_r(&seconds, &utc);
-    char text[40];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S +0000", &utc);
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d +0000", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
     return text;
 }
 
@@ -91,6 +95,7 @@ std::string format(const PlistValue& value, std::size_t indent, bool nested) {
     return std::visit(Overloaded{
                           [](bool flag) { return std::string(flag ? "1" : "0"); },
                           [](std::int64_t integer) { return std::to_string(integer); },
+                          [](std::uint64_t integer) { return std::to_string(integer); },
                           [](double real) { return formatReal(real); },
                           [&](const std::string& string) { return text(string); },
                           [](const PlistData& data) { return formatData(data); },

@@ -1,11 +1,14 @@
 #include "Platform/Defaults/Tool/DefaultsTool.h"
 
 #include "Platform/Defaults/DefaultsDomain.h"
+#include "Platform/Defaults/DomainFile.h"
+#include "Platform/Defaults/PreferencesLocation.h"
 #include "Platform/Defaults/Tool/DefaultsReadFormat.h"
 #include "Platform/Defaults/Tool/WriteValueArguments.h"
 #include "Platform/Defaults/UserDefaults.h"
 
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -35,7 +38,24 @@ struct Invocation {
     std::vector<std::string> operands;
 };
 
-using Verb = void (*)(const Invocation&, std::ostream& out);
+// Problems with a domain's file go to standard error, each once: a file set aside says so there.
+class ProblemLines {
+public:
+    explicit ProblemLines(std::ostream& err) : err_(err) {}
+
+    void report(const std::string& message) {
+        if (printed_.insert(message).second) err_ << message << '\n';
+    }
+    DefaultsProblemHandler handler() {
+        return [this](const std::string& message) { report(message); };
+    }
+
+private:
+    std::ostream& err_;
+    std::set<std::string> printed_;
+};
+
+using Verb = void (*)(const Invocation&, std::ostream& out, ProblemLines& problems);
 
 Invocation parseInvocation(std::span<const std::string> arguments) {
     Invocation invocation;
@@ -67,43 +87,49 @@ std::string domainName(const std::string& argument) {
 
 void print(std::ostream& out, const PlistValue& value) { out << formatForDefaultsRead(value) << '\n'; }
 
-PlistDictionary everyDomain(PreferencesHost host) {
+// The domain's file as it is now; throws std::system_error when it cannot be read.
+DomainFile::Contents readDomain(const std::string& name, PreferencesHost host, ProblemLines& problems) {
+    return DomainFile(preferencesFilePath({name, host}), problems.handler()).load();
+}
+
+PlistDictionary everyDomain(PreferencesHost host, ProblemLines& problems) {
     std::vector<std::string> names = UserDefaults::domains();
     names.insert(names.begin(), std::string(kGlobalDomainName));
     PlistDictionary domains;
     for (const std::string& name : names) {
-        const UserDefaults defaults(name, host);
-        if (defaults.exists()) {
-            domains.insert_or_assign(name, defaults.dictionaryRepresentation());
+        DomainFile::Contents stored = readDomain(name, host, problems);
+        if (stored.stamp) {
+            domains.insert_or_assign(name, std::move(stored.values));
         }
     }
     return domains;
 }
 
-void readSettings(const Invocation& invocation, std::ostream& out) {
+void readSettings(const Invocation& invocation, std::ostream& out, ProblemLines& problems) {
     requireOperands(invocation, 0, 2);
     if (invocation.operands.empty()) {
-        print(out, everyDomain(invocation.host));
+        print(out, everyDomain(invocation.host, problems));
         return;
     }
     const std::string name = domainName(invocation.operands[0]);
-    const UserDefaults defaults(name, invocation.host);
+    const DomainFile::Contents stored = readDomain(name, invocation.host, problems);
     if (invocation.operands.size() == 1) {
-        if (!defaults.exists()) {
+        if (!stored.stamp) {
             throw std::runtime_error("Domain " + name + " does not exist");
         }
-        print(out, defaults.dictionaryRepresentation());
+        print(out, stored.values);
         return;
     }
     const std::string& key = invocation.operands[1];
-    const auto value = defaults.value(key);
-    if (!value) {
+    const auto value = stored.values.find(key);
+    if (value == stored.values.end()) {
         throw std::runtime_error("The domain/default pair of (" + name + ", " + key + ") does not exist");
     }
-    print(out, *value);
+    print(out, value->second);
 }
 
-void writeSetting(const Invocation& invocation, std::ostream&) {
+// A key or value the file cannot hold is refused before anything is written, with one line naming the key.
+void writeSetting(const Invocation& invocation, std::ostream&, ProblemLines& problems) {
     if (invocation.operands.size() < 3) {
         throw UsageError("write needs a domain, a key and a value");
     }
@@ -114,28 +140,30 @@ void writeSetting(const Invocation& invocation, std::ostream&) {
             throw UsageError(error.what());
         }
     }();
-    UserDefaults(domainName(invocation.operands[0]), invocation.host).set(invocation.operands[1], std::move(value));
+    UserDefaults(domainName(invocation.operands[0]), invocation.host, problems.handler())
+        .set(invocation.operands[1], std::move(value));
 }
 
-void deleteSettings(const Invocation& invocation, std::ostream&) {
+void deleteSettings(const Invocation& invocation, std::ostream&, ProblemLines& problems) {
     requireOperands(invocation, 1, 2);
     const std::string name = domainName(invocation.operands[0]);
-    UserDefaults defaults(name, invocation.host);
-    if (!defaults.exists()) {
+    const DomainFile::Contents stored = readDomain(name, invocation.host, problems);
+    if (!stored.stamp) {
         throw std::runtime_error("Domain (" + name + ") not found.\nDefaults have not been changed.");
     }
+    UserDefaults defaults(name, invocation.host, problems.handler());
     if (invocation.operands.size() == 1) {
         defaults.removeDomain();
         return;
     }
     const std::string& key = invocation.operands[1];
-    if (!defaults.value(key)) {
+    if (!stored.values.contains(key)) {
         throw std::runtime_error("Key " + key + " does not exist in domain " + name + "; leaving defaults unchanged");
     }
     defaults.remove(key);
 }
 
-void listDomains(const Invocation& invocation, std::ostream& out) {
+void listDomains(const Invocation& invocation, std::ostream& out, ProblemLines&) {
     requireOperands(invocation, 0, 0);
     std::string separator;
     for (const std::string& name : UserDefaults::domains()) {
@@ -154,18 +182,19 @@ const std::map<std::string_view, Verb>& verbs() {
 }  // namespace
 
 int runDefaultsTool(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
+    ProblemLines problems(err);
     try {
         const Invocation invocation = parseInvocation(arguments);
         const auto verb = verbs().find(invocation.verb);
         if (verb == verbs().end()) {
             throw UsageError("unknown command \"" + invocation.verb + "\"");
         }
-        verb->second(invocation, out);
+        verb->second(invocation, out, problems);
         return 0;
     } catch (const UsageError& error) {
         err << error.what() << '\n' << kUsage;
     } catch (const std::exception& error) {
-        err << error.what() << '\n';
+        problems.report(error.what());
     }
     return 1;
 }

@@ -48,7 +48,12 @@ PlistValue parseBool(const std::string& text) {
     throwUnreadable(text, "a boolean");
 }
 
-PlistValue parseInteger(const std::string& text) { return parseNumber<std::int64_t>(text, "an integer"); }
+// Every integer a property list holds, from -2^63 to 2^64 - 1; a wider one is refused, never wrapped.
+PlistValue parseInteger(const std::string& text) {
+    constexpr std::string_view kRange = "an integer from -9223372036854775808 to 18446744073709551615";
+    if (text.starts_with('-')) return parseNumber<std::int64_t>(text, kRange);
+    return parseNumber<std::uint64_t>(text, kRange);
+}
 PlistValue parseReal(const std::string& text) { return parseNumber<double>(text, "a number"); }
 
 int hexDigit(char digit) {

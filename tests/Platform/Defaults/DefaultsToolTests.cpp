@@ -3,11 +3,13 @@
 #include "tests/Platform/Defaults/PlistSamples.h"
 #include "tests/Platform/Defaults/PlistValuePrinting.h"
 #include "tests/Platform/Defaults/PreferencesFixture.h"
+#include "tests/Support/FileContents.h"
 #include "tests/Support/ToolProcess.h"
 
 #include <gmock/gmock.h>
 
 #include <limits>
+#include <thread>
 
 namespace vell {
 namespace {
@@ -66,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"Int", {"-int", "42"}, 42, "42\n"},
         WriteCase{"IntegerSmallest", {"-integer", "-9223372036854775808"}, std::numeric_limits<std::int64_t>::min(),
                   "-9223372036854775808\n"},
+        WriteCase{"IntegerLargest", {"-integer", "18446744073709551615"}, std::numeric_limits<std::uint64_t>::max(),
+                  "18446744073709551615\n"},
         WriteCase{"Float", {"-float", "2.5"}, 2.5, "2.5\n"},
         WriteCase{"FloatWhole", {"-float", "3"}, 3.0, "3\n"},
         WriteCase{"FloatShortest", {"-float", "0.1"}, 0.1, "0.1\n"},
@@ -97,6 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
     Values, DefaultsToolFormatTest,
     ::testing::Values(
         FormatCase{"DateAlone", test::sampleDate(), "2024-05-01 09:30:15 +0000\n"},
+        // Found by fuzzing: printing the distant past overflowed the system clock.
+        FormatCase{"DistantPastAndFuture",
+                   PlistArray{PlistDate(std::chrono::sys_days{std::chrono::year{1} / 1 / 1}),
+                              PlistDate(std::chrono::sys_days{std::chrono::year{4001} / 1 / 1})},
+                   "(\n    \"0001-01-01 00:00:00 +0000\",\n    \"4001-01-01 00:00:00 +0000\"\n)\n"},
         FormatCase{"StringAloneIsNotQuoted", "say \"hi\"\nbye", "say \"hi\"\nbye\n"},
         FormatCase{
             "NestedCollections",
@@ -163,6 +172,50 @@ TEST_F(DefaultsToolTest, CurrentHostReachesTheDomainOfThisMachineOnly) {
     EXPECT_NE(defaults({"read", "-g", "Key"}).status, 0);
 }
 
+// The reason goes to standard error, not only to the system log.
+TEST_F(DefaultsToolTest, ACorruptDomainIsSetAsideAndTheToolSaysWhy) {
+    const auto file = preferences() / "com.dravik.Vell.plist";
+    std::filesystem::create_directories(preferences());
+    test::writeFile(file, "not a property list");
+
+    const test::ToolResult result = defaults({"read", std::string(kDomain)});
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.err, StartsWith("Preferences file " + file.string() + " is unreadable (not a property list"));
+    EXPECT_THAT(result.err, HasSubstr("moved it to " + file.string() + ".corrupt-"));
+    EXPECT_THAT(result.err, HasSubstr("\nDomain com.dravik.Vell does not exist\n"));
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(DefaultsToolTest, AFileThatCannotBeReadIsAnErrorAndStaysInPlace) {
+    const auto file = preferences() / "com.dravik.Vell.plist";
+    std::filesystem::create_directories(file);  // opens, but does not read
+    for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+             {"read", std::string(kDomain)}, {"write", std::string(kDomain), "Key", "v"},
+             {"delete", std::string(kDomain), "Key"}}) {
+        const test::ToolResult result = defaults(command);
+        EXPECT_EQ(result.status, 1) << command.front();
+        EXPECT_EQ(result.err, "cannot read " + file.string() + ": Is a directory\n") << command.front();
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+    EXPECT_THAT(UserDefaults::domains(), IsEmpty());
+}
+
+// Two tools writing at once: every write waits its turn and keeps the other's.
+TEST_F(DefaultsToolTest, TwoToolsWritingOneDomainAtOnceLoseNothing) {
+    constexpr int kKeysEach = 25;
+    const auto writeKeys = [this](const std::string& prefix) {
+        for (int key = 0; key < kKeysEach; ++key) {
+            EXPECT_EQ(defaults({"write", std::string(kDomain), prefix + std::to_string(key), "-int", "1"}).status, 0);
+        }
+    };
+    std::thread first(writeKeys, "a");
+    std::thread second(writeKeys, "b");
+    first.join();
+    second.join();
+    EXPECT_EQ(UserDefaults(std::string(kDomain)).keys().size(), 2u * kKeysEach);
+}
+
 struct FailureCase {
     std::string name;
     std::vector<std::string> arguments;
@@ -204,10 +257,23 @@ INSTANTIATE_TEST_SUITE_P(
                     "Key Missing does not exist in domain com.dravik.Vell; leaving defaults unchanged\n"},
         FailureCase{"WriteIntegerWithFraction",
                     {"write", "com.dravik.Vell", "Present", "-int", "4.5"},
-                    "\"4.5\" is not an integer\nusage:"},
+                    "\"4.5\" is not an integer from -9223372036854775808 to 18446744073709551615\nusage:"},
         FailureCase{"WriteIntegerTooLarge",
-                    {"write", "com.dravik.Vell", "Present", "-int", "9223372036854775808"},
-                    "\"9223372036854775808\" is not an integer\nusage:"},
+                    {"write", "com.dravik.Vell", "Present", "-int", "18446744073709551616"},
+                    "\"18446744073709551616\" is not an integer from -9223372036854775808 to 18446744073709551615\nusage:"},
+        FailureCase{"WriteIntegerTooSmall",
+                    {"write", "com.dravik.Vell", "Present", "-int", "-9223372036854775809"},
+                    "\"-9223372036854775809\" is not an integer from -9223372036854775808 to 18446744073709551615\nusage:"},
+        // Text that is not UTF-8 was once stored, and the next read set the whole domain aside.
+        FailureCase{"WriteTextThatIsNotUtf8",
+                    {"write", "com.dravik.Vell", "Present", "\xe9t\xe9"},
+                    "cannot store \"Present\": text that is not UTF-8: \"\\xe9t\\xe9\"\n"},
+        FailureCase{"WriteKeyThatIsNotUtf8",
+                    {"write", "com.dravik.Vell", "K\xe9", "v"},
+                    "cannot store \"K\\xe9\": a key that is not UTF-8\n"},
+        FailureCase{"WriteArrayItemThatIsNotUtf8",
+                    {"write", "com.dravik.Vell", "Present", "-array", "fine", "\xff"},
+                    "cannot store [1] in \"Present\": text that is not UTF-8: \"\\xff\"\n"},
         FailureCase{"WriteUnknownBool",
                     {"write", "com.dravik.Vell", "Present", "-bool", "maybe"},
                     "\"maybe\" is not a boolean\nusage:"},

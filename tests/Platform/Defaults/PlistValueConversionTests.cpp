@@ -75,6 +75,7 @@ const ConversionCase kConversions[] = {
     {"IntegerFromBoolIsAbsent", true, Read::integer, std::nullopt},
     {"IntegerFromNumericStringIsAbsent", "3", Read::integer, std::nullopt},
     {"IntegerFromDateIsAbsent", test::sampleDate(), Read::integer, std::nullopt},
+    {"IntegerFromTwoTo63IntegerIsAbsent", std::uint64_t{1} << 63, Read::integer, std::nullopt},
 
     // Reals: from reals, and from integers a double holds exactly.
     {"RealFromReal", 2.5, Read::real, 2.5},
@@ -83,6 +84,8 @@ const ConversionCase kConversions[] = {
     {"RealFromTwoTo53PlusOneIsAbsent", kTwoTo53 + 1, Read::real, std::nullopt},
     {"RealFromLargestInt64IsAbsent", kInt64Max, Read::real, std::nullopt},
     {"RealFromSmallestInt64", kInt64Min, Read::real, -9223372036854775808.0},
+    {"RealFromTwoTo63Integer", std::uint64_t{1} << 63, Read::real, 9223372036854775808.0},
+    {"RealFromLargestUInt64IsAbsent", std::numeric_limits<std::uint64_t>::max(), Read::real, std::nullopt},
     {"RealFromBoolIsAbsent", false, Read::real, std::nullopt},
     {"RealFromNumericStringIsAbsent", "3.5", Read::real, std::nullopt},
 

@@ -13,6 +13,7 @@ inline void PrintTo(const PlistValue& value, std::ostream* out) {
     std::visit(Overloaded{
                    [&](bool flag) { *out << (flag ? "true" : "false"); },
                    [&](std::int64_t integer) { *out << integer; },
+                   [&](std::uint64_t integer) { *out << integer; },
                    [&](double real) { *out << real << "(real)"; },
                    [&](const std::string& string) { *out << '"' << string << '"'; },
                    [&](const PlistData& data) { *out << "<" << data.size() << " bytes>"; },

@@ -8,13 +8,20 @@
 #include <gmock/gmock.h>
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <variant>
 
 namespace vell {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class UserDefaultsFileTest : public test::PreferencesFixture {
 protected:
@@ -73,7 +80,8 @@ TEST_F(UserDefaultsFileTest, AWritePutsANewFileInPlaceAndLeavesNothingElse) {
     oldBytes.resize(static_cast<std::size_t>(length));
     EXPECT_EQ(decodePlist(oldBytes), PlistValue(PlistDictionary{{"First", 1}}));
     EXPECT_EQ(decodedFile(), PlistValue(PlistDictionary{{"First", 1}, {"Second", 2}}));
-    EXPECT_THAT(filesInPreferences(), ElementsAre("com.dravik.Vell.plist"));
+    EXPECT_THAT(filesInPreferences(), ElementsAre("com.dravik.Vell.plist", "com.dravik.Vell.plist.lock"))
+        << "only the writers' lock file stays beside it";
 }
 
 TEST_F(UserDefaultsFileTest, ALeftoverOfAnInterruptedWriteChangesNothing) {
@@ -95,6 +103,145 @@ TEST_F(UserDefaultsFileTest, AFailedWriteThrowsAndChangesNothing) {
     EXPECT_THROW(defaults.set("Key", 1), std::system_error);
     EXPECT_EQ(defaults.value("Key"), std::nullopt);
     EXPECT_EQ(notifications, 0);
+}
+
+// The file cannot be opened for now: its permissions deny it, and root's power to read past them is put aside for
+// the calling thread while this lives.
+class PermissionDenied {
+public:
+    explicit PermissionDenied(const std::filesystem::path& file) : file_(file) {
+        std::filesystem::permissions(file_, std::filesystem::perms::none);
+        ::syscall(SYS_capget, &header_, saved_);
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        ::syscall(SYS_capset, &header_, reduced);
+    }
+    ~PermissionDenied() {
+        ::syscall(SYS_capset, &header_, saved_);
+        std::filesystem::permissions(file_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+
+private:
+    std::filesystem::path file_;
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+};
+
+// No descriptor can be opened while this lives: the limit is lowered to the lowest free one. The sanitizers check
+// a type they meet for the first time through a pipe, which needs descriptors too, so the same failure is met once
+// before, on a domain whose file is a folder.
+class DescriptorsExhausted {
+public:
+    explicit DescriptorsExhausted(const std::filesystem::path& file) {
+        std::filesystem::create_directories(file.parent_path() / "warm-up.plist");
+        UserDefaults("warm-up").keys();
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ::close(lowestFree);
+        rlimit exhausted = saved_;
+        exhausted.rlim_cur = static_cast<rlim_t>(lowestFree);
+        ::setrlimit(RLIMIT_NOFILE, &exhausted);
+    }
+    ~DescriptorsExhausted() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+// Each fault lasts until it is replaced by nothing; none of them has virtual functions, which the sanitizers could
+// not check while descriptors are short.
+using Fault = std::variant<std::monostate, PermissionDenied, DescriptorsExhausted>;
+
+struct UnreadableCase {
+    std::string name;
+    void (*begin)(Fault& fault, const std::filesystem::path& file);
+};
+
+void PrintTo(const UnreadableCase& row, std::ostream* out) { *out << row.name; }
+
+class UnreadableFileTest : public UserDefaultsFileTest, public ::testing::WithParamInterface<UnreadableCase> {
+protected:
+    test::SystemLogRecorder log;
+};
+
+// Such a healthy file was once taken for a corrupt one: moved aside, and the domain read as empty.
+TEST_P(UnreadableFileTest, IsLeftInPlaceAndNeitherReadNorWritten) {
+    UserDefaults("com.dravik.Vell").set("Key", 1);
+    const std::string before = test::readFile(domainFile());
+    std::optional<UserDefaults> defaults;
+    Fault fault;
+    GetParam().begin(fault, domainFile());
+    defaults.emplace("com.dravik.Vell");
+    EXPECT_EQ(defaults->value("Key"), std::nullopt);
+    EXPECT_THROW(defaults->set("Other", 2), std::system_error);
+    EXPECT_EQ(defaults->value("Key"), std::nullopt);
+    fault.emplace<std::monostate>();
+
+    EXPECT_EQ(test::readFile(domainFile()), before);
+    EXPECT_TRUE(std::filesystem::exists(domainFile().string() + ".lock"));
+    for (const std::string& name : filesInPreferences()) EXPECT_THAT(name, Not(HasSubstr("corrupt")));
+    std::vector<std::string> errors;
+    for (const auto& record : log.records()) {
+        if (record.level == LogLevel::error && record.message.find(domainFile().string()) != std::string::npos) {
+            errors.push_back(record.message);
+        }
+    }
+    EXPECT_THAT(errors, ElementsAre(HasSubstr("cannot read " + domainFile().string()))) << "reported once";
+    EXPECT_EQ(defaults->integerValue("Key"), 1) << "read once it can be";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, UnreadableFileTest,
+    ::testing::Values(UnreadableCase{"PermissionDenied",
+                                     [](Fault& fault, const std::filesystem::path& file) {
+                                         fault.emplace<PermissionDenied>(file);
+                                     }},
+                      UnreadableCase{"DescriptorsExhausted",
+                                     [](Fault& fault, const std::filesystem::path& file) {
+                                         fault.emplace<DescriptorsExhausted>(file);
+                                     }}),
+    [](const auto& info) { return info.param.name; });
+
+// A directory where the file belongs opens but does not read.
+TEST_F(UserDefaultsFileTest, AFileThatDoesNotReadIsNotSetAside) {
+    std::filesystem::create_directories(domainFile());
+    UserDefaults defaults("com.dravik.Vell");
+    EXPECT_TRUE(defaults.keys().empty());
+    EXPECT_THROW(defaults.set("Key", 1), std::system_error);
+    EXPECT_TRUE(std::filesystem::is_directory(domainFile()));
+}
+
+// Two processes writing one domain once kept about two thirds of their keys, every write reporting success.
+TEST_F(UserDefaultsFileTest, TwoWriterProcessesLoseNoKey) {
+    constexpr int kKeysEach = 200;
+    std::vector<pid_t> writers;
+    for (const std::string prefix : {"a", "b"}) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            UserDefaults defaults("com.dravik.Vell");
+            for (int key = 0; key < kKeysEach; ++key) defaults.set(prefix + std::to_string(key), key);
+            ::_exit(0);
+        }
+        writers.push_back(pid);
+    }
+    for (const pid_t writer : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(UserDefaults("com.dravik.Vell").keys().size(), 2u * kKeysEach);
+}
+
+// A file is replaced only by one that reads back: settings nested deeper than any reader follows are refused.
+TEST_F(UserDefaultsFileTest, SettingsThatWouldNotReadBackAreRefusedBeforeAnythingIsWritten) {
+    UserDefaults defaults("com.dravik.Vell");
+    defaults.set("Key", 1);
+    PlistValue deep = PlistArray{};
+    for (int level = 0; level < 300; ++level) deep = PlistArray{std::move(deep)};
+
+    EXPECT_THROW(defaults.set("Deep", std::move(deep)), std::invalid_argument);
+    EXPECT_EQ(decodedFile(), PlistValue(PlistDictionary{{"Key", 1}}));
 }
 
 struct CorruptCase {

@@ -1,6 +1,9 @@
 #include "Platform/XPC/ServiceEndpoint.h"
+#include "Platform/XPC/UnixSocket.h"
+#include "Platform/XPC/WireFrame.h"
 #include "Platform/XPC/XPCListener.h"
 #include "tests/Platform/XPC/Support/XPCTest.h"
+#include "tests/Support/BlockingFrames.h"
 
 #include <unistd.h>
 
@@ -97,6 +100,23 @@ TEST_F(XPCListenerTest, HandlersThatFailOrReturnNoKeyedContainerAnswerNoReply) {
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(errorOf(client, i), Code::noReply) << i;
     EXPECT_EQ(client.reply(3)->message(), (XPCMessage{{"fine", true}}));
     EXPECT_TRUE(client.cancellations().empty()) << "declining to answer leaves the session intact";
+}
+
+// A request that claims a list of 2^64 - 1 items once ended the whole service process.
+TEST_F(XPCListenerTest, AMalformedRequestEndsOnlyTheSessionThatSentIt) {
+    using namespace std::chrono_literals;
+    const auto listener = listen();
+    auto hostile = xpc::connectUnixSocket(xpc::ServiceEndpoint::forService(kTestServiceName).socketPath);
+    ASSERT_TRUE(hostile.socket);
+    const std::vector<std::uint8_t> hugeList{0x9b, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+    test::writeBytes(hostile.socket.get(), xpc::encodeFrame({xpc::FrameKind::request, 1, hugeList}), 10s);
+    xpc::FrameReader reader;
+    EXPECT_FALSE(test::readFrame(hostile.socket.get(), reader, 10s)) << "the listener closes that session";
+
+    test::RecordingSession client(kTestServiceName, loop);
+    client.send({{"ping", 1}});
+    ASSERT_TRUE(waitForEndings(client, 1));
+    EXPECT_EQ(client.reply(0)->message(), (XPCMessage{{"handled", {{"ping", 1}}}}));
 }
 
 TEST_F(XPCListenerTest, OneListenerPerServiceName) {

@@ -120,6 +120,9 @@ TEST_F(XPCSessionTest, MalformedTrafficFromTheServiceBreaksTheSession) {
         {"unknown kind", unknownKind},
         {"reply that is no CBOR", frameBytes(FrameKind::reply, {0xff, 0x00})},
         {"reply that is no keyed container", frameBytes(FrameKind::reply, XPCMessage::to_cbor(XPCMessage::array({1})))},
+        {"reply claiming a list of 2^64 - 1 items",
+         frameBytes(FrameKind::reply, {0x9b, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff})},
+        {"reply nested a hundred thousand lists deep", frameBytes(FrameKind::reply, std::vector<std::uint8_t>(100'000, 0x81))},
         {"request sent by the service",
          frameBytes(FrameKind::request, encodeMessage({{"start", XPCMessage::object()}}))},
     };

@@ -358,5 +358,32 @@ TEST_F(FailureLedgerTest, SettingsThatCannotBeWrittenLeaveTheLedgerWorkingForThe
     EXPECT_THAT(logged(), Contains(StartsWith("ERROR Could not save failure marks: ")));
 }
 
+// An identifier the settings file cannot hold once escaped the call that recorded it.
+TEST_F(FailureLedgerTest, AnIdentifierThatIsNotUtf8StaysMarkedForTheProcessOnly) {
+    auto& ledger = startLedger();
+    const MenuBarItem item = itemTitled("Caf\xe9");
+
+    EXPECT_NO_THROW(fail(ledger, item, 3, time.continuousNow()));
+
+    EXPECT_TRUE(ledger.isMarkedUnresponsive(item));
+    EXPECT_EQ(storedMarks(), std::nullopt);
+    EXPECT_THAT(logged(), Contains(StartsWith("ERROR Could not save failure marks: cannot store")));
+}
+
+// The system's distant past and future stored by someone else in the same domain once made every write fail and
+// the ledger's constructor throw.
+TEST_F(FailureLedgerTest, DatesAnywhereInTheDomainLeaveItWritable) {
+    using namespace std::chrono;
+    const PlistDate distantPast = sys_days{year{1} / 1 / 1};
+    const PlistDate distantFuture = sys_days{year{4001} / 1 / 1};
+    defaults.set("Dates", PlistArray{distantPast, distantFuture});
+
+    auto& ledger = startLedger();
+    fail(ledger, itemTitled("Clock"), 3, time.continuousNow());
+
+    EXPECT_EQ(storedMarks(), (PlistDictionary{{"com.example.app:Clock", secondsAt(time.wallNow())}}));
+    EXPECT_EQ(defaults.arrayValue("Dates"), (PlistArray{distantPast, distantFuture}));
+}
+
 }  // namespace
 }  // namespace vell
