@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Shared/Coding/ExactInteger.h"
+#include "Platform/Coding/ExactInteger.h"
 #include "Shared/Diagnostics/RotationPolicy.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "Platform/XPC/XPCMessage.h"
 #include "Shared/Messages/MessageDecodingError.h"
-#include "Shared/Coding/ExactInteger.h"
+#include "Platform/Coding/ExactInteger.h"
 
 #include <concepts>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Shared/WindowServer/WindowInfo.h"
 
 #include "Platform/WindowServer/WindowDescriptionKeys.h"
-#include "Shared/Coding/ExactInteger.h"
+#include "Platform/Coding/ExactInteger.h"
 #include "Shared/WindowServer/HashCombine.h"
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #include "Simulator/Model/AccessibilityElement.h"
 
+#include "Platform/Coding/ExactInteger.h"
+
 #include <array>
 #include <stdexcept>
 #include <string_view>
@@ -31,7 +33,7 @@ void from_json(const nlohmann::json& token, AccessibilityElement& element) {
     const auto name = token.at("kind").get<std::string>();
     for (const auto& [kind, kindName] : kKindNames) {
         if (kindName != name) continue;
-        element = {kind, token.at("pid").get<Pid>(), token.at("number").get<std::uint64_t>()};
+        element = {kind, requireExactInteger<Pid>(token.at("pid")), requireExactInteger<std::uint64_t>(token.at("number"))};
         return;
     }
     throw std::invalid_argument("no element kind " + name);

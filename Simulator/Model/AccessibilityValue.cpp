@@ -1,5 +1,7 @@
 #include "Simulator/Model/AccessibilityValue.h"
 
+#include "Platform/Coding/ExactInteger.h"
+
 #include <stdexcept>
 
 namespace vell::sim {
@@ -37,8 +39,8 @@ AccessibilityValue decodeTagged(const std::string& tag, const json& payload) {
         return makeRect(payload.at(0).get<double>(), payload.at(1).get<double>(), payload.at(2).get<double>(),
                         payload.at(3).get<double>());
     }
-    if (tag == "range") return AXRange{payload.at(0).get<std::int64_t>(), payload.at(1).get<std::int64_t>()};
-    if (tag == "error") return AXErrorValue{static_cast<AXErrorCode>(payload.get<std::int32_t>())};
+    if (tag == "range") return AXRange{requireExactInteger<std::int64_t>(payload.at(0)), requireExactInteger<std::int64_t>(payload.at(1))};
+    if (tag == "error") return AXErrorValue{static_cast<AXErrorCode>(requireExactInteger<std::int32_t>(payload))};
     if (tag == "dictionary") return payload.get<AccessibilityValue::Dictionary>();
     throw std::invalid_argument("no accessibility value of kind " + tag);
 }
@@ -53,7 +55,7 @@ void from_json(const json& encoded, AccessibilityValue& value) {
     } else if (encoded.is_boolean()) {
         value = encoded.get<bool>();
     } else if (encoded.is_number_integer()) {
-        value = encoded.get<std::int64_t>();
+        value = requireExactInteger<std::int64_t>(encoded);
     } else if (encoded.is_number()) {
         value = encoded.get<double>();
     } else if (encoded.is_array()) {

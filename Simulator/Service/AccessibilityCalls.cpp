@@ -1,3 +1,4 @@
+#include "Platform/Coding/ExactInteger.h"
 #include "Simulator/Model/AccessibilityTree.h"
 #include "Simulator/Service/AccessibilityObservers.h"
 #include "Simulator/Service/CallTable.h"
@@ -109,7 +110,7 @@ using Registering = AXErrorCode (AccessibilityObservers::*)(std::uint64_t, const
 CallHandler registration(Registering change) {
     return [change](CallContext& call) {
         AccessibilityObservers& observers = observersOf(call);
-        const auto observer = call.args.at("observer").get<std::uint64_t>();
+        const auto observer = requireExactInteger<std::uint64_t>(call.args.at("observer"));
         const auto pid = observers.processOf(observer);
         if (!pid) return axReply(AXErrorCode::invalidUIElementObserver);
         const AccessibilityElement element = elementArgument(call);
@@ -126,7 +127,7 @@ void addAttributeCalls(CallTable& calls) {
     });
     calls["accessibility.attributeValues"] = messaging([](CallContext& call, const AccessibilityElement& element) {
         return attributeSlice(readAttribute(call.world, element, textArgument(call, "attribute")),
-                              call.args.at("index").get<std::int64_t>(), call.args.at("maxValues").get<std::int64_t>());
+                              requireExactInteger<std::int64_t>(call.args.at("index")), requireExactInteger<std::int64_t>(call.args.at("maxValues")));
     });
     calls["accessibility.attributeValueCount"] = messaging([](CallContext& call, const AccessibilityElement& element) {
         const AttributeRead read = readAttribute(call.world, element, textArgument(call, "attribute"));
@@ -188,12 +189,12 @@ void addElementCalls(CallTable& calls) {
 
 void addObserverCalls(CallTable& calls) {
     calls["accessibility.createObserver"] = [](CallContext& call) {
-        const Pid pid = call.args.at("pid").get<Pid>();
+        const Pid pid = requireExactInteger<Pid>(call.args.at("pid"));
         if (!call.world.process(pid)) return axReply(AXErrorCode::invalidUIElement);
         return Reply::success(observersOf(call).create(pid));
     };
     calls["accessibility.removeObserver"] = [](CallContext& call) {
-        observersOf(call).remove(call.args.at("observer").get<std::uint64_t>());
+        observersOf(call).remove(requireExactInteger<std::uint64_t>(call.args.at("observer")));
         return Reply::success();
     };
     calls["accessibility.addNotification"] = registration(&AccessibilityObservers::add);
@@ -209,7 +210,7 @@ void addTrustCalls(CallTable& calls) {
     calls["control.setAccessibilityTrusted"] = [](CallContext& call) {
         std::string bundleIdentifier = call.args.value("bundleIdentifier", std::string());
         if (call.args.contains("pid")) {
-            const Process* process = call.world.process(call.args.at("pid").get<Pid>());
+            const Process* process = call.world.process(requireExactInteger<Pid>(call.args.at("pid")));
             if (!process) throw std::invalid_argument("no process " + call.args.at("pid").dump());
             bundleIdentifier = process->bundleIdentifier;
         }

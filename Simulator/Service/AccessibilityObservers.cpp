@@ -1,5 +1,6 @@
 #include "Simulator/Service/AccessibilityObservers.h"
 
+#include "Platform/Coding/ExactInteger.h"
 #include "Simulator/Model/AccessibilityValue.h"
 
 namespace vell::sim {
@@ -51,10 +52,10 @@ void AccessibilityObservers::translate(const WorldNotification& notification) {
         deliver(notification.info.at("element").get<AccessibilityElement>(),
                 notification.info.at("notification").get<std::string>(), notification.info.at("info"));
     } else if (notification.name == notifications::didActivateApplication) {
-        deliver(AccessibilityElement::application(notification.info.at("pid").get<Pid>()), "AXApplicationActivated",
+        deliver(AccessibilityElement::application(requireExactInteger<Pid>(notification.info.at("pid"))), "AXApplicationActivated",
                 noInformation());
     } else if (notification.name == notifications::didDeactivateApplication) {
-        deliver(AccessibilityElement::application(notification.info.at("pid").get<Pid>()), "AXApplicationDeactivated",
+        deliver(AccessibilityElement::application(requireExactInteger<Pid>(notification.info.at("pid"))), "AXApplicationDeactivated",
                 noInformation());
     }
 }

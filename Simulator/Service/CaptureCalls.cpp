@@ -1,3 +1,4 @@
+#include "Platform/Coding/ExactInteger.h"
 #include "Simulator/Service/CallTable.h"
 #include "Simulator/Service/Codec.h"
 
@@ -20,7 +21,7 @@ std::optional<T> optionalValue(const json& args, const char* key) {
 
 CaptureRequest decodeRequest(const json& args) {
     CaptureRequest request;
-    request.display = args.at("display").get<DisplayID>();
+    request.display = requireExactInteger<DisplayID>(args.at("display"));
     request.includingWindows = args.at("including").get<bool>();
     request.windows = args.at("windows").get<std::vector<WindowNumber>>();
     if (args.contains("sourceRect") && !args.at("sourceRect").is_null()) {
@@ -93,7 +94,7 @@ void addCaptureCalls(CallTable& calls) {
     };
     calls["capture.startStream"] = startStream;
     calls["capture.stopStream"] = [](CallContext& call) {
-        if (!call.world.stopCaptureStream(call.args.at("stream").get<CaptureStreamID>())) {
+        if (!call.world.stopCaptureStream(requireExactInteger<CaptureStreamID>(call.args.at("stream")))) {
             throw std::invalid_argument("no such stream");
         }
         return Reply::success();

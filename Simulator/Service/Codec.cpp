@@ -1,5 +1,7 @@
 #include "Simulator/Service/Codec.h"
 
+#include "Platform/Coding/ExactInteger.h"
+
 #include <map>
 #include <stdexcept>
 
@@ -119,15 +121,15 @@ Rect decodeRect(const json& value) {
 Event decodeEvent(const json& value) {
     std::map<EventField, std::int64_t> fields;
     for (const auto& [field, fieldValue] : value.at("fields").items()) {
-        fields[static_cast<EventField>(std::stoul(field))] = fieldValue.get<std::int64_t>();
+        fields[static_cast<EventField>(std::stoul(field))] = requireExactInteger<std::int64_t>(fieldValue);
     }
-    return Event::restored(value.at("id").get<EventIdentity>(), static_cast<EventType>(value.at("type").get<std::uint32_t>()),
+    return Event::restored(requireExactInteger<EventIdentity>(value.at("id")), static_cast<EventType>(requireExactInteger<std::uint32_t>(value.at("type"))),
                            decodePoint(value.at("location")), value.at("flags").get<EventFlags>(), std::move(fields));
 }
 
 TapLocation decodeTapLocation(const json& value) {
     if (value == "session") return TapLocation::session();
-    return TapLocation::process(value.at("pid").get<Pid>());
+    return TapLocation::process(requireExactInteger<Pid>(value.at("pid")));
 }
 
 TapRequest decodeTapRequest(const json& value) {
@@ -141,8 +143,8 @@ TapRequest decodeTapRequest(const json& value) {
 
 ItemImage decodeImage(const json& value) {
     ItemImage image;
-    image.width = value.at("width").get<int>();
-    image.height = value.at("height").get<int>();
+    image.width = requireExactInteger<int>(value.at("width"));
+    image.height = requireExactInteger<int>(value.at("height"));
     image.scale = value.at("scale").get<double>();
     image.rgba = value.at("rgba").get_binary();
     if (image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {

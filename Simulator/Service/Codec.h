@@ -14,7 +14,8 @@
 namespace vell::sim::codec {
 
 // How values travel in the simulator's protocol. Points are [x, y], rectangles [x, y, width, height]; the
-// decoders throw nlohmann::json exceptions on malformed input.
+// decoders throw nlohmann::json exceptions or std::invalid_argument on malformed input (an integer is read only
+// from a whole number its type holds: requireExactInteger, Platform/Coding/ExactInteger.h).
 nlohmann::json encode(Point point);
 nlohmann::json encode(const Rect& rect);
 nlohmann::json encode(const Event& event);

@@ -1,7 +1,8 @@
+#include "Platform/Coding/ExactInteger.h"
 #include "Simulator/Model/MenuBarRenderer.h"
-#include "Simulator/Service/Scenario.h"
 #include "Simulator/Service/CallTable.h"
 #include "Simulator/Service/Codec.h"
+#include "Simulator/Service/Scenario.h"
 
 namespace vell::sim {
 
@@ -17,14 +18,14 @@ const Display& chosenDisplay(const CallContext& call) {
 }
 
 const StatusItem& itemOfWindow(const CallContext& call) {
-    const auto window = call.args.at("window").get<WindowNumber>();
+    const auto window = requireExactInteger<WindowNumber>(call.args.at("window"));
     const StatusItem* item = call.world.statusItemWithWindow(window);
     if (!item) throw std::invalid_argument("window " + std::to_string(window) + " is not a status item's window");
     return *item;
 }
 
 Pid applicationNamed(const CallContext& call) {
-    if (call.args.contains("pid")) return call.args.at("pid").get<Pid>();
+    if (call.args.contains("pid")) return requireExactInteger<Pid>(call.args.at("pid"));
     const auto bundleIdentifier = call.args.at("bundleIdentifier").get<std::string>();
     const Process* process = call.world.processWithBundleIdentifier(bundleIdentifier);
     if (!process) throw std::invalid_argument("no running application " + bundleIdentifier);

@@ -1,3 +1,4 @@
+#include "Platform/Coding/ExactInteger.h"
 #include "Simulator/Service/CallTable.h"
 #include "Simulator/Service/Codec.h"
 
@@ -8,7 +9,7 @@ namespace {
 using nlohmann::json;
 
 TapID ownTap(const CallContext& call) {
-    const auto tap = call.args.at("tap").get<TapID>();
+    const auto tap = requireExactInteger<TapID>(call.args.at("tap"));
     if (!call.session.taps.contains(tap)) throw std::invalid_argument("no such event tap of this connection");
     return tap;
 }
@@ -64,7 +65,7 @@ void addEventCalls(CallTable& calls) {
         return Reply::success();
     };
     calls["events.tapVerdict"] = [](CallContext& call) {
-        const auto found = call.session.pendingVerdicts.find(call.args.at("sequence").get<std::uint64_t>());
+        const auto found = call.session.pendingVerdicts.find(requireExactInteger<std::uint64_t>(call.args.at("sequence")));
         if (found == call.session.pendingVerdicts.end()) return Reply::success();
         const TapVerdict verdict = std::move(found->second);
         call.session.pendingVerdicts.erase(found);
@@ -75,12 +76,12 @@ void addEventCalls(CallTable& calls) {
     calls["events.secondsSinceLastEventType"] = [](CallContext& call) {
         const json& type = call.args.value("type", json());
         const auto since = call.world.timeSinceUserInput(
-            type.is_null() ? std::nullopt : std::optional(static_cast<EventType>(type.get<std::uint32_t>())));
+            type.is_null() ? std::nullopt : std::optional(static_cast<EventType>(requireExactInteger<std::uint32_t>(type))));
         return Reply::success(toSeconds(since));
     };
     // Sources hold no state in the world; the call exists so that making one can fail.
     calls["events.createSource"] = [](CallContext& call) {
-        const auto state = call.args.at("state").get<std::int32_t>();
+        const auto state = requireExactInteger<std::int32_t>(call.args.at("state"));
         if (state < -1 || state > 1) throw std::invalid_argument("no such event source state");
         return Reply::success();
     };

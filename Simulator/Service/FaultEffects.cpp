@@ -1,5 +1,6 @@
 #include "Simulator/Service/FaultEffects.h"
 
+#include "Platform/Coding/ExactInteger.h"
 #include "Platform/WindowServer/WindowDescriptionKeys.h"
 
 namespace vell::sim {
@@ -12,8 +13,8 @@ using nlohmann::json;
 std::optional<WindowNumber> firstWindowIn(const json& result) {
     if (!result.is_array() || result.empty()) return std::nullopt;
     const json& first = result.front();
-    if (first.is_number_unsigned()) return first.get<WindowNumber>();
-    if (first.is_object() && first.contains(kCGWindowNumber)) return first.at(kCGWindowNumber).get<WindowNumber>();
+    if (first.is_number_unsigned()) return requireExactInteger<WindowNumber>(first);
+    if (first.is_object() && first.contains(kCGWindowNumber)) return requireExactInteger<WindowNumber>(first.at(kCGWindowNumber));
     return std::nullopt;
 }
 

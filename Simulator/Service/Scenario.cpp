@@ -128,7 +128,9 @@ StatusItemID addItemFrom(World& world, Pid owner, const json& entry) {
     description.title = entry.value("title", std::string());
     if (entry.contains("glyph")) description.glyph = entry.at("glyph").get<std::string>();
     description.movable = entry.value("movable", true);
-    const std::string& application = world.process(owner)->name;
+    const Process* process = world.process(owner);
+    if (!process) throw ScenarioError("no running application has the process " + std::to_string(owner));
+    const std::string& application = process->name;
     description.menu = entry.value("menu", std::vector<std::string>{"About " + application, "Settings...", "Quit " + application});
     if (entry.contains("hostedFor")) {
         const auto host = entry.at("hostedFor").get<std::string>();
@@ -136,7 +138,7 @@ StatusItemID addItemFrom(World& world, Pid owner, const json& entry) {
         if (!hosted) throw ScenarioError("hostedFor names no running application: " + host);
         description.hostedFor = hosted->pid;
     }
-    const std::string domain = world.process(owner)->bundleIdentifier;
+    const std::string domain = process->bundleIdentifier;
     const std::string name = description.autosaveName;
     if (entry.contains("position")) {
         world.setDefault(domain, DefaultsStore::statusItemKey(kPreferredPositionKey, name), entry.at("position"));
@@ -156,7 +158,8 @@ void loadScenario(World& world, const json& scenario) {
     });
     forEachIn(scenario, "displays", "displays", [&](std::size_t, const json& display) { attachDisplayFrom(world, display); });
     within("defaults", [&] {
-        for (const auto& [domain, keys] : scenario.value("defaults", json::object()).items()) {
+        const json defaults = scenario.value("defaults", json::object());
+        for (const auto& [domain, keys] : defaults.items()) {
             if (!keys.is_object()) throw ScenarioError(domain + ": expected keys and their values");
             for (const auto& [key, value] : keys.items()) world.setDefault(domain, key, value);
         }

@@ -1,3 +1,4 @@
+#include "Platform/Coding/ExactInteger.h"
 #include "Simulator/Service/CallTable.h"
 #include "Simulator/Service/Codec.h"
 
@@ -11,7 +12,7 @@ void addSessionCalls(CallTable& calls) {
         if (!call.args.contains("process")) return Reply::success(nullptr);
         const auto& process = call.args.at("process");
         ApplicationDescription description;
-        description.pid = process.at("pid").get<Pid>();
+        description.pid = requireExactInteger<Pid>(process.at("pid"));
         description.bundleIdentifier = process.value("bundleIdentifier", std::string());
         description.name = process.at("name").get<std::string>();
         description.bundlePath = process.value("bundlePath", std::string());

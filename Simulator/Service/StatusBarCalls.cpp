@@ -1,3 +1,4 @@
+#include "Platform/Coding/ExactInteger.h"
 #include "Simulator/Service/CallTable.h"
 #include "Simulator/Service/Codec.h"
 
@@ -12,7 +13,7 @@ constexpr double kStatusBarThickness = 24;
 
 // The caller's own item; others' items are not the caller's to change.
 const StatusItem& ownItem(const CallContext& call) {
-    const StatusItem* item = call.world.statusItem(call.args.at("item").get<StatusItemID>());
+    const StatusItem* item = call.world.statusItem(requireExactInteger<StatusItemID>(call.args.at("item")));
     if (!item || item->owner != call.process()) throw std::invalid_argument("no such status item of this process");
     return *item;
 }

@@ -1,3 +1,4 @@
+#include "Platform/Coding/ExactInteger.h"
 #include "Simulator/Service/CallTable.h"
 #include "Simulator/Service/Codec.h"
 #include "Simulator/Service/WindowDescription.h"
@@ -32,7 +33,7 @@ json managedDisplaySpaces(const World& world) {
 }
 
 const Window* namedWindow(const CallContext& call) {
-    return call.world.windows().find(call.args.at("window").get<WindowNumber>());
+    return call.world.windows().find(requireExactInteger<WindowNumber>(call.args.at("window")));
 }
 
 json windowNumbers(const std::vector<WindowNumber>& numbers) { return numbers; }
@@ -66,11 +67,11 @@ void addWindowServerCalls(CallTable& calls) {
     };
     calls["windowServer.mainDisplay"] = [](CallContext& call) { return Reply::success(call.world.mainDisplay()); };
     calls["windowServer.displayBounds"] = [](CallContext& call) {
-        const Display* display = call.world.display(call.args.at("display").get<DisplayID>());
+        const Display* display = call.world.display(requireExactInteger<DisplayID>(call.args.at("display")));
         return Reply::success(codec::encode(display ? display->frame : Rect{}));
     };
     calls["windowServer.displayUUID"] = [](CallContext& call) {
-        const Display* display = call.world.display(call.args.at("display").get<DisplayID>());
+        const Display* display = call.world.display(requireExactInteger<DisplayID>(call.args.at("display")));
         return Reply::success(display ? json(display->uuid) : json());
     };
     calls["windowServer.activeMenuBarDisplayIdentifier"] = [](CallContext& call) {
@@ -78,10 +79,10 @@ void addWindowServerCalls(CallTable& calls) {
         return Reply::success(display ? json(display->uuid) : json());
     };
     calls["windowServer.processForPID"] = [](CallContext& call) {
-        return Reply::success(call.world.process(call.args.at("pid").get<Pid>()) ? 0 : kProcessNotFound);
+        return Reply::success(call.world.process(requireExactInteger<Pid>(call.args.at("pid"))) ? 0 : kProcessNotFound);
     };
     calls["windowServer.isAppUnresponsive"] = [](CallContext& call) {
-        const Process* process = call.world.process(call.args.at("pid").get<Pid>());
+        const Process* process = call.world.process(requireExactInteger<Pid>(call.args.at("pid")));
         return Reply::success(process && process->unresponsive);
     };
     calls["windowServer.managedDisplayCurrentSpace"] = [](CallContext& call) {

@@ -1,3 +1,4 @@
+#include "Platform/Coding/ExactInteger.h"
 #include "Simulator/Service/CallTable.h"
 #include "Simulator/Service/Codec.h"
 
@@ -30,7 +31,7 @@ void addWorkspaceCalls(CallTable& calls) {
         return Reply::success(applications);
     };
     calls["workspace.application"] = [](CallContext& call) {
-        const Process* process = call.world.process(call.args.at("pid").get<Pid>());
+        const Process* process = call.world.process(requireExactInteger<Pid>(call.args.at("pid")));
         return Reply::success(process ? describeApplication(call.world, *process) : json());
     };
     calls["workspace.frontmost"] = [](CallContext& call) {
@@ -38,7 +39,7 @@ void addWorkspaceCalls(CallTable& calls) {
         return Reply::success(frontmost ? json(*frontmost) : json());
     };
     calls["workspace.activate"] = [](CallContext& call) {
-        const Pid pid = call.args.at("pid").get<Pid>();
+        const Pid pid = requireExactInteger<Pid>(call.args.at("pid"));
         call.world.activate(pid);
         return Reply::success(call.world.frontmost() == pid);
     };

@@ -1,5 +1,5 @@
 #include "Platform/Defaults/ReferenceDate.h"
-#include "Shared/Coding/ExactInteger.h"
+#include "Platform/Coding/ExactInteger.h"
 #include "Vell/Items/SourcePIDSeed.h"
 
 #include <nlohmann/json.hpp>

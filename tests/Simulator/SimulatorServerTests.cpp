@@ -56,6 +56,10 @@ TEST_F(SimulatorServerTest, AMalformedCallGetsAnErrorAnswerAndTheConnectionGoesO
         {"id that is text", {{"id", "seven"}, {"call", "windowServer.windowCount"}}, 0},
         {"negative id", {{"id", -4}, {"call", "windowServer.windowCount"}}, 0},
         {"a list instead of a call", json::array({1, 2}), 0},
+        {"process number that is no whole number", {{"id", 6}, {"call", "workspace.application"}, {"args", {{"pid", 80001.5}}}}, 6},
+        // Found by fuzzing: an item for a process that is not running dereferenced no process.
+        {"item of a process that is not running",
+         {{"id", 7}, {"call", "control.addItem"}, {"args", {{"pid", 79745}, {"item", {{"autosaveName", "new"}}}}}}, 7},
     };
     RawSimulatorClient client(simulator.socket());
     for (const auto& testCase : cases) {

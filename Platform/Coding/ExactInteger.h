@@ -2,7 +2,10 @@
 
 #include <concepts>
 #include <cstdint>
+#include <limits>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace vell {
@@ -22,6 +25,15 @@ std::optional<T> exactInteger(const Json& value) {
         return static_cast<T>(number);
     }
     return std::nullopt;
+}
+
+// As exactInteger, for input that must hold one: throws std::invalid_argument for any other value, where the JSON
+// library's own conversion would wrap it or, from a real out of range, have undefined behaviour.
+template <std::integral T, class Json>
+T requireExactInteger(const Json& value) {
+    if (const auto number = exactInteger<T>(value)) return *number;
+    throw std::invalid_argument("expected a whole number from " + std::to_string(std::numeric_limits<T>::min()) +
+                                " to " + std::to_string(std::numeric_limits<T>::max()));
 }
 
 }  // namespace vell
