@@ -4,7 +4,7 @@
 #include "Vell/Items/ItemPlatform.h"
 #include "Vell/Items/TextDictionarySetting.h"
 
-#include <system_error>
+#include <exception>
 #include <unordered_set>
 
 namespace vell {
@@ -57,8 +57,9 @@ void MenuBarItem::refreshResolvedNames(std::span<const MenuBarItem> items) {
     if (names == stored) return;
     try {
         setTextDictionarySetting(kStoreKey, names);
-    } catch (const std::system_error& failure) {
-        // The next refresh finds the same difference and tries again.
+    } catch (const std::exception& failure) {
+        // A settings file that cannot be written, or a name it cannot hold (text that is not UTF-8), stops no
+        // pass: the next refresh finds the same difference and tries again.
         menuBarItemLog().error(std::string("Could not store resolved item names: ") + failure.what());
     }
 }

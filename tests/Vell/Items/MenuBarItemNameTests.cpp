@@ -169,6 +169,16 @@ TEST_F(MenuBarItemNameTest, TheNameDerivedWhileTheApplicationRanOutlivesIt) {
     EXPECT_EQ(item.resolvedName(), "Weather Station");
 }
 
+// Such a name was once written into a file that then could not be read, and every setting went with it.
+TEST_F(MenuBarItemNameTest, ANameThatIsNotUtf8IsNotStoredAndCostsNoOtherSetting) {
+    defaults.set("Other", 1);
+    const sim::Pid source = launchApplication("com.example.cafe", "Caf\xe9");
+    const MenuBarItem item = MenuBarItem(windowRecord(controlCenter, "Item-4"), source);
+    EXPECT_NO_THROW(MenuBarItem::refreshResolvedNames(std::vector{item}));
+    EXPECT_EQ(storedResolvedNames(), std::nullopt);
+    EXPECT_EQ(defaults.integerValue("Other"), 1);
+}
+
 TEST_F(MenuBarItemNameTest, ItemsWhoseTitlesDifferOnlyInChangingNumbersShareOneEntry) {
     const sim::Pid monitor = launchApplication("com.bjango.istatmenus.status", "iStat Menus");
     MenuBarItem::refreshResolvedNames(std::vector{itemOf(monitor, "CPU 12%")});
