@@ -46,8 +46,8 @@ void StaleIdentifierLedger::loadPersisted() {
     persist();
 }
 
-// A settings file that cannot be written must not fail the apply that reported to the ledger: the counts still
-// hold for this process, and the next change tries again.
+// A settings file that cannot be written, or an identifier it cannot hold, must not fail the apply that reported
+// to the ledger: the counts still hold for this process, and the next change tries again.
 void StaleIdentifierLedger::persist() {
     VELL_ASSERT_MAIN_ACTOR();
     try {
@@ -59,7 +59,7 @@ void StaleIdentifierLedger::persist() {
         PlistDictionary counts;
         for (const auto& [identifier, count] : missCounts_) counts.emplace(identifier, count);
         defaults_.set(countsKey(), std::move(counts));
-    } catch (const std::system_error& failure) {
+    } catch (const std::exception& failure) {
         log_.error(std::string("Could not save stale-identifier counts: ") + failure.what());
     }
 }

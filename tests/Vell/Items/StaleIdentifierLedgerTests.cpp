@@ -353,5 +353,14 @@ TEST_F(StaleIdentifierLedgerTest, SettingsThatCannotBeWrittenLeaveTheLedgerCount
     EXPECT_THAT(lines, Contains("INFO Retiring app:d: unmatched by 10 consecutive applies"));
 }
 
+TEST_F(StaleIdentifierLedgerTest, AnIdentifierTheSettingsCannotHoldIsCountedForTheProcessOnly) {
+    StaleIdentifierLedger ledger(defaults);
+    const Identifiers planned{"app:a", "app:b", "app:c", "app:\xff"};
+    const Identifiers matched{"app:a", "app:b", "app:c"};
+
+    EXPECT_THAT(apply(ledger, planned, matched, 10), ElementsAre("app:\xff"));
+    EXPECT_THAT(logged(), Contains(StartsWith("ERROR Could not save stale-identifier counts: ")));
+}
+
 }  // namespace
 }  // namespace vell
