@@ -8,3 +8,9 @@ function(vell_library target)
   add_library(${target} STATIC ${ARGN})
   vell_target_defaults(${target})
 endfunction()
+
+# A library of headers only: the interface of a platform facility whose implementations live elsewhere.
+function(vell_interface_library target)
+  add_library(${target} INTERFACE)
+  target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}")
+endfunction()

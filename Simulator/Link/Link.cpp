@@ -1,6 +1,7 @@
 #include "Simulator/Link/Link.h"
 
-#include "Simulator/Service/Codec.h"
+#include "Simulator/Protocol/CallNames.h"
+#include "Simulator/Protocol/Codec.h"
 
 #include <unistd.h>
 
@@ -33,7 +34,7 @@ void Link::introduce(const std::optional<ProcessIdentity>& identity) {
                            {"bundlePath", identity->bundlePath},
                            {"activationPolicy", codec::encode(identity->activationPolicy)}};
     }
-    const Reply reply = call("session.hello", args);
+    const Reply reply = call(callNames::session::hello, args);
     if (!reply.ok()) throw LinkError("the simulator refused the connection: " + reply.message);
 }
 

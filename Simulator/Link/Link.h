@@ -2,7 +2,7 @@
 
 #include "Platform/Concurrency/Executor.h"
 #include "Simulator/Link/ProcessIdentity.h"
-#include "Simulator/Service/Reply.h"
+#include "Simulator/Protocol/Reply.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Simulator/Model/Identifiers.h"
-#include "Simulator/Model/Process.h"
+#include "Platform/Workspace/ActivationPolicy.h"
+#include "Simulator/Protocol/Identifiers.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Simulator/Model/Identifiers.h"
+#include "Simulator/Protocol/Identifiers.h"
 
 #include <nlohmann/json.hpp>
 

@@ -44,7 +44,7 @@ private:
     Storage storage_;
 };
 
-// The protocol's form, which Platform/Accessibility/SimulatedValueCoding.h reads and writes: text, numbers,
+// The protocol's form, which Platform/Simulated/Accessibility/SimulatedValueCoding.h reads and writes: text, numbers,
 // truth values and lists as themselves, the rest as one-key objects ({"element": token}, {"point": [x, y]},
 // {"size": [w, h]}, {"rect": [x, y, w, h]}, {"range": [location, length]}, {"error": code}, {"null": true},
 // {"dictionary": {...}}).

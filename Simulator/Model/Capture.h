@@ -2,8 +2,8 @@
 
 #include "Platform/Geometry/Geometry.h"
 #include "Simulator/Model/Display.h"
-#include "Simulator/Model/Identifiers.h"
 #include "Simulator/Model/Window.h"
+#include "Simulator/Protocol/Identifiers.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Simulator/Model/Capture.h"
-#include "Simulator/Model/ItemImage.h"
 #include "Simulator/Model/World.h"
+#include "Simulator/Protocol/ItemImage.h"
 
 namespace vell::sim {
 

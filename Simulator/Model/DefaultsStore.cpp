@@ -20,14 +20,6 @@ void DefaultsStore::remove(std::string_view domain, std::string_view key) {
     if (found != domains_.end()) found->second.erase(std::string(key));
 }
 
-std::string DefaultsStore::statusItemKey(std::string_view keyName, std::string_view autosaveName) {
-    std::string key = "NSStatusItem ";
-    key += keyName;
-    key += ' ';
-    key += autosaveName;
-    return key;
-}
-
 std::optional<double> DefaultsStore::preferredPosition(std::string_view domain, std::string_view autosaveName) const {
     const auto* stored = value(domain, statusItemKey(kPreferredPositionKey, autosaveName));
     if (!stored || !stored->is_number()) return std::nullopt;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Simulator/Protocol/StatusItemKey.h"
+
 #include <nlohmann/json.hpp>
 
 #include <map>
@@ -19,8 +21,6 @@ public:
     void set(std::string_view domain, std::string_view key, nlohmann::json value);
     void remove(std::string_view domain, std::string_view key);
 
-    // "NSStatusItem " + key name + " " + autosave name.
-    static std::string statusItemKey(std::string_view keyName, std::string_view autosaveName);
     // The stored "Preferred Position"; absent when missing or not a number.
     std::optional<double> preferredPosition(std::string_view domain, std::string_view autosaveName) const;
     void setPreferredPosition(std::string_view domain, std::string_view autosaveName, double position);
@@ -31,8 +31,5 @@ public:
 private:
     std::map<std::string, nlohmann::json, std::less<>> domains_;
 };
-
-inline constexpr std::string_view kPreferredPositionKey = "Preferred Position";
-inline constexpr std::string_view kVisibleKey = "Visible";
 
 }  // namespace vell::sim

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Platform/Geometry/Geometry.h"
-#include "Simulator/Model/Identifiers.h"
 #include "Simulator/Model/Space.h"
+#include "Simulator/Protocol/Identifiers.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Simulator/Model/Fault.h"
+#include "Simulator/Protocol/Fault.h"
 
 #include <optional>
 #include <string_view>

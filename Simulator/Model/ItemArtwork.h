@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Simulator/Model/ItemImage.h"
 #include "Simulator/Model/StatusItem.h"
+#include "Simulator/Protocol/ItemImage.h"
 
 #include <string>
 #include <string_view>

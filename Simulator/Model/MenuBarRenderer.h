@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Simulator/Model/ItemImage.h"
 #include "Simulator/Model/World.h"
+#include "Simulator/Protocol/ItemImage.h"
 
 namespace vell::sim {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Simulator/Model/ItemImage.h"
+#include "Simulator/Protocol/ItemImage.h"
 
 #include <cstddef>
 #include <cstdint>

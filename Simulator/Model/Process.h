@@ -2,7 +2,7 @@
 
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Workspace/ActivationPolicy.h"
-#include "Simulator/Model/Identifiers.h"
+#include "Simulator/Protocol/Identifiers.h"
 
 #include <string>
 #include <string_view>

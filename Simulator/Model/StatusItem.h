@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Simulator/Model/Identifiers.h"
-#include "Simulator/Model/ItemImage.h"
+#include "Simulator/Protocol/Identifiers.h"
+#include "Simulator/Protocol/StatusButton.h"
 
 #include <cstdint>
 #include <optional>
@@ -9,18 +9,6 @@
 #include <vector>
 
 namespace vell::sim {
-
-// The length that makes an item as wide as its button's content.
-inline constexpr double kVariableStatusItemLength = -1;
-
-struct StatusButton {
-    std::string title;
-    std::optional<ItemImage> image;
-    bool enabled = true;
-    bool appearsDisabled = false;
-    double alpha = 1;
-    bool operator==(const StatusButton&) const = default;
-};
 
 enum class ItemPlacement {
     inBar,    // laid out by the status bar

@@ -2,7 +2,7 @@
 
 #include "Platform/Geometry/Geometry.h"
 #include "Platform/WindowServer/WindowLevel.h"
-#include "Simulator/Model/Identifiers.h"
+#include "Simulator/Protocol/Identifiers.h"
 
 #include <optional>
 #include <string>

@@ -47,7 +47,7 @@ void World::removeStatusItem(StatusItemID id) {
     const StatusItem* item = statusItem(id);
     if (!item) return;
     // The status bar forgets where a removed item stood.
-    defaults_.remove(domainOf(*item), DefaultsStore::statusItemKey(kPreferredPositionKey, item->autosaveName));
+    defaults_.remove(domainOf(*item), statusItemKey(kPreferredPositionKey, item->autosaveName));
     if (openMenuItem() == id) closeMenu();
     if (heldItem_ == id) heldItem_.reset();
     windows_.remove(item->window);
@@ -79,7 +79,7 @@ void World::setVisible(StatusItemID id, bool visible) {
     StatusItem* item = mutableItem(id);
     if (!item) return;
     item->visible = visible;
-    defaults_.set(domainOf(*item), DefaultsStore::statusItemKey(kVisibleKey, item->autosaveName), visible);
+    defaults_.set(domainOf(*item), statusItemKey(kVisibleKey, item->autosaveName), visible);
     if (!visible && openMenuItem() == id) closeMenu();
     relayout();
 }

@@ -1,12 +1,15 @@
 #include "Platform/Coding/ExactInteger.h"
 #include "Simulator/Model/AccessibilityTree.h"
+#include "Simulator/Protocol/CallNames.h"
+#include "Simulator/Protocol/Codec.h"
 #include "Simulator/Service/AccessibilityObservers.h"
 #include "Simulator/Service/CallTable.h"
-#include "Simulator/Service/Codec.h"
 
 #include <algorithm>
 
 namespace vell::sim {
+
+namespace calls = callNames::accessibility;
 
 namespace {
 
@@ -120,94 +123,94 @@ CallHandler registration(Registering change) {
     };
 }
 
-void addAttributeCalls(CallTable& calls) {
-    calls["accessibility.attributeValue"] = messaging([](CallContext& call, const AccessibilityElement& element) {
+void addAttributeCalls(CallTable& table) {
+    table[calls::attributeValue] = messaging([](CallContext& call, const AccessibilityElement& element) {
         const AttributeRead read = readAttribute(call.world, element, textArgument(call, "attribute"));
         return read.error == AXErrorCode::success ? Reply::success(read.value) : axReply(read.error);
     });
-    calls["accessibility.attributeValues"] = messaging([](CallContext& call, const AccessibilityElement& element) {
+    table[calls::attributeValues] = messaging([](CallContext& call, const AccessibilityElement& element) {
         return attributeSlice(readAttribute(call.world, element, textArgument(call, "attribute")),
                               requireExactInteger<std::int64_t>(call.args.at("index")), requireExactInteger<std::int64_t>(call.args.at("maxValues")));
     });
-    calls["accessibility.attributeValueCount"] = messaging([](CallContext& call, const AccessibilityElement& element) {
+    table[calls::attributeValueCount] = messaging([](CallContext& call, const AccessibilityElement& element) {
         const AttributeRead read = readAttribute(call.world, element, textArgument(call, "attribute"));
         if (read.error != AXErrorCode::success) return axReply(read.error);
         const auto* list = read.value.as<AccessibilityValue::List>();
         return list ? Reply::success(list->size()) : axReply(AXErrorCode::illegalArgument);
     });
-    calls["accessibility.attributeNames"] = messaging([](CallContext& call, const AccessibilityElement& element) {
+    table[calls::attributeNames] = messaging([](CallContext& call, const AccessibilityElement& element) {
         json names = json::array();
         for (const auto& attribute : AccessibilityTree(call.world).attributes(element)) names.push_back(attribute.name);
         return Reply::success(names);
     });
     // No element of the simulated Mac takes parameters.
-    calls["accessibility.parameterizedAttributeNames"] =
+    table[calls::parameterizedAttributeNames] =
         messaging([](CallContext&, const AccessibilityElement&) { return Reply::success(json::array()); });
-    calls["accessibility.parameterizedAttributeValue"] = messaging(
+    table[calls::parameterizedAttributeValue] = messaging(
         [](CallContext&, const AccessibilityElement&) { return axReply(AXErrorCode::attributeUnsupported); });
-    calls["accessibility.isAttributeSettable"] = messaging([](CallContext& call, const AccessibilityElement& element) {
+    table[calls::isAttributeSettable] = messaging([](CallContext& call, const AccessibilityElement& element) {
         const auto attribute = AccessibilityTree(call.world).attribute(element, textArgument(call, "attribute"));
         return attribute ? Reply::success(attribute->settable) : axReply(AXErrorCode::attributeUnsupported);
     });
-    calls["accessibility.setAttributeValue"] = messaging([](CallContext& call, const AccessibilityElement& element) {
+    table[calls::setAttributeValue] = messaging([](CallContext& call, const AccessibilityElement& element) {
         const auto value = call.args.at("value").get<AccessibilityValue>();
         return axReply(call.world.setAccessibilityAttribute(element, textArgument(call, "attribute"), value));
     });
-    calls["accessibility.multipleAttributeValues"] = messaging([](CallContext& call, const AccessibilityElement& element) {
+    table[calls::multipleAttributeValues] = messaging([](CallContext& call, const AccessibilityElement& element) {
         return Reply::success(multipleValues(call.world, element, call.args.at("attributes").get<std::vector<std::string>>()));
     });
 }
 
-void addActionCalls(CallTable& calls) {
-    calls["accessibility.actionNames"] = messaging([](CallContext& call, const AccessibilityElement& element) {
+void addActionCalls(CallTable& table) {
+    table[calls::actionNames] = messaging([](CallContext& call, const AccessibilityElement& element) {
         return Reply::success(AccessibilityTree(call.world).actionNames(element));
     });
-    calls["accessibility.actionDescription"] = messaging([](CallContext& call, const AccessibilityElement& element) {
+    table[calls::actionDescription] = messaging([](CallContext& call, const AccessibilityElement& element) {
         const std::string action = textArgument(call, "action");
         const auto actions = AccessibilityTree(call.world).actionNames(element);
         if (std::find(actions.begin(), actions.end(), action) == actions.end()) return axReply(AXErrorCode::actionUnsupported);
         return Reply::success(AccessibilityTree::actionDescription(action));
     });
-    calls["accessibility.performAction"] = messaging([](CallContext& call, const AccessibilityElement& element) {
+    table[calls::performAction] = messaging([](CallContext& call, const AccessibilityElement& element) {
         return axReply(call.world.performAccessibilityAction(element, textArgument(call, "action")));
     });
 }
 
 // The element's process and its messaging time-out are known without asking the application.
-void addElementCalls(CallTable& calls) {
-    calls["accessibility.pid"] = [](CallContext& call) {
+void addElementCalls(CallTable& table) {
+    table[calls::pid] = [](CallContext& call) {
         const AccessibilityElement element = elementArgument(call);
         if (!AccessibilityTree(call.world).exists(element)) return axReply(AXErrorCode::invalidUIElement);
         return Reply::success(element.pid);
     };
-    calls["accessibility.setMessagingTimeout"] = [](CallContext& call) {
+    table[calls::setMessagingTimeout] = [](CallContext& call) {
         const bool exists = AccessibilityTree(call.world).exists(elementArgument(call));
         return axReply(exists ? AXErrorCode::success : AXErrorCode::invalidUIElement);
     };
-    calls["accessibility.elementAtPosition"] = elementAtPosition;
+    table[calls::elementAtPosition] = elementAtPosition;
 }
 
-void addObserverCalls(CallTable& calls) {
-    calls["accessibility.createObserver"] = [](CallContext& call) {
+void addObserverCalls(CallTable& table) {
+    table[calls::createObserver] = [](CallContext& call) {
         const Pid pid = requireExactInteger<Pid>(call.args.at("pid"));
         if (!call.world.process(pid)) return axReply(AXErrorCode::invalidUIElement);
         return Reply::success(observersOf(call).create(pid));
     };
-    calls["accessibility.removeObserver"] = [](CallContext& call) {
+    table[calls::removeObserver] = [](CallContext& call) {
         observersOf(call).remove(requireExactInteger<std::uint64_t>(call.args.at("observer")));
         return Reply::success();
     };
-    calls["accessibility.addNotification"] = registration(&AccessibilityObservers::add);
-    calls["accessibility.removeNotification"] = registration(&AccessibilityObservers::removeRegistration);
+    table[calls::addNotification] = registration(&AccessibilityObservers::add);
+    table[calls::removeNotification] = registration(&AccessibilityObservers::removeRegistration);
 }
 
 // Trust belongs to the calling process; a connection that is not a process is never trusted.
-void addTrustCalls(CallTable& calls) {
-    calls["accessibility.isProcessTrusted"] = [](CallContext& call) {
+void addTrustCalls(CallTable& table) {
+    table[calls::isProcessTrusted] = [](CallContext& call) {
         if (!call.session.process) return Reply::success(false);
         return Reply::success(call.world.checkAccessibilityTrust(*call.session.process, call.args.value("prompt", false)));
     };
-    calls["control.setAccessibilityTrusted"] = [](CallContext& call) {
+    table[callNames::control::setAccessibilityTrusted] = [](CallContext& call) {
         std::string bundleIdentifier = call.args.value("bundleIdentifier", std::string());
         if (call.args.contains("pid")) {
             const Process* process = call.world.process(requireExactInteger<Pid>(call.args.at("pid")));
@@ -221,12 +224,12 @@ void addTrustCalls(CallTable& calls) {
 
 }  // namespace
 
-void addAccessibilityCalls(CallTable& calls) {
-    addAttributeCalls(calls);
-    addActionCalls(calls);
-    addElementCalls(calls);
-    addObserverCalls(calls);
-    addTrustCalls(calls);
+void addAccessibilityCalls(CallTable& table) {
+    addAttributeCalls(table);
+    addActionCalls(table);
+    addElementCalls(table);
+    addObserverCalls(table);
+    addTrustCalls(table);
 }
 
 }  // namespace vell::sim

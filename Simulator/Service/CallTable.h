@@ -1,8 +1,9 @@
 #pragma once
 
-#include "Simulator/Model/Fault.h"
 #include "Simulator/Model/World.h"
-#include "Simulator/Service/Reply.h"
+#include "Simulator/Protocol/CallNames.h"
+#include "Simulator/Protocol/Fault.h"
+#include "Simulator/Protocol/Reply.h"
 #include "Simulator/Service/Session.h"
 
 #include <nlohmann/json.hpp>
@@ -28,7 +29,7 @@ struct CallContext {
 using CallHandler = std::function<Reply(CallContext&)>;
 using CallTable = std::map<std::string, CallHandler, std::less<>>;
 
-// The calls of each facility, by the name the protocol gives them ("windowServer.windowLevel", ...).
+// The calls of each facility, by the name the protocol gives them (callNames::windowServer::windowLevel, ...).
 void addSessionCalls(CallTable& calls);
 void addWindowServerCalls(CallTable& calls);
 void addScreenCalls(CallTable& calls);

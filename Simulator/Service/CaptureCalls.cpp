@@ -1,10 +1,13 @@
 #include "Platform/Coding/ExactInteger.h"
+#include "Simulator/Protocol/CallNames.h"
+#include "Simulator/Protocol/Codec.h"
 #include "Simulator/Service/CallTable.h"
-#include "Simulator/Service/Codec.h"
 
 #include <stdexcept>
 
 namespace vell::sim {
+
+namespace calls = callNames::capture;
 
 namespace {
 
@@ -83,23 +86,23 @@ Reply startStream(CallContext& call) {
 
 }  // namespace
 
-void addCaptureCalls(CallTable& calls) {
-    calls["capture.shareableContent"] = shareableContent;
-    calls["capture.screenshot"] = screenshot;
-    calls["capture.addStreamOutput"] = [](CallContext& call) {
+void addCaptureCalls(CallTable& table) {
+    table[calls::shareableContent] = shareableContent;
+    table[calls::screenshot] = screenshot;
+    table[calls::addStreamOutput] = [](CallContext& call) {
         const auto type = call.args.at("type").get<std::string>();
         if (type != "screen" && type != "audio" && type != "microphone")
             throw std::invalid_argument("unknown output type");
         return Reply::success();
     };
-    calls["capture.startStream"] = startStream;
-    calls["capture.stopStream"] = [](CallContext& call) {
+    table[calls::startStream] = startStream;
+    table[calls::stopStream] = [](CallContext& call) {
         if (!call.world.stopCaptureStream(requireExactInteger<CaptureStreamID>(call.args.at("stream")))) {
             throw std::invalid_argument("no such stream");
         }
         return Reply::success();
     };
-    calls["capture.preflight"] = [](CallContext& call) { return Reply::success(call.world.preflightScreenCapture()); };
+    table[calls::preflight] = [](CallContext& call) { return Reply::success(call.world.preflightScreenCapture()); };
 }
 
 }  // namespace vell::sim

@@ -1,10 +1,13 @@
 #include "Platform/Coding/ExactInteger.h"
 #include "Simulator/Model/MenuBarRenderer.h"
+#include "Simulator/Protocol/CallNames.h"
+#include "Simulator/Protocol/Codec.h"
 #include "Simulator/Service/CallTable.h"
-#include "Simulator/Service/Codec.h"
 #include "Simulator/Service/Scenario.h"
 
 namespace vell::sim {
+
+namespace calls = callNames::control;
 
 namespace {
 
@@ -62,57 +65,61 @@ void postCommandDrag(World& world, const StatusItem& item, double x) {
 
 }  // namespace
 
-void addControlCalls(CallTable& calls) {
-    calls["control.layout"] = [](CallContext& call) {
+void addControlCalls(CallTable& table) {
+    table[calls::layout] = [](CallContext& call) {
         const Display& display = chosenDisplay(call);
         json lines = json::array();
         for (const StatusItem* item : call.world.itemsLeftToRight(display.id)) lines.push_back(layoutLine(call.world, *item));
         return Reply::success({{"display", display.id}, {"items", lines}});
     };
-    calls["control.snapshot"] = [](CallContext& call) {
+    table[calls::snapshot] = [](CallContext& call) {
         const Display& display = chosenDisplay(call);
         json image = codec::encode(renderMenuBar(call.world, display.id));
         image["display"] = display.id;
         return Reply::success(image);
     };
-    calls["control.drag"] = [](CallContext& call) {
+    table[calls::drag] = [](CallContext& call) {
         postCommandDrag(call.world, itemOfWindow(call), call.args.at("x").get<double>());
         return Reply::success();
     };
-    calls["control.launch"] = [](CallContext& call) { return Reply::success(launchApplicationFrom(call.world, call.args)); };
-    calls["control.quit"] = [](CallContext& call) {
+    table[calls::launch] = [](CallContext& call) {
+        return Reply::success(launchApplicationFrom(call.world, call.args));
+    };
+    table[calls::quit] = [](CallContext& call) {
         const Pid pid = applicationNamed(call);
         if (!call.world.process(pid)) throw std::invalid_argument("no process " + std::to_string(pid));
         call.world.quit(pid);
         return Reply::success();
     };
-    calls["control.addItem"] = [](CallContext& call) {
+    table[calls::addItem] = [](CallContext& call) {
         const StatusItemID id = addItemFrom(call.world, applicationNamed(call), call.args.at("item"));
         return Reply::success(layoutLine(call.world, *call.world.statusItem(id)));
     };
-    calls["control.removeItem"] = [](CallContext& call) {
+    table[calls::removeItem] = [](CallContext& call) {
         call.world.removeStatusItem(itemOfWindow(call).id);
         return Reply::success();
     };
-    calls["control.setImage"] = [](CallContext& call) {
+    table[calls::setImage] = [](CallContext& call) {
         call.world.setGlyph(itemOfWindow(call).id, call.args.at("glyph").get<std::string>());
         return Reply::success();
     };
-    calls["control.attachDisplay"] = [](CallContext& call) { return Reply::success(attachDisplayFrom(call.world, call.args)); };
-    calls["control.detachDisplay"] = [](CallContext& call) {
+    table[calls::attachDisplay] = [](CallContext& call) {
+        return Reply::success(attachDisplayFrom(call.world, call.args));
+    };
+    table[calls::detachDisplay] = [](CallContext& call) {
         if (!call.args.contains("display")) throw std::invalid_argument("which display?");
         call.world.detachDisplay(chosenDisplay(call).id);
         return Reply::success();
     };
-    calls["control.setUnresponsive"] = [](CallContext& call) {
+    table[calls::setUnresponsive] = [](CallContext& call) {
         call.world.setUnresponsive(applicationNamed(call), call.args.at("unresponsive").get<bool>());
         return Reply::success();
     };
-    calls["control.injectFault"] = [](CallContext& call) {
+    table[calls::injectFault] = [](CallContext& call) {
         call.world.faults().arm(codec::decodeFault(call.args));
         return Reply::success();
     };
-    calls["control.clearFaults"] = [](CallContext& call) {
+    table[calls::clearFaults] = [](CallContext& call) {
         call.world.faults().clear();
         return Reply::success();
     };

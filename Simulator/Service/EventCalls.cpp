@@ -1,6 +1,7 @@
 #include "Platform/Coding/ExactInteger.h"
+#include "Simulator/Protocol/CallNames.h"
+#include "Simulator/Protocol/Codec.h"
 #include "Simulator/Service/CallTable.h"
-#include "Simulator/Service/Codec.h"
 
 namespace vell::sim {
 
@@ -30,7 +31,7 @@ TapHandler forwardToSession(Session& session, std::shared_ptr<const TapID> tapId
 }  // namespace
 
 void addEventCalls(CallTable& calls) {
-    calls["events.post"] = [](CallContext& call) {
+    calls[callNames::events::post] = [](CallContext& call) {
         Event event = codec::decodeEvent(call.args.at("event"));
         const TapLocation location = codec::decodeTapLocation(call.args.at("location"));
         if (call.fault && call.fault->kind == FaultKind::delayEvent) {
@@ -40,7 +41,7 @@ void addEventCalls(CallTable& calls) {
         }
         return Reply::success();
     };
-    calls["events.createTap"] = [](CallContext& call) {
+    calls[callNames::events::createTap] = [](CallContext& call) {
         const TapRequest request = codec::decodeTapRequest(call.args);
         // The handler needs the tap's identifier, which only exists once the tap does.
         auto tapId = std::make_shared<TapID>(0);
@@ -50,21 +51,21 @@ void addEventCalls(CallTable& calls) {
         call.session.taps.insert(id);
         return Reply::success(id);
     };
-    calls["events.setTapEnabled"] = [](CallContext& call) {
+    calls[callNames::events::setTapEnabled] = [](CallContext& call) {
         call.world.setTapEnabled(ownTap(call), call.args.at("enabled").get<bool>());
         return Reply::success();
     };
-    calls["events.isTapEnabled"] = [](CallContext& call) {
+    calls[callNames::events::isTapEnabled] = [](CallContext& call) {
         const auto enabled = call.world.isTapEnabled(ownTap(call));
         return Reply::success(enabled ? json(*enabled) : json());
     };
-    calls["events.removeTap"] = [](CallContext& call) {
+    calls[callNames::events::removeTap] = [](CallContext& call) {
         const TapID tap = ownTap(call);
         call.world.removeTap(tap);
         call.session.taps.erase(tap);
         return Reply::success();
     };
-    calls["events.tapVerdict"] = [](CallContext& call) {
+    calls[callNames::events::tapVerdict] = [](CallContext& call) {
         const auto found = call.session.pendingVerdicts.find(requireExactInteger<std::uint64_t>(call.args.at("sequence")));
         if (found == call.session.pendingVerdicts.end()) return Reply::success();
         const TapVerdict verdict = std::move(found->second);
@@ -73,32 +74,36 @@ void addEventCalls(CallTable& calls) {
         verdict(event.is_null() ? std::nullopt : std::optional(codec::decodeEvent(event)));
         return Reply::success();
     };
-    calls["events.secondsSinceLastEventType"] = [](CallContext& call) {
+    calls[callNames::events::secondsSinceLastEventType] = [](CallContext& call) {
         const json& type = call.args.value("type", json());
         const auto since = call.world.timeSinceUserInput(
             type.is_null() ? std::nullopt : std::optional(static_cast<EventType>(requireExactInteger<std::uint32_t>(type))));
         return Reply::success(toSeconds(since));
     };
     // Sources hold no state in the world; the call exists so that making one can fail.
-    calls["events.createSource"] = [](CallContext& call) {
+    calls[callNames::events::createSource] = [](CallContext& call) {
         const auto state = requireExactInteger<std::int32_t>(call.args.at("state"));
         if (state < -1 || state > 1) throw std::invalid_argument("no such event source state");
         return Reply::success();
     };
-    calls["cursor.location"] = [](CallContext& call) { return Reply::success(codec::encode(call.world.pointer())); };
-    calls["cursor.warp"] = [](CallContext& call) {
+    calls[callNames::cursor::location] = [](CallContext& call) {
+        return Reply::success(codec::encode(call.world.pointer()));
+    };
+    calls[callNames::cursor::warp] = [](CallContext& call) {
         call.world.warpPointer(codec::decodePoint(call.args.at("location")));
         return Reply::success();
     };
-    calls["cursor.hide"] = [](CallContext& call) {
+    calls[callNames::cursor::hide] = [](CallContext& call) {
         call.world.hideCursor();
         return Reply::success();
     };
-    calls["cursor.show"] = [](CallContext& call) {
+    calls[callNames::cursor::show] = [](CallContext& call) {
         call.world.showCursor();
         return Reply::success();
     };
-    calls["cursor.isVisible"] = [](CallContext& call) { return Reply::success(call.world.isCursorVisible()); };
+    calls[callNames::cursor::isVisible] = [](CallContext& call) {
+        return Reply::success(call.world.isCursorVisible());
+    };
 }
 
 }  // namespace vell::sim

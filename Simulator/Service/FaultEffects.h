@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Simulator/Model/Fault.h"
 #include "Simulator/Model/World.h"
-#include "Simulator/Service/Reply.h"
+#include "Simulator/Protocol/Fault.h"
+#include "Simulator/Protocol/Reply.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #include "Simulator/Service/Scenario.h"
 
-#include "Simulator/Service/Codec.h"
+#include "Simulator/Protocol/Codec.h"
 
 #include <fmt/format.h>
 
@@ -141,10 +141,10 @@ StatusItemID addItemFrom(World& world, Pid owner, const json& entry) {
     const std::string domain = process->bundleIdentifier;
     const std::string name = description.autosaveName;
     if (entry.contains("position")) {
-        world.setDefault(domain, DefaultsStore::statusItemKey(kPreferredPositionKey, name), entry.at("position"));
+        world.setDefault(domain, statusItemKey(kPreferredPositionKey, name), entry.at("position"));
     }
     if (entry.contains("visible")) {
-        world.setDefault(domain, DefaultsStore::statusItemKey(kVisibleKey, name), entry.at("visible").get<bool>());
+        world.setDefault(domain, statusItemKey(kVisibleKey, name), entry.at("visible").get<bool>());
     }
     return world.createStatusItem(owner, description);
 }

@@ -1,5 +1,6 @@
+#include "Simulator/Protocol/CallNames.h"
+#include "Simulator/Protocol/Codec.h"
 #include "Simulator/Service/CallTable.h"
-#include "Simulator/Service/Codec.h"
 
 namespace vell::sim {
 
@@ -29,7 +30,7 @@ json describeScreen(const World& world, const Display& display) {
 }  // namespace
 
 void addScreenCalls(CallTable& calls) {
-    calls["screens.list"] = [](CallContext& call) {
+    calls[callNames::screens::list] = [](CallContext& call) {
         json screens = json::array();
         for (const Display& display : call.world.displays()) screens.push_back(describeScreen(call.world, display));
         return Reply::success(screens);

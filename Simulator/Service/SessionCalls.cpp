@@ -1,13 +1,14 @@
 #include "Platform/Coding/ExactInteger.h"
+#include "Simulator/Protocol/CallNames.h"
+#include "Simulator/Protocol/Codec.h"
 #include "Simulator/Service/CallTable.h"
-#include "Simulator/Service/Codec.h"
 
 namespace vell::sim {
 
 void addSessionCalls(CallTable& calls) {
     // A connection may introduce itself as a process of the simulated Mac (Vell and its services do), with
     // the process identifier it really has.
-    calls["session.hello"] = [](CallContext& call) {
+    calls[callNames::session::hello] = [](CallContext& call) {
         if (call.session.process) throw std::invalid_argument("the connection already introduced itself");
         if (!call.args.contains("process")) return Reply::success(nullptr);
         const auto& process = call.args.at("process");

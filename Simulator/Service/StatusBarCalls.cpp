@@ -1,8 +1,11 @@
 #include "Platform/Coding/ExactInteger.h"
+#include "Simulator/Protocol/CallNames.h"
+#include "Simulator/Protocol/Codec.h"
 #include "Simulator/Service/CallTable.h"
-#include "Simulator/Service/Codec.h"
 
 namespace vell::sim {
+
+namespace calls = callNames::statusBar;
 
 namespace {
 
@@ -34,41 +37,41 @@ const std::string& ownDomain(const CallContext& call) { return call.world.proces
 
 }  // namespace
 
-void addStatusBarCalls(CallTable& calls) {
-    calls["statusBar.thickness"] = [](CallContext&) { return Reply::success(kStatusBarThickness); };
-    calls["statusBar.createItem"] = [](CallContext& call) {
+void addStatusBarCalls(CallTable& table) {
+    table[calls::thickness] = [](CallContext&) { return Reply::success(kStatusBarThickness); };
+    table[calls::createItem] = [](CallContext& call) {
         StatusItemDescription description;
         description.length = call.args.value("length", kVariableStatusItemLength);
         description.glyph = "";  // a new status item's button is empty
         const StatusItemID id = call.world.createStatusItem(call.process(), description);
         return Reply::success(describeItem(call.world, *call.world.statusItem(id)));
     };
-    calls["statusBar.removeItem"] = [](CallContext& call) {
+    table[calls::removeItem] = [](CallContext& call) {
         call.world.removeStatusItem(ownItem(call).id);
         return Reply::success();
     };
-    calls["statusBar.item"] = [](CallContext& call) { return Reply::success(describeItem(call.world, ownItem(call))); };
-    calls["statusBar.setLength"] = [](CallContext& call) {
+    table[calls::item] = [](CallContext& call) { return Reply::success(describeItem(call.world, ownItem(call))); };
+    table[calls::setLength] = [](CallContext& call) {
         call.world.setLength(ownItem(call).id, call.args.at("length").get<double>());
         return Reply::success();
     };
-    calls["statusBar.setVisible"] = [](CallContext& call) {
+    table[calls::setVisible] = [](CallContext& call) {
         call.world.setVisible(ownItem(call).id, call.args.at("visible").get<bool>());
         return Reply::success();
     };
-    calls["statusBar.setAutosaveName"] = [](CallContext& call) {
+    table[calls::setAutosaveName] = [](CallContext& call) {
         call.world.setAutosaveName(ownItem(call).id, call.args.at("name").get<std::string>());
         return Reply::success();
     };
-    calls["statusBar.setButton"] = [](CallContext& call) {
+    table[calls::setButton] = [](CallContext& call) {
         call.world.setButton(ownItem(call).id, codec::decodeButton(call.args.at("button")));
         return Reply::success();
     };
-    calls["statusBar.readDefault"] = [](CallContext& call) {
+    table[calls::readDefault] = [](CallContext& call) {
         const json* value = call.world.defaults().value(ownDomain(call), call.args.at("key").get<std::string>());
         return Reply::success(value ? *value : json());
     };
-    calls["statusBar.writeDefault"] = [](CallContext& call) {
+    table[calls::writeDefault] = [](CallContext& call) {
         const auto key = call.args.at("key").get<std::string>();
         const json& value = call.args.at("value");
         if (value.is_null()) {

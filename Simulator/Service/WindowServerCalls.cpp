@@ -1,11 +1,14 @@
 #include "Platform/Coding/ExactInteger.h"
+#include "Simulator/Protocol/CallNames.h"
+#include "Simulator/Protocol/Codec.h"
 #include "Simulator/Service/CallTable.h"
-#include "Simulator/Service/Codec.h"
 #include "Simulator/Service/WindowDescription.h"
 
 #include "Platform/WindowServer/CGError.h"
 
 namespace vell::sim {
+
+namespace calls = callNames::windowServer;
 
 namespace {
 
@@ -50,47 +53,47 @@ Reply windowFailure() { return Reply::failure(static_cast<std::int32_t>(CGError:
 
 }  // namespace
 
-void addWindowServerCalls(CallTable& calls) {
-    calls["windowServer.setConnectionProperty"] = [](CallContext& call) {
+void addWindowServerCalls(CallTable& table) {
+    table[calls::setConnectionProperty] = [](CallContext& call) {
         call.session.connectionProperties[call.args.at("key").get<std::string>()] = call.args.value("value", json());
         return Reply::success();
     };
-    calls["windowServer.connectionProperty"] = [](CallContext& call) {
+    table[calls::connectionProperty] = [](CallContext& call) {
         const auto& properties = call.session.connectionProperties;
         const auto found = properties.find(call.args.at("key").get<std::string>());
         return Reply::success(found == properties.end() ? json() : found->second);
     };
-    calls["windowServer.activeDisplays"] = [](CallContext& call) {
+    table[calls::activeDisplays] = [](CallContext& call) {
         json ids = json::array();
         for (const Display& display : call.world.displays()) ids.push_back(display.id);
         return Reply::success(ids);
     };
-    calls["windowServer.mainDisplay"] = [](CallContext& call) { return Reply::success(call.world.mainDisplay()); };
-    calls["windowServer.displayBounds"] = [](CallContext& call) {
+    table[calls::mainDisplay] = [](CallContext& call) { return Reply::success(call.world.mainDisplay()); };
+    table[calls::displayBounds] = [](CallContext& call) {
         const Display* display = call.world.display(requireExactInteger<DisplayID>(call.args.at("display")));
         return Reply::success(codec::encode(display ? display->frame : Rect{}));
     };
-    calls["windowServer.displayUUID"] = [](CallContext& call) {
+    table[calls::displayUUID] = [](CallContext& call) {
         const Display* display = call.world.display(requireExactInteger<DisplayID>(call.args.at("display")));
         return Reply::success(display ? json(display->uuid) : json());
     };
-    calls["windowServer.activeMenuBarDisplayIdentifier"] = [](CallContext& call) {
+    table[calls::activeMenuBarDisplayIdentifier] = [](CallContext& call) {
         const Display* display = call.world.display(call.world.activeMenuBarDisplay());
         return Reply::success(display ? json(display->uuid) : json());
     };
-    calls["windowServer.processForPID"] = [](CallContext& call) {
+    table[calls::processForPID] = [](CallContext& call) {
         return Reply::success(call.world.process(requireExactInteger<Pid>(call.args.at("pid"))) ? 0 : kProcessNotFound);
     };
-    calls["windowServer.isAppUnresponsive"] = [](CallContext& call) {
+    table[calls::isAppUnresponsive] = [](CallContext& call) {
         const Process* process = call.world.process(requireExactInteger<Pid>(call.args.at("pid")));
         return Reply::success(process && process->unresponsive);
     };
-    calls["windowServer.managedDisplayCurrentSpace"] = [](CallContext& call) {
+    table[calls::managedDisplayCurrentSpace] = [](CallContext& call) {
         const Display* display = call.world.displayWithUUID(call.args.at("display").get<std::string>());
         return Reply::success(display ? display->currentSpace : 0);
     };
-    calls["windowServer.activeSpace"] = [](CallContext& call) { return Reply::success(call.world.activeSpace()); };
-    calls["windowServer.copySpacesForWindows"] = [](CallContext& call) {
+    table[calls::activeSpace] = [](CallContext& call) { return Reply::success(call.world.activeSpace()); };
+    table[calls::copySpacesForWindows] = [](CallContext& call) {
         json spaces = json::array();
         for (const auto number : call.args.at("windows").get<std::vector<WindowNumber>>()) {
             for (const SpaceID space : call.world.spacesOfWindow(number)) {
@@ -99,28 +102,28 @@ void addWindowServerCalls(CallTable& calls) {
         }
         return Reply::success(spaces);
     };
-    calls["windowServer.copyManagedDisplaySpaces"] = [](CallContext& call) {
+    table[calls::copyManagedDisplaySpaces] = [](CallContext& call) {
         return Reply::success(managedDisplaySpaces(call.world));
     };
-    calls["windowServer.screenRectForWindow"] = [](CallContext& call) {
+    table[calls::screenRectForWindow] = [](CallContext& call) {
         const Window* window = namedWindow(call);
         return window ? Reply::success(codec::encode(window->bounds)) : windowFailure();
     };
-    calls["windowServer.windowLevel"] = [](CallContext& call) {
+    table[calls::windowLevel] = [](CallContext& call) {
         const Window* window = namedWindow(call);
         return window ? Reply::success(window->level) : windowFailure();
     };
-    calls["windowServer.windowCount"] = [](CallContext& call) { return Reply::success(call.world.windows().count()); };
-    calls["windowServer.onScreenWindowCount"] = [](CallContext& call) {
+    table[calls::windowCount] = [](CallContext& call) { return Reply::success(call.world.windows().count()); };
+    table[calls::onScreenWindowCount] = [](CallContext& call) {
         return Reply::success(onScreenWindows(call.world).size());
     };
-    calls["windowServer.onScreenWindowList"] = [](CallContext& call) {
+    table[calls::onScreenWindowList] = [](CallContext& call) {
         return Reply::success(windowNumbers(onScreenWindows(call.world)));
     };
-    calls["windowServer.processMenuBarWindowList"] = [](CallContext& call) {
+    table[calls::processMenuBarWindowList] = [](CallContext& call) {
         return Reply::success(windowNumbers(call.world.menuBarWindows()));
     };
-    calls["windowServer.windowDescriptions"] = [](CallContext& call) {
+    table[calls::windowDescriptions] = [](CallContext& call) {
         json descriptions = json::array();
         for (const auto number : call.args.at("windows").get<std::vector<WindowNumber>>()) {
             if (const Window* window = call.world.windows().find(number)) {

@@ -1,6 +1,7 @@
 #include "Platform/Coding/ExactInteger.h"
+#include "Simulator/Protocol/CallNames.h"
+#include "Simulator/Protocol/Codec.h"
 #include "Simulator/Service/CallTable.h"
-#include "Simulator/Service/Codec.h"
 
 namespace vell::sim {
 
@@ -25,29 +26,29 @@ json describeApplication(const World& world, const Process& process) {
 }  // namespace
 
 void addWorkspaceCalls(CallTable& calls) {
-    calls["workspace.runningApplications"] = [](CallContext& call) {
+    calls[callNames::workspace::runningApplications] = [](CallContext& call) {
         json applications = json::array();
         for (const Process& process : call.world.processes()) applications.push_back(describeApplication(call.world, process));
         return Reply::success(applications);
     };
-    calls["workspace.application"] = [](CallContext& call) {
+    calls[callNames::workspace::application] = [](CallContext& call) {
         const Process* process = call.world.process(requireExactInteger<Pid>(call.args.at("pid")));
         return Reply::success(process ? describeApplication(call.world, *process) : json());
     };
-    calls["workspace.frontmost"] = [](CallContext& call) {
+    calls[callNames::workspace::frontmost] = [](CallContext& call) {
         const auto frontmost = call.world.frontmost();
         return Reply::success(frontmost ? json(*frontmost) : json());
     };
-    calls["workspace.activate"] = [](CallContext& call) {
+    calls[callNames::workspace::activate] = [](CallContext& call) {
         const Pid pid = requireExactInteger<Pid>(call.args.at("pid"));
         call.world.activate(pid);
         return Reply::success(call.world.frontmost() == pid);
     };
-    calls["workspace.setActivationPolicy"] = [](CallContext& call) {
+    calls[callNames::workspace::setActivationPolicy] = [](CallContext& call) {
         call.world.setActivationPolicy(call.process(), codec::decodeActivationPolicy(call.args.at("policy")));
         return Reply::success(true);
     };
-    calls["notifications.subscribe"] = [](CallContext& call) {
+    calls[callNames::notifications::subscribe] = [](CallContext& call) {
         if (!call.session.observer) {
             call.session.observer = call.world.observe([push = call.session.push](const WorldNotification& note) {
                 push({{"push", "notification"}, {"name", note.name}, {"info", note.info}});

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Simulator/Model/World.h"
+#include "Simulator/Protocol/Reply.h"
 #include "Simulator/Service/CallTable.h"
-#include "Simulator/Service/Reply.h"
 #include "Simulator/Service/Session.h"
 
 #include <map>

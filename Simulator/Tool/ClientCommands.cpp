@@ -1,10 +1,11 @@
 #include "Simulator/Tool/ClientCommands.h"
 
+#include "Platform/Graphics/Png.h"
 #include "Simulator/Link/SocketLink.h"
 #include "Simulator/Link/SocketPath.h"
-#include "Simulator/Service/Codec.h"
+#include "Simulator/Protocol/CallNames.h"
+#include "Simulator/Protocol/Codec.h"
 #include "Simulator/Tool/CommandLine.h"
-#include "Platform/Graphics/Png.h"
 
 #include <fmt/format.h>
 
@@ -51,7 +52,7 @@ json applicationNamed(const std::string& word) {
 }
 
 void printLayout(Link& link, const CommandArguments& arguments) {
-    const json layout = callOrThrow(link, "control.layout", withDisplay(arguments));
+    const json layout = callOrThrow(link, callNames::control::layout, withDisplay(arguments));
     for (const json& item : layout.at("items")) {
         fmt::print("{}\t{}\t{}\t{}\t{}\t{}\t{}\n", item.at("window").get<std::uint32_t>(), item.at("x").get<double>(),
                    item.at("width").get<double>(), item.at("pid").get<int>(), item.at("owner").get<std::string>(),
@@ -60,13 +61,14 @@ void printLayout(Link& link, const CommandArguments& arguments) {
 }
 
 void saveSnapshot(Link& link, const CommandArguments& arguments) {
-    const ItemImage snapshot = codec::decodeImage(callOrThrow(link, "control.snapshot", withDisplay(arguments)));
+    const ItemImage snapshot =
+        codec::decodeImage(callOrThrow(link, callNames::control::snapshot, withDisplay(arguments)));
     writeRGBAPng(arguments.positional.at(0), snapshot.width, snapshot.height, snapshot.rgba);
 }
 
 void drag(Link& link, const CommandArguments& arguments) {
     if (!arguments.has("to")) throw UsageError("drag needs --to X");
-    callOrThrow(link, "control.drag",
+    callOrThrow(link, callNames::control::drag,
                 {{"window", parseWhole(arguments.positional.at(0), "WINDOW")}, {"x", arguments.number("to", 0)}});
 }
 
@@ -75,11 +77,11 @@ void launch(Link& link, const CommandArguments& arguments) {
     json args = {{"bundleIdentifier", bundleIdentifier},
                  {"name", arguments.option("name", bundleIdentifier.substr(bundleIdentifier.rfind('.') + 1))},
                  {"activationPolicy", arguments.option("policy", "regular")}};
-    fmt::print("{}\n", callOrThrow(link, "control.launch", args).get<int>());
+    fmt::print("{}\n", callOrThrow(link, callNames::control::launch, args).get<int>());
 }
 
 void quit(Link& link, const CommandArguments& arguments) {
-    callOrThrow(link, "control.quit", applicationNamed(arguments.positional.at(0)));
+    callOrThrow(link, callNames::control::quit, applicationNamed(arguments.positional.at(0)));
 }
 
 void addItem(Link& link, const CommandArguments& arguments) {
@@ -90,15 +92,15 @@ void addItem(Link& link, const CommandArguments& arguments) {
     if (arguments.has("hosted-for")) item["hostedFor"] = arguments.option("hosted-for");
     json args = applicationNamed(arguments.positional.at(0));
     args["item"] = item;
-    fmt::print("{}\n", callOrThrow(link, "control.addItem", args).at("window").get<std::uint32_t>());
+    fmt::print("{}\n", callOrThrow(link, callNames::control::addItem, args).at("window").get<std::uint32_t>());
 }
 
 void removeItem(Link& link, const CommandArguments& arguments) {
-    callOrThrow(link, "control.removeItem", {{"window", parseWhole(arguments.positional.at(0), "WINDOW")}});
+    callOrThrow(link, callNames::control::removeItem, {{"window", parseWhole(arguments.positional.at(0), "WINDOW")}});
 }
 
 void setImage(Link& link, const CommandArguments& arguments) {
-    callOrThrow(link, "control.setImage",
+    callOrThrow(link, callNames::control::setImage,
                 {{"window", parseWhole(arguments.positional.at(0), "WINDOW")}, {"glyph", arguments.positional.at(1)}});
 }
 
@@ -113,11 +115,12 @@ void attachDisplay(Link& link, const CommandArguments& arguments) {
         display["notch"] = {{"width", parseNumber(notch.substr(0, separator), "--notch width")},
                             {"height", parseNumber(notch.substr(separator + 1), "--notch height")}};
     }
-    fmt::print("{}\n", callOrThrow(link, "control.attachDisplay", display).get<std::uint32_t>());
+    fmt::print("{}\n", callOrThrow(link, callNames::control::attachDisplay, display).get<std::uint32_t>());
 }
 
 void detachDisplay(Link& link, const CommandArguments& arguments) {
-    callOrThrow(link, "control.detachDisplay", {{"display", parseWhole(arguments.positional.at(0), "DISPLAY")}});
+    callOrThrow(link, callNames::control::detachDisplay,
+                {{"display", parseWhole(arguments.positional.at(0), "DISPLAY")}});
 }
 
 const std::vector<ClientCommand>& clientCommands() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Simulator/Link/LocalLink.h"
+#include "Simulator/Service/LocalLink.h"
 #include "Simulator/Service/WorldService.h"
 #include "tests/Simulator/WorldFixture.h"
 

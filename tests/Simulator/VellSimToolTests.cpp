@@ -1,8 +1,8 @@
+#include "Platform/Concurrency/RunLoop.h"
 #include "Simulator/Link/SocketLink.h"
-#include "Simulator/Service/Codec.h"
+#include "Simulator/Protocol/Codec.h"
 #include "tests/Simulator/SimulatorProcess.h"
 #include "tests/Support/TemporaryFolder.h"
-#include "Platform/Concurrency/RunLoop.h"
 
 #include <gmock/gmock.h>
 #include <spng.h>

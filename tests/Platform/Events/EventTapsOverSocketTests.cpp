@@ -1,6 +1,6 @@
 #include "Platform/Concurrency/RunLoop.h"
-#include "Platform/Events/SimulatedEventSystem.h"
-#include "Platform/WindowServer/SimulatedWindowServer.h"
+#include "Platform/Simulated/Events/SimulatedEventSystem.h"
+#include "Platform/Simulated/WindowServer/SimulatedWindowServer.h"
 #include "Simulator/Link/SocketLink.h"
 #include "tests/Platform/WindowServer/StatusItemWindows.h"
 #include "tests/Simulator/LinkWait.h"

@@ -1,6 +1,6 @@
 #include "Platform/Events/EventSource.h"
-#include "Platform/Events/SimulatedCursor.h"
-#include "Platform/Events/SimulatedEventSystem.h"
+#include "Platform/Simulated/Events/SimulatedCursor.h"
+#include "Platform/Simulated/Events/SimulatedEventSystem.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 
 #include <gmock/gmock.h>

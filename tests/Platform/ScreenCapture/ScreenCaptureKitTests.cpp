@@ -1,5 +1,5 @@
 #include "Platform/ScreenCapture/AsyncCapture.h"
-#include "Platform/ScreenCapture/SimulatedScreenCaptureKit.h"
+#include "Platform/Simulated/ScreenCapture/SimulatedScreenCaptureKit.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 
 #include <gmock/gmock.h>

@@ -1,5 +1,5 @@
 #include "Platform/Screens/ScreenCoordinates.h"
-#include "Platform/Screens/SimulatedScreens.h"
+#include "Platform/Simulated/Screens/SimulatedScreens.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 
 #include <gmock/gmock.h>

@@ -1,5 +1,5 @@
-#include "Platform/StatusBar/SimulatedStatusBar.h"
-#include "Platform/StatusBar/SimulatedStatusItemDefaults.h"
+#include "Platform/Simulated/StatusBar/SimulatedStatusBar.h"
+#include "Platform/Simulated/StatusBar/SimulatedStatusItemDefaults.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 
 #include <gmock/gmock.h>

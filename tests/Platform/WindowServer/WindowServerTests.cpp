@@ -1,6 +1,6 @@
-#include "Platform/WindowServer/SimulatedWindowServer.h"
+#include "Platform/Simulated/WindowServer/SimulatedWindowServer.h"
 #include "Platform/WindowServer/WindowDescriptionKeys.h"
-#include "Simulator/Service/Codec.h"
+#include "Simulator/Protocol/Codec.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 
 #include <gmock/gmock.h>

@@ -1,4 +1,4 @@
-#include "Platform/Workspace/SimulatedWorkspace.h"
+#include "Platform/Simulated/Workspace/SimulatedWorkspace.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 
 #include <gmock/gmock.h>

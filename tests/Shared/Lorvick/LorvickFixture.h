@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Platform/Accessibility/SimulatedAccessibility.h"
 #include "Platform/Accessibility/ThreadSleep.h"
-#include "Platform/Workspace/SimulatedWorkspace.h"
+#include "Platform/Simulated/Accessibility/SimulatedAccessibility.h"
+#include "Platform/Simulated/Workspace/SimulatedWorkspace.h"
 #include "Shared/Lorvick/AXError.h"
 #include "Shared/Lorvick/AttributeValue.h"
 #include "Shared/Lorvick/LorvickPlatform.h"

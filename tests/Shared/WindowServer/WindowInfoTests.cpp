@@ -1,5 +1,5 @@
+#include "Platform/Simulated/Workspace/SimulatedWorkspace.h"
 #include "Platform/WindowServer/WindowDescriptionKeys.h"
-#include "Platform/Workspace/SimulatedWorkspace.h"
 #include "Shared/WindowServer/WindowInfo.h"
 #include "tests/Shared/WindowServer/WindowServerFixture.h"
 

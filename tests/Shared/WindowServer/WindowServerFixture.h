@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/WindowServer/SimulatedWindowServer.h"
+#include "Platform/Simulated/WindowServer/SimulatedWindowServer.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "tests/Shared/WindowServer/DiagnosticCapture.h"
 #include "tests/Shared/WindowServer/RecordingLink.h"

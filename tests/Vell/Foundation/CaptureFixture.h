@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/ScreenCapture/SimulatedScreenCaptureKit.h"
+#include "Platform/Simulated/ScreenCapture/SimulatedScreenCaptureKit.h"
 #include "Vell/Foundation/WindowCapture.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/SystemLogRecorder.h"

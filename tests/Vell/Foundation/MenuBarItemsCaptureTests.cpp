@@ -1,6 +1,6 @@
 #include "Platform/Graphics/Png.h"
-#include "Platform/ScreenCapture/SimulatedScreenCaptureKit.h"
-#include "Simulator/Link/LocalLink.h"
+#include "Platform/Simulated/ScreenCapture/SimulatedScreenCaptureKit.h"
+#include "Simulator/Service/LocalLink.h"
 #include "Simulator/Service/Scenario.h"
 #include "Vell/Foundation/ImageTransparency.h"
 #include "Vell/Foundation/WindowCapture.h"

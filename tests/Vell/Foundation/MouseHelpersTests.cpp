@@ -1,7 +1,7 @@
 #include "Vell/Foundation/MouseHelpers.h"
 
-#include "Platform/Events/SimulatedCursor.h"
-#include "Platform/Events/SimulatedEventSystem.h"
+#include "Platform/Simulated/Events/SimulatedCursor.h"
+#include "Platform/Simulated/Events/SimulatedEventSystem.h"
 #include "Vell/Foundation/CursorState.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/SystemLogRecorder.h"

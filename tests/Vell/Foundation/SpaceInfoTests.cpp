@@ -1,6 +1,6 @@
 #include "Vell/Foundation/SpaceInfo.h"
 
-#include "Platform/WindowServer/SimulatedWindowServer.h"
+#include "Platform/Simulated/WindowServer/SimulatedWindowServer.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/BuildTree.h"
 #include "tests/Support/ResourceBundle.h"

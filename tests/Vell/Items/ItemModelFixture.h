@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/WindowServer/SimulatedWindowServer.h"
-#include "Platform/Workspace/SimulatedWorkspace.h"
+#include "Platform/Simulated/WindowServer/SimulatedWindowServer.h"
+#include "Platform/Simulated/Workspace/SimulatedWorkspace.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Items/ItemPlatform.h"
 #include "tests/Simulator/SimulatedMacFixture.h"

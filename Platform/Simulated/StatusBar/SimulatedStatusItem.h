@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Platform/Simulated/StatusBar/SimulatedStatusBar.h"
+
+namespace vell {
+
+// One item of the simulated status bar.
+class SimulatedStatusItem final : public StatusItem {
+public:
+    SimulatedStatusItem(sim::Link& link, std::uint64_t item, WindowID window, std::shared_ptr<SimulatedStatusBar::Actions> actions);
+    ~SimulatedStatusItem() override;
+    SimulatedStatusItem(const SimulatedStatusItem&) = delete;
+    SimulatedStatusItem& operator=(const SimulatedStatusItem&) = delete;
+
+    double length() override;
+    void setLength(double length) override;
+    std::string autosaveName() override;
+    void setAutosaveName(const std::string& name) override;
+    bool isVisible() override;
+    void setVisible(bool visible) override;
+    StatusItemButton button() override;
+    void setButton(const StatusItemButton& button) override;
+    WindowID windowNumber() override { return window_; }
+    std::optional<Rect> windowFrame() override;
+    void setAction(std::function<void(MouseButton)> action) override;
+
+    std::uint64_t identifier() const { return item_; }
+
+private:
+    // The item as the simulator has it; null once it is gone.
+    nlohmann::json state();
+    void change(std::string_view method, nlohmann::json args);
+
+    sim::Link& link_;
+    std::uint64_t item_;
+    WindowID window_;
+    std::shared_ptr<SimulatedStatusBar::Actions> actions_;
+};
+
+}  // namespace vell

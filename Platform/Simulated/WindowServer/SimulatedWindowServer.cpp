@@ -1,0 +1,161 @@
+#include "Platform/Simulated/WindowServer/SimulatedWindowServer.h"
+
+#include "Simulator/Protocol/CallNames.h"
+#include "Simulator/Protocol/Codec.h"
+
+#include <algorithm>
+
+namespace vell {
+
+namespace calls = sim::callNames::windowServer;
+
+namespace {
+
+bool isNumberList(const PropertyList& value) {
+    return value.is_array() && std::all_of(value.begin(), value.end(), [](const PropertyList& entry) {
+               return entry.is_number_unsigned() || entry.is_number_integer();
+           });
+}
+
+bool isRect(const PropertyList& value) {
+    return value.is_array() && value.size() == 4 &&
+           std::all_of(value.begin(), value.end(), [](const PropertyList& entry) { return entry.is_number(); });
+}
+
+}  // namespace
+
+std::optional<PropertyList> SimulatedWindowServer::resultOf(std::string_view method, nlohmann::json args) {
+    sim::Reply reply = link_.call(method, std::move(args));
+    if (!reply.ok()) return std::nullopt;
+    return std::move(reply.result);
+}
+
+template <typename Check>
+CGError SimulatedWindowServer::checkedCall(std::string_view method, nlohmann::json args, Check&& isExpected,
+                                           PropertyList& result) {
+    sim::Reply reply = link_.call(method, std::move(args));
+    if (!reply.ok()) return static_cast<CGError>(reply.error);
+    if (!isExpected(reply.result)) return CGError::typeCheck;
+    result = std::move(reply.result);
+    return CGError::success;
+}
+
+CGError SimulatedWindowServer::setConnectionProperty(std::string_view key, const PropertyList& value) {
+    return static_cast<CGError>(link_.call(calls::setConnectionProperty, {{"key", key}, {"value", value}}).error);
+}
+
+CGError SimulatedWindowServer::getActiveDisplayList(std::span<DisplayID> displays, std::uint32_t* count) {
+    PropertyList list;
+    const CGError error = checkedCall(calls::activeDisplays, nlohmann::json::object(), isNumberList, list);
+    if (error != CGError::success) return error;
+    const std::size_t filled = std::min(displays.size(), list.size());
+    for (std::size_t index = 0; index < filled; ++index) displays[index] = list[index].get<DisplayID>();
+    if (count) *count = static_cast<std::uint32_t>(displays.empty() ? list.size() : filled);
+    return CGError::success;
+}
+
+DisplayID SimulatedWindowServer::mainDisplayID() {
+    const auto result = resultOf(calls::mainDisplay);
+    return result && result->is_number_unsigned() ? result->get<DisplayID>() : 0;
+}
+
+Rect SimulatedWindowServer::displayBounds(DisplayID display) {
+    const auto result = resultOf(calls::displayBounds, {{"display", display}});
+    return result && isRect(*result) ? sim::codec::decodeRect(*result) : Rect{};
+}
+
+std::optional<std::string> SimulatedWindowServer::displayUUID(DisplayID display) {
+    const auto result = resultOf(calls::displayUUID, {{"display", display}});
+    if (!result || !result->is_string()) return std::nullopt;
+    return result->get<std::string>();
+}
+
+std::optional<std::string> SimulatedWindowServer::copyActiveMenuBarDisplayIdentifier() {
+    const auto result = resultOf(calls::activeMenuBarDisplayIdentifier);
+    if (!result || !result->is_string()) return std::nullopt;
+    return result->get<std::string>();
+}
+
+std::int32_t SimulatedWindowServer::getProcessForPID(ProcessID pid, ProcessSerialNumber& process) {
+    const auto result = resultOf(calls::processForPID, {{"pid", pid}});
+    if (!result || !result->is_number_integer()) return static_cast<std::int32_t>(CGError::failure);
+    const auto status = result->get<std::int32_t>();
+    if (status == 0) process.pid = pid;
+    return status;
+}
+
+bool SimulatedWindowServer::eventIsAppUnresponsive(const ProcessSerialNumber& process) {
+    const auto result = resultOf(calls::isAppUnresponsive, {{"pid", process.pid}});
+    return result && result->is_boolean() && result->get<bool>();
+}
+
+SpaceID SimulatedWindowServer::managedDisplayGetCurrentSpace(std::string_view displayIdentifier) {
+    const auto result = resultOf(calls::managedDisplayCurrentSpace, {{"display", displayIdentifier}});
+    return result && result->is_number_unsigned() ? result->get<SpaceID>() : 0;
+}
+
+SpaceID SimulatedWindowServer::getActiveSpace() {
+    const auto result = resultOf(calls::activeSpace);
+    return result && result->is_number_unsigned() ? result->get<SpaceID>() : 0;
+}
+
+PropertyList SimulatedWindowServer::copySpacesForWindows(int mask, const std::vector<WindowID>& windows) {
+    return resultOf(calls::copySpacesForWindows, {{"mask", mask}, {"windows", windows}}).value_or(nullptr);
+}
+
+PropertyList SimulatedWindowServer::copyManagedDisplaySpaces() {
+    return resultOf(calls::copyManagedDisplaySpaces).value_or(nullptr);
+}
+
+CGError SimulatedWindowServer::getScreenRectForWindow(WindowID window, Rect& rect) {
+    PropertyList result;
+    const CGError error = checkedCall(calls::screenRectForWindow, {{"window", window}}, isRect, result);
+    if (error == CGError::success) rect = sim::codec::decodeRect(result);
+    return error;
+}
+
+CGError SimulatedWindowServer::getWindowLevel(WindowID window, WindowLevel& level) {
+    PropertyList result;
+    const auto isLevel = [](const PropertyList& value) { return value.is_number_integer(); };
+    const CGError error = checkedCall(calls::windowLevel, {{"window", window}}, isLevel, result);
+    if (error == CGError::success) level = result.get<WindowLevel>();
+    return error;
+}
+
+CGError SimulatedWindowServer::countCall(std::string_view method, std::int32_t& count) {
+    PropertyList result;
+    const auto isCount = [](const PropertyList& value) { return value.is_number_unsigned(); };
+    const CGError error = checkedCall(method, nlohmann::json::object(), isCount, result);
+    if (error == CGError::success) count = result.get<std::int32_t>();
+    return error;
+}
+
+CGError SimulatedWindowServer::listCall(std::string_view method, std::span<WindowID> windows, std::int32_t& count) {
+    PropertyList list;
+    const CGError error = checkedCall(method, nlohmann::json::object(), isNumberList, list);
+    if (error != CGError::success) return error;
+    const std::size_t filled = std::min(windows.size(), list.size());
+    for (std::size_t index = 0; index < filled; ++index) windows[index] = list[index].get<WindowID>();
+    count = static_cast<std::int32_t>(filled);
+    return CGError::success;
+}
+
+CGError SimulatedWindowServer::getWindowCount(std::int32_t& count) { return countCall(calls::windowCount, count); }
+
+CGError SimulatedWindowServer::getOnScreenWindowCount(std::int32_t& count) {
+    return countCall(calls::onScreenWindowCount, count);
+}
+
+CGError SimulatedWindowServer::getOnScreenWindowList(std::span<WindowID> windows, std::int32_t& count) {
+    return listCall(calls::onScreenWindowList, windows, count);
+}
+
+CGError SimulatedWindowServer::getProcessMenuBarWindowList(std::span<WindowID> windows, std::int32_t& count) {
+    return listCall(calls::processMenuBarWindowList, windows, count);
+}
+
+PropertyList SimulatedWindowServer::windowListCreateDescriptionFromArray(const std::vector<WindowID>& windows) {
+    return resultOf(calls::windowDescriptions, {{"windows", windows}}).value_or(nullptr);
+}
+
+}  // namespace vell

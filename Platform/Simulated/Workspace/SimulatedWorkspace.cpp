@@ -1,0 +1,92 @@
+#include "Platform/Simulated/Workspace/SimulatedWorkspace.h"
+
+#include "Simulator/Protocol/CallNames.h"
+#include "Simulator/Protocol/Codec.h"
+
+#include <map>
+
+namespace vell {
+
+namespace {
+
+using nlohmann::json;
+
+std::optional<std::string> optionalText(const json& value) {
+    if (!value.is_string()) return std::nullopt;
+    return value.get<std::string>();
+}
+
+RunningApplication applicationFrom(const json& description) {
+    RunningApplication application;
+    application.processIdentifier = description.at("pid").get<ProcessID>();
+    application.bundleIdentifier = optionalText(description.at("bundleIdentifier"));
+    application.localizedName = description.at("name").get<std::string>();
+    application.bundlePath = optionalText(description.at("bundlePath"));
+    application.launchDate = WallInstant(std::chrono::milliseconds(description.at("launchDate").get<std::int64_t>()));
+    application.activationPolicy = sim::codec::decodeActivationPolicy(description.at("activationPolicy"));
+    application.isActive = description.at("active").get<bool>();
+    application.isFinishedLaunching = description.at("finishedLaunching").get<bool>();
+    return application;
+}
+
+const std::map<std::string, WorkspaceNotificationKind, std::less<>>& notificationKinds() {
+    static const std::map<std::string, WorkspaceNotificationKind, std::less<>> kinds = {
+        {"didLaunchApplication", WorkspaceNotificationKind::didLaunchApplication},
+        {"didTerminateApplication", WorkspaceNotificationKind::didTerminateApplication},
+        {"didActivateApplication", WorkspaceNotificationKind::didActivateApplication},
+        {"didDeactivateApplication", WorkspaceNotificationKind::didDeactivateApplication},
+        {"activeSpaceDidChange", WorkspaceNotificationKind::activeSpaceDidChange},
+    };
+    return kinds;
+}
+
+}  // namespace
+
+SimulatedWorkspace::SimulatedWorkspace(sim::Link& link)
+    : link_(link), pushHandler_(link.addPushHandler("notification", [this](const json& push) { forward(push); })) {
+    link_.call(sim::callNames::notifications::subscribe);
+}
+
+SimulatedWorkspace::~SimulatedWorkspace() { link_.removePushHandler(pushHandler_); }
+
+std::vector<RunningApplication> SimulatedWorkspace::runningApplications() {
+    const sim::Reply reply = link_.call(sim::callNames::workspace::runningApplications);
+    std::vector<RunningApplication> applications;
+    if (!reply.ok() || !reply.result.is_array()) return applications;
+    for (const json& description : reply.result) applications.push_back(applicationFrom(description));
+    return applications;
+}
+
+std::optional<RunningApplication> SimulatedWorkspace::frontmostApplication() {
+    for (RunningApplication& application : runningApplications()) {
+        if (application.isActive) return std::move(application);
+    }
+    return std::nullopt;
+}
+
+// One application's record, not the whole list: the item model asks this for every item it reads.
+std::optional<RunningApplication> SimulatedWorkspace::runningApplication(ProcessID processIdentifier) {
+    const sim::Reply reply = link_.call(sim::callNames::workspace::application, {{"pid", processIdentifier}});
+    if (!reply.ok() || !reply.result.is_object()) return std::nullopt;
+    return applicationFrom(reply.result);
+}
+
+bool SimulatedWorkspace::activate(ProcessID processIdentifier) {
+    const sim::Reply reply = link_.call(sim::callNames::workspace::activate, {{"pid", processIdentifier}});
+    return reply.ok() && reply.result.is_boolean() && reply.result.get<bool>();
+}
+
+void SimulatedWorkspace::setActivationPolicy(ActivationPolicy policy) {
+    link_.call(sim::callNames::workspace::setActivationPolicy, {{"policy", sim::codec::encode(policy)}});
+}
+
+void SimulatedWorkspace::forward(const json& push) {
+    const auto kind = notificationKinds().find(push.at("name").get<std::string>());
+    if (kind == notificationKinds().end()) return;
+    const json& info = push.at("info");
+    std::optional<ProcessID> pid;
+    if (info.contains("pid")) pid = info.at("pid").get<ProcessID>();
+    notifications_.send({kind->second, pid});
+}
+
+}  // namespace vell

@@ -1,0 +1,142 @@
+#pragma once
+
+// The names of the simulator's calls, "<group>.<call>", as both sides of the protocol spell them. Each is a
+// character array, so that it keys the service's table and names a call on the link alike.
+namespace vell::sim::callNames {
+
+// The connection introduces itself.
+namespace session {
+inline constexpr char hello[] = "session.hello";
+}  // namespace session
+
+// The window server's windows, displays and Spaces.
+namespace windowServer {
+inline constexpr char activeDisplays[] = "windowServer.activeDisplays";
+inline constexpr char activeMenuBarDisplayIdentifier[] = "windowServer.activeMenuBarDisplayIdentifier";
+inline constexpr char activeSpace[] = "windowServer.activeSpace";
+inline constexpr char connectionProperty[] = "windowServer.connectionProperty";
+inline constexpr char copyManagedDisplaySpaces[] = "windowServer.copyManagedDisplaySpaces";
+inline constexpr char copySpacesForWindows[] = "windowServer.copySpacesForWindows";
+inline constexpr char displayBounds[] = "windowServer.displayBounds";
+inline constexpr char displayUUID[] = "windowServer.displayUUID";
+inline constexpr char isAppUnresponsive[] = "windowServer.isAppUnresponsive";
+inline constexpr char mainDisplay[] = "windowServer.mainDisplay";
+inline constexpr char managedDisplayCurrentSpace[] = "windowServer.managedDisplayCurrentSpace";
+inline constexpr char onScreenWindowCount[] = "windowServer.onScreenWindowCount";
+inline constexpr char onScreenWindowList[] = "windowServer.onScreenWindowList";
+inline constexpr char processForPID[] = "windowServer.processForPID";
+inline constexpr char processMenuBarWindowList[] = "windowServer.processMenuBarWindowList";
+inline constexpr char screenRectForWindow[] = "windowServer.screenRectForWindow";
+inline constexpr char setConnectionProperty[] = "windowServer.setConnectionProperty";
+inline constexpr char windowCount[] = "windowServer.windowCount";
+inline constexpr char windowDescriptions[] = "windowServer.windowDescriptions";
+inline constexpr char windowLevel[] = "windowServer.windowLevel";
+}  // namespace windowServer
+
+// The screens as the application sees them.
+namespace screens {
+inline constexpr char list[] = "screens.list";
+}  // namespace screens
+
+// The running applications.
+namespace workspace {
+inline constexpr char activate[] = "workspace.activate";
+inline constexpr char application[] = "workspace.application";
+inline constexpr char frontmost[] = "workspace.frontmost";
+inline constexpr char runningApplications[] = "workspace.runningApplications";
+inline constexpr char setActivationPolicy[] = "workspace.setActivationPolicy";
+}  // namespace workspace
+
+// Pushes of workspace, screen and status-bar notifications to the session.
+namespace notifications {
+inline constexpr char subscribe[] = "notifications.subscribe";
+}  // namespace notifications
+
+// The caller's own status items and their stored keys.
+namespace statusBar {
+inline constexpr char createItem[] = "statusBar.createItem";
+inline constexpr char item[] = "statusBar.item";
+inline constexpr char readDefault[] = "statusBar.readDefault";
+inline constexpr char removeItem[] = "statusBar.removeItem";
+inline constexpr char setAutosaveName[] = "statusBar.setAutosaveName";
+inline constexpr char setButton[] = "statusBar.setButton";
+inline constexpr char setLength[] = "statusBar.setLength";
+inline constexpr char setVisible[] = "statusBar.setVisible";
+inline constexpr char thickness[] = "statusBar.thickness";
+inline constexpr char writeDefault[] = "statusBar.writeDefault";
+}  // namespace statusBar
+
+// Posting events and tapping them.
+namespace events {
+inline constexpr char createSource[] = "events.createSource";
+inline constexpr char createTap[] = "events.createTap";
+inline constexpr char isTapEnabled[] = "events.isTapEnabled";
+inline constexpr char post[] = "events.post";
+inline constexpr char removeTap[] = "events.removeTap";
+inline constexpr char secondsSinceLastEventType[] = "events.secondsSinceLastEventType";
+inline constexpr char setTapEnabled[] = "events.setTapEnabled";
+inline constexpr char tapVerdict[] = "events.tapVerdict";
+}  // namespace events
+
+// The pointer.
+namespace cursor {
+inline constexpr char hide[] = "cursor.hide";
+inline constexpr char isVisible[] = "cursor.isVisible";
+inline constexpr char location[] = "cursor.location";
+inline constexpr char show[] = "cursor.show";
+inline constexpr char warp[] = "cursor.warp";
+}  // namespace cursor
+
+// Screen capture.
+namespace capture {
+inline constexpr char addStreamOutput[] = "capture.addStreamOutput";
+inline constexpr char preflight[] = "capture.preflight";
+inline constexpr char screenshot[] = "capture.screenshot";
+inline constexpr char shareableContent[] = "capture.shareableContent";
+inline constexpr char startStream[] = "capture.startStream";
+inline constexpr char stopStream[] = "capture.stopStream";
+}  // namespace capture
+
+// The accessibility interface.
+namespace accessibility {
+inline constexpr char actionDescription[] = "accessibility.actionDescription";
+inline constexpr char actionNames[] = "accessibility.actionNames";
+inline constexpr char addNotification[] = "accessibility.addNotification";
+inline constexpr char attributeNames[] = "accessibility.attributeNames";
+inline constexpr char attributeValue[] = "accessibility.attributeValue";
+inline constexpr char attributeValueCount[] = "accessibility.attributeValueCount";
+inline constexpr char attributeValues[] = "accessibility.attributeValues";
+inline constexpr char createObserver[] = "accessibility.createObserver";
+inline constexpr char elementAtPosition[] = "accessibility.elementAtPosition";
+inline constexpr char isAttributeSettable[] = "accessibility.isAttributeSettable";
+inline constexpr char isProcessTrusted[] = "accessibility.isProcessTrusted";
+inline constexpr char multipleAttributeValues[] = "accessibility.multipleAttributeValues";
+inline constexpr char parameterizedAttributeNames[] = "accessibility.parameterizedAttributeNames";
+inline constexpr char parameterizedAttributeValue[] = "accessibility.parameterizedAttributeValue";
+inline constexpr char performAction[] = "accessibility.performAction";
+inline constexpr char pid[] = "accessibility.pid";
+inline constexpr char removeNotification[] = "accessibility.removeNotification";
+inline constexpr char removeObserver[] = "accessibility.removeObserver";
+inline constexpr char setAttributeValue[] = "accessibility.setAttributeValue";
+inline constexpr char setMessagingTimeout[] = "accessibility.setMessagingTimeout";
+}  // namespace accessibility
+
+// What vell-sim and the tests do to the Mac: the person's mouse, applications, items, displays, faults, trust.
+namespace control {
+inline constexpr char addItem[] = "control.addItem";
+inline constexpr char attachDisplay[] = "control.attachDisplay";
+inline constexpr char clearFaults[] = "control.clearFaults";
+inline constexpr char detachDisplay[] = "control.detachDisplay";
+inline constexpr char drag[] = "control.drag";
+inline constexpr char injectFault[] = "control.injectFault";
+inline constexpr char launch[] = "control.launch";
+inline constexpr char layout[] = "control.layout";
+inline constexpr char quit[] = "control.quit";
+inline constexpr char removeItem[] = "control.removeItem";
+inline constexpr char setAccessibilityTrusted[] = "control.setAccessibilityTrusted";
+inline constexpr char setImage[] = "control.setImage";
+inline constexpr char setUnresponsive[] = "control.setUnresponsive";
+inline constexpr char snapshot[] = "control.snapshot";
+}  // namespace control
+
+}  // namespace vell::sim::callNames

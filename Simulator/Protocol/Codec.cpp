@@ -1,0 +1,179 @@
+#include "Simulator/Protocol/Codec.h"
+
+#include "Platform/Coding/ExactInteger.h"
+
+#include <map>
+#include <stdexcept>
+
+namespace vell::sim::codec {
+
+using nlohmann::json;
+
+namespace {
+
+template <typename Enum>
+const std::map<std::string, Enum, std::less<>>& namesOf();
+
+template <>
+const std::map<std::string, ActivationPolicy, std::less<>>& namesOf() {
+    static const std::map<std::string, ActivationPolicy, std::less<>> names = {
+        {"regular", ActivationPolicy::regular},
+        {"accessory", ActivationPolicy::accessory},
+        {"prohibited", ActivationPolicy::prohibited},
+    };
+    return names;
+}
+
+template <>
+const std::map<std::string, FaultKind, std::less<>>& namesOf() {
+    static const std::map<std::string, FaultKind, std::less<>> names = {
+        {"errorCode", FaultKind::errorCode},       {"missingValue", FaultKind::missingValue},
+        {"wrongType", FaultKind::wrongType},       {"vanishWindow", FaultKind::vanishWindow},
+        {"loseEvent", FaultKind::loseEvent},       {"delayEvent", FaultKind::delayEvent},
+        {"stopAnswering", FaultKind::stopAnswering}, {"unplugDisplay", FaultKind::unplugDisplay},
+    };
+    return names;
+}
+
+template <typename Enum>
+constexpr const char* kindName() {
+    return std::is_same_v<Enum, ActivationPolicy> ? "activation policy" : "fault kind";
+}
+
+template <typename Enum>
+std::string nameOf(Enum value) {
+    for (const auto& [name, candidate] : namesOf<Enum>()) {
+        if (candidate == value) return name;
+    }
+    throw std::logic_error("unnamed value");
+}
+
+template <typename Enum>
+Enum valueNamed(const json& value) {
+    const auto name = value.get<std::string>();
+    const auto found = namesOf<Enum>().find(name);
+    if (found == namesOf<Enum>().end()) throw std::invalid_argument("unknown " + std::string(kindName<Enum>()) + " \"" + name + "\"");
+    return found->second;
+}
+
+std::vector<double> numbers(const json& value, std::size_t count) {
+    auto result = value.get<std::vector<double>>();
+    if (result.size() != count) throw std::invalid_argument("expected " + std::to_string(count) + " numbers");
+    return result;
+}
+
+}  // namespace
+
+json encode(Point point) { return json::array({point.x, point.y}); }
+
+json encode(const Rect& rect) { return json::array({rect.minX(), rect.minY(), rect.width(), rect.height()}); }
+
+json encode(const Event& event) {
+    json fields = json::object();
+    for (const auto& [field, value] : event.integerFields()) fields[std::to_string(static_cast<std::uint32_t>(field))] = value;
+    return {{"id", event.identity()},
+            {"type", static_cast<std::uint32_t>(event.type())},
+            {"location", encode(event.location())},
+            {"flags", event.flags()},
+            {"fields", fields}};
+}
+
+json encode(const TapLocation& location) {
+    if (location.kind == TapLocation::Kind::session) return "session";
+    return {{"pid", location.pid}};
+}
+
+json encode(const ItemImage& image) {
+    return {{"width", image.width}, {"height", image.height}, {"scale", image.scale}, {"rgba", json::binary(image.rgba)}};
+}
+
+json encode(const StatusButton& button) {
+    json encoded = {{"title", button.title},
+                    {"enabled", button.enabled},
+                    {"appearsDisabled", button.appearsDisabled},
+                    {"alpha", button.alpha},
+                    {"image", nullptr}};
+    if (button.image) encoded["image"] = encode(*button.image);
+    return encoded;
+}
+
+json encode(const Fault& fault) {
+    return {{"call", fault.call},
+            {"kind", nameOf(fault.kind)},
+            {"errorCode", fault.errorCode},
+            {"target", fault.target},
+            {"delayMs", std::chrono::duration_cast<std::chrono::milliseconds>(fault.delay).count()},
+            {"times", fault.times}};
+}
+
+json encode(ActivationPolicy policy) { return nameOf(policy); }
+
+Point decodePoint(const json& value) {
+    const auto xy = numbers(value, 2);
+    return {xy[0], xy[1]};
+}
+
+Rect decodeRect(const json& value) {
+    const auto parts = numbers(value, 4);
+    return makeRect(parts[0], parts[1], parts[2], parts[3]);
+}
+
+Event decodeEvent(const json& value) {
+    std::map<EventField, std::int64_t> fields;
+    for (const auto& [field, fieldValue] : value.at("fields").items()) {
+        fields[static_cast<EventField>(std::stoul(field))] = requireExactInteger<std::int64_t>(fieldValue);
+    }
+    return Event::restored(requireExactInteger<EventIdentity>(value.at("id")), static_cast<EventType>(requireExactInteger<std::uint32_t>(value.at("type"))),
+                           decodePoint(value.at("location")), value.at("flags").get<EventFlags>(), std::move(fields));
+}
+
+TapLocation decodeTapLocation(const json& value) {
+    if (value == "session") return TapLocation::session();
+    return TapLocation::process(requireExactInteger<Pid>(value.at("pid")));
+}
+
+TapRequest decodeTapRequest(const json& value) {
+    TapRequest request;
+    request.location = decodeTapLocation(value.at("location"));
+    request.placement = value.at("placement") == "tail" ? TapPlacement::tailAppend : TapPlacement::headInsert;
+    request.options = value.at("listenOnly").get<bool>() ? TapOptions::listenOnly : TapOptions::defaultFilter;
+    request.mask = value.at("mask").get<EventMask>();
+    return request;
+}
+
+ItemImage decodeImage(const json& value) {
+    ItemImage image;
+    image.width = requireExactInteger<int>(value.at("width"));
+    image.height = requireExactInteger<int>(value.at("height"));
+    image.scale = value.at("scale").get<double>();
+    image.rgba = value.at("rgba").get_binary();
+    if (image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
+        throw std::invalid_argument("image pixels do not match its size");
+    }
+    return image;
+}
+
+StatusButton decodeButton(const json& value) {
+    StatusButton button;
+    button.title = value.value("title", std::string());
+    button.enabled = value.value("enabled", true);
+    button.appearsDisabled = value.value("appearsDisabled", false);
+    button.alpha = value.value("alpha", 1.0);
+    if (value.contains("image") && !value.at("image").is_null()) button.image = decodeImage(value.at("image"));
+    return button;
+}
+
+Fault decodeFault(const json& value) {
+    Fault fault;
+    fault.call = value.at("call").get<std::string>();
+    fault.kind = valueNamed<FaultKind>(value.at("kind"));
+    fault.errorCode = value.value("errorCode", fault.errorCode);
+    fault.target = value.value("target", std::int64_t{0});
+    fault.delay = std::chrono::milliseconds(value.value("delayMs", 0));
+    fault.times = value.value("times", 1);
+    return fault;
+}
+
+ActivationPolicy decodeActivationPolicy(const json& value) { return valueNamed<ActivationPolicy>(value); }
+
+}  // namespace vell::sim::codec

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Platform/Events/Event.h"
+#include "Platform/Geometry/Geometry.h"
+#include "Platform/Workspace/ActivationPolicy.h"
+#include "Simulator/Protocol/Fault.h"
+#include "Simulator/Protocol/ItemImage.h"
+#include "Simulator/Protocol/StatusButton.h"
+#include "Simulator/Protocol/TapRequest.h"
+
+#include <nlohmann/json.hpp>
+
+namespace vell::sim::codec {
+
+// How values travel in the simulator's protocol. Points are [x, y], rectangles [x, y, width, height]; the
+// decoders throw nlohmann::json exceptions or std::invalid_argument on malformed input (an integer is read only
+// from a whole number its type holds: requireExactInteger, Platform/Coding/ExactInteger.h).
+nlohmann::json encode(Point point);
+nlohmann::json encode(const Rect& rect);
+nlohmann::json encode(const Event& event);
+nlohmann::json encode(const TapLocation& location);
+nlohmann::json encode(const ItemImage& image);
+nlohmann::json encode(const StatusButton& button);
+nlohmann::json encode(const Fault& fault);
+nlohmann::json encode(ActivationPolicy policy);
+
+Point decodePoint(const nlohmann::json& value);
+Rect decodeRect(const nlohmann::json& value);
+Event decodeEvent(const nlohmann::json& value);
+TapLocation decodeTapLocation(const nlohmann::json& value);
+TapRequest decodeTapRequest(const nlohmann::json& value);
+ItemImage decodeImage(const nlohmann::json& value);
+StatusButton decodeButton(const nlohmann::json& value);
+Fault decodeFault(const nlohmann::json& value);
+ActivationPolicy decodeActivationPolicy(const nlohmann::json& value);
+
+}  // namespace vell::sim::codec

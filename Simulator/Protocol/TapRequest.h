@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Platform/Events/Event.h"
+#include "Simulator/Protocol/Identifiers.h"
+
+#include <cstdint>
+
+namespace vell::sim {
+
+// Where an event is posted or tapped: the session (before the window server routes the event), or one
+// process (as the event reaches that process).
+struct TapLocation {
+    enum class Kind { session, process };
+    Kind kind = Kind::session;
+    Pid pid = 0;
+
+    static TapLocation session() { return {}; }
+    static TapLocation process(Pid pid) { return {Kind::process, pid}; }
+    bool operator==(const TapLocation&) const = default;
+    auto operator<=>(const TapLocation&) const = default;
+};
+
+enum class TapPlacement { headInsert, tailAppend };
+enum class TapOptions { defaultFilter, listenOnly };
+
+struct TapRequest {
+    TapLocation location;
+    TapPlacement placement = TapPlacement::headInsert;
+    TapOptions options = TapOptions::defaultFilter;
+    EventMask mask = 0;
+};
+
+using TapID = std::uint64_t;
+
+}  // namespace vell::sim
