@@ -1,8 +1,10 @@
 #include "Shared/Lorvick/AXBatchDiagnostics.h"
 
 #include "Platform/Concurrency/Clock.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Workspace/Workspace.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
-#include "Shared/Lorvick/LorvickPlatform.h"
 
 #include <algorithm>
 #include <mutex>
@@ -26,7 +28,7 @@ State& state() {
 }
 
 std::string bundleOf(ProcessID pid) {
-    const auto application = pid < 0 ? std::nullopt : platformWorkspace().runningApplication(pid);
+    const auto application = pid < 0 ? std::nullopt : PlatformBinding::platform().workspace().runningApplication(pid);
     return application && application->bundleIdentifier ? *application->bundleIdentifier : "unknown";
 }
 

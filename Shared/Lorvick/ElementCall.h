@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Platform/Accessibility/Accessibility.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
 #include "Shared/Lorvick/AXError.h"
 #include "Shared/Lorvick/ElementStorage.h"
-#include "Shared/Lorvick/LorvickPlatform.h"
 
 #include <mutex>
 #include <string>
@@ -14,7 +16,7 @@ namespace vell::lorvick::detail {
 template <class Call>
 AXErrorCode callLocked(ElementStorage& storage, Call&& call) {
     std::lock_guard lock(storage.lock);
-    return call(platformAccessibility(), storage.state.element);
+    return call(PlatformBinding::platform().accessibility(), storage.state.element);
 }
 
 // Whether a read found a value: false for the codes that mean there is none; any other failure is thrown.

@@ -1,10 +1,12 @@
 #include "Shared/Lorvick/Observer.h"
 
+#include "Platform/Accessibility/Accessibility.h"
 #include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
 #include "Shared/Lorvick/AXError.h"
 #include "Shared/Lorvick/ElementStorage.h"
 #include "Shared/Lorvick/LorvickLog.h"
-#include "Shared/Lorvick/LorvickPlatform.h"
 
 #include <unordered_map>
 
@@ -37,7 +39,7 @@ template <class MakeAXObserver>
 std::shared_ptr<Observer> Observer::made(ProcessID pid, MakeAXObserver&& makeAXObserver, ObserverCallback callback,
                                          ObserverCallbackWithInfo callbackWithInfo) {
     RunLoop& loop = deliveryLoop();
-    Accessibility& platform = platformAccessibility();
+    Accessibility& platform = PlatformBinding::platform().accessibility();
     AXObserverRef axObserver;
     const AXErrorCode code = makeAXObserver(platform, axObserver);
     if (code != AXErrorCode::success) throw AXError(code);

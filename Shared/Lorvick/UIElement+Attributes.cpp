@@ -1,5 +1,8 @@
 #include "Shared/Lorvick/UIElement.h"
 
+#include "Platform/Accessibility/Accessibility.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
 #include "Shared/Lorvick/AXError.h"
 #include "Shared/Lorvick/AttributeValue.h"
 #include "Shared/Lorvick/ElementCall.h"
@@ -153,7 +156,8 @@ void UIElement::setAttribute(std::string_view name, const AttributeValue& value)
     AXErrorCode code;
     if (const auto* element = std::get_if<UIElement>(&value.storage())) {
         code = detail::withBothLocked(*storage_, element->storage(), [&] {
-            return platformAccessibility().setAttributeValue(storage_->state.element, name, element->platformElement());
+            Accessibility& platform = PlatformBinding::platform().accessibility();
+            return platform.setAttributeValue(storage_->state.element, name, element->platformElement());
         });
     } else {
         const AXObject packed = pack(value);

@@ -1,8 +1,10 @@
 #include "Shared/Lorvick/UIElement.h"
 
 #include "Platform/Accessibility/AXPlatformElement.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Workspace/Workspace.h"
 #include "Shared/Lorvick/AXError.h"
-#include "Shared/Lorvick/LorvickPlatform.h"
 
 namespace vell::lorvick {
 
@@ -15,7 +17,7 @@ struct NameAndDetail {
 
 std::string bundleIdentifierOf(const UIElement& application) {
     try {
-        const auto running = platformWorkspace().runningApplication(application.pid());
+        const auto running = PlatformBinding::platform().workspace().runningApplication(application.pid());
         return running ? running->bundleIdentifier.value_or("") : "";
     } catch (const AXError&) {
         return "";

@@ -1,12 +1,15 @@
 #include "Shared/Lorvick/UIElement.h"
 
 #include "Platform/Accessibility/AXPlatformElement.h"
+#include "Platform/Accessibility/Accessibility.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Workspace/Workspace.h"
 #include "Shared/Lorvick/AXError.h"
 #include "Shared/Lorvick/AttributeValue.h"
 #include "Shared/Lorvick/CheckIsProcessTrusted.h"
 #include "Shared/Lorvick/ElementCall.h"
 #include "Shared/Lorvick/LorvickLog.h"
-#include "Shared/Lorvick/LorvickPlatform.h"
 
 #include <mutex>
 
@@ -16,23 +19,17 @@ using detail::callLocked;
 
 namespace {
 
-// The system-wide element of the current platform binding.
+// The system-wide element of the bound platform, made on first use.
 struct SystemWide {
     std::mutex lock;
-    std::uint64_t generation = 0;
     std::optional<UIElement> element;
 };
 
-SystemWide& systemWide() {
-    static SystemWide instance;
-    return instance;
-}
-
-bool isRunning(ProcessID pid) { return platformWorkspace().runningApplication(pid).has_value(); }
+bool isRunning(ProcessID pid) { return PlatformBinding::platform().workspace().runningApplication(pid).has_value(); }
 
 std::vector<UIElement> applicationElements(const std::function<bool(const RunningApplication&)>& isWanted) {
     std::vector<UIElement> elements;
-    for (const RunningApplication& application : platformWorkspace().runningApplications()) {
+    for (const RunningApplication& application : PlatformBinding::platform().workspace().runningApplications()) {
         if (!isWanted(application)) continue;
         if (auto element = UIElement::forKnownProcessID(application.processIdentifier)) elements.push_back(std::move(*element));
     }
@@ -56,11 +53,11 @@ UIElement::UIElement(AXUIElementRef element) {
 
 std::optional<UIElement> UIElement::forKnownProcessID(ProcessID pid) {
     if (pid < 0) return std::nullopt;
-    return UIElement(platformAccessibility().createApplication(pid));
+    return UIElement(PlatformBinding::platform().accessibility().createApplication(pid));
 }
 
 std::optional<UIElement> UIElement::forProcessID(ProcessID pid) {
-    const auto application = platformWorkspace().runningApplication(pid);
+    const auto application = PlatformBinding::platform().workspace().runningApplication(pid);
     if (!application) return std::nullopt;
     return forKnownProcessID(application->processIdentifier);
 }
@@ -83,12 +80,9 @@ std::vector<UIElement> UIElement::allForBundleID(std::string_view bundleIdentifi
 }
 
 UIElement UIElement::systemWideElement() {
-    SystemWide& state = systemWide();
+    SystemWide& state = PlatformBinding::scoped<SystemWide>();
     std::lock_guard lock(state.lock);
-    if (!state.element || state.generation != platformGeneration()) {
-        state.generation = platformGeneration();
-        state.element.emplace(platformAccessibility().createSystemWide());
-    }
+    if (!state.element) state.element.emplace(PlatformBinding::platform().accessibility().createSystemWide());
     return *state.element;
 }
 

@@ -1,10 +1,14 @@
 #include "Shared/WindowServer/Bridging.h"
 
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
 #include "Shared/WindowServer/CGErrorDescription.h"
 
 namespace vell {
 
 Bridging::Bridging(WindowServer& windowServer, DiagLog log) : windowServer_(windowServer), log_(std::move(log)) {}
+
+Bridging Bridging::bound() { return Bridging(PlatformBinding::platform().windowServer()); }
 
 bool Bridging::succeeded(CGError error, std::string_view call) const {
     if (error == CGError::success) return true;

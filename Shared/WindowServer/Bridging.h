@@ -25,6 +25,9 @@ public:
     using ManagedSpace = vell::ManagedSpace;
 
     explicit Bridging(WindowServer& windowServer, DiagLog log = DiagLog("Bridging"));
+    // The bridging of the platform bound to the process (Platform/PlatformBinding.h), for code whose shape is
+    // static.
+    static Bridging bound();
 
     WindowServer& windowServer() const { return windowServer_; }
 

@@ -1,10 +1,25 @@
 #include "Platform/Bundle/Bundle.h"
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
 
 #include <cstdio>
+#include <exception>
 
-// The application grows here subsystem by subsystem; until its managers arrive it only reports which build
-// it is.
+// The application is assembled here, in this order: the main run loop, the platform and its binding, then the
+// rest as it arrives subsystem by subsystem. Until its managers arrive it only reports which build it is.
 int main() {
+    vell::RunLoop loop;
+    loop.makeMain();
+    std::unique_ptr<vell::Platform> platform;
+    try {
+        platform = vell::connectPlatform(vell::ProcessRole::application);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "Vell: %s\n", error.what());
+        return 1;
+    }
+    const vell::PlatformBinding binding(*platform);
+
     const auto& bundle = vell::Bundle::main();
     const auto version = bundle.infoString("CFBundleShortVersionString").value_or("unknown");
     const auto build = bundle.infoString("CFBundleVersion").value_or("unknown");

@@ -2,8 +2,7 @@
 
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Concurrency/TaskHandle.h"
-#include "Platform/Events/Cursor.h"
-#include "Platform/Events/EventSystem.h"
+#include "Platform/WindowServer/CGError.h"
 #include "Shared/Diagnostics/DiagLog.h"
 
 #include <cstdint>
@@ -25,10 +24,13 @@ struct CursorState {
     // it hidden at count 0 until a watchdog retries; a hide in between must not hide it a second time, or the
     // platform's own count would stay one above ours and the pointer hidden for good.
     bool pointerHidden = false;
-    Cursor* cursor = nullptr;  // set by the PlatformBinding
-    EventSystem* events = nullptr;
 
     static CursorState& shared();
+    // The same, tied first to the platform bound to the process: when that binding ends, the watchdog is
+    // cancelled, the count forgotten, and a watchdog already past its cancellation check finds itself stale.
+    // The helpers' entry points take the state this way; a firing watchdog, which may outlive its binding, does
+    // not.
+    static CursorState& bound();
 };
 
 const DiagLog& mouseHelpersLog();

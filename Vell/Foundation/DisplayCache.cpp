@@ -1,15 +1,11 @@
 #include "Vell/Foundation/DisplayCache.h"
 
+#include "Platform/PlatformBinding.h"
+
 namespace vell::ScreenGeometry {
 
-DisplayCache& DisplayCache::shared() {
-    static DisplayCache instance;
-    return instance;
-}
+DisplayCache& DisplayCache::shared() { return PlatformBinding::scoped<DisplayCache>(); }
 
-PendingHeightRetries& PendingHeightRetries::shared() {
-    static PendingHeightRetries instance;
-    return instance;
-}
+PendingHeightRetries& PendingHeightRetries::shared() { return PlatformBinding::scoped<PendingHeightRetries>(); }
 
 }  // namespace vell::ScreenGeometry

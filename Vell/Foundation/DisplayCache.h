@@ -10,8 +10,8 @@
 
 namespace vell::ScreenGeometry {
 
-// The process-wide cache of menu-bar heights and application-menu frames, behind its own lock, held only for
-// reading or replacing entries.
+// The cache of menu-bar heights and application-menu frames of the bound platform, behind its own lock, held
+// only for reading or replacing entries. Each binding starts with an empty one.
 struct DisplayCache {
     std::mutex lock;
     std::map<DisplayID, Rect> menuFrames;
@@ -22,8 +22,8 @@ struct DisplayCache {
     static DisplayCache& shared();
 };
 
-// The displays whose menu-bar height is being retried, behind a lock of their own; never held together with
-// the cache's.
+// The displays whose menu-bar height is being retried under the current binding, behind a lock of their own;
+// never held together with the cache's.
 struct PendingHeightRetries {
     std::mutex lock;
     std::set<DisplayID> displays;

@@ -1,27 +1,31 @@
+#include "Platform/PlatformBinding.h"
 #include "Vell/Foundation/CursorState.h"
-#include "Vell/Foundation/MouseHelpers.h"
-
-#include <cassert>
 
 namespace vell::MouseHelpers {
 
-PlatformBinding::PlatformBinding(Cursor& cursor, EventSystem& events) {
-    auto& state = CursorState::shared();
-    std::lock_guard lock(state.mutex);
-    assert(!state.cursor && "MouseHelpers is already bound to a platform");
-    state.cursor = &cursor;
-    state.events = &events;
-}
+namespace {
 
-PlatformBinding::~PlatformBinding() {
-    auto& state = CursorState::shared();
-    std::lock_guard lock(state.mutex);
-    state.watchdogTask = {};  // cancels it
-    ++state.generation;       // and one already past its cancellation check finds itself stale
-    state.hideCount = 0;
-    state.pointerHidden = false;
-    state.cursor = nullptr;
-    state.events = nullptr;
+// Made by the helpers' first use under a binding, and ended with it.
+struct CursorStateReset {
+    CursorStateReset() = default;
+    CursorStateReset(const CursorStateReset&) = delete;
+    CursorStateReset& operator=(const CursorStateReset&) = delete;
+
+    ~CursorStateReset() {
+        auto& state = CursorState::shared();
+        std::lock_guard lock(state.mutex);
+        state.watchdogTask = {};  // cancels it
+        ++state.generation;       // and one already past its cancellation check finds itself stale
+        state.hideCount = 0;
+        state.pointerHidden = false;
+    }
+};
+
+}  // namespace
+
+CursorState& CursorState::bound() {
+    PlatformBinding::scoped<CursorStateReset>();
+    return shared();
 }
 
 }  // namespace vell::MouseHelpers

@@ -1,5 +1,8 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/WorkerPool.h"
+#include "Platform/Events/Cursor.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
 #include "Vell/Foundation/CursorState.h"
 #include "Vell/Foundation/MouseHelpers.h"
 
@@ -37,7 +40,8 @@ void forceShowCursor(const std::string& reason, std::int64_t generation) {
     }
     state.hideCount = 0;
     state.watchdogTask.detach();  // cleared, not cancelled: it is the watchdog running this
-    const CGError error = state.cursor->show();
+    // Still current, so its binding has not ended: the platform is bound.
+    const CGError error = PlatformBinding::platform().cursor().show();
     if (error == CGError::success) {
         state.pointerHidden = false;
         lock.unlock();

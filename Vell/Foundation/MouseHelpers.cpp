@@ -1,5 +1,8 @@
 #include "Vell/Foundation/MouseHelpers.h"
 
+#include "Platform/Events/Cursor.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
 #include "Vell/Foundation/CursorState.h"
 
 #include <charconv>
@@ -20,11 +23,11 @@ std::string secondsText(Duration duration) {
 }  // namespace
 
 void hideCursor(std::optional<Duration> watchdogTime) {
-    auto& state = CursorState::shared();
+    auto& state = CursorState::bound();
     std::unique_lock lock(state.mutex);
     const std::int64_t oldCount = state.hideCount++;
     if (oldCount == 0 && !state.pointerHidden) {
-        const CGError error = state.cursor->hide();
+        const CGError error = PlatformBinding::platform().cursor().hide();
         if (error != CGError::success) {
             state.hideCount = 0;
             lock.unlock();
@@ -40,7 +43,7 @@ void hideCursor(std::optional<Duration> watchdogTime) {
 }
 
 void showCursor() {
-    auto& state = CursorState::shared();
+    auto& state = CursorState::bound();
     std::unique_lock lock(state.mutex);
     if (state.hideCount < 1) {
         lock.unlock();
@@ -48,7 +51,7 @@ void showCursor() {
         return;
     }
     if (--state.hideCount > 0) return;
-    const CGError error = state.cursor->show();
+    const CGError error = PlatformBinding::platform().cursor().show();
     if (error == CGError::success) {
         state.pointerHidden = false;
         state.watchdogTask = {};  // cancels it

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "Platform/Concurrency/Clock.h"
-#include "Platform/Events/Cursor.h"
-#include "Platform/Events/EventSystem.h"
 #include "Platform/Geometry/Geometry.h"
 
 #include <optional>
@@ -11,7 +9,8 @@
 // that nested users (a move inside a larger layout change, a click inside a temporary show) can each hide and
 // show without showing the pointer too early. Every hide arms a watchdog that forces the pointer visible again
 // when the matching show never comes, so a failed or cancelled operation cannot leave the user without a
-// pointer. Any thread may call these.
+// pointer. They drive the pointer and event system of the platform bound to the process (PlatformBinding);
+// when a binding ends, its watchdog is cancelled and its count forgotten. Any thread may call these.
 namespace vell::MouseHelpers {
 
 inline constexpr Duration kDefaultWatchdogTime = std::chrono::seconds(1);
@@ -26,16 +25,5 @@ void showCursor();
 // Moves the pointer to `point`, in global display coordinates with the origin at the top left of the main
 // display; posts a mouse-moved event instead when the pointer cannot be moved directly.
 void warpCursor(Point point);
-
-// Binds the helpers to the platform's pointer and event system for as long as it lives. The application makes
-// one at start-up, before anything hides the pointer; each test makes its own. A binding starts with no hides
-// outstanding; when it ends, its watchdog is cancelled and its count forgotten. One binding at a time.
-class PlatformBinding {
-public:
-    PlatformBinding(Cursor& cursor, EventSystem& events);
-    ~PlatformBinding();
-    PlatformBinding(const PlatformBinding&) = delete;
-    PlatformBinding& operator=(const PlatformBinding&) = delete;
-};
 
 }  // namespace vell::MouseHelpers

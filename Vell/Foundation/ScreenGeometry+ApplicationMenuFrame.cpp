@@ -1,10 +1,14 @@
 #include "Vell/Foundation/ScreenGeometry.h"
 
 #include "Platform/Concurrency/MainActor.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Screens/Screens.h"
+#include "Platform/WindowServer/WindowServer.h"
+#include "Platform/Workspace/Workspace.h"
 #include "Shared/Lorvick/AXError.h"
 #include "Shared/Lorvick/UIElement.h"
 #include "Vell/Foundation/DisplayCache.h"
-#include "Vell/Foundation/ScreenGeometryPlatform.h"
 
 #include <algorithm>
 
@@ -24,7 +28,7 @@ Rect unionOf(const Rect& a, const Rect& b) {
 
 // The menu bar under the display's top-left corner, if the hit test finds one.
 std::optional<UIElement> menuBarAtCorner(const Screen& screen) {
-    const Point corner = platform().bridging.windowServer().displayBounds(displayID(screen)).origin;
+    const Point corner = PlatformBinding::platform().windowServer().displayBounds(displayID(screen)).origin;
     try {
         const auto hit = UIElement::systemWideElement().elementAtPosition(static_cast<float>(corner.x),
                                                                           static_cast<float>(corner.y));
@@ -73,7 +77,7 @@ Rect movedToLeftEdgeOf(const Screen& screen, const Rect& frame) {
 std::optional<Rect> computeApplicationMenuFrame(const Screen& screen) {
     VELL_ASSERT_MAIN_ACTOR();
     const auto frame = menusUnion(screen);
-    const auto main = platform().screens.mainScreen();
+    const auto main = PlatformBinding::platform().screens().mainScreen();
     if (!main || displayID(*main) == displayID(screen)) return isUsable(frame) ? frame : std::nullopt;
     if (isUsable(frame)) return movedToLeftEdgeOf(screen, *frame);
     const auto mainFrame = getApplicationMenuFrame(*main);
@@ -97,7 +101,7 @@ std::optional<Rect> getApplicationMenuFrame(const Screen& screen, bool bypassing
 }
 
 void resetMenuFrameCacheIfFrontmostChanged() {
-    const auto frontmost = platform().workspace.frontmostApplication();
+    const auto frontmost = PlatformBinding::platform().workspace().frontmostApplication();
     const std::optional<ProcessID> pid = frontmost ? std::optional(frontmost->processIdentifier) : std::nullopt;
     DisplayCache& cache = DisplayCache::shared();
     std::lock_guard lock(cache.lock);

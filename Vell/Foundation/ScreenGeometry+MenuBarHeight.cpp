@@ -3,11 +3,14 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/StatusBar/StatusBar.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
+#include "Shared/WindowServer/Bridging.h"
 #include "Shared/WindowServer/WindowInfo.h"
 #include "Vell/Foundation/DisplayCache.h"
-#include "Vell/Foundation/ScreenGeometryPlatform.h"
 
 namespace vell::ScreenGeometry {
 
@@ -25,7 +28,7 @@ std::string displayText(DisplayID display) { return "display=" + std::to_string(
 
 // The display's own menu-bar window among the on-screen menu-bar windows.
 std::optional<WindowInfo> menuBarWindow(DisplayID display) {
-    Bridging& bridging = platform().bridging;
+    const Bridging bridging = Bridging::bound();
     const auto windowIDs = bridging.getMenuBarWindowList(MenuBarWindowListOption::onScreen);
     const auto windows = WindowInfo::createWindows(bridging, windowIDs);
     return WindowInfo::menuBarWindow(bridging.windowServer(), windows, display);
@@ -56,7 +59,7 @@ void finishRetry(DisplayID display) {
 Task<void> retryMenuBarHeight(DisplayID display, std::uint64_t binding) {
     auto pause = sleepUnlessCancelled(kHeightRetryDelay);
     co_await std::move(pause);
-    if (currentBinding() != binding) co_return;
+    if (PlatformBinding::generation() != binding) co_return;
     const auto window = menuBarWindow(display);
     if (window && window->bounds.height() > 0) {
         storeHeight(display, window->bounds.height());
@@ -73,7 +76,7 @@ void scheduleMenuBarHeightRetry(DisplayID display) {
         std::lock_guard lock(pending.lock);
         if (!pending.displays.insert(display).second) return;
     }
-    detachTask(retryMenuBarHeight(display, currentBinding()), TaskPriority::utility);
+    detachTask(retryMenuBarHeight(display, PlatformBinding::generation()), TaskPriority::utility);
 }
 
 }  // namespace
@@ -110,7 +113,7 @@ double getMenuBarHeightEstimate(const Screen& screen) {
         return *cached;
     }
     const bool notched = hasNotch(screen);
-    const double fallback = notched ? kNotchedMenuBarHeight : platform().statusBar.thickness();
+    const double fallback = notched ? kNotchedMenuBarHeight : PlatformBinding::platform().statusBar().thickness();
     log().notice("getMenuBarHeightEstimate: " + displayText(display) + " FALLBACK hasNotch=" +
                  (notched ? "true" : "false") + " fallback=" + doubleDescription(fallback));
     return fallback;

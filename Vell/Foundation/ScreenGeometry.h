@@ -1,19 +1,16 @@
 #pragma once
 
-#include "Platform/Events/Cursor.h"
 #include "Platform/Geometry/Geometry.h"
-#include "Platform/Screens/Screens.h"
-#include "Platform/StatusBar/StatusBar.h"
-#include "Platform/Workspace/Workspace.h"
-#include "Shared/WindowServer/Bridging.h"
+#include "Platform/Screens/Screen.h"
+#include "Platform/WindowServer/WindowServerTypes.h"
 
 #include <optional>
 
 // What every part of the application asks of a screen: its display, the screen under the pointer or with the
 // active menu bar, the notch, the menu bar's height and the frame of the frontmost application's menus.
-// Heights and menu frames are cached per display in one process-wide cache; a height that cannot be read yet
-// is retried once in the background. Logs under the category "NSScreen". Called on the main thread, but for
-// the background retry.
+// Heights and menu frames are cached per display, for the platform bound to the process (PlatformBinding),
+// whose every binding starts with empty caches; a height that cannot be read yet is retried once in the
+// background. Logs under the category "NSScreen". Called on the main thread, but for the background retry.
 namespace vell::ScreenGeometry {
 
 // The screen's display identifier (its "NSScreenNumber").
@@ -47,16 +44,5 @@ void resetMenuFrameCacheIfFrontmostChanged();
 
 // Drops the cached heights and frames and the pending retries of displays that are gone.
 void pruneDisplayCaches();
-
-// Binds these functions to the platform for as long as it lives. The application makes one at start-up; each
-// test makes its own. A binding starts with empty caches and no retries pending; the accessibility library
-// must be bound as well (lorvick::PlatformBinding). One binding at a time.
-class PlatformBinding {
-public:
-    PlatformBinding(Screens& screens, Cursor& cursor, Bridging& bridging, Workspace& workspace, StatusBar& statusBar);
-    ~PlatformBinding();
-    PlatformBinding(const PlatformBinding&) = delete;
-    PlatformBinding& operator=(const PlatformBinding&) = delete;
-};
 
 }  // namespace vell::ScreenGeometry

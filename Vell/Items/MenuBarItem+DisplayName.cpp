@@ -1,8 +1,10 @@
 #include "Vell/Items/MenuBarItem.h"
 
 #include "Platform/Bundle/StringCatalog.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Workspace/Workspace.h"
 #include "Vell/Foundation/BundleProperties.h"
-#include "Vell/Items/ItemPlatform.h"
 #include "Vell/Items/TextDictionarySetting.h"
 
 #include <fmt/format.h>
@@ -108,7 +110,8 @@ std::string MenuBarItem::displayName() const {
 
 std::string MenuBarItem::derivedDisplayName() const {
     if (tag.isControlItem()) return vell::displayName();
-    const auto source = sourcePID ? Items::platform().workspace.runningApplication(*sourcePID) : std::nullopt;
+    const auto source =
+        sourcePID ? PlatformBinding::platform().workspace().runningApplication(*sourcePID) : std::nullopt;
     if (!source) return resolvedName().value_or(std::string(kFallbackName));
     const auto name = applicationName(*source);
     if (!title) return name.value_or(std::string(kFallbackName));

@@ -1,8 +1,8 @@
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
 
 #include "Platform/Concurrency/RunLoop.h"
+#include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/Defaults.h"
-#include "Vell/Items/ItemPlatform.h"
 #include "Vell/Items/MenuBarItemLog.h"
 #include "Vell/Items/OwnControlItemWindow.h"
 #include "Vell/Items/PellisConnection.h"
@@ -161,7 +161,7 @@ MenuBarItem::EnumerationSnapshot getMenuBarItemsExperimental(std::span<const Win
 
 std::vector<WindowInfo> MenuBarItem::getMenuBarItemWindows(std::optional<DisplayID> display,
                                                            MenuBarWindowListOption option) {
-    const auto& bridging = Items::platform().bridging;
+    const Bridging bridging = Bridging::bound();
     auto windowIDs = bridging.getMenuBarWindowList(itemWindowListOption(option));
     menuBarItemLog().debug(fmt::format("getMenuBarItemWindows: Bridging returned {} window IDs (display={})",
                                        windowIDs.size(), display ? std::to_string(*display) : "nil"));

@@ -1,7 +1,7 @@
 #include "Vell/Items/MenuBarItem.h"
 
 #include "Platform/Concurrency/RunLoop.h"
-#include "Vell/Items/ItemPlatform.h"
+#include "Shared/WindowServer/Bridging.h"
 #include "Vell/Items/OwnControlItemWindow.h"
 #include "Vell/Items/PellisConnection.h"
 
@@ -14,7 +14,7 @@ namespace vell {
 namespace {
 
 std::vector<WindowInfo> freshRecords(std::span<const MenuBarItem> items) {
-    const auto& bridging = Items::platform().bridging;
+    const Bridging bridging = Bridging::bound();
     std::vector<WindowInfo> records;
     for (const auto& item : items) {
         const WindowID windowID = item.windowID;

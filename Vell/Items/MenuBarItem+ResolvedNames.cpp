@@ -1,7 +1,9 @@
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/Items/MenuBarItemLog.h"
 
-#include "Vell/Items/ItemPlatform.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Workspace/Workspace.h"
 #include "Vell/Items/TextDictionarySetting.h"
 
 #include <exception>
@@ -21,7 +23,7 @@ std::string normalizedIdentifier(const MenuBarItem& item) {
 }
 
 bool hasRunningSource(const MenuBarItem& item) {
-    return item.sourcePID && Items::platform().workspace.runningApplication(*item.sourcePID);
+    return item.sourcePID && PlatformBinding::platform().workspace().runningApplication(*item.sourcePID);
 }
 
 void pruneToItems(TextDictionary& names, std::span<const MenuBarItem> items) {

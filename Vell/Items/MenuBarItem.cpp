@@ -1,8 +1,11 @@
 #include "Vell/Items/MenuBarItem.h"
 
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Shared/WindowServer/Bridging.h"
 #include "Shared/WindowServer/HashCombine.h"
 #include "Vell/Foundation/Defaults.h"
-#include "Vell/Items/ItemPlatform.h"
 #include "Vell/Items/OwnControlItemWindow.h"
 #include "Vell/Items/SystemNamespaceNames.h"
 #include "Vell/Items/WindowNamespaceUUIDs.h"
@@ -47,7 +50,7 @@ Namespace uuidNamespace(WindowID windowID) {
 // application's (its bundle identifier, else the window's owner name, else its name); the owner name of a window
 // without application; a UUID kept for the window.
 Namespace namespaceOf(const WindowInfo& window, std::optional<ProcessID> sourcePID) {
-    Workspace& workspace = Items::platform().workspace;
+    Workspace& workspace = PlatformBinding::platform().workspace();
     const auto owner = workspace.runningApplication(window.ownerPID);
     if (isOwnControlItemWindow(window, owner)) return Namespace::ownApp();
     if (sourcePID) {
@@ -80,7 +83,7 @@ MenuBarItem::MenuBarItem(const WindowInfo& windowInfo, std::optional<ProcessID> 
       isOnScreen(windowInfo.isOnScreen) {}
 
 std::optional<MenuBarItem> MenuBarItem::ownWindow(WindowID windowID) {
-    const auto window = WindowInfo::fromWindowID(Items::platform().bridging, windowID);
+    const auto window = WindowInfo::fromWindowID(Bridging::bound(), windowID);
     if (!window) return std::nullopt;
     return MenuBarItem(*window, getpid());
 }
@@ -135,7 +138,7 @@ bool MenuBarItem::isResolvedControlCenterGenericItem() const {
 }
 
 Rect MenuBarItem::currentBounds() const {
-    return Items::platform().bridging.cgsGetScreenRectForWindow(windowID).value_or(bounds);
+    return Bridging::bound().cgsGetScreenRectForWindow(windowID).value_or(bounds);
 }
 
 }  // namespace vell

@@ -18,7 +18,7 @@ namespace vell {
 // One menu-bar item as the system sees it at one moment: a status item's window with a stable identity, the
 // process that owns the window, the application that really owns the item when known, and where the window
 // was. A snapshot: fresh items come from a new enumeration. Reads the running applications and the window
-// server through the item model's binding (Items::PlatformBinding) and settings from the standard defaults.
+// server through the platform bound to the process (PlatformBinding) and settings from the standard defaults.
 struct MenuBarItem {
     MenuBarItemTag tag;
     WindowID windowID = 0;

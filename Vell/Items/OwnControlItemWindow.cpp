@@ -1,6 +1,8 @@
 #include "Vell/Items/OwnControlItemWindow.h"
 
-#include "Vell/Items/ItemPlatform.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Workspace/Workspace.h"
 #include "Vell/Items/SystemNamespaceNames.h"
 
 #include <unistd.h>
@@ -31,7 +33,7 @@ bool isOwnControlItemWindow(const WindowInfo& window, const std::optional<Runnin
 bool isOwnControlItemWindow(const WindowInfo& window) {
     return hasControlItemTitle(window) &&
            (window.ownerPID == ::getpid() ||
-            isControlCenter(Items::platform().workspace.runningApplication(window.ownerPID)));
+            isControlCenter(PlatformBinding::platform().workspace().runningApplication(window.ownerPID)));
 }
 
 }  // namespace vell

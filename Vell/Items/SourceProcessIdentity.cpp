@@ -1,12 +1,14 @@
 #include "Vell/Items/SourceProcessIdentity.h"
 
-#include "Vell/Items/ItemPlatform.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Workspace/Workspace.h"
 
 namespace vell {
 
 // The workspace lists only applications that still run, each with its launch date.
 std::optional<SourceProcessIdentity> SourceProcessIdentity::forPID(ProcessID pid) {
-    const auto application = Items::platform().workspace.runningApplication(pid);
+    const auto application = PlatformBinding::platform().workspace().runningApplication(pid);
     if (!application) return std::nullopt;
     SourceProcessIdentity identity{{application->processIdentifier, application->launchDate},
                                    application->bundleIdentifier,

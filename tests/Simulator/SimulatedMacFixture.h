@@ -1,20 +1,27 @@
 #pragma once
 
+#include "Platform/Simulated/SimulatedPlatform.h"
 #include "Simulator/Service/LocalLink.h"
 #include "Simulator/Service/WorldService.h"
 #include "tests/Simulator/WorldFixture.h"
 
 #include <unistd.h>
 
+#include <memory>
+
 namespace vell::sim::test {
 
-// A simulated MacBook in this process, and Vell connected to it the way the application connects: as a process
-// of its own with this process's identifier. Pushes (tapped events, notifications) run on the test's loop.
+// A simulated MacBook in this process, and Vell's platform on it, connected the way the application connects:
+// as a process of its own with this process's identifier. Pushes (tapped events, notifications) run on the
+// test's loop. Tests of the system bind `platform` (PlatformBinding) where the code under test reads it so.
 class SimulatedMacTest : public WorldTest {
 protected:
     DisplayID builtIn = world.attachDisplay(macBookDisplay());
     WorldService service{world};
-    LocalLink vell{service, loop, ProcessIdentity::current("com.dravik.Vell", "Vell", ActivationPolicy::accessory)};
+    SimulatedPlatform platform{std::make_unique<LocalLink>(
+        service, loop, ProcessIdentity::current("com.dravik.Vell", "Vell", ActivationPolicy::accessory))};
+    // The platform's link, for the tests that talk to the simulator or make facilities of their own.
+    Link& vell = platform.link();
 
     static Pid vellPid() { return getpid(); }
 };

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "Platform/Accessibility/Accessibility.h"
 #include "Platform/Accessibility/ThreadSleep.h"
-#include "Platform/Simulated/Accessibility/SimulatedAccessibility.h"
-#include "Platform/Simulated/Workspace/SimulatedWorkspace.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Workspace/Workspace.h"
 #include "Shared/Lorvick/AXError.h"
 #include "Shared/Lorvick/AttributeValue.h"
-#include "Shared/Lorvick/LorvickPlatform.h"
 #include "Shared/Lorvick/UIElement.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/SystemLogRecorder.h"
@@ -58,9 +58,9 @@ protected:
         return future;
     }
 
-    SimulatedAccessibility accessibility{vell};
-    SimulatedWorkspace workspace{vell};
-    PlatformBinding binding{accessibility, workspace};
+    Accessibility& accessibility = platform.accessibility();
+    Workspace& workspace = platform.workspace();
+    PlatformBinding binding{platform};
     vell::test::SystemLogRecorder logs;
 };
 

@@ -1,11 +1,9 @@
 #include "Platform/Concurrency/RunLoop.h"
-#include "Platform/Simulated/Accessibility/SimulatedAccessibility.h"
-#include "Platform/Simulated/WindowServer/SimulatedWindowServer.h"
-#include "Platform/Simulated/Workspace/SimulatedWorkspace.h"
-#include "Shared/Lorvick/LorvickPlatform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Simulated/SimulatedPlatform.h"
+#include "Platform/Workspace/Workspace.h"
 #include "Shared/Lorvick/Observer.h"
 #include "Shared/Lorvick/UIElement.h"
-#include "Simulator/Link/SocketLink.h"
 #include "tests/Platform/WindowServer/StatusItemWindows.h"
 #include "tests/Shared/Lorvick/LorvickFixture.h"
 #include "tests/Simulator/LinkWait.h"
@@ -25,14 +23,12 @@ namespace {
 class LorvickOverSocketTest : public vell::test::VirtualTimeFixture {
 protected:
     sim::test::SimulatorProcess simulator;
-    std::unique_ptr<sim::SocketLink> link = simulator.connectAsVell(&loop);
-    SimulatedAccessibility accessibility{*link};
-    SimulatedWorkspace workspace{*link};
-    SimulatedWindowServer windowServer{*link};
-    PlatformBinding binding{accessibility, workspace};
+    SimulatedPlatform platform{simulator.connectAsVell(&loop)};
+    sim::Link& link = platform.link();
+    PlatformBinding binding{platform};
 
     ProcessID pidOf(const std::string& bundleIdentifier) {
-        for (const auto& application : workspace.runningApplications()) {
+        for (const auto& application : platform.workspace().runningApplications()) {
             if (application.bundleIdentifier == bundleIdentifier) return application.processIdentifier;
         }
         ADD_FAILURE() << "not running: " << bundleIdentifier;
@@ -41,7 +37,7 @@ protected:
     // The frames of the status-item windows by their titles, as the window server lists them.
     std::map<std::string, Rect> itemWindows() {
         std::map<std::string, Rect> frames;
-        for (const auto& description : vell::test::statusItemWindowDescriptions(windowServer)) {
+        for (const auto& description : vell::test::statusItemWindowDescriptions(platform.windowServer())) {
             const auto& bounds = description.at(kCGWindowBounds);
             frames[description.at(kCGWindowName).get<std::string>()] =
                 makeRect(bounds.at("X"), bounds.at("Y"), bounds.at("Width"), bounds.at("Height"));
@@ -72,7 +68,7 @@ TEST_F(LorvickOverSocketTest, EveryStatusItemIsAChildOfItsOwnersExtrasMenuBarWit
 TEST_F(LorvickOverSocketTest, AHungApplicationHoldsOnlyTheCallerWhileTheSimulatorAnswersOthers) {
     const UIElement zoom = *UIElement::forProcessID(pidOf("us.zoom.xos"));
     zoom.setMessagingTimeout(2);
-    ASSERT_TRUE(link->call("control.setUnresponsive", {{"bundleIdentifier", "us.zoom.xos"}, {"unresponsive", true}}).ok());
+    ASSERT_TRUE(link.call("control.setUnresponsive", {{"bundleIdentifier", "us.zoom.xos"}, {"unresponsive", true}}).ok());
     const std::size_t sleeping = sleepingThreadCount();
     auto held = std::async(std::launch::async, [&] {
         return test::codeThrownBy([&] { zoom.attribute<std::string>(Attribute::title); });
@@ -90,8 +86,8 @@ TEST_F(LorvickOverSocketTest, NotificationsTravelFromTheSimulatorToTheObserversL
         received.push_back(notification);
     });
     observer->addNotification(AXNotification::applicationActivated, *UIElement::forProcessID(weather));
-    ASSERT_TRUE(link->call("workspace.activate", {{"pid", weather}}).ok());
-    EXPECT_TRUE(sim::test::runUntilOverLink(loop, *link, [&] { return !received.empty(); }));
+    ASSERT_TRUE(link.call("workspace.activate", {{"pid", weather}}).ok());
+    EXPECT_TRUE(sim::test::runUntilOverLink(loop, link, [&] { return !received.empty(); }));
     EXPECT_THAT(received, testing::ElementsAre(AXNotification::applicationActivated));
 }
 

@@ -3,7 +3,7 @@
 #include "Platform/Simulated/WindowServer/SimulatedWindowServer.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "tests/Shared/WindowServer/DiagnosticCapture.h"
-#include "tests/Shared/WindowServer/RecordingLink.h"
+#include "tests/Simulator/RecordingLink.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 
 #include <map>

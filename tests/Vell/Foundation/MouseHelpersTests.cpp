@@ -1,7 +1,11 @@
 #include "Vell/Foundation/MouseHelpers.h"
 
+#include "Platform/Events/EventSystem.h"
+#include "Platform/Events/EventTap.h"
+#include "Platform/PlatformBinding.h"
 #include "Platform/Simulated/Events/SimulatedCursor.h"
-#include "Platform/Simulated/Events/SimulatedEventSystem.h"
+#include "Platform/Simulated/SimulatedPlatform.h"
+#include "Simulator/Service/LocalLink.h"
 #include "Vell/Foundation/CursorState.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/SystemLogRecorder.h"
@@ -61,6 +65,16 @@ struct LogLine {
     }
 };
 
+// The simulated Mac's platform, with its pointer's hides and shows noted.
+class RecordingPlatform final : public SimulatedPlatform {
+public:
+    using SimulatedPlatform::SimulatedPlatform;
+
+    Cursor& cursor() override { return recording; }
+
+    RecordingCursor recording{SimulatedPlatform::cursor()};
+};
+
 LogLine debug(std::string message) { return {LogLevel::debug, std::move(message)}; }
 LogLine info(std::string message) { return {LogLevel::info, std::move(message)}; }
 // The system log has no warning type: warnings and errors both arrive as errors.
@@ -99,9 +113,10 @@ protected:
 
     test::SystemLogRecorder systemLog;
     SimulatedCursor simulatedCursor{vell};
-    RecordingCursor cursor{simulatedCursor};
-    SimulatedEventSystem events{vell};
-    std::optional<MouseHelpers::PlatformBinding> binding{std::in_place, cursor, events};
+    RecordingPlatform recordingPlatform{std::make_unique<sim::LocalLink>(service, loop)};
+    RecordingCursor& cursor = recordingPlatform.recording;
+    EventSystem& events = recordingPlatform.events();
+    std::optional<PlatformBinding> binding{std::in_place, recordingPlatform};
 };
 
 TEST_F(MouseHelpersTest, NestedHidesReachThePlatformOnlyOnTheFirstHideAndTheLastShow) {

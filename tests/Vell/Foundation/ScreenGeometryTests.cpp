@@ -1,10 +1,6 @@
-#include "Platform/Simulated/Accessibility/SimulatedAccessibility.h"
-#include "Platform/Simulated/Events/SimulatedCursor.h"
-#include "Platform/Simulated/Screens/SimulatedScreens.h"
-#include "Platform/Simulated/StatusBar/SimulatedStatusBar.h"
-#include "Platform/Simulated/WindowServer/SimulatedWindowServer.h"
-#include "Platform/Simulated/Workspace/SimulatedWorkspace.h"
-#include "Shared/Lorvick/LorvickPlatform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Screens/Screens.h"
+#include "Platform/StatusBar/StatusBar.h"
 #include "Simulator/Model/AccessibilityElement.h"
 #include "Simulator/Model/ApplicationMenus.h"
 #include "Vell/Foundation/DisplayCache.h"
@@ -33,7 +29,7 @@ protected:
     }
 
     Screen screenOf(sim::DisplayID display) {
-        for (const Screen& screen : screens.screens()) {
+        for (const Screen& screen : platform.screens().screens()) {
             if (screen.displayID == display) return screen;
         }
         ADD_FAILURE() << "no screen for display " << display;
@@ -73,15 +69,7 @@ protected:
         return LogLevel::debug;
     }
 
-    SimulatedScreens screens{vell};
-    SimulatedCursor cursor{vell};
-    SimulatedWindowServer windowServer{vell};
-    Bridging bridging{windowServer};
-    SimulatedWorkspace workspace{vell};
-    SimulatedStatusBar statusBar{vell};
-    SimulatedAccessibility accessibility{vell};
-    lorvick::PlatformBinding accessibilityBinding{accessibility, workspace};
-    PlatformBinding binding{screens, cursor, bridging, workspace, statusBar};
+    PlatformBinding binding{platform};
     vell::test::SystemLogRecorder logs;
     sim::Pid finder = launch("com.apple.finder");
 };
@@ -170,7 +158,7 @@ TEST_F(ScreenGeometryTest, EstimatesFromTheNotchOrTheStatusBarWhenNothingCanBeRe
     EXPECT_EQ(messages().back(), "getMenuBarHeightEstimate: display=" + std::to_string(builtIn) +
                                      " FALLBACK hasNotch=true fallback=37.0");
     EXPECT_EQ(lastLevel(), LogLevel::notice);
-    EXPECT_EQ(getMenuBarHeightEstimate(screenOf(external)), statusBar.thickness());
+    EXPECT_EQ(getMenuBarHeightEstimate(screenOf(external)), platform.statusBar().thickness());
     EXPECT_EQ(messages().back(), "getMenuBarHeightEstimate: display=" + std::to_string(external) +
                                      " FALLBACK hasNotch=false fallback=24.0");
 }

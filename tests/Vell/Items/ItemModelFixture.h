@@ -1,9 +1,8 @@
 #pragma once
 
-#include "Platform/Simulated/WindowServer/SimulatedWindowServer.h"
-#include "Platform/Simulated/Workspace/SimulatedWorkspace.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Workspace/Workspace.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/Items/ItemPlatform.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/StandardDefaults.h"
 
@@ -27,10 +26,9 @@ protected:
     }
 
     UserDefaults& defaults = freshStandardDefaults();
-    SimulatedWindowServer windowServer{vell};
-    Bridging bridging{windowServer};
-    SimulatedWorkspace workspace{vell};
-    Items::PlatformBinding binding{bridging, workspace};
+    Bridging bridging{platform.windowServer()};
+    Workspace& workspace = platform.workspace();
+    PlatformBinding binding{platform};
 };
 
 }  // namespace vell::test

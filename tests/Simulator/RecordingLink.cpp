@@ -1,4 +1,4 @@
-#include "tests/Shared/WindowServer/RecordingLink.h"
+#include "tests/Simulator/RecordingLink.h"
 
 #include <utility>
 

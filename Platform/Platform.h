@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+
+namespace vell {
+
+class Accessibility;
+class Cursor;
+class EventSystem;
+class ScreenCaptureKit;
+class Screens;
+class StatusBar;
+class StatusItemDefaults;
+class WindowServer;
+class Workspace;
+
+// The operating system as the system sees it: one object that owns every facility and the connection they
+// share, and hands out references to them. Each executable makes it first thing in main, each test makes its
+// own; subsystems take the facilities they use in their constructors, and code whose shape is static reads the
+// platform bound to the process (PlatformBinding.h). Any thread may ask for a facility; each lives as long as
+// the platform.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual WindowServer& windowServer() = 0;
+    virtual Workspace& workspace() = 0;
+    virtual Accessibility& accessibility() = 0;
+    virtual EventSystem& events() = 0;
+    virtual Cursor& cursor() = 0;
+    virtual Screens& screens() = 0;
+    virtual ScreenCaptureKit& screenCapture() = 0;
+    virtual StatusBar& statusBar() = 0;
+    // The status-item keys of this application's settings.
+    virtual StatusItemDefaults& statusItemDefaults() = 0;
+
+protected:
+    Platform() = default;
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+};
+
+// What an executable is, as far as the platform must be told: the application runs as an application of its
+// own, the services as background processes.
+enum class ProcessRole { application, service };
+
+// The platform of this build, connected: on Linux the simulated Mac (Platform/Simulated), which this process
+// joins as `role` says. Its notifications run on the main run loop, which must exist. Throws
+// std::runtime_error when the platform cannot be reached.
+std::unique_ptr<Platform> connectPlatform(ProcessRole role);
+
+}  // namespace vell

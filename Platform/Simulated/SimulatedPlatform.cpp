@@ -1,0 +1,76 @@
+#include "Platform/Simulated/SimulatedPlatform.h"
+
+#include "Platform/Bundle/Bundle.h"
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Simulated/Accessibility/SimulatedAccessibility.h"
+#include "Platform/Simulated/Events/SimulatedCursor.h"
+#include "Platform/Simulated/Events/SimulatedEventSystem.h"
+#include "Platform/Simulated/ScreenCapture/SimulatedScreenCaptureKit.h"
+#include "Platform/Simulated/Screens/SimulatedScreens.h"
+#include "Platform/Simulated/StatusBar/SimulatedStatusBar.h"
+#include "Platform/Simulated/StatusBar/SimulatedStatusItemDefaults.h"
+#include "Platform/Simulated/WindowServer/SimulatedWindowServer.h"
+#include "Platform/Simulated/Workspace/SimulatedWorkspace.h"
+#include "Simulator/Link/SocketLink.h"
+#include "Simulator/Link/SocketPath.h"
+
+namespace vell {
+
+struct SimulatedPlatform::Facilities {
+    std::unique_ptr<SimulatedWindowServer> windowServer;
+    std::unique_ptr<SimulatedWorkspace> workspace;
+    std::unique_ptr<SimulatedAccessibility> accessibility;
+    std::unique_ptr<SimulatedEventSystem> events;
+    std::unique_ptr<SimulatedCursor> cursor;
+    std::unique_ptr<SimulatedScreens> screens;
+    std::unique_ptr<SimulatedScreenCaptureKit> screenCapture;
+    std::unique_ptr<SimulatedStatusBar> statusBar;
+    std::unique_ptr<SimulatedStatusItemDefaults> statusItemDefaults;
+};
+
+namespace {
+
+template <class Facility>
+Facility& madeOnce(std::mutex& mutex, std::unique_ptr<Facility>& facility, sim::Link& link) {
+    std::lock_guard lock(mutex);
+    if (!facility) facility = std::make_unique<Facility>(link);
+    return *facility;
+}
+
+// The application joins the simulated Mac as the application of its bundle, an agent without a Dock icon, under
+// its real process identifier; the services join without showing as applications.
+std::optional<sim::ProcessIdentity> identityFor(ProcessRole role) {
+    if (role == ProcessRole::service) return std::nullopt;
+    const Bundle& bundle = Bundle::main();
+    sim::ProcessIdentity identity = sim::ProcessIdentity::current(
+        bundle.identifier().value_or(""), bundle.infoString("CFBundleName").value_or(""), ActivationPolicy::accessory);
+    identity.bundlePath = bundle.path().string();
+    return identity;
+}
+
+}  // namespace
+
+SimulatedPlatform::SimulatedPlatform(std::unique_ptr<sim::Link> link)
+    : link_(std::move(link)), facilities_(std::make_unique<Facilities>()) {}
+
+SimulatedPlatform::~SimulatedPlatform() = default;
+
+WindowServer& SimulatedPlatform::windowServer() { return madeOnce(mutex_, facilities_->windowServer, *link_); }
+Workspace& SimulatedPlatform::workspace() { return madeOnce(mutex_, facilities_->workspace, *link_); }
+Accessibility& SimulatedPlatform::accessibility() { return madeOnce(mutex_, facilities_->accessibility, *link_); }
+EventSystem& SimulatedPlatform::events() { return madeOnce(mutex_, facilities_->events, *link_); }
+Cursor& SimulatedPlatform::cursor() { return madeOnce(mutex_, facilities_->cursor, *link_); }
+Screens& SimulatedPlatform::screens() { return madeOnce(mutex_, facilities_->screens, *link_); }
+ScreenCaptureKit& SimulatedPlatform::screenCapture() { return madeOnce(mutex_, facilities_->screenCapture, *link_); }
+StatusBar& SimulatedPlatform::statusBar() { return madeOnce(mutex_, facilities_->statusBar, *link_); }
+
+StatusItemDefaults& SimulatedPlatform::statusItemDefaults() {
+    return madeOnce(mutex_, facilities_->statusItemDefaults, *link_);
+}
+
+std::unique_ptr<Platform> connectPlatform(ProcessRole role) {
+    return std::make_unique<SimulatedPlatform>(
+        sim::SocketLink::connect(sim::simulatorSocketPath(), &RunLoop::main(), identityFor(role)));
+}
+
+}  // namespace vell
