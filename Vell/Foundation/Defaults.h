@@ -4,12 +4,8 @@
 #include "Platform/Defaults/PlistValueConversion.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Vell/Foundation/DefaultsKey.h"
-#include "Vell/ItemManager/ControlItemImageSet.h"
-#include "Vell/MenuBar/MenuBarAppearanceConfigurationV2.h"
-#include "Vell/Settings/DisplayZelBarConfiguration.h"
 
 #include <concepts>
-#include <map>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -18,17 +14,11 @@
 namespace vell::Defaults {
 
 // The application's standard settings domain, shared by every reader and writer for the life of the process.
-// Nothing is registered with it: each reader brings its own fallback.
+// Nothing is registered with it: each reader brings its own fallback. The initial values the settings, the
+// profiles and the settings panes share are declared with their records: `defaultZelIconSet`
+// (ItemManager/ControlItemImageSet.h), `defaultDisplayConfigurations` (Settings/DisplayZelBarConfiguration.h) and
+// `defaultAppearanceConfiguration` (MenuBar/MenuBarAppearanceConfigurationV2.h).
 UserDefaults& store();
-
-// Initial values shared by the settings, the profiles and the settings panes, each made once on first use
-// (Defaults+SharedDefaults.cpp).
-// A copy of the built-in `zelCube` icon set.
-const ControlItemImageSet& defaultZelIconSet();
-// No display with settings of its own: the empty dictionary from display UUID text to settings.
-const std::map<std::string, DisplayZelBarConfiguration>& defaultDisplayConfigurations();
-// A copy of the built-in menu-bar appearance configuration.
-const MenuBarAppearanceConfigurationV2& defaultAppearanceConfiguration();
 
 // What is stored under the key, or none when it is absent.
 std::optional<PlistValue> object(Key key, const UserDefaults& from = store());

@@ -2,7 +2,7 @@
 
 #include "Platform/Graphics/CGColor.h"
 #include "Platform/Graphics/CGImage.h"
-#include "Vell/MenuBar/WallpaperPalette.h"
+#include "Vell/Foundation/WallpaperPalette.h"
 
 #include <cstdint>
 #include <optional>

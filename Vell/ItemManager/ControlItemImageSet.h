@@ -24,4 +24,15 @@ struct ControlItemImageSet {
     }
 };
 
+namespace Defaults {
+
+// The general settings' initial icon, shared by the settings, the profiles and the settings panes: a copy of the
+// built-in `zelCube` set, made once on first use.
+inline const ControlItemImageSet& defaultZelIconSet() {
+    static const ControlItemImageSet set = ControlItemImageSet::defaultImageSet();
+    return set;
+}
+
+}  // namespace Defaults
+
 }  // namespace vell

@@ -29,4 +29,9 @@ const MenuBarAppearanceConfigurationV2& MenuBarAppearanceConfigurationV2::defaul
     return configuration;
 }
 
+const MenuBarAppearanceConfigurationV2& Defaults::defaultAppearanceConfiguration() {
+    static const MenuBarAppearanceConfigurationV2 configuration = MenuBarAppearanceConfigurationV2::defaultConfiguration();
+    return configuration;
+}
+
 }  // namespace vell

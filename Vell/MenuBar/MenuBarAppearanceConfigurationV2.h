@@ -31,4 +31,12 @@ struct MenuBarAppearanceConfigurationV2 {
     bool operator==(const MenuBarAppearanceConfigurationV2&) const = default;
 };
 
+namespace Defaults {
+
+// The appearance the settings, the appearance manager and the profiles start from: a copy of the built-in
+// configuration, made once on first use.
+const MenuBarAppearanceConfigurationV2& defaultAppearanceConfiguration();
+
+}  // namespace Defaults
+
 }  // namespace vell

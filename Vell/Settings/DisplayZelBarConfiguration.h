@@ -4,6 +4,8 @@
 #include "Vell/ZelBar/ZelBarLocation.h"
 
 #include <cstdint>
+#include <map>
+#include <string>
 
 namespace vell {
 
@@ -19,5 +21,16 @@ struct DisplayZelBarConfiguration {
 
     bool operator==(const DisplayZelBarConfiguration&) const = default;
 };
+
+namespace Defaults {
+
+// No display with settings of its own: the empty dictionary from display UUID text to settings, the initial value
+// the settings and the profiles share.
+inline const std::map<std::string, DisplayZelBarConfiguration>& defaultDisplayConfigurations() {
+    static const std::map<std::string, DisplayZelBarConfiguration> configurations;
+    return configurations;
+}
+
+}  // namespace Defaults
 
 }  // namespace vell

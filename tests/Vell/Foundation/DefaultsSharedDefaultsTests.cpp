@@ -1,4 +1,5 @@
-#include "Vell/Foundation/Defaults.h"
+#include "Vell/ItemManager/ControlItemImageSet.h"
+#include "Vell/Settings/DisplayZelBarConfiguration.h"
 
 #include <gtest/gtest.h>
 

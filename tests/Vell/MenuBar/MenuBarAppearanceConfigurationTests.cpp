@@ -1,4 +1,4 @@
-#include "Vell/Foundation/Defaults.h"
+#include "Vell/MenuBar/MenuBarAppearanceConfigurationV2.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Vell/MenuBar/WallpaperPalette.h"
+#include "Vell/Foundation/WallpaperPalette.h"
 
 #include <gmock/gmock.h>
 
