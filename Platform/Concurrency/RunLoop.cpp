@@ -44,10 +44,10 @@ std::uint32_t toEpollEvents(FdEvents events) {
 }
 
 FdEvents fromEpollEvents(std::uint32_t events) {
-    auto result = static_cast<FdEvents>(0);
-    if (events & EPOLLIN) result = result | FdEvents::readable;
-    if (events & EPOLLOUT) result = result | FdEvents::writable;
-    if (events & (EPOLLHUP | EPOLLERR | EPOLLRDHUP)) result = result | FdEvents::hangup;
+    FdEvents result{};
+    if (events & EPOLLIN) result |= FdEvents::readable;
+    if (events & EPOLLOUT) result |= FdEvents::writable;
+    if (events & (EPOLLHUP | EPOLLERR | EPOLLRDHUP)) result |= FdEvents::hangup;
     return result;
 }
 

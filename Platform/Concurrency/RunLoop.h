@@ -3,6 +3,7 @@
 #include "Platform/Concurrency/Executor.h"
 #include "Platform/Concurrency/TimeParticipant.h"
 #include "Platform/Concurrency/TimerQueue.h"
+#include "Platform/FlagSet/FlagSet.h"
 
 #include <atomic>
 #include <cstdint>
@@ -17,12 +18,7 @@
 namespace vell {
 
 enum class FdEvents : std::uint32_t { readable = 1, writable = 2, hangup = 4 };
-constexpr FdEvents operator|(FdEvents a, FdEvents b) {
-    return static_cast<FdEvents>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
-}
-constexpr bool hasAny(FdEvents set, FdEvents flags) {
-    return (static_cast<std::uint32_t>(set) & static_cast<std::uint32_t>(flags)) != 0;
-}
+VELL_FLAG_SET(FdEvents)
 
 using WatchId = std::uint64_t;
 

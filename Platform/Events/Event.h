@@ -17,7 +17,7 @@ using EventIdentity = std::uint64_t;
 // modifier flags and integer fields. Fields never set read as 0.
 class Event {
 public:
-    explicit Event(EventType type = EventType::null, Point location = {}, EventFlags flags = 0)
+    explicit Event(EventType type = EventType::null, Point location = {}, EventFlags flags = {})
         : identity_(nextIdentity()), type_(type), location_(location), flags_(flags) {}
 
     static Event mouse(EventType type, Point location, MouseButton button) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/FlagSet/FlagSet.h"
+
 #include <cstdint>
 
 namespace vell {
@@ -27,11 +29,12 @@ enum class EventType : std::uint32_t {
 };
 
 // A set of event types, one bit per type number.
-using EventMask = std::uint64_t;
+enum class EventMask : std::uint64_t {};
+VELL_FLAG_SET(EventMask)
 
 constexpr EventMask eventMaskBit(EventType type) {
     const auto number = static_cast<std::uint32_t>(type);
-    return number < 64 ? EventMask{1} << number : 0;
+    return number < 64 ? static_cast<EventMask>(std::uint64_t{1} << number) : EventMask{};
 }
 
 inline constexpr EventMask kAnyMouseEventMask = eventMaskBit(EventType::leftMouseDown) |
@@ -41,16 +44,16 @@ inline constexpr EventMask kAnyMouseEventMask = eventMaskBit(EventType::leftMous
     eventMaskBit(EventType::otherMouseDown) | eventMaskBit(EventType::otherMouseUp) |
     eventMaskBit(EventType::otherMouseDragged);
 
-constexpr bool isMouseEvent(EventType type) { return (eventMaskBit(type) & kAnyMouseEventMask) != 0; }
+constexpr bool isMouseEvent(EventType type) { return hasAny(kAnyMouseEventMask, eventMaskBit(type)); }
 
 // Modifier flags of an event.
-using EventFlags = std::uint64_t;
-namespace eventFlags {
-inline constexpr EventFlags shift = 0x20000;
-inline constexpr EventFlags control = 0x40000;
-inline constexpr EventFlags option = 0x80000;
-inline constexpr EventFlags command = 0x100000;
-}  // namespace eventFlags
+enum class EventFlags : std::uint64_t {
+    shift = 0x20000,
+    control = 0x40000,
+    option = 0x80000,
+    command = 0x100000,
+};
+VELL_FLAG_SET(EventFlags)
 
 // Integer fields of an event, by Core Graphics field number.
 enum class EventField : std::uint32_t {

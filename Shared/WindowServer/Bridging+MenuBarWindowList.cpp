@@ -11,7 +11,7 @@ namespace vell {
 namespace {
 
 std::string flagText(MenuBarWindowListOption options, MenuBarWindowListOption option) {
-    return contains(options, option) ? "true" : "false";
+    return hasAll(options, option) ? "true" : "false";
 }
 
 // "onScreen=true, activeSpace=false, itemsOnly=true"
@@ -42,14 +42,14 @@ std::vector<WindowID> Bridging::getProcessMenuBarWindowList() const {
 
 std::vector<Bridging::WindowFilter> Bridging::menuBarWindowFilters(MenuBarWindowListOption options) const {
     std::vector<WindowFilter> filters;
-    if (contains(options, MenuBarWindowListOption::onScreen)) {
+    if (hasAll(options, MenuBarWindowListOption::onScreen)) {
         const auto list = cgsGetOnScreenWindowList();
         std::unordered_set<WindowID> onScreen(list.begin(), list.end());
         log_.debug("getMenuBarWindowList: onScreen filter active, " + std::to_string(onScreen.size()) +
                    " on-screen windows");
         filters.emplace_back([onScreen = std::move(onScreen)](WindowID window) { return onScreen.contains(window); });
     }
-    if (contains(options, MenuBarWindowListOption::activeSpace)) {
+    if (hasAll(options, MenuBarWindowListOption::activeSpace)) {
         const SpaceID activeSpace = windowServer_.getActiveSpace();
         log_.debug("getMenuBarWindowList: activeSpace filter active, spaceID = " + std::to_string(activeSpace));
         filters.emplace_back([this, activeSpace](WindowID window) {
@@ -57,7 +57,7 @@ std::vector<Bridging::WindowFilter> Bridging::menuBarWindowFilters(MenuBarWindow
             return std::find(spaces.begin(), spaces.end(), activeSpace) != spaces.end();
         });
     }
-    if (contains(options, MenuBarWindowListOption::itemsOnly)) {
+    if (hasAll(options, MenuBarWindowListOption::itemsOnly)) {
         // A window whose level cannot be read is kept: dropping it could hide a real item.
         filters.emplace_back([this](WindowID window) {
             const auto level = cgsGetWindowLevel(window);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/FlagSet/FlagSet.h"
+
 namespace vell {
 
 // Filters of the menu-bar window list; any combination may be asked for, none included.
@@ -9,12 +11,6 @@ enum class MenuBarWindowListOption : int {
     itemsOnly = 4,    // the window is not at the main-menu level (not a menu bar itself)
 };
 
-constexpr MenuBarWindowListOption operator|(MenuBarWindowListOption left, MenuBarWindowListOption right) {
-    return static_cast<MenuBarWindowListOption>(static_cast<int>(left) | static_cast<int>(right));
-}
-
-constexpr bool contains(MenuBarWindowListOption options, MenuBarWindowListOption option) {
-    return (static_cast<int>(options) & static_cast<int>(option)) == static_cast<int>(option);
-}
+VELL_FLAG_SET(MenuBarWindowListOption)
 
 }  // namespace vell

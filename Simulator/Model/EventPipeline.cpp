@@ -97,7 +97,7 @@ bool EventPipeline::runTaps() {
         const TapID id = current_->taps[current_->next++];
         const auto found = taps_.find(id);
         if (found == taps_.end() || !found->second.enabled) continue;
-        if ((found->second.request.mask & eventMaskBit(current_->event.type())) == 0) continue;
+        if (!hasAny(found->second.request.mask, eventMaskBit(current_->event.type()))) continue;
         const TapHandler handler = found->second.handler;
         if (found->second.request.options == TapOptions::listenOnly) {
             handler(current_->event, [](std::optional<Event>) {});

@@ -91,7 +91,7 @@ void World::deliver(Pid, const Event& event) {
 }
 
 void World::pressItem(const StatusItem& item, const Event& event, bool closedItsMenu) {
-    if (event.type() == EventType::leftMouseDown && (event.flags() & eventFlags::command)) {
+    if (event.type() == EventType::leftMouseDown && hasAll(event.flags(), EventFlags::command)) {
         lift(item.id);
         return;
     }

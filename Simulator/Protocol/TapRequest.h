@@ -27,7 +27,7 @@ struct TapRequest {
     TapLocation location;
     TapPlacement placement = TapPlacement::headInsert;
     TapOptions options = TapOptions::defaultFilter;
-    EventMask mask = 0;
+    EventMask mask{};
 };
 
 using TapID = std::uint64_t;

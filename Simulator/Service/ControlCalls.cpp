@@ -58,9 +58,9 @@ void postCommandDrag(World& world, const StatusItem& item, double x) {
         event.setIntegerField(EventField::windowServerWindowNumber, item.window);
         world.post(event, TapLocation::session(), InputOrigin::user);
     };
-    aimed(EventType::leftMouseDown, start, eventFlags::command);
-    aimed(EventType::leftMouseDragged, end, eventFlags::command);
-    aimed(EventType::leftMouseUp, end, 0);
+    aimed(EventType::leftMouseDown, start, EventFlags::command);
+    aimed(EventType::leftMouseDragged, end, EventFlags::command);
+    aimed(EventType::leftMouseUp, end, {});
 }
 
 }  // namespace

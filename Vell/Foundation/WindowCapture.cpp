@@ -134,7 +134,7 @@ std::optional<StreamConfiguration> WindowCapture::configuration(const ResolvedSh
         return std::nullopt;
     }
     const double scale =
-        contains(option, WindowImageOption::nominalResolution) ? 1.0 : resolved.display.pointPixelScale;
+        hasAny(option, WindowImageOption::nominalResolution) ? 1.0 : resolved.display.pointPixelScale;
     if (!isValidCaptureRect(effectiveBounds, scale)) {
         log_.error(fmt::format(
             "captureWindowsImageSCK: refusing capture, scaled size exceeds {}px: effectiveBounds={} scale={}",
@@ -143,7 +143,7 @@ std::optional<StreamConfiguration> WindowCapture::configuration(const ResolvedSh
     }
     StreamConfiguration settings;
     settings.showsCursor = false;
-    settings.ignoreShadowsDisplay = contains(option, WindowImageOption::boundsIgnoreFraming);
+    settings.ignoreShadowsDisplay = hasAny(option, WindowImageOption::boundsIgnoreFraming);
     settings.sourceRect = makeRect(effectiveBounds.minX() - resolved.display.frame.minX(),
                                    effectiveBounds.minY() - resolved.display.frame.minY(), effectiveBounds.width(),
                                    effectiveBounds.height());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/FlagSet/FlagSet.h"
+
 #include <cstdint>
 
 namespace vell {
@@ -14,12 +16,6 @@ enum class WindowImageOption : std::uint32_t {
     nominalResolution = 16,
 };
 
-constexpr WindowImageOption operator|(WindowImageOption left, WindowImageOption right) {
-    return static_cast<WindowImageOption>(static_cast<std::uint32_t>(left) | static_cast<std::uint32_t>(right));
-}
-
-constexpr bool contains(WindowImageOption options, WindowImageOption option) {
-    return (static_cast<std::uint32_t>(options) & static_cast<std::uint32_t>(option)) != 0;
-}
+VELL_FLAG_SET(WindowImageOption)
 
 }  // namespace vell

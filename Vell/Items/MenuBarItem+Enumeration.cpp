@@ -25,9 +25,8 @@ constexpr std::size_t kNamedInSummary = 3;
 
 // Only the on-screen and active-Space filters are the caller's to choose; the list is always of items.
 MenuBarWindowListOption itemWindowListOption(MenuBarWindowListOption requested) {
-    const int chosen = static_cast<int>(requested) &
-                       static_cast<int>(MenuBarWindowListOption::onScreen | MenuBarWindowListOption::activeSpace);
-    return static_cast<MenuBarWindowListOption>(chosen) | MenuBarWindowListOption::itemsOnly;
+    const auto chosen = requested & (MenuBarWindowListOption::onScreen | MenuBarWindowListOption::activeSpace);
+    return chosen | MenuBarWindowListOption::itemsOnly;
 }
 
 bool verticalCentreWithin(const Rect& bounds, const Rect& display) {

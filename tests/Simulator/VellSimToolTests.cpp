@@ -113,10 +113,10 @@ TEST_F(VellSimToolTest, AMoveMadeByOneProcessIsSeenByTheOther) {
         ASSERT_TRUE(link->call("events.post", {{"event", codec::encode(event)}, {"location", "session"}}).ok());
     };
     const Point press{lineTitled(current, "com.apple.menuextra.spotlight").x + 10, 10};
-    post(EventType::leftMouseDown, press, eventFlags::command);
+    post(EventType::leftMouseDown, press, EventFlags::command);
     ASSERT_TRUE(eventually([&] { return lineTitled(itemsSeenThrough(*link), "com.apple.menuextra.spotlight").x == -1; }));
     const LayoutLine reflowedBattery = lineTitled(itemsSeenThrough(*link), "com.apple.menuextra.battery");
-    post(EventType::leftMouseUp, {reflowedBattery.x + 60, 10}, 0);
+    post(EventType::leftMouseUp, {reflowedBattery.x + 60, 10}, {});
     ASSERT_TRUE(eventually([&] { return lineTitled(itemsSeenThrough(*link), "com.apple.menuextra.spotlight").x > battery.x; }));
 
     const auto there = layoutFromOtherProcess();

@@ -78,7 +78,7 @@ TEST_F(WorldDragTest, APressNamingTheItemWindowLiftsItWhereverThePointerIs) {
     // A synthetic press carries the item's window in its fields; it lands at the destination, as a teleport.
     const Point drop = rightOf(c);
     Event press = Event::mouse(EventType::leftMouseDown, drop, MouseButton::left);
-    press.setFlags(eventFlags::command);
+    press.setFlags(EventFlags::command);
     press.setIntegerField(EventField::windowServerWindowNumber, windowOf(a).number);
     world.post(press, TapLocation::process(alpha));
     settle();

@@ -58,13 +58,13 @@ void WorldTest::commandDrag(StatusItemID item, const std::function<Point()>& des
     const Rect frame = frameOf(item);
     const Point start{frame.midX(), frame.midY()};
     Event press = Event::mouse(EventType::leftMouseDown, start, MouseButton::left);
-    press.setFlags(eventFlags::command);
+    press.setFlags(EventFlags::command);
     press.setIntegerField(EventField::windowServerWindowNumber, windowOf(item).number);
     world.post(press, TapLocation::session(), InputOrigin::user);
     settle();
     const Point to = destination();
     Event drag = Event::mouse(EventType::leftMouseDragged, to, MouseButton::left);
-    drag.setFlags(eventFlags::command);
+    drag.setFlags(EventFlags::command);
     world.post(drag, TapLocation::session(), InputOrigin::user);
     world.post(Event::mouse(EventType::leftMouseUp, to, MouseButton::left), TapLocation::session(), InputOrigin::user);
     settle();

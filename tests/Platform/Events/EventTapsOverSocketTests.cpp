@@ -44,7 +44,7 @@ TEST_F(EventTapsOverSocketTest, ATapInOneProcessDecidesWhatAnotherProcessesDragD
     auto guard = events.createTap(EventTapLocation::sessionEventTap(), EventTapPlacement::headInsert,
                                   EventTapOptions::defaultTap, kAnyMouseEventMask, [&](const Event& event) -> std::optional<Event> {
                                       ++tapped;
-                                      if (event.flags() & eventFlags::command) return std::nullopt;
+                                      if (hasAll(event.flags(), EventFlags::command)) return std::nullopt;
                                       return event;
                                   });
     ASSERT_TRUE(guard);

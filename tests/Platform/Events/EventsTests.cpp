@@ -31,7 +31,7 @@ protected:
 
     Event commandPress(sim::StatusItemID id, Point at) const {
         Event press = hidSource.mouseEvent(EventType::leftMouseDown, at, MouseButton::left);
-        press.setFlags(eventFlags::command);
+        press.setFlags(EventFlags::command);
         press.setIntegerField(EventField::windowServerWindowNumber, windowOf(id).number);
         press.setIntegerField(EventField::eventSourceUserData, 500);
         return press;
@@ -90,7 +90,7 @@ TEST_F(EventsTest, AnActiveTapCanStopACommandDragAndADisabledOneCannot) {
     auto guard = events.createTap(EventTapLocation::sessionEventTap(), EventTapPlacement::headInsert,
                                   EventTapOptions::defaultTap, kAnyMouseEventMask, [&](const Event& event) -> std::optional<Event> {
                                       log.push_back("stopped");
-                                      if (event.flags() & eventFlags::command) return std::nullopt;
+                                      if (hasAll(event.flags(), EventFlags::command)) return std::nullopt;
                                       return event;
                                   });
     const Rect before = frameOf(item);
