@@ -99,7 +99,7 @@ private:
     void post(std::function<void(DiagnosticLogger&)> job);
     void runOnWriteQueueAndWait(const std::function<void()>& job);
 
-    // Switching on and off, attaching (DiagnosticLogger+Session.cpp).
+    // Switching on and off, attaching.
     void setEnabledOnQueue(bool enabled);
     void beginSession();
     bool attachOnQueue(const std::filesystem::path& file);
@@ -111,22 +111,22 @@ private:
     void stop();
     std::string closingLine(const std::string& message) const;
 
-    // Entries (DiagnosticLogger.cpp).
+    // Entries.
     void writeEntry(WallInstant timestamp, Level level, const std::string& category, const std::string& message);
 
-    // Rotation (DiagnosticLogger+Rotation.cpp).
+    // Rotation.
     void checkSizeRotation(std::int64_t bytes);
     void scheduleMaintenanceTimer();
     void maintenanceTick();
     void rotate();
     std::optional<std::uint64_t> openFileSize();
 
-    // Retention (DiagnosticLogger+Retention.cpp).
+    // Retention.
     void queueCleanup(std::filesystem::path folder, std::set<std::filesystem::path> protectedURLs);
     void cleanupOldLogFiles(const std::filesystem::path& folder, const std::set<std::filesystem::path>& protectedURLs);
     void removeOldLogFile(const std::filesystem::path& file);
 
-    // Tail snapshot (DiagnosticLogger+TailSnapshot.cpp).
+    // Tail snapshot.
     static Task<std::optional<TailSnapshot>> tailSnapshotTask(std::weak_ptr<DiagnosticLogger> logger,
                                                               std::int64_t maxBytes);
     std::optional<TailSnapshot> readTailSnapshot(std::int64_t maxBytes) const;

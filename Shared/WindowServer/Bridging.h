@@ -31,27 +31,27 @@ public:
 
     WindowServer& windowServer() const { return windowServer_; }
 
-    // Connection (Bridging.cpp).
+    // Connection.
     void cgsSetConnectionProperty(const PropertyList& value, std::string_view key) const;
 
-    // Processes (Bridging.cpp).
+    // Processes.
     // Whether the application with the process identifier has stopped answering; false when there is none.
     bool getProcessForPID(ProcessID pid) const;
 
-    // Displays (Bridging+Displays.cpp).
+    // Displays.
     std::optional<std::uint32_t> getActiveDisplayCount() const;
     std::vector<DisplayID> getActiveDisplayList() const;
     std::optional<UUID> getDisplayUUID(DisplayID display) const;
     // The display that shows the active menu bar; the main display when that cannot be told.
     DisplayID getActiveMenuBarDisplayID() const;
 
-    // Spaces (Bridging+Spaces.cpp).
+    // Spaces.
     std::optional<SpaceID> getCurrentSpaceID(DisplayID display) const;
     // `wideMask` adds bit 16 to the Space mask.
     std::vector<SpaceID> cgsCopySpacesForWindows(WindowID window, bool wideMask = false) const;
     std::vector<ManagedSpace> cgsCopyManagedDisplaySpaces() const;
 
-    // Windows (Bridging+Windows.cpp).
+    // Windows.
     std::optional<Rect> cgsGetScreenRectForWindow(WindowID window) const;
     std::optional<WindowLevel> cgsGetWindowLevel(WindowID window) const;
     std::optional<std::int32_t> cgsGetOnScreenWindowCount() const;
@@ -63,7 +63,7 @@ public:
     // The form the window-description call takes; none for an empty list.
     static std::optional<std::vector<WindowID>> makeWindowIDArray(std::span<const WindowID> windows);
 
-    // Menu-bar windows (Bridging+MenuBarWindowList.cpp).
+    // Menu-bar windows.
     // The menu-bar windows of every process (status-item windows and the menu bars), in the window server's
     // order.
     std::vector<WindowID> getProcessMenuBarWindowList() const;

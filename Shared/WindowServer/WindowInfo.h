@@ -42,12 +42,12 @@ struct WindowInfo {
                                                   const DiagLog& log = logger());
 
     // The display's own menu-bar window: the window server's "Menubar" window at the main-menu level, on
-    // screen, within the display's bounds (WindowInfo+Lookup.cpp).
+    // screen, within the display's bounds.
     static std::optional<WindowInfo> menuBarWindow(WindowServer& windowServer, std::span<const WindowInfo> windows,
                                                    DisplayID display);
 
     // The display's wallpaper window: a Dock window whose title begins with "Wallpaper", within the display's
-    // bounds (WindowInfo+Lookup.cpp).
+    // bounds.
     static std::optional<WindowInfo> wallpaperWindow(WindowServer& windowServer, Workspace& workspace,
                                                      std::span<const WindowInfo> windows, DisplayID display);
 

@@ -24,7 +24,7 @@ public:
     ScreenCapture(ScreenCaptureKit& kit, const Bridging& bridging, Workspace& workspace, WindowCapture& windowCapture,
                   DiagLog log = DiagLog("ScreenCapture"));
 
-    // Permissions (ScreenCapture+Permissions.cpp).
+    // Permissions.
     // True when the title of the first menu-bar window of another process on the active Space can be read;
     // the system's preflight answers when there is no such window. Never prompts, never caches.
     bool checkPermissions() const;
@@ -38,12 +38,11 @@ public:
                                   WindowImageOption option);
     Task<ImageRef> captureWindow(WindowID windowID, std::optional<Rect> screenBounds, WindowImageOption option);
 
-    // Capture below a window (ScreenCapture+BelowWindow.cpp): the area of the display as it looks without the
-    // window (an identifier that names no window captures everything), from the first complete frame of a
-    // short stream. Null when the display is not known, the bounds are refused or the stream gives no usable
-    // frame. Throws the platform's error when the content cannot be fetched or the stream refuses its output
-    // or does not start, and TaskTimeoutError when no frame comes within 5 seconds; the stream is stopped
-    // before it returns either way.
+    // Capture below a window: the area of the display as it looks without the window (an identifier that
+    // names no window captures everything), from the first complete frame of a short stream. Null when the
+    // display is not known, the bounds are refused or the stream gives no usable frame. Throws the platform's
+    // error when the content cannot be fetched or the stream refuses its output or does not start, and
+    // TaskTimeoutError when no frame comes within 5 seconds; the stream is stopped before it returns either way.
     Task<ImageRef> captureScreenBelowWindow(WindowID windowID, DisplayID displayID, Rect screenBounds);
 
     static constexpr Duration kFrameTimeLimit = std::chrono::seconds(5);

@@ -58,11 +58,11 @@ public:
 private:
     bool needsLoggingSync(const std::optional<std::filesystem::path>& currentLogFile) const;
 
-    // Steps of the sync loop on the shared state (CorvinConnection+LoggingSync.cpp).
+    // Steps of the sync loop on the shared state.
     bool takePendingOrFinish();
     void recordLoggingSyncFailure();
 
-    // One capture attempt (CorvinConnection+Capture.cpp): absent when no answer came.
+    // One capture attempt: absent when no answer came.
     Task<std::optional<std::vector<Frame>>> captureOnce(std::vector<WindowID> windowIDs, std::uint32_t option,
                                                         double expectedScale);
 

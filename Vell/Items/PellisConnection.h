@@ -54,7 +54,7 @@ public:
     Task<bool> sendLoggingConfiguration();
 
 private:
-    // Steps of the sync loop on the shared state (PellisConnection+LoggingSync.cpp).
+    // Steps of the sync loop on the shared state.
     bool takePendingOrFinish();
     bool giveUpAfterFailure(int attemptsLeft);
     bool isLoggingPending() const;

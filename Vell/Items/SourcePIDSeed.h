@@ -49,9 +49,9 @@ struct SourcePIDSeed {
     // when the seed has one, else the same non-empty process name on a process without a bundle identifier.
     bool matches(const std::optional<SourceProcessIdentity>& identity) const;
 
-    // The seed check (SourcePIDSeed+Check.cpp): captured between `maximumAge` ago and now, for this window,
-    // whose owner is the running Control Center `controlCenter`, looking as it did, and the source process
-    // still the same run. A window without a fingerprint never passes.
+    // The seed check: captured between `maximumAge` ago and now, for this window, whose owner is the running
+    // Control Center `controlCenter`, looking as it did, and the source process still the same run. A window
+    // without a fingerprint never passes.
     bool holds(const WindowInfo& window, const ProcessGeneration& controlCenter, WallInstant now,
                Duration maximumAge, SourceProcessIdentityCache& identities) const;
 
@@ -78,15 +78,14 @@ struct SourcePIDSeed {
                                                     WallInstant now, SourceProcessIdentityCache& identities);
 
     // Fresh seeds from resolved items whose windows Control Center (the `controlCenter` run) owns, leaving out
-    // control items and the windows in `excluded`; the first item of a window decides. By window, ascending
-    // (SourcePIDSeed+Make.cpp).
+    // control items and the windows in `excluded`; the first item of a window decides. By window, ascending.
     static std::vector<SourcePIDSeed> makeSeeds(std::span<const MenuBarItem> items,
                                                 const std::unordered_set<WindowID>& excluded,
                                                 const std::unordered_map<WindowID, WindowInfo>& windows,
                                                 const ProcessGeneration& controlCenter, WallInstant now,
                                                 const SourceProcessIdentityProvider& identityProvider);
 
-    // Combining seeds (SourcePIDSeed+Merge.cpp).
+    // Combining seeds.
     // The fresh seeds, plus each surviving seed that is unchanged but for its capture date from its previous
     // baseline and has no fresh seed.
     static SourcePIDSeedsByWindow mergedBaselines(const SourcePIDSeedsByWindow& previous,
