@@ -18,6 +18,10 @@ set(VELL_CONTENTS_DIR "${VELL_APP_DIR}/Contents")
 set(VELL_TOOLS_DIR "${CMAKE_BINARY_DIR}/bin")
 file(MAKE_DIRECTORY "${VELL_CONTENTS_DIR}/Resources")
 
+# Everything the system needs to run: the application, its services and the tools it runs (what scripts/run
+# builds, without the test suites). Each executable placed below joins it.
+add_custom_target(VellBundle)
+
 function(vell_bundle_info_plist template destination)
   configure_file("${template}" "${destination}" @ONLY)
 endfunction()
@@ -26,6 +30,7 @@ endfunction()
 function(vell_app_executable target info_plist_template)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${VELL_CONTENTS_DIR}/MacOS")
   vell_bundle_info_plist("${info_plist_template}" "${VELL_CONTENTS_DIR}/Info.plist")
+  add_dependencies(VellBundle ${target})
 endfunction()
 
 # A service executable goes to Contents/XPCServices/<name>.xpc/Contents/MacOS, its Info.plist beside it.
@@ -33,9 +38,11 @@ function(vell_service_executable target info_plist_template)
   set(service_contents "${VELL_CONTENTS_DIR}/XPCServices/${target}.xpc/Contents")
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${service_contents}/MacOS")
   vell_bundle_info_plist("${info_plist_template}" "${service_contents}/Info.plist")
+  add_dependencies(VellBundle ${target})
 endfunction()
 
 # A system tool stand-in (defaults, vell-sim, …) goes to bin/.
 function(vell_tool_executable target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${VELL_TOOLS_DIR}")
+  add_dependencies(VellBundle ${target})
 endfunction()
