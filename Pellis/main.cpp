@@ -1,26 +1,68 @@
+// The item service. The system starts it on the first message of the application's session; it then answers
+// for as long as the application runs.
+#include "Pellis/ExtrasMenuBarProbeStore.h"
+#include "Pellis/Listener.h"
+#include "Pellis/SourcePIDCache.h"
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
+#include "Platform/XPC/ServiceLifetime.h"
+#include "Shared/Diagnostics/DiagnosticLogger.h"
+#include "Shared/Lorvick/UIElement.h"
+#include "Shared/WindowServer/Bridging.h"
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 
-// The service is assembled here, in this order: the main run loop, the platform and its binding, then the
-// listener once it arrives. For now the executable only completes the bundle and says what it is.
+namespace {
+
+using namespace vell;
+using namespace std::chrono_literals;
+
+constexpr float kMessagingTimeoutSeconds = 1.0F;
+constexpr auto kRunLoopSlice = 60s;
+
+// Runs the loop until 60 seconds from now.
+void runSlice(RunLoop& loop) {
+    const TimerId end = loop.postAfter(kRunLoopSlice, [&loop] { loop.stop(); });
+    loop.run();
+    loop.cancel(end);
+}
+
+}  // namespace
+
+// The service is assembled here, in this order: the main run loop, the platform and its binding, the cache and
+// its listener; then the loop runs for good.
 int main() {
-    vell::RunLoop loop;
+    endWithLaunchingApplication();
+    RunLoop loop;
     loop.makeMain();
-    const auto identifier = vell::Bundle::main().identifier().value_or("unknown");
-    std::unique_ptr<vell::Platform> platform;
+    std::unique_ptr<Platform> platform;
     try {
-        platform = vell::connectPlatform(vell::ProcessRole::service);
+        platform = connectPlatform(ProcessRole::service);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s\n", identifier.c_str(), error.what());
+        std::fprintf(stderr, "%s: %s\n", Bundle::main().identifier().value_or("Pellis").c_str(), error.what());
         return 1;
     }
-    const vell::PlatformBinding binding(*platform);
+    const PlatformBinding binding(*platform);
 
-    std::printf("%s: no listener yet; exiting.\n", identifier.c_str());
-    return 0;
+    // Every accessibility call waits at most this long for the application it asks.
+    lorvick::UIElement::setDefaultMessagingTimeout(kMessagingTimeoutSeconds);
+    const Bridging bridging(platform->windowServer());
+    const Pellis::ExtrasMenuBarProbeStore probeStore(UserDefaults::standard());
+    const auto cache = Pellis::SourcePIDCache::create({bridging, platform->workspace(), probeStore, loop});
+    // In the loop's first slice; a request that comes sooner is answered all the same.
+    loop.post([&cache] { cache->startObservers(); });
+    Pellis::Listener listener(*cache, DiagnosticLogger::shared());
+    listener.activate();
+
+    try {
+        for (;;) runSlice(loop);
+    } catch (const std::exception&) {
+        // The Mac itself has gone; nothing is left to serve.
+        return 0;
+    }
 }

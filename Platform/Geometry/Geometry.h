@@ -30,6 +30,8 @@ struct Rect {
     constexpr double midY() const { return origin.y + size.height / 2; }
     constexpr double width() const { return size.width; }
     constexpr double height() const { return size.height; }
+    // No area: a width or a height of 0 or less.
+    constexpr bool isEmpty() const { return size.width <= 0 || size.height <= 0; }
 
     // Core Graphics containment: the maximum edges lie outside.
     constexpr bool contains(Point p) const { return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY(); }

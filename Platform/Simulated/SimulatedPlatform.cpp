@@ -37,13 +37,14 @@ Facility& madeOnce(std::mutex& mutex, std::unique_ptr<Facility>& facility, sim::
     return *facility;
 }
 
-// The application joins the simulated Mac as the application of its bundle, an agent without a Dock icon, under
-// its real process identifier; the services join without showing as applications.
-std::optional<sim::ProcessIdentity> identityFor(ProcessRole role) {
-    if (role == ProcessRole::service) return std::nullopt;
+// Every executable joins the simulated Mac as the process of its bundle, under its real process identifier, so
+// that what the Mac grants a bundle (accessibility trust) reaches it: the application as an agent without a Dock
+// icon, the services as background processes that never show as applications.
+sim::ProcessIdentity identityFor(ProcessRole role) {
     const Bundle& bundle = Bundle::main();
     sim::ProcessIdentity identity = sim::ProcessIdentity::current(
-        bundle.identifier().value_or(""), bundle.infoString("CFBundleName").value_or(""), ActivationPolicy::accessory);
+        bundle.identifier().value_or(""), bundle.infoString("CFBundleName").value_or(""),
+        role == ProcessRole::application ? ActivationPolicy::accessory : ActivationPolicy::prohibited);
     identity.bundlePath = bundle.path().string();
     return identity;
 }

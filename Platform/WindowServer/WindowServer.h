@@ -37,6 +37,9 @@ public:
     // 0, or kProcessNotFound when no process has the identifier.
     virtual std::int32_t getProcessForPID(ProcessID pid, ProcessSerialNumber& process) = 0;
     virtual bool eventIsAppUnresponsive(const ProcessSerialNumber& process) = 0;
+    // How long an application may leave its events unanswered before the window server reports it
+    // unresponsive, for the calling process's main connection.
+    virtual CGError eventSetAppIsUnresponsiveNotificationTimeout(double seconds) = 0;
 
     // The current Space of the display named by its UUID text; 0 when unknown.
     virtual SpaceID managedDisplayGetCurrentSpace(std::string_view displayIdentifier) = 0;

@@ -11,4 +11,11 @@ namespace vell {
 std::optional<std::filesystem::path> approveLogFilePath(const std::filesystem::path& path,
                                                         const std::filesystem::path& logDirectory);
 
+// The services' first check of the path a client sends with its logging configuration: `path` standardised (dot
+// segments removed, relative to the working folder), then with symbolic links resolved, when that lies strictly
+// below `logDirectory` (standardised and resolved alike); none for anything else, the folder itself included.
+// The attach that follows still applies approveLogFilePath to the result.
+std::optional<std::filesystem::path> approveServiceLogPath(const std::filesystem::path& path,
+                                                           const std::filesystem::path& logDirectory);
+
 }  // namespace vell

@@ -11,6 +11,9 @@
 
 namespace vell::Pellis {
 
+// The item service's XPC name, which the application's client and the service's listener both use.
+inline constexpr const char* kServiceName = "com.dravik.Vell.Pellis";
+
 // What the application asks the item service. Coded as a keyed container with exactly one key, the case name
 // ("start", "configureLogging", "sourcePIDs"), holding a keyed container of the case's payload.
 struct Request {

@@ -35,6 +35,11 @@ bool Bridging::getProcessForPID(ProcessID pid) const {
     return windowServer_.eventIsAppUnresponsive(process);
 }
 
+void Bridging::cgsEventSetAppIsUnresponsiveNotificationTimeout(double seconds) const {
+    succeeded(windowServer_.eventSetAppIsUnresponsiveNotificationTimeout(seconds),
+              "cgsEventSetAppIsUnresponsiveNotificationTimeout");
+}
+
 std::optional<std::uint32_t> Bridging::getActiveDisplayCount() const {
     std::uint32_t count = 0;
     if (!succeeded(windowServer_.getActiveDisplayList({}, &count), "CGGetActiveDisplayList")) return std::nullopt;

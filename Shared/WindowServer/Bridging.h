@@ -37,6 +37,8 @@ public:
     // Processes.
     // Whether the application with the process identifier has stopped answering; false when there is none.
     bool getProcessForPID(ProcessID pid) const;
+    // How long an application may leave events unanswered before the window server reports it unresponsive.
+    void cgsEventSetAppIsUnresponsiveNotificationTimeout(double seconds) const;
 
     // Displays.
     std::optional<std::uint32_t> getActiveDisplayCount() const;

@@ -83,6 +83,10 @@ void World::setUnresponsive(Pid pid, bool unresponsive) {
     if (!unresponsive) events_.processAnswersAgain(pid);
 }
 
+void World::setFinishedLaunching(Pid pid, bool finished) {
+    if (Process* target = mutableProcess(pid)) target->finishedLaunching = finished;
+}
+
 WindowNumber World::openWindow(Pid owner, std::optional<std::string> title, Rect bounds) {
     const Display* home = display(mainDisplay());
     for (const Display& candidate : displays_) {

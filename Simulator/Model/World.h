@@ -67,6 +67,12 @@ public:
     void activate(Pid pid);
     void setActivationPolicy(Pid pid, ActivationPolicy policy);
     void setUnresponsive(Pid pid, bool unresponsive);
+    // An application counts as launching until it has finished launching.
+    void setFinishedLaunching(Pid pid, bool finished);
+    // The time-out after which the window server would call an application unresponsive, as a process last set
+    // it; none until one does. Kept only to be read back: processes answer or not as they are told.
+    std::optional<double> unresponsiveNotificationTimeout() const { return unresponsiveNotificationTimeout_; }
+    void setUnresponsiveNotificationTimeout(double seconds) { unresponsiveNotificationTimeout_ = seconds; }
     WindowNumber openWindow(Pid owner, std::optional<std::string> title, Rect bounds);
     void closeWindow(WindowNumber number);
     const WindowStack& windows() const { return windows_; }
@@ -228,6 +234,7 @@ private:
     Pid nextPid_;
     Pid windowServerPid_ = 0;
     std::optional<Pid> frontmost_;
+    std::optional<double> unresponsiveNotificationTimeout_;
     WindowStack windows_;
 
     std::vector<StatusItem> statusItems_;

@@ -27,6 +27,8 @@ inline constexpr char onScreenWindowList[] = "windowServer.onScreenWindowList";
 inline constexpr char processForPID[] = "windowServer.processForPID";
 inline constexpr char processMenuBarWindowList[] = "windowServer.processMenuBarWindowList";
 inline constexpr char screenRectForWindow[] = "windowServer.screenRectForWindow";
+inline constexpr char setAppIsUnresponsiveNotificationTimeout[] =
+    "windowServer.setAppIsUnresponsiveNotificationTimeout";
 inline constexpr char setConnectionProperty[] = "windowServer.setConnectionProperty";
 inline constexpr char windowCount[] = "windowServer.windowCount";
 inline constexpr char windowDescriptions[] = "windowServer.windowDescriptions";

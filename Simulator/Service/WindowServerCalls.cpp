@@ -88,6 +88,10 @@ void addWindowServerCalls(CallTable& table) {
         const Process* process = call.world.process(requireExactInteger<Pid>(call.args.at("pid")));
         return Reply::success(process && process->unresponsive);
     };
+    table[calls::setAppIsUnresponsiveNotificationTimeout] = [](CallContext& call) {
+        call.world.setUnresponsiveNotificationTimeout(call.args.at("seconds").get<double>());
+        return Reply::success();
+    };
     table[calls::managedDisplayCurrentSpace] = [](CallContext& call) {
         const Display* display = call.world.displayWithUUID(call.args.at("display").get<std::string>());
         return Reply::success(display ? display->currentSpace : 0);

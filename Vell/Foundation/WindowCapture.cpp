@@ -22,7 +22,7 @@ constexpr Rect kNullRect = makeRect(kNullOrigin, kNullOrigin, 0, 0);
 
 bool isNull(const Rect& rect) { return std::isinf(rect.minX()) || std::isinf(rect.minY()); }
 
-bool isEmpty(const Rect& rect) { return isNull(rect) || rect.width() <= 0 || rect.height() <= 0; }
+bool isEmpty(const Rect& rect) { return isNull(rect) || rect.isEmpty(); }
 
 Rect unionOf(const Rect& first, const Rect& second) {
     if (isNull(first)) return second;

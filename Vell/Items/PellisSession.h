@@ -19,7 +19,7 @@ namespace vell::Pellis {
 // made anew by the next request once the system has cancelled it.
 class Session {
 public:
-    static constexpr const char* kServiceName = "com.dravik.Vell.Pellis";
+    static constexpr const char* kServiceName = Pellis::kServiceName;
 
     class Storage;
 

@@ -89,6 +89,11 @@ bool SimulatedWindowServer::eventIsAppUnresponsive(const ProcessSerialNumber& pr
     return result && result->is_boolean() && result->get<bool>();
 }
 
+CGError SimulatedWindowServer::eventSetAppIsUnresponsiveNotificationTimeout(double seconds) {
+    return static_cast<CGError>(
+        link_.call(calls::setAppIsUnresponsiveNotificationTimeout, {{"seconds", seconds}}).error);
+}
+
 SpaceID SimulatedWindowServer::managedDisplayGetCurrentSpace(std::string_view displayIdentifier) {
     const auto result = resultOf(calls::managedDisplayCurrentSpace, {{"display", displayIdentifier}});
     return result && result->is_number_unsigned() ? result->get<SpaceID>() : 0;

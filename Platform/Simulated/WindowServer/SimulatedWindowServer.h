@@ -18,6 +18,7 @@ public:
     std::optional<std::string> copyActiveMenuBarDisplayIdentifier() override;
     std::int32_t getProcessForPID(ProcessID pid, ProcessSerialNumber& process) override;
     bool eventIsAppUnresponsive(const ProcessSerialNumber& process) override;
+    CGError eventSetAppIsUnresponsiveNotificationTimeout(double seconds) override;
     SpaceID managedDisplayGetCurrentSpace(std::string_view displayIdentifier) override;
     SpaceID getActiveSpace() override;
     PropertyList copySpacesForWindows(int mask, const std::vector<WindowID>& windows) override;

@@ -1,5 +1,6 @@
 #include "Platform/Platform.h"
 #include "Platform/Screens/Screens.h"
+#include "Platform/Bundle/Bundle.h"
 #include "Platform/Simulated/SimulatedPlatform.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Platform/Workspace/Workspace.h"
@@ -59,14 +60,16 @@ protected:
     sim::test::SimulatorProcess simulator;
 };
 
-TEST_F(ConnectedPlatformTest, AServiceJoinsUnseenAndTheApplicationAsAnAgent) {
-    const auto service = connectPlatform(ProcessRole::service);
-    EXPECT_FALSE(service->workspace().runningApplication(getpid()).has_value());
-
-    const auto application = connectPlatform(ProcessRole::application);
-    const auto running = application->workspace().runningApplication(getpid());
-    ASSERT_TRUE(running.has_value());
-    EXPECT_EQ(running->activationPolicy, ActivationPolicy::accessory);
+// Each as the process of its bundle, so that what the Mac grants a bundle (accessibility trust) reaches it.
+TEST_F(ConnectedPlatformTest, AServiceJoinsAsABackgroundProcessAndTheApplicationAsAnAgent) {
+    for (const auto& [role, policy] : {std::pair(ProcessRole::service, ActivationPolicy::prohibited),
+                                       std::pair(ProcessRole::application, ActivationPolicy::accessory)}) {
+        const auto platform = connectPlatform(role);
+        const auto running = platform->workspace().runningApplication(getpid());
+        ASSERT_TRUE(running.has_value());
+        EXPECT_EQ(running->activationPolicy, policy);
+        EXPECT_EQ(running->bundleIdentifier, Bundle::main().identifier());
+    }
 }
 
 TEST_F(ConnectedPlatformTest, SaysWhenTheSimulatedMacIsNotRunning) {

@@ -156,5 +156,46 @@ TEST_F(LogAttachTest, OnlyFilesDirectlyInsideTheLogFolderAreApproved) {
     EXPECT_EQ(approveLogFilePath(folder / "real.log", root / "linked-logs"), folder / "real.log") << "a linked folder";
 }
 
+// The services' own check comes first: dot segments are taken as written, links then followed, and anything
+// strictly below the folder passes (the attach then holds the file to the folder's top).
+TEST_F(LogAttachTest, AServiceApprovesPathsStrictlyBelowTheLogFolderOnceStandardisedAndResolved) {
+    const auto folder = logFolder();
+    const auto sibling = folder.parent_path() / "Logs-old";
+    fs::create_directories(folder / "sub");
+    fs::create_directories(sibling);
+    test::writeFile(folder / "real.log", "");
+    test::writeFile(root / "secret.txt", "");
+    fs::create_directory_symlink(folder, root / "linked-logs");
+    fs::create_directory_symlink(root, folder / "escape");
+    fs::create_symlink(root / "secret.txt", folder / "secret.log");
+    // Standardised first, "link/.." is the folder; followed first, it would be the link's parent.
+    fs::create_directory_symlink(sibling, folder / "link");
+
+    const struct {
+        fs::path sent;
+        std::optional<fs::path> approved;
+    } cases[] = {
+        {folder / "real.log", folder / "real.log"},
+        {folder / "new.log", folder / "new.log"},
+        {folder / "." / "real.log", folder / "real.log"},
+        {folder / ".." / "Logs" / "real.log", folder / "real.log"},
+        {folder / "link" / ".." / "real.log", folder / "real.log"},
+        {root / "linked-logs" / "real.log", folder / "real.log"},
+        {folder / "sub" / "nested.log", folder / "sub" / "nested.log"},
+        {folder / "secret.log", std::nullopt},
+        {folder / "escape" / "secret.txt", std::nullopt},
+        {folder / ".." / "secret.txt", std::nullopt},
+        {folder, std::nullopt},
+        {folder / "", std::nullopt},
+        {folder / "sub" / "..", std::nullopt},
+        {sibling / "real.log", std::nullopt},
+        {fs::path(folder.string() + "X") / "real.log", std::nullopt},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(approveServiceLogPath(testCase.sent, folder), testCase.approved) << testCase.sent;
+    }
+    EXPECT_EQ(approveServiceLogPath(folder / "real.log", root / "linked-logs" / ""), folder / "real.log");
+}
+
 }  // namespace
 }  // namespace vell

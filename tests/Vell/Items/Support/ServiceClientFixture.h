@@ -34,8 +34,10 @@ protected:
     std::vector<std::string> errors() const;
     std::size_t countOf(const std::string& message) const;
 
+    // Also where a test sets more of the environment the services it starts inherit.
+    TemporaryHome home{"service-clients"};
+
 private:
-    TemporaryHome home_{"service-clients"};
     std::string category_;
 
 protected:

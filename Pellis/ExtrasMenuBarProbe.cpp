@@ -1,0 +1,43 @@
+#include "Pellis/ExtrasMenuBarProbe.h"
+
+#include "Shared/Lorvick/AXError.h"
+
+namespace vell::Pellis {
+
+namespace {
+
+// A failed read counts as no bar.
+std::optional<lorvick::UIElement> readExtrasMenuBar(ProcessID pid) {
+    const auto application = lorvick::UIElement::forKnownProcessID(pid);
+    if (!application) return std::nullopt;
+    try {
+        return application->attribute<lorvick::UIElement>(lorvick::Attribute::extrasMenuBar);
+    } catch (const lorvick::AXError&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<lorvick::UIElement> ExtrasMenuBarProbe::operator()(CachedApplication& application) const {
+    const auto now = ContinuousClock::now();
+    const auto state = application.state();
+    if (state.extrasMenuBar) return state.extrasMenuBar;
+    if (state.retryAfter && *state.retryAfter > now) return std::nullopt;
+    if (!canBeAsked(application)) return std::nullopt;
+    auto bar = readExtrasMenuBar(application.pid());
+    if (!bar) {
+        application.recordMiss(now);
+        return std::nullopt;
+    }
+    application.recordBar(*bar);
+    return bar;
+}
+
+bool ExtrasMenuBarProbe::canBeAsked(const CachedApplication& application) const {
+    const auto running = workspace_.runningApplication(application.pid());
+    if (!running || !running->isFinishedLaunching) return false;
+    return !bridging_.getProcessForPID(application.pid());
+}
+
+}  // namespace vell::Pellis

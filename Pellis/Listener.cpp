@@ -1,0 +1,92 @@
+#include "Pellis/Listener.h"
+
+#include "Platform/Defaults/Overloaded.h"
+#include "Platform/Security/TeamIdentifier.h"
+#include "Shared/Diagnostics/LogFileApproval.h"
+
+#include <algorithm>
+
+namespace vell::Pellis {
+
+Listener::Listener(SourcePIDCache& cache, std::shared_ptr<DiagnosticLogger> logger)
+    : cache_(cache), logger_(logger), diagLog_("Listener", std::move(logger)) {}
+
+Listener::~Listener() { cancel(); }
+
+void Listener::activate() {
+    if (xpcListener_) {
+        diagLog_.notice("Listener is already active");
+        return;
+    }
+    diagLog_.debug("Activating listener");
+    // The requirement then turns every peer away: no peer goes unchecked.
+    if (!teamIdentifier()) diagLog_.warning("Listener: this build has no team identifier; every peer will be refused");
+    try {
+        xpcListener_ = std::make_unique<XPCListener>(
+            name_, XPCPeerRequirement::isFromSameTeam(), [this](const XPCIncomingSessionRequest& request) {
+                return request.accept([this](const XPCMessage& message) { return handle(message); });
+            });
+    } catch (const XPCError& error) {
+        diagLog_.error(std::string("Failed to activate listener with error ") + error.what());
+    }
+}
+
+void Listener::cancel() {
+    if (!xpcListener_) return;
+    diagLog_.debug("Canceling listener");
+    std::exchange(xpcListener_, nullptr)->cancel();
+}
+
+std::optional<XPCMessage> Listener::handle(const XPCMessage& message) {
+    std::optional<Request> request;
+    try {
+        request = Request::decode(message);
+    } catch (const std::exception& error) {
+        diagLog_.error(std::string("Listener failed to handle message with error ") + error.what());
+        return std::nullopt;
+    }
+    const auto response = std::visit(
+        Overloaded{
+            [this](const Request::Start&) -> std::optional<Response> {
+                diagLog_.debug("Listener received start request");
+                return Response::start();
+            },
+            [this](const Request::ConfigureLogging& logging) { return configureLogging(logging); },
+            [this](const Request::SourcePIDs& batch) -> std::optional<Response> { return sourcePIDs(batch); },
+        },
+        request->payload);
+    if (!response) return std::nullopt;
+    return response->encoded();
+}
+
+std::optional<Response> Listener::configureLogging(const Request::ConfigureLogging& request) {
+    // The policy holds whatever becomes of the path.
+    if (request.rotationPolicy) logger_->setRotationPolicy(*request.rotationPolicy);
+    if (!request.filePath) {
+        logger_->setEnabled(false);
+        diagLog_.debug("Listener disabled diagnostic logging");
+        return Response::configureLogging();
+    }
+    const auto candidate = approveServiceLogPath(*request.filePath, logger_->logDirectoryURL());
+    if (!candidate) {
+        diagLog_.error("Listener rejected configureLogging path outside approved log directory: " + *request.filePath);
+        return std::nullopt;
+    }
+    // The attach gives up the rotation ownership first: only the application rotates its files.
+    if (!logger_->attach(*candidate)) {
+        diagLog_.error("Listener failed to attach diagnostic logging to " + candidate->string());
+        return std::nullopt;
+    }
+    diagLog_.debug("Listener attached diagnostic logging to " + candidate->string());
+    return Response::configureLogging();
+}
+
+Response Listener::sourcePIDs(const Request::SourcePIDs& request) {
+    diagLog_.debug("Listener: sourcePIDs batch request for " + std::to_string(request.windows.size()) + " windows");
+    auto answers = cache_.pids(request.windows);
+    const auto resolved = std::count_if(answers.begin(), answers.end(), [](const auto& pid) { return pid.has_value(); });
+    diagLog_.debug("Listener: sourcePIDs batch response (" + std::to_string(resolved) + " resolved)");
+    return Response::sourcePIDs(std::move(answers));
+}
+
+}  // namespace vell::Pellis

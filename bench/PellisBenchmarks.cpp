@@ -1,0 +1,98 @@
+// The item service measured in this process on a simulated Mac: a sourcePIDs request answered from the cache,
+// beside the window server's own reads of the same windows.
+#include "Pellis/ExtrasMenuBarProbeStore.h"
+#include "Pellis/Listener.h"
+#include "Pellis/SourcePIDCache.h"
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/VirtualTime.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Log/SystemLog.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Simulated/SimulatedPlatform.h"
+#include "Shared/Diagnostics/DiagnosticLogger.h"
+#include "Shared/Messages/PellisRequest.h"
+#include "Shared/Messages/PellisResponse.h"
+#include "Shared/WindowServer/Bridging.h"
+#include "Simulator/Service/LocalLink.h"
+#include "Simulator/Service/WorldService.h"
+#include "tests/Support/TemporaryHome.h"
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <string>
+
+namespace vell {
+namespace {
+
+constexpr const char* kServiceBundleIdentifier = "com.dravik.Vell.Pellis";
+
+// `count` applications with one item each on a MacBook's display.
+void itemsOfApplications(sim::World& world, int count) {
+    world.attachDisplay({.name = "Built-in", .size = {1512, 982}});
+    for (int index = 0; index < count; ++index) {
+        const auto pid = world.launch({.bundleIdentifier = "com.example.app" + std::to_string(index),
+                                       .name = "App" + std::to_string(index),
+                                       .activationPolicy = ActivationPolicy::accessory});
+        world.createStatusItem(pid, {.autosaveName = "status", .length = 30});
+    }
+}
+
+// The item service on a simulated Mac in this process, in frozen virtual time so that nothing the cache
+// remembers expires while it is measured. One request has run, so every item window is in the cache.
+class SimulatedPellis {
+public:
+    explicit SimulatedPellis(int applications) {
+        loop.makeMain();
+        // The system log would cost a journal write per line.
+        setSystemLogSink([](const SystemLogRecord&) {});
+        itemsOfApplications(world, applications);
+        world.setAccessibilityTrusted(kServiceBundleIdentifier, true);
+        cache->startObservers();
+        time.runUntilIdle();
+        windows = WindowInfo::createWindows(bridging, bridging.getMenuBarWindowList(MenuBarWindowListOption::itemsOnly));
+        cache->pids(windows);
+    }
+
+    test::TemporaryHome home{"pellis-bench"};
+    VirtualTime time;
+    RunLoop loop;
+    sim::World world{loop};
+    sim::WorldService service{world};
+    SimulatedPlatform platform{std::make_unique<sim::LocalLink>(
+        service, loop, sim::ProcessIdentity::current(kServiceBundleIdentifier, "Pellis", ActivationPolicy::prohibited))};
+    PlatformBinding binding{platform};
+    std::shared_ptr<DiagnosticLogger> logger = DiagnosticLogger::create(DiagnosticEnvironment::current());
+    Bridging bridging{platform.windowServer(), DiagLog("Bridging", logger)};
+    UserDefaults defaults{kServiceBundleIdentifier};
+    Pellis::ExtrasMenuBarProbeStore probeStore{defaults, DiagLog("ExtrasMenuBarProbeStore", logger)};
+    std::unique_ptr<Pellis::SourcePIDCache> cache = Pellis::SourcePIDCache::create(
+        {bridging, platform.workspace(), probeStore, loop}, DiagLog("SourcePIDCache", logger));
+    Pellis::Listener listener{*cache, logger};
+    std::vector<WindowInfo> windows;
+};
+
+// A sourcePIDs request as the listener takes it and its reply as the client reads it, answered from the cache.
+void BM_SourcePIDsFromCache(benchmark::State& state) {
+    SimulatedPellis pellis(static_cast<int>(state.range(0)));
+    const auto request = Pellis::Request::sourcePIDs(pellis.windows).encoded();
+    for (auto _ : state) {
+        const auto reply = pellis.listener.handle(request);
+        benchmark::DoNotOptimize(Pellis::Response::decode(*reply));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SourcePIDsFromCache)->Arg(25)->Arg(200);
+
+// Beside it: reading the same windows' records from the window server, as the application does before it asks.
+void BM_WindowServerReadsOfTheSameWindows(benchmark::State& state) {
+    SimulatedPellis pellis(static_cast<int>(state.range(0)));
+    std::vector<WindowID> ids;
+    for (const auto& window : pellis.windows) ids.push_back(window.windowID);
+    for (auto _ : state) benchmark::DoNotOptimize(WindowInfo::createWindows(pellis.bridging, ids));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_WindowServerReadsOfTheSameWindows)->Arg(25)->Arg(200);
+
+}  // namespace
+}  // namespace vell

@@ -1,0 +1,158 @@
+#include "Platform/Simulated/WindowServer/SimulatedWindowServer.h"
+#include "Platform/XPC/XPCSession.h"
+#include "Shared/Diagnostics/DiagnosticEnvironment.h"
+#include "Shared/Messages/PellisRequest.h"
+#include "Shared/Messages/PellisResponse.h"
+#include "Shared/WindowServer/Bridging.h"
+#include "Vell/Items/PellisConnection.h"
+#include "tests/Simulator/SimulatorProcess.h"
+#include "tests/Support/FileContents.h"
+#include "tests/Vell/Items/Support/ServiceClientFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <future>
+
+// The real Pellis, launched on demand through the plumbing from this test's bundle, on a vell-sim of the test's
+// own, driven through the application's own client.
+
+namespace vell::test {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::Contains;
+using ::testing::StartsWith;
+using SourcePIDList = std::vector<std::optional<ProcessID>>;
+
+constexpr const char* kServiceBundleIdentifier = "com.dravik.Vell.Pellis";
+
+class PellisServiceTest : public ServiceClientFixture {
+protected:
+    PellisServiceTest() : ServiceClientFixture("Pellis.Connection") {
+        home.setEnvironment("VELL_SIM_SOCKET", simulator.socket().string());
+        control->call("control.setAccessibilityTrusted",
+                      {{"bundleIdentifier", kServiceBundleIdentifier}, {"trusted", true}});
+    }
+
+    // The records of every menu-bar item window, as the application reads them.
+    std::vector<WindowInfo> itemWindows() const {
+        return WindowInfo::createWindows(bridging, bridging.getMenuBarWindowList(MenuBarWindowListOption::itemsOnly));
+    }
+
+    // The running service's process, as the simulated Mac lists it.
+    std::optional<ProcessID> servicePID() const {
+        const auto reply = control->call("workspace.runningApplications");
+        for (const auto& application : reply.result) {
+            if (application.value("bundleIdentifier", nlohmann::json()) == kServiceBundleIdentifier) {
+                return application.at("pid").get<ProcessID>();
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::string logContents() const { return readFile(*logger->currentLogFile()); }
+    std::size_t countInLog(const std::string& part) const {
+        const auto contents = logContents();
+        std::size_t count = 0;
+        for (auto at = contents.find(part); at != std::string::npos; at = contents.find(part, at + 1)) ++count;
+        return count;
+    }
+    // Pellis writes on a queue of its own: the line may land a moment after its reply.
+    bool waitForLogLines(const std::string& part, std::size_t count = 1) {
+        return waitUntil([&] { return countInLog(part) >= count; });
+    }
+
+    // One request over a session of the test's own, for what the application's client never sends.
+    XPCReply exchange(XPCSession& session, const XPCMessage& message) {
+        const auto promise = std::make_shared<std::promise<XPCReply>>();
+        auto reply = promise->get_future();
+        session.send(message, [promise](XPCReply answer) { promise->set_value(std::move(answer)); });
+        if (reply.wait_for(20s) != std::future_status::ready) throw std::runtime_error("no answer from Pellis");
+        return reply.get();
+    }
+
+    sim::test::SimulatorProcess simulator;
+    std::unique_ptr<sim::SocketLink> control = simulator.connectAsVell();
+    SimulatedWindowServer windowServer{*control};
+    Bridging bridging{windowServer, DiagLog("Bridging", logger)};
+    Pellis::Connection connection{logger};
+};
+
+TEST_F(PellisServiceTest, TheServiceWritesIntoTheApplicationsLogFile) {
+    finish(connection.start());
+    EXPECT_THAT(errors(), ::testing::IsEmpty());
+    const auto file = logger->currentLogFile()->string();
+    EXPECT_TRUE(waitForLogLines("[DEBUG] [Listener] Listener attached diagnostic logging to " + file));
+    EXPECT_TRUE(waitForLogLines("[DEBUG] [Listener] Listener received start request"));
+    control->call("control.launch", {{"bundleIdentifier", "com.example.late"}, {"name", "Late"}});
+    EXPECT_TRUE(waitForLogLines("[DEBUG] [SourcePIDCache] Performing PID cache cleanup")) << "a launch cleans up";
+    EXPECT_EQ(countInLog("Process: Pellis"), 1u) << "the service's header block";
+}
+
+TEST_F(PellisServiceTest, EveryWindowOfABatchGetsOneAnswer) {
+    finish(connection.start());
+    const auto windows = itemWindows();
+    ASSERT_GT(windows.size(), 20u);
+    const auto answers = finish(connection.sourcePIDs(windows));
+    EXPECT_EQ(answers.size(), windows.size());
+    EXPECT_TRUE(waitForLogLines("Listener: sourcePIDs batch request for " + std::to_string(windows.size()) + " windows"));
+    EXPECT_EQ(finish(connection.sourcePIDs({})), SourcePIDList());
+}
+
+// A client whose log file lies outside the service's log folder: the service declines, and goes on serving.
+TEST_F(PellisServiceTest, ARefusedLogFileGetsNoReplyAndTheServiceGoesOn) {
+    auto environment = DiagnosticEnvironment::current();
+    environment.logDirectory = home.root() / "elsewhere";
+    const auto outsider = DiagnosticLogger::create(environment);
+    outsider->setEnabled(true);
+    Pellis::Connection refused(outsider);
+
+    EXPECT_FALSE(finish(refused.sendLoggingConfiguration()));
+    EXPECT_THAT(errors(), Contains(StartsWith("XPC session send failed for request configureLogging")));
+    EXPECT_THAT(errors(), Contains("configureLogging request returned nil"));
+    EXPECT_EQ(finish(refused.sourcePIDs(itemWindows())).size(), itemWindows().size());
+}
+
+TEST_F(PellisServiceTest, AnUndecodableMessageIsLoggedUnansweredAndTheServiceGoesOn) {
+    finish(connection.start());
+    XPCSession session(Pellis::kServiceName, [](const XPCError&) {});
+    session.setPeerRequirement(XPCPeerRequirement::isFromSameTeam());
+    session.activate();
+
+    const auto declined = exchange(session, {{"bogus", XPCMessage::object()}});
+    ASSERT_FALSE(declined.hasMessage());
+    EXPECT_EQ(declined.error().code(), XPCError::Code::noReply);
+    EXPECT_TRUE(waitForLogLines("[ERROR] [Listener] Listener failed to handle message with error "));
+
+    const auto answered = exchange(session, Pellis::Request::start().encoded());
+    ASSERT_TRUE(answered.hasMessage());
+    EXPECT_TRUE(std::holds_alternative<Pellis::Response::Start>(Pellis::Response::decode(answered.message()).payload));
+}
+
+// The next request after the service died starts a new one, which hears the logging configuration again.
+TEST_F(PellisServiceTest, AKilledServiceIsRelaunchedByTheNextRequestAndConfiguredAgain) {
+    finish(connection.start());
+    const auto attached = "Listener attached diagnostic logging to " + logger->currentLogFile()->string();
+    ASSERT_TRUE(waitForLogLines(attached));
+    const auto first = servicePID();
+    ASSERT_TRUE(first);
+
+    ASSERT_EQ(::kill(*first, SIGKILL), 0);
+    ASSERT_TRUE(waitUntil([&] { return !errors().empty(); })) << "the client hears its session end";
+    EXPECT_THAT(errors(), Contains(StartsWith("Session was cancelled with error ")));
+    time.runUntilIdle();  // the handler goes on to empty the slot
+
+    const auto windows = itemWindows();
+    EXPECT_EQ(finish(connection.sourcePIDs(windows)).size(), windows.size());
+    EXPECT_TRUE(waitForLogLines(attached, 2));
+    // Answered after the configuration on the same session, so the background sync has its answer too.
+    EXPECT_EQ(finish(connection.sourcePIDs(windows)).size(), windows.size());
+    time.runUntilIdle();
+    const auto second = servicePID();
+    ASSERT_TRUE(second);
+    EXPECT_NE(*second, *first);
+}
+
+}  // namespace
+}  // namespace vell::test
