@@ -73,9 +73,10 @@ protected:
         alertWatch.start();
     }
 
-    // The manager's tasks end on the loop once it is gone.
+    // The tasks of the manager and of the item manager end on the loop once they are gone.
     ~DisplaySettingsTest() override {
         manager.reset();
+        appState.reset();
         settle();
     }
 
@@ -102,7 +103,8 @@ protected:
     }
     void setSystemSpacing(std::int64_t spacing) { systemDefaults.set("NSStatusItemSpacing", spacing); }
 
-    // The lines of the manager, and of the item manager, since the last look, as "LEVEL message".
+    // The lines of the manager, and of the item manager, since the last look, as "LEVEL message" with the system
+    // log's levels (a warning is an ERROR there).
     std::vector<std::string> logged() { return linesSince("DisplaySettingsManager", seenLines_); }
     std::vector<std::string> itemManagerLogged() { return linesSince("MenuBarItemManager", seenItemManagerLines_); }
 
