@@ -12,6 +12,9 @@
 
 namespace vell {
 
+class Bridging;
+class Screens;
+
 // The Zel-bar settings of one display, kept per display UUID text.
 struct DisplayZelBarConfiguration {
     bool useZelBar = false;
@@ -49,6 +52,12 @@ nlohmann::ordered_json encodeJSON(const DisplayZelBarConfiguration& configuratio
 // names no case, fails the read, optional keys included; `gridColumns` is clamped to 2...10 and
 // `itemSpacingOffset` to -16...16. Unknown keys are ignored. Throws SettingsDecodingError.
 DisplayZelBarConfiguration decodeDisplayZelBarConfiguration(const nlohmann::json& object);
+
+// One record per connected display that has a UUID, for the settings that existed before per-display settings: the
+// Zel bar on (on notched displays only, when `onlyOnNotchedDisplays`) at `location`, the rest as the template has
+// it. The one-time settings migration stores the result. Main thread.
+DisplayConfigurations migratedConfigurations(Screens& screens, const Bridging& bridging, bool onlyOnNotchedDisplays,
+                                             ZelBarLocation location);
 
 namespace Defaults {
 

@@ -188,5 +188,19 @@ TEST_F(DisplaySettingsLoadTest, AnEqualValueNeitherNotifiesNorWrites) {
     EXPECT_EQ(configurationWrites(), 1);
 }
 
+TEST_F(DisplaySettingsLoadTest, MigratesTheOldSettingsIntoOneRecordPerConnectedDisplay) {
+    const DisplayID external = world.attachDisplay(plainDisplay());
+    const Bridging bridging(platform.windowServer());
+    const auto notchedOnly = migratedConfigurations(platform.screens(), bridging, true, ZelBarLocation::mousePointer);
+    DisplayZelBarConfiguration on;
+    on.useZelBar = true;
+    on.zelBarLocation = ZelBarLocation::mousePointer;
+    DisplayZelBarConfiguration off = on;
+    off.useZelBar = false;
+    EXPECT_EQ(notchedOnly, (DisplayConfigurations{{uuidOf(builtIn), on}, {uuidOf(external), off}}));
+    EXPECT_EQ(migratedConfigurations(platform.screens(), bridging, false, ZelBarLocation::mousePointer),
+              (DisplayConfigurations{{uuidOf(builtIn), on}, {uuidOf(external), on}}));
+}
+
 }  // namespace
 }  // namespace vell
