@@ -147,6 +147,19 @@ TEST_F(DisplaySettingsLoadTest, ListsConnectedDisplaysThenKnownOnesEachSortedByN
                                       Info{"Z", std::nullopt, "Away", true, false}));
 }
 
+TEST_F(DisplaySettingsLoadTest, LeavesOutADisplayWithoutAUUID) {
+    const DisplayID external = world.attachDisplay(plainDisplay());
+    auto& settings = makeManager();
+    failNext("windowServer.displayUUID", 1000);
+    const auto displays = settings.currentDisplays();
+    ASSERT_EQ(displays.size(), 1u);
+    EXPECT_EQ(displays.front().displayID, external);
+    settings.setUseZelBar(true, uuidOf(builtIn));
+    failNext("windowServer.displayUUID", 1000);
+    EXPECT_EQ(settings.configuration(builtIn), settings.globalConfiguration()) << "no UUID: the template answers";
+    EXPECT_TRUE(settings.configuration(builtIn).useZelBar);
+}
+
 TEST_F(DisplaySettingsLoadTest, AppliesTheTemplateToEveryListedDisplayAndForgetsDisplays) {
     auto& settings = makeManager();
     DisplayZelBarConfiguration wanted;
