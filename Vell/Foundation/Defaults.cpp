@@ -4,6 +4,11 @@ namespace vell::Defaults {
 
 UserDefaults& store() { return UserDefaults::standard(); }
 
+UserDefaults& currentHostGlobalDomain() {
+    static UserDefaults domain(std::string(kGlobalDomainName), PreferencesHost::current);
+    return domain;
+}
+
 std::optional<PlistValue> object(Key key, const UserDefaults& from) { return from.value(rawValue(key)); }
 
 }  // namespace vell::Defaults

@@ -20,6 +20,10 @@ namespace vell::Defaults {
 // `defaultAppearanceConfiguration` (MenuBar/MenuBarAppearanceConfigurationV2.h).
 UserDefaults& store();
 
+// The global domain of this machine, where the system keeps settings every application reads ("NSStatusItemSpacing"
+// and the like); one instance for the life of the process.
+UserDefaults& currentHostGlobalDomain();
+
 // What is stored under the key, or none when it is absent.
 std::optional<PlistValue> object(Key key, const UserDefaults& from = store());
 

@@ -7,4 +7,9 @@ namespace vell::notificationNames {
 // Posted on the distributed notification center when the system switches between light and dark appearance.
 inline constexpr std::string_view appleInterfaceThemeChanged = "AppleInterfaceThemeChangedNotification";
 
+// Posted on the process's notification centre once the settings URL scheme has accepted a per-display set or
+// toggle; the user information names the key, the scope and the value ("key", "scope", "toggle", "value",
+// "stringValue").
+inline constexpr std::string_view perDisplaySettingsDidChangeViaURI = "com.dravik.Vell.perDisplaySettingsDidChangeViaURI";
+
 }  // namespace vell::notificationNames

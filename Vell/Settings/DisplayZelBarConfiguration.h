@@ -3,11 +3,17 @@
 #include "Vell/ZelBar/ZelBarLayout.h"
 #include "Vell/ZelBar/ZelBarLocation.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 namespace vell {
+
+class Bridging;
+class Screens;
 
 // The Zel-bar settings of one display, kept per display UUID text.
 struct DisplayZelBarConfiguration {
@@ -22,12 +28,43 @@ struct DisplayZelBarConfiguration {
     bool operator==(const DisplayZelBarConfiguration&) const = default;
 };
 
+// Per display UUID text.
+using DisplayConfigurations = std::map<std::string, DisplayZelBarConfiguration>;
+
+// A stored value that does not read: which key, and why.
+class SettingsDecodingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A value the JSON form cannot hold.
+class SettingsEncodingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The JSON object of one record: all seven keys, in field order, with the values it holds (no clamping). Throws
+// SettingsEncodingError for an offset that is not a finite number, which JSON cannot write.
+nlohmann::ordered_json encodeJSON(const DisplayZelBarConfiguration& configuration);
+
+// Reads one record: "useZelBar", "zelBarLocation" and "alwaysShowHiddenItems" are required; the other keys take
+// their template value only when absent or null. A value of the wrong JSON type, or an enumeration integer that
+// names no case, fails the read, optional keys included; `gridColumns` is clamped to 2...10 and
+// `itemSpacingOffset` to -16...16. Unknown keys are ignored. Throws SettingsDecodingError.
+DisplayZelBarConfiguration decodeDisplayZelBarConfiguration(const nlohmann::json& object);
+
+// One record per connected display that has a UUID, for the settings that existed before per-display settings: the
+// Zel bar on (on notched displays only, when `onlyOnNotchedDisplays`) at `location`, the rest as the template has
+// it. The one-time settings migration stores the result. Main thread.
+DisplayConfigurations migratedConfigurations(Screens& screens, const Bridging& bridging, bool onlyOnNotchedDisplays,
+                                             ZelBarLocation location);
+
 namespace Defaults {
 
 // No display with settings of its own: the empty dictionary from display UUID text to settings, the initial value
 // the settings and the profiles share.
-inline const std::map<std::string, DisplayZelBarConfiguration>& defaultDisplayConfigurations() {
-    static const std::map<std::string, DisplayZelBarConfiguration> configurations;
+inline const DisplayConfigurations& defaultDisplayConfigurations() {
+    static const DisplayConfigurations configurations;
     return configurations;
 }
 

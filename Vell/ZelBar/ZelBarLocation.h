@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace vell {
 
 // Where the Zel bar opens; stored by its raw value.
@@ -10,5 +12,11 @@ enum class ZelBarLocation : int {
     leftAligned = 3,
     rightAligned = 4,
 };
+
+// The case with this raw value; none for any other integer.
+constexpr std::optional<ZelBarLocation> zelBarLocation(long long rawValue) {
+    if (rawValue < 0 || rawValue > 4) return std::nullopt;
+    return static_cast<ZelBarLocation>(rawValue);
+}
 
 }  // namespace vell

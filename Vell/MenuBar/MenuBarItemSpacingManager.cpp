@@ -1,0 +1,28 @@
+#include "Vell/MenuBar/MenuBarItemSpacingManager.h"
+
+#include <system_error>
+
+namespace vell {
+
+MenuBarItemSpacingManager::MenuBarItemSpacingManager(UserDefaults& systemDefaults) : systemDefaults_(systemDefaults) {}
+
+bool MenuBarItemSpacingManager::isSpacingApplied(int offset) const {
+    const std::int64_t spacing = kDefaultSpacing + offset;
+    return systemDefaults_.integerValue(kSpacingKey) == spacing &&
+           systemDefaults_.integerValue(kSelectionPaddingKey) == spacing;
+}
+
+Task<SpacingApplyResult> MenuBarItemSpacingManager::applyOffset() {
+    if (!isSpacingApplied(offset)) {
+        const std::int64_t spacing = kDefaultSpacing + offset;
+        try {
+            systemDefaults_.set(kSpacingKey, spacing);
+            systemDefaults_.set(kSelectionPaddingKey, spacing);
+        } catch (const std::system_error& error) {
+            throw MenuBarItemSpacingError(std::string("writing the item spacing failed: ") + error.what());
+        }
+    }
+    co_return SpacingApplyResult{};
+}
+
+}  // namespace vell

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Notifications/NotificationCenter.h"
+#include "Shared/WindowServer/Bridging.h"
+#include "Vell/App/AppState.h"
+#include "Vell/Settings/DisplaySettingsCoding.h"
+#include "Vell/Settings/DisplaySettingsManager.h"
+#include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Support/SystemLogRecorder.h"
+#include "tests/Support/OffscreenApplication.h"
+#include "tests/Support/StandardDefaults.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vell::test {
+
+// A spacing manager whose applyOffset reports a relaunch wave or fails when a test asks it to.
+class ScriptedSpacingManager : public MenuBarItemSpacingManager {
+public:
+    using MenuBarItemSpacingManager::MenuBarItemSpacingManager;
+
+    std::optional<SpacingApplyResult> nextWave;
+    bool failNext = false;
+    std::vector<int> appliedOffsets;
+
+    Task<SpacingApplyResult> applyOffset() override {
+        appliedOffsets.push_back(offset);
+        if (failNext) {
+            failNext = false;
+            throw MenuBarItemSpacingError("the disk is full");
+        }
+        auto writing = MenuBarItemSpacingManager::applyOffset();
+        SpacingApplyResult result = co_await std::move(writing);
+        if (nextWave) result = *std::exchange(nextWave, std::nullopt);
+        co_return result;
+    }
+};
+
+class RecordingProfileManager : public ProfileManager {
+public:
+    std::vector<bool> reapplied;
+    void reapplyActiveProfile(bool applySpacing) override { reapplied.push_back(applySpacing); }
+};
+
+// The answer to one alert, and what the alert said.
+struct AlertAnswer {
+    const char* button;  // "alertButton1" (Apply) or "alertButton2" (Cancel)
+    bool tickDontAskAgain = false;
+};
+
+// The per-display settings on a simulated MacBook, in virtual time: the application's settings emptied, the
+// system's global domain of this host emptied, a notification centre on the test's loop, and the manager's log
+// lines kept. Alerts are answered from `alertAnswers`, in order; an alert nobody expected is cancelled and counted.
+class DisplaySettingsTest : public sim::test::SimulatedMacTest {
+protected:
+    DisplaySettingsTest() {
+        offscreenApplication();
+        systemDefaults.removeDomain();
+        alertWatch.setInterval(1);
+        QObject::connect(&alertWatch, &QTimer::timeout, [this] { answerAlert(); });
+        alertWatch.start();
+    }
+
+    // The tasks of the manager and of the item manager end on the loop once they are gone.
+    ~DisplaySettingsTest() override {
+        manager.reset();
+        appState.reset();
+        settle();
+    }
+
+    DisplaySettingsManager& makeManager() {
+        manager.reset();
+        return manager.emplace(platform.screens(), Bridging(platform.windowServer()), notifications, defaults,
+                               systemDefaults);
+    }
+    // Made and set up with an application state.
+    DisplaySettingsManager& setUpManager() {
+        makeManager().setUp(appState);
+        settle();
+        return *manager;
+    }
+
+    std::string uuidOf(DisplayID display) { return Bridging(platform.windowServer()).getDisplayUUID(display)->string(); }
+
+    void storeConfigurations(const std::string& json) {
+        defaults.set("DisplayZelBarConfigurations", PlistData(json.begin(), json.end()));
+    }
+    DisplayConfigurations storedConfigurations() {
+        const auto data = defaults.dataValue("DisplayZelBarConfigurations");
+        return data ? decodeDisplayConfigurations(*data).entries : DisplayConfigurations{};
+    }
+    void setSystemSpacing(std::int64_t spacing) { systemDefaults.set("NSStatusItemSpacing", spacing); }
+
+    // The lines of the manager, and of the item manager, since the last look, as "LEVEL message" with the system
+    // log's levels (a warning is an ERROR there).
+    std::vector<std::string> logged() { return linesSince("DisplaySettingsManager", seenLines_); }
+    std::vector<std::string> itemManagerLogged() { return linesSince("MenuBarItemManager", seenItemManagerLines_); }
+
+    // Counts the writes of "DisplayZelBarConfigurations".
+    int configurationWrites() const { return *writes; }
+
+    UserDefaults& defaults = freshStandardDefaults();
+    UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
+    NotificationCenter notifications{loop};
+    SystemLogRecorder logRecorder;
+    std::shared_ptr<AppState> appState = std::make_shared<AppState>(
+        std::make_unique<ScriptedSpacingManager>(systemDefaults), std::make_unique<MenuBarItemManager>(),
+        std::make_unique<RecordingProfileManager>());
+    ScriptedSpacingManager& spacingManager = static_cast<ScriptedSpacingManager&>(appState->spacingManager());
+    RecordingProfileManager& profileManager = static_cast<RecordingProfileManager&>(appState->profileManager());
+
+    std::deque<AlertAnswer> alertAnswers;
+    int unexpectedAlerts = 0;
+    // The texts of every alert shown: message, informative text, button titles, check box title.
+    std::vector<std::vector<std::string>> alertsShown;
+
+    std::optional<DisplaySettingsManager> manager;
+
+private:
+    std::vector<std::string> linesSince(const std::string& category, std::size_t& seen) {
+        std::vector<std::string> lines;
+        const auto records = logRecorder.records();
+        for (std::size_t index = seen; index < records.size(); ++index) {
+            if (records[index].category != category) continue;
+            lines.push_back(std::string(logLevelName(records[index].level)) + " " + records[index].message);
+        }
+        seen = records.size();
+        return lines;
+    }
+
+    void answerAlert() {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        const auto text = [dialog](const char* name) -> std::string {
+            if (auto* label = dialog->findChild<QLabel*>(name)) return label->text().toStdString();
+            if (auto* button = dialog->findChild<QAbstractButton*>(name)) return button->text().toStdString();
+            return {};
+        };
+        alertsShown.push_back({text("alertMessage"), text("alertInformativeText"), text("alertButton1"),
+                               text("alertButton2"), text("alertSuppressionButton")});
+        AlertAnswer answer{"alertButton2"};
+        if (alertAnswers.empty()) {
+            ++unexpectedAlerts;
+        } else {
+            answer = alertAnswers.front();
+            alertAnswers.pop_front();
+        }
+        if (answer.tickDontAskAgain) dialog->findChild<QCheckBox*>("alertSuppressionButton")->setChecked(true);
+        dialog->findChild<QPushButton*>(answer.button)->click();
+    }
+
+    std::size_t seenLines_ = 0;
+    std::size_t seenItemManagerLines_ = 0;
+    QTimer alertWatch;
+    std::shared_ptr<int> writes = std::make_shared<int>(0);
+    Subscription writeCount = defaults.observe([writes = writes](const std::vector<DefaultsChange>& changes) {
+        for (const DefaultsChange& change : changes) {
+            if (change.key == "DisplayZelBarConfigurations") ++*writes;
+        }
+    });
+};
+
+}  // namespace vell::test
