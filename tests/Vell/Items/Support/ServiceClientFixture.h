@@ -34,6 +34,9 @@ protected:
     std::vector<std::string> errors() const;
     std::size_t countOf(const std::string& message) const;
 
+    // The test's home: HOME and the XDG folders, and whatever else the test sets for the processes it starts.
+    TemporaryHome& home() { return home_; }
+
 private:
     TemporaryHome home_{"service-clients"};
     std::string category_;
