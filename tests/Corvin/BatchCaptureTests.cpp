@@ -3,6 +3,7 @@
 #include "Platform/Simulated/SkyLight/SimulatedWindowListImage.h"
 #include "Simulator/Model/Pixels.h"
 #include "tests/Platform/Graphics/ImageTestSupport.h"
+#include "tests/Shared/Messages/FrameWindows.h"
 #include "tests/Shared/WindowServer/WindowServerFixture.h"
 
 #include <gmock/gmock.h>
@@ -16,15 +17,10 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using test::windowsOf;
 
 constexpr std::uint32_t kOption = 9;
 constexpr double kScale = 2;  // the MacBook's
-
-std::vector<WindowID> windowsOf(const std::vector<Frame>& frames) {
-    std::vector<WindowID> windows;
-    for (const auto& frame : frames) windows.push_back(frame.windowID);
-    return windows;
-}
 
 // The window server's premultiplied blue, green, red and alpha of a straight RGBA pixel.
 std::vector<std::uint8_t> framePixel(const std::uint8_t* rgba) {

@@ -6,6 +6,7 @@
 #include "Simulator/Protocol/Codec.h"
 #include "Vell/Items/CorvinConnection.h"
 #include "Vell/Items/CorvinSession.h"
+#include "tests/Shared/Messages/FrameWindows.h"
 #include "tests/Simulator/SimulatorProcess.h"
 #include "tests/Support/FileContents.h"
 #include "tests/Vell/Items/Support/ServiceClientFixture.h"
@@ -13,7 +14,6 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
-#include <cmath>
 #include <regex>
 #include <sstream>
 
@@ -28,19 +28,11 @@ using Corvin::CaptureBatchResponse;
 using Corvin::Frame;
 using Corvin::Request;
 using Corvin::Response;
-using ::testing::Contains;
-using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using ::testing::StartsWith;
+using test::windowsOf;
 
 constexpr std::uint32_t kOption = 9;
 constexpr double kDisplayScale = 2;  // the default scenario's MacBook
-
-std::vector<WindowID> windowsOf(const std::vector<Frame>& frames) {
-    std::vector<WindowID> windows;
-    for (const auto& frame : frames) windows.push_back(frame.windowID);
-    return windows;
-}
 
 ImageRef imageOf(const Frame& frame) {
     const ImageFormat format{static_cast<int>(frame.width),
