@@ -1,26 +1,66 @@
+#include "Corvin/BatchCapture.h"
+#include "Corvin/Listener.h"
+#include "Corvin/Recycling.h"
+#include "Corvin/SkyLightAPI.h"
+#include "Corvin/WindowImageCapture.h"
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
+#include "Shared/Diagnostics/DiagnosticLogger.h"
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 
-// The service is assembled here, in this order: the main run loop, the platform and its binding, then the
-// listener once it arrives. For now the executable only completes the bundle and says what it is.
+// The capture service, started by the system on the application's first message of a session. It ends itself after
+// a recycle request or its 1800th composite; the application's next message starts a new one.
+
+namespace {
+
+using namespace vell;
+using namespace vell::Corvin;
+
+// The run loop keeps the process alive and serves the main queue, on which the process ends; it runs in slices.
+constexpr auto kRunLoopSlice = std::chrono::seconds(60);
+
+[[noreturn]] void runForever(RunLoop& loop) {
+    for (;;) {
+        loop.postAfter(kRunLoopSlice, [&loop] { loop.stop(); });
+        loop.run();
+    }
+}
+
+// The service is assembled here, in this order, and lives as long as the process: the main run loop, the platform
+// and its binding, then the private framework and its image function, the batch capture and the listener.
+[[noreturn]] void serve() {
+    RunLoop mainLoop;
+    mainLoop.makeMain();
+    const auto platform = connectPlatform(ProcessRole::service);
+    const PlatformBinding binding(*platform);
+
+    const auto& logger = DiagnosticLogger::shared();
+    const Bridging bridging(platform->windowServer(), DiagLog("Bridging", logger));
+    SkyLightAPI skyLight(Bundle::main(), DiagLog("SkyLightAPI", logger));
+    const WindowImageCapture windowImages(skyLight, DiagLog("Bridging", logger));
+    const BatchCapture batchCapture(
+        bridging,
+        [&windowImages](const std::vector<WindowID>& windows, std::uint32_t option) {
+            return windowImages.captureWindowsImage(windows, option);
+        },
+        DiagLog("CaptureListener", logger));
+    Listener listener(batchCapture, logger, [&logger] { recycleAfterAnswer(logger); }, Listener::drawInstanceID());
+    listener.activate();
+    runForever(mainLoop);
+}
+
+}  // namespace
+
 int main() {
-    vell::RunLoop loop;
-    loop.makeMain();
-    const auto identifier = vell::Bundle::main().identifier().value_or("unknown");
-    std::unique_ptr<vell::Platform> platform;
     try {
-        platform = vell::connectPlatform(vell::ProcessRole::service);
+        serve();
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s\n", identifier.c_str(), error.what());
+        std::fprintf(stderr, "%s: %s\n", Bundle::main().identifier().value_or("Corvin").c_str(), error.what());
         return 1;
     }
-    const vell::PlatformBinding binding(*platform);
-
-    std::printf("%s: no listener yet; exiting.\n", identifier.c_str());
-    return 0;
 }

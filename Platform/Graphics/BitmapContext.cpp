@@ -41,6 +41,7 @@ BitmapContext::BitmapContext(const ImageFormat& format, const PixelLayout& layou
 
 void BitmapContext::draw(const CGImage& image, Rect rect) {
     if (rect.width() <= 0 || rect.height() <= 0) return;
+    if (drawOneToOne(image, rect)) return;
     // The rectangle in device pixels, rows counted from the top.
     const double left = rect.minX();
     const double top = height() - rect.maxY();
@@ -57,6 +58,38 @@ void BitmapContext::draw(const CGImage& image, Rect rect) {
                          (y + 1 - top) * yScale));
         }
     }
+}
+
+// Each source pixel onto exactly one destination pixel, wholly inside the bitmap: nothing to sample. Rows of a
+// premultiplied layout like the context's go over as they are where nothing is there yet (or they replace it).
+bool BitmapContext::drawOneToOne(const CGImage& image, Rect rect) {
+    const double left = rect.minX();
+    const double top = height() - rect.maxY();
+    if (rect.width() != image.width() || rect.height() != image.height() || left != std::floor(left) ||
+        top != std::floor(top) || left < 0 || top < 0 || rect.maxX() > width() || rect.minY() < 0) {
+        return false;
+    }
+    const int firstColumn = static_cast<int>(left);
+    const int firstRow = static_cast<int>(top);
+    const auto alpha = format_.bitmapInfo.alphaInfo();
+    const bool copiesRows = image.bitmapInfo() == format_.bitmapInfo && image.bitsPerPixel() == format_.bitsPerPixel &&
+                            hasRGBModel(image.colorSpace()) == hasRGBModel(format_.colorSpace) &&
+                            (alpha == AlphaInfo::premultipliedFirst || alpha == AlphaInfo::premultipliedLast) &&
+                            state_.clip.left <= firstColumn && firstColumn + image.width() <= state_.clip.right;
+    const auto pixelBytes = static_cast<std::size_t>(layout_.bytesPerPixel());
+    const std::size_t span = static_cast<std::size_t>(image.width()) * pixelBytes;
+    for (int row = 0; row < image.height(); ++row) {
+        const int y = firstRow + row;
+        auto* target = bytes_.data() + static_cast<std::size_t>(y) * format_.bytesPerRow + firstColumn * pixelBytes;
+        const bool rowInClip = y >= state_.clip.top && y < state_.clip.bottom;
+        if (copiesRows && rowInClip &&
+            (blendMode_ == BlendMode::copy || std::all_of(target, target + span, [](std::uint8_t byte) { return byte == 0; }))) {
+            std::copy_n(image.data().data() + static_cast<std::size_t>(row) * image.bytesPerRow(), span, target);
+            continue;
+        }
+        for (int column = 0; column < image.width(); ++column) paint(firstColumn + column, y, image.pixel(column, row));
+    }
+    return true;
 }
 
 // The source pixels under one destination pixel: the nearest one, or their area-weighted mean.

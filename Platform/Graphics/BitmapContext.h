@@ -75,6 +75,7 @@ private:
 
     BitmapContext(const ImageFormat& format, const PixelLayout& layout);
 
+    bool drawOneToOne(const CGImage& image, Rect rect);
     Pixel sample(const CGImage& image, double left, double top, double right, double bottom) const;
     void paint(int x, int y, const Pixel& source);
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace vell::xpc {
 
@@ -24,9 +25,12 @@ void FramedConnection::start(FrameHandler onFrame, EndHandler onEnd) {
     watchFor(outgoing_.empty() ? FdEvents::readable : FdEvents::readable | FdEvents::writable);
 }
 
-void FramedConnection::send(std::vector<std::uint8_t> frame) {
-    if (!open_) return;
-    outgoing_.push_back(std::move(frame));
+void FramedConnection::send(std::vector<std::uint8_t> frame, std::function<void()> onWritten) {
+    if (!open_) {
+        if (onWritten) onWritten();
+        return;
+    }
+    outgoing_.push_back({std::move(frame), std::move(onWritten)});
     if (onFrame_ && outgoing_.size() == 1) flush();
 }
 
@@ -35,8 +39,8 @@ void FramedConnection::close() {
     open_ = false;
     if (watch_ != 0) loop_.unwatch(watch_);
     watch_ = 0;
-    outgoing_.clear();
     socket_.reset();
+    abandonOutgoing();
 }
 
 void FramedConnection::handleEvents(FdEvents events) {
@@ -78,25 +82,35 @@ bool FramedConnection::deliverFrames() {
 
 void FramedConnection::flush() {
     while (!outgoing_.empty()) {
-        const auto& front = outgoing_.front();
+        const auto& front = outgoing_.front().bytes;
         const auto count = ::send(socket_.get(), front.data() + sentOfFront_, front.size() - sentOfFront_,
                                   MSG_NOSIGNAL | MSG_DONTWAIT);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0 && errno == EAGAIN) break;
         if (count < 0) {
             // A broken socket also reports itself as readable; the read side ends the connection.
-            outgoing_.clear();
+            abandonOutgoing();
             break;
         }
         sentOfFront_ += static_cast<std::size_t>(count);
         if (sentOfFront_ == front.size()) {
+            const auto onWritten = std::move(outgoing_.front().onWritten);
             outgoing_.pop_front();
             sentOfFront_ = 0;
+            if (onWritten) onWritten();
         }
     }
     const bool wantsWrites = !outgoing_.empty();
     if (wantsWrites != watchingWrites_)
         watchFor(wantsWrites ? FdEvents::readable | FdEvents::writable : FdEvents::readable);
+}
+
+void FramedConnection::abandonOutgoing() {
+    auto abandoned = std::exchange(outgoing_, {});
+    sentOfFront_ = 0;
+    for (auto& frame : abandoned) {
+        if (frame.onWritten) frame.onWritten();
+    }
 }
 
 void FramedConnection::watchFor(FdEvents events) {

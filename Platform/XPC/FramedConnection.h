@@ -26,16 +26,25 @@ public:
     // frame, a frame handler that threw), never after close(). Neither handler may destroy the connection: they call close() instead.
     void start(FrameHandler onFrame, EndHandler onEnd);
 
-    // Queues an encoded frame. Ignored once the connection is closed.
-    void send(std::vector<std::uint8_t> frame);
+    // Queues an encoded frame. `onWritten`, when given, runs once the whole frame is in the socket, or once the
+    // connection has closed without it (at once when it is closed already); it must neither block nor use the
+    // connection. Ignored once the connection is closed.
+    void send(std::vector<std::uint8_t> frame, std::function<void()> onWritten = {});
 
     void close();
 
 private:
+    struct OutgoingFrame {
+        std::vector<std::uint8_t> bytes;
+        std::function<void()> onWritten;
+    };
+
     void handleEvents(FdEvents events);
     void readAvailable();
     bool deliverFrames();
     void flush();
+    // Drops every frame still to send, telling those who wait for one.
+    void abandonOutgoing();
     void watchFor(FdEvents events);
     void end(const std::string& reason);
 
@@ -47,7 +56,7 @@ private:
     WatchId watch_ = 0;
     bool watchingWrites_ = false;
     bool open_ = true;
-    std::deque<std::vector<std::uint8_t>> outgoing_;
+    std::deque<OutgoingFrame> outgoing_;
     std::size_t sentOfFront_ = 0;
 };
 

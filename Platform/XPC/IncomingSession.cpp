@@ -3,9 +3,37 @@
 #include "Platform/XPC/MessageCoder.h"
 #include "Platform/XPC/XPCLog.h"
 
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
 namespace vell::xpc {
 
 namespace {
+
+using AfterAnswerActions = std::vector<std::function<void()>>;
+
+// What runAfterAnswer adds to, while a message handler runs on this thread.
+thread_local AfterAnswerActions* afterAnswerActions = nullptr;
+
+class AfterAnswerScope {
+public:
+    explicit AfterAnswerScope(AfterAnswerActions& actions) : previous_(std::exchange(afterAnswerActions, &actions)) {}
+    ~AfterAnswerScope() { afterAnswerActions = previous_; }
+    AfterAnswerScope(const AfterAnswerScope&) = delete;
+    AfterAnswerScope& operator=(const AfterAnswerScope&) = delete;
+
+private:
+    AfterAnswerActions* previous_;
+};
+
+// One action that runs them all, in order; empty when there are none.
+std::function<void()> inOrder(AfterAnswerActions actions) {
+    if (actions.empty()) return {};
+    return [actions = std::move(actions)] {
+        for (const auto& action : actions) action();
+    };
+}
 
 XPCIncomingSessionRequest::Decision decideSafely(const XPCListener::IncomingSessionHandler& decide, pid_t peer) {
     const XPCIncomingSessionRequest request(peer);
@@ -16,8 +44,11 @@ XPCIncomingSessionRequest::Decision decideSafely(const XPCListener::IncomingSess
     }
 }
 
-// The frame that answers one request: the handler's reply, or word that none will come.
-std::vector<std::uint8_t> answer(const XPCMessageHandler& handler, std::uint64_t id, const XPCMessage& message) {
+// The frame that answers one request: the handler's reply, or word that none will come. What the handler asks to
+// run once the answer is out goes into `afterAnswer`.
+std::vector<std::uint8_t> answer(const XPCMessageHandler& handler, std::uint64_t id, const XPCMessage& message,
+                                 AfterAnswerActions& afterAnswer) {
+    const AfterAnswerScope scope(afterAnswer);
     try {
         if (const auto reply = handler(message)) return encodeFrame({FrameKind::reply, id, encodeMessage(*reply)});
     } catch (const std::exception& error) {
@@ -61,9 +92,14 @@ void IncomingSession::receive(WireFrame frame) {
     if (!message) return finish("the client broke the protocol");
     executor_.post([weak = weak_from_this(), handler = handler_, id = frame.requestId, message = std::move(*message),
                     &loop = loop_] {
-        auto reply = answer(*handler, id, message);
-        loop.post([weak, reply = std::move(reply)]() mutable {
-            if (const auto self = weak.lock()) self->connection_.send(std::move(reply));
+        AfterAnswerActions afterAnswer;
+        auto reply = answer(*handler, id, message, afterAnswer);
+        loop.post([weak, reply = std::move(reply), whenWritten = inOrder(std::move(afterAnswer))]() mutable {
+            if (const auto self = weak.lock()) {
+                self->connection_.send(std::move(reply), std::move(whenWritten));
+            } else if (whenWritten) {
+                whenWritten();
+            }
         });
     });
 }
@@ -76,3 +112,12 @@ void IncomingSession::finish(const std::string& reason) {
 }
 
 }  // namespace vell::xpc
+
+namespace vell {
+
+void runAfterAnswer(std::function<void()> action) {
+    if (!xpc::afterAnswerActions) throw std::logic_error("runAfterAnswer outside a message handler");
+    xpc::afterAnswerActions->push_back(std::move(action));
+}
+
+}  // namespace vell

@@ -2,10 +2,12 @@
 
 #include "Platform/Files/OwnedFd.h"
 
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -37,6 +39,9 @@ void reportLaunchReadiness(bool listening) {
     std::call_once(once, [listening] {
         const auto pipe = takeReadinessPipe();
         if (!pipe || !listening) return;
+        // The system ends an application's services with it. Asked for before the word goes out: a launcher gone
+        // already has closed the pipe, and the write ends this process.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         const char ready = 1;
         [[maybe_unused]] const auto written = ::write(pipe.get(), &ready, 1);
     });

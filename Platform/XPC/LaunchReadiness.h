@@ -8,9 +8,9 @@ namespace vell::xpc {
 inline constexpr int kLaunchReadinessFd = 3;
 inline constexpr const char* kLaunchReadinessVariable = "VELL_XPC_READINESS_FD";
 
-// Tells the launcher that started this process, if one did, whether the service listens. Only the first call
-// does anything; it also removes the variable so that the service's own children never write into a descriptor
-// that is not the pipe.
+// Tells the launcher that started this process, if one did, whether the service listens; a service that listens
+// ends when its launcher's process does. Only the first call does anything; it also removes the variable so that
+// the service's own children never write into a descriptor that is not the pipe.
 void reportLaunchReadiness(bool listening);
 
 }  // namespace vell::xpc

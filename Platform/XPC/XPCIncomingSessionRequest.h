@@ -14,6 +14,11 @@ namespace vell {
 // at once that no reply will come.
 using XPCMessageHandler = std::function<std::optional<XPCMessage>(const XPCMessage&)>;
 
+// Inside a message handler: runs `action` on the plumbing's thread once the handler's answer (its reply, or word
+// that none will come) has been written to the peer, or once the session has ended without it. The action must
+// not block. Throws std::logic_error outside a message handler.
+void runAfterAnswer(std::function<void()> action);
+
 // A peer that met a listener's requirement and asks for a session. The listener's incoming-session handler
 // answers with accept or reject.
 class XPCIncomingSessionRequest {

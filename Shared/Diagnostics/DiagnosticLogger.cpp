@@ -75,6 +75,10 @@ void DiagnosticLogger::log(Level level, std::string_view category, std::string m
     });
 }
 
+void DiagnosticLogger::flush() {
+    runOnWriteQueueAndWait([] {});
+}
+
 void DiagnosticLogger::writeEntry(WallInstant timestamp, Level level, const std::string& category,
                                   const std::string& message) {
     const auto line = formatLogTimestamp(timestamp) + " [" + std::string(levelText(level)) + "] [" + category + "] " +

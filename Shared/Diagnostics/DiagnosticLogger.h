@@ -63,6 +63,9 @@ public:
     // Queues one entry line while file logging is on; does nothing otherwise. Never waits for the disk.
     void log(Level level, std::string_view category, std::string message);
 
+    // Waits until every line queued before the call has been written: a service does so before it ends itself.
+    void flush();
+
     bool isEnabled() const { return isEnabled_.get(); }
     std::optional<std::filesystem::path> currentLogFile() const { return currentLogFile_.get(); }
     RotationPolicy rotationPolicy() const { return policy_.get(); }

@@ -98,24 +98,27 @@ ItemImage renderCapture(const World& world, const CaptureRequest& request) {
     const Rect shown = makeRect(display->frame.minX() + source.minX(), display->frame.minY() + source.minY(),
                                 source.width(), source.height());
     ItemImage capture = clearImage(width, height, xScale);
+    const CaptureArea area{shown.origin, xScale, yScale, display->backingScale};
     const auto& stack = world.windows().frontToBack();
     for (auto number = stack.rbegin(); number != stack.rend(); ++number) {
         const Window& window = *world.windows().find(*number);
         if (!window.onScreen || !window.bounds.intersects(shown) || !isCaptured(request, window.number)) continue;
-        const double left = (window.bounds.minX() - display->frame.minX() - source.minX()) * xScale;
-        const double top = (window.bounds.minY() - display->frame.minY() - source.minY()) * yScale;
-        const int targetWidth = static_cast<int>(std::lround(window.bounds.width() * xScale));
-        const int targetHeight = static_cast<int>(std::lround(window.bounds.height() * yScale));
-        if (window.role == WindowRole::wallpaper) {
-            // A plain, opaque colour: filled where it shows rather than drawn whole and scaled.
-            fillPixels(capture, static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)), targetWidth,
-                       targetHeight, kDesktopColour);
-            continue;
-        }
-        compositeOver(capture, resampled(contentOf(world, window, display->backingScale), targetWidth, targetHeight),
-                      static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)));
+        drawWindow(capture, area, world, window);
     }
     return capture;
+}
+
+void drawWindow(ItemImage& capture, const CaptureArea& area, const World& world, const Window& window) {
+    const auto left = static_cast<int>(std::lround((window.bounds.minX() - area.origin.x) * area.xScale));
+    const auto top = static_cast<int>(std::lround((window.bounds.minY() - area.origin.y) * area.yScale));
+    const int targetWidth = static_cast<int>(std::lround(window.bounds.width() * area.xScale));
+    const int targetHeight = static_cast<int>(std::lround(window.bounds.height() * area.yScale));
+    if (window.role == WindowRole::wallpaper) {
+        // A plain, opaque colour: filled where it shows rather than drawn whole and scaled.
+        fillPixels(capture, left, top, targetWidth, targetHeight, kDesktopColour);
+        return;
+    }
+    compositeOver(capture, resampled(contentOf(world, window, area.backingScale), targetWidth, targetHeight), left, top);
 }
 
 }  // namespace vell::sim

@@ -11,4 +11,16 @@ namespace vell::sim {
 // window is.
 ItemImage renderCapture(const World& world, const CaptureRequest& request);
 
+// Where a capture's pixel (0, 0) lies in the global space, and how many pixels a point takes each way; windows
+// show their content as drawn at the display's backing scale.
+struct CaptureArea {
+    Point origin;
+    double xScale = 1;
+    double yScale = 1;
+    double backingScale = 2;
+};
+
+// Draws one window over the capture, wherever it is and whether or not it is on screen.
+void drawWindow(ItemImage& capture, const CaptureArea& area, const World& world, const Window& window);
+
 }  // namespace vell::sim

@@ -33,6 +33,7 @@ inline constexpr char setConnectionProperty[] = "windowServer.setConnectionPrope
 inline constexpr char windowCount[] = "windowServer.windowCount";
 inline constexpr char windowDescriptions[] = "windowServer.windowDescriptions";
 inline constexpr char windowLevel[] = "windowServer.windowLevel";
+inline constexpr char windowListImage[] = "windowServer.windowListImage";
 }  // namespace windowServer
 
 // The screens as the application sees them.

@@ -39,5 +39,6 @@ void addEventCalls(CallTable& calls);
 void addControlCalls(CallTable& calls);
 void addAccessibilityCalls(CallTable& calls);
 void addCaptureCalls(CallTable& calls);
+void addWindowImageCalls(CallTable& calls);
 
 }  // namespace vell::sim

@@ -1,6 +1,7 @@
 #include "Vell/Foundation/ScreenGeometry.h"
 
 #include "Platform/Concurrency/MainActor.h"
+#include "Platform/Geometry/RectOperations.h"
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
 #include "Platform/Screens/Screens.h"
@@ -19,12 +20,6 @@ namespace {
 using lorvick::AXError;
 using lorvick::Attribute;
 using lorvick::UIElement;
-
-Rect unionOf(const Rect& a, const Rect& b) {
-    const double minX = std::min(a.minX(), b.minX());
-    const double minY = std::min(a.minY(), b.minY());
-    return makeRect(minX, minY, std::max(a.maxX(), b.maxX()) - minX, std::max(a.maxY(), b.maxY()) - minY);
-}
 
 // The menu bar under the display's top-left corner, if the hit test finds one.
 std::optional<UIElement> menuBarAtCorner(const Screen& screen) {

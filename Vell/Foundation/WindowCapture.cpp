@@ -1,5 +1,6 @@
 #include "Vell/Foundation/WindowCapture.h"
 
+#include "Platform/Geometry/RectOperations.h"
 #include "Platform/ScreenCapture/AsyncCapture.h"
 #include "Shared/Capture/CaptureRect.h"
 #include "Vell/Foundation/RectDescription.h"
@@ -8,40 +9,10 @@
 #include <fmt/ranges.h>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace vell {
 
 namespace {
-
-// The null rectangle of the system's geometry: where unions start, and what an intersection of rectangles
-// that do not meet gives.
-constexpr double kNullOrigin = std::numeric_limits<double>::infinity();
-constexpr Rect kNullRect = makeRect(kNullOrigin, kNullOrigin, 0, 0);
-
-bool isNull(const Rect& rect) { return std::isinf(rect.minX()) || std::isinf(rect.minY()); }
-
-bool isEmpty(const Rect& rect) { return isNull(rect) || rect.isEmpty(); }
-
-Rect unionOf(const Rect& first, const Rect& second) {
-    if (isNull(first)) return second;
-    if (isNull(second)) return first;
-    const double minX = std::min(first.minX(), second.minX());
-    const double minY = std::min(first.minY(), second.minY());
-    return makeRect(minX, minY, std::max(first.maxX(), second.maxX()) - minX,
-                    std::max(first.maxY(), second.maxY()) - minY);
-}
-
-Rect intersectionOf(const Rect& first, const Rect& second) {
-    if (isNull(first) || isNull(second)) return kNullRect;
-    const double minX = std::max(first.minX(), second.minX());
-    const double minY = std::max(first.minY(), second.minY());
-    const double maxX = std::min(first.maxX(), second.maxX());
-    const double maxY = std::min(first.maxY(), second.maxY());
-    if (maxX < minX || maxY < minY) return kNullRect;
-    return makeRect(minX, minY, maxX - minX, maxY - minY);
-}
 
 // The display whose frame covers most of the rectangle; the first of equals. None when none covers any.
 std::optional<ShareableDisplay> displayShowingMost(const std::vector<ShareableDisplay>& displays, const Rect& area) {

@@ -1,13 +1,9 @@
 #pragma once
 
 #include "Shared/Messages/CorvinFrame.h"
-
-#include <cstdint>
+#include "Shared/Messages/CorvinFrameLayout.h"
 
 namespace vell::Corvin {
-
-inline constexpr std::int64_t kMaxFrameSide = 16384;         // pixels, each of width and height
-inline constexpr std::int64_t kMaxFramePixelBytes = 4194304;  // 4 MiB: bytesPerRow × height
 
 // Whether a frame from the capture service can stand for a window image: a size of 1 to 16384 pixels each way,
 // rows of at least 4 bytes per pixel, at most 4 MiB of rows that the pixel buffer holds in full, and a finite

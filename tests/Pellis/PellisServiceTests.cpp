@@ -30,7 +30,7 @@ constexpr const char* kServiceBundleIdentifier = "com.dravik.Vell.Pellis";
 class PellisServiceTest : public ServiceClientFixture {
 protected:
     PellisServiceTest() : ServiceClientFixture("Pellis.Connection") {
-        home.setEnvironment("VELL_SIM_SOCKET", simulator.socket().string());
+        home().setEnvironment("VELL_SIM_SOCKET", simulator.socket().string());
         control->call("control.setAccessibilityTrusted",
                       {{"bundleIdentifier", kServiceBundleIdentifier}, {"trusted", true}});
     }
@@ -103,7 +103,7 @@ TEST_F(PellisServiceTest, EveryWindowOfABatchGetsOneAnswer) {
 // A client whose log file lies outside the service's log folder: the service declines, and goes on serving.
 TEST_F(PellisServiceTest, ARefusedLogFileGetsNoReplyAndTheServiceGoesOn) {
     auto environment = DiagnosticEnvironment::current();
-    environment.logDirectory = home.root() / "elsewhere";
+    environment.logDirectory = home().root() / "elsewhere";
     const auto outsider = DiagnosticLogger::create(environment);
     outsider->setEnabled(true);
     Pellis::Connection refused(outsider);

@@ -1,4 +1,6 @@
 #include "Simulator/Model/ItemArtwork.h"
+#include "Simulator/Model/Pixels.h"
+#include "Simulator/Model/WindowListImage.h"
 #include "Simulator/Service/WorldService.h"
 #include "tests/Simulator/WorldFixture.h"
 
@@ -174,6 +176,49 @@ TEST_F(CaptureServiceTest, AnswersTheCaptureCallsAndTheirFaults) {
     EXPECT_EQ(service.handle(session, "capture.preflight", {}).error, 1004);
     EXPECT_EQ(service.handle(session, "capture.preflight", {}).result, false);
     EXPECT_EQ(service.handle(session, "capture.addStreamOutput", {{"type", "video"}}).error, kIllegalArgument);
+}
+
+// The private image function of the window server: exactly the listed windows, on screen or not, over their union.
+TEST_F(WorldCaptureTest, AWindowListImageShowsExactlyTheListedWindowsOverTheirUnion) {
+    const StatusItemID other = addItem(app, "other", 20);
+    const StatusItemID divider = addItem(app, "divider", 15, 2000);  // pushes `other` off the screen
+    ASSERT_FALSE(windowOf(other).onScreen);
+    const Rect area = makeRect(frameOf(other).minX(), frameOf(item).minY(), frameOf(item).maxX() - frameOf(other).minX(),
+                               frameOf(item).height());
+
+    const auto image = renderWindowListImage(world, {windowOf(item).number, 4242, windowOf(other).number}, std::nullopt);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, std::lround(area.width() * 2)) << "at the display's scale";
+    EXPECT_EQ(image->height, std::lround(area.height() * 2));
+    // The window's own pixels at `left` pixels into the image; the colour of a clear pixel does not count.
+    const auto shows = [](const ItemImage& image, const ItemImage& own, int left) {
+        for (int y = 0; y < own.height; ++y) {
+            for (int x = 0; x < own.width; ++x) {
+                const auto* want = &own.rgba[pixelOffset(own, x, y)];
+                const auto* got = &image.rgba[pixelOffset(image, left + x, y)];
+                if (got[3] != want[3] || (want[3] != 0 && !std::equal(want, want + 3, got))) return false;
+            }
+        }
+        return true;
+    };
+    const auto showsItem = [&](StatusItemID shown) {
+        return shows(*image, world.itemWindowImage(shown),
+                     static_cast<int>(std::lround((frameOf(shown).minX() - area.minX()) * 2)));
+    };
+    EXPECT_TRUE(showsItem(item));
+    EXPECT_TRUE(showsItem(other)) << "off screen, yet drawn";
+    const auto dividerLeft = static_cast<int>(std::lround((frameOf(divider).minX() - area.minX()) * 2));
+    const auto dividerRight = static_cast<int>(std::lround((frameOf(divider).maxX() - area.minX()) * 2));
+    for (int y = 0; y < image->height; ++y) {
+        for (int x = dividerLeft; x < dividerRight; ++x)
+            ASSERT_EQ(image->rgba[pixelOffset(*image, x, y) + 3], 0) << "the divider is not listed: " << x << ", " << y;
+    }
+
+    const auto bounded = renderWindowListImage(world, {windowOf(item).number}, frameOf(item));
+    ASSERT_TRUE(bounded);
+    EXPECT_EQ(bounded->width, world.itemWindowImage(item).width) << "given bounds are kept";
+    EXPECT_TRUE(shows(*bounded, world.itemWindowImage(item), 0));
+    EXPECT_FALSE(renderWindowListImage(world, {4242}, std::nullopt)) << "no listed window exists";
 }
 
 }  // namespace

@@ -69,6 +69,28 @@ TEST_F(XPCListenerTest, EachSideTurnsAwayPeersOutsideItsRequirement) {
     }
 }
 
+// A service that ends itself after answering asks for its end this way.
+TEST_F(XPCListenerTest, WhatAHandlerAsksToRunAfterItsAnswerRunsOnceTheAnswerIsOutReplyOrNot) {
+    std::atomic<int> ran{0};
+    const XPCListener listener(kTestServiceName, XPCPeerRequirement::isFromSameTeam(),
+                               [&](const XPCIncomingSessionRequest& request) {
+                                   return request.accept([&](const XPCMessage& message) -> std::optional<XPCMessage> {
+                                       runAfterAnswer([&] { ++ran; });
+                                       if (message.contains("decline")) return std::nullopt;
+                                       // More than the socket takes at once: written over several turns.
+                                       return XPCMessage{{"bytes", XPCMessage::binary(std::vector<std::uint8_t>(4 << 20))}};
+                                   });
+                               });
+    test::RecordingSession client(kTestServiceName, loop);
+    client.send({{"reply", 1}});
+    client.send({{"decline", 1}});
+    ASSERT_TRUE(waitForEndings(client, 2));
+    EXPECT_TRUE(client.reply(0)->hasMessage());
+    EXPECT_EQ(errorOf(client, 1), Code::noReply);
+    EXPECT_TRUE(waitUntil([&] { return ran == 2; }));
+    EXPECT_THROW(runAfterAnswer([] {}), std::logic_error) << "outside a handler there is no answer to wait for";
+}
+
 TEST_F(XPCListenerTest, IncomingSessionHandlerSeesThePeerAndMayDecline) {
     std::atomic<pid_t> peer{0};
     const XPCListener listener(kTestServiceName, XPCPeerRequirement::isFromSameTeam(),

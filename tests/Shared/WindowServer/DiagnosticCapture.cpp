@@ -20,6 +20,7 @@ DiagnosticCapture::DiagnosticCapture() {
 std::vector<std::string> DiagnosticCapture::entries(const std::string& category) const {
     // "2026-01-01 00:00:00.000 [LEVEL] [Category] message"
     static const std::regex kEntry(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} (\[[A-Z]+\]) \[([^\]]*)\] (.*)$)");
+    logger_->flush();
     std::vector<std::string> found;
     std::istringstream lines(readFile(*logger_->currentLogFile()));
     std::string line;

@@ -19,8 +19,7 @@ public:
     // A logger that writes into this capture's file (and to the system log).
     DiagLog logger(std::string category) const { return DiagLog(std::move(category), logger_); }
 
-    // The category's entries written so far, in order, as "[LEVEL] message". Entries are written on the
-    // logger's queue: let the test's time settle first.
+    // The category's entries logged so far, in order, as "[LEVEL] message".
     std::vector<std::string> entries(const std::string& category) const;
 
 private:

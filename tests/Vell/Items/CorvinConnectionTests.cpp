@@ -2,6 +2,7 @@
 #include "Shared/Messages/CorvinResponse.h"
 #include "Vell/Items/CorvinConnection.h"
 #include "Vell/Items/CorvinSession.h"
+#include "tests/Shared/Messages/FrameWindows.h"
 #include "tests/Vell/Items/Support/FakeService.h"
 #include "tests/Vell/Items/Support/ServiceClientFixture.h"
 
@@ -22,6 +23,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Not;
 using ::testing::StartsWith;
+using test::windowsOf;
 
 constexpr std::uint32_t kOption = 9;  // bounds ignore framing, best resolution
 constexpr double kScale = 2;
@@ -31,12 +33,6 @@ const std::string kConfigurationRejected = "Capture helper rejected logging conf
 Frame frameOf(WindowID window) {
     return {.windowID = window, .width = 2, .height = 2, .bytesPerRow = 8, .scale = kScale,
             .pixels = std::vector<std::uint8_t>(16, static_cast<std::uint8_t>(window))};
-}
-
-std::vector<WindowID> windowsOf(const std::vector<Frame>& frames) {
-    std::vector<WindowID> windows;
-    for (const auto& frame : frames) windows.push_back(frame.windowID);
-    return windows;
 }
 
 Response capturedBatch(const CaptureBatchRequest& batch) {

@@ -34,10 +34,11 @@ protected:
     std::vector<std::string> errors() const;
     std::size_t countOf(const std::string& message) const;
 
-    // Also where a test sets more of the environment the services it starts inherit.
-    TemporaryHome home{"service-clients"};
+    // The test's home: HOME and the XDG folders, and whatever else the test sets for the processes it starts.
+    TemporaryHome& home() { return home_; }
 
 private:
+    TemporaryHome home_{"service-clients"};
     std::string category_;
 
 protected:

@@ -1,0 +1,20 @@
+#include "Corvin/Recycling.h"
+
+#include "Platform/Concurrency/MainActor.h"
+#include "Platform/XPC/XPCIncomingSessionRequest.h"
+
+#include <cstdlib>
+
+namespace vell::Corvin {
+
+void recycleAfterAnswer(std::shared_ptr<DiagnosticLogger> logger) {
+    runAfterAnswer([logger = std::move(logger)] { mainExecutor().post([logger] { endProcess(*logger); }); });
+}
+
+void endProcess(DiagnosticLogger& logger) {
+    VELL_ASSERT_MAIN_ACTOR();
+    logger.flush();
+    std::_Exit(0);
+}
+
+}  // namespace vell::Corvin
