@@ -307,11 +307,14 @@ TEST_F(DrivenRunLoopTest, DescriptorIsReadableWhileWorkWaitsAndOnlyThen) {
     while (readableNow()) loop.runOnce(false);
     EXPECT_EQ(depth, 5);
 
+    // On a loaded machine the delay may pass before the first pass, which then runs the timer itself.
     bool fired = false;
-    loop.postAfter(1ms, [&] { fired = true; });
+    loop.postAfter(20ms, [&] { fired = true; });
     loop.runOnce(false);
-    EXPECT_TRUE(readableWithin(30s)) << "the timer was never armed";
-    loop.runOnce(false);
+    if (!fired) {
+        EXPECT_TRUE(readableWithin(30s)) << "the timer was never armed";
+        loop.runOnce(false);
+    }
     EXPECT_TRUE(fired);
     EXPECT_FALSE(readableNow());
 }
