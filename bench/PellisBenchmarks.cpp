@@ -33,12 +33,18 @@ using Populate = std::function<void(sim::World&)>;
 // `count` applications with one item each on a MacBook's display.
 Populate itemsOfApplications(std::int64_t count) {
     return [count](sim::World& world) {
-        world.attachDisplay({.name = "Built-in", .size = {1512, 982}});
+        sim::DisplayDescription display;
+        display.size = {1512, 982};
+        world.attachDisplay(display);
+        sim::StatusItemDescription item;
+        item.autosaveName = "status";
+        item.length = 30;
         for (std::int64_t index = 0; index < count; ++index) {
-            const auto pid = world.launch({.bundleIdentifier = "com.example.app" + std::to_string(index),
-                                           .name = "App" + std::to_string(index),
-                                           .activationPolicy = ActivationPolicy::accessory});
-            world.createStatusItem(pid, {.autosaveName = "status", .length = 30});
+            sim::ApplicationDescription application;
+            application.bundleIdentifier = "com.example.app" + std::to_string(index);
+            application.name = "App" + std::to_string(index);
+            application.activationPolicy = ActivationPolicy::accessory;
+            world.createStatusItem(world.launch(application), item);
         }
     };
 }

@@ -137,6 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadScenario{"ItemLengthBeyondTheWorld",
                     R"({"applications": [{"bundleIdentifier": "a", "name": "A", "items": [{"length": 1e12}]}]})",
                     "applications[0].items[0]: length: expected a number from 0 to 100000"},
+        BadScenario{"AXOffsetOfOneNumber",
+                    R"({"applications": [{"bundleIdentifier": "a", "name": "A", "items": [{"axOffset": [3]}]}]})",
+                    "applications[0].items[0]: axOffset: expected [x, y]"},
+        BadScenario{"ExtrasMenuBarThatIsText",
+                    R"({"applications": [{"bundleIdentifier": "a", "name": "A", "extrasMenuBar": "no"}]})",
+                    "applications[0]: "},
         BadScenario{"NestedTooDeep", R"({"defaults": {"d": {"k": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}}})",
                     "nested more than 64 deep"}),
     [](const auto& info) { return std::string(info.param.name); });
