@@ -1,6 +1,6 @@
 #include "Pellis/ExtrasMenuBarProbe.h"
 
-#include "Shared/Lorvick/AXError.h"
+#include "Pellis/AccessibilityReads.h"
 
 namespace vell::Pellis {
 
@@ -10,11 +10,7 @@ namespace {
 std::optional<lorvick::UIElement> readExtrasMenuBar(ProcessID pid) {
     const auto application = lorvick::UIElement::forKnownProcessID(pid);
     if (!application) return std::nullopt;
-    try {
-        return application->attribute<lorvick::UIElement>(lorvick::Attribute::extrasMenuBar);
-    } catch (const lorvick::AXError&) {
-        return std::nullopt;
-    }
+    return readOrNone<lorvick::UIElement>(*application, lorvick::Attribute::extrasMenuBar);
 }
 
 }  // namespace

@@ -1,15 +1,28 @@
 #include "Pellis/SourcePIDCache.h"
 
+#include "Pellis/SourceScan.h"
+#include "Shared/Diagnostics/DurationDescription.h"
 #include "Shared/Lorvick/CheckIsProcessTrusted.h"
 
+#include <algorithm>
+
 // The resolution of one window: the cache checks before and after the scan lock, the trust check, and the scan
-// of every current menu-bar item window.
+// of every current menu-bar item window with what it leaves behind.
 
 namespace vell::Pellis {
 
 namespace {
 
 std::string windowText(WindowID window) { return std::to_string(window); }
+
+std::string summary(const ScanCounters& counters, WindowID requested, std::optional<ProcessID> result, Duration took) {
+    return "SourcePIDCache.pid: batch resolution finished. Found " + std::to_string(counters.matches) +
+           " matches. Requested windowID " + windowText(requested) + " -> PID " +
+           (result ? std::to_string(*result) : "nil") + " (checked " + std::to_string(counters.checkedApps) +
+           " apps, " + std::to_string(counters.skippedApps) + " skipped by negative cache, " +
+           std::to_string(counters.appsWithExtrasBar) + " with extras bar, " + std::to_string(counters.children) +
+           " children, took " + durationDescription(took) + ")";
+}
 
 }  // namespace
 
@@ -46,22 +59,37 @@ std::optional<ProcessID> SourcePIDCache::pid(const WindowInfo& window) {
     return scan(window);
 }
 
+std::vector<std::shared_ptr<CachedApplication>> SourcePIDCache::applicationsKnownBarsFirst() {
+    return state_.withLock([](State& state) {
+        std::stable_partition(state.apps.begin(), state.apps.end(),
+                              [](const auto& record) { return record->extrasMenuBar().has_value(); });
+        return state.apps;
+    });
+}
+
 std::optional<ProcessID> SourcePIDCache::scan(const WindowInfo& requested) {
     log_.debug("SourcePIDCache.pid: performing batch resolution via AX API");
+    const auto started = ContinuousClock::now();
     const auto& bridging = facilities_.bridging;
-    const auto windows =
+    auto windows =
         WindowInfo::createWindows(bridging, bridging.getMenuBarWindowList(MenuBarWindowListOption::itemsOnly));
     log_.debug("SourcePIDCache.pid: batch resolving for " + std::to_string(windows.size()) + " windows");
-    std::set<WindowID> unresolved;
-    for (const WindowInfo& window : windows) unresolved.insert(window.windowID);
+    SourceScan scan(std::move(windows), applicationsKnownBarsFirst(), probe_, facilities_.workspace, log_,
+                    [this](WindowID window, ProcessID pid) {
+                        state_.withLock([&](State& state) { state.pids[window] = pid; });
+                    });
+    scan.run();
 
-    const auto now = ContinuousClock::now();
-    return state_.withLock([&](State& state) -> std::optional<ProcessID> {
-        state.recordUnresolved(unresolved, now);
+    const auto result = state_.withLock([&](const State& state) -> std::optional<ProcessID> {
         const auto found = state.pids.find(requested.windowID);
         if (found == state.pids.end()) return std::nullopt;
         return found->second;
     });
+    log_.debug(summary(scan.counters(), requested.windowID, result, ContinuousClock::now() - started));
+    const auto now = ContinuousClock::now();
+    state_.withLock([&](State& state) { state.recordUnresolved(scan.unresolved(), now); });
+    if (!scan.unresolved().empty()) diagnostics_.dumpIfDue(scan.windows(), scan.apps(), scan.unresolved());
+    return result;
 }
 
 }  // namespace vell::Pellis

@@ -47,6 +47,7 @@ SourcePIDCache::SourcePIDCache(Facilities facilities, ProbeMemory storedMemory, 
     : facilities_(facilities),
       log_(std::move(log)),
       probe_(facilities.workspace, facilities.bridging),
+      diagnostics_(probe_, facilities.workspace, log_),
       probeMemory_(std::move(storedMemory)) {}
 
 void SourcePIDCache::startObservers() {

@@ -3,6 +3,7 @@
 #include "Pellis/CachedApplication.h"
 #include "Pellis/ExtrasMenuBarProbe.h"
 #include "Pellis/ExtrasMenuBarProbeStore.h"
+#include "Pellis/UnresolvedWindowDiagnostics.h"
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Concurrency/Executor.h"
 #include "Platform/Concurrency/Subscription.h"
@@ -23,8 +24,9 @@
 namespace vell::Pellis {
 
 // The item service's memory of which process really owns each menu-bar window. A window that is not cached
-// starts one scan of every current menu-bar item window, whose every match is kept until the window or its
-// process goes; windows a scan leaves unresolved are not scanned for again for 5, then 15, then 60 seconds. One
+// starts one scan of every current menu-bar item window (SourceScan), whose every match is kept until the window
+// or its process goes; windows a scan leaves unresolved are not scanned for again for 5, then 15, then 60
+// seconds, and are accounted for in the log (UnresolvedWindowDiagnostics). One
 // record per running application keeps its extras bar and probe back-off; a clean-up when an application
 // launches or quits, and every 300 seconds, keeps everything in step with the running applications and the
 // menu-bar windows.
@@ -93,12 +95,15 @@ private:
     CacheLookup lookUp(WindowID window, const std::string& hit);
     // The scan itself, with the scan lock held and trust checked (SourcePIDCache+Resolution.cpp).
     std::optional<ProcessID> scan(const WindowInfo& requested);
+    // The records with a known extras bar moved to the front, both groups in their order; that order is kept.
+    std::vector<std::shared_ptr<CachedApplication>> applicationsKnownBarsFirst();
     // Merges the records' miss counts into `previous` and stores the result (SourcePIDCache+Cleanup.cpp).
     void persistProbeMemory(ProbeMemory previous);
 
     const Facilities facilities_;
     const DiagLog log_;
     const ExtrasMenuBarProbe probe_;
+    UnresolvedWindowDiagnostics diagnostics_;
     mutable Locked<State> state_;
     Locked<ProbeMemory> probeMemory_;
     std::mutex scanLock_;

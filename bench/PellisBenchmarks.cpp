@@ -1,5 +1,5 @@
 // The item service measured in this process on a simulated Mac: a sourcePIDs request answered from the cache,
-// beside the window server's own reads of the same windows.
+// beside the window server's own reads of the same windows, and one full scan.
 #include "Pellis/ExtrasMenuBarProbeStore.h"
 #include "Pellis/Listener.h"
 #include "Pellis/SourcePIDCache.h"
@@ -14,6 +14,7 @@
 #include "Shared/Messages/PellisResponse.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Simulator/Service/LocalLink.h"
+#include "Simulator/Service/Scenario.h"
 #include "Simulator/Service/WorldService.h"
 #include "tests/Support/TemporaryHome.h"
 
@@ -27,26 +28,39 @@ namespace {
 
 constexpr const char* kServiceBundleIdentifier = "com.dravik.Vell.Pellis";
 
+using Populate = std::function<void(sim::World&)>;
+
 // `count` applications with one item each on a MacBook's display.
-void itemsOfApplications(sim::World& world, int count) {
-    world.attachDisplay({.name = "Built-in", .size = {1512, 982}});
-    for (int index = 0; index < count; ++index) {
-        const auto pid = world.launch({.bundleIdentifier = "com.example.app" + std::to_string(index),
-                                       .name = "App" + std::to_string(index),
-                                       .activationPolicy = ActivationPolicy::accessory});
-        world.createStatusItem(pid, {.autosaveName = "status", .length = 30});
-    }
+Populate itemsOfApplications(std::int64_t count) {
+    return [count](sim::World& world) {
+        sim::DisplayDescription display;
+        display.size = {1512, 982};
+        world.attachDisplay(display);
+        sim::StatusItemDescription item;
+        item.autosaveName = "status";
+        item.length = 30;
+        for (std::int64_t index = 0; index < count; ++index) {
+            sim::ApplicationDescription application;
+            application.bundleIdentifier = "com.example.app" + std::to_string(index);
+            application.name = "App" + std::to_string(index);
+            application.activationPolicy = ActivationPolicy::accessory;
+            world.createStatusItem(world.launch(application), item);
+        }
+    };
 }
 
+void defaultScenario(sim::World& world) { sim::loadScenario(world, sim::parseScenario(sim::defaultScenarioText())); }
+
 // The item service on a simulated Mac in this process, in frozen virtual time so that nothing the cache
-// remembers expires while it is measured. One request has run, so every item window is in the cache.
+// remembers expires while it is measured. One request has run: every item window is in the cache and every
+// extras bar is known.
 class SimulatedPellis {
 public:
-    explicit SimulatedPellis(int applications) {
+    explicit SimulatedPellis(const Populate& populate) {
         loop.makeMain();
         // The system log would cost a journal write per line.
         setSystemLogSink([](const SystemLogRecord&) {});
-        itemsOfApplications(world, applications);
+        populate(world);
         world.setAccessibilityTrusted(kServiceBundleIdentifier, true);
         cache->startObservers();
         time.runUntilIdle();
@@ -74,7 +88,7 @@ public:
 
 // A sourcePIDs request as the listener takes it and its reply as the client reads it, answered from the cache.
 void BM_SourcePIDsFromCache(benchmark::State& state) {
-    SimulatedPellis pellis(static_cast<int>(state.range(0)));
+    SimulatedPellis pellis(itemsOfApplications(state.range(0)));
     const auto request = Pellis::Request::sourcePIDs(pellis.windows).encoded();
     for (auto _ : state) {
         const auto reply = pellis.listener.handle(request);
@@ -86,13 +100,24 @@ BENCHMARK(BM_SourcePIDsFromCache)->Arg(25)->Arg(200);
 
 // Beside it: reading the same windows' records from the window server, as the application does before it asks.
 void BM_WindowServerReadsOfTheSameWindows(benchmark::State& state) {
-    SimulatedPellis pellis(static_cast<int>(state.range(0)));
+    SimulatedPellis pellis(itemsOfApplications(state.range(0)));
     std::vector<WindowID> ids;
     for (const auto& window : pellis.windows) ids.push_back(window.windowID);
     for (auto _ : state) benchmark::DoNotOptimize(WindowInfo::createWindows(pellis.bridging, ids));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_WindowServerReadsOfTheSameWindows)->Arg(25)->Arg(200);
+
+// One scan of every item window of the default MacBook, every extras bar already known: a window the item list
+// does not hold is scanned for on every request.
+void BM_FullScanWithEveryBarKnown(benchmark::State& state) {
+    SimulatedPellis pellis(defaultScenario);
+    WindowInfo missing = pellis.windows.front();
+    missing.windowID = 999'999;
+    for (auto _ : state) benchmark::DoNotOptimize(pellis.cache->pid(missing));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(pellis.windows.size()));
+}
+BENCHMARK(BM_FullScanWithEveryBarKnown);
 
 }  // namespace
 }  // namespace vell

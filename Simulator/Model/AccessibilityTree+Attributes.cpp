@@ -36,7 +36,7 @@ std::vector<AccessibilityAttribute> AccessibilityTree::ownAttributes(const Acces
         case AccessibilityElementKind::menuBar: return menuBarAttributes(element.pid);
         case AccessibilityElementKind::menuBarItem: return menuBarItemAttributes(element.pid, element.number);
         case AccessibilityElementKind::extrasMenuBar: return extrasMenuBarAttributes(element.pid);
-        case AccessibilityElementKind::statusItem: return statusItemAttributes(*statusItemOf(element));
+        case AccessibilityElementKind::statusItem: return statusItemAttributes(*statusItemOf(element), element.pid);
         case AccessibilityElementKind::window: return windowAttributes(*windowOf(element));
     }
     return {};
@@ -108,8 +108,10 @@ std::vector<AccessibilityAttribute> AccessibilityTree::extrasMenuBarAttributes(P
             {"AXChildren", items}};
 }
 
-std::vector<AccessibilityAttribute> AccessibilityTree::statusItemAttributes(const StatusItem& item) const {
+std::vector<AccessibilityAttribute> AccessibilityTree::statusItemAttributes(const StatusItem& item, Pid pid) const {
     const Window& window = *world_.windows().find(item.window);
+    const Rect frame = makeRect(window.bounds.minX() + item.axOffset.x, window.bounds.minY() + item.axOffset.y,
+                                window.bounds.width(), window.bounds.height());
     const auto openMenu = world_.openMenuItem();
     Attributes attributes{{"AXRole", "AXMenuBarItem"},
                           {"AXSubrole", "AXMenuExtra"},
@@ -117,10 +119,10 @@ std::vector<AccessibilityAttribute> AccessibilityTree::statusItemAttributes(cons
                           {"AXTitle", item.button.title},
                           {"AXIdentifier", item.autosaveName},
                           {"AXHelp", std::nullopt},
-                          {"AXEnabled", item.button.enabled},
+                          {"AXEnabled", item.button.enabled && item.axEnabled},
                           {"AXSelected", openMenu == item.id},
-                          {"AXParent", Element::extrasMenuBar(item.owner)}};
-    addGeometry(attributes, window.bounds);
+                          {"AXParent", Element::extrasMenuBar(pid)}};
+    addGeometry(attributes, frame);
     return attributes;
 }
 

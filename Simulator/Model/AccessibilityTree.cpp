@@ -8,6 +8,17 @@ namespace vell::sim {
 
 using namespace accessibilityActions;
 
+namespace {
+
+// Control Center's windows for the items it shows for others: "Item-" and decimal digits.
+bool isGenericSlot(const std::optional<std::string>& title) {
+    constexpr std::string_view prefix = "Item-";
+    if (!title || !title->starts_with(prefix) || title->size() == prefix.size()) return false;
+    return std::all_of(title->begin() + prefix.size(), title->end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
 bool AccessibilityTree::exists(const AccessibilityElement& element) const {
     switch (element.kind) {
         case AccessibilityElementKind::systemWide: return true;
@@ -88,7 +99,7 @@ std::optional<AccessibilityElement> AccessibilityTree::menuBarElementAt(Point po
 const StatusItem* AccessibilityTree::statusItemOf(const AccessibilityElement& element) const {
     if (element.kind != AccessibilityElementKind::statusItem) return nullptr;
     const StatusItem* item = world_.statusItem(element.number);
-    return item && item->owner == element.pid ? item : nullptr;
+    return item && (item->owner == element.pid || item->hostedFor == element.pid) ? item : nullptr;
 }
 
 const Window* AccessibilityTree::windowOf(const AccessibilityElement& element) const {
@@ -109,9 +120,12 @@ std::vector<ApplicationMenu> AccessibilityTree::menusOf(Pid pid) const {
 }
 
 std::vector<const StatusItem*> AccessibilityTree::statusItemsOf(Pid pid) const {
+    const Process* process = world_.process(pid);
+    if (!process || !process->hasExtrasMenuBar) return {};
     std::vector<const StatusItem*> items;
     for (const StatusItem& item : world_.statusItems()) {
-        if (item.owner == pid) items.push_back(&item);
+        const bool ownItem = item.owner == pid && (!item.hostedFor || isGenericSlot(world_.windows().find(item.window)->title));
+        if (ownItem || item.hostedFor == pid) items.push_back(&item);
     }
     return items;
 }

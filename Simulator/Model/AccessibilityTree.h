@@ -33,6 +33,8 @@ struct AccessibilityAttribute {
 //
 //   application ─ "AXMenuBar" (ordinary applications) ─ one "AXMenuBarItem" per application menu
 //               ├ "AXExtrasMenuBar" (while it has status items) ─ one "AXMenuBarItem" per status item it made
+//               │   or Control Center shows for it; Control Center's own bar lists the items it shows for others
+//               │   only at its generic slots (windows titled "Item-<n>")
 //               └ "AXWindows" ─ its ordinary windows, front to back
 //
 // and the system-wide element. Attributes planted on an element come after its own, replacing any of the
@@ -55,7 +57,8 @@ public:
     // application's menu under the point or else its menu bar; an ordinary window. None over anything else.
     std::optional<AccessibilityElement> elementAt(Point point) const;
 
-    // What an element stands for, when it exists.
+    // What an element stands for, when it exists. An item Control Center shows for another application has an
+    // element under either process.
     const StatusItem* statusItemOf(const AccessibilityElement& element) const;
     const Window* windowOf(const AccessibilityElement& element) const;
 
@@ -66,12 +69,13 @@ private:
     std::vector<AccessibilityAttribute> menuBarAttributes(Pid pid) const;
     std::vector<AccessibilityAttribute> menuBarItemAttributes(Pid pid, std::size_t index) const;
     std::vector<AccessibilityAttribute> extrasMenuBarAttributes(Pid pid) const;
-    std::vector<AccessibilityAttribute> statusItemAttributes(const StatusItem& item) const;
+    std::vector<AccessibilityAttribute> statusItemAttributes(const StatusItem& item, Pid pid) const;
     std::vector<AccessibilityAttribute> windowAttributes(const Window& window) const;
 
     bool hasMenuBar(Pid pid) const;
     // The application's menus on the active menu bar; none without one.
     std::vector<ApplicationMenu> menusOf(Pid pid) const;
+    // The items in the application's extras bar; none when it offers no bar.
     std::vector<const StatusItem*> statusItemsOf(Pid pid) const;
     std::vector<const Window*> windowsOf(Pid pid) const;
     std::optional<AccessibilityElement> menuBarElementAt(Point point) const;

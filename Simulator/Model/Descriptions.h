@@ -39,6 +39,8 @@ struct StatusItemDescription {
     bool movable = true;
     std::vector<std::string> menu;
     std::optional<Pid> hostedFor;
+    Point axOffset;  // see StatusItem
+    bool axEnabled = true;
 };
 
 }  // namespace vell::sim

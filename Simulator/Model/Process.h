@@ -23,6 +23,7 @@ struct Process {
     ActivationPolicy activationPolicy = ActivationPolicy::regular;
     bool finishedLaunching = true;
     bool unresponsive = false;
+    bool hasExtrasMenuBar = true;  // its tree offers one while it has items
     bool external = false;
 };
 

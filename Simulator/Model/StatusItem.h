@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Geometry/Geometry.h"
 #include "Simulator/Protocol/Identifiers.h"
 #include "Simulator/Protocol/StatusButton.h"
 
@@ -33,6 +34,10 @@ struct StatusItem {
     WindowNumber window = 0;
     std::uint64_t sequence = 0;  // creation order; breaks ties between equal stored positions
     ItemPlacement placement = ItemPlacement::inBar;
+    // The item's child in the accessibility trees: how far its frame stands off the window, and whether it reads
+    // as enabled (as long as its button is).
+    Point axOffset;
+    bool axEnabled = true;
 };
 
 }  // namespace vell::sim

@@ -87,6 +87,10 @@ void World::setFinishedLaunching(Pid pid, bool finished) {
     if (Process* target = mutableProcess(pid)) target->finishedLaunching = finished;
 }
 
+void World::setExtrasMenuBar(Pid pid, bool present) {
+    if (Process* target = mutableProcess(pid)) target->hasExtrasMenuBar = present;
+}
+
 WindowNumber World::openWindow(Pid owner, std::optional<std::string> title, Rect bounds) {
     const Display* home = display(mainDisplay());
     for (const Display& candidate : displays_) {

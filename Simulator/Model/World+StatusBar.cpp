@@ -25,6 +25,8 @@ StatusItemID World::createStatusItem(Pid owner, const StatusItemDescription& des
     item.length = description.length;
     item.movable = description.movable;
     item.menu = description.menu;
+    item.axOffset = description.axOffset;
+    item.axEnabled = description.axEnabled;
     item.sequence = nextSequence_++;
     item.button.title = description.title;
     const std::string glyph = description.glyph.value_or(defaultGlyphText(item.autosaveName));
@@ -139,6 +141,14 @@ ItemImage World::itemWindowImage(StatusItemID id) const {
     if (!item) return {};
     const Window* window = windows_.find(item->window);
     return renderButton(item->button, window->bounds.size, scaleOf(display(window->display)));
+}
+
+void World::setItemAXOffset(StatusItemID id, Point offset) {
+    if (StatusItem* item = mutableItem(id)) item->axOffset = offset;
+}
+
+void World::setItemAXEnabled(StatusItemID id, bool enabled) {
+    if (StatusItem* item = mutableItem(id)) item->axEnabled = enabled;
 }
 
 std::string World::nextDefaultAutosaveName(Pid owner) const {

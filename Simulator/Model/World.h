@@ -69,6 +69,8 @@ public:
     void setUnresponsive(Pid pid, bool unresponsive);
     // An application counts as launching until it has finished launching.
     void setFinishedLaunching(Pid pid, bool finished);
+    // Without one, an application's tree offers no extras menu bar, items or not.
+    void setExtrasMenuBar(Pid pid, bool present);
     // The time-out after which the window server would call an application unresponsive, as a process last set
     // it; none until one does. Kept only to be read back: processes answer or not as they are told.
     std::optional<double> unresponsiveNotificationTimeout() const { return unresponsiveNotificationTimeout_; }
@@ -90,6 +92,9 @@ public:
     void setAutosaveName(StatusItemID id, std::string name);
     void setButton(StatusItemID id, StatusButton button);
     void setGlyph(StatusItemID id, std::string_view glyph);
+    // Where the item's child in the accessibility trees stands off its window, and whether it reads as enabled.
+    void setItemAXOffset(StatusItemID id, Point offset);
+    void setItemAXEnabled(StatusItemID id, bool enabled);
     // The on-bar items of a display, left to right.
     std::vector<const StatusItem*> itemsLeftToRight(DisplayID id) const;
     double itemSpacing() const { return itemSpacing_; }

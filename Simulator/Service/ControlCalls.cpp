@@ -115,6 +115,22 @@ void addControlCalls(CallTable& table) {
         call.world.setUnresponsive(applicationNamed(call), call.args.at("unresponsive").get<bool>());
         return Reply::success();
     };
+    table[calls::setFinishedLaunching] = [](CallContext& call) {
+        call.world.setFinishedLaunching(applicationNamed(call), call.args.at("finishedLaunching").get<bool>());
+        return Reply::success();
+    };
+    table[calls::setExtrasMenuBar] = [](CallContext& call) {
+        call.world.setExtrasMenuBar(applicationNamed(call), call.args.at("extrasMenuBar").get<bool>());
+        return Reply::success();
+    };
+    table[calls::setAXOffset] = [](CallContext& call) {
+        call.world.setItemAXOffset(itemOfWindow(call).id, codec::decodePoint(call.args.at("axOffset")));
+        return Reply::success();
+    };
+    table[calls::setAXEnabled] = [](CallContext& call) {
+        call.world.setItemAXEnabled(itemOfWindow(call).id, call.args.at("axEnabled").get<bool>());
+        return Reply::success();
+    };
     table[calls::injectFault] = [](CallContext& call) {
         call.world.faults().arm(codec::decodeFault(call.args));
         return Reply::success();

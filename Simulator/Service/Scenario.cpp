@@ -51,6 +51,11 @@ Rect rectFrom(const json& value) {
     return makeRect(numbers[0], numbers[1], numbers[2], numbers[3]);
 }
 
+Point pointFrom(const json& value, const char* key) {
+    const auto numbers = numbersIn(value, key, "[x, y]", 2, -kLargestCoordinate, kLargestCoordinate);
+    return {numbers[0], numbers[1]};
+}
+
 // Runs one step of loading and puts the entry's path in front of whatever goes wrong.
 template <typename Step>
 void within(const std::string& path, Step&& step) {
@@ -83,9 +88,7 @@ DisplayID attachDisplayFrom(World& world, const json& entry) {
     const auto size = numbersIn(entry.at("size"), "size", "[width, height]", 2, 1, kLargestDisplaySide);
     description.size = {size[0], size[1]};
     if (entry.contains("origin")) {
-        const auto origin =
-            numbersIn(entry.at("origin"), "origin", "[x, y]", 2, -kLargestCoordinate, kLargestCoordinate);
-        description.origin = Point{origin[0], origin[1]};
+        description.origin = pointFrom(entry.at("origin"), "origin");
     }
     if (entry.contains("scale")) description.backingScale = numberIn(entry.at("scale"), "scale", 1, 4);
     if (entry.contains("menuBarHeight")) {
@@ -113,6 +116,8 @@ Pid launchApplicationFrom(World& world, const json& entry) {
     description.bundlePath = entry.value("bundlePath", std::string());
     description.activationPolicy = codec::decodeActivationPolicy(entry.value("activationPolicy", json("regular")));
     const Pid pid = world.launch(description);
+    world.setExtrasMenuBar(pid, entry.value("extrasMenuBar", true));
+    world.setFinishedLaunching(pid, entry.value("finishedLaunching", true));
     for (const json& window : entry.value("windows", json::array())) {
         world.openWindow(pid, window.at("title").get<std::string>(), rectFrom(window.at("bounds")));
     }
@@ -130,6 +135,8 @@ StatusItemID addItemFrom(World& world, Pid owner, const json& entry) {
     description.movable = entry.value("movable", true);
     const Process* process = world.process(owner);
     if (!process) throw ScenarioError("no running application has the process " + std::to_string(owner));
+    if (entry.contains("axOffset")) description.axOffset = pointFrom(entry.at("axOffset"), "axOffset");
+    description.axEnabled = entry.value("axEnabled", true);
     const std::string& application = process->name;
     description.menu = entry.value("menu", std::vector<std::string>{"About " + application, "Settings...", "Quit " + application});
     if (entry.contains("hostedFor")) {

@@ -3,24 +3,10 @@
 #include "Platform/Events/Cursor.h"
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
+#include "Shared/Diagnostics/DurationDescription.h"
 #include "Vell/Foundation/CursorState.h"
 
-#include <charconv>
-
 namespace vell::MouseHelpers {
-
-namespace {
-
-// A duration as a decimal number of seconds and the word: "1.0 seconds", "0.25 seconds".
-std::string secondsText(Duration duration) {
-    char digits[64];
-    const auto end = std::to_chars(digits, digits + sizeof digits, toSeconds(duration), std::chars_format::fixed).ptr;
-    std::string text(digits, end);
-    if (text.find('.') == std::string::npos) text += ".0";
-    return text + " seconds";
-}
-
-}  // namespace
 
 void hideCursor(std::optional<Duration> watchdogTime) {
     auto& state = CursorState::bound();
@@ -39,7 +25,7 @@ void hideCursor(std::optional<Duration> watchdogTime) {
     const Duration duration = watchdogTime.value_or(kDefaultWatchdogTime);
     const bool armed = scheduleWatchdog(state, duration);
     lock.unlock();
-    if (armed) mouseHelpersLog().debug("Cursor watchdog scheduled for " + secondsText(duration));
+    if (armed) mouseHelpersLog().debug("Cursor watchdog scheduled for " + durationDescription(duration));
 }
 
 void showCursor() {

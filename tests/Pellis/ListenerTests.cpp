@@ -81,7 +81,7 @@ TEST_F(ListenerTest, ASourcePIDsBatchIsAnsweredRecordForRecord) {
     EXPECT_THAT(listenerLines(), ElementsAre("Listener: sourcePIDs batch request for 0 windows",
                                              "Listener: sourcePIDs batch response (0 resolved)",
                                              "Listener: sourcePIDs batch request for 2 windows",
-                                             "Listener: sourcePIDs batch response (0 resolved)"));
+                                             "Listener: sourcePIDs batch response (2 resolved)"));
 }
 
 TEST_F(ListenerTest, AnApprovedPathIsAttachedAndTheServicesLinesLandInThatFile) {

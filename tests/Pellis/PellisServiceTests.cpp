@@ -1,9 +1,12 @@
-#include "Platform/Simulated/WindowServer/SimulatedWindowServer.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Simulated/SimulatedPlatform.h"
 #include "Platform/XPC/XPCSession.h"
 #include "Shared/Diagnostics/DiagnosticEnvironment.h"
 #include "Shared/Messages/PellisRequest.h"
 #include "Shared/Messages/PellisResponse.h"
 #include "Shared/WindowServer/Bridging.h"
+#include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
+#include "Vell/Items/MenuBarItem.h"
 #include "Vell/Items/PellisConnection.h"
 #include "tests/Simulator/SimulatorProcess.h"
 #include "tests/Support/FileContents.h"
@@ -11,6 +14,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <csignal>
 #include <future>
 
@@ -31,7 +35,7 @@ class PellisServiceTest : public ServiceClientFixture {
 protected:
     PellisServiceTest() : ServiceClientFixture("Pellis.Connection") {
         home().setEnvironment("VELL_SIM_SOCKET", simulator.socket().string());
-        control->call("control.setAccessibilityTrusted",
+        control.call("control.setAccessibilityTrusted",
                       {{"bundleIdentifier", kServiceBundleIdentifier}, {"trusted", true}});
     }
 
@@ -42,13 +46,32 @@ protected:
 
     // The running service's process, as the simulated Mac lists it.
     std::optional<ProcessID> servicePID() const {
-        const auto reply = control->call("workspace.runningApplications");
+        const auto reply = control.call("workspace.runningApplications");
         for (const auto& application : reply.result) {
             if (application.value("bundleIdentifier", nlohmann::json()) == kServiceBundleIdentifier) {
                 return application.at("pid").get<ProcessID>();
             }
         }
         return std::nullopt;
+    }
+
+    // The pid of the running application with the bundle identifier.
+    ProcessID pidOf(const std::string& bundleIdentifier) const {
+        const auto reply = control.call("workspace.runningApplications");
+        for (const auto& application : reply.result) {
+            if (application.value("bundleIdentifier", nlohmann::json()) == bundleIdentifier) {
+                return application.at("pid").get<ProcessID>();
+            }
+        }
+        throw std::runtime_error("no running application " + bundleIdentifier);
+    }
+
+    // Who really stands behind each window of the default scenario: its owner, except for the two items Control
+    // Center shows for Music and Weather.
+    std::optional<ProcessID> realOwnerOf(const WindowInfo& window) const {
+        if (window.title == "com.apple.menuextra.nowplaying") return pidOf("com.apple.Music");
+        if (window.title == "com.apple.weather.menu") return pidOf("com.apple.weather");
+        return window.ownerPID;
     }
 
     std::string logContents() const { return readFile(*logger->currentLogFile()); }
@@ -73,9 +96,11 @@ protected:
     }
 
     sim::test::SimulatorProcess simulator;
-    std::unique_ptr<sim::SocketLink> control = simulator.connectAsVell();
-    SimulatedWindowServer windowServer{*control};
-    Bridging bridging{windowServer, DiagLog("Bridging", logger)};
+    // The test's own view of the simulated Mac, as the application's: the item enumeration reads it.
+    SimulatedPlatform platform{simulator.connectAsVell(&loop)};
+    PlatformBinding binding{platform};
+    sim::Link& control = platform.link();
+    Bridging bridging{platform.windowServer(), DiagLog("Bridging", logger)};
     Pellis::Connection connection{logger};
 };
 
@@ -85,19 +110,45 @@ TEST_F(PellisServiceTest, TheServiceWritesIntoTheApplicationsLogFile) {
     const auto file = logger->currentLogFile()->string();
     EXPECT_TRUE(waitForLogLines("[DEBUG] [Listener] Listener attached diagnostic logging to " + file));
     EXPECT_TRUE(waitForLogLines("[DEBUG] [Listener] Listener received start request"));
-    control->call("control.launch", {{"bundleIdentifier", "com.example.late"}, {"name", "Late"}});
+    control.call("control.launch", {{"bundleIdentifier", "com.example.late"}, {"name", "Late"}});
     EXPECT_TRUE(waitForLogLines("[DEBUG] [SourcePIDCache] Performing PID cache cleanup")) << "a launch cleans up";
     EXPECT_EQ(countInLog("Process: Pellis"), 1u) << "the service's header block";
 }
 
-TEST_F(PellisServiceTest, EveryWindowOfABatchGetsOneAnswer) {
+// Control Center's own items stay with it; those it shows for Music and Weather go to them.
+TEST_F(PellisServiceTest, EveryWindowIsAnsweredInOrderWithTheApplicationReallyBehindIt) {
     finish(connection.start());
     const auto windows = itemWindows();
     ASSERT_GT(windows.size(), 20u);
-    const auto answers = finish(connection.sourcePIDs(windows));
-    EXPECT_EQ(answers.size(), windows.size());
+    SourcePIDList expected;
+    for (const auto& window : windows) expected.push_back(realOwnerOf(window));
+    EXPECT_EQ(finish(connection.sourcePIDs(windows)), expected);
+    auto reversed = windows;
+    std::reverse(reversed.begin(), reversed.end());
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(finish(connection.sourcePIDs(reversed)), expected);
     EXPECT_TRUE(waitForLogLines("Listener: sourcePIDs batch request for " + std::to_string(windows.size()) + " windows"));
     EXPECT_EQ(finish(connection.sourcePIDs({})), SourcePIDList());
+}
+
+// The item enumeration asks once for all its windows and takes the service's answers as they come.
+TEST_F(PellisServiceTest, TheItemEnumerationGetsEachItemsRealOwnerInOneRequest) {
+    const auto snapshot =
+        finish(MenuBarItem::getMenuBarItems(std::nullopt, MenuBarWindowListOption::activeSpace, true));
+    ASSERT_GT(snapshot.items.size(), 20u);
+    for (const auto& item : snapshot.items) {
+        EXPECT_EQ(item.sourcePID, realOwnerOf(snapshot.windowsByID.at(item.windowID))) << item.title.value_or("");
+    }
+    EXPECT_TRUE(snapshot.appliedSourcePIDSeeds.empty()) << "no remembered answer was needed";
+}
+
+TEST_F(PellisServiceTest, AServiceWithoutAccessibilityTrustAnswersNothing) {
+    control.call("control.setAccessibilityTrusted", {{"bundleIdentifier", kServiceBundleIdentifier}, {"trusted", false}});
+    finish(connection.start());
+    const auto windows = itemWindows();
+    EXPECT_EQ(finish(connection.sourcePIDs(windows)), SourcePIDList(windows.size()));
+    EXPECT_TRUE(waitForLogLines("[WARNING] [SourcePIDCache] SourcePIDCache.pid: AXHelpers.isProcessTrusted() returned "
+                                "false — accessibility permission missing in XPC service"));
 }
 
 // A client whose log file lies outside the service's log folder: the service declines, and goes on serving.

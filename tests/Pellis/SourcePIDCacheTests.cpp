@@ -18,6 +18,14 @@ using Answers = std::vector<std::optional<ProcessID>>;
 
 class CacheTest : public SourcePIDCacheTest {
 protected:
+    // An application whose windows no scan can attribute: its tree offers no extras bar.
+    sim::Pid launchUnresolvable(const std::vector<std::string>& autosaveNames) {
+        const sim::Pid pid = launchWithItems("com.example.owner");
+        world.setExtrasMenuBar(pid, false);
+        for (const auto& name : autosaveNames) addItem(pid, name);
+        return pid;
+    }
+
     std::vector<ProcessID> recordedPIDs() const {
         std::vector<ProcessID> pids;
         for (const auto& record : cache->applications()) pids.push_back(record->pid());
@@ -79,15 +87,16 @@ TEST_F(CacheTest, CleanUpsFollowLaunchesQuitsAndEveryFiveMinutes) {
 }
 
 TEST_F(CacheTest, EveryRecordIsAnsweredInOrderAndOneRequestScansAtMostOnce) {
-    const sim::Pid owner = launchWithItems("com.example.owner", {"one", "two", "three"});
+    const sim::Pid first = launchWithItems("com.example.first", {"one"});
+    const sim::Pid second = launchWithItems("com.example.second", {"two"});
+    launchUnresolvable({"three"});
     startCache();
     std::vector<WindowInfo> request;
-    for (const auto& item : world.statusItems()) {
-        if (item.owner == owner) request.push_back(recordOf(item.id));
-    }
+    for (const auto& item : world.statusItems()) request.push_back(recordOf(item.id));
     ASSERT_EQ(request.size(), 3u);
+    std::swap(request[0], request[2]);
 
-    EXPECT_EQ(cache->pids(request), Answers(3));
+    EXPECT_EQ(cache->pids(request), (Answers{std::nullopt, second, first}));
     EXPECT_EQ(scanCount(), 1u);
     EXPECT_EQ(cache->pids({}), Answers());
     EXPECT_EQ(scanCount(), 1u);
@@ -107,7 +116,7 @@ TEST_F(CacheTest, ARecordWithAnEmptyFrameNeverStartsAScan) {
 
 // A window a scan leaves unresolved is not scanned for again for 5, then 15, then 60 seconds each time.
 TEST_F(CacheTest, AnUnresolvedWindowIsScannedForAgainAfterFiveThenFifteenThenSixtySeconds) {
-    launchWithItems("com.example.owner", {"one"});
+    launchUnresolvable({"one"});
     startCache();
     const auto record = recordOf(world.statusItems().back().id);
 
@@ -128,7 +137,7 @@ TEST_F(CacheTest, AnUnresolvedWindowIsScannedForAgainAfterFiveThenFifteenThenSix
 
 // An expired entry that a clean-up drops starts the count afresh.
 TEST_F(CacheTest, AnExpiredNegativeEntryDroppedByACleanUpStartsTheBackOffAgain) {
-    launchWithItems("com.example.owner", {"one"});
+    launchUnresolvable({"one"});
     startCache();
     const auto record = recordOf(world.statusItems().back().id);
     cache->pids({record});
@@ -145,7 +154,7 @@ TEST_F(CacheTest, AnExpiredNegativeEntryDroppedByACleanUpStartsTheBackOffAgain) 
 
 // The negative cache holds only windows the scan listed: anything else is looked for on every request.
 TEST_F(CacheTest, AWindowMissingFromTheItemListIsScannedForOnEveryRequest) {
-    launchWithItems("com.example.owner", {"one"});
+    launchUnresolvable({"one"});
     startCache();
     WindowInfo gone = recordOf(world.statusItems().back().id);
     gone.windowID = 99999;
@@ -170,7 +179,7 @@ TEST_F(CacheTest, WithoutAccessibilityTrustNothingIsAnsweredOrRecorded) {
 }
 
 TEST_F(CacheTest, ANegativeHitIsLoggedOnlyWhenTheWindowIsAskedForOnItsOwn) {
-    launchWithItems("com.example.owner", {"one"});
+    launchUnresolvable({"one"});
     startCache();
     const auto record = recordOf(world.statusItems().back().id);
     cache->pids({record});

@@ -48,6 +48,31 @@ TEST_F(ScenarioTest, TheDefaultScenarioIsACrowdedFourteenInchMacBook) {
     EXPECT_FALSE(world.statusItem(items.front()->id)->menu.empty()) << "scenario items open a menu when clicked";
 }
 
+TEST_F(ScenarioTest, ApplicationsAndItemsCanDisagreeWithTheirAccessibilityTrees) {
+    loadScenario(world, parseScenario(R"({
+        "displays": [ { "size": [1000, 700] } ],
+        "applications": [
+            { "bundleIdentifier": "com.example.plain", "name": "Plain", "items": [ { "autosaveName": "p" } ] },
+            { "bundleIdentifier": "com.example.odd", "name": "Odd", "extrasMenuBar": false, "finishedLaunching": false,
+              "items": [ { "autosaveName": "o", "axOffset": [3, -2], "axEnabled": false } ] } ]
+    })"));
+    const Process* plain = world.processWithBundleIdentifier("com.example.plain");
+    const Process* odd = world.processWithBundleIdentifier("com.example.odd");
+    EXPECT_TRUE(plain->hasExtrasMenuBar);
+    EXPECT_TRUE(plain->finishedLaunching);
+    EXPECT_FALSE(odd->hasExtrasMenuBar);
+    EXPECT_FALSE(odd->finishedLaunching);
+    const StatusItem& first = world.statusItems().front();
+    const StatusItem& second = world.statusItems().back();
+    EXPECT_EQ(first.axOffset, (Point{0, 0}));
+    EXPECT_TRUE(first.axEnabled);
+    EXPECT_EQ(second.axOffset, (Point{3, -2}));
+    EXPECT_FALSE(second.axEnabled);
+    EXPECT_THROW(loadScenario(world, parseScenario(R"({"applications": [{"bundleIdentifier": "a", "name": "A",
+                     "items": [{"axOffset": [1]}]}]})")),
+                 ScenarioError);
+}
+
 TEST_F(ScenarioTest, StoredDefaultsAndVisibilityComeFromTheScenario) {
     loadScenario(world, parseScenario(R"({
         "displays": [ { "size": [1000, 700] } ],
@@ -112,6 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadScenario{"ItemLengthBeyondTheWorld",
                     R"({"applications": [{"bundleIdentifier": "a", "name": "A", "items": [{"length": 1e12}]}]})",
                     "applications[0].items[0]: length: expected a number from 0 to 100000"},
+        BadScenario{"AXOffsetOfOneNumber",
+                    R"({"applications": [{"bundleIdentifier": "a", "name": "A", "items": [{"axOffset": [3]}]}]})",
+                    "applications[0].items[0]: axOffset: expected [x, y]"},
+        BadScenario{"ExtrasMenuBarThatIsText",
+                    R"({"applications": [{"bundleIdentifier": "a", "name": "A", "extrasMenuBar": "no"}]})",
+                    "applications[0]: "},
         BadScenario{"NestedTooDeep", R"({"defaults": {"d": {"k": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}}})",
                     "nested more than 64 deep"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -51,6 +51,48 @@ TEST_F(WorldAccessibilityTest, AnElementExistsExactlyAsLongAsWhatItNames) {
     EXPECT_TRUE(tree.exists(Element::systemWide()));
 }
 
+// An item Control Center shows for an application is a child of that application's extras bar; Control Center's
+// own bar lists it only at one of its generic slots.
+TEST_F(WorldAccessibilityTest, AHostedItemIsInItsApplicationsBarAndInControlCentersOnlyAtAGenericSlot) {
+    const Pid controlCenter = launch("com.apple.controlcenter");
+    const Pid music = launch("com.apple.Music");
+    const StatusItemID wifi = addItem(controlCenter, "com.apple.menuextra.wifi");
+    StatusItemDescription hosted;
+    hosted.hostedFor = music;
+    hosted.autosaveName = "com.apple.menuextra.nowplaying";
+    const StatusItemID named = world.createStatusItem(controlCenter, hosted);
+    hosted.autosaveName.clear();
+    const StatusItemID slot = world.createStatusItem(controlCenter, hosted);
+    ASSERT_EQ(windowOf(slot).title, "Item-0");
+
+    const auto children = [&](Pid pid) { return tree.attribute(Element::extrasMenuBar(pid), "AXChildren")->value; };
+    EXPECT_EQ(children(controlCenter), AccessibilityValue(AccessibilityValue::List{Element::statusItem(controlCenter, wifi),
+                                                                                   Element::statusItem(controlCenter, slot)}));
+    EXPECT_EQ(children(music), AccessibilityValue(AccessibilityValue::List{Element::statusItem(music, named),
+                                                                           Element::statusItem(music, slot)}));
+    EXPECT_EQ(tree.attribute(Element::statusItem(music, named), "AXFrame")->value, AccessibilityValue(frameOf(named)));
+    EXPECT_EQ(tree.attribute(Element::statusItem(music, named), "AXParent")->value,
+              AccessibilityValue(Element::extrasMenuBar(music)));
+}
+
+TEST_F(WorldAccessibilityTest, ControlCallsMoveAndDisableChildrenAndTakeBarsAway) {
+    const Pid mail = launch("com.example.mail");
+    const StatusItemID item = addItem(mail, "inbox");
+    const auto window = windowOf(item).number;
+    ASSERT_TRUE(call("control.setAXOffset", {{"window", window}, {"axOffset", {4, -1}}}).ok());
+    ASSERT_TRUE(call("control.setAXEnabled", {{"window", window}, {"axEnabled", false}}).ok());
+    const Rect frame = frameOf(item);
+    EXPECT_EQ(tree.attribute(Element::statusItem(mail, item), "AXFrame")->value,
+              AccessibilityValue(makeRect(frame.minX() + 4, frame.minY() - 1, frame.width(), frame.height())));
+    EXPECT_EQ(tree.attribute(Element::statusItem(mail, item), "AXEnabled")->value, AccessibilityValue(false));
+
+    ASSERT_TRUE(call("control.setExtrasMenuBar", {{"bundleIdentifier", "com.example.mail"}, {"extrasMenuBar", false}}).ok());
+    EXPECT_EQ(tree.attribute(Element::application(mail), "AXExtrasMenuBar")->value, std::nullopt);
+    ASSERT_TRUE(call("control.setFinishedLaunching", {{"pid", mail}, {"finishedLaunching", false}}).ok());
+    EXPECT_FALSE(world.process(mail)->finishedLaunching);
+    EXPECT_FALSE(call("control.setAXEnabled", {{"window", 99999}, {"axEnabled", false}}).ok());
+}
+
 TEST_F(WorldAccessibilityTest, EveryMenuBarStripShowsTheFrontmostApplicationsMenuBarUnlessFullScreen) {
     const Pid mail = launch("com.example.mail");
     world.activate(mail);

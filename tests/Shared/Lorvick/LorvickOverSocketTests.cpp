@@ -46,7 +46,7 @@ protected:
     }
 };
 
-TEST_F(LorvickOverSocketTest, EveryStatusItemIsAChildOfItsOwnersExtrasMenuBarWithTheFrameOfItsWindow) {
+TEST_F(LorvickOverSocketTest, EveryStatusItemIsAChildOfItsApplicationsExtrasMenuBarWithTheFrameOfItsWindow) {
     std::map<std::string, Rect> frames;
     std::map<std::string, ProcessID> owners;
     for (const UIElement& application : UIElement::all()) {
@@ -61,7 +61,9 @@ TEST_F(LorvickOverSocketTest, EveryStatusItemIsAChildOfItsOwnersExtrasMenuBarWit
     }
     EXPECT_EQ(frames, itemWindows());
     EXPECT_EQ(frames.size(), 25u);
-    EXPECT_EQ(owners.at("com.apple.weather.menu"), pidOf("com.apple.controlcenter")) << "Control Center hosts it";
+    EXPECT_EQ(owners.at("com.apple.weather.menu"), pidOf("com.apple.weather"))
+        << "an item Control Center shows for Weather is Weather's child";
+    EXPECT_EQ(owners.at("com.apple.menuextra.wifi"), pidOf("com.apple.controlcenter"));
     EXPECT_EQ(owners.at("us.zoom.xos.meeting"), pidOf("us.zoom.xos"));
 }
 

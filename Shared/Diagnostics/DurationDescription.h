@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Platform/Concurrency/Clock.h"
+
+#include <string>
+
+namespace vell {
+
+// A duration as log lines write it: a decimal number of seconds and the word, "1.0 seconds", "0.25 seconds".
+std::string durationDescription(Duration duration);
+
+}  // namespace vell
