@@ -3,13 +3,24 @@
 #include "Platform/Concurrency/GlobalQueue.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Vell/Items/CorvinFramePlausibility.h"
-#include "Vell/Items/CorvinSession.h"
+#include "Vell/Items/ExchangeFailureLog.h"
+#include "Vell/Items/ServiceSession.h"
 #include "Vell/Items/ServiceLoggingConfiguration.h"
 
 #include <string>
 #include <variant>
 
 namespace vell::Corvin {
+
+namespace {
+
+ServiceSession::Texts sessionTexts() {
+    return {.cancelled = "Capture session was cancelled with error ",
+            .creationFailed = "Failed to get or create capture XPC session: ",
+            .narratesCreation = false};
+}
+
+}  // namespace
 
 Connection& Connection::shared() {
     static auto* const connection = new Connection(DiagnosticLogger::shared());
@@ -20,20 +31,20 @@ Connection::Connection(std::shared_ptr<DiagnosticLogger> logger)
     : logger_(logger),
       diagLog_("Corvin.Connection", std::move(logger)),
       loggingSync_(std::make_shared<Locked<LoggingSyncState>>()),
-      session_(std::make_unique<Session>(GlobalQueue::userInteractive(), diagLog_,
-                                         markingPendingOnInvalidation(loggingSync_))) {}
+      session_(std::make_unique<ServiceSession>(kServiceName, GlobalQueue::userInteractive(), diagLog_,
+                                                sessionTexts(), markingPendingOnInvalidation(loggingSync_))) {}
 
 Connection::~Connection() = default;
 
 Task<void> Connection::start() {
     VELL_ASSERT_MAIN_ACTOR();
-    auto exchange = session_->send(Request::start());
+    auto exchange = send(Request::start());
     co_await std::move(exchange);
 }
 
 Task<void> Connection::recycle() {
     VELL_ASSERT_MAIN_ACTOR();
-    auto exchange = session_->send(Request::recycle());
+    auto exchange = send(Request::recycle());
     co_await std::move(exchange);
     session_->cancel("recycle");
 }
@@ -60,7 +71,7 @@ Task<std::vector<Frame>> Connection::capture(std::vector<WindowID> windowIDs, st
 Task<std::optional<std::vector<Frame>>> Connection::captureOnce(std::vector<WindowID> windowIDs, std::uint32_t option,
                                                                 double expectedScale) {
     const auto requestID = requestIDs_.withLock([](std::uint64_t& last) { return ++last; });
-    auto exchange = session_->send(Request::captureBatch({requestID, std::move(windowIDs), option, expectedScale}));
+    auto exchange = send(Request::captureBatch({requestID, std::move(windowIDs), option, expectedScale}));
     auto reply = co_await std::move(exchange);
     if (!reply) co_return std::nullopt;
     auto* batch = std::get_if<CaptureBatchResponse>(&reply->payload);
@@ -81,7 +92,7 @@ Task<void> Connection::syncLogging() {
     while (takePendingOrFinish()) {
         const auto configuration = ServiceLoggingConfiguration::current(*logger_);
         loggingSync_->withLock([&](LoggingSyncState& state) { state.syncedLogFile = configuration.logFile; });
-        auto exchange = session_->send(configuration.request<Request>());
+        auto exchange = send(configuration.request<Request>());
         const auto reply = co_await std::move(exchange);
         if (!reply || !std::holds_alternative<Response::ConfigureLogging>(reply->payload)) {
             diagLog_.error("Capture helper rejected logging configuration");
@@ -89,6 +100,13 @@ Task<void> Connection::syncLogging() {
             co_return;
         }
     }
+}
+
+Task<std::optional<Response>> Connection::send(Request request) {
+    auto sending = session_->send<Response>(request.encoded(),
+                                            logsExchangeError(diagLog_, "Capture XPC reply decode failed: "),
+                                            logsExchangeError(diagLog_, "Capture XPC session send failed: "));
+    co_return co_await std::move(sending);
 }
 
 // Whether a capture must first send the logging configuration: one is owed, or the log file is not the one the

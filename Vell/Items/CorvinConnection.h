@@ -6,6 +6,8 @@
 #include "Shared/Diagnostics/DiagnosticLogger.h"
 #include "Shared/Diagnostics/Locked.h"
 #include "Shared/Messages/CorvinFrame.h"
+#include "Shared/Messages/CorvinRequest.h"
+#include "Shared/Messages/CorvinResponse.h"
 #include "Vell/Items/LoggingSyncFlags.h"
 
 #include <cstdint>
@@ -14,9 +16,11 @@
 #include <optional>
 #include <vector>
 
-namespace vell::Corvin {
+namespace vell {
+class ServiceSession;
+}
 
-class Session;
+namespace vell::Corvin {
 
 // The application's client of the capture service: turns a request to capture a set of menu-bar item windows
 // into the frames that pass the plausibility checks, keeps the service's diagnostic logging attached to the
@@ -30,6 +34,8 @@ public:
     struct LoggingSyncState : LoggingSyncFlags {
         std::optional<std::filesystem::path> syncedLogFile;  // named by the last configuration sent
     };
+
+    static constexpr const char* kServiceName = "com.dravik.Vell.Corvin";
 
     // The application's connection, made on first use and never released.
     static Connection& shared();
@@ -62,6 +68,8 @@ private:
     bool takePendingOrFinish();
     void recordLoggingSyncFailure();
 
+    // The decoded reply; absent on every failure, each logged.
+    Task<std::optional<Response>> send(Request request);
     // One capture attempt: absent when no answer came.
     Task<std::optional<std::vector<Frame>>> captureOnce(std::vector<WindowID> windowIDs, std::uint32_t option,
                                                         double expectedScale);
@@ -71,7 +79,7 @@ private:
     Locked<std::uint64_t> requestIDs_;  // the last request identifier handed out
     // Shared with the session's invalidation action, which may run on the session's queue.
     const std::shared_ptr<Locked<LoggingSyncState>> loggingSync_;
-    const std::unique_ptr<Session> session_;
+    const std::unique_ptr<ServiceSession> session_;
 };
 
 }  // namespace vell::Corvin

@@ -4,7 +4,8 @@
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskHandle.h"
-#include "Vell/Items/PellisSession.h"
+#include "Vell/Items/ExchangeFailureLog.h"
+#include "Vell/Items/ServiceSession.h"
 #include "Vell/Items/ServiceLoggingConfiguration.h"
 
 #include <string>
@@ -23,6 +24,12 @@ bool isCase(const std::optional<Response>& reply) {
     return reply && std::holds_alternative<Case>(reply->payload);
 }
 
+ServiceSession::Texts sessionTexts() {
+    return {.cancelled = "Session was cancelled with error ",
+            .creationFailed = "Failed to get or create XPC session: ",
+            .narratesCreation = true};
+}
+
 }  // namespace
 
 Connection& Connection::shared() {
@@ -34,8 +41,8 @@ Connection::Connection(std::shared_ptr<DiagnosticLogger> logger)
     : logger_(logger),
       diagLog_("Pellis.Connection", std::move(logger)),
       loggingSync_(std::make_shared<Locked<LoggingSyncState>>()),
-      session_(std::make_unique<Session>(GlobalQueue::userInteractive(), diagLog_,
-                                         markingPendingOnInvalidation(loggingSync_))) {}
+      session_(std::make_unique<ServiceSession>(kServiceName, GlobalQueue::userInteractive(), diagLog_,
+                                                sessionTexts(), markingPendingOnInvalidation(loggingSync_))) {}
 
 Connection::~Connection() = default;
 
@@ -47,7 +54,7 @@ Task<void> Connection::start() {
     const bool accepted = co_await std::move(attempt);
     if (!accepted || isLoggingPending()) syncLoggingInBackground();
 
-    auto exchange = session_->send(Request::start());
+    auto exchange = send(Request::start());
     const auto reply = co_await std::move(exchange);
     if (!reply) {
         diagLog_.error("Start request returned nil");
@@ -59,7 +66,7 @@ Task<void> Connection::start() {
 Task<bool> Connection::sendLoggingConfiguration() {
     VELL_ASSERT_MAIN_ACTOR();
     const auto configuration = ServiceLoggingConfiguration::current(*logger_);
-    auto exchange = session_->send(configuration.request<Request>());
+    auto exchange = send(configuration.request<Request>());
     const auto reply = co_await std::move(exchange);
     if (isCase<Response::ConfigureLogging>(reply)) co_return true;
     diagLog_.error("configureLogging request returned " + describe(reply));
@@ -70,7 +77,7 @@ Task<SourcePIDList> Connection::sourcePIDs(std::vector<WindowInfo> windows) {
     VELL_ASSERT_MAIN_ACTOR();
     if (isLoggingPending()) syncLoggingInBackground();
     const auto count = windows.size();
-    auto exchange = session_->send(Request::sourcePIDs(std::move(windows)));
+    auto exchange = send(Request::sourcePIDs(std::move(windows)));
     auto reply = co_await std::move(exchange);
     if (!reply) {
         diagLog_.error("Source PIDs batch request returned nil");
@@ -129,6 +136,14 @@ bool Connection::giveUpAfterFailure(int attemptsLeft) {
 
 bool Connection::isLoggingPending() const {
     return loggingSync_->withLock([](LoggingSyncState& state) { return state.isPending; });
+}
+
+Task<std::optional<Response>> Connection::send(Request request) {
+    const auto description = request.description();
+    auto sending = session_->send<Response>(
+        request.encoded(), logsExchangeError(diagLog_, "XPC reply decode failed for request " + description + ": "),
+        logsExchangeError(diagLog_, "XPC session send failed for request " + description + ": "));
+    co_return co_await std::move(sending);
 }
 
 void Connection::syncLoggingInBackground() { startTask(mainExecutor(), syncLogging()).detach(); }

@@ -5,6 +5,8 @@
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Shared/Diagnostics/DiagnosticLogger.h"
 #include "Shared/Diagnostics/Locked.h"
+#include "Shared/Messages/PellisRequest.h"
+#include "Shared/Messages/PellisResponse.h"
 #include "Shared/WindowServer/WindowInfo.h"
 #include "Vell/Items/LoggingSyncFlags.h"
 
@@ -13,9 +15,11 @@
 #include <optional>
 #include <vector>
 
-namespace vell::Pellis {
+namespace vell {
+class ServiceSession;
+}
 
-class Session;
+namespace vell::Pellis {
 
 // The application's client of the item service: keeps the service's diagnostic logging in step with the
 // application's log file and asks it which process really owns each menu-bar window. Confined to the main actor;
@@ -59,12 +63,14 @@ private:
     bool giveUpAfterFailure(int attemptsLeft);
     bool isLoggingPending() const;
     void syncLoggingInBackground();
+    // The decoded reply; absent on every failure, each logged.
+    Task<std::optional<Response>> send(Request request);
 
     const std::shared_ptr<DiagnosticLogger> logger_;
     const DiagLog diagLog_;
     // Shared with the session's invalidation action, which may run on the session's queue.
     const std::shared_ptr<Locked<LoggingSyncState>> loggingSync_;
-    const std::unique_ptr<Session> session_;
+    const std::unique_ptr<ServiceSession> session_;
 };
 
 }  // namespace vell::Pellis
