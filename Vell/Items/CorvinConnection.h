@@ -2,23 +2,17 @@
 
 #include "Platform/Concurrency/Task.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
-#include "Shared/Diagnostics/DiagLog.h"
 #include "Shared/Diagnostics/DiagnosticLogger.h"
-#include "Shared/Diagnostics/Locked.h"
 #include "Shared/Messages/CorvinFrame.h"
 #include "Shared/Messages/CorvinRequest.h"
 #include "Shared/Messages/CorvinResponse.h"
-#include "Vell/Items/LoggingSyncFlags.h"
+#include "Vell/Items/ServiceClientCore.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace vell {
-class ServiceSession;
-}
 
 namespace vell::Corvin {
 
@@ -31,10 +25,6 @@ namespace vell::Corvin {
 // after the session's request time-out (XPCSession::kDefaultRequestTimeout); such an exchange counts as failed.
 class Connection {
 public:
-    struct LoggingSyncState : LoggingSyncFlags {
-        std::optional<std::filesystem::path> syncedLogFile;  // named by the last configuration sent
-    };
-
     static constexpr const char* kServiceName = "com.dravik.Vell.Corvin";
 
     // The application's connection, made on first use and never released.
@@ -62,24 +52,18 @@ public:
     Task<void> recycle();
 
 private:
-    bool needsLoggingSync(const std::optional<std::filesystem::path>& currentLogFile) const;
+    bool needsLoggingSync(const std::optional<std::filesystem::path>& currentLogFile);
 
-    // Steps of the sync loop on the shared state.
-    bool takePendingOrFinish();
-    void recordLoggingSyncFailure();
-
+    // One attempt; whether the service accepted the configuration.
+    Task<bool> sendLoggingConfiguration();
     // The decoded reply; absent on every failure, each logged.
     Task<std::optional<Response>> send(Request request);
     // One capture attempt: absent when no answer came.
     Task<std::optional<std::vector<Frame>>> captureOnce(std::vector<WindowID> windowIDs, std::uint32_t option,
                                                         double expectedScale);
 
-    const std::shared_ptr<DiagnosticLogger> logger_;
-    const DiagLog diagLog_;
-    Locked<std::uint64_t> requestIDs_;  // the last request identifier handed out
-    // Shared with the session's invalidation action, which may run on the session's queue.
-    const std::shared_ptr<Locked<LoggingSyncState>> loggingSync_;
-    const std::unique_ptr<ServiceSession> session_;
+    ServiceClientCore core_;
+    std::uint64_t lastRequestID_ = 0;
 };
 
 }  // namespace vell::Corvin
