@@ -46,3 +46,21 @@ function(vell_tool_executable target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${VELL_TOOLS_DIR}")
   add_dependencies(VellBundle ${target})
 endfunction()
+
+# Writes a bundle's Info.plist for a test or benchmark executable or a service of a test bundle.
+function(vell_test_bundle_info_plist destination identifier executable package_type)
+  set(TEST_BUNDLE_IDENTIFIER "${identifier}")
+  set(TEST_BUNDLE_EXECUTABLE "${executable}")
+  set(TEST_BUNDLE_PACKAGE_TYPE "${package_type}")
+  vell_bundle_info_plist("${PROJECT_SOURCE_DIR}/tests/Support/TestBundle.plist.in" "${destination}")
+endfunction()
+
+# Runs the test or benchmark executable `target` from a bundle of its own, <target>.app, laid out like the
+# application's and identified as `identifier`, so that the service plumbing's peer checks (same bundle, same team) hold for it and
+# for services placed beside it. Answers the bundle's path in `<target>_BUNDLE`.
+function(vell_test_bundle target identifier)
+  set(bundle "${CMAKE_CURRENT_BINARY_DIR}/${target}.app")
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${bundle}/Contents/MacOS")
+  vell_test_bundle_info_plist("${bundle}/Contents/Info.plist" "${identifier}" ${target} "APPL")
+  set(${target}_BUNDLE "${bundle}" PARENT_SCOPE)
+endfunction()

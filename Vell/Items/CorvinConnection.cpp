@@ -1,9 +1,8 @@
 #include "Vell/Items/CorvinConnection.h"
 
-#include "Platform/Concurrency/GlobalQueue.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Vell/Items/CorvinFramePlausibility.h"
-#include "Vell/Items/CorvinSession.h"
+#include "Vell/Items/ExchangeFailureLog.h"
 #include "Vell/Items/ServiceLoggingConfiguration.h"
 
 #include <string>
@@ -11,37 +10,43 @@
 
 namespace vell::Corvin {
 
+namespace {
+
+ServiceSession::Texts sessionTexts() {
+    return {.cancelled = "Capture session was cancelled with error ",
+            .creationFailed = "Failed to get or create capture XPC session: ",
+            .narratesCreation = false};
+}
+
+}  // namespace
+
 Connection& Connection::shared() {
     static auto* const connection = new Connection(DiagnosticLogger::shared());
     return *connection;
 }
 
 Connection::Connection(std::shared_ptr<DiagnosticLogger> logger)
-    : logger_(logger),
-      diagLog_("Corvin.Connection", std::move(logger)),
-      loggingSync_(std::make_shared<Locked<LoggingSyncState>>()),
-      session_(std::make_unique<Session>(GlobalQueue::userInteractive(), diagLog_,
-                                         markingPendingOnInvalidation(loggingSync_))) {}
+    : core_(std::move(logger), "Corvin.Connection", kServiceName, sessionTexts()) {}
 
 Connection::~Connection() = default;
 
 Task<void> Connection::start() {
     VELL_ASSERT_MAIN_ACTOR();
-    auto exchange = session_->send(Request::start());
+    auto exchange = send(Request::start());
     co_await std::move(exchange);
 }
 
 Task<void> Connection::recycle() {
     VELL_ASSERT_MAIN_ACTOR();
-    auto exchange = session_->send(Request::recycle());
+    auto exchange = send(Request::recycle());
     co_await std::move(exchange);
-    session_->cancel("recycle");
+    core_.session().cancel("recycle");
 }
 
 Task<std::vector<Frame>> Connection::capture(std::vector<WindowID> windowIDs, std::uint32_t option,
                                              double expectedScale) {
     VELL_ASSERT_MAIN_ACTOR();
-    if (needsLoggingSync(logger_->currentLogFile())) {
+    if (needsLoggingSync(core_.logger()->currentLogFile())) {
         auto syncing = syncLogging();
         co_await std::move(syncing);
     }
@@ -50,7 +55,7 @@ Task<std::vector<Frame>> Connection::capture(std::vector<WindowID> windowIDs, st
     if (frames) co_return std::move(*frames);
 
     // No answer: the service process may have gone. Try once more, on a new session.
-    session_->cancel("retry after interruption");
+    core_.session().cancel("retry after interruption");
     auto retry = captureOnce(std::move(windowIDs), option, expectedScale);
     frames = co_await std::move(retry);
     if (frames) co_return std::move(*frames);
@@ -59,13 +64,13 @@ Task<std::vector<Frame>> Connection::capture(std::vector<WindowID> windowIDs, st
 
 Task<std::optional<std::vector<Frame>>> Connection::captureOnce(std::vector<WindowID> windowIDs, std::uint32_t option,
                                                                 double expectedScale) {
-    const auto requestID = requestIDs_.withLock([](std::uint64_t& last) { return ++last; });
-    auto exchange = session_->send(Request::captureBatch({requestID, std::move(windowIDs), option, expectedScale}));
+    const auto requestID = ++lastRequestID_;
+    auto exchange = send(Request::captureBatch({requestID, std::move(windowIDs), option, expectedScale}));
     auto reply = co_await std::move(exchange);
     if (!reply) co_return std::nullopt;
     auto* batch = std::get_if<CaptureBatchResponse>(&reply->payload);
     if (!batch || batch->requestID != requestID) {
-        diagLog_.error("Capture request " + std::to_string(requestID) + " got a stale or invalid response");
+        core_.log().error("Capture request " + std::to_string(requestID) + " got a stale or invalid response");
         co_return std::vector<Frame>{};
     }
     std::vector<Frame> kept;
@@ -77,37 +82,33 @@ Task<std::optional<std::vector<Frame>>> Connection::captureOnce(std::vector<Wind
 
 Task<void> Connection::syncLogging() {
     VELL_ASSERT_MAIN_ACTOR();
-    if (!loggingSync_->withLock([](LoggingSyncState& state) { return state.claim(); })) co_return;
-    while (takePendingOrFinish()) {
-        const auto configuration = ServiceLoggingConfiguration::current(*logger_);
-        loggingSync_->withLock([&](LoggingSyncState& state) { state.syncedLogFile = configuration.logFile; });
-        auto exchange = session_->send(configuration.request<Request>());
-        const auto reply = co_await std::move(exchange);
-        if (!reply || !std::holds_alternative<Response::ConfigureLogging>(reply->payload)) {
-            diagLog_.error("Capture helper rejected logging configuration");
-            recordLoggingSyncFailure();  // the next capture sends it again
-            co_return;
-        }
-    }
+    // A refused configuration is not retried here: the next capture sends it again.
+    auto syncing = core_.syncLogging({}, [this] { return sendLoggingConfiguration(); });
+    co_await std::move(syncing);
+}
+
+Task<bool> Connection::sendLoggingConfiguration() {
+    const auto configuration = ServiceLoggingConfiguration::current(*core_.logger());
+    core_.loggingSync().syncedLogFile = configuration.logFile;
+    auto exchange = send(configuration.request<Request>());
+    const auto reply = co_await std::move(exchange);
+    if (reply && std::holds_alternative<Response::ConfigureLogging>(reply->payload)) co_return true;
+    core_.log().error("Capture helper rejected logging configuration");
+    co_return false;
+}
+
+Task<std::optional<Response>> Connection::send(Request request) {
+    auto sending = core_.session().send<Response>(request.encoded(),
+                                                  logsExchangeError(core_.log(), "Capture XPC reply decode failed: "),
+                                                  logsExchangeError(core_.log(), "Capture XPC session send failed: "));
+    co_return co_await std::move(sending);
 }
 
 // Whether a capture must first send the logging configuration: one is owed, or the log file is not the one the
 // service was last told about.
-bool Connection::needsLoggingSync(const std::optional<std::filesystem::path>& currentLogFile) const {
-    return loggingSync_->withLock([&](LoggingSyncState& state) {
-        return state.isPending || state.syncedLogFile != currentLogFile;
-    });
-}
-
-bool Connection::takePendingOrFinish() {
-    return loggingSync_->withLock([](LoggingSyncState& state) { return state.takePendingOrFinish(); });
-}
-
-void Connection::recordLoggingSyncFailure() {
-    loggingSync_->withLock([](LoggingSyncState& state) {
-        state.isSending = false;
-        state.isPending = true;
-    });
+bool Connection::needsLoggingSync(const std::optional<std::filesystem::path>& currentLogFile) {
+    const auto& state = core_.loggingSync();
+    return state.isPending || state.syncedLogFile != currentLogFile;
 }
 
 }  // namespace vell::Corvin

@@ -2,11 +2,11 @@
 
 #include "Platform/Concurrency/Task.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
-#include "Shared/Diagnostics/DiagLog.h"
 #include "Shared/Diagnostics/DiagnosticLogger.h"
-#include "Shared/Diagnostics/Locked.h"
 #include "Shared/Messages/CorvinFrame.h"
-#include "Vell/Items/LoggingSyncFlags.h"
+#include "Shared/Messages/CorvinRequest.h"
+#include "Shared/Messages/CorvinResponse.h"
+#include "Vell/Items/ServiceClientCore.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -15,8 +15,6 @@
 #include <vector>
 
 namespace vell::Corvin {
-
-class Session;
 
 // The application's client of the capture service: turns a request to capture a set of menu-bar item windows
 // into the frames that pass the plausibility checks, keeps the service's diagnostic logging attached to the
@@ -27,9 +25,7 @@ class Session;
 // after the session's request time-out (XPCSession::kDefaultRequestTimeout); such an exchange counts as failed.
 class Connection {
 public:
-    struct LoggingSyncState : LoggingSyncFlags {
-        std::optional<std::filesystem::path> syncedLogFile;  // named by the last configuration sent
-    };
+    static constexpr const char* kServiceName = "com.dravik.Vell.Corvin";
 
     // The application's connection, made on first use and never released.
     static Connection& shared();
@@ -56,22 +52,18 @@ public:
     Task<void> recycle();
 
 private:
-    bool needsLoggingSync(const std::optional<std::filesystem::path>& currentLogFile) const;
+    bool needsLoggingSync(const std::optional<std::filesystem::path>& currentLogFile);
 
-    // Steps of the sync loop on the shared state.
-    bool takePendingOrFinish();
-    void recordLoggingSyncFailure();
-
+    // One attempt; whether the service accepted the configuration.
+    Task<bool> sendLoggingConfiguration();
+    // The decoded reply; absent on every failure, each logged.
+    Task<std::optional<Response>> send(Request request);
     // One capture attempt: absent when no answer came.
     Task<std::optional<std::vector<Frame>>> captureOnce(std::vector<WindowID> windowIDs, std::uint32_t option,
                                                         double expectedScale);
 
-    const std::shared_ptr<DiagnosticLogger> logger_;
-    const DiagLog diagLog_;
-    Locked<std::uint64_t> requestIDs_;  // the last request identifier handed out
-    // Shared with the session's invalidation action, which may run on the session's queue.
-    const std::shared_ptr<Locked<LoggingSyncState>> loggingSync_;
-    const std::unique_ptr<Session> session_;
+    ServiceClientCore core_;
+    std::uint64_t lastRequestID_ = 0;
 };
 
 }  // namespace vell::Corvin

@@ -1,14 +1,9 @@
 #pragma once
 
-#include "Shared/Diagnostics/Locked.h"
-
-#include <functional>
-#include <memory>
-
 namespace vell {
 
 // How far a service client is with sending its logging configuration: whether a sync is sending, and whether the
-// service is owed (another) configuration. Kept behind the client's lock; each step below is one locked change.
+// service is owed (another) configuration. Kept on the client's actor.
 struct LoggingSyncFlags {
     bool isSending = false;
     bool isPending = false;
@@ -31,12 +26,5 @@ struct LoggingSyncFlags {
         return true;
     }
 };
-
-// What a client runs when its session with the service is dropped: a new service process may be listening next,
-// so it is owed the configuration again.
-template <class State>
-std::function<void()> markingPendingOnInvalidation(std::shared_ptr<Locked<State>> sync) {
-    return [sync = std::move(sync)] { sync->withLock([](State& state) { state.isPending = true; }); };
-}
 
 }  // namespace vell

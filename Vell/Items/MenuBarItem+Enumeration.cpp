@@ -4,15 +4,12 @@
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Items/MenuBarItemLog.h"
-#include "Vell/Items/OwnControlItemWindow.h"
+#include "Vell/Items/MenuBarItemResolution.h"
 #include "Vell/Items/PellisConnection.h"
 #include "Vell/Items/SourcePIDPropagation.h"
-#include "Vell/Items/SourceProcessIdentity.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -40,41 +37,26 @@ std::unordered_map<WindowID, WindowInfo> windowTable(std::span<const WindowInfo>
     return table;
 }
 
-std::vector<bool> ownControlItemPositions(std::span<const WindowInfo> windows) {
-    std::vector<bool> own(windows.size());
-    for (std::size_t i = 0; i < windows.size(); ++i) own[i] = isOwnControlItemWindow(windows[i]);
-    return own;
-}
-
-// The service's answers at the positions that were asked about; all absent when the answer does not line up.
-std::vector<std::optional<ProcessID>> distributeAnswers(std::size_t windowCount, std::span<const std::size_t> asked,
-                                                        std::span<const std::optional<ProcessID>> answers) {
-    std::vector<std::optional<ProcessID>> entries(windowCount);
-    if (answers.size() == asked.size()) {
-        for (std::size_t j = 0; j < asked.size(); ++j) entries[asked[j]] = answers[j];
-    } else if (!asked.empty()) {
-        menuBarItemLog().error(
-            fmt::format("getMenuBarItems: sourcePIDs returned {} entries for {} windows; treating all as unresolved",
-                        answers.size(), asked.size()));
-    }
-    return entries;
-}
-
+// The item service answers one entry per window asked about, every entry absent when the exchange fails.
 Task<std::vector<std::optional<ProcessID>>> askItemService(std::span<const WindowInfo> windows,
                                                             std::span<const std::size_t> positions) {
-    if (positions.empty()) co_return std::vector<std::optional<ProcessID>>();
+    std::vector<std::optional<ProcessID>> entries(windows.size());
+    if (positions.empty()) co_return entries;
     std::vector<WindowInfo> request;
     request.reserve(positions.size());
     for (const auto position : positions) request.push_back(windows[position]);
-    auto answer = Pellis::Connection::shared().sourcePIDs(std::move(request));
-    co_return co_await std::move(answer);
+    auto asking = Pellis::Connection::shared().sourcePIDs(std::move(request));
+    const auto answers = co_await std::move(asking);
+    for (std::size_t j = 0; j < positions.size(); ++j) entries[positions[j]] = answers[j];
+    co_return entries;
 }
 
 SourcePIDSeedsByWindow restoreSeeds(std::vector<std::optional<ProcessID>>& entries, std::span<const WindowInfo> windows,
-                                    const ProcessGeneration& controlCenter) {
+                                    const ProcessGeneration& controlCenter, MenuBarItemResolution& resolution) {
     const auto seeds = SourcePIDSeed::loadPersistedSeeds(Defaults::store());
+    const auto identity = [&resolution](ProcessID pid) { return resolution.identity(pid); };
     auto applied = SourcePIDSeed::restoreSourcePIDs(seeds, entries, windows, controlCenter, WallClock::now(),
-                                                    SourceProcessIdentity::forPID, SourcePIDSeed::kMaximumAge);
+                                                    identity, SourcePIDSeed::kMaximumAge);
     if (!applied.empty()) {
         std::vector<WindowID> restored;
         for (const auto& [windowID, seed] : applied) restored.push_back(windowID);
@@ -84,6 +66,12 @@ SourcePIDSeedsByWindow restoreSeeds(std::vector<std::optional<ProcessID>>& entri
                         fmt::join(restored, ", ")));
     }
     return applied;
+}
+
+// The last steps of every pass: the instance indices, then each item built once.
+std::vector<MenuBarItem> buildItems(std::span<MenuBarItemFacts> facts) {
+    MenuBarItemResolution::assignInstanceIndices(facts);
+    return MenuBarItemResolution::items(facts);
 }
 
 void logUnresolvedSummary(std::span<const MenuBarItem> items) {
@@ -108,46 +96,43 @@ void logUnresolvedSummary(std::span<const MenuBarItem> items) {
 // Every window but the application's own dividers goes to the item service in one request; seeds fill what it
 // left open while the same Control Center runs; titles lend resolved processes to the rest.
 Task<MenuBarItem::EnumerationSnapshot> getMenuBarItemsResolved(std::vector<WindowInfo> windows) {
-    const ProcessID ownPID = ::getpid();
-    const auto own = ownControlItemPositions(windows);
-    std::vector<std::size_t> unresolvedPositions;
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        if (!own[i]) unresolvedPositions.push_back(i);
+    auto resolution = MenuBarItemResolution::bound();
+    auto facts = resolution.factsOf(windows);
+    std::vector<std::size_t> askedPositions;
+    for (std::size_t i = 0; i < facts.size(); ++i) {
+        if (!facts[i].isOwnControlItem) askedPositions.push_back(i);
     }
 
-    auto asking = askItemService(windows, unresolvedPositions);
-    const auto answers = co_await std::move(asking);
-    auto entries = distributeAnswers(windows.size(), unresolvedPositions, answers);
+    auto asking = askItemService(windows, askedPositions);
+    auto entries = co_await std::move(asking);
 
     MenuBarItem::EnumerationSnapshot snapshot;
     snapshot.controlCenterGeneration = ProcessGeneration::currentControlCenter();
     if (snapshot.controlCenterGeneration) {
-        snapshot.appliedSourcePIDSeeds = restoreSeeds(entries, windows, *snapshot.controlCenterGeneration);
+        snapshot.appliedSourcePIDSeeds =
+            restoreSeeds(entries, windows, *snapshot.controlCenterGeneration, resolution);
     }
-
-    snapshot.items.reserve(windows.size());
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        snapshot.items.emplace_back(windows[i], own[i] ? std::optional<ProcessID>(ownPID) : entries[i]);
+    for (std::size_t i = 0; i < facts.size(); ++i) {
+        if (!facts[i].isOwnControlItem) resolution.setSource(facts[i], entries[i]);
     }
-    propagateSourcePIDs(snapshot.items, windows, snapshot.appliedSourcePIDSeeds);
+    resolution.settleNamespaceUUIDs(facts);
+    propagateSourcePIDs(facts, snapshot.appliedSourcePIDSeeds, resolution);
 
+    snapshot.items = buildItems(facts);
     snapshot.windowsByID = windowTable(windows);
-    MenuBarItem::assignInstanceIndices(snapshot.items, snapshot.windowsByID);
     logUnresolvedSummary(snapshot.items);
     co_return snapshot;
 }
 
 // Only the application's own dividers get a source process; nothing is asked or restored.
 MenuBarItem::EnumerationSnapshot getMenuBarItemsExperimental(std::span<const WindowInfo> windows) {
-    const ProcessID ownPID = ::getpid();
+    auto resolution = MenuBarItemResolution::bound();
+    auto facts = resolution.factsOf(windows);
+    resolution.settleNamespaceUUIDs(facts);
+
     MenuBarItem::EnumerationSnapshot snapshot;
-    snapshot.items.reserve(windows.size());
-    for (const auto& window : windows) {
-        snapshot.items.emplace_back(window, isOwnControlItemWindow(window) ? std::optional<ProcessID>(ownPID)
-                                                                           : std::nullopt);
-    }
+    snapshot.items = buildItems(facts);
     snapshot.windowsByID = windowTable(windows);
-    MenuBarItem::assignInstanceIndices(snapshot.items, snapshot.windowsByID);
     const auto unresolved = std::count_if(snapshot.items.begin(), snapshot.items.end(),
                                           [](const MenuBarItem& item) { return !item.sourcePID; });
     menuBarItemLog().debug(fmt::format(

@@ -2,10 +2,8 @@
 
 #include "Platform/Concurrency/RunLoop.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/Items/OwnControlItemWindow.h"
+#include "Vell/Items/MenuBarItemResolution.h"
 #include "Vell/Items/PellisConnection.h"
-
-#include <unistd.h>
 
 #include <unordered_map>
 
@@ -28,24 +26,22 @@ std::vector<WindowInfo> freshRecords(std::span<const MenuBarItem> items) {
 
 Task<std::vector<MenuBarItem>> MenuBarItem::refreshedItems(std::vector<MenuBarItem> items) {
     co_await hopTo(RunLoop::main());
-    std::unordered_map<WindowID, const MenuBarItem*> byWindow;
-    for (const auto& item : items) byWindow.emplace(item.windowID, &item);  // the first item wins
+    std::unordered_map<WindowID, std::int64_t> instanceIndices;
+    for (const auto& item : items) instanceIndices.emplace(item.windowID, item.tag.instanceIndex);  // the first wins
 
     const auto records = freshRecords(items);
     if (records.empty()) co_return std::vector<MenuBarItem>();
     auto asking = Pellis::Connection::shared().sourcePIDs(records);
-    auto answers = co_await std::move(asking);
-    if (answers.size() != records.size()) answers.assign(records.size(), std::nullopt);
+    const auto answers = co_await std::move(asking);
 
-    const ProcessID ownPID = ::getpid();
-    std::vector<MenuBarItem> refreshed;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const auto known = byWindow.find(records[i].windowID);
-        if (known == byWindow.end()) continue;
-        const auto sourcePID = isOwnControlItemWindow(records[i]) ? std::optional<ProcessID>(ownPID) : answers[i];
-        refreshed.emplace_back(records[i], sourcePID, known->second->tag.instanceIndex);
+    auto resolution = MenuBarItemResolution::bound();
+    auto facts = resolution.factsOf(records);
+    for (std::size_t i = 0; i < facts.size(); ++i) {
+        if (!facts[i].isOwnControlItem) resolution.setSource(facts[i], answers[i]);
+        facts[i].instanceIndex = instanceIndices.at(records[i].windowID);
     }
-    co_return refreshed;
+    resolution.settleNamespaceUUIDs(facts);
+    co_return MenuBarItemResolution::items(facts);
 }
 
 }  // namespace vell

@@ -1,14 +1,9 @@
 #include "Vell/Items/MenuBarItem.h"
 
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
-#include "Platform/Workspace/Workspace.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Shared/WindowServer/HashCombine.h"
 #include "Vell/Foundation/Defaults.h"
-#include "Vell/Items/OwnControlItemWindow.h"
-#include "Vell/Items/SystemNamespaceNames.h"
-#include "Vell/Items/WindowNamespaceUUIDs.h"
+#include "Vell/Items/MenuBarItemResolution.h"
 
 #include <fmt/format.h>
 
@@ -20,47 +15,6 @@ namespace vell {
 
 namespace {
 
-using Namespace = MenuBarItemTag::Namespace;
-
-// The workspace reports an application without a name with an empty one.
-std::optional<std::string> localizedName(const RunningApplication& application) {
-    if (application.localizedName.empty()) return std::nullopt;
-    return application.localizedName;
-}
-
-// The application's bundle identifier, else `fallbackName`, else its name, else the empty namespace.
-Namespace applicationNamespace(const RunningApplication& application,
-                               const std::optional<std::string>& fallbackName = std::nullopt) {
-    auto name = MenuBarItem::bundleIdentifier(application);
-    if (!name) name = fallbackName;
-    if (!name) name = localizedName(application);
-    return name ? Namespace::string(std::move(*name)) : Namespace::null();
-}
-
-// The UUID the window got when it was first met, or a new one that it keeps from now on.
-Namespace uuidNamespace(WindowID windowID) {
-    WindowNamespaceUUIDs& store = WindowNamespaceUUIDs::shared();
-    if (const auto stored = store.lookUp(windowID)) return Namespace::uuid(*stored);
-    const UUID fresh = UUID::random();
-    store.store(windowID, fresh);
-    return Namespace::uuid(fresh);
-}
-
-// The first that applies: the application's own for its dividers; the source application's; the owning
-// application's (its bundle identifier, else the window's owner name, else its name); the owner name of a window
-// without application; a UUID kept for the window.
-Namespace namespaceOf(const WindowInfo& window, std::optional<ProcessID> sourcePID) {
-    Workspace& workspace = PlatformBinding::platform().workspace();
-    const auto owner = workspace.runningApplication(window.ownerPID);
-    if (isOwnControlItemWindow(window, owner)) return Namespace::ownApp();
-    if (sourcePID) {
-        if (const auto source = workspace.runningApplication(*sourcePID)) return applicationNamespace(*source);
-    }
-    if (owner) return applicationNamespace(*owner, window.ownerName);
-    if (window.ownerName) return Namespace::string(*window.ownerName);
-    return uuidNamespace(window.windowID);
-}
-
 // "postMoveEventsToWindowOwner": true unless it holds the flag false.
 bool postsMoveEventsToWindowOwner() {
     bool posts = true;
@@ -70,22 +24,29 @@ bool postsMoveEventsToWindowOwner() {
 
 }  // namespace
 
-MenuBarItem::MenuBarItem(const WindowInfo& windowInfo, std::optional<ProcessID> sourcePID)
-    : MenuBarItem(windowInfo, sourcePID, 0) {}
+MenuBarItem::MenuBarItem(const MenuBarItemFacts& facts)
+    : tag(facts.tag()),
+      windowID(facts.window.windowID),
+      ownerPID(facts.window.ownerPID),
+      sourcePID(facts.sourcePID),
+      bounds(facts.window.bounds),
+      title(facts.window.title),
+      isOnScreen(facts.window.isOnScreen) {}
 
-MenuBarItem::MenuBarItem(const WindowInfo& windowInfo, std::optional<ProcessID> sourcePID, std::int64_t instanceIndex)
-    : tag{namespaceOf(windowInfo, sourcePID), windowInfo.title.value_or(""), windowInfo.windowID, instanceIndex},
-      windowID(windowInfo.windowID),
-      ownerPID(windowInfo.ownerPID),
-      sourcePID(sourcePID),
-      bounds(windowInfo.bounds),
-      title(windowInfo.title),
-      isOnScreen(windowInfo.isOnScreen) {}
+MenuBarItem MenuBarItem::resolved(const WindowInfo& windowInfo, std::optional<ProcessID> sourcePID,
+                                  std::int64_t instanceIndex) {
+    auto resolution = MenuBarItemResolution::bound();
+    auto facts = resolution.factsOf(std::span(&windowInfo, 1));
+    resolution.setSource(facts.front(), sourcePID);
+    resolution.settleNamespaceUUIDs(facts);
+    facts.front().instanceIndex = instanceIndex;
+    return MenuBarItem(facts.front());
+}
 
 std::optional<MenuBarItem> MenuBarItem::ownWindow(WindowID windowID) {
     const auto window = WindowInfo::fromWindowID(Bridging::bound(), windowID);
     if (!window) return std::nullopt;
-    return MenuBarItem(*window, getpid());
+    return resolved(*window, getpid());
 }
 
 bool MenuBarItem::operator==(const MenuBarItem& other) const {

@@ -5,6 +5,7 @@
 #include "Platform/Workspace/RunningApplication.h"
 #include "Shared/WindowServer/MenuBarWindowListOption.h"
 #include "Shared/WindowServer/WindowInfo.h"
+#include "Vell/Items/MenuBarItemFacts.h"
 #include "Vell/Items/MenuBarItemTag.h"
 
 #include <optional>
@@ -17,7 +18,8 @@ namespace vell {
 
 // One menu-bar item as the system sees it at one moment: a status item's window with a stable identity, the
 // process that owns the window, the application that really owns the item when known, and where the window
-// was. A snapshot: fresh items come from a new enumeration. Reads the running applications and the window
+// was. A snapshot: fresh items come from a new enumeration, which settles the facts of every window first and
+// builds each item once from them (MenuBarItemResolution.h). Reads the running applications and the window
 // server through the platform bound to the process (PlatformBinding) and settings from the standard defaults.
 struct MenuBarItem {
     MenuBarItemTag tag;
@@ -28,11 +30,11 @@ struct MenuBarItem {
     std::optional<std::string> title;
     bool isOnScreen = false;
 
-    // Built from a window record: the tag gets the namespace derived from the window and the source process,
-    // the window's title (or empty), its window identifier and instance index 0.
-    MenuBarItem(const WindowInfo& windowInfo, std::optional<ProcessID> sourcePID);
-    // As above with the given instance index.
-    MenuBarItem(const WindowInfo& windowInfo, std::optional<ProcessID> sourcePID, std::int64_t instanceIndex);
+    // Built from what a resolution pass settled about its window; reads nothing.
+    explicit MenuBarItem(const MenuBarItemFacts& facts);
+    // The item of one window with that source process and instance index, resolved on its own.
+    static MenuBarItem resolved(const WindowInfo& windowInfo, std::optional<ProcessID> sourcePID,
+                                std::int64_t instanceIndex = 0);
     // An item for one of the application's own windows; none when the window is gone.
     static std::optional<MenuBarItem> ownWindow(WindowID windowID);
 
@@ -83,10 +85,6 @@ struct MenuBarItem {
     // The records of the menu-bar item windows; with a display, those whose vertical centre lies on it.
     static std::vector<WindowInfo> getMenuBarItemWindows(std::optional<DisplayID> display,
                                                          MenuBarWindowListOption option);
-    // Items sharing a namespace and a title get instance indices 1, 2, … in the order of their windows, the
-    // first keeping 0 (MenuBarItem+InstanceIndices.cpp).
-    static void assignInstanceIndices(std::vector<MenuBarItem>& items,
-                                      const std::unordered_map<WindowID, WindowInfo>& windowsByID);
     // The items whose windows still exist, rebuilt from fresh records and source processes with their instance
     // indices kept (MenuBarItem+RefreshedItems.cpp).
     static Task<std::vector<MenuBarItem>> refreshedItems(std::vector<MenuBarItem> items);

@@ -1,8 +1,5 @@
 #include "Vell/Items/OwnControlItemWindow.h"
 
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
-#include "Platform/Workspace/Workspace.h"
 #include "Vell/Items/SystemNamespaceNames.h"
 
 #include <unistd.h>
@@ -27,13 +24,6 @@ bool isControlCenter(const std::optional<RunningApplication>& application) {
 
 bool isOwnControlItemWindow(const WindowInfo& window, const std::optional<RunningApplication>& owner) {
     return hasControlItemTitle(window) && (window.ownerPID == ::getpid() || isControlCenter(owner));
-}
-
-// The owner is looked up only for a divider's title on another process's window.
-bool isOwnControlItemWindow(const WindowInfo& window) {
-    return hasControlItemTitle(window) &&
-           (window.ownerPID == ::getpid() ||
-            isControlCenter(PlatformBinding::platform().workspace().runningApplication(window.ownerPID)));
 }
 
 }  // namespace vell

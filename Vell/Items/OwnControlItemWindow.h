@@ -11,7 +11,5 @@ namespace vell {
 // the application itself or by Control Center, which hosts status-item windows on some systems. The same title on
 // any other process's window is an ordinary item. `owner` is the running application of the window's owner.
 bool isOwnControlItemWindow(const WindowInfo& window, const std::optional<RunningApplication>& owner);
-// As above, asking the item model's workspace for the owner.
-bool isOwnControlItemWindow(const WindowInfo& window);
 
 }  // namespace vell

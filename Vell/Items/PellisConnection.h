@@ -2,11 +2,11 @@
 
 #include "Platform/Concurrency/Task.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
-#include "Shared/Diagnostics/DiagLog.h"
 #include "Shared/Diagnostics/DiagnosticLogger.h"
-#include "Shared/Diagnostics/Locked.h"
+#include "Shared/Messages/PellisRequest.h"
+#include "Shared/Messages/PellisResponse.h"
 #include "Shared/WindowServer/WindowInfo.h"
-#include "Vell/Items/LoggingSyncFlags.h"
+#include "Vell/Items/ServiceClientCore.h"
 
 #include <chrono>
 #include <memory>
@@ -14,8 +14,6 @@
 #include <vector>
 
 namespace vell::Pellis {
-
-class Session;
 
 // The application's client of the item service: keeps the service's diagnostic logging in step with the
 // application's log file and asks it which process really owns each menu-bar window. Confined to the main actor;
@@ -25,8 +23,6 @@ class Session;
 // after the session's request time-out (XPCSession::kDefaultRequestTimeout); such an exchange counts as failed.
 class Connection {
 public:
-    using LoggingSyncState = LoggingSyncFlags;
-
     static constexpr int kLoggingSyncAttempts = 3;
     static constexpr auto kLoggingSyncRetryDelay = std::chrono::seconds(2);
 
@@ -54,17 +50,11 @@ public:
     Task<bool> sendLoggingConfiguration();
 
 private:
-    // Steps of the sync loop on the shared state.
-    bool takePendingOrFinish();
-    bool giveUpAfterFailure(int attemptsLeft);
-    bool isLoggingPending() const;
     void syncLoggingInBackground();
+    // The decoded reply; absent on every failure, each logged.
+    Task<std::optional<Response>> send(Request request);
 
-    const std::shared_ptr<DiagnosticLogger> logger_;
-    const DiagLog diagLog_;
-    // Shared with the session's invalidation action, which may run on the session's queue.
-    const std::shared_ptr<Locked<LoggingSyncState>> loggingSync_;
-    const std::unique_ptr<Session> session_;
+    ServiceClientCore core_;
 };
 
 }  // namespace vell::Pellis

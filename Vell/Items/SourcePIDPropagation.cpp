@@ -27,32 +27,35 @@ struct Donors {
     std::unordered_map<std::string, ResolvedPID> titles;
 };
 
-// Items with a source process the service (or the application itself) vouched for: seeded ones only hold
+// Windows with a source process the service (or the application itself) vouched for: seeded ones only hold
 // provisionally, so they neither count nor lend their titles.
-Donors collectDonors(std::span<const MenuBarItem> items, const SourcePIDSeedsByWindow& restoredSeeds) {
+Donors collectDonors(std::span<const MenuBarItemFacts> facts, const SourcePIDSeedsByWindow& restoredSeeds) {
     Donors donors;
-    for (const auto& item : items) {
-        if (!item.sourcePID || restoredSeeds.contains(item.windowID)) continue;
-        ++donors.itemCounts[*item.sourcePID];
-        if (!item.title) continue;
-        const auto [entry, added] = donors.titles.try_emplace(*item.title, ResolvedPID{*item.sourcePID});
-        if (!added && entry->second.pid != *item.sourcePID) entry->second.ambiguous = true;
+    for (const auto& entry : facts) {
+        const auto& window = entry.window;
+        if (!entry.sourcePID || restoredSeeds.contains(window.windowID)) continue;
+        ++donors.itemCounts[*entry.sourcePID];
+        if (!window.title) continue;
+        const auto [title, added] = donors.titles.try_emplace(*window.title, ResolvedPID{*entry.sourcePID});
+        if (!added && title->second.pid != *entry.sourcePID) title->second.ambiguous = true;
     }
     return donors;
 }
 
 }  // namespace
 
-void propagateSourcePIDs(std::vector<MenuBarItem>& items, std::span<const WindowInfo> windows,
-                         const SourcePIDSeedsByWindow& restoredSeeds) {
-    const auto isCandidate = [](const MenuBarItem& item) { return !item.sourcePID && !item.tag.isControlItem(); };
-    if (std::none_of(items.begin(), items.end(), isCandidate)) return;
+void propagateSourcePIDs(std::span<MenuBarItemFacts> facts, const SourcePIDSeedsByWindow& restoredSeeds,
+                         MenuBarItemResolution& resolution) {
+    const auto isCandidate = [](const MenuBarItemFacts& entry) {
+        return !entry.sourcePID && !entry.tag().isControlItem();
+    };
+    if (std::none_of(facts.begin(), facts.end(), isCandidate)) return;
 
-    const Donors donors = collectDonors(items, restoredSeeds);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const MenuBarItem& candidate = items[i];
-        if (!isCandidate(candidate) || !candidate.title) continue;
-        const auto entry = donors.titles.find(*candidate.title);
+    const Donors donors = collectDonors(facts, restoredSeeds);
+    for (auto& candidate : facts) {
+        const auto& window = candidate.window;
+        if (!isCandidate(candidate) || !window.title) continue;
+        const auto entry = donors.titles.find(*window.title);
         if (entry == donors.titles.end() || entry->second.ambiguous) continue;
 
         const ProcessID pid = entry->second.pid;
@@ -60,13 +63,13 @@ void propagateSourcePIDs(std::vector<MenuBarItem>& items, std::span<const Window
         const int resolvedItems = count == donors.itemCounts.end() ? 0 : count->second;
         if (resolvedItems >= kPropagationThreshold) {
             menuBarItemLog().debug(fmt::format("getMenuBarItems: propagating sourcePID {} to unresolved windowID {} (title={})",
-                                               pid, candidate.windowID, *candidate.title));
-            items[i] = MenuBarItem(windows[i], pid);
+                                               pid, window.windowID, *window.title));
+            resolution.setSource(candidate, pid);
         } else {
             menuBarItemLog().debug(fmt::format(
                 "getMenuBarItems: skipping propagation of sourcePID {} to windowID {} (title={}) — PID has only {} "
                 "resolved item(s)",
-                pid, candidate.windowID, *candidate.title, resolvedItems));
+                pid, window.windowID, *window.title, resolvedItems));
         }
     }
 }

@@ -1,18 +1,18 @@
 #pragma once
 
-#include "Shared/WindowServer/WindowInfo.h"
-#include "Vell/Items/MenuBarItem.h"
+#include "Vell/Items/MenuBarItemFacts.h"
+#include "Vell/Items/MenuBarItemResolution.h"
 #include "Vell/Items/SourcePIDSeed.h"
 
 #include <span>
-#include <vector>
 
 namespace vell {
 
-// Gives an item without a source process the process that other resolved items of the same window title belong
-// to, when exactly one process carries that title and it has at least two resolved items. Items whose process came
-// from a seed (`restoredSeeds`) neither count nor lend their titles. `windows` are the items' records, by position.
-void propagateSourcePIDs(std::vector<MenuBarItem>& items, std::span<const WindowInfo> windows,
-                         const SourcePIDSeedsByWindow& restoredSeeds);
+// Gives a window without a source process the process that other resolved windows of the same title belong to,
+// when exactly one process carries that title and it has at least two resolved windows. Windows whose process
+// came from a seed (`restoredSeeds`) neither count nor lend their titles. Dividers are left alone; the pass
+// gives the new source its application.
+void propagateSourcePIDs(std::span<MenuBarItemFacts> facts, const SourcePIDSeedsByWindow& restoredSeeds,
+                         MenuBarItemResolution& resolution);
 
 }  // namespace vell

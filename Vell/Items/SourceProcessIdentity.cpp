@@ -6,15 +6,19 @@
 
 namespace vell {
 
+SourceProcessIdentity SourceProcessIdentity::of(const RunningApplication& application) {
+    SourceProcessIdentity identity{{application.processIdentifier, application.launchDate},
+                                   application.bundleIdentifier,
+                                   std::nullopt};
+    if (!application.localizedName.empty()) identity.processName = application.localizedName;
+    return identity;
+}
+
 // The workspace lists only applications that still run, each with its launch date.
 std::optional<SourceProcessIdentity> SourceProcessIdentity::forPID(ProcessID pid) {
     const auto application = PlatformBinding::platform().workspace().runningApplication(pid);
     if (!application) return std::nullopt;
-    SourceProcessIdentity identity{{application->processIdentifier, application->launchDate},
-                                   application->bundleIdentifier,
-                                   std::nullopt};
-    if (!application->localizedName.empty()) identity.processName = application->localizedName;
-    return identity;
+    return of(*application);
 }
 
 }  // namespace vell

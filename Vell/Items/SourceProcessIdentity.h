@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/WindowServer/WindowServerTypes.h"
+#include "Platform/Workspace/RunningApplication.h"
 #include "Vell/Items/ProcessGeneration.h"
 
 #include <optional>
@@ -17,6 +18,8 @@ struct SourceProcessIdentity {
 
     bool operator==(const SourceProcessIdentity&) const = default;
 
+    // The identity of a running application.
+    static SourceProcessIdentity of(const RunningApplication& application);
     // The identity of the running application with that process identifier; none when no such application
     // runs. Reads the item model's workspace.
     static std::optional<SourceProcessIdentity> forPID(ProcessID pid);

@@ -5,7 +5,7 @@
 #include "Shared/Messages/CorvinResponse.h"
 #include "Simulator/Protocol/Codec.h"
 #include "Vell/Items/CorvinConnection.h"
-#include "Vell/Items/CorvinSession.h"
+#include "Vell/Items/ServiceSession.h"
 #include "tests/Shared/Messages/FrameWindows.h"
 #include "tests/Simulator/SimulatorProcess.h"
 #include "tests/Support/FileContents.h"
@@ -199,9 +199,14 @@ TEST_F(CorvinServiceTest, AnUndecodableMessageIsLoggedAndAnsweredWithNoReply) {
 TEST_F(CorvinServiceTest, RecycleIsAnsweredThenTheProcessEndsAndTheNextOneIsANewInstance) {
     const WindowID item = onScreenWindows().front();
     capture({item});
-    Corvin::Session session(GlobalQueue::userInteractive(), DiagLog("Corvin.Connection", logger), [] {});
+    ServiceSession session(Corvin::Connection::kServiceName, GlobalQueue::userInteractive(),
+                           DiagLog("Corvin.Connection", logger), {}, [] {});
+    const auto send = [&](const Request& request) {
+        const ExchangeFailureAction ignore = [](const std::exception&) {};
+        return finish(session.send<Response>(request.encoded(), ignore, ignore));
+    };
     const auto batch = [&](std::uint64_t requestID) -> std::optional<CaptureBatchResponse> {
-        const auto reply = finish(session.send(Request::captureBatch({requestID, {item}, kOption, kDisplayScale})));
+        const auto reply = send(Request::captureBatch({requestID, {item}, kOption, kDisplayScale}));
         if (!reply) return std::nullopt;
         return std::get<CaptureBatchResponse>(reply->payload);
     };
@@ -209,7 +214,7 @@ TEST_F(CorvinServiceTest, RecycleIsAnsweredThenTheProcessEndsAndTheNextOneIsANew
     const auto before = batch(1);
     ASSERT_TRUE(before);
     EXPECT_EQ(before->frames.size(), 1u);
-    EXPECT_EQ(finish(session.send(Request::recycle())), Response::recycle());
+    EXPECT_EQ(send(Request::recycle()), Response::recycle());
 
     // While it ends, the old process may still take a request, or drop it; the client then tries again on a new
     // session, as the application's does.

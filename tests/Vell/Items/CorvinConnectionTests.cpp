@@ -1,7 +1,6 @@
 #include "Shared/Messages/CorvinRequest.h"
 #include "Shared/Messages/CorvinResponse.h"
 #include "Vell/Items/CorvinConnection.h"
-#include "Vell/Items/CorvinSession.h"
 #include "tests/Shared/Messages/FrameWindows.h"
 #include "tests/Vell/Items/Support/FakeService.h"
 #include "tests/Vell/Items/Support/ServiceClientFixture.h"
@@ -57,7 +56,7 @@ protected:
     CorvinConnectionTest() : ServiceClientFixture("Corvin.Connection") {}
 
     std::unique_ptr<test::FakeService> serve(test::FakeService::Script script) {
-        return std::make_unique<test::FakeService>(Corvin::Session::kServiceName, std::move(script));
+        return std::make_unique<test::FakeService>(Corvin::Connection::kServiceName, std::move(script));
     }
 
     Task<std::vector<Frame>> capture(std::vector<WindowID> windows) {

@@ -31,7 +31,7 @@ protected:
 
     // An item whose window belongs to its own application.
     MenuBarItem itemOf(sim::Pid application, std::optional<std::string> title) {
-        return MenuBarItem(windowRecord(application, std::move(title)), application);
+        return MenuBarItem::resolved(windowRecord(application, std::move(title)), application);
     }
 
     static ProcessID ownPid() { return vellPid(); }

@@ -4,7 +4,7 @@
 #include "Shared/Messages/PellisRequest.h"
 #include "Shared/Messages/PellisResponse.h"
 #include "Vell/Items/PellisConnection.h"
-#include "Vell/Items/PellisSession.h"
+#include "Vell/Items/ServiceSession.h"
 #include "tests/Support/RawEndpoint.h"
 #include "tests/Vell/Items/Support/FakeService.h"
 #include "tests/Vell/Items/Support/ServiceClientFixture.h"
@@ -27,7 +27,7 @@ using ::testing::Not;
 using ::testing::StartsWith;
 using SourcePIDList = std::vector<std::optional<ProcessID>>;
 
-constexpr const char* kServiceName = Pellis::Session::kServiceName;
+constexpr const char* kServiceName = Pellis::kServiceName;
 const std::string kCreatingSession =
     "getOrCreateSession: creating new XPC session for service 'com.dravik.Vell.Pellis'";
 const std::string kConfigurationRefused = "configureLogging request returned nil";
@@ -307,24 +307,27 @@ TEST_F(PellisConnectionTest, AfterAnInvalidationTheNextRequestMakesANewSessionAn
 // Only the session in the slot may empty it: the handler of one that was replaced leaves its successor alone.
 TEST_F(PellisConnectionTest, TheCancellationOfAReplacedSessionLeavesTheNewOneInPlace) {
     std::atomic<int> invalidations{0};
-    const auto storage = std::make_shared<Pellis::Session::Storage>(
-        kServiceName, GlobalQueue::userInteractive(), DiagLog("Pellis.Connection", logger), [&] { ++invalidations; });
-    const auto sessionInSlot = [&] {
-        return storage->sessionLock.withLock([&](auto& slot) { return storage->getOrCreateSession(slot); });
-    };
-    const auto replaced = sessionInSlot();
-    storage->sessionLock.set(nullptr);
-    const auto current = sessionInSlot();
+    const ServiceSession::Texts texts{.cancelled = "Session was cancelled with error ",
+                                      .creationFailed = "Failed to get or create XPC session: ",
+                                      .narratesCreation = false};
+    ServiceSession slot(kServiceName, GlobalQueue::userInteractive(), DiagLog("Pellis.Connection", logger), texts,
+                        [&] { ++invalidations; });
+    const auto replaced = slot.current();
+    ASSERT_TRUE(replaced);
+    // Taken out of the slot, as a recycle does; its handler runs late, after a successor is in place.
+    slot.cancel("replaced");
+    EXPECT_EQ(invalidations, 1);
+    const auto current = slot.current();
+    ASSERT_NE(current, replaced);
 
-    replaced->cancel("replaced");
     ASSERT_TRUE(waitUntil([&] { return countOf("Session was cancelled with error Session cancelled: replaced") == 1; }));
     time.runUntilIdle();
-    EXPECT_EQ(storage->sessionLock.get(), current);
-    EXPECT_EQ(invalidations, 0);
+    EXPECT_EQ(slot.current(), current);
+    EXPECT_EQ(invalidations, 1);
 
     current->cancel("gone");
-    ASSERT_TRUE(waitUntil([&] { return invalidations == 1; }));
-    EXPECT_EQ(storage->sessionLock.get(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return invalidations == 2; }));
+    EXPECT_NE(slot.current(), current) << "the slot was emptied, so a new session is made";
 }
 
 }  // namespace

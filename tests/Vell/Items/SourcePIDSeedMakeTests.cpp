@@ -24,7 +24,7 @@ protected:
         MakeInputs made;
         made.controlCenter = generationOf(controlCenter);
         for (const auto& [window, source] : itemWindows) {
-            made.items.emplace_back(window, source);
+            made.items.push_back(MenuBarItem::resolved(window, source));
             made.windows.emplace(window.windowID, window);
         }
         return made;

@@ -1,0 +1,78 @@
+#include "Platform/Platform.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Shared/WindowServer/Bridging.h"
+#include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
+#include "Vell/Items/PellisConnection.h"
+#include "bench/Items/MenuBarScene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace vell::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One reading of the live items with their source processes, as the item manager makes it.
+void enumerationPass() {
+    auto snapshot = finishOnMain(MenuBarItem::getMenuBarItems(std::nullopt, MenuBarWindowListOption::activeSpace, true));
+    benchmark::DoNotOptimize(snapshot.items.data());
+}
+
+// Only the calls a pass cannot do without: the window list (with the window server's filters for items on the
+// active Space), the descriptions, one item-service request and one workspace read per process.
+void rawCalls(const MenuBarScene& scene) {
+    const Bridging bridging = Bridging::bound();
+    const auto windowIDs = bridging.getMenuBarWindowList(MenuBarWindowListOption::itemsOnly |
+                                                         MenuBarWindowListOption::activeSpace);
+    auto windows = WindowInfo::createWindows(bridging, windowIDs);
+    Workspace& workspace = PlatformBinding::platform().workspace();
+    for (const ProcessID pid : scene.processes()) benchmark::DoNotOptimize(workspace.runningApplication(pid));
+    auto answers = finishOnMain(Pellis::Connection::shared().sourcePIDs(std::move(windows)));
+    benchmark::DoNotOptimize(answers.data());
+}
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Each iteration makes one pass and then the raw calls alone, so a noisy machine slows both alike. The reported
+// time is the pass's; the counters put its calls beside the minimum (the raw calls' count) and its time beside
+// the raw calls'.
+void BM_EnumerationPass(benchmark::State& state) {
+    MenuBarScene scene(static_cast<std::size_t>(state.range(0)));
+    enumerationPass();  // the first pass also syncs the service's logging
+    scene.takeCalls();
+
+    std::int64_t passCalls = 0;
+    std::int64_t minimumCalls = 0;
+    double passSeconds = 0;
+    double rawSeconds = 0;
+    for (auto _ : state) {
+        const auto passStart = Clock::now();
+        enumerationPass();
+        const double pass = secondsSince(passStart);
+        passCalls += scene.takeCalls();
+
+        const auto rawStart = Clock::now();
+        rawCalls(scene);
+        rawSeconds += secondsSince(rawStart);
+        minimumCalls += scene.takeCalls();
+
+        passSeconds += pass;
+        state.SetIterationTime(pass);
+    }
+    const auto passes = static_cast<double>(state.iterations());
+    state.counters["items"] = static_cast<double>(state.range(0));
+    state.counters["calls/pass"] = static_cast<double>(passCalls) / passes;
+    state.counters["minimum"] = static_cast<double>(minimumCalls) / passes;
+    state.counters["calls/minimum"] = static_cast<double>(passCalls) / static_cast<double>(minimumCalls);
+    state.counters["raw us"] = rawSeconds / passes * 1e6;
+    state.counters["pass/raw"] = passSeconds / rawSeconds;
+}
+// The default scenario's bar, and a crowded one.
+BENCHMARK(BM_EnumerationPass)->Arg(25)->Arg(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace vell::bench

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Simulated/SimulatedPlatform.h"
+#include "Simulator/Model/World.h"
+#include "Simulator/Service/LocalLink.h"
+#include "Simulator/Service/WorldService.h"
+#include "bench/Items/CountingLink.h"
+#include "bench/Items/ItemService.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vell::bench {
+
+// A simulated Mac showing the default scenario's items, plus generated ones up to `itemCount`, with the
+// application's platform bound to it through a link that counts the calls, and the item service answering
+// beside it. Runs on the main loop.
+class MenuBarScene {
+public:
+    explicit MenuBarScene(std::size_t itemCount);
+    ~MenuBarScene();
+
+    // Simulated-Mac calls and item-service requests made since the last time they were taken.
+    std::int64_t takeCalls() { return link_->takeCount() + itemService_->takeRequestCount(); }
+    // The processes owning the item windows or standing behind them.
+    const std::vector<ProcessID>& processes() const { return processes_; }
+
+private:
+    sim::World world_;
+    sim::WorldService worldService_{world_};
+    sim::LocalLink local_;
+    CountingLink* link_;
+    std::unique_ptr<SimulatedPlatform> platform_;
+    std::optional<PlatformBinding> binding_;
+    std::unique_ptr<ItemService> itemService_;
+    std::vector<ProcessID> processes_;
+};
+
+// Runs the loop until the task has finished.
+template <class T>
+T finishOnMain(Task<T> task) {
+    auto handle = startTask(RunLoop::main(), std::move(task));
+    while (!handle.isFinished()) RunLoop::main().runOnce(true);
+    return handle.result();
+}
+
+}  // namespace vell::bench
