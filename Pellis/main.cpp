@@ -8,7 +8,6 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
-#include "Platform/XPC/ServiceLifetime.h"
 #include "Shared/Diagnostics/DiagnosticLogger.h"
 #include "Shared/Lorvick/UIElement.h"
 #include "Shared/WindowServer/Bridging.h"
@@ -37,7 +36,6 @@ void runSlice(RunLoop& loop) {
 // The service is assembled here, in this order: the main run loop, the platform and its binding, the cache and
 // its listener; then the loop runs for good.
 int main() {
-    endWithLaunchingApplication();
     RunLoop loop;
     loop.makeMain();
     std::unique_ptr<Platform> platform;
