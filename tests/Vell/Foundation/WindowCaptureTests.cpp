@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace vell {
 namespace {
@@ -25,6 +27,37 @@ class UnusedCaptureKit final : public ScreenCaptureKit {
         return nullptr;
     }
     bool preflightScreenCaptureAccess() override { return false; }
+};
+
+// Holds every shareable-content answer until the test releases it, so callers that arrive while a fetch is
+// held are sure to find it in flight, whatever the threads' timing.
+class HeldContentCaptureKit final : public ScreenCaptureKit {
+public:
+    explicit HeldContentCaptureKit(ScreenCaptureKit& kit) : kit_(kit) {}
+
+    void getShareableContent(ShareableContentOptions options, ContentCompletion completion) override {
+        held_.emplace_back(options, std::move(completion));
+    }
+    void captureImage(const ContentFilter& filter, const StreamConfiguration& configuration,
+                      ImageCompletion completion) override {
+        kit_.captureImage(filter, configuration, std::move(completion));
+    }
+    std::unique_ptr<CaptureStream> makeStream(const ContentFilter& filter, const StreamConfiguration& configuration,
+                                              std::shared_ptr<StreamDelegate> delegate) override {
+        return kit_.makeStream(filter, configuration, std::move(delegate));
+    }
+    bool preflightScreenCaptureAccess() override { return kit_.preflightScreenCaptureAccess(); }
+
+    // Passes the held requests on; answers the number released.
+    std::size_t release() {
+        auto held = std::exchange(held_, {});
+        for (auto& [options, completion] : held) kit_.getShareableContent(options, std::move(completion));
+        return held.size();
+    }
+
+private:
+    ScreenCaptureKit& kit_;
+    std::vector<std::pair<ShareableContentOptions, ContentCompletion>> held_;
 };
 
 class WindowCaptureTest : public test::CaptureTest {
@@ -79,16 +112,22 @@ TEST_F(WindowCaptureTest, ReusesTheSnapshotForLessThan150Milliseconds) {
 }
 
 TEST_F(WindowCaptureTest, ConcurrentCapturesShareOneFetchAndItsFailure) {
-    // Answers arrive on the test's loop, after both captures have asked.
     SimulatedScreenCaptureKit kitOnLoop{vell, loop};
-    WindowCapture capture{kitOnLoop};
+    HeldContentCaptureKit heldKit{kitOnLoop};
+    WindowCapture capture{heldKit};
     const auto startCapture = [&](sim::StatusItemID item) {
         return startTask(loop, capture.captureWindowsImageSCK({windowNumberOf(item)}, std::nullopt,
                                                               WindowImageOption::nominalResolution));
     };
+    // Both captures have asked before the one fetch is answered.
+    const auto answerAfterBothAsked = [&] {
+        time.runUntilIdle();
+        EXPECT_EQ(heldKit.release(), 1u) << "one fetch for both captures";
+        time.runUntilIdle();
+    };
     auto first = startCapture(right);
     auto second = startCapture(left);
-    time.runUntilIdle();
+    answerAfterBothAsked();
     EXPECT_TRUE(first.result());
     EXPECT_TRUE(second.result());
     EXPECT_EQ(counters().contentFetches, 1);
@@ -97,7 +136,7 @@ TEST_F(WindowCaptureTest, ConcurrentCapturesShareOneFetchAndItsFailure) {
     failNext("capture.shareableContent", 1003);
     auto failedFirst = startCapture(right);
     auto failedSecond = startCapture(left);
-    time.runUntilIdle();
+    answerAfterBothAsked();
     EXPECT_FALSE(failedFirst.result());
     EXPECT_FALSE(failedSecond.result());
     int failures = 0;
