@@ -1,6 +1,7 @@
 #include "Simulator/Model/World.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vell::sim {
 
@@ -65,7 +66,7 @@ OSStatus World::unregisterHotKey(Pid owner, EventHotKeyRef reference) {
 const HotKeyTable::Registration* World::hotKeyTyped(const Event& event) const {
     if (!isKeyPressOrRelease(event.type())) return nullptr;
     const auto keyCode = event.integerField(EventField::keyboardEventKeycode);
-    if (keyCode < 0 || keyCode > UINT32_MAX) return nullptr;
+    if (!std::in_range<std::uint32_t>(keyCode)) return nullptr;
     return hotKeys_.find({static_cast<std::uint32_t>(keyCode), carbonModifiers(event.flags())});
 }
 

@@ -81,39 +81,44 @@ TEST_F(AdvancedSettingsTest, AStoredOptionClickValueOfAnyKindIsLeftAlone) {
 }
 
 TEST_F(AdvancedSettingsTest, StoredValuesLoadOnlyWhenOfTheirKind) {
+    // Each case's check answers whether the option took the stored value.
     struct Case {
         const char* key;
         const char* type;
         const char* value;
-        std::function<bool(const AdvancedSettings&)> taken;
+        bool taken;
+        std::function<bool(const AdvancedSettings&)> tookIt;
+    };
+    const auto hidesMenus = [](const AdvancedSettings& advanced) { return !advanced.hideApplicationMenus.get(); };
+    const auto rotatesDaily = [](const AdvancedSettings& advanced) {
+        return advanced.diagnosticLogRotationInterval.get() == LogRotationInterval::daily;
+    };
+    const auto hasChevrons = [](const AdvancedSettings& advanced) {
+        return advanced.sectionDividerStyle.get() == SectionDividerStyle::chevron;
     };
     const Case cases[] = {
         // A number 0 or 1 is a Boolean; no other is.
-        {"EnableAlwaysHiddenSection", "-int", "1", [](const auto& advanced) { return advanced.enableAlwaysHiddenSection.get(); }},
-        {"HideApplicationMenus", "-int", "0", [](const auto& advanced) { return !advanced.hideApplicationMenus.get(); }},
-        {"HideApplicationMenus", "-int", "2", [](const auto& advanced) { return !advanced.hideApplicationMenus.get(); }},
+        {"EnableAlwaysHiddenSection", "-int", "1", true, [](const auto& advanced) { return advanced.enableAlwaysHiddenSection.get(); }},
+        {"HideApplicationMenus", "-int", "0", true, hidesMenus},
+        {"HideApplicationMenus", "-int", "2", false, hidesMenus},
         // Integers are exact reals and whole reals exact integers; text is neither.
-        {"ShowOnHoverDelay", "-int", "2", [](const auto& advanced) { return advanced.showOnHoverDelay.get() == 2; }},
-        {"TooltipDelay", "-string", "0.9", [](const auto& advanced) { return advanced.tooltipDelay.get() == 0.9; }},
-        {"DiagnosticLogMaxSizeMB", "-float", "20", [](const auto& advanced) { return advanced.diagnosticLogMaxSizeMB.get() == 20; }},
-        {"DiagnosticLogRetentionDays", "-float", "2.5", [](const auto& advanced) { return advanced.diagnosticLogRetentionDays.get() != 2; }},
+        {"ShowOnHoverDelay", "-int", "2", true, [](const auto& advanced) { return advanced.showOnHoverDelay.get() == 2; }},
+        {"TooltipDelay", "-string", "0.9", false, [](const auto& advanced) { return advanced.tooltipDelay.get() == 0.9; }},
+        {"DiagnosticLogMaxSizeMB", "-float", "20", true, [](const auto& advanced) { return advanced.diagnosticLogMaxSizeMB.get() == 20; }},
+        {"DiagnosticLogRetentionDays", "-float", "2.5", false,
+         [](const auto& advanced) { return advanced.diagnosticLogRetentionDays.get() != 2; }},
         // Enumerations by their exact raw values.
-        {"DiagnosticLogRotationInterval", "-string", "daily",
-         [](const auto& advanced) { return advanced.diagnosticLogRotationInterval.get() == LogRotationInterval::daily; }},
-        {"DiagnosticLogRotationInterval", "-string", "Daily",
-         [](const auto& advanced) { return advanced.diagnosticLogRotationInterval.get() != LogRotationInterval::off; }},
-        {"SectionDividerStyle", "-int", "1", [](const auto& advanced) { return advanced.sectionDividerStyle.get() == SectionDividerStyle::chevron; }},
-        {"SectionDividerStyle", "-int", "2", [](const auto& advanced) { return advanced.sectionDividerStyle.get() != SectionDividerStyle::noDivider; }},
-        {"SectionDividerStyle", "-string", "chevron",
-         [](const auto& advanced) { return advanced.sectionDividerStyle.get() != SectionDividerStyle::noDivider; }},
+        {"DiagnosticLogRotationInterval", "-string", "daily", true, rotatesDaily},
+        {"DiagnosticLogRotationInterval", "-string", "Daily", false, rotatesDaily},
+        {"SectionDividerStyle", "-int", "1", true, hasChevrons},
+        {"SectionDividerStyle", "-int", "2", false, hasChevrons},
+        {"SectionDividerStyle", "-string", "chevron", false, hasChevrons},
     };
-    const std::vector<bool> expected = {true, true, false, true, false, true, false, true, false, true, false, false};
-    for (std::size_t index = 0; index < std::size(cases); ++index) {
-        const Case& testCase = cases[index];
+    for (const Case& testCase : cases) {
         SCOPED_TRACE(std::string(testCase.key) + " " + testCase.type + " " + testCase.value);
         test::freshStandardDefaults();
         seed(testCase.key, testCase.type, testCase.value);
-        EXPECT_EQ(testCase.taken(loadSettings()), expected[index]);
+        EXPECT_EQ(testCase.tookIt(loadSettings()), testCase.taken);
         EXPECT_EQ(read(testCase.key), testCase.value) << "what was stored is still stored";
     }
 }

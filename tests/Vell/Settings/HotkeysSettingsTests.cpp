@@ -128,5 +128,18 @@ TEST_F(HotkeysSettingsTest, ACombinationAnotherProcessHoldsKeepsTheStoredHotkeyU
     EXPECT_EQ(defaults.dictionaryValue("Hotkeys"), (PlistDictionary{{"ToggleHiddenSection", json("[49,8]")}}));
 }
 
+// A stored key code the system cannot take (it holds 32 bits, unsigned) is refused, not cut down to another key.
+TEST_F(HotkeysSettingsTest, AStoredKeyCodeTheSystemCannotTakeStaysUnregistered) {
+    store(PlistDictionary{{"ToggleHiddenSection", json("[-1,8]")}, {"ToggleZenMode", json("[4294967345,8]")}});
+    test::CategoryLogLines registry("HotkeyRegistry");
+    HotkeysSettings& hotkeys = makeSettings();
+    hotkeys.performSetup(appState);
+    EXPECT_EQ(hotkeys.hotkey(HotkeyAction::toggleHiddenSection)->listener(), nullptr);
+    EXPECT_EQ(hotkeys.hotkey(HotkeyAction::toggleZenMode)->listener(), nullptr);
+    EXPECT_EQ(registry.sinceLastLook(), std::vector<std::string>(2, "ERROR Hotkey does not have a valid key combination"));
+    type(kSpace, EventFlags::command);
+    EXPECT_TRUE(actions.empty());
+}
+
 }  // namespace
 }  // namespace vell
