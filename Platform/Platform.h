@@ -7,6 +7,7 @@ namespace vell {
 class Accessibility;
 class Cursor;
 class EventSystem;
+class HotKeys;
 class ScreenCaptureKit;
 class Screens;
 class StatusBar;
@@ -27,6 +28,7 @@ public:
     virtual Workspace& workspace() = 0;
     virtual Accessibility& accessibility() = 0;
     virtual EventSystem& events() = 0;
+    virtual HotKeys& hotKeys() = 0;
     virtual Cursor& cursor() = 0;
     virtual Screens& screens() = 0;
     virtual ScreenCaptureKit& screenCapture() = 0;

@@ -59,6 +59,7 @@ VELL_FLAG_SET(EventFlags)
 enum class EventField : std::uint32_t {
     mouseEventClickState = 1,
     mouseEventButtonNumber = 3,
+    keyboardEventKeycode = 9,
     eventTargetUnixProcessID = 40,
     eventSourceUserData = 42,
     eventSourceStateID = 45,

@@ -5,6 +5,7 @@
 #include "Platform/Simulated/Accessibility/SimulatedAccessibility.h"
 #include "Platform/Simulated/Events/SimulatedCursor.h"
 #include "Platform/Simulated/Events/SimulatedEventSystem.h"
+#include "Platform/Simulated/Events/SimulatedHotKeys.h"
 #include "Platform/Simulated/ScreenCapture/SimulatedScreenCaptureKit.h"
 #include "Platform/Simulated/Screens/SimulatedScreens.h"
 #include "Platform/Simulated/StatusBar/SimulatedStatusBar.h"
@@ -21,6 +22,7 @@ struct SimulatedPlatform::Facilities {
     std::unique_ptr<SimulatedWorkspace> workspace;
     std::unique_ptr<SimulatedAccessibility> accessibility;
     std::unique_ptr<SimulatedEventSystem> events;
+    std::unique_ptr<SimulatedHotKeys> hotKeys;
     std::unique_ptr<SimulatedCursor> cursor;
     std::unique_ptr<SimulatedScreens> screens;
     std::unique_ptr<SimulatedScreenCaptureKit> screenCapture;
@@ -60,6 +62,7 @@ WindowServer& SimulatedPlatform::windowServer() { return madeOnce(mutex_, facili
 Workspace& SimulatedPlatform::workspace() { return madeOnce(mutex_, facilities_->workspace, *link_); }
 Accessibility& SimulatedPlatform::accessibility() { return madeOnce(mutex_, facilities_->accessibility, *link_); }
 EventSystem& SimulatedPlatform::events() { return madeOnce(mutex_, facilities_->events, *link_); }
+HotKeys& SimulatedPlatform::hotKeys() { return madeOnce(mutex_, facilities_->hotKeys, *link_); }
 Cursor& SimulatedPlatform::cursor() { return madeOnce(mutex_, facilities_->cursor, *link_); }
 Screens& SimulatedPlatform::screens() { return madeOnce(mutex_, facilities_->screens, *link_); }
 ScreenCaptureKit& SimulatedPlatform::screenCapture() { return madeOnce(mutex_, facilities_->screenCapture, *link_); }

@@ -26,6 +26,7 @@ public:
     Workspace& workspace() override;
     Accessibility& accessibility() override;
     EventSystem& events() override;
+    HotKeys& hotKeys() override;
     Cursor& cursor() override;
     Screens& screens() override;
     ScreenCaptureKit& screenCapture() override;

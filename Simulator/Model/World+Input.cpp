@@ -1,6 +1,7 @@
 #include "Simulator/Model/World.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vell::sim {
 
@@ -18,6 +19,8 @@ bool isPress(EventType type) { return type == EventType::leftMouseDown || type =
 bool isKeyboardEvent(EventType type) {
     return type == EventType::keyDown || type == EventType::keyUp || type == EventType::flagsChanged;
 }
+
+bool isKeyPressOrRelease(EventType type) { return type == EventType::keyDown || type == EventType::keyUp; }
 
 }  // namespace
 
@@ -41,15 +44,42 @@ Duration World::timeSinceUserInput(std::optional<EventType> type) const {
     return now - latest.value_or(start_);
 }
 
+void World::typeKey(std::uint32_t keyCode, EventFlags modifiers) {
+    for (const EventType type : {EventType::keyDown, EventType::keyUp}) {
+        Event event(type, pointer_, modifiers);
+        event.setIntegerField(EventField::keyboardEventKeycode, keyCode);
+        post(std::move(event), TapLocation::session(), InputOrigin::user);
+    }
+}
+
+HotKeyRegistration World::registerHotKey(Pid owner, HotKeyCombination combination, EventHotKeyID id,
+                                         HotKeyHandler handler) {
+    const auto reference = hotKeys_.add(owner, combination, id, std::move(handler));
+    if (!reference) return {hotKeyStatus::eventHotKeyExistsErr, std::nullopt};
+    return {hotKeyStatus::noErr, reference};
+}
+
+OSStatus World::unregisterHotKey(Pid owner, EventHotKeyRef reference) {
+    return hotKeys_.remove(owner, reference) ? hotKeyStatus::noErr : hotKeyStatus::eventHotKeyInvalidErr;
+}
+
+const HotKeyTable::Registration* World::hotKeyTyped(const Event& event) const {
+    if (!isKeyPressOrRelease(event.type())) return nullptr;
+    const auto keyCode = event.integerField(EventField::keyboardEventKeycode);
+    if (!std::in_range<std::uint32_t>(keyCode)) return nullptr;
+    return hotKeys_.find({static_cast<std::uint32_t>(keyCode), carbonModifiers(event.flags())});
+}
+
 std::optional<StatusItemID> World::openMenuItem() const {
     if (!openMenu_) return std::nullopt;
     return openMenu_->item;
 }
 
 // The window server sends mouse events to the owner of the window they name, else of the window under them,
-// and keeps those that hit no window; keyboard events go to the frontmost application. Mouse events posted to
-// the session move the pointer.
+// and keeps those that hit no window; keyboard events go to the process holding them as a hot key, else to the
+// frontmost application. Mouse events posted to the session move the pointer.
 std::optional<Pid> World::route(Event& event) {
+    if (const HotKeyTable::Registration* hotKey = hotKeyTyped(event)) return hotKey->owner;
     if (isKeyboardEvent(event.type())) return frontmost_;
     if (!isMouseEvent(event.type())) return std::nullopt;
     pointer_ = event.location();
@@ -73,7 +103,14 @@ const Window* World::targetWindow(const Event& event) const {
 
 // What the receiving process does with an event that reached it. Presses and releases on status items are the
 // menu bar's business whichever process received them, as on a real Mac where the window server runs the drag.
-void World::deliver(Pid, const Event& event) {
+void World::deliver(Pid pid, const Event& event) {
+    if (const HotKeyTable::Registration* hotKey = hotKeyTyped(event); hotKey && hotKey->owner == pid) {
+        const auto kind = event.type() == EventType::keyDown ? HotKeyEvent::Kind::pressed : HotKeyEvent::Kind::released;
+        // The handler may unregister the hot key; keep what it needs.
+        const HotKeyHandler handler = hotKey->handler;
+        handler(kind, hotKey->id);
+        return;
+    }
     if (event.type() == EventType::leftMouseUp) {
         if (heldItem_) drop(*heldItem_, event.location());
         return;

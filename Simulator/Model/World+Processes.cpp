@@ -45,6 +45,7 @@ void World::quit(Pid pid) {
     if (openMenu_ && std::find(windows.begin(), windows.end(), openMenu_->window) != windows.end()) openMenu_.reset();
     for (const WindowNumber number : windows) windows_.remove(number);
     events_.processGone(pid);
+    hotKeys_.removeAll(pid);
     std::erase_if(processes_, [&](const Process& p) { return p.pid == pid; });
     if (frontmost_ == pid) frontmost_.reset();
     relayout();

@@ -8,6 +8,7 @@
 #include "Simulator/Model/Display.h"
 #include "Simulator/Model/EventPipeline.h"
 #include "Simulator/Model/FaultPlan.h"
+#include "Simulator/Model/HotKeyTable.h"
 #include "Simulator/Model/Process.h"
 #include "Simulator/Model/Descriptions.h"
 #include "Simulator/Model/StatusItem.h"
@@ -123,6 +124,15 @@ public:
     Duration timeSinceUserInput(std::optional<EventType> type) const;
     // The status item whose menu is open, if any.
     std::optional<StatusItemID> openMenuItem() const;
+    // The person presses and releases a key with `modifiers` held: a combination a process holds as a hot key
+    // goes to that process as the hot key's pressed and released events, any other to the frontmost application.
+    void typeKey(std::uint32_t keyCode, EventFlags modifiers);
+
+    // Hot keys (World+Input.cpp). A combination is held by one process at a time; a process's hot keys end
+    // with it.
+    HotKeyRegistration registerHotKey(Pid owner, HotKeyCombination combination, EventHotKeyID id,
+                                      HotKeyHandler handler);
+    OSStatus unregisterHotKey(Pid owner, EventHotKeyRef reference);
 
     // Screen capture (World+Capture.cpp). Whether the person has allowed screen capture; allowed at first.
     bool isScreenCaptureAllowed() const { return screenCaptureAllowed_; }
@@ -211,6 +221,8 @@ private:
     std::optional<Pid> route(Event& event);
     void deliver(Pid pid, const Event& event);
     const Window* targetWindow(const Event& event) const;
+    // The hot key a key event types, if a process holds it.
+    const HotKeyTable::Registration* hotKeyTyped(const Event& event) const;
     void pressItem(const StatusItem& item, const Event& event, bool closedItsMenu);
     // A click that neither drags nor closes the item's menu: opens the menu, or tells the owner it was pressed.
     void clickItem(const StatusItem& item, MouseButton button);
@@ -254,6 +266,7 @@ private:
     Point pointer_;
     int cursorHideCount_ = 0;
     std::map<EventType, ContinuousInstant> lastUserInput_;
+    HotKeyTable hotKeys_;
 
     bool screenCaptureAllowed_ = true;
     std::vector<CaptureStreamStep> streamScript_{StreamSample{}};

@@ -81,6 +81,12 @@ inline constexpr char setTapEnabled[] = "events.setTapEnabled";
 inline constexpr char tapVerdict[] = "events.tapVerdict";
 }  // namespace events
 
+// The process's global hot keys.
+namespace hotKeys {
+inline constexpr char registerHotKey[] = "hotKeys.register";
+inline constexpr char unregisterHotKey[] = "hotKeys.unregister";
+}  // namespace hotKeys
+
 // The pointer.
 namespace cursor {
 inline constexpr char hide[] = "cursor.hide";
@@ -132,6 +138,7 @@ inline constexpr char clearFaults[] = "control.clearFaults";
 inline constexpr char detachDisplay[] = "control.detachDisplay";
 inline constexpr char drag[] = "control.drag";
 inline constexpr char injectFault[] = "control.injectFault";
+inline constexpr char key[] = "control.key";
 inline constexpr char launch[] = "control.launch";
 inline constexpr char layout[] = "control.layout";
 inline constexpr char quit[] = "control.quit";

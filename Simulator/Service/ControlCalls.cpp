@@ -5,6 +5,8 @@
 #include "Simulator/Service/CallTable.h"
 #include "Simulator/Service/Scenario.h"
 
+#include <map>
+
 namespace vell::sim {
 
 namespace calls = callNames::control;
@@ -63,9 +65,28 @@ void postCommandDrag(World& world, const StatusItem& item, double x) {
     aimed(EventType::leftMouseUp, end, {});
 }
 
+// The modifier keys the person holds, by the names vell-sim takes.
+EventFlags heldModifiers(const json& names) {
+    static const std::map<std::string, EventFlags, std::less<>> byName = {
+        {"cmd", EventFlags::command}, {"opt", EventFlags::option}, {"ctrl", EventFlags::control},
+        {"shift", EventFlags::shift}};
+    EventFlags flags{};
+    for (const json& name : names) {
+        const auto found = byName.find(name.get<std::string>());
+        if (found == byName.end()) throw std::invalid_argument("no modifier key " + name.get<std::string>());
+        flags = flags | found->second;
+    }
+    return flags;
+}
+
 }  // namespace
 
 void addControlCalls(CallTable& table) {
+    table[calls::key] = [](CallContext& call) {
+        call.world.typeKey(requireExactInteger<std::uint32_t>(call.args.at("keyCode")),
+                           heldModifiers(call.args.value("modifiers", json::array())));
+        return Reply::success();
+    };
     table[calls::layout] = [](CallContext& call) {
         const Display& display = chosenDisplay(call);
         json lines = json::array();

@@ -28,9 +28,34 @@ TapHandler forwardToSession(Session& session, std::shared_ptr<const TapID> tapId
     };
 }
 
+// Hands the hot key's events to the registrant's connection, which ends with the process and its hot keys.
+HotKeyHandler forwardHotKeyToSession(Session& session) {
+    return [&session](HotKeyEvent::Kind kind, EventHotKeyID id) {
+        session.push({{"push", "hotKey"},
+                      {"kind", kind == HotKeyEvent::Kind::pressed ? "pressed" : "released"},
+                      {"signature", id.signature},
+                      {"id", id.id}});
+    };
+}
+
 }  // namespace
 
 void addEventCalls(CallTable& calls) {
+    calls[callNames::hotKeys::registerHotKey] = [](CallContext& call) {
+        const HotKeyCombination combination{requireExactInteger<std::uint32_t>(call.args.at("keyCode")),
+                                            requireExactInteger<std::uint32_t>(call.args.at("modifiers"))};
+        const EventHotKeyID id{requireExactInteger<std::uint32_t>(call.args.at("signature")),
+                               requireExactInteger<std::uint32_t>(call.args.at("id"))};
+        const HotKeyRegistration registration =
+            call.world.registerHotKey(call.process(), combination, id, forwardHotKeyToSession(call.session));
+        json result = {{"status", registration.status}};
+        if (registration.reference) result["reference"] = *registration.reference;
+        return Reply::success(result);
+    };
+    calls[callNames::hotKeys::unregisterHotKey] = [](CallContext& call) {
+        const auto reference = requireExactInteger<EventHotKeyRef>(call.args.at("reference"));
+        return Reply::success({{"status", call.world.unregisterHotKey(call.process(), reference)}});
+    };
     calls[callNames::events::post] = [](CallContext& call) {
         Event event = codec::decodeEvent(call.args.at("event"));
         const TapLocation location = codec::decodeTapLocation(call.args.at("location"));

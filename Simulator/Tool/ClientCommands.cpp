@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -72,6 +73,24 @@ void drag(Link& link, const CommandArguments& arguments) {
                 {{"window", parseWhole(arguments.positional.at(0), "WINDOW")}, {"x", arguments.number("to", 0)}});
 }
 
+// "cmd,opt" → ["cmd", "opt"]; the simulator names a word that is no modifier key.
+json modifierNames(const std::string& list) {
+    json names = json::array();
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const auto comma = std::min(list.find(',', start), list.size());
+        names.push_back(list.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return names;
+}
+
+void typeKey(Link& link, const CommandArguments& arguments) {
+    json args = {{"keyCode", parseWhole(arguments.positional.at(0), "CODE")}};
+    if (arguments.has("modifiers")) args["modifiers"] = modifierNames(arguments.option("modifiers"));
+    callOrThrow(link, callNames::control::key, args);
+}
+
 void launch(Link& link, const CommandArguments& arguments) {
     const std::string& bundleIdentifier = arguments.positional.at(0);
     json args = {{"bundleIdentifier", bundleIdentifier},
@@ -128,6 +147,7 @@ const std::vector<ClientCommand>& clientCommands() {
         {"layout", "layout [--display N]", {"display"}, 0, 0, printLayout},
         {"snapshot", "snapshot [--display N] FILE.png", {"display"}, 1, 1, saveSnapshot},
         {"drag", "drag WINDOW --to X", {"to"}, 1, 1, drag},
+        {"key", "key CODE [--modifiers cmd,opt,ctrl,shift]", {"modifiers"}, 1, 1, typeKey},
         {"launch", "launch BUNDLE_ID [--name NAME] [--policy regular|accessory|prohibited]", {"name", "policy"}, 1, 1, launch},
         {"quit", "quit PID|BUNDLE_ID", {}, 1, 1, quit},
         {"add-item", "add-item PID|BUNDLE_ID AUTOSAVE_NAME [--title T] [--glyph G] [--length L] [--position P] [--hosted-for BUNDLE_ID]",

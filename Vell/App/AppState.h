@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Concurrency/PassthroughSubject.h"
+#include "Vell/Input/HotkeyAction.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"
 #include "Vell/Profiles/ProfileManager.h"
@@ -10,7 +12,8 @@ namespace vell {
 
 // The owner of the application's long-lived managers, for the life of the process; the managers reach each
 // other through it. This form owns the managers the per-display settings drive: the spacing manager, the item
-// manager and the profile manager, each set when it is made and never replaced.
+// manager and the profile manager, each set when it is made and never replaced; and it hands on the actions the
+// hotkeys ask for.
 class AppState {
 public:
     AppState(std::unique_ptr<MenuBarItemSpacingManager> spacingManager,
@@ -25,10 +28,15 @@ public:
     MenuBarItemManager& itemManager() const { return *itemManager_; }
     ProfileManager& profileManager() const { return *profileManager_; }
 
+    // A hotkey asks for its action here; the managers that carry the actions out listen to hotkeyActions.
+    void performHotkeyAction(HotkeyAction action) { hotkeyActions_.send(action); }
+    Publisher<HotkeyAction> hotkeyActions() const { return hotkeyActions_.publisher(); }
+
 private:
     const std::unique_ptr<MenuBarItemSpacingManager> spacingManager_;
     const std::unique_ptr<MenuBarItemManager> itemManager_;
     const std::unique_ptr<ProfileManager> profileManager_;
+    PassthroughSubject<HotkeyAction> hotkeyActions_;
 };
 
 }  // namespace vell

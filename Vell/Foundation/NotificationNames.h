@@ -7,6 +7,10 @@ namespace vell::notificationNames {
 // Posted on the distributed notification center when the system switches between light and dark appearance.
 inline constexpr std::string_view appleInterfaceThemeChanged = "AppleInterfaceThemeChangedNotification";
 
+// Posted on the process's notification centre once the settings URL scheme has set a settings key; the user
+// information holds "key" and one of "value" (Boolean), "doubleValue" (real number) or "rawEnumValue" (integer).
+inline constexpr std::string_view settingsDidChangeViaURI = "com.dravik.Vell.settingsDidChangeViaURI";
+
 // Posted on the process's notification centre once the settings URL scheme has accepted a per-display set or
 // toggle; the user information names the key, the scope and the value ("key", "scope", "toggle", "value",
 // "stringValue").

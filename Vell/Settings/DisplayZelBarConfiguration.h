@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Vell/Foundation/SettingsCodingError.h"
 #include "Vell/ZelBar/ZelBarLayout.h"
 #include "Vell/ZelBar/ZelBarLocation.h"
 
@@ -7,7 +8,6 @@
 
 #include <cstdint>
 #include <map>
-#include <stdexcept>
 #include <string>
 
 namespace vell {
@@ -30,18 +30,6 @@ struct DisplayZelBarConfiguration {
 
 // Per display UUID text.
 using DisplayConfigurations = std::map<std::string, DisplayZelBarConfiguration>;
-
-// A stored value that does not read: which key, and why.
-class SettingsDecodingError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A value the JSON form cannot hold.
-class SettingsEncodingError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The JSON object of one record: all seven keys, in field order, with the values it holds (no clamping). Throws
 // SettingsEncodingError for an offset that is not a finite number, which JSON cannot write.

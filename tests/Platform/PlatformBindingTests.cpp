@@ -19,6 +19,7 @@ public:
     Workspace& workspace() override { throw none(); }
     Accessibility& accessibility() override { throw none(); }
     EventSystem& events() override { throw none(); }
+    HotKeys& hotKeys() override { throw none(); }
     Cursor& cursor() override { throw none(); }
     Screens& screens() override { throw none(); }
     ScreenCaptureKit& screenCapture() override { throw none(); }

@@ -1,0 +1,55 @@
+#include "Platform/Simulated/Events/SimulatedHotKeys.h"
+
+#include "Simulator/Protocol/CallNames.h"
+
+namespace vell {
+
+namespace calls = sim::callNames::hotKeys;
+
+namespace {
+
+using nlohmann::json;
+
+// A push the simulator sends only to the registrant; one that does not read is dropped.
+std::optional<HotKeyEvent> decodeHotKeyPush(const json& push) {
+    try {
+        const auto kind = push.at("kind").get<std::string>();
+        if (kind != "pressed" && kind != "released") return std::nullopt;
+        return HotKeyEvent{kind == "pressed" ? HotKeyEvent::Kind::pressed : HotKeyEvent::Kind::released,
+                           {push.at("signature").get<std::uint32_t>(), push.at("id").get<std::uint32_t>()}};
+    } catch (const json::exception&) {
+        return std::nullopt;
+    }
+}
+
+OSStatus statusOf(const sim::Reply& reply) {
+    if (!reply.ok() || !reply.result.is_object()) return hotKeyStatus::eventNotHandledErr;
+    return reply.result.value("status", hotKeyStatus::eventNotHandledErr);
+}
+
+}  // namespace
+
+SimulatedHotKeys::SimulatedHotKeys(sim::Link& link)
+    : link_(link), pushHandler_(link.addPushHandler("hotKey", [this](const json& push) {
+          if (const auto event = decodeHotKeyPush(push)) events_.send(*event);
+      })) {}
+
+SimulatedHotKeys::~SimulatedHotKeys() { link_.removePushHandler(pushHandler_); }
+
+HotKeyRegistration SimulatedHotKeys::registerHotKey(std::uint32_t keyCode, std::uint32_t carbonModifiers,
+                                                    EventHotKeyID id) {
+    const sim::Reply reply = link_.call(
+        calls::registerHotKey,
+        {{"keyCode", keyCode}, {"modifiers", carbonModifiers}, {"signature", id.signature}, {"id", id.id}});
+    const OSStatus status = statusOf(reply);
+    if (status != hotKeyStatus::noErr) return {status, std::nullopt};
+    const json& reference = reply.result.value("reference", json());
+    if (!reference.is_number_unsigned()) return {status, std::nullopt};
+    return {status, reference.get<EventHotKeyRef>()};
+}
+
+OSStatus SimulatedHotKeys::unregisterHotKey(EventHotKeyRef reference) {
+    return statusOf(link_.call(calls::unregisterHotKey, {{"reference", reference}}));
+}
+
+}  // namespace vell

@@ -1,0 +1,145 @@
+#include "Vell/App/AppState.h"
+#include "Vell/Settings/HotkeysSettings.h"
+#include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Support/CategoryLogLines.h"
+#include "tests/Support/StandardDefaults.h"
+
+#include <gtest/gtest.h>
+
+namespace vell {
+namespace {
+
+constexpr std::uint32_t kSpace = 49;
+const KeyCombination kCommandSpace{kSpace, Modifiers::command};
+const KeyCombination kControlOptionH{4, Modifiers::control | Modifiers::option};
+
+PlistData json(const std::string& text) { return PlistData(text.begin(), text.end()); }
+
+// The hotkeys settings of Vell on a simulated Mac, where the person types at the keyboard; the actions the
+// hotkeys ask the application state for are kept.
+class HotkeysSettingsTest : public sim::test::SimulatedMacTest {
+protected:
+    HotkeysSettings& makeSettings() {
+        settings.reset();
+        return settings.emplace(platform.hotKeys(), defaults);
+    }
+    void type(std::uint32_t keyCode, EventFlags modifiers) {
+        world.typeKey(keyCode, modifiers);
+        settle();
+    }
+    void store(PlistValue hotkeys) { defaults.set("Hotkeys", std::move(hotkeys)); }
+    std::optional<KeyCombination> combinationOf(HotkeyAction action) const {
+        return settings->hotkey(action)->keyCombination();
+    }
+
+    UserDefaults& defaults = test::freshStandardDefaults();
+    UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
+    std::shared_ptr<AppState> appState =
+        std::make_shared<AppState>(std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
+                                   std::make_unique<MenuBarItemManager>(), std::make_unique<ProfileManager>());
+    std::vector<HotkeyAction> actions;
+    Subscription actionsAsked = appState->hotkeyActions().sink([this](HotkeyAction action) { actions.push_back(action); });
+    test::CategoryLogLines logged{"HotkeysSettings"};
+    std::optional<HotkeysSettings> settings;
+};
+
+TEST_F(HotkeysSettingsTest, SevenHotkeysInOrderAndNoneForTheOtherActions) {
+    HotkeysSettings& hotkeys = makeSettings();
+    std::vector<HotkeyAction> order;
+    for (const auto& hotkey : hotkeys.hotkeys()) order.push_back(hotkey->action());
+    EXPECT_EQ(order, std::vector<HotkeyAction>(kHotkeySettingsCases.begin(), kHotkeySettingsCases.end()));
+    EXPECT_EQ(hotkeys.hotkey(HotkeyAction::openMenuBarItem), nullptr);
+    EXPECT_EQ(hotkeys.hotkey(HotkeyAction::profileApply), nullptr);
+    EXPECT_FALSE(defaults.value("Hotkeys")) << "nothing written until one is set";
+}
+
+TEST_F(HotkeysSettingsTest, StoredCombinationsLoadAndAnUndecodableOneLogsItsErrorAlone) {
+    store(PlistDictionary{{"ToggleHiddenSection", json("[49,8]")},
+                          {"SearchMenuBarItems", json("[49,8,1]")},
+                          {"ToggleZenMode", json("null")},
+                          {"OpenMenuBarItem", json("[1,1]")}});
+    makeSettings();
+    EXPECT_EQ(combinationOf(HotkeyAction::toggleHiddenSection), kCommandSpace);
+    EXPECT_EQ(combinationOf(HotkeyAction::searchMenuBarItems), std::nullopt);
+    EXPECT_EQ(combinationOf(HotkeyAction::toggleZenMode), std::nullopt);
+    const auto lines = logged.sinceLastLook();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with("ERROR Error decoding hotkey: ")) << lines[0];
+}
+
+TEST_F(HotkeysSettingsTest, ADictionaryWithAnyValueThatIsNotDataLoadsNoHotkeyAtAll) {
+    for (const PlistValue& stored : {PlistValue(PlistDictionary{{"ToggleHiddenSection", json("[49,8]")},
+                                                                {"EnableZelBar", std::string("[1,1]")}}),
+                                     PlistValue(json("[49,8]"))}) {
+        store(stored);
+        makeSettings();
+        EXPECT_EQ(combinationOf(HotkeyAction::toggleHiddenSection), std::nullopt);
+        EXPECT_TRUE(logged.sinceLastLook().empty());
+    }
+}
+
+TEST_F(HotkeysSettingsTest, ASaveRewritesTheDictionaryKeepingForeignKeys) {
+    store(PlistDictionary{{"OpenMenuBarItem", json("[1,1]")}, {"Unknown", json("x")}});
+    HotkeysSettings& hotkeys = makeSettings();
+    hotkeys.hotkey(HotkeyAction::enableZelBar)->setKeyCombination(kControlOptionH);
+    EXPECT_EQ(defaults.dictionaryValue("Hotkeys"),
+              (PlistDictionary{{"EnableZelBar", json("[4,3]")}, {"OpenMenuBarItem", json("[1,1]")}, {"Unknown", json("x")}}));
+
+    hotkeys.hotkey(HotkeyAction::enableZelBar)->setKeyCombination(std::nullopt);
+    EXPECT_EQ(defaults.dictionaryValue("Hotkeys"),
+              (PlistDictionary{{"OpenMenuBarItem", json("[1,1]")}, {"Unknown", json("x")}}));
+}
+
+TEST_F(HotkeysSettingsTest, AStoredHotkeyRunsItsActionOnlyAfterSetUp) {
+    store(PlistDictionary{{"ToggleHiddenSection", json("[49,8]")}});
+    HotkeysSettings& hotkeys = makeSettings();
+    type(kSpace, EventFlags::command);
+    EXPECT_TRUE(actions.empty());
+
+    hotkeys.performSetup(appState);
+    type(kSpace, EventFlags::command);
+    type(kSpace, EventFlags::command | EventFlags::shift);
+    EXPECT_EQ(actions, std::vector<HotkeyAction>{HotkeyAction::toggleHiddenSection});
+
+    hotkeys.hotkey(HotkeyAction::toggleHiddenSection)->setKeyCombination(kControlOptionH);
+    type(kSpace, EventFlags::command);
+    type(4, EventFlags::control | EventFlags::option);
+    EXPECT_EQ(actions, (std::vector<HotkeyAction>{HotkeyAction::toggleHiddenSection, HotkeyAction::toggleHiddenSection}))
+        << "the old combination is given back, the new one registered";
+}
+
+TEST_F(HotkeysSettingsTest, ACombinationAnotherProcessHoldsKeepsTheStoredHotkeyUnregistered) {
+    const sim::Pid other = world.launch({.bundleIdentifier = "com.example.launcher", .name = "Launcher"});
+    int otherPresses = 0;
+    world.registerHotKey(other, {kSpace, carbonModifiers::cmdKey}, {1, 1},
+                         [&](HotKeyEvent::Kind kind, EventHotKeyID) { otherPresses += kind == HotKeyEvent::Kind::pressed; });
+    store(PlistDictionary{{"ToggleHiddenSection", json("[49,8]")}});
+    test::CategoryLogLines registry("HotkeyRegistry");
+    HotkeysSettings& hotkeys = makeSettings();
+    hotkeys.performSetup(appState);
+
+    const auto& hotkey = hotkeys.hotkey(HotkeyAction::toggleHiddenSection);
+    EXPECT_EQ(hotkey->listener(), nullptr);
+    EXPECT_EQ(hotkey->keyCombination(), kCommandSpace);
+    EXPECT_EQ(registry.sinceLastLook(), std::vector<std::string>{"ERROR Hotkey registration failed with status -9878"});
+    type(kSpace, EventFlags::command);
+    EXPECT_EQ(otherPresses, 1);
+    EXPECT_TRUE(actions.empty());
+    EXPECT_EQ(defaults.dictionaryValue("Hotkeys"), (PlistDictionary{{"ToggleHiddenSection", json("[49,8]")}}));
+}
+
+// A stored key code the system cannot take (it holds 32 bits, unsigned) is refused, not cut down to another key.
+TEST_F(HotkeysSettingsTest, AStoredKeyCodeTheSystemCannotTakeStaysUnregistered) {
+    store(PlistDictionary{{"ToggleHiddenSection", json("[-1,8]")}, {"ToggleZenMode", json("[4294967345,8]")}});
+    test::CategoryLogLines registry("HotkeyRegistry");
+    HotkeysSettings& hotkeys = makeSettings();
+    hotkeys.performSetup(appState);
+    EXPECT_EQ(hotkeys.hotkey(HotkeyAction::toggleHiddenSection)->listener(), nullptr);
+    EXPECT_EQ(hotkeys.hotkey(HotkeyAction::toggleZenMode)->listener(), nullptr);
+    EXPECT_EQ(registry.sinceLastLook(), std::vector<std::string>(2, "ERROR Hotkey does not have a valid key combination"));
+    type(kSpace, EventFlags::command);
+    EXPECT_TRUE(actions.empty());
+}
+
+}  // namespace
+}  // namespace vell
