@@ -3,6 +3,8 @@
 #include "Shared/Diagnostics/LogFileApproval.h"
 #include "Shared/Messages/CorvinResponse.h"
 
+#include <nlohmann/json.hpp>
+
 // Writing into the application's log file: only a file of the user's log folder is accepted, and this process
 // never rotates or removes the application's files. Nothing is logged on success or when switching off.
 

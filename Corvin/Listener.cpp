@@ -4,6 +4,8 @@
 #include "Platform/Security/TeamIdentifier.h"
 #include "Shared/Messages/CorvinResponse.h"
 
+#include <nlohmann/json.hpp>
+
 #include <random>
 
 namespace vell::Corvin {

@@ -4,6 +4,8 @@
 #include "Platform/Security/TeamIdentifier.h"
 #include "Shared/Diagnostics/LogFileApproval.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace vell::Pellis {

@@ -8,6 +8,8 @@
 #include "Shared/Messages/PellisResponse.h"
 #include "fuzz/Support/FuzzInput.h"
 
+#include <nlohmann/json.hpp>
+
 using namespace vell;
 
 namespace {

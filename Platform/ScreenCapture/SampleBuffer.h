@@ -3,6 +3,8 @@
 #include "Platform/Graphics/CGImage.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 #include <string_view>
 

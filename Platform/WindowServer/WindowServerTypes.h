@@ -1,6 +1,8 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+// The declaration only: the whole library costs each includer seconds of compiling. Code that builds or
+// reads a PropertyList includes <nlohmann/json.hpp> itself.
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 

@@ -3,6 +3,8 @@
 #include "Platform/XPC/MessageCoder.h"
 #include "Platform/XPC/XPCLog.h"
 
+#include <nlohmann/json.hpp>
+
 #include <stdexcept>
 #include <utility>
 #include <vector>

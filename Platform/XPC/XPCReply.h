@@ -3,6 +3,8 @@
 #include "Platform/XPC/XPCError.h"
 #include "Platform/XPC/XPCMessage.h"
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <variant>
 

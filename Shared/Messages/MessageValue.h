@@ -4,6 +4,8 @@
 #include "Shared/Messages/MessageDecodingError.h"
 #include "Platform/Coding/ExactInteger.h"
 
+#include <nlohmann/json.hpp>
+
 #include <concepts>
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,7 @@
 #include "Shared/WindowServer/Bridging.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace vell {

@@ -4,6 +4,8 @@
 #include "Platform/Coding/ExactInteger.h"
 #include "Shared/WindowServer/HashCombine.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <utility>
 

@@ -3,6 +3,8 @@
 #include "Platform/WindowServer/WindowDescriptionKeys.h"
 #include "Platform/WindowServer/WindowServer.h"
 
+#include <nlohmann/json.hpp>
+
 #include <vector>
 
 namespace vell::test {

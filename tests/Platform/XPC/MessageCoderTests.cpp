@@ -1,6 +1,8 @@
 #include "Platform/XPC/MessageCoder.h"
 #include "Platform/XPC/XPCError.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <cmath>

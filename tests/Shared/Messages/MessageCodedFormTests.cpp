@@ -7,6 +7,8 @@
 #include "Shared/Messages/PellisResponse.h"
 #include "Shared/WindowServer/WindowInfo+Coding.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <limits>

@@ -8,6 +8,8 @@
 #include "Shared/Messages/PellisResponse.h"
 #include "Shared/WindowServer/WindowInfo+Coding.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -2,6 +2,8 @@
 
 #include "Platform/XPC/MessageCoder.h"
 
+#include <nlohmann/json.hpp>
+
 #include <stdexcept>
 
 namespace vell::test {

@@ -5,6 +5,8 @@
 #include "Shared/Messages/CorvinFrame.h"
 #include "Shared/WindowServer/WindowInfo.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 namespace vell::test {

@@ -14,6 +14,8 @@
 #include "Platform/XPC/UnixSocket.h"
 #include "tests/Support/BlockingFrames.h"
 
+#include <nlohmann/json.hpp>
+
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>

@@ -1,5 +1,7 @@
 #include "tests/Platform/XPC/TestService/TestSessionHandler.h"
 
+#include <nlohmann/json.hpp>
+
 #include <signal.h>
 #include <unistd.h>
 

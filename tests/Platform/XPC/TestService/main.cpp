@@ -6,6 +6,8 @@
 #include "Platform/XPC/XPCListener.h"
 #include "tests/Platform/XPC/TestService/TestSessionHandler.h"
 
+#include <nlohmann/json.hpp>
+
 #include <sys/prctl.h>
 #include <unistd.h>
 

@@ -1,5 +1,7 @@
 #include "tests/Vell/Items/Support/FakeService.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
