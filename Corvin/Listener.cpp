@@ -2,6 +2,7 @@
 
 #include "Platform/Defaults/Overloaded.h"
 #include "Platform/Security/TeamIdentifier.h"
+#include "Shared/Diagnostics/LogFileApproval.h"
 #include "Shared/Messages/CorvinResponse.h"
 
 #include <nlohmann/json.hpp>
@@ -10,12 +11,22 @@
 
 namespace vell::Corvin {
 
+namespace {
+
+// Only a file of the user's log folder is accepted; nothing is logged on success or when switching off.
+ServiceLoggingConfigurator::Texts loggingTexts() {
+    return {.rejected = "Capture listener rejected configureLogging path outside approved log directory: ",
+            .attachFailed = "Capture listener failed to attach diagnostic logging to "};
+}
+
+}  // namespace
+
 Listener::Listener(const BatchCapture& capture, std::shared_ptr<DiagnosticLogger> logger,
                    std::function<void()> scheduleRecycle, std::uint64_t instanceID)
     : capture_(capture),
-      logger_(logger),
       scheduleRecycle_(std::move(scheduleRecycle)),
-      diagLog_("CaptureListener", std::move(logger)),
+      diagLog_("CaptureListener", logger),
+      logging_(std::move(logger), diagLog_, approveLogFilePath, loggingTexts()),
       instanceID_(instanceID) {}
 
 std::uint64_t Listener::drawInstanceID() {
@@ -53,7 +64,10 @@ std::optional<XPCMessage> Listener::handle(const XPCMessage& message) {
     return std::visit(
         Overloaded{
             [](const Request::Start&) -> std::optional<XPCMessage> { return Response::start().encoded(); },
-            [this](const Request::ConfigureLogging& configuration) { return configureLogging(configuration); },
+            [this](const Request::ConfigureLogging& configuration) -> std::optional<XPCMessage> {
+                if (!logging_.configure(configuration.filePath, configuration.rotationPolicy)) return std::nullopt;
+                return Response::configureLogging().encoded();
+            },
             [this](const CaptureBatchRequest& batch) -> std::optional<XPCMessage> { return captureBatch(batch); },
             [this](const Request::Recycle&) -> std::optional<XPCMessage> { return recycle(); },
         },

@@ -5,6 +5,7 @@
 #include "Platform/XPC/XPCMessage.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Shared/Diagnostics/DiagnosticLogger.h"
+#include "Shared/Diagnostics/ServiceLoggingConfigurator.h"
 #include "Shared/Messages/CorvinRequest.h"
 
 #include <cstdint>
@@ -38,14 +39,13 @@ public:
     std::optional<XPCMessage> handle(const XPCMessage& message);
 
 private:
-    std::optional<XPCMessage> configureLogging(const Request::ConfigureLogging& configuration);
     XPCMessage captureBatch(const CaptureBatchRequest& batch);
     XPCMessage recycle();
 
     const BatchCapture& capture_;
-    const std::shared_ptr<DiagnosticLogger> logger_;
     const std::function<void()> scheduleRecycle_;
     const DiagLog diagLog_;
+    const ServiceLoggingConfigurator logging_;
     std::unique_ptr<XPCListener> xpcListener_;
     std::mutex captureLock_;  // held around each batch
     const std::uint64_t instanceID_;

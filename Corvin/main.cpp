@@ -4,12 +4,12 @@
 #include "Corvin/SkyLightAPI.h"
 #include "Corvin/WindowImageCapture.h"
 #include "Platform/Bundle/Bundle.h"
+#include "Platform/Concurrency/RunInSlices.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
 #include "Shared/Diagnostics/DiagnosticLogger.h"
 
-#include <chrono>
 #include <cstdio>
 #include <exception>
 
@@ -20,16 +20,6 @@ namespace {
 
 using namespace vell;
 using namespace vell::Corvin;
-
-// The run loop keeps the process alive and serves the main queue, on which the process ends; it runs in slices.
-constexpr auto kRunLoopSlice = std::chrono::seconds(60);
-
-[[noreturn]] void runForever(RunLoop& loop) {
-    for (;;) {
-        loop.postAfter(kRunLoopSlice, [&loop] { loop.stop(); });
-        loop.run();
-    }
-}
 
 // The service is assembled here, in this order, and lives as long as the process: the main run loop, the platform
 // and its binding, then the private framework and its image function, the batch capture and the listener.
@@ -51,7 +41,8 @@ constexpr auto kRunLoopSlice = std::chrono::seconds(60);
         DiagLog("CaptureListener", logger));
     Listener listener(batchCapture, logger, [&logger] { recycleAfterAnswer(logger); }, Listener::drawInstanceID());
     listener.activate();
-    runForever(mainLoop);
+    // The run loop keeps the process alive and serves the main queue, on which the process ends.
+    runInSlices(mainLoop);
 }
 
 }  // namespace

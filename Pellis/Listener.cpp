@@ -10,8 +10,21 @@
 
 namespace vell::Pellis {
 
+namespace {
+
+ServiceLoggingConfigurator::Texts loggingTexts() {
+    return {.rejected = "Listener rejected configureLogging path outside approved log directory: ",
+            .attachFailed = "Listener failed to attach diagnostic logging to ",
+            .disabled = "Listener disabled diagnostic logging",
+            .attached = "Listener attached diagnostic logging to "};
+}
+
+}  // namespace
+
 Listener::Listener(SourcePIDCache& cache, std::shared_ptr<DiagnosticLogger> logger)
-    : cache_(cache), logger_(logger), diagLog_("Listener", std::move(logger)) {}
+    : cache_(cache),
+      diagLog_("Listener", logger),
+      logging_(std::move(logger), diagLog_, approveServiceLogPath, loggingTexts()) {}
 
 Listener::~Listener() { cancel(); }
 
@@ -53,34 +66,15 @@ std::optional<XPCMessage> Listener::handle(const XPCMessage& message) {
                 diagLog_.debug("Listener received start request");
                 return Response::start();
             },
-            [this](const Request::ConfigureLogging& logging) { return configureLogging(logging); },
+            [this](const Request::ConfigureLogging& logging) -> std::optional<Response> {
+                if (!logging_.configure(logging.filePath, logging.rotationPolicy)) return std::nullopt;
+                return Response::configureLogging();
+            },
             [this](const Request::SourcePIDs& batch) -> std::optional<Response> { return sourcePIDs(batch); },
         },
         request->payload);
     if (!response) return std::nullopt;
     return response->encoded();
-}
-
-std::optional<Response> Listener::configureLogging(const Request::ConfigureLogging& request) {
-    // The policy holds whatever becomes of the path.
-    if (request.rotationPolicy) logger_->setRotationPolicy(*request.rotationPolicy);
-    if (!request.filePath) {
-        logger_->setEnabled(false);
-        diagLog_.debug("Listener disabled diagnostic logging");
-        return Response::configureLogging();
-    }
-    const auto candidate = approveServiceLogPath(*request.filePath, logger_->logDirectoryURL());
-    if (!candidate) {
-        diagLog_.error("Listener rejected configureLogging path outside approved log directory: " + *request.filePath);
-        return std::nullopt;
-    }
-    // The attach gives up the rotation ownership first: only the application rotates its files.
-    if (!logger_->attach(*candidate)) {
-        diagLog_.error("Listener failed to attach diagnostic logging to " + candidate->string());
-        return std::nullopt;
-    }
-    diagLog_.debug("Listener attached diagnostic logging to " + candidate->string());
-    return Response::configureLogging();
 }
 
 Response Listener::sourcePIDs(const Request::SourcePIDs& request) {

@@ -5,6 +5,7 @@
 #include "Platform/XPC/XPCMessage.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Shared/Diagnostics/DiagnosticLogger.h"
+#include "Shared/Diagnostics/ServiceLoggingConfigurator.h"
 #include "Shared/Messages/PellisRequest.h"
 #include "Shared/Messages/PellisResponse.h"
 
@@ -36,13 +37,12 @@ public:
     std::optional<XPCMessage> handle(const XPCMessage& message);
 
 private:
-    std::optional<Response> configureLogging(const Request::ConfigureLogging& request);
     Response sourcePIDs(const Request::SourcePIDs& request);
     void cancel();
 
     SourcePIDCache& cache_;
-    const std::shared_ptr<DiagnosticLogger> logger_;
     const DiagLog diagLog_;
+    const ServiceLoggingConfigurator logging_;
     const std::string name_ = kServiceName;
     std::unique_ptr<XPCListener> xpcListener_;
 };

@@ -4,6 +4,7 @@
 #include "Pellis/Listener.h"
 #include "Pellis/SourcePIDCache.h"
 #include "Platform/Bundle/Bundle.h"
+#include "Platform/Concurrency/RunInSlices.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Platform.h"
@@ -12,24 +13,14 @@
 #include "Shared/Lorvick/UIElement.h"
 #include "Shared/WindowServer/Bridging.h"
 
-#include <chrono>
 #include <cstdio>
 #include <exception>
 
 namespace {
 
 using namespace vell;
-using namespace std::chrono_literals;
 
 constexpr float kMessagingTimeoutSeconds = 1.0F;
-constexpr auto kRunLoopSlice = 60s;
-
-// Runs the loop until 60 seconds from now.
-void runSlice(RunLoop& loop) {
-    const TimerId end = loop.postAfter(kRunLoopSlice, [&loop] { loop.stop(); });
-    loop.run();
-    loop.cancel(end);
-}
 
 }  // namespace
 
@@ -58,7 +49,7 @@ int main() {
     listener.activate();
 
     try {
-        for (;;) runSlice(loop);
+        runInSlices(loop);
     } catch (const std::exception&) {
         // The Mac itself has gone; nothing is left to serve.
         return 0;

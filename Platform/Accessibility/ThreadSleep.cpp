@@ -48,6 +48,8 @@ private:
         woken_.notify_all();
     }
 
+    std::string participantName() const override { return "a thread waking from a virtual sleep"; }
+
     const ContinuousInstant deadline_;
     mutable std::mutex mutex_;
     std::condition_variable woken_;

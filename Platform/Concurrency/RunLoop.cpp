@@ -2,6 +2,7 @@
 
 #include "Platform/Files/LastError.h"
 
+#include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/timerfd.h>
@@ -23,6 +24,12 @@ std::atomic<RunLoop*> gMainLoop{nullptr};
 constexpr std::uint64_t kWakeKey = 0;
 constexpr std::uint64_t kTimerKey = 1;
 constexpr WatchId kFirstWatchId = 16;
+
+std::string currentThreadName() {
+    std::array<char, 16> name{};  // the kernel's limit, terminator included
+    if (pthread_getname_np(pthread_self(), name.data(), name.size()) != 0) return "unnamed";
+    return name.data();
+}
 
 int checked(int result, const char* what) {
     if (result < 0) throwLastError(what);
@@ -70,7 +77,8 @@ private:
     RunLoop& loop_;
 };
 
-RunLoop::RunLoop() : owner_(std::this_thread::get_id()), earliestDeadline_(kNoDeadline) {
+RunLoop::RunLoop()
+    : owner_(std::this_thread::get_id()), threadName_(currentThreadName()), earliestDeadline_(kNoDeadline) {
     assert(tCurrentLoop == nullptr && "one run loop per thread");
     epollFd_ = checked(epoll_create1(EPOLL_CLOEXEC), "epoll_create1");
     // Both stay readable once they are: edge-triggered, a wake-up re-registers the eventfd (see signalWake) and a

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -79,6 +80,7 @@ private:
     bool isIdle(ContinuousInstant now) const override;
     std::optional<ContinuousInstant> earliestDeadline() const override;
     void timeAdvanced() override;
+    std::string participantName() const override { return "the run loop of thread \"" + threadName_ + "\""; }
 
     class AwakeScope;
     struct Watch {
@@ -107,6 +109,7 @@ private:
     void signalWakeAfterUnlocking(std::unique_lock<std::mutex>& lock);
 
     const std::thread::id owner_;
+    const std::string threadName_;  // the owning thread's name when the loop was made
     int epollFd_ = -1;
     int wakeFd_ = -1;
     int timerFd_ = -1;

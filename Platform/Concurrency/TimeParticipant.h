@@ -3,6 +3,7 @@
 #include "Platform/Concurrency/Clock.h"
 
 #include <optional>
+#include <string>
 
 namespace vell::detail {
 
@@ -19,6 +20,8 @@ public:
     virtual std::optional<ContinuousInstant> earliestDeadline() const = 0;
     // Time has moved: run what became due.
     virtual void timeAdvanced() = 0;
+    // Who this is, for the message of a test whose work never settles.
+    virtual std::string participantName() const = 0;
 
 protected:
     // Derived classes join once fully built and leave before they start tearing down, so virtual time

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace vell {
@@ -22,6 +23,17 @@ std::optional<ContinuousInstant> earliestDeadlineEverywhere() {
         if (deadline && (!earliest || *deadline < *earliest)) earliest = deadline;
     });
     return earliest;
+}
+
+// The participants not idle now, or what kept the look from settling when each one is.
+std::string busyParticipants() {
+    const auto now = currentTimeSource().continuousNow();
+    std::string names;
+    detail::forEachTimeParticipant([&](detail::TimeParticipant& participant) {
+        if (participant.isIdle(now)) return;
+        names += (names.empty() ? "" : ", ") + participant.participantName();
+    });
+    return names.empty() ? "none, but work kept being posted" : names;
 }
 
 }  // namespace
@@ -82,7 +94,7 @@ void VirtualTime::settle() {
         const auto generation = detail::workGeneration();
         if (allIdle() && detail::workGeneration() == generation) return;
         if (std::chrono::steady_clock::now() > giveUp) {
-            throw std::runtime_error("VirtualTime: work on other threads did not settle");
+            throw std::runtime_error("VirtualTime: work on other threads did not settle; still busy: " + busyParticipants());
         }
         std::this_thread::sleep_for(kSettlePoll);
     }

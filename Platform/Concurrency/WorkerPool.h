@@ -33,6 +33,7 @@ private:
     bool isIdle(ContinuousInstant now) const override;
     std::optional<ContinuousInstant> earliestDeadline() const override { return std::nullopt; }
     void timeAdvanced() override {}
+    std::string participantName() const override { return "the worker pool"; }
 
     void workerMain();
     bool hasQueuedJobLocked() const;

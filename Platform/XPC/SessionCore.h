@@ -6,6 +6,7 @@
 #include "Platform/XPC/XPCSession.h"
 
 #include <atomic>
+#include <cassert>
 #include <deque>
 #include <map>
 #include <memory>
@@ -39,6 +40,7 @@ private:
     void onLoop(std::function<void(SessionCore&)> job);
 
     // On the loop.
+    void assertOnLoop() const { assert(loop_.isCurrent() && "used only on the plumbing's loop"); }
     void enqueue(std::uint64_t id, std::vector<std::uint8_t> frame, XPCReplyHandler onReply);
     void connect();
     void connected(ConnectOutcome outcome);

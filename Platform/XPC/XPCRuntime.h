@@ -3,6 +3,7 @@
 #include "Platform/Concurrency/LoopThread.h"
 #include "Platform/XPC/ServiceLauncher.h"
 
+#include <cassert>
 #include <memory>
 #include <mutex>
 
@@ -22,8 +23,13 @@ public:
     // is false.
     bool post(Job job);
 
-    RunLoop& loop() { return thread_->loop(); }         // on the loop's thread only
-    ServiceLauncher& launcher() { return *launcher_; }  // on the loop's thread only
+    // The plumbing's loop: other threads only post to it and arm or cancel its timers.
+    RunLoop& loop() { return thread_->loop(); }
+    // Used only on the loop's thread.
+    ServiceLauncher& launcher() {
+        assert(thread_->loop().isCurrent() && "used only on the plumbing's loop");
+        return *launcher_;
+    }
 
 private:
     XPCRuntime();

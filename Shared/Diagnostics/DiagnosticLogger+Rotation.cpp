@@ -13,8 +13,10 @@
 namespace vell {
 
 void DiagnosticLogger::checkSizeRotation(std::int64_t bytes) {
-    const auto limit = policy_.get().maxFileSizeBytes;
-    if (!isRotationOwner_.get() || limit == 0) return;
+    assertOnWriteQueue();
+    const auto state = snapshot();
+    const auto limit = state->rotationPolicy.maxFileSizeBytes;
+    if (!state->isRotationOwner || limit == 0) return;
     // The file's size is read only once per stride of entries; the maintenance tick catches the rest.
     bytesSinceSizeCheck_ += bytes;
     if (bytesSinceSizeCheck_ < kSizeCheckStride) return;
@@ -24,17 +26,20 @@ void DiagnosticLogger::checkSizeRotation(std::int64_t bytes) {
 }
 
 void DiagnosticLogger::scheduleMaintenanceTimer() {
+    assertOnWriteQueue();
     maintenanceTimer_.cancel();
-    const auto policy = policy_.get();
+    const auto state = snapshot();
+    const auto& policy = state->rotationPolicy;
     const bool hasLimit = policy.maxFileSizeBytes != 0 || policy.rotationInterval > 0;
-    if (!isEnabled_.get() || !isRotationOwner_.get() || !hasLimit) return;
+    if (!state->isEnabled || !state->isRotationOwner || !hasLimit) return;
     maintenanceTimer_ = timerPublisher(kMaintenancePeriod, writeQueue_) | sink([weak = weak_from_this()](ContinuousInstant) {
                             if (const auto self = weak.lock()) self->maintenanceTick();
                         });
 }
 
 void DiagnosticLogger::maintenanceTick() {
-    const auto policy = policy_.get();
+    assertOnWriteQueue();
+    const auto policy = rotationPolicy();
     if (policy.maxFileSizeBytes != 0) {
         const auto size = openFileSize();
         if (size && *size >= policy.maxFileSizeBytes) {
@@ -49,25 +54,24 @@ void DiagnosticLogger::maintenanceTick() {
 }
 
 void DiagnosticLogger::rotate() {
-    if (!isRotationOwner_.get()) return;
-    const auto previous = currentLogFile_.get();
+    if (!isRotationOwner()) return;
+    const auto previous = currentLogFile();
     if (!previous) return;
     const auto next = nextLogFilePath(previous->parent_path(), WallClock::now());
     if (!startNewLogFile(next, "Rotated to " + next.filename().string())) {
         osLog_.log(LogLevel::error, "Rotation failed to open " + next.string() + "; staying on the current segment");
         return;
     }
-    const auto current = *currentLogFile_.get();
+    const auto current = *currentLogFile();
     osLog_.log(LogLevel::info, "Rotated diagnostic log to " + current.string());
     if (const auto onRotate = onRotate_.get()) onRotate();
     queueCleanup(current.parent_path(), {current, *previous});
 }
 
 std::optional<std::uint64_t> DiagnosticLogger::openFileSize() {
-    return fileHandle_.withLock([](const std::unique_ptr<LogFileHandle>& handle) -> std::optional<std::uint64_t> {
-        if (!handle) return std::nullopt;
-        return handle->size();
-    });
+    assertOnWriteQueue();
+    if (!fileHandle_) return std::nullopt;
+    return fileHandle_->size();
 }
 
 void DiagnosticLogger::queueCleanup(std::filesystem::path folder, std::set<std::filesystem::path> protectedURLs) {
@@ -78,7 +82,7 @@ void DiagnosticLogger::queueCleanup(std::filesystem::path folder, std::set<std::
 
 void DiagnosticLogger::cleanupOldLogFiles(const std::filesystem::path& folder,
                                           const std::set<std::filesystem::path>& protectedURLs) {
-    const auto policy = policy_.get();
+    const auto policy = rotationPolicy();
     std::vector<LogFileEntry> entries;
     try {
         entries = listLogFiles(folder);

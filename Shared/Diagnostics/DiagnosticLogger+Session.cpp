@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <system_error>
+#include <utility>
 
 // Switching file logging on and off, and attaching a service to the application's file.
 
@@ -19,9 +20,9 @@ std::string separatorLine() { return std::string(40, '='); }
 }  // namespace
 
 void DiagnosticLogger::setEnabledOnQueue(bool enabled) {
-    if (enabled == isEnabled_.get()) return;
+    if (enabled == isEnabled()) return;
     if (!enabled) {
-        isEnabled_.set(false);
+        publish([](Snapshot& state) { state.isEnabled = false; });
         stop();
         return;
     }
@@ -31,45 +32,48 @@ void DiagnosticLogger::setEnabledOnQueue(bool enabled) {
     std::filesystem::create_directories(folder, error);
     if (error) {
         osLog_.log(LogLevel::error, fmt::format("Failed to create log directory at {}: {}", folder.string(), error.message()));
-        isEnabled_.set(false);
+        publish([](Snapshot& state) { state.isEnabled = false; });
         return;
     }
     startLogging(nextLogFilePath(folder, WallClock::now()));
 }
 
-void DiagnosticLogger::beginSession() { isRotationOwner_.set(true); }
+void DiagnosticLogger::beginSession() {
+    publish([](Snapshot& state) { state.isRotationOwner = true; });
+}
 
 bool DiagnosticLogger::attachOnQueue(const std::filesystem::path& file) {
     const auto approved = approveLogFilePath(file, logDirectoryURL());
     if (!approved) return false;
     // The application names, rotates and removes the files; a process that writes into its file never does.
-    isRotationOwner_.set(false);
-    const bool hasHandle = fileHandle_.withLock([](const auto& handle) { return handle != nullptr; });
-    if (currentLogFile_.get() == *approved && hasHandle) return true;
+    assertOnWriteQueue();
+    publish([](Snapshot& state) { state.isRotationOwner = false; });
+    if (currentLogFile() == *approved && fileHandle_) return true;
     return startLogging(*approved);
 }
 
 bool DiagnosticLogger::startLogging(const std::filesystem::path& file) {
     if (!startNewLogFile(file, "Diagnostic logging stopped")) {
         // A process that was writing keeps its old file.
-        if (!currentLogFile_.get()) isEnabled_.set(false);
+        if (!currentLogFile()) publish([](Snapshot& state) { state.isEnabled = false; });
         return false;
     }
-    isEnabled_.set(true);
-    const auto current = *currentLogFile_.get();
+    publish([](Snapshot& state) { state.isEnabled = true; });
+    const auto current = *currentLogFile();
     osLog_.log(LogLevel::info, "Diagnostic logging started: " + current.string());
     scheduleMaintenanceTimer();
     // Only the owner removes files: a service's pass could delete a segment another process still writes.
-    if (isRotationOwner_.get()) queueCleanup(current.parent_path(), {current});
+    if (isRotationOwner()) queueCleanup(current.parent_path(), {current});
     return true;
 }
 
 bool DiagnosticLogger::startNewLogFile(const std::filesystem::path& file, const std::string& message) {
+    assertOnWriteQueue();
     auto opened = openLogFile(file);
     if (!opened) return false;
     writeHeader(*opened->handle);
-    auto old = fileHandle_.exchange(std::move(opened->handle));
-    currentLogFile_.set(opened->url);
+    auto old = std::exchange(fileHandle_, std::move(opened->handle));
+    publish([&url = opened->url](Snapshot& state) { state.currentLogFile = url; });
     bytesSinceSizeCheck_ = 0;
     segmentOpenedAt_ = ContinuousClock::now();
     if (old) old->write(closingLine(message));
@@ -119,9 +123,10 @@ void DiagnosticLogger::closeLogFile(std::unique_ptr<LogFileHandle>& handle) {
 }
 
 void DiagnosticLogger::stop() {
+    assertOnWriteQueue();
     maintenanceTimer_.cancel();
-    fileHandle_.withLock([&](std::unique_ptr<LogFileHandle>& handle) { closeLogFile(handle); });
-    currentLogFile_.set(std::nullopt);
+    closeLogFile(fileHandle_);
+    publish([](Snapshot& state) { state.currentLogFile = std::nullopt; });
     osLog_.log(LogLevel::info, "Diagnostic logging stopped");
 }
 

@@ -52,6 +52,14 @@ void DiagnosticLogger::runOnWriteQueueAndWait(const std::function<void()>& job) 
     done.get_future().wait();
 }
 
+void DiagnosticLogger::publish(const std::function<void(Snapshot&)>& change) {
+    snapshot_.withLock([&](std::shared_ptr<const Snapshot>& current) {
+        auto next = std::make_shared<Snapshot>(*current);
+        change(*next);
+        current = std::move(next);
+    });
+}
+
 void DiagnosticLogger::setEnabled(bool enabled) {
     runOnWriteQueueAndWait([&] { setEnabledOnQueue(enabled); });
 }
@@ -63,12 +71,12 @@ bool DiagnosticLogger::attach(const std::filesystem::path& file) {
 }
 
 void DiagnosticLogger::setRotationPolicy(RotationPolicy policy) {
-    policy_.set(policy.clamped());
+    publish([clamped = policy.clamped()](Snapshot& state) { state.rotationPolicy = clamped; });
     post([](DiagnosticLogger& self) { self.scheduleMaintenanceTimer(); });
 }
 
 void DiagnosticLogger::log(Level level, std::string_view category, std::string message) {
-    if (!isEnabled_.get()) return;
+    if (!isEnabled()) return;
     const auto timestamp = WallClock::now();  // when it was said, not when it is written
     post([timestamp, level, category = std::string(category), message = std::move(message)](DiagnosticLogger& self) {
         self.writeEntry(timestamp, level, category, message);
@@ -81,11 +89,10 @@ void DiagnosticLogger::flush() {
 
 void DiagnosticLogger::writeEntry(WallInstant timestamp, Level level, const std::string& category,
                                   const std::string& message) {
+    assertOnWriteQueue();
     const auto line = formatLogTimestamp(timestamp) + " [" + std::string(levelText(level)) + "] [" + category + "] " +
                       message + "\n";
-    fileHandle_.withLock([&](const std::unique_ptr<LogFileHandle>& handle) {
-        if (handle) handle->write(line);  // without a file (switched off meanwhile) the line is dropped
-    });
+    if (fileHandle_) fileHandle_->write(line);  // without a file (switched off meanwhile) the line is dropped
     checkSizeRotation(static_cast<std::int64_t>(line.size()));
 }
 
@@ -125,7 +132,7 @@ Task<std::optional<LogTailSnapshot>> DiagnosticLogger::tailSnapshotTask(std::wea
 }
 
 std::optional<LogTailSnapshot> DiagnosticLogger::readTailSnapshot(std::int64_t maxBytes) const {
-    auto file = currentLogFile_.get();
+    auto file = currentLogFile();
     if (!file) file = mostRecentLogFile();  // logging is off: the newest file may still tell something
     if (!file) return std::nullopt;
     try {

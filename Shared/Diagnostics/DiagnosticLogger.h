@@ -11,6 +11,7 @@
 #include "Shared/Diagnostics/Locked.h"
 #include "Shared/Diagnostics/RotationPolicy.h"
 
+#include <cassert>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -26,13 +27,22 @@ namespace vell {
 // files: it names them, starts a new one (a segment) by size or age, and removes old ones. The services write
 // their own lines into the application's current file, which the application tells them about.
 //
-// Every file operation runs on one serial write queue, so log calls never wait for the disk; each field
-// shared with callers sits behind its own lock, held only while the field is read or replaced.
+// Every file operation runs on one serial write queue, so log calls never wait for the disk. What callers may
+// read is published as one immutable snapshot, replaced whole on each change; the open file and the rotation
+// bookkeeping are the write queue's alone and take no lock.
 class DiagnosticLogger : public std::enable_shared_from_this<DiagnosticLogger> {
 public:
     using Level = DiagnosticLevel;
     using RotationPolicy = vell::RotationPolicy;
     using TailSnapshot = LogTailSnapshot;
+
+    // What the getters answer, as of one moment.
+    struct Snapshot {
+        bool isEnabled = false;
+        std::optional<std::filesystem::path> currentLogFile;
+        RotationPolicy rotationPolicy;
+        bool isRotationOwner = false;
+    };
 
     static constexpr std::int64_t kSizeCheckStride = 65'536;
     static constexpr Duration kMaintenancePeriod = std::chrono::seconds(5);
@@ -66,10 +76,12 @@ public:
     // Waits until every line queued before the call has been written: a service does so before it ends itself.
     void flush();
 
-    bool isEnabled() const { return isEnabled_.get(); }
-    std::optional<std::filesystem::path> currentLogFile() const { return currentLogFile_.get(); }
-    RotationPolicy rotationPolicy() const { return policy_.get(); }
-    bool isRotationOwner() const { return isRotationOwner_.get(); }
+    // The state as last published: its fields agree with each other.
+    std::shared_ptr<const Snapshot> snapshot() const { return snapshot_.get(); }
+    bool isEnabled() const { return snapshot()->isEnabled; }
+    std::optional<std::filesystem::path> currentLogFile() const { return snapshot()->currentLogFile; }
+    RotationPolicy rotationPolicy() const { return snapshot()->rotationPolicy; }
+    bool isRotationOwner() const { return snapshot()->isRotationOwner; }
 
     // Runs on the write queue after each successful rotation, replacing any earlier callback. The application
     // sends the new file to both services from here.
@@ -101,6 +113,10 @@ private:
     // Write queue.
     void post(std::function<void(DiagnosticLogger&)> job);
     void runOnWriteQueueAndWait(const std::function<void()>& job);
+    void assertOnWriteQueue() const { assert(writeQueue_.isCurrent() && "used only on the write queue"); }
+
+    // Publishes a copy of the snapshot with `change` made to it. Changes are made one at a time.
+    void publish(const std::function<void(Snapshot&)>& change);
 
     // Switching on and off, attaching.
     void setEnabledOnQueue(bool enabled);
@@ -137,14 +153,11 @@ private:
     const DiagnosticEnvironment environment_;
     const SystemLogger osLog_;
 
-    Locked<bool> isEnabled_{false};
-    Locked<std::optional<std::filesystem::path>> currentLogFile_;
-    Locked<std::unique_ptr<LogFileHandle>> fileHandle_;
-    Locked<RotationPolicy> policy_;
-    Locked<bool> isRotationOwner_{false};
+    Locked<std::shared_ptr<const Snapshot>> snapshot_{std::make_shared<const Snapshot>()};
     Locked<std::function<void()>> onRotate_;
 
-    // Used only on the write queue.
+    // Used only on the write queue (assertOnWriteQueue).
+    std::unique_ptr<LogFileHandle> fileHandle_;
     Subscription maintenanceTimer_;
     ContinuousInstant segmentOpenedAt_;
     std::int64_t bytesSinceSizeCheck_ = 0;

@@ -1,5 +1,6 @@
 #include "Shared/Lorvick/ElementStorage.h"
 
+#include <atomic>
 #include <unordered_map>
 
 namespace vell::lorvick::detail {
@@ -7,6 +8,8 @@ namespace vell::lorvick::detail {
 namespace {
 
 constexpr int kInsertionsBetweenPurges = 256;
+
+std::atomic<std::size_t> gThreadsWaitingForElements = 0;
 
 struct StorageRegistryState {
     std::mutex lock;
@@ -25,6 +28,15 @@ void purgeLocked(StorageRegistryState& state) {
 }
 
 }  // namespace
+
+void ElementLock::lock() {
+    if (mutex_.try_lock()) return;
+    ++gThreadsWaitingForElements;
+    mutex_.lock();
+    --gThreadsWaitingForElements;
+}
+
+std::size_t threadsWaitingForElements() { return gThreadsWaitingForElements.load(); }
 
 StorageRegistration registerStorage(const AXUIElementRef& element) {
     auto candidate = std::make_shared<ElementStorage>();

@@ -16,10 +16,24 @@ struct RawElementState {
     float messagingTimeout = 0;
 };
 
+// An element's lock. It counts the threads kept waiting for it by another holder, so that a test can tell when a
+// call has queued behind another on the same element.
+class ElementLock {
+public:
+    void lock();
+    void unlock() { mutex_.unlock(); }
+
+private:
+    std::mutex mutex_;
+};
+
+// The threads now waiting for an element's lock that another thread holds.
+std::size_t threadsWaitingForElements();
+
 // The state of one platform element behind its lock, which is held around every platform call on the element
 // and every use of the state, and for nothing else.
 struct ElementStorage {
-    std::mutex lock;
+    ElementLock lock;
     RawElementState state;
 };
 

@@ -2,6 +2,7 @@
 
 #include "Platform/XPC/XPCMessage.h"
 #include "Shared/Diagnostics/RotationPolicy.h"
+#include "Shared/Messages/LoggingConfigurationCoding.h"
 #include "Shared/Messages/CorvinCaptureBatch.h"
 
 #include <optional>
@@ -17,11 +18,7 @@ struct Request {
     struct Start {
         bool operator==(const Start&) const = default;
     };
-    struct ConfigureLogging {
-        std::optional<std::string> filePath;  // absent: the service stops writing to a file
-        std::optional<RotationPolicy> rotationPolicy;
-        bool operator==(const ConfigureLogging&) const = default;
-    };
+    using ConfigureLogging = messages::LoggingConfiguration;
     // Ends the service process once answered.
     struct Recycle {
         bool operator==(const Recycle&) const = default;

@@ -9,7 +9,19 @@ namespace {
 
 using namespace messages;
 
-constexpr std::array<MessageCase<Response>, 4> kCases{{
+struct PayloadContents : EmptyPayloadContents {
+    using EmptyPayloadContents::operator();
+    XPCMessage operator()(const CaptureBatchResponse& batch) const { return unnamedContents(batch); }
+};
+
+struct PayloadDetails : EmptyPayloadDetails {
+    using EmptyPayloadDetails::operator();
+    std::string operator()(const CaptureBatchResponse& batch) const {
+        return fmt::format("requestID: {}, {}", batch.requestID, describeCount(batch.frames.size(), "frame"));
+    }
+};
+
+constexpr MessageCoding<Response, 4, PayloadContents, PayloadDetails> kCoding{{{
     {"start", [](const MessageValue&) { return Response::start(); }},
     {"configureLogging", [](const MessageValue&) { return Response::configureLogging(); }},
     {"captureBatch",
@@ -17,36 +29,14 @@ constexpr std::array<MessageCase<Response>, 4> kCases{{
          return Response::captureBatch(contents[kUnnamedPayloadKey].decode<CaptureBatchResponse>());
      }},
     {"recycle", [](const MessageValue&) { return Response::recycle(); }},
-}};
-
-struct PayloadContents {
-    XPCMessage operator()(const Response::Start&) const { return emptyContents(); }
-    XPCMessage operator()(const Response::ConfigureLogging&) const { return emptyContents(); }
-    XPCMessage operator()(const CaptureBatchResponse& batch) const { return unnamedContents(batch); }
-    XPCMessage operator()(const Response::Recycle&) const { return emptyContents(); }
-};
-
-struct PayloadDetails {
-    std::string operator()(const Response::Start&) const { return {}; }
-    std::string operator()(const Response::ConfigureLogging&) const { return {}; }
-    std::string operator()(const CaptureBatchResponse& batch) const {
-        return fmt::format("requestID: {}, {}", batch.requestID, describeCount(batch.frames.size(), "frame"));
-    }
-    std::string operator()(const Response::Recycle&) const { return {}; }
-};
+}}};
 
 }  // namespace
 
-XPCMessage Response::encoded() const {
-    return encodeCase(caseName(kCases, payload), std::visit(PayloadContents{}, payload));
-}
+XPCMessage Response::encoded() const { return kCoding.encode(*this); }
 
-Response Response::decode(const XPCMessage& message) {
-    return decodeOneCase(message, kCases);
-}
+Response Response::decode(const XPCMessage& message) { return kCoding.decode(message); }
 
-std::string Response::description() const {
-    return describeCase(caseName(kCases, payload), std::visit(PayloadDetails{}, payload));
-}
+std::string Response::description() const { return kCoding.describe(*this); }
 
 }  // namespace vell::Corvin

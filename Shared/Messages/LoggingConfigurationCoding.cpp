@@ -39,6 +39,18 @@ std::optional<RotationPolicy> decodeRotationPolicy(const MessageValue& contents)
     return policy->decodeForeign<RotationPolicy, RotationPolicyDecodingError>();
 }
 
+LoggingConfiguration decodeLoggingConfiguration(const MessageValue& contents) {
+    return {decodeLogFilePath(contents), decodeRotationPolicy(contents)};
+}
+
+XPCMessage RequestPayloadContents::operator()(const LoggingConfiguration& configuration) const {
+    return encodeLoggingConfiguration(configuration.filePath, configuration.rotationPolicy);
+}
+
+std::string RequestPayloadDetails::operator()(const LoggingConfiguration& configuration) const {
+    return describeLoggingConfiguration(configuration.filePath, configuration.rotationPolicy);
+}
+
 std::string describeLoggingConfiguration(const std::optional<std::string>& filePath,
                                          const std::optional<RotationPolicy>& rotationPolicy) {
     return fmt::format("filePath: {}, rotationPolicy: {}", filePath.value_or("nil"),

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 // The coded form every request and response shares: a keyed container whose one entry is named after the case
@@ -63,5 +64,43 @@ std::string describeCase(std::string_view name, std::string_view details);
 
 // "1 window", "3 windows".
 std::string describeCount(std::size_t count, std::string_view noun);
+
+// The parts of a record's `Contents` and `Details` visitors that every record shares: a payload without members
+// is coded as an empty container and shows no details. A record's visitor derives from these and adds an
+// overload for each payload that carries something.
+struct EmptyPayloadContents {
+    template <class Payload>
+        requires std::is_empty_v<Payload>
+    XPCMessage operator()(const Payload&) const {
+        return emptyContents();
+    }
+};
+
+struct EmptyPayloadDetails {
+    template <class Payload>
+        requires std::is_empty_v<Payload>
+    std::string operator()(const Payload&) const {
+        return {};
+    }
+};
+
+// A record's whole coded form: its case table, what each payload writes into its case (`Contents`) and what a
+// description shows of it (`Details`). A record holds its payload variant as `payload` and forwards its encoding,
+// decoding and description here.
+template <class Record, std::size_t CaseCount, class Contents, class Details>
+struct MessageCoding {
+    std::array<MessageCase<Record>, CaseCount> cases;
+
+    XPCMessage encode(const Record& record) const {
+        return encodeCase(caseName(cases, record.payload), std::visit(Contents{}, record.payload));
+    }
+
+    // Throws MessageDecodingError.
+    Record decode(const XPCMessage& message) const { return decodeOneCase(message, cases); }
+
+    std::string describe(const Record& record) const {
+        return describeCase(caseName(cases, record.payload), std::visit(Details{}, record.payload));
+    }
+};
 
 }  // namespace vell::messages

@@ -9,50 +9,36 @@ namespace {
 
 using namespace messages;
 
-constexpr std::array<MessageCase<Request>, 3> kCases{{
-    {"start", [](const MessageValue&) { return Request::start(); }},
-    {"configureLogging",
-     [](const MessageValue& contents) {
-         return Request::configureLogging(decodeLogFilePath(contents), decodeRotationPolicy(contents));
-     }},
-    {"sourcePIDs",
-     [](const MessageValue& contents) {
-         return Request::sourcePIDs(
-             contents[kUnnamedPayloadKey].list(&MessageValue::decodeForeign<WindowInfo, WindowInfoDecodingError>));
-     }},
-}};
-
-struct PayloadContents {
-    XPCMessage operator()(const Request::Start&) const { return emptyContents(); }
-    XPCMessage operator()(const Request::ConfigureLogging& logging) const {
-        return encodeLoggingConfiguration(logging.filePath, logging.rotationPolicy);
-    }
+struct PayloadContents : RequestPayloadContents {
+    using RequestPayloadContents::operator();
     XPCMessage operator()(const Request::SourcePIDs& request) const { return unnamedContents(request.windows); }
 };
 
 // Window titles stay out of log lines: the count says enough.
-struct PayloadDetails {
-    std::string operator()(const Request::Start&) const { return {}; }
-    std::string operator()(const Request::ConfigureLogging& logging) const {
-        return describeLoggingConfiguration(logging.filePath, logging.rotationPolicy);
-    }
+struct PayloadDetails : RequestPayloadDetails {
+    using RequestPayloadDetails::operator();
     std::string operator()(const Request::SourcePIDs& request) const {
         return describeCount(request.windows.size(), "window");
     }
 };
 
+constexpr MessageCoding<Request, 3, PayloadContents, PayloadDetails> kCoding{{{
+    {"start", [](const MessageValue&) { return Request::start(); }},
+    {"configureLogging",
+     [](const MessageValue& contents) { return Request{decodeLoggingConfiguration(contents)}; }},
+    {"sourcePIDs",
+     [](const MessageValue& contents) {
+         return Request::sourcePIDs(
+             contents[kUnnamedPayloadKey].list(&MessageValue::decodeForeign<WindowInfo, WindowInfoDecodingError>));
+     }},
+}}};
+
 }  // namespace
 
-XPCMessage Request::encoded() const {
-    return encodeCase(caseName(kCases, payload), std::visit(PayloadContents{}, payload));
-}
+XPCMessage Request::encoded() const { return kCoding.encode(*this); }
 
-Request Request::decode(const XPCMessage& message) {
-    return decodeOneCase(message, kCases);
-}
+Request Request::decode(const XPCMessage& message) { return kCoding.decode(message); }
 
-std::string Request::description() const {
-    return describeCase(caseName(kCases, payload), std::visit(PayloadDetails{}, payload));
-}
+std::string Request::description() const { return kCoding.describe(*this); }
 
 }  // namespace vell::Pellis

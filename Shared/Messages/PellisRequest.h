@@ -2,6 +2,7 @@
 
 #include "Platform/XPC/XPCMessage.h"
 #include "Shared/Diagnostics/RotationPolicy.h"
+#include "Shared/Messages/LoggingConfigurationCoding.h"
 #include "Shared/WindowServer/WindowInfo.h"
 
 #include <optional>
@@ -18,10 +19,7 @@ inline constexpr const char* kServiceName = "com.dravik.Vell.Pellis";
 // ("start", "configureLogging", "sourcePIDs"), holding a keyed container of the case's payload.
 struct Request {
     struct Start {};
-    struct ConfigureLogging {
-        std::optional<std::string> filePath;  // absent: the service stops writing to a file
-        std::optional<RotationPolicy> rotationPolicy;
-    };
+    using ConfigureLogging = messages::LoggingConfiguration;
     // The menu-bar windows whose owning processes are wanted, under "_0".
     struct SourcePIDs {
         std::vector<WindowInfo> windows;

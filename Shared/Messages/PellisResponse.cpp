@@ -29,41 +29,33 @@ std::string describeSourcePIDs(const std::vector<std::optional<ProcessID>>& pids
     return fmt::format("[{}]", fmt::join(elements, ", "));
 }
 
-constexpr std::array<MessageCase<Response>, 3> kCases{{
+struct PayloadContents : EmptyPayloadContents {
+    using EmptyPayloadContents::operator();
+    XPCMessage operator()(const Response::SourcePIDs& answer) const {
+        return unnamedContents(encodeSourcePIDs(answer.pids));
+    }
+};
+
+struct PayloadDetails : EmptyPayloadDetails {
+    using EmptyPayloadDetails::operator();
+    std::string operator()(const Response::SourcePIDs& answer) const { return describeSourcePIDs(answer.pids); }
+};
+
+constexpr MessageCoding<Response, 3, PayloadContents, PayloadDetails> kCoding{{{
     {"start", [](const MessageValue&) { return Response::start(); }},
     {"configureLogging", [](const MessageValue&) { return Response::configureLogging(); }},
     {"sourcePIDs",
      [](const MessageValue& contents) {
          return Response::sourcePIDs(contents[kUnnamedPayloadKey].list(decodeSourcePID));
      }},
-}};
-
-struct PayloadContents {
-    XPCMessage operator()(const Response::Start&) const { return emptyContents(); }
-    XPCMessage operator()(const Response::ConfigureLogging&) const { return emptyContents(); }
-    XPCMessage operator()(const Response::SourcePIDs& answer) const {
-        return unnamedContents(encodeSourcePIDs(answer.pids));
-    }
-};
-
-struct PayloadDetails {
-    std::string operator()(const Response::Start&) const { return {}; }
-    std::string operator()(const Response::ConfigureLogging&) const { return {}; }
-    std::string operator()(const Response::SourcePIDs& answer) const { return describeSourcePIDs(answer.pids); }
-};
+}}};
 
 }  // namespace
 
-XPCMessage Response::encoded() const {
-    return encodeCase(caseName(kCases, payload), std::visit(PayloadContents{}, payload));
-}
+XPCMessage Response::encoded() const { return kCoding.encode(*this); }
 
-Response Response::decode(const XPCMessage& message) {
-    return decodeOneCase(message, kCases);
-}
+Response Response::decode(const XPCMessage& message) { return kCoding.decode(message); }
 
-std::string Response::description() const {
-    return describeCase(caseName(kCases, payload), std::visit(PayloadDetails{}, payload));
-}
+std::string Response::description() const { return kCoding.describe(*this); }
 
 }  // namespace vell::Pellis

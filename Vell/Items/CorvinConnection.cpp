@@ -64,6 +64,7 @@ Task<std::vector<Frame>> Connection::capture(std::vector<WindowID> windowIDs, st
 
 Task<std::optional<std::vector<Frame>>> Connection::captureOnce(std::vector<WindowID> windowIDs, std::uint32_t option,
                                                                 double expectedScale) {
+    VELL_ASSERT_MAIN_ACTOR();
     const auto requestID = ++lastRequestID_;
     auto exchange = send(Request::captureBatch({requestID, std::move(windowIDs), option, expectedScale}));
     auto reply = co_await std::move(exchange);

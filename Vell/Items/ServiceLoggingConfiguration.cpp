@@ -3,7 +3,8 @@
 namespace vell {
 
 ServiceLoggingConfiguration ServiceLoggingConfiguration::current(const DiagnosticLogger& logger) {
-    return {logger.currentLogFile(), logger.rotationPolicy()};
+    const auto state = logger.snapshot();
+    return {state->currentLogFile, state->rotationPolicy};
 }
 
 std::optional<std::string> ServiceLoggingConfiguration::filePath() const {

@@ -14,7 +14,7 @@ struct ServiceLoggingConfiguration {
     std::optional<std::filesystem::path> logFile;
     RotationPolicy rotationPolicy;
 
-    // Read from `logger`, each field under its own lock.
+    // Read from one snapshot of `logger`, so the file and the policy are of one moment.
     static ServiceLoggingConfiguration current(const DiagnosticLogger& logger);
 
     // The service's configureLogging request carrying this configuration.

@@ -1,12 +1,12 @@
 #include "Corvin/Listener.h"
 #include "Platform/Geometry/RectOperations.h"
 #include "Platform/Simulated/SkyLight/SimulatedWindowListImage.h"
-#include "Shared/Diagnostics/DiagnosticEnvironment.h"
 #include "Shared/Messages/CorvinResponse.h"
 #include "tests/Platform/Graphics/ImageTestSupport.h"
 #include "tests/Shared/WindowServer/WindowServerFixture.h"
 #include "tests/Support/SystemLogRecorder.h"
 #include "tests/Support/TemporaryFolder.h"
+#include "tests/Support/TestDiagnosticEnvironment.h"
 
 #include <gmock/gmock.h>
 
@@ -20,14 +20,6 @@ using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
 constexpr std::uint64_t kInstance = 0x5eedf00dcafe1234;
-
-DiagnosticEnvironment serviceEnvironment(const std::filesystem::path& logDirectory) {
-    DiagnosticEnvironment environment;
-    environment.processName = "Corvin";
-    environment.systemVersion = "Linux";
-    environment.logDirectory = logDirectory;
-    return environment;
-}
 
 // The listener of a service process on the simulated MacBook, handling messages as the plumbing hands them over.
 // Its logger starts as a service's does: file logging off, no file, not the owner of the log files.
@@ -48,7 +40,7 @@ protected:
     test::SystemLogRecorder systemLog;
     test::TemporaryFolder logFolder{"capture-logs"};
     std::filesystem::path logDirectory = logFolder.path() / "Logs";
-    std::shared_ptr<DiagnosticLogger> logger = DiagnosticLogger::create(serviceEnvironment(logDirectory));
+    std::shared_ptr<DiagnosticLogger> logger = DiagnosticLogger::create(test::testDiagnosticEnvironment("Corvin", logDirectory));
     BatchCapture::CompositeCapture compositeSource = [this](const std::vector<WindowID>& windows, std::uint32_t) {
         return simulatedWindowListImage(link, kNullRect, windows);
     };

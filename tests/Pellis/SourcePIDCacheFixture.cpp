@@ -1,7 +1,7 @@
 #include "tests/Pellis/SourcePIDCacheFixture.h"
 
-#include "Shared/Diagnostics/DiagnosticEnvironment.h"
 #include "Shared/Lorvick/UIElement.h"
+#include "tests/Support/TestDiagnosticEnvironment.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -11,10 +11,8 @@ namespace vell::test {
 namespace {
 
 DiagnosticEnvironment serviceEnvironment() {
-    DiagnosticEnvironment environment;
+    auto environment = testDiagnosticEnvironment("Pellis");
     environment.subsystem = "com.dravik.Vell.Pellis";
-    environment.processName = "Pellis";
-    environment.logDirectory = defaultLogDirectory();
     return environment;
 }
 

@@ -1,5 +1,7 @@
 #include "tests/Shared/Diagnostics/DiagnosticsFixture.h"
 
+#include "tests/Support/TestDiagnosticEnvironment.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -16,13 +18,10 @@ DiagnosticsFixture::DiagnosticsFixture() {
 DiagnosticsFixture::~DiagnosticsFixture() { settle(); }
 
 DiagnosticEnvironment DiagnosticsFixture::environment() const {
-    DiagnosticEnvironment environment;
-    environment.processName = "DiagnosticsTests";
+    auto environment = testDiagnosticEnvironment("DiagnosticsTests");
     environment.shortVersion = "1.2";
     environment.bundleVersion = "34";
     environment.commit = "abc123";
-    environment.systemVersion = "Linux 6.1";
-    environment.logDirectory = defaultLogDirectory();
     return environment;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Accessibility/ThreadSleep.h"
 #include "Shared/Lorvick/AXBatchDiagnostics.h"
+#include "Shared/Lorvick/ElementStorage.h"
 
 #include <chrono>
 #include <thread>
@@ -24,12 +25,23 @@ sim::Pid LorvickTest::launchWithItem(const std::string& bundleIdentifier, const 
     return pid;
 }
 
-void waitForSleepers(std::size_t count) {
+namespace {
+
+// Polls `current` until it reaches `count`, for at most ten seconds.
+void waitForCount(std::size_t (*current)(), std::size_t count, const char* failure) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (sleepingThreadCount() < count) {
-        ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the call never blocked";
+    while (current() < count) {
+        ASSERT_LT(std::chrono::steady_clock::now(), limit) << failure;
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
+}
+
+}  // namespace
+
+void waitForSleepers(std::size_t count) { waitForCount(sleepingThreadCount, count, "the call never blocked"); }
+
+void waitForElementWaiters(std::size_t count) {
+    waitForCount(detail::threadsWaitingForElements, count, "no call waited for the element");
 }
 
 AXErrorCode codeThrownBy(const std::function<void()>& call) {

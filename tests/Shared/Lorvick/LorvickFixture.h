@@ -33,6 +33,9 @@ AXErrorCode codeThrownBy(const std::function<void()>& call);
 // Waits (in real time) until `count` threads are asleep on applications that do not answer.
 void waitForSleepers(std::size_t count);
 
+// Waits (in real time) until `count` threads wait for an element whose lock another call holds.
+void waitForElementWaiters(std::size_t count);
+
 // The accessibility library bound to a simulated MacBook in this process, with Vell connected as a process of
 // its own. Restores the library's process-wide settings when done.
 class LorvickTest : public sim::test::SimulatedMacTest {

@@ -1,14 +1,14 @@
 #include "Platform/Accessibility/ThreadSleep.h"
 #include "tests/Shared/Lorvick/LorvickFixture.h"
 
-#include <atomic>
 #include <chrono>
-#include <thread>
+#include <future>
 
 namespace vell::lorvick {
 namespace {
 
 using test::codeThrownBy;
+using test::waitForElementWaiters;
 using test::waitForSleepers;
 
 using std::chrono::milliseconds;
@@ -85,13 +85,8 @@ TEST_F(MessagingTimeoutTest, CallsOnOneElementWaitForEachOtherWhileOtherElements
     item.setMessagingTimeout(1);
     const UIElement sameStorage(item.platformElement());
     auto first = blockedCall(frameRead(item));
-    std::atomic<bool> secondStarted = false;
-    auto second = std::async(std::launch::async, [&] {
-        secondStarted = true;
-        return frameRead(sameStorage)();
-    });
-    while (!secondStarted) std::this_thread::yield();
-    std::this_thread::sleep_for(milliseconds(50));  // let it reach the element's lock
+    auto second = std::async(std::launch::async, frameRead(sameStorage));
+    waitForElementWaiters(1);
     EXPECT_EQ(sleepingThreadCount(), 1u) << "the second call waits for the element, not for the application";
     time.advance(std::chrono::seconds(1));
     EXPECT_EQ(first.get(), AXErrorCode::cannotComplete);

@@ -1,7 +1,7 @@
 #include "tests/Shared/WindowServer/DiagnosticCapture.h"
 
-#include "Shared/Diagnostics/DiagnosticEnvironment.h"
 #include "tests/Support/FileContents.h"
+#include "tests/Support/TestDiagnosticEnvironment.h"
 
 #include <regex>
 #include <sstream>
@@ -9,11 +9,7 @@
 namespace vell::test {
 
 DiagnosticCapture::DiagnosticCapture() {
-    DiagnosticEnvironment environment;
-    environment.processName = "WindowServerTests";
-    environment.systemVersion = "Linux";
-    environment.logDirectory = defaultLogDirectory();
-    logger_ = DiagnosticLogger::create(environment);
+    logger_ = DiagnosticLogger::create(testDiagnosticEnvironment("WindowServerTests"));
     logger_->setEnabled(true);
 }
 

@@ -1,123 +1,49 @@
 #include "Vell/Foundation/DefaultsKey.h"
+#include "tests/Support/FileContents.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vell {
 namespace {
 
 using Defaults::Key;
 
-struct KeyText {
-    Key key;
-    const char* rawValue;
-};
+// The texts of StoredDefaultsKeys.txt, in its order; lines starting with '#' are notes.
+std::vector<std::string> storedKeyTexts() {
+    std::istringstream lines(test::readFile(VELL_STORED_DEFAULTS_KEYS));
+    std::vector<std::string> texts;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && !line.starts_with('#')) texts.push_back(line);
+    }
+    return texts;
+}
 
-// Every key of the registry with the text it is stored under, character for character.
-constexpr KeyText kRegistry[] = {
-        {Key::showZelIcon, "ShowZelIcon"},
-        {Key::zelIcon, "ZelIcon"},
-        {Key::customZelIconIsTemplate, "CustomZelIconIsTemplate"},
-        {Key::useZelBar, "UseZelBar"},
-        {Key::useZelBarOnlyOnNotchedDisplay, "UseZelBarOnlyOnNotchedDisplay"},
-        {Key::zelBarLocation, "ZelBarLocation"},
-        {Key::zelBarLocationOnHotkey, "ZelBarLocationOnHotkey"},
-        {Key::showOnClick, "ShowOnClick"},
-        {Key::showOnDoubleClick, "ShowOnDoubleClick"},
-        {Key::showOnHover, "ShowOnHover"},
-        {Key::showOnScroll, "ShowOnScroll"},
-        {Key::autoRehide, "AutoRehide"},
-        {Key::simpleMode, "SimpleMode"},
-        {Key::showSettingDescriptions, "ShowSettingDescriptions"},
-        {Key::autoZenWhileSharingScreen, "AutoZenWhileSharingScreen"},
-        {Key::hideDockIconWhenToggling, "HideDockIconWhenToggling"},
-        {Key::rehideStrategy, "RehideStrategy"},
-        {Key::rehideInterval, "RehideInterval"},
-        {Key::tempShowInterval, "TempShowInterval"},
-        {Key::displayZelBarConfigurations, "DisplayZelBarConfigurations"},
-        {Key::globalDisplayConfiguration, "GlobalDisplayConfiguration"},
-        {Key::knownDisplays, "KnownDisplays"},
-        {Key::confirmSpacingRelaunch, "ConfirmSpacingRelaunch"},
-        {Key::unconfirmedSpacingProfileScope, "UnconfirmedSpacingProfileScope"},
-        {Key::spacingApplyMode, "SpacingApplyMode"},
-        {Key::hotkeys, "Hotkeys"},
-        {Key::enableAlwaysHiddenSection, "EnableAlwaysHiddenSection"},
-        {Key::showAllSectionsOnUserDrag, "ShowAllSectionsOnUserDrag"},
-        {Key::sectionDividerStyle, "SectionDividerStyle"},
-        {Key::hideApplicationMenus, "HideApplicationMenus"},
-        {Key::enableSecondaryContextMenu, "EnableSecondaryContextMenu"},
-        {Key::enableSecondaryContextMenuQuit, "EnableSecondaryContextMenuQuit"},
-        {Key::showOnHoverDelay, "ShowOnHoverDelay"},
-        {Key::tooltipDelay, "TooltipDelay"},
-        {Key::iconRefreshInterval, "IconRefreshInterval"},
-        {Key::showMenuBarTooltips, "ShowMenuBarTooltips"},
-        {Key::enableDiagnosticLogging, "EnableDiagnosticLogging"},
-        {Key::diagnosticLogMaxSizeMB, "DiagnosticLogMaxSizeMB"},
-        {Key::diagnosticLogRetentionDays, "DiagnosticLogRetentionDays"},
-        {Key::diagnosticLogRotationInterval, "DiagnosticLogRotationInterval"},
-        {Key::useOptionClickToShowAlwaysHiddenSection, "UseOptionClickToShowAlwaysHiddenSection"},
-        {Key::useDoubleClickToShowAlwaysHiddenSection, "UseDoubleClickToShowAlwaysHiddenSection"},
-        {Key::enableMenuBarItemOverflow, "EnableMenuBarItemOverflow"},
-        {Key::useVellBarOnNotchOverflow, "UseVellBarOnNotchOverflow"},
-        {Key::useAXClickDelivery, "UseAXClickDelivery"},
-        {Key::searchSectionOrder, "SearchSectionOrder"},
-        {Key::searchIncludeVisible, "SearchIncludeVisible"},
-        {Key::searchIncludeHidden, "SearchIncludeHidden"},
-        {Key::searchIncludeAlwaysHidden, "SearchIncludeAlwaysHidden"},
-        {Key::moveCursorToRevealedItem, "MoveCursorToRevealedItem"},
-        {Key::alwaysUseAppIconForMenuBarItems, "AlwaysUseAppIconForMenuBarItems"},
-        {Key::surfaceItemsSeekingAttention, "SurfaceItemsSeekingAttention"},
-        {Key::settingsURIEnabled, "SettingsURIEnabled"},
-        {Key::globalPreProfileHook, "GlobalPreProfileHook"},
-        {Key::globalPostProfileHook, "GlobalPostProfileHook"},
-        {Key::automaticArrangementEnabled, "automaticArrangementEnabled"},
-        {Key::menuBarItemResolvedNames, "MenuBarItemResolvedNames"},
-        {Key::unresponsiveMenuBarItems, "UnresponsiveMenuBarItems"},
-        {Key::unresponsiveMenuBarItemsBuild, "UnresponsiveMenuBarItemsBuild"},
-        {Key::staleIdentifierMissCounts, "StaleIdentifierMissCounts"},
-        {Key::staleIdentifierMissCountsBuild, "StaleIdentifierMissCountsBuild"},
-        {Key::newItemsSection, "NewItemsSection"},
-        {Key::newItemsPlacementData, "NewItemsPlacementData"},
-        {Key::postMoveEventsToWindowOwner, "postMoveEventsToWindowOwner"},
-        {Key::discardStrayMoveEvents, "discardStrayMoveEvents"},
-        {Key::failFastOnEventWindowMismatch, "failFastOnEventWindowMismatch"},
-        {Key::faithfulDragMoves, "faithfulDragMoves"},
-        {Key::inputPauseThresholdMs, "inputPauseThresholdMs"},
-        {Key::menuBarItemHotkeys, "MenuBarItemHotkeys"},
-        {Key::lastSettingsPane, "LastSettingsPane"},
-        {Key::hasMigratedPerDisplayZelBar, "hasMigratedPerDisplayZelBar"},
-        {Key::hasCompletedFirstLaunch, "hasCompletedFirstLaunch"},
-        {Key::hasSeenUpdateConsent, "hasSeenUpdateConsent"},
-        {Key::axMessagingTimeout, "axMessagingTimeout"},
-        {Key::bulkApplyIdleThresholdMs, "bulkApplyIdleThresholdMs"},
-        {Key::bulkApplyIdleWaitCapMs, "bulkApplyIdleWaitCapMs"},
-        {Key::enforceConcealedSectionOrder, "enforceConcealedSectionOrder"},
-        {Key::profileHotkeys, "ProfileHotkeys"},
-        {Key::profileLayoutRepairBuild, "ProfileLayoutRepairBuild"},
-        {Key::focusFilterRequestedProfileID, "FocusFilterRequestedProfileID"},
-        {Key::menuBarItemTriggers, "MenuBarItemTriggers"},
-        {Key::triggerFeatureFlags, "TriggerFeatureFlags"},
-        {Key::showTriggerFeatureFlagsAllOffMenuItem, "ShowTriggerFeatureFlagsAllOffMenuItem"},
-        {Key::rememberSearchQuery, "RememberSearchQuery"},
-        {Key::menuBarSearchPanelFrameWithConfig, "MenuBarSearchPanelFrame_"},
-        {Key::menuBarItemCustomNames, "MenuBarItemCustomNames"},
-        {Key::menuBarAppearanceConfigurationV2, "MenuBarAppearanceConfigurationV2"},
-        {Key::menuBarAppearanceSpaceOverrides, "MenuBarAppearanceSpaceOverrides"},
-        {Key::menuBarSpacers, "MenuBarSpacers"},
-        {Key::settingsURIWhitelist, "SettingsURIWhitelist"},
-        {Key::settingsURISigningIdentities, "SettingsURISigningIdentities"},
-        {Key::hasSeenOnboarding, "hasSeenOnboarding"},
-};
-
-TEST(DefaultsKeyTest, EveryKeyIsStoredUnderItsOwnText) {
-    static_assert(std::size(kRegistry) == Defaults::kKeyCount);
-    std::set<std::string> texts;
-    for (const auto& entry : kRegistry) {
-        EXPECT_EQ(Defaults::rawValue(entry.key), entry.rawValue);
-        EXPECT_EQ(Defaults::key(entry.rawValue), entry.key) << entry.rawValue;
-        texts.insert(entry.rawValue);
+// Users' settings hold values under every text the application ever stored: each must still name its key, and
+// every key must be listed there.
+TEST(DefaultsKeyTest, EveryStoredTextStillNamesItsKeyAndEveryKeyIsListed) {
+    const auto stored = storedKeyTexts();
+    ASSERT_FALSE(stored.empty()) << "StoredDefaultsKeys.txt is missing or empty";
+    std::set<std::string> listed;
+    for (const auto& text : stored) {
+        EXPECT_TRUE(listed.insert(text).second) << text << " is listed twice";
+        const auto key = Defaults::key(text);
+        if (!key) {
+            ADD_FAILURE() << "no key reads the stored text " << text << " any more";
+            continue;
+        }
+        EXPECT_EQ(Defaults::rawValue(*key), text);
+    }
+    std::set<std::string_view> texts;
+    for (std::size_t index = 0; index < Defaults::kKeyCount; ++index) {
+        const auto text = Defaults::rawValue(static_cast<Key>(index));
+        texts.insert(text);
+        EXPECT_TRUE(listed.contains(std::string(text))) << text << " is missing from StoredDefaultsKeys.txt: append it";
     }
     EXPECT_EQ(texts.size(), Defaults::kKeyCount) << "no two keys share a text";
 }

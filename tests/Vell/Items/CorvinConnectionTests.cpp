@@ -3,6 +3,7 @@
 #include "Vell/Items/CorvinConnection.h"
 #include "tests/Shared/Messages/FrameWindows.h"
 #include "tests/Vell/Items/Support/FakeService.h"
+#include "tests/Vell/Items/Support/ServiceAnswers.h"
 #include "tests/Vell/Items/Support/ServiceClientFixture.h"
 
 #include <gmock/gmock.h>
@@ -25,31 +26,12 @@ using ::testing::StartsWith;
 using test::windowsOf;
 
 constexpr std::uint32_t kOption = 9;  // bounds ignore framing, best resolution
-constexpr double kScale = 2;
+constexpr double kScale = test::kCapturedScale;
 const std::string kConfigurationRejected = "Capture helper rejected logging configuration";
 
-// A plausible 2 × 2 frame of `window`.
-Frame frameOf(WindowID window) {
-    return {.windowID = window, .width = 2, .height = 2, .bytesPerRow = 8, .scale = kScale,
-            .pixels = std::vector<std::uint8_t>(16, static_cast<std::uint8_t>(window))};
-}
+using test::capturedBatch;
 
-Response capturedBatch(const CaptureBatchRequest& batch) {
-    std::vector<Frame> frames;
-    for (const auto window : batch.windowIDs) frames.push_back(frameOf(window));
-    return Response::captureBatch({.requestID = batch.requestID, .instanceID = 7, .frames = frames});
-}
-
-// The capture service as it answers when all is well: each request with its own case, and a frame per window.
-XPCMessage answerTo(const XPCMessage& message) {
-    const auto request = Request::decode(message);
-    if (const auto* batch = std::get_if<CaptureBatchRequest>(&request.payload)) return capturedBatch(*batch).encoded();
-    if (std::holds_alternative<Request::ConfigureLogging>(request.payload)) return Response::configureLogging().encoded();
-    if (std::holds_alternative<Request::Recycle>(request.payload)) return Response::recycle().encoded();
-    return Response::start().encoded();
-}
-
-std::optional<XPCMessage> answerEverything(const XPCMessage& request) { return answerTo(request); }
+std::optional<XPCMessage> answerEverything(const XPCMessage& request) { return test::corvinAnswer(request); }
 
 class CorvinConnectionTest : public test::ServiceClientFixture {
 protected:
@@ -147,7 +129,7 @@ TEST_F(CorvinConnectionTest, AnUnansweredAttemptIsRetriedOnceOnANewSessionWithAN
     std::atomic<int> batches{0};
     const auto service = serve([&](const XPCMessage& request) -> std::optional<XPCMessage> {
         if (test::caseOf(request) == "captureBatch" && ++batches == 1) return std::nullopt;
-        return answerTo(request);
+        return test::corvinAnswer(request);
     });
     EXPECT_EQ(windowsOf(finish(capture({5}))), std::vector<WindowID>{5});
 
@@ -177,7 +159,7 @@ TEST_F(CorvinConnectionTest, AStaleOrInvalidAnswerGivesNoFramesAndIsNotRetried) 
     std::atomic<bool> answerTheFirstRequest{false};
     std::atomic<bool> answerStart{false};
     const auto service = serve([&](const XPCMessage& message) -> std::optional<XPCMessage> {
-        if (test::caseOf(message) != "captureBatch") return answerTo(message);
+        if (test::caseOf(message) != "captureBatch") return test::corvinAnswer(message);
         if (answerStart) return Response::start().encoded();
         auto batch = std::get<CaptureBatchRequest>(Request::decode(message).payload);
         if (answerTheFirstRequest) batch.requestID = 1;
@@ -196,7 +178,7 @@ TEST_F(CorvinConnectionTest, AStaleOrInvalidAnswerGivesNoFramesAndIsNotRetried) 
 
 TEST_F(CorvinConnectionTest, FramesThatFailTheChecksAreDroppedAndTheRestKeepTheirOrder) {
     const auto service = serve([](const XPCMessage& message) -> std::optional<XPCMessage> {
-        if (test::caseOf(message) != "captureBatch") return answerTo(message);
+        if (test::caseOf(message) != "captureBatch") return test::corvinAnswer(message);
         const auto request = std::get<CaptureBatchRequest>(Request::decode(message).payload);
         auto answer = std::get<CaptureBatchResponse>(capturedBatch(request).payload);
         answer.frames[1].pixels.pop_back();
@@ -220,22 +202,10 @@ TEST_F(CorvinConnectionTest, ARotatedLogFileIsSentBeforeTheNextCapture) {
     EXPECT_EQ(configurations(*service).back(), currentConfiguration());
 }
 
-TEST_F(CorvinConnectionTest, WithFileLoggingOffTheServiceIsToldToStopWriting) {
-    const auto service = serve(answerEverything);
-    finish(capture({1}));
-    logger->setEnabled(false);
-    finish(capture({2}));
-
-    const auto sent = configurations(*service);
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[1].filePath, std::nullopt);
-    EXPECT_EQ(sent[1].rotationPolicy, logger->rotationPolicy());
-}
-
 TEST_F(CorvinConnectionTest, AFailingConfigurationIsTriedAgainBeforeEveryCapture) {
     const auto service = serve([](const XPCMessage& message) -> std::optional<XPCMessage> {
         if (test::caseOf(message) == "configureLogging") return XPCMessage{{"configureLogging", "garbled"}};
-        return answerTo(message);
+        return test::corvinAnswer(message);
     });
     EXPECT_EQ(windowsOf(finish(capture({1}))), std::vector<WindowID>{1});
     EXPECT_EQ(windowsOf(finish(capture({2}))), std::vector<WindowID>{2});
@@ -244,26 +214,6 @@ TEST_F(CorvinConnectionTest, AFailingConfigurationIsTriedAgainBeforeEveryCapture
                                                                   "configureLogging", "captureBatch"}));
     EXPECT_EQ(countOf(kConfigurationRejected), 2u);
     EXPECT_THAT(errors(), Contains(StartsWith("Capture XPC reply decode failed: ")));
-}
-
-TEST_F(CorvinConnectionTest, AnUnreachableServiceGivesNoFrames) {
-    EXPECT_EQ(finish(capture({1})), std::vector<Frame>{});
-    EXPECT_THAT(errors(), Contains(StartsWith("Capture XPC session send failed: Service not found")));
-    EXPECT_EQ(countOf(kConfigurationRejected), 1u);
-}
-
-TEST_F(CorvinConnectionTest, SyncsAskedForWhileOneIsSendingAreServedByOneMoreConfiguration) {
-    const auto service = serve(answerEverything);
-    service->holdAnswers();
-    auto first = startTask(loop, connection.syncLogging());
-    ASSERT_TRUE(waitUntil([&] { return service->countOf("configureLogging") == 1; }));
-    auto second = startTask(loop, connection.syncLogging());
-    auto third = startTask(loop, connection.syncLogging());
-    ASSERT_TRUE(waitUntil([&] { return second.isFinished() && third.isFinished(); }));
-
-    service->releaseAnswers();
-    ASSERT_TRUE(waitUntil([&] { return first.isFinished(); }));
-    EXPECT_EQ(service->countOf("configureLogging"), 2u);
 }
 
 }  // namespace

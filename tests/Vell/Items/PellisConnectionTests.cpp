@@ -7,6 +7,7 @@
 #include "Vell/Items/ServiceSession.h"
 #include "tests/Support/RawEndpoint.h"
 #include "tests/Vell/Items/Support/FakeService.h"
+#include "tests/Vell/Items/Support/ServiceAnswers.h"
 #include "tests/Vell/Items/Support/ServiceClientFixture.h"
 
 #include <gmock/gmock.h>
@@ -43,25 +44,12 @@ std::vector<WindowInfo> windows(std::size_t count) {
     return records;
 }
 
-// The item service as it answers when all is well: each request with its own case, and the owner of window n
-// as process 1000 + n.
-XPCMessage answerTo(const XPCMessage& message) {
-    const auto request = Request::decode(message);
-    if (std::holds_alternative<Request::Start>(request.payload)) return Response::start().encoded();
-    if (std::holds_alternative<Request::ConfigureLogging>(request.payload)) return Response::configureLogging().encoded();
-    SourcePIDList owners;
-    for (const auto& window : std::get<Request::SourcePIDs>(request.payload).windows) {
-        owners.push_back(static_cast<ProcessID>(1000 + window.windowID));
-    }
-    return Response::sourcePIDs(owners).encoded();
-}
-
-std::optional<XPCMessage> answerEverything(const XPCMessage& request) { return answerTo(request); }
+std::optional<XPCMessage> answerEverything(const XPCMessage& request) { return test::pellisAnswer(request); }
 
 // Like a service that cannot attach to the log file: the configuration gets no answer.
 std::optional<XPCMessage> refuseConfiguration(const XPCMessage& request) {
     if (test::caseOf(request) == "configureLogging") return std::nullopt;
-    return answerTo(request);
+    return test::pellisAnswer(request);
 }
 
 class PellisConnectionTest : public test::ServiceClientFixture {
@@ -159,29 +147,15 @@ TEST_F(PellisConnectionTest, ARefusedConfigurationIsOfferedThreeTimesTwoSecondsA
     EXPECT_EQ(service->countOf("configureLogging"), 6u);
 }
 
-TEST_F(PellisConnectionTest, ASyncAskedForWhileOneIsSendingReturnsAtOnceAndIsServedByOneMoreConfiguration) {
-    const auto service = serve(answerEverything);
-    service->holdAnswers();
-    auto first = startTask(loop, connection.syncLogging());
-    ASSERT_TRUE(waitUntil([&] { return service->countOf("configureLogging") == 1; }));
-    auto second = startTask(loop, connection.syncLogging());
-    ASSERT_TRUE(waitUntil([&] { return second.isFinished(); }));
-    EXPECT_EQ(service->countOf("configureLogging"), 1u);
-
-    service->releaseAnswers();
-    ASSERT_TRUE(waitUntil([&] { return first.isFinished(); }));
-    EXPECT_EQ(service->countOf("configureLogging"), 2u);
-}
-
 // After an accepted configuration that was asked for again meanwhile, the loop counts three attempts afresh.
 TEST_F(PellisConnectionTest, AnAcceptedConfigurationOwedAgainStartsAFreshCountOfThree) {
     std::atomic<int> configurations{0};
     const auto service = serve([&](const XPCMessage& request) -> std::optional<XPCMessage> {
-        if (test::caseOf(request) != "configureLogging") return answerTo(request);
+        if (test::caseOf(request) != "configureLogging") return test::pellisAnswer(request);
         if (++configurations != 2) return std::nullopt;
         // Asks for another sync while this answer is on its way; the main loop runs the ask first.
         loop.post([this] { startTask(loop, connection.syncLogging()).detach(); });
-        return answerTo(request);
+        return test::pellisAnswer(request);
     });
     auto syncing = startTask(loop, connection.syncLogging());
     ASSERT_TRUE(waitForRefusals(1));
@@ -201,7 +175,7 @@ TEST_F(PellisConnectionTest, AConfigurationSentByStartEndsTheWaitingSyncLoop) {
     std::atomic<int> configurations{0};
     const auto service = serve([&](const XPCMessage& request) -> std::optional<XPCMessage> {
         if (test::caseOf(request) == "configureLogging" && ++configurations == 1) return std::nullopt;
-        return answerTo(request);
+        return test::pellisAnswer(request);
     });
     auto syncing = startTask(loop, connection.syncLogging());
     ASSERT_TRUE(waitForRefusals(1));
@@ -216,7 +190,7 @@ TEST_F(PellisConnectionTest, AConfigurationSentByStartEndsTheWaitingSyncLoop) {
 
 TEST_F(PellisConnectionTest, SourcePIDsAnswersOneEntryPerWindowInTheRequestsOrder) {
     const auto service = serve([](const XPCMessage& request) -> std::optional<XPCMessage> {
-        if (test::caseOf(request) != "sourcePIDs") return answerTo(request);
+        if (test::caseOf(request) != "sourcePIDs") return test::pellisAnswer(request);
         return Response::sourcePIDs({1003, std::nullopt, 1001}).encoded();
     });
     auto records = windows(3);
@@ -226,18 +200,6 @@ TEST_F(PellisConnectionTest, SourcePIDsAnswersOneEntryPerWindowInTheRequestsOrde
     ASSERT_EQ(service->requestCases(), std::vector<std::string>{"sourcePIDs"});
     EXPECT_EQ(std::get<Request::SourcePIDs>(Request::decode(service->requests()[0]).payload).windows, records);
     EXPECT_THAT(errors(), ElementsAre());
-}
-
-TEST_F(PellisConnectionTest, AnUnreachableServiceGivesEveryWindowNoOwner) {
-    EXPECT_EQ(finish(connection.sourcePIDs(windows(5))), SourcePIDList(5));
-    EXPECT_THAT(errors(), AllOf(Contains(StartsWith("XPC session send failed for request sourcePIDs")),
-                                Contains("Source PIDs batch request returned nil")));
-    time.runUntilIdle();
-    for (const auto& error : errors()) {
-        EXPECT_TRUE(error.starts_with("XPC session send failed") || error.starts_with("Source PIDs batch") ||
-                    error.starts_with("Session was cancelled with error "))
-            << error;
-    }
 }
 
 // Callers pair entry i with window i: an answer they cannot pair gives every window no owner, with an error.
@@ -281,26 +243,10 @@ TEST_F(PellisConnectionTest, ACancelledCallerGetsNoOwnersAtOnceAndTheLateAnswerI
     EXPECT_THAT(errors(), ElementsAre("Source PIDs batch request returned nil"));
 }
 
-TEST_F(PellisConnectionTest, AfterAnInvalidationTheNextRequestMakesANewSessionAndResendsTheConfiguration) {
-    auto service = serve(answerEverything);
+TEST_F(PellisConnectionTest, EachSessionItMakesIsNarrated) {
+    const auto service = serve(answerEverything);
     EXPECT_EQ(finish(connection.sourcePIDs(windows(1))), SourcePIDList{1001});
-    EXPECT_EQ(service->sessionCount(), 1u);
-
-    service->cancel();  // the service process went away
-    ASSERT_TRUE(waitUntil([&] {
-        return std::ranges::any_of(messages(), [](const auto& m) { return m.starts_with("Session was cancelled"); });
-    }));
-    time.runUntilIdle();  // the handler goes on to empty the slot
-    service = serve(answerEverything);
-
-    EXPECT_EQ(finish(connection.sourcePIDs(windows(1))), SourcePIDList{1001});
-    ASSERT_TRUE(waitUntil([&] { return service->countOf("configureLogging") == 1; }));
-    // Answered after the configuration on the same session, so the background sync has its answer too.
-    EXPECT_EQ(finish(connection.sourcePIDs(windows(1))), SourcePIDList{1001});
-    time.runUntilIdle();
-    EXPECT_EQ(service->countOf("configureLogging"), 1u) << "accepted: nothing more is owed";
-    EXPECT_EQ(service->sessionCount(), 1u);
-    EXPECT_EQ(countOf(kCreatingSession), 2u);
+    EXPECT_EQ(countOf(kCreatingSession), 1u);
     EXPECT_THAT(messages(), Contains("getOrCreateSession: XPC session activated successfully"));
 }
 

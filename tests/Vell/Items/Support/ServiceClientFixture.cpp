@@ -1,25 +1,13 @@
 #include "tests/Vell/Items/Support/ServiceClientFixture.h"
 
-#include "Shared/Diagnostics/DiagnosticEnvironment.h"
+#include "tests/Support/TestDiagnosticEnvironment.h"
 
 #include <algorithm>
 
 namespace vell::test {
 
-namespace {
-
-DiagnosticEnvironment applicationEnvironment() {
-    DiagnosticEnvironment environment;
-    environment.processName = "ServiceClientTests";
-    environment.systemVersion = "Linux 6.1";
-    environment.logDirectory = defaultLogDirectory();
-    return environment;
-}
-
-}  // namespace
-
 ServiceClientFixture::ServiceClientFixture(std::string category)
-    : category_(std::move(category)), logger(DiagnosticLogger::create(applicationEnvironment())) {
+    : category_(std::move(category)), logger(DiagnosticLogger::create(testDiagnosticEnvironment("ServiceClientTests"))) {
     logger->setEnabled(true);
 }
 
