@@ -1,7 +1,8 @@
 // The JSON data the general and hotkeys settings store: the icon under "ZelIcon" and each hotkey's combination
 // under "Hotkeys". Data either reads or fails with a decoding error, and what reads is written and read again as
-// the same value.
+// the same value. The bytes of a custom icon become a picture or none.
 #include "Platform/Coding/Base64.h"
+#include "Platform/Graphics/NSImage.h"
 #include "Vell/Foundation/SettingsCodingError.h"
 #include "Vell/Input/KeyCombination.h"
 #include "Vell/ItemManager/ControlItemImageCoding.h"
@@ -31,6 +32,11 @@ void checkKeyCombination(const PlistData& data) {
     if (decoded) fuzz::require(decodeOptionalKeyCombination(encodeKeyCombination(*decoded)) == decoded, "combination reads back");
 }
 
+void checkIconData(const PlistData& data) {
+    const auto picture = ControlItemImage::data(std::vector<std::uint8_t>(data.begin(), data.end())).nsImage(true);
+    if (picture) fuzz::require(picture->isTemplate() && picture->size().width > 0, "a picture is a template with a size");
+}
+
 void checkBase64(std::string_view text) {
     const auto bytes = base64Decoded(text);
     if (bytes) fuzz::require(base64Decoded(base64Encoded(*bytes)) == bytes, "bytes read back");
@@ -42,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PlistData bytes(data, data + size);
     checkIcon(bytes);
     checkKeyCombination(bytes);
+    checkIconData(bytes);
     checkBase64(fuzz::textOf(data, size));
     return 0;
 }

@@ -55,15 +55,84 @@ void drawMenuBarRectangle(QPainter& painter) {
     painter.fillPath(bar, painter.pen().color());
 }
 
+// A block arrow pointing left; mirrored for the right one.
+QPolygonF arrowshapeLeft() {
+    return QPolygonF({QPointF(1.5, 8), QPointF(7.5, 2), QPointF(7.5, 5.5), QPointF(14.5, 5.5), QPointF(14.5, 10.5),
+                      QPointF(7.5, 10.5), QPointF(7.5, 14)});
+}
+
+void fillPolygon(QPainter& painter, const QPolygonF& polygon) {
+    painter.setBrush(painter.pen().color());
+    painter.drawPolygon(polygon);
+}
+
+void drawArrowshapeLeftFill(QPainter& painter) { fillPolygon(painter, arrowshapeLeft()); }
+
+void drawArrowshapeRightFill(QPainter& painter) {
+    painter.translate(kGrid, 0);
+    painter.scale(-1, 1);
+    fillPolygon(painter, arrowshapeLeft());
+}
+
+// A chevron pointing left, turned a quarter at a time for the other directions.
+void drawChevronTurned(QPainter& painter, double degrees) {
+    painter.translate(8, 8);
+    painter.rotate(degrees);
+    painter.translate(-8, -8);
+    painter.drawPolyline(QPolygonF({QPointF(10, 2.5), QPointF(4.5, 8), QPointF(10, 13.5)}));
+}
+
+void drawChevronLeft(QPainter& painter) { drawChevronTurned(painter, 0); }
+void drawChevronUp(QPainter& painter) { drawChevronTurned(painter, 90); }
+void drawChevronRight(QPainter& painter) { drawChevronTurned(painter, 180); }
+void drawChevronDown(QPainter& painter) { drawChevronTurned(painter, 270); }
+
+void drawDoorFrame(QPainter& painter) { painter.drawLine(QPointF(1.5, 14.5), QPointF(14.5, 14.5)); }
+
+void drawDoorLeftHandClosed(QPainter& painter) {
+    drawDoorFrame(painter);
+    painter.drawRect(QRectF(4, 1.5, 8, 13));
+    painter.drawPoint(QPointF(5.75, 8));
+}
+
+void drawDoorLeftHandOpen(QPainter& painter) {
+    drawDoorFrame(painter);
+    painter.drawRect(QRectF(4, 1.5, 8, 13));
+    painter.drawPolygon(QPolygonF({QPointF(4, 1.5), QPointF(8, 3), QPointF(8, 15.5), QPointF(4, 14.5)}));
+}
+
+void drawSunglassesLenses(QPainter& painter) {
+    painter.drawLine(QPointF(0.75, 6), QPointF(15.25, 6));
+    painter.drawEllipse(QRectF(1.5, 6, 5.5, 4.5));
+    painter.drawEllipse(QRectF(9, 6, 5.5, 4.5));
+}
+
+void drawSunglasses(QPainter& painter) { drawSunglassesLenses(painter); }
+
+void drawSunglassesFill(QPainter& painter) {
+    painter.setBrush(painter.pen().color());
+    drawSunglassesLenses(painter);
+}
+
 using Drawing = void (*)(QPainter&);
 
 const std::map<std::string_view, Drawing>& drawings() {
     static const std::map<std::string_view, Drawing> table{
+        {"arrowshape.left.fill", drawArrowshapeLeftFill},
+        {"arrowshape.right.fill", drawArrowshapeRightFill},
+        {"chevron.down", drawChevronDown},
+        {"chevron.left", drawChevronLeft},
+        {"chevron.right", drawChevronRight},
+        {"chevron.up", drawChevronUp},
         {"cube", drawCube},
+        {"door.left.hand.closed", drawDoorLeftHandClosed},
+        {"door.left.hand.open", drawDoorLeftHandOpen},
         {"gearshape", drawGearshape},
         {"keyboard", drawKeyboard},
         {"magnifyingglass", drawMagnifyingGlass},
         {"menubar.rectangle", drawMenuBarRectangle},
+        {"sunglasses", drawSunglasses},
+        {"sunglasses.fill", drawSunglassesFill},
     };
     return table;
 }

@@ -35,7 +35,7 @@ Json encodeImage(const ControlItemImage& image) {
         [](const auto& value) -> Json {
             using Value = std::decay_t<decltype(value)>;
             if constexpr (std::is_same_v<Value, BuiltinName>) {
-                return std::string(kBuiltinRawValues[static_cast<std::size_t>(value)]);
+                return {{std::string(kBuiltinRawValues[static_cast<std::size_t>(value)]), Json::object()}};
             } else if constexpr (std::is_same_v<Value, ControlItemImage::Data>) {
                 return base64Encoded(value.bytes);
             } else {
@@ -59,26 +59,33 @@ std::string text(const Json& object, std::string_view key, std::string_view path
     return value.get<std::string>();
 }
 
-// As the platform's decoder reads an enumeration with payloads: of the keys, only those naming a kind count,
-// and exactly one must.
-ControlItemImage decodeImage(const Json& object, const std::string& path) {
+// As the platform's decoder reads an enumeration: of the object's keys, only those naming a case count, and
+// exactly one must.
+template <std::size_t Count>
+std::size_t onlyCase(const Json& object, const std::array<std::string_view, Count>& cases, const std::string& path) {
     if (!object.is_object()) throw SettingsDecodingError(path + ": expected an object");
-    std::optional<std::size_t> kind;
-    std::size_t kinds = 0;
-    for (std::size_t index = 0; index < kImageKinds.size(); ++index) {
-        if (!object.contains(kImageKinds[index])) continue;
-        kind = index;
-        ++kinds;
+    std::optional<std::size_t> found;
+    std::size_t count = 0;
+    for (std::size_t index = 0; index < Count; ++index) {
+        if (!object.contains(cases[index])) continue;
+        found = index;
+        ++count;
     }
-    if (kinds != 1) throw SettingsDecodingError(path + ": Invalid number of keys found, expected one.");
-    const std::string kindPath = path + "." + std::string(kImageKinds[*kind]);
-    const std::string payload = text(object.at(kImageKinds[*kind]), "_0", kindPath);
-    switch (*kind) {
-    case 0:
-        if (const auto builtin = caseWithRawValue<BuiltinName>(kBuiltinRawValues, payload)) {
-            return ControlItemImage::builtin(*builtin);
-        }
-        throw SettingsDecodingError(kindPath + "._0: no built-in image named \"" + payload + "\"");
+    if (count != 1) throw SettingsDecodingError(path + ": Invalid number of keys found, expected one.");
+    return *found;
+}
+
+ControlItemImage decodeImage(const Json& object, const std::string& path) {
+    const std::size_t kind = onlyCase(object, kImageKinds, path);
+    const std::string kindPath = path + "." + std::string(kImageKinds[kind]);
+    const Json& kindObject = object.at(kImageKinds[kind]);
+    if (kind == 0) {
+        const std::string namePath = kindPath + "._0";
+        const Json& name = member(kindObject, "_0", kindPath);
+        return ControlItemImage::builtin(static_cast<BuiltinName>(onlyCase(name, kBuiltinRawValues, namePath)));
+    }
+    const std::string payload = text(kindObject, "_0", kindPath);
+    switch (kind) {
     case 1:
         return ControlItemImage::symbol(payload);
     case 2:

@@ -2,6 +2,9 @@
 
 #include "Vell/ItemManager/ControlItemImage.h"
 
+#include <string>
+#include <vector>
+
 namespace vell {
 
 // The two pictures the visible control item alternates between: `hidden` while its section is hidden,
@@ -22,7 +25,22 @@ struct ControlItemImageSet {
                                              ControlItemImage::catalog("ZelCubeFill")};
         return set;
     }
+    // The sets the icon picker offers, in its order; `custom` is not among them.
+    static const std::vector<ControlItemImageSet>& userSelectableImageSets();
 };
+
+// A set name's display name: its raw value, translated.
+std::string localized(ControlItemImageSet::Name name);
+
+}  // namespace vell
+
+// Feeds the name's raw value, then the hidden and the visible picture; a set's identity in lists.
+template <>
+struct std::hash<vell::ControlItemImageSet> {
+    std::size_t operator()(const vell::ControlItemImageSet& set) const noexcept;
+};
+
+namespace vell {
 
 namespace Defaults {
 

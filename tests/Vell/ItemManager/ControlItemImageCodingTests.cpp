@@ -16,7 +16,7 @@ TEST(ControlItemImageCodingTest, EachImageIsOneKeyHoldingItsPayloadUnderUndersco
     const ControlItemImageSet set{Name::chevronDown, ControlItemImage::builtin(ControlItemImage::ImageBuiltinName::chevronSmall),
                                   ControlItemImage::data({0, 1, 2, 0xff})};
     EXPECT_EQ(text(encodeControlItemImageSet(set)),
-              R"json({"name":"Chevron (Down)","hidden":{"builtin":{"_0":"chevronSmall"}},"visible":{"data":{"_0":"AAEC/w=="}}})json");
+              R"json({"name":"Chevron (Down)","hidden":{"builtin":{"_0":{"chevronSmall":{}}}},"visible":{"data":{"_0":"AAEC/w=="}}})json");
     EXPECT_EQ(text(encodeControlItemImageSet(Defaults::defaultZelIconSet())),
               R"({"name":"Zel Cube","hidden":{"catalog":{"_0":"ZelCubeStroke"}},"visible":{"catalog":{"_0":"ZelCubeFill"}}})");
 }
@@ -33,6 +33,12 @@ TEST(ControlItemImageCodingTest, EverySetReadsBackAsItWasWritten) {
     }
 }
 
+TEST(ControlItemImageCodingTest, KeysNamingNoCaseAreIgnored) {
+    const auto set = decodeControlItemImageSet(bytes(
+        R"({"name":"Dot","hidden":{"builtin":{"_0":{"chevronSmall":{},"x":1}},"y":2},"visible":{"symbol":{"_0":"a"}}})"));
+    EXPECT_EQ(set.hidden, ControlItemImage::builtin(ControlItemImage::ImageBuiltinName::chevronSmall));
+}
+
 TEST(ControlItemImageCodingTest, DataThatIsNoSetSaysWhy) {
     const std::string image = R"({"symbol":{"_0":"eye"}})";
     const std::pair<std::string, std::string> cases[] = {
@@ -41,7 +47,11 @@ TEST(ControlItemImageCodingTest, DataThatIsNoSetSaysWhy) {
          "Invalid number of keys found, expected one."},
         {R"({"name":"custom","hidden":)" + image + R"(,"visible":)" + image + "}", "no image set named"},
         {R"({"name":"Dot","hidden":{"data":{"_0":"AA="}},"visible":)" + image + "}", "not valid Base64"},
-        {R"({"name":"Dot","hidden":{"builtin":{"_0":"chevron"}},"visible":)" + image + "}", "no built-in image"},
+        {R"({"name":"Dot","hidden":{"builtin":{"_0":{}}},"visible":)" + image + "}",
+         "Invalid number of keys found, expected one."},
+        {R"({"name":"Dot","hidden":{"builtin":{"_0":{"chevron":{}}}},"visible":)" + image + "}",
+         "Invalid number of keys found, expected one."},
+        {R"({"name":"Dot","hidden":{"builtin":{"_0":"chevronSmall"}},"visible":)" + image + "}", "expected an object"},
         {R"({"name":"Dot","hidden":{"symbol":{"0":"eye"}},"visible":)" + image + "}", "_0"},
         {R"({"name":"Dot","visible":)" + image + "}", "hidden"},
         {R"(["Dot"])", "expected an object"},
