@@ -1,10 +1,14 @@
 #pragma once
 
+#include "Platform/Concurrency/Publisher.h"
 #include "Platform/StatusBar/StatusItem.h"
 
 #include <memory>
 
 namespace vell {
+
+// The bar laid its items out anew: some item's window moved, resized, appeared or went.
+struct StatusBarLayoutChange {};
 
 // The system status bar.
 class StatusBar {
@@ -17,6 +21,10 @@ public:
     virtual void removeStatusItem(StatusItem& item) = 0;
     // The bar's height on a display without a notch.
     virtual double thickness() = 0;
+    // The windows of this application's items whose occlusion state changed, on the main run loop.
+    virtual Publisher<WindowID> windowOcclusionChanges() = 0;
+    // Every new layout of the bar, on the main run loop; the windows' frames are read afresh then.
+    virtual Publisher<StatusBarLayoutChange> layoutChanges() = 0;
 };
 
 }  // namespace vell

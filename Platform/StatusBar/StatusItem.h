@@ -29,8 +29,16 @@ public:
     virtual StatusItemButton button() = 0;
     virtual void setButton(const StatusItemButton& button) = 0;
 
+    // The constraint that keeps the item's window as wide as its button; while it is off, the window keeps the
+    // content width last set.
+    virtual bool isWidthConstraintActive() = 0;
+    virtual void setWidthConstraintActive(bool active) = 0;
+    virtual void setContentWidth(double width) = 0;
+
     // The number of the item's window in the window server.
     virtual WindowID windowNumber() = 0;
+    // Whether the window server's occlusion state of the item's window has its visible flag: the bar draws it.
+    virtual bool isWindowVisibleOnScreen() = 0;
     // The window's frame in AppKit's global space; none once the item is gone.
     virtual std::optional<Rect> windowFrame() = 0;
     // Called on the main run loop when the person presses the item's button.

@@ -13,6 +13,8 @@ struct StatusItemImage {
     int height = 0;
     double scale = 2;
     std::vector<std::uint8_t> rgba;
+    // Drawn in the menu bar's text colour, whatever its own colours.
+    bool isTemplate = false;
     bool operator==(const StatusItemImage&) const = default;
 };
 
@@ -23,6 +25,7 @@ struct StatusItemButton {
     bool isEnabled = true;
     bool appearsDisabled = false;
     double alphaValue = 1;
+    bool isHighlighted = false;
     bool operator==(const StatusItemButton&) const = default;
 };
 

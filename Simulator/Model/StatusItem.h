@@ -29,6 +29,9 @@ struct StatusItem {
     bool visible = true;
     bool movable = true;
     StatusButton button;
+    // While the width constraint is off, the window is as wide as the content width set last.
+    bool widthConstraintActive = true;
+    std::optional<double> contentWidth;
     // Entries of the menu a click opens; an item without a menu hands the click to its owner instead.
     std::vector<std::string> menu;
     WindowNumber window = 0;
@@ -38,6 +41,8 @@ struct StatusItem {
     // as enabled (as long as its button is).
     Point axOffset;
     bool axEnabled = true;
+    // Marked by a test: accepted by the bar but not drawn, whatever its place.
+    bool undrawn = false;
 };
 
 }  // namespace vell::sim

@@ -102,6 +102,20 @@ void World::setButton(StatusItemID id, StatusButton button) {
     }
 }
 
+void World::setWidthConstraintActive(StatusItemID id, bool active) {
+    if (StatusItem* item = mutableItem(id)) {
+        item->widthConstraintActive = active;
+        relayout();
+    }
+}
+
+void World::setContentWidth(StatusItemID id, double width) {
+    if (StatusItem* item = mutableItem(id)) {
+        item->contentWidth = width;
+        relayout();
+    }
+}
+
 void World::setGlyph(StatusItemID id, std::string_view glyph) {
     StatusItem* item = mutableItem(id);
     if (!item) return;
@@ -151,6 +165,16 @@ void World::setItemAXEnabled(StatusItemID id, bool enabled) {
     if (StatusItem* item = mutableItem(id)) item->axEnabled = enabled;
 }
 
+bool World::isItemDrawn(const StatusItem& item) const { return windows_.find(item.window)->onScreen && !item.undrawn; }
+
+void World::setItemUndrawn(StatusItemID id, bool undrawn) {
+    StatusItem* item = mutableItem(id);
+    if (!item || item->undrawn == undrawn) return;
+    const bool wasDrawn = isItemDrawn(*item);
+    item->undrawn = undrawn;
+    if (isItemDrawn(*item) != wasDrawn) notify(notifications::windowOcclusionDidChange, {{"window", item->window}});
+}
+
 std::string World::nextDefaultAutosaveName(Pid owner) const {
     for (int index = 0;; ++index) {
         std::string name = "Item-" + std::to_string(index);
@@ -189,9 +213,11 @@ std::vector<StatusItem*> World::barOrder() {
 
 void World::relayout() {
     std::map<WindowNumber, std::pair<Rect, bool>> before;
+    std::map<WindowNumber, bool> drawnBefore;
     for (const StatusItem& item : statusItems_) {
         const Window* window = windows_.find(item.window);
         before[item.window] = {window->bounds, window->onScreen};
+        drawnBefore[item.window] = isItemDrawn(item);
     }
     const Display* bar = display(activeMenuBarDisplay_);
     const auto order = barOrder();
@@ -201,7 +227,7 @@ void World::relayout() {
     std::vector<WindowNumber> stacking;
     for (std::size_t index = 0; index < slots.size(); ++index) {
         Window* window = windows_.find(order[index]->window);
-        window->bounds = slots[index].frame;
+        window->bounds = windowBounds(*order[index], slots[index].frame);
         window->onScreen = slots[index].onScreen && !bar->isInFullScreenSpace();
         window->display = bar->id;
         stacking.push_back(window->number);
@@ -215,6 +241,18 @@ void World::relayout() {
         return before[item.window] != std::pair{window->bounds, window->onScreen};
     });
     if (changed) notify(notifications::menuBarLayoutDidChange);
+    for (const StatusItem& item : statusItems_) {
+        if (isItemDrawn(item) != drawnBefore[item.window]) {
+            notify(notifications::windowOcclusionDidChange, {{"window", item.window}});
+        }
+    }
+}
+
+// The window fills the item's slot, unless its width constraint is off and a content width was set: then it
+// keeps that width at the slot's right edge.
+Rect World::windowBounds(const StatusItem& item, Rect slot) const {
+    if (item.widthConstraintActive || !item.contentWidth) return slot;
+    return makeRect(slot.maxX() - *item.contentWidth, slot.minY(), *item.contentWidth, slot.height());
 }
 
 // An invisible item's window is ordered out where it stood; a held or blocked one waits at x = -1.

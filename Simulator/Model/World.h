@@ -92,10 +92,16 @@ public:
     void setVisible(StatusItemID id, bool visible);
     void setAutosaveName(StatusItemID id, std::string name);
     void setButton(StatusItemID id, StatusButton button);
+    void setWidthConstraintActive(StatusItemID id, bool active);
+    void setContentWidth(StatusItemID id, double width);
     void setGlyph(StatusItemID id, std::string_view glyph);
     // Where the item's child in the accessibility trees stands off its window, and whether it reads as enabled.
     void setItemAXOffset(StatusItemID id, Point offset);
     void setItemAXEnabled(StatusItemID id, bool enabled);
+    // Whether the window server reports the item's window visible in its occlusion state: on screen and not
+    // marked undrawn. Changes are posted as windowOcclusionDidChange {window}.
+    bool isItemDrawn(const StatusItem& item) const;
+    void setItemUndrawn(StatusItemID id, bool undrawn);
     // The on-bar items of a display, left to right.
     std::vector<const StatusItem*> itemsLeftToRight(DisplayID id) const;
     double itemSpacing() const { return itemSpacing_; }
@@ -207,6 +213,7 @@ private:
     // World+StatusBar.cpp
     StatusItem* mutableItem(StatusItemID id);
     std::string nextDefaultAutosaveName(Pid owner) const;
+    Rect windowBounds(const StatusItem& item, Rect slot) const;
     const std::string& domainOf(const StatusItem& item) const;
     double itemWidth(const StatusItem& item) const;
     std::vector<StatusItem*> barOrder();

@@ -22,6 +22,7 @@ inline constexpr std::string_view didDeactivateApplication = "didDeactivateAppli
 inline constexpr std::string_view activeSpaceDidChange = "activeSpaceDidChange";
 inline constexpr std::string_view screenParametersDidChange = "screenParametersDidChange";
 inline constexpr std::string_view menuBarLayoutDidChange = "menuBarLayoutDidChange";
+inline constexpr std::string_view windowOcclusionDidChange = "windowOcclusionDidChange";
 inline constexpr std::string_view statusItemPressed = "statusItemPressed";
 // "element" (a token), "notification" (its name) and "info" (a value) of an accessibility notification.
 inline constexpr std::string_view accessibilityNotification = "accessibilityNotification";

@@ -84,7 +84,8 @@ json encode(const TapLocation& location) {
 }
 
 json encode(const ItemImage& image) {
-    return {{"width", image.width}, {"height", image.height}, {"scale", image.scale}, {"rgba", json::binary(image.rgba)}};
+    return {{"width", image.width}, {"height", image.height}, {"scale", image.scale}, {"rgba", json::binary(image.rgba)},
+            {"template", image.isTemplate}};
 }
 
 json encode(const StatusButton& button) {
@@ -92,6 +93,7 @@ json encode(const StatusButton& button) {
                     {"enabled", button.enabled},
                     {"appearsDisabled", button.appearsDisabled},
                     {"alpha", button.alpha},
+                    {"highlighted", button.highlighted},
                     {"image", nullptr}};
     if (button.image) encoded["image"] = encode(*button.image);
     return encoded;
@@ -147,6 +149,7 @@ ItemImage decodeImage(const json& value) {
     image.height = requireExactInteger<int>(value.at("height"));
     image.scale = value.at("scale").get<double>();
     image.rgba = value.at("rgba").get_binary();
+    image.isTemplate = value.value("template", false);
     if (image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
         throw std::invalid_argument("image pixels do not match its size");
     }
@@ -159,6 +162,7 @@ StatusButton decodeButton(const json& value) {
     button.enabled = value.value("enabled", true);
     button.appearsDisabled = value.value("appearsDisabled", false);
     button.alpha = value.value("alpha", 1.0);
+    button.highlighted = value.value("highlighted", false);
     if (value.contains("image") && !value.at("image").is_null()) button.image = decodeImage(value.at("image"));
     return button;
 }

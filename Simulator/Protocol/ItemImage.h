@@ -13,6 +13,7 @@ struct ItemImage {
     int height = 0;
     double scale = 2;
     std::vector<std::uint8_t> rgba;
+    bool isTemplate = false;
 
     Size pointSize() const { return {width / scale, height / scale}; }
     bool operator==(const ItemImage&) const = default;

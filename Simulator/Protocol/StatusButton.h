@@ -16,6 +16,7 @@ struct StatusButton {
     bool enabled = true;
     bool appearsDisabled = false;
     double alpha = 1;
+    bool highlighted = false;
     bool operator==(const StatusButton&) const = default;
 };
 

@@ -148,6 +148,10 @@ void addControlCalls(CallTable& table) {
         call.world.setItemAXOffset(itemOfWindow(call).id, codec::decodePoint(call.args.at("axOffset")));
         return Reply::success();
     };
+    table[calls::setItemUndrawn] = [](CallContext& call) {
+        call.world.setItemUndrawn(itemOfWindow(call).id, call.args.at("undrawn").get<bool>());
+        return Reply::success();
+    };
     table[calls::setAXEnabled] = [](CallContext& call) {
         call.world.setItemAXEnabled(itemOfWindow(call).id, call.args.at("axEnabled").get<bool>());
         return Reply::success();

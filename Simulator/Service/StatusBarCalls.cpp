@@ -30,7 +30,9 @@ json describeItem(const World& world, const StatusItem& item) {
             {"window", item.window},
             {"frame", codec::encode(window.bounds)},
             {"onScreen", window.onScreen},
-            {"button", codec::encode(item.button)}};
+            {"button", codec::encode(item.button)},
+            {"widthConstraintActive", item.widthConstraintActive},
+            {"occlusionVisible", world.isItemDrawn(item)}};
 }
 
 const std::string& ownDomain(const CallContext& call) { return call.world.process(call.process())->bundleIdentifier; }
@@ -61,6 +63,14 @@ void addStatusBarCalls(CallTable& table) {
     };
     table[calls::setAutosaveName] = [](CallContext& call) {
         call.world.setAutosaveName(ownItem(call).id, call.args.at("name").get<std::string>());
+        return Reply::success();
+    };
+    table[calls::setWidthConstraint] = [](CallContext& call) {
+        call.world.setWidthConstraintActive(ownItem(call).id, call.args.at("active").get<bool>());
+        return Reply::success();
+    };
+    table[calls::setContentWidth] = [](CallContext& call) {
+        call.world.setContentWidth(ownItem(call).id, call.args.at("width").get<double>());
         return Reply::success();
     };
     table[calls::setButton] = [](CallContext& call) {

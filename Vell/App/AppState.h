@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/PassthroughSubject.h"
 #include "Vell/Input/HotkeyAction.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"
+#include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/Profiles/ProfileManager.h"
 
 #include <memory>
@@ -28,6 +30,13 @@ public:
     MenuBarItemManager& itemManager() const { return *itemManager_; }
     ProfileManager& profileManager() const { return *profileManager_; }
 
+    // The sections and their control items; none until the application hands them over at launch.
+    MenuBarManager* menuBarManager() const { return menuBarManager_.get(); }
+    void setMenuBarManager(std::unique_ptr<MenuBarManager> manager) { menuBarManager_ = std::move(manager); }
+
+    // True while the person drags a menu-bar item.
+    Observable<bool> isDraggingMenuBarItem{false};
+
     // A hotkey asks for its action here; the managers that carry the actions out listen to hotkeyActions.
     void performHotkeyAction(HotkeyAction action) { hotkeyActions_.send(action); }
     Publisher<HotkeyAction> hotkeyActions() const { return hotkeyActions_.publisher(); }
@@ -37,6 +46,7 @@ private:
     const std::unique_ptr<MenuBarItemManager> itemManager_;
     const std::unique_ptr<ProfileManager> profileManager_;
     PassthroughSubject<HotkeyAction> hotkeyActions_;
+    std::unique_ptr<MenuBarManager> menuBarManager_;
 };
 
 }  // namespace vell

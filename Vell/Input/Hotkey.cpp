@@ -34,10 +34,13 @@ std::shared_ptr<Hotkey> Hotkey::make(std::optional<KeyCombination> keyCombinatio
 
 void Hotkey::setKeyCombination(std::optional<KeyCombination> keyCombination) {
     keyCombination_.set(std::move(keyCombination));
-    if (listener_) listener_->invalidate();
-    listener_.reset();
-    listener_ = Listener::make(*this, HotkeyRegistry::EventKind::keyDown);
+    enable();
     if (keyCombinationDidChange) keyCombinationDidChange();
+}
+
+void Hotkey::enable() {
+    if (listener_) listener_->invalidate();
+    listener_ = Listener::make(*this, HotkeyRegistry::EventKind::keyDown);
 }
 
 void Hotkey::setAppState(std::weak_ptr<AppState> appState, std::weak_ptr<HotkeyRegistry> registry) {

@@ -60,6 +60,8 @@ public:
     // register with; both held weakly.
     void setAppState(std::weak_ptr<AppState> appState, std::weak_ptr<HotkeyRegistry> registry);
 
+    // Registers the combination afresh: a new listener in place of the current one.
+    void enable();
     Listener* listener() const { return listener_.get(); }
     void setListener(std::unique_ptr<Listener> listener) { listener_ = std::move(listener); }
 

@@ -6,7 +6,17 @@
 namespace vell {
 
 SimulatedStatusBar::SimulatedStatusBar(sim::Link& link)
-    : link_(link), pushHandler_(link.addPushHandler("notification", [actions = actions_](const nlohmann::json& push) {
+    : link_(link),
+      pushHandler_(link.addPushHandler("notification", [actions = actions_, occlusionChanges = occlusionChanges_,
+                                                        layoutChanges = layoutChanges_](const nlohmann::json& push) {
+          if (push.at("name") == "menuBarLayoutDidChange") {
+              layoutChanges->send({});
+              return;
+          }
+          if (push.at("name") == "windowOcclusionDidChange") {
+              occlusionChanges->send(push.at("info").at("window").get<WindowID>());
+              return;
+          }
           if (push.at("name") != "statusItemPressed") return;
           const auto found = actions->find(push.at("info").at("item").get<std::uint64_t>());
           if (found != actions->end() && found->second) found->second(push.at("info").at("button").get<MouseButton>());

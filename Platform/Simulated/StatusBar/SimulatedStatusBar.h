@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Concurrency/PassthroughSubject.h"
 #include "Platform/StatusBar/StatusBar.h"
 #include "Simulator/Link/Link.h"
 
@@ -20,6 +21,8 @@ public:
     std::unique_ptr<StatusItem> statusItem(double length) override;
     void removeStatusItem(StatusItem& item) override;
     double thickness() override;
+    Publisher<WindowID> windowOcclusionChanges() override { return occlusionChanges_->publisher(); }
+    Publisher<StatusBarLayoutChange> layoutChanges() override { return layoutChanges_->publisher(); }
 
     // Presses on this application's items, by item, waiting for their actions.
     using Actions = std::map<std::uint64_t, std::function<void(MouseButton)>>;
@@ -27,6 +30,9 @@ public:
 private:
     sim::Link& link_;
     std::shared_ptr<Actions> actions_ = std::make_shared<Actions>();
+    std::shared_ptr<PassthroughSubject<WindowID>> occlusionChanges_ = std::make_shared<PassthroughSubject<WindowID>>();
+    std::shared_ptr<PassthroughSubject<StatusBarLayoutChange>> layoutChanges_ =
+        std::make_shared<PassthroughSubject<StatusBarLayoutChange>>();
     sim::Link::PushHandlerId pushHandler_;
 };
 

@@ -12,14 +12,22 @@ using nlohmann::json;
 
 StatusItemButton buttonFrom(const json& encoded) {
     const sim::StatusButton button = sim::codec::decodeButton(encoded);
-    StatusItemButton result{button.title, std::nullopt, button.enabled, button.appearsDisabled, button.alpha};
-    if (button.image) result.image = StatusItemImage{button.image->width, button.image->height, button.image->scale, button.image->rgba};
+    StatusItemButton result{button.title, std::nullopt, button.enabled, button.appearsDisabled, button.alpha,
+                            button.highlighted};
+    if (button.image) {
+        result.image = StatusItemImage{button.image->width, button.image->height, button.image->scale,
+                                       button.image->rgba, button.image->isTemplate};
+    }
     return result;
 }
 
 json encode(const StatusItemButton& button) {
-    sim::StatusButton simulated{button.title, std::nullopt, button.isEnabled, button.appearsDisabled, button.alphaValue};
-    if (button.image) simulated.image = sim::ItemImage{button.image->width, button.image->height, button.image->scale, button.image->rgba};
+    sim::StatusButton simulated{button.title, std::nullopt, button.isEnabled, button.appearsDisabled,
+                                button.alphaValue, button.isHighlighted};
+    if (button.image) {
+        simulated.image = sim::ItemImage{button.image->width, button.image->height, button.image->scale,
+                                         button.image->rgba, button.image->isTemplate};
+    }
     return sim::codec::encode(simulated);
 }
 
@@ -75,6 +83,24 @@ StatusItemButton SimulatedStatusItem::button() {
 
 void SimulatedStatusItem::setButton(const StatusItemButton& button) {
     change(sim::callNames::statusBar::setButton, {{"button", encode(button)}});
+}
+
+bool SimulatedStatusItem::isWindowVisibleOnScreen() {
+    const json current = state();
+    return !current.is_null() && current.at("occlusionVisible").get<bool>();
+}
+
+bool SimulatedStatusItem::isWidthConstraintActive() {
+    const json current = state();
+    return !current.is_null() && current.at("widthConstraintActive").get<bool>();
+}
+
+void SimulatedStatusItem::setWidthConstraintActive(bool active) {
+    change(sim::callNames::statusBar::setWidthConstraint, {{"active", active}});
+}
+
+void SimulatedStatusItem::setContentWidth(double width) {
+    change(sim::callNames::statusBar::setContentWidth, {{"width", width}});
 }
 
 std::optional<Rect> SimulatedStatusItem::windowFrame() {

@@ -20,7 +20,11 @@ public:
     void setVisible(bool visible) override;
     StatusItemButton button() override;
     void setButton(const StatusItemButton& button) override;
+    bool isWidthConstraintActive() override;
+    void setWidthConstraintActive(bool active) override;
+    void setContentWidth(double width) override;
     WindowID windowNumber() override { return window_; }
+    bool isWindowVisibleOnScreen() override;
     std::optional<Rect> windowFrame() override;
     void setAction(std::function<void(MouseButton)> action) override;
 

@@ -92,6 +92,8 @@ TEST_F(StatusBarTest, RemovingAnItemForgetsItsPositionAndTheButtonKeepsWhatItIsG
     button.isEnabled = false;
     button.appearsDisabled = true;
     button.alphaValue = 0.5;
+    button.isHighlighted = true;
+    button.image->isTemplate = true;
     item->setButton(button);
     EXPECT_EQ(item->button(), button);
 
@@ -99,6 +101,48 @@ TEST_F(StatusBarTest, RemovingAnItemForgetsItsPositionAndTheButtonKeepsWhatItIsG
     EXPECT_EQ(defaults.number(kPosition, "gone"), std::nullopt);
     EXPECT_FALSE(item->windowFrame());
     EXPECT_THAT(barOrder(builtIn), ElementsAre("other"));
+}
+
+TEST_F(StatusBarTest, WithoutItsWidthConstraintTheWindowKeepsItsContentWidth) {
+    auto item = namedItem("mine", 0);
+    ASSERT_TRUE(item->isWidthConstraintActive());
+    item->setContentWidth(3);
+    EXPECT_EQ(windowOf(*item).bounds.width(), 0) << "the constraint holds the window to the item";
+
+    item->setWidthConstraintActive(false);
+    EXPECT_FALSE(item->isWidthConstraintActive());
+    EXPECT_EQ(windowOf(*item).bounds.width(), 3);
+    EXPECT_EQ(windowOf(*item).bounds.maxX(), frameOf(otherItem).minX()) << "at the right edge of its place";
+
+    item->setWidthConstraintActive(true);
+    EXPECT_EQ(windowOf(*item).bounds.width(), 0);
+}
+
+TEST_F(StatusBarTest, TheOcclusionStateFollowsWhetherTheBarDrawsTheItem) {
+    auto item = namedItem("mine");
+    settle();  // the changes of the item's arrival
+    std::vector<WindowID> changes;
+    const Subscription changed = statusBar.windowOcclusionChanges().sink([&](WindowID window) { changes.push_back(window); });
+    std::vector<int> layouts;
+    const Subscription laidOut = statusBar.layoutChanges().sink([&](StatusBarLayoutChange) { layouts.push_back(0); });
+    EXPECT_TRUE(item->isWindowVisibleOnScreen());
+
+    vell.call("control.setItemUndrawn", {{"window", item->windowNumber()}, {"undrawn", true}});
+    settle();
+    EXPECT_FALSE(item->isWindowVisibleOnScreen()) << "marked by a test";
+    item->setLength(10000);
+    settle();
+    item->setLength(kVariableStatusItemLength);
+    vell.call("control.setItemUndrawn", {{"window", item->windowNumber()}, {"undrawn", false}});
+    settle();
+    EXPECT_TRUE(item->isWindowVisibleOnScreen());
+    EXPECT_EQ(changes, std::vector<WindowID>({item->windowNumber(), item->windowNumber()}))
+        << "a change only when the drawn state flips";
+    EXPECT_FALSE(layouts.empty());
+
+    item->setLength(10000);
+    settle();
+    EXPECT_TRUE(item->isWindowVisibleOnScreen()) << "a long item shows its right part";
 }
 
 TEST_F(StatusBarTest, APressOnAnItemReachesItsActionOnTheMainLoop) {

@@ -1,0 +1,196 @@
+#include "Vell/ItemManager/ControlItem.h"
+
+#include "Platform/Graphics/GraphicsContext.h"
+#include "Platform/Graphics/NSImage.h"
+#include "Platform/StatusBar/StatusBar.h"
+#include "Vell/App/AppState.h"
+#include "Vell/Input/Hotkey.h"
+#include "Vell/ItemManager/ControlItemImageSet.h"
+#include "Vell/Settings/AdvancedSettings.h"
+#include "Vell/Settings/GeneralSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vell {
+
+namespace {
+
+constexpr double kCustomIconWidth = 25;
+constexpr double kCustomIconHeight = 17;
+// Buttons show their pictures at the backing scale of a Retina display.
+constexpr double kButtonScale = 2;
+constexpr std::string_view kPreferredPosition = "Preferred Position";
+
+// The button's pixels of a picture: straight RGBA, top row first.
+std::optional<StatusItemImage> buttonImage(const NSImage& picture) {
+    const int width = static_cast<int>(std::ceil(picture.size().width * kButtonScale));
+    const int height = static_cast<int>(std::ceil(picture.size().height * kButtonScale));
+    auto context = BitmapContext::create(width, height, 8, 0, ColorSpace::sRGB, kPremultipliedLast32Big);
+    if (!context) return std::nullopt;
+    {
+        GraphicsContextScope scope(*context);
+        if (!picture.draw(makeRect(0, 0, picture.size().width * kButtonScale, picture.size().height * kButtonScale))) {
+            return std::nullopt;
+        }
+    }
+    StatusItemImage image{width, height, kButtonScale, {}, picture.isTemplate()};
+    image.rgba.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    const auto bytes = context->data();
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const auto* pixel = bytes.data() + static_cast<std::size_t>(row) * context->bytesPerRow() + column * 4;
+            const double alpha = pixel[3];
+            for (int component = 0; component < 3; ++component) {
+                const double straight = alpha == 0 ? 0 : std::min(255.0, pixel[component] * 255.0 / alpha);
+                image.rgba.push_back(static_cast<std::uint8_t>(std::lround(straight)));
+            }
+            image.rgba.push_back(pixel[3]);
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+void ControlItem::addToMenuBar(bool enabled) {
+    setStatusItemVisible(true);
+    if (enabled) {
+        updateStatusItem();
+    } else {
+        collapse();
+    }
+}
+
+void ControlItem::updateStatusItem() {
+    const auto appState = appState_.lock();
+    if (!appState) return;
+    const bool isTemplate = dependencies_.general.customZelIconIsTemplate.get();
+    if (identifier_ == Identifier::visible) {
+        updateIcon(isTemplate);
+    } else {
+        updateDivider(isTemplate);
+    }
+}
+
+void ControlItem::updateIcon(bool isTemplate) {
+    StatusItem& item = storage().statusItem();
+    if (!dependencies_.general.showZelIcon.get()) {
+        StatusItemButton button = item.button();
+        button.title = "";
+        if (button != item.button()) item.setButton(button);
+        applyImageSource({std::nullopt, isTemplate}, nullptr);
+        collapse();
+        return;
+    }
+    updateLength(true);
+    StatusItemButton button = item.button();
+    button.appearsDisabled = false;
+    button.title = "";
+    if (button != item.button()) item.setButton(button);
+    const ControlItemImageSet icon = dependencies_.general.zelIcon.get();
+    const ControlItemImage& image = state.get() == HidingState::hideSection ? icon.hidden : icon.visible;
+    const ImageSource source{image, isTemplate};
+    if (appliedImageSource_ == source) return;
+    const auto picture = image.nsImage(isTemplate);
+    applyImageSource(source, picture ? fittedCustomImage(picture, icon) : nullptr);
+}
+
+void ControlItem::updateDivider(bool isTemplate) {
+    StatusItem& item = storage().statusItem();
+    const auto appState = appState_.lock();
+    StatusItemButton button = item.button();
+    if (state.get() == HidingState::hideSection) {
+        updateLength(true);
+        button = item.button();
+        button.appearsDisabled = true;
+        button.isHighlighted = false;
+        button.title = "";
+        button.isEnabled = false;
+        button.alphaValue = 0;
+        if (button != item.button()) item.setButton(button);
+        applyImageSource({std::nullopt, isTemplate}, nullptr);
+        return;
+    }
+    button.isEnabled = true;
+    button.alphaValue = 1;
+    if (button != item.button()) item.setButton(button);
+    if (dependencies_.advanced.sectionDividerStyle.get() == SectionDividerStyle::chevron) {
+        updateLength(true);
+        button = item.button();
+        button.appearsDisabled = false;
+        button.title = "";
+        if (button != item.button()) item.setButton(button);
+        const ControlItemImage chevron = ControlItemImage::builtin(ControlItemImage::ImageBuiltinName::chevronSmall);
+        applyImageSource({chevron, isTemplate}, chevron.nsImage(isTemplate));
+        return;
+    }
+    updateLength(false);
+    button = item.button();
+    button.appearsDisabled = true;
+    button.isHighlighted = false;
+    const bool dragging = appState && appState->isDraggingMenuBarItem.get() &&
+                          dependencies_.advanced.showAllSectionsOnUserDrag.get();
+    button.title = dragging ? "|" : "";
+    if (button != item.button()) item.setButton(button);
+    applyImageSource({std::nullopt, isTemplate}, nullptr);
+}
+
+// A failed picture still records its source, so that it is not retried while the source stays the same.
+void ControlItem::applyImageSource(const ImageSource& source, const std::shared_ptr<const NSImage>& picture) {
+    if (appliedImageSource_ == source) return;
+    appliedImageSource_ = source;
+    StatusItem& item = storage().statusItem();
+    StatusItemButton button = item.button();
+    button.image = picture ? buttonImage(*picture) : std::nullopt;
+    if (button != item.button()) item.setButton(button);
+}
+
+std::shared_ptr<const NSImage> ControlItem::fittedCustomImage(std::shared_ptr<const NSImage> image,
+                                                              const ControlItemImageSet& imageSet) {
+    if (imageSet.name != ControlItemImageSet::Name::custom) return image;
+    const Size size = image->size();
+    const double factor = std::max(size.width / kCustomIconWidth, size.height / kCustomIconHeight);
+    auto fitted = std::make_shared<NSImage>(Size{size.width / factor, size.height / factor}, false,
+                                            [image](Rect destination) { return image->draw(destination); });
+    fitted->setTemplate(image->isTemplate());
+    return fitted;
+}
+
+void ControlItem::setStatusItemVisible(bool visible) {
+    StatusItem& item = storage().statusItem();
+    if (item.isVisible() != visible) item.setVisible(visible);
+    isStatusItemVisible_.set(visible);
+}
+
+void ControlItem::hideStatusItemKeepingPosition() {
+    if (!storage().statusItem().isVisible()) return;
+    const std::optional<double> position = statusItemDefaultsValue(kPreferredPosition, autosaveName());
+    setStatusItemVisible(false);
+    setStatusItemDefaultsValue(position, kPreferredPosition, autosaveName());
+}
+
+void ControlItem::applyAlwaysHiddenSectionSetting(const AdvancedSettings& advanced) {
+    if (advanced.enableAlwaysHiddenSection.get()) {
+        setStatusItemVisible(true);
+    } else {
+        hideStatusItemKeepingPosition();
+    }
+}
+
+void ControlItem::updateSectionHotkey(bool isVisible) {
+    const auto appState = appState_.lock();
+    if (!appState || !appState->menuBarManager()) return;
+    // The identifiers are in the order of the section names.
+    const MenuBarSection* section = appState->menuBarManager()->section(static_cast<MenuBarSectionName>(identifier_));
+    const std::shared_ptr<Hotkey> hotkey = section ? section->hotkey() : nullptr;
+    if (!hotkey) return;
+    if (isVisible) {
+        hotkey->enable();
+        return;
+    }
+    if (Hotkey::Listener* listener = hotkey->listener()) listener->invalidate();
+    hotkey->setListener(nullptr);
+}
+
+}  // namespace vell

@@ -1,0 +1,30 @@
+#include "Vell/ItemManager/ControlItem.h"
+
+#include "Platform/StatusBar/StatusBar.h"
+
+namespace vell {
+
+namespace {
+constexpr std::string_view kPreferredPosition = "Preferred Position";
+constexpr double kCreationLength = 1.0;
+}  // namespace
+
+ControlItem::StatusItemStorage::StatusItemStorage(ControlItem& controlItem) : controlItem_(controlItem) {
+    controlItem.seedStatusItemDefaults(controlItem.identifier());
+    statusItem_ = controlItem.dependencies_.statusBar.statusItem(kCreationLength);
+    statusItem_->setAutosaveName(std::string(controlItem.autosaveName()));
+    controlItem.isStatusItemVisible_.set(statusItem_->isVisible());
+}
+
+ControlItem::StatusItemStorage::~StatusItemStorage() {
+    if (!isDisposed_) removeFromStatusBar();
+}
+
+void ControlItem::StatusItemStorage::removeFromStatusBar() {
+    const std::string name = statusItem_->autosaveName();
+    const std::optional<double> position = controlItem_.statusItemDefaultsValue(kPreferredPosition, name);
+    controlItem_.dependencies_.statusBar.removeStatusItem(*statusItem_);
+    controlItem_.setStatusItemDefaultsValue(position, kPreferredPosition, name);
+}
+
+}  // namespace vell

@@ -1,0 +1,78 @@
+#include "Vell/ItemManager/ControlItem.h"
+
+#include "Platform/StatusBar/StatusItem.h"
+#include "Platform/StatusBar/StatusItemDefaults.h"
+#include "Vell/App/StatusItemDefaultsWrites.h"
+
+namespace vell {
+
+namespace {
+constexpr std::string_view kPreferredPosition = "Preferred Position";
+}
+
+ControlItem::ControlItem(Identifier identifier, Dependencies dependencies)
+    : identifier_(identifier), dependencies_(dependencies) {}
+
+ControlItem::~ControlItem() {
+    cancellables_.cancelAll();
+    statusItemCancellables_.cancelAll();
+    removeSpacerItems();
+}
+
+ControlItem::StatusItemStorage& ControlItem::storage() {
+    if (!storage_) storage_ = std::make_unique<StatusItemStorage>(*this);
+    return *storage_;
+}
+
+void ControlItem::rebuildStatusItem(std::optional<double> preferredPosition) {
+    StatusItemStorage& current = storage();
+    if (!current.isDisposed()) {
+        current.dispose();
+        current.removeFromStatusBar();
+    }
+    if (preferredPosition) setStatusItemDefaultsValue(preferredPosition, kPreferredPosition, autosaveName());
+    storage_ = std::make_unique<StatusItemStorage>(*this);
+    appliedImageSource_.reset();
+    configureStatusItemCancellables();
+    updateStatusItem();
+}
+
+std::optional<double> ControlItem::statusItemDefaultsValue(std::string_view key, std::string_view autosaveName) const {
+    return dependencies_.statusItemDefaults.number(key, autosaveName);
+}
+
+std::optional<bool> ControlItem::statusItemDefaultsFlag(std::string_view key, std::string_view autosaveName) const {
+    return dependencies_.statusItemDefaults.flag(key, autosaveName);
+}
+
+void ControlItem::setStatusItemDefaultsValue(std::optional<double> value, std::string_view key,
+                                             std::string_view autosaveName) {
+    dependencies_.statusItemDefaults.setNumber(key, autosaveName, value);
+}
+
+void ControlItem::seedStatusItemDefaults(Identifier identifier) {
+    StatusItemDefaults& defaults = dependencies_.statusItemDefaults;
+    const std::string_view name = rawValue(identifier);
+    if (!statusItemDefaultsValue(kPreferredPosition, name)) {
+        switch (identifier) {
+        case Identifier::visible:
+            statusItemDefaults::setValue(defaults, 0.0, kPreferredPosition, name);
+            break;
+        case Identifier::hidden:
+            // The guarded write refuses the dividers' positions.
+            setStatusItemDefaultsValue(1.0, kPreferredPosition, name);
+            break;
+        case Identifier::alwaysHidden:
+            break;
+        }
+    }
+    for (const std::string_view flag : {"Visible", "VisibleCC"}) {
+        if (!statusItemDefaultsFlag(flag, name)) statusItemDefaults::setFlag(defaults, true, flag, name);
+    }
+}
+
+void ControlItem::resetHiddenPreferredPosition() {
+    setStatusItemDefaultsValue(1.0, kPreferredPosition, rawValue(Identifier::hidden));
+}
+
+}  // namespace vell
