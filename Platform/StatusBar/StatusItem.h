@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Events/EventConstants.h"
+#include "Platform/Events/Event.h"
 #include "Platform/Geometry/Geometry.h"
 #include "Platform/StatusBar/StatusItemButton.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
@@ -33,8 +33,12 @@ public:
     virtual WindowID windowNumber() = 0;
     // The window's frame in AppKit's global space; none once the item is gone.
     virtual std::optional<Rect> windowFrame() = 0;
-    // Called on the main run loop when the person presses the item's button.
-    virtual void setAction(std::function<void(MouseButton)> action) = 0;
+    // Called on the main run loop with the current event when the person clicks the item's button: a press
+    // or a release of a type the button sends its action on. The event carries its type, its click count (the
+    // field mouseEventClickState: 2 for the second click of a double click) and the modifier flags held.
+    virtual void setAction(std::function<void(const Event& currentEvent)> action) = 0;
+    // The mouse events that send the action; left mouse up until set, as for any button.
+    virtual void sendActionOn(EventMask mask) = 0;
 };
 
 }  // namespace vell

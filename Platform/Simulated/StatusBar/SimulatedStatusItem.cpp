@@ -87,6 +87,8 @@ std::optional<Rect> SimulatedStatusItem::windowFrame() {
     return windowServerToAppKit(sim::codec::decodeRect(current.at("frame")), primaryHeight);
 }
 
-void SimulatedStatusItem::setAction(std::function<void(MouseButton)> action) { (*actions_)[item_] = std::move(action); }
+void SimulatedStatusItem::setAction(std::function<void(const Event&)> action) { (*actions_)[item_].action = std::move(action); }
+
+void SimulatedStatusItem::sendActionOn(EventMask mask) { (*actions_)[item_].sendsOn = mask; }
 
 }  // namespace vell

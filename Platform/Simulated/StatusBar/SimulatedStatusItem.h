@@ -22,7 +22,8 @@ public:
     void setButton(const StatusItemButton& button) override;
     WindowID windowNumber() override { return window_; }
     std::optional<Rect> windowFrame() override;
-    void setAction(std::function<void(MouseButton)> action) override;
+    void setAction(std::function<void(const Event&)> action) override;
+    void sendActionOn(EventMask mask) override;
 
     std::uint64_t identifier() const { return item_; }
 
