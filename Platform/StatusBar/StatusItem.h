@@ -6,10 +6,13 @@
 #include "Platform/WindowServer/WindowServerTypes.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace vell {
+
+class Menu;
 
 // The length that makes an item as wide as its button's content.
 inline constexpr double kVariableStatusItemLength = -1;
@@ -39,6 +42,14 @@ public:
     virtual void setAction(std::function<void(const Event& currentEvent)> action) = 0;
     // The mouse events that send the action; left mouse up until set, as for any button.
     virtual void sendActionOn(EventMask mask) = 0;
+
+    // The menu a click on the button opens; none at first.
+    virtual std::shared_ptr<Menu> menu() = 0;
+    virtual void setMenu(std::shared_ptr<Menu> menu) = 0;
+    // Clicks the button as the program, not the person: with a menu attached, shows it under the item,
+    // modally, and returns once it has closed and the chosen item's action has been sent (Menu::popUp); without
+    // one, does nothing.
+    virtual void performClick() = 0;
 };
 
 }  // namespace vell

@@ -1,6 +1,9 @@
+#include "Platform/AppKit/Menu.h"
+#include "Platform/AppKit/Responder.h"
 #include "Platform/Simulated/StatusBar/SimulatedStatusBar.h"
 #include "Platform/Simulated/StatusBar/SimulatedStatusItemDefaults.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Support/MenuDriver.h"
 
 #include <gmock/gmock.h>
 
@@ -168,6 +171,42 @@ TEST_F(ItemActionTest, TheSimulatorRefusesAClickItCannotRead) {
                                        nlohmann::json{{"button", "left"}}}) {
         EXPECT_FALSE(vell.call("control.click", args).ok()) << args.dump();
     }
+}
+
+class QuitRecorder final : public Responder {
+public:
+    bool tryToPerform(std::string_view action, const MenuItem&) override {
+        performed.emplace_back(action);
+        return true;
+    }
+    std::vector<std::string> performed;
+};
+
+// As a program opens a menu from a click: attached for the one programmatic click, then taken off again.
+TEST_F(ItemActionTest, ARightClickCanOpenAMenuUnderTheItemByClickingItAsTheProgram) {
+    test::MenuDriver driver;
+    QuitRecorder recorder;
+    auto menu = std::make_shared<Menu>("Vell");
+    menu->addItem({.title = "Quit Vell", .action = "terminate:", .target = &recorder, .keyEquivalent = "q"});
+    item->sendActionOn(eventMaskBit(EventType::rightMouseUp));
+    item->setAction([&](const Event&) {
+        const std::shared_ptr<Menu> previous = item->menu();
+        item->setMenu(menu);
+        item->performClick();
+        item->setMenu(previous);
+    });
+    item->performClick();
+    EXPECT_TRUE(driver.shownMenus().empty()) << "nothing to open without a menu";
+
+    driver.choose({"Quit Vell"});
+    personClicks(*item, "right", 1);
+
+    const Rect frame = windowOf(*item).bounds;
+    ASSERT_EQ(driver.shownMenus().size(), 1u);
+    EXPECT_EQ(driver.shownMenus().front().title, "Vell");
+    EXPECT_EQ(driver.shownAt().front(), (Point{frame.minX(), frame.maxY()}));
+    EXPECT_THAT(recorder.performed, ElementsAre("terminate:"));
+    EXPECT_EQ(item->menu(), nullptr);
 }
 
 TEST_F(StatusBarTest, OnlyTheOwningProcessChangesAnItem) {
