@@ -1,15 +1,18 @@
 #pragma once
 
-#include "Platform/Events/EventConstants.h"
+#include "Platform/Events/Event.h"
 #include "Platform/Geometry/Geometry.h"
 #include "Platform/StatusBar/StatusItemButton.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace vell {
+
+class Menu;
 
 // The length that makes an item as wide as its button's content.
 inline constexpr double kVariableStatusItemLength = -1;
@@ -41,8 +44,20 @@ public:
     virtual bool isWindowVisibleOnScreen() = 0;
     // The window's frame in AppKit's global space; none once the item is gone.
     virtual std::optional<Rect> windowFrame() = 0;
-    // Called on the main run loop when the person presses the item's button.
-    virtual void setAction(std::function<void(MouseButton)> action) = 0;
+    // Called on the main run loop with the current event when the person clicks the item's button: a press
+    // or a release of a type the button sends its action on. The event carries its type, its click count (the
+    // field mouseEventClickState: 2 for the second click of a double click) and the modifier flags held.
+    virtual void setAction(std::function<void(const Event& currentEvent)> action) = 0;
+    // The mouse events that send the action; left mouse up until set, as for any button.
+    virtual void sendActionOn(EventMask mask) = 0;
+
+    // The menu a click on the button opens; none at first.
+    virtual std::shared_ptr<Menu> menu() = 0;
+    virtual void setMenu(std::shared_ptr<Menu> menu) = 0;
+    // Clicks the button as the program, not the person: with a menu attached, shows it under the item,
+    // modally, and returns once it has closed and the chosen item's action has been sent (Menu::popUp); without
+    // one, does nothing.
+    virtual void performClick() = 0;
 };
 
 }  // namespace vell

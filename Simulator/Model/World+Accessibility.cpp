@@ -5,6 +5,18 @@
 
 namespace vell::sim {
 
+namespace {
+
+// Pressing an item through accessibility clicks it once, as a plain left press and release at its middle would.
+Event accessibilityClickEvent(const Window& itemWindow, EventType type) {
+    Event event = Event::mouse(type, {itemWindow.bounds.midX(), itemWindow.bounds.midY()}, MouseButton::left);
+    event.setIntegerField(EventField::mouseEventClickState, 1);
+    event.setIntegerField(EventField::windowServerWindowNumber, itemWindow.number);
+    return event;
+}
+
+}  // namespace
+
 AXErrorCode World::setAccessibilityAttribute(const AccessibilityElement& element, std::string_view name,
                                              const AccessibilityValue& value) {
     const AccessibilityTree tree(*this);
@@ -61,7 +73,10 @@ AXErrorCode World::performAccessibilityAction(const AccessibilityElement& elemen
     const bool itsMenuWasOpen = openMenuItem() == item.id;
     if (action == accessibilityActions::showMenu && itsMenuWasOpen) return AXErrorCode::success;
     closeMenu();
-    if (!itsMenuWasOpen) clickItem(item, MouseButton::left);
+    if (itsMenuWasOpen) return AXErrorCode::success;
+    const Window& itemWindow = *windows_.find(item.window);
+    clickItem(item, accessibilityClickEvent(itemWindow, EventType::leftMouseDown));
+    releaseOverItem(accessibilityClickEvent(itemWindow, EventType::leftMouseUp));
     return AXErrorCode::success;
 }
 

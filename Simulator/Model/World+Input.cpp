@@ -1,5 +1,7 @@
 #include "Simulator/Model/World.h"
 
+#include "Simulator/Protocol/Codec.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -15,6 +17,15 @@ constexpr double kMenuRowHeight = 22;
 constexpr double kMenuPadding = 8;
 
 bool isPress(EventType type) { return type == EventType::leftMouseDown || type == EventType::rightMouseDown; }
+
+bool isRelease(EventType type) { return type == EventType::leftMouseUp || type == EventType::rightMouseUp; }
+
+// What the owner of an item is told of a press or release on it: the event as it came, for its type, click
+// count and modifier flags.
+nlohmann::json itemEventInfo(const StatusItem& item, const Event& event) {
+    const auto button = event.integerField(EventField::mouseEventButtonNumber);
+    return {{"item", item.id}, {"pid", item.owner}, {"button", button}, {"event", codec::encode(event)}};
+}
 
 bool isKeyboardEvent(EventType type) {
     return type == EventType::keyDown || type == EventType::keyUp || type == EventType::flagsChanged;
@@ -49,6 +60,19 @@ void World::typeKey(std::uint32_t keyCode, EventFlags modifiers) {
         Event event(type, pointer_, modifiers);
         event.setIntegerField(EventField::keyboardEventKeycode, keyCode);
         post(std::move(event), TapLocation::session(), InputOrigin::user);
+    }
+}
+
+void World::click(Point location, MouseButton button, int count, EventFlags modifiers) {
+    const bool left = button == MouseButton::left;
+    for (int clickState = 1; clickState <= count; ++clickState) {
+        for (const EventType type : {left ? EventType::leftMouseDown : EventType::rightMouseDown,
+                                     left ? EventType::leftMouseUp : EventType::rightMouseUp}) {
+            Event event = Event::mouse(type, location, button);
+            event.setFlags(modifiers);
+            event.setIntegerField(EventField::mouseEventClickState, clickState);
+            post(std::move(event), TapLocation::session(), InputOrigin::user);
+        }
     }
 }
 
@@ -111,8 +135,12 @@ void World::deliver(Pid pid, const Event& event) {
         handler(kind, hotKey->id);
         return;
     }
-    if (event.type() == EventType::leftMouseUp) {
-        if (heldItem_) drop(*heldItem_, event.location());
+    if (event.type() == EventType::leftMouseUp && heldItem_) {
+        drop(*heldItem_, event.location());
+        return;
+    }
+    if (isRelease(event.type())) {
+        releaseOverItem(event);
         return;
     }
     if (!isPress(event.type())) return;
@@ -133,16 +161,21 @@ void World::pressItem(const StatusItem& item, const Event& event, bool closedIts
         return;
     }
     if (closedItsMenu) return;
-    clickItem(item, event.type() == EventType::leftMouseDown ? MouseButton::left : MouseButton::right);
+    clickItem(item, event);
 }
 
-void World::clickItem(const StatusItem& item, MouseButton button) {
+void World::clickItem(const StatusItem& item, const Event& press) {
     if (!item.menu.empty()) {
         openMenu(item);
         return;
     }
-    notify(notifications::statusItemPressed,
-           {{"item", item.id}, {"pid", item.owner}, {"button", static_cast<int>(button)}});
+    notify(notifications::statusItemPressed, itemEventInfo(item, press));
+}
+
+void World::releaseOverItem(const Event& release) {
+    const Window* target = targetWindow(release);
+    const StatusItem* item = target ? statusItemWithWindow(target->number) : nullptr;
+    if (item && item->menu.empty()) notify(notifications::statusItemReleased, itemEventInfo(*item, release));
 }
 
 void World::lift(StatusItemID id) {

@@ -133,6 +133,9 @@ public:
     // The person presses and releases a key with `modifiers` held: a combination a process holds as a hot key
     // goes to that process as the hot key's pressed and released events, any other to the frontmost application.
     void typeKey(std::uint32_t keyCode, EventFlags modifiers);
+    // The person clicks `button` at `location` `count` times in quick succession with `modifiers` held: a press
+    // and a release per click, posted to the session, the nth pair with click state n.
+    void click(Point location, MouseButton button, int count, EventFlags modifiers);
 
     // Hot keys (World+Input.cpp). A combination is held by one process at a time; a process's hot keys end
     // with it.
@@ -231,8 +234,10 @@ private:
     // The hot key a key event types, if a process holds it.
     const HotKeyTable::Registration* hotKeyTyped(const Event& event) const;
     void pressItem(const StatusItem& item, const Event& event, bool closedItsMenu);
-    // A click that neither drags nor closes the item's menu: opens the menu, or tells the owner it was pressed.
-    void clickItem(const StatusItem& item, MouseButton button);
+    // A press that neither drags nor closes the item's menu: opens the menu, or hands the press to the owner.
+    void clickItem(const StatusItem& item, const Event& press);
+    // A release over an item without a menu is handed to its owner.
+    void releaseOverItem(const Event& release);
     void lift(StatusItemID id);
     void drop(StatusItemID id, Point location);
     const Display* barDisplayUnder(Point location) const;

@@ -8,7 +8,8 @@
 namespace vell::sim {
 
 // Something that happened in the world that processes may be told about. `info` carries "pid" for the
-// application notifications and "item"/"button" for a press on a status item without a menu.
+// application notifications; "item", "pid", "button" and "event" (the event as it came) for a press on, or a
+// release over, a status item without a menu.
 struct WorldNotification {
     std::string name;
     nlohmann::json info = nlohmann::json::object();
@@ -24,6 +25,7 @@ inline constexpr std::string_view screenParametersDidChange = "screenParametersD
 inline constexpr std::string_view menuBarLayoutDidChange = "menuBarLayoutDidChange";
 inline constexpr std::string_view windowOcclusionDidChange = "windowOcclusionDidChange";
 inline constexpr std::string_view statusItemPressed = "statusItemPressed";
+inline constexpr std::string_view statusItemReleased = "statusItemReleased";
 // "element" (a token), "notification" (its name) and "info" (a value) of an accessibility notification.
 inline constexpr std::string_view accessibilityNotification = "accessibilityNotification";
 }  // namespace notifications

@@ -137,6 +137,7 @@ namespace control {
 inline constexpr char addItem[] = "control.addItem";
 inline constexpr char attachDisplay[] = "control.attachDisplay";
 inline constexpr char clearFaults[] = "control.clearFaults";
+inline constexpr char click[] = "control.click";
 inline constexpr char detachDisplay[] = "control.detachDisplay";
 inline constexpr char drag[] = "control.drag";
 inline constexpr char injectFault[] = "control.injectFault";

@@ -79,9 +79,31 @@ EventFlags heldModifiers(const json& names) {
     return flags;
 }
 
+// At most this many clicks in a row: far more than a person makes, few enough not to flood the event queue.
+constexpr int kMaximumClickCount = 100;
+
+MouseButton clickedButton(const json& name) {
+    if (name == "left") return MouseButton::left;
+    if (name == "right") return MouseButton::right;
+    throw std::invalid_argument("no mouse button " + name.dump());
+}
+
+void postClicks(World& world, const json& args) {
+    const int count = requireExactInteger<int>(args.value("count", json(1)));
+    if (count < 1 || count > kMaximumClickCount) {
+        throw std::invalid_argument("a click count lies between 1 and " + std::to_string(kMaximumClickCount));
+    }
+    world.click(codec::decodePoint(args.at("location")), clickedButton(args.value("button", json("left"))), count,
+                heldModifiers(args.value("modifiers", json::array())));
+}
+
 }  // namespace
 
 void addControlCalls(CallTable& table) {
+    table[calls::click] = [](CallContext& call) {
+        postClicks(call.world, call.args);
+        return Reply::success();
+    };
     table[calls::key] = [](CallContext& call) {
         call.world.typeKey(requireExactInteger<std::uint32_t>(call.args.at("keyCode")),
                            heldModifiers(call.args.value("modifiers", json::array())));

@@ -91,6 +91,14 @@ void typeKey(Link& link, const CommandArguments& arguments) {
     callOrThrow(link, callNames::control::key, args);
 }
 
+void click(Link& link, const CommandArguments& arguments) {
+    json args = {{"location", {parseNumber(arguments.positional.at(0), "X"), parseNumber(arguments.positional.at(1), "Y")}},
+                 {"button", arguments.option("button", "left")}};
+    if (arguments.has("count")) args["count"] = parseWhole(arguments.option("count"), "--count");
+    if (arguments.has("modifiers")) args["modifiers"] = modifierNames(arguments.option("modifiers"));
+    callOrThrow(link, callNames::control::click, args);
+}
+
 void launch(Link& link, const CommandArguments& arguments) {
     const std::string& bundleIdentifier = arguments.positional.at(0);
     json args = {{"bundleIdentifier", bundleIdentifier},
@@ -148,6 +156,8 @@ const std::vector<ClientCommand>& clientCommands() {
         {"snapshot", "snapshot [--display N] FILE.png", {"display"}, 1, 1, saveSnapshot},
         {"drag", "drag WINDOW --to X", {"to"}, 1, 1, drag},
         {"key", "key CODE [--modifiers cmd,opt,ctrl,shift]", {"modifiers"}, 1, 1, typeKey},
+        {"click", "click X Y [--button left|right] [--count N] [--modifiers cmd,opt,ctrl,shift]",
+         {"button", "count", "modifiers"}, 2, 2, click},
         {"launch", "launch BUNDLE_ID [--name NAME] [--policy regular|accessory|prohibited]", {"name", "policy"}, 1, 1, launch},
         {"quit", "quit PID|BUNDLE_ID", {}, 1, 1, quit},
         {"add-item", "add-item PID|BUNDLE_ID AUTOSAVE_NAME [--title T] [--glyph G] [--length L] [--position P] [--hosted-for BUNDLE_ID]",

@@ -11,7 +11,7 @@ std::optional<std::uint32_t> HotkeyRegistry::registerHotkey(const std::optional<
                                                             EventKind kind, std::function<void()> handler) {
     const std::uint32_t id = nextID_++;
     // A stored key code the system cannot take (it holds 32 bits, unsigned) is no valid combination either.
-    if (!combination || !std::in_range<std::uint32_t>(combination->key)) {
+    if (!combination || !std::in_range<std::uint32_t>(combination->key.rawValue)) {
         diagLog_.error("Hotkey does not have a valid key combination");
         return std::nullopt;
     }
@@ -21,7 +21,7 @@ std::optional<std::uint32_t> HotkeyRegistry::registerHotkey(const std::optional<
         return std::nullopt;
     }
     const HotKeyRegistration registered = hotKeys_.registerHotKey(
-        static_cast<std::uint32_t>(combination->key), combination->carbonFlags(), {kSignature, id});
+        static_cast<std::uint32_t>(combination->key.rawValue), combination->carbonFlags(), {kSignature, id});
     if (registered.status != hotKeyStatus::noErr) {
         diagLog_.error("Hotkey registration failed with status " + std::to_string(registered.status));
         return std::nullopt;

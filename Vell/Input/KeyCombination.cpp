@@ -26,7 +26,7 @@ std::uint32_t KeyCombination::carbonFlags() const {
 }
 
 PlistData encodeKeyCombination(const KeyCombination& combination) {
-    const std::string text = nlohmann::json::array({combination.key, combination.modifiers}).dump();
+    const std::string text = nlohmann::json::array({combination.key.rawValue, combination.modifiers}).dump();
     return PlistData(text.begin(), text.end());
 }
 
@@ -44,7 +44,7 @@ std::optional<KeyCombination> decodeOptionalKeyCombination(const PlistData& data
     const auto key = exactInteger<std::int64_t>(json[0]);
     const auto modifiers = exactInteger<std::int64_t>(json[1]);
     if (!key || !modifiers) throw SettingsDecodingError("a key combination holds a key code and modifiers as integers");
-    return KeyCombination{*key, *modifiers};
+    return KeyCombination{KeyCode{*key}, *modifiers};
 }
 
 }  // namespace vell

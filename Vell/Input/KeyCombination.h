@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Defaults/PlistValue.h"
+#include "Vell/Input/KeyCode.h"
 
 #include <cstdint>
 #include <optional>
@@ -17,7 +18,7 @@ inline constexpr std::int64_t command = 8;
 
 // A key with the modifier keys held with it: what a global hotkey is pressed by.
 struct KeyCombination {
-    std::int64_t key = 0;        // the virtual key code
+    KeyCode key;
     std::int64_t modifiers = 0;  // Modifiers bits; others are ignored
 
     // The Carbon masks of the modifiers present.

@@ -190,6 +190,26 @@ TEST_F(VellSimToolTest, ChangesMadeFromTheCommandLineShowInTheLayout) {
     EXPECT_THROW(lineTitled(layoutFromOtherProcess(), "again"), std::runtime_error);
 }
 
+TEST_F(VellSimToolTest, AClickFromTheCommandLineOpensTheMenuOfTheItemUnderIt) {
+    ASSERT_EQ(simulator.run({"launch", "com.example.widget"}).status, 0);
+    ASSERT_EQ(simulator.run({"add-item", "com.example.widget", "widget.status", "--length", "30", "--position", "1"}).status, 0);
+    const LayoutLine item = lineTitled(layoutFromOtherProcess(), "widget.status");
+    ASSERT_TRUE(item.onScreen);
+    const auto menuWindows = [&] {
+        const Reply list = link->call("windowServer.onScreenWindowList");
+        const Reply descriptions = link->call("windowServer.windowDescriptions", {{"windows", list.result}});
+        return std::count_if(descriptions.result.begin(), descriptions.result.end(),
+                             [](const json& description) { return description.at("kCGWindowLayer") == 101; });
+    };
+    ASSERT_EQ(menuWindows(), 0);
+
+    const ToolResult clicked = simulator.run({"click", std::to_string(item.x + 15), "10", "--button", "right", "--count", "3",
+                                              "--modifiers", "opt"});
+
+    ASSERT_EQ(clicked.status, 0) << clicked.err;
+    EXPECT_TRUE(eventually([&] { return menuWindows() == 1; })) << "opened, closed and opened again";
+}
+
 TEST_F(VellSimToolTest, WrongArgumentsFailWithOneLine) {
     const std::vector<std::vector<std::string>> wrong = {
         {},
@@ -205,6 +225,10 @@ TEST_F(VellSimToolTest, WrongArgumentsFailWithOneLine) {
         {"quit", "com.example.nobody"},
         {"attach-display", "wide", "1080"},
         {"detach-display", "42"},
+        {"click", "5"},
+        {"click", "5", "5", "--button", "middle"},
+        {"click", "5", "5", "--count", "0"},
+        {"click", "5", "5", "--modifiers", "cmd,hyper"},
     };
     for (const auto& arguments : wrong) {
         SCOPED_TRACE(::testing::PrintToString(arguments));
@@ -220,7 +244,7 @@ TEST(VellSimWithoutServer, EveryCommandFailsWithOneLineWhenNothingServes) {
     for (const auto& arguments : std::vector<std::vector<std::string>>{
              {"layout"}, {"snapshot", "x.png"}, {"drag", "1", "--to", "2"}, {"launch", "a.b"}, {"quit", "1"},
              {"add-item", "a.b", "c"}, {"remove-item", "1"}, {"set-image", "1", "X"}, {"attach-display", "1", "1"},
-             {"detach-display", "1"}}) {
+             {"detach-display", "1"}, {"click", "1", "1"}}) {
         SCOPED_TRACE(arguments.front());
         const ToolResult result = runTool("vell-sim", arguments, nowhere);
         EXPECT_EQ(result.status, 1);

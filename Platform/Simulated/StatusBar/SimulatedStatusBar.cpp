@@ -2,8 +2,27 @@
 
 #include "Platform/Simulated/StatusBar/SimulatedStatusItem.h"
 #include "Simulator/Protocol/CallNames.h"
+#include "Simulator/Protocol/Codec.h"
 
 namespace vell {
+
+namespace {
+
+// A press on, or a release over, one of this application's items reaches its action when the item sends on
+// events of that type.
+void sendItemAction(SimulatedStatusBar::Actions& actions, const nlohmann::json& push) {
+    if (push.at("name") != "statusItemPressed" && push.at("name") != "statusItemReleased") return;
+    const nlohmann::json& info = push.at("info");
+    const auto found = actions.find(info.at("item").get<std::uint64_t>());
+    if (found == actions.end() || !found->second.action) return;
+    const Event currentEvent = sim::codec::decodeEvent(info.at("event"));
+    if (!hasAny(found->second.sendsOn, eventMaskBit(currentEvent.type()))) return;
+    // The action may replace itself; keep it alive for the call.
+    const auto action = found->second.action;
+    action(currentEvent);
+}
+
+}  // namespace
 
 SimulatedStatusBar::SimulatedStatusBar(sim::Link& link)
     : link_(link),
@@ -17,9 +36,7 @@ SimulatedStatusBar::SimulatedStatusBar(sim::Link& link)
               occlusionChanges->send(push.at("info").at("window").get<WindowID>());
               return;
           }
-          if (push.at("name") != "statusItemPressed") return;
-          const auto found = actions->find(push.at("info").at("item").get<std::uint64_t>());
-          if (found != actions->end() && found->second) found->second(push.at("info").at("button").get<MouseButton>());
+          sendItemAction(*actions, push);
       })) {
     link_.call(sim::callNames::notifications::subscribe);
 }

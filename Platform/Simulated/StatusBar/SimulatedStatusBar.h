@@ -24,8 +24,13 @@ public:
     Publisher<WindowID> windowOcclusionChanges() override { return occlusionChanges_->publisher(); }
     Publisher<StatusBarLayoutChange> layoutChanges() override { return layoutChanges_->publisher(); }
 
-    // Presses on this application's items, by item, waiting for their actions.
-    using Actions = std::map<std::uint64_t, std::function<void(MouseButton)>>;
+    // What a click on one of this application's items sends, and on which of its events.
+    struct ItemAction {
+        EventMask sendsOn = eventMaskBit(EventType::leftMouseUp);
+        std::function<void(const Event&)> action;
+    };
+    // Presses and releases on this application's items, by item, waiting for their actions.
+    using Actions = std::map<std::uint64_t, ItemAction>;
 
 private:
     sim::Link& link_;

@@ -1,5 +1,6 @@
 #include "Platform/Simulated/StatusBar/SimulatedStatusItem.h"
 
+#include "Platform/AppKit/Menu.h"
 #include "Platform/Screens/ScreenCoordinates.h"
 #include "Simulator/Protocol/CallNames.h"
 #include "Simulator/Protocol/Codec.h"
@@ -113,6 +114,19 @@ std::optional<Rect> SimulatedStatusItem::windowFrame() {
     return windowServerToAppKit(sim::codec::decodeRect(current.at("frame")), primaryHeight);
 }
 
-void SimulatedStatusItem::setAction(std::function<void(MouseButton)> action) { (*actions_)[item_] = std::move(action); }
+// The menu opens under the item's window, left edges aligned, as a status item's menu does.
+void SimulatedStatusItem::performClick() {
+    if (!menu_) return;
+    const json current = state();
+    if (current.is_null()) return;
+    const Rect frame = sim::codec::decodeRect(current.at("frame"));
+    // The menu may replace itself during tracking; keep the one being shown.
+    const std::shared_ptr<Menu> shown = menu_;
+    shown->popUp({frame.minX(), frame.maxY()});
+}
+
+void SimulatedStatusItem::setAction(std::function<void(const Event&)> action) { (*actions_)[item_].action = std::move(action); }
+
+void SimulatedStatusItem::sendActionOn(EventMask mask) { (*actions_)[item_].sendsOn = mask; }
 
 }  // namespace vell

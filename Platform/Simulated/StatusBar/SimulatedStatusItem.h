@@ -26,7 +26,11 @@ public:
     WindowID windowNumber() override { return window_; }
     bool isWindowVisibleOnScreen() override;
     std::optional<Rect> windowFrame() override;
-    void setAction(std::function<void(MouseButton)> action) override;
+    void setAction(std::function<void(const Event&)> action) override;
+    void sendActionOn(EventMask mask) override;
+    std::shared_ptr<Menu> menu() override { return menu_; }
+    void setMenu(std::shared_ptr<Menu> menu) override { menu_ = std::move(menu); }
+    void performClick() override;
 
     std::uint64_t identifier() const { return item_; }
 
@@ -39,6 +43,7 @@ private:
     std::uint64_t item_;
     WindowID window_;
     std::shared_ptr<SimulatedStatusBar::Actions> actions_;
+    std::shared_ptr<Menu> menu_;
 };
 
 }  // namespace vell

@@ -1,6 +1,9 @@
+#include "Platform/AppKit/Menu.h"
+#include "Platform/AppKit/Responder.h"
 #include "Platform/Simulated/StatusBar/SimulatedStatusBar.h"
 #include "Platform/Simulated/StatusBar/SimulatedStatusItemDefaults.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Support/MenuDriver.h"
 
 #include <gmock/gmock.h>
 
@@ -145,16 +148,109 @@ TEST_F(StatusBarTest, TheOcclusionStateFollowsWhetherTheBarDrawsTheItem) {
     EXPECT_TRUE(item->isWindowVisibleOnScreen()) << "a long item shows its right part";
 }
 
-TEST_F(StatusBarTest, APressOnAnItemReachesItsActionOnTheMainLoop) {
-    auto item = namedItem("mine");
-    std::vector<MouseButton> presses;
-    item->setAction([&](MouseButton button) { presses.push_back(button); });
+// What an item's action was handed: the current event's type, click count and modifier flags.
+struct Sent {
+    EventType type;
+    std::int64_t clickCount;
+    EventFlags flags;
+    bool operator==(const Sent&) const = default;
+};
+
+class ItemActionTest : public StatusBarTest {
+protected:
+    std::unique_ptr<StatusItem> item = namedItem("mine");
+    std::vector<Sent> sent;
+
+    ItemActionTest() {
+        item->setAction([this](const Event& event) {
+            sent.push_back({event.type(), event.integerField(EventField::mouseEventClickState), event.flags()});
+        });
+    }
+
+    // The person's clicks, as vell-sim makes them.
+    void personClicks(StatusItem& target, std::string_view button, int count, nlohmann::json modifiers = nlohmann::json::array()) {
+        const Rect frame = windowOf(target).bounds;
+        const sim::Reply reply = vell.call("control.click", {{"location", {frame.midX(), frame.midY()}}, {"button", button},
+                                                             {"count", count}, {"modifiers", modifiers}});
+        ASSERT_TRUE(reply.ok()) << reply.message;
+        settle();
+    }
+};
+
+TEST_F(ItemActionTest, ALeftClickSendsTheActionOnReleaseUntilTheButtonSaysOtherwise) {
+    personClicks(*item, "right", 1);
+    personClicks(*item, "left", 1);
+    EXPECT_THAT(sent, ElementsAre(Sent{EventType::leftMouseUp, 1, {}}));
+}
+
+TEST_F(ItemActionTest, TheCurrentEventCarriesTypeClickCountAndModifiers) {
+    item->sendActionOn(eventMaskBit(EventType::leftMouseDown) | eventMaskBit(EventType::rightMouseUp));
+
+    personClicks(*item, "left", 2, {"ctrl", "opt"});
+    personClicks(*item, "right", 1, {"opt"});
+    personClicks(*item, "left", 1, {"shift"});
+
+    const EventFlags controlOption = EventFlags::control | EventFlags::option;
+    EXPECT_THAT(sent, ElementsAre(Sent{EventType::leftMouseDown, 1, controlOption}, Sent{EventType::leftMouseDown, 2, controlOption},
+                                  Sent{EventType::rightMouseUp, 1, EventFlags::option},
+                                  Sent{EventType::leftMouseDown, 1, EventFlags::shift}));
+}
+
+TEST_F(ItemActionTest, ClicksElsewhereOrOnAnotherProcesssItemSendNothing) {
+    item->sendActionOn(kAnyMouseEventMask);
+    const Rect otherFrame = world.windows().find(world.statusItem(otherItem)->window)->bounds;
+    ASSERT_TRUE(vell.call("control.click", {{"location", {otherFrame.midX(), otherFrame.midY()}}}).ok());
+    ASSERT_TRUE(vell.call("control.click", {{"location", {700, 500}}, {"count", 3}}).ok());
+    settle();
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(ItemActionTest, TheSimulatorRefusesAClickItCannotRead) {
+    const nlohmann::json at = {5, 5};
+    for (const nlohmann::json& args : {nlohmann::json{{"location", at}, {"button", "middle"}},
+                                       nlohmann::json{{"location", at}, {"count", 0}},
+                                       nlohmann::json{{"location", at}, {"count", 101}},
+                                       nlohmann::json{{"location", at}, {"count", 1.5}},
+                                       nlohmann::json{{"location", at}, {"modifiers", {"hyper"}}},
+                                       nlohmann::json{{"button", "left"}}}) {
+        EXPECT_FALSE(vell.call("control.click", args).ok()) << args.dump();
+    }
+}
+
+class QuitRecorder final : public Responder {
+public:
+    bool tryToPerform(std::string_view action, const MenuItem&) override {
+        performed.emplace_back(action);
+        return true;
+    }
+    std::vector<std::string> performed;
+};
+
+// As a program opens a menu from a click: attached for the one programmatic click, then taken off again.
+TEST_F(ItemActionTest, ARightClickCanOpenAMenuUnderTheItemByClickingItAsTheProgram) {
+    test::MenuDriver driver;
+    QuitRecorder recorder;
+    auto menu = std::make_shared<Menu>("Vell");
+    menu->addItem({.title = "Quit Vell", .action = "terminate:", .target = &recorder, .keyEquivalent = "q"});
+    item->sendActionOn(eventMaskBit(EventType::rightMouseUp));
+    item->setAction([&](const Event&) {
+        const std::shared_ptr<Menu> previous = item->menu();
+        item->setMenu(menu);
+        item->performClick();
+        item->setMenu(previous);
+    });
+    item->performClick();
+    EXPECT_TRUE(driver.shownMenus().empty()) << "nothing to open without a menu";
+
+    driver.choose({"Quit Vell"});
+    personClicks(*item, "right", 1);
+
     const Rect frame = windowOf(*item).bounds;
-
-    click({frame.midX(), frame.midY()});
-    click({frame.midX(), frame.midY()}, EventType::rightMouseDown);
-
-    EXPECT_THAT(presses, ElementsAre(MouseButton::left, MouseButton::right));
+    ASSERT_EQ(driver.shownMenus().size(), 1u);
+    EXPECT_EQ(driver.shownMenus().front().title, "Vell");
+    EXPECT_EQ(driver.shownAt().front(), (Point{frame.minX(), frame.maxY()}));
+    EXPECT_THAT(recorder.performed, ElementsAre("terminate:"));
+    EXPECT_EQ(item->menu(), nullptr);
 }
 
 TEST_F(StatusBarTest, OnlyTheOwningProcessChangesAnItem) {

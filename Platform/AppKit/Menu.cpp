@@ -1,0 +1,43 @@
+#include "Platform/AppKit/Menu.h"
+
+#include "Platform/AppKit/Application.h"
+#include "Platform/AppKit/MenuPresenter.h"
+
+namespace vell {
+
+namespace {
+
+// Whether `alternate` stands in for `primary` while Option is held.
+bool isAlternateOf(const MenuItem& alternate, const MenuItem& primary) {
+    return alternate.isAlternate && !primary.isAlternate && !primary.isSeparatorItem &&
+        alternate.keyEquivalent == primary.keyEquivalent &&
+        alternate.keyEquivalentModifierMask == (primary.keyEquivalentModifierMask | EventFlags::option) &&
+        !hasAny(primary.keyEquivalentModifierMask, EventFlags::option);
+}
+
+}  // namespace
+
+MenuItem& Menu::addItem(MenuItem item) { return items.emplace_back(std::move(item)); }
+
+std::vector<const MenuItem*> Menu::itemsShown(bool optionHeld) const {
+    std::vector<const MenuItem*> shown;
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const MenuItem& item = items[index];
+        if (index > 0 && isAlternateOf(item, items[index - 1])) {
+            if (optionHeld) shown.back() = &item;
+            continue;
+        }
+        shown.push_back(&item);
+    }
+    return shown;
+}
+
+bool Menu::popUp(Point location) const {
+    MenuPresenter* presenter = MenuPresenter::installed();
+    const MenuItem* chosen = presenter ? presenter->track(*this, location) : nullptr;
+    if (!chosen) return false;
+    Application::shared().sendAction(chosen->action, chosen->target, *chosen);
+    return true;
+}
+
+}  // namespace vell

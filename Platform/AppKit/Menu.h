@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Platform/AppKit/MenuItem.h"
+#include "Platform/Geometry/Geometry.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vell {
+
+// A menu as a plain model: a title and its items in order. Built by the code that opens it and shown by the
+// installed MenuPresenter (MenuPresenter.h): the Qt menu in the application, a test's driver in tests.
+//
+// Typical use:
+//     Menu menu("Vell");
+//     MenuItem& quit = menu.addItem({.title = "Quit Vell", .action = "terminate:", .keyEquivalent = "q"});
+//     menu.popUp(location);  // returns once the menu has closed and the chosen item's action has been sent
+class Menu {
+public:
+    explicit Menu(std::string title = {}) : title(std::move(title)) {}
+
+    std::string title;
+    std::vector<MenuItem> items;
+
+    // Appends `item` and answers the stored copy, to finish setting it up.
+    MenuItem& addItem(MenuItem item);
+
+    // The items a person sees, in order, while holding Option or not: an alternate takes the place of the item
+    // before it while Option is held and is left out otherwise.
+    std::vector<const MenuItem*> itemsShown(bool optionHeld) const;
+
+    // Shows the menu modally with its top-left corner at `location` (the window server's global space) until
+    // the person chooses an item or dismisses it, then sends the chosen item's action (Application::sendAction).
+    // Answers whether an item was chosen. Main thread only.
+    bool popUp(Point location) const;
+};
+
+}  // namespace vell

@@ -1,0 +1,127 @@
+#include "Platform/AppKit/QtMenuPresenter.h"
+
+#include "Platform/AppKit/Menu.h"
+#include "Platform/AppKit/SystemSymbolImage.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace vell {
+
+namespace {
+
+constexpr int kSymbolSide = 32;
+
+QKeySequence shortcutOf(const MenuItem& item) {
+    if (item.keyEquivalent.empty()) return {};
+    static constexpr std::array<std::pair<EventFlags, const char*>, 4> kModifiers = {{
+        {EventFlags::command, "Ctrl+"},
+        {EventFlags::control, "Meta+"},
+        {EventFlags::option, "Alt+"},
+        {EventFlags::shift, "Shift+"},
+    }};
+    QString text;
+    for (const auto& [flag, name] : kModifiers) {
+        if (hasAny(item.keyEquivalentModifierMask, flag)) text += name;
+    }
+    return QKeySequence::fromString(text + QString::fromStdString(item.keyEquivalent), QKeySequence::PortableText);
+}
+
+// Tells when the Option key (Alt) goes down or up in a widget it watches.
+class OptionKeyWatcher : public QObject {
+public:
+    explicit OptionKeyWatcher(std::function<void(bool held)> changed) : changed_(std::move(changed)) {}
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Alt) return false;
+        changed_(event->type() == QEvent::KeyPress);
+        return true;
+    }
+
+private:
+    std::function<void(bool)> changed_;
+};
+
+// The QMenu of one menu and its submenus, and which action stands for which item.
+class MenuWidgets {
+public:
+    explicit MenuWidgets(const Menu& menu) { fill(menu, root_); }
+
+    QMenu& root() { return root_; }
+
+    const MenuItem* itemOf(QAction* action) const {
+        const auto found = items_.find(action);
+        return found == items_.end() ? nullptr : found->second;
+    }
+
+private:
+    void fill(const Menu& menu, QMenu& widget) {
+        widget.setTitle(QString::fromStdString(menu.title));
+        widget.installEventFilter(&optionKey_);
+        const std::vector<const MenuItem*> shown = menu.itemsShown(false);
+        const std::vector<const MenuItem*> shownWithOption = menu.itemsShown(true);
+        for (std::size_t index = 0; index < shown.size(); ++index) {
+            QAction* action = add(*shown[index], widget);
+            if (shownWithOption[index] == shown[index]) continue;
+            QAction* alternate = add(*shownWithOption[index], widget);
+            alternate->setVisible(false);
+            alternates_.emplace_back(action, alternate);
+        }
+    }
+
+    QAction* add(const MenuItem& item, QMenu& widget) {
+        if (item.isSeparatorItem) return widget.addSeparator();
+        QAction* action = widget.addAction(QString::fromStdString(item.title));
+        if (item.image) {
+            const QImage symbol = systemSymbolImage(item.image->systemSymbolName, kSymbolSide, widget.palette().text().color());
+            if (!symbol.isNull()) action->setIcon(QIcon(QPixmap::fromImage(symbol)));
+        }
+        action->setShortcut(shortcutOf(item));
+        action->setShortcutVisibleInContextMenu(true);
+        action->setCheckable(item.state != ControlStateValue::off);
+        action->setChecked(item.state != ControlStateValue::off);
+        action->setEnabled(item.isEnabled);
+        if (item.submenu) {
+            auto* submenu = new QMenu(&widget);
+            fill(*item.submenu, *submenu);
+            action->setMenu(submenu);
+        } else if (!item.action.empty()) {
+            items_.emplace(action, &item);
+        }
+        return action;
+    }
+
+    // Option held or let go: every alternate shows in place of its primary, or the other way round.
+    void showAlternates(bool optionHeld) {
+        for (const auto& [primary, alternate] : alternates_) {
+            primary->setVisible(!optionHeld);
+            alternate->setVisible(optionHeld);
+        }
+    }
+
+    OptionKeyWatcher optionKey_{[this](bool held) { showAlternates(held); }};
+    // Made after the watcher and gone before it, so that no widget outlives its filter.
+    QMenu root_;
+    std::map<QAction*, const MenuItem*> items_;
+    std::vector<std::pair<QAction*, QAction*>> alternates_;
+};
+
+}  // namespace
+
+const MenuItem* QtMenuPresenter::track(const Menu& menu, Point location) {
+    MenuWidgets widgets(menu);
+    QAction* chosen = widgets.root().exec(QPoint(static_cast<int>(location.x), static_cast<int>(location.y)));
+    return chosen ? widgets.itemOf(chosen) : nullptr;
+}
+
+}  // namespace vell
