@@ -1,29 +1,72 @@
 #pragma once
 
 #include "Platform/Concurrency/Clock.h"
+#include "Platform/Concurrency/Continuation.h"
+#include "Platform/Concurrency/Subscription.h"
+#include "Platform/Concurrency/SubscriptionSet.h"
 #include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/Defaults/UserDefaults.h"
 #include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/Foundation/Defaults.h"
+#include "Vell/Foundation/SimpleSemaphore.h"
+#include "Vell/ItemManager/AXIdentityCatalog.h"
+#include "Vell/ItemManager/CacheActor.h"
+#include "Vell/ItemManager/CacheGate.h"
+#include "Vell/ItemManager/ItemCache.h"
+#include "Vell/ItemManager/LayoutBatchLease.h"
+#include "Vell/ItemManager/MenuWindowCandidate.h"
+#include "Vell/ItemManager/MoveCircuitBreaker.h"
+#include "Vell/ItemManager/NewItemsPlacement.h"
+#include "Vell/ItemManager/ObservedProperty.h"
+#include "Vell/ItemManager/PendingReturnDestinations.h"
+#include "Vell/ItemManager/ProfileApplySnapshot.h"
+#include "Vell/ItemManager/ProfileLayout.h"
+#include "Vell/ItemManager/SectionOrder.h"
+#include "Vell/ItemManager/TemporarilyShownItemContext.h"
+#include "Vell/Items/MenuBarItemFailureLedger.h"
+#include "Vell/Items/MenuBarItemTag.h"
+#include "Vell/Items/ProcessGeneration.h"
+#include "Vell/Items/StaleIdentifierLedger.h"
 
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace vell {
 
-// The item manager: keeps the menu-bar items of each section and moves them. This form holds only the settling
-// period, during which the item manager waits for applications to put their items back (after a relaunch of
-// them, or at set-up) before it trusts the menu bar again. Lives on the main thread.
+class AppState;
+
+// The item manager: one for the life of the process, owned by the application state. It holds every piece of
+// mutable state of the item cache, the control items' health checks, the moves, temporary show, the saved and
+// profile layouts, triggers and the notch overflow, as observed properties in the order below: a store tells the
+// observers only when the value changed (by equality; for task and subscription handles, unless both hold
+// nothing; always for the few whose types have no useful equality), a change in place always tells them. The six
+// owned objects are made once, in order, and never replaced. Main thread only.
 class MenuBarItemManager {
 public:
-    // Why a settling period runs: the set-up's own ("cold"), one that waits for the items of named applications
-    // ("expectedSet"), or one ahead of a change that may relaunch some ("preflight").
-    enum class SettlingKind { cold, expectedSet, preflight };
+    // Why a settling period runs: the set-up's own ("cold"), one ahead of a change that may relaunch some
+    // applications ("preflight"), or one that waits for the items of named applications ("expectedSet").
+    enum class SettlingKind { cold, preflight, expectedSet };
 
-    explicit MenuBarItemManager(DiagLog log = DiagLog("MenuBarItemManager"));
-    virtual ~MenuBarItemManager() = default;
+    explicit MenuBarItemManager(UserDefaults& defaults = Defaults::store(),
+                                DiagLog log = DiagLog("MenuBarItemManager"));
+    virtual ~MenuBarItemManager();
     MenuBarItemManager(const MenuBarItemManager&) = delete;
     MenuBarItemManager& operator=(const MenuBarItemManager&) = delete;
+
+    // Registers a task waiting for the end of the cache pass it starts; the token, 1 for the first waiter and
+    // one more for each after it, is never handed out twice.
+    std::int64_t addBackgroundCacheWaiter(Continuation<void> continuation);
+    // Resumes the waiter of `token`, once: the entry goes before it is resumed, so a second call finds none.
+    void resumeBackgroundCacheWaiter(std::int64_t token);
 
     // Starts a settling period that ends at the latest `maxDuration` from now (a restart may extend a running
     // period, never shorten it), waiting for the items of `expectedBundleIDs` (none for a preflight). A preflight
@@ -33,20 +76,136 @@ public:
     // Ends the settling period, unless applications are still expected back or the set-up's period runs.
     virtual void cancelStartupSettling(std::string_view reason);
 
-    bool isInStartupSettling() const { return isInStartupSettling_; }
-    std::optional<SettlingKind> settlingKind() const { return settlingKind_; }
-    const std::set<std::string>& settlingExpectedBundleIDs() const { return settlingExpectedBundleIDs_; }
+private:
+    UserDefaults& defaults_;
+    const DiagLog log_;
+
+public:
+    // Item cache.
+    ObservedProperty<ItemCache> itemCache{ItemCache{}};
+
+    // Control-item health.
+    ObservedProperty<bool> areControlItemsMissing{false};
+    ObservedProperty<std::int64_t> controlItemLookupFailureStreak{0};
+    ObservedProperty<bool> didRebuildControlItemsForCurrentFailureEpisode{false};
+    ObservedProperty<std::optional<ContinuousInstant>> lastControlItemLookupFailureAt{std::nullopt};
+    ObservedProperty<std::optional<ProcessGeneration>> lastObservedControlCenterGeneration{std::nullopt};
+    ObservedProperty<std::int64_t> hiddenSectionCollapseStreak{0};
+    ObservedProperty<bool> didRecoverHiddenSectionForCurrentCollapse{false};
+    ObservedProperty<std::int64_t> parkedHiddenDividerMismatchStreak{0};
+    ObservedProperty<bool> didRecoverParkedHiddenDividerForCurrentMismatch{false};
+    ObservedProperty<std::int64_t> missingAlwaysHiddenDividerStreak{0};
+    ObservedProperty<bool> didRecoverMissingAlwaysHiddenDivider{false};
+
+    // Cache-pass bookkeeping.
+    ObservedProperty<std::map<WindowID, AXIdentityCatalog::AXItemIdentity>, ChangeCheck::always> degradedItemAXIdentities{{}};
+    // Oldest first, at most 10 cycles.
+    ObservedProperty<std::deque<std::set<WindowID>>> recentItemWindowIDCycles{{}};
+    ObservedProperty<std::int64_t> midTransitionSkipStreak{0};
+
+    // Owned move-safety objects and failure reports.
+    const std::unique_ptr<SimpleSemaphore> eventSemaphore = std::make_unique<SimpleSemaphore>(1);
+    const std::unique_ptr<MenuBarItemFailureLedger> failureLedger =
+        std::make_unique<MenuBarItemFailureLedger>(defaults_);
+    const std::unique_ptr<MoveCircuitBreaker> moveCircuitBreaker = std::make_unique<MoveCircuitBreaker>();
+    ObservedProperty<std::map<std::string, WallInstant>> automaticMoveFailureReports{{}};
+    ObservedProperty<std::optional<WallInstant>> lastAutomaticMoveFailureReport{std::nullopt};
+    const std::unique_ptr<StaleIdentifierLedger> staleIdentifierLedger =
+        std::make_unique<StaleIdentifierLedger>(defaults_);
+    const std::unique_ptr<CacheActor> cacheActor = std::make_unique<CacheActor>();
+
+    // Temporary show. The re-hide timer is held as the subscription to its firing.
+    ObservedProperty<std::vector<TemporarilyShownItemContext>, ChangeCheck::always> temporarilyShownItemContexts{{}};
+    ObservedProperty<Subscription, ChangeCheck::identity> rehideTimer{Subscription()};
+    ObservedProperty<Subscription, ChangeCheck::identity> rehideCancellable{Subscription()};
+
+    // Move timing and learned time-outs.
+    ObservedProperty<std::optional<ContinuousInstant>> lastMoveOperationTimestamp{std::nullopt};
+    ObservedProperty<std::optional<ContinuousInstant>> lastUserMoveOperationTimestamp{std::nullopt};
+    ObservedProperty<std::unordered_map<MenuBarItemTag, Duration>> moveOperationTimeouts{{}};
+    ObservedProperty<std::map<std::string, ContinuousInstant>> macOSRefusedMoves{{}};
+    ObservedProperty<std::unordered_map<MenuBarItemTag, Duration>> clickOperationTimeouts{{}};
+
+    // Cache gate and observers.
+    const std::unique_ptr<CacheGate> cacheGate = std::make_unique<CacheGate>();
+    ObservedProperty<SubscriptionSet, ChangeCheck::identity> cancellables{SubscriptionSet()};
+    ObservedProperty<TaskHandle<void>, ChangeCheck::identity> navigationStateObservationTask{TaskHandle<void>()};
+    ObservedProperty<TaskHandle<void>, ChangeCheck::identity> groupOrderObservationTask{TaskHandle<void>()};
+
+    // Menu-open probe.
+    ObservedProperty<TaskHandle<std::vector<MenuWindowCandidate>>, ChangeCheck::identity> menuOpenCheckTask{TaskHandle<std::vector<MenuWindowCandidate>>()};
+    ObservedProperty<std::optional<bool>> menuOpenCheckCachedResult{std::nullopt};
+    ObservedProperty<std::optional<ContinuousInstant>> menuOpenCheckCachedAt{std::nullopt};
+    ObservedProperty<std::map<WindowID, ContinuousInstant>> menuWindowFirstSeen{{}};
+    ObservedProperty<bool> hasSeededMenuWindowProbe{false};
+
+    // Cache tick.
+    ObservedProperty<Subscription, ChangeCheck::identity> cacheTickCancellable{Subscription()};
+
+    // Saved-layout flags.
+    ObservedProperty<std::set<std::string>> knownItemIdentifiers{{}};
+    ObservedProperty<bool> suppressNextNewLeftmostItemRelocation{false};
+    ObservedProperty<bool> enforceConcealedSectionOrderOnNextSavedApply{false};
+
+    // Background cache waiters.
+    ObservedProperty<std::map<std::int64_t, Continuation<void>>, ChangeCheck::always> backgroundCacheWaiters{{}};
+    ObservedProperty<std::int64_t> completedCacheCycles{0};
+    ObservedProperty<std::int64_t> nextBackgroundCacheWaiterToken{0};
+
+    // Layout reset and order restore.
+    ObservedProperty<bool> isResettingLayout{false};
+    ObservedProperty<bool> isRestoringItemOrder{false};
+    ObservedProperty<std::optional<WallInstant>> isRestoringItemOrderTimestamp{std::nullopt};
+
+    // Start-up settling.
+    ObservedProperty<bool> isInStartupSettling{false};
+    ObservedProperty<bool> didAttemptEarlySavedLayoutApply{false};
+    ObservedProperty<TaskHandle<void>, ChangeCheck::identity> startupSettlingTask{TaskHandle<void>()};
+    ObservedProperty<TaskHandle<void>, ChangeCheck::identity> initialCacheTask{TaskHandle<void>()};
+    ObservedProperty<std::optional<ContinuousInstant>> settlingDeadline{std::nullopt};
+    ObservedProperty<std::set<std::string>> settlingExpectedBundleIDs{{}};
+    ObservedProperty<std::optional<SettlingKind>> settlingKind{std::nullopt};
+
+    // Pinned bundle identifiers.
+    ObservedProperty<std::set<std::string>> pinnedHiddenBundleIDs{{}};
+    ObservedProperty<std::set<std::string>> pinnedAlwaysHiddenBundleIDs{{}};
+
+    // Profile batches.
+    ObservedProperty<std::optional<ProfileLayout>, ChangeCheck::always> activeProfileLayout{std::nullopt};
+    ObservedProperty<std::set<std::string>> activeProfileItemIdentifiers{{}};
+    ObservedProperty<std::set<std::string>> profileSortedItemIdentifiers{{}};
+    ObservedProperty<TaskHandle<void>, ChangeCheck::identity> profileResortTask{TaskHandle<void>()};
+    ObservedProperty<std::uint64_t> layoutBatchGeneration{0};
+    ObservedProperty<std::optional<LayoutBatchLease>> activeLayoutBatchLease{std::nullopt};
+    ObservedProperty<bool> isApplyingProfileLayout{false};
+    ObservedProperty<std::int64_t> profileApplyToken{0};
+    ObservedProperty<std::optional<ProfileApplySnapshot>, ChangeCheck::always> priorProfileApplySnapshot{std::nullopt};
+    ObservedProperty<bool> isBulkApplyInProgress{false};
+    ObservedProperty<std::optional<ContinuousInstant>> pendingDivergenceObservedAt{std::nullopt};
+    ObservedProperty<std::optional<ContinuousInstant>> unfinishedMoveBatchObservedAt{std::nullopt};
+    ObservedProperty<std::int64_t> bulkApplyCompletionGeneration{0};
+    ObservedProperty<std::optional<std::int64_t>> lastCompletedBulkApplyUnenactedMoveCount{std::nullopt};
+
+    // Persisted layout.
+    ObservedProperty<std::map<std::string, std::string>> pendingRelocations{{}};
+    ObservedProperty<PendingReturnDestinations> pendingReturnDestinations{{}};
+    ObservedProperty<SectionOrder> savedSectionOrder{{}};
+
+    // Triggers.
+    ObservedProperty<std::set<std::string>> triggerControlledItemIdentifiers{{}};
+    ObservedProperty<std::set<std::string>> triggerLayoutRestorationItemIdentifiers{{}};
+    ObservedProperty<TaskHandle<void>, ChangeCheck::identity> triggerReleaseRecacheTask{TaskHandle<void>()};
+
+    // Notch overflow.
+    ObservedProperty<std::set<std::string>> notchOverflowEjectedUIDs{{}};
+    ObservedProperty<std::optional<WallInstant>> lastNotchRebalanceTimestamp{std::nullopt};
+
+    // New items and owner; the owner is reached without owning it, and is set by the set-up.
+    ObservedProperty<NewItemsPlacement> newItemsPlacement{{}};
+    ObservedProperty<AppState*, ChangeCheck::always> appState{nullptr};
 
 private:
     void endSettling();
-
-    const DiagLog log_;
-    bool isInStartupSettling_ = false;
-    std::optional<SettlingKind> settlingKind_;
-    std::set<std::string> settlingExpectedBundleIDs_;
-    std::optional<ContinuousInstant> settlingDeadline_;
-    // Ends the period at its deadline.
-    TaskHandle<void> startupSettlingTask_;
 };
 
 }  // namespace vell
