@@ -68,6 +68,24 @@ public:
     // Resumes the waiter of `token`, once: the entry goes before it is resumed, so a second call finds none.
     void resumeBackgroundCacheWaiter(std::int64_t token);
 
+    // Section-order helpers (MenuBarItemManager+SectionOrderHelpers.cpp).
+    //
+    // Whether an item takes part in the saved order of its section: not while a trigger controls it (by
+    // identifier, or as the one managed item of a base form exactly one trigger identifier shares); always the
+    // visible control item; never a Control Center module title or "BentoBox" outside Control Center, nor a
+    // control item; any other item once its source process is known. The caller computes the three sets once
+    // per build of the order.
+    static bool isSectionOrderCandidate(const MenuBarItem& item, const std::set<std::string>& triggerIdentifiers,
+                                        const std::unordered_set<std::string>& baseIdentifiers,
+                                        const std::set<std::string>& itemIdentifiers);
+    // The same test with the sets of the managed items in the item cache and the trigger sets, made anew.
+    bool isSortCandidate(const MenuBarItem& item) const;
+    // Eight lower-case hexadecimal digits standing for an ordered list of identifiers in log lines: the low 32
+    // bits of 64-bit FNV-1a over each identifier's UTF-8 bytes followed by 0x1F.
+    static std::string orderFingerprint(const std::vector<std::string>& identifiers);
+    // The names the running Control Center processes are shown under.
+    std::set<std::string> controlCenterDisplayNames() const;
+
     // Starts a settling period that ends at the latest `maxDuration` from now (a restart may extend a running
     // period, never shorten it), waiting for the items of `expectedBundleIDs` (none for a preflight). A preflight
     // does not replace a running cold or expected-set period.
