@@ -29,6 +29,7 @@
 #include "Vell/Items/StaleIdentifierLedger.h"
 
 #include <cstdint>
+#include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
@@ -85,6 +86,39 @@ public:
     static std::string orderFingerprint(const std::vector<std::string>& identifiers);
     // The names the running Control Center processes are shown under.
     std::set<std::string> controlCenterDisplayNames() const;
+
+    // Persisted layout state (MenuBarItemManager+PersistedLayout.cpp), loaded once at set-up in this order:
+    // known identifiers, pinned bundle identifiers, pending relocations, saved section order, new-items
+    // placement. A load takes a key only when it holds the stored form throughout, through the field's setter;
+    // a key absent or of another shape leaves the field as it is, unlogged and unwritten. A save writes the whole
+    // current value and never reads the store first.
+    void loadKnownItemIdentifiers();
+    void saveKnownItemIdentifiers();
+    void loadPinnedBundleIDs();
+    void savePinnedBundleIDs();
+    void loadPendingRelocations();
+    void savePendingRelocations();
+    // Canonicalises and prunes the stored order; writes it back, logging how many entries went, only when that
+    // changed it.
+    void loadSavedSectionOrder();
+    // Falls back to the legacy section key, without writing, when the stored record is absent or undecodable.
+    void loadNewItemsPlacement();
+    // The legacy section key first, then the record, removed when it cannot be encoded.
+    void saveNewItemsPlacement();
+
+    // The pending-relocation value of an item waiting for its application to relaunch:
+    // "waitForRelaunch:" WINDOW ":" SECTION [":" SECONDS since 1970].
+    struct WaitForRelaunchMarker {
+        WindowID windowID = 0;
+        MenuBarSectionName section = MenuBarSectionName::hidden;
+        std::optional<std::chrono::sys_seconds> date;
+
+        bool operator==(const WaitForRelaunchMarker&) const = default;
+    };
+    // With all three parts; the seconds truncated toward zero.
+    static std::string makeWaitForRelaunchMarker(WindowID windowID, MenuBarSectionName section, WallInstant date);
+    // None unless the text is a marker; an empty or non-numeric third part only leaves the date out.
+    static std::optional<WaitForRelaunchMarker> parseWaitForRelaunchMarker(std::string_view text);
 
     // Starts a settling period that ends at the latest `maxDuration` from now (a restart may extend a running
     // period, never shorten it), waiting for the items of `expectedBundleIDs` (none for a preflight). A preflight
