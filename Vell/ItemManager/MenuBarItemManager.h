@@ -13,6 +13,7 @@
 #include "Vell/ItemManager/CacheActor.h"
 #include "Vell/ItemManager/CacheGate.h"
 #include "Vell/ItemManager/ItemCache.h"
+#include "Vell/ItemManager/LayoutBarArrangedView.h"
 #include "Vell/ItemManager/LayoutBatchLease.h"
 #include "Vell/ItemManager/MenuWindowCandidate.h"
 #include "Vell/ItemManager/MoveCircuitBreaker.h"
@@ -31,6 +32,7 @@
 #include <cstdint>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -119,6 +121,25 @@ public:
     static std::string makeWaitForRelaunchMarker(WindowID windowID, MenuBarSectionName section, WallInstant date);
     // None unless the text is a marker; an empty or non-numeric third part only leaves the date out.
     static std::optional<WaitForRelaunchMarker> parseWaitForRelaunchMarker(std::string_view text);
+
+    // New-items placement (MenuBarItemManager+NewItemsPlacement.cpp).
+    //
+    // The section new items go to: the placement's section, hidden for a key that names none, and hidden for the
+    // always-hidden section while that is disabled.
+    MenuBarSectionName newItemsSection() const;
+    // Where in `items` (identifiers, left to right) new items of `section` go: beside the anchor, else beside
+    // the nearest neighbour of the anchor in the active profile's item order that is present, else the
+    // section's default end. None for any section but newItemsSection().
+    std::optional<std::size_t> newItemsInsertionIndex(MenuBarSectionName section,
+                                                      const std::vector<std::string>& items) const;
+    // Takes the placement from where the badge stands among a section bar's views, left to right.
+    void updateNewItemsPlacement(MenuBarSectionName section, const std::vector<LayoutBarArrangedView>& arrangedViews);
+    // Takes a profile's placement; one in the always-hidden section while that is disabled becomes the left end
+    // of the hidden section.
+    void applyProfileNewItemsPlacement(const NewItemsPlacement& placement);
+    // Whether the always-hidden section is enabled, as the advanced settings say; connected by the owner at
+    // set-up. Until then the section counts as disabled.
+    void setAlwaysHiddenSectionEnabledQuery(std::function<bool()> isEnabled);
 
     // Starts a settling period that ends at the latest `maxDuration` from now (a restart may extend a running
     // period, never shorten it), waiting for the items of `expectedBundleIDs` (none for a preflight). A preflight
@@ -258,6 +279,11 @@ public:
 
 private:
     void endSettling();
+    bool isAlwaysHiddenSectionEnabled() const;
+    // Stores, saves and logs a placement that differs from the current one.
+    void changeNewItemsPlacement(NewItemsPlacement placement, std::string_view logPrefix);
+
+    std::function<bool()> isAlwaysHiddenSectionEnabled_;
 };
 
 }  // namespace vell
