@@ -141,6 +141,19 @@ public:
     // set-up. Until then the section counts as disabled.
     void setAlwaysHiddenSectionEnabledQuery(std::function<bool()> isEnabled);
 
+    // Bulk-apply outcome (MenuBarItemManager+BulkApplyOutcome.cpp).
+    //
+    // How a bulk layout change ended: `unenactedMoveCount` planned moves left undone, counted as completed or
+    // not. Moves left undone mark the arrangement as half done and lengthen the circuit breaker's streak.
+    void recordBulkApplyOutcome(std::int64_t unenactedMoveCount, bool completed);
+    // Whether the circuit breaker lets an automatic layout operation go ahead; when not, one line under
+    // `context`, at DEBUG or WARNING.
+    bool areAutomaticMovesAllowed(std::string_view context, bool logAtDebug);
+    // "key=…" parts for the union of both orders' keys, sorted, joined by ", ".
+    static std::string describeSectionOrderChange(const SectionOrder& previous, const SectionOrder& current);
+    static std::string describeSectionOrderChange(const std::string& section, const SectionOrder& previous,
+                                                  const SectionOrder& current);
+
     // Starts a settling period that ends at the latest `maxDuration` from now (a restart may extend a running
     // period, never shorten it), waiting for the items of `expectedBundleIDs` (none for a preflight). A preflight
     // does not replace a running cold or expected-set period.
