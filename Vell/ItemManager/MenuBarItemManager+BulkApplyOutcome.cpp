@@ -1,5 +1,7 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
+#include "Vell/ItemManager/MoveCircuitBreaker.h"
+
 #include <set>
 
 namespace vell {

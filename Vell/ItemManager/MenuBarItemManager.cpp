@@ -3,6 +3,12 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
+#include "Vell/Foundation/SimpleSemaphore.h"
+#include "Vell/ItemManager/CacheActor.h"
+#include "Vell/ItemManager/CacheGate.h"
+#include "Vell/ItemManager/MoveCircuitBreaker.h"
+#include "Vell/Items/MenuBarItemFailureLedger.h"
+#include "Vell/Items/StaleIdentifierLedger.h"
 
 #include <algorithm>
 #include <chrono>
@@ -27,7 +33,14 @@ std::string secondsDescription(Duration duration) {
 }  // namespace
 
 MenuBarItemManager::MenuBarItemManager(UserDefaults& defaults, DiagLog log)
-    : defaults_(defaults), log_(std::move(log)) {}
+    : defaults_(defaults),
+      log_(std::move(log)),
+      eventSemaphore(std::make_unique<SimpleSemaphore>(1)),
+      failureLedger(std::make_unique<MenuBarItemFailureLedger>(defaults_)),
+      moveCircuitBreaker(std::make_unique<MoveCircuitBreaker>()),
+      staleIdentifierLedger(std::make_unique<StaleIdentifierLedger>(defaults_)),
+      cacheActor(std::make_unique<CacheActor>()),
+      cacheGate(std::make_unique<CacheGate>()) {}
 
 MenuBarItemManager::~MenuBarItemManager() {
     // What runs on after the manager is gone stops first, in this order; the properties go after.

@@ -8,15 +8,11 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/Foundation/Defaults.h"
-#include "Vell/Foundation/SimpleSemaphore.h"
 #include "Vell/ItemManager/AXIdentityCatalog.h"
-#include "Vell/ItemManager/CacheActor.h"
-#include "Vell/ItemManager/CacheGate.h"
 #include "Vell/ItemManager/ItemCache.h"
 #include "Vell/ItemManager/LayoutBarArrangedView.h"
 #include "Vell/ItemManager/LayoutBatchLease.h"
 #include "Vell/ItemManager/MenuWindowCandidate.h"
-#include "Vell/ItemManager/MoveCircuitBreaker.h"
 #include "Vell/ItemManager/NewItemsPlacement.h"
 #include "Vell/ItemManager/ObservedProperty.h"
 #include "Vell/ItemManager/PendingReturnDestinations.h"
@@ -24,10 +20,8 @@
 #include "Vell/ItemManager/ProfileLayout.h"
 #include "Vell/ItemManager/SectionOrder.h"
 #include "Vell/ItemManager/TemporarilyShownItemContext.h"
-#include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "Vell/Items/MenuBarItemTag.h"
 #include "Vell/Items/ProcessGeneration.h"
-#include "Vell/Items/StaleIdentifierLedger.h"
 
 #include <cstdint>
 #include <chrono>
@@ -46,6 +40,12 @@
 namespace vell {
 
 class AppState;
+class CacheActor;
+class CacheGate;
+class MenuBarItemFailureLedger;
+class MoveCircuitBreaker;
+class SimpleSemaphore;
+class StaleIdentifierLedger;
 
 // The item manager: one for the life of the process, owned by the application state. It holds every piece of
 // mutable state of the item cache, the control items' health checks, the moves, temporary show, the saved and
@@ -190,15 +190,13 @@ public:
     ObservedProperty<std::int64_t> midTransitionSkipStreak{0};
 
     // Owned move-safety objects and failure reports.
-    const std::unique_ptr<SimpleSemaphore> eventSemaphore = std::make_unique<SimpleSemaphore>(1);
-    const std::unique_ptr<MenuBarItemFailureLedger> failureLedger =
-        std::make_unique<MenuBarItemFailureLedger>(defaults_);
-    const std::unique_ptr<MoveCircuitBreaker> moveCircuitBreaker = std::make_unique<MoveCircuitBreaker>();
+    const std::unique_ptr<SimpleSemaphore> eventSemaphore;
+    const std::unique_ptr<MenuBarItemFailureLedger> failureLedger;
+    const std::unique_ptr<MoveCircuitBreaker> moveCircuitBreaker;
     ObservedProperty<std::map<std::string, WallInstant>> automaticMoveFailureReports{{}};
     ObservedProperty<std::optional<WallInstant>> lastAutomaticMoveFailureReport{std::nullopt};
-    const std::unique_ptr<StaleIdentifierLedger> staleIdentifierLedger =
-        std::make_unique<StaleIdentifierLedger>(defaults_);
-    const std::unique_ptr<CacheActor> cacheActor = std::make_unique<CacheActor>();
+    const std::unique_ptr<StaleIdentifierLedger> staleIdentifierLedger;
+    const std::unique_ptr<CacheActor> cacheActor;
 
     // Temporary show. The re-hide timer is held as the subscription to its firing.
     ObservedProperty<std::vector<TemporarilyShownItemContext>, ChangeCheck::always> temporarilyShownItemContexts{{}};
@@ -213,7 +211,7 @@ public:
     ObservedProperty<std::unordered_map<MenuBarItemTag, Duration>> clickOperationTimeouts{{}};
 
     // Cache gate and observers.
-    const std::unique_ptr<CacheGate> cacheGate = std::make_unique<CacheGate>();
+    const std::unique_ptr<CacheGate> cacheGate;
     ObservedProperty<SubscriptionSet, ChangeCheck::identity> cancellables{SubscriptionSet()};
     ObservedProperty<TaskHandle<void>, ChangeCheck::identity> navigationStateObservationTask{TaskHandle<void>()};
     ObservedProperty<TaskHandle<void>, ChangeCheck::identity> groupOrderObservationTask{TaskHandle<void>()};
