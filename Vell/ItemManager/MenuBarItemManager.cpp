@@ -3,6 +3,12 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
+#include "Vell/Foundation/SimpleSemaphore.h"
+#include "Vell/ItemManager/CacheActor.h"
+#include "Vell/ItemManager/CacheGate.h"
+#include "Vell/ItemManager/MoveCircuitBreaker.h"
+#include "Vell/Items/MenuBarItemFailureLedger.h"
+#include "Vell/Items/StaleIdentifierLedger.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,8 +20,8 @@ namespace {
 std::string_view name(MenuBarItemManager::SettlingKind kind) {
     switch (kind) {
         case MenuBarItemManager::SettlingKind::cold: return "cold";
-        case MenuBarItemManager::SettlingKind::expectedSet: return "expectedSet";
         case MenuBarItemManager::SettlingKind::preflight: return "preflight";
+        case MenuBarItemManager::SettlingKind::expectedSet: return "expectedSet";
     }
     return "unknown";
 }
@@ -26,26 +32,61 @@ std::string secondsDescription(Duration duration) {
 
 }  // namespace
 
-MenuBarItemManager::MenuBarItemManager(DiagLog log) : log_(std::move(log)) {}
+MenuBarItemManager::MenuBarItemManager(UserDefaults& defaults, DiagLog log)
+    : defaults_(defaults),
+      log_(std::move(log)),
+      eventSemaphore(std::make_unique<SimpleSemaphore>(1)),
+      failureLedger(std::make_unique<MenuBarItemFailureLedger>(defaults_)),
+      moveCircuitBreaker(std::make_unique<MoveCircuitBreaker>()),
+      staleIdentifierLedger(std::make_unique<StaleIdentifierLedger>(defaults_)),
+      cacheActor(std::make_unique<CacheActor>()),
+      cacheGate(std::make_unique<CacheGate>()) {}
+
+MenuBarItemManager::~MenuBarItemManager() {
+    // What runs on after the manager is gone stops first, in this order; the properties go after.
+    rehideTimer.valueAtTeardown().cancel();
+    rehideCancellable.valueAtTeardown().cancel();
+    cacheTickCancellable.valueAtTeardown().cancel();
+    menuOpenCheckTask.valueAtTeardown().cancel();
+    navigationStateObservationTask.valueAtTeardown().cancel();
+    groupOrderObservationTask.valueAtTeardown().cancel();
+}
+
+std::int64_t MenuBarItemManager::addBackgroundCacheWaiter(Continuation<void> continuation) {
+    nextBackgroundCacheWaiterToken.modify([](std::int64_t& token) { ++token; });
+    const std::int64_t token = nextBackgroundCacheWaiterToken.get();
+    backgroundCacheWaiters.modify([&](auto& waiters) { waiters.insert_or_assign(token, std::move(continuation)); });
+    return token;
+}
+
+void MenuBarItemManager::resumeBackgroundCacheWaiter(std::int64_t token) {
+    std::optional<Continuation<void>> removed;
+    backgroundCacheWaiters.modify([&](auto& waiters) {
+        if (auto entry = waiters.extract(token)) removed = std::move(entry.mapped());
+    });
+    if (removed) removed->resume();
+}
 
 void MenuBarItemManager::startSettling(std::string_view reason, const std::set<std::string>& expectedBundleIDs,
                                        Duration maxDuration) {
-    std::set<std::string> merged = settlingExpectedBundleIDs_;
+    std::set<std::string> merged = settlingExpectedBundleIDs.get();
     merged.insert(expectedBundleIDs.begin(), expectedBundleIDs.end());
     const SettlingKind kind = !merged.empty()           ? SettlingKind::expectedSet
                               : reason == "performSetup" ? SettlingKind::cold
                                                          : SettlingKind::preflight;
-    if (settlingKind_ && kind == SettlingKind::preflight && *settlingKind_ != SettlingKind::preflight) {
-        settlingExpectedBundleIDs_ = std::move(merged);
-        log_.debug(std::string(reason) + ": settling start ignored; " + std::string(name(*settlingKind_)) +
+    const auto runningKind = settlingKind.get();
+    if (runningKind && kind == SettlingKind::preflight && *runningKind != SettlingKind::preflight) {
+        settlingExpectedBundleIDs.set(std::move(merged));
+        log_.debug(std::string(reason) + ": settling start ignored; " + std::string(name(*runningKind)) +
                    " settling already in flight");
         return;
     }
-    const ContinuousInstant deadline = std::max(ContinuousClock::now() + maxDuration, settlingDeadline_.value_or(ContinuousInstant{}));
-    settlingDeadline_ = deadline;
-    settlingExpectedBundleIDs_ = std::move(merged);
-    settlingKind_ = kind;
-    isInStartupSettling_ = true;
+    const ContinuousInstant deadline =
+        std::max(ContinuousClock::now() + maxDuration, settlingDeadline.get().value_or(ContinuousInstant{}));
+    settlingDeadline.set(deadline);
+    settlingExpectedBundleIDs.set(std::move(merged));
+    settlingKind.set(kind);
+    isInStartupSettling.set(true);
     log_.debug(std::string(reason) + ": settling period started (max duration: " + secondsDescription(maxDuration) +
                ")");
     auto endAtDeadline = [](MenuBarItemManager& manager, ContinuousInstant deadline) -> Task<void> {
@@ -53,30 +94,31 @@ void MenuBarItemManager::startSettling(std::string_view reason, const std::set<s
         manager.endSettling();
     };
     // Replacing the handle cancels the previous period's task.
-    startupSettlingTask_ = startTask(RunLoop::main(), endAtDeadline(*this, deadline));
+    startupSettlingTask.set(startTask(RunLoop::main(), endAtDeadline(*this, deadline)));
 }
 
 void MenuBarItemManager::cancelStartupSettling(std::string_view reason) {
-    if (!isInStartupSettling_ && !(startupSettlingTask_ && !startupSettlingTask_.isFinished())) return;
-    if (!settlingExpectedBundleIDs_.empty()) {
+    const auto& task = startupSettlingTask.get();
+    if (!isInStartupSettling.get() && !(task && !task.isFinished())) return;
+    if (!settlingExpectedBundleIDs.get().empty()) {
         log_.debug(std::string(reason) + ": settling cancel ignored; " +
-                   std::to_string(settlingExpectedBundleIDs_.size()) + " expected bundle ID(s) still pending");
+                   std::to_string(settlingExpectedBundleIDs.get().size()) + " expected bundle ID(s) still pending");
         return;
     }
-    if (settlingKind_ == SettlingKind::cold) {
+    if (settlingKind.get() == SettlingKind::cold) {
         log_.debug(std::string(reason) + ": settling cancel ignored; performSetup settling in flight");
         return;
     }
-    startupSettlingTask_.cancel();
+    startupSettlingTask.set(TaskHandle<void>());
     endSettling();
     log_.debug(std::string(reason) + ": settling period cancelled");
 }
 
 void MenuBarItemManager::endSettling() {
-    isInStartupSettling_ = false;
-    settlingDeadline_.reset();
-    settlingKind_.reset();
-    settlingExpectedBundleIDs_.clear();
+    isInStartupSettling.set(false);
+    settlingDeadline.set(std::nullopt);
+    settlingKind.set(std::nullopt);
+    settlingExpectedBundleIDs.set({});
 }
 
 }  // namespace vell

@@ -1,29 +1,158 @@
 #pragma once
 
 #include "Platform/Concurrency/Clock.h"
+#include "Platform/Concurrency/Continuation.h"
+#include "Platform/Concurrency/Subscription.h"
+#include "Platform/Concurrency/SubscriptionSet.h"
 #include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/Defaults/UserDefaults.h"
 #include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/Foundation/Defaults.h"
+#include "Vell/ItemManager/AXIdentityCatalog.h"
+#include "Vell/ItemManager/ItemCache.h"
+#include "Vell/ItemManager/LayoutBarArrangedView.h"
+#include "Vell/ItemManager/LayoutBatchLease.h"
+#include "Vell/ItemManager/MenuWindowCandidate.h"
+#include "Vell/ItemManager/NewItemsPlacement.h"
+#include "Vell/ItemManager/ObservedProperty.h"
+#include "Vell/ItemManager/PendingReturnDestinations.h"
+#include "Vell/ItemManager/ProfileApplySnapshot.h"
+#include "Vell/ItemManager/ProfileLayout.h"
+#include "Vell/ItemManager/SectionOrder.h"
+#include "Vell/ItemManager/TemporarilyShownItemContext.h"
+#include "Vell/Items/MenuBarItemTag.h"
+#include "Vell/Items/ProcessGeneration.h"
 
+#include <cstdint>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace vell {
 
-// The item manager: keeps the menu-bar items of each section and moves them. This form holds only the settling
-// period, during which the item manager waits for applications to put their items back (after a relaunch of
-// them, or at set-up) before it trusts the menu bar again. Lives on the main thread.
+class AppState;
+class CacheActor;
+class CacheGate;
+class MenuBarItemFailureLedger;
+class MoveCircuitBreaker;
+class SimpleSemaphore;
+class StaleIdentifierLedger;
+
+// The item manager: one for the life of the process, owned by the application state. It holds every piece of
+// mutable state of the item cache, the control items' health checks, the moves, temporary show, the saved and
+// profile layouts, triggers and the notch overflow, as observed properties in the order below: a store tells the
+// observers only when the value changed (by equality; for task and subscription handles, unless both hold
+// nothing; always for the few whose types have no useful equality), a change in place always tells them. The six
+// owned objects are made once, in order, and never replaced. Main thread only.
 class MenuBarItemManager {
 public:
-    // Why a settling period runs: the set-up's own ("cold"), one that waits for the items of named applications
-    // ("expectedSet"), or one ahead of a change that may relaunch some ("preflight").
-    enum class SettlingKind { cold, expectedSet, preflight };
+    // Why a settling period runs: the set-up's own ("cold"), one ahead of a change that may relaunch some
+    // applications ("preflight"), or one that waits for the items of named applications ("expectedSet").
+    enum class SettlingKind { cold, preflight, expectedSet };
 
-    explicit MenuBarItemManager(DiagLog log = DiagLog("MenuBarItemManager"));
-    virtual ~MenuBarItemManager() = default;
+    explicit MenuBarItemManager(UserDefaults& defaults = Defaults::store(),
+                                DiagLog log = DiagLog("MenuBarItemManager"));
+    virtual ~MenuBarItemManager();
     MenuBarItemManager(const MenuBarItemManager&) = delete;
     MenuBarItemManager& operator=(const MenuBarItemManager&) = delete;
+
+    // Registers a task waiting for the end of the cache pass it starts; the token, 1 for the first waiter and
+    // one more for each after it, is never handed out twice.
+    std::int64_t addBackgroundCacheWaiter(Continuation<void> continuation);
+    // Resumes the waiter of `token`, once: the entry goes before it is resumed, so a second call finds none.
+    void resumeBackgroundCacheWaiter(std::int64_t token);
+
+    // Section-order helpers (MenuBarItemManager+SectionOrderHelpers.cpp).
+    //
+    // Whether an item takes part in the saved order of its section: not while a trigger controls it (by
+    // identifier, or as the one managed item of a base form exactly one trigger identifier shares); always the
+    // visible control item; never a Control Center module title or "BentoBox" outside Control Center, nor a
+    // control item; any other item once its source process is known. The caller computes the three sets once
+    // per build of the order.
+    static bool isSectionOrderCandidate(const MenuBarItem& item, const std::set<std::string>& triggerIdentifiers,
+                                        const std::unordered_set<std::string>& baseIdentifiers,
+                                        const std::set<std::string>& itemIdentifiers);
+    // The same test with the sets of the managed items in the item cache and the trigger sets, made anew.
+    bool isSortCandidate(const MenuBarItem& item) const;
+    // Eight lower-case hexadecimal digits standing for an ordered list of identifiers in log lines: the low 32
+    // bits of 64-bit FNV-1a over each identifier's UTF-8 bytes followed by 0x1F.
+    static std::string orderFingerprint(const std::vector<std::string>& identifiers);
+    // The names the running Control Center processes are shown under.
+    std::set<std::string> controlCenterDisplayNames() const;
+
+    // Persisted layout state (MenuBarItemManager+PersistedLayout.cpp), loaded once at set-up in this order:
+    // known identifiers, pinned bundle identifiers, pending relocations, saved section order, new-items
+    // placement. A load takes a key only when it holds the stored form throughout, through the field's setter;
+    // a key absent or of another shape leaves the field as it is, unlogged and unwritten. A save writes the whole
+    // current value and never reads the store first.
+    void loadKnownItemIdentifiers();
+    void saveKnownItemIdentifiers();
+    void loadPinnedBundleIDs();
+    void savePinnedBundleIDs();
+    void loadPendingRelocations();
+    void savePendingRelocations();
+    // Canonicalises and prunes the stored order; writes it back, logging how many entries went, only when that
+    // changed it.
+    void loadSavedSectionOrder();
+    // Falls back to the legacy section key, without writing, when the stored record is absent or undecodable.
+    void loadNewItemsPlacement();
+    // The legacy section key first, then the record, removed when it cannot be encoded.
+    void saveNewItemsPlacement();
+
+    // The pending-relocation value of an item waiting for its application to relaunch:
+    // "waitForRelaunch:" WINDOW ":" SECTION [":" SECONDS since 1970].
+    struct WaitForRelaunchMarker {
+        WindowID windowID = 0;
+        MenuBarSectionName section = MenuBarSectionName::hidden;
+        std::optional<std::chrono::sys_seconds> date;
+
+        bool operator==(const WaitForRelaunchMarker&) const = default;
+    };
+    // With all three parts; the seconds truncated toward zero.
+    static std::string makeWaitForRelaunchMarker(WindowID windowID, MenuBarSectionName section, WallInstant date);
+    // None unless the text is a marker; an empty or non-numeric third part only leaves the date out.
+    static std::optional<WaitForRelaunchMarker> parseWaitForRelaunchMarker(std::string_view text);
+
+    // New-items placement (MenuBarItemManager+NewItemsPlacement.cpp).
+    //
+    // The section new items go to: the placement's section, hidden for a key that names none, and hidden for the
+    // always-hidden section while that is disabled.
+    MenuBarSectionName newItemsSection() const;
+    // Where in `items` (identifiers, left to right) new items of `section` go: beside the anchor, else beside
+    // the nearest neighbour of the anchor in the active profile's item order that is present, else the
+    // section's default end. None for any section but newItemsSection().
+    std::optional<std::size_t> newItemsInsertionIndex(MenuBarSectionName section,
+                                                      const std::vector<std::string>& items) const;
+    // Takes the placement from where the badge stands among a section bar's views, left to right.
+    void updateNewItemsPlacement(MenuBarSectionName section, const std::vector<LayoutBarArrangedView>& arrangedViews);
+    // Takes a profile's placement; one in the always-hidden section while that is disabled becomes the left end
+    // of the hidden section.
+    void applyProfileNewItemsPlacement(const NewItemsPlacement& placement);
+    // Whether the always-hidden section is enabled, as the advanced settings say; connected by the owner at
+    // set-up. Until then the section counts as disabled.
+    void setAlwaysHiddenSectionEnabledQuery(std::function<bool()> isEnabled);
+
+    // Bulk-apply outcome (MenuBarItemManager+BulkApplyOutcome.cpp).
+    //
+    // How a bulk layout change ended: `unenactedMoveCount` planned moves left undone, counted as completed or
+    // not. Moves left undone mark the arrangement as half done and lengthen the circuit breaker's streak.
+    void recordBulkApplyOutcome(std::int64_t unenactedMoveCount, bool completed);
+    // Whether the circuit breaker lets an automatic layout operation go ahead; when not, one line under
+    // `context`, at DEBUG or WARNING.
+    bool areAutomaticMovesAllowed(std::string_view context, bool logAtDebug);
+    // "key=…" parts for the union of both orders' keys, sorted, joined by ", ".
+    static std::string describeSectionOrderChange(const SectionOrder& previous, const SectionOrder& current);
+    static std::string describeSectionOrderChange(const std::string& section, const SectionOrder& previous,
+                                                  const SectionOrder& current);
 
     // Starts a settling period that ends at the latest `maxDuration` from now (a restart may extend a running
     // period, never shorten it), waiting for the items of `expectedBundleIDs` (none for a preflight). A preflight
@@ -33,20 +162,139 @@ public:
     // Ends the settling period, unless applications are still expected back or the set-up's period runs.
     virtual void cancelStartupSettling(std::string_view reason);
 
-    bool isInStartupSettling() const { return isInStartupSettling_; }
-    std::optional<SettlingKind> settlingKind() const { return settlingKind_; }
-    const std::set<std::string>& settlingExpectedBundleIDs() const { return settlingExpectedBundleIDs_; }
+private:
+    UserDefaults& defaults_;
+    const DiagLog log_;
+
+public:
+    // Item cache.
+    ObservedProperty<ItemCache> itemCache{ItemCache{}};
+
+    // Control-item health.
+    ObservedProperty<bool> areControlItemsMissing{false};
+    ObservedProperty<std::int64_t> controlItemLookupFailureStreak{0};
+    ObservedProperty<bool> didRebuildControlItemsForCurrentFailureEpisode{false};
+    ObservedProperty<std::optional<ContinuousInstant>> lastControlItemLookupFailureAt{std::nullopt};
+    ObservedProperty<std::optional<ProcessGeneration>> lastObservedControlCenterGeneration{std::nullopt};
+    ObservedProperty<std::int64_t> hiddenSectionCollapseStreak{0};
+    ObservedProperty<bool> didRecoverHiddenSectionForCurrentCollapse{false};
+    ObservedProperty<std::int64_t> parkedHiddenDividerMismatchStreak{0};
+    ObservedProperty<bool> didRecoverParkedHiddenDividerForCurrentMismatch{false};
+    ObservedProperty<std::int64_t> missingAlwaysHiddenDividerStreak{0};
+    ObservedProperty<bool> didRecoverMissingAlwaysHiddenDivider{false};
+
+    // Cache-pass bookkeeping.
+    ObservedProperty<std::map<WindowID, AXIdentityCatalog::AXItemIdentity>, ChangeCheck::always> degradedItemAXIdentities{{}};
+    // Oldest first, at most 10 cycles.
+    ObservedProperty<std::deque<std::set<WindowID>>> recentItemWindowIDCycles{{}};
+    ObservedProperty<std::int64_t> midTransitionSkipStreak{0};
+
+    // Owned move-safety objects and failure reports.
+    const std::unique_ptr<SimpleSemaphore> eventSemaphore;
+    const std::unique_ptr<MenuBarItemFailureLedger> failureLedger;
+    const std::unique_ptr<MoveCircuitBreaker> moveCircuitBreaker;
+    ObservedProperty<std::map<std::string, WallInstant>> automaticMoveFailureReports{{}};
+    ObservedProperty<std::optional<WallInstant>> lastAutomaticMoveFailureReport{std::nullopt};
+    const std::unique_ptr<StaleIdentifierLedger> staleIdentifierLedger;
+    const std::unique_ptr<CacheActor> cacheActor;
+
+    // Temporary show. The re-hide timer is held as the subscription to its firing.
+    ObservedProperty<std::vector<TemporarilyShownItemContext>, ChangeCheck::always> temporarilyShownItemContexts{{}};
+    ObservedProperty<Subscription, ChangeCheck::identity> rehideTimer{Subscription()};
+    ObservedProperty<Subscription, ChangeCheck::identity> rehideCancellable{Subscription()};
+
+    // Move timing and learned time-outs.
+    ObservedProperty<std::optional<ContinuousInstant>> lastMoveOperationTimestamp{std::nullopt};
+    ObservedProperty<std::optional<ContinuousInstant>> lastUserMoveOperationTimestamp{std::nullopt};
+    ObservedProperty<std::unordered_map<MenuBarItemTag, Duration>> moveOperationTimeouts{{}};
+    ObservedProperty<std::map<std::string, ContinuousInstant>> macOSRefusedMoves{{}};
+    ObservedProperty<std::unordered_map<MenuBarItemTag, Duration>> clickOperationTimeouts{{}};
+
+    // Cache gate and observers.
+    const std::unique_ptr<CacheGate> cacheGate;
+    ObservedProperty<SubscriptionSet, ChangeCheck::identity> cancellables{SubscriptionSet()};
+    ObservedProperty<TaskHandle<void>, ChangeCheck::identity> navigationStateObservationTask{TaskHandle<void>()};
+    ObservedProperty<TaskHandle<void>, ChangeCheck::identity> groupOrderObservationTask{TaskHandle<void>()};
+
+    // Menu-open probe.
+    ObservedProperty<TaskHandle<std::vector<MenuWindowCandidate>>, ChangeCheck::identity> menuOpenCheckTask{TaskHandle<std::vector<MenuWindowCandidate>>()};
+    ObservedProperty<std::optional<bool>> menuOpenCheckCachedResult{std::nullopt};
+    ObservedProperty<std::optional<ContinuousInstant>> menuOpenCheckCachedAt{std::nullopt};
+    ObservedProperty<std::map<WindowID, ContinuousInstant>> menuWindowFirstSeen{{}};
+    ObservedProperty<bool> hasSeededMenuWindowProbe{false};
+
+    // Cache tick.
+    ObservedProperty<Subscription, ChangeCheck::identity> cacheTickCancellable{Subscription()};
+
+    // Saved-layout flags.
+    ObservedProperty<std::set<std::string>> knownItemIdentifiers{{}};
+    ObservedProperty<bool> suppressNextNewLeftmostItemRelocation{false};
+    ObservedProperty<bool> enforceConcealedSectionOrderOnNextSavedApply{false};
+
+    // Background cache waiters.
+    ObservedProperty<std::map<std::int64_t, Continuation<void>>, ChangeCheck::always> backgroundCacheWaiters{{}};
+    ObservedProperty<std::int64_t> completedCacheCycles{0};
+    ObservedProperty<std::int64_t> nextBackgroundCacheWaiterToken{0};
+
+    // Layout reset and order restore.
+    ObservedProperty<bool> isResettingLayout{false};
+    ObservedProperty<bool> isRestoringItemOrder{false};
+    ObservedProperty<std::optional<WallInstant>> isRestoringItemOrderTimestamp{std::nullopt};
+
+    // Start-up settling.
+    ObservedProperty<bool> isInStartupSettling{false};
+    ObservedProperty<bool> didAttemptEarlySavedLayoutApply{false};
+    ObservedProperty<TaskHandle<void>, ChangeCheck::identity> startupSettlingTask{TaskHandle<void>()};
+    ObservedProperty<TaskHandle<void>, ChangeCheck::identity> initialCacheTask{TaskHandle<void>()};
+    ObservedProperty<std::optional<ContinuousInstant>> settlingDeadline{std::nullopt};
+    ObservedProperty<std::set<std::string>> settlingExpectedBundleIDs{{}};
+    ObservedProperty<std::optional<SettlingKind>> settlingKind{std::nullopt};
+
+    // Pinned bundle identifiers.
+    ObservedProperty<std::set<std::string>> pinnedHiddenBundleIDs{{}};
+    ObservedProperty<std::set<std::string>> pinnedAlwaysHiddenBundleIDs{{}};
+
+    // Profile batches.
+    ObservedProperty<std::optional<ProfileLayout>, ChangeCheck::always> activeProfileLayout{std::nullopt};
+    ObservedProperty<std::set<std::string>> activeProfileItemIdentifiers{{}};
+    ObservedProperty<std::set<std::string>> profileSortedItemIdentifiers{{}};
+    ObservedProperty<TaskHandle<void>, ChangeCheck::identity> profileResortTask{TaskHandle<void>()};
+    ObservedProperty<std::uint64_t> layoutBatchGeneration{0};
+    ObservedProperty<std::optional<LayoutBatchLease>> activeLayoutBatchLease{std::nullopt};
+    ObservedProperty<bool> isApplyingProfileLayout{false};
+    ObservedProperty<std::int64_t> profileApplyToken{0};
+    ObservedProperty<std::optional<ProfileApplySnapshot>, ChangeCheck::always> priorProfileApplySnapshot{std::nullopt};
+    ObservedProperty<bool> isBulkApplyInProgress{false};
+    ObservedProperty<std::optional<ContinuousInstant>> pendingDivergenceObservedAt{std::nullopt};
+    ObservedProperty<std::optional<ContinuousInstant>> unfinishedMoveBatchObservedAt{std::nullopt};
+    ObservedProperty<std::int64_t> bulkApplyCompletionGeneration{0};
+    ObservedProperty<std::optional<std::int64_t>> lastCompletedBulkApplyUnenactedMoveCount{std::nullopt};
+
+    // Persisted layout.
+    ObservedProperty<std::map<std::string, std::string>> pendingRelocations{{}};
+    ObservedProperty<PendingReturnDestinations> pendingReturnDestinations{{}};
+    ObservedProperty<SectionOrder> savedSectionOrder{{}};
+
+    // Triggers.
+    ObservedProperty<std::set<std::string>> triggerControlledItemIdentifiers{{}};
+    ObservedProperty<std::set<std::string>> triggerLayoutRestorationItemIdentifiers{{}};
+    ObservedProperty<TaskHandle<void>, ChangeCheck::identity> triggerReleaseRecacheTask{TaskHandle<void>()};
+
+    // Notch overflow.
+    ObservedProperty<std::set<std::string>> notchOverflowEjectedUIDs{{}};
+    ObservedProperty<std::optional<WallInstant>> lastNotchRebalanceTimestamp{std::nullopt};
+
+    // New items and owner; the owner is reached without owning it, and is set by the set-up.
+    ObservedProperty<NewItemsPlacement> newItemsPlacement{{}};
+    ObservedProperty<AppState*, ChangeCheck::always> appState{nullptr};
 
 private:
     void endSettling();
+    bool isAlwaysHiddenSectionEnabled() const;
+    // Stores, saves and logs a placement that differs from the current one.
+    void changeNewItemsPlacement(NewItemsPlacement placement, std::string_view logPrefix);
 
-    const DiagLog log_;
-    bool isInStartupSettling_ = false;
-    std::optional<SettlingKind> settlingKind_;
-    std::set<std::string> settlingExpectedBundleIDs_;
-    std::optional<ContinuousInstant> settlingDeadline_;
-    // Ends the period at its deadline.
-    TaskHandle<void> startupSettlingTask_;
+    std::function<bool()> isAlwaysHiddenSectionEnabled_;
 };
 
 }  // namespace vell

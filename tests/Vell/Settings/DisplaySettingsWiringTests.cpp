@@ -172,7 +172,7 @@ TEST_F(DisplaySettingsWiringTest, ARelaunchWaveSettlesForTheRecoveredAppsAndReap
                             "duration: 60.0 seconds)",
                             "DEBUG spacingRelaunch:configurationsChanged: settling period started (max duration: 60.0 "
                             "seconds)"));
-    EXPECT_THAT(appState->itemManager().settlingExpectedBundleIDs(), ElementsAre("com.example.clock"));
+    EXPECT_THAT(appState->itemManager().settlingExpectedBundleIDs.get(), ElementsAre("com.example.clock"));
     EXPECT_THAT(profileManager.reapplied, ElementsAre(false));
 
     // While the relaunched applications are awaited, the next preflight joins their period and cannot end it.
@@ -194,7 +194,7 @@ TEST_F(DisplaySettingsWiringTest, WithoutAWaveTheSettlingEndsAsANoOp) {
                             "duration: 60.0 seconds)",
                             "DEBUG spacingRelaunch:configurationsChanged:noOp: settling period cancelled"));
     EXPECT_THAT(profileManager.reapplied, IsEmpty());
-    EXPECT_FALSE(appState->itemManager().isInStartupSettling());
+    EXPECT_FALSE(appState->itemManager().isInStartupSettling.get());
 }
 
 TEST_F(DisplaySettingsWiringTest, AFailedApplyRollsBackTheAppliedDisplaySoTheNextScreenChangeTriesAgain) {

@@ -1,0 +1,86 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Vell/ItemManager/MoveCircuitBreaker.h"
+
+#include <set>
+
+namespace vell {
+
+namespace {
+
+constexpr std::string_view kArrow = "\u2192";
+
+const std::vector<std::string>& listOf(const SectionOrder& order, const std::string& section) {
+    static const std::vector<std::string> empty;
+    const auto found = order.find(section);
+    return found == order.end() ? empty : found->second;
+}
+
+std::size_t displacedPositions(const std::vector<std::string>& previous, const std::vector<std::string>& current) {
+    std::size_t displaced = 0;
+    for (std::size_t index = 0; index < std::min(previous.size(), current.size()); ++index) {
+        if (previous[index] != current[index]) ++displaced;
+    }
+    return displaced;
+}
+
+}  // namespace
+
+void MenuBarItemManager::recordBulkApplyOutcome(std::int64_t unenactedMoveCount, bool completed) {
+    if (completed) {
+        bulkApplyCompletionGeneration.modify([](std::int64_t& generation) { ++generation; });
+        lastCompletedBulkApplyUnenactedMoveCount.set(unenactedMoveCount);
+    }
+    moveCircuitBreaker->recordBulkApplyOutcome(unenactedMoveCount);
+    if (unenactedMoveCount < 1) {
+        unfinishedMoveBatchObservedAt.set(std::nullopt);
+        return;
+    }
+    unfinishedMoveBatchObservedAt.set(ContinuousClock::now());
+    log_.warning("Profile layout: " + std::to_string(unenactedMoveCount) +
+                 " planned move(s) left unenacted; withholding the current arrangement from the saved order "
+                 "(streak: " +
+                 std::to_string(moveCircuitBreaker->unfinishedBulkApplyStreak()) + ")");
+}
+
+bool MenuBarItemManager::areAutomaticMovesAllowed(std::string_view context, bool logAtDebug) {
+    if (moveCircuitBreaker->allowsAutomaticMoves()) return true;
+    std::string message = std::string(context) + ": skipping, automatic moves are paused (" +
+                          moveCircuitBreaker->stateDescription() + ")";
+    if (logAtDebug) {
+        log_.debug(std::move(message));
+    } else {
+        log_.warning(std::move(message));
+    }
+    return false;
+}
+
+std::string MenuBarItemManager::describeSectionOrderChange(const SectionOrder& previous, const SectionOrder& current) {
+    std::set<std::string> sections;
+    for (const auto* order : {&previous, &current}) {
+        for (const auto& entry : *order) sections.insert(entry.first);
+    }
+    std::string summary;
+    for (const std::string& section : sections) {
+        if (!summary.empty()) summary += ", ";
+        summary += describeSectionOrderChange(section, previous, current);
+    }
+    return summary;
+}
+
+std::string MenuBarItemManager::describeSectionOrderChange(const std::string& section, const SectionOrder& previous,
+                                                           const SectionOrder& current) {
+    const auto& before = listOf(previous, section);
+    const auto& after = listOf(current, section);
+    if (before == after) return section + "=" + std::to_string(after.size()) + " unchanged";
+    const std::string fingerprints =
+        orderFingerprint(before) + std::string(kArrow) + orderFingerprint(after);
+    if (std::set(before.begin(), before.end()) != std::set(after.begin(), after.end())) {
+        return section + "=" + std::to_string(before.size()) + std::string(kArrow) + std::to_string(after.size()) +
+               " " + fingerprints;
+    }
+    return section + "=" + std::to_string(after.size()) + " REORDERED-ONLY " + fingerprints + " " +
+           std::to_string(displacedPositions(before, after)) + "/" + std::to_string(after.size()) + " displaced";
+}
+
+}  // namespace vell

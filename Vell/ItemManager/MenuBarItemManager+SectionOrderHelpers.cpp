@@ -1,0 +1,91 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Workspace/Workspace.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vell {
+
+namespace {
+
+constexpr std::string_view kControlCenterBundleIdentifier = "com.apple.controlcenter";
+
+// Protected when exactly one trigger identifier shares the item's base form and, unless nothing is managed,
+// exactly one managed item does: that trigger names this very item under another instance index.
+bool isTriggerProtected(const std::string& identifier, const std::set<std::string>& triggerIdentifiers,
+                        const std::unordered_set<std::string>& baseIdentifiers,
+                        const std::set<std::string>& itemIdentifiers) {
+    if (triggerIdentifiers.contains(identifier)) return true;
+    const auto base = MenuBarItemTag::baseIdentifier(identifier, baseIdentifiers);
+    if (!base) return false;
+    const auto sharingBase = [&](const std::set<std::string>& identifiers) {
+        return std::count_if(identifiers.begin(), identifiers.end(), [&](const std::string& other) {
+            return MenuBarItemTag::baseIdentifier(other, baseIdentifiers) == base;
+        });
+    };
+    if (sharingBase(triggerIdentifiers) != 1) return false;
+    return itemIdentifiers.empty() || sharingBase(itemIdentifiers) == 1;
+}
+
+bool hasControlCenterModuleTitle(const MenuBarItemTag& tag) {
+    return MenuBarItemTag::controlCenterModuleTitles().contains(tag.title) || tag.title.starts_with("BentoBox");
+}
+
+}  // namespace
+
+bool MenuBarItemManager::isSectionOrderCandidate(const MenuBarItem& item,
+                                                 const std::set<std::string>& triggerIdentifiers,
+                                                 const std::unordered_set<std::string>& baseIdentifiers,
+                                                 const std::set<std::string>& itemIdentifiers) {
+    if (isTriggerProtected(item.tag.tagIdentifier(), triggerIdentifiers, baseIdentifiers, itemIdentifiers)) {
+        return false;
+    }
+    if (item.tag == MenuBarItemTag::visibleControlItem()) return true;
+    if (item.tag.namespace_ != MenuBarItemTag::Namespace::controlCenter() && hasControlCenterModuleTitle(item.tag)) {
+        return false;
+    }
+    if (item.tag.isControlItem()) return false;
+    return item.sourcePID.has_value();
+}
+
+bool MenuBarItemManager::isSortCandidate(const MenuBarItem& item) const {
+    std::set<std::string> triggerIdentifiers = triggerControlledItemIdentifiers.get();
+    triggerIdentifiers.insert(triggerLayoutRestorationItemIdentifiers.get().begin(),
+                              triggerLayoutRestorationItemIdentifiers.get().end());
+    std::unordered_set<std::string> baseIdentifiers;
+    std::set<std::string> itemIdentifiers;
+    for (const MenuBarItem& managed : itemCache.get().managedItems()) {
+        baseIdentifiers.insert(managed.tag.baseTagIdentifier());
+        itemIdentifiers.insert(managed.tag.tagIdentifier());
+    }
+    return isSectionOrderCandidate(item, triggerIdentifiers, baseIdentifiers, itemIdentifiers);
+}
+
+std::string MenuBarItemManager::orderFingerprint(const std::vector<std::string>& identifiers) {
+    constexpr std::uint32_t kPrime = 435;  // the low 32 bits of 64-bit FNV-1a's prime
+    constexpr std::uint8_t kSeparator = 0x1F;
+    std::uint32_t value = 0x84222325;  // the low 32 bits of its offset basis
+    const auto mix = [&](std::uint8_t byte) { value = (value ^ byte) * kPrime; };
+    for (const std::string& identifier : identifiers) {
+        for (const char byte : identifier) mix(static_cast<std::uint8_t>(byte));
+        mix(kSeparator);
+    }
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", value);
+    return digits;
+}
+
+std::set<std::string> MenuBarItemManager::controlCenterDisplayNames() const {
+    std::set<std::string> names;
+    for (const RunningApplication& application : PlatformBinding::platform().workspace().runningApplications()) {
+        if (application.bundleIdentifier == kControlCenterBundleIdentifier && !application.localizedName.empty()) {
+            names.insert(application.localizedName);
+        }
+    }
+    return names;
+}
+
+}  // namespace vell

@@ -1,0 +1,48 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Vell/Items/DecimalInteger.h"
+
+#include <limits>
+
+namespace vell {
+
+namespace {
+
+constexpr std::string_view kMarkerPrefix = "waitForRelaunch:";
+
+std::optional<WindowID> windowIDOf(std::string_view text) {
+    const auto number = parseDecimalInteger(text);
+    if (!number || *number < 0 || *number > std::numeric_limits<WindowID>::max()) return std::nullopt;
+    return static_cast<WindowID>(*number);
+}
+
+}  // namespace
+
+std::string MenuBarItemManager::makeWaitForRelaunchMarker(WindowID windowID, MenuBarSectionName section,
+                                                          WallInstant date) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(date.time_since_epoch()).count();
+    return std::string(kMarkerPrefix) + std::to_string(windowID) + ":" + std::string(rawValue(section)) + ":" +
+           std::to_string(seconds);
+}
+
+std::optional<MenuBarItemManager::WaitForRelaunchMarker> MenuBarItemManager::parseWaitForRelaunchMarker(
+    std::string_view text) {
+    if (!text.starts_with(kMarkerPrefix)) return std::nullopt;
+    const std::string_view rest = text.substr(kMarkerPrefix.size());
+    const auto firstColon = rest.find(':');
+    if (firstColon == std::string_view::npos) return std::nullopt;
+    const auto windowID = windowIDOf(rest.substr(0, firstColon));
+    const std::string_view afterWindow = rest.substr(firstColon + 1);
+    const auto secondColon = afterWindow.find(':');
+    const auto section = menuBarSectionName(afterWindow.substr(0, secondColon));
+    if (!windowID || !section) return std::nullopt;
+    WaitForRelaunchMarker marker{*windowID, *section, std::nullopt};
+    if (secondColon != std::string_view::npos) {
+        if (const auto seconds = parseDecimalInteger(afterWindow.substr(secondColon + 1))) {
+            marker.date = std::chrono::sys_seconds(std::chrono::seconds(*seconds));
+        }
+    }
+    return marker;
+}
+
+}  // namespace vell

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Vell/ItemManager/CacheActor.h"
+#include "Vell/ItemManager/CacheGate.h"
+#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/MoveCircuitBreaker.h"
+#include "tests/Support/CategoryLogLines.h"
+#include "tests/Vell/ItemManager/TestItems.h"
+#include "tests/Vell/Items/ItemModelFixture.h"
+
+#include <memory>
+
+namespace vell::test {
+
+// A fresh item manager on an emptied standard settings domain and a simulated Mac, with a main loop on virtual
+// time and the item manager's log lines kept.
+class MenuBarItemManagerTest : public ItemModelTest {
+protected:
+    CategoryLogLines logLines{"MenuBarItemManager"};
+    std::unique_ptr<MenuBarItemManager> manager = std::make_unique<MenuBarItemManager>(defaults);
+};
+
+// Counts the notifications one observed property sends while it lives.
+class NotificationCount {
+public:
+    template <class T, ChangeCheck check>
+    explicit NotificationCount(const ObservedProperty<T, check>& property)
+        : subscription_(property.observe([this] { ++count_; })) {}
+
+    int count() const { return count_; }
+
+private:
+    int count_ = 0;
+    Subscription subscription_;
+};
+
+}  // namespace vell::test

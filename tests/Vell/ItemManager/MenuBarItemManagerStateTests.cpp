@@ -1,0 +1,139 @@
+#include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vell::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+Task<void> nothingToDo() { co_return; }
+
+using ManagerStateTest = MenuBarItemManagerTest;
+
+TEST_F(ManagerStateTest, AFreshManagerHoldsTheInitialValuesWithOptionalsAbsent) {
+    EXPECT_EQ(manager->itemCache.get(), ItemCache{});
+    EXPECT_FALSE(manager->menuOpenCheckCachedResult.get().has_value());
+    EXPECT_FALSE(manager->settlingKind.get().has_value());
+    EXPECT_FALSE(manager->activeLayoutBatchLease.get().has_value());
+    EXPECT_FALSE(manager->priorProfileApplySnapshot.get().has_value());
+    EXPECT_EQ(manager->newItemsPlacement.get(), (NewItemsPlacement{"hidden", std::nullopt,
+                                                                   NewItemsPlacement::Relation::sectionDefault}));
+    EXPECT_EQ(manager->appState.get(), nullptr);
+    EXPECT_EQ(manager->moveCircuitBreaker->cooldown(), std::chrono::seconds(60));
+    EXPECT_TRUE(manager->moveCircuitBreaker->allowsAutomaticMoves());
+    EXPECT_FALSE(manager->cacheGate->isInProgress());
+    EXPECT_TRUE(manager->cacheActor->cachedItemWindowIDs.empty());
+    EXPECT_FALSE(manager->cacheActor->persistedSourcePIDSeeds.has_value());
+}
+
+TEST_F(ManagerStateTest, AnEqualItemCacheTellsNoOneAndADifferentDisplayOrItemDoes) {
+    const ItemCache cache{{{MenuBarSectionName::hidden, {itemOfWindow(7)}}}, 1};
+    manager->itemCache.set(cache);
+    NotificationCount notifications(manager->itemCache);
+
+    manager->itemCache.set(cache);
+    EXPECT_EQ(notifications.count(), 0);
+    manager->itemCache.set(ItemCache{cache.storage, 2});
+    EXPECT_EQ(notifications.count(), 1);
+    manager->itemCache.set(ItemCache{{{MenuBarSectionName::hidden, {itemOfWindow(8)}}}, 2});
+    EXPECT_EQ(notifications.count(), 2);
+}
+
+TEST_F(ManagerStateTest, OptionalInstantsTellOnlyWhenTheValueChanges) {
+    NotificationCount notifications(manager->lastMoveOperationTimestamp);
+    manager->lastMoveOperationTimestamp.set(std::nullopt);
+    EXPECT_EQ(notifications.count(), 0);
+    const ContinuousInstant now = ContinuousClock::now();
+    manager->lastMoveOperationTimestamp.set(now);
+    EXPECT_EQ(notifications.count(), 1);
+    manager->lastMoveOperationTimestamp.set(now);
+    EXPECT_EQ(notifications.count(), 1);
+}
+
+TEST_F(ManagerStateTest, AnEqualSetTellsNoOne) {
+    manager->knownItemIdentifiers.set({"a:1", "b:2"});
+    NotificationCount notifications(manager->knownItemIdentifiers);
+    manager->knownItemIdentifiers.set(std::set<std::string>{"b:2", "a:1"});
+    EXPECT_EQ(notifications.count(), 0);
+}
+
+TEST_F(ManagerStateTest, ATaskHandleTellsWhenATaskIsStoredAndNotWhenNoneReplacesNone) {
+    NotificationCount notifications(manager->profileResortTask);
+    manager->profileResortTask.set(TaskHandle<void>());
+    EXPECT_EQ(notifications.count(), 0);
+    manager->profileResortTask.set(startTask(loop, nothingToDo()));
+    manager->profileResortTask.set(startTask(loop, nothingToDo()));
+    time.runUntilIdle();
+    EXPECT_EQ(notifications.count(), 2);
+}
+
+TEST_F(ManagerStateTest, PropertiesWithoutAUsefulEqualityTellOnEveryStore) {
+    NotificationCount layout(manager->activeProfileLayout);
+    NotificationCount snapshot(manager->priorProfileApplySnapshot);
+    NotificationCount contexts(manager->temporarilyShownItemContexts);
+    NotificationCount identities(manager->degradedItemAXIdentities);
+    NotificationCount owner(manager->appState);
+    for (int store = 0; store < 2; ++store) {
+        manager->activeProfileLayout.set(std::nullopt);
+        manager->priorProfileApplySnapshot.set(std::nullopt);
+        manager->temporarilyShownItemContexts.set({});
+        manager->degradedItemAXIdentities.set({});
+        manager->appState.set(nullptr);
+    }
+    for (const auto* count : {&layout, &snapshot, &contexts, &identities, &owner}) EXPECT_EQ(count->count(), 2);
+}
+
+TEST_F(ManagerStateTest, AChangeInPlaceAlwaysTells) {
+    NotificationCount notifications(manager->knownItemIdentifiers);
+    manager->knownItemIdentifiers.modify([](auto& identifiers) { identifiers.erase("absent"); });
+    EXPECT_EQ(notifications.count(), 1);
+}
+
+TEST_F(ManagerStateTest, WaitersGetRisingTokensAndAreResumedExactlyOnce) {
+    int resumed = 0;
+    std::vector<std::int64_t> tokens;
+    auto wait = [&]() -> Task<void> {
+        co_await withContinuation<void>(
+            [&](Continuation<void> continuation) { tokens.push_back(manager->addBackgroundCacheWaiter(continuation)); });
+        ++resumed;
+    };
+    auto first = startTask(loop, wait());
+    time.runUntilIdle();
+    manager->resumeBackgroundCacheWaiter(tokens.at(0));
+    time.runUntilIdle();
+    auto second = startTask(loop, wait());
+    time.runUntilIdle();
+    EXPECT_THAT(tokens, ElementsAre(1, 2));
+    EXPECT_EQ(resumed, 1);
+
+    NotificationCount notifications(manager->backgroundCacheWaiters);
+    manager->resumeBackgroundCacheWaiter(tokens.at(0));
+    manager->resumeBackgroundCacheWaiter(99);
+    time.runUntilIdle();
+    EXPECT_EQ(resumed, 1);
+    EXPECT_EQ(notifications.count(), 2);
+    manager->resumeBackgroundCacheWaiter(tokens.at(1));
+    time.runUntilIdle();
+    EXPECT_EQ(resumed, 2);
+    EXPECT_TRUE(manager->backgroundCacheWaiters.get().empty());
+}
+
+TEST_F(ManagerStateTest, TheEndStopsTheTimerAndSubscriptionsInOrder) {
+    std::vector<std::string> stopped;
+    auto recording = [&](std::string name) { return Subscription([&stopped, name] { stopped.push_back(name); }); };
+    manager->cacheTickCancellable.set(recording("cacheTick"));
+    manager->rehideCancellable.set(recording("rehideCancellable"));
+    manager->rehideTimer.set(recording("rehideTimer"));
+
+    manager.reset();
+    EXPECT_THAT(stopped, ElementsAre("rehideTimer", "rehideCancellable", "cacheTick"));
+}
+
+}  // namespace
+}  // namespace vell::test

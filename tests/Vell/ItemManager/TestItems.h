@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Vell/Items/MenuBarItem.h"
+#include "Vell/Items/MenuBarItemFacts.h"
+
+#include <optional>
+#include <utility>
+
+namespace vell::test {
+
+// An item with that tag, source process and frame, built without reading the window server.
+inline MenuBarItem itemWithTag(MenuBarItemTag tag, std::optional<ProcessID> sourcePID = 42, Rect bounds = {}) {
+    MenuBarItemFacts facts;
+    facts.window.ownerName = "Owner";  // names the window, so building the item needs no UUID
+    MenuBarItem item{facts};
+    item.windowID = tag.windowID.value_or(0);
+    item.tag = std::move(tag);
+    item.sourcePID = sourcePID;
+    item.bounds = bounds;
+    return item;
+}
+
+// An item of another application, told apart by its window.
+inline MenuBarItem itemOfWindow(WindowID windowID, Rect bounds = {}) {
+    return itemWithTag({MenuBarItemTag::Namespace::string("com.example.app"), "Item", windowID, 0}, 42, bounds);
+}
+
+}  // namespace vell::test
