@@ -114,10 +114,29 @@ void drawSunglassesFill(QPainter& painter) {
     drawSunglassesLenses(painter);
 }
 
+// A figure with open arms in a circle.
+void drawAccessibility(QPainter& painter) {
+    painter.drawEllipse(QPointF(8, 8), 7, 7);
+    painter.drawEllipse(QPointF(8, 4.5), 1, 1);
+    painter.drawLine(QPointF(4, 6.5), QPointF(12, 6.5));
+    painter.drawLine(QPointF(8, 6.5), QPointF(8, 9.5));
+    painter.drawLine(QPointF(8, 9.5), QPointF(6, 13));
+    painter.drawLine(QPointF(8, 9.5), QPointF(10, 13));
+}
+
+// A filled dot in a circle.
+void drawRecordCircle(QPainter& painter) {
+    painter.drawEllipse(QPointF(8, 8), 7, 7);
+    QPainterPath dot;
+    dot.addEllipse(QPointF(8, 8), 3.5, 3.5);
+    painter.fillPath(dot, painter.pen().color());
+}
+
 using Drawing = void (*)(QPainter&);
 
 const std::map<std::string_view, Drawing>& drawings() {
     static const std::map<std::string_view, Drawing> table{
+        {"accessibility", drawAccessibility},
         {"arrowshape.left.fill", drawArrowshapeLeftFill},
         {"arrowshape.right.fill", drawArrowshapeRightFill},
         {"chevron.down", drawChevronDown},
@@ -131,6 +150,7 @@ const std::map<std::string_view, Drawing>& drawings() {
         {"keyboard", drawKeyboard},
         {"magnifyingglass", drawMagnifyingGlass},
         {"menubar.rectangle", drawMenuBarRectangle},
+        {"record.circle", drawRecordCircle},
         {"sunglasses", drawSunglasses},
         {"sunglasses.fill", drawSunglassesFill},
     };

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Platform/Concurrency/Publisher.h"
+#include "Platform/Graphics/CGImage.h"
 #include "Platform/Workspace/RunningApplication.h"
 #include "Platform/Workspace/WorkspaceNotification.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vell {
@@ -22,6 +24,18 @@ public:
     virtual bool activate(ProcessID processIdentifier) = 0;
     // The calling application's own policy.
     virtual void setActivationPolicy(ActivationPolicy policy) = 0;
+    // Opens the URL with the application that handles it, as a person following a link would; answers whether
+    // one took it.
+    virtual bool openURL(const std::string& url) = 0;
+    // Where the application with the bundle identifier is on disk, as the system finds it; none when it knows
+    // of none.
+    virtual std::optional<std::string> applicationPath(const std::string& bundleIdentifier) = 0;
+    // The bundle name ("CFBundleName") of the application bundle at the path; none when no bundle opens there.
+    virtual std::optional<std::string> bundleName(const std::string& applicationPath) = 0;
+    // The icon the system shows for the file at the path; null when it has none.
+    virtual ImageRef icon(const std::string& path) = 0;
+    // Tells the system that the calling application quits, which takes it off the running applications.
+    virtual void terminate() = 0;
     // Published on the main run loop.
     virtual Publisher<WorkspaceNotification> notifications() = 0;
 };

@@ -30,6 +30,15 @@ struct ApplicationDescription {
     bool external = false;
 };
 
+// An application on disk that need not be running.
+struct InstalledApplication {
+    std::string bundleIdentifier;
+    std::string name;  // its bundle name
+    std::string path;  // by default /Applications/<name>.app
+
+    bool operator==(const InstalledApplication&) const = default;
+};
+
 struct StatusItemDescription {
     std::string autosaveName;  // empty gives "Item-<n>", counted per process
     double length = kVariableStatusItemLength;

@@ -27,9 +27,25 @@ bool isUsableRequest(const World& world, const CaptureRequest& request) {
 
 }  // namespace
 
-std::optional<CaptureContent> World::shareableContent(const CaptureContentQuery& query) {
+bool World::isScreenCaptureAllowed(std::optional<Pid> asking) const {
+    const Process* asker = asking ? process(*asking) : nullptr;
+    if (!asker) return screenCaptureAllowed_;
+    const auto decision = screenCaptureDecisions_.find(asker->bundleIdentifier);
+    return decision == screenCaptureDecisions_.end() ? screenCaptureAllowed_ : decision->second;
+}
+
+void World::setScreenCaptureAllowed(bool allowed) {
+    screenCaptureAllowed_ = allowed;
+    screenCaptureDecisions_.clear();
+}
+
+void World::setScreenCaptureAllowed(const std::string& bundleIdentifier, bool allowed) {
+    screenCaptureDecisions_[bundleIdentifier] = allowed;
+}
+
+std::optional<CaptureContent> World::shareableContent(const CaptureContentQuery& query, std::optional<Pid> asking) {
     ++captureCounters_.contentFetches;
-    if (!screenCaptureAllowed_) {
+    if (!isScreenCaptureAllowed(asking)) {
         ++captureCounters_.accessPrompts;
         return std::nullopt;
     }
@@ -65,9 +81,9 @@ bool World::stopCaptureStream(CaptureStreamID stream) {
     return runningStreams_.erase(stream) > 0;
 }
 
-bool World::preflightScreenCapture() {
+bool World::preflightScreenCapture(std::optional<Pid> asking) {
     ++captureCounters_.preflights;
-    return screenCaptureAllowed_;
+    return isScreenCaptureAllowed(asking);
 }
 
 }  // namespace vell::sim

@@ -72,6 +72,20 @@ public:
     void setFinishedLaunching(Pid pid, bool finished);
     // Without one, an application's tree offers no extras menu bar, items or not.
     void setExtrasMenuBar(Pid pid, bool present);
+    // The workspace beyond the running processes (World+Workspace.cpp). A process opens a URL: the system hands
+    // it to the application that handles it, which the simulated Mac has for every URL; the URLs opened, in
+    // order, for tests.
+    bool openURL(std::string url);
+    const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+    // Installs an application (replacing one of the bundle identifier); its path defaults as a launch's does.
+    void installApplication(InstalledApplication application);
+    // Where the application with the bundle identifier is: installed, else running from a bundle.
+    std::optional<std::string> applicationPath(std::string_view bundleIdentifier) const;
+    // The bundle name of the application at the path, installed or running.
+    std::optional<std::string> bundleNameAt(std::string_view path) const;
+    // The icon of the file at the path: every application's, installed or running, is drawn from its name; none
+    // for any other file.
+    std::optional<ItemImage> iconForFile(std::string_view path) const;
     // The time-out after which the window server would call an application unresponsive, as a process last set
     // it; none until one does. Kept only to be read back: processes answer or not as they are told.
     std::optional<double> unresponsiveNotificationTimeout() const { return unresponsiveNotificationTimeout_; }
@@ -144,11 +158,16 @@ public:
     OSStatus unregisterHotKey(Pid owner, EventHotKeyRef reference);
 
     // Screen capture (World+Capture.cpp). Whether the person has allowed screen capture; allowed at first.
-    bool isScreenCaptureAllowed() const { return screenCaptureAllowed_; }
-    void setScreenCaptureAllowed(bool allowed) { screenCaptureAllowed_ = allowed; }
+    // Screen capture is kept by bundle identifier, as the system keeps it across launches; an application the
+    // person has not decided about gets the answer for everyone (allowed at first), which the first form sets
+    // and which forgets every decision about one application.
+    bool isScreenCaptureAllowed(std::optional<Pid> asking) const;
+    void setScreenCaptureAllowed(bool allowed);
+    void setScreenCaptureAllowed(const std::string& bundleIdentifier, bool allowed);
     // The displays and windows a capture may show. None while capture is not allowed: the request then
     // prompts the person instead.
-    std::optional<CaptureContent> shareableContent(const CaptureContentQuery& query);
+    std::optional<CaptureContent> shareableContent(const CaptureContentQuery& query,
+                                                   std::optional<Pid> asking = std::nullopt);
     // The pixels the request shows; none when its display is gone or its size is not a usable one.
     std::optional<ItemImage> screenshot(const CaptureRequest& request);
     struct CaptureStreamStart {
@@ -163,7 +182,7 @@ public:
     std::size_t runningCaptureStreams() const { return runningStreams_.size(); }
     // What every stream started from now on does; one complete frame at first.
     void setCaptureStreamScript(std::vector<CaptureStreamStep> script) { streamScript_ = std::move(script); }
-    bool preflightScreenCapture();
+    bool preflightScreenCapture(std::optional<Pid> asking = std::nullopt);
     const CaptureCounters& captureCounters() const { return captureCounters_; }
     // Every screenshot and stream request, in order.
     const std::vector<CaptureRequest>& captureRequests() const { return captureRequests_; }
@@ -281,6 +300,9 @@ private:
     HotKeyTable hotKeys_;
 
     bool screenCaptureAllowed_ = true;
+    std::map<std::string, bool> screenCaptureDecisions_;
+    std::vector<std::string> openedURLs_;
+    std::vector<InstalledApplication> installedApplications_;
     std::vector<CaptureStreamStep> streamScript_{StreamSample{}};
     std::set<CaptureStreamID> runningStreams_;
     CaptureStreamID nextStream_ = 1;

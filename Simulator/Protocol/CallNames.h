@@ -46,6 +46,11 @@ namespace workspace {
 inline constexpr char activate[] = "workspace.activate";
 inline constexpr char application[] = "workspace.application";
 inline constexpr char frontmost[] = "workspace.frontmost";
+inline constexpr char openURL[] = "workspace.openURL";
+inline constexpr char terminate[] = "workspace.terminate";
+inline constexpr char applicationPath[] = "workspace.applicationPath";
+inline constexpr char bundleName[] = "workspace.bundleName";
+inline constexpr char iconForFile[] = "workspace.iconForFile";
 inline constexpr char runningApplications[] = "workspace.runningApplications";
 inline constexpr char setActivationPolicy[] = "workspace.setActivationPolicy";
 }  // namespace workspace
@@ -149,6 +154,7 @@ inline constexpr char removeItem[] = "control.removeItem";
 inline constexpr char setAXEnabled[] = "control.setAXEnabled";
 inline constexpr char setAXOffset[] = "control.setAXOffset";
 inline constexpr char setAccessibilityTrusted[] = "control.setAccessibilityTrusted";
+inline constexpr char setScreenCaptureAllowed[] = "control.setScreenCaptureAllowed";
 inline constexpr char setExtrasMenuBar[] = "control.setExtrasMenuBar";
 inline constexpr char setFinishedLaunching[] = "control.setFinishedLaunching";
 inline constexpr char setItemUndrawn[] = "control.setItemUndrawn";

@@ -210,16 +210,6 @@ void addTrustCalls(CallTable& table) {
         if (!call.session.process) return Reply::success(false);
         return Reply::success(call.world.checkAccessibilityTrust(*call.session.process, call.args.value("prompt", false)));
     };
-    table[callNames::control::setAccessibilityTrusted] = [](CallContext& call) {
-        std::string bundleIdentifier = call.args.value("bundleIdentifier", std::string());
-        if (call.args.contains("pid")) {
-            const Process* process = call.world.process(requireExactInteger<Pid>(call.args.at("pid")));
-            if (!process) throw std::invalid_argument("no process " + call.args.at("pid").dump());
-            bundleIdentifier = process->bundleIdentifier;
-        }
-        call.world.setAccessibilityTrusted(bundleIdentifier, call.args.at("trusted").get<bool>());
-        return Reply::success();
-    };
 }
 
 }  // namespace

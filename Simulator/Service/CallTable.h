@@ -39,6 +39,7 @@ void addEventCalls(CallTable& calls);
 void addControlCalls(CallTable& calls);
 void addAccessibilityCalls(CallTable& calls);
 void addCaptureCalls(CallTable& calls);
+void addPermissionCalls(CallTable& calls);
 void addWindowImageCalls(CallTable& calls);
 
 }  // namespace vell::sim

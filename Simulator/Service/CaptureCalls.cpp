@@ -65,7 +65,7 @@ Reply shareableContent(CallContext& call) {
     CaptureContentQuery query;
     query.excludingDesktopWindows = call.args.at("excludingDesktopWindows").get<bool>();
     query.onScreenWindowsOnly = call.args.at("onScreenWindowsOnly").get<bool>();
-    const auto content = call.world.shareableContent(query);
+    const auto content = call.world.shareableContent(query, call.session.process);
     if (!content) return Reply::failure(kUserDeclined, "The user declined screen capture");
     return Reply::success(describe(*content));
 }
@@ -102,7 +102,7 @@ void addCaptureCalls(CallTable& table) {
         }
         return Reply::success();
     };
-    table[calls::preflight] = [](CallContext& call) { return Reply::success(call.world.preflightScreenCapture()); };
+    table[calls::preflight] = [](CallContext& call) { return Reply::success(call.world.preflightScreenCapture(call.session.process)); };
 }
 
 }  // namespace vell::sim

@@ -124,6 +124,11 @@ Pid launchApplicationFrom(World& world, const json& entry) {
     return pid;
 }
 
+void installApplicationFrom(World& world, const json& entry) {
+    world.installApplication({entry.at("bundleIdentifier").get<std::string>(), entry.at("name").get<std::string>(),
+                              entry.value("path", std::string())});
+}
+
 StatusItemID addItemFrom(World& world, Pid owner, const json& entry) {
     StatusItemDescription description;
     description.autosaveName = entry.value("autosaveName", std::string());
@@ -171,6 +176,8 @@ void loadScenario(World& world, const json& scenario) {
             for (const auto& [key, value] : keys.items()) world.setDefault(domain, key, value);
         }
     });
+    forEachIn(scenario, "installedApplications", "installedApplications",
+              [&](std::size_t, const json& application) { installApplicationFrom(world, application); });
     std::vector<Pid> pids;
     forEachIn(scenario, "applications", "applications",
               [&](std::size_t, const json& application) { pids.push_back(launchApplicationFrom(world, application)); });

@@ -23,7 +23,7 @@ nlohmann::json describeWindow(const World& world, const Window& window) {
 
 nlohmann::json describeWindowFor(const World& world, const Window& window, std::optional<Pid> viewer) {
     nlohmann::json description = describeWindow(world, window);
-    if (!world.isScreenCaptureAllowed() && viewer != window.owner) description.erase(kCGWindowName);
+    if (!world.isScreenCaptureAllowed(viewer) && viewer != window.owner) description.erase(kCGWindowName);
     return description;
 }
 

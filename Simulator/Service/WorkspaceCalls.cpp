@@ -48,6 +48,25 @@ void addWorkspaceCalls(CallTable& calls) {
         call.world.setActivationPolicy(call.process(), codec::decodeActivationPolicy(call.args.at("policy")));
         return Reply::success(true);
     };
+    calls[callNames::workspace::openURL] = [](CallContext& call) {
+        return Reply::success(call.world.openURL(call.args.at("url").get<std::string>()));
+    };
+    calls[callNames::workspace::terminate] = [](CallContext& call) {
+        call.world.quit(call.process());
+        return Reply::success();
+    };
+    calls[callNames::workspace::applicationPath] = [](CallContext& call) {
+        const auto path = call.world.applicationPath(call.args.at("bundleIdentifier").get<std::string>());
+        return Reply::success(path ? json(*path) : json());
+    };
+    calls[callNames::workspace::bundleName] = [](CallContext& call) {
+        const auto name = call.world.bundleNameAt(call.args.at("path").get<std::string>());
+        return Reply::success(name ? json(*name) : json());
+    };
+    calls[callNames::workspace::iconForFile] = [](CallContext& call) {
+        const auto icon = call.world.iconForFile(call.args.at("path").get<std::string>());
+        return Reply::success(icon ? codec::encode(*icon) : json());
+    };
     calls[callNames::notifications::subscribe] = [](CallContext& call) {
         if (!call.session.observer) {
             call.session.observer = call.world.observe([push = call.session.push](const WorldNotification& note) {

@@ -21,6 +21,7 @@ WorldService::WorldService(World& world) : world_(world) {
     addControlCalls(calls_);
     addAccessibilityCalls(calls_);
     addCaptureCalls(calls_);
+    addPermissionCalls(calls_);
     addWindowImageCalls(calls_);
 }
 

@@ -150,6 +150,22 @@ void detachDisplay(Link& link, const CommandArguments& arguments) {
                 {{"display", parseWhole(arguments.positional.at(0), "DISPLAY")}});
 }
 
+// The person at System Settings: "accessibility" trusts or distrusts the application, "screen-capture" allows
+// or forbids its capture of the screen.
+void decidePermission(Link& link, const CommandArguments& arguments, bool granted) {
+    const std::string& permission = arguments.positional.at(0);
+    json args = applicationNamed(arguments.positional.at(1));
+    if (permission == "accessibility") {
+        args["trusted"] = granted;
+        callOrThrow(link, callNames::control::setAccessibilityTrusted, args);
+    } else if (permission == "screen-capture") {
+        args["allowed"] = granted;
+        callOrThrow(link, callNames::control::setScreenCaptureAllowed, args);
+    } else {
+        throw UsageError("no permission \"" + permission + "\"; accessibility or screen-capture");
+    }
+}
+
 const std::vector<ClientCommand>& clientCommands() {
     static const std::vector<ClientCommand> commands = {
         {"layout", "layout [--display N]", {"display"}, 0, 0, printLayout},
@@ -167,6 +183,10 @@ const std::vector<ClientCommand>& clientCommands() {
         {"attach-display", "attach-display WIDTH HEIGHT [--name NAME] [--scale S] [--notch WIDTHxHEIGHT]",
          {"name", "scale", "notch"}, 2, 2, attachDisplay},
         {"detach-display", "detach-display DISPLAY", {}, 1, 1, detachDisplay},
+        {"grant", "grant accessibility|screen-capture PID|BUNDLE_ID", {}, 2, 2,
+         [](Link& link, const CommandArguments& arguments) { decidePermission(link, arguments, true); }},
+        {"revoke", "revoke accessibility|screen-capture PID|BUNDLE_ID", {}, 2, 2,
+         [](Link& link, const CommandArguments& arguments) { decidePermission(link, arguments, false); }},
     };
     return commands;
 }

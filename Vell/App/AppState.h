@@ -7,25 +7,44 @@
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/Profiles/ProfileManager.h"
+#include "Vell/Settings/PermissionsManaging.h"
+#include "Vell/UI/ZelWindowIdentifier.h"
 
 #include <memory>
 
 namespace vell {
 
+class AppPermissions;
+class AppSettings;
+class UserDefaults;
+
 // The owner of the application's long-lived managers, for the life of the process; the managers reach each
-// other through it. This form owns the managers the per-display settings drive: the spacing manager, the item
-// manager and the profile manager, each set when it is made and never replaced; and it hands on the actions the
-// hotkeys ask for.
+// other through it. It owns the settings container and the permissions (made by the assembler in that order,
+// settings first, and handed over), the spacing manager, the item manager and the profile manager, each set
+// when it is made and never replaced; and it hands on the actions the hotkeys, the onboarding and the window
+// requests ask for to the parts of the application that carry them out.
 class AppState {
 public:
+    // Whoever fills one in includes AppSettings.h and AppPermissions.h.
+    struct Managers {
+        std::unique_ptr<AppSettings> settings;
+        std::unique_ptr<AppPermissions> permissions;
+        std::unique_ptr<MenuBarItemSpacingManager> spacingManager;
+        std::unique_ptr<MenuBarItemManager> itemManager;
+        std::unique_ptr<ProfileManager> profileManager;
+    };
+
+    explicit AppState(Managers managers);
+    // The managers only; for the parts that need neither settings nor permissions.
     AppState(std::unique_ptr<MenuBarItemSpacingManager> spacingManager,
-             std::unique_ptr<MenuBarItemManager> itemManager, std::unique_ptr<ProfileManager> profileManager)
-        : spacingManager_(std::move(spacingManager)),
-          itemManager_(std::move(itemManager)),
-          profileManager_(std::move(profileManager)) {}
+             std::unique_ptr<MenuBarItemManager> itemManager, std::unique_ptr<ProfileManager> profileManager);
+    ~AppState();
     AppState(const AppState&) = delete;
     AppState& operator=(const AppState&) = delete;
 
+    // Stops the process with a message when it was made without them.
+    AppSettings& settings() const;
+    AppPermissions& permissions() const;
     MenuBarItemSpacingManager& spacingManager() const { return *spacingManager_; }
     MenuBarItemManager& itemManager() const { return *itemManager_; }
     ProfileManager& profileManager() const { return *profileManager_; }
@@ -41,11 +60,25 @@ public:
     void performHotkeyAction(HotkeyAction action) { hotkeyActions_.send(action); }
     Publisher<HotkeyAction> hotkeyActions() const { return hotkeyActions_.publisher(); }
 
+    // The continue action of the permissions window: marks onboarding as seen and the first launch as
+    // completed in `defaults`, then hands the current permissions state to the application core, which listens
+    // to onboardingCompletions.
+    void completeOnboarding(UserDefaults& defaults);
+    Publisher<PermissionsState> onboardingCompletions() const { return onboardingCompletions_.publisher(); }
+
+    // Opens a window by its identifier; the windows' owner listens to windowRequests.
+    void openWindow(ZelWindowIdentifier identifier) { windowRequests_.send(identifier); }
+    Publisher<ZelWindowIdentifier> windowRequests() const { return windowRequests_.publisher(); }
+
 private:
+    const std::unique_ptr<AppSettings> settings_;
+    const std::unique_ptr<AppPermissions> permissions_;
     const std::unique_ptr<MenuBarItemSpacingManager> spacingManager_;
     const std::unique_ptr<MenuBarItemManager> itemManager_;
     const std::unique_ptr<ProfileManager> profileManager_;
     PassthroughSubject<HotkeyAction> hotkeyActions_;
+    PassthroughSubject<PermissionsState> onboardingCompletions_;
+    PassthroughSubject<ZelWindowIdentifier> windowRequests_;
     std::unique_ptr<MenuBarManager> menuBarManager_;
 };
 

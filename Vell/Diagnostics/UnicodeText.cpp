@@ -39,6 +39,13 @@ std::size_t characterCount(std::string_view text) {
     return count;
 }
 
+std::string lowercased(std::string_view text) {
+    auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    std::string lower;
+    unicode.toLower(icu::Locale::getRoot()).toUTF8String(lower);
+    return lower;
+}
+
 std::string trimmingWhiteSpace(std::string_view text) {
     std::size_t first = text.size();
     std::size_t last = 0;

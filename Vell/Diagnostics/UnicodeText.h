@@ -15,6 +15,9 @@ std::size_t characterCount(std::string_view text);
 // The text without leading and trailing white space.
 std::string trimmingWhiteSpace(std::string_view text);
 
+// The text in lower case, by Unicode's rules for no particular language.
+std::string lowercased(std::string_view text);
+
 // The maximal runs of characters that are not white space, in order.
 std::vector<std::string> whiteSpaceSeparatedWords(std::string_view text);
 

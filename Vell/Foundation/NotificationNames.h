@@ -16,4 +16,8 @@ inline constexpr std::string_view settingsDidChangeViaURI = "com.dravik.Vell.set
 // "stringValue").
 inline constexpr std::string_view perDisplaySettingsDidChangeViaURI = "com.dravik.Vell.perDisplaySettingsDidChangeViaURI";
 
+// Posted on the process's notification centre, without user information, after every change of the list of
+// applications the settings URL scheme accepts ("SettingsURIWhitelist").
+inline constexpr std::string_view settingsURIWhitelistDidChange = "com.dravik.Vell.settingsURIWhitelistDidChange";
+
 }  // namespace vell::notificationNames

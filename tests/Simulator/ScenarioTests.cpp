@@ -87,6 +87,19 @@ TEST_F(ScenarioTest, StoredDefaultsAndVisibilityComeFromTheScenario) {
     EXPECT_THAT(names, ::testing::ElementsAre("a", "b"));
 }
 
+TEST_F(ScenarioTest, InstalledApplicationsAreFoundWithoutRunning) {
+    loadScenario(world, parseScenario(R"({
+        "installedApplications": [ { "bundleIdentifier": "com.example.tool", "name": "Tool" },
+                                   { "bundleIdentifier": "com.example.kit", "name": "Kit", "path": "/Opt/Kit.app" } ]
+    })"));
+    EXPECT_EQ(world.applicationPath("com.example.tool"), "/Applications/Tool.app");
+    EXPECT_EQ(world.bundleNameAt("/Opt/Kit.app"), "Kit");
+    EXPECT_TRUE(world.iconForFile("/Opt/Kit.app"));
+    EXPECT_EQ(world.iconForFile("/Opt/readme.txt"), std::nullopt);
+    EXPECT_EQ(world.applicationPath("com.example.missing"), std::nullopt);
+    EXPECT_EQ(world.processWithBundleIdentifier("com.example.tool"), nullptr) << "installed is not running";
+}
+
 struct BadScenario {
     const char* name;
     const char* text;
@@ -143,6 +156,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadScenario{"ExtrasMenuBarThatIsText",
                     R"({"applications": [{"bundleIdentifier": "a", "name": "A", "extrasMenuBar": "no"}]})",
                     "applications[0]: "},
+        BadScenario{"InstalledApplicationWithoutName",
+                    R"({"installedApplications": [{"bundleIdentifier": "a"}]})", "installedApplications[0]:"},
+        BadScenario{"InstalledApplicationsThatAreNoList", R"({"installedApplications": {}})",
+                    "installedApplications: expected a list"},
         BadScenario{"NestedTooDeep", R"({"defaults": {"d": {"k": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}}})",
                     "nested more than 64 deep"}),
     [](const auto& info) { return std::string(info.param.name); });

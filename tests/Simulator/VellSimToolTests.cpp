@@ -210,6 +210,27 @@ TEST_F(VellSimToolTest, AClickFromTheCommandLineOpensTheMenuOfTheItemUnderIt) {
     EXPECT_TRUE(eventually([&] { return menuWindows() == 1; })) << "opened, closed and opened again";
 }
 
+TEST_F(VellSimToolTest, ThePersonGrantsAndRevokesPermissionsByProcessOrBundleIdentifier) {
+    const ToolResult launched = simulator.run({"launch", "com.example.widget"});
+    ASSERT_EQ(launched.status, 0) << launched.err;
+    const std::string pid = launched.out.substr(0, launched.out.find('\n'));
+    // This test process joins as a second copy of the application.
+    const auto asWidget =
+        SocketLink::connect(simulator.socket(), nullptr, ProcessIdentity::current("com.example.widget", "Widget"));
+    const auto trusted = [&] { return asWidget->call("accessibility.isProcessTrusted", {{"prompt", false}}).result; };
+    const auto allowed = [&] { return asWidget->call("capture.preflight").result; };
+    ASSERT_EQ(trusted(), false);
+
+    ASSERT_EQ(simulator.run({"grant", "accessibility", pid}).status, 0);
+    ASSERT_EQ(simulator.run({"revoke", "screen-capture", "com.example.widget"}).status, 0);
+    EXPECT_EQ(trusted(), true) << "granted to the launched process's bundle identifier, which this one shares";
+    EXPECT_EQ(allowed(), false);
+    ASSERT_EQ(simulator.run({"revoke", "accessibility", "com.example.widget"}).status, 0);
+    ASSERT_EQ(simulator.run({"grant", "screen-capture", "com.example.widget"}).status, 0);
+    EXPECT_EQ(trusted(), false);
+    EXPECT_EQ(allowed(), true);
+}
+
 TEST_F(VellSimToolTest, WrongArgumentsFailWithOneLine) {
     const std::vector<std::vector<std::string>> wrong = {
         {},
@@ -229,6 +250,9 @@ TEST_F(VellSimToolTest, WrongArgumentsFailWithOneLine) {
         {"click", "5", "5", "--button", "middle"},
         {"click", "5", "5", "--count", "0"},
         {"click", "5", "5", "--modifiers", "cmd,hyper"},
+        {"grant", "camera", "com.example.widget"},
+        {"grant", "accessibility"},
+        {"revoke", "screen-capture", "99999"},
     };
     for (const auto& arguments : wrong) {
         SCOPED_TRACE(::testing::PrintToString(arguments));

@@ -63,6 +63,24 @@ TEST_F(WorldCaptureTest, ShareableContentListsDisplaysAndTheWindowsTheQueryLetsT
     EXPECT_EQ(world.captureCounters().contentFetches, 2);
 }
 
+TEST_F(WorldCaptureTest, ThePersonDecidesPerBundleIdentifierAndTheDecisionOutlivesTheProcess) {
+    const Pid other = launch("com.example.other");
+    world.setScreenCaptureAllowed("com.example.app", false);
+    EXPECT_FALSE(world.preflightScreenCapture(app));
+    EXPECT_FALSE(world.shareableContent({}, app));
+    EXPECT_TRUE(world.preflightScreenCapture(other)) << "an application nobody decided about has the general answer";
+
+    world.quit(app);
+    const Pid relaunched = launch("com.example.app");
+    EXPECT_FALSE(world.preflightScreenCapture(relaunched));
+    world.setScreenCaptureAllowed("com.example.app", true);
+    world.setScreenCaptureAllowed(false);
+    EXPECT_FALSE(world.preflightScreenCapture(relaunched)) << "a decision for everyone replaces the single ones";
+    world.setScreenCaptureAllowed("com.example.app", true);
+    EXPECT_TRUE(world.preflightScreenCapture(relaunched));
+    EXPECT_FALSE(world.preflightScreenCapture(other));
+}
+
 TEST_F(WorldCaptureTest, ContentIsRefusedAndThePersonPromptedWhileCaptureIsNotAllowed) {
     world.setScreenCaptureAllowed(false);
     EXPECT_FALSE(world.shareableContent({}));

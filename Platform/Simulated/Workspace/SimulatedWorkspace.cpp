@@ -1,5 +1,6 @@
 #include "Platform/Simulated/Workspace/SimulatedWorkspace.h"
 
+#include "Platform/Simulated/ScreenCapture/CaptureWire.h"
 #include "Simulator/Protocol/CallNames.h"
 #include "Simulator/Protocol/Codec.h"
 
@@ -75,6 +76,33 @@ bool SimulatedWorkspace::activate(ProcessID processIdentifier) {
     const sim::Reply reply = link_.call(sim::callNames::workspace::activate, {{"pid", processIdentifier}});
     return reply.ok() && reply.result.is_boolean() && reply.result.get<bool>();
 }
+
+bool SimulatedWorkspace::openURL(const std::string& url) {
+    const sim::Reply reply = link_.call(sim::callNames::workspace::openURL, {{"url", url}});
+    return reply.ok() && reply.result.is_boolean() && reply.result.get<bool>();
+}
+
+std::optional<std::string> SimulatedWorkspace::applicationPath(const std::string& bundleIdentifier) {
+    const sim::Reply reply = link_.call(sim::callNames::workspace::applicationPath, {{"bundleIdentifier", bundleIdentifier}});
+    return reply.ok() ? optionalText(reply.result) : std::nullopt;
+}
+
+std::optional<std::string> SimulatedWorkspace::bundleName(const std::string& applicationPath) {
+    const sim::Reply reply = link_.call(sim::callNames::workspace::bundleName, {{"path", applicationPath}});
+    return reply.ok() ? optionalText(reply.result) : std::nullopt;
+}
+
+ImageRef SimulatedWorkspace::icon(const std::string& path) {
+    const sim::Reply reply = link_.call(sim::callNames::workspace::iconForFile, {{"path", path}});
+    if (!reply.ok() || reply.result.is_null()) return nullptr;
+    try {
+        return captureWire::decodeFrame(reply.result);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+void SimulatedWorkspace::terminate() { link_.call(sim::callNames::workspace::terminate); }
 
 void SimulatedWorkspace::setActivationPolicy(ActivationPolicy policy) {
     link_.call(sim::callNames::workspace::setActivationPolicy, {{"policy", sim::codec::encode(policy)}});

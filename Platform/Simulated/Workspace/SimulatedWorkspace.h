@@ -19,6 +19,11 @@ public:
     std::optional<RunningApplication> runningApplication(ProcessID processIdentifier) override;
     bool activate(ProcessID processIdentifier) override;
     void setActivationPolicy(ActivationPolicy policy) override;
+    bool openURL(const std::string& url) override;
+    std::optional<std::string> applicationPath(const std::string& bundleIdentifier) override;
+    std::optional<std::string> bundleName(const std::string& applicationPath) override;
+    ImageRef icon(const std::string& path) override;
+    void terminate() override;
     Publisher<WorkspaceNotification> notifications() override { return notifications_.publisher(); }
 
 private:

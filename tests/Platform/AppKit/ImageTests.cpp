@@ -67,6 +67,9 @@ TEST_F(ImageTest, SymbolsAreDrawnInTheColourAtTheSizeAskedFor) {
         }
     }
     EXPECT_NE(systemSymbolImage("cube", 32, Qt::blue), gear);
+    for (const char* permission : {"accessibility", "record.circle"}) {
+        EXPECT_GT(coverage(systemSymbolImage(permission, 32, Qt::red)), 0.1) << permission;
+    }
 
     EXPECT_TRUE(systemSymbolImage("no.such.symbol", 32, Qt::blue).isNull());
     EXPECT_TRUE(systemSymbolImage("gearshape", 0, Qt::blue).isNull());

@@ -30,6 +30,13 @@ public:
     }
     bool activate(ProcessID pid) override { return workspace_.activate(pid); }
     void setActivationPolicy(ActivationPolicy policy) override { workspace_.setActivationPolicy(policy); }
+    bool openURL(const std::string& url) override { return workspace_.openURL(url); }
+    std::optional<std::string> applicationPath(const std::string& bundleIdentifier) override {
+        return workspace_.applicationPath(bundleIdentifier);
+    }
+    std::optional<std::string> bundleName(const std::string& path) override { return workspace_.bundleName(path); }
+    ImageRef icon(const std::string& path) override { return workspace_.icon(path); }
+    void terminate() override { workspace_.terminate(); }
     Publisher<WorkspaceNotification> notifications() override { return workspace_.notifications(); }
 
 private:

@@ -1,0 +1,53 @@
+#include "Simulator/Model/ItemArtwork.h"
+#include "Simulator/Model/World.h"
+
+#include <algorithm>
+
+namespace vell::sim {
+
+namespace {
+
+constexpr double kIconScale = 2;
+
+}  // namespace
+
+bool World::openURL(std::string url) {
+    openedURLs_.push_back(std::move(url));
+    return true;
+}
+
+void World::installApplication(InstalledApplication application) {
+    if (application.path.empty()) application.path = "/Applications/" + application.name + ".app";
+    std::erase_if(installedApplications_, [&](const InstalledApplication& installed) {
+        return installed.bundleIdentifier == application.bundleIdentifier;
+    });
+    installedApplications_.push_back(std::move(application));
+}
+
+std::optional<std::string> World::applicationPath(std::string_view bundleIdentifier) const {
+    for (const InstalledApplication& installed : installedApplications_) {
+        if (installed.bundleIdentifier == bundleIdentifier) return installed.path;
+    }
+    const Process* running = processWithBundleIdentifier(bundleIdentifier);
+    if (!running || running->bundlePath.empty()) return std::nullopt;
+    return running->bundlePath;
+}
+
+std::optional<std::string> World::bundleNameAt(std::string_view path) const {
+    if (path.empty()) return std::nullopt;
+    for (const InstalledApplication& installed : installedApplications_) {
+        if (installed.path == path) return installed.name;
+    }
+    const auto running = std::find_if(processes_.begin(), processes_.end(),
+                                      [&](const Process& process) { return process.bundlePath == path; });
+    if (running == processes_.end()) return std::nullopt;
+    return running->name;
+}
+
+std::optional<ItemImage> World::iconForFile(std::string_view path) const {
+    const auto name = bundleNameAt(path);
+    if (!name) return std::nullopt;
+    return paintGlyph(*name, kIconScale);
+}
+
+}  // namespace vell::sim

@@ -1,0 +1,50 @@
+#include "Vell/App/AppState.h"
+
+#include "Platform/Defaults/UserDefaults.h"
+#include "Vell/Foundation/Defaults.h"
+#include "Vell/Settings/AppPermissions.h"
+#include "Vell/Settings/AppSettings.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace vell {
+
+namespace {
+
+template <class T>
+T& required(const std::unique_ptr<T>& manager, const char* name) {
+    if (!manager) {
+        std::fprintf(stderr, "Vell: the application state was made without its %s\n", name);
+        std::abort();
+    }
+    return *manager;
+}
+
+}  // namespace
+
+AppState::AppState(Managers managers)
+    : settings_(std::move(managers.settings)),
+      permissions_(std::move(managers.permissions)),
+      spacingManager_(std::move(managers.spacingManager)),
+      itemManager_(std::move(managers.itemManager)),
+      profileManager_(std::move(managers.profileManager)) {}
+
+AppState::AppState(std::unique_ptr<MenuBarItemSpacingManager> spacingManager,
+                   std::unique_ptr<MenuBarItemManager> itemManager, std::unique_ptr<ProfileManager> profileManager)
+    : AppState(Managers{.spacingManager = std::move(spacingManager),
+                        .itemManager = std::move(itemManager),
+                        .profileManager = std::move(profileManager)}) {}
+
+AppState::~AppState() = default;
+
+AppSettings& AppState::settings() const { return required(settings_, "settings"); }
+AppPermissions& AppState::permissions() const { return required(permissions_, "permissions"); }
+
+void AppState::completeOnboarding(UserDefaults& defaults) {
+    defaults.set(Defaults::rawValue(Defaults::Key::hasSeenOnboarding), PlistValue(true));
+    defaults.set(Defaults::rawValue(Defaults::Key::hasCompletedFirstLaunch), PlistValue(true));
+    onboardingCompletions_.send(permissions().permissionsState());
+}
+
+}  // namespace vell

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Platform/Defaults/PlistValue.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Vell/Foundation/Defaults.h"
+
+#include <memory>
+#include <optional>
+
+namespace vell {
+
+class AppState;
+
+// The triggers: made by the settings with the stored list ("MenuBarItemTriggers", the JSON of the list as
+// data) read at once, and set up with the application state. This form keeps the stored list as it was read;
+// there are no trigger records to evaluate yet. Main thread only.
+class MenuBarItemTriggersManager {
+public:
+    explicit MenuBarItemTriggersManager(UserDefaults& defaults = Defaults::store());
+    MenuBarItemTriggersManager(const MenuBarItemTriggersManager&) = delete;
+    MenuBarItemTriggersManager& operator=(const MenuBarItemTriggersManager&) = delete;
+
+    // None when nothing, or no data, is stored.
+    const std::optional<PlistData>& storedTriggers() const { return storedTriggers_; }
+
+    // Keeps the application state.
+    void performSetup(const std::shared_ptr<AppState>& appState) { appState_ = appState; }
+    bool isSetUp() const { return !appState_.expired(); }
+
+private:
+    const std::optional<PlistData> storedTriggers_;
+    std::weak_ptr<AppState> appState_;
+};
+
+}  // namespace vell

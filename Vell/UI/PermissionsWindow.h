@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Vell/UI/ZelWindow.h"
+
+#include <memory>
+
+namespace vell {
+
+class PermissionsWindowModel;
+
+// The window in which the application asks for its permissions, after the onboarding tour on a first launch:
+// "PermissionsWindow", titled "Permissions", its content fixed at 608 by 480 points and reaching under the hidden
+// title bar, with no close, minimise or zoom button. The model must outlive the window.
+std::unique_ptr<ZelWindow> makePermissionsWindow(PermissionsWindowModel& model);
+
+}  // namespace vell

@@ -1,0 +1,90 @@
+#include "Platform/Notifications/NotificationCenter.h"
+#include "Shared/WindowServer/Bridging.h"
+#include "Vell/App/AppState.h"
+#include "Vell/Settings/AppPermissions.h"
+#include "Vell/Settings/AppSettings.h"
+#include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Support/StandardDefaults.h"
+
+#include <gtest/gtest.h>
+
+namespace vell {
+namespace {
+
+PlistData bytes(const std::string& text) { return PlistData(text.begin(), text.end()); }
+
+// The settings container on a simulated Mac, with a stored value for every model that differs from its built-in
+// one (and no question about relaunching applications), and the application state that owns it.
+class AppSettingsTest : public sim::test::SimulatedMacTest {
+protected:
+    static UserDefaults& seeded(UserDefaults& defaults) {
+        defaults.set("EnableAlwaysHiddenSection", true);
+        defaults.set("SimpleMode", true);
+        defaults.set("Hotkeys", PlistDictionary{{"ToggleHiddenSection", bytes("[49,8]")}});
+        defaults.set("SpacingApplyMode", std::string("writeOnly"));
+        defaults.set("ConfirmSpacingRelaunch", false);
+        defaults.set("MenuBarItemTriggers", bytes("[]"));
+        return defaults;
+    }
+
+    UserDefaults& defaults = seeded(test::freshStandardDefaults());
+    UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
+    NotificationCenter notifications{loop};
+    std::shared_ptr<AppState> appState = std::make_shared<AppState>(AppState::Managers{
+        .settings = std::make_unique<AppSettings>(AppSettings::Facilities{
+            .notificationCenter = notifications,
+            .hotKeys = platform.hotKeys(),
+            .screens = platform.screens(),
+            .bridging = Bridging(platform.windowServer()),
+            .defaults = defaults,
+            .systemDefaults = systemDefaults,
+        }),
+        .permissions = nullptr,
+        .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
+        .itemManager = std::make_unique<MenuBarItemManager>(),
+        .profileManager = std::make_unique<ProfileManager>(),
+    });
+    AppSettings& settings = appState->settings();
+
+    // The per-display settings' tasks end on the loop once they are gone.
+    ~AppSettingsTest() override {
+        appState.reset();
+        settle();
+    }
+};
+
+TEST_F(AppSettingsTest, AdvancedAndGeneralWaitForSetUpWhileTheOthersHoldStoredValuesFromTheStart) {
+    EXPECT_FALSE(settings.advanced().enableAlwaysHiddenSection.get());
+    EXPECT_FALSE(settings.general().simpleMode.get());
+    EXPECT_TRUE(settings.hotkeys().hotkey(HotkeyAction::toggleHiddenSection)->keyCombination());
+    EXPECT_EQ(settings.displaySettings().spacingApplyMode(), SpacingApplyMode::writeOnly);
+    EXPECT_EQ(settings.triggers().storedTriggers(), bytes("[]"));
+    EXPECT_EQ(appState->spacingManager().spacingApplyMode, SpacingApplyMode::relaunchApps);
+    EXPECT_EQ(settings.hotkeys().hotkey(HotkeyAction::toggleHiddenSection)->listener(), nullptr);
+
+    settings.performSetup(appState);
+    settle();
+    EXPECT_TRUE(settings.advanced().enableAlwaysHiddenSection.get());
+    EXPECT_TRUE(settings.general().simpleMode.get());
+    EXPECT_NE(settings.hotkeys().hotkey(HotkeyAction::toggleHiddenSection)->listener(), nullptr)
+        << "set-up registers the stored combination";
+    EXPECT_EQ(appState->spacingManager().spacingApplyMode, SpacingApplyMode::writeOnly)
+        << "the display settings' apply mode is copied at set-up";
+    EXPECT_TRUE(settings.triggers().isSetUp());
+}
+
+TEST_F(AppSettingsTest, SetUpFollowsTheSettingsURLSchemeOnlyFromThenOn) {
+    const auto announce = [&] {
+        notifications.post("com.dravik.Vell.settingsDidChangeViaURI", PlistDictionary{{"key", "showOnHover"},
+                                                                                       {"value", true}});
+        settle();
+    };
+    announce();
+    EXPECT_FALSE(settings.general().showOnHover.get());
+    settings.performSetup(appState);
+    announce();
+    EXPECT_TRUE(settings.general().showOnHover.get());
+}
+
+}  // namespace
+}  // namespace vell

@@ -1,0 +1,116 @@
+#include "Vell/App/AppState.h"
+#include "Vell/Settings/AppSettings.h"
+#include "Vell/UI/PermissionsWindow.h"
+#include "Vell/UI/PermissionsWindowModel.h"
+#include "tests/Support/OffscreenApplication.h"
+#include "tests/Support/StandardDefaults.h"
+#include "tests/Vell/Settings/PermissionsFixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+namespace vell {
+namespace {
+
+using ::testing::ElementsAre;
+using namespace std::chrono_literals;
+
+// The permissions window of Vell on a simulated Mac, drawn offscreen, with what the person does in it recorded:
+// the settings written and the hand-overs to the application state.
+class PermissionsWindowTest : public test::PermissionsTest {
+protected:
+    PermissionsWindowTest() { test::offscreenApplication(); }
+
+    ZelWindow& openWindow() {
+        window = makePermissionsWindow(model);
+        window->show();
+        return *window;
+    }
+    QPushButton& button(const char* name) const {
+        auto* found = window->findChild<QPushButton*>(name);
+        if (!found) throw std::runtime_error(std::string("no button ") + name);
+        return *found;
+    }
+    void click(const char* name) {
+        QTest::mouseClick(&button(name), Qt::LeftButton);
+        settle();
+    }
+
+    // An instance of the application's emptied domain of the test's own, whose changes it watches on its loop.
+    UserDefaults defaults{test::freshStandardDefaults().domain().name};
+    UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
+    std::shared_ptr<AppState> appState = std::make_shared<AppState>(AppState::Managers{
+        .settings = nullptr,
+        .permissions = std::make_unique<AppPermissions>(screenCapture, platform.workspace(), strings),
+        .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
+        .itemManager = std::make_unique<MenuBarItemManager>(),
+        .profileManager = std::make_unique<ProfileManager>(),
+    });
+    PermissionsWindowModel model{*appState, platform.workspace(), defaults};
+    // The onboarding keys written and the hand-overs ("completeOnboarding"), in order; the managers' own keys
+    // written on the way are not the window's.
+    std::vector<std::string> happened;
+    Subscription writes = defaults.observe([this](const std::vector<DefaultsChange>& changes) {
+        for (const DefaultsChange& change : changes) {
+            if (change.key == "hasSeenOnboarding" || change.key == "hasCompletedFirstLaunch") happened.push_back(change.key);
+        }
+    });
+    Subscription completions =
+        appState->onboardingCompletions().sink([this](PermissionsState) { happened.push_back("completeOnboarding"); });
+    std::unique_ptr<ZelWindow> window;
+};
+
+TEST_F(PermissionsWindowTest, AFirstLaunchShowsTheTourAndMarksItSeenBeforeHandingOver) {
+    ZelWindow& shown = openWindow();
+    EXPECT_EQ(shown.objectName(), "PermissionsWindow");
+    EXPECT_EQ(shown.windowTitle(), "Permissions");
+    const Qt::WindowFlags flags = shown.windowFlags();
+    EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(flags & Qt::WindowTitleHint);
+    EXPECT_EQ(shown.size(), QSize(608, 480)) << "the window keeps its content's size";
+    EXPECT_EQ(shown.minimumSize(), shown.maximumSize());
+
+    auto* tour = shown.findChild<QStackedWidget*>();
+    ASSERT_NE(tour, nullptr);
+    EXPECT_EQ(tour->currentWidget()->objectName(), "onboardingWelcomePage");
+    click("onboardingNextButton");
+    EXPECT_EQ(shown.findChildren<QPushButton*>("permissionsQuitButton").size(), 0u) << "the tour offers no quit";
+    click("permissionsContinueButton");
+    EXPECT_THAT(happened, ElementsAre("hasSeenOnboarding", "hasCompletedFirstLaunch", "completeOnboarding"))
+        << "the settings report changes only, so the second write of \"hasSeenOnboarding\" does not show";
+}
+
+TEST_F(PermissionsWindowTest, LaterLaunchesShowThePermissionsWhichTheButtonsGrantContinueAndQuit) {
+    defaults.set("hasCompletedFirstLaunch", true);
+    ZelWindow& shown = openWindow();
+    EXPECT_EQ(shown.findChild<QStackedWidget*>(), nullptr);
+    EXPECT_EQ(shown.findChild<QLabel*>("permissionTitle0")->text(), "Accessibility");
+    EXPECT_EQ(shown.findChild<QLabel*>("permissionTitle1")->text(), "Screen Recording");
+    EXPECT_TRUE(button("permissionGrantButton0").isEnabled());
+
+    click("permissionGrantButton0");
+    EXPECT_EQ(world.accessibilityPromptCount("com.dravik.Vell"), 1);
+    EXPECT_THAT(world.openedURLs(),
+                ElementsAre("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"));
+    decide(true, false);
+    time.advance(3s);
+    EXPECT_FALSE(button("permissionGrantButton0").isEnabled()) << "the row follows the polling";
+    EXPECT_TRUE(button("permissionGrantButton1").isEnabled());
+
+    const auto screenshot = std::filesystem::current_path() / "PermissionsWindow.png";
+    EXPECT_TRUE(shown.grab().save(QString::fromStdString(screenshot.string())));
+
+    click("permissionsContinueButton");
+    EXPECT_THAT(happened, ElementsAre("hasCompletedFirstLaunch", "hasSeenOnboarding", "completeOnboarding"));
+    click("permissionsQuitButton");
+    EXPECT_EQ(world.process(vellPid()), nullptr) << "the system was told that the application quits";
+}
+
+}  // namespace
+}  // namespace vell
