@@ -43,10 +43,13 @@ int main() {
     const Bridging bridging(platform->windowServer());
     const Pellis::ExtrasMenuBarProbeStore probeStore(UserDefaults::standard());
     const auto cache = Pellis::SourcePIDCache::create({bridging, platform->workspace(), probeStore, loop});
-    // In the loop's first slice; a request that comes sooner is answered all the same.
-    loop.post([&cache] { cache->startObservers(); });
+    // Requests are taken only once the cache knows the running applications: one that came sooner would find no
+    // application to scan and be answered with nothing.
     Pellis::Listener listener(*cache, DiagnosticLogger::shared());
-    listener.activate();
+    loop.post([&cache, &listener] {
+        cache->startObservers();
+        listener.activate();
+    });
 
     try {
         runInSlices(loop);
