@@ -5,6 +5,7 @@
 #include "Simulator/Service/CallMessage.h"
 #include "Simulator/Service/Scenario.h"
 #include "Simulator/Service/WorldService.h"
+#include "fuzz/Support/FuzzHome.h"
 #include "fuzz/Support/FuzzInput.h"
 
 using namespace vell;
@@ -27,6 +28,7 @@ constexpr std::size_t kCallBytes = 1 << 20;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::clearPreferences();
     RunLoop loop;
     World world(loop);
     loadScenario(world, parseScenario(kWorld));

@@ -1,40 +1,83 @@
 #include "Simulator/Model/DefaultsStore.h"
 
+#include "Platform/Defaults/DomainFile.h"
+#include "Platform/Defaults/DomainLock.h"
+#include "Platform/Defaults/PreferencesLocation.h"
+#include "Simulator/Model/DefaultsValueJson.h"
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
 namespace vell::sim {
 
-const nlohmann::json* DefaultsStore::value(std::string_view domain, std::string_view key) const {
-    const auto found = domains_.find(domain);
-    if (found == domains_.end()) return nullptr;
-    const auto entry = found->second.find(key);
-    return entry == found->second.end() ? nullptr : &*entry;
+namespace {
+
+DomainFile fileOf(std::string_view domain) {
+    return DomainFile(preferencesFilePath(DefaultsDomain{std::string(domain)}));
 }
 
-void DefaultsStore::set(std::string_view domain, std::string_view key, nlohmann::json value) {
-    auto found = domains_.find(domain);
-    if (found == domains_.end()) found = domains_.emplace(std::string(domain), nlohmann::json::object()).first;
-    found->second[std::string(key)] = std::move(value);
+// Under the domain's lock, on what the file holds now, so that no other writer's settings are lost.
+void edit(std::string_view domain, const std::function<void(PlistDictionary&)>& change) {
+    const DomainFile file = fileOf(domain);
+    const DomainLock writers(file.path());
+    const PlistDictionary stored = file.load().values;
+    PlistDictionary edited = stored;
+    change(edited);
+    if (edited != stored) file.save(edited);
+}
+
+}  // namespace
+
+nlohmann::json DefaultsStore::value(std::string_view domain, std::string_view key) const {
+    try {
+        const PlistDictionary values = fileOf(domain).load().values;
+        const auto found = values.find(key);
+        return found == values.end() ? nlohmann::json() : jsonOf(found->second);
+    } catch (const std::invalid_argument&) {
+        return nullptr;
+    } catch (const std::system_error&) {
+        return nullptr;
+    }
+}
+
+void DefaultsStore::set(std::string_view domain, std::string_view key, const nlohmann::json& value) {
+    PlistValue stored = plistOf(value);
+    edit(domain, [&](PlistDictionary& values) { values.insert_or_assign(std::string(key), std::move(stored)); });
 }
 
 void DefaultsStore::remove(std::string_view domain, std::string_view key) {
-    const auto found = domains_.find(domain);
-    if (found != domains_.end()) found->second.erase(std::string(key));
+    edit(domain, [&](PlistDictionary& values) {
+        if (const auto found = values.find(key); found != values.end()) values.erase(found);
+    });
 }
 
 std::optional<double> DefaultsStore::preferredPosition(std::string_view domain, std::string_view autosaveName) const {
-    const auto* stored = value(domain, statusItemKey(kPreferredPositionKey, autosaveName));
-    if (!stored || !stored->is_number()) return std::nullopt;
-    return stored->get<double>();
+    const nlohmann::json stored = value(domain, statusItemKey(kPreferredPositionKey, autosaveName));
+    if (!stored.is_number()) return std::nullopt;
+    return stored.get<double>();
 }
 
-void DefaultsStore::setPreferredPosition(std::string_view domain, std::string_view autosaveName, double position) {
-    set(domain, statusItemKey(kPreferredPositionKey, autosaveName), position);
+void DefaultsStore::setStatusItemValue(std::string_view domain, std::string_view keyName,
+                                       std::string_view autosaveName, const std::optional<nlohmann::json>& value) {
+    const std::string key = statusItemKey(keyName, autosaveName);
+    try {
+        if (value) {
+            set(domain, key, *value);
+        } else {
+            remove(domain, key);
+        }
+    } catch (const std::invalid_argument&) {
+        // No file can hold this item's keys.
+    }
 }
 
 std::optional<bool> DefaultsStore::statusItemFlag(std::string_view domain, std::string_view keyName,
                                                   std::string_view autosaveName) const {
-    const auto* stored = value(domain, statusItemKey(keyName, autosaveName));
-    if (!stored || !stored->is_boolean()) return std::nullopt;
-    return stored->get<bool>();
+    const nlohmann::json stored = value(domain, statusItemKey(keyName, autosaveName));
+    if (!stored.is_boolean()) return std::nullopt;
+    return stored.get<bool>();
 }
 
 }  // namespace vell::sim

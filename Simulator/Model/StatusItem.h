@@ -25,6 +25,8 @@ struct StatusItem {
     // Set when Control Center shows the item on behalf of another process.
     std::optional<Pid> hostedFor;
     std::string autosaveName;
+    // Its "Preferred Position" as read when it took its autosave name, and as the bar has written it since.
+    std::optional<double> storedPosition;
     double length = kVariableStatusItemLength;
     bool visible = true;
     bool movable = true;

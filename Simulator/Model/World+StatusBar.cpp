@@ -28,6 +28,7 @@ StatusItemID World::createStatusItem(Pid owner, const StatusItemDescription& des
     item.axOffset = description.axOffset;
     item.axEnabled = description.axEnabled;
     item.sequence = nextSequence_++;
+    readStoredKeys(item);
     item.button.title = description.title;
     const std::string glyph = description.glyph.value_or(defaultGlyphText(item.autosaveName));
     if (!glyph.empty()) item.button.image = paintGlyph(glyph, scaleOf(display(activeMenuBarDisplay_)));
@@ -39,17 +40,15 @@ StatusItemID World::createStatusItem(Pid owner, const StatusItemDescription& des
                                       .role = WindowRole::statusItem,
                                       .display = activeMenuBarDisplay_});
     statusItems_.push_back(std::move(item));
-    StatusItem& added = statusItems_.back();
-    added.visible = defaults_.statusItemFlag(domainOf(added), kVisibleKey, added.autosaveName).value_or(true);
     relayout();
-    return added.id;
+    return statusItems_.back().id;
 }
 
 void World::removeStatusItem(StatusItemID id) {
     const StatusItem* item = statusItem(id);
     if (!item) return;
     // The status bar forgets where a removed item stood.
-    defaults_.remove(domainOf(*item), statusItemKey(kPreferredPositionKey, item->autosaveName));
+    defaults_.setStatusItemValue(domainOf(*item), kPreferredPositionKey, item->autosaveName, std::nullopt);
     if (openMenuItem() == id) closeMenu();
     if (heldItem_ == id) heldItem_.reset();
     windows_.remove(item->window);
@@ -80,8 +79,8 @@ void World::setLength(StatusItemID id, double length) {
 void World::setVisible(StatusItemID id, bool visible) {
     StatusItem* item = mutableItem(id);
     if (!item) return;
+    defaults_.setStatusItemValue(domainOf(*item), kVisibleKey, item->autosaveName, visible);
     item->visible = visible;
-    defaults_.set(domainOf(*item), statusItemKey(kVisibleKey, item->autosaveName), visible);
     if (!visible && openMenuItem() == id) closeMenu();
     relayout();
 }
@@ -90,7 +89,7 @@ void World::setAutosaveName(StatusItemID id, std::string name) {
     StatusItem* item = mutableItem(id);
     if (!item || item->autosaveName == name) return;
     item->autosaveName = std::move(name);
-    item->visible = defaults_.statusItemFlag(domainOf(*item), kVisibleKey, item->autosaveName).value_or(item->visible);
+    readStoredKeys(*item);
     windows_.find(item->window)->title = item->autosaveName;
     relayout();
 }
@@ -140,14 +139,14 @@ void World::setItemSpacing(double spacing) {
     relayout();
 }
 
-void World::setDefault(std::string_view domain, std::string_view key, nlohmann::json value) {
-    defaults_.set(domain, key, std::move(value));
-    if (key.starts_with(kPositionKeyPrefix)) relayout();
+void World::setDefault(std::string_view domain, std::string_view key, const nlohmann::json& value) {
+    defaults_.set(domain, key, value);
+    if (key.starts_with(kPositionKeyPrefix)) refreshStoredPositions(domain);
 }
 
 void World::removeDefault(std::string_view domain, std::string_view key) {
     defaults_.remove(domain, key);
-    if (key.starts_with(kPositionKeyPrefix)) relayout();
+    if (key.starts_with(kPositionKeyPrefix)) refreshStoredPositions(domain);
 }
 
 ItemImage World::itemWindowImage(StatusItemID id) const {
@@ -191,6 +190,23 @@ const std::string& World::domainOf(const StatusItem& item) const {
     return owner ? owner->bundleIdentifier : none;
 }
 
+void World::readStoredKeys(StatusItem& item) const {
+    item.storedPosition = defaults_.preferredPosition(domainOf(item), item.autosaveName);
+    item.visible = defaults_.statusItemFlag(domainOf(item), kVisibleKey, item.autosaveName).value_or(item.visible);
+}
+
+void World::refreshStoredPositions(std::string_view domain) {
+    for (StatusItem& item : statusItems_) {
+        if (domainOf(item) == domain) item.storedPosition = defaults_.preferredPosition(domain, item.autosaveName);
+    }
+    relayout();
+}
+
+void World::storePosition(const StatusItem& item, double position) {
+    defaults_.setStatusItemValue(domainOf(item), kPreferredPositionKey, item.autosaveName, position);
+    mutableItem(item.id)->storedPosition = position;
+}
+
 double World::itemWidth(const StatusItem& item) const {
     return item.length >= 0 ? item.length : buttonContentWidth(item.button) + itemSpacing_;
 }
@@ -203,7 +219,7 @@ std::vector<StatusItem*> World::barOrder() {
         if (item.visible && item.placement == ItemPlacement::inBar) order.push_back(&item);
     }
     const auto rank = [&](const StatusItem* item) {
-        const auto position = defaults_.preferredPosition(domainOf(*item), item->autosaveName);
+        const auto& position = item->storedPosition;
         const int group = !item->movable ? 0 : position ? 1 : 2;
         return std::tuple(group, group == 1 ? *position : 0.0, item->sequence);
     };
@@ -268,7 +284,7 @@ void World::parkItemWindow(StatusItem& item, bool hasBar) {
 void World::rewritePositionAfterDrop(const StatusItem& dropped, const StatusItem* left, const StatusItem* right,
                                      std::vector<const StatusItem*> row) {
     const auto positionOf = [&](const StatusItem* item) {
-        return item ? defaults_.preferredPosition(domainOf(*item), item->autosaveName) : std::nullopt;
+        return item ? item->storedPosition : std::nullopt;
     };
     const auto leftPosition = positionOf(left);
     const auto rightPosition = positionOf(right);
@@ -283,14 +299,14 @@ void World::rewritePositionAfterDrop(const StatusItem& dropped, const StatusItem
         position = (*leftPosition + *rightPosition) / 2;
     }
     if (position) {
-        defaults_.setPreferredPosition(domainOf(dropped), dropped.autosaveName, *position);
+        storePosition(dropped, *position);
         return;
     }
     // No room between the neighbours' stored positions: the bar writes every item's position afresh.
     row.insert(right ? std::find(row.begin(), row.end(), right) : row.end(), &dropped);
     double next = 0;
     for (auto item = row.rbegin(); item != row.rend(); ++item, ++next) {
-        defaults_.setPreferredPosition(domainOf(**item), (*item)->autosaveName, next);
+        storePosition(**item, next);
     }
 }
 

@@ -121,8 +121,9 @@ public:
     double itemSpacing() const { return itemSpacing_; }
     void setItemSpacing(double spacing);
     const DefaultsStore& defaults() const { return defaults_; }
-    // Writes to a domain; the bar follows changed positions at once.
-    void setDefault(std::string_view domain, std::string_view key, nlohmann::json value);
+    // Writes to a domain; the bar follows changed positions at once. Positions written to the files by others
+    // count from when an item next takes its autosave name.
+    void setDefault(std::string_view domain, std::string_view key, const nlohmann::json& value);
     void removeDefault(std::string_view domain, std::string_view key);
     // The pixels an item's window shows.
     ItemImage itemWindowImage(StatusItemID id) const;
@@ -237,6 +238,10 @@ private:
     std::string nextDefaultAutosaveName(Pid owner) const;
     Rect windowBounds(const StatusItem& item, Rect slot) const;
     const std::string& domainOf(const StatusItem& item) const;
+    // What the bar keeps for the item under its autosave name: its position and whether it is visible.
+    void readStoredKeys(StatusItem& item) const;
+    void refreshStoredPositions(std::string_view domain);
+    void storePosition(const StatusItem& item, double position);
     double itemWidth(const StatusItem& item) const;
     std::vector<StatusItem*> barOrder();
     void relayout();

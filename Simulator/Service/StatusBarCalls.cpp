@@ -78,8 +78,7 @@ void addStatusBarCalls(CallTable& table) {
         return Reply::success();
     };
     table[calls::readDefault] = [](CallContext& call) {
-        const json* value = call.world.defaults().value(ownDomain(call), call.args.at("key").get<std::string>());
-        return Reply::success(value ? *value : json());
+        return Reply::success(call.world.defaults().value(ownDomain(call), call.args.at("key").get<std::string>()));
     };
     table[calls::writeDefault] = [](CallContext& call) {
         const auto key = call.args.at("key").get<std::string>();

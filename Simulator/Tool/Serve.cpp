@@ -57,10 +57,12 @@ void serve(const CommandArguments& arguments) {
     RunLoop loop;
     loop.makeMain();
     World world(loop);
-    inScenarioFile(arguments, [&] { loadScenario(world, scenario); });
     WorldService service(world);
     const auto socket = simulatorSocketPath();
+    // Claimed first: the scenario writes the applications' defaults domains, which a server already running
+    // there owns.
     SimulatorServer server(loop, service, socket);
+    inScenarioFile(arguments, [&] { loadScenario(world, scenario); });
     const WatchId stopWatch = loop.watch(signals, FdEvents::readable, [&](FdEvents) { loop.stop(); });
     fmt::print("vell-sim: serving on {}\n", socket.string());
     std::fflush(stdout);

@@ -18,7 +18,8 @@ std::vector<std::string> serveCommand(const std::vector<std::string>& serveArgum
 }  // namespace
 
 SimulatorProcess::SimulatorProcess(const std::vector<std::string>& serveArguments)
-    : server_("vell-sim", serveCommand(serveArguments), {{"VELL_SIM_SOCKET", socket().string()}}) {
+    : server_("vell-sim", serveCommand(serveArguments),
+              {{"VELL_SIM_SOCKET", socket().string()}, {"XDG_CONFIG_HOME", configHome().string()}}) {
     const vell::test::ToolResult started = server_.readOutputs("serving on", kStartLimitMs);
     if (started.out.find("serving on") == std::string::npos) {
         throw std::runtime_error("vell-sim did not start: " + started.err);

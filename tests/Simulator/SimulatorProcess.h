@@ -11,14 +11,16 @@
 
 namespace vell::sim::test {
 
-// A `vell-sim serve` of its own for one test, listening in a private temporary directory; stopped with SIGTERM
-// when it goes away.
+// A `vell-sim serve` of its own for one test, listening in a private temporary directory that also holds its
+// Preferences folder; stopped with SIGTERM when it goes away.
 class SimulatorProcess {
 public:
     explicit SimulatorProcess(const std::vector<std::string>& serveArguments = {});
 
     const std::filesystem::path& directory() const { return directory_.path(); }
     std::filesystem::path socket() const { return directory() / "vell-sim.sock"; }
+    // The server's XDG_CONFIG_HOME, and so where the simulated applications' defaults domains are kept.
+    std::filesystem::path configHome() const { return directory() / "config"; }
 
     // A connection as Vell: this process, an accessory application. Pushes run on `pushExecutor`, when there is one.
     std::unique_ptr<SocketLink> connectAsVell(Executor* pushExecutor = nullptr) const;

@@ -124,6 +124,23 @@ TEST_F(VellSimToolTest, AMoveMadeByOneProcessIsSeenByTheOther) {
     EXPECT_EQ(there, itemsSeenThrough(*link));
 }
 
+TEST_F(VellSimToolTest, StoredPositionsLiveInTheApplicationsDomainWhereTheDefaultsToolReadsThem) {
+    const auto storedSpotlightPosition = [&] {
+        return runTool("defaults",
+                       {"read", "com.apple.Spotlight", "NSStatusItem Preferred Position com.apple.menuextra.spotlight"},
+                       {{"XDG_CONFIG_HOME", simulator.configHome().string()}});
+    };
+    ASSERT_EQ(storedSpotlightPosition().out, "10\n");
+    const auto before = itemsSeenThrough(*link);
+    const WindowNumber spotlight = lineTitled(before, "com.apple.menuextra.spotlight").window;
+    const LayoutLine dropbox = lineTitled(before, "com.getdropbox.dropbox.status");
+
+    ASSERT_EQ(simulator.run({"drag", std::to_string(spotlight), "--to", std::to_string(dropbox.x - 1)}).status, 0);
+
+    EXPECT_TRUE(eventually([&] { return storedSpotlightPosition().out != "10\n"; }));
+    EXPECT_EQ(storedSpotlightPosition().status, 0);
+}
+
 TEST_F(VellSimToolTest, AProcessOfTheSystemLivesAsLongAsItsConnection) {
     auto vell = simulator.connectAsVell();
     const Reply created = vell->call("statusBar.createItem", {{"length", 30}});
@@ -310,7 +327,8 @@ TEST(VellSimServe, ABadScenarioStopsTheServerWithOneLineNamingTheFileAndTheEntry
     for (const auto& testCase : cases) {
         std::ofstream(file) << testCase.text;
         const ToolResult result = runTool("vell-sim", {"serve", "--scenario", file.string()},
-                                          {{"VELL_SIM_SOCKET", (scratch.path() / "other.sock").string()}});
+                                          {{"VELL_SIM_SOCKET", (scratch.path() / "other.sock").string()},
+                                           {"XDG_CONFIG_HOME", (scratch.path() / "config").string()}});
         EXPECT_NE(result.status, 0);
         EXPECT_EQ(result.err, "vell-sim: scenario " + file.string() + ": " + testCase.entry + "\n");
     }

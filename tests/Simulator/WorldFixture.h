@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Simulator/Model/World.h"
+#include "tests/Support/TemporaryHome.h"
 #include "tests/Support/VirtualTimeFixture.h"
 
 #include <cstdint>
@@ -43,6 +44,8 @@ protected:
     // using the world from another thread.
     void failNext(const std::string& call, std::int32_t errorCode);
 
+    // The world keeps its defaults in the Preferences folder, here one of the test's own.
+    vell::test::TemporaryHome home{"world"};
     World world{loop};
 };
 

@@ -5,7 +5,8 @@
 
 namespace vell {
 
-// The status-item keys of this application's defaults domain, kept by the simulated Mac for now.
+// The status-item keys of this application's defaults domain. The simulated Mac's status bar keeps them in the
+// application's own domain file and follows the positions written through it at once, so they go by way of it.
 class SimulatedStatusItemDefaults final : public StatusItemDefaults {
 public:
     explicit SimulatedStatusItemDefaults(sim::Link& link) : link_(link) {}
