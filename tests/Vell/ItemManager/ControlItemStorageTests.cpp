@@ -2,6 +2,7 @@
 #include "Platform/StatusBar/StatusItemDefaults.h"
 #include "Vell/App/StatusItemDefaultsWrites.h"
 #include "Vell/ItemManager/ControlItem.h"
+#include "tests/Support/ToolProcess.h"
 #include "tests/Vell/ItemManager/ControlItemFixture.h"
 
 #include <gmock/gmock.h>
@@ -81,6 +82,25 @@ TEST_F(ControlItemStorageTest, SeedingKeepsStoredValuesAndReplacesWronglyTypedOn
     EXPECT_EQ(position(kHiddenName), 1.0) << "text counts as absent";
     EXPECT_EQ(defaults.flag("Visible", kHiddenName), false);
     EXPECT_EQ(defaults.flag("VisibleCC", kHiddenName), true);
+}
+
+// The keys are Vell's own settings: one the person wrote with the `defaults` tool before launch counts.
+TEST_F(ControlItemStorageTest, TheKeysAreInVellsOwnDomainWhereTheDefaultsToolReadsAndWritesThem) {
+    const auto key = [](std::string_view name, std::string_view autosaveName) {
+        return "NSStatusItem " + std::string(name) + " " + std::string(autosaveName);
+    };
+    const test::ToolResult written =
+        test::runTool("defaults", {"write", "com.dravik.Vell", key(kPosition, kHiddenName), "-float", "25"});
+    ASSERT_EQ(written.status, 0) << written.err;
+
+    auto visible = controlItem(Identifier::visible);
+    auto hidden = controlItem(Identifier::hidden);
+    for (auto* item : {visible.get(), hidden.get()}) item->storage();
+
+    EXPECT_EQ(test::runTool("defaults", {"read", "com.dravik.Vell", key(kPosition, kHiddenName)}).out, "25\n");
+    EXPECT_EQ(test::runTool("defaults", {"read", "com.dravik.Vell", key(kPosition, kVisibleName)}).out, "0\n");
+    EXPECT_EQ(test::runTool("defaults", {"read", "com.dravik.Vell", key("VisibleCC", kHiddenName)}).out, "1\n");
+    EXPECT_THAT(barOrder(builtIn), ElementsAre(kHiddenName, "other", kVisibleName));
 }
 
 TEST_F(ControlItemStorageTest, TheGuardedWritesRefuseOnlyTheDividersPositions) {
