@@ -52,12 +52,15 @@ TEST_F(DefaultsStoreTest, ValuesWithoutAJsonFormReadAsNullAndNullIsNeverStored) 
     EXPECT_FALSE(UserDefaults("com.example.app").value("Key"));
 }
 
-TEST_F(DefaultsStoreTest, ADomainThatNamesNoFileHoldsNothingAndKeepsNoStatusItemKeys) {
+TEST_F(DefaultsStoreTest, KeysNoFileCanHoldAreRefusedAndTheStatusBarKeepsNone) {
     EXPECT_THROW(store.set("../escape", "Key", 1), std::invalid_argument);
     EXPECT_THROW(store.set("", "Key", 1), std::invalid_argument);
+    EXPECT_THROW(store.set("com.example.app", "Key\xff", 1), std::invalid_argument);
 
     store.setStatusItemValue("../escape", kPreferredPositionKey, "item", json(3));
+    store.setStatusItemValue("com.example.app", kPreferredPositionKey, "item\xff", json(3));
     EXPECT_EQ(store.preferredPosition("../escape", "item"), std::nullopt);
+    EXPECT_EQ(store.preferredPosition("com.example.app", "item\xff"), std::nullopt);
     EXPECT_TRUE(store.value("", "Key").is_null());
 }
 
