@@ -37,7 +37,8 @@ void World::quit(Pid pid) {
     for (const StatusItem& item : statusItems_) {
         if (item.owner == pid || item.hostedFor == pid) items.push_back(item.id);
     }
-    for (const StatusItemID id : items) removeStatusItem(id);
+    // A process that ends takes its items off the bar without removing them, so their places stay stored.
+    for (const StatusItemID id : items) dropStatusItem(id);
     std::vector<WindowNumber> windows;
     for (const WindowNumber number : windows_.frontToBack()) {
         if (windows_.find(number)->owner == pid) windows.push_back(number);

@@ -49,6 +49,12 @@ void World::removeStatusItem(StatusItemID id) {
     if (!item) return;
     // The status bar forgets where a removed item stood.
     defaults_.setStatusItemValue(domainOf(*item), kPreferredPositionKey, item->autosaveName, std::nullopt);
+    dropStatusItem(id);
+}
+
+void World::dropStatusItem(StatusItemID id) {
+    const StatusItem* item = statusItem(id);
+    if (!item) return;
     if (openMenuItem() == id) closeMenu();
     if (heldItem_ == id) heldItem_.reset();
     windows_.remove(item->window);

@@ -245,6 +245,8 @@ private:
     double itemWidth(const StatusItem& item) const;
     std::vector<StatusItem*> barOrder();
     void relayout();
+    // Takes the item off the bar, leaving its stored keys as they are.
+    void dropStatusItem(StatusItemID id);
     void parkItemWindow(StatusItem& item, bool hasBar);
     // `row` holds the bar's movable items left to right, without the dropped one, which lands between `left`
     // and `right` (either may be missing at an end of the row).

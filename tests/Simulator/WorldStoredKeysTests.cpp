@@ -53,6 +53,17 @@ TEST_F(WorldStoredKeysTest, VisibilityIsStoredAndTheItemsPositionGoesWithIt) {
     EXPECT_EQ(UserDefaults("com.example.beta").boolValue("NSStatusItem Visible item"), false);
 }
 
+TEST_F(WorldStoredKeysTest, AnApplicationThatQuitsLeavesItsPositionsForTheNextLaunch) {
+    addItem(alpha, "a", 10);
+    addItem(beta, "b", 20);
+
+    world.quit(alpha);
+    EXPECT_EQ(readByTool("com.example.alpha", "NSStatusItem Preferred Position a"), "10\n");
+
+    addItem(launch("com.example.alpha"), "a");
+    EXPECT_THAT(barOrder(display), ElementsAre("b", "a")) << "back at its stored place, not at the new items' end";
+}
+
 TEST_F(WorldStoredKeysTest, KeysWrittenByTheToolCountWhenAnItemTakesItsAutosaveName) {
     const auto left = addItem(alpha, "left", 30);
     const auto right = addItem(alpha, "right", 10);
