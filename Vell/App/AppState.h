@@ -3,6 +3,7 @@
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/PassthroughSubject.h"
 #include "Vell/Input/HotkeyAction.h"
+#include "Vell/ItemGroups/MenuBarItemGroupManager.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"
 #include "Vell/MenuBar/MenuBarManager.h"
@@ -21,8 +22,8 @@ class UserDefaults;
 // The owner of the application's long-lived managers, for the life of the process; the managers reach each
 // other through it. It owns the settings container and the permissions (made by the assembler in that order,
 // settings first, and handed over), the spacing manager, the item manager and the profile manager, each set
-// when it is made and never replaced; and it hands on the actions the hotkeys, the onboarding and the window
-// requests ask for to the parts of the application that carry them out.
+// when it is made and never replaced, and the item groups; and it hands on the actions the hotkeys, the
+// onboarding and the window requests ask for to the parts of the application that carry them out.
 class AppState {
 public:
     // Whoever fills one in includes AppSettings.h and AppPermissions.h.
@@ -48,6 +49,7 @@ public:
     MenuBarItemSpacingManager& spacingManager() const { return *spacingManager_; }
     MenuBarItemManager& itemManager() const { return *itemManager_; }
     ProfileManager& profileManager() const { return *profileManager_; }
+    MenuBarItemGroupManager& itemGroupManager() { return itemGroupManager_; }
 
     // The sections and their control items; none until the application hands them over at launch.
     MenuBarManager* menuBarManager() const { return menuBarManager_.get(); }
@@ -76,6 +78,7 @@ private:
     const std::unique_ptr<MenuBarItemSpacingManager> spacingManager_;
     const std::unique_ptr<MenuBarItemManager> itemManager_;
     const std::unique_ptr<ProfileManager> profileManager_;
+    MenuBarItemGroupManager itemGroupManager_;
     PassthroughSubject<HotkeyAction> hotkeyActions_;
     PassthroughSubject<PermissionsState> onboardingCompletions_;
     PassthroughSubject<ZelWindowIdentifier> windowRequests_;

@@ -101,9 +101,13 @@ void MenuBarItemManager::loadSavedSectionOrder() {
     if (pruned != *read) {
         log_.info("Pruned " + std::to_string(removedEntryCount(*read, pruned)) +
                   " unmatchable entr(y/ies) from the saved section order");
-        defaults_.set(kSavedSectionOrderKey, LayoutStoreValues::dictionaryOfStringArraysValue(pruned));
+        saveSavedSectionOrder();
     }
     log_.info("Loaded saved section order: " + orderSummary(pruned));
+}
+
+void MenuBarItemManager::saveSavedSectionOrder() {
+    defaults_.set(kSavedSectionOrderKey, LayoutStoreValues::dictionaryOfStringArraysValue(savedSectionOrder.get()));
 }
 
 void MenuBarItemManager::loadNewItemsPlacement() {

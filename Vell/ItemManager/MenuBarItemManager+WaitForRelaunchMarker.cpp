@@ -8,7 +8,7 @@ namespace vell {
 
 namespace {
 
-constexpr std::string_view kMarkerPrefix = "waitForRelaunch:";
+constexpr std::string_view kMarkerPrefix = MenuBarItemManager::waitForRelaunchPrefix;
 
 std::optional<WindowID> windowIDOf(std::string_view text) {
     const auto number = parseDecimalInteger(text);

@@ -4,11 +4,13 @@
 #include "Platform/Concurrency/Continuation.h"
 #include "Platform/Concurrency/Subscription.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
+#include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/ItemManager/AXIdentityCatalog.h"
+#include "Vell/ItemManager/CacheOptions.h"
 #include "Vell/ItemManager/ItemCache.h"
 #include "Vell/ItemManager/LayoutBarArrangedView.h"
 #include "Vell/ItemManager/LayoutBatchLease.h"
@@ -44,6 +46,7 @@ class CacheActor;
 class CacheGate;
 class MenuBarItemFailureLedger;
 class MoveCircuitBreaker;
+struct ControlItemPair;
 class SimpleSemaphore;
 class StaleIdentifierLedger;
 
@@ -108,8 +111,12 @@ public:
     // The legacy section key first, then the record, removed when it cannot be encoded.
     void saveNewItemsPlacement();
 
+    // Writes the saved section order as it stands.
+    void saveSavedSectionOrder();
+
     // The pending-relocation value of an item waiting for its application to relaunch:
     // "waitForRelaunch:" WINDOW ":" SECTION [":" SECONDS since 1970].
+    static constexpr std::string_view waitForRelaunchPrefix = "waitForRelaunch:";
     struct WaitForRelaunchMarker {
         WindowID windowID = 0;
         MenuBarSectionName section = MenuBarSectionName::hidden;
@@ -153,6 +160,49 @@ public:
     static std::string describeSectionOrderChange(const SectionOrder& previous, const SectionOrder& current);
     static std::string describeSectionOrderChange(const std::string& section, const SectionOrder& previous,
                                                   const SectionOrder& current);
+
+    // Cache passes (MenuBarItemManager+CachePass.cpp).
+    //
+    // Reads the items of the active menu-bar display, sorts them into the sections between the dividers and
+    // publishes the cache, then saves the section order unless told not to. Skips itself within 1 s of a move
+    // (unless told not to), while the person drags an item and while another pass runs; publishes nothing while
+    // the dividers cannot be found. Resumes the waiter of `backgroundWaiterToken` at its end, however it ends.
+    Task<void> cacheItemsRegardless(std::optional<std::vector<WindowID>> currentItemWindowIDs = std::nullopt,
+                                    CacheOptions options = {},
+                                    std::optional<std::int64_t> backgroundWaiterToken = std::nullopt);
+    // A full pass when the item windows of the active Space differ from the last pass's, unless the reading is
+    // empty against a non-empty cache or the divider lookup is backing off.
+    Task<void> cacheItemsIfNeeded();
+    // Whether the last move lies at most `duration` back.
+    bool hasRecentMoveOperation(Duration duration) const;
+    // Whether the last `steps` differences of neighbouring values all rise or all fall.
+    static bool hasMonotonicTrend(const std::vector<double>& values, std::int64_t steps);
+
+    // Saved section order (MenuBarItemManager+SavedSectionOrder.cpp).
+    //
+    // The live order of every section with the saved entries of items that are not live kept beside their saved
+    // neighbours. Prunes the refused moves past their cooldown and the ejected items no longer hidden.
+    SectionOrder buildSectionOrder(const ItemCache& cache);
+    // Builds the order from the item cache, keeps groups together, and stores, writes and logs it when it
+    // changed; skipped while more than half of more than 3 items have no known source process.
+    void saveSectionOrder();
+    // `order` with every item group made one block; unchanged without groups or when they already are.
+    SectionOrder applyingGroupContiguity(const SectionOrder& order) const;
+    // Stores the saved order with the groups made contiguous and applies it, without trigger-controlled entries,
+    // to the live sections.
+    Task<void> applyGroupOrderToLiveSections();
+    // Sorts one section by display name, case-insensitively and stably, keeping closed applications' entries
+    // beside their neighbours; stores it and hands it to the active profile, else arms the concealed-order flag
+    // and starts a full pass. The section's new list, or none when there is nothing to sort or the profile
+    // would not take it.
+    std::optional<std::vector<std::string>> sortSection(MenuBarSectionName section);
+
+    // Applies a layout to the live sections. A group-order apply takes no roll-back snapshot and leaves the
+    // profile-apply token as it is.
+    struct ProfileLayoutApplyOptions {
+        bool isGroupOrderApply = false;
+    };
+    virtual Task<void> applyProfileLayout(ProfileLayout layout, ProfileLayoutApplyOptions options);
 
     // Starts a settling period that ends at the latest `maxDuration` from now (a restart may extend a running
     // period, never shorten it), waiting for the items of `expectedBundleIDs` (none for a preflight). A preflight
@@ -290,11 +340,24 @@ public:
 
 private:
     void endSettling();
+    // The body of a cache pass, between the entry line and the waiter's resumption.
+    Task<void> runCachePass(std::optional<std::vector<WindowID>> currentItemWindowIDs, CacheOptions options);
+    // The item windows of the active Space that are not known clones, in the window server's order.
+    std::vector<WindowID> currentItemWindowIDs() const;
+    bool isInControlItemLookupBackoff() const;
+    // The dividers among `items`, found by the control items' windows; none without the hidden one.
+    std::optional<ControlItemPair> controlItemPair(const std::vector<MenuBarItem>& items) const;
+    // The item-order records of the section order: what it is built of, shared by building and sorting.
+    struct SectionOrderInputs;
+    SectionOrderInputs sectionOrderInputs(const ItemCache& cache, bool storeEjected);
+    void storeSavedSectionOrder(SectionOrder order);
     bool isAlwaysHiddenSectionEnabled() const;
     // Stores, saves and logs a placement that differs from the current one.
     void changeNewItemsPlacement(NewItemsPlacement placement, std::string_view logPrefix);
 
     std::function<bool()> isAlwaysHiddenSectionEnabled_;
+    // Tasks that outlive a call hold this weakly and touch the manager only while it lives.
+    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace vell

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Shared/Diagnostics/DiagLog.h"
+
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vell {
 
@@ -9,7 +12,7 @@ namespace vell {
 // none is ever active. Lives on the main thread.
 class ProfileManager {
 public:
-    ProfileManager() = default;
+    explicit ProfileManager(DiagLog log = DiagLog("ProfileManager")) : log_(std::move(log)) {}
     virtual ~ProfileManager() = default;
     ProfileManager(const ProfileManager&) = delete;
     ProfileManager& operator=(const ProfileManager&) = delete;
@@ -23,8 +26,20 @@ public:
         static_cast<void>(applySpacing);
     }
 
-private:
+    // Writes one section's identifiers into the active profile's file; false, logged, when that cannot be done.
+    virtual bool updateActiveProfileSectionOrder(const std::string& sectionKey,
+                                                 const std::vector<std::string>& identifiers) {
+        static_cast<void>(sectionKey);
+        static_cast<void>(identifiers);
+        log_.error("updateActiveProfileSectionOrder failed: no active profile");
+        return false;
+    }
+
+protected:
     std::optional<std::string> activeProfileID_;
+
+private:
+    const DiagLog log_;
 };
 
 }  // namespace vell

@@ -1,0 +1,264 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Platform/Concurrency/RunLoop.h"
+#include "Vell/App/AppState.h"
+#include "Vell/ItemGroups/MenuBarItemGroupPolicy.h"
+#include "Vell/ItemManager/DisplayNameOrder.h"
+#include "Vell/ItemManager/MacOSRefusalCooldown.h"
+#include "Vell/ItemManager/SectionOrderMerge.h"
+
+#include <algorithm>
+#include <array>
+#include <regex>
+
+namespace vell {
+
+namespace {
+
+constexpr std::array kSections{MenuBarSectionName::visible, MenuBarSectionName::hidden,
+                               MenuBarSectionName::alwaysHidden};
+
+// Control Center's items count once their owner is known, and never as its generic "Item-N" windows.
+bool countsUnderControlCenterRule(const MenuBarItem& item) {
+    if (item.tag.namespace_ != MenuBarItemTag::Namespace::controlCenter()) return true;
+    static const std::regex genericTitle("Item-[0-9]+");
+    return item.sourcePID.has_value() && !std::regex_match(item.tag.title, genericTitle);
+}
+
+const std::vector<std::string>& savedList(const SectionOrder& order, const std::string& key) {
+    static const std::vector<std::string> none;
+    const auto found = order.find(key);
+    return found == order.end() ? none : found->second;
+}
+
+std::string countsPerSection(const SectionOrder& order) {
+    std::string text;
+    for (const auto& [key, identifiers] : order) {
+        if (!text.empty()) text += ", ";
+        text += key + "=" + std::to_string(identifiers.size());
+    }
+    return text;
+}
+
+Task<void> fullPassWhileAlive(std::weak_ptr<const bool> alive, MenuBarItemManager& manager) {
+    if (alive.expired()) co_return;
+    co_await manager.cacheItemsRegardless(std::nullopt, CacheOptions{.resolveSourcePID = true});
+}
+
+}  // namespace
+
+// What the saved order is built of in one operation, computed afresh each time.
+struct MenuBarItemManager::SectionOrderInputs {
+    std::set<std::string> awaitingReturn;
+    std::set<std::string> triggerIdentifiers;
+    std::unordered_set<std::string> liveBases;
+    std::set<std::string> liveIdentifiers;
+    std::set<std::string> triggerBases;
+    std::set<std::string> ejected;
+    std::set<std::string> refused;
+
+    bool isSetAside(const std::string& identifier) const {
+        return awaitingReturn.contains(identifier) || ejected.contains(identifier) || refused.contains(identifier);
+    }
+    bool isCandidate(const MenuBarItem& item) const {
+        return isSectionOrderCandidate(item, triggerIdentifiers, liveBases, liveIdentifiers) &&
+               !isSetAside(item.tag.tagIdentifier());
+    }
+    // The identifiers and base forms of the live items that take their live places; building the order records
+    // a base whatever Control Center's rule says, sorting only for items that count under it.
+    std::pair<std::set<std::string>, std::set<std::string>> recorded(const std::vector<MenuBarItem>& items,
+                                                                     bool baseNeedsControlCenterRule) const {
+        std::set<std::string> identifiers;
+        std::set<std::string> bases;
+        for (const MenuBarItem& item : items) {
+            if (!isCandidate(item)) continue;
+            const bool counts = countsUnderControlCenterRule(item);
+            if (counts) identifiers.insert(item.tag.tagIdentifier());
+            const std::string base = item.tag.baseTagIdentifier();
+            if ((counts || !baseNeedsControlCenterRule) && !triggerBases.contains(base)) bases.insert(base);
+        }
+        return {std::move(identifiers), std::move(bases)};
+    }
+    std::vector<std::string> liveList(const std::vector<MenuBarItem>& items) const {
+        std::vector<std::string> identifiers;
+        for (const MenuBarItem& item : items) {
+            if (isCandidate(item) && countsUnderControlCenterRule(item)) identifiers.push_back(item.tag.tagIdentifier());
+        }
+        return identifiers;
+    }
+};
+
+MenuBarItemManager::SectionOrderInputs MenuBarItemManager::sectionOrderInputs(const ItemCache& cache,
+                                                                              bool storeEjected) {
+    SectionOrderInputs inputs;
+    inputs.awaitingReturn =
+        identifiersAwaitingReturn(pendingReturnDestinations.get(), pendingRelocations.get(), waitForRelaunchPrefix);
+    inputs.triggerIdentifiers = triggerControlledItemIdentifiers.get();
+    inputs.triggerIdentifiers.insert(triggerLayoutRestorationItemIdentifiers.get().begin(),
+                                     triggerLayoutRestorationItemIdentifiers.get().end());
+    for (const MenuBarItem& item : cache.managedItems()) {
+        inputs.liveBases.insert(item.tag.baseTagIdentifier());
+        inputs.liveIdentifiers.insert(item.tag.tagIdentifier());
+    }
+    for (const std::string& identifier : inputs.triggerIdentifiers) {
+        if (auto base = liveBaseOf(identifier, inputs.liveBases)) inputs.triggerBases.insert(std::move(*base));
+    }
+    for (const MenuBarItem& item : cache.items(MenuBarSectionName::hidden)) {
+        const std::string identifier = item.tag.tagIdentifier();
+        if (notchOverflowEjectedUIDs.get().contains(identifier)) inputs.ejected.insert(identifier);
+    }
+    if (storeEjected) notchOverflowEjectedUIDs.set(inputs.ejected);
+    std::map<std::string, ContinuousInstant> refusals;
+    for (const auto& refusal : macOSRefusedMoves.get()) {
+        if (isWithinMacOSRefusalCooldown(refusal)) refusals.insert(refusal);
+    }
+    for (const auto& [identifier, refusedAt] : refusals) inputs.refused.insert(identifier);
+    macOSRefusedMoves.set(std::move(refusals));
+    return inputs;
+}
+
+SectionOrder MenuBarItemManager::buildSectionOrder(const ItemCache& cache) {
+    const SectionOrderInputs inputs = sectionOrderInputs(cache, true);
+    const auto [recordedIdentifiers, recordedBases] = inputs.recorded(cache.managedItems(), false);
+    SectionOrder order;
+    for (const MenuBarSectionName section : kSections) {
+        const std::string key(rawValue(section));
+        auto merged = mergeRetainedEntries(inputs.liveList(cache.items(section)),
+                                           savedList(savedSectionOrder.get(), key), recordedIdentifiers,
+                                           recordedBases);
+        if (!merged.empty()) order.emplace(key, std::move(merged));
+    }
+    return order;
+}
+
+void MenuBarItemManager::saveSectionOrder() {
+    const ItemCache cache = itemCache.get();
+    const std::vector<MenuBarItem> managed = cache.managedItems();
+    const auto unresolved = std::count_if(managed.begin(), managed.end(),
+                                          [](const MenuBarItem& item) { return !item.sourcePID.has_value(); });
+    if (managed.size() > 3 && static_cast<std::size_t>(unresolved) * 2 > managed.size()) {
+        log_.info("saveSectionOrder: skipping, " + std::to_string(unresolved) + "/" + std::to_string(managed.size()) +
+                  " items have unresolved sourcePIDs");
+        return;
+    }
+    SectionOrder order = applyingGroupContiguity(buildSectionOrder(cache));
+    if (order == savedSectionOrder.get()) return;
+    const SectionOrder previous = savedSectionOrder.get();
+    storeSavedSectionOrder(order);
+    log_.debug("Saved section order: " + countsPerSection(order));
+    log_.info("Saved section order changed: " + describeSectionOrderChange(previous, order));
+}
+
+SectionOrder MenuBarItemManager::applyingGroupContiguity(const SectionOrder& order) const {
+    AppState* state = appState.get();
+    if (!state) return order;
+    const auto groups = MenuBarItemGroupPolicy::normalizedGroups(state->itemGroupManager().groupSet.get().groups);
+    if (groups.empty() || order.empty()) return order;
+    MenuBarItemGroupPolicy::SectionLists lists;
+    std::set<std::size_t> present;
+    SectionOrder result;
+    for (const auto& [key, identifiers] : order) {
+        if (const auto section = menuBarSectionName(key)) {
+            lists[static_cast<std::size_t>(*section)] = identifiers;
+            present.insert(static_cast<std::size_t>(*section));
+        } else {
+            result.emplace(key, identifiers);
+        }
+    }
+    const auto repair = MenuBarItemGroupPolicy::repairedSectionOrder(groups, lists, present);
+    const bool unchanged = std::all_of(repair.changes.begin(), repair.changes.end(),
+                                       [](const auto& changes) { return changes.empty(); });
+    if (unchanged) return order;
+    for (const std::size_t section : present) {
+        result.emplace(std::string(rawValue(static_cast<MenuBarSectionName>(section))), repair.sections[section]);
+    }
+    return result;
+}
+
+Task<void> MenuBarItemManager::applyGroupOrderToLiveSections() {
+    if (!appState.get()) co_return;
+    SectionOrder grouped = applyingGroupContiguity(savedSectionOrder.get());
+    if (grouped == savedSectionOrder.get()) co_return;
+    storeSavedSectionOrder(grouped);
+    std::unordered_set<std::string> liveBases;
+    std::set<std::string> liveIdentifiers;
+    for (const MenuBarItem& item : itemCache.get().managedItems()) {
+        liveBases.insert(item.tag.baseTagIdentifier());
+        liveIdentifiers.insert(item.tag.tagIdentifier());
+    }
+    const SectionOrder triggerFree =
+        savedOrderRespectingTriggers(grouped, triggerControlledItemIdentifiers.get(), liveBases, liveIdentifiers);
+    const bool allTriggerControlled = std::all_of(triggerFree.begin(), triggerFree.end(),
+                                                  [](const auto& entry) { return entry.second.empty(); });
+    if (allTriggerControlled) {
+        log_.debug("applyGroupOrderToLiveSections: skipping live apply, every entry is trigger-controlled");
+        co_return;
+    }
+    std::map<std::string, std::string> itemSectionMap;
+    for (const auto& [key, identifiers] : triggerFree) {
+        for (const std::string& identifier : identifiers) itemSectionMap.emplace(identifier, key);
+    }
+    log_.info("Applying updated group order to live sections");
+    ProfileLayout layout{pinnedHiddenBundleIDs.get(), pinnedAlwaysHiddenBundleIDs.get(), triggerFree,
+                         std::move(itemSectionMap), triggerFree};
+    co_await applyProfileLayout(std::move(layout), ProfileLayoutApplyOptions{.isGroupOrderApply = true});
+}
+
+std::optional<std::vector<std::string>> MenuBarItemManager::sortSection(MenuBarSectionName section) {
+    const ItemCache cache = itemCache.get();
+    const std::vector<MenuBarItem>& items = cache.items(section);
+    if (items.empty()) return std::nullopt;
+    const SectionOrderInputs inputs = sectionOrderInputs(cache, false);
+    std::vector<MenuBarItem> sortable;
+    std::copy_if(items.begin(), items.end(), std::back_inserter(sortable), [&](const MenuBarItem& item) {
+        return inputs.isCandidate(item) && countsUnderControlCenterRule(item);
+    });
+    if (sortable.empty()) return std::nullopt;
+    std::vector<std::pair<std::string, std::string>> named;  // display name, identifier
+    for (const MenuBarItem& item : sortable) named.emplace_back(item.displayName(), item.tag.tagIdentifier());
+    std::stable_sort(named.begin(), named.end(), [](const auto& left, const auto& right) {
+        return left.first != right.first && precedesCaseInsensitively(left.first, right.first);
+    });
+    std::vector<std::string> sorted;
+    for (auto& [name, identifier] : named) sorted.push_back(std::move(identifier));
+
+    const auto [recordedIdentifiers, recordedBases] = inputs.recorded(cache.managedItems(), true);
+    const std::string key(rawValue(section));
+    const SectionOrder previous = savedSectionOrder.get();
+    std::vector<std::string> merged =
+        mergeRetainedEntries(sorted, savedList(previous, key), recordedIdentifiers, recordedBases);
+    if (merged.empty()) return std::nullopt;
+    if (merged == savedList(previous, key)) return merged;
+    SectionOrder updated = previous;
+    updated[key] = merged;
+    storeSavedSectionOrder(std::move(updated));
+    log_.info("Sorted section " + key + " alphabetically: " + std::to_string(merged.size()) + " identifier(s) (" +
+              std::to_string(sorted.size()) + " live + retained closed-app entries)");
+
+    if (AppState* state = appState.get(); state && state->profileManager().activeProfileID()) {
+        ProfileManager& profiles = state->profileManager();
+        if (profiles.updateActiveProfileSectionOrder(key, merged)) {
+            profiles.reapplyActiveProfile(false);
+            return merged;
+        }
+        storeSavedSectionOrder(previous);
+        log_.error("sortSection: profile update failed; rolled back savedSectionOrder");
+        return std::nullopt;
+    }
+    enforceConcealedSectionOrderOnNextSavedApply.set(true);
+    startTask(RunLoop::main(), fullPassWhileAlive(alive_, *this)).detach();
+    return merged;
+}
+
+void MenuBarItemManager::storeSavedSectionOrder(SectionOrder order) {
+    savedSectionOrder.set(std::move(order));
+    saveSavedSectionOrder();
+}
+
+Task<void> MenuBarItemManager::applyProfileLayout(ProfileLayout layout, ProfileLayoutApplyOptions options) {
+    if (!options.isGroupOrderApply) profileApplyToken.set(profileApplyToken.get() + 1);
+    activeProfileLayout.set(std::move(layout));
+    co_return;
+}
+
+}  // namespace vell

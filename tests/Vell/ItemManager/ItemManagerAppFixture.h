@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Vell/App/AppState.h"
+#include "Vell/ItemManager/LayoutStoreValues.h"
+#include "tests/Support/CategoryLogLines.h"
+#include "tests/Vell/ItemManager/TestItems.h"
+#include "tests/Vell/Items/ItemModelFixture.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vell::test {
+
+// A profile manager with an active profile that takes or refuses section updates, and counts re-applies.
+class RecordingProfileManager : public ProfileManager {
+public:
+    void activate(std::string identifier) { activeProfileID_ = std::move(identifier); }
+    bool updateActiveProfileSectionOrder(const std::string& sectionKey,
+                                         const std::vector<std::string>& identifiers) override {
+        updates.emplace_back(sectionKey, identifiers);
+        return acceptsUpdates;
+    }
+    void reapplyActiveProfile(bool applySpacing) override {
+        static_cast<void>(applySpacing);
+        ++reapplyCount;
+    }
+
+    bool acceptsUpdates = true;
+    std::vector<std::pair<std::string, std::vector<std::string>>> updates;
+    int reapplyCount = 0;
+};
+
+// An item manager owned by an application state on a simulated Mac, connected to it as set-up connects it, with
+// the item manager's log lines kept.
+class ItemManagerAppTest : public ItemModelTest {
+protected:
+    ItemManagerAppTest() { manager.appState.set(appState.get()); }
+
+    void setCache(std::vector<MenuBarItem> visible, std::vector<MenuBarItem> hidden,
+                  std::vector<MenuBarItem> alwaysHidden = {}) {
+        ItemCache cache;
+        cache.displayID = 1;
+        cache.storage[MenuBarSectionName::visible] = std::move(visible);
+        cache.storage[MenuBarSectionName::hidden] = std::move(hidden);
+        cache.storage[MenuBarSectionName::alwaysHidden] = std::move(alwaysHidden);
+        manager.itemCache.set(std::move(cache));
+    }
+    std::optional<SectionOrder> storedOrder() const {
+        const auto value = defaults.value("MenuBarItemManager.savedSectionOrder");
+        return value ? LayoutStoreValues::dictionaryOfStringArrays(*value) : std::nullopt;
+    }
+
+    CategoryLogLines logLines{"MenuBarItemManager"};
+    UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
+    RecordingProfileManager* profiles = nullptr;
+    std::shared_ptr<AppState> appState = [this] {
+        auto profileManager = std::make_unique<RecordingProfileManager>();
+        profiles = profileManager.get();
+        return std::make_shared<AppState>(std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
+                                          std::make_unique<MenuBarItemManager>(defaults), std::move(profileManager));
+    }();
+    MenuBarItemManager& manager = appState->itemManager();
+};
+
+// An item of application `bundle` titled `title`, with a source process unless told otherwise.
+inline MenuBarItem appItem(const std::string& bundle, std::string title = "Item",
+                           std::optional<ProcessID> source = 42, std::int64_t instanceIndex = 0) {
+    return itemWithTag({MenuBarItemTag::Namespace::string(bundle), std::move(title), 7, instanceIndex}, source);
+}
+
+}  // namespace vell::test
