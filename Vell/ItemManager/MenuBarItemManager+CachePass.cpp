@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
+#include "Platform/Concurrency/RunLoop.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/App/AppState.h"
 #include "Vell/ItemManager/CacheActor.h"
@@ -130,6 +131,15 @@ Task<void> MenuBarItemManager::cacheItemsIfNeeded() {
     log_.debug("cacheItemsIfNeeded: window IDs changed (" + std::to_string(cached.size()) + " cached vs " +
                std::to_string(current.size()) + " current), triggering recache");
     co_await cacheItemsRegardless(current, CacheOptions{.resolveSourcePID = true});
+}
+
+void MenuBarItemManager::startFullPass() {
+    startTask(RunLoop::main(), fullPassWhileAlive(alive_, *this)).detach();
+}
+
+Task<void> MenuBarItemManager::fullPassWhileAlive(std::weak_ptr<const bool> alive, MenuBarItemManager& manager) {
+    if (alive.expired()) co_return;
+    co_await manager.cacheItemsRegardless(std::nullopt, CacheOptions{.resolveSourcePID = true});
 }
 
 std::vector<WindowID> MenuBarItemManager::currentItemWindowIDs() const {

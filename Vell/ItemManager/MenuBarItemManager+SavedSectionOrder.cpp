@@ -1,6 +1,5 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
-#include "Platform/Concurrency/RunLoop.h"
 #include "Vell/App/AppState.h"
 #include "Vell/ItemGroups/MenuBarItemGroupPolicy.h"
 #include "Vell/ItemManager/DisplayNameOrder.h"
@@ -38,11 +37,6 @@ std::string countsPerSection(const SectionOrder& order) {
         text += key + "=" + std::to_string(identifiers.size());
     }
     return text;
-}
-
-Task<void> fullPassWhileAlive(std::weak_ptr<const bool> alive, MenuBarItemManager& manager) {
-    if (alive.expired()) co_return;
-    co_await manager.cacheItemsRegardless(std::nullopt, CacheOptions{.resolveSourcePID = true});
 }
 
 }  // namespace
@@ -246,7 +240,7 @@ std::optional<std::vector<std::string>> MenuBarItemManager::sortSection(MenuBarS
         return std::nullopt;
     }
     enforceConcealedSectionOrderOnNextSavedApply.set(true);
-    startTask(RunLoop::main(), fullPassWhileAlive(alive_, *this)).detach();
+    startFullPass();
     return merged;
 }
 

@@ -7,6 +7,7 @@
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Workspace/WorkspaceNotification.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/ItemManager/AXIdentityCatalog.h"
@@ -67,6 +68,12 @@ public:
     virtual ~MenuBarItemManager();
     MenuBarItemManager(const MenuBarItemManager&) = delete;
     MenuBarItemManager& operator=(const MenuBarItemManager&) = delete;
+
+    // Set-up (MenuBarItemManager+Setup.cpp), once, from the application's set-up task: connects the manager to
+    // the application state, loads the stored layout, installs the observers and the cache tick, starts the first
+    // reading of the menu bar in `initialCacheTask` (fast passes without source processes every 0.1 s, at most
+    // ten, then one full pass) and the set-up's settling period, and returns before any pass has run.
+    void performSetup(AppState& appState);
 
     // Registers a task waiting for the end of the cache pass it starts; the token, 1 for the first waiter and
     // one more for each after it, is never handed out twice.
@@ -160,6 +167,10 @@ public:
     static std::string describeSectionOrderChange(const SectionOrder& previous, const SectionOrder& current);
     static std::string describeSectionOrderChange(const std::string& section, const SectionOrder& previous,
                                                   const SectionOrder& current);
+
+    // Observers and cache triggers (MenuBarItemManager+Observers.cpp): application launches, terminations and
+    // activations, the 3-second cache tick and the item groups' order.
+    void installObservers(AppState& appState);
 
     // Cache passes (MenuBarItemManager+CachePass.cpp).
     //
@@ -351,6 +362,16 @@ private:
     struct SectionOrderInputs;
     SectionOrderInputs sectionOrderInputs(const ItemCache& cache, bool storeEjected);
     void storeSavedSectionOrder(SectionOrder order);
+    // Starts a full pass, with source processes, that runs while the manager lives; nothing waits for it.
+    void startFullPass();
+    static Task<void> fullPassWhileAlive(std::weak_ptr<const bool> alive, MenuBarItemManager& manager);
+    // The first reading of the menu bar, in `initialCacheTask`; nothing once the manager is gone.
+    Task<void> runInitialReading(std::weak_ptr<const bool> alive);
+    void logInitialCacheComplete() const;
+    void handleApplicationLaunch(const WorkspaceNotification& notification);
+    void handleApplicationTermination();
+    void handleApplicationActivation();
+    void handleCacheTick();
     bool isAlwaysHiddenSectionEnabled() const;
     // Stores, saves and logs a placement that differs from the current one.
     void changeNewItemsPlacement(NewItemsPlacement placement, std::string_view logPrefix);

@@ -1,0 +1,130 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Platform/Concurrency/CancellationError.h"
+#include "Platform/Concurrency/Debounce.h"
+#include "Platform/Concurrency/Filter.h"
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/Sleep.h"
+#include "Platform/Concurrency/TaskContext.h"
+#include "Platform/Concurrency/TimerPublisher.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Vell/App/AppState.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace vell {
+
+namespace {
+
+constexpr Duration kLaunchQuietPeriod = std::chrono::seconds(1);
+constexpr Duration kTerminationQuietPeriod = std::chrono::seconds(1);
+constexpr Duration kActivationQuietPeriod = std::chrono::milliseconds(500);
+constexpr Duration kCacheTickInterval = std::chrono::seconds(3);
+constexpr Duration kGroupOrderQuietPeriod = std::chrono::milliseconds(250);
+constexpr Duration kLaunchRecacheInterval = std::chrono::milliseconds(2500);
+constexpr Duration kReturningApplicationSettling = std::chrono::seconds(8);
+
+// One full pass, then two checks 2.5 s apart, each only while the manager lives; the waits happen regardless.
+Task<void> launchRecache(std::weak_ptr<const bool> alive, MenuBarItemManager& manager) {
+    try {
+        if (!alive.expired()) co_await manager.cacheItemsRegardless(std::nullopt, CacheOptions{.resolveSourcePID = true});
+        for (int check = 0; check < 2; ++check) {
+            co_await sleep(kLaunchRecacheInterval);
+            if (!alive.expired()) co_await manager.cacheItemsIfNeeded();
+        }
+    } catch (const CancellationError&) {
+    }
+}
+
+Task<void> checkWhileAlive(std::weak_ptr<const bool> alive, MenuBarItemManager& manager) {
+    if (!alive.expired()) co_await manager.cacheItemsIfNeeded();
+}
+
+// Re-applies the group order after each change but the state found at the start, 0.25 s after it; changes made
+// meanwhile arrive together as one value.
+Task<void> observeGroupOrder(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
+                             AsyncValues<MenuBarItemGroupSet> groupSets) {
+    if (alive.expired() || !co_await groupSets.next() || alive.expired()) co_return;
+    while (co_await groupSets.next()) {
+        if (alive.expired()) co_return;
+        try {
+            co_await sleep(kGroupOrderQuietPeriod);
+        } catch (const CancellationError&) {
+            co_return;
+        }
+        if (isTaskCancelled()) co_return;
+        co_await manager.applyGroupOrderToLiveSections();
+    }
+}
+
+bool hasKnownItem(const std::set<std::string>& knownIdentifiers, const std::string& bundleIdentifier) {
+    const std::string prefix = bundleIdentifier + ":";
+    return std::any_of(knownIdentifiers.begin(), knownIdentifiers.end(),
+                       [&](const std::string& identifier) { return identifier.starts_with(prefix); });
+}
+
+auto ofKind(WorkspaceNotificationKind kind) {
+    return filter([kind](const WorkspaceNotification& notification) { return notification.kind == kind; });
+}
+
+}  // namespace
+
+void MenuBarItemManager::installObservers(AppState& state) {
+    groupOrderObservationTask.set(TaskHandle<void>());
+    groupOrderObservationTask.set(startTask(RunLoop::main(), observeGroupOrder(alive_, *this, state.itemGroupManager().groupSet.values())));
+
+    const Publisher<WorkspaceNotification> notifications = PlatformBinding::platform().workspace().notifications();
+    const auto whileAlive = [alive = std::weak_ptr<const bool>(alive_)](auto handler) {
+        return [alive, handler](const WorkspaceNotification& notification) {
+            if (!alive.expired()) handler(notification);
+        };
+    };
+    SubscriptionSet subscriptions;
+    subscriptions.add(notifications | ofKind(WorkspaceNotificationKind::didLaunchApplication) |
+                      debounce(kLaunchQuietPeriod, RunLoop::main()) |
+                      sink(whileAlive([this](const auto& notification) { handleApplicationLaunch(notification); })));
+    subscriptions.add(notifications | ofKind(WorkspaceNotificationKind::didTerminateApplication) |
+                      debounce(kTerminationQuietPeriod, RunLoop::main()) |
+                      sink(whileAlive([this](const auto&) { handleApplicationTermination(); })));
+    subscriptions.add(notifications | ofKind(WorkspaceNotificationKind::didActivateApplication) |
+                      debounce(kActivationQuietPeriod, RunLoop::main()) |
+                      sink(whileAlive([this](const auto&) { handleApplicationActivation(); })));
+    cacheTickCancellable.set(timerPublisher(kCacheTickInterval, RunLoop::main()) |
+                             sink([this, alive = std::weak_ptr<const bool>(alive_)](ContinuousInstant) {
+                                 if (!alive.expired()) handleCacheTick();
+                             }));
+    cancellables.set(std::move(subscriptions));
+}
+
+void MenuBarItemManager::handleApplicationLaunch(const WorkspaceNotification& notification) {
+    std::optional<std::string> bundleIdentifier;
+    if (notification.processIdentifier) {
+        const auto application =
+            PlatformBinding::platform().workspace().runningApplication(*notification.processIdentifier);
+        if (application) bundleIdentifier = application->bundleIdentifier;
+    }
+    log_.debug("App launched" + (bundleIdentifier ? " (" + *bundleIdentifier + ")" : std::string()) +
+               ", refreshing cache for potential new items");
+    if (bundleIdentifier && hasKnownItem(knownItemIdentifiers.get(), *bundleIdentifier)) {
+        startSettling("appLaunch", {*bundleIdentifier}, kReturningApplicationSettling);
+    }
+    startTask(RunLoop::main(), launchRecache(alive_, *this)).detach();
+}
+
+void MenuBarItemManager::handleApplicationTermination() {
+    log_.debug("App terminated, refreshing cache");
+    startTask(RunLoop::main(), checkWhileAlive(alive_, *this)).detach();
+}
+
+void MenuBarItemManager::handleApplicationActivation() {
+    startTask(RunLoop::main(), checkWhileAlive(alive_, *this)).detach();
+}
+
+void MenuBarItemManager::handleCacheTick() {
+    startTask(RunLoop::main(), checkWhileAlive(alive_, *this)).detach();
+}
+
+}  // namespace vell

@@ -1,0 +1,159 @@
+#include "Platform/Notifications/NotificationCenter.h"
+#include "Simulator/Service/Scenario.h"
+#include "Vell/App/AppState.h"
+#include "Vell/MenuBar/MenuBarManager.h"
+#include "Vell/Settings/AppPermissions.h"
+#include "Vell/Settings/AppSettings.h"
+#include "tests/Support/CategoryLogLines.h"
+#include "tests/Vell/Items/EnumerationFixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace vell::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::IsSupersetOf;
+using ::testing::Not;
+
+constexpr auto kFastInterval = std::chrono::milliseconds(100);
+
+// The default MacBook, an application state with its settings and an item manager that has not been set up,
+// and an item service that answers every item with its real owner.
+class ItemManagerSetupTest : public EnumerationTest {
+protected:
+    ItemManagerSetupTest() {
+        sim::loadScenario(world, sim::parseScenario(sim::defaultScenarioText()));
+        answerEveryItem();
+        settle();  // the scenario's launches are announced before the manager listens
+    }
+    // A launch's recache keeps its waits after the manager has gone; they run out here.
+    ~ItemManagerSetupTest() override {
+        appState.reset();
+        advance(std::chrono::seconds(6));
+    }
+
+    // The sections and their dividers in the menu bar.
+    void installDividers() {
+        AppSettings& settings = appState->settings();
+        appState->setMenuBarManager(std::make_unique<MenuBarManager>(
+            ControlItem::Dependencies{platform.statusBar(), platform.statusItemDefaults(), platform.screens(),
+                                      settings.general(), settings.advanced()},
+            settings.hotkeys()));
+        appState->menuBarManager()->performSetup(appState);
+        settle();
+    }
+    void advance(Duration duration) {
+        time.advance(duration);
+        settle();
+    }
+    std::vector<std::string> lines() { return logLines.sinceLastLook(); }
+    static long countOf(const std::vector<std::string>& lines, const std::string& part) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    }
+
+    CategoryLogLines logLines{"MenuBarItemManager"};
+    UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
+    NotificationCenter notifications{loop};
+    std::shared_ptr<AppState> appState = std::make_shared<AppState>(AppState::Managers{
+        .settings = std::make_unique<AppSettings>(AppSettings::Facilities{
+            .notificationCenter = notifications,
+            .hotKeys = platform.hotKeys(),
+            .screens = platform.screens(),
+            .bridging = Bridging(platform.windowServer()),
+            .defaults = defaults,
+            .systemDefaults = systemDefaults,
+        }),
+        .permissions = nullptr,
+        .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
+        .itemManager = std::make_unique<MenuBarItemManager>(defaults),
+        .profileManager = std::make_unique<ProfileManager>(),
+    });
+    MenuBarItemManager& manager = appState->itemManager();
+};
+
+TEST_F(ItemManagerSetupTest, AFirstLaunchRunsEveryStepAndReturnsBeforeAnyPass) {
+    installDividers();
+    lines();
+
+    manager.performSetup(*appState);
+
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           "DEBUG performSetup: starting MenuBarItemManager setup",
+                           "DEBUG performSetup: loaded 0 known identifiers, 0 pinned hidden, 0 pinned always-hidden, "
+                           "[] saved order entries",
+                           "DEBUG performSetup: scheduling initial cacheItemsRegardless off the startup critical path",
+                           "DEBUG performSetup: settling period started (max duration: 60.0 seconds)",
+                           "DEBUG performSetup: MenuBarItemManager setup complete",
+                       }));
+    EXPECT_EQ(manager.appState.get(), appState.get());
+    EXPECT_TRUE(manager.suppressNextNewLeftmostItemRelocation.get());
+    EXPECT_TRUE(manager.isInStartupSettling.get());
+    EXPECT_EQ(manager.completedCacheCycles.get(), 0);
+
+    settle();
+    const auto reading = lines();
+    EXPECT_EQ(countOf(reading, "missing control items"), 0);
+    EXPECT_EQ(countOf(reading, "succeeded on retry"), 0);
+    EXPECT_EQ(countOf(reading, "resolveSourcePID=true"), 1) << "exactly one full pass";
+    EXPECT_THAT(reading, Contains(HasSubstr("DEBUG performSetup: initial cache complete, items in cache: visible=")));
+    EXPECT_EQ(manager.completedCacheCycles.get(), 2);
+}
+
+TEST_F(ItemManagerSetupTest, KnownIdentifiersDecideWhetherTheNextLeftmostRelocationIsSuppressed) {
+    struct Case {
+        PlistValue stored;
+        bool suppressed;
+    };
+    const std::vector<Case> cases = {
+        {PlistArray{std::string("com.example.a:Item"), std::int64_t(3)}, true},
+        {PlistArray{std::string("com.example.a:Item")}, false},
+    };
+    for (const auto& c : cases) {
+        defaults.set("MenuBarItemManager.knownItemIdentifiers", c.stored);
+        MenuBarItemManager fresh(defaults);
+        fresh.performSetup(*appState);
+        EXPECT_EQ(fresh.suppressNextNewLeftmostItemRelocation.get(), c.suppressed);
+        EXPECT_EQ(fresh.knownItemIdentifiers.get().empty(), c.suppressed);
+    }
+}
+
+TEST_F(ItemManagerSetupTest, TheFirstReadingRetriesUntilTheDividersAppear) {
+    manager.performSetup(*appState);
+    settle();
+    advance(kFastInterval);
+    installDividers();
+    advance(kFastInterval);
+
+    const auto reading = lines();
+    EXPECT_THAT(reading, IsSupersetOf({
+                             "DEBUG performSetup: fast initial cache missing control items on attempt 1, retrying shortly",
+                             "DEBUG performSetup: fast initial cache missing control items on attempt 2, retrying shortly",
+                             "DEBUG performSetup: fast initial cache succeeded on retry 3",
+                         }));
+    EXPECT_EQ(countOf(reading, "on attempt 3"), 0);
+    EXPECT_EQ(countOf(reading, "resolveSourcePID=true"), 1);
+    EXPECT_TRUE(manager.itemCache.get().displayID);
+}
+
+TEST_F(ItemManagerSetupTest, TheFirstReadingGivesUpAfterTenPassesWithoutAFullPass) {
+    manager.performSetup(*appState);
+    settle();
+    for (int wait = 0; wait < 10; ++wait) advance(kFastInterval);
+
+    const auto reading = lines();
+    EXPECT_EQ(countOf(reading, "fast initial cache missing control items on attempt"), 10);
+    EXPECT_THAT(reading, Contains("DEBUG performSetup: fast initial cache missing control items on attempt 10, "
+                                  "retrying shortly"));
+    EXPECT_THAT(reading, Contains("DEBUG performSetup: initial cache complete, items in cache: visible=0, hidden=0, "
+                                  "alwaysHidden=0, managedItems=0"));
+    EXPECT_EQ(countOf(reading, "resolveSourcePID=true"), 0);
+}
+
+}  // namespace
+}  // namespace vell::test
