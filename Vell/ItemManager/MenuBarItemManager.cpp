@@ -1,7 +1,6 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Platform/Concurrency/RunLoop.h"
-#include "Platform/Concurrency/Sleep.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
 #include "Vell/ItemManager/CacheActor.h"
@@ -84,22 +83,19 @@ void MenuBarItemManager::startSettling(std::string_view reason, const std::set<s
     const ContinuousInstant deadline =
         std::max(ContinuousClock::now() + maxDuration, settlingDeadline.get().value_or(ContinuousInstant{}));
     settlingDeadline.set(deadline);
-    settlingExpectedBundleIDs.set(std::move(merged));
+    settlingExpectedBundleIDs.set(merged);
     settlingKind.set(kind);
+    startupSettlingTask.set(TaskHandle<void>());
     isInStartupSettling.set(true);
+    didAttemptEarlySavedLayoutApply.set(false);
     log_.debug(std::string(reason) + ": settling period started (max duration: " + secondsDescription(maxDuration) +
                ")");
-    auto endAtDeadline = [](MenuBarItemManager& manager, ContinuousInstant deadline) -> Task<void> {
-        co_await sleep(deadline - ContinuousClock::now());
-        manager.endSettling();
-    };
-    // Replacing the handle cancels the previous period's task.
-    startupSettlingTask.set(startTask(RunLoop::main(), endAtDeadline(*this, deadline)));
+    startupSettlingTask.set(
+        startTask(RunLoop::main(), runSettling(alive_, std::string(reason), std::move(merged), deadline)));
 }
 
 void MenuBarItemManager::cancelStartupSettling(std::string_view reason) {
-    const auto& task = startupSettlingTask.get();
-    if (!isInStartupSettling.get() && !(task && !task.isFinished())) return;
+    if (!isInStartupSettling.get() && !startupSettlingTask.get()) return;
     if (!settlingExpectedBundleIDs.get().empty()) {
         log_.debug(std::string(reason) + ": settling cancel ignored; " +
                    std::to_string(settlingExpectedBundleIDs.get().size()) + " expected bundle ID(s) still pending");
@@ -110,15 +106,17 @@ void MenuBarItemManager::cancelStartupSettling(std::string_view reason) {
         return;
     }
     startupSettlingTask.set(TaskHandle<void>());
-    endSettling();
+    isInStartupSettling.set(false);
+    settlingDeadline.set(std::nullopt);
+    settlingKind.set(std::nullopt);
     log_.debug(std::string(reason) + ": settling period cancelled");
 }
 
 void MenuBarItemManager::endSettling() {
     isInStartupSettling.set(false);
     settlingDeadline.set(std::nullopt);
-    settlingKind.set(std::nullopt);
     settlingExpectedBundleIDs.set({});
+    settlingKind.set(std::nullopt);
 }
 
 }  // namespace vell

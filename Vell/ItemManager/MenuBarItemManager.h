@@ -217,7 +217,9 @@ public:
 
     // Starts a settling period that ends at the latest `maxDuration` from now (a restart may extend a running
     // period, never shorten it), waiting for the items of `expectedBundleIDs` (none for a preflight). A preflight
-    // does not replace a running cold or expected-set period.
+    // does not replace a running cold or expected-set period. The period polls with full passes 0.5 s apart until
+    // every expected application is back, or else the items stay the same for 3 polls, or the deadline passes;
+    // then it re-applies the active profile and restores the saved layout (MenuBarItemManager+Settling.cpp).
     virtual void startSettling(std::string_view reason, const std::set<std::string>& expectedBundleIDs,
                                Duration maxDuration);
     // Ends the settling period, unless applications are still expected back or the set-up's period runs.
@@ -351,6 +353,10 @@ public:
 
 private:
     void endSettling();
+    Task<void> runSettling(std::weak_ptr<const bool> alive, std::string reason, std::set<std::string> expected,
+                           ContinuousInstant deadline);
+    // The end steps of a settling period that was not cancelled.
+    Task<void> finishSettling(const std::string& reason);
     // The body of a cache pass, between the entry line and the waiter's resumption.
     Task<void> runCachePass(std::optional<std::vector<WindowID>> currentItemWindowIDs, CacheOptions options);
     // The item windows of the active Space that are not known clones, in the window server's order.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Concurrency/TaskHandle.h"
 #include "Shared/Diagnostics/DiagLog.h"
 
 #include <optional>
@@ -25,6 +26,9 @@ public:
     virtual void reapplyActiveProfile(bool applySpacing) {
         static_cast<void>(applySpacing);
     }
+
+    // The running apply of a profile's layout, if any; the end of a settling period waits for it.
+    TaskHandle<void> layoutTask;
 
     // Writes one section's identifiers into the active profile's file; false, logged, when that cannot be done.
     virtual bool updateActiveProfileSectionOrder(const std::string& sectionKey,

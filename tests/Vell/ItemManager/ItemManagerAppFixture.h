@@ -37,6 +37,11 @@ public:
 class ItemManagerAppTest : public ItemModelTest {
 protected:
     ItemManagerAppTest() { manager.appState.set(appState.get()); }
+    // The item manager's tasks end on the loop once it is gone.
+    ~ItemManagerAppTest() override {
+        appState.reset();
+        settle();
+    }
 
     void setCache(std::vector<MenuBarItem> visible, std::vector<MenuBarItem> hidden,
                   std::vector<MenuBarItem> alwaysHidden = {}) {

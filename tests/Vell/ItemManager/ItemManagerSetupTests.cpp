@@ -100,7 +100,7 @@ TEST_F(ItemManagerSetupTest, AFirstLaunchRunsEveryStepAndReturnsBeforeAnyPass) {
     const auto reading = lines();
     EXPECT_EQ(countOf(reading, "missing control items"), 0);
     EXPECT_EQ(countOf(reading, "succeeded on retry"), 0);
-    EXPECT_EQ(countOf(reading, "resolveSourcePID=true"), 1) << "exactly one full pass";
+    EXPECT_EQ(countOf(reading, "skipRecentMoveCheck=false, resolveSourcePID=true"), 1) << "exactly one full pass";
     EXPECT_THAT(reading, Contains(HasSubstr("DEBUG performSetup: initial cache complete, items in cache: visible=")));
     EXPECT_EQ(manager.completedCacheCycles.get(), 2);
 }
@@ -137,7 +137,7 @@ TEST_F(ItemManagerSetupTest, TheFirstReadingRetriesUntilTheDividersAppear) {
                              "DEBUG performSetup: fast initial cache succeeded on retry 3",
                          }));
     EXPECT_EQ(countOf(reading, "on attempt 3"), 0);
-    EXPECT_EQ(countOf(reading, "resolveSourcePID=true"), 1);
+    EXPECT_EQ(countOf(reading, "skipRecentMoveCheck=false, resolveSourcePID=true"), 1);
     EXPECT_TRUE(manager.itemCache.get().displayID);
 }
 
@@ -152,7 +152,7 @@ TEST_F(ItemManagerSetupTest, TheFirstReadingGivesUpAfterTenPassesWithoutAFullPas
                                   "retrying shortly"));
     EXPECT_THAT(reading, Contains("DEBUG performSetup: initial cache complete, items in cache: visible=0, hidden=0, "
                                   "alwaysHidden=0, managedItems=0"));
-    EXPECT_EQ(countOf(reading, "resolveSourcePID=true"), 0);
+    EXPECT_EQ(countOf(reading, "skipRecentMoveCheck=false, resolveSourcePID=true"), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/PlatformBinding.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/App/AppState.h"
 #include "Vell/Settings/DisplaySettingsCoding.h"
@@ -112,6 +113,8 @@ protected:
     int configurationWrites() const { return *writes; }
 
     UserDefaults& defaults = freshStandardDefaults();
+    // The item manager's settling periods read the menu bar of the platform bound to the process.
+    PlatformBinding binding{platform};
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
     SystemLogRecorder logRecorder;

@@ -11,6 +11,7 @@ using namespace std::chrono_literals;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::IsSupersetOf;
 using ::testing::Not;
 
 class DisplaySettingsWiringTest : public test::DisplaySettingsTest {
@@ -167,21 +168,22 @@ TEST_F(DisplaySettingsWiringTest, ARelaunchWaveSettlesForTheRecoveredAppsAndReap
     itemManagerLogged();
     spacingManager.nextWave = SpacingApplyResult{true, {"com.example.clock"}, {"com.example.gone"}};
     changeOffset(1);
+    // The period polls the menu bar meanwhile, with lines of its own.
     EXPECT_THAT(itemManagerLogged(),
-                ElementsAre("DEBUG spacingRelaunch:configurationsChanged:preflight: settling period started (max "
-                            "duration: 60.0 seconds)",
-                            "DEBUG spacingRelaunch:configurationsChanged: settling period started (max duration: 60.0 "
-                            "seconds)"));
+                IsSupersetOf({"DEBUG spacingRelaunch:configurationsChanged:preflight: settling period started (max "
+                             "duration: 60.0 seconds)",
+                             "DEBUG spacingRelaunch:configurationsChanged: settling period started (max duration: 60.0 "
+                             "seconds)"}));
     EXPECT_THAT(appState->itemManager().settlingExpectedBundleIDs.get(), ElementsAre("com.example.clock"));
     EXPECT_THAT(profileManager.reapplied, ElementsAre(false));
 
     // While the relaunched applications are awaited, the next preflight joins their period and cannot end it.
     changeOffset(2);
     EXPECT_THAT(itemManagerLogged(),
-                ElementsAre("DEBUG spacingRelaunch:configurationsChanged:preflight: settling period started (max "
-                            "duration: 60.0 seconds)",
-                            "DEBUG spacingRelaunch:configurationsChanged:noOp: settling cancel ignored; 1 expected "
-                            "bundle ID(s) still pending"));
+                IsSupersetOf({"DEBUG spacingRelaunch:configurationsChanged:preflight: settling period started (max "
+                             "duration: 60.0 seconds)",
+                             "DEBUG spacingRelaunch:configurationsChanged:noOp: settling cancel ignored; 1 expected "
+                             "bundle ID(s) still pending"}));
 }
 
 TEST_F(DisplaySettingsWiringTest, WithoutAWaveTheSettlingEndsAsANoOp) {
