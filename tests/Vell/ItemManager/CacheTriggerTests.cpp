@@ -1,0 +1,86 @@
+#include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace vell::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class CacheTriggerTest : public ItemManagerAppTest {
+protected:
+    CacheTriggerTest() {
+        manager.knownItemIdentifiers.set({"com.example.known:Item", "com.example.knownother:Item"});
+        manager.installObservers(*appState);
+        settle();
+        logLines.sinceLastLook();
+    }
+    // A launch's recache keeps its waits after the manager has gone; they run out here.
+    ~CacheTriggerTest() override {
+        appState.reset();
+        advance(std::chrono::seconds(6));
+    }
+    void advance(Duration duration) {
+        time.advance(duration);
+        settle();
+    }
+    long launchLines(const std::vector<std::string>& lines) const {
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& line) { return line.starts_with("DEBUG App launched"); });
+    }
+};
+
+TEST_F(CacheTriggerTest, LaunchesWithinASecondAreHandledOnceForTheLastAndSettleOnlyForKnownItems) {
+    launchApplication("com.example.first", "First");
+    advance(std::chrono::milliseconds(400));
+    launchApplication("com.example.known", "Known");
+    advance(std::chrono::milliseconds(999));
+    EXPECT_EQ(launchLines(logLines.sinceLastLook()), 0);
+    advance(std::chrono::milliseconds(1));
+
+    const auto lines = logLines.sinceLastLook();
+    EXPECT_EQ(launchLines(lines), 1);
+    EXPECT_THAT(lines, Contains("DEBUG App launched (com.example.known), refreshing cache for potential new items"));
+    EXPECT_THAT(lines, Contains("DEBUG appLaunch: settling period started (max duration: 8.0 seconds)"));
+    EXPECT_EQ(manager.settlingExpectedBundleIDs.get(), (std::set<std::string>{"com.example.known"}));
+
+    for (const char* bundle : {"com.example.unknown", "com.example.kno"}) {
+        launchApplication(bundle, "Other");
+        advance(std::chrono::seconds(1));
+        EXPECT_THAT(logLines.sinceLastLook(), Not(Contains(HasSubstr("appLaunch: settling period started")))) << bundle;
+    }
+}
+
+TEST_F(CacheTriggerTest, AGroupChangeIsAppliedAQuarterSecondLater) {
+    manager.savedSectionOrder.set({{"hidden", {"com.example.g1:Item", "com.example.a:Item", "com.example.g2:Item"}}});
+    MenuBarItemGroupSet groups;
+    groups.groups.push_back({{"com.example.g1:Item", "com.example.g2:Item"}});
+    appState->itemGroupManager().groupSet.set(groups);
+    advance(std::chrono::milliseconds(249));
+    EXPECT_FALSE(manager.activeProfileLayout.get());
+
+    advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(manager.savedSectionOrder.get().at("hidden"),
+              (std::vector<std::string>{"com.example.g1:Item", "com.example.g2:Item", "com.example.a:Item"}));
+    EXPECT_TRUE(manager.activeProfileLayout.get());
+}
+
+TEST_F(CacheTriggerTest, TheCacheTickChecksEveryThreeSeconds) {
+    launchApplication("com.example.late", "Late");
+    advance(std::chrono::seconds(6));  // the launch's own recache is done by now
+    logLines.sinceLastLook();
+    sim::StatusItemDescription description;
+    description.autosaveName = "New";
+    world.createStatusItem(world.processWithBundleIdentifier("com.example.late")->pid, description);
+
+    advance(std::chrono::seconds(3));
+    EXPECT_THAT(logLines.sinceLastLook(), Contains(HasSubstr("cacheItemsIfNeeded: window IDs changed (")));
+}
+
+}  // namespace
+}  // namespace vell::test
