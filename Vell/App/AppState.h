@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/PassthroughSubject.h"
+#include "Vell/App/UpdatesManager.h"
 #include "Vell/Input/HotkeyAction.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"
@@ -15,6 +16,9 @@
 namespace vell {
 
 class AppPermissions;
+
+// A restart of the application, asked for.
+struct RelaunchRequest {};
 class AppSettings;
 class UserDefaults;
 
@@ -48,6 +52,7 @@ public:
     MenuBarItemSpacingManager& spacingManager() const { return *spacingManager_; }
     MenuBarItemManager& itemManager() const { return *itemManager_; }
     ProfileManager& profileManager() const { return *profileManager_; }
+    UpdatesManager& updatesManager() { return updatesManager_; }
 
     // The sections and their control items; none until the application hands them over at launch.
     MenuBarManager* menuBarManager() const { return menuBarManager_.get(); }
@@ -70,6 +75,12 @@ public:
     void openWindow(ZelWindowIdentifier identifier) { windowRequests_.send(identifier); }
     Publisher<ZelWindowIdentifier> windowRequests() const { return windowRequests_.publisher(); }
 
+    // Restarts the application, once: a second request while the first is under way does nothing. The
+    // application core carries it out (saves the image cache, opens a new instance, quits) and listens to
+    // relaunchRequests.
+    void relaunch();
+    Publisher<RelaunchRequest> relaunchRequests() const { return relaunchRequests_.publisher(); }
+
 private:
     const std::unique_ptr<AppSettings> settings_;
     const std::unique_ptr<AppPermissions> permissions_;
@@ -79,6 +90,9 @@ private:
     PassthroughSubject<HotkeyAction> hotkeyActions_;
     PassthroughSubject<PermissionsState> onboardingCompletions_;
     PassthroughSubject<ZelWindowIdentifier> windowRequests_;
+    PassthroughSubject<RelaunchRequest> relaunchRequests_;
+    bool isRelaunching_ = false;
+    UpdatesManager updatesManager_;
     std::unique_ptr<MenuBarManager> menuBarManager_;
 };
 
