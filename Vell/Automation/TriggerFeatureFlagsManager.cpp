@@ -23,14 +23,27 @@ std::set<std::string> storedRawValues(const UserDefaults& defaults) {
 
 TriggerFeatureFlagsManager::TriggerFeatureFlagsManager(UserDefaults& defaults)
     : defaults_(defaults),
-      enabledRawValues_(storedRawValues(defaults), Notify::always),
+      enabledRawValues_(storedRawValues(defaults)),
       showsAllOffInMenuBarMenu_(
           defaults.boolValue(Defaults::rawValue(Defaults::Key::showTriggerFeatureFlagsAllOffMenuItem)).value_or(false)) {}
 
-void TriggerFeatureFlagsManager::disableAll() {
+void TriggerFeatureFlagsManager::setEnabledRawValues(std::set<std::string> rawValues) {
     // Observers hear of the change once it is stored.
-    defaults_.set(Defaults::rawValue(Defaults::Key::triggerFeatureFlags), PlistValue(PlistArray{}));
-    enabledRawValues_.set({});
+    persist(rawValues);
+    enabledRawValues_.set(std::move(rawValues));
+}
+
+void TriggerFeatureFlagsManager::setShowsAllOffInMenuBarMenu(bool shows) {
+    showsAllOffInMenuBarMenu_.set(shows);
+    defaults_.set(Defaults::rawValue(Defaults::Key::showTriggerFeatureFlagsAllOffMenuItem), PlistValue(shows));
+}
+
+void TriggerFeatureFlagsManager::disableAll() { setEnabledRawValues({}); }
+
+void TriggerFeatureFlagsManager::persist(const std::set<std::string>& rawValues) const {
+    PlistArray stored;
+    for (const std::string& rawValue : rawValues) stored.emplace_back(rawValue);
+    defaults_.set(Defaults::rawValue(Defaults::Key::triggerFeatureFlags), PlistValue(std::move(stored)));
 }
 
 }  // namespace vell

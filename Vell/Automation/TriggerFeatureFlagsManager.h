@@ -22,10 +22,16 @@ public:
     const Observable<std::set<std::string>>& enabledRawValues() const { return enabledRawValues_; }
     const Observable<bool>& showsAllOffInMenuBarMenu() const { return showsAllOffInMenuBarMenu_; }
 
-    // Switches every feature off: stores the empty list, then tells the observers, also when nothing was on.
+    // Each stores the value; observers hear of a change.
+    void setEnabledRawValues(std::set<std::string> rawValues);
+    void setShowsAllOffInMenuBarMenu(bool shows);
+
+    // Switches every feature off: stores the empty list, then tells the observers.
     void disableAll();
 
 private:
+    void persist(const std::set<std::string>& rawValues) const;
+
     UserDefaults& defaults_;
     Observable<std::set<std::string>> enabledRawValues_;
     Observable<bool> showsAllOffInMenuBarMenu_;
