@@ -6,6 +6,21 @@ namespace vell {
 
 namespace {
 
+// Deeper than any profile's records nest; refused while parsing, before anything walks it.
+constexpr int kMaximumDepth = 64;
+
+nlohmann::json parse(std::string_view json) {
+    const nlohmann::json::parser_callback_t limitDepth = [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        if (depth > kMaximumDepth) throw ProfileDecodingError("nested too deep");
+        return true;
+    };
+    try {
+        return nlohmann::json::parse(json, limitDepth);
+    } catch (const nlohmann::json::exception& error) {
+        throw ProfileDecodingError(std::string("not JSON: ") + error.what());
+    }
+}
+
 // The value under `key`, or null for a missing key.
 const nlohmann::json& member(const nlohmann::json& object, const char* key) {
     static const nlohmann::json null;
@@ -30,7 +45,7 @@ std::string decodeName(const nlohmann::json& value) {
 }  // namespace
 
 Profile ProfileDecoder::decode(std::string_view json) const {
-    const nlohmann::json object = nlohmann::json::parse(json, nullptr, false);
+    const nlohmann::json object = parse(json);
     if (!object.is_object()) throw ProfileDecodingError("not a JSON object");
     // Read in the order of the record's fields; the first that fails decides the error.
     UUID id = decodeID(member(object, "id"));

@@ -301,6 +301,7 @@ TEST_F(ControlItemMenuActionTest, AProfileFileThatCannotBeReadOrDecodedAppliesNo
         {"not an object", "[]"},
         {"an id that is no UUID", R"({"id": "work"})"},
         {"a name that is no text", R"({"name": 7})"},
+        {"nested too deep", R"({"name": "Work", "x": )" + std::string(100, '[') + std::string(100, ']') + "}"},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.what);
