@@ -2,6 +2,7 @@
 #include "Platform/Events/Event.h"
 #include "tests/Support/MenuDriver.h"
 #include "tests/Support/OffscreenApplication.h"
+#include "tests/Support/QtMenuActions.h"
 #include "tests/Vell/ItemManager/ControlItemFixture.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using test::MenuDriver;
+using test::actionTitled;
 using Name = MenuBarSectionName;
 using Hiding = ControlItem::HidingState;
 
@@ -195,14 +197,6 @@ TEST_F(ControlItemClickTest, WithoutTheApplicationStateClicksDoNothing) {
     settle();
     EXPECT_TRUE(driver.shownMenus().empty());
     EXPECT_EQ(shown(), kNoneShown);
-}
-
-QAction* actionTitled(QMenu& menu, const QString& title) {
-    for (QAction* action : menu.actions()) {
-        if (action->text() == title) return action;
-    }
-    ADD_FAILURE() << "no action " << title.toStdString();
-    return nullptr;
 }
 
 // The menu as the person meets it in Qt, opened by a right click; choosing an item runs its action.

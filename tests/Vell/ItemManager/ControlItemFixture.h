@@ -14,6 +14,7 @@
 #include "tests/Support/ResourceBundle.h"
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Support/TemporaryFolder.h"
+#include "tests/Vell/Settings/TestAppSettings.h"
 
 #include <memory>
 #include <optional>
@@ -79,14 +80,7 @@ protected:
     const TemporaryFolder profilesFolder{"Profiles"};
     std::shared_ptr<AppState> appState = [this] {
         auto state = std::make_shared<AppState>(AppState::Managers{
-            .settings = std::make_unique<AppSettings>(AppSettings::Facilities{
-                .notificationCenter = notifications,
-                .hotKeys = platform.hotKeys(),
-                .screens = platform.screens(),
-                .bridging = Bridging(platform.windowServer()),
-                .defaults = defaults,
-                .systemDefaults = systemDefaults,
-            }),
+            .settings = makeAppSettings(platform, notifications, defaults, systemDefaults),
             .permissions = nullptr,
             .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
             .itemManager = std::make_unique<MenuBarItemManager>(),
