@@ -338,5 +338,17 @@ TEST_F(ControlItemMenuActionTest, ActionsWithTheWrongRepresentedValueOrNoApplica
     EXPECT_TRUE(profileManager.applied.empty());
 }
 
+// A build without a valid donation address leaves the item doing nothing rather than stopping the program.
+TEST_F(ControlItemMenuActionTest, WithoutADonationAddressSupportOpensNothing) {
+    const test::ResourceBundle bundleWithoutAddresses;
+    const Constants noAddresses(bundleWithoutAddresses.bundle());
+    ControlItem visible(ControlItem::Identifier::visible,
+                        {platform.statusBar(), platform.statusItemDefaults(), platform.screens(), general, advanced,
+                         Bridging(platform.windowServer()), platform.workspace(), noAddresses, "Vell"});
+    EXPECT_TRUE(visible.tryToPerform("openDonateURL", MenuItem{}));
+    settle();
+    EXPECT_TRUE(world.openedURLs().empty());
+}
+
 }  // namespace
 }  // namespace vell
