@@ -132,11 +132,83 @@ void drawRecordCircle(QPainter& painter) {
     painter.fillPath(dot, painter.pen().color());
 }
 
+// A gear: a ring with eight square teeth.
+void drawGear(QPainter& painter) {
+    const QPointF centre(8, 8);
+    painter.drawEllipse(centre, 2, 2);
+    painter.drawEllipse(centre, 5, 5);
+    painter.save();
+    painter.setPen(QPen(painter.pen().color(), 2.2, Qt::SolidLine, Qt::FlatCap));
+    for (int tooth = 0; tooth < 8; ++tooth) {
+        const double angle = tooth * std::numbers::pi / 4;
+        const QPointF direction(std::cos(angle), std::sin(angle));
+        painter.drawLine(centre + direction * 5, centre + direction * 7);
+    }
+    painter.restore();
+}
+
+// The power sign: a circle open at the top with a bar through the gap.
+void drawPower(QPainter& painter) {
+    painter.drawArc(QRectF(2, 2.5, 12, 12), 120 * 16, 300 * 16);
+    painter.drawLine(QPointF(8, 1), QPointF(8, 7.5));
+}
+
+void drawEyeOutline(QPainter& painter) {
+    QPainterPath outline;
+    outline.moveTo(1, 8);
+    outline.quadTo(8, 0.5, 15, 8);
+    outline.quadTo(8, 15.5, 1, 8);
+    painter.drawPath(outline);
+    painter.drawEllipse(QPointF(8, 8), 2.5, 2.5);
+}
+
+void drawEye(QPainter& painter) { drawEyeOutline(painter); }
+
+void drawEyeSlash(QPainter& painter) {
+    drawEyeOutline(painter);
+    painter.drawLine(QPointF(2.5, 1.5), QPointF(13.5, 14.5));
+}
+
+// A person's head and shoulders in a card, with two cards stacked behind it.
+void drawPersonCropRectangleStack(QPainter& painter) {
+    painter.drawRoundedRect(QRectF(1, 4.5, 14, 10), 1.5, 1.5);
+    painter.drawLine(QPointF(2.5, 3), QPointF(13.5, 3));
+    painter.drawLine(QPointF(4, 1.5), QPointF(12, 1.5));
+    painter.drawEllipse(QPointF(8, 8), 1.75, 1.75);
+    painter.drawArc(QRectF(4.5, 10.5, 7, 6), 0, 180 * 16);
+}
+
+// Two arrows chasing each other round a circle.
+void drawArrowTriangleCirclepath(QPainter& painter) {
+    painter.drawArc(QRectF(2, 2, 12, 12), 20 * 16, 140 * 16);
+    painter.drawArc(QRectF(2, 2, 12, 12), 200 * 16, 140 * 16);
+    fillPolygon(painter, QPolygonF({QPointF(13.5, 3), QPointF(14.5, 7), QPointF(10.5, 6)}));
+    fillPolygon(painter, QPolygonF({QPointF(2.5, 13), QPointF(1.5, 9), QPointF(5.5, 10)}));
+}
+
+void drawHeartCircleFill(QPainter& painter) {
+    QPainterPath disc;
+    disc.addEllipse(QPointF(8, 8), 7.5, 7.5);
+    QPainterPath heart;
+    heart.moveTo(8, 12);
+    heart.cubicTo(2, 8, 4.5, 3, 8, 6);
+    heart.cubicTo(11.5, 3, 14, 8, 8, 12);
+    painter.fillPath(disc.subtracted(heart), painter.pen().color());
+}
+
+// An arrow turning back on itself, anticlockwise.
+void drawArrowCounterclockwise(QPainter& painter) {
+    painter.drawArc(QRectF(2, 2, 12, 12), 100 * 16, 290 * 16);
+    fillPolygon(painter, QPolygonF({QPointF(3.5, 1), QPointF(7.5, 2), QPointF(4.5, 5)}));
+}
+
 using Drawing = void (*)(QPainter&);
 
 const std::map<std::string_view, Drawing>& drawings() {
     static const std::map<std::string_view, Drawing> table{
         {"accessibility", drawAccessibility},
+        {"arrow.counterclockwise", drawArrowCounterclockwise},
+        {"arrow.triangle.2.circlepath", drawArrowTriangleCirclepath},
         {"arrowshape.left.fill", drawArrowshapeLeftFill},
         {"arrowshape.right.fill", drawArrowshapeRightFill},
         {"chevron.down", drawChevronDown},
@@ -146,10 +218,16 @@ const std::map<std::string_view, Drawing>& drawings() {
         {"cube", drawCube},
         {"door.left.hand.closed", drawDoorLeftHandClosed},
         {"door.left.hand.open", drawDoorLeftHandOpen},
+        {"eye", drawEye},
+        {"eye.slash", drawEyeSlash},
+        {"gear", drawGear},
         {"gearshape", drawGearshape},
+        {"heart.circle.fill", drawHeartCircleFill},
         {"keyboard", drawKeyboard},
         {"magnifyingglass", drawMagnifyingGlass},
         {"menubar.rectangle", drawMenuBarRectangle},
+        {"person.crop.rectangle.stack", drawPersonCropRectangleStack},
+        {"power", drawPower},
         {"record.circle", drawRecordCircle},
         {"sunglasses", drawSunglasses},
         {"sunglasses.fill", drawSunglassesFill},

@@ -6,17 +6,16 @@ namespace vell {
 
 namespace {
 
-// The length of the integer placeholder that `text` begins with; 0 when it begins with none.
-std::size_t placeholderLength(std::string_view text) {
-    for (const std::string_view placeholder : {"%lld", "%1$lld"}) {
+// The length of the placeholder that `text` begins with; 0 when it begins with none of them.
+std::size_t placeholderLength(std::string_view text, std::initializer_list<std::string_view> placeholders) {
+    for (const std::string_view placeholder : placeholders) {
         if (text.starts_with(placeholder)) return placeholder.size();
     }
     return 0;
 }
 
-}  // namespace
-
-std::string formatLocalized(std::string_view format, std::int64_t value) {
+std::string fillPlaceholders(std::string_view format, std::initializer_list<std::string_view> placeholders,
+                             std::string_view value) {
     std::string text;
     std::size_t at = 0;
     while (at < format.size()) {
@@ -24,14 +23,24 @@ std::string formatLocalized(std::string_view format, std::int64_t value) {
         if (rest.starts_with("%%")) {
             text += '%';
             at += 2;
-        } else if (const std::size_t length = placeholderLength(rest)) {
-            text += std::to_string(value);
+        } else if (const std::size_t length = placeholderLength(rest, placeholders)) {
+            text += value;
             at += length;
         } else {
             text += format[at++];
         }
     }
     return text;
+}
+
+}  // namespace
+
+std::string formatLocalized(std::string_view format, std::int64_t value) {
+    return fillPlaceholders(format, {"%lld", "%1$lld"}, std::to_string(value));
+}
+
+std::string formatLocalized(std::string_view format, std::string_view value) {
+    return fillPlaceholders(format, {"%@", "%1$@"}, value);
 }
 
 }  // namespace vell

@@ -11,4 +11,7 @@ namespace vell {
 // the formatting read arguments that were never given.
 std::string formatLocalized(std::string_view format, std::int64_t value);
 
+// The same for a text placeholder, "%@" or "%1$@", filled with `value`.
+std::string formatLocalized(std::string_view format, std::string_view value);
+
 }  // namespace vell

@@ -3,6 +3,8 @@
 #include "Simulator/Protocol/Codec.h"
 #include "Simulator/Service/CallTable.h"
 
+#include <stdexcept>
+
 namespace vell::sim {
 
 namespace calls = callNames::statusBar;
@@ -35,7 +37,12 @@ json describeItem(const World& world, const StatusItem& item) {
             {"occlusionVisible", world.isItemDrawn(item)}};
 }
 
-const std::string& ownDomain(const CallContext& call) { return call.world.process(call.process())->bundleIdentifier; }
+// The calling process's defaults domain; a process that has quit has none, and its call is refused.
+const std::string& ownDomain(const CallContext& call) {
+    const Process* caller = call.world.process(call.process());
+    if (!caller) throw std::invalid_argument("the calling process has quit");
+    return caller->bundleIdentifier;
+}
 
 }  // namespace
 

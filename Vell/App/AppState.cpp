@@ -47,4 +47,10 @@ void AppState::completeOnboarding(UserDefaults& defaults) {
     onboardingCompletions_.send(permissions().permissionsState());
 }
 
+void AppState::relaunch() {
+    if (isRelaunching_) return;
+    isRelaunching_ = true;
+    relaunchRequests_.send({});
+}
+
 }  // namespace vell

@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/PassthroughSubject.h"
+#include "Vell/App/UpdatesManager.h"
 #include "Vell/Input/HotkeyAction.h"
 #include "Vell/ItemGroups/MenuBarItemGroupManager.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
@@ -16,6 +17,9 @@
 namespace vell {
 
 class AppPermissions;
+
+// A restart of the application, asked for.
+struct RelaunchRequest {};
 class AppSettings;
 class UserDefaults;
 
@@ -50,6 +54,7 @@ public:
     MenuBarItemManager& itemManager() const { return *itemManager_; }
     ProfileManager& profileManager() const { return *profileManager_; }
     MenuBarItemGroupManager& itemGroupManager() { return itemGroupManager_; }
+    UpdatesManager& updatesManager() { return updatesManager_; }
 
     // The sections and their control items; none until the application hands them over at launch.
     MenuBarManager* menuBarManager() const { return menuBarManager_.get(); }
@@ -72,6 +77,12 @@ public:
     void openWindow(ZelWindowIdentifier identifier) { windowRequests_.send(identifier); }
     Publisher<ZelWindowIdentifier> windowRequests() const { return windowRequests_.publisher(); }
 
+    // Restarts the application, once: a second request while the first is under way does nothing. The
+    // application core carries it out (saves the image cache, opens a new instance, quits) and listens to
+    // relaunchRequests.
+    void relaunch();
+    Publisher<RelaunchRequest> relaunchRequests() const { return relaunchRequests_.publisher(); }
+
 private:
     const std::unique_ptr<AppSettings> settings_;
     const std::unique_ptr<AppPermissions> permissions_;
@@ -82,6 +93,9 @@ private:
     PassthroughSubject<HotkeyAction> hotkeyActions_;
     PassthroughSubject<PermissionsState> onboardingCompletions_;
     PassthroughSubject<ZelWindowIdentifier> windowRequests_;
+    PassthroughSubject<RelaunchRequest> relaunchRequests_;
+    bool isRelaunching_ = false;
+    UpdatesManager updatesManager_;
     std::unique_ptr<MenuBarManager> menuBarManager_;
 };
 

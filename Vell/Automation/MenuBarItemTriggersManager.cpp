@@ -3,6 +3,7 @@
 namespace vell {
 
 MenuBarItemTriggersManager::MenuBarItemTriggersManager(UserDefaults& defaults)
-    : storedTriggers_(defaults.dataValue(Defaults::rawValue(Defaults::Key::menuBarItemTriggers))) {}
+    : storedTriggers_(defaults.dataValue(Defaults::rawValue(Defaults::Key::menuBarItemTriggers))),
+      featureFlags_(defaults) {}
 
 }  // namespace vell

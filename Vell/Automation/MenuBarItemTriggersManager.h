@@ -2,6 +2,7 @@
 
 #include "Platform/Defaults/PlistValue.h"
 #include "Platform/Defaults/UserDefaults.h"
+#include "Vell/Automation/TriggerFeatureFlagsManager.h"
 #include "Vell/Foundation/Defaults.h"
 
 #include <memory>
@@ -13,7 +14,8 @@ class AppState;
 
 // The triggers: made by the settings with the stored list ("MenuBarItemTriggers", the JSON of the list as
 // data) read at once, and set up with the application state. This form keeps the stored list as it was read;
-// there are no trigger records to evaluate yet. Main thread only.
+// there are no trigger records to evaluate yet. It makes the feature flags with the same defaults. Main thread
+// only.
 class MenuBarItemTriggersManager {
 public:
     explicit MenuBarItemTriggersManager(UserDefaults& defaults = Defaults::store());
@@ -23,12 +25,15 @@ public:
     // None when nothing, or no data, is stored.
     const std::optional<PlistData>& storedTriggers() const { return storedTriggers_; }
 
+    TriggerFeatureFlagsManager& featureFlags() { return featureFlags_; }
+
     // Keeps the application state.
     void performSetup(const std::shared_ptr<AppState>& appState) { appState_ = appState; }
     bool isSetUp() const { return !appState_.expired(); }
 
 private:
     const std::optional<PlistData> storedTriggers_;
+    TriggerFeatureFlagsManager featureFlags_;
     std::weak_ptr<AppState> appState_;
 };
 

@@ -13,6 +13,8 @@ ControlItem::StatusItemStorage::StatusItemStorage(ControlItem& controlItem) : co
     controlItem.seedStatusItemDefaults(controlItem.identifier());
     statusItem_ = controlItem.dependencies_.statusBar.statusItem(kCreationLength);
     statusItem_->setAutosaveName(std::string(controlItem.autosaveName()));
+    statusItem_->setAction([&controlItem](const Event& currentEvent) { controlItem.performAction(currentEvent); });
+    statusItem_->sendActionOn(eventMaskBit(EventType::leftMouseDown) | eventMaskBit(EventType::rightMouseUp));
     controlItem.isStatusItemVisible_.set(statusItem_->isVisible());
 }
 

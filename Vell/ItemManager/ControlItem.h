@@ -1,19 +1,24 @@
 #pragma once
 
+#include "Platform/AppKit/Responder.h"
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Platform/Geometry/Geometry.h"
 #include "Platform/Screens/Screen.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
+#include "Platform/Events/Event.h"
 #include "Shared/Diagnostics/DiagLog.h"
+#include "Shared/WindowServer/Bridging.h"
 #include "Vell/ItemManager/ControlItemIdentifier.h"
 #include "Vell/ItemManager/ControlItemImage.h"
 #include "Vell/ItemManager/ControlItemOcclusion.h"
+#include "Vell/MenuBar/MenuBarSectionName.h"
 
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,29 +26,39 @@ namespace vell {
 
 class AdvancedSettings;
 class AppState;
+class Constants;
 class GeneralSettings;
+class Menu;
 class Screens;
 class StatusBar;
 class StatusItem;
 class StatusItemDefaults;
 class NSImage;
+class Workspace;
 struct ControlItemImageSet;
 
 // One of the application's three section dividers and the system status item it owns. The status item is made
 // on the first read of storage(), after the system's stored keys for it are seeded, and stands at the position
-// the system keeps under its autosave name; removing it keeps that position. Main thread only.
-class ControlItem {
+// the system keeps under its autosave name; removing it keeps that position. Its button answers a left press and
+// a right release: clicks show and hide sections or open the application's menu, whose items it answers as their
+// target. Main thread only.
+class ControlItem final : public Responder {
 public:
     using Identifier = ControlItemIdentifier;
     enum class HidingState { showSection, hideSection };
 
-    // What a control item works with: the platform's facilities and the settings its looks follow.
+    // What a control item works with: the platform's facilities, the settings its looks and clicks follow, and
+    // what its menu names and links to (the application's display name, read once, and the donation page).
     struct Dependencies {
         StatusBar& statusBar;
         StatusItemDefaults& statusItemDefaults;
         Screens& screens;
         GeneralSettings& general;
         AdvancedSettings& advanced;
+        Bridging bridging;
+        Workspace& workspace;
+        const Constants& constants;
+        std::string displayName;
     };
 
     // What was last put on the button: equal sources leave the button's image alone.
@@ -77,7 +92,7 @@ public:
     };
 
     ControlItem(Identifier identifier, Dependencies dependencies);
-    ~ControlItem();
+    ~ControlItem() override;
     ControlItem(const ControlItem&) = delete;
     ControlItem& operator=(const ControlItem&) = delete;
 
@@ -129,6 +144,18 @@ public:
     // Takes one reading of the window's occlusion state and applies the evaluator's verdict.
     void checkOcclusion();
 
+    // The button's action, with the event that sent it: a right release opens the menu; a left press, unless
+    // no menu-bar item window shows on the active Space, is handled a moment later on the main actor with the
+    // modifier keys held now. Nothing without the application state.
+    void performAction(const Event& currentEvent);
+    // A left click: a double click on the visible item may show the always-hidden section; Control opens the
+    // menu; Option toggles the always-hidden section, when the settings allow it; else the item's own section.
+    void handleClick(const Event& event, EventFlags modifierFlags);
+    // The application's menu as it stands now, for one opening.
+    std::shared_ptr<Menu> createMenu(AppState& appState);
+    // The menu's actions, by name (ControlItem+MenuActions.cpp).
+    bool tryToPerform(std::string_view action, const MenuItem& sender) override;
+
     // Replaces the status item; a given position is stored first, so that the new item takes it.
     void rebuildStatusItem(std::optional<double> preferredPosition);
 
@@ -143,6 +170,20 @@ public:
     void resetHiddenPreferredPosition();
 
 private:
+    void handleLeftMouseDown(const Event& event, const std::shared_ptr<AppState>& appState);
+    // Shows or hides the section, when it exists and is enabled.
+    void toggle(MenuBarSectionName name);
+    // Attaches the menu for one click of the button, then puts back what was attached.
+    void openMenu(AppState& appState);
+
+    void toggleMenuBarSection(const MenuItem& sender);
+    void showSearchPanel(const MenuItem& sender);
+    void disableAllTriggerFeatureFlags(const MenuItem& sender);
+    void applyProfileFromMenu(const MenuItem& sender);
+    void checkForUpdates(const MenuItem& sender);
+    void openDonateURL(const MenuItem& sender);
+    void restartFromMenu(const MenuItem& sender);
+
     // Every visibility change of the status item goes through here, so that what follows it hears of it.
     void setStatusItemVisible(bool visible);
     void collapse();

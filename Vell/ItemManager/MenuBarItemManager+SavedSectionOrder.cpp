@@ -229,7 +229,7 @@ std::optional<std::vector<std::string>> MenuBarItemManager::sortSection(MenuBarS
     log_.info("Sorted section " + key + " alphabetically: " + std::to_string(merged.size()) + " identifier(s) (" +
               std::to_string(sorted.size()) + " live + retained closed-app entries)");
 
-    if (AppState* state = appState.get(); state && state->profileManager().activeProfileID()) {
+    if (AppState* state = appState.get(); state && state->profileManager().activeProfileID.get()) {
         ProfileManager& profiles = state->profileManager();
         if (profiles.updateActiveProfileSectionOrder(key, merged)) {
             profiles.reapplyActiveProfile(false);

@@ -102,7 +102,7 @@ Task<void> MenuBarItemManager::runSettling(std::weak_ptr<const bool> alive, std:
 Task<void> MenuBarItemManager::finishSettling(const std::string& reason) {
     endSettling();
     log_.debug(reason + ": settling period ended");
-    if (AppState* state = appState.get(); state && state->profileManager().activeProfileID()) {
+    if (AppState* state = appState.get(); state && state->profileManager().activeProfileID.get()) {
         log_.info(reason + ": applying active display profile after settling");
         ProfileManager& profiles = state->profileManager();
         profiles.reapplyActiveProfile(false);

@@ -1,24 +1,51 @@
 #pragma once
 
+#include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Shared/Diagnostics/DiagLog.h"
+#include "Shared/WindowServer/UUID.h"
+#include "Vell/Profiles/Profile.h"
+#include "Vell/Profiles/ProfileDecoder.h"
 
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace vell {
 
-// The profiles: named sets of settings and layouts, one of them active. This form holds no profiles yet, so
-// none is ever active. Lives on the main thread.
+class AppState;
+
+// The profiles: named sets of settings and layouts, one of them active, each stored in its own file in the
+// profiles folder, named by its UUID followed by ".json". This form is given its list; loading the manifest,
+// writing profiles and applying their settings and layouts come later. Lives on the main thread.
 class ProfileManager {
 public:
-    explicit ProfileManager(DiagLog log = DiagLog("ProfileManager")) : log_(std::move(log)) {}
+    // The folder defaults to "Vell/Profiles" in the application-support folder ($XDG_DATA_HOME).
+    explicit ProfileManager(std::filesystem::path profilesDirectory = defaultProfilesDirectory());
     virtual ~ProfileManager() = default;
     ProfileManager(const ProfileManager&) = delete;
     ProfileManager& operator=(const ProfileManager&) = delete;
 
-    const std::optional<std::string>& activeProfileID() const { return activeProfileID_; }
+    static std::filesystem::path defaultProfilesDirectory();
+
+    // In the manager's order.
+    Observable<std::vector<ProfileMetadata>> profiles{{}};
+    Observable<std::optional<UUID>> activeProfileID{std::nullopt};
+    // The layout apply of a profile; running while it is set and not finished.
+    TaskHandle<> layoutTask;
+    bool isApplyingLayout() const { return layoutTask && !layoutTask.isFinished(); }
+
+    const std::filesystem::path& profilesDirectory() const { return profilesDirectory_; }
+    // The file of the profile with `id`.
+    std::filesystem::path profileFile(const UUID& id) const;
+    const ProfileDecoder& decoder() const { return decoder_; }
+
+    // Applies the profile's settings, starts the apply of its layout and runs its hooks, given the profile
+    // that was active before and whether to apply the item spacing too. This form has nothing to apply yet.
+    virtual void applyProfile(const Profile& /*profile*/, const std::shared_ptr<AppState>& /*appState*/,
+                              std::optional<UUID> /*previousProfileID*/, bool /*applySpacing*/) {}
 
     // Applies the active profile again from its file, the item spacing too unless `applySpacing` is false (the
     // display settings pass false after they changed the spacing themselves). Does nothing while no profile is
@@ -27,23 +54,15 @@ public:
         static_cast<void>(applySpacing);
     }
 
-    // The running apply of a profile's layout, if any; the end of a settling period waits for it.
-    TaskHandle<void> layoutTask;
-
     // Writes one section's identifiers into the active profile's file; false, logged, when that cannot be done.
+    // This form has no profile file to write.
     virtual bool updateActiveProfileSectionOrder(const std::string& sectionKey,
-                                                 const std::vector<std::string>& identifiers) {
-        static_cast<void>(sectionKey);
-        static_cast<void>(identifiers);
-        log_.error("updateActiveProfileSectionOrder failed: no active profile");
-        return false;
-    }
-
-protected:
-    std::optional<std::string> activeProfileID_;
+                                                 const std::vector<std::string>& identifiers);
 
 private:
-    const DiagLog log_;
+    const DiagLog log_{"ProfileManager"};
+    const std::filesystem::path profilesDirectory_;
+    const ProfileDecoder decoder_{};
 };
 
 }  // namespace vell

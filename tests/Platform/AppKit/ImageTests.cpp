@@ -70,6 +70,14 @@ TEST_F(ImageTest, SymbolsAreDrawnInTheColourAtTheSizeAskedFor) {
     for (const char* permission : {"accessibility", "record.circle"}) {
         EXPECT_GT(coverage(systemSymbolImage(permission, 32, Qt::red)), 0.1) << permission;
     }
+    // The control items' menu.
+    for (const char* symbol : {"gear", "power", "eye", "eye.slash", "person.crop.rectangle.stack",
+                               "arrow.triangle.2.circlepath", "heart.circle.fill", "arrow.counterclockwise"}) {
+        const QImage image = systemSymbolImage(symbol, 32, Qt::red);
+        EXPECT_GT(coverage(image), 0.05) << symbol;
+        EXPECT_LT(coverage(image), 0.9) << symbol;
+    }
+    EXPECT_NE(systemSymbolImage("eye", 32, Qt::blue), systemSymbolImage("eye.slash", 32, Qt::blue));
 
     EXPECT_TRUE(systemSymbolImage("no.such.symbol", 32, Qt::blue).isNull());
     EXPECT_TRUE(systemSymbolImage("gearshape", 0, Qt::blue).isNull());

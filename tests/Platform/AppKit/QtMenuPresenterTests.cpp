@@ -3,6 +3,7 @@
 #include "Platform/AppKit/QtMenuPresenter.h"
 #include "Platform/AppKit/Responder.h"
 #include "tests/Support/OffscreenApplication.h"
+#include "tests/Support/QtMenuActions.h"
 
 #include <QAction>
 #include <QMenu>
@@ -14,6 +15,8 @@
 namespace vell {
 namespace {
 
+using test::actionTitled;
+
 class Target final : public Responder {
 public:
     bool tryToPerform(std::string_view action, const MenuItem&) override {
@@ -22,14 +25,6 @@ public:
     }
     std::vector<std::string> performed;
 };
-
-QAction* actionTitled(QMenu& menu, const QString& title) {
-    for (QAction* action : menu.actions()) {
-        if (action->text() == title) return action;
-    }
-    ADD_FAILURE() << "no action " << title.toStdString();
-    return nullptr;
-}
 
 // The menu as a person sees it in Qt: its titles, shortcuts, symbols, check marks and enabled states, with the
 // Option key swapping the alternate in; choosing an item sends its action.

@@ -111,5 +111,22 @@ TEST(LocalizedFormatTest, FillsIntegerPlaceholdersAndNothingElse) {
     }
 }
 
+TEST(LocalizedFormatTest, FillsTextPlaceholdersAndNothingElse) {
+    const struct {
+        const char* format;
+        const char* value;
+        const char* text;
+    } cases[] = {
+        {"%@ Settings…", "Vell", "Vell Settings…"},
+        {"Réglages de %1$@…", "Vell", "Réglages de Vell…"},
+        {"Quit %@", "100%% %@", "Quit 100%% %@"},
+        {"100%% %lld %s %", "Vell", "100% %lld %s %"},
+        {"", "Vell", ""},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(formatLocalized(testCase.format, std::string_view(testCase.value)), testCase.text) << testCase.format;
+    }
+}
+
 }  // namespace
 }  // namespace vell

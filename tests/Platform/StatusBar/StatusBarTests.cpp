@@ -261,5 +261,12 @@ TEST_F(StatusBarTest, OnlyTheOwningProcessChangesAnItem) {
     EXPECT_EQ(item->length(), 30);
 }
 
+// A process's calls after it told the system it quits are refused, not answered from a process that is gone.
+TEST_F(StatusBarTest, AProcessThatHasQuitHasNoStatusItemDefaults) {
+    ASSERT_TRUE(vell.call("workspace.terminate", nlohmann::json::object()).ok());
+    EXPECT_FALSE(vell.call("statusBar.readDefault", {{"key", "NSStatusItem Preferred Position mine"}}).ok());
+    EXPECT_FALSE(vell.call("statusBar.writeDefault", {{"key", "NSStatusItem Preferred Position mine"}, {"value", 3}}).ok());
+}
+
 }  // namespace
 }  // namespace vell

@@ -1,5 +1,6 @@
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Simulator/Service/Scenario.h"
+#include "Vell/Foundation/Constants.h"
 #include "Vell/App/AppState.h"
 #include "Vell/ItemManager/CacheActor.h"
 #include "Vell/ItemManager/CacheGate.h"
@@ -7,6 +8,7 @@
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/Settings/GeneralSettings.h"
 #include "Vell/Settings/HotkeysSettings.h"
+#include "tests/Vell/ItemManager/CachePassSettling.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/Items/EnumerationFixture.h"
 
@@ -25,11 +27,15 @@ using ::testing::Not;
 // state, and an item service that answers every item with its real owner.
 class CachePassTest : public EnumerationTest {
 protected:
+    void settle() { settleWithCachePasses(time, loop, manager); }
+    // No pass is left waiting for the service when the manager goes.
+    ~CachePassTest() override { settle(); }
     CachePassTest() {
         sim::loadScenario(world, sim::parseScenario(sim::defaultScenarioText()));
         appState->setMenuBarManager(std::make_unique<MenuBarManager>(
             ControlItem::Dependencies{platform.statusBar(), platform.statusItemDefaults(), platform.screens(),
-                                      general, advanced},
+                                      general, advanced, Bridging(platform.windowServer()), platform.workspace(),
+                                      Constants::main(), "Vell"},
             hotkeys));
         hotkeys.performSetup(appState);
         appState->menuBarManager()->performSetup(appState);

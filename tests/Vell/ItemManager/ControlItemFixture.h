@@ -4,23 +4,56 @@
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/StatusBar/StatusItem.h"
 #include "Platform/StatusBar/StatusItemDefaults.h"
+#include "Shared/WindowServer/Bridging.h"
 #include "Vell/App/AppState.h"
+#include "Vell/Foundation/Constants.h"
 #include "Vell/MenuBar/MenuBarManager.h"
-#include "Vell/Settings/AdvancedSettings.h"
-#include "Vell/Settings/GeneralSettings.h"
-#include "Vell/Settings/HotkeysSettings.h"
+#include "Vell/Settings/AppPermissions.h"
+#include "Vell/Settings/AppSettings.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Support/ResourceBundle.h"
 #include "tests/Support/StandardDefaults.h"
+#include "tests/Support/TemporaryFolder.h"
+#include "tests/Vell/Settings/TestAppSettings.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace vell::test {
+
+// A profile manager over a folder of the test's own that keeps what it was asked to apply, and what was active
+// while it applied.
+class RecordingProfileManager final : public ProfileManager {
+public:
+    struct Apply {
+        UUID id;
+        std::optional<UUID> previousProfileID;
+        std::optional<UUID> activeProfileID;
+        bool applySpacing;
+    };
+
+    explicit RecordingProfileManager(std::filesystem::path folder) : ProfileManager(std::move(folder)) {}
+
+    void applyProfile(const Profile& profile, const std::shared_ptr<AppState>&, std::optional<UUID> previousProfileID,
+                      bool applySpacing) override {
+        applied.push_back({profile.id, previousProfileID, activeProfileID.get(), applySpacing});
+    }
+
+    std::vector<Apply> applied;
+};
 
 // The control items on an in-process simulated Mac in virtual time, with the settings they read and an
 // application state whose menu-bar manager holds them. setUp() runs the manager's set-up and lets the first
 // updates land.
 class ControlItemTest : public sim::test::SimulatedMacTest {
 protected:
+    // The per-display settings' tasks end on the loop once they are gone.
+    ~ControlItemTest() override {
+        appState.reset();
+        settle();
+    }
+
     void setUp() {
         hotkeys.performSetup(appState);
         appState->menuBarManager()->performSetup(appState);
@@ -37,23 +70,37 @@ protected:
 
     ControlItem& controlItem(MenuBarSectionName name) { return appState->menuBarManager()->section(name)->controlItem(); }
     StatusItem& statusItem(MenuBarSectionName name) { return controlItem(name).storage().statusItem(); }
-    ControlItem::Dependencies dependencies() {
-        return {platform.statusBar(), platform.statusItemDefaults(), platform.screens(), general, advanced};
-    }
+    ControlItem::Dependencies dependencies() { return dependenciesOf(appState->settings()); }
 
     UserDefaults& defaults = freshStandardDefaults();
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
-    GeneralSettings general{notifications, defaults};
-    AdvancedSettings advanced{notifications, defaults};
-    HotkeysSettings hotkeys{platform.hotKeys(), defaults};
+    const ResourceBundle appBundle{{{"VellDonateURL", ResourceBundle::string("https://example.com/donate")}}};
+    const Constants constants{appBundle.bundle()};
+    const TemporaryFolder profilesFolder{"Profiles"};
     std::shared_ptr<AppState> appState = [this] {
-        auto state = std::make_shared<AppState>(std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
-                                                std::make_unique<MenuBarItemManager>(),
-                                                std::make_unique<ProfileManager>());
-        state->setMenuBarManager(std::make_unique<MenuBarManager>(dependencies(), hotkeys));
+        auto state = std::make_shared<AppState>(AppState::Managers{
+            .settings = makeAppSettings(platform, notifications, defaults, systemDefaults),
+            .permissions = nullptr,
+            .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
+            .itemManager = std::make_unique<MenuBarItemManager>(),
+            .profileManager = std::make_unique<RecordingProfileManager>(profilesFolder.path()),
+        });
+        state->setMenuBarManager(
+            std::make_unique<MenuBarManager>(dependenciesOf(state->settings()), state->settings().hotkeys()));
         return state;
     }();
+    AppSettings& settings = appState->settings();
+    GeneralSettings& general = settings.general();
+    AdvancedSettings& advanced = settings.advanced();
+    HotkeysSettings& hotkeys = settings.hotkeys();
+    RecordingProfileManager& profileManager = static_cast<RecordingProfileManager&>(appState->profileManager());
+
+private:
+    ControlItem::Dependencies dependenciesOf(AppSettings& appSettings) {
+        return {platform.statusBar(), platform.statusItemDefaults(), platform.screens(), appSettings.general(),
+                appSettings.advanced(), Bridging(platform.windowServer()), platform.workspace(), constants, "Vell"};
+    }
 };
 
 }  // namespace vell::test

@@ -14,9 +14,9 @@
 namespace vell::test {
 
 // A profile manager with an active profile that takes or refuses section updates, and counts re-applies.
-class RecordingProfileManager : public ProfileManager {
+class SectionOrderProfileManager : public ProfileManager {
 public:
-    void activate(std::string identifier) { activeProfileID_ = std::move(identifier); }
+    void activate() { activeProfileID.set(UUID::parse("8F1C2A34-5B6D-4E7F-8091-A2B3C4D5E6F7")); }
     bool updateActiveProfileSectionOrder(const std::string& sectionKey,
                                          const std::vector<std::string>& identifiers) override {
         updates.emplace_back(sectionKey, identifiers);
@@ -59,9 +59,9 @@ protected:
 
     CategoryLogLines logLines{"MenuBarItemManager"};
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
-    RecordingProfileManager* profiles = nullptr;
+    SectionOrderProfileManager* profiles = nullptr;
     std::shared_ptr<AppState> appState = [this] {
-        auto profileManager = std::make_unique<RecordingProfileManager>();
+        auto profileManager = std::make_unique<SectionOrderProfileManager>();
         profiles = profileManager.get();
         return std::make_shared<AppState>(std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
                                           std::make_unique<MenuBarItemManager>(defaults), std::move(profileManager));

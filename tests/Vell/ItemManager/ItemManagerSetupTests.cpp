@@ -1,9 +1,11 @@
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Simulator/Service/Scenario.h"
+#include "Vell/Foundation/Constants.h"
 #include "Vell/App/AppState.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
+#include "tests/Vell/ItemManager/CachePassSettling.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/Items/EnumerationFixture.h"
 
@@ -26,15 +28,19 @@ constexpr auto kFastInterval = std::chrono::milliseconds(100);
 // and an item service that answers every item with its real owner.
 class ItemManagerSetupTest : public EnumerationTest {
 protected:
+    void settle() { settleWithCachePasses(time, loop, manager); }
     ItemManagerSetupTest() {
         sim::loadScenario(world, sim::parseScenario(sim::defaultScenarioText()));
         answerEveryItem();
         settle();  // the scenario's launches are announced before the manager listens
     }
-    // A launch's recache keeps its waits after the manager has gone; they run out here.
+    // No pass is left waiting for the service when the manager goes; a launch's recache keeps its waits after
+    // that, and they run out here.
     ~ItemManagerSetupTest() override {
+        settle();
         appState.reset();
-        advance(std::chrono::seconds(6));
+        time.advance(std::chrono::seconds(6));
+        EnumerationTest::settle();
     }
 
     // The sections and their dividers in the menu bar.
@@ -42,7 +48,8 @@ protected:
         AppSettings& settings = appState->settings();
         appState->setMenuBarManager(std::make_unique<MenuBarManager>(
             ControlItem::Dependencies{platform.statusBar(), platform.statusItemDefaults(), platform.screens(),
-                                      settings.general(), settings.advanced()},
+                                      settings.general(), settings.advanced(), Bridging(platform.windowServer()),
+                                      platform.workspace(), Constants::main(), "Vell"},
             settings.hotkeys()));
         appState->menuBarManager()->performSetup(appState);
         settle();

@@ -168,7 +168,7 @@ TEST_F(SortSectionTest, SortsStablyByNameAndStartsASavedLayoutPassWithoutAProfil
 }
 
 TEST_F(SortSectionTest, HandsTheListToTheActiveProfileAndRollsBackWhenItRefuses) {
-    profiles->activate("profile");
+    profiles->activate();
     EXPECT_EQ(manager.sortSection(MenuBarSectionName::hidden), sorted);
     ASSERT_EQ(profiles->updates.size(), 1u);
     EXPECT_EQ(profiles->updates[0], std::make_pair(std::string("hidden"), sorted));

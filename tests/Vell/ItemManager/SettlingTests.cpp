@@ -93,7 +93,7 @@ TEST_F(SettlingTest, ACancelledTaskLeavesTheFieldsToWhoeverCancelledIt) {
 }
 
 TEST_F(SettlingTest, TheEndReappliesTheActiveProfileBeforeRestoring) {
-    profiles->activate("profile");
+    profiles->activate();
     setCache({appItem("com.example.a")}, {});
     manager.startSettling("appLaunch", {"com.example.a"}, std::chrono::seconds(8));
     settle();

@@ -1,10 +1,10 @@
 #include "Platform/Notifications/NotificationCenter.h"
-#include "Shared/WindowServer/Bridging.h"
 #include "Vell/App/AppState.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/StandardDefaults.h"
+#include "tests/Vell/Settings/TestAppSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +31,7 @@ protected:
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
     std::shared_ptr<AppState> appState = std::make_shared<AppState>(AppState::Managers{
-        .settings = std::make_unique<AppSettings>(AppSettings::Facilities{
-            .notificationCenter = notifications,
-            .hotKeys = platform.hotKeys(),
-            .screens = platform.screens(),
-            .bridging = Bridging(platform.windowServer()),
-            .defaults = defaults,
-            .systemDefaults = systemDefaults,
-        }),
+        .settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults),
         .permissions = nullptr,
         .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
         .itemManager = std::make_unique<MenuBarItemManager>(),

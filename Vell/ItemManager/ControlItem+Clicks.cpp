@@ -1,0 +1,98 @@
+#include "Vell/ItemManager/ControlItem.h"
+
+#include "Platform/AppKit/Menu.h"
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/Screens/Screens.h"
+#include "Platform/StatusBar/StatusItem.h"
+#include "Vell/App/AppState.h"
+#include "Vell/Settings/AdvancedSettings.h"
+
+namespace vell {
+
+namespace {
+
+// A left click handled after its press: the application state, and with it the menu-bar manager and this
+// control item, stays for the task's life.
+Task<void> handleClickTask(std::shared_ptr<AppState> appState, ControlItem* controlItem, Event event,
+                           EventFlags modifierFlags) {
+    controlItem->handleClick(event, modifierFlags);
+    co_return;
+}
+
+}  // namespace
+
+void ControlItem::performAction(const Event& currentEvent) {
+    const auto appState = appState_.lock();
+    if (!appState) return;
+    switch (currentEvent.type()) {
+    case EventType::rightMouseUp:
+        openMenu(*appState);
+        break;
+    case EventType::leftMouseDown:
+        handleLeftMouseDown(currentEvent, appState);
+        break;
+    default:
+        break;
+    }
+}
+
+void ControlItem::handleLeftMouseDown(const Event& event, const std::shared_ptr<AppState>& appState) {
+    std::optional<Screen> screen = currentScreen();
+    if (!screen) screen = dependencies_.screens.mainScreen();
+    using Option = MenuBarWindowListOption;
+    // No item windows on the active Space: the menu bar is out of sight (a full-screen Space, say).
+    if (screen &&
+        dependencies_.bridging.getMenuBarWindowList(Option::onScreen | Option::activeSpace | Option::itemsOnly).empty()) {
+        return;
+    }
+    const EventFlags modifierFlags = event.flags();
+    startTask(RunLoop::main(), handleClickTask(appState, this, event, modifierFlags)).detach();
+}
+
+void ControlItem::handleClick(const Event& event, EventFlags modifierFlags) {
+    const auto appState = appState_.lock();
+    MenuBarManager* manager = appState ? appState->menuBarManager() : nullptr;
+    if (!manager) return;
+    const AdvancedSettings& advanced = dependencies_.advanced;
+    if (advanced.useDoubleClickToShowAlwaysHiddenSection.get() &&
+        event.integerField(EventField::mouseEventClickState) >= 2 && identifier_ == Identifier::visible) {
+        MenuBarSection* alwaysHidden = manager->section(MenuBarSectionName::alwaysHidden);
+        if (alwaysHidden && alwaysHidden->isEnabled()) {
+            alwaysHidden->show(false);
+            return;
+        }
+    }
+    // Control wins over Option.
+    if (hasAny(modifierFlags, EventFlags::control)) {
+        openMenu(*appState);
+        return;
+    }
+    if (hasAny(modifierFlags, EventFlags::option)) {
+        if (advanced.useOptionClickToShowAlwaysHiddenSection.get()) toggle(MenuBarSectionName::alwaysHidden);
+        return;
+    }
+    toggle(static_cast<MenuBarSectionName>(identifier_));
+}
+
+void ControlItem::toggle(MenuBarSectionName name) {
+    const auto appState = appState_.lock();
+    MenuBarManager* manager = appState ? appState->menuBarManager() : nullptr;
+    MenuBarSection* section = manager ? manager->section(name) : nullptr;
+    if (!section || !section->isEnabled()) return;
+    if (section->isHidden()) {
+        section->show(false);
+    } else {
+        section->hide();
+    }
+}
+
+void ControlItem::openMenu(AppState& appState) {
+    const std::shared_ptr<Menu> previous = storage().statusItem().menu();
+    storage().statusItem().setMenu(createMenu(appState));
+    storage().statusItem().performClick();
+    // Read afresh: the menu's action may have replaced the status item.
+    storage().statusItem().setMenu(previous);
+}
+
+}  // namespace vell

@@ -1,0 +1,147 @@
+#include "Vell/ItemManager/ControlItem.h"
+
+#include "Platform/AppKit/Menu.h"
+#include "Platform/Bundle/LocalizedFormat.h"
+#include "Platform/Bundle/StringCatalog.h"
+#include "Vell/App/AppState.h"
+#include "Vell/Input/Hotkey.h"
+#include "Vell/Settings/AppSettings.h"
+
+#include <array>
+#include <utility>
+
+namespace vell {
+
+namespace {
+
+std::string localized(std::string_view english) { return StringCatalog::main().localizedString(english); }
+
+std::string localized(std::string_view format, std::string_view displayName) {
+    return formatLocalized(localized(format), displayName);
+}
+
+SymbolImage symbol(std::string name, std::string_view accessibilityDescription) {
+    return {std::move(name), localized(accessibilityDescription)};
+}
+
+EventFlags modifierMask(std::int64_t modifiers) {
+    static constexpr std::array<std::pair<std::int64_t, EventFlags>, 4> kFlags = {{
+        {Modifiers::control, EventFlags::control},
+        {Modifiers::option, EventFlags::option},
+        {Modifiers::shift, EventFlags::shift},
+        {Modifiers::command, EventFlags::command},
+    }};
+    EventFlags mask{};
+    for (const auto& [bit, flag] : kFlags) {
+        if (modifiers & bit) mask = mask | flag;
+    }
+    return mask;
+}
+
+// The hotkey's key, as the current layout types it, with its modifiers; none without a recorded combination.
+void setKeyEquivalent(MenuItem& item, const std::shared_ptr<Hotkey>& hotkey) {
+    const auto combination = hotkey ? hotkey->keyCombination() : std::nullopt;
+    if (!combination) return;
+    item.keyEquivalent = combination->key.character();
+    item.keyEquivalentModifierMask = modifierMask(combination->modifiers);
+}
+
+struct SectionTitles {
+    const char* show;
+    const char* hide;
+};
+
+SectionTitles sectionTitles(MenuBarSectionName name) {
+    if (name == MenuBarSectionName::alwaysHidden) return {"Show Always-Hidden Section", "Hide Always-Hidden Section"};
+    return {"Show Hidden Section", "Hide Hidden Section"};
+}
+
+}  // namespace
+
+std::shared_ptr<Menu> ControlItem::createMenu(AppState& appState) {
+    AppSettings& settings = appState.settings();
+    const std::string& name = dependencies_.displayName;
+    auto menu = std::make_shared<Menu>(name);
+
+    menu->addItem({.title = localized("%@ Settings…", name),
+                   .image = symbol("gear", "Settings"),
+                   .action = "openSettingsWindow",
+                   .keyEquivalent = ","});
+    menu->addItem(MenuItem::separator());
+
+    MenuItem& search = menu->addItem({.title = localized("Search Menu Bar Items"),
+                                      .image = symbol("magnifyingglass", "Search"),
+                                      .action = "showSearchPanel",
+                                      .target = this});
+    setKeyEquivalent(search, settings.hotkeys().hotkey(HotkeyAction::searchMenuBarItems));
+    menu->addItem(MenuItem::separator());
+
+    const TriggerFeatureFlagsManager& featureFlags = settings.triggers().featureFlags();
+    if (featureFlags.showsAllOffInMenuBarMenu().get()) {
+        menu->addItem({.title = localized("All Trigger Features Off"),
+                       .image = symbol("power", "All Trigger Features Off"),
+                       .action = "disableAllTriggerFeatureFlags",
+                       .target = this,
+                       .isEnabled = !featureFlags.enabledRawValues().get().empty()});
+        menu->addItem(MenuItem::separator());
+    }
+
+    MenuBarManager* manager = appState.menuBarManager();
+    for (const MenuBarSectionName sectionName : {MenuBarSectionName::hidden, MenuBarSectionName::alwaysHidden}) {
+        MenuBarSection* section = manager ? manager->section(sectionName) : nullptr;
+        if (!section || !section->isEnabled()) continue;
+        const SectionTitles titles = sectionTitles(sectionName);
+        const bool isHidden = section->isHidden();
+        const std::string title = localized(isHidden ? titles.show : titles.hide);
+        MenuItem& item = menu->addItem({.title = title,
+                                        .image = SymbolImage{isHidden ? "eye" : "eye.slash", title},
+                                        .action = "toggleMenuBarSectionFor:",
+                                        .target = this,
+                                        .representedObject = section});
+        setKeyEquivalent(item, section->hotkey());
+    }
+
+    const ProfileManager& profileManager = appState.profileManager();
+    const std::vector<ProfileMetadata> profiles = profileManager.profiles.get();
+    if (!profiles.empty()) {
+        const std::optional<UUID> activeProfileID = profileManager.activeProfileID.get();
+        auto submenu = std::make_shared<Menu>(localized("Profiles"));
+        for (const ProfileMetadata& profile : profiles) {
+            submenu->addItem({.title = profile.name,
+                              .action = "applyProfileFromMenu:",
+                              .target = this,
+                              .representedObject = profile.id,
+                              .state = profile.id == activeProfileID ? ControlStateValue::on : ControlStateValue::off});
+        }
+        menu->addItem(MenuItem::separator());
+        menu->addItem({.title = localized("Profiles"),
+                       .image = symbol("person.crop.rectangle.stack", "Profiles"),
+                       .submenu = std::move(submenu)});
+    }
+    menu->addItem(MenuItem::separator());
+
+    menu->addItem({.title = localized("Check for Updates…"),
+                   .image = symbol("arrow.triangle.2.circlepath", "Check for Updates"),
+                   .action = "checkForUpdates",
+                   .target = this});
+    menu->addItem({.title = localized("Support %@…", name),
+                   .image = symbol("heart.circle.fill", "Support"),
+                   .action = "openDonateURL",
+                   .target = this});
+    menu->addItem(MenuItem::separator());
+
+    menu->addItem({.title = localized("Quit %@", name),
+                   .image = symbol("power", "Quit"),
+                   .action = "terminate:",
+                   .keyEquivalent = "q"});
+    menu->addItem({.title = localized("Restart %@", name),
+                   .image = symbol("arrow.counterclockwise", "Restart"),
+                   .action = "restartFromMenu",
+                   .target = this,
+                   .keyEquivalent = "q",
+                   .keyEquivalentModifierMask = EventFlags::command | EventFlags::option,
+                   .isAlternate = true});
+    return menu;
+}
+
+}  // namespace vell

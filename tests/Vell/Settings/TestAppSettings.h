@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Platform.h"
+#include "Shared/WindowServer/Bridging.h"
+#include "Vell/Settings/AppSettings.h"
+
+#include <memory>
+
+namespace vell::test {
+
+// A settings container on the test's platform, keeping its settings in the test's own defaults domains.
+inline std::unique_ptr<AppSettings> makeAppSettings(Platform& platform, NotificationCenter& notifications,
+                                                    UserDefaults& defaults, UserDefaults& systemDefaults) {
+    return std::make_unique<AppSettings>(AppSettings::Facilities{
+        .notificationCenter = notifications,
+        .hotKeys = platform.hotKeys(),
+        .screens = platform.screens(),
+        .bridging = Bridging(platform.windowServer()),
+        .defaults = defaults,
+        .systemDefaults = systemDefaults,
+    });
+}
+
+}  // namespace vell::test
