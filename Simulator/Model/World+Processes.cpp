@@ -22,6 +22,39 @@ Pid World::launch(const ApplicationDescription& description) {
     return launched.pid;
 }
 
+Pid World::relaunch(Pid pid) {
+    const Process* running = process(pid);
+    if (!running || running->external || pid == windowServerPid_) {
+        throw std::invalid_argument("no application to relaunch with process " + std::to_string(pid));
+    }
+    const ApplicationDescription description{.bundleIdentifier = running->bundleIdentifier,
+                                             .name = running->name,
+                                             .bundlePath = running->bundlePath,
+                                             .activationPolicy = running->activationPolicy};
+    std::vector<StatusItem> items;
+    for (const StatusItem& item : statusItems_) {
+        if (item.owner == pid || item.hostedFor == pid) items.push_back(item);
+    }
+    std::sort(items.begin(), items.end(), [](const StatusItem& a, const StatusItem& b) { return a.sequence < b.sequence; });
+    quit(pid);
+
+    const Pid relaunched = launch(description);
+    const auto renamed = [&](Pid old) { return old == pid ? relaunched : old; };
+    for (const StatusItem& item : items) {
+        const StatusItemID id = createStatusItem(renamed(item.owner), {.autosaveName = item.autosaveName,
+                                                                        .length = item.length,
+                                                                        .title = item.button.title,
+                                                                        .glyph = std::string(),
+                                                                        .movable = item.movable,
+                                                                        .menu = item.menu,
+                                                                        .hostedFor = item.hostedFor ? std::optional(renamed(*item.hostedFor)) : std::nullopt,
+                                                                        .axOffset = item.axOffset,
+                                                                        .axEnabled = item.axEnabled});
+        setButton(id, item.button);
+    }
+    return relaunched;
+}
+
 Pid World::allocatePid(const ApplicationDescription& description) {
     if (description.pid) {
         if (process(*description.pid)) throw std::invalid_argument("process identifier already in use");

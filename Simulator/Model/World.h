@@ -60,6 +60,10 @@ public:
     // Processes (World+Processes.cpp).
     Pid launch(const ApplicationDescription& description);
     void quit(Pid pid);
+    // Quits the application and launches it again as a new process with a new launch date; it makes its items
+    // again, with new windows, where their stored positions put them (and Control Center those it shows for it).
+    // Gives the new process identifier.
+    Pid relaunch(Pid pid);
     const std::vector<Process>& processes() const { return processes_; }  // in launch order
     const Process* process(Pid pid) const;
     const Process* processWithBundleIdentifier(std::string_view bundleIdentifier) const;

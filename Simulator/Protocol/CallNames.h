@@ -150,6 +150,7 @@ inline constexpr char key[] = "control.key";
 inline constexpr char launch[] = "control.launch";
 inline constexpr char layout[] = "control.layout";
 inline constexpr char quit[] = "control.quit";
+inline constexpr char relaunch[] = "control.relaunch";
 inline constexpr char removeItem[] = "control.removeItem";
 inline constexpr char setAXEnabled[] = "control.setAXEnabled";
 inline constexpr char setAXOffset[] = "control.setAXOffset";

@@ -134,6 +134,7 @@ void addControlCalls(CallTable& table) {
         call.world.quit(pid);
         return Reply::success();
     };
+    table[calls::relaunch] = [](CallContext& call) { return Reply::success(call.world.relaunch(applicationNamed(call))); };
     table[calls::addItem] = [](CallContext& call) {
         const StatusItemID id = addItemFrom(call.world, applicationNamed(call), call.args.at("item"));
         return Reply::success(layoutLine(call.world, *call.world.statusItem(id)));

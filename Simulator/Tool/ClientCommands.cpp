@@ -111,6 +111,10 @@ void quit(Link& link, const CommandArguments& arguments) {
     callOrThrow(link, callNames::control::quit, applicationNamed(arguments.positional.at(0)));
 }
 
+void relaunch(Link& link, const CommandArguments& arguments) {
+    fmt::print("{}\n", callOrThrow(link, callNames::control::relaunch, applicationNamed(arguments.positional.at(0))).get<int>());
+}
+
 void addItem(Link& link, const CommandArguments& arguments) {
     json item = {{"autosaveName", arguments.positional.at(1)}, {"title", arguments.option("title")}};
     if (arguments.has("glyph")) item["glyph"] = arguments.option("glyph");
@@ -176,6 +180,7 @@ const std::vector<ClientCommand>& clientCommands() {
          {"button", "count", "modifiers"}, 2, 2, click},
         {"launch", "launch BUNDLE_ID [--name NAME] [--policy regular|accessory|prohibited]", {"name", "policy"}, 1, 1, launch},
         {"quit", "quit PID|BUNDLE_ID", {}, 1, 1, quit},
+        {"relaunch", "relaunch PID|BUNDLE_ID", {}, 1, 1, relaunch},
         {"add-item", "add-item PID|BUNDLE_ID AUTOSAVE_NAME [--title T] [--glyph G] [--length L] [--position P] [--hosted-for BUNDLE_ID]",
          {"title", "glyph", "length", "position", "hosted-for"}, 2, 2, addItem},
         {"remove-item", "remove-item WINDOW", {}, 1, 1, removeItem},

@@ -207,6 +207,28 @@ TEST_F(VellSimToolTest, ChangesMadeFromTheCommandLineShowInTheLayout) {
     EXPECT_THROW(lineTitled(layoutFromOtherProcess(), "again"), std::runtime_error);
 }
 
+TEST_F(VellSimToolTest, ARelaunchedApplicationIsANewProcessWhoseItemsComeBackAtTheirPlaces) {
+    const ToolResult launched = simulator.run({"launch", "com.example.widget"});
+    ASSERT_EQ(launched.status, 0) << launched.err;
+    for (const auto& [name, position] : {std::pair{"first", "5"}, std::pair{"second", "7"}}) {
+        ASSERT_EQ(simulator.run({"add-item", "com.example.widget", name, "--position", position}).status, 0);
+    }
+    ASSERT_EQ(simulator.run({"drag", std::to_string(lineTitled(layoutFromOtherProcess(), "first").window), "--to", "0"}).status, 0);
+    const auto before = layoutFromOtherProcess();
+
+    const ToolResult relaunched = simulator.run({"relaunch", "com.example.widget"});
+
+    ASSERT_EQ(relaunched.status, 0) << relaunched.err;
+    EXPECT_NE(std::stoi(relaunched.out), std::stoi(launched.out));
+    const auto after = layoutFromOtherProcess();
+    for (const std::string name : {"first", "second"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(lineTitled(after, name).window, lineTitled(before, name).window) << "a new window";
+        EXPECT_EQ(lineTitled(after, name).x, lineTitled(before, name).x) << "where its stored position puts it";
+    }
+    EXPECT_LT(lineTitled(after, "first").x, lineTitled(after, "second").x) << "the dragged place was kept";
+}
+
 TEST_F(VellSimToolTest, AClickFromTheCommandLineOpensTheMenuOfTheItemUnderIt) {
     ASSERT_EQ(simulator.run({"launch", "com.example.widget"}).status, 0);
     ASSERT_EQ(simulator.run({"add-item", "com.example.widget", "widget.status", "--length", "30", "--position", "1"}).status, 0);
@@ -263,6 +285,7 @@ TEST_F(VellSimToolTest, WrongArgumentsFailWithOneLine) {
         {"quit", "com.example.nobody"},
         {"attach-display", "wide", "1080"},
         {"detach-display", "42"},
+        {"relaunch", "com.example.nobody"},
         {"click", "5"},
         {"click", "5", "5", "--button", "middle"},
         {"click", "5", "5", "--count", "0"},

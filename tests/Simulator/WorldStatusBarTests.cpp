@@ -144,6 +144,34 @@ TEST_F(WorldStatusBarTest, QuittingAnApplicationRemovesItsItemsAndThoseHostedFor
     EXPECT_EQ(world.process(alpha), nullptr);
 }
 
+TEST_F(WorldStatusBarTest, ARelaunchRemakesTheItemsOfTheNewProcessWithTheirPicturesAndThoseHostedForIt) {
+    const StatusItemID mine = addItem(alpha, "mine", 10);
+    world.setGlyph(mine, "Z");
+    const ItemImage picture = *world.statusItem(mine)->button.image;
+    StatusItemDescription hosted;
+    hosted.autosaveName = "hosted";
+    hosted.hostedFor = alpha;
+    world.createStatusItem(clock, hosted);
+    addItem(beta, "other", 20);
+    const WallInstant firstLaunch = world.process(alpha)->launchDate;
+    time.advance(std::chrono::seconds(5));
+
+    const Pid relaunched = world.relaunch(alpha);
+
+    EXPECT_NE(relaunched, alpha);
+    EXPECT_EQ(world.process(alpha), nullptr);
+    EXPECT_GT(world.process(relaunched)->launchDate, firstLaunch);
+    EXPECT_THAT(barOrder(display), ElementsAre("hosted", "other", "mine"));
+    for (const StatusItem& item : world.statusItems()) {
+        if (item.autosaveName == "mine") {
+            EXPECT_EQ(item.owner, relaunched);
+            EXPECT_EQ(item.button.image, picture);
+        }
+        if (item.autosaveName == "hosted") EXPECT_EQ(item.hostedFor, relaunched) << "Control Center shows it again";
+    }
+    EXPECT_THROW(world.relaunch(alpha), std::invalid_argument) << "no longer running";
+}
+
 class NotchedBarTest : public WorldTest {
 protected:
     DisplayID display = world.attachDisplay(macBookDisplay());
