@@ -28,7 +28,8 @@ AppState::AppState(Managers managers)
       permissions_(std::move(managers.permissions)),
       spacingManager_(std::move(managers.spacingManager)),
       itemManager_(std::move(managers.itemManager)),
-      profileManager_(std::move(managers.profileManager)) {}
+      profileManager_(std::move(managers.profileManager)),
+      imageCache_(managers.imageCache ? std::move(managers.imageCache) : std::make_unique<MenuBarItemImageCache>()) {}
 
 AppState::AppState(std::unique_ptr<MenuBarItemSpacingManager> spacingManager,
                    std::unique_ptr<MenuBarItemManager> itemManager, std::unique_ptr<ProfileManager> profileManager)

@@ -2,9 +2,11 @@
 
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/PassthroughSubject.h"
+#include "Vell/App/AppNavigationState.h"
 #include "Vell/App/UpdatesManager.h"
 #include "Vell/Input/HotkeyAction.h"
 #include "Vell/ItemGroups/MenuBarItemGroupManager.h"
+#include "Vell/ItemImages/MenuBarItemImageCache.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"
 #include "Vell/MenuBar/MenuBarManager.h"
@@ -37,6 +39,8 @@ public:
         std::unique_ptr<MenuBarItemSpacingManager> spacingManager;
         std::unique_ptr<MenuBarItemManager> itemManager;
         std::unique_ptr<ProfileManager> profileManager;
+        // A plain one when none is given.
+        std::unique_ptr<MenuBarItemImageCache> imageCache;
     };
 
     explicit AppState(Managers managers);
@@ -55,6 +59,8 @@ public:
     ProfileManager& profileManager() const { return *profileManager_; }
     MenuBarItemGroupManager& itemGroupManager() { return itemGroupManager_; }
     UpdatesManager& updatesManager() { return updatesManager_; }
+    MenuBarItemImageCache& imageCache() const { return *imageCache_; }
+    AppNavigationState& navigationState() { return navigationState_; }
 
     // The sections and their control items; none until the application hands them over at launch.
     MenuBarManager* menuBarManager() const { return menuBarManager_.get(); }
@@ -89,7 +95,9 @@ private:
     const std::unique_ptr<MenuBarItemSpacingManager> spacingManager_;
     const std::unique_ptr<MenuBarItemManager> itemManager_;
     const std::unique_ptr<ProfileManager> profileManager_;
+    const std::unique_ptr<MenuBarItemImageCache> imageCache_;
     MenuBarItemGroupManager itemGroupManager_;
+    AppNavigationState navigationState_;
     PassthroughSubject<HotkeyAction> hotkeyActions_;
     PassthroughSubject<PermissionsState> onboardingCompletions_;
     PassthroughSubject<ZelWindowIdentifier> windowRequests_;

@@ -60,6 +60,21 @@ Task<void> observeGroupOrder(std::weak_ptr<const bool> alive, MenuBarItemManager
     }
 }
 
+// Updates the item images each time the settings window comes to show the layout pane, the state found at the
+// start included; other panes, and a closed window, update nothing.
+Task<void> observeNavigation(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
+                             AsyncValues<AppNavigationState::Selection> selections) {
+    while (const auto selection = co_await selections.next()) {
+        if (!selection->isSettingsPresented || selection->pane != SettingsNavigationIdentifier::menuBarLayout) continue;
+        if (alive.expired()) co_return;
+        AppState* state = manager.appState.get();
+        if (!state) continue;
+        std::vector<MenuBarSectionName> sections{MenuBarSectionName::visible, MenuBarSectionName::hidden,
+                                                 MenuBarSectionName::alwaysHidden};
+        co_await state->imageCache().updateCache(std::move(sections));
+    }
+}
+
 bool hasKnownItem(const std::set<std::string>& knownIdentifiers, const std::string& bundleIdentifier) {
     const std::string prefix = bundleIdentifier + ":";
     return std::any_of(knownIdentifiers.begin(), knownIdentifiers.end(),
@@ -76,6 +91,10 @@ void MenuBarItemManager::installObservers(AppState& state) {
     groupOrderObservationTask.set(TaskHandle<void>());
     groupOrderObservationTask.set(startTask(RunLoop::main(), observeGroupOrder(alive_, *this, state.itemGroupManager().groupSet.values())));
 
+    navigationStateObservationTask.set(TaskHandle<void>());
+    navigationStateObservationTask.set(
+        startTask(RunLoop::main(), observeNavigation(alive_, *this, state.navigationState().selections())));
+
     const Publisher<WorkspaceNotification> notifications = PlatformBinding::platform().workspace().notifications();
     const auto whileAlive = [alive = std::weak_ptr<const bool>(alive_)](auto handler) {
         return [alive, handler](const WorkspaceNotification& notification) {
@@ -88,7 +107,7 @@ void MenuBarItemManager::installObservers(AppState& state) {
                       sink(whileAlive([this](const auto& notification) { handleApplicationLaunch(notification); })));
     subscriptions.add(notifications | ofKind(WorkspaceNotificationKind::didTerminateApplication) |
                       debounce(kTerminationQuietPeriod, RunLoop::main()) |
-                      sink(whileAlive([this](const auto&) { handleApplicationTermination(); })));
+                      sink(whileAlive([this](const auto& notification) { handleApplicationTermination(notification); })));
     subscriptions.add(notifications | ofKind(WorkspaceNotificationKind::didActivateApplication) |
                       debounce(kActivationQuietPeriod, RunLoop::main()) |
                       sink(whileAlive([this](const auto&) { handleApplicationActivation(); })));
@@ -114,7 +133,10 @@ void MenuBarItemManager::handleApplicationLaunch(const WorkspaceNotification& no
     startTask(RunLoop::main(), launchRecache(alive_, *this)).detach();
 }
 
-void MenuBarItemManager::handleApplicationTermination() {
+void MenuBarItemManager::handleApplicationTermination(const WorkspaceNotification& notification) {
+    if (AppState* state = appState.get(); state && notification.processIdentifier) {
+        state->imageCache().removeIcon(*notification.processIdentifier);
+    }
     log_.debug("App terminated, refreshing cache");
     startTask(RunLoop::main(), checkWhileAlive(alive_, *this)).detach();
 }

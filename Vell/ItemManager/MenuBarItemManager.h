@@ -375,7 +375,7 @@ private:
     Task<void> runInitialReading(std::weak_ptr<const bool> alive);
     void logInitialCacheComplete() const;
     void handleApplicationLaunch(const WorkspaceNotification& notification);
-    void handleApplicationTermination();
+    void handleApplicationTermination(const WorkspaceNotification& notification);
     void handleApplicationActivation();
     void handleCacheTick();
     bool isAlwaysHiddenSectionEnabled() const;

@@ -9,6 +9,7 @@ namespace vell::test {
 namespace {
 
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -80,6 +81,39 @@ TEST_F(CacheTriggerTest, TheCacheTickChecksEveryThreeSeconds) {
 
     advance(std::chrono::seconds(3));
     EXPECT_THAT(logLines.sinceLastLook(), Contains(HasSubstr("cacheItemsIfNeeded: window IDs changed (")));
+}
+
+TEST_F(CacheTriggerTest, TheImagesAreUpdatedEachTimeTheSettingsWindowComesToShowTheLayoutPane) {
+    AppNavigationState& navigation = appState->navigationState();
+    const auto step = [&](auto change) {
+        change();
+        settle();
+        return imageCache->updates.size();
+    };
+    EXPECT_EQ(imageCache->updates.size(), 0u) << "the window is closed";
+    EXPECT_EQ(step([&] { navigation.settingsNavigationIdentifier.set(SettingsNavigationIdentifier::menuBarLayout); }), 0u);
+    EXPECT_EQ(step([&] { navigation.isSettingsPresented.set(true); }), 1u);
+    EXPECT_EQ(step([&] { navigation.settingsNavigationIdentifier.set(SettingsNavigationIdentifier::general); }), 1u);
+    EXPECT_EQ(step([&] { navigation.settingsNavigationIdentifier.set(SettingsNavigationIdentifier::menuBarLayout); }), 2u);
+    EXPECT_EQ(step([&] { navigation.isSettingsPresented.set(false); }), 2u) << "closing updates nothing";
+    EXPECT_THAT(imageCache->updates.back(),
+                ElementsAre(MenuBarSectionName::visible, MenuBarSectionName::hidden, MenuBarSectionName::alwaysHidden));
+
+    navigation.isSettingsPresented.set(true);
+    settle();
+    EXPECT_EQ(step([&] { manager.installObservers(*appState); }), 4u) << "a window already on the pane counts at once";
+}
+
+TEST_F(CacheTriggerTest, AnEndedApplicationsFallbackIconIsForgottenAndTheCacheChecked) {
+    const sim::Pid ended = launchApplication("com.example.brief", "Brief");
+    advance(std::chrono::seconds(1));
+    logLines.sinceLastLook();
+
+    world.quit(ended);
+    advance(std::chrono::seconds(1));
+
+    EXPECT_THAT(imageCache->removedIcons, ElementsAre(ended));
+    EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG App terminated, refreshing cache"));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Vell/App/AppState.h"
+#include "Vell/Settings/AppPermissions.h"
+#include "Vell/Settings/AppSettings.h"
 #include "Vell/ItemManager/LayoutStoreValues.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/ItemManager/TestItems.h"
@@ -32,6 +34,20 @@ public:
     int reapplyCount = 0;
 };
 
+// An image cache that keeps what it was asked to do.
+class RecordingImageCache : public MenuBarItemImageCache {
+public:
+    Task<void> updateCache(std::vector<MenuBarSectionName> sections, bool /*skipRecentMoveCheck*/,
+                           bool /*force*/) override {
+        updates.push_back(std::move(sections));
+        co_return;
+    }
+    void removeIcon(ProcessID pid) override { removedIcons.push_back(pid); }
+
+    std::vector<std::vector<MenuBarSectionName>> updates;
+    std::vector<ProcessID> removedIcons;
+};
+
 // An item manager owned by an application state on a simulated Mac, connected to it as set-up connects it, with
 // the item manager's log lines kept.
 class ItemManagerAppTest : public ItemModelTest {
@@ -60,11 +76,18 @@ protected:
     CategoryLogLines logLines{"MenuBarItemManager"};
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     SectionOrderProfileManager* profiles = nullptr;
+    RecordingImageCache* imageCache = nullptr;
     std::shared_ptr<AppState> appState = [this] {
         auto profileManager = std::make_unique<SectionOrderProfileManager>();
         profiles = profileManager.get();
-        return std::make_shared<AppState>(std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
-                                          std::make_unique<MenuBarItemManager>(defaults), std::move(profileManager));
+        auto recordingCache = std::make_unique<RecordingImageCache>();
+        imageCache = recordingCache.get();
+        return std::make_shared<AppState>(AppState::Managers{
+            .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
+            .itemManager = std::make_unique<MenuBarItemManager>(defaults),
+            .profileManager = std::move(profileManager),
+            .imageCache = std::move(recordingCache),
+        });
     }();
     MenuBarItemManager& manager = appState->itemManager();
 };
