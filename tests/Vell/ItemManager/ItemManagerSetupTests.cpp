@@ -7,6 +7,7 @@
 #include "Vell/Settings/AppSettings.h"
 #include "tests/Vell/ItemManager/CachePassSettling.h"
 #include "tests/Support/CategoryLogLines.h"
+#include "tests/Vell/Settings/TestAppSettings.h"
 #include "tests/Vell/Items/EnumerationFixture.h"
 
 #include <gmock/gmock.h>
@@ -68,14 +69,7 @@ protected:
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
     std::shared_ptr<AppState> appState = std::make_shared<AppState>(AppState::Managers{
-        .settings = std::make_unique<AppSettings>(AppSettings::Facilities{
-            .notificationCenter = notifications,
-            .hotKeys = platform.hotKeys(),
-            .screens = platform.screens(),
-            .bridging = Bridging(platform.windowServer()),
-            .defaults = defaults,
-            .systemDefaults = systemDefaults,
-        }),
+        .settings = makeAppSettings(platform, notifications, defaults, systemDefaults),
         .permissions = nullptr,
         .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
         .itemManager = std::make_unique<MenuBarItemManager>(defaults),
