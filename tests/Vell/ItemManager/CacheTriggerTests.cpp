@@ -71,6 +71,31 @@ TEST_F(CacheTriggerTest, AGroupChangeIsAppliedAQuarterSecondLater) {
     EXPECT_TRUE(manager.activeProfileLayout.get());
 }
 
+// An apply that finds the order already grouped changes nothing, so the test scatters the order again after each
+// apply to see the next one.
+TEST_F(CacheTriggerTest, GroupEditsMadeWhileAnApplyWaitsComeTogetherAsOneMoreApply) {
+    const auto scatter = [&] {
+        manager.savedSectionOrder.set({{"hidden", {"com.example.g1:Item", "com.example.a:Item", "com.example.g2:Item"}}});
+    };
+    scatter();
+    int applies = 0;
+    const Subscription applied = manager.activeProfileLayout.observe([&] { ++applies; });
+    for (int edit = 0; edit < 5; ++edit) {
+        MenuBarItemGroupSet groups;
+        groups.groups.push_back({{"com.example.g1:Item", "com.example.g2:Item", "com.example.e" + std::to_string(edit)}});
+        appState->itemGroupManager().groupSet.set(groups);
+        advance(std::chrono::milliseconds(40));
+    }
+    advance(std::chrono::milliseconds(90));
+    EXPECT_EQ(applies, 1) << "a quarter second after the first edit";
+    scatter();
+    advance(std::chrono::milliseconds(250));
+    EXPECT_EQ(applies, 2) << "one more for the edits made meanwhile";
+    scatter();
+    advance(std::chrono::seconds(1));
+    EXPECT_EQ(applies, 2) << "and no more";
+}
+
 TEST_F(CacheTriggerTest, TheCacheTickChecksEveryThreeSeconds) {
     launchApplication("com.example.late", "Late");
     advance(std::chrono::seconds(6));  // the launch's own recache is done by now
