@@ -2,8 +2,8 @@
 #include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/NSImage.h"
 #include "Vell/ItemManager/ControlItemImageSet.h"
+#include "tests/Vell/ItemManager/TestPictures.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -16,16 +16,7 @@ namespace {
 
 using Image = ControlItemImage;
 using Name = ControlItemImageSet::Name;
-
-std::vector<std::uint8_t> pngBytes(int width, int height) {
-    QImage picture(width, height, QImage::Format_ARGB32);
-    picture.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return {bytes.begin(), bytes.end()};
-}
+using test::pngBytes;
 
 // The alpha of the drawn image at a point (y up), rendered at two pixels per point.
 double alphaAt(const NSImage& image, Point point) {

@@ -1,9 +1,7 @@
 #include "Platform/Screens/Screens.h"
 #include "Platform/StatusBar/StatusBar.h"
 #include "tests/Vell/ItemManager/ControlItemFixture.h"
-
-#include <QBuffer>
-#include <QImage>
+#include "tests/Vell/ItemManager/TestPictures.h"
 
 #include <gmock/gmock.h>
 
@@ -13,18 +11,9 @@ namespace {
 using ::testing::ElementsAre;
 using Name = MenuBarSectionName;
 using State = ControlItem::HidingState;
+using test::pngBytes;
 
 constexpr double kPushing = 10000;
-
-std::vector<std::uint8_t> pngBytes(int width, int height) {
-    QImage picture(width, height, QImage::Format_ARGB32);
-    picture.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return {bytes.begin(), bytes.end()};
-}
 
 class ControlItemStateTest : public test::ControlItemTest {
 protected:
