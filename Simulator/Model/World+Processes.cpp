@@ -1,6 +1,7 @@
 #include "Simulator/Model/World.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace vell::sim {
@@ -31,11 +32,7 @@ Pid World::relaunch(Pid pid) {
                                              .name = running->name,
                                              .bundlePath = running->bundlePath,
                                              .activationPolicy = running->activationPolicy};
-    std::vector<StatusItem> items;
-    for (const StatusItem& item : statusItems_) {
-        if (item.owner == pid || item.hostedFor == pid) items.push_back(item);
-    }
-    std::sort(items.begin(), items.end(), [](const StatusItem& a, const StatusItem& b) { return a.sequence < b.sequence; });
+    const std::vector<StatusItem> items = statusItemsOf(pid);
     quit(pid);
 
     const Pid relaunched = launch(description);
@@ -55,6 +52,13 @@ Pid World::relaunch(Pid pid) {
     return relaunched;
 }
 
+std::vector<StatusItem> World::statusItemsOf(Pid pid) const {
+    std::vector<StatusItem> items;
+    std::copy_if(statusItems_.begin(), statusItems_.end(), std::back_inserter(items),
+                 [&](const StatusItem& item) { return item.owner == pid || item.hostedFor == pid; });
+    return items;
+}
+
 Pid World::allocatePid(const ApplicationDescription& description) {
     if (description.pid) {
         if (process(*description.pid)) throw std::invalid_argument("process identifier already in use");
@@ -66,12 +70,8 @@ Pid World::allocatePid(const ApplicationDescription& description) {
 
 void World::quit(Pid pid) {
     if (pid == windowServerPid_ || !process(pid)) return;
-    std::vector<StatusItemID> items;
-    for (const StatusItem& item : statusItems_) {
-        if (item.owner == pid || item.hostedFor == pid) items.push_back(item.id);
-    }
     // A process that ends takes its items off the bar without removing them, so their places stay stored.
-    for (const StatusItemID id : items) dropStatusItem(id);
+    for (const StatusItem& item : statusItemsOf(pid)) dropStatusItem(item.id);
     std::vector<WindowNumber> windows;
     for (const WindowNumber number : windows_.frontToBack()) {
         if (windows_.find(number)->owner == pid) windows.push_back(number);

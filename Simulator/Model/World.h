@@ -251,6 +251,8 @@ private:
     void relayout();
     // Takes the item off the bar, leaving its stored keys as they are.
     void dropStatusItem(StatusItemID id);
+    // The items the process made and those Control Center shows for it, in the order they were made.
+    std::vector<StatusItem> statusItemsOf(Pid pid) const;
     void parkItemWindow(StatusItem& item, bool hasBar);
     // `row` holds the bar's movable items left to right, without the dropped one, which lands between `left`
     // and `right` (either may be missing at an end of the row).
