@@ -1,19 +1,16 @@
-#include "Platform/Notifications/NotificationCenter.h"
 #include "Simulator/Service/Scenario.h"
-#include "Vell/Foundation/Constants.h"
-#include "Vell/App/AppState.h"
 #include "Vell/ItemManager/CacheActor.h"
 #include "Vell/ItemManager/CacheGate.h"
 #include "Vell/MenuBar/MenuBarManager.h"
-#include "Vell/Settings/AdvancedSettings.h"
-#include "Vell/Settings/GeneralSettings.h"
-#include "Vell/Settings/HotkeysSettings.h"
 #include "tests/Vell/ItemManager/CachePassSettling.h"
+#include "tests/Vell/ItemManager/ItemManagerAppState.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/Items/EnumerationFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace vell::test {
 namespace {
@@ -28,17 +25,17 @@ using ::testing::Not;
 class CachePassTest : public EnumerationTest {
 protected:
     void settle() { settleWithCachePasses(time, loop, manager); }
-    // No pass is left waiting for the service when the manager goes.
-    ~CachePassTest() override { settle(); }
+    // No pass is left waiting for the service when the manager goes; a launch's recache keeps its waits after
+    // that, and they run out here.
+    ~CachePassTest() override {
+        settle();
+        appState.reset();
+        time.advance(std::chrono::seconds(6));
+        EnumerationTest::settle();
+    }
     CachePassTest() {
         sim::loadScenario(world, sim::parseScenario(sim::defaultScenarioText()));
-        appState->setMenuBarManager(std::make_unique<MenuBarManager>(
-            ControlItem::Dependencies{platform.statusBar(), platform.statusItemDefaults(), platform.screens(),
-                                      general, advanced, Bridging(platform.windowServer()), platform.workspace(),
-                                      Constants::main(), "Vell"},
-            hotkeys));
-        hotkeys.performSetup(appState);
-        appState->menuBarManager()->performSetup(appState);
+        installDividers(appState, platform);
         settle();
         answerEveryItem();
         manager.appState.set(appState.get());
@@ -56,12 +53,7 @@ protected:
     CategoryLogLines logLines{"MenuBarItemManager"};
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
-    GeneralSettings general{notifications, defaults};
-    AdvancedSettings advanced{notifications, defaults};
-    HotkeysSettings hotkeys{platform.hotKeys(), defaults};
-    std::shared_ptr<AppState> appState =
-        std::make_shared<AppState>(std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
-                                   std::make_unique<MenuBarItemManager>(defaults), std::make_unique<ProfileManager>());
+    std::shared_ptr<AppState> appState = makeItemManagerAppState(platform, notifications, defaults, systemDefaults);
     MenuBarItemManager& manager = appState->itemManager();
 };
 
@@ -169,6 +161,106 @@ TEST_F(CachePassTest, RecentMovesCountUpToTheirBoundInclusive) {
     EXPECT_TRUE(manager.hasRecentMoveOperation(std::chrono::seconds(1)));
     manager.lastMoveOperationTimestamp.set(ContinuousClock::now() - std::chrono::milliseconds(1001));
     EXPECT_FALSE(manager.hasRecentMoveOperation(std::chrono::seconds(1)));
+}
+
+// Settling periods and launches over passes that publish.
+class PublishingPassTest : public CachePassTest {
+protected:
+    void advance(Duration duration) {
+        time.advance(duration);
+        settle();
+    }
+    void addItem(const std::string& autosaveName) {
+        sim::StatusItemDescription description;
+        description.autosaveName = autosaveName;
+        world.createStatusItem(world.processWithBundleIdentifier("com.apple.controlcenter")->pid, description);
+    }
+    // Lets a settling period poll `count` times. Each poll's pass waits for the item service in real time, so time
+    // moves on only once it has ended, as it would on a Mac.
+    void poll(int count) {
+        for (int index = 0; index < count; ++index) advance(std::chrono::milliseconds(500));
+    }
+    // Takes one of the cached items out of the menu bar.
+    void removeCachedItem() {
+        const WindowID window = manager.itemCache.get().managedItems().front().windowID;
+        for (const auto& item : world.statusItems()) {
+            if (item.window == window) world.removeStatusItem(item.id);
+        }
+    }
+    static long countOf(const std::vector<std::string>& lines, const std::string& part) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    }
+};
+
+// Only polls whose pass published count towards stability: while the person drags an item the period polls on
+// without settling, and once passes publish again it settles after three stable polls.
+TEST_F(PublishingPassTest, AStabilityPeriodCountsOnlyPublishingPollsAndSettlesAfterThreeStableOnes) {
+    appState->isDraggingMenuBarItem.set(true);
+    manager.startSettling("displayConnect", {}, std::chrono::seconds(60));
+    poll(6);
+    auto lines = logLines.sinceLastLook();
+    EXPECT_EQ(countOf(lines, "Skipping menu bar item cache: user is cmd-dragging"), 7);
+    EXPECT_EQ(countOf(lines, "displayConnect: count changed"), 0);
+    EXPECT_TRUE(manager.isInStartupSettling.get());
+
+    appState->isDraggingMenuBarItem.set(false);
+    poll(1);
+    const auto count = std::to_string(cachedItemCount());
+    EXPECT_THAT(logLines.sinceLastLook(),
+                Contains("DEBUG displayConnect: count changed -1 -> " + count + " (0 nil PIDs), resetting stability"));
+    poll(2);
+    EXPECT_TRUE(manager.isInStartupSettling.get()) << "two stable polls are not enough";
+    poll(1);
+    lines = logLines.sinceLastLook();
+    EXPECT_THAT(lines, Contains("DEBUG displayConnect: settled (count=" + count +
+                                ", stable for 3 polls, 0 nil PIDs), ending early"));
+    EXPECT_THAT(lines, Contains("DEBUG displayConnect: settling period ended"));
+    EXPECT_FALSE(manager.isInStartupSettling.get());
+}
+
+// An item that goes changes the count and starts the count of stable polls again.
+TEST_F(PublishingPassTest, AnItemGoingDuringAStabilityPeriodResetsItsCount) {
+    manager.startSettling("displayConnect", {}, std::chrono::seconds(60));
+    poll(2);
+    removeCachedItem();
+    poll(2);
+    EXPECT_TRUE(manager.isInStartupSettling.get());
+    poll(2);
+    const auto lines = logLines.sinceLastLook();
+    EXPECT_EQ(countOf(lines, "displayConnect: count changed"), 2);
+    EXPECT_THAT(lines, Contains(HasSubstr("displayConnect: settled (count=" + std::to_string(cachedItemCount()))));
+}
+
+// After a launch the cache is read in full once the launches have paused for a second, and checked 2.5 s and 5 s
+// after that. The 3-s tick also checks; the items are added so that only the launch's checks can see them first.
+TEST_F(PublishingPassTest, ALaunchIsFollowedByAFullPassAndTwoChecksTwoAndAHalfSecondsApart) {
+    pass();
+    manager.installObservers(*appState);
+    advance(std::chrono::seconds(2));
+    launchApplication("com.example.unknown", "Unknown");
+    settle();
+    logLines.sinceLastLook();
+
+    advance(std::chrono::seconds(1));  // 3.0 s: the launch's full pass, and the tick finding nothing new
+    auto lines = logLines.sinceLastLook();
+    EXPECT_THAT(lines, Contains("DEBUG App launched (com.example.unknown), refreshing cache for potential new items"));
+    EXPECT_EQ(countOf(lines, "cacheItemsRegardless: entering (skipRecentMoveCheck=false, resolveSourcePID=true"), 1);
+
+    const std::string changed = "cacheItemsIfNeeded: window IDs changed";
+    advance(std::chrono::milliseconds(100));
+    addItem("First");
+    advance(std::chrono::milliseconds(2399));  // 5.499 s
+    EXPECT_EQ(countOf(logLines.sinceLastLook(), changed), 0);
+    advance(std::chrono::milliseconds(1));  // 5.5 s: the first check
+    EXPECT_EQ(countOf(logLines.sinceLastLook(), changed), 1);
+
+    advance(std::chrono::milliseconds(600));  // 6.1 s, after the tick
+    addItem("Second");
+    advance(std::chrono::milliseconds(1899));  // 7.999 s
+    EXPECT_EQ(countOf(logLines.sinceLastLook(), changed), 0);
+    advance(std::chrono::milliseconds(1));  // 8.0 s: the second check
+    EXPECT_EQ(countOf(logLines.sinceLastLook(), changed), 1);
 }
 
 }  // namespace

@@ -1,13 +1,7 @@
-#include "Platform/Notifications/NotificationCenter.h"
 #include "Simulator/Service/Scenario.h"
-#include "Vell/Foundation/Constants.h"
-#include "Vell/App/AppState.h"
-#include "Vell/MenuBar/MenuBarManager.h"
-#include "Vell/Settings/AppPermissions.h"
-#include "Vell/Settings/AppSettings.h"
 #include "tests/Vell/ItemManager/CachePassSettling.h"
+#include "tests/Vell/ItemManager/ItemManagerAppState.h"
 #include "tests/Support/CategoryLogLines.h"
-#include "tests/Vell/Settings/TestAppSettings.h"
 #include "tests/Vell/Items/EnumerationFixture.h"
 
 #include <gmock/gmock.h>
@@ -46,13 +40,7 @@ protected:
 
     // The sections and their dividers in the menu bar.
     void installDividers() {
-        AppSettings& settings = appState->settings();
-        appState->setMenuBarManager(std::make_unique<MenuBarManager>(
-            ControlItem::Dependencies{platform.statusBar(), platform.statusItemDefaults(), platform.screens(),
-                                      settings.general(), settings.advanced(), Bridging(platform.windowServer()),
-                                      platform.workspace(), Constants::main(), "Vell"},
-            settings.hotkeys()));
-        appState->menuBarManager()->performSetup(appState);
+        test::installDividers(appState, platform);
         settle();
     }
     void advance(Duration duration) {
@@ -68,13 +56,7 @@ protected:
     CategoryLogLines logLines{"MenuBarItemManager"};
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
-    std::shared_ptr<AppState> appState = std::make_shared<AppState>(AppState::Managers{
-        .settings = makeAppSettings(platform, notifications, defaults, systemDefaults),
-        .permissions = nullptr,
-        .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
-        .itemManager = std::make_unique<MenuBarItemManager>(defaults),
-        .profileManager = std::make_unique<ProfileManager>(),
-    });
+    std::shared_ptr<AppState> appState = makeItemManagerAppState(platform, notifications, defaults, systemDefaults);
     MenuBarItemManager& manager = appState->itemManager();
 };
 

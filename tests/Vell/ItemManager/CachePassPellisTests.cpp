@@ -1,0 +1,93 @@
+#include "Platform/PlatformBinding.h"
+#include "Platform/Simulated/SimulatedPlatform.h"
+#include "Vell/ItemManager/CacheGate.h"
+#include "tests/Simulator/SimulatorProcess.h"
+#include "tests/Support/CategoryLogLines.h"
+#include "tests/Vell/ItemManager/ItemManagerAppState.h"
+#include "tests/Vell/Items/Support/ServiceClientFixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+// Cache passes of an item manager whose dividers stand in the menu bar of a vell-sim of the test's own, with the
+// real Pellis launched on demand through the plumbing from this test's bundle when a pass asks for owners.
+
+namespace vell::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr const char* kServiceBundleIdentifier = "com.dravik.Vell.Pellis";
+
+class CachePassPellisTest : public ServiceClientFixture {
+protected:
+    CachePassPellisTest() : ServiceClientFixture("MenuBarItemManager") {
+        home().setEnvironment("VELL_SIM_SOCKET", simulator.socket().string());
+        control.call("control.setAccessibilityTrusted",
+                     {{"bundleIdentifier", kServiceBundleIdentifier}, {"trusted", true}});
+        installDividers(appState, platform);
+        manager.appState.set(appState.get());
+        time.runUntilIdle();
+    }
+    ~CachePassPellisTest() override { waitUntil([&] { return !manager.cacheGate->isInProgress(); }); }
+
+    void pass(bool resolveSourcePID) {
+        finish(manager.cacheItemsRegardless(std::nullopt, CacheOptions{.resolveSourcePID = resolveSourcePID}));
+    }
+
+    // The pid of the running application with the bundle identifier, if it runs.
+    std::optional<ProcessID> pidOf(const std::string& bundleIdentifier) const {
+        for (const auto& application : control.call("workspace.runningApplications").result) {
+            if (application.value("bundleIdentifier", nlohmann::json()) == bundleIdentifier) {
+                return application.at("pid").get<ProcessID>();
+            }
+        }
+        return std::nullopt;
+    }
+    MenuBarItem cachedItemTitled(const std::string& title) const {
+        for (const MenuBarItem& item : manager.itemCache.get().managedItems()) {
+            if (item.title == title) return item;
+        }
+        throw std::runtime_error("no cached item " + title);
+    }
+
+    sim::test::SimulatorProcess simulator;
+    SimulatedPlatform platform{simulator.connectAsVell(&loop)};
+    PlatformBinding binding{platform};
+    sim::Link& control = platform.link();
+    CategoryLogLines logLines{"MenuBarItemManager"};
+    UserDefaults defaults{"com.dravik.Vell", PreferencesHost::current};
+    UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
+    NotificationCenter notifications{loop};
+    std::shared_ptr<AppState> appState = makeItemManagerAppState(platform, notifications, defaults, systemDefaults);
+    MenuBarItemManager& manager = appState->itemManager();
+};
+
+// A fast pass reads the bar without the service and, knowing no owner, keeps the stored order as it is; a full
+// pass launches the service, which names the application really behind each item, Control Center's hosted ones
+// included, and the order is saved.
+TEST_F(CachePassPellisTest, OnlyAFullPassLaunchesTheServiceAndItsOwnersLetTheOrderBeSaved) {
+    pass(false);
+    EXPECT_EQ(manager.completedCacheCycles.get(), 1);
+    EXPECT_FALSE(pidOf(kServiceBundleIdentifier));
+    EXPECT_THAT(logLines.sinceLastLook(), Contains(HasSubstr("INFO saveSectionOrder: skipping, ")));
+    EXPECT_FALSE(defaults.value("MenuBarItemManager.savedSectionOrder"));
+
+    pass(true);
+    EXPECT_EQ(manager.completedCacheCycles.get(), 2);
+    EXPECT_TRUE(pidOf(kServiceBundleIdentifier));
+    EXPECT_EQ(cachedItemTitled("com.apple.menuextra.nowplaying").sourcePID, pidOf("com.apple.Music"));
+    EXPECT_EQ(cachedItemTitled("com.apple.weather.menu").sourcePID, pidOf("com.apple.weather"));
+    for (const MenuBarItem& item : manager.itemCache.get().managedItems()) {
+        EXPECT_TRUE(item.sourcePID) << item.title.value_or("");
+    }
+    const auto lines = logLines.sinceLastLook();
+    EXPECT_THAT(lines, Contains(HasSubstr("INFO Saved section order changed: ")));
+    EXPECT_THAT(lines, Not(Contains(HasSubstr("saveSectionOrder: skipping"))));
+    EXPECT_TRUE(defaults.value("MenuBarItemManager.savedSectionOrder"));
+}
+
+}  // namespace
+}  // namespace vell::test

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Platform.h"
+#include "Vell/App/AppState.h"
+#include "Vell/Foundation/Constants.h"
+#include "Vell/MenuBar/MenuBarManager.h"
+#include "Vell/Settings/AppPermissions.h"
+#include "tests/Vell/Settings/TestAppSettings.h"
+
+#include <memory>
+
+namespace vell::test {
+
+// An application state on the test's platform with its settings and an item manager in the test's own defaults
+// domains, not yet set up.
+inline std::shared_ptr<AppState> makeItemManagerAppState(Platform& platform, NotificationCenter& notifications,
+                                                         UserDefaults& defaults, UserDefaults& systemDefaults) {
+    return std::make_shared<AppState>(AppState::Managers{
+        .settings = makeAppSettings(platform, notifications, defaults, systemDefaults),
+        .permissions = nullptr,
+        .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
+        .itemManager = std::make_unique<MenuBarItemManager>(defaults),
+        .profileManager = std::make_unique<ProfileManager>(),
+        .imageCache = nullptr,
+    });
+}
+
+// The sections and their dividers in the platform's menu bar, as the application's set-up makes them.
+inline void installDividers(const std::shared_ptr<AppState>& appState, Platform& platform) {
+    AppSettings& settings = appState->settings();
+    appState->setMenuBarManager(std::make_unique<MenuBarManager>(
+        ControlItem::Dependencies{platform.statusBar(), platform.statusItemDefaults(), platform.screens(),
+                                  settings.general(), settings.advanced(), Bridging(platform.windowServer()),
+                                  platform.workspace(), Constants::main(), "Vell"},
+        settings.hotkeys()));
+    appState->menuBarManager()->performSetup(appState);
+}
+
+}  // namespace vell::test
