@@ -11,11 +11,14 @@
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/ItemManager/AXIdentityCatalog.h"
+#include "Vell/ItemManager/AutomaticMoveFailure.h"
 #include "Vell/ItemManager/CacheOptions.h"
 #include "Vell/ItemManager/ItemCache.h"
 #include "Vell/ItemManager/LayoutBarArrangedView.h"
 #include "Vell/ItemManager/LayoutBatchLease.h"
 #include "Vell/ItemManager/MenuWindowCandidate.h"
+#include "Vell/ItemManager/MoveDestination.h"
+#include "Vell/ItemManager/MoveOptions.h"
 #include "Vell/ItemManager/NewItemsPlacement.h"
 #include "Vell/ItemManager/ObservedProperty.h"
 #include "Vell/ItemManager/PendingReturnDestinations.h"
@@ -29,6 +32,7 @@
 #include <cstdint>
 #include <chrono>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -44,6 +48,7 @@ namespace vell {
 
 class AppState;
 class CacheActor;
+class EventError;
 class CacheGate;
 class MenuBarItemFailureLedger;
 class MoveCircuitBreaker;
@@ -62,6 +67,9 @@ public:
     // Why a settling period runs: the set-up's own ("cold"), one ahead of a change that may relaunch some
     // applications ("preflight"), or one that waits for the items of named applications ("expectedSet").
     enum class SettlingKind { cold, preflight, expectedSet };
+    using EventError = vell::EventError;
+    using MoveDestination = vell::MoveDestination;
+    using MoveOptions = vell::MoveOptions;
 
     explicit MenuBarItemManager(UserDefaults& defaults = Defaults::store(),
                                 DiagLog log = DiagLog("MenuBarItemManager"));
@@ -215,6 +223,19 @@ public:
     };
     virtual Task<void> applyProfileLayout(ProfileLayout layout, ProfileLayoutApplyOptions options);
 
+    // Moves (MenuBarItemManager+Move.cpp).
+    //
+    // Moves the item beside the destination's item with one Command-drag per attempt, at most
+    // `maxMoveAttempts`, and returns once the item stands there. Throws `EventError`: superseded when
+    // `shouldBegin` (asked first) or `shouldProceed` (asked before each attempt) says no, else when a window is
+    // gone or the item never lands.
+    virtual Task<void> move(MenuBarItem item, MoveDestination destination, MoveOptions options = {});
+    // Keeps the failure of an automatic move with the note naming `requester`, and logs it; failures that need no
+    // one's attention are dropped (MenuBarItemManager+MoveFailureReporting.cpp).
+    Task<void> reportAutomaticMoveFailure(MenuBarItem item, std::optional<MoveDestination> destination,
+                                          std::optional<MenuBarSectionName> expectedSection, std::exception_ptr error,
+                                          std::string requester);
+
     // Starts a settling period that ends at the latest `maxDuration` from now (a restart may extend a running
     // period, never shorten it), waiting for the items of `expectedBundleIDs` (none for a preflight). A preflight
     // does not replace a running cold or expected-set period. The period polls with full passes 0.5 s apart until
@@ -258,6 +279,8 @@ public:
     const std::unique_ptr<MoveCircuitBreaker> moveCircuitBreaker;
     ObservedProperty<std::map<std::string, WallInstant>> automaticMoveFailureReports{{}};
     ObservedProperty<std::optional<WallInstant>> lastAutomaticMoveFailureReport{std::nullopt};
+    // The failed automatic moves reported so far, oldest first.
+    ObservedProperty<std::vector<AutomaticMoveFailure>, ChangeCheck::always> automaticMoveFailures{{}};
     const std::unique_ptr<StaleIdentifierLedger> staleIdentifierLedger;
     const std::unique_ptr<CacheActor> cacheActor;
 
@@ -370,6 +393,8 @@ private:
     void storeSavedSectionOrder(SectionOrder order);
     // Starts a full pass, with source processes, that runs while the manager lives; nothing waits for it.
     void startFullPass();
+    // One Command-drag of the item to the destination's near edge.
+    Task<void> postCommandDrag(MenuBarItem item, MoveDestination destination);
     static Task<void> fullPassWhileAlive(std::weak_ptr<const bool> alive, MenuBarItemManager& manager);
     // The first reading of the menu bar, in `initialCacheTask`; nothing once the manager is gone.
     Task<void> runInitialReading(std::weak_ptr<const bool> alive);
