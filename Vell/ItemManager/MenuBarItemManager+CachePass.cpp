@@ -61,6 +61,12 @@ private:
     const std::optional<std::int64_t> token_;
 };
 
+std::unordered_set<MenuBarItemTag> tagsOf(const std::vector<MenuBarItem>& items) {
+    std::unordered_set<MenuBarItemTag> tags;
+    for (const MenuBarItem& item : items) tags.insert(item.tag);
+    return tags;
+}
+
 // After more than 2 failed lookups in a row: 6 s doubled per further failure, at most 6 times, at most 60 s.
 Duration controlItemLookupBackoff(std::int64_t failureStreak) {
     const auto doublings = std::min<std::int64_t>(failureStreak - 3, 6);
@@ -97,6 +103,7 @@ Task<void> MenuBarItemManager::runCachePass(std::optional<std::vector<WindowID>>
                                                                  : this->currentItemWindowIDs();
     const DisplayID display = Bridging::bound().getActiveMenuBarDisplayID();
     auto snapshot = co_await MenuBarItem::getMenuBarItems(display, kActiveSpaceItems, options.resolveSourcePID);
+    pruneOperationTimeouts(tagsOf(snapshot.items));
     const auto dividers = controlItemPair(snapshot.items);
     if (!dividers) {
         // The last good cache stays; the next trigger tries again, backing off after repeated failures.

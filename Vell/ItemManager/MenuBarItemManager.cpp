@@ -1,7 +1,7 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Platform/Concurrency/RunLoop.h"
-#include "Shared/Diagnostics/DoubleDescription.h"
+#include "Shared/Diagnostics/DurationDescription.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
 #include "Vell/ItemManager/CacheActor.h"
 #include "Vell/ItemManager/CacheGate.h"
@@ -25,10 +25,6 @@ std::string_view name(MenuBarItemManager::SettlingKind kind) {
     return "unknown";
 }
 
-std::string secondsDescription(Duration duration) {
-    return doubleDescription(std::chrono::duration<double>(duration).count()) + " seconds";
-}
-
 }  // namespace
 
 MenuBarItemManager::MenuBarItemManager(UserDefaults& defaults, DiagLog log)
@@ -36,7 +32,7 @@ MenuBarItemManager::MenuBarItemManager(UserDefaults& defaults, DiagLog log)
       log_(std::move(log)),
       eventSemaphore(std::make_unique<SimpleSemaphore>(1)),
       failureLedger(std::make_unique<MenuBarItemFailureLedger>(defaults_)),
-      moveCircuitBreaker(std::make_unique<MoveCircuitBreaker>()),
+      moveCircuitBreaker(std::make_unique<MoveCircuitBreaker>(log_)),
       staleIdentifierLedger(std::make_unique<StaleIdentifierLedger>(defaults_)),
       cacheActor(std::make_unique<CacheActor>()),
       cacheGate(std::make_unique<CacheGate>()) {}
@@ -88,7 +84,7 @@ void MenuBarItemManager::startSettling(std::string_view reason, const std::set<s
     startupSettlingTask.set(TaskHandle<void>());
     isInStartupSettling.set(true);
     didAttemptEarlySavedLayoutApply.set(false);
-    log_.debug(std::string(reason) + ": settling period started (max duration: " + secondsDescription(maxDuration) +
+    log_.debug(std::string(reason) + ": settling period started (max duration: " + durationDescription(maxDuration) +
                ")");
     startupSettlingTask.set(
         startTask(RunLoop::main(), runSettling(alive_, std::string(reason), std::move(merged), deadline)));

@@ -176,6 +176,21 @@ public:
     static std::string describeSectionOrderChange(const std::string& section, const SectionOrder& previous,
                                                   const SectionOrder& current);
 
+    // Learned per-item operation time-outs (MenuBarItemManager+OperationTimeouts.cpp), in memory only.
+    //
+    // The item's learned move time-out, else 350 ms for Control Center's "BentoBox…" items, else 250 ms.
+    Duration moveOperationTimeout(const MenuBarItemTag& tag) const;
+    // Takes a longer reported span at once and halves the distance to a shorter one, within 75 ms to 1 s.
+    void updateMoveOperationTimeout(Duration reported, const MenuBarItemTag& tag);
+    // 500 ms for the namespaces of applications known to answer clicks slowly, else 350 ms.
+    static Duration defaultClickOperationTimeout(const MenuBarItemTag::Namespace& namespace_);
+    // The item's learned click time-out, else its namespace's default.
+    Duration clickOperationTimeout(const MenuBarItemTag& tag) const;
+    // Learns the mean of the measurement and the current time-out, within 200 ms to 1 s, and logs it.
+    void updateClickOperationTimeout(Duration measured, const MenuBarItem& item);
+    // Forgets the time-outs of items a cache pass no longer found.
+    void pruneOperationTimeouts(const std::unordered_set<MenuBarItemTag>& presentTags);
+
     // Observers and cache triggers (MenuBarItemManager+Observers.cpp): application launches, terminations and
     // activations, the 3-second cache tick and the item groups' order.
     void installObservers(AppState& appState);
