@@ -5,12 +5,27 @@ namespace vell {
 namespace {
 
 std::string caseName(EventError::Kind kind) {
+    using Kind = EventError::Kind;
     switch (kind) {
-        case EventError::Kind::missingItemBounds: return "missingItemBounds";
-        case EventError::Kind::missingDestinationBounds: return "missingDestinationBounds";
-        case EventError::Kind::moveSuperseded: return "moveSuperseded";
-        case EventError::Kind::dropReverted: return "dropReverted";
-        case EventError::Kind::invalidEventSource: return "invalidEventSource";
+        case Kind::eventCreationFailure: return "eventCreationFailure";
+        case Kind::eventOperationTimeout: return "eventOperationTimeout";
+        case Kind::itemNotMovable: return "itemNotMovable";
+        case Kind::itemResponseTimeout: return "itemResponseTimeout";
+        case Kind::missingItemBounds: return "missingItemBounds";
+        case Kind::missingDestinationBounds: return "missingDestinationBounds";
+        case Kind::menuTrackingActive: return "menuTrackingActive";
+        case Kind::ownerUnresponsive: return "ownerUnresponsive";
+        case Kind::eventWindowMismatch: return "eventWindowMismatch";
+        case Kind::staleDestination: return "staleDestination";
+        case Kind::inputPauseTimedOut: return "inputPauseTimedOut";
+        case Kind::moveSuperseded: return "moveSuperseded";
+        case Kind::dropReverted: return "dropReverted";
+        case Kind::moveEngineBusy: return "moveEngineBusy";
+        case Kind::moveTimedOut: return "moveTimedOut";
+        case Kind::unsafeMovePath: return "unsafeMovePath";
+        case Kind::cannotComplete: return "cannotComplete";
+        case Kind::invalidEventSource: return "invalidEventSource";
+        case Kind::missingMouseLocation: return "missingMouseLocation";
     }
     return "cannotComplete";
 }
@@ -20,7 +35,9 @@ std::string caseName(EventError::Kind kind) {
 EventError::EventError(Kind kind, MenuBarItem item)
     : kind_(kind),
       item_(std::move(item)),
-      description_("EventError." + caseName(kind) + "(item: " + item_.tag.description() + ")") {}
+      description_("EventError." + caseName(kind) + "(item: " + item_->tag.description() + ")") {}
+
+EventError::EventError(Kind kind) : kind_(kind), description_("EventError." + caseName(kind)) {}
 
 bool EventError::isExpected() const {
     return kind_ == Kind::moveSuperseded || kind_ == Kind::missingItemBounds ||

@@ -8,23 +8,42 @@
 
 namespace vell {
 
-// Why a move of a menu-bar item failed. Its description is its log form: "EventError.<case>(item: <tag>)".
+// Why posting, clicking or moving failed. Its description is its log form: "EventError.<case>(item: <tag>)", or
+// "EventError.<case>" for the kinds that concern no item.
 class EventError : public std::exception {
 public:
     enum class Kind {
+        eventCreationFailure,
+        eventOperationTimeout,
+        itemNotMovable,
+        itemResponseTimeout,
         missingItemBounds,
         missingDestinationBounds,
+        menuTrackingActive,
+        ownerUnresponsive,
+        eventWindowMismatch,
+        staleDestination,
+        inputPauseTimedOut,
         moveSuperseded,
         dropReverted,
+        moveEngineBusy,
+        moveTimedOut,
+        unsafeMovePath,
+        // These three concern no item.
+        cannotComplete,
         invalidEventSource,
+        missingMouseLocation,
     };
 
     EventError(Kind kind, MenuBarItem item);
+    // One of the three kinds that concern no item.
+    explicit EventError(Kind kind);
 
     static EventError moveSuperseded(MenuBarItem item) { return {Kind::moveSuperseded, std::move(item)}; }
 
     Kind kind() const { return kind_; }
-    const MenuBarItem& item() const { return item_; }
+    // The item concerned; none for the three kinds that concern no item.
+    const std::optional<MenuBarItem>& item() const { return item_; }
     const std::string& description() const { return description_; }
     const char* what() const noexcept override { return description_.c_str(); }
 
@@ -33,7 +52,7 @@ public:
 
 private:
     Kind kind_;
-    MenuBarItem item_;
+    std::optional<MenuBarItem> item_;
     std::string description_;
 };
 

@@ -7,6 +7,7 @@
 #include "Vell/ItemManager/CacheContext.h"
 #include "Vell/ItemManager/CacheGate.h"
 #include "Vell/ItemManager/ControlItemPair.h"
+#include "Vell/ItemManager/MenuBarItemMovePolicy.h"
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
 
 #include <algorithm>
@@ -170,15 +171,7 @@ bool MenuBarItemManager::hasRecentMoveOperation(Duration duration) const {
 }
 
 bool MenuBarItemManager::hasMonotonicTrend(const std::vector<double>& values, std::int64_t steps) {
-    if (steps <= 0 || static_cast<std::size_t>(steps) >= values.size()) return false;
-    bool allRising = true;
-    bool allFalling = true;
-    for (std::size_t index = values.size() - static_cast<std::size_t>(steps); index < values.size(); ++index) {
-        const double difference = values[index] - values[index - 1];
-        allRising = allRising && difference > 0;
-        allFalling = allFalling && difference < 0;
-    }
-    return allRising || allFalling;
+    return isRetreating(values, steps);
 }
 
 }  // namespace vell

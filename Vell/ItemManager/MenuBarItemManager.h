@@ -191,6 +191,11 @@ public:
     // Forgets the time-outs of items a cache pass no longer found.
     void pruneOperationTimeouts(const std::unordered_set<MenuBarItemTag>& presentTags);
 
+    // The memory of moves the system refused (MenuBarItemMovePolicy.cpp), by the item's tag identifier: a
+    // refusal is remembered from now until the item's next successful move.
+    void recordMacOSRefusal(const MenuBarItem& item);
+    void clearMacOSRefusal(const MenuBarItem& item);
+
     // Observers and cache triggers (MenuBarItemManager+Observers.cpp): application launches, terminations and
     // activations, the 3-second cache tick and the item groups' order.
     void installObservers(AppState& appState);

@@ -14,6 +14,12 @@ struct MoveDestination {
     Side side;
     MenuBarItem item;
 
+    const MenuBarItem& targetItem() const { return item; }
+    // "left of " or "right of " and the item's log description.
+    std::string logString() const {
+        return (side == Side::leftOfItem ? "left of " : "right of ") + item.logDescription();
+    }
+
     bool operator==(const MoveDestination&) const = default;
 };
 
