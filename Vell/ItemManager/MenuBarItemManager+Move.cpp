@@ -96,12 +96,14 @@ Task<void> MenuBarItemManager::move(MenuBarItem item, MoveDestination destinatio
     const int attempts = std::max(options.maxMoveAttempts, 1);
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         if (options.shouldProceed && !options.shouldProceed()) throw EventError::moveSuperseded(item);
-        if (isInPlace(item, destination)) co_return;
+        if (isInPlace(item, destination)) break;
         co_await postCommandDrag(item, destination);
         lastMoveOperationTimestamp.set(ContinuousClock::now());
-        if (co_await pollUntil([&] { return isInPlace(item, destination); })) co_return;
+        if (co_await pollUntil([&] { return isInPlace(item, destination); })) break;
+        if (attempt == attempts) throw EventError(EventError::Kind::dropReverted, item);
     }
-    throw EventError(EventError::Kind::dropReverted, item);
+    // Whatever the system refused before, the item now stands where it was asked to.
+    clearMacOSRefusal(item);
 }
 
 Task<void> MenuBarItemManager::postCommandDrag(MenuBarItem item, MoveDestination destination) {

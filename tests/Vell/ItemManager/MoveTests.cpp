@@ -77,10 +77,14 @@ TEST_F(MoveTest, AMoveLandsTheItemBesideItsDestinationAndRecordsWhenItMoved) {
     }
 }
 
-TEST_F(MoveTest, AnItemAlreadyInPlaceIsNotDragged) {
+TEST_F(MoveTest, AnItemAlreadyInPlaceIsNotDraggedAndItsRefusalIsForgotten) {
+    manager.recordMacOSRefusal(item("a"));
+    manager.recordMacOSRefusal(item("c"));
     EXPECT_EQ(runMove("a", MoveDestination::leftOfItem(item("b"))), std::nullopt);
     EXPECT_EQ(order(), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_FALSE(manager.lastMoveOperationTimestamp.get());
+    EXPECT_EQ(manager.macOSRefusedMoves.get().size(), 1u);
+    EXPECT_TRUE(manager.macOSRefusedMoves.get().contains(item("c").tag.tagIdentifier()));
 }
 
 TEST_F(MoveTest, TheBeginCheckIsAskedFirstAndTheProceedCheckBeforeEachAttempt) {
