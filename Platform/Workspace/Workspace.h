@@ -23,7 +23,17 @@ public:
     // Brings the application to the front; answers whether it is frontmost now.
     virtual bool activate(ProcessID processIdentifier) = 0;
     // The calling application's own policy.
+    virtual ActivationPolicy activationPolicy() = 0;
     virtual void setActivationPolicy(ActivationPolicy policy) = 0;
+    // Makes the calling application the active one, whichever application is active now.
+    virtual void activateIgnoringOtherApps() = 0;
+    // The calling application gives up being active; the application active before it becomes active again.
+    virtual void deactivate() = 0;
+    // Hides or shows every item of the calling application's main menu: while it is hidden and the application
+    // is active, the menu bar shows no application menus.
+    virtual void setMainMenuItemsHidden(bool hidden) = 0;
+    // The application whose menus the menu bar shows: the active one.
+    virtual std::optional<RunningApplication> menuBarOwningApplication() = 0;
     // Opens the URL with the application that handles it, as a person following a link would; answers whether
     // one took it.
     virtual bool openURL(const std::string& url) = 0;

@@ -115,7 +115,7 @@ bool AccessibilityTree::hasMenuBar(Pid pid) const {
 
 std::vector<ApplicationMenu> AccessibilityTree::menusOf(Pid pid) const {
     const Display* bar = world_.display(world_.activeMenuBarDisplay());
-    if (!bar || !hasMenuBar(pid)) return {};
+    if (!bar || !hasMenuBar(pid) || world_.process(pid)->mainMenuHidden) return {};
     return applicationMenus(*world_.process(pid), *bar);
 }
 

@@ -14,7 +14,7 @@ constexpr double kMenuTitleInset = 14;
 void drawApplicationName(Canvas& canvas, const World& world, const Display& display) {
     const auto frontmost = world.frontmost();
     const Process* application = frontmost ? world.process(*frontmost) : nullptr;
-    if (!application) return;
+    if (!application || application->mainMenuHidden) return;
     const int pixel = pixelsPerPoint(display.backingScale);
     canvas.drawText(application->name, toPixels(kMenuTitleInset, display.backingScale),
                     centredTextTop(canvas.height(), pixel), pixel, kTextColour);

@@ -24,6 +24,7 @@ struct Process {
     bool finishedLaunching = true;
     bool unresponsive = false;
     bool hasExtrasMenuBar = true;  // its tree offers one while it has items
+    bool mainMenuHidden = false;   // while active, the menu bar shows no application menus
     bool external = false;
 };
 

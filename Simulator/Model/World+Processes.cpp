@@ -82,6 +82,7 @@ void World::quit(Pid pid) {
     hotKeys_.removeAll(pid);
     std::erase_if(processes_, [&](const Process& p) { return p.pid == pid; });
     if (frontmost_ == pid) frontmost_.reset();
+    std::erase(activationOrder_, pid);
     relayout();
     notify(notifications::didTerminateApplication, {{"pid", pid}});
 }
@@ -103,8 +104,24 @@ void World::activate(Pid pid) {
     if (!process(pid) || frontmost_ == pid) return;
     const auto previous = frontmost_;
     frontmost_ = pid;
+    std::erase(activationOrder_, pid);
+    activationOrder_.push_back(pid);
     if (previous) notify(notifications::didDeactivateApplication, {{"pid", *previous}});
     notify(notifications::didActivateApplication, {{"pid", pid}});
+}
+
+void World::deactivate(Pid pid) {
+    if (frontmost_ != pid) return;
+    // The application goes to the back of the order, so the one active before it comes forward.
+    std::erase(activationOrder_, pid);
+    activationOrder_.insert(activationOrder_.begin(), pid);
+    frontmost_.reset();
+    notify(notifications::didDeactivateApplication, {{"pid", pid}});
+    if (activationOrder_.back() != pid) activate(activationOrder_.back());
+}
+
+void World::setMainMenuHidden(Pid pid, bool hidden) {
+    if (Process* target = mutableProcess(pid)) target->mainMenuHidden = hidden;
 }
 
 void World::setActivationPolicy(Pid pid, ActivationPolicy policy) {

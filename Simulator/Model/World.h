@@ -68,8 +68,14 @@ public:
     const Process* process(Pid pid) const;
     const Process* processWithBundleIdentifier(std::string_view bundleIdentifier) const;
     Pid windowServerPid() const { return windowServerPid_; }
+    // The active application, which owns the menu bar.
     std::optional<Pid> frontmost() const { return frontmost_; }
     void activate(Pid pid);
+    // The application gives up being active: the application active before it becomes active again (none when
+    // there is none). Nothing for an application that is not active.
+    void deactivate(Pid pid);
+    // While the application is active, the menu bar shows none of its menus.
+    void setMainMenuHidden(Pid pid, bool hidden);
     void setActivationPolicy(Pid pid, ActivationPolicy policy);
     void setUnresponsive(Pid pid, bool unresponsive);
     // An application counts as launching until it has finished launching.
@@ -295,6 +301,7 @@ private:
     Pid nextPid_;
     Pid windowServerPid_ = 0;
     std::optional<Pid> frontmost_;
+    std::vector<Pid> activationOrder_;  // the running applications that were ever active, the latest last
     std::optional<double> unresponsiveNotificationTimeout_;
     WindowStack windows_;
 

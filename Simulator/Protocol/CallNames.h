@@ -44,6 +44,11 @@ inline constexpr char list[] = "screens.list";
 // The running applications.
 namespace workspace {
 inline constexpr char activate[] = "workspace.activate";
+inline constexpr char activateSelf[] = "workspace.activateSelf";
+inline constexpr char activationPolicy[] = "workspace.activationPolicy";
+inline constexpr char deactivate[] = "workspace.deactivate";
+inline constexpr char menuBarOwner[] = "workspace.menuBarOwner";
+inline constexpr char setMainMenuHidden[] = "workspace.setMainMenuHidden";
 inline constexpr char application[] = "workspace.application";
 inline constexpr char frontmost[] = "workspace.frontmost";
 inline constexpr char openURL[] = "workspace.openURL";

@@ -3,6 +3,8 @@
 #include "Simulator/Protocol/Codec.h"
 #include "Simulator/Service/CallTable.h"
 
+#include <stdexcept>
+
 namespace vell::sim {
 
 namespace {
@@ -43,6 +45,27 @@ void addWorkspaceCalls(CallTable& calls) {
         const Pid pid = requireExactInteger<Pid>(call.args.at("pid"));
         call.world.activate(pid);
         return Reply::success(call.world.frontmost() == pid);
+    };
+    calls[callNames::workspace::activateSelf] = [](CallContext& call) {
+        call.world.activate(call.process());
+        return Reply::success();
+    };
+    calls[callNames::workspace::deactivate] = [](CallContext& call) {
+        call.world.deactivate(call.process());
+        return Reply::success();
+    };
+    calls[callNames::workspace::menuBarOwner] = [](CallContext& call) {
+        const auto owner = call.world.frontmost();
+        return Reply::success(owner ? json(*owner) : json());
+    };
+    calls[callNames::workspace::setMainMenuHidden] = [](CallContext& call) {
+        call.world.setMainMenuHidden(call.process(), call.args.at("hidden").get<bool>());
+        return Reply::success();
+    };
+    calls[callNames::workspace::activationPolicy] = [](CallContext& call) {
+        const Process* caller = call.world.process(call.process());
+        if (!caller) throw std::invalid_argument("the calling process has quit");
+        return Reply::success(codec::encode(caller->activationPolicy));
     };
     calls[callNames::workspace::setActivationPolicy] = [](CallContext& call) {
         call.world.setActivationPolicy(call.process(), codec::decodeActivationPolicy(call.args.at("policy")));

@@ -85,5 +85,21 @@ TEST_F(ItemImageTest, TheMenuBarSnapshotShowsTheNotchAndTheItems) {
     EXPECT_TRUE(renderMenuBar(world, 999).rgba.empty());
 }
 
+TEST_F(ItemImageTest, TheSnapshotShowsNoApplicationMenusWhileTheActiveApplicationHidesThem) {
+    const auto menusRegion = [&] {
+        const ItemImage bar = renderMenuBar(world, display);
+        std::vector<std::array<std::uint8_t, 4>> pixels;
+        for (int x = 0; x < 200 * 2; ++x) pixels.push_back(pixelAt(bar, x, 37));
+        return pixels;
+    };
+    const auto empty = menusRegion();
+    world.activate(app);
+    const auto withMenus = menusRegion();
+    ASSERT_NE(withMenus, empty) << "the active application's name is drawn";
+
+    world.setMainMenuHidden(app, true);
+    EXPECT_EQ(menusRegion(), empty);
+}
+
 }  // namespace
 }  // namespace vell::sim::test

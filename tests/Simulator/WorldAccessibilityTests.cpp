@@ -108,6 +108,22 @@ TEST_F(WorldAccessibilityTest, EveryMenuBarStripShowsTheFrontmostApplicationsMen
     EXPECT_EQ(tree.elementAt(corner), std::nullopt);
 }
 
+TEST_F(WorldAccessibilityTest, AnActiveApplicationWithItsMainMenuHiddenShowsNoMenus) {
+    const Pid mail = launch("com.example.mail");
+    world.setActivationPolicy(mail, ActivationPolicy::regular);
+    world.activate(mail);
+    ASSERT_EQ(tree.elementAt({20, 10}), Element::menuBarItem(mail, 0));
+
+    call("workspace.setActivationPolicy", {{"policy", "regular"}});
+    call("workspace.setMainMenuHidden", {{"hidden", true}});
+    call("workspace.activateSelf", nlohmann::json::object());
+    EXPECT_EQ(tree.elementAt({20, 10}), Element::menuBar(vellPid())) << "the bar is there, without menus";
+    EXPECT_FALSE(tree.exists(Element::menuBarItem(vellPid(), 0)));
+
+    call("workspace.deactivate", nlohmann::json::object());
+    EXPECT_EQ(tree.elementAt({20, 10}), Element::menuBarItem(mail, 0)) << "the application active before is back";
+}
+
 TEST_F(WorldAccessibilityTest, AHungApplicationsAnswerSaysSoWhileItsProcessIsStillKnown) {
     const Pid mail = launch("com.example.mail");
     world.setUnresponsive(mail, true);

@@ -108,6 +108,30 @@ void SimulatedWorkspace::setActivationPolicy(ActivationPolicy policy) {
     link_.call(sim::callNames::workspace::setActivationPolicy, {{"policy", sim::codec::encode(policy)}});
 }
 
+ActivationPolicy SimulatedWorkspace::activationPolicy() {
+    const sim::Reply reply = link_.call(sim::callNames::workspace::activationPolicy);
+    if (!reply.ok()) return ActivationPolicy::prohibited;
+    try {
+        return sim::codec::decodeActivationPolicy(reply.result);
+    } catch (const std::exception&) {
+        return ActivationPolicy::prohibited;
+    }
+}
+
+void SimulatedWorkspace::activateIgnoringOtherApps() { link_.call(sim::callNames::workspace::activateSelf); }
+
+void SimulatedWorkspace::deactivate() { link_.call(sim::callNames::workspace::deactivate); }
+
+void SimulatedWorkspace::setMainMenuItemsHidden(bool hidden) {
+    link_.call(sim::callNames::workspace::setMainMenuHidden, {{"hidden", hidden}});
+}
+
+std::optional<RunningApplication> SimulatedWorkspace::menuBarOwningApplication() {
+    const sim::Reply reply = link_.call(sim::callNames::workspace::menuBarOwner);
+    if (!reply.ok() || !reply.result.is_number_integer()) return std::nullopt;
+    return runningApplication(reply.result.get<ProcessID>());
+}
+
 void SimulatedWorkspace::forward(const json& push) {
     const auto kind = notificationKinds().find(push.at("name").get<std::string>());
     if (kind == notificationKinds().end()) return;

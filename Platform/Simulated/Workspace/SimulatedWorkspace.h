@@ -18,7 +18,12 @@ public:
     std::optional<RunningApplication> frontmostApplication() override;
     std::optional<RunningApplication> runningApplication(ProcessID processIdentifier) override;
     bool activate(ProcessID processIdentifier) override;
+    ActivationPolicy activationPolicy() override;
     void setActivationPolicy(ActivationPolicy policy) override;
+    void activateIgnoringOtherApps() override;
+    void deactivate() override;
+    void setMainMenuItemsHidden(bool hidden) override;
+    std::optional<RunningApplication> menuBarOwningApplication() override;
     bool openURL(const std::string& url) override;
     std::optional<std::string> applicationPath(const std::string& bundleIdentifier) override;
     std::optional<std::string> bundleName(const std::string& applicationPath) override;

@@ -79,11 +79,44 @@ TEST_F(WorkspaceTest, AnnouncesTerminationsAndSpaceChanges) {
     EXPECT_THAT(names(), ElementsAre("Window Server", "Vell"));
 }
 
-TEST_F(WorkspaceTest, TheApplicationSetsItsOwnActivationPolicy) {
+TEST_F(WorkspaceTest, TheApplicationSetsAndReadsItsOwnActivationPolicy) {
+    EXPECT_EQ(workspace.activationPolicy(), ActivationPolicy::accessory);
     workspace.setActivationPolicy(ActivationPolicy::regular);
     EXPECT_EQ(workspace.runningApplication(vellPid())->activationPolicy, ActivationPolicy::regular);
+    EXPECT_EQ(workspace.activationPolicy(), ActivationPolicy::regular);
     workspace.setActivationPolicy(ActivationPolicy::accessory);
     EXPECT_EQ(workspace.runningApplication(vellPid())->activationPolicy, ActivationPolicy::accessory);
+}
+
+TEST_F(WorkspaceTest, TheApplicationTakesTheMenuBarAndGivesItBackToTheOneActiveBefore) {
+    const sim::Pid mail = launch("com.example.mail");
+    const sim::Pid notes = launch("com.example.notes");
+    workspace.activate(mail);
+    workspace.activate(notes);
+    EXPECT_EQ(workspace.menuBarOwningApplication()->processIdentifier, notes);
+    settle();
+    seen.clear();
+
+    workspace.activateIgnoringOtherApps();
+    EXPECT_EQ(workspace.menuBarOwningApplication()->processIdentifier, vellPid());
+    EXPECT_TRUE(workspace.runningApplication(vellPid())->isActive);
+
+    workspace.deactivate();
+    EXPECT_EQ(workspace.menuBarOwningApplication()->processIdentifier, notes);
+    workspace.deactivate();
+    EXPECT_EQ(workspace.menuBarOwningApplication()->processIdentifier, notes) << "only the active application gives way";
+
+    settle();
+    EXPECT_THAT(seen, ElementsAre(WorkspaceNotification{Kind::didDeactivateApplication, notes},
+                                  WorkspaceNotification{Kind::didActivateApplication, vellPid()},
+                                  WorkspaceNotification{Kind::didDeactivateApplication, vellPid()},
+                                  WorkspaceNotification{Kind::didActivateApplication, notes}));
+}
+
+TEST_F(WorkspaceTest, DeactivatingWithNoApplicationActiveBeforeLeavesNoneActive) {
+    workspace.activateIgnoringOtherApps();
+    workspace.deactivate();
+    EXPECT_FALSE(workspace.menuBarOwningApplication());
 }
 
 }  // namespace

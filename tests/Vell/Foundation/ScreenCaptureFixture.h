@@ -29,7 +29,14 @@ public:
         return workspace_.runningApplication(pid);
     }
     bool activate(ProcessID pid) override { return workspace_.activate(pid); }
+    ActivationPolicy activationPolicy() override { return workspace_.activationPolicy(); }
     void setActivationPolicy(ActivationPolicy policy) override { workspace_.setActivationPolicy(policy); }
+    void activateIgnoringOtherApps() override { workspace_.activateIgnoringOtherApps(); }
+    void deactivate() override { workspace_.deactivate(); }
+    void setMainMenuItemsHidden(bool hidden) override { workspace_.setMainMenuItemsHidden(hidden); }
+    std::optional<RunningApplication> menuBarOwningApplication() override {
+        return workspace_.menuBarOwningApplication();
+    }
     bool openURL(const std::string& url) override { return workspace_.openURL(url); }
     std::optional<std::string> applicationPath(const std::string& bundleIdentifier) override {
         return workspace_.applicationPath(bundleIdentifier);
