@@ -9,7 +9,8 @@ namespace vell {
 // The panes of the settings window.
 enum class SettingsNavigationIdentifier { general, menuBarLayout };
 
-// Where the person is in the application's windows: whether the settings window shows, and which pane it shows.
+// Where the person is in the application's windows: whether the settings window shows, and which pane it shows,
+// and whether the Zel bar and the search panel show.
 class AppNavigationState {
 public:
     struct Selection {
@@ -25,6 +26,8 @@ public:
 
     Observable<bool> isSettingsPresented{false};
     Observable<SettingsNavigationIdentifier> settingsNavigationIdentifier{SettingsNavigationIdentifier::general};
+    Observable<bool> isZelBarPresented{false};
+    Observable<bool> isSearchPresented{false};
 
     // The pane and the window's presence as they are, then after every change of either, coalesced while the
     // consumer is busy; ends when this state is destroyed.

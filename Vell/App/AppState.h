@@ -4,6 +4,7 @@
 #include "Platform/Concurrency/PassthroughSubject.h"
 #include "Vell/App/AppNavigationState.h"
 #include "Vell/App/UpdatesManager.h"
+#include "Vell/Foundation/SpaceInfo.h"
 #include "Vell/Input/HotkeyAction.h"
 #include "Vell/ItemGroups/MenuBarItemGroupManager.h"
 #include "Vell/ItemImages/MenuBarItemImageCache.h"
@@ -13,8 +14,10 @@
 #include "Vell/Profiles/ProfileManager.h"
 #include "Vell/Settings/PermissionsManaging.h"
 #include "Vell/UI/ZelWindowIdentifier.h"
+#include "Platform/Workspace/ActivationPolicy.h"
 
 #include <memory>
+#include <optional>
 
 namespace vell {
 
@@ -68,6 +71,16 @@ public:
 
     // True while the person drags a menu-bar item.
     Observable<bool> isDraggingMenuBarItem{false};
+    // The Space the active menu bar's display shows.
+    Observable<SpaceInfo> activeSpace{SpaceInfo{}};
+
+    // Makes the application active, whichever application is active now. With a policy, the application takes
+    // it first; a regular one cancels a pending accessory activation of the menu-bar manager's application-menus
+    // hiding (AppState+Activation.cpp).
+    void activate(std::optional<ActivationPolicy> policy);
+    // While the settings, search or Zel-bar interface is presented, or the settings or permissions window is
+    // open.
+    bool hasVisibleAppUI();
 
     // A hotkey asks for its action here; the managers that carry the actions out listen to hotkeyActions.
     void performHotkeyAction(HotkeyAction action) { hotkeyActions_.send(action); }

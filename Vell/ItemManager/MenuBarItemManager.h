@@ -83,6 +83,10 @@ public:
     // ten, then one full pass) and the set-up's settling period, and returns before any pass has run.
     void performSetup(AppState& appState);
 
+    // Whether the menu of some menu-bar item is open: a window at the pop-up menu level is on screen
+    // (MenuBarItemManager+MenuOpenCheck.cpp). Main actor.
+    virtual Task<bool> isAnyItemMenuOpen();
+
     // Registers a task waiting for the end of the cache pass it starts; the token, 1 for the first waiter and
     // one more for each after it, is never handed out twice.
     std::int64_t addBackgroundCacheWaiter(Continuation<void> continuation);

@@ -2,13 +2,34 @@
 
 #include "Vell/Settings/GeneralSettings.h"
 
+#include <chrono>
+
 namespace vell {
 
+namespace {
+
+constexpr Duration kWallpaperDebounce = std::chrono::milliseconds(500);
+
+}  // namespace
+
 MenuBarManager::MenuBarManager(ControlItem::Dependencies dependencies, HotkeysSettings& hotkeys)
-    : general_(dependencies.general),
+    : workspace_(dependencies.workspace),
+      general_(dependencies.general),
+      wallpaperChangeMonitor_(WallpaperChangeMonitor::systemIndexPath(), kWallpaperDebounce),
       sections_{std::make_unique<MenuBarSection>(MenuBarSectionName::visible, dependencies, hotkeys),
                 std::make_unique<MenuBarSection>(MenuBarSectionName::hidden, dependencies, hotkeys),
                 std::make_unique<MenuBarSection>(MenuBarSectionName::alwaysHidden, dependencies, hotkeys)} {}
+
+MenuBarManager::~MenuBarManager() {
+    // The pending activation holds only a weak share of the manager and ends by itself once it is gone.
+    hideApplicationMenusActivationTask.detach();
+    for (TaskHandle<void>* task :
+         {&displayConfigurationsObservationTask, &settingsWindowObservationTask, &appearanceConfigurationObservationTask,
+          &itemCacheHotkeyObservationTask, &hideDockIconWhenTogglingObservationTask, &attentionObservationTask}) {
+        task->cancel();
+    }
+    settingsWindowVisibilityCancellable.cancel();
+}
 
 MenuBarSection* MenuBarManager::section(MenuBarSectionName name) const {
     for (const auto& section : sections_) {
@@ -17,13 +38,31 @@ MenuBarSection* MenuBarManager::section(MenuBarSectionName name) const {
     return nullptr;
 }
 
+ControlItem* MenuBarManager::controlItem(MenuBarSectionName name) const {
+    MenuBarSection* found = section(name);
+    return found ? &found->controlItem() : nullptr;
+}
+
+bool MenuBarManager::isAnySectionShown() const {
+    for (const auto& section : sections_) {
+        if (!section->isHidden()) return true;
+    }
+    return false;
+}
+
 void MenuBarManager::performSetup(const std::shared_ptr<AppState>& appState) {
+    appState_ = appState;
+    zelBarPanel_.setAppState(appState);
+    searchPanel_.setAppState(appState);
+    appearanceEditorPanel_.performSetup(appState);
+    layoutEditorPanel_.setAppState(appState);
     for (const auto& section : sections_) {
         section->setAppState(appState);
         ControlItem& controlItem = section->controlItem();
         controlItem.setAppState(appState);
         if (section->name() == MenuBarSectionName::visible) controlItem.addToMenuBar(general_.showZelIcon.get());
         controlItem.configureCancellables();
+        section->desiredState.set(controlItem.state.get());
     }
 }
 

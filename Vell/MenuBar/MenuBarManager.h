@@ -1,32 +1,122 @@
 #pragma once
 
+#include "Platform/Concurrency/Clock.h"
+#include "Platform/Concurrency/Observable.h"
+#include "Platform/Concurrency/Subscription.h"
+#include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/Workspace/ActivationPolicy.h"
+#include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/MenuBar/MenuBarAppearanceEditorPanel.h"
 #include "Vell/MenuBar/MenuBarSection.h"
+#include "Vell/MenuBar/WallpaperChangeMonitor.h"
 #include "Vell/Search/MenuBarSearchPanel.h"
+#include "Vell/UI/MenuBarLayoutEditorPanel.h"
+#include "Vell/ZelBar/ZelBarPanel.h"
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <set>
 
 namespace vell {
 
-// The sections of the menu bar, one per name, each with its control item. This form makes them and sets them
-// up, and owns the search panel; the full manager's appearance and the rest join it later. Main thread only.
+class Workspace;
+
+// The menu bar as the person sees it: the three sections with their control items, the Zel bar, the search
+// panel, the two editors and the wallpaper monitor, made once and never replaced; and the state of the section
+// logic: show on hover, the last show, the hiding of the application menus and zen mode. Observable fields
+// announce a change only when the value differs. Main thread only.
 class MenuBarManager {
 public:
+    using Sections = std::array<std::unique_ptr<MenuBarSection>, 3>;
+
     MenuBarManager(ControlItem::Dependencies dependencies, HotkeysSettings& hotkeys);
+    // Cancels the observation tasks and subscriptions; the pending activation of an application-menus hiding is
+    // let go to run on.
+    ~MenuBarManager();
+    MenuBarManager(const MenuBarManager&) = delete;
+    MenuBarManager& operator=(const MenuBarManager&) = delete;
 
-    // None for a name without a section.
+    // Kept by the observers of the system's menu-bar hiding.
+    Observable<bool> isMenuBarHiddenBySystem{false};
+    Observable<bool> isMenuBarHiddenBySystemUserDefaults{false};
+    // Whether a hover may show the hidden section; every hide allows it again.
+    Observable<bool> showOnHoverAllowed{true};
+    // The continuous-clock instant of the last effective show.
+    Observable<std::optional<ContinuousInstant>> lastShowTimestamp{std::nullopt};
+    // The application menus: hidden by this application at all, and at the person's request.
+    Observable<bool> isHidingApplicationMenus{false};
+    Observable<bool> isManuallyHidingApplicationMenus{false};
+    // Whether the pending activation after a hiding takes the accessory policy instead of the regular one.
+    Observable<bool> pendingHideActivationIsAccessory{false};
+    Observable<bool> isZenModeActive{false};
+    Observable<std::set<MenuBarSectionName>> sectionsRevealedBeforeZenMode{{}};
+    Observable<bool> showOnHoverAllowedBeforeZenMode{true};
+    Observable<bool> isZenModeEngagedAutomatically{false};
+
+    // The observers' tasks and subscriptions, cancelled when the manager goes.
+    TaskHandle<void> displayConfigurationsObservationTask;
+    TaskHandle<void> settingsWindowObservationTask;
+    TaskHandle<void> appearanceConfigurationObservationTask;
+    TaskHandle<void> itemCacheHotkeyObservationTask;
+    TaskHandle<void> hideDockIconWhenTogglingObservationTask;
+    TaskHandle<void> attentionObservationTask;
+    Subscription settingsWindowVisibilityCancellable;
+    // The second activation after a hiding of the application menus.
+    TaskHandle<void> hideApplicationMenusActivationTask;
+
+    const Sections& sections() const { return sections_; }
+    // The first section of the name; none for a name without a section.
     MenuBarSection* section(MenuBarSectionName name) const;
+    // That section's control item, whether or not it is visible.
+    ControlItem* controlItem(MenuBarSectionName name) const;
+    // Whether some section is not hidden.
+    bool isAnySectionShown() const;
 
+    ZelBarPanel& zelBarPanel() { return zelBarPanel_; }
+    const ZelBarPanel& zelBarPanel() const { return zelBarPanel_; }
     MenuBarSearchPanel& searchPanel() { return searchPanel_; }
+    MenuBarAppearanceEditorPanel& appearanceEditorPanel() { return appearanceEditorPanel_; }
+    MenuBarLayoutEditorPanel& layoutEditorPanel() { return layoutEditorPanel_; }
+    const WallpaperChangeMonitor& wallpaperChangeMonitor() const { return wallpaperChangeMonitor_; }
 
-    // Hands every section and control item the application state, shows the visible control item (with its
-    // icon when the settings say so) and starts every control item following its state and settings.
+    // Once, after the settings are set up: keeps the application state, hands the panels and editors the state, and for every section gives it and its control item the state, adds the visible
+    // control item to the bar (enabled with "ShowZelIcon"), starts the control item's subscriptions and takes
+    // its state as the section's desired state.
     void performSetup(const std::shared_ptr<AppState>& appState);
 
+    // Application menus (MenuBarManager+ApplicationMenus.cpp).
+    //
+    // Makes this application active, twice (the second 25 ms later with the policy worked out again), so the menu
+    // bar shows no application menus; nothing while they are hidden already.
+    void hideApplicationMenus(bool isManual);
+    // Gives up activation, with the accessory policy, so the frontmost application's menus return; always.
+    void showApplicationMenus();
+    void cancelHideApplicationMenusActivationTask();
+    // For after every change of a control item's state: shows automatically hidden menus once no section is
+    // shown inline, and hides them 50 ms later when a shown section overflows.
+    void updateApplicationMenusVisibility();
+
 private:
+    // Tasks that outlive the manager end once `alive` has expired.
+    static Task<void> runHideActivation(std::weak_ptr<const bool> alive, MenuBarManager* manager,
+                                        std::weak_ptr<AppState> appState, bool isAccessory, bool isManual);
+    static Task<void> checkApplicationMenusOverflow(std::weak_ptr<const bool> alive, MenuBarManager* manager,
+                                                    Screen screen, bool isHiddenShownInline,
+                                                    bool isAlwaysHiddenShownInline);
+    ActivationPolicy policyAfterHideActivation(bool isManual);
+
+    Workspace& workspace_;
     GeneralSettings& general_;
-    const std::array<std::unique_ptr<MenuBarSection>, 3> sections_;
+    const DiagLog diagLog_{"MenuBarManager"};
+    std::weak_ptr<AppState> appState_;
+    const WallpaperChangeMonitor wallpaperChangeMonitor_;
+    ZelBarPanel zelBarPanel_;
     MenuBarSearchPanel searchPanel_;
+    MenuBarAppearanceEditorPanel appearanceEditorPanel_;
+    MenuBarLayoutEditorPanel layoutEditorPanel_;
+    const Sections sections_;
+    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace vell

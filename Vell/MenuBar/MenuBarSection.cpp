@@ -7,13 +7,22 @@
 
 namespace vell {
 
+namespace {
+
+// The Zel bar shows the hidden section for the visible and hidden sections.
+MenuBarSectionName counterpart(MenuBarSectionName name) {
+    return name == MenuBarSectionName::alwaysHidden ? MenuBarSectionName::alwaysHidden : MenuBarSectionName::hidden;
+}
+
+}  // namespace
+
 MenuBarSection::MenuBarSection(MenuBarSectionName name, ControlItem::Dependencies dependencies, HotkeysSettings& hotkeys)
     // The control items are in the order of the sections.
     : name_(name),
       controlItem_(std::make_unique<ControlItem>(static_cast<ControlItem::Identifier>(name), dependencies)),
       hotkeys_(hotkeys) {}
 
-void MenuBarSection::setAppState(std::weak_ptr<AppState> appState) { appState_ = std::move(appState); }
+MenuBarSection::~MenuBarSection() = default;
 
 std::shared_ptr<Hotkey> MenuBarSection::hotkey() const {
     if (appState_.expired()) return nullptr;
@@ -32,33 +41,24 @@ bool MenuBarSection::isEnabled() const {
     return name_ == MenuBarSectionName::visible || controlItem_->storage().statusItem().isVisible();
 }
 
-void MenuBarSection::show(bool /*isHotkeyShow*/) {
-    if (!isHidden()) return;
-    const MenuBarSectionName shown = name_;
-    applyToEverySection([shown](MenuBarSectionName section) {
-        const bool staysHidden =
-            section == MenuBarSectionName::alwaysHidden && shown != MenuBarSectionName::alwaysHidden;
-        return staysHidden ? ControlItem::HidingState::hideSection : ControlItem::HidingState::showSection;
-    });
-}
-
-void MenuBarSection::hide() {
-    if (isHidden()) return;
-    applyToEverySection([](MenuBarSectionName) { return ControlItem::HidingState::hideSection; });
-}
-
-void MenuBarSection::applyToEverySection(
-    const std::function<ControlItem::HidingState(MenuBarSectionName)>& stateOf) const {
-    const auto appState = appState_.lock();
-    MenuBarManager* manager = appState ? appState->menuBarManager() : nullptr;
-    if (!manager) return;
-    for (const MenuBarSectionName name :
-         {MenuBarSectionName::visible, MenuBarSectionName::hidden, MenuBarSectionName::alwaysHidden}) {
-        MenuBarSection* section = manager->section(name);
-        if (!section) continue;
-        section->desiredState = stateOf(name);
-        section->applyDesiredState();
+bool MenuBarSection::isHidden() const {
+    const auto appState = lockedAppState();
+    if (shouldUseZelBar()) {
+        if (controlItem_->state.get() == ControlItem::HidingState::showSection) return false;
+        return !appState || !zelBarShowsCounterpart(*appState);
     }
+    if (appState && zelBarShowsCounterpart(*appState)) return false;
+    return desiredState.get() == ControlItem::HidingState::hideSection;
+}
+
+bool MenuBarSection::zelBarShowsCounterpart(const AppState& appState) const {
+    const MenuBarManager* manager = appState.menuBarManager();
+    return manager && manager->zelBarPanel().currentSection() == counterpart(name_);
+}
+
+MenuBarManager* MenuBarSection::manager() const {
+    const auto appState = lockedAppState();
+    return appState ? appState->menuBarManager() : nullptr;
 }
 
 }  // namespace vell

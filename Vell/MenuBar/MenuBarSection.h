@@ -1,51 +1,97 @@
 #pragma once
 
+#include "Platform/Concurrency/Observable.h"
+#include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/Screens/Screen.h"
+#include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/ItemManager/ControlItem.h"
+#include "Vell/MenuBar/InlineSpace.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"
 
-#include <functional>
 #include <memory>
+#include <optional>
 
 namespace vell {
 
 class Hotkey;
 class HotkeysSettings;
+class MenuBarManager;
 
-// One section of the menu bar and the control item that divides it off. It keeps the state the section wants
-// and writes it into its control item; this form shows and hides inline only (the Zel bar, the rehide timer
-// and the application menus come with the full sections). Main thread only.
+// One section of the menu bar and the control item that divides it off. A show decides where the section's
+// items go (inline, inline once the application menus are hidden, or the Zel bar), drives every section's
+// control item and starts the rehide timer; a hide on any section hides all three. Every operation does nothing,
+// or gives its neutral value, while the application state is unset or gone. Main thread only.
 class MenuBarSection {
 public:
     MenuBarSection(MenuBarSectionName name, ControlItem::Dependencies dependencies, HotkeysSettings& hotkeys);
+    ~MenuBarSection();
+    MenuBarSection(const MenuBarSection&) = delete;
+    MenuBarSection& operator=(const MenuBarSection&) = delete;
 
     MenuBarSectionName name() const { return name_; }
     ControlItem& controlItem() const { return *controlItem_; }
 
-    void setAppState(std::weak_ptr<AppState> appState);
+    void setAppState(std::weak_ptr<AppState> appState) { appState_ = std::move(appState); }
     // The hotkey that toggles this section; none for the visible section or without an application state.
     std::shared_ptr<Hotkey> hotkey() const;
 
-    ControlItem::HidingState desiredState = ControlItem::HidingState::hideSection;
-    void applyDesiredState() { controlItem_->state.set(desiredState); }
+    // The state the section wants for its control item; every assignment is published, equal or not.
+    Observable<ControlItem::HidingState> desiredState{ControlItem::HidingState::hideSection, Notify::always};
 
     // The visible section always; the others while their control item's status item is visible.
     bool isEnabled() const;
-    // While the section wants to be hidden.
-    bool isHidden() const { return desiredState == ControlItem::HidingState::hideSection; }
-    // Shows every section but the always-hidden one, or every section when this is the always-hidden one;
-    // nothing unless this section is hidden. `isHotkeyShow` says the person pressed the section's hotkey.
-    void show(bool isHotkeyShow);
-    // Hides every section; nothing without an application state or when this section is hidden already.
+    // Whether the section counts as hidden: with the Zel bar in use, unless its control item shows or the bar
+    // shows its counterpart; else unless the bar shows its counterpart, while it wants to be hidden.
+    bool isHidden() const;
+
+    // Shows the section, when it is hidden (MenuBarSection+Show.cpp). `triggeredByHotkey` is true for the
+    // hotkeys and the URL commands, whose Zel-bar shows follow the location set for hotkeys.
+    void show(bool triggeredByHotkey);
+    // Hides all three sections, closes the Zel bar, allows show on hover again and stops every section's rehide
+    // timer, unless this section is hidden already.
     void hide();
+    // Turns the desired state into the control item's state for the screen given, else the one with the pointer,
+    // the active menu bar's or the main one. Hidden items stay shown only where the pointer and the active menu
+    // bar share a display that always shows them and does not use the Zel bar.
+    void applyDesiredState(std::optional<Screen> screen = std::nullopt);
+
+    // Placement (MenuBarSection+Placement.cpp).
+    //
+    // Whether a show goes to the Zel bar: the display's settings ask for it, or items were ejected past the notch
+    // while the overflow settings send such shows to the bar.
+    bool shouldUseZelBar() const;
+    // The cached widths of the visible and hidden sections' items, and the always-hidden section's for it.
+    double requiredInlineWidth() const;
+    InlineSpaceResult inlineSpaceCheck(const Screen& screen) const;
+
+    // Automatic rehiding (MenuBarSection+Rehide.cpp).
+    //
+    // (Re)starts the timer for "AutoRehide" with the smart or timed strategy: after the interval it hides the
+    // sections, unless the pointer is in the menu bar or by the shown Zel bar, or an item's menu is open, when it
+    // waits another full interval.
+    void startRehideTimer();
+    void cancelRehideTimer() { rehideTask_ = {}; }
+    bool hasRehideTimer() const { return rehideTask_ && !rehideTask_.isFinished(); }
+    bool isMouseInsideMenuBar() const;
 
 private:
-    // Gives every section the state `stateOf` its name and applies it; nothing without the application state.
-    void applyToEverySection(const std::function<ControlItem::HidingState(MenuBarSectionName)>& stateOf) const;
+    // The manager of the application state, or none.
+    MenuBarManager* manager() const;
+    std::shared_ptr<AppState> lockedAppState() const { return appState_.lock(); }
+    // Whether the Zel bar shows the section this one is shown with there.
+    bool zelBarShowsCounterpart(const AppState& appState) const;
+    void showInZelBar(MenuBarManager& manager, bool triggeredByHotkey);
+    void showInline(MenuBarManager& manager);
+    // The Zel-bar rule for a display: its settings, or items ejected past the notch.
+    bool usesZelBarOn(const AppState& appState, DisplayID display) const;
 
     const MenuBarSectionName name_;
     const std::unique_ptr<ControlItem> controlItem_;
     HotkeysSettings& hotkeys_;
     std::weak_ptr<AppState> appState_;
+    TaskHandle<void> rehideTask_;
+    const DiagLog diagLog_{"MenuBarSection"};
+    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace vell

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <array>
 #include <optional>
 #include <string_view>
@@ -11,10 +13,21 @@ enum class MenuBarSectionName { visible, hidden, alwaysHidden };
 
 namespace detail {
 inline constexpr std::array<std::string_view, 3> kMenuBarSectionRawValues = {"visible", "hidden", "alwaysHidden"};
+inline constexpr std::array<std::string_view, 3> kMenuBarSectionLogStrings = {"visible section", "hidden section",
+                                                                             "always-hidden section"};
 }
+
+// Every section, in order.
+inline constexpr std::array<MenuBarSectionName, 3> kAllMenuBarSectionNames = {
+    MenuBarSectionName::visible, MenuBarSectionName::hidden, MenuBarSectionName::alwaysHidden};
 
 constexpr std::string_view rawValue(MenuBarSectionName name) {
     return detail::kMenuBarSectionRawValues[static_cast<std::size_t>(name)];
+}
+
+// How log and report lines name the section.
+constexpr std::string_view logString(MenuBarSectionName name) {
+    return detail::kMenuBarSectionLogStrings[static_cast<std::size_t>(name)];
 }
 
 // The section whose raw text is exactly `text`; none for any other text, however close.
@@ -24,5 +37,9 @@ constexpr std::optional<MenuBarSectionName> menuBarSectionName(std::string_view 
     }
     return std::nullopt;
 }
+
+// Coded as the raw text; decoding any other value throws nlohmann::json::type_error (MenuBarSectionName.cpp).
+void to_json(nlohmann::json& json, MenuBarSectionName name);
+void from_json(const nlohmann::json& json, MenuBarSectionName& name);
 
 }  // namespace vell

@@ -54,7 +54,7 @@ protected:
     void hideEverySection() {
         for (const Name name : {Name::visible, Name::hidden, Name::alwaysHidden}) {
             MenuBarSection& section = *appState->menuBarManager()->section(name);
-            section.desiredState = Hiding::hideSection;
+            section.desiredState.set(Hiding::hideSection);
             section.applyDesiredState();
         }
         settle();

@@ -2,6 +2,7 @@
 
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/PlatformBinding.h"
 #include "Platform/StatusBar/StatusItem.h"
 #include "Platform/StatusBar/StatusItemDefaults.h"
 #include "Shared/WindowServer/Bridging.h"
@@ -72,6 +73,8 @@ protected:
     StatusItem& statusItem(MenuBarSectionName name) { return controlItem(name).storage().statusItem(); }
     ControlItem::Dependencies dependencies() { return dependenciesOf(appState->settings()); }
 
+    // The sections read the screens and the pointer of the platform bound to the process.
+    PlatformBinding binding{platform};
     UserDefaults& defaults = freshStandardDefaults();
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};

@@ -1,0 +1,15 @@
+#include "Vell/MenuBar/MenuBarAppearanceEditorPanel.h"
+
+namespace vell {
+
+void MenuBarAppearanceEditorPanel::show(const Screen& screen, std::function<void()> closeAction) {
+    screen_ = screen;
+    closeAction_ = std::move(closeAction);
+}
+
+void MenuBarAppearanceEditorPanel::close() {
+    screen_.reset();
+    closeAction_ = nullptr;
+}
+
+}  // namespace vell

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Platform/Screens/Screen.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vell {
+
+class AppState;
+
+// The popover that edits the menu bar's appearance, owned by the menu-bar manager. This form has no content yet:
+// it keeps the application state it is set up with, and the screen and close action of its current showing.
+// Main thread only.
+class MenuBarAppearanceEditorPanel {
+public:
+    void performSetup(const std::shared_ptr<AppState>& appState) { appState_ = appState; }
+    bool isSetUp() const { return !appState_.expired(); }
+
+    // `closeAction` is what the editor's own close button runs.
+    void show(const Screen& screen, std::function<void()> closeAction);
+    void close();
+
+    bool isShown() const { return screen_.has_value(); }
+    std::optional<Screen> screen() const { return screen_; }
+
+private:
+    std::weak_ptr<AppState> appState_;
+    std::optional<Screen> screen_;
+    std::function<void()> closeAction_;
+};
+
+}  // namespace vell

@@ -1,0 +1,107 @@
+#include "Vell/MenuBar/MenuBarManager.h"
+
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/Sleep.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Vell/App/AppState.h"
+#include "Vell/MenuBar/MenuBarScreens.h"
+#include "Vell/Settings/AppSettings.h"
+
+#include <chrono>
+
+namespace vell {
+
+namespace {
+
+constexpr Duration kSecondActivationDelay = std::chrono::milliseconds(25);
+
+ActivationPolicy policyFor(bool isAccessory) { return isAccessory ? ActivationPolicy::accessory : ActivationPolicy::regular; }
+
+}  // namespace
+
+void MenuBarManager::hideApplicationMenus(bool isManual) {
+    const auto appState = appState_.lock();
+    if (!appState) {
+        diagLog_.error("Error hiding application menus: Missing app state");
+        return;
+    }
+    if (isHidingApplicationMenus.get()) return;
+    diagLog_.info("Hiding application menus");
+    isHidingApplicationMenus.set(true);
+    if (isManual) isManuallyHidingApplicationMenus.set(true);
+    cancelHideApplicationMenusActivationTask();
+    const bool isAccessory = general_.hideDockIconWhenToggling.get() && !isManual && !appState->hasVisibleAppUI() &&
+                             workspace_.activationPolicy() != ActivationPolicy::regular;
+    pendingHideActivationIsAccessory.set(isAccessory);
+    hideApplicationMenusActivationTask =
+        startTask(RunLoop::main(), runHideActivation(alive_, this, appState_, isAccessory, isManual));
+}
+
+// The first activation takes the menus away; the second, once the first has settled, makes sure it holds with
+// the policy that fits by then.
+Task<void> MenuBarManager::runHideActivation(std::weak_ptr<const bool> alive, MenuBarManager* manager,
+                                            std::weak_ptr<AppState> weakAppState, bool isAccessory, bool isManual) {
+    if (alive.expired() || !manager->isHidingApplicationMenus.get()) co_return;
+    if (const auto appState = weakAppState.lock()) appState->activate(policyFor(isAccessory));
+    co_await sleepUnlessCancelled(kSecondActivationDelay);
+    if (isTaskCancelled() || alive.expired() || !manager->isHidingApplicationMenus.get()) co_return;
+    const ActivationPolicy policy = manager->policyAfterHideActivation(isManual);
+    manager->pendingHideActivationIsAccessory.set(policy == ActivationPolicy::accessory);
+    if (const auto appState = weakAppState.lock()) appState->activate(policy);
+}
+
+ActivationPolicy MenuBarManager::policyAfterHideActivation(bool isManual) {
+    const bool hidesDockIcon = general_.hideDockIconWhenToggling.get();
+    if (const auto appState = appState_.lock()) {
+        if (appState->hasVisibleAppUI()) return ActivationPolicy::regular;
+        if (hidesDockIcon && workspace_.activationPolicy() == ActivationPolicy::regular) return ActivationPolicy::regular;
+    }
+    return policyFor(hidesDockIcon && !isManual);
+}
+
+void MenuBarManager::showApplicationMenus() {
+    cancelHideApplicationMenusActivationTask();
+    if (appState_.expired()) {
+        diagLog_.error("Error showing application menus: Missing app state");
+        return;
+    }
+    diagLog_.info("Showing application menus");
+    workspace_.setActivationPolicy(ActivationPolicy::accessory);
+    workspace_.deactivate();
+    isHidingApplicationMenus.set(false);
+    isManuallyHidingApplicationMenus.set(false);
+}
+
+void MenuBarManager::cancelHideApplicationMenusActivationTask() {
+    hideApplicationMenusActivationTask = {};
+    pendingHideActivationIsAccessory.set(false);
+}
+
+void MenuBarManager::updateApplicationMenusVisibility() {
+    const auto appState = appState_.lock();
+    if (!appState) return;
+    AppSettings& settings = appState->settings();
+    if (!settings.advanced().hideApplicationMenus.get() || settings.general().hideDockIconWhenToggling.get()) return;
+    if (settings.displaySettings().configuration(MenuBarScreens::activeMenuBarDisplayElseMain()).useZelBar) return;
+    if (isMenuBarHiddenBySystem.get() || appState->activeSpace.get().isFullscreen ||
+        appState->navigationState().isSettingsPresented.get()) {
+        return;
+    }
+    const auto isShownInline = [this](MenuBarSectionName name) {
+        const MenuBarSection* shown = section(name);
+        return shown && !shown->isHidden() && zelBarPanel_.currentSection() != name;
+    };
+    const bool isHiddenShownInline = isShownInline(MenuBarSectionName::hidden);
+    const bool isAlwaysHiddenShownInline = isShownInline(MenuBarSectionName::alwaysHidden);
+    if (!isHiddenShownInline && !isAlwaysHiddenShownInline) {
+        if (isHidingApplicationMenus.get() && !isManuallyHidingApplicationMenus.get()) showApplicationMenus();
+        return;
+    }
+    const auto screen = MenuBarScreens::activeMenuBarScreenElseMain();
+    if (!screen) return;
+    startTask(RunLoop::main(),
+              checkApplicationMenusOverflow(alive_, this, *screen, isHiddenShownInline, isAlwaysHiddenShownInline))
+        .detach();
+}
+
+}  // namespace vell

@@ -1,0 +1,72 @@
+#include "Vell/MenuBar/MenuBarManager.h"
+
+#include "Platform/Concurrency/Sleep.h"
+#include "Vell/App/AppState.h"
+#include "Vell/Foundation/ScreenGeometry.h"
+#include "Vell/Items/MenuBarItem.h"
+#include "Vell/MenuBar/ApplicationMenusOverflow.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <numeric>
+
+namespace vell {
+
+namespace {
+
+constexpr Duration kOverflowCheckDelay = std::chrono::milliseconds(50);
+// Items further than this from the menus' top edge are on another display's bar.
+constexpr double kSameBarTolerance = 50;
+
+const MenuBarItem* firstWithTag(const std::vector<MenuBarItem>& items, const MenuBarItemTag& tag) {
+    const auto found = std::find_if(items.begin(), items.end(), [&](const MenuBarItem& item) { return item.tag == tag; });
+    return found == items.end() ? nullptr : &*found;
+}
+
+double cachedWidth(const std::weak_ptr<AppState>& weakAppState, MenuBarSectionName section) {
+    const auto appState = weakAppState.lock();
+    if (!appState) return 0;
+    const auto& items = appState->itemManager().itemCache.get().items(section);
+    return std::accumulate(items.begin(), items.end(), 0.0,
+                           [](double sum, const MenuBarItem& item) { return sum + item.bounds.width(); });
+}
+
+}  // namespace
+
+// Hides the menus when the section shown inline reaches past the room right of them; never shows them.
+Task<void> MenuBarManager::checkApplicationMenusOverflow(std::weak_ptr<const bool> alive, MenuBarManager* manager,
+                                                        Screen screen, bool isHiddenShownInline,
+                                                        bool isAlwaysHiddenShownInline) {
+    co_await sleepUnlessCancelled(kOverflowCheckDelay);
+    if (alive.expired()) co_return;
+    const auto menus = ScreenGeometry::getApplicationMenuFrame(screen);
+    if (!menus) co_return;
+    auto reading = MenuBarItem::currentItems(std::nullopt, MenuBarWindowListOption::activeSpace, true);
+    std::vector<MenuBarItem> items = co_await std::move(reading);
+    if (alive.expired()) co_return;
+    std::erase_if(items, [&](const MenuBarItem& item) {
+        return std::abs(item.bounds.minY() - menus->minY()) >= kSameBarTolerance;
+    });
+    const MenuBarItem* hidden = firstWithTag(items, MenuBarItemTag::hiddenControlItem());
+    const MenuBarItem* alwaysHidden = firstWithTag(items, MenuBarItemTag::alwaysHiddenControlItem());
+
+    Rect reference;
+    double width = 0;
+    if (isAlwaysHiddenShownInline && alwaysHidden) {
+        reference = alwaysHidden->bounds;
+        width = cachedWidth(manager->appState_, MenuBarSectionName::alwaysHidden);
+    } else if (isHiddenShownInline && hidden) {
+        reference = hidden->bounds;
+        width = cachedWidth(manager->appState_, MenuBarSectionName::hidden);
+    }
+    if (applicationMenusOverflow({.referenceControlItem = reference,
+                                  .sectionWidth = width,
+                                  .applicationMenuFrame = *menus,
+                                  .visibleMaxX = screen.visibleFrame.maxX(),
+                                  .notchArea = ScreenGeometry::frameOfNotch(screen)})) {
+        manager->hideApplicationMenus(false);
+    }
+}
+
+}  // namespace vell

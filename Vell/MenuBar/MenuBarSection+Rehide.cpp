@@ -1,0 +1,69 @@
+#include "Vell/MenuBar/MenuBarSection.h"
+
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/Sleep.h"
+#include "Vell/App/AppState.h"
+#include "Vell/MenuBar/MenuBarManager.h"
+#include "Vell/MenuBar/MenuBarScreens.h"
+#include "Vell/Settings/AppSettings.h"
+
+namespace vell {
+
+namespace {
+
+// How far around the Zel bar the pointer still counts as by it.
+constexpr double kZelBarMargin = 15;
+
+// Holds the section and the application state weakly: it ends once either is gone or it is cancelled.
+Task<void> rehideAfter(Duration interval, std::weak_ptr<const bool> sectionAlive, MenuBarSection* section,
+                       std::weak_ptr<AppState> weakAppState) {
+    co_await sleepUnlessCancelled(interval);
+    if (isTaskCancelled() || sectionAlive.expired() || weakAppState.expired()) co_return;
+    if (section->isMouseInsideMenuBar()) {
+        section->startRehideTimer();
+        co_return;
+    }
+    bool isMenuOpen = false;
+    {
+        const auto appState = weakAppState.lock();
+        auto check = appState->itemManager().isAnyItemMenuOpen();
+        isMenuOpen = co_await std::move(check);
+    }
+    // A hide or a newer show while the check ran has the last word.
+    if (isTaskCancelled() || sectionAlive.expired() || weakAppState.expired()) co_return;
+    if (isMenuOpen) {
+        section->startRehideTimer();
+    } else {
+        section->hide();
+    }
+}
+
+}  // namespace
+
+void MenuBarSection::startRehideTimer() {
+    rehideTask_ = {};
+    const auto appState = lockedAppState();
+    if (!appState) return;
+    const GeneralSettings& general = appState->settings().general();
+    if (!general.autoRehide.get() || general.rehideStrategy.get() == RehideStrategy::focusedApp) return;
+    rehideTask_ = startTask(RunLoop::main(), rehideAfter(seconds(general.rehideInterval.get()), alive_, this, appState_));
+}
+
+bool MenuBarSection::isMouseInsideMenuBar() const {
+    const auto appState = lockedAppState();
+    if (!appState) return false;
+    if (const auto screen = MenuBarScreens::activeMenuBarScreenElseMain();
+        screen && MenuBarScreens::isPointerInMenuBar(*screen)) {
+        return true;
+    }
+    // A closed bar's frame is where it last was; only a presented bar counts.
+    const MenuBarManager* manager = appState->menuBarManager();
+    if (!manager || !manager->zelBarPanel().isPresented()) return false;
+    const auto pointer = MenuBarScreens::pointerLocation();
+    const Rect frame = manager->zelBarPanel().frame();
+    const Rect grown = makeRect(frame.minX() - kZelBarMargin, frame.minY() - kZelBarMargin,
+                                frame.width() + 2 * kZelBarMargin, frame.height() + 2 * kZelBarMargin);
+    return pointer && grown.contains(*pointer);
+}
+
+}  // namespace vell

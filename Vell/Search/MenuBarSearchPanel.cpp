@@ -1,0 +1,16 @@
+#include "Vell/Search/MenuBarSearchPanel.h"
+
+#include "Vell/App/AppState.h"
+
+namespace vell {
+
+void MenuBarSearchPanel::show(std::optional<Screen> /*screen*/) { setShown(true); }
+
+void MenuBarSearchPanel::close() { setShown(false); }
+
+void MenuBarSearchPanel::setShown(bool shown) {
+    isShown.set(shown);
+    if (const auto appState = appState_.lock()) appState->navigationState().isSearchPresented.set(shown);
+}
+
+}  // namespace vell

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Platform/Geometry/Geometry.h"
+#include "Platform/Screens/Screen.h"
+#include "Vell/MenuBar/MenuBarSectionName.h"
+
+#include <memory>
+#include <optional>
+
+namespace vell {
+
+class AppState;
+
+// The Zel bar's panel, owned by the menu-bar manager. This form has no content yet: showing it records what it
+// shows, where and why, places it below the menu bar and marks it presented in the navigation state; closing
+// clears all that. Its frame stays where it last was once closed, as a window's does. Main thread only.
+class ZelBarPanel {
+public:
+    static constexpr double kHeight = 26;
+
+    void setAppState(std::weak_ptr<AppState> appState) { appState_ = std::move(appState); }
+
+    // With `triggeredByHotkey` the bar would follow the location set for hotkey shows.
+    void show(MenuBarSectionName section, const Screen& screen, bool triggeredByHotkey);
+    void close();
+
+    std::optional<MenuBarSectionName> currentSection() const { return currentSection_; }
+    std::optional<Screen> screen() const { return screen_; }
+    bool isTriggeredByHotkey() const { return isTriggeredByHotkey_; }
+    bool isPresented() const { return currentSection_.has_value(); }
+    // In AppKit's global space.
+    Rect frame() const { return frame_; }
+
+private:
+    void setPresented(bool presented) const;
+
+    std::weak_ptr<AppState> appState_;
+    std::optional<MenuBarSectionName> currentSection_;
+    std::optional<Screen> screen_;
+    bool isTriggeredByHotkey_ = false;
+    Rect frame_;
+};
+
+}  // namespace vell
