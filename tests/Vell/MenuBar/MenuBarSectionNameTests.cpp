@@ -1,6 +1,7 @@
 #include "Vell/MenuBar/MenuBarSectionName.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string_view>
@@ -29,6 +30,33 @@ TEST(MenuBarSectionNameTest, ATextNamesASectionOnlyWhenItIsARawValueExactly) {
         if (testCase.name) {
             EXPECT_EQ(rawValue(*testCase.name), testCase.text);
         }
+    }
+}
+
+TEST(MenuBarSectionNameTest, NamesAreCodedAsTheirRawTextsAndLoggedByTheirOwnTexts) {
+    const struct {
+        MenuBarSectionName name;
+        std::string_view logText;
+    } cases[] = {
+        {MenuBarSectionName::visible, "visible section"},
+        {MenuBarSectionName::hidden, "hidden section"},
+        {MenuBarSectionName::alwaysHidden, "always-hidden section"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.logText);
+        EXPECT_EQ(logString(testCase.name), testCase.logText);
+        const nlohmann::json coded = testCase.name;
+        EXPECT_EQ(coded, nlohmann::json(std::string(rawValue(testCase.name))));
+        EXPECT_EQ(coded.get<MenuBarSectionName>(), testCase.name);
+    }
+}
+
+TEST(MenuBarSectionNameTest, AnyOtherValueFailsToDecode) {
+    for (const nlohmann::json& value :
+         {nlohmann::json("Hidden"), nlohmann::json("always-hidden"), nlohmann::json(""), nlohmann::json(1),
+          nlohmann::json(nullptr), nlohmann::json::array({"hidden"})}) {
+        SCOPED_TRACE(value.dump());
+        EXPECT_THROW(value.get<MenuBarSectionName>(), nlohmann::json::type_error);
     }
 }
 

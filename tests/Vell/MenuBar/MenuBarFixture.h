@@ -1,0 +1,115 @@
+#pragma once
+
+#include "Platform/Workspace/Workspace.h"
+#include "Vell/Foundation/ScreenGeometry.h"
+#include "Vell/ItemManager/ItemCache.h"
+#include "Vell/Items/MenuBarItemFacts.h"
+#include "Vell/MenuBar/MenuBarManager.h"
+#include "tests/Support/SystemLogRecorder.h"
+#include "tests/Vell/ItemManager/ControlItemFixture.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace vell::test {
+
+// The menu-bar manager of an application state on the in-process simulated Mac, in virtual time, set up as the
+// application sets it up, with the pointer away from the menu bar and Vell's own main menu hidden. A plain
+// screen (1000 points, no notch) can stand in for the MacBook's.
+class MenuBarTest : public ControlItemTest {
+protected:
+    using Name = MenuBarSectionName;
+    using Hiding = ControlItem::HidingState;
+    using States = std::array<Hiding, 3>;
+
+    explicit MenuBarTest(bool plainScreen = false) {
+        if (plainScreen) {
+            world.attachDisplay(plainDisplay(1000));
+            world.detachDisplay(builtIn);
+        }
+        advanced.enableAlwaysHiddenSection.set(true);
+        world.setAccessibilityTrusted("com.dravik.Vell", true);
+        world.warpPointer({500, 500});
+        platform.workspace().setMainMenuItemsHidden(true);
+        setUp();
+        settleGeometry();
+    }
+    ~MenuBarTest() override {
+        // Lets every pending activation and overflow check end before the loop goes.
+        time.advance(std::chrono::seconds(1));
+        settle();
+    }
+
+    MenuBarManager& manager() { return *appState->menuBarManager(); }
+    MenuBarSection& section(Name name) { return *manager().section(name); }
+    States states() {
+        return {controlItem(Name::visible).state.get(), controlItem(Name::hidden).state.get(),
+                controlItem(Name::alwaysHidden).state.get()};
+    }
+    States desiredStates() {
+        return {section(Name::visible).desiredState.get(), section(Name::hidden).desiredState.get(),
+                section(Name::alwaysHidden).desiredState.get()};
+    }
+
+    // Items of these widths in the item cache's visible, hidden and always-hidden sections.
+    void cacheItemWidths(double visible, double hidden, double alwaysHidden = 0) {
+        ItemCache cache;
+        const auto item = [](double width) {
+            MenuBarItemFacts facts;
+            facts.window.bounds = makeRect(0, 0, width, 24);
+            facts.window.ownerName = "Test";
+            facts.window.title = "item";
+            return std::vector<MenuBarItem>{MenuBarItem(facts)};
+        };
+        cache.storage = {{Name::visible, item(visible)}, {Name::hidden, item(hidden)},
+                         {Name::alwaysHidden, item(alwaysHidden)}};
+        appState->itemManager().itemCache.set(cache);
+    }
+
+    // A regular application with its menus at the left of the bar, active.
+    sim::Pid activateApplicationWithMenus() {
+        const sim::Pid mail = launch("com.example.mail");
+        world.setActivationPolicy(mail, ActivationPolicy::regular);
+        world.activate(mail);
+        settle();
+        return mail;
+    }
+
+    void useZelBarEverywhere() {
+        DisplayZelBarConfiguration configuration;
+        configuration.useZelBar = true;
+        settings.displaySettings().setGlobalConfiguration(configuration);
+    }
+
+    ActivationPolicy vellPolicy() const { return world.process(vellPid())->activationPolicy; }
+    bool isVellActive() const { return world.frontmost() == vellPid(); }
+
+    // One category's lines of the system log since the last look, as "LEVEL message"; one recorder serves both,
+    // as the log has one sink.
+    class LogLines {
+    public:
+        LogLines(const SystemLogRecorder& recorder, std::string category)
+            : recorder_(recorder), category_(std::move(category)) {}
+        std::vector<std::string> sinceLastLook() {
+            std::vector<std::string> lines;
+            const auto records = recorder_.records();
+            for (; seen_ < records.size(); ++seen_) {
+                if (records[seen_].category != category_) continue;
+                lines.push_back(std::string(logLevelName(records[seen_].level)) + " " + records[seen_].message);
+            }
+            return lines;
+        }
+
+    private:
+        const SystemLogRecorder& recorder_;
+        std::string category_;
+        std::size_t seen_ = 0;
+    };
+
+    SystemLogRecorder logRecorder;
+    LogLines sectionLines{logRecorder, "MenuBarSection"};
+    LogLines managerLines{logRecorder, "MenuBarManager"};
+};
+
+}  // namespace vell::test
