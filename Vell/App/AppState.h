@@ -11,6 +11,7 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"
 #include "Vell/MenuBar/MenuBarManager.h"
+#include "Vell/MenuBar/MenuBarSpacerManager.h"
 #include "Vell/Profiles/ProfileManager.h"
 #include "Vell/Settings/PermissionsManaging.h"
 #include "Vell/UI/ZelWindowIdentifier.h"
@@ -61,6 +62,7 @@ public:
     MenuBarItemManager& itemManager() const { return *itemManager_; }
     ProfileManager& profileManager() const { return *profileManager_; }
     MenuBarItemGroupManager& itemGroupManager() { return itemGroupManager_; }
+    const MenuBarSpacerManager& spacerManager() const { return spacerManager_; }
     UpdatesManager& updatesManager() { return updatesManager_; }
     MenuBarItemImageCache& imageCache() const { return *imageCache_; }
     AppNavigationState& navigationState() { return navigationState_; }
@@ -110,6 +112,7 @@ private:
     const std::unique_ptr<ProfileManager> profileManager_;
     const std::unique_ptr<MenuBarItemImageCache> imageCache_;
     MenuBarItemGroupManager itemGroupManager_;
+    MenuBarSpacerManager spacerManager_;
     AppNavigationState navigationState_;
     PassthroughSubject<HotkeyAction> hotkeyActions_;
     PassthroughSubject<PermissionsState> onboardingCompletions_;

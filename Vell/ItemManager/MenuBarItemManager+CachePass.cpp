@@ -105,6 +105,7 @@ Task<void> MenuBarItemManager::runCachePass(std::optional<std::vector<WindowID>>
     const DisplayID display = Bridging::bound().getActiveMenuBarDisplayID();
     auto snapshot = co_await MenuBarItem::getMenuBarItems(display, kActiveSpaceItems, options.resolveSourcePID);
     pruneOperationTimeouts(tagsOf(snapshot.items));
+    pruneOwnWindows(snapshot.items);
     const auto dividers = controlItemPair(snapshot.items);
     if (!dividers) {
         // The last good cache stays; the next trigger tries again, backing off after repeated failures.
@@ -113,12 +114,10 @@ Task<void> MenuBarItemManager::runCachePass(std::optional<std::vector<WindowID>>
         log_.warning("cacheItemsRegardless: control items not found, keeping the last cache");
         co_return;
     }
-    controlItemLookupFailureStreak.set(0);
+    if (dividers->isAuthoritative()) controlItemLookupFailureStreak.set(0);
+    if (!options.suppressAutomaticMoves && co_await didMoveControlItems(*dividers, windowIDs)) co_return;
     CacheContext context(*dividers, display);
     for (MenuBarItem& item : snapshot.items) {
-        const bool isDivider = item.windowID == dividers->hidden.windowID ||
-                               (dividers->alwaysHidden && item.windowID == dividers->alwaysHidden->windowID);
-        if (isDivider) continue;
         if (const auto section = context.section(item.bounds)) context.cache.storage[*section].push_back(std::move(item));
     }
     cacheActor->cachedItemWindowIDs = windowIDs;
@@ -141,13 +140,14 @@ Task<void> MenuBarItemManager::cacheItemsIfNeeded() {
     co_await cacheItemsRegardless(current, CacheOptions{.resolveSourcePID = true});
 }
 
-void MenuBarItemManager::startFullPass() {
-    startTask(RunLoop::main(), fullPassWhileAlive(alive_, *this)).detach();
+void MenuBarItemManager::startFullPass(CacheOptions options) {
+    startTask(RunLoop::main(), fullPassWhileAlive(alive_, *this, options)).detach();
 }
 
-Task<void> MenuBarItemManager::fullPassWhileAlive(std::weak_ptr<const bool> alive, MenuBarItemManager& manager) {
+Task<void> MenuBarItemManager::fullPassWhileAlive(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
+                                                  CacheOptions options) {
     if (alive.expired()) co_return;
-    co_await manager.cacheItemsRegardless(std::nullopt, CacheOptions{.resolveSourcePID = true});
+    co_await manager.cacheItemsRegardless(std::nullopt, options);
 }
 
 std::vector<WindowID> MenuBarItemManager::currentItemWindowIDs() const {

@@ -13,6 +13,7 @@
 #include "Vell/ItemManager/AXIdentityCatalog.h"
 #include "Vell/ItemManager/AutomaticMoveFailure.h"
 #include "Vell/ItemManager/CacheOptions.h"
+#include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/ItemManager/ItemCache.h"
 #include "Vell/ItemManager/LayoutBarArrangedView.h"
 #include "Vell/ItemManager/LayoutBatchLease.h"
@@ -52,7 +53,6 @@ class EventError;
 class CacheGate;
 class MenuBarItemFailureLedger;
 class MoveCircuitBreaker;
-struct ControlItemPair;
 class SimpleSemaphore;
 class StaleIdentifierLedger;
 
@@ -204,6 +204,17 @@ public:
     // activations, the 3-second cache tick and the item groups' order.
     void installObservers(AppState& appState);
 
+    // Control-item discovery (MenuBarItemManager+ControlItemDiscovery.cpp).
+    //
+    // The live windows of the control items, with their titles; empty without the application state.
+    std::map<WindowID, std::string> controlItemWindowTitles() const;
+    // Takes out the other windows titled like a live control-item window that is itself in the reading; the
+    // windows taken out.
+    std::set<WindowID> dropDuplicateControlItemWindows(std::vector<MenuBarItem>& items) const;
+    // Takes out the windows of the application's own namespace that no live control item or spacer owns, but
+    // only from a reading that holds one of those, and never a spacer's; the windows taken out.
+    std::set<WindowID> dropOrphanedOwnNamespaceWindows(std::vector<MenuBarItem>& items) const;
+
     // Cache passes (MenuBarItemManager+CachePass.cpp).
     //
     // Reads the items of the active menu-bar display, sorts them into the sections between the dividers and
@@ -259,6 +270,19 @@ public:
     Task<void> reportAutomaticMoveFailure(MenuBarItem item, std::optional<MoveDestination> destination,
                                           std::optional<MenuBarSectionName> expectedSection, std::exception_ptr error,
                                           std::string requester);
+
+    // Control-item order and own-icon relocation (MenuBarItemManager+ControlItemOrder.cpp). Each makes at most
+    // one automatic move and answers false when the bar was not touched, true when the move succeeded, and none
+    // when a move began and then failed or was superseded. A gate that says no keeps the move from beginning.
+    //
+    // Moves the always-hidden divider left of the hidden one when it stands at or right of the hidden one's
+    // right edge; never for a provisional pair, nor while the hidden divider is parked off every display.
+    Task<std::optional<bool>> enforceControlItemOrder(ControlItemPair pair, std::function<bool()> gate = nullptr);
+    // Moves the application's icon right of the hidden divider, unless that divider is parked off every display.
+    Task<std::optional<bool>> relocateVellIcon(MenuBarItem icon, MenuBarItem hiddenControlItem,
+                                               std::function<bool()> gate = nullptr);
+    // Relocates the icon when it lies left of the hidden divider, unless the person is dragging an item.
+    Task<void> relocateVellIconIfNeeded(MenuBarItem hiddenControlItem, std::vector<MenuBarItem> items);
 
     // Starts a settling period that ends at the latest `maxDuration` from now (a restart may extend a running
     // period, never shorten it), waiting for the items of `expectedBundleIDs` (none for a preflight). A preflight
@@ -409,17 +433,37 @@ private:
     // The item windows of the active Space that are not known clones, in the window server's order.
     std::vector<WindowID> currentItemWindowIDs() const;
     bool isInControlItemLookupBackoff() const;
-    // The dividers among `items`, found by the control items' windows; none without the hidden one.
-    std::optional<ControlItemPair> controlItemPair(const std::vector<MenuBarItem>& items) const;
+    // The dividers among `items`, taken out of it (MenuBarItemManager+ControlItemDiscovery.cpp).
+    std::optional<ControlItemPair> controlItemPair(std::vector<MenuBarItem>& items) const;
+    // The window of the section's control item; none without one, or with a number outside 1 to 2^32 - 1.
+    std::optional<WindowID> controlItemWindowID(MenuBarSectionName name) const;
+    // Both drops, in order, on a fresh reading; the windows they took out.
+    std::set<WindowID> pruneOwnWindows(std::vector<MenuBarItem>& items) const;
     // The item-order records of the section order: what it is built of, shared by building and sorting.
     struct SectionOrderInputs;
     SectionOrderInputs sectionOrderInputs(const ItemCache& cache, bool storeEjected);
     void storeSavedSectionOrder(SectionOrder order);
     // Starts a full pass, with source processes, that runs while the manager lives; nothing waits for it.
-    void startFullPass();
+    void startFullPass(CacheOptions options = {.resolveSourcePID = true});
+    // One automatic relocation: the move with the automatic options, its stale and failure lines, and the report
+    // of a failure.
+    struct AutomaticMove {
+        MenuBarItem item;
+        MoveDestination destination;
+        std::function<bool()> gate;
+        std::string staleLine;
+        std::string failureLine;
+        std::optional<MenuBarSectionName> expectedSection;
+        std::string requester;
+    };
+    Task<std::optional<bool>> moveAutomatically(AutomaticMove request);
     // One Command-drag of the item to the destination's near edge.
     Task<void> postCommandDrag(MenuBarItem item, MoveDestination destination);
-    static Task<void> fullPassWhileAlive(std::weak_ptr<const bool> alive, MenuBarItemManager& manager);
+    static Task<void> fullPassWhileAlive(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
+                                         CacheOptions options);
+    // The pass's divider stages that may move them; true when the bar may have changed, and a fresh pass,
+    // which the move does not hold off, is on its way (MenuBarItemManager+ControlItemOrder.cpp).
+    Task<bool> didMoveControlItems(const ControlItemPair& dividers, const std::vector<WindowID>& passWindowIDs);
     // The first reading of the menu bar, in `initialCacheTask`; nothing once the manager is gone.
     Task<void> runInitialReading(std::weak_ptr<const bool> alive);
     void logInitialCacheComplete() const;

@@ -1,0 +1,127 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Shared/Diagnostics/DoubleDescription.h"
+#include "Vell/App/AppState.h"
+#include "Vell/ItemManager/ControlItemPair.h"
+#include "Vell/ItemManager/DesiredLayout.h"
+#include "Vell/ItemManager/DisplayFrames.h"
+#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/MoveAttemptAcceptanceRecorder.h"
+
+#include <memory>
+
+namespace vell {
+
+namespace {
+
+// The options of every automatic relocation of the dividers' neighbourhood; the begin check asks the caller's
+// gate and records that a move began.
+MoveOptions automaticMoveOptions(std::function<bool()> gate, std::shared_ptr<MoveAttemptAcceptanceRecorder> recorder) {
+    MoveOptions options;
+    options.maxMoveAttempts = 8;
+    options.hideCursorAcrossAttempts = true;
+    options.shouldBegin = [gate = std::move(gate), recorder = std::move(recorder)] {
+        if (gate && !gate()) return false;
+        recorder->didAcceptMoveAttempt = true;
+        return true;
+    };
+    options.isUserInitiated = false;
+    return options;
+}
+
+bool isSuperseded(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EventError& error) {
+        return error.kind() == EventError::Kind::moveSuperseded;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+Task<std::optional<bool>> MenuBarItemManager::moveAutomatically(AutomaticMove request) {
+    auto recorder = std::make_shared<MoveAttemptAcceptanceRecorder>();
+    std::exception_ptr failure;
+    try {
+        co_await move(request.item, request.destination, automaticMoveOptions(std::move(request.gate), recorder));
+        co_return true;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (isSuperseded(failure)) {
+        log_.debug(request.staleLine);
+    } else {
+        log_.error(request.failureLine + errorDescription(failure));
+        co_await reportAutomaticMoveFailure(request.item, request.destination, request.expectedSection, failure,
+                                            request.requester);
+    }
+    if (recorder->didAcceptMoveAttempt) co_return std::nullopt;
+    co_return false;
+}
+
+Task<std::optional<bool>> MenuBarItemManager::enforceControlItemOrder(ControlItemPair pair,
+                                                                      std::function<bool()> gate) {
+    if (!pair.isAuthoritative()) {
+        log_.debug("Skipping control item order enforcement for provisional AX-frame correlation");
+        co_return false;
+    }
+    if (!pair.alwaysHidden) co_return false;
+    // A comparison with a value that is not a number counts as the right order.
+    const bool isWrongOrder = pair.alwaysHidden->currentBounds().minX() >= pair.hidden.currentBounds().maxX();
+    if (!isWrongOrder) co_return false;
+    if (!isOnSomeDisplay(pair.hidden.currentBounds())) {
+        log_.warning("Skipping control item order enforcement, the hidden divider is parked offscreen (minX=" +
+                     doubleDescription(pair.hidden.bounds.minX()) + ")");
+        co_return false;
+    }
+    log_.debug("Control items have incorrect order");
+    co_return co_await moveAutomatically({
+        .item = *pair.alwaysHidden,
+        .destination = MoveDestination::leftOfItem(pair.hidden),
+        .gate = std::move(gate),
+        .staleLine = "Skipping stale control-item order enforcement",
+        .failureLine = "Error enforcing control item order: ",
+        .expectedSection = std::nullopt,
+        .requester = "control-item ordering",
+    });
+}
+
+Task<std::optional<bool>> MenuBarItemManager::relocateVellIcon(MenuBarItem icon, MenuBarItem hiddenControlItem,
+                                                               std::function<bool()> gate) {
+    if (!isOnSomeDisplay(hiddenControlItem.currentBounds())) {
+        log_.warning("Skipping Vell icon relocation, the hidden divider is parked offscreen (minX=" +
+                     doubleDescription(hiddenControlItem.bounds.minX()) +
+                     "); moving the icon beside it would strand both");
+        co_return false;
+    }
+    log_.info("Relocating Vell icon " + icon.logDescription() + " to visible section");
+    co_return co_await moveAutomatically({
+        .item = icon,
+        .destination = MoveDestination::rightOfItem(std::move(hiddenControlItem)),
+        .gate = std::move(gate),
+        .staleLine = "Skipping stale Vell-icon relocation for " + icon.logDescription(),
+        .failureLine = "Failed to relocate Vell icon " + icon.logDescription() + ": ",
+        .expectedSection = MenuBarSectionName::visible,
+        .requester = "the section layout",
+    });
+}
+
+Task<void> MenuBarItemManager::relocateVellIconIfNeeded(MenuBarItem hiddenControlItem, std::vector<MenuBarItem> items) {
+    if (const AppState* state = appState.get(); state && state->isDraggingMenuBarItem.get()) co_return;
+    const auto icon = DesiredLayout::vellIconLeftOfHiddenDivider(items, hiddenControlItem.currentBounds());
+    if (!icon) co_return;
+    co_await relocateVellIcon(*icon, std::move(hiddenControlItem));
+}
+
+Task<bool> MenuBarItemManager::didMoveControlItems(const ControlItemPair& dividers,
+                                                   const std::vector<WindowID>& passWindowIDs) {
+    const auto isSnapshotCurrent = [this, passWindowIDs] { return currentItemWindowIDs() == passWindowIDs; };
+    const auto moved = co_await enforceControlItemOrder(dividers, isSnapshotCurrent);
+    if (moved == false) co_return false;
+    startFullPass({.skipRecentMoveCheck = true, .resolveSourcePID = true});
+    co_return true;
+}
+
+}  // namespace vell
