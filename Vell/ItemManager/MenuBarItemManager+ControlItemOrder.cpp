@@ -77,7 +77,8 @@ Task<std::optional<bool>> MenuBarItemManager::enforceControlItemOrder(ControlIte
         co_return false;
     }
     log_.debug("Control items have incorrect order");
-    co_return co_await moveAutomatically({
+    // Named before it is awaited: a braced temporary in an awaited call is destroyed twice by GCC 12.
+    AutomaticMove request{
         .item = *pair.alwaysHidden,
         .destination = MoveDestination::leftOfItem(pair.hidden),
         .gate = std::move(gate),
@@ -85,7 +86,8 @@ Task<std::optional<bool>> MenuBarItemManager::enforceControlItemOrder(ControlIte
         .failureLine = "Error enforcing control item order: ",
         .expectedSection = std::nullopt,
         .requester = "control-item ordering",
-    });
+    };
+    co_return co_await moveAutomatically(std::move(request));
 }
 
 Task<std::optional<bool>> MenuBarItemManager::relocateVellIcon(MenuBarItem icon, MenuBarItem hiddenControlItem,
@@ -97,7 +99,7 @@ Task<std::optional<bool>> MenuBarItemManager::relocateVellIcon(MenuBarItem icon,
         co_return false;
     }
     log_.info("Relocating Vell icon " + icon.logDescription() + " to visible section");
-    co_return co_await moveAutomatically({
+    AutomaticMove request{
         .item = icon,
         .destination = MoveDestination::rightOfItem(std::move(hiddenControlItem)),
         .gate = std::move(gate),
@@ -105,7 +107,8 @@ Task<std::optional<bool>> MenuBarItemManager::relocateVellIcon(MenuBarItem icon,
         .failureLine = "Failed to relocate Vell icon " + icon.logDescription() + ": ",
         .expectedSection = MenuBarSectionName::visible,
         .requester = "the section layout",
-    });
+    };
+    co_return co_await moveAutomatically(std::move(request));
 }
 
 Task<void> MenuBarItemManager::relocateVellIconIfNeeded(MenuBarItem hiddenControlItem, std::vector<MenuBarItem> items) {

@@ -1,0 +1,186 @@
+#include "Vell/ItemManager/ItemCache.h"
+#include "tests/Vell/ItemManager/DividersOnBarFixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace vell::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+// The bar with the always-hidden section in it and every section shown, with chevrons for dividers, so that both
+// dividers stand on the display with a width of their own.
+class ControlItemOrderTest : public DividersOnBarTest {
+protected:
+    ControlItemOrderTest() {
+        advanced.enableAlwaysHiddenSection.set(true);
+        advanced.sectionDividerStyle.set(SectionDividerStyle::chevron);
+        settle();
+        appState->menuBarManager()->section(MenuBarSectionName::alwaysHidden)->show(false);
+        settle();
+        logLines.sinceLastLook();
+    }
+    std::size_t indexOf(const std::string& name) const {
+        const auto names = order();
+        return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+    }
+    bool isLeftOf(const std::string& left, const std::string& right) const { return indexOf(left) < indexOf(right); }
+    // Drags the always-hidden divider right of the hidden one, as a person could.
+    void swapDividers() {
+        const WindowID hidden = dividerWindow(MenuBarSectionName::hidden);
+        commandDrag(statusItemOfWindow(dividerWindow(MenuBarSectionName::alwaysHidden)), [&] {
+            const Rect frame = *Bridging(platform.windowServer()).cgsGetScreenRectForWindow(hidden);
+            return Point{frame.maxX() + 0.5, frame.midY()};
+        });
+        ASSERT_LT(indexOf("Vell.ControlItem.AlwaysHidden"), order().size());
+        ASSERT_TRUE(isLeftOf("Vell.ControlItem.Hidden", "Vell.ControlItem.AlwaysHidden"));
+    }
+    sim::StatusItemID statusItemOfWindow(WindowID window) const {
+        for (const auto& item : world.statusItems()) {
+            if (item.window == window) return item.id;
+        }
+        ADD_FAILURE() << "no item of window " << window;
+        return {};
+    }
+    static MenuBarItem withoutWindow(MenuBarItem item, Rect bounds) {
+        item.windowID = 0;
+        item.bounds = bounds;
+        return item;
+    }
+};
+
+TEST_F(ControlItemOrderTest, SwappedDividersAreMovedBackWithOneAutomaticMove) {
+    EXPECT_EQ(runMove(manager.enforceControlItemOrder(livePair())), false) << "already in order";
+    EXPECT_THAT(logLines.sinceLastLook(), Not(Contains(HasSubstr("order"))));
+
+    swapDividers();
+    EXPECT_EQ(runMove(manager.enforceControlItemOrder(livePair())), true);
+    EXPECT_TRUE(isLeftOf("Vell.ControlItem.AlwaysHidden", "Vell.ControlItem.Hidden"));
+    EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG Control items have incorrect order"));
+    EXPECT_TRUE(manager.lastMoveOperationTimestamp.get());
+}
+
+TEST_F(ControlItemOrderTest, APassThatRepairsTheOrderPublishesNothingAndStartsAFreshPass) {
+    swapDividers();
+    auto first = startTask(loop, manager.cacheItemsRegardless(std::nullopt, {.resolveSourcePID = true}));
+    while (!first.isFinished()) {
+        time.advance(std::chrono::milliseconds(100));
+        settle();
+    }
+    EXPECT_TRUE(isLeftOf("Vell.ControlItem.AlwaysHidden", "Vell.ControlItem.Hidden"));
+    time.advance(std::chrono::seconds(1));
+    settle();
+    EXPECT_EQ(manager.completedCacheCycles.get(), 1) << "only the fresh pass publishes";
+    EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG Control items have incorrect order"));
+}
+
+TEST_F(ControlItemOrderTest, NothingMovesForAProvisionalPairAStaleSnapshotOrAParkedDivider) {
+    swapDividers();
+    ControlItemPair provisional = livePair();
+    provisional.resolution = ControlItemPair::Resolution::axFrameCorrelation;
+    EXPECT_EQ(runMove(manager.enforceControlItemOrder(provisional)), false);
+    EXPECT_THAT(logLines.sinceLastLook(),
+                Contains("DEBUG Skipping control item order enforcement for provisional AX-frame correlation"));
+
+    EXPECT_EQ(runMove(manager.enforceControlItemOrder(livePair(), [] { return false; })), false);
+    EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG Skipping stale control-item order enforcement"));
+
+    ControlItemPair parked = livePair();
+    parked.hidden = withoutWindow(parked.hidden, makeRect(-20000, 0, 30, 24));
+    parked.alwaysHidden = withoutWindow(*parked.alwaysHidden, makeRect(-19000, 0, 30, 24));
+    EXPECT_EQ(runMove(manager.enforceControlItemOrder(parked)), false);
+    EXPECT_THAT(logLines.sinceLastLook(),
+                Contains("ERROR Skipping control item order enforcement, the hidden divider is parked offscreen "
+                         "(minX=-20000.0)"));
+    EXPECT_TRUE(isLeftOf("Vell.ControlItem.Hidden", "Vell.ControlItem.AlwaysHidden"));
+    EXPECT_FALSE(manager.lastMoveOperationTimestamp.get());
+}
+
+TEST_F(ControlItemOrderTest, TheOrderIsWrongFromTouchingEdgesOnAndRecordedBoundsStandInForGoneWindows) {
+    const ControlItemPair live = livePair();
+    struct Case {
+        std::string name;
+        Rect alwaysHidden;
+        bool isWrong;
+    };
+    const Rect hidden = makeRect(800, 0, 30, 24);
+    const std::vector<Case> cases = {
+        {"wholly left", makeRect(700, 0, 30, 24), false},
+        {"overlapping", makeRect(820, 0, 30, 24), false},
+        {"touching", makeRect(830, 0, 30, 24), true},
+        {"right", makeRect(900, 0, 30, 24), true},
+        {"not a number", makeRect(std::nan(""), 0, 30, 24), false},
+    };
+    for (const Case& c : cases) {
+        const ControlItemPair pair{withoutWindow(live.hidden, hidden), withoutWindow(*live.alwaysHidden, c.alwaysHidden),
+                                   ControlItemPair::Resolution::identity};
+        // A wrong order leads to a move, which cannot find the gone window after it began.
+        const auto expected = c.isWrong ? std::nullopt : std::optional(false);
+        EXPECT_EQ(runMove(manager.enforceControlItemOrder(pair)), expected) << c.name;
+    }
+    EXPECT_THAT(manager.automaticMoveFailures.get(), IsEmpty()) << "a window gone is nobody's concern";
+}
+
+TEST_F(ControlItemOrderTest, AMoveThatFailsAfterItBeganIsLoggedAndReported) {
+    const ControlItemPair live = livePair();
+    sim::StatusItemDescription description;
+    description.autosaveName = "fixed";
+    description.movable = false;
+    const sim::StatusItemID fixed = world.createStatusItem(launch("com.example.fixed"), description);
+    settle();
+    // An item that cannot move, right of the hidden divider, stands in for the always-hidden one.
+    const MenuBarItem stuck = itemOf(reading(), world.statusItem(fixed)->window);
+    const ControlItemPair wrongOrder{live.hidden, stuck, ControlItemPair::Resolution::identity};
+    EXPECT_EQ(runMove(manager.enforceControlItemOrder(wrongOrder)), std::nullopt);
+    EXPECT_THAT(logLines.sinceLastLook(),
+                Contains("ERROR Error enforcing control item order: EventError.dropReverted(item: " +
+                         stuck.tag.description() + ")"));
+    ASSERT_EQ(manager.automaticMoveFailures.get().size(), 1u);
+    EXPECT_EQ(manager.automaticMoveFailures.get().front().note, "Automatic move requested by control-item ordering.");
+    EXPECT_EQ(manager.automaticMoveFailures.get().front().destination, MoveDestination::leftOfItem(live.hidden));
+}
+
+TEST_F(ControlItemOrderTest, TheIconLeftOfTheHiddenDividerIsMovedBackUnlessThePersonDrags) {
+    const WindowID hidden = dividerWindow(MenuBarSectionName::hidden);
+    commandDrag(statusItemOfWindow(dividerWindow(MenuBarSectionName::visible)), [&] {
+        const Rect frame = *Bridging(platform.windowServer()).cgsGetScreenRectForWindow(hidden);
+        return Point{frame.minX() - 0.5, frame.midY()};
+    });
+    ASSERT_TRUE(isLeftOf("Vell.ControlItem.Visible", "Vell.ControlItem.Hidden"));
+    auto items = reading();
+    const MenuBarItem hiddenItem = itemOf(items, hidden);
+
+    appState->isDraggingMenuBarItem.set(true);
+    runMove([&]() -> Task<std::optional<bool>> {
+        co_await manager.relocateVellIconIfNeeded(hiddenItem, items);
+        co_return std::nullopt;
+    }());
+    EXPECT_TRUE(isLeftOf("Vell.ControlItem.Visible", "Vell.ControlItem.Hidden"));
+
+    appState->isDraggingMenuBarItem.set(false);
+    runMove([&]() -> Task<std::optional<bool>> {
+        co_await manager.relocateVellIconIfNeeded(hiddenItem, items);
+        co_return std::nullopt;
+    }());
+    EXPECT_TRUE(isLeftOf("Vell.ControlItem.Hidden", "Vell.ControlItem.Visible"));
+    EXPECT_THAT(logLines.sinceLastLook(), Contains(HasSubstr("INFO Relocating Vell icon <")));
+}
+
+TEST_F(ControlItemOrderTest, TheIconStaysBesideAParkedDividerAndAStaleSnapshotBeginsNothing) {
+    const ControlItemPair live = livePair();
+    const auto icon = itemOf(reading(), dividerWindow(MenuBarSectionName::visible));
+    EXPECT_EQ(runMove(manager.relocateVellIcon(icon, withoutWindow(live.hidden, makeRect(-12345.5, 0, 30, 24)))), false);
+    EXPECT_THAT(logLines.sinceLastLook(),
+                Contains("ERROR Skipping Vell icon relocation, the hidden divider is parked offscreen (minX=-12345.5); "
+                         "moving the icon beside it would strand both"));
+
+    EXPECT_EQ(runMove(manager.relocateVellIcon(icon, live.hidden, [] { return false; })), false);
+    EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG Skipping stale Vell-icon relocation for " + icon.logDescription()));
+}
+
+}  // namespace
+}  // namespace vell::test

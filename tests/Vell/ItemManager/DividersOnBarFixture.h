@@ -1,0 +1,98 @@
+#pragma once
+
+#include "Platform/Notifications/NotificationCenter.h"
+#include "Simulator/Service/Scenario.h"
+#include "Vell/App/AppState.h"
+#include "Vell/Foundation/Constants.h"
+#include "Vell/ItemManager/ControlItemPair.h"
+#include "Vell/MenuBar/MenuBarManager.h"
+#include "Vell/Settings/AdvancedSettings.h"
+#include "Vell/Settings/GeneralSettings.h"
+#include "Vell/Settings/HotkeysSettings.h"
+#include "tests/Support/CategoryLogLines.h"
+#include "tests/Vell/ItemManager/CachePassSettling.h"
+#include "tests/Vell/Items/EnumerationFixture.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace vell::test {
+
+// The default MacBook's menu bar with the application's three control items on it, an item manager owned by
+// the application state, and an item service that answers every item with its real owner.
+class DividersOnBarTest : public EnumerationTest {
+protected:
+    DividersOnBarTest() {
+        sim::loadScenario(world, sim::parseScenario(sim::defaultScenarioText()));
+        appState->setMenuBarManager(std::make_unique<MenuBarManager>(
+            ControlItem::Dependencies{platform.statusBar(), platform.statusItemDefaults(), platform.screens(),
+                                      general, advanced, Bridging(platform.windowServer()), platform.workspace(),
+                                      Constants::main(), "Vell"},
+            hotkeys));
+        hotkeys.performSetup(appState);
+        appState->menuBarManager()->performSetup(appState);
+        settle();
+        answerEveryItem();
+        manager.appState.set(appState.get());
+        logLines.sinceLastLook();
+    }
+    ~DividersOnBarTest() override { settle(); }
+
+    void settle() { settleWithCachePasses(time, loop, manager); }
+    WindowID dividerWindow(MenuBarSectionName name) const {
+        return appState->menuBarManager()->section(name)->controlItem().window.get().value_or(0);
+    }
+    // A fresh reading of the active menu bar, with source processes.
+    std::vector<MenuBarItem> reading() {
+        answerEveryItem();
+        return enumerate().items;
+    }
+    static MenuBarItem itemOf(const std::vector<MenuBarItem>& items, WindowID window) {
+        const auto found = std::find_if(items.begin(), items.end(), [&](const MenuBarItem& item) { return item.windowID == window; });
+        EXPECT_NE(found, items.end()) << "window " << window;
+        return found == items.end() ? MenuBarItem{MenuBarItemFacts{}} : *found;
+    }
+    static bool holds(const std::vector<MenuBarItem>& items, WindowID window) {
+        return std::any_of(items.begin(), items.end(), [&](const MenuBarItem& item) { return item.windowID == window; });
+    }
+    // A status item of the application's own process outside its control items; its window.
+    WindowID plantOwnWindow(const std::string& autosaveName) {
+        sim::StatusItemDescription description;
+        description.autosaveName = autosaveName;
+        const sim::StatusItemID id = world.createStatusItem(vellPid(), description);
+        settle();
+        return world.statusItem(id)->window;
+    }
+    // The pair of a fresh reading, found by the control items' windows.
+    ControlItemPair livePair() {
+        auto items = reading();
+        auto pair = ControlItemPair::identify(items, dividerWindow(MenuBarSectionName::hidden),
+                                              dividerWindow(MenuBarSectionName::alwaysHidden));
+        EXPECT_TRUE(pair);
+        return *pair;
+    }
+    // Names of the bar's items, left to right.
+    std::vector<std::string> order() const { return barOrder(builtIn); }
+    // Runs an automatic relocation in virtual time, long enough for all its attempts.
+    std::optional<bool> runMove(Task<std::optional<bool>> task) {
+        auto handle = startTask(loop, std::move(task));
+        time.advance(std::chrono::seconds(30));
+        settle();
+        EXPECT_TRUE(handle.isFinished());
+        return handle.result();
+    }
+
+    CategoryLogLines logLines{"MenuBarItemManager"};
+    UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
+    NotificationCenter notifications{loop};
+    GeneralSettings general{notifications, defaults};
+    AdvancedSettings advanced{notifications, defaults};
+    HotkeysSettings hotkeys{platform.hotKeys(), defaults};
+    std::shared_ptr<AppState> appState =
+        std::make_shared<AppState>(std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
+                                   std::make_unique<MenuBarItemManager>(defaults), std::make_unique<ProfileManager>());
+    MenuBarItemManager& manager = appState->itemManager();
+};
+
+}  // namespace vell::test
