@@ -143,14 +143,14 @@ void World::setExtrasMenuBar(Pid pid, bool present) {
     if (Process* target = mutableProcess(pid)) target->hasExtrasMenuBar = present;
 }
 
-WindowNumber World::openWindow(Pid owner, std::optional<std::string> title, Rect bounds) {
+WindowNumber World::openWindow(Pid owner, std::optional<std::string> title, Rect bounds, WindowLevel level) {
     const Display* home = display(mainDisplay());
     for (const Display& candidate : displays_) {
         if (candidate.frame.contains(Point{bounds.midX(), bounds.midY()})) home = &candidate;
     }
     return windows_.add(Window{.owner = owner,
                                .title = std::move(title),
-                               .level = windowLevels::normal,
+                               .level = level,
                                .bounds = bounds,
                                .role = WindowRole::ordinary,
                                .display = home ? home->id : 0,

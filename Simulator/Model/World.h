@@ -100,7 +100,8 @@ public:
     // it; none until one does. Kept only to be read back: processes answer or not as they are told.
     std::optional<double> unresponsiveNotificationTimeout() const { return unresponsiveNotificationTimeout_; }
     void setUnresponsiveNotificationTimeout(double seconds) { unresponsiveNotificationTimeout_ = seconds; }
-    WindowNumber openWindow(Pid owner, std::optional<std::string> title, Rect bounds);
+    WindowNumber openWindow(Pid owner, std::optional<std::string> title, Rect bounds,
+                            WindowLevel level = windowLevels::normal);
     void closeWindow(WindowNumber number);
     const WindowStack& windows() const { return windows_; }
     // Windows of the status bar and the menu bars, in the window server's order (front to back).

@@ -145,6 +145,7 @@ inline constexpr char setMessagingTimeout[] = "accessibility.setMessagingTimeout
 // What vell-sim and the tests do to the Mac: the person's mouse, applications, items, displays, faults, trust.
 namespace control {
 inline constexpr char addItem[] = "control.addItem";
+inline constexpr char openWindow[] = "control.openWindow";
 inline constexpr char attachDisplay[] = "control.attachDisplay";
 inline constexpr char clearFaults[] = "control.clearFaults";
 inline constexpr char click[] = "control.click";

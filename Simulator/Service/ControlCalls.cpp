@@ -139,6 +139,9 @@ void addControlCalls(CallTable& table) {
         const StatusItemID id = addItemFrom(call.world, applicationNamed(call), call.args.at("item"));
         return Reply::success(layoutLine(call.world, *call.world.statusItem(id)));
     };
+    table[calls::openWindow] = [](CallContext& call) {
+        return Reply::success(openWindowFrom(call.world, applicationNamed(call), call.args.at("window")));
+    };
     table[calls::removeItem] = [](CallContext& call) {
         call.world.removeStatusItem(itemOfWindow(call).id);
         return Reply::success();

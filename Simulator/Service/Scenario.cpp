@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <limits>
 #include <map>
 
 namespace vell::sim {
@@ -118,10 +119,17 @@ Pid launchApplicationFrom(World& world, const json& entry) {
     const Pid pid = world.launch(description);
     world.setExtrasMenuBar(pid, entry.value("extrasMenuBar", true));
     world.setFinishedLaunching(pid, entry.value("finishedLaunching", true));
-    for (const json& window : entry.value("windows", json::array())) {
-        world.openWindow(pid, window.at("title").get<std::string>(), rectFrom(window.at("bounds")));
-    }
+    for (const json& window : entry.value("windows", json::array())) openWindowFrom(world, pid, window);
     return pid;
+}
+
+WindowNumber openWindowFrom(World& world, Pid owner, const json& entry) {
+    const auto level = entry.contains("level")
+                           ? wholeNumberIn(entry.at("level"), "level", std::numeric_limits<WindowLevel>::min(),
+                                           std::numeric_limits<WindowLevel>::max())
+                           : windowLevels::normal;
+    return world.openWindow(owner, entry.at("title").get<std::string>(), rectFrom(entry.at("bounds")),
+                            static_cast<WindowLevel>(level));
 }
 
 void installApplicationFrom(World& world, const json& entry) {

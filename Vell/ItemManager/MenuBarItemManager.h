@@ -83,10 +83,6 @@ public:
     // ten, then one full pass) and the set-up's settling period, and returns before any pass has run.
     void performSetup(AppState& appState);
 
-    // Whether the menu of some menu-bar item is open: a window at the pop-up menu level is on screen
-    // (MenuBarItemManager+MenuOpenCheck.cpp). Main actor.
-    virtual Task<bool> isAnyItemMenuOpen();
-
     // Registers a task waiting for the end of the cache pass it starts; the token, 1 for the first waiter and
     // one more for each after it, is never handed out twice.
     std::int64_t addBackgroundCacheWaiter(Continuation<void> continuation);
@@ -270,6 +266,21 @@ public:
     Task<void> reportAutomaticMoveFailure(MenuBarItem item, std::optional<MoveDestination> destination,
                                           std::optional<MenuBarSectionName> expectedSection, std::exception_ptr error,
                                           std::string requester);
+
+    // The menu-open check (MenuBarItemManager+MenuOpenCheck.cpp): whether a menu of a menu-bar item is open, asked
+    // before every automatic change of the bar. An answer is reused for 0.25 s, and callers that come while a
+    // probe runs share it.
+    Task<bool> isAnyItemMenuOpen();
+    // The untitled menu-level windows, not Control Center's, of the processes behind `items` (asking the item
+    // service for the sources of the items Control Center hosts only when no window matched otherwise).
+    // Touches nothing of the manager.
+    static Task<std::vector<MenuWindowCandidate>> probeMenuWindowCandidates(std::string controlCenterBundleID,
+                                                                            std::vector<MenuBarItem> items);
+    // Whether one of the candidates is an open menu: not an overlay of half a display or more, and first seen less
+    // than 30 s ago (30 s back at the first evaluation) or under the pointer. Keeps the first sightings.
+    bool evaluateMenuWindowCandidates(const std::vector<MenuWindowCandidate>& candidates);
+    // The source processes the item service names for the windows, in one request.
+    static Task<std::set<ProcessID>> resolveMenuWindowSourcePIDs(std::vector<WindowInfo> windows);
 
     // Control-item order and own-icon relocation (MenuBarItemManager+ControlItemOrder.cpp). Each makes at most
     // one automatic move and answers false when the bar was not touched, true when the move succeeded, and none

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
 #include <set>
 
 namespace vell::sim::test {
@@ -87,6 +88,21 @@ TEST_F(ScenarioTest, StoredDefaultsAndVisibilityComeFromTheScenario) {
     EXPECT_THAT(names, ::testing::ElementsAre("a", "b"));
 }
 
+TEST_F(ScenarioTest, AWindowTakesItsLevelFromTheScenarioAndIsOrdinaryWithoutOne) {
+    loadScenario(world, parseScenario(R"({
+        "displays": [ { "size": [1000, 700] } ],
+        "applications": [ { "bundleIdentifier": "com.example.app", "name": "App", "windows": [
+            { "title": "", "bounds": [0, 0, 600, 700], "level": 101 },
+            { "title": "Main", "bounds": [10, 40, 300, 200] } ] } ]
+    })"));
+    std::map<std::string, WindowLevel> levels;
+    for (const WindowNumber number : world.windows().frontToBack()) {
+        const Window& window = *world.windows().find(number);
+        if (window.owner == world.processWithBundleIdentifier("com.example.app")->pid) levels[*window.title] = window.level;
+    }
+    EXPECT_EQ(levels, (std::map<std::string, WindowLevel>{{"", windowLevels::popUpMenu}, {"Main", windowLevels::normal}}));
+}
+
 TEST_F(ScenarioTest, InstalledApplicationsAreFoundWithoutRunning) {
     loadScenario(world, parseScenario(R"({
         "installedApplications": [ { "bundleIdentifier": "com.example.tool", "name": "Tool" },
@@ -134,6 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadScenario{"WindowBoundsOfThreeNumbers",
                     R"({"applications": [{"bundleIdentifier": "a", "name": "A", "windows": [{"title": "t", "bounds": [1, 2, 3]}]}]})",
                     "applications[0]: bounds: expected [x, y, width, height]"},
+        BadScenario{"WindowLevelBeyondThirtyTwoBits",
+                    R"({"applications": [{"bundleIdentifier": "a", "name": "A", "windows": [{"title": "t", "bounds": [1, 2, 3, 4], "level": 4294967296}]}]})",
+                    "applications[0]: level: expected a whole number"},
         BadScenario{"SpacesBeyondAnyInteger", R"({"displays": [{"size": [800, 600], "spaces": 1e300}]})",
                     "displays[0]: spaces: expected a whole number from 1 to 16"},
         BadScenario{"ABillionFullScreenSpaces", R"({"displays": [{"size": [800, 600], "fullScreenSpaces": 1000000000}]})",
