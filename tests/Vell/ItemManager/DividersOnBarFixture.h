@@ -1,16 +1,12 @@
 #pragma once
 
-#include "Platform/Notifications/NotificationCenter.h"
 #include "Simulator/Service/Scenario.h"
-#include "Vell/App/AppState.h"
-#include "Vell/Foundation/Constants.h"
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/Settings/AdvancedSettings.h"
-#include "Vell/Settings/GeneralSettings.h"
-#include "Vell/Settings/HotkeysSettings.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/ItemManager/CachePassSettling.h"
+#include "tests/Vell/ItemManager/ItemManagerAppState.h"
 #include "tests/Vell/Items/EnumerationFixture.h"
 
 #include <algorithm>
@@ -25,13 +21,7 @@ class DividersOnBarTest : public EnumerationTest {
 protected:
     DividersOnBarTest() {
         sim::loadScenario(world, sim::parseScenario(sim::defaultScenarioText()));
-        appState->setMenuBarManager(std::make_unique<MenuBarManager>(
-            ControlItem::Dependencies{platform.statusBar(), platform.statusItemDefaults(), platform.screens(),
-                                      general, advanced, Bridging(platform.windowServer()), platform.workspace(),
-                                      Constants::main(), "Vell"},
-            hotkeys));
-        hotkeys.performSetup(appState);
-        appState->menuBarManager()->performSetup(appState);
+        installDividers(appState, platform);
         settle();
         answerEveryItem();
         manager.appState.set(appState.get());
@@ -86,12 +76,8 @@ protected:
     CategoryLogLines logLines{"MenuBarItemManager"};
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
-    GeneralSettings general{notifications, defaults};
-    AdvancedSettings advanced{notifications, defaults};
-    HotkeysSettings hotkeys{platform.hotKeys(), defaults};
-    std::shared_ptr<AppState> appState =
-        std::make_shared<AppState>(std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
-                                   std::make_unique<MenuBarItemManager>(defaults), std::make_unique<ProfileManager>());
+    std::shared_ptr<AppState> appState = makeItemManagerAppState(platform, notifications, defaults, systemDefaults);
+    AdvancedSettings& advanced = appState->settings().advanced();
     MenuBarItemManager& manager = appState->itemManager();
 };
 

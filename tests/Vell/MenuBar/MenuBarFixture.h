@@ -67,6 +67,19 @@ protected:
         appState->itemManager().itemCache.set(cache);
     }
 
+    // An item of process `owner` in the item cache's always-hidden section, its own source.
+    void cacheItemOf(sim::Pid owner) {
+        MenuBarItemFacts facts;
+        facts.window.ownerPID = owner;
+        facts.window.isOnScreen = true;
+        facts.window.ownerName = "Test";
+        facts.window.title = "item";
+        facts.sourcePID = owner;
+        ItemCache cache;
+        cache.storage = {{Name::alwaysHidden, {MenuBarItem(facts)}}};
+        appState->itemManager().itemCache.set(cache);
+    }
+
     // A regular application with its menus at the left of the bar, active.
     sim::Pid activateApplicationWithMenus() {
         const sim::Pid mail = launch("com.example.mail");

@@ -153,6 +153,10 @@ TEST_F(SectionTest, TheRehideTimerHidesAfterTheIntervalUnlessThePointerIsInTheMe
     const sim::StatusItemID withMenu = world.createStatusItem(mail, {.autosaveName = "mail", .menu = {"Open"}});
     section(Name::alwaysHidden).show(false);
     settle();
+    cacheItemOf(mail);
+    // Menus already open when the check first looks count as old; this one opens after that.
+    auto firstLook = startTask(loop, appState->itemManager().isAnyItemMenuOpen());
+    settle();
     const Rect frame = world.windows().find(world.statusItem(withMenu)->window)->bounds;
     world.click({frame.midX(), frame.midY()}, MouseButton::left, 1, {});
     settle();
