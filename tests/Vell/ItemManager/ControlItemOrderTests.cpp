@@ -1,5 +1,4 @@
 #include "Vell/ItemManager/ItemCache.h"
-#include "Vell/Settings/GeneralSettings.h"
 #include "tests/Vell/ItemManager/DividersOnBarFixture.h"
 
 #include <gmock/gmock.h>
@@ -13,12 +12,11 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-// The bar with the always-hidden section in it and every section shown for good, with chevrons for dividers, so
-// that both dividers stand on the display with a width of their own.
+// The bar with the always-hidden section in it and every section shown, with chevrons for dividers, so that both
+// dividers stand on the display with a width of their own.
 class ControlItemOrderTest : public DividersOnBarTest {
 protected:
     ControlItemOrderTest() {
-        appState->settings().general().autoRehide.set(false);
         advanced.enableAlwaysHiddenSection.set(true);
         advanced.sectionDividerStyle.set(SectionDividerStyle::chevron);
         settle();

@@ -4,6 +4,7 @@
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/Settings/AdvancedSettings.h"
+#include "Vell/Settings/GeneralSettings.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/ItemManager/CachePassSettling.h"
 #include "tests/Vell/ItemManager/ItemManagerAppState.h"
@@ -21,6 +22,8 @@ class DividersOnBarTest : public EnumerationTest {
 protected:
     DividersOnBarTest() {
         sim::loadScenario(world, sim::parseScenario(sim::defaultScenarioText()));
+        // Sections a test shows stay shown however long it runs.
+        appState->settings().general().autoRehide.set(false);
         installDividers(appState, platform);
         settle();
         answerEveryItem();
