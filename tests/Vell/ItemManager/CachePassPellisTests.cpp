@@ -89,5 +89,26 @@ TEST_F(CachePassPellisTest, OnlyAFullPassLaunchesTheServiceAndItsOwnersLetTheOrd
     EXPECT_TRUE(defaults.value("MenuBarItemManager.savedSectionOrder"));
 }
 
+// After a pass without owners, the items Control Center shows for others have no known source: a menu window of
+// Music, whose item Control Center shows in the hidden section, shown here, is found only by asking the real service whom
+// those items belong to.
+TEST_F(CachePassPellisTest, TheMenuOpenCheckAsksTheServiceForTheOwnersOfHostedItems) {
+    appState->menuBarManager()->section(MenuBarSectionName::hidden)->show(false);
+    time.runUntilIdle();
+    pass(false);
+    EXPECT_FALSE(finish(manager.isAnyItemMenuOpen()));
+    const auto music = pidOf("com.apple.Music");
+    ASSERT_TRUE(music);
+    control.call("control.openWindow",
+                 {{"pid", *music},
+                  {"window", {{"title", ""}, {"bounds", {1200, 40, 200, 200}}, {"level", 101}}}});
+    time.advance(std::chrono::seconds(1));
+    logLines.sinceLastLook();
+
+    EXPECT_TRUE(finish(manager.isAnyItemMenuOpen()));
+    const auto lines = logLines.sinceLastLook();
+    EXPECT_THAT(lines, Contains(HasSubstr("DEBUG Menu open check: precise fallback resolving ")));
+}
+
 }  // namespace
 }  // namespace vell::test
