@@ -20,6 +20,8 @@ enum class EventType : std::uint32_t {
     keyUp = 11,
     flagsChanged = 12,
     scrollWheel = 22,
+    tabletPointer = 23,
+    tabletProximity = 24,
     otherMouseDown = 25,
     otherMouseUp = 26,
     otherMouseDragged = 27,

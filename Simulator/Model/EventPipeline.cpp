@@ -118,14 +118,26 @@ bool EventPipeline::runTaps() {
 void EventPipeline::finishStage() {
     InFlight flight = std::move(*current_);
     current_.reset();
-    if (flight.at.kind == TapLocation::Kind::session) {
-        const auto target = delivery_.route(flight.event);
-        if (!target) return;
-        flight.at = TapLocation::process(*target);
-        enterStage(std::move(flight));
-        return;
+    switch (flight.at.kind) {
+        case TapLocation::Kind::hid:
+            flight.at = TapLocation::session();
+            enterStage(std::move(flight));
+            return;
+        case TapLocation::Kind::session:
+            flight.at = TapLocation::annotatedSession();
+            enterStage(std::move(flight));
+            return;
+        case TapLocation::Kind::annotatedSession: {
+            const auto target = delivery_.route(flight.event);
+            if (!target) return;
+            flight.at = TapLocation::process(*target);
+            enterStage(std::move(flight));
+            return;
+        }
+        case TapLocation::Kind::process:
+            delivery_.deliver(flight.at.pid, flight.event);
+            return;
     }
-    delivery_.deliver(flight.at.pid, flight.event);
 }
 
 TapVerdict EventPipeline::makeVerdict(std::uint64_t token) {

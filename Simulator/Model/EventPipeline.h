@@ -11,14 +11,15 @@
 namespace vell::sim {
 
 // Carries posted events, one at a time and in the order they were posted, through the taps of the location
-// they were posted to. Events posted to the session then go to the process the window server routes them to,
-// through that process's taps, and are handed to it. A process that stops answering holds its events, taps
+// they were posted to. An event passes the stages before routing in order (HID, session, annotated session) from
+// the one it was posted to, then goes to the process the window server routes it to, through that process's
+// taps, and is handed to it. A process that stops answering holds its events, taps
 // and all, until it answers again.
 class EventPipeline {
 public:
     // The world's part beyond the taps.
     struct Delivery {
-        std::function<std::optional<Pid>(Event&)> route;  // the process a session event goes to, if any
+        std::function<std::optional<Pid>(Event&)> route;  // the process a routed event goes to, if any
         std::function<bool(Pid)> isAnswering;
         std::function<void(Pid, const Event&)> deliver;
     };

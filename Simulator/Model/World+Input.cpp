@@ -101,7 +101,7 @@ std::optional<StatusItemID> World::openMenuItem() const {
 
 // The window server sends mouse events to the owner of the window they name, else of the window under them,
 // and keeps those that hit no window; keyboard events go to the process holding them as a hot key, else to the
-// frontmost application. Mouse events posted to the session move the pointer.
+// frontmost application. Routed mouse events move the pointer.
 std::optional<Pid> World::route(Event& event) {
     if (const HotKeyTable::Registration* hotKey = hotKeyTyped(event)) return hotKey->owner;
     if (isKeyboardEvent(event.type())) return frontmost_;

@@ -35,9 +35,22 @@ const std::map<std::string, FaultKind, std::less<>>& namesOf() {
     return names;
 }
 
+// The stages before routing; a process is written as an object with its identifier.
+template <>
+const std::map<std::string, TapLocation::Kind, std::less<>>& namesOf() {
+    static const std::map<std::string, TapLocation::Kind, std::less<>> names = {
+        {"hid", TapLocation::Kind::hid},
+        {"session", TapLocation::Kind::session},
+        {"annotatedSession", TapLocation::Kind::annotatedSession},
+    };
+    return names;
+}
+
 template <typename Enum>
 constexpr const char* kindName() {
-    return std::is_same_v<Enum, ActivationPolicy> ? "activation policy" : "fault kind";
+    if constexpr (std::is_same_v<Enum, ActivationPolicy>) return "activation policy";
+    if constexpr (std::is_same_v<Enum, TapLocation::Kind>) return "tap location";
+    return "fault kind";
 }
 
 template <typename Enum>
@@ -79,7 +92,7 @@ json encode(const Event& event) {
 }
 
 json encode(const TapLocation& location) {
-    if (location.kind == TapLocation::Kind::session) return "session";
+    if (location.kind != TapLocation::Kind::process) return nameOf(location.kind);
     return {{"pid", location.pid}};
 }
 
@@ -130,7 +143,7 @@ Event decodeEvent(const json& value) {
 }
 
 TapLocation decodeTapLocation(const json& value) {
-    if (value == "session") return TapLocation::session();
+    if (value.is_string()) return {valueNamed<TapLocation::Kind>(value)};
     return TapLocation::process(requireExactInteger<Pid>(value.at("pid")));
 }
 

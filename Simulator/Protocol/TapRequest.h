@@ -7,14 +7,16 @@
 
 namespace vell::sim {
 
-// Where an event is posted or tapped: the session (before the window server routes the event), or one
-// process (as the event reaches that process).
+// Where an event is posted or tapped: one of the stages an event passes before the window server routes it
+// (the HID system, the session, then the annotated session), or one process (as the event reaches that process).
 struct TapLocation {
-    enum class Kind { session, process };
+    enum class Kind { hid, session, annotatedSession, process };
     Kind kind = Kind::session;
     Pid pid = 0;
 
+    static TapLocation hid() { return {Kind::hid}; }
     static TapLocation session() { return {}; }
+    static TapLocation annotatedSession() { return {Kind::annotatedSession}; }
     static TapLocation process(Pid pid) { return {Kind::process, pid}; }
     bool operator==(const TapLocation&) const = default;
     auto operator<=>(const TapLocation&) const = default;

@@ -106,6 +106,7 @@ Task<void> MenuBarItemManager::runCachePass(std::optional<std::vector<WindowID>>
     auto snapshot = co_await MenuBarItem::getMenuBarItems(display, kActiveSpaceItems, options.resolveSourcePID);
     pruneOperationTimeouts(tagsOf(snapshot.items));
     pruneOwnWindows(snapshot.items);
+    if (!options.suppressAutomaticMoves) checkControlCenterRelaunch();
     const auto dividers = controlItemPair(snapshot.items);
     if (!dividers) {
         // The last good cache stays; the next trigger tries again, backing off after repeated failures.
@@ -123,6 +124,7 @@ Task<void> MenuBarItemManager::runCachePass(std::optional<std::vector<WindowID>>
     cacheActor->cachedItemWindowIDs = windowIDs;
     itemCache.set(std::move(context.cache));
     completedCacheCycles.set(completedCacheCycles.get() + 1);
+    if (!options.suppressAutomaticMoves) countCollapsedHiddenSection(context, *dividers);
     if (!options.suppressSavedOrderPersistence) saveSectionOrder();
 }
 

@@ -10,15 +10,6 @@ namespace {
 
 using Relation = NewItemsPlacement::Relation;
 
-std::string_view phrase(MenuBarSectionName section) {
-    switch (section) {
-        case MenuBarSectionName::visible: return "visible section";
-        case MenuBarSectionName::hidden: return "hidden section";
-        case MenuBarSectionName::alwaysHidden: return "always-hidden section";
-    }
-    return "hidden section";
-}
-
 MenuBarSectionName sectionOf(const NewItemsPlacement& placement) {
     return menuBarSectionName(placement.sectionKey).value_or(MenuBarSectionName::hidden);
 }
@@ -152,7 +143,7 @@ void MenuBarItemManager::applyProfileNewItemsPlacement(const NewItemsPlacement& 
 
 void MenuBarItemManager::changeNewItemsPlacement(NewItemsPlacement placement, std::string_view logPrefix) {
     if (placement == newItemsPlacement.get()) return;
-    const std::string description = std::string(logPrefix) + std::string(phrase(sectionOf(placement))) +
+    const std::string description = std::string(logPrefix) + std::string(logString(sectionOf(placement))) +
                                     " at relation " + std::string(rawValue(placement.relation));
     newItemsPlacement.set(std::move(placement));
     saveNewItemsPlacement();

@@ -1,6 +1,7 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Vell/Items/DecimalInteger.h"
+#include "Vell/Items/PendingLedger.h"
 
 #include <limits>
 
@@ -43,6 +44,17 @@ std::optional<MenuBarItemManager::WaitForRelaunchMarker> MenuBarItemManager::par
         }
     }
     return marker;
+}
+
+std::optional<PendingLedger::PendingEntry> MenuBarItemManager::pendingEntry(std::string tagIdentifier,
+                                                                            std::string_view value) {
+    using Entry = PendingLedger::PendingEntry;
+    if (const auto marker = parseWaitForRelaunchMarker(value)) {
+        const auto setAt = marker->date ? std::optional<WallInstant>(*marker->date) : std::nullopt;
+        return Entry{std::move(tagIdentifier), Entry::WaitForRelaunch{marker->windowID, marker->section, setAt}};
+    }
+    if (const auto section = menuBarSectionName(value)) return Entry{std::move(tagIdentifier), Entry::Section{*section}};
+    return std::nullopt;
 }
 
 }  // namespace vell

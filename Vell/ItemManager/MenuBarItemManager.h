@@ -49,12 +49,20 @@ namespace vell {
 
 class AppState;
 class CacheActor;
-class EventError;
+struct CacheContext;
 class CacheGate;
+class ControlItem;
+class EventError;
 class MenuBarItemFailureLedger;
 class MoveCircuitBreaker;
+struct ControlItemPair;
+struct MoveDestination;
+struct ParkedHiddenDividerEvidence;
 class SimpleSemaphore;
 class StaleIdentifierLedger;
+namespace PendingLedger {
+struct PendingEntry;
+}
 
 // The item manager: one for the life of the process, owned by the application state. It holds every piece of
 // mutable state of the item cache, the control items' health checks, the moves, temporary show, the saved and
@@ -143,6 +151,8 @@ public:
     static std::string makeWaitForRelaunchMarker(WindowID windowID, MenuBarSectionName section, WallInstant date);
     // None unless the text is a marker; an empty or non-numeric third part only leaves the date out.
     static std::optional<WaitForRelaunchMarker> parseWaitForRelaunchMarker(std::string_view text);
+    // A pending-relocation value read as a marker, else as exactly a section key; none for anything else.
+    static std::optional<PendingLedger::PendingEntry> pendingEntry(std::string tagIdentifier, std::string_view value);
 
     // New-items placement (MenuBarItemManager+NewItemsPlacement.cpp).
     //
@@ -154,6 +164,13 @@ public:
     // section's default end. None for any section but newItemsSection().
     std::optional<std::size_t> newItemsInsertionIndex(MenuBarSectionName section,
                                                       const std::vector<std::string>& items) const;
+    // Where a new item is moved to (MenuBarItemManager+NewItemsDestination.cpp): beside the placement's anchor
+    // when that sits in the new-items section of this reading, else the section's default end: right of the
+    // hidden divider for the visible section; right of the always-hidden divider for the hidden section while
+    // that divider is in the bar and its section enabled, else left of the hidden divider; left of the
+    // always-hidden divider (the hidden one without it) for the always-hidden section.
+    MoveDestination newItemsDestination(const ControlItemPair& controlItems,
+                                        const std::vector<MenuBarItem>& items) const;
     // Takes the placement from where the badge stands among a section bar's views, left to right.
     void updateNewItemsPlacement(MenuBarSectionName section, const std::vector<LayoutBarArrangedView>& arrangedViews);
     // Takes a profile's placement; one in the always-hidden section while that is disabled becomes the left end
@@ -195,6 +212,42 @@ public:
     // refusal is remembered from now until the item's next successful move.
     void recordMacOSRefusal(const MenuBarItem& item);
     void clearMacOSRefusal(const MenuBarItem& item);
+
+    // Layout batch leases (MenuBarItemManager+LayoutBatchLeases.cpp): one automatic layout batch moves items at a
+    // time. A batch takes a lease before its first move, checks it between moves and stops quietly once it is no
+    // longer current, and releases it at its end.
+    //
+    // A new lease of `kind`, superseding the active one, unless the active one is of a higher kind (then none,
+    // with a DEBUG line). An explicit profile apply also cancels a scheduled profile resort.
+    std::optional<LayoutBatchLease> acquireLayoutBatchLease(LayoutBatchKind kind);
+    // Whether that lease is the active one and no grant or revocation came after it.
+    bool isLayoutBatchLeaseCurrent(std::uint64_t generation, LayoutBatchKind kind) const;
+    // Ends the active lease when it is of `kind`.
+    void revokeLayoutBatchLease(LayoutBatchKind kind);
+    // A holder's release at the end of its batch: clears the active lease only while `lease` is still current,
+    // so a superseded holder never clears a newer one; the generation stays.
+    void releaseLayoutBatchLease(const LayoutBatchLease& lease);
+
+    // Hidden control item repair (MenuBarItemManager+HiddenControlItemRepair.cpp): replaces the hidden control
+    // item's status item once per episode of a hidden section that stays collapsed or a divider that stays parked
+    // off every screen, at a position chosen from the three stored positions, and starts a full pass 0.1 s later.
+    // An episode ends with a good observation; a missing application state or hidden section leaves it open.
+    //
+    // Counts the authoritative passes that found the hidden section collapsed; the third in a row rebuilds.
+    // True when this call rebuilt.
+    bool repairCollapsedHiddenControlItem(bool isHiddenSectionInOrder, const ControlItemPair& controlItems,
+                                          std::int64_t managedItemCount);
+    // Counts the authoritative applies that ended with the hidden divider (its bounds in `controlItems`) off every
+    // display; the second in a row rebuilds, and its follow-up pass bypasses the saved layout's cooldown.
+    bool repairParkedHiddenControlItem(const ParkedHiddenDividerEvidence& evidence, const ControlItemPair& controlItems,
+                                       const std::vector<Rect>& displayBounds, std::int64_t managedItemCount);
+    void resetParkedHiddenDividerMismatch();
+    // Whether Control Center runs as another process than `previous` (none: not yet seen, so no relaunch); on a
+    // relaunch the control-item lookup's failure streak and its rebuild flag start afresh.
+    static bool hasControlCenterRelaunched(const std::optional<ProcessGeneration>& current,
+                                           const std::optional<ProcessGeneration>& previous,
+                                           ObservedProperty<std::int64_t>& lookupFailureStreak,
+                                           ObservedProperty<bool>& rebuildFlag);
 
     // Observers and cache triggers (MenuBarItemManager+Observers.cpp): application launches, terminations and
     // activations, the 3-second cache tick and the item groups' order.
@@ -483,6 +536,21 @@ private:
     void handleApplicationActivation();
     void handleCacheTick();
     bool isAlwaysHiddenSectionEnabled() const;
+    // The cache pass's check for a relaunched Control Center, which remembers each Control Center it sees.
+    void checkControlCenterRelaunch();
+    // The cache pass's count of collapsed hidden sections, over the cache it has just published.
+    void countCollapsedHiddenSection(const CacheContext& context, const ControlItemPair& controlItems);
+    bool isHiddenSectionInOrder(const CacheContext& context) const;
+    bool isAnyItemOffScreen(double fromX) const;
+    ControlItem* hiddenControlItem() const;
+    void rebuildHiddenControlItem(ControlItem& controlItem, std::int64_t managedItemCount, const std::string& reason,
+                                  CacheOptions followUpOptions);
+    static Task<void> repairFollowUpPass(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
+                                         CacheOptions options);
+    // Only ever counts up, wrapping at the end of its range.
+    void advanceLayoutBatchGeneration();
+    std::optional<MoveDestination> newItemsAnchor(MenuBarSectionName section, const ControlItemPair& controlItems,
+                                                  const std::vector<MenuBarItem>& items) const;
     // Stores, saves and logs a placement that differs from the current one.
     void changeNewItemsPlacement(NewItemsPlacement placement, std::string_view logPrefix);
 

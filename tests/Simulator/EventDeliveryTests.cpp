@@ -70,6 +70,22 @@ TEST_F(EventDeliveryTest, SessionEventsGoOnToTheProcessOwningTheWindowTheyName) 
                                   Sighting{"window server", 8}));
 }
 
+TEST_F(EventDeliveryTest, EventsPassTheStagesBeforeRoutingFromTheOneTheyWerePostedTo) {
+    recorder("hid", TapLocation::hid(), TapPlacement::headInsert);
+    recorder("session", TapLocation::session(), TapPlacement::headInsert, TapOptions::defaultFilter);
+    recorder("annotated", TapLocation::annotatedSession(), TapPlacement::headInsert);
+    recorder("app", TapLocation::process(app), TapPlacement::headInsert);
+
+    world.post(aimedAtItem(1), TapLocation::hid());
+    world.post(aimedAtItem(2), TapLocation::session());
+    world.post(aimedAtItem(3), TapLocation::annotatedSession());
+    settle();
+
+    EXPECT_THAT(seen, ElementsAre(Sighting{"hid", 1}, Sighting{"session", 1}, Sighting{"annotated", 1},
+                                  Sighting{"app", 1}, Sighting{"session", 2}, Sighting{"annotated", 2},
+                                  Sighting{"app", 2}, Sighting{"annotated", 3}, Sighting{"app", 3}));
+}
+
 TEST_F(EventDeliveryTest, TheWindowServerFillsInTheWindowUnderThePointer) {
     std::optional<Event> arrived;
     world.addTap({TapLocation::process(app), TapPlacement::headInsert, TapOptions::listenOnly, kAnyMouseEventMask},

@@ -11,10 +11,17 @@ namespace {
 
 using nlohmann::json;
 
-json encode(EventTapLocation location) {
-    return sim::codec::encode(location.kind == EventTapLocation::Kind::session ? sim::TapLocation::session()
-                                                                                : sim::TapLocation::process(location.pid));
+sim::TapLocation simulated(EventTapLocation location) {
+    switch (location.kind) {
+        case EventTapLocation::Kind::hid: return sim::TapLocation::hid();
+        case EventTapLocation::Kind::session: return sim::TapLocation::session();
+        case EventTapLocation::Kind::annotatedSession: return sim::TapLocation::annotatedSession();
+        case EventTapLocation::Kind::process: return sim::TapLocation::process(location.pid);
+    }
+    return sim::TapLocation::session();
 }
+
+json encode(EventTapLocation location) { return sim::codec::encode(simulated(location)); }
 
 class SimulatedEventTap final : public EventTap {
 public:

@@ -1,0 +1,185 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/Sleep.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Screens/Screens.h"
+#include "Platform/WindowServer/WindowServer.h"
+#include "Vell/App/AppState.h"
+#include "Vell/ItemManager/CacheContext.h"
+#include "Vell/ItemManager/ControlItem.h"
+#include "Vell/ItemManager/ControlItemPair.h"
+#include "Vell/ItemManager/HiddenControlItemRepair.h"
+#include "Vell/MenuBar/MenuBarManager.h"
+
+#include <algorithm>
+
+namespace vell {
+
+namespace {
+
+constexpr std::string_view kPreferredPosition = "Preferred Position";
+constexpr Duration kFollowUpDelay = std::chrono::milliseconds(100);
+
+ControlItemStoredPositions storedPositions(const ControlItem& controlItem) {
+    const auto stored = [&](ControlItemIdentifier identifier) {
+        return controlItem.statusItemDefaultsValue(kPreferredPosition, rawValue(identifier));
+    };
+    return {stored(ControlItemIdentifier::visible), stored(ControlItemIdentifier::hidden),
+            stored(ControlItemIdentifier::alwaysHidden)};
+}
+
+std::string evidenceText(const ParkedHiddenDividerEvidence& evidence) {
+    if (const auto* refusal = std::get_if<ParkedHiddenDividerEvidence::RefusedApply>(&evidence.report)) {
+        return "refused " + refusal->applyName + " apply";
+    }
+    return std::to_string(std::get<ParkedHiddenDividerEvidence::BoundaryMismatch>(evidence.report).count) +
+           "-item boundary mismatch";
+}
+
+bool isParkedReport(const ParkedHiddenDividerEvidence& evidence) {
+    const auto* mismatch = std::get_if<ParkedHiddenDividerEvidence::BoundaryMismatch>(&evidence.report);
+    return !mismatch || mismatch->count > 0;
+}
+
+}  // namespace
+
+bool MenuBarItemManager::repairCollapsedHiddenControlItem(bool isHiddenSectionInOrder,
+                                                          const ControlItemPair& controlItems,
+                                                          std::int64_t managedItemCount) {
+    if (controlItems.resolution == ControlItemPair::Resolution::axFrameCorrelation) return false;
+    if (isHiddenSectionInOrder) {
+        hiddenSectionCollapseStreak.set(0);
+        didRecoverHiddenSectionForCurrentCollapse.set(false);
+        return false;
+    }
+    hiddenSectionCollapseStreak.set(hiddenSectionCollapseStreak.get() + 1);
+    // The third collapsed pass in a row acts, once per episode.
+    if (didRecoverHiddenSectionForCurrentCollapse.get() || hiddenSectionCollapseStreak.get() < 3) return false;
+    ControlItem* controlItem = hiddenControlItem();
+    if (!controlItem) return false;
+    didRecoverHiddenSectionForCurrentCollapse.set(true);
+    rebuildHiddenControlItem(*controlItem, managedItemCount,
+                             "Hidden section remained collapsed for " +
+                                 std::to_string(hiddenSectionCollapseStreak.get()) +
+                                 " authoritative cache passes; rebuilding H_ctrl",
+                             CacheOptions{.skipRecentMoveCheck = true, .resolveSourcePID = true});
+    return true;
+}
+
+bool MenuBarItemManager::repairParkedHiddenControlItem(const ParkedHiddenDividerEvidence& evidence,
+                                                       const ControlItemPair& controlItems,
+                                                       const std::vector<Rect>& displayBounds,
+                                                       std::int64_t managedItemCount) {
+    const Rect& divider = controlItems.hidden.bounds;
+    const bool isOnADisplay =
+        std::ranges::any_of(displayBounds, [&](const Rect& display) { return divider.intersects(display); });
+    if (!isParkedReport(evidence) || isOnADisplay) {
+        resetParkedHiddenDividerMismatch();
+        return false;
+    }
+    parkedHiddenDividerMismatchStreak.set(parkedHiddenDividerMismatchStreak.get() + 1);
+    // The second parked apply in a row acts, once per episode.
+    if (didRecoverParkedHiddenDividerForCurrentMismatch.get() || parkedHiddenDividerMismatchStreak.get() < 2) {
+        return false;
+    }
+    ControlItem* controlItem = hiddenControlItem();
+    if (!controlItem) return false;
+    didRecoverParkedHiddenDividerForCurrentMismatch.set(true);
+    rebuildHiddenControlItem(*controlItem, managedItemCount,
+                             "H_ctrl remained parked through " +
+                                 std::to_string(parkedHiddenDividerMismatchStreak.get()) +
+                                 " authoritative applies (" + evidenceText(evidence) + "); rebuilding it",
+                             CacheOptions{.skipRecentMoveCheck = true, .resolveSourcePID = true,
+                                          .bypassSavedLayoutCooldown = true});
+    return true;
+}
+
+void MenuBarItemManager::resetParkedHiddenDividerMismatch() {
+    parkedHiddenDividerMismatchStreak.set(0);
+    didRecoverParkedHiddenDividerForCurrentMismatch.set(false);
+}
+
+bool MenuBarItemManager::hasControlCenterRelaunched(const std::optional<ProcessGeneration>& current,
+                                                    const std::optional<ProcessGeneration>& previous,
+                                                    ObservedProperty<std::int64_t>& lookupFailureStreak,
+                                                    ObservedProperty<bool>& rebuildFlag) {
+    if (!previous || current == previous) return false;
+    lookupFailureStreak.set(0);
+    rebuildFlag.set(false);
+    return true;
+}
+
+void MenuBarItemManager::checkControlCenterRelaunch() {
+    const auto current = ProcessGeneration::currentControlCenter();
+    if (hasControlCenterRelaunched(current, lastObservedControlCenterGeneration.get(), controlItemLookupFailureStreak,
+                                   didRebuildControlItemsForCurrentFailureEpisode)) {
+        lastControlItemLookupFailureAt.set(std::nullopt);
+    }
+    // A Control Center that is gone leaves the last one seen, so that its return counts as a relaunch.
+    if (current) lastObservedControlCenterGeneration.set(current);
+}
+
+void MenuBarItemManager::countCollapsedHiddenSection(const CacheContext& context,
+                                                     const ControlItemPair& controlItems) {
+    const auto& items = itemCache.get().managedItems();
+    const auto managedItemCount = std::ranges::count_if(items, [](const MenuBarItem& item) {
+        return !item.tag.isControlItem();
+    });
+    repairCollapsedHiddenControlItem(isHiddenSectionInOrder(context), controlItems, managedItemCount);
+}
+
+// With both dividers in the bar, the hidden section has room when its divider stands right of the always-hidden
+// one, or when it has nothing to hold: no hidden items now while every item from the hidden divider rightwards
+// is on a screen, or none in the saved order.
+bool MenuBarItemManager::isHiddenSectionInOrder(const CacheContext& context) const {
+    if (!context.alwaysHiddenBounds) return true;
+    const auto savedHidden = savedSectionOrder.get().find(std::string(rawValue(MenuBarSectionName::hidden)));
+    if (savedHidden == savedSectionOrder.get().end() || savedHidden->second.empty()) return true;
+    if (itemCache.get().items(MenuBarSectionName::hidden).empty() && !isAnyItemOffScreen(context.hiddenBounds.minX())) {
+        return true;
+    }
+    return context.hiddenBounds.minX() > context.alwaysHiddenBounds->maxX();
+}
+
+// Whether an item at or right of `fromX` has the middle of its left edge outside every screen; true when no
+// screen is known.
+bool MenuBarItemManager::isAnyItemOffScreen(double fromX) const {
+    Platform& platform = PlatformBinding::platform();
+    std::vector<Rect> displays;
+    for (const Screen& screen : platform.screens().screens()) {
+        displays.push_back(platform.windowServer().displayBounds(screen.displayID));
+    }
+    if (displays.empty()) return true;
+    return std::ranges::any_of(itemCache.get().managedItems(), [&](const MenuBarItem& item) {
+        const Point edgeMiddle{item.bounds.minX(), item.bounds.midY()};
+        return item.bounds.minX() >= fromX &&
+               std::ranges::none_of(displays, [&](const Rect& display) { return display.contains(edgeMiddle); });
+    });
+}
+
+ControlItem* MenuBarItemManager::hiddenControlItem() const {
+    const AppState* state = appState.get();
+    const MenuBarManager* menuBar = state ? state->menuBarManager() : nullptr;
+    MenuBarSection* section = menuBar ? menuBar->section(MenuBarSectionName::hidden) : nullptr;
+    return section ? &section->controlItem() : nullptr;
+}
+
+void MenuBarItemManager::rebuildHiddenControlItem(ControlItem& controlItem, std::int64_t managedItemCount,
+                                                  const std::string& reason, CacheOptions followUpOptions) {
+    const auto position = hiddenControlItemRebuildPosition(managedItemCount, storedPositions(controlItem));
+    log_.warning(reason + rebuildPositionWording(position));
+    controlItem.rebuildStatusItem(position ? std::optional(position->value) : std::nullopt);
+    // Nobody keeps or cancels the follow-up pass; it does nothing once the manager is gone.
+    startTask(RunLoop::main(), repairFollowUpPass(alive_, *this, followUpOptions)).detach();
+}
+
+Task<void> MenuBarItemManager::repairFollowUpPass(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
+                                                  CacheOptions options) {
+    co_await sleepUnlessCancelled(kFollowUpDelay);
+    if (alive.expired()) co_return;
+    co_await manager.cacheItemsRegardless(std::nullopt, options);
+}
+
+}  // namespace vell

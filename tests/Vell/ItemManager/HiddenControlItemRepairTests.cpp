@@ -1,0 +1,268 @@
+#include "Platform/StatusBar/StatusItemDefaults.h"
+#include "Vell/ItemManager/ControlItemPair.h"
+#include "Vell/ItemManager/HiddenControlItemRepair.h"
+#include "tests/Support/ToolProcess.h"
+#include "tests/Vell/ItemManager/CachePassFixture.h"
+#include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace vell::test {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using Evidence = ParkedHiddenDividerEvidence;
+
+constexpr std::string_view kPosition = "Preferred Position";
+const std::string kKeep = " and keeping its stored position (the bar holds managed items)";
+const std::string kCollapsed = "WARNING Hidden section remained collapsed for 3 authoritative cache passes; rebuilding H_ctrl";
+const Evidence kRefusal{Evidence::RefusedApply{"applySavedLayout"}};
+
+std::string followUpLine(bool bypassSavedLayoutCooldown) {
+    return "DEBUG cacheItemsRegardless: entering (skipRecentMoveCheck=true, resolveSourcePID=true, "
+           "reuseCachedIdentities=false, skipSavedLayoutApply=false, suppressAutomaticMoves=false, "
+           "suppressSavedOrderPersistence=false, bypassSavedLayoutCooldown=" +
+           std::string(bypassSavedLayoutCooldown ? "true" : "false") + ", forcePersistSavedOrder=false)";
+}
+
+// The dividers of the default MacBook's bar, and the positions stored for them.
+class HiddenControlItemRepairTest : public CachePassTest {
+protected:
+    // The follow-up passes of the rebuilds run before the manager goes.
+    ~HiddenControlItemRepairTest() override {
+        time.advance(100ms);
+        settle();
+    }
+
+    ControlItemPair dividers(ControlItemPair::Resolution resolution = ControlItemPair::Resolution::identity) const {
+        return {*MenuBarItem::ownWindow(dividerWindow(MenuBarSectionName::hidden)),
+                MenuBarItem::ownWindow(dividerWindow(MenuBarSectionName::alwaysHidden)), resolution};
+    }
+    // The hidden divider parked far left of every screen.
+    ControlItemPair parked() const {
+        ControlItemPair pair = dividers();
+        pair.hidden.bounds = makeRect(-20000, 0, 10, 24);
+        return pair;
+    }
+    std::vector<Rect> displays() { return {platform.windowServer().displayBounds(builtIn)}; }
+
+    bool collapsed(std::int64_t managedItems = 5) {
+        return manager.repairCollapsedHiddenControlItem(false, dividers(), managedItems);
+    }
+    bool parkedReport(const Evidence& evidence, const ControlItemPair& pair) {
+        return manager.repairParkedHiddenControlItem(evidence, pair, displays(), 5);
+    }
+    void store(std::optional<double> visible, std::optional<double> hidden, std::optional<double> alwaysHidden) {
+        StatusItemDefaults& stored = platform.statusItemDefaults();
+        stored.setNumber(kPosition, "Vell.ControlItem.Visible", visible);
+        stored.setNumber(kPosition, "Vell.ControlItem.Hidden", hidden);
+        stored.setNumber(kPosition, "Vell.ControlItem.AlwaysHidden", alwaysHidden);
+    }
+    std::string storedHiddenPosition() const {
+        return runTool("defaults", {"read", "com.dravik.Vell", "NSStatusItem Preferred Position Vell.ControlItem.Hidden"})
+            .out;
+    }
+    // The rebuilds' WARNING lines, which the system log keeps at its error level.
+    std::vector<std::string> warnings() {
+        std::vector<std::string> lines;
+        for (std::string& line : logLines.sinceLastLook()) {
+            if (line.starts_with("ERROR ")) lines.push_back("WARNING " + line.substr(6));
+        }
+        return lines;
+    }
+};
+
+TEST_F(HiddenControlItemRepairTest, ACollapseIsRepairedOnTheThirdAuthoritativePassOncePerEpisode) {
+    const WindowID original = dividerWindow(MenuBarSectionName::hidden);
+    EXPECT_FALSE(collapsed());
+    EXPECT_FALSE(collapsed());
+    EXPECT_FALSE(manager.repairCollapsedHiddenControlItem(false, dividers(ControlItemPair::Resolution::axFrameCorrelation), 5));
+    EXPECT_FALSE(manager.repairCollapsedHiddenControlItem(true, dividers(ControlItemPair::Resolution::axFrameCorrelation), 5));
+    EXPECT_EQ(manager.hiddenSectionCollapseStreak.get(), 2) << "a provisional pass neither counts nor resets";
+    EXPECT_THAT(warnings(), IsEmpty());
+
+    EXPECT_TRUE(collapsed());
+    settle();
+    EXPECT_THAT(warnings(), ElementsAre(kCollapsed + kKeep));
+    EXPECT_NE(dividerWindow(MenuBarSectionName::hidden), original);
+
+    EXPECT_FALSE(collapsed());
+    EXPECT_FALSE(collapsed());
+    EXPECT_TRUE(manager.didRecoverHiddenSectionForCurrentCollapse.get());
+
+    EXPECT_FALSE(manager.repairCollapsedHiddenControlItem(true, dividers(), 5));
+    EXPECT_EQ(manager.hiddenSectionCollapseStreak.get(), 0);
+    EXPECT_FALSE(manager.didRecoverHiddenSectionForCurrentCollapse.get());
+    EXPECT_FALSE(collapsed());
+    EXPECT_FALSE(collapsed());
+    EXPECT_TRUE(collapsed());
+}
+
+TEST_F(HiddenControlItemRepairTest, TheRebuiltDividerTakesItsRepairedOrSeededPositionOrKeepsItsOwn) {
+    struct Case {
+        std::string name;
+        std::optional<double> visible, hidden, alwaysHidden;
+        std::int64_t managedItems;
+        std::string wording;
+        std::string stored;
+    };
+    const std::vector<Case> cases = {
+        {"consistent", 0, 1, 2, 5, kKeep, "1\n"},
+        {"between its neighbours", 0, 0, 4, 5,
+         " at a repaired position (2.0); the stored one ordered H_ctrl outside its neighbours", "2\n"},
+        {"an empty bar", 0, 1, 2, 0, " at its seeded position (1.0)", "1\n"},
+    };
+    for (const Case& c : cases) {
+        manager.repairCollapsedHiddenControlItem(true, dividers(), c.managedItems);
+        store(c.visible, c.hidden, c.alwaysHidden);
+        collapsed(c.managedItems);
+        collapsed(c.managedItems);
+        EXPECT_TRUE(collapsed(c.managedItems)) << c.name;
+        settle();
+        EXPECT_THAT(warnings(), ElementsAre(kCollapsed + c.wording)) << c.name;
+        EXPECT_EQ(storedHiddenPosition(), c.stored) << c.name;
+    }
+}
+
+TEST_F(HiddenControlItemRepairTest, AFollowUpPassRunsATenthOfASecondAfterARebuild) {
+    struct Case {
+        std::string name;
+        std::function<void()> rebuild;
+        bool bypassesCooldown;
+    };
+    const std::vector<Case> cases = {
+        {"collapse",
+         [&] {
+             for (int pass = 0; pass < 3; ++pass) collapsed();
+         },
+         false},
+        {"parked",
+         [&] {
+             for (int apply = 0; apply < 2; ++apply) parkedReport(kRefusal, parked());
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        const std::int64_t cycles = manager.completedCacheCycles.get();
+        c.rebuild();
+        logLines.sinceLastLook();
+        time.advance(99ms);
+        settle();
+        EXPECT_THAT(logLines.sinceLastLook(), Not(Contains(HasSubstr("cacheItemsRegardless: entering")))) << c.name;
+        time.advance(1ms);
+        settle();
+        EXPECT_THAT(logLines.sinceLastLook(), Contains(followUpLine(c.bypassesCooldown))) << c.name;
+        EXPECT_EQ(manager.completedCacheCycles.get(), cycles + 1) << c.name;
+    }
+}
+
+TEST_F(HiddenControlItemRepairTest, AParkedDividerIsRepairedOnTheSecondAuthoritativeApplyOncePerEpisode) {
+    const Evidence mismatch{Evidence::BoundaryMismatch{3}};
+    EXPECT_FALSE(parkedReport(mismatch, parked()));
+    EXPECT_FALSE(parkedReport(Evidence{Evidence::BoundaryMismatch{0}}, parked()));
+    EXPECT_EQ(manager.parkedHiddenDividerMismatchStreak.get(), 0) << "no mismatch ends the episode";
+    EXPECT_FALSE(parkedReport(mismatch, parked()));
+    EXPECT_FALSE(parkedReport(mismatch, dividers()));
+    EXPECT_EQ(manager.parkedHiddenDividerMismatchStreak.get(), 0) << "a divider on a screen ends the episode";
+
+    EXPECT_FALSE(parkedReport(mismatch, parked()));
+    EXPECT_TRUE(parkedReport(kRefusal, parked()));
+    EXPECT_FALSE(parkedReport(mismatch, parked()));
+    settle();
+
+    EXPECT_THAT(warnings(), ElementsAre("WARNING H_ctrl remained parked through 2 authoritative applies (refused "
+                                        "applySavedLayout apply); rebuilding it" + kKeep));
+    manager.resetParkedHiddenDividerMismatch();
+    EXPECT_FALSE(parkedReport(mismatch, parked()));
+    EXPECT_TRUE(parkedReport(mismatch, parked()));
+    settle();
+    EXPECT_THAT(warnings(), ElementsAre("WARNING H_ctrl remained parked through 2 authoritative applies (3-item "
+                                        "boundary mismatch); rebuilding it" + kKeep));
+}
+
+TEST_F(HiddenControlItemRepairTest, AnIdleResetTellsNoOne) {
+    NotificationCount collapseStreak(manager.hiddenSectionCollapseStreak);
+    NotificationCount collapseFlag(manager.didRecoverHiddenSectionForCurrentCollapse);
+    NotificationCount parkedStreak(manager.parkedHiddenDividerMismatchStreak);
+    NotificationCount parkedFlag(manager.didRecoverParkedHiddenDividerForCurrentMismatch);
+
+    manager.repairCollapsedHiddenControlItem(true, dividers(), 5);
+    parkedReport(Evidence{Evidence::BoundaryMismatch{0}}, parked());
+    parkedReport(kRefusal, dividers());
+
+    EXPECT_EQ(collapseStreak.count() + collapseFlag.count() + parkedStreak.count() + parkedFlag.count(), 0);
+}
+
+TEST_F(HiddenControlItemRepairTest, WithoutTheHiddenSectionARepairKeepsItsEpisodeOpen) {
+    const ControlItemPair pair = dividers();
+    const ControlItemPair parkedPair = parked();
+    const auto tryBoth = [&] {
+        for (int pass = 0; pass < 3; ++pass) EXPECT_FALSE(manager.repairCollapsedHiddenControlItem(false, pair, 5));
+        for (int apply = 0; apply < 2; ++apply) EXPECT_FALSE(parkedReport(kRefusal, parkedPair));
+    };
+    manager.appState.set(nullptr);
+    tryBoth();
+    manager.appState.set(appState.get());
+    appState->setMenuBarManager(nullptr);
+    tryBoth();
+
+    EXPECT_EQ(manager.hiddenSectionCollapseStreak.get(), 6);
+    EXPECT_EQ(manager.parkedHiddenDividerMismatchStreak.get(), 4);
+    EXPECT_FALSE(manager.didRecoverHiddenSectionForCurrentCollapse.get());
+    EXPECT_FALSE(manager.didRecoverParkedHiddenDividerForCurrentMismatch.get());
+    EXPECT_THAT(warnings(), IsEmpty());
+}
+
+TEST_F(HiddenControlItemRepairTest, ARelaunchedControlCenterStartsTheLookupFailuresAfresh) {
+    pass();
+    const sim::Pid controlCenter = world.processWithBundleIdentifier("com.apple.controlcenter")->pid;
+    ASSERT_TRUE(manager.lastObservedControlCenterGeneration.get());
+    EXPECT_EQ(manager.lastObservedControlCenterGeneration.get()->pid, controlCenter);
+    appState->setMenuBarManager(nullptr);
+    for (int failure = 0; failure < 3; ++failure) pass();
+    manager.didRebuildControlItemsForCurrentFailureEpisode.set(true);
+
+    time.advance(1s);
+    const sim::Pid relaunched = world.relaunch(controlCenter);
+    pass();
+
+    EXPECT_EQ(manager.controlItemLookupFailureStreak.get(), 1) << "reset by the relaunch, then this pass's failure";
+    EXPECT_FALSE(manager.didRebuildControlItemsForCurrentFailureEpisode.get());
+    ASSERT_TRUE(manager.lastObservedControlCenterGeneration.get());
+    EXPECT_EQ(manager.lastObservedControlCenterGeneration.get()->pid, relaunched);
+}
+
+TEST(ControlCenterRelaunchTest, OnlyAnotherRunAfterOneSeenIsARelaunch) {
+    const WallInstant launched{std::chrono::seconds(1000)};
+    const ProcessGeneration first{100, launched};
+    struct Case {
+        std::string name;
+        std::optional<ProcessGeneration> current, previous;
+        bool relaunched;
+    };
+    const std::vector<Case> cases = {
+        {"never seen", std::nullopt, std::nullopt, false},
+        {"seen for the first time", first, std::nullopt, false},
+        {"the same run", first, first, false},
+        {"another process", ProcessGeneration{101, launched}, first, true},
+        {"the same identifier launched again", ProcessGeneration{100, launched + 1s}, first, true},
+        {"gone", std::nullopt, first, true},
+    };
+    for (const Case& c : cases) {
+        ObservedProperty<std::int64_t> streak{4};
+        ObservedProperty<bool> rebuilt{true};
+        EXPECT_EQ(MenuBarItemManager::hasControlCenterRelaunched(c.current, c.previous, streak, rebuilt), c.relaunched)
+            << c.name;
+        EXPECT_EQ(streak.get(), c.relaunched ? 0 : 4) << c.name;
+        EXPECT_EQ(rebuilt.get(), !c.relaunched) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace vell::test
