@@ -1,11 +1,12 @@
 // The application's settings file as bytes, as the item manager finds its layout keys at a launch: whatever they
 // hold, each typed read takes a whole value or nothing, the saved order prunes keeping its keys, the placement record decodes or
-// falls back, every pending value parses as a marker or not, and what is read writes back and reads alike.
+// falls back, every pending value reads as a marker, a section or nothing, and what is read writes back and reads alike.
 #include "Platform/Defaults/UserDefaults.h"
 #include "Vell/ItemManager/LayoutStoreValues.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/ItemManager/NewItemsPlacementCoding.h"
 #include "Vell/ItemManager/SectionOrderPruning.h"
+#include "Vell/Items/PendingLedger.h"
 #include "fuzz/Support/FuzzHome.h"
 
 #include <cstdlib>
@@ -57,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto stored = defaults.value("MenuBarItemManager.pendingRelocations")) {
         if (const auto relocations = Values::stringDictionary(*stored)) {
             for (const auto& [identifier, value] : *relocations) {
-                static_cast<void>(MenuBarItemManager::parseWaitForRelaunchMarker(value));
+                const bool isReadable = MenuBarItemManager::parseWaitForRelaunchMarker(value) || menuBarSectionName(value);
+                require(MenuBarItemManager::pendingEntry(identifier, value).has_value() == isReadable);
             }
         }
     }

@@ -117,6 +117,7 @@ Task<void> MenuBarItemManager::runCachePass(std::optional<std::vector<WindowID>>
     }
     if (dividers->isAuthoritative()) controlItemLookupFailureStreak.set(0);
     if (!options.suppressAutomaticMoves && co_await didMoveControlItems(*dividers, windowIDs)) co_return;
+    if (!options.suppressAutomaticMoves && co_await didRelocateItems(snapshot.items, *dividers, windowIDs)) co_return;
     CacheContext context(*dividers, display);
     for (MenuBarItem& item : snapshot.items) {
         if (const auto section = context.section(item.bounds)) context.cache.storage[*section].push_back(std::move(item));

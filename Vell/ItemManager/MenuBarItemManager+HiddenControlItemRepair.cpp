@@ -48,7 +48,7 @@ bool isParkedReport(const ParkedHiddenDividerEvidence& evidence) {
 bool MenuBarItemManager::repairCollapsedHiddenControlItem(bool isHiddenSectionInOrder,
                                                           const ControlItemPair& controlItems,
                                                           std::int64_t managedItemCount) {
-    if (controlItems.resolution == ControlItemPair::Resolution::axFrameCorrelation) return false;
+    if (!controlItems.isAuthoritative()) return false;
     if (isHiddenSectionInOrder) {
         hiddenSectionCollapseStreak.set(0);
         didRecoverHiddenSectionForCurrentCollapse.set(false);

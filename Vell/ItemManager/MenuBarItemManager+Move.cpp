@@ -7,6 +7,7 @@
 #include "Platform/PlatformBinding.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/EventPosting.h"
 #include "Vell/ItemManager/MoveDestination.h"
 
 #include <algorithm>
@@ -114,14 +115,13 @@ Task<void> MenuBarItemManager::postCommandDrag(MenuBarItem item, MoveDestination
     // Checked before the lift, so that a destination already gone leaves the item where it was.
     requireLiveFrame(destination.item, EventError::Kind::missingDestinationBounds);
     const auto session = EventTapLocation::sessionEventTap();
-    events.post(commandDragEvent(*source, EventType::leftMouseDown, {start.midX(), start.midY()}, item.windowID),
-                session);
+    post(commandDragEvent(*source, EventType::leftMouseDown, {start.midX(), start.midY()}, item.windowID), session);
     // The others close the gap once the item is lifted, so the drop point is read after the lift.
     co_await pollUntil([&] { return liveFrame(item) != start; });
     const auto lifted = liveFrame(item);
     const Point drop = dropPoint(destination);
-    events.post(commandDragEvent(*source, EventType::leftMouseDragged, drop, item.windowID), session);
-    events.post(commandDragEvent(*source, EventType::leftMouseUp, drop, item.windowID), session);
+    post(commandDragEvent(*source, EventType::leftMouseDragged, drop, item.windowID), session);
+    post(commandDragEvent(*source, EventType::leftMouseUp, drop, item.windowID), session);
     // A lifted item may already stand beside the destination; only where it lands counts.
     co_await pollUntil([&] { return liveFrame(item) != lifted; });
 }

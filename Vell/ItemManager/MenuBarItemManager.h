@@ -60,8 +60,13 @@ struct MoveDestination;
 struct ParkedHiddenDividerEvidence;
 class SimpleSemaphore;
 class StaleIdentifierLedger;
+namespace LayoutSolver {
+struct LeftmostMove;
+}
 namespace PendingLedger {
+struct BarState;
 struct PendingEntry;
+struct PendingMove;
 }
 
 // The item manager: one for the life of the process, owned by the application state. It holds every piece of
@@ -227,6 +232,26 @@ public:
     // A holder's release at the end of its batch: clears the active lease only while `lease` is still current,
     // so a superseded holder never clears a newer one; the generation stays.
     void releaseLayoutBatchLease(const LayoutBatchLease& lease);
+
+    // The relocation stages of a cache pass. Each makes at most one automatic move per call (pending relocation
+    // one per entry) and answers false when no move got past its begin check, true when a move completed, none
+    // when a begun move failed or was superseded, so that the bar is uncertain.
+    //
+    // New leftmost items (MenuBarItemManager+NewLeftmostItemRelocation.cpp): keeps the known identifiers and
+    // relocates one item found left of the hidden divider: the own icon and a system item that must stay visible
+    // go right of the hidden divider, a new item to the new-items destination; while the bar settles, only the
+    // own icon. `previousWindowIDs` and `recentWindowIDs` are the
+    // item windows the pass already knew; `moveGate` answers whether its reading is still current.
+    Task<std::optional<bool>> relocateNewLeftmostItems(std::vector<MenuBarItem> items, ControlItemPair controlItems,
+                                                       std::vector<WindowID> previousWindowIDs,
+                                                       std::set<WindowID> recentWindowIDs,
+                                                       std::function<bool()> moveGate);
+    // Pending items (MenuBarItemManager+PendingItemRelocation.cpp): moves items back to the sections temporary
+    // show took them from, promotes wait-for-relaunch markers whose item is back under another window or after
+    // 24 hours, drops entries with nothing left to do or a value it cannot read, and saves the pending state at
+    // the end of every run that found entries.
+    Task<std::optional<bool>> relocatePendingItems(std::vector<MenuBarItem> items, ControlItemPair controlItems,
+                                                   std::function<bool()> movePreflight);
 
     // Hidden control item repair (MenuBarItemManager+HiddenControlItemRepair.cpp): replaces the hidden control
     // item's status item once per episode of a hidden section that stays collapsed or a divider that stays parked
@@ -536,6 +561,34 @@ private:
     void handleApplicationActivation();
     void handleCacheTick();
     bool isAlwaysHiddenSectionEnabled() const;
+    // The pass's relocation stages, new leftmost items then pending items, while its reading of `passWindowIDs`
+    // is current; true when one began a move, and a fresh pass, which the move does not hold off, is on its way
+    // (MenuBarItemManager+RelocationStages.cpp).
+    Task<bool> didRelocateItems(const std::vector<MenuBarItem>& items, const ControlItemPair& controlItems,
+                                const std::vector<WindowID>& passWindowIDs);
+    // The item windows of the recent readings before this one, at most nine; `windowIDs` is then recorded among
+    // them.
+    std::set<WindowID> recordItemWindowIDCycle(const std::vector<WindowID>& windowIDs);
+    LayoutSolver::LeftmostMove planLeftmostMove(const std::vector<MenuBarItem>& items,
+                                                const ControlItemPair& controlItems, const Rect& hiddenFrame,
+                                                std::vector<WindowID> previousWindowIDs,
+                                                std::set<WindowID> recentWindowIDs) const;
+    Task<std::optional<bool>> relocateNewItem(MenuBarItem item, std::string identifierToMark,
+                                              ControlItemPair controlItems, std::vector<MenuBarItem> items,
+                                              std::function<bool()> moveGate);
+    void markItemsKnown(const std::vector<MenuBarItem>& items);
+    bool isOwnSpacer(const MenuBarItem& item) const;
+    struct PendingRelocationRun;
+    PendingLedger::BarState pendingBarState(std::vector<MenuBarItem> items, ControlItemPair controlItems) const;
+    PendingLedger::PendingMove planPendingMove(const PendingLedger::PendingEntry& entry,
+                                               const PendingLedger::BarState& bar) const;
+    void promoteWaitForRelaunch(PendingLedger::PendingEntry& entry, MenuBarSectionName section,
+                                const std::vector<MenuBarItem>& items);
+    // True when the move was superseded: the run stops.
+    Task<bool> movePendingItem(std::string key, MenuBarSectionName section, MenuBarItem item,
+                               MoveDestination destination, std::function<bool()> movePreflight,
+                               PendingRelocationRun& run);
+    void forgetPendingRelocation(const std::string& key);
     // The cache pass's check for a relaunched Control Center, which remembers each Control Center it sees.
     void checkControlCenterRelaunch();
     // The cache pass's count of collapsed hidden sections, over the cache it has just published.

@@ -1,0 +1,72 @@
+#include "tests/Vell/ItemManager/CachePassFixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace vell::test {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::EndsWith;
+using ::testing::StartsWith;
+
+// A pass that began a move does not publish its reading: a fresh pass, past the recent-move check, does.
+class RelocationPassTest : public CachePassTest {
+protected:
+    void passMoving() {
+        auto handle = startTask(loop, manager.cacheItemsRegardless(std::nullopt, {.resolveSourcePID = true}));
+        time.advance(std::chrono::seconds(30));
+        settle();
+        EXPECT_TRUE(handle.isFinished());
+    }
+    std::vector<std::string> cachedIdentifiers(MenuBarSectionName section) const {
+        std::vector<std::string> identifiers;
+        for (const MenuBarItem& item : manager.itemCache.get().items(section)) {
+            identifiers.push_back(item.tag.tagIdentifier());
+        }
+        return identifiers;
+    }
+};
+
+TEST_F(RelocationPassTest, ANewItemIsMovedToTheNewItemsSectionAndAFreshPassPublishesIt) {
+    // As the set-up does when no item is known yet: the first pass takes the bar as it is.
+    manager.suppressNextNewLeftmostItemRelocation.set(true);
+    pass();
+    const std::int64_t cycles = manager.completedCacheCycles.get();
+    ASSERT_FALSE(manager.knownItemIdentifiers.get().empty());
+
+    const sim::Pid fresh = launch("com.example.fresh");
+    sim::StatusItemDescription description;
+    description.autosaveName = "Fresh";
+    world.createStatusItem(fresh, description);
+    settle();
+    answerEveryItem();
+    logLines.sinceLastLook();
+    passMoving();
+
+    EXPECT_THAT(logLines.sinceLastLook(),
+                Contains(AllOf(StartsWith("INFO Relocating new item <com.example.fresh:Fresh"),
+                               EndsWith(" to hidden section"))));
+    EXPECT_EQ(manager.completedCacheCycles.get(), cycles + 1) << "only the fresh pass publishes";
+    EXPECT_EQ(cachedIdentifiers(MenuBarSectionName::hidden).back(), "com.example.fresh:Fresh");
+    EXPECT_TRUE(manager.knownItemIdentifiers.get().contains("com.example.fresh:Fresh"));
+}
+
+TEST_F(RelocationPassTest, APendingItemBackInTheVisibleSectionIsMovedHomeByThePass) {
+    addItem(launch("com.example.back"), "Back", -1.0);
+    settle();
+    answerEveryItem();
+    manager.suppressNextNewLeftmostItemRelocation.set(true);
+    pass();
+    ASSERT_THAT(cachedIdentifiers(MenuBarSectionName::visible), Contains("com.example.back:Back"));
+    manager.pendingRelocations.set({{"com.example.back:Back", "hidden"}});
+
+    passMoving();
+
+    EXPECT_EQ(cachedIdentifiers(MenuBarSectionName::hidden).back(), "com.example.back:Back");
+    EXPECT_TRUE(manager.pendingRelocations.get().empty());
+}
+
+}  // namespace
+}  // namespace vell::test
