@@ -110,6 +110,19 @@ TEST_F(NewLeftmostRelocationTest, WhileTheBarSettlesANewItemIsOnlyMarkedKnown) {
     EXPECT_TRUE(manager.knownItemIdentifiers.get().contains(identifier("fresh")));
 }
 
+TEST_F(NewLeftmostRelocationTest, TheOwnIconLeftOfTheHiddenDividerGoesRightOfItAlsoWhileTheBarSettles) {
+    for (const bool settling : {false, true}) {
+        add("Vell.ControlItem.Visible");
+        manager.isInStartupSettling.set(settling);
+
+        EXPECT_EQ(relocate(), true) << settling;
+
+        EXPECT_EQ(neighbours("Vell.ControlItem.Visible").first, kHiddenDivider) << settling;
+        world.removeStatusItem(items.at("Vell.ControlItem.Visible"));
+        settle();
+    }
+}
+
 TEST_F(NewLeftmostRelocationTest, AnOwnSpacerOrAnItemWhoseWindowWentStaysKnownAndUnmoved) {
     const std::string spacer = MenuBarItemTag::Namespace::ownApp().description() + ":Vell.Spacer.1";
     add("Vell.Spacer.1");
