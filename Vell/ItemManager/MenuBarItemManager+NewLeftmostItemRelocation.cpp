@@ -13,10 +13,6 @@ namespace {
 
 using LeftmostMove = LayoutSolver::LeftmostMove;
 
-Rect liveFrame(const MenuBarItem& item) {
-    return Bridging::bound().cgsGetScreenRectForWindow(item.windowID).value_or(item.bounds);
-}
-
 std::unordered_set<MenuBarItemTag> tagsOf(const std::vector<MenuBarItem>& items) {
     std::unordered_set<MenuBarItemTag> tags;
     for (const MenuBarItem& item : items) tags.insert(item.tag);
@@ -40,7 +36,7 @@ Task<std::optional<bool>> MenuBarItemManager::relocateNewLeftmostItems(std::vect
         suppressNextNewLeftmostItemRelocation.set(false);
         co_return false;
     }
-    const Rect hiddenFrame = liveFrame(controlItems.hidden);
+    const Rect hiddenFrame = controlItems.hidden.currentBounds();
     if (isInStartupSettling.get()) {
         // While the bar settles nothing is new; only the own icon is put back.
         markItemsKnown(items);

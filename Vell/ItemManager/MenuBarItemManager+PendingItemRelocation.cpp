@@ -1,6 +1,5 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
-#include "Shared/WindowServer/Bridging.h"
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/MoveAttemptAcceptanceRecorder.h"
@@ -14,10 +13,6 @@ using PendingLedger::PendingEntry;
 using PendingLedger::PendingMove;
 
 constexpr Duration kWaitForRelaunchTimeout = std::chrono::hours(24);
-
-Rect liveFrame(const MenuBarItem& item) {
-    return Bridging::bound().cgsGetScreenRectForWindow(item.windowID).value_or(item.bounds);
-}
 
 MenuBarSectionName sectionOf(const PendingEntry& entry) {
     if (const auto* wait = std::get_if<PendingEntry::WaitForRelaunch>(&entry.kind)) return wait->section;
@@ -115,8 +110,8 @@ PendingLedger::BarState MenuBarItemManager::pendingBarState(std::vector<MenuBarI
     for (const TemporarilyShownItemContext& context : temporarilyShownItemContexts.get()) {
         bar.activelyShownTags.insert(context.tag.tagIdentifier());
     }
-    bar.hiddenBounds = liveFrame(bar.controlItems.hidden);
-    for (const MenuBarItem& item : bar.items) bar.boundsForWindowID[item.windowID] = liveFrame(item);
+    bar.hiddenBounds = bar.controlItems.hidden.currentBounds();
+    for (const MenuBarItem& item : bar.items) bar.boundsForWindowID[item.windowID] = item.currentBounds();
     return bar;
 }
 
