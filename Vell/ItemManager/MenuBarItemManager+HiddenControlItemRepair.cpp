@@ -2,14 +2,11 @@
 
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
-#include "Platform/Screens/Screens.h"
-#include "Platform/WindowServer/WindowServer.h"
 #include "Vell/App/AppState.h"
 #include "Vell/ItemManager/CacheContext.h"
 #include "Vell/ItemManager/ControlItem.h"
 #include "Vell/ItemManager/ControlItemPair.h"
+#include "Vell/ItemManager/DisplayFrames.h"
 #include "Vell/ItemManager/HiddenControlItemRepair.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 
@@ -146,16 +143,9 @@ bool MenuBarItemManager::isHiddenSectionInOrder(const CacheContext& context) con
 // Whether an item at or right of `fromX` has the middle of its left edge outside every screen; true when no
 // screen is known.
 bool MenuBarItemManager::isAnyItemOffScreen(double fromX) const {
-    Platform& platform = PlatformBinding::platform();
-    std::vector<Rect> displays;
-    for (const Screen& screen : platform.screens().screens()) {
-        displays.push_back(platform.windowServer().displayBounds(screen.displayID));
-    }
-    if (displays.empty()) return true;
+    if (displayFrames().empty()) return true;
     return std::ranges::any_of(itemCache.get().managedItems(), [&](const MenuBarItem& item) {
-        const Point edgeMiddle{item.bounds.minX(), item.bounds.midY()};
-        return item.bounds.minX() >= fromX &&
-               std::ranges::none_of(displays, [&](const Rect& display) { return display.contains(edgeMiddle); });
+        return item.bounds.minX() >= fromX && !isOnSomeDisplay(item.bounds);
     });
 }
 
