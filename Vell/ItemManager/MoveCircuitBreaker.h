@@ -49,12 +49,10 @@ public:
 
     const std::vector<Event>& events() const { return events_; }
     const std::optional<ContinuousInstant>& openUntil() const { return openUntil_; }
-    const std::optional<ContinuousInstant>& lastTripAt() const { return lastTripAt_; }
     Duration cooldown() const { return cooldown_; }
     std::int64_t trips() const { return trips_; }
     std::int64_t unfinishedBulkApplyStreak() const { return unfinishedBulkApplyStreak_; }
     const std::optional<ContinuousInstant>& lastUnfinishedBulkApplyAt() const { return lastUnfinishedBulkApplyAt_; }
-    ContinuousInstant now() const { return now_(); }
 
 private:
     bool isOpen() const;
