@@ -1,28 +1,28 @@
 #include "Vell/ItemManager/CacheContext.h"
 
-#include "Vell/ItemManager/ControlItemPair.h"
-
 namespace vell {
 
-CacheContext::CacheContext(const ControlItemPair& controlItems, std::uint32_t displayID)
-    : cache{{}, displayID},
-      hiddenBounds(controlItems.hidden.bounds),
-      alwaysHiddenBounds(controlItems.alwaysHidden ? std::optional(controlItems.alwaysHidden->bounds)
-                                                   : std::nullopt) {}
+CacheContext::CacheContext(ControlItemPair pair, std::optional<std::uint32_t> displayID)
+    : controlItems(std::move(pair)),
+      cache{{}, displayID},
+      hiddenControlItemBounds(controlItems.hidden.currentBounds()) {
+    if (controlItems.alwaysHidden) alwaysHiddenControlItemBounds.push_back(controlItems.alwaysHidden->currentBounds());
+}
 
-std::optional<MenuBarSectionName> CacheContext::section(const Rect& frame) const {
-    // The stretch of the bar each section covers, between the dividers' edges.
-    const double visibleStart = hiddenBounds.maxX();
-    const double hiddenEnd = hiddenBounds.minX();
-    const auto sectionOfSpan = [&](double left, double right) -> std::optional<MenuBarSectionName> {
-        if (left >= visibleStart) return MenuBarSectionName::visible;
-        if (alwaysHiddenBounds && right <= alwaysHiddenBounds->minX()) return MenuBarSectionName::alwaysHidden;
-        const bool clearOfAlwaysHidden = !alwaysHiddenBounds || left >= alwaysHiddenBounds->maxX();
-        if (right <= hiddenEnd && clearOfAlwaysHidden) return MenuBarSectionName::hidden;
-        return std::nullopt;
-    };
-    if (const auto whole = sectionOfSpan(frame.minX(), frame.maxX())) return whole;
-    return sectionOfSpan(frame.midX(), frame.midX());
+MenuBarSectionName CacheContext::section(const MenuBarItem& item) const { return section(item.currentBounds()); }
+
+MenuBarSectionName CacheContext::section(const Rect& frame) const {
+    const Rect& hidden = hiddenControlItemBounds;
+    const Rect* alwaysHidden = alwaysHiddenControlItemBounds.empty() ? nullptr : &alwaysHiddenControlItemBounds.front();
+    if (frame.minX() >= hidden.maxX()) return MenuBarSectionName::visible;
+    if (frame.maxX() <= hidden.minX()) {
+        if (!alwaysHidden || frame.minX() >= alwaysHidden->maxX()) return MenuBarSectionName::hidden;
+        if (frame.maxX() <= alwaysHidden->minX()) return MenuBarSectionName::alwaysHidden;
+    }
+    // The frame overlaps a divider.
+    if (frame.midX() >= hidden.midX()) return MenuBarSectionName::visible;
+    if (!alwaysHidden || frame.midX() >= alwaysHidden->midX()) return MenuBarSectionName::hidden;
+    return MenuBarSectionName::alwaysHidden;
 }
 
 }  // namespace vell

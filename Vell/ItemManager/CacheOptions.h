@@ -2,7 +2,7 @@
 
 namespace vell {
 
-// The options of one cache pass, every one off unless set.
+// The options of one cache pass, every one off unless set, in the order the pass's entry line names them.
 struct CacheOptions {
     bool skipRecentMoveCheck = false;
     bool resolveSourcePID = false;
@@ -12,6 +12,8 @@ struct CacheOptions {
     bool suppressSavedOrderPersistence = false;
     bool bypassSavedLayoutCooldown = false;
     bool forcePersistSavedOrder = false;
+
+    bool operator==(const CacheOptions&) const = default;
 };
 
 }  // namespace vell

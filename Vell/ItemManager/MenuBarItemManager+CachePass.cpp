@@ -4,15 +4,15 @@
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/App/AppState.h"
 #include "Vell/ItemManager/CacheActor.h"
-#include "Vell/ItemManager/CacheContext.h"
 #include "Vell/ItemManager/CacheGate.h"
+#include "Vell/ItemManager/CachePassState.h"
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/ItemManager/MenuBarItemMovePolicy.h"
-#include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <unordered_set>
 
 namespace vell {
 
@@ -23,44 +23,18 @@ constexpr MenuBarWindowListOption kActiveSpaceItems = MenuBarWindowListOption::a
 
 std::string_view text(bool value) { return value ? "true" : "false"; }
 
-std::string optionsDescription(const CacheOptions& options) {
-    return std::string("skipRecentMoveCheck=") + std::string(text(options.skipRecentMoveCheck)) +
+std::string enteringLine(const CacheOptions& options, bool hasCurrentItemWindowIDs) {
+    return std::string("cacheItemsRegardless: entering (skipRecentMoveCheck=") +
+           std::string(text(options.skipRecentMoveCheck)) +
+           ", hasCurrentItemWindowIDs=" + std::string(text(hasCurrentItemWindowIDs)) +
            ", resolveSourcePID=" + std::string(text(options.resolveSourcePID)) +
            ", reuseCachedIdentities=" + std::string(text(options.reuseCachedIdentities)) +
            ", skipSavedLayoutApply=" + std::string(text(options.skipSavedLayoutApply)) +
            ", suppressAutomaticMoves=" + std::string(text(options.suppressAutomaticMoves)) +
            ", suppressSavedOrderPersistence=" + std::string(text(options.suppressSavedOrderPersistence)) +
            ", bypassSavedLayoutCooldown=" + std::string(text(options.bypassSavedLayoutCooldown)) +
-           ", forcePersistSavedOrder=" + std::string(text(options.forcePersistSavedOrder));
+           ", forcePersistSavedOrder=" + std::string(text(options.forcePersistSavedOrder)) + ")";
 }
-
-// Holds the cache gate for one pass and gives it back however the pass ends.
-class GateHold {
-public:
-    explicit GateHold(CacheGate& gate) : gate_(gate) {}
-    ~GateHold() { gate_.leave(); }
-    GateHold(const GateHold&) = delete;
-    GateHold& operator=(const GateHold&) = delete;
-
-private:
-    CacheGate& gate_;
-};
-
-// Resumes a background waiter once the pass ends, however it ends.
-class WaiterResumption {
-public:
-    WaiterResumption(MenuBarItemManager& manager, std::optional<std::int64_t> token)
-        : manager_(manager), token_(token) {}
-    ~WaiterResumption() {
-        if (token_) manager_.resumeBackgroundCacheWaiter(*token_);
-    }
-    WaiterResumption(const WaiterResumption&) = delete;
-    WaiterResumption& operator=(const WaiterResumption&) = delete;
-
-private:
-    MenuBarItemManager& manager_;
-    const std::optional<std::int64_t> token_;
-};
 
 std::unordered_set<MenuBarItemTag> tagsOf(const std::vector<MenuBarItem>& items) {
     std::unordered_set<MenuBarItemTag> tags;
@@ -78,15 +52,9 @@ Duration controlItemLookupBackoff(std::int64_t failureStreak) {
 }  // namespace
 
 Task<void> MenuBarItemManager::cacheItemsRegardless(std::optional<std::vector<WindowID>> currentItemWindowIDs,
-                                                    CacheOptions options,
-                                                    std::optional<std::int64_t> backgroundWaiterToken) {
-    log_.debug("cacheItemsRegardless: entering (" + optionsDescription(options) + ")");
-    const WaiterResumption resumption(*this, backgroundWaiterToken);
-    co_await runCachePass(std::move(currentItemWindowIDs), options);
-}
-
-Task<void> MenuBarItemManager::runCachePass(std::optional<std::vector<WindowID>> currentItemWindowIDs,
-                                            CacheOptions options) {
+                                                    CacheOptions options, std::optional<std::int64_t> waiterToken,
+                                                    std::shared_ptr<CacheAttempt> attempt) {
+    log_.debug(enteringLine(options, currentItemWindowIDs.has_value()));
     if (!options.skipRecentMoveCheck && hasRecentMoveOperation(kRecentMoveWindow)) {
         log_.debug("Skipping menu bar item cache due to recent item movement");
         co_return;
@@ -95,38 +63,92 @@ Task<void> MenuBarItemManager::runCachePass(std::optional<std::vector<WindowID>>
         log_.debug("Skipping menu bar item cache: user is cmd-dragging");
         co_return;
     }
-    if (!cacheGate->tryEnter()) {
+    const std::weak_ptr<const bool> alive = alive_;
+    const std::shared_ptr<CacheGate> gate = cacheGate;  // outlives the manager while the pass asks it
+    auto entering = gate->enter();
+    const bool entered = co_await std::move(entering);
+    if (alive.expired()) co_return;
+    if (!entered) {
         log_.debug("cacheItemsRegardless: serial cache operation already in progress, skipping");
         co_return;
     }
-    const GateHold hold(*cacheGate);
-    const std::vector<WindowID> windowIDs = currentItemWindowIDs ? std::move(*currentItemWindowIDs)
-                                                                 : this->currentItemWindowIDs();
-    const DisplayID display = Bridging::bound().getActiveMenuBarDisplayID();
-    auto snapshot = co_await MenuBarItem::getMenuBarItems(display, kActiveSpaceItems, options.resolveSourcePID);
-    pruneOperationTimeouts(tagsOf(snapshot.items));
-    pruneOwnWindows(snapshot.items);
-    if (!options.suppressAutomaticMoves) checkControlCenterRelaunch();
-    const auto dividers = controlItemPair(snapshot.items);
-    if (!dividers) {
+    CachePassState pass;
+    pass.managerAlive = alive;
+    pass.currentItemWindowIDs = std::move(currentItemWindowIDs);
+    pass.options = options;
+    pass.waiterToken = waiterToken;
+    pass.attempt = std::move(attempt);
+    pass.cyclesAtStart = completedCacheCycles.get();
+    pass.baseline = lastMoveOperationTimestamp.get();
+    pass.previousItemWindowIDs = cacheActor->cachedItemWindowIDs;
+    pass.previousControlCenterGenericWindowIDs = cacheActor->cachedControlCenterGenericWindowIDs;
+    pass.displayID = Bridging::bound().getActiveMenuBarDisplayID();
+    try {
+        auto running = runCachePass(pass);
+        co_await std::move(running);
+    } catch (const std::exception& error) {
+        // Whatever went wrong, the pass still settles its waiter, its attempt and the gate; the next one retries.
+        if (!pass.isManagerGone()) {
+            log_.error(std::string("cacheItemsRegardless: pass ended by an error: ") + error.what());
+        }
+    }
+    if (!pass.isManagerGone()) endCachePass(pass);
+}
+
+Task<void> MenuBarItemManager::runCachePass(CachePassState& pass) {
+    log_.debug("cacheItemsRegardless: displayID=" + std::to_string(pass.displayID) + ", previousWindowIDs count=" +
+               std::to_string(pass.previousItemWindowIDs.size()));
+    auto enumerating = enumerateItems(pass);
+    if (!co_await std::move(enumerating)) co_return;
+    pruneOperationTimeouts(tagsOf(pass.items));
+    if (!isSnapshotCurrent("after cache pruning", pass.baseline)) co_return;
+    if (!findControlItems(pass)) co_return;
+    if (!pass.options.suppressAutomaticMoves) checkControlCenterRelaunch();
+    if (!isSnapshotCurrent("after control-item discovery", pass.baseline)) co_return;
+    if (isCachePassCancelled("cacheItemsRegardless: cancelled after control item discovery")) co_return;
+    if (!isSnapshotCurrent("before control-item order enforcement", pass.baseline)) co_return;
+    auto orderStage = didMoveControlItems(*pass.controlItems, pass.passWindowIDs);
+    if (!pass.options.suppressAutomaticMoves && co_await std::move(orderStage)) co_return;
+    if (isCachePassCancelled("cacheItemsRegardless: cancelled before relocateNewLeftmostItems")) co_return;
+    if (!isSnapshotCurrent("after control-item order enforcement", pass.baseline)) co_return;
+    auto relocationStage = didRelocateItems(pass);
+    if (!pass.options.suppressAutomaticMoves && co_await std::move(relocationStage)) co_return;
+    if (!isSnapshotCurrent("after new-item relocation check", pass.baseline)) co_return;
+    if (!isSnapshotCurrent("after pending-item relocation check", pass.baseline)) co_return;
+    if (isInStartupSettling.get()) {
+        // While the menu bar settles after start-up, a pass publishes what it sees and ends there.
+        publishCache(pass);
+        static_cast<void>(isSnapshotCurrent("after startup cache publish", pass.baseline));
+        co_return;
+    }
+    if (!isSnapshotCurrent("before cache publish", pass.baseline)) co_return;
+    publishCache(pass);
+    if (!isSnapshotCurrent("after cache publish", pass.baseline)) co_return;
+    log_.debug("cacheItemsRegardless: finished, cache now has " +
+               std::to_string(itemCache.get().managedItems().size()) + " managed items");
+    static_cast<void>(isSnapshotCurrent("before notch-overflow rebalance", pass.baseline));
+}
+
+bool MenuBarItemManager::isCachePassCancelled(std::string_view message) const {
+    if (!isTaskCancelled()) return false;
+    log_.debug(std::string(message));
+    return true;
+}
+
+bool MenuBarItemManager::findControlItems(CachePassState& pass) {
+    pass.controlItems = controlItemPair(pass.items);
+    if (!pass.controlItems) {
+        if (!isSnapshotCurrent("before control-item recovery", pass.baseline)) return false;
         // The last good cache stays; the next trigger tries again, backing off after repeated failures.
         controlItemLookupFailureStreak.set(controlItemLookupFailureStreak.get() + 1);
         lastControlItemLookupFailureAt.set(ContinuousClock::now());
         log_.warning("cacheItemsRegardless: control items not found, keeping the last cache");
-        co_return;
+        return false;
     }
-    if (dividers->isAuthoritative()) controlItemLookupFailureStreak.set(0);
-    if (!options.suppressAutomaticMoves && co_await didMoveControlItems(*dividers, windowIDs)) co_return;
-    if (!options.suppressAutomaticMoves && co_await didRelocateItems(snapshot.items, *dividers, windowIDs)) co_return;
-    CacheContext context(*dividers, display);
-    for (MenuBarItem& item : snapshot.items) {
-        if (const auto section = context.section(item.bounds)) context.cache.storage[*section].push_back(std::move(item));
-    }
-    cacheActor->cachedItemWindowIDs = windowIDs;
-    itemCache.set(std::move(context.cache));
-    completedCacheCycles.set(completedCacheCycles.get() + 1);
-    if (!options.suppressAutomaticMoves) countCollapsedHiddenSection(context, *dividers);
-    if (!options.suppressSavedOrderPersistence) saveSectionOrder();
+    if (pass.controlItems->isAuthoritative()) controlItemLookupFailureStreak.set(0);
+    cacheActor->cachedItemWindowIDs = pass.passWindowIDs;
+    cacheActor->cachedCloneWindowIDs = pass.cloneWindowIDs;
+    return true;
 }
 
 Task<void> MenuBarItemManager::cacheItemsIfNeeded() {
@@ -155,8 +177,9 @@ Task<void> MenuBarItemManager::fullPassWhileAlive(std::weak_ptr<const bool> aliv
 
 std::vector<WindowID> MenuBarItemManager::currentItemWindowIDs() const {
     std::vector<WindowID> windowIDs;
-    for (const WindowInfo& window : MenuBarItem::getMenuBarItemWindows(std::nullopt, kActiveSpaceItems)) {
-        if (!cacheActor->cachedCloneWindowIDs.contains(window.windowID)) windowIDs.push_back(window.windowID);
+    const auto listed = Bridging::bound().getMenuBarWindowList(kActiveSpaceItems | MenuBarWindowListOption::itemsOnly);
+    for (const WindowID windowID : listed) {
+        if (!cacheActor->cachedCloneWindowIDs.contains(windowID)) windowIDs.push_back(windowID);
     }
     return windowIDs;
 }

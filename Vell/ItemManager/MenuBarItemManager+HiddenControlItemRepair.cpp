@@ -131,13 +131,13 @@ void MenuBarItemManager::countCollapsedHiddenSection(const CacheContext& context
 // one, or when it has nothing to hold: no hidden items now while every item from the hidden divider rightwards
 // is on a screen, or none in the saved order.
 bool MenuBarItemManager::isHiddenSectionInOrder(const CacheContext& context) const {
-    if (!context.alwaysHiddenBounds) return true;
+    if (context.alwaysHiddenControlItemBounds.empty()) return true;
     const auto savedHidden = savedSectionOrder.get().find(std::string(rawValue(MenuBarSectionName::hidden)));
     if (savedHidden == savedSectionOrder.get().end() || savedHidden->second.empty()) return true;
-    if (itemCache.get().items(MenuBarSectionName::hidden).empty() && !isAnyItemOffScreen(context.hiddenBounds.minX())) {
+    if (itemCache.get().items(MenuBarSectionName::hidden).empty() && !isAnyItemOffScreen(context.hiddenControlItemBounds.minX())) {
         return true;
     }
-    return context.hiddenBounds.minX() > context.alwaysHiddenBounds->maxX();
+    return context.hiddenControlItemBounds.minX() > context.alwaysHiddenControlItemBounds.front().maxX();
 }
 
 // Whether an item at or right of `fromX` has the middle of its left edge outside every screen; true when no

@@ -46,7 +46,7 @@ std::optional<MoveDestination> MenuBarItemManager::newItemsAnchor(MenuBarSection
     const auto anchor = std::ranges::find_if(items, [&](const MenuBarItem& item) {
         const std::string identifier = item.tag.tagIdentifier();
         return identifier == *placement.anchorIdentifier && !item.tag.isControlItem() &&
-               !isShownForAWhile(identifier) && context.section(item.bounds) == section;
+               !isShownForAWhile(identifier) && context.section(item) == section;
     });
     if (anchor == items.end()) return std::nullopt;
     return placement.relation == NewItemsPlacement::Relation::leftOfAnchor ? MoveDestination::leftOfItem(*anchor)

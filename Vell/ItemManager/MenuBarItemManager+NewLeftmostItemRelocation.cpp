@@ -93,7 +93,7 @@ LayoutSolver::LeftmostMove MenuBarItemManager::planLeftmostMove(const std::vecto
     LayoutSolver::LeftmostObservation observation{hiddenFrame, {}, std::move(previousWindowIDs),
                                                   std::move(recentWindowIDs)};
     for (const MenuBarItem& item : items) {
-        if (const auto section = context.section(item.bounds)) observation.sectionByWindowID[item.windowID] = *section;
+        observation.sectionByWindowID[item.windowID] = context.section(item);
     }
     return LayoutSolver::planLeftmostMove(items, observation, savedSectionOrder.get(), knownItemIdentifiers.get(),
                                           tagsOf(previous.items(MenuBarSectionName::hidden)),

@@ -35,7 +35,7 @@ MenuBarItemManager::MenuBarItemManager(UserDefaults& defaults, DiagLog log)
       moveCircuitBreaker(std::make_unique<MoveCircuitBreaker>(log_)),
       staleIdentifierLedger(std::make_unique<StaleIdentifierLedger>(defaults_)),
       cacheActor(std::make_unique<CacheActor>()),
-      cacheGate(std::make_unique<CacheGate>()) {}
+      cacheGate(std::make_shared<CacheGate>()) {}
 
 MenuBarItemManager::~MenuBarItemManager() {
     // What runs on after the manager is gone stops first, in this order; the properties go after.

@@ -20,6 +20,7 @@
 #include "Vell/ItemManager/MenuWindowCandidate.h"
 #include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/ItemManager/MoveOptions.h"
+#include "Vell/ItemManager/MoveResult.h"
 #include "Vell/ItemManager/NewItemsPlacement.h"
 #include "Vell/ItemManager/ObservedProperty.h"
 #include "Vell/ItemManager/PendingReturnDestinations.h"
@@ -39,6 +40,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,10 +51,12 @@ namespace vell {
 
 class AppState;
 class CacheActor;
+struct CacheAttempt;
 struct CacheContext;
 class CacheGate;
 class ControlItem;
 class EventError;
+struct CachePassState;
 class MenuBarItemFailureLedger;
 class MoveCircuitBreaker;
 struct ControlItemPair;
@@ -291,13 +295,17 @@ public:
 
     // Cache passes (MenuBarItemManager+CachePass.cpp).
     //
-    // Reads the items of the active menu-bar display, sorts them into the sections between the dividers and
-    // publishes the cache, then saves the section order unless told not to. Skips itself within 1 s of a move
-    // (unless told not to), while the person drags an item and while another pass runs; publishes nothing while
-    // the dividers cannot be found. Resumes the waiter of `backgroundWaiterToken` at its end, however it ends.
+    // Reads the menu-bar items once, runs the pass's stages over the reading in their fixed order and publishes
+    // the cache, then saves the section order unless told not to. Skips itself within 1 s of a move (unless told
+    // not to), while the person drags an item and while another pass holds the cache gate; a skipped pass
+    // touches nothing, not even its waiter or attempt. Once it holds the gate, every way it ends resumes the
+    // waiter of `waiterToken` (unless a follow-up pass took it over), settles `attempt` and releases the gate.
+    // Ends without publishing when an item moved meanwhile, when its task is cancelled (looked at after the
+    // reading and after the divider discovery), when the reading is not to be trusted over the cache it has, and
+    // while the dividers cannot be found. Never throws.
     Task<void> cacheItemsRegardless(std::optional<std::vector<WindowID>> currentItemWindowIDs = std::nullopt,
-                                    CacheOptions options = {},
-                                    std::optional<std::int64_t> backgroundWaiterToken = std::nullopt);
+                                    CacheOptions options = {}, std::optional<std::int64_t> waiterToken = std::nullopt,
+                                    std::shared_ptr<CacheAttempt> attempt = nullptr);
     // A full pass when the item windows of the active Space differ from the last pass's, unless the reading is
     // empty against a non-empty cache or the divider lookup is backing off.
     Task<void> cacheItemsIfNeeded();
@@ -305,6 +313,54 @@ public:
     bool hasRecentMoveOperation(Duration duration) const;
     // Whether the last `steps` differences of neighbouring values all rise or all fall.
     static bool hasMonotonicTrend(const std::vector<double>& values, std::int64_t steps);
+
+    // Snapshot currency and the end of a pass (MenuBarItemManager+CacheGate.cpp).
+    //
+    // Whether no move was recorded since the pass took `baseline`: both absent, or both the same instant. A move
+    // that left every item in place still counts. When not, one DEBUG line naming `label`.
+    bool isSnapshotCurrent(std::string_view label, std::optional<ContinuousInstant> baseline) const;
+    // Tells `attempt`, when there is one, whether a publication happened since `cyclesAtStart` and no move since
+    // `baseline`.
+    void recordCacheAttemptCompletion(CacheAttempt* attempt, std::int64_t cyclesAtStart,
+                                      std::optional<ContinuousInstant> baseline) const;
+    // Starts a task that gives the cache gate back, and returns without waiting for it.
+    void releaseCacheGate();
+
+    // The reading's checks (MenuBarItemManager+CacheEnumeration.cpp).
+    //
+    // Keeps the set of the items' windows as the newest of at most 10 recent passes, the oldest going first;
+    // the windows of all the kept passes.
+    std::set<WindowID> recordItemWindowIDCycle(std::span<const MenuBarItem> items);
+    // The windows of all the kept passes.
+    std::set<WindowID> recentItemWindowIDs() const;
+    // Whether a reading titles its items after their owners, so that it cannot be told apart (pairs of namespace
+    // text and title; both compared through the namespace alias table): some item of the application's own
+    // namespace is so titled, or of 4 or more items at least half are.
+    static bool isOwnerTitledReading(std::span<const std::pair<std::string, std::string>> namespaceTitlePairs);
+    static std::vector<std::pair<std::string, std::string>> namespaceTitlePairs(std::span<const MenuBarItem> items);
+    static std::vector<WindowID> reversedWindowIDs(std::span<const MenuBarItem> items);
+    static std::vector<std::string> tagDescriptions(std::span<const MenuBarItem> items);
+
+    // Whether an item may enter the cache (MenuBarItemManager+ItemCache.cpp): the visible control item and every
+    // item that can be hidden, but never the other dividers, the window server's clones or a generic Control
+    // Center slot whose source process is known.
+    static bool isValidCacheItem(const MenuBarItem& item);
+
+    // Follow-up passes (MenuBarItemManager+FollowUpCachePasses.cpp), for stages that changed the menu bar: started
+    // on the main actor, held by no one, nothing once the manager is gone; a cancelled delay still runs the pass.
+    //
+    // A pass with source processes 100 ms from now, after the control items were rebuilt.
+    void scheduleRecoveryCachePass();
+    // A pass 300 ms from now, after a stage's move reached the move gate, with `options` made authoritative for
+    // `moveResult`; it resumes the waiter of `waiterToken` as it ends.
+    void scheduleAuthoritativeRecache(CacheOptions options, MoveResult moveResult,
+                                      std::optional<std::int64_t> waiterToken);
+    // A scheduling pass's options for its recache: the recent-move check skipped, and after an interrupted move no
+    // saved-layout apply, no automatic moves and no persisted order either.
+    static CacheOptions authoritativeRecacheOptions(CacheOptions options, MoveResult moveResult);
+    // After a stage's move, whether `pass` ends: unless nothing moved, it hands its waiter and its options to an
+    // authoritative recache.
+    bool handsOverToAuthoritativeRecache(CachePassState& pass, MoveResult moveResult);
 
     // Saved section order (MenuBarItemManager+SavedSectionOrder.cpp).
     //
@@ -434,7 +490,7 @@ public:
     ObservedProperty<std::unordered_map<MenuBarItemTag, Duration>> clickOperationTimeouts{{}};
 
     // Cache gate and observers.
-    const std::unique_ptr<CacheGate> cacheGate;
+    const std::shared_ptr<CacheGate> cacheGate;
     ObservedProperty<SubscriptionSet, ChangeCheck::identity> cancellables{SubscriptionSet()};
     ObservedProperty<TaskHandle<void>, ChangeCheck::identity> navigationStateObservationTask{TaskHandle<void>()};
     ObservedProperty<TaskHandle<void>, ChangeCheck::identity> groupOrderObservationTask{TaskHandle<void>()};
@@ -517,8 +573,31 @@ private:
                            ContinuousInstant deadline);
     // The end steps of a settling period that was not cancelled.
     Task<void> finishSettling(const std::string& reason);
-    // The body of a cache pass, between the entry line and the waiter's resumption.
-    Task<void> runCachePass(std::optional<std::vector<WindowID>> currentItemWindowIDs, CacheOptions options);
+    // A cache pass that holds the gate, its stages in their fixed order: the reading and its clean-up, pruning, the
+    // divider lookup and discovery, the divider order, the new-item and pending-item relocations, then the
+    // publication with what follows it and the notch overflow, or while the menu bar settles after start-up the
+    // start-up publication alone. Each snapshot check's label names the point it stands at; a false check or stage
+    // ends the pass (MenuBarItemManager+CachePass.cpp).
+    Task<void> runCachePass(CachePassState& pass);
+    // Whether the pass's task was cancelled; when it was, `message` at DEBUG.
+    bool isCachePassCancelled(std::string_view message) const;
+    // The end of every pass that took the gate: the waiter, the attempt, then the gate
+    // (MenuBarItemManager+CacheGate.cpp).
+    void endCachePass(CachePassState& pass);
+    // The reading with its retry of an empty one and its checks, up to the windows the pass stands for
+    // (MenuBarItemManager+CacheEnumeration.cpp).
+    Task<bool> enumerateItems(CachePassState& pass);
+    Task<MenuBarItem::EnumerationSnapshot> readMenuBarItems(const CachePassState& pass) const;
+    Task<bool> retryEmptyReading(CachePassState& pass);
+    void dropCloneItems(CachePassState& pass) const;
+    bool isImplausibleReading(const CachePassState& pass) const;
+    // The dividers among the items; false, after the failure is counted, when they are missing.
+    bool findControlItems(CachePassState& pass);
+    // Builds the cache from the reading and publishes it (MenuBarItemManager+CachePublish.cpp).
+    void publishCache(const CachePassState& pass);
+    static Task<void> recoveryCachePass(std::weak_ptr<const bool> alive, MenuBarItemManager& manager);
+    static Task<void> authoritativeRecache(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
+                                           CacheOptions options, std::optional<std::int64_t> waiterToken);
     // The item windows of the active Space that are not known clones, in the window server's order.
     std::vector<WindowID> currentItemWindowIDs() const;
     bool isInControlItemLookupBackoff() const;
@@ -561,14 +640,10 @@ private:
     void handleApplicationActivation();
     void handleCacheTick();
     bool isAlwaysHiddenSectionEnabled() const;
-    // The pass's relocation stages, new leftmost items then pending items, while its reading of `passWindowIDs`
-    // is current; true when one began a move, and a fresh pass, which the move does not hold off, is on its way
+    // The pass's relocation stages, new leftmost items then pending items, while its reading is current; true
+    // when one began a move, and a fresh pass, which the move does not hold off, is on its way
     // (MenuBarItemManager+RelocationStages.cpp).
-    Task<bool> didRelocateItems(const std::vector<MenuBarItem>& items, const ControlItemPair& controlItems,
-                                const std::vector<WindowID>& passWindowIDs);
-    // The item windows of the recent readings before this one, at most nine; `windowIDs` is then recorded among
-    // them.
-    std::set<WindowID> recordItemWindowIDCycle(const std::vector<WindowID>& windowIDs);
+    Task<bool> didRelocateItems(const CachePassState& pass);
     LayoutSolver::LeftmostMove planLeftmostMove(const std::vector<MenuBarItem>& items,
                                                 const ControlItemPair& controlItems, const Rect& hiddenFrame,
                                                 std::vector<WindowID> previousWindowIDs,

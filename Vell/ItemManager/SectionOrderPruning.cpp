@@ -36,12 +36,6 @@ struct Entry {
     std::string title;
 };
 
-std::string aliased(const std::string& name) {
-    const auto& aliases = MenuBarItemTag::namespaceAliases();
-    const auto alias = aliases.find(name);
-    return alias == aliases.end() ? name : alias->second;
-}
-
 bool isDigits(std::string_view text) {
     return !text.empty() && std::ranges::all_of(text, [](char character) { return character >= '0' && character <= '9'; });
 }
@@ -79,8 +73,9 @@ public:
         if (entry.namespaceText == ownNamespace_ && !isOwnDividerOrSpacer(entry)) return true;
         if (isStandInForAnotherEntry(entry)) return true;
         const std::string stem = entry.stem();
-        if (stem == "System Status Item Clone") return true;
-        return !stem.empty() && aliased(stem) == aliased(entry.namespaceText);
+        if (stem == MenuBarItemTag::systemCloneTitle) return true;
+        return !stem.empty() &&
+               MenuBarItemTag::aliasedNamespace(stem) == MenuBarItemTag::aliasedNamespace(entry.namespaceText);
     }
 
 private:
@@ -88,7 +83,7 @@ private:
     bool isRegularTitleSource(const Entry& entry) const {
         if (entry.namespaceText == ownNamespace_ || displayNames_.contains(entry.namespaceText)) return false;
         if (MenuBarItemTag::canonicalControlCenterIdentifier(entry.identifier) != entry.identifier) return false;
-        return aliased(entry.stem()) != aliased(entry.namespaceText);
+        return MenuBarItemTag::aliasedNamespace(entry.stem()) != MenuBarItemTag::aliasedNamespace(entry.namespaceText);
     }
 
     bool isShadowedControlCenterEntry(const Entry& entry) const {

@@ -111,6 +111,12 @@ const std::map<std::string, std::string>& MenuBarItemTag::namespaceAliases() {
     return aliases;
 }
 
+std::string MenuBarItemTag::aliasedNamespace(const std::string& name) {
+    const auto& aliases = namespaceAliases();
+    const auto alias = aliases.find(name);
+    return alias == aliases.end() ? name : alias->second;
+}
+
 const std::set<std::string>& MenuBarItemTag::controlCenterModuleTitles() {
     static const std::set<std::string> titles = {
         "Accessibility", "AudioVideoModule", "Battery",    "Bluetooth",  "BentoBox",           "Clock",

@@ -97,7 +97,12 @@ struct MenuBarItemTag {
 
     // Bundle identifier → the namespace that stands for it.
     static const std::map<std::string, std::string>& namespaceAliases();
+    // `name` through the alias table: its alias, or itself.
+    static std::string aliasedNamespace(const std::string& name);
     static const std::set<std::string>& controlCenterModuleTitles();
+
+    // The title of the window server's own copies of status items.
+    static constexpr std::string_view systemCloneTitle = "System Status Item Clone";
 
     // Fixed tags: no window identifier, instance index 0.
     static const MenuBarItemTag& visibleControlItem();

@@ -1,17 +1,24 @@
 #pragma once
 
+#include "Platform/Concurrency/Sleep.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Simulator/Service/Scenario.h"
 #include "Vell/App/AppState.h"
+#include "Vell/ItemManager/CacheAttempt.h"
+#include "Vell/ItemManager/CacheGate.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/ItemManager/CachePassSettling.h"
 #include "tests/Vell/ItemManager/ItemManagerAppState.h"
 #include "tests/Vell/Items/EnumerationFixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace vell::test {
 
@@ -37,12 +44,40 @@ protected:
         logLines.sinceLastLook();
     }
 
-    void pass(CacheOptions options = {.resolveSourcePID = true}, std::optional<std::int64_t> token = std::nullopt) {
-        finish(manager.cacheItemsRegardless(std::nullopt, options, token));
+    void pass(CacheOptions options = {.resolveSourcePID = true}, std::optional<std::int64_t> token = std::nullopt,
+              std::shared_ptr<CacheAttempt> attempt = nullptr) {
+        finish(manager.cacheItemsRegardless(std::nullopt, options, token, std::move(attempt)));
+        settle();
+    }
+    // A pass run as a task of its own, so the test can act while it is suspended.
+    TaskHandle<void> startPass(CacheOptions options = {.resolveSourcePID = true},
+                               std::optional<std::int64_t> token = std::nullopt,
+                               std::shared_ptr<CacheAttempt> attempt = nullptr) {
+        return startTask(loop, manager.cacheItemsRegardless(std::nullopt, options, token, std::move(attempt)));
+    }
+    void holdGate() { ASSERT_TRUE(finish(manager.cacheGate->enter())); }
+    void releaseGate() { finish(manager.cacheGate->release()); }
+    // The menu-bar window list answers nothing for its next `times` calls.
+    void emptyWindowLists(int times) {
+        world.faults().arm({.call = "windowServer.processMenuBarWindowList",
+                            .kind = sim::FaultKind::missingValue,
+                            .times = times});
+    }
+    void recordMove() { manager.lastMoveOperationTimestamp.set(ContinuousClock::now()); }
+    // Records a move `delay` from now, while whatever runs then is suspended.
+    void recordMoveAfter(Duration delay) {
+        delayedMove_ = startTask(loop, moveAfter(*this, delay));
+    }
+    static Task<void> moveAfter(CachePassTest& test, Duration delay) {
+        co_await sleep(delay);
+        test.recordMove();
     }
     std::size_t cachedItemCount() const { return manager.itemCache.get().managedItems().size(); }
     WindowID dividerWindow(MenuBarSectionName name) const {
         return appState->menuBarManager()->section(name)->controlItem().window.get().value_or(0);
+    }
+    static std::size_t count(const std::vector<std::string>& lines, std::string_view line) {
+        return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
     }
 
     CategoryLogLines logLines{"MenuBarItemManager"};
@@ -50,6 +85,10 @@ protected:
     NotificationCenter notifications{loop};
     std::shared_ptr<AppState> appState = makeItemManagerAppState(platform, notifications, defaults, systemDefaults);
     MenuBarItemManager& manager = appState->itemManager();
+
+private:
+    TaskHandle<void> delayedMove_;
 };
+
 
 }  // namespace vell::test

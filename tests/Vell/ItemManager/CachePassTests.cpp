@@ -1,11 +1,16 @@
+#include "Platform/Concurrency/Sleep.h"
 #include "Vell/ItemManager/CacheActor.h"
+#include "Vell/ItemManager/CacheAttempt.h"
 #include "Vell/ItemManager/CacheGate.h"
+#include "Vell/ItemManager/CachePassState.h"
 #include "tests/Vell/ItemManager/CachePassFixture.h"
+#include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace vell::test {
 namespace {
@@ -15,84 +20,296 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
+// A waiter for the end of a cache pass, registered with the item manager; it notes when it is resumed, and may
+// then go on with more work.
+class Waiter {
+public:
+    Waiter(MenuBarItemManager& manager, RunLoop& loop, VirtualTime& time,
+           std::function<Task<void>()> whenResumed = nullptr)
+        : handle_(startTask(loop, wait(manager, state_, std::move(whenResumed)))) {
+        time.runUntilIdle();
+    }
+    std::int64_t token() const { return state_->token; }
+    bool resumed() const { return state_->resumed; }
+
+private:
+    // Shared with the waiting task, which may be resumed after the waiter is gone.
+    struct State {
+        std::int64_t token = 0;
+        bool resumed = false;
+    };
+
+    static Task<void> wait(MenuBarItemManager& manager, std::shared_ptr<State> state,
+                           std::function<Task<void>()> whenResumed) {
+        co_await withContinuation<void>(
+            [&](Continuation<void> continuation) { state->token = manager.addBackgroundCacheWaiter(continuation); });
+        state->resumed = true;
+        if (!whenResumed) co_return;
+        auto next = whenResumed();
+        co_await std::move(next);
+    }
+
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+    TaskHandle<void> handle_;
+};
+
 TEST_F(CachePassTest, APassPublishesTheItemsBetweenTheDividersAndSavesTheirOrder) {
-    pass();
+    auto attempt = std::make_shared<CacheAttempt>();
+    pass({.resolveSourcePID = true}, std::nullopt, attempt);
 
     const ItemCache& cache = manager.itemCache.get();
     ASSERT_TRUE(cache.displayID);
     EXPECT_EQ(manager.completedCacheCycles.get(), 1);
+    EXPECT_TRUE(attempt->didCompleteCycle);
     EXPECT_THAT(cache.items(MenuBarSectionName::visible), Not(IsEmpty()));
     EXPECT_THAT(cache.items(MenuBarSectionName::hidden), Not(IsEmpty()));
     for (const MenuBarItem& item : cache.managedItems()) {
+        EXPECT_TRUE(MenuBarItemManager::isValidCacheItem(item)) << item.logDescription();
         EXPECT_NE(item.windowID, dividerWindow(MenuBarSectionName::hidden));
         EXPECT_NE(item.windowID, dividerWindow(MenuBarSectionName::alwaysHidden));
     }
     ASSERT_TRUE(manager.savedSectionOrder.get().contains("visible"));
     EXPECT_TRUE(defaults.value("MenuBarItemManager.savedSectionOrder"));
-    EXPECT_THAT(logLines.sinceLastLook(), Contains(HasSubstr("INFO Saved section order changed: ")));
-    EXPECT_EQ(manager.cacheActor->cachedItemWindowIDs.size(), world.statusItems().size());
+    const auto lines = logLines.sinceLastLook();
+    EXPECT_THAT(lines, Contains(HasSubstr("INFO Saved section order changed: ")));
+    EXPECT_THAT(lines, Contains("DEBUG cacheItemsRegardless: displayID=" + std::to_string(*cache.displayID) +
+                                ", previousWindowIDs count=0"));
+    EXPECT_THAT(lines, Contains("DEBUG cacheItemsRegardless: finished, cache now has " +
+                                std::to_string(cachedItemCount()) + " managed items"));
+    EXPECT_THAT(lines, Not(Contains(HasSubstr("discarding stale snapshot"))));
+    // The windows the pass stands for: the window server's order, the last item read first.
+    const auto listed = bridging.getMenuBarWindowList(MenuBarWindowListOption::activeSpace |
+                                                      MenuBarWindowListOption::itemsOnly);
+    EXPECT_EQ(manager.cacheActor->cachedItemWindowIDs, listed);
+    EXPECT_EQ(manager.recentItemWindowIDCycles.get().size(), 1u);
 }
 
-TEST_F(CachePassTest, APassSkipsItselfAfterAMoveWhileDraggingAndBehindAnotherPassAndStillResumesItsWaiter) {
+TEST_F(CachePassTest, ASkippedPassNamesAllItsValuesAndTouchesNeitherWaiterNorAttemptNorGate) {
     struct Case {
         std::string name;
         std::function<void()> arrange;
+        CacheOptions options;
         std::string line;
     };
     const std::vector<Case> cases = {
-        {"move", [&] { manager.lastMoveOperationTimestamp.set(ContinuousClock::now() - std::chrono::seconds(1)); },
-         "DEBUG Skipping menu bar item cache due to recent item movement"},
-        {"drag", [&] { appState->isDraggingMenuBarItem.set(true); },
-         "DEBUG Skipping menu bar item cache: user is cmd-dragging"},
-        {"gate", [&] { manager.cacheGate->tryEnter(); },
+        {"a move under a second ago",
+         [&] { manager.lastMoveOperationTimestamp.set(ContinuousClock::now() - std::chrono::milliseconds(500)); },
+         {}, "DEBUG Skipping menu bar item cache due to recent item movement"},
+        {"a Command-drag, whatever the options", [&] { appState->isDraggingMenuBarItem.set(true); },
+         {.skipRecentMoveCheck = true}, "DEBUG Skipping menu bar item cache: user is cmd-dragging"},
+        {"another pass holding the gate", [&] { holdGate(); }, {},
          "DEBUG cacheItemsRegardless: serial cache operation already in progress, skipping"},
     };
     for (const auto& c : cases) {
         c.arrange();
-        std::int64_t token = 0;
-        bool resumed = false;
-        auto wait = [&]() -> Task<void> {
-            co_await withContinuation<void>(
-                [&](Continuation<void> continuation) { token = manager.addBackgroundCacheWaiter(continuation); });
-            resumed = true;
-        };
-        auto waiter = startTask(loop, wait());
-        time.runUntilIdle();
-        pass({.resolveSourcePID = true}, token);
-        time.runUntilIdle();
+        const Waiter waiter(manager, loop, time);
+        auto attempt = std::make_shared<CacheAttempt>(CacheAttempt{.didCompleteCycle = true});
+        const bool gateHeld = manager.cacheGate->isInProgress();
+
+        pass(c.options, waiter.token(), attempt);
+
         EXPECT_EQ(manager.completedCacheCycles.get(), 0) << c.name;
-        EXPECT_TRUE(resumed) << c.name;
-        EXPECT_THAT(logLines.sinceLastLook(), Contains(c.line)) << c.name;
+        EXPECT_FALSE(waiter.resumed()) << c.name;
+        EXPECT_TRUE(attempt->didCompleteCycle) << c.name << ": the attempt is left as it was";
+        EXPECT_EQ(manager.cacheGate->isInProgress(), gateHeld) << c.name;
+        const auto lines = logLines.sinceLastLook();
+        EXPECT_EQ(lines.size(), 2u) << c.name;
+        EXPECT_THAT(lines, Contains(HasSubstr("DEBUG cacheItemsRegardless: entering (skipRecentMoveCheck="))) << c.name;
+        EXPECT_THAT(lines, Contains(c.line)) << c.name;
         manager.lastMoveOperationTimestamp.set(std::nullopt);
         appState->isDraggingMenuBarItem.set(false);
-        manager.cacheGate->leave();
+        if (gateHeld) releaseGate();
+        manager.resumeBackgroundCacheWaiter(waiter.token());
+        time.runUntilIdle();
     }
-    manager.lastMoveOperationTimestamp.set(ContinuousClock::now() - std::chrono::seconds(1));
+
+    manager.lastMoveOperationTimestamp.set(ContinuousClock::now() - std::chrono::milliseconds(500));
+    finish(manager.cacheItemsRegardless(std::vector<WindowID>{}, CacheOptions{}));
+    EXPECT_THAT(logLines.sinceLastLook(),
+                Contains("DEBUG cacheItemsRegardless: entering (skipRecentMoveCheck=false, "
+                         "hasCurrentItemWindowIDs=true, resolveSourcePID=false, reuseCachedIdentities=false, skipSavedLayoutApply=false, "
+                         "suppressAutomaticMoves=false, suppressSavedOrderPersistence=false, "
+                         "bypassSavedLayoutCooldown=false, forcePersistSavedOrder=false)"));
     pass({.skipRecentMoveCheck = true});
-    EXPECT_EQ(manager.completedCacheCycles.get(), 1);
+    EXPECT_EQ(manager.completedCacheCycles.get(), 1) << "the recent move is no reason with the check skipped";
 }
 
-TEST_F(CachePassTest, WithoutDividersTheLastCacheStaysAndLookupsBackOff) {
+TEST_F(CachePassTest, OfPassesStartedTogetherOneRunsAndTheOthersAreDroppedNotQueued) {
+    std::vector<TaskHandle<void>> passes;
+    for (int started = 0; started < 5; ++started) passes.push_back(startPass({}));
+    settle();
+    const auto allFinished = [&] { return std::ranges::all_of(passes, [](const auto& p) { return p.isFinished(); }); };
+    ASSERT_TRUE(runUntil(loop, allFinished));
+    settle();
+
+    EXPECT_EQ(manager.completedCacheCycles.get(), 1);
+    EXPECT_EQ(count(logLines.sinceLastLook(),
+                    "DEBUG cacheItemsRegardless: serial cache operation already in progress, skipping"),
+              4u);
+    EXPECT_FALSE(manager.cacheGate->isInProgress());
+}
+
+TEST_F(CachePassTest, ThePassEndsByResumingItsWaiterAndOnlyThenReleasesTheGate) {
+    // The waiter starts a pass as soon as it is resumed: the ending pass still holds the gate.
+    const Waiter waiter(manager, loop, time,
+                        [&] { return manager.cacheItemsRegardless(std::nullopt, CacheOptions{}); });
+
+    pass({}, waiter.token());
+
+    EXPECT_TRUE(waiter.resumed());
+    EXPECT_EQ(manager.completedCacheCycles.get(), 1);
+    EXPECT_THAT(logLines.sinceLastLook(),
+                Contains("DEBUG cacheItemsRegardless: serial cache operation already in progress, skipping"));
+    EXPECT_FALSE(manager.cacheGate->isInProgress());
+}
+
+TEST_F(CachePassTest, AMoveDuringThePassStopsItAtTheNextCheckWithoutPublishing) {
     pass();
     const ItemCache published = manager.itemCache.get();
-    appState->setMenuBarManager(nullptr);
+    logLines.sinceLastLook();
 
-    for (int failure = 1; failure <= 3; ++failure) pass();
+    // Each move is only recorded: no item changes place, and the snapshot is stale all the same.
+    struct Case {
+        std::string name;
+        std::function<Subscription()> moveWhen;  // records a move at a point of the pass
+        std::string label;
+        int publications;
+    };
+    const std::vector<Case> cases = {
+        {"while an empty reading is retried",
+         [&] {
+             emptyWindowLists(1);
+             recordMoveAfter(std::chrono::milliseconds(100));
+             return Subscription();
+         },
+         "after item enumeration", 0},
+        {"once the reading's windows are recorded",
+         [&] { return manager.recentItemWindowIDCycles.observe([&] { recordMove(); }); }, "after cache pruning", 0},
+        {"as the cache is published", [&] { return manager.completedCacheCycles.observe([&] { recordMove(); }); },
+         "after cache publish", 1},
+    };
+    for (const Case& test : cases) {
+        const std::int64_t cycles = manager.completedCacheCycles.get();
+        const Subscription subscription = test.moveWhen();
+        auto attempt = std::make_shared<CacheAttempt>();
+        const Waiter waiter(manager, loop, time);
+        auto running = startPass({.skipRecentMoveCheck = true, .resolveSourcePID = true}, waiter.token(), attempt);
+        time.advance(std::chrono::milliseconds(250));
+        settle();
 
+        ASSERT_TRUE(running.isFinished()) << test.name;
+        EXPECT_EQ(manager.completedCacheCycles.get(), cycles + test.publications) << test.name;
+        if (test.publications == 0) {
+            EXPECT_EQ(manager.itemCache.get(), published) << test.name;
+        }
+        EXPECT_FALSE(attempt->didCompleteCycle) << test.name;
+        EXPECT_TRUE(waiter.resumed()) << test.name;
+        EXPECT_FALSE(manager.cacheGate->isInProgress()) << test.name;
+        EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG cacheItemsRegardless: discarding stale snapshot at " +
+                                                       test.label + " because an item moved during this pass"))
+            << test.name;
+    }
+}
+
+TEST_F(CachePassTest, ACancelledPassStopsAfterItsReadingAndStillSettlesWaiterAttemptAndGate) {
+    const Waiter waiter(manager, loop, time);
+    auto attempt = std::make_shared<CacheAttempt>(CacheAttempt{.didCompleteCycle = true});
+    auto running = startPass({.resolveSourcePID = true}, waiter.token(), attempt);
+    running.cancel();
+    settle();
+
+    EXPECT_TRUE(waiter.resumed());
+    EXPECT_FALSE(attempt->didCompleteCycle);
+    EXPECT_FALSE(manager.cacheGate->isInProgress());
+    EXPECT_EQ(manager.completedCacheCycles.get(), 0);
+    EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG cacheItemsRegardless: cancelled after getMenuBarItems"));
+}
+
+TEST_F(CachePassTest, AnEmptyReadingIsRetriedOnceAndNeverReplacesAGoodCache) {
+    const std::string retrying =
+        "ERROR cacheItemsRegardless: getMenuBarItems returned ZERO items, retrying in 250ms...";
+
+    emptyWindowLists(1);
+    auto running = startPass();
+    time.advance(std::chrono::milliseconds(249));
+    EXPECT_EQ(count(logLines.sinceLastLook(), retrying), 1u);
+    EXPECT_FALSE(running.isFinished()) << "the retry waits 250 ms";
+    time.advance(std::chrono::milliseconds(1));
+    settle();
+    EXPECT_EQ(manager.completedCacheCycles.get(), 1) << "the second reading is used";
+    const ItemCache published = manager.itemCache.get();
+
+    emptyWindowLists(2);
+    const Waiter waiter(manager, loop, time);
+    startPass({.resolveSourcePID = true}, waiter.token()).detach();
+    time.advance(std::chrono::milliseconds(250));
+    settle();
     EXPECT_EQ(manager.itemCache.get(), published);
     EXPECT_EQ(manager.completedCacheCycles.get(), 1);
-    EXPECT_EQ(manager.controlItemLookupFailureStreak.get(), 3);
+    EXPECT_TRUE(waiter.resumed());
     EXPECT_THAT(logLines.sinceLastLook(),
-                Contains(HasSubstr("cacheItemsRegardless: control items not found, keeping the last cache")));
+                Contains("ERROR cacheItemsRegardless: getMenuBarItems returned ZERO items twice, keeping "
+                         "last-known-good cache of " + std::to_string(published.managedItems().size()) + " item(s)"));
 
-    sim::StatusItemDescription description;
-    description.autosaveName = "New";
-    world.createStatusItem(world.processWithBundleIdentifier("com.apple.controlcenter")->pid, description);
+    // Over an empty cache the pass goes on, and finds no dividers in the empty reading.
+    manager.itemCache.set(ItemCache{});
+    emptyWindowLists(2);
+    startPass().detach();
+    time.advance(std::chrono::milliseconds(250));
+    settle();
+    const auto lines = logLines.sinceLastLook();
+    EXPECT_THAT(lines, Contains("ERROR cacheItemsRegardless: getMenuBarItems returned ZERO items even after retry; "
+                                "this is the root cause of 'Loading menu bar items' being stuck"));
+    EXPECT_THAT(lines, Contains("DEBUG cacheItemsRegardless: getMenuBarItems returned 0 items"));
+    EXPECT_THAT(lines, Contains(HasSubstr("cacheItemsRegardless: control items not found")));
+}
+
+TEST_F(CachePassTest, ClonesAreDroppedFromTheReadingAndTheirWindowsRemembered) {
+    const sim::Pid owner = launchApplication("com.example.mirror", "Mirror");
+    const auto clone = world.statusItem(addItem(owner, "System Status Item Clone"))->window;
+    answerEveryItem();
+
+    pass();
+
+    for (const MenuBarItem& item : manager.itemCache.get().managedItems()) EXPECT_NE(item.windowID, clone);
+    EXPECT_EQ(manager.cacheActor->cachedCloneWindowIDs, std::set<WindowID>{clone});
+    EXPECT_THAT(manager.cacheActor->cachedItemWindowIDs, Not(Contains(clone)));
+    EXPECT_FALSE(manager.recentItemWindowIDCycles.get().back().contains(clone));
+    EXPECT_THAT(logLines.sinceLastLook(),
+                Contains("DEBUG cacheItemsRegardless: dropping 1 system clone window(s): "
+                         "[\"com.example.mirror:System Status Item Clone (windowID: " + std::to_string(clone) +
+                         ")\"]"));
+
+    // The refresh leaves the remembered clone out of its reading, so it sees no change.
+    logLines.sinceLastLook();
     finish(manager.cacheItemsIfNeeded());
-    EXPECT_THAT(logLines.sinceLastLook(), IsEmpty()) << "backing off for 6 s after the third failure";
-    time.advance(std::chrono::seconds(6));
-    finish(manager.cacheItemsIfNeeded());
-    EXPECT_THAT(logLines.sinceLastLook(), Contains(HasSubstr("cacheItemsIfNeeded: window IDs changed (")));
+    EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());
+}
+
+TEST_F(CachePassTest, AReadingTitledAfterItsOwnersIsRefusedOnlyOverACacheItWouldReplace) {
+    pass();
+    const ItemCache published = manager.itemCache.get();
+    // Only the dividers stay, beside three items titled with their owners' identifiers: half the reading.
+    for (const sim::StatusItem& item : std::vector<sim::StatusItem>(world.statusItems())) {
+        if (item.owner != vellPid()) world.removeStatusItem(item.id);
+    }
+    for (const std::string identifier : {"com.example.one", "com.example.two", "com.example.three"}) {
+        addItem(launchApplication(identifier, identifier), identifier);
+    }
+    answerEveryItem();
+    logLines.sinceLastLook();
+
+    pass();
+    EXPECT_EQ(manager.itemCache.get(), published);
+    const auto lines = logLines.sinceLastLook();
+    EXPECT_THAT(lines,
+                Contains(HasSubstr("ERROR cacheItemsRegardless: reading titles items after their own owners (")));
+    EXPECT_THAT(lines, Contains(HasSubstr(" item(s)); keeping last-known-good cache of " +
+                                          std::to_string(published.managedItems().size()) + " item(s)")));
+
+    manager.itemCache.set(ItemCache{});
+    pass();
+    EXPECT_EQ(manager.completedCacheCycles.get(), 2) << "with nothing to keep, the reading is used";
 }
 
 TEST_F(CachePassTest, APassIsStartedOnlyWhenTheItemWindowsChanged) {
@@ -107,10 +324,37 @@ TEST_F(CachePassTest, APassIsStartedOnlyWhenTheItemWindowsChanged) {
     description.autosaveName = "New";
     world.createStatusItem(world.processWithBundleIdentifier("com.apple.controlcenter")->pid, description);
     finish(manager.cacheItemsIfNeeded());
+    settle();
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("DEBUG cacheItemsIfNeeded: window IDs changed (" + std::to_string(count) + " cached vs " +
                          std::to_string(count + 1) + " current), triggering recache"));
     EXPECT_EQ(manager.completedCacheCycles.get(), 2);
+}
+
+TEST_F(CachePassTest, WithoutDividersTheLastCacheStaysAndLookupsBackOff) {
+    pass();
+    const ItemCache published = manager.itemCache.get();
+    const auto windows = manager.cacheActor->cachedItemWindowIDs;
+    appState->setMenuBarManager(nullptr);
+
+    for (int failure = 1; failure <= 3; ++failure) pass();
+
+    EXPECT_EQ(manager.itemCache.get(), published);
+    EXPECT_EQ(manager.cacheActor->cachedItemWindowIDs, windows) << "the window memories outlive the failed passes";
+    EXPECT_EQ(manager.completedCacheCycles.get(), 1);
+    EXPECT_EQ(manager.controlItemLookupFailureStreak.get(), 3);
+    EXPECT_THAT(logLines.sinceLastLook(),
+                Contains(HasSubstr("cacheItemsRegardless: control items not found, keeping the last cache")));
+
+    sim::StatusItemDescription description;
+    description.autosaveName = "New";
+    world.createStatusItem(world.processWithBundleIdentifier("com.apple.controlcenter")->pid, description);
+    finish(manager.cacheItemsIfNeeded());
+    EXPECT_THAT(logLines.sinceLastLook(), IsEmpty()) << "backing off for 6 s after the third failure";
+    time.advance(std::chrono::seconds(6));
+    finish(manager.cacheItemsIfNeeded());
+    settle();
+    EXPECT_THAT(logLines.sinceLastLook(), Contains(HasSubstr("cacheItemsIfNeeded: window IDs changed (")));
 }
 
 TEST_F(CachePassTest, RecentMovesCountUpToTheirBoundInclusive) {
@@ -119,6 +363,72 @@ TEST_F(CachePassTest, RecentMovesCountUpToTheirBoundInclusive) {
     EXPECT_TRUE(manager.hasRecentMoveOperation(std::chrono::seconds(1)));
     manager.lastMoveOperationTimestamp.set(ContinuousClock::now() - std::chrono::milliseconds(1001));
     EXPECT_FALSE(manager.hasRecentMoveOperation(std::chrono::seconds(1)));
+}
+
+TEST_F(CachePassTest, ARecoveryPassFollowsARebuildAfter100MillisecondsWithSourceProcessesOnly) {
+    manager.scheduleRecoveryCachePass();
+    time.advance(std::chrono::milliseconds(99));
+    EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());
+    time.advance(std::chrono::milliseconds(1));
+    settle();
+
+    const auto lines = logLines.sinceLastLook();
+    EXPECT_EQ(count(lines, "DEBUG cacheItemsRegardless: entering (skipRecentMoveCheck=false, "
+                           "hasCurrentItemWindowIDs=false, resolveSourcePID=true, reuseCachedIdentities=false, "
+                           "skipSavedLayoutApply=false, suppressAutomaticMoves=false, "
+                           "suppressSavedOrderPersistence=false, bypassSavedLayoutCooldown=false, "
+                           "forcePersistSavedOrder=false)"),
+              1u);
+    EXPECT_EQ(manager.completedCacheCycles.get(), 1);
+}
+
+TEST_F(CachePassTest, AnAuthoritativeRecacheRunsDespiteTheMoveAndResumesTheWaiterItWasHanded) {
+    struct Case {
+        MoveResult result;
+        std::string options;
+        bool persistsOrder;
+    };
+    const std::vector<Case> cases = {
+        {MoveResult::moved,
+         "skipRecentMoveCheck=true, hasCurrentItemWindowIDs=false, resolveSourcePID=true, reuseCachedIdentities=false, "
+         "skipSavedLayoutApply=false, suppressAutomaticMoves=false, suppressSavedOrderPersistence=false, "
+         "bypassSavedLayoutCooldown=true, forcePersistSavedOrder=false",
+         true},
+        {MoveResult::interrupted,
+         "skipRecentMoveCheck=true, hasCurrentItemWindowIDs=false, resolveSourcePID=true, reuseCachedIdentities=false, "
+         "skipSavedLayoutApply=true, suppressAutomaticMoves=true, suppressSavedOrderPersistence=true, "
+         "bypassSavedLayoutCooldown=true, forcePersistSavedOrder=false",
+         false},
+    };
+    for (const Case& test : cases) {
+        defaults.remove("MenuBarItemManager.savedSectionOrder");
+        manager.savedSectionOrder.set({});
+        const Waiter waiter(manager, loop, time);
+        CachePassState scheduling;
+        scheduling.options = {.resolveSourcePID = true, .bypassSavedLayoutCooldown = true};
+        scheduling.waiterToken = waiter.token();
+        ASSERT_TRUE(manager.handsOverToAuthoritativeRecache(scheduling, test.result));
+        EXPECT_FALSE(scheduling.waiterToken) << "the scheduling pass resumes no one now";
+        recordMove();
+
+        time.advance(std::chrono::milliseconds(299));
+        EXPECT_FALSE(waiter.resumed());
+        time.advance(std::chrono::milliseconds(1));
+        settle();
+
+        EXPECT_TRUE(waiter.resumed());
+        const auto lines = logLines.sinceLastLook();
+        EXPECT_THAT(lines, Contains("DEBUG cacheItemsRegardless: entering (" + test.options + ")"));
+        EXPECT_THAT(lines, Not(Contains(HasSubstr("Skipping menu bar item cache"))));
+        EXPECT_EQ(defaults.value("MenuBarItemManager.savedSectionOrder").has_value(), test.persistsOrder);
+    }
+
+    CachePassState unmoved;
+    unmoved.waiterToken = 7;
+    EXPECT_FALSE(manager.handsOverToAuthoritativeRecache(unmoved, MoveResult::noMove));
+    EXPECT_EQ(unmoved.waiterToken, 7);
+    time.advance(std::chrono::seconds(1));
+    EXPECT_THAT(logLines.sinceLastLook(), IsEmpty()) << "nothing moved, nothing scheduled";
 }
 
 // Settling periods and launches over passes that publish.
@@ -203,7 +513,9 @@ TEST_F(PublishingPassTest, ALaunchIsFollowedByAFullPassAndTwoChecksTwoAndAHalfSe
     advance(std::chrono::seconds(1));  // 3.0 s: the launch's full pass, and the tick finding nothing new
     auto lines = logLines.sinceLastLook();
     EXPECT_THAT(lines, Contains("DEBUG App launched (com.example.unknown), refreshing cache for potential new items"));
-    EXPECT_EQ(countOf(lines, "cacheItemsRegardless: entering (skipRecentMoveCheck=false, resolveSourcePID=true"), 1);
+    EXPECT_EQ(countOf(lines, "cacheItemsRegardless: entering (skipRecentMoveCheck=false, "
+                             "hasCurrentItemWindowIDs=false, resolveSourcePID=true"),
+              1);
 
     const std::string changed = "cacheItemsIfNeeded: window IDs changed";
     advance(std::chrono::milliseconds(100));
@@ -219,6 +531,27 @@ TEST_F(PublishingPassTest, ALaunchIsFollowedByAFullPassAndTwoChecksTwoAndAHalfSe
     EXPECT_EQ(countOf(logLines.sinceLastLook(), changed), 0);
     advance(std::chrono::milliseconds(1));  // 8.0 s: the second check
     EXPECT_EQ(countOf(logLines.sinceLastLook(), changed), 1);
+}
+
+// An item manager of its own on an empty menu bar, which the test may end at any time.
+using ManagerGoneTest = MenuBarItemManagerTest;
+
+TEST_F(ManagerGoneTest, AFollowUpFindsItsManagerGoneAndRunsNoPass) {
+    manager->scheduleRecoveryCachePass();
+    manager->scheduleAuthoritativeRecache({}, MoveResult::moved, std::nullopt);
+    manager.reset();
+    time.advance(std::chrono::seconds(1));
+    EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());
+}
+
+TEST_F(ManagerGoneTest, APassWaitingToReadAgainFindsItsManagerGoneAndTouchesNothing) {
+    startTask(loop, manager->cacheItemsRegardless()).detach();
+    time.runUntilIdle();
+    EXPECT_THAT(logLines.sinceLastLook(),
+                Contains("ERROR cacheItemsRegardless: getMenuBarItems returned ZERO items, retrying in 250ms..."));
+    manager.reset();
+    time.advance(std::chrono::seconds(1));
+    EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "Vell/ItemManager/CacheActor.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
 
 #include <gmock/gmock.h>
@@ -99,6 +100,10 @@ TEST_F(CacheTriggerTest, GroupEditsMadeWhileAnApplyWaitsComeTogetherAsOneMoreApp
 TEST_F(CacheTriggerTest, TheCacheTickChecksEveryThreeSeconds) {
     launchApplication("com.example.late", "Late");
     advance(std::chrono::seconds(6));  // the launch's own recache is done by now
+    // As if the last pass had found its dividers in the bar as it stands: no lookup failures to back off from.
+    manager.cacheActor->cachedItemWindowIDs =
+        bridging.getMenuBarWindowList(MenuBarWindowListOption::activeSpace | MenuBarWindowListOption::itemsOnly);
+    manager.controlItemLookupFailureStreak.set(0);
     logLines.sinceLastLook();
     sim::StatusItemDescription description;
     description.autosaveName = "New";

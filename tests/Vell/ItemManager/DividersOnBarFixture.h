@@ -30,7 +30,14 @@ protected:
         manager.appState.set(appState.get());
         logLines.sinceLastLook();
     }
-    ~DividersOnBarTest() override { settle(); }
+    // No pass is left waiting for the service or the cache gate when the manager goes; a launch's recache keeps
+    // its waits after that, and they run out here.
+    ~DividersOnBarTest() override {
+        settle();
+        appState.reset();
+        time.advance(std::chrono::seconds(6));
+        EnumerationTest::settle();
+    }
 
     void settle() { settleWithCachePasses(time, loop, manager); }
     WindowID dividerWindow(MenuBarSectionName name) const {

@@ -49,10 +49,15 @@ public:
 };
 
 // An item manager owned by an application state on a simulated Mac, connected to it as set-up connects it, with
-// the item manager's log lines kept.
+// the item manager's log lines kept. The menu bar holds the application's own icon and no dividers: a pass reads
+// it without asking the item service, finds no dividers and publishes nothing, and never meets an empty reading,
+// which it would retry.
 class ItemManagerAppTest : public ItemModelTest {
 protected:
-    ItemManagerAppTest() { manager.appState.set(appState.get()); }
+    ItemManagerAppTest() {
+        addItem(vellPid(), "Vell.ControlItem.Visible");
+        manager.appState.set(appState.get());
+    }
     // The item manager's tasks end on the loop once it is gone.
     ~ItemManagerAppTest() override {
         appState.reset();

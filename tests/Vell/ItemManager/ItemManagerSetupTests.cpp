@@ -12,6 +12,9 @@
 namespace vell::test {
 namespace {
 
+// The options of the full pass that ends the first reading, as its entry line names them.
+const std::string kFullPass = "skipRecentMoveCheck=false, hasCurrentItemWindowIDs=false, resolveSourcePID=true";
+
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::IsSupersetOf;
@@ -83,7 +86,7 @@ TEST_F(ItemManagerSetupTest, AFirstLaunchRunsEveryStepAndReturnsBeforeAnyPass) {
     const auto reading = lines();
     EXPECT_EQ(countOf(reading, "missing control items"), 0);
     EXPECT_EQ(countOf(reading, "succeeded on retry"), 0);
-    EXPECT_EQ(countOf(reading, "skipRecentMoveCheck=false, resolveSourcePID=true"), 1) << "exactly one full pass";
+    EXPECT_EQ(countOf(reading, kFullPass), 1) << "exactly one full pass";
     EXPECT_THAT(reading, Contains(HasSubstr("DEBUG performSetup: initial cache complete, items in cache: visible=")));
     EXPECT_EQ(manager.completedCacheCycles.get(), 2);
 }
@@ -120,7 +123,7 @@ TEST_F(ItemManagerSetupTest, TheFirstReadingRetriesUntilTheDividersAppear) {
                              "DEBUG performSetup: fast initial cache succeeded on retry 3",
                          }));
     EXPECT_EQ(countOf(reading, "on attempt 3"), 0);
-    EXPECT_EQ(countOf(reading, "skipRecentMoveCheck=false, resolveSourcePID=true"), 1);
+    EXPECT_EQ(countOf(reading, kFullPass), 1);
     EXPECT_TRUE(manager.itemCache.get().displayID);
 }
 
@@ -135,7 +138,7 @@ TEST_F(ItemManagerSetupTest, TheFirstReadingGivesUpAfterTenPassesWithoutAFullPas
                                   "retrying shortly"));
     EXPECT_THAT(reading, Contains("DEBUG performSetup: initial cache complete, items in cache: visible=0, hidden=0, "
                                   "alwaysHidden=0, managedItems=0"));
-    EXPECT_EQ(countOf(reading, "skipRecentMoveCheck=false, resolveSourcePID=true"), 0);
+    EXPECT_EQ(countOf(reading, kFullPass), 0);
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ TEST_F(SettlingTest, AnExpectedSetPeriodEndsOnceEveryApplicationIsBackAndRestore
     EXPECT_THAT(lines, IsSupersetOf({"DEBUG appLaunch: all 1 expected bundle ID(s) reattached, ending early",
                                      "DEBUG appLaunch: settling period ended",
                                      "DEBUG appLaunch: running fast restore without sourcePID resolution"}));
-    EXPECT_THAT(lines, Contains(HasSubstr("skipRecentMoveCheck=true, resolveSourcePID=true, reuseCachedIdentities=false, "
+    EXPECT_THAT(lines, Contains(HasSubstr("skipRecentMoveCheck=true, hasCurrentItemWindowIDs=false, "
+                                          "resolveSourcePID=true, reuseCachedIdentities=false, "
                                           "skipSavedLayoutApply=false, suppressAutomaticMoves=false, "
                                           "suppressSavedOrderPersistence=false, bypassSavedLayoutCooldown=true")));
     EXPECT_FALSE(manager.isInStartupSettling.get());

@@ -1,0 +1,158 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Platform/Concurrency/Sleep.h"
+#include "Vell/ItemManager/CachePassState.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace vell {
+
+namespace {
+
+constexpr Duration kEmptyReadingRetryDelay = std::chrono::milliseconds(250);
+constexpr std::size_t kRecentItemWindowIDCycles = 10;
+
+// Texts as the pass's log lines list them: bracketed, each quoted.
+std::string quotedList(const std::vector<std::string>& texts) {
+    std::vector<std::string> quoted;
+    quoted.reserve(texts.size());
+    for (const std::string& text : texts) quoted.push_back("\"" + text + "\"");
+    return fmt::format("[{}]", fmt::join(quoted, ", "));
+}
+
+bool isTitledAfterOwner(const std::pair<std::string, std::string>& namespaceAndTitle) {
+    const auto& [namespaceText, title] = namespaceAndTitle;
+    return !title.empty() &&
+           MenuBarItemTag::aliasedNamespace(title) == MenuBarItemTag::aliasedNamespace(namespaceText);
+}
+
+}  // namespace
+
+Task<bool> MenuBarItemManager::enumerateItems(CachePassState& pass) {
+    auto reading = readMenuBarItems(pass);
+    pass.snapshot = co_await std::move(reading);
+    if (pass.isManagerGone()) co_return false;
+    if (pass.snapshot.items.empty()) {
+        auto retrying = retryEmptyReading(pass);
+        if (!co_await std::move(retrying)) co_return false;
+    }
+    pass.items = std::move(pass.snapshot.items);
+    log_.debug("cacheItemsRegardless: getMenuBarItems returned " + std::to_string(pass.items.size()) + " items");
+    dropCloneItems(pass);
+    // The pass's windows are those the window server lists, own windows about to be pruned included.
+    const std::vector<WindowID> windowIDs = pass.currentItemWindowIDs.value_or(reversedWindowIDs(pass.items));
+    pruneOwnWindows(pass.items);
+    if (isImplausibleReading(pass)) co_return false;
+    if (!isSnapshotCurrent("after item enumeration", pass.baseline)) co_return false;
+    pass.windowIDsSeenBefore = recentItemWindowIDs();
+    pass.recentWindowIDs = recordItemWindowIDCycle(pass.items);
+    if (isCachePassCancelled("cacheItemsRegardless: cancelled after getMenuBarItems")) co_return false;
+    if (pass.items.empty()) {
+        log_.error("cacheItemsRegardless: getMenuBarItems returned ZERO items even after retry; this is the root "
+                   "cause of 'Loading menu bar items' being stuck");
+    }
+    for (const WindowID windowID : windowIDs) {
+        if (!pass.cloneWindowIDs.contains(windowID)) pass.passWindowIDs.push_back(windowID);
+    }
+    co_return true;
+}
+
+Task<MenuBarItem::EnumerationSnapshot> MenuBarItemManager::readMenuBarItems(const CachePassState& pass) const {
+    auto reading =
+        MenuBarItem::getMenuBarItems(std::nullopt, MenuBarWindowListOption::activeSpace, pass.options.resolveSourcePID);
+    co_return co_await std::move(reading);
+}
+
+Task<bool> MenuBarItemManager::retryEmptyReading(CachePassState& pass) {
+    log_.warning("cacheItemsRegardless: getMenuBarItems returned ZERO items, retrying in 250ms...");
+    auto pausing = sleepUnlessCancelled(kEmptyReadingRetryDelay);
+    co_await std::move(pausing);
+    if (pass.isManagerGone()) co_return false;
+    auto reading = readMenuBarItems(pass);
+    pass.snapshot = co_await std::move(reading);
+    if (pass.isManagerGone()) co_return false;
+    const std::size_t cachedCount = itemCache.get().managedItems().size();
+    if (pass.snapshot.items.empty() && cachedCount > 0) {
+        log_.warning(
+            "cacheItemsRegardless: getMenuBarItems returned ZERO items twice, keeping last-known-good cache of " +
+            std::to_string(cachedCount) + " item(s)");
+        co_return false;
+    }
+    co_return true;
+}
+
+void MenuBarItemManager::dropCloneItems(CachePassState& pass) const {
+    std::vector<MenuBarItem> clones;
+    std::erase_if(pass.items, [&](const MenuBarItem& item) {
+        if (item.tag.title != MenuBarItemTag::systemCloneTitle) return false;
+        clones.push_back(item);
+        pass.cloneWindowIDs.insert(item.windowID);
+        return true;
+    });
+    if (clones.empty()) return;
+    log_.debug("cacheItemsRegardless: dropping " + std::to_string(pass.cloneWindowIDs.size()) +
+               " system clone window(s): " + quotedList(tagDescriptions(clones)));
+}
+
+bool MenuBarItemManager::isImplausibleReading(const CachePassState& pass) const {
+    const std::size_t cachedCount = itemCache.get().managedItems().size();
+    if (cachedCount == 0 || !isOwnerTitledReading(namespaceTitlePairs(pass.items))) return false;
+    log_.warning("cacheItemsRegardless: reading titles items after their own owners (" +
+                 std::to_string(pass.items.size()) + " item(s)); keeping last-known-good cache of " +
+                 std::to_string(cachedCount) + " item(s)");
+    return true;
+}
+
+std::set<WindowID> MenuBarItemManager::recordItemWindowIDCycle(std::span<const MenuBarItem> items) {
+    std::set<WindowID> cycle;
+    for (const MenuBarItem& item : items) cycle.insert(item.windowID);
+    recentItemWindowIDCycles.modify([&](std::deque<std::set<WindowID>>& cycles) {
+        cycles.push_back(std::move(cycle));
+        while (cycles.size() > kRecentItemWindowIDCycles) cycles.pop_front();
+    });
+    return recentItemWindowIDs();
+}
+
+std::set<WindowID> MenuBarItemManager::recentItemWindowIDs() const {
+    std::set<WindowID> recent;
+    for (const auto& kept : recentItemWindowIDCycles.get()) recent.insert(kept.begin(), kept.end());
+    return recent;
+}
+
+bool MenuBarItemManager::isOwnerTitledReading(
+    std::span<const std::pair<std::string, std::string>> namespaceTitlePairs) {
+    const std::string own = MenuBarItemTag::Namespace::ownApp().description();
+    const auto isOwnTitledAfterOwner = [&](const auto& pair) { return pair.first == own && isTitledAfterOwner(pair); };
+    if (std::ranges::any_of(namespaceTitlePairs, isOwnTitledAfterOwner)) return true;
+    if (namespaceTitlePairs.size() < 4) return false;
+    const auto titledAfterOwner = std::ranges::count_if(namespaceTitlePairs, isTitledAfterOwner);
+    return 2 * static_cast<std::size_t>(titledAfterOwner) >= namespaceTitlePairs.size();
+}
+
+std::vector<std::pair<std::string, std::string>> MenuBarItemManager::namespaceTitlePairs(
+    std::span<const MenuBarItem> items) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    pairs.reserve(items.size());
+    for (const MenuBarItem& item : items) pairs.emplace_back(item.tag.namespace_.description(), item.tag.title);
+    return pairs;
+}
+
+std::vector<WindowID> MenuBarItemManager::reversedWindowIDs(std::span<const MenuBarItem> items) {
+    std::vector<WindowID> windowIDs;
+    windowIDs.reserve(items.size());
+    for (auto item = items.rbegin(); item != items.rend(); ++item) windowIDs.push_back(item->windowID);
+    return windowIDs;
+}
+
+std::vector<std::string> MenuBarItemManager::tagDescriptions(std::span<const MenuBarItem> items) {
+    std::vector<std::string> descriptions;
+    descriptions.reserve(items.size());
+    for (const MenuBarItem& item : items) descriptions.push_back(item.tag.description());
+    return descriptions;
+}
+
+}  // namespace vell

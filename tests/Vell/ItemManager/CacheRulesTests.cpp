@@ -1,0 +1,89 @@
+#include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vell::test {
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+TEST(OwnerTitledReadingTest, AReadingIsOwnerTitledByOneOwnItemOrByHalfOfFourOrMore) {
+    const std::string own = MenuBarItemTag::Namespace::ownApp().description();
+    struct Case {
+        std::string name;
+        Pairs pairs;
+        bool ownerTitled;
+    };
+    const std::vector<Case> cases = {
+        {"empty", {}, false},
+        {"one own item titled after its owner",
+         {{own, own}, {"com.a", "A"}, {"com.b", "B"}, {"com.c", "C"}, {"com.d", "D"}},
+         true},
+        {"own item with an empty title", {{own, ""}}, false},
+        {"own dividers", {{own, "Vell.ControlItem.Hidden"}, {own, "Vell.ControlItem.Visible"}}, false},
+        {"three of three, too few", {{"com.a", "com.a"}, {"com.b", "com.b"}, {"com.c", "com.c"}}, false},
+        {"two of four", {{"com.a", "com.a"}, {"com.b", "com.b"}, {"com.c", "C"}, {"com.d", "D"}}, true},
+        {"one of four", {{"com.a", "com.a"}, {"com.b", "B"}, {"com.c", "C"}, {"com.d", "D"}}, false},
+        {"two of five", {{"com.a", "com.a"}, {"com.b", "com.b"}, {"com.c", "C"}, {"com.d", "D"}, {"com.e", "E"}},
+         false},
+        {"empty titles never count", {{"", ""}, {"", ""}, {"com.c", "C"}, {"com.d", "D"}}, false},
+        {"through the alias table",
+         {{"at.obdev.littlesnitch.agent", "at.obdev.littlesnitch"},
+          {"at.obdev.littlesnitch", "at.obdev.littlesnitch.agent"},
+          {"com.c", "C"},
+          {"com.d", "D"}},
+         true},
+        {"own item titled after an alias of another", {{own, "at.obdev.littlesnitch"}}, false},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(MenuBarItemManager::isOwnerTitledReading(test.pairs), test.ownerTitled) << test.name;
+    }
+}
+
+TEST(AuthoritativeRecacheTest, ARecacheSkipsTheRecentMoveCheckAndAfterAnInterruptionOnlyLooks) {
+    const CacheOptions scheduling{.resolveSourcePID = true, .reuseCachedIdentities = true,
+                                  .bypassSavedLayoutCooldown = true, .forcePersistSavedOrder = true};
+    struct Case {
+        MoveResult result;
+        CacheOptions expected;
+    };
+    const std::vector<Case> cases = {
+        {MoveResult::moved,
+         {.skipRecentMoveCheck = true, .resolveSourcePID = true, .reuseCachedIdentities = true,
+          .bypassSavedLayoutCooldown = true, .forcePersistSavedOrder = true}},
+        {MoveResult::interrupted,
+         {.skipRecentMoveCheck = true, .resolveSourcePID = true, .reuseCachedIdentities = true,
+          .skipSavedLayoutApply = true, .suppressAutomaticMoves = true, .suppressSavedOrderPersistence = true,
+          .bypassSavedLayoutCooldown = true, .forcePersistSavedOrder = true}},
+    };
+    for (const Case& test : cases) {
+        const CacheOptions options = MenuBarItemManager::authoritativeRecacheOptions(scheduling, test.result);
+        EXPECT_EQ(options, test.expected) << static_cast<int>(test.result);
+    }
+}
+
+using RecentWindowCyclesTest = MenuBarItemManagerTest;
+
+TEST_F(RecentWindowCyclesTest, TheLastTenReadingsAreKeptOldestOutFirstAndTheirWindowsAnswered) {
+    NotificationCount notifications(manager->recentItemWindowIDCycles);
+    std::set<WindowID> recent;
+    for (WindowID pass = 1; pass <= 12; ++pass) {
+        const std::vector<MenuBarItem> reading = {itemOfWindow(pass), itemOfWindow(100 + pass)};
+        recent = manager->recordItemWindowIDCycle(reading);
+    }
+    EXPECT_EQ(notifications.count(), 12);
+    const auto& cycles = manager->recentItemWindowIDCycles.get();
+    ASSERT_EQ(cycles.size(), 10u);
+    EXPECT_EQ(cycles.front(), (std::set<WindowID>{3, 103}));
+    EXPECT_EQ(cycles.back(), (std::set<WindowID>{12, 112}));
+    std::set<WindowID> expected;
+    for (WindowID pass = 3; pass <= 12; ++pass) expected.insert({pass, 100 + pass});
+    EXPECT_EQ(recent, expected);
+}
+
+}  // namespace
+}  // namespace vell::test
