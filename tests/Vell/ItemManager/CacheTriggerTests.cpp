@@ -17,6 +17,7 @@ using ::testing::Not;
 class CacheTriggerTest : public ItemManagerAppTest {
 protected:
     CacheTriggerTest() {
+        showOwnIconOnly();
         manager.knownItemIdentifiers.set({"com.example.known:Item", "com.example.knownother:Item"});
         manager.installObservers(*appState);
         settle();

@@ -49,15 +49,10 @@ public:
 };
 
 // An item manager owned by an application state on a simulated Mac, connected to it as set-up connects it, with
-// the item manager's log lines kept. The menu bar holds the application's own icon and no dividers: a pass reads
-// it without asking the item service, finds no dividers and publishes nothing, and never meets an empty reading,
-// which it would retry.
+// the item manager's log lines kept.
 class ItemManagerAppTest : public ItemModelTest {
 protected:
-    ItemManagerAppTest() {
-        addItem(vellPid(), "Vell.ControlItem.Visible");
-        manager.appState.set(appState.get());
-    }
+    ItemManagerAppTest() { manager.appState.set(appState.get()); }
     // The item manager's tasks end on the loop once it is gone.
     ~ItemManagerAppTest() override {
         appState.reset();
@@ -73,6 +68,10 @@ protected:
         cache.storage[MenuBarSectionName::alwaysHidden] = std::move(alwaysHidden);
         manager.itemCache.set(std::move(cache));
     }
+    // Puts the application's own icon, and no dividers, in the menu bar: a pass then reads it without asking the
+    // item service, finds no dividers and publishes nothing, and never meets an empty reading, which it would
+    // retry after a pause.
+    void showOwnIconOnly() { addItem(vellPid(), "Vell.ControlItem.Visible"); }
     std::optional<SectionOrder> storedOrder() const {
         const auto value = defaults.value("MenuBarItemManager.savedSectionOrder");
         return value ? LayoutStoreValues::dictionaryOfStringArrays(*value) : std::nullopt;

@@ -141,6 +141,7 @@ TEST_F(SavedSectionOrderTest, GroupOrderOfTriggerControlledItemsOnlyIsStoredButN
 class SortSectionTest : public SavedSectionOrderTest {
 protected:
     SortSectionTest() {
+        showOwnIconOnly();
         setCustomNames({{"com.example.b:Item", "beta"}, {"com.example.u:Item", "Alpha"}, {"com.example.l:Item", "alpha"}});
         manager.savedSectionOrder.set({{"hidden", {"closed:C", "com.example.b:Item"}}});
         setCache({}, {appItem("com.example.b"), appItem("com.example.u"), appItem("com.example.l")});

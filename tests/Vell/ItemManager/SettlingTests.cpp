@@ -14,6 +14,7 @@ using ::testing::Not;
 // Settling periods over a cache the test sets: without dividers no pass publishes, so the cache stays as set.
 class SettlingTest : public ItemManagerAppTest {
 protected:
+    SettlingTest() { showOwnIconOnly(); }
     void advance(Duration duration) {
         time.advance(duration);
         settle();
