@@ -102,8 +102,8 @@ Task<void> MenuBarItemManager::runCachePass(CachePassState& pass) {
     if (!co_await std::move(enumerating)) co_return;
     pruneOperationTimeouts(tagsOf(pass.items));
     if (!isSnapshotCurrent("after cache pruning", pass.baseline)) co_return;
-    if (!findControlItems(pass)) co_return;
     if (!pass.options.suppressAutomaticMoves) checkControlCenterRelaunch();
+    if (!findControlItems(pass)) co_return;
     if (!isSnapshotCurrent("after control-item discovery", pass.baseline)) co_return;
     if (isCachePassCancelled("cacheItemsRegardless: cancelled after control item discovery")) co_return;
     if (!isSnapshotCurrent("before control-item order enforcement", pass.baseline)) co_return;

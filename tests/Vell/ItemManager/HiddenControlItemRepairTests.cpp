@@ -25,7 +25,7 @@ const std::string kCollapsed = "WARNING Hidden section remained collapsed for 3 
 const Evidence kRefusal{Evidence::RefusedApply{"applySavedLayout"}};
 
 std::string followUpLine(bool bypassSavedLayoutCooldown) {
-    return "DEBUG cacheItemsRegardless: entering (skipRecentMoveCheck=true, resolveSourcePID=true, "
+    return "DEBUG cacheItemsRegardless: entering (skipRecentMoveCheck=true, hasCurrentItemWindowIDs=false, resolveSourcePID=true, "
            "reuseCachedIdentities=false, skipSavedLayoutApply=false, suppressAutomaticMoves=false, "
            "suppressSavedOrderPersistence=false, bypassSavedLayoutCooldown=" +
            std::string(bypassSavedLayoutCooldown ? "true" : "false") + ", forcePersistSavedOrder=false)";

@@ -32,7 +32,12 @@ protected:
     MenuBarItem item(const std::string& name) const {
         return itemWithTag({MenuBarItemTag::Namespace::string("com.example.app"), name, windowOf(items.at(name)).number, 0});
     }
-    std::vector<std::string> order() const { return barOrder(builtIn); }
+    // The order of the four items; the fixture's own icon stays right of them.
+    std::vector<std::string> order() const {
+        std::vector<std::string> names = barOrder(builtIn);
+        std::erase_if(names, [&](const std::string& name) { return !items.contains(name); });
+        return names;
+    }
 
     // Runs the move in virtual time, long enough for all its attempts; the error it threw, if any.
     std::optional<EventError::Kind> runMove(const std::string& name, MoveDestination destination,
