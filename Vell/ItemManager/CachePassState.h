@@ -44,6 +44,8 @@ struct CachePassState {
     std::set<WindowID> recentWindowIDs;
     std::vector<WindowID> passWindowIDs;
     std::optional<ControlItemPair> controlItems;
+    // Set by a stage that began a move: a fresh pass follows once this one has given the gate back.
+    bool startsFreshPass = false;
 
     // The waiter's token, taken by whoever is to resume the waiter: the pass as it ends, or the follow-up pass it
     // hands it to.

@@ -107,7 +107,7 @@ Task<void> MenuBarItemManager::runCachePass(CachePassState& pass) {
     if (!isSnapshotCurrent("after control-item discovery", pass.baseline)) co_return;
     if (isCachePassCancelled("cacheItemsRegardless: cancelled after control item discovery")) co_return;
     if (!isSnapshotCurrent("before control-item order enforcement", pass.baseline)) co_return;
-    auto orderStage = didMoveControlItems(*pass.controlItems, pass.passWindowIDs);
+    auto orderStage = didMoveControlItems(pass);
     if (!pass.options.suppressAutomaticMoves && co_await std::move(orderStage)) co_return;
     if (isCachePassCancelled("cacheItemsRegardless: cancelled before relocateNewLeftmostItems")) co_return;
     if (!isSnapshotCurrent("after control-item order enforcement", pass.baseline)) co_return;

@@ -2,6 +2,7 @@
 
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Vell/App/AppState.h"
+#include "Vell/ItemManager/CachePassState.h"
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/ItemManager/DesiredLayout.h"
 #include "Vell/ItemManager/DisplayFrames.h"
@@ -118,12 +119,13 @@ Task<void> MenuBarItemManager::relocateVellIconIfNeeded(MenuBarItem hiddenContro
     co_await relocateVellIcon(*icon, std::move(hiddenControlItem));
 }
 
-Task<bool> MenuBarItemManager::didMoveControlItems(const ControlItemPair& dividers,
-                                                   const std::vector<WindowID>& passWindowIDs) {
+Task<bool> MenuBarItemManager::didMoveControlItems(CachePassState& pass) {
+    const std::vector<WindowID> passWindowIDs = pass.passWindowIDs;
     const auto isSnapshotCurrent = [this, passWindowIDs] { return currentItemWindowIDs() == passWindowIDs; };
-    const auto moved = co_await enforceControlItemOrder(dividers, isSnapshotCurrent);
+    auto enforcing = enforceControlItemOrder(*pass.controlItems, isSnapshotCurrent);
+    const auto moved = co_await std::move(enforcing);
     if (moved == false) co_return false;
-    startFullPass({.skipRecentMoveCheck = true, .resolveSourcePID = true});
+    pass.startsFreshPass = true;
     co_return true;
 }
 

@@ -4,7 +4,7 @@
 
 namespace vell {
 
-Task<bool> MenuBarItemManager::didRelocateItems(const CachePassState& pass) {
+Task<bool> MenuBarItemManager::didRelocateItems(CachePassState& pass) {
     const std::vector<WindowID> passWindowIDs = pass.passWindowIDs;
     const auto isSnapshotCurrent = [this, passWindowIDs] { return currentItemWindowIDs() == passWindowIDs; };
     auto relocatingNew = relocateNewLeftmostItems(pass.items, *pass.controlItems, pass.previousItemWindowIDs,
@@ -15,7 +15,7 @@ Task<bool> MenuBarItemManager::didRelocateItems(const CachePassState& pass) {
         moved = co_await std::move(relocatingPending);
     }
     if (moved == false) co_return false;
-    startFullPass({.skipRecentMoveCheck = true, .resolveSourcePID = true});
+    pass.startsFreshPass = true;
     co_return true;
 }
 

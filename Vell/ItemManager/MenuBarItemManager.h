@@ -630,8 +630,8 @@ private:
     static Task<void> fullPassWhileAlive(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
                                          CacheOptions options);
     // The pass's divider stages that may move them; true when the bar may have changed, and a fresh pass,
-    // which the move does not hold off, is on its way (MenuBarItemManager+ControlItemOrder.cpp).
-    Task<bool> didMoveControlItems(const ControlItemPair& dividers, const std::vector<WindowID>& passWindowIDs);
+    // which the move does not hold off, follows once the pass ends (MenuBarItemManager+ControlItemOrder.cpp).
+    Task<bool> didMoveControlItems(CachePassState& pass);
     // The first reading of the menu bar, in `initialCacheTask`; nothing once the manager is gone.
     Task<void> runInitialReading(std::weak_ptr<const bool> alive);
     void logInitialCacheComplete() const;
@@ -641,9 +641,9 @@ private:
     void handleCacheTick();
     bool isAlwaysHiddenSectionEnabled() const;
     // The pass's relocation stages, new leftmost items then pending items, while its reading is current; true
-    // when one began a move, and a fresh pass, which the move does not hold off, is on its way
+    // when one began a move, and a fresh pass, which the move does not hold off, follows once the pass ends
     // (MenuBarItemManager+RelocationStages.cpp).
-    Task<bool> didRelocateItems(const CachePassState& pass);
+    Task<bool> didRelocateItems(CachePassState& pass);
     LayoutSolver::LeftmostMove planLeftmostMove(const std::vector<MenuBarItem>& items,
                                                 const ControlItemPair& controlItems, const Rect& hiddenFrame,
                                                 std::vector<WindowID> previousWindowIDs,
