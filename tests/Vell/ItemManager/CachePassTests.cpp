@@ -251,7 +251,7 @@ TEST_F(CachePassTest, AnEmptyReadingIsRetriedOnceAndNeverReplacesAGoodCache) {
                 Contains("ERROR cacheItemsRegardless: getMenuBarItems returned ZERO items twice, keeping "
                          "last-known-good cache of " + std::to_string(published.managedItems().size()) + " item(s)"));
 
-    // Over an empty cache the pass goes on, and finds no dividers in the empty reading.
+    // Over an empty cache the pass goes on to the end with the empty reading.
     manager.itemCache.set(ItemCache{});
     emptyWindowLists(2);
     startPass().detach();
@@ -261,7 +261,7 @@ TEST_F(CachePassTest, AnEmptyReadingIsRetriedOnceAndNeverReplacesAGoodCache) {
     EXPECT_THAT(lines, Contains("ERROR cacheItemsRegardless: getMenuBarItems returned ZERO items even after retry; "
                                 "this is the root cause of 'Loading menu bar items' being stuck"));
     EXPECT_THAT(lines, Contains("DEBUG cacheItemsRegardless: getMenuBarItems returned 0 items"));
-    EXPECT_THAT(lines, Contains(HasSubstr("cacheItemsRegardless: control items not found")));
+    EXPECT_THAT(lines, Contains("DEBUG cacheItemsRegardless: finished, cache now has 0 managed items"));
 }
 
 TEST_F(CachePassTest, ClonesAreDroppedFromTheReadingAndTheirWindowsRemembered) {

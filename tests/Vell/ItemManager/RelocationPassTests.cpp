@@ -30,6 +30,8 @@ protected:
 };
 
 TEST_F(RelocationPassTest, ANewItemIsMovedToTheNewItemsSectionAndAFreshPassPublishesIt) {
+    // A new item appears at the bar's left end, in the hidden section: new items here go to the visible one.
+    manager.newItemsPlacement.set({"visible"});
     // As the set-up does when no item is known yet: the first pass takes the bar as it is.
     manager.suppressNextNewLeftmostItemRelocation.set(true);
     pass();
@@ -47,9 +49,9 @@ TEST_F(RelocationPassTest, ANewItemIsMovedToTheNewItemsSectionAndAFreshPassPubli
 
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains(AllOf(StartsWith("INFO Relocating new item <com.example.fresh:Fresh"),
-                               EndsWith(" to hidden section"))));
+                               EndsWith(" to visible section"))));
     EXPECT_EQ(manager.completedCacheCycles.get(), cycles + 1) << "only the fresh pass publishes";
-    EXPECT_EQ(cachedIdentifiers(MenuBarSectionName::hidden).back(), "com.example.fresh:Fresh");
+    EXPECT_THAT(cachedIdentifiers(MenuBarSectionName::visible), Contains("com.example.fresh:Fresh"));
     EXPECT_TRUE(manager.knownItemIdentifiers.get().contains("com.example.fresh:Fresh"));
 }
 
