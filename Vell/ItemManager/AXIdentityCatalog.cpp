@@ -1,6 +1,10 @@
 #include "Vell/ItemManager/AXIdentityCatalog.h"
 
+#include "Platform/Concurrency/Clock.h"
+#include "Shared/Lorvick/UIElement.h"
+
 #include <algorithm>
+#include <chrono>
 
 namespace vell::AXIdentityCatalog {
 
@@ -21,7 +25,61 @@ double qualifyingOverlap(const Rect& a, const Rect& b) {
     return overlap > 0 && smaller > 0 && overlap > smaller / 2 ? overlap : 0;
 }
 
+using lorvick::UIElement;
+
+constexpr Duration kReadDeadline = std::chrono::milliseconds(500);
+constexpr float kMessagingTimeoutSeconds = 0.25F;
+constexpr int kDeepestLevel = 6;
+constexpr int kMaximumVisits = 512;
+
+std::optional<AXItemIdentity> identityOf(const UIElement& element) {
+    const auto frame = element.attribute<Rect>("AXFrame");
+    if (!frame) return std::nullopt;
+    return AXItemIdentity{element.attribute<std::string>("AXIdentifier"), element.attribute<std::string>("AXTitle"),
+                          element.attribute<std::string>("AXHelp"), *frame};
+}
+
+// One catalogue read: its budget of visits and time, and what it found so far.
+class CatalogueWalk {
+public:
+    bool canVisit() const { return visits_ < kMaximumVisits && ContinuousClock::now() <= deadline_; }
+
+    void walk(const UIElement& element, int level) {
+        if (level > kDeepestLevel || !canVisit()) return;
+        ++visits_;
+        element.setMessagingTimeoutIgnoringFailure(kMessagingTimeoutSeconds);
+        if (auto identity = identityOf(element)) found_.push_back(std::move(*identity));
+        if (level == kDeepestLevel) return;
+        const auto children = element.arrayAttribute<UIElement>("AXChildren").value_or(std::vector<UIElement>{});
+        for (const UIElement& child : children) {
+            if (!canVisit()) return;
+            walk(child, level + 1);
+        }
+    }
+
+    std::vector<AXItemIdentity> found() && { return std::move(found_); }
+
+private:
+    const ContinuousInstant deadline_ = ContinuousClock::now() + kReadDeadline;
+    int visits_ = 0;
+    std::vector<AXItemIdentity> found_;
+};
+
 }  // namespace
+
+std::vector<AXItemIdentity> identities(std::span<const RunningApplication> applications) {
+    CatalogueWalk walk;
+    for (const RunningApplication& application : applications) {
+        if (!walk.canVisit()) break;
+        const auto element = UIElement::forRunningApplication(application);
+        if (!element) continue;
+        element->setMessagingTimeoutIgnoringFailure(kMessagingTimeoutSeconds);
+        const auto extrasMenuBar = element->attribute<UIElement>("AXExtrasMenuBar");
+        if (!extrasMenuBar) continue;
+        walk.walk(*extrasMenuBar, 0);
+    }
+    return std::move(walk).found();
+}
 
 std::optional<AXItemIdentity> bestIdentity(const Rect& frame, std::span<const AXItemIdentity> identities) {
     const AXItemIdentity* best = nullptr;

@@ -5,6 +5,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
+
+namespace vell {
+struct RunningApplication;
+}
 
 namespace vell::AXIdentityCatalog {
 
@@ -17,6 +22,12 @@ struct AXItemIdentity {
 
     bool operator==(const AXItemIdentity&) const = default;
 };
+
+// The identities of the applications' extras-menu-bar elements and everything below them to six levels, in walk
+// order (applications in turn, depth first, parents first). Only elements with a frame yield one. One read visits
+// at most 512 elements and stops starting new ones after 500 ms; each element gets a 0.25 s messaging time-out, so
+// a hung application costs at most that per call. Errors only shorten the list. Main thread; blocks while it reads.
+std::vector<AXItemIdentity> identities(std::span<const RunningApplication> applications);
 
 // The identity whose frame overlaps `frame` best: of those whose overlap is more than half of the smaller of
 // the two (non-empty) areas, the one with the largest overlap. None when none qualifies or the two largest

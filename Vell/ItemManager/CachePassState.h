@@ -40,10 +40,14 @@ struct CachePassState {
     MenuBarItem::EnumerationSnapshot snapshot;  // its items moved out into `items`
     std::vector<MenuBarItem> items;
     std::set<WindowID> cloneWindowIDs;
+    std::set<WindowID> droppedControlItemWindowIDs;  // stray copies of the dividers and orphaned own windows
+    // The seeds that gave an item its source process in this reading: the enumeration's and the baselines'.
+    SourcePIDSeedsByWindow appliedSourcePIDSeeds;
     std::set<WindowID> windowIDsSeenBefore;  // by the kept passes before this one, so not new in this one
     std::set<WindowID> recentWindowIDs;
     std::vector<WindowID> passWindowIDs;
     std::optional<ControlItemPair> controlItems;
+    std::optional<ProcessGeneration> currentControlCenterGeneration;
     // Set by a stage that began a move: a fresh pass follows once this one has given the gate back.
     bool startsFreshPass = false;
 

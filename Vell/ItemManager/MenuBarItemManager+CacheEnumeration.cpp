@@ -2,12 +2,14 @@
 
 #include "Platform/Concurrency/Sleep.h"
 #include "Vell/ItemManager/CachePassState.h"
+#include "Vell/Items/WindowNamespaceUUIDs.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_set>
 
 namespace vell {
 
@@ -41,24 +43,43 @@ Task<bool> MenuBarItemManager::enumerateItems(CachePassState& pass) {
         if (!co_await std::move(retrying)) co_return false;
     }
     pass.items = std::move(pass.snapshot.items);
+    if (pass.options.reuseCachedIdentities) {
+        pass.items = reusingCachedIdentities(std::move(pass.items), itemCache.get().managedItems());
+    }
     log_.debug("cacheItemsRegardless: getMenuBarItems returned " + std::to_string(pass.items.size()) + " items");
     dropCloneItems(pass);
-    // The pass's windows are those the window server lists, own windows about to be pruned included.
-    const std::vector<WindowID> windowIDs = pass.currentItemWindowIDs.value_or(reversedWindowIDs(pass.items));
-    pruneOwnWindows(pass.items);
+    pass.droppedControlItemWindowIDs = pruneOwnWindows(pass.items);
     if (isImplausibleReading(pass)) co_return false;
     if (!isSnapshotCurrent("after item enumeration", pass.baseline)) co_return false;
     pass.windowIDsSeenBefore = recentItemWindowIDs();
     pass.recentWindowIDs = recordItemWindowIDCycle(pass.items);
+    pass.appliedSourcePIDSeeds = pass.snapshot.appliedSourcePIDSeeds;
+    if (pass.options.resolveSourcePID) restoreSourcePIDBaselines(pass);
+    markPreviouslyCachedItemsKnown(pass);
     if (isCachePassCancelled("cacheItemsRegardless: cancelled after getMenuBarItems")) co_return false;
     if (pass.items.empty()) {
         log_.error("cacheItemsRegardless: getMenuBarItems returned ZERO items even after retry; this is the root "
                    "cause of 'Loading menu bar items' being stuck");
     }
-    for (const WindowID windowID : windowIDs) {
-        if (!pass.cloneWindowIDs.contains(windowID)) pass.passWindowIDs.push_back(windowID);
-    }
+    recordPassWindowIDs(pass);
     co_return true;
+}
+
+// The caller's windows, else the reading's from its last item to its first, without clones and dropped own windows.
+void MenuBarItemManager::recordPassWindowIDs(CachePassState& pass) {
+    const std::vector<WindowID> windowIDs = pass.currentItemWindowIDs.value_or(reversedWindowIDs(pass.items));
+    for (const WindowID windowID : windowIDs) {
+        const bool isLeftOut =
+            pass.cloneWindowIDs.contains(windowID) || pass.droppedControlItemWindowIDs.contains(windowID);
+        if (!isLeftOut) pass.passWindowIDs.push_back(windowID);
+    }
+}
+
+void MenuBarItemManager::pruneCaches(std::span<const WindowID> windowIDs, std::span<const MenuBarItem> items) {
+    WindowNamespaceUUIDs::shared().prune(std::unordered_set<WindowID>(windowIDs.begin(), windowIDs.end()));
+    std::unordered_set<MenuBarItemTag> tags;
+    for (const MenuBarItem& item : items) tags.insert(item.tag);
+    pruneOperationTimeouts(tags);
 }
 
 Task<MenuBarItem::EnumerationSnapshot> MenuBarItemManager::readMenuBarItems(const CachePassState& pass) const {

@@ -36,12 +36,6 @@ std::string enteringLine(const CacheOptions& options, bool hasCurrentItemWindowI
            ", forcePersistSavedOrder=" + std::string(text(options.forcePersistSavedOrder)) + ")";
 }
 
-std::unordered_set<MenuBarItemTag> tagsOf(const std::vector<MenuBarItem>& items) {
-    std::unordered_set<MenuBarItemTag> tags;
-    for (const MenuBarItem& item : items) tags.insert(item.tag);
-    return tags;
-}
-
 // After more than 2 failed lookups in a row: 6 s doubled per further failure, at most 6 times, at most 60 s.
 Duration controlItemLookupBackoff(std::int64_t failureStreak) {
     const auto doublings = std::min<std::int64_t>(failureStreak - 3, 6);
@@ -100,13 +94,9 @@ Task<void> MenuBarItemManager::runCachePass(CachePassState& pass) {
                std::to_string(pass.previousItemWindowIDs.size()));
     auto enumerating = enumerateItems(pass);
     if (!co_await std::move(enumerating)) co_return;
-    pruneOperationTimeouts(tagsOf(pass.items));
+    pruneCaches(pass.passWindowIDs, pass.items);
     if (!isSnapshotCurrent("after cache pruning", pass.baseline)) co_return;
-    if (!pass.options.suppressAutomaticMoves) checkControlCenterRelaunch();
     if (!findControlItems(pass)) co_return;
-    if (!isSnapshotCurrent("after control-item discovery", pass.baseline)) co_return;
-    if (isCachePassCancelled("cacheItemsRegardless: cancelled after control item discovery")) co_return;
-    if (!isSnapshotCurrent("before control-item order enforcement", pass.baseline)) co_return;
     auto orderStage = didMoveControlItems(pass);
     if (!pass.options.suppressAutomaticMoves && co_await std::move(orderStage)) co_return;
     if (isCachePassCancelled("cacheItemsRegardless: cancelled before relocateNewLeftmostItems")) co_return;
@@ -124,6 +114,7 @@ Task<void> MenuBarItemManager::runCachePass(CachePassState& pass) {
     if (!isSnapshotCurrent("before cache publish", pass.baseline)) co_return;
     publishCache(pass);
     if (!isSnapshotCurrent("after cache publish", pass.baseline)) co_return;
+    if (pass.options.resolveSourcePID) refreshSourcePIDSeeds(pass);
     log_.debug("cacheItemsRegardless: finished, cache now has " +
                std::to_string(itemCache.get().managedItems().size()) + " managed items");
     static_cast<void>(isSnapshotCurrent("before notch-overflow rebalance", pass.baseline));
@@ -132,22 +123,6 @@ Task<void> MenuBarItemManager::runCachePass(CachePassState& pass) {
 bool MenuBarItemManager::isCachePassCancelled(std::string_view message) const {
     if (!isTaskCancelled()) return false;
     log_.debug(std::string(message));
-    return true;
-}
-
-bool MenuBarItemManager::findControlItems(CachePassState& pass) {
-    pass.controlItems = controlItemPair(pass.items);
-    if (!pass.controlItems) {
-        if (!isSnapshotCurrent("before control-item recovery", pass.baseline)) return false;
-        // The last good cache stays; the next trigger tries again, backing off after repeated failures.
-        controlItemLookupFailureStreak.set(controlItemLookupFailureStreak.get() + 1);
-        lastControlItemLookupFailureAt.set(ContinuousClock::now());
-        log_.warning("cacheItemsRegardless: control items not found, keeping the last cache");
-        return false;
-    }
-    if (pass.controlItems->isAuthoritative()) controlItemLookupFailureStreak.set(0);
-    cacheActor->cachedItemWindowIDs = pass.passWindowIDs;
-    cacheActor->cachedCloneWindowIDs = pass.cloneWindowIDs;
     return true;
 }
 

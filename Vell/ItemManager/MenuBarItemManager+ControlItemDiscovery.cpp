@@ -31,11 +31,15 @@ void removeWindows(std::vector<MenuBarItem>& items, const std::set<WindowID>& wi
 
 }  // namespace
 
-std::optional<WindowID> MenuBarItemManager::controlItemWindowID(MenuBarSectionName name) const {
+std::optional<WindowID> MenuBarItemManager::controlItemWindowNumber(MenuBarSectionName name) const {
     const AppState* state = appState.get();
     const MenuBarManager* menuBar = state ? state->menuBarManager() : nullptr;
     const MenuBarSection* section = menuBar ? menuBar->section(name) : nullptr;
-    const auto window = section ? section->controlItem().window.get() : std::nullopt;
+    return section ? section->controlItem().window.get() : std::nullopt;
+}
+
+std::optional<WindowID> MenuBarItemManager::controlItemWindowID(MenuBarSectionName name) const {
+    const auto window = controlItemWindowNumber(name);
     if (!window || !isUsableWindowNumber(*window)) return std::nullopt;
     return window;
 }

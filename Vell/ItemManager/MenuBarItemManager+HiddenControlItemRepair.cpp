@@ -108,8 +108,7 @@ bool MenuBarItemManager::hasControlCenterRelaunched(const std::optional<ProcessG
     return true;
 }
 
-void MenuBarItemManager::checkControlCenterRelaunch() {
-    const auto current = ProcessGeneration::currentControlCenter();
+void MenuBarItemManager::checkControlCenterRelaunch(const std::optional<ProcessGeneration>& current) {
     if (hasControlCenterRelaunched(current, lastObservedControlCenterGeneration.get(), controlItemLookupFailureStreak,
                                    didRebuildControlItemsForCurrentFailureEpisode)) {
         lastControlItemLookupFailureAt.set(std::nullopt);

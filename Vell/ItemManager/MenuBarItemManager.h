@@ -63,6 +63,9 @@ struct ControlItemPair;
 struct MoveDestination;
 struct ParkedHiddenDividerEvidence;
 class SimpleSemaphore;
+struct RunningApplication;
+struct SourcePIDSeed;
+struct WindowInfo;
 class StaleIdentifierLedger;
 namespace LayoutSolver {
 struct LeftmostMove;
@@ -341,6 +344,45 @@ public:
     static std::vector<WindowID> reversedWindowIDs(std::span<const MenuBarItem> items);
     static std::vector<std::string> tagDescriptions(std::span<const MenuBarItem> items);
 
+    // Stable identities across readings (MenuBarItemManager+SourcePIDBaselines.cpp).
+    //
+    // The reading, with each item that has no source process given the tag and source process of the cached item
+    // of its window, when that one has a source process, the same owner and the same window title.
+    static std::vector<MenuBarItem> reusingCachedIdentities(std::vector<MenuBarItem> items,
+                                                            std::span<const MenuBarItem> cached);
+    // Gives each item whose source process is missing, or differs from its window's baseline, the baseline's
+    // process while that seed still holds; the seeds that filled a missing one join the pass's applied seeds.
+    void restoreSourcePIDBaselines(CachePassState& pass);
+    // After a publication: keeps the applied seeds that still hold, records fresh seeds from the pass's items as
+    // baselines, and writes the stored seeds when they changed.
+    void refreshSourcePIDSeeds(const CachePassState& pass);
+    // By window; a later seed of a window replaces an earlier one.
+    static std::unordered_map<WindowID, SourcePIDSeed> seedsByWindowID(std::span<const SourcePIDSeed> seeds);
+    // Control Center's numbered slots ("Item-" and digits), in order.
+    static std::vector<MenuBarItem> controlCenterGenericItems(std::span<const MenuBarItem> items);
+    // Whether an item of that namespace text is already known.
+    bool knownIdentifiersContainNamespace(std::string_view namespaceText) const;
+
+    // Degraded identities (MenuBarItemManager+DegradedIdentities.cpp): items whose window names only their host,
+    // matched by frame to what the hosts' accessibility trees tell of them.
+    //
+    // A numbered Control Center slot, or a window title of more than two non-empty dot-separated parts.
+    static bool isDegradedItem(const MenuBarItem& item);
+    // Replaces `degradedItemAXIdentities` with the identities of the degraded items among `items`.
+    void enrichDegradedItemIdentities(std::span<const MenuBarItem> items);
+    // Every running application with each of the bundle identifiers, in their order.
+    static std::vector<RunningApplication> runningHostApplications(std::span<const std::string_view> bundleIdentifiers);
+
+    // Control-item lookup and recovery (MenuBarItemManager+ControlItemLookup.cpp).
+    //
+    // Replaces the status items of the hidden then the always-hidden divider, their stored positions kept.
+    void rebuildControlItems();
+    // Replaces the always-hidden divider's status item; whether that divider existed.
+    bool recreateAlwaysHiddenControlItem();
+
+    // Keeps the window namespaces of `windowIDs` and the learned time-outs of the items' tags, dropping the rest.
+    void pruneCaches(std::span<const WindowID> windowIDs, std::span<const MenuBarItem> items);
+
     // Whether an item may enter the cache (MenuBarItemManager+ItemCache.cpp): the visible control item and every
     // item that can be hidden, but never the other dividers, the window server's clones or a generic Control
     // Center slot whose source process is known.
@@ -591,8 +633,19 @@ private:
     Task<bool> retryEmptyReading(CachePassState& pass);
     void dropCloneItems(CachePassState& pass) const;
     bool isImplausibleReading(const CachePassState& pass) const;
-    // The dividers among the items; false, after the failure is counted, when they are missing.
+    void recordPassWindowIDs(CachePassState& pass);
+    // Adds the resolved items whose windows the last pass that found its dividers stood for to the known items.
+    void markPreviouslyCachedItemsKnown(const CachePassState& pass);
+    // The dividers among the items and what follows from finding them or not; false when the pass ends.
     bool findControlItems(CachePassState& pass);
+    void recordControlItemsFound(const CachePassState& pass);
+    bool handleMissingControlItems(CachePassState& pass);
+    // Whether a miss counts toward a rebuild: not while the layout editor refreshes, nor within 20 s of Control
+    // Center's launch; a miss that does not count is logged here.
+    bool countsControlItemMiss(const CachePassState& pass) const;
+    void checkAlwaysHiddenDivider(const CachePassState& pass);
+    void refreshDegradedItemIdentities(std::span<const MenuBarItem> items);
+    void rebuildControlItem(MenuBarSectionName name);
     // Builds the cache from the reading and publishes it (MenuBarItemManager+CachePublish.cpp).
     void publishCache(const CachePassState& pass);
     static Task<void> recoveryCachePass(std::weak_ptr<const bool> alive, MenuBarItemManager& manager);
@@ -603,7 +656,9 @@ private:
     bool isInControlItemLookupBackoff() const;
     // The dividers among `items`, taken out of it (MenuBarItemManager+ControlItemDiscovery.cpp).
     std::optional<ControlItemPair> controlItemPair(std::vector<MenuBarItem>& items) const;
-    // The window of the section's control item; none without one, or with a number outside 1 to 2^32 - 1.
+    // The window number of the section's control item as its window reports it; none without one.
+    std::optional<WindowID> controlItemWindowNumber(MenuBarSectionName name) const;
+    // The same, but none for a number outside 1 to 2^32 - 1.
     std::optional<WindowID> controlItemWindowID(MenuBarSectionName name) const;
     // Both drops, in order, on a fresh reading; the windows they took out.
     std::set<WindowID> pruneOwnWindows(std::vector<MenuBarItem>& items) const;
@@ -665,7 +720,7 @@ private:
                                PendingRelocationRun& run);
     void forgetPendingRelocation(const std::string& key);
     // The cache pass's check for a relaunched Control Center, which remembers each Control Center it sees.
-    void checkControlCenterRelaunch();
+    void checkControlCenterRelaunch(const std::optional<ProcessGeneration>& current);
     // The cache pass's count of collapsed hidden sections, over the cache it has just published.
     void countCollapsedHiddenSection(const CacheContext& context, const ControlItemPair& controlItems);
     bool isHiddenSectionInOrder(const CacheContext& context) const;

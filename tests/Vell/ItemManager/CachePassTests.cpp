@@ -189,6 +189,8 @@ TEST_F(CachePassTest, AMoveDuringThePassStopsItAtTheNextCheckWithoutPublishing) 
          "after cache publish", 1},
     };
     for (const Case& test : cases) {
+        // The last case's move lies strictly before this pass, which takes it as its baseline.
+        time.advance(std::chrono::milliseconds(1));
         const std::int64_t cycles = manager.completedCacheCycles.get();
         const Subscription subscription = test.moveWhen();
         auto attempt = std::make_shared<CacheAttempt>();
@@ -336,6 +338,7 @@ TEST_F(CachePassTest, WithoutDividersTheLastCacheStaysAndLookupsBackOff) {
     const ItemCache published = manager.itemCache.get();
     const auto windows = manager.cacheActor->cachedItemWindowIDs;
     appState->setMenuBarManager(nullptr);
+    time.advance(std::chrono::seconds(20));  // past the grace after Control Center's launch with the simulated Mac
 
     for (int failure = 1; failure <= 3; ++failure) pass();
 
@@ -343,15 +346,28 @@ TEST_F(CachePassTest, WithoutDividersTheLastCacheStaysAndLookupsBackOff) {
     EXPECT_EQ(manager.cacheActor->cachedItemWindowIDs, windows) << "the window memories outlive the failed passes";
     EXPECT_EQ(manager.completedCacheCycles.get(), 1);
     EXPECT_EQ(manager.controlItemLookupFailureStreak.get(), 3);
-    EXPECT_THAT(logLines.sinceLastLook(),
-                Contains(HasSubstr("cacheItemsRegardless: control items not found, keeping the last cache")));
+    EXPECT_TRUE(manager.areControlItemsMissing.get());
+    const auto lines = logLines.sinceLastLook();
+    EXPECT_THAT(lines, Contains("ERROR cacheItemsRegardless: Missing control item for hidden section (expected tag: "
+                                "com.dravik.Vell:Vell.ControlItem.Hidden), keeping last-known-good cache. Items "
+                                "remaining: 25, windowIDs: 25. hiddenWindowNumber=nil, hiddenControlItemWID=nil, "
+                                "alwaysHiddenWindowNumber=nil, alwaysHiddenControlItemWID=nil. consecutiveFailures=3"));
+    EXPECT_EQ(count(lines, "ERROR cacheItemsRegardless: 3 consecutive control item lookup failures, rebuilding "
+                           "hidden/always-hidden status items"),
+              1u);
+    EXPECT_TRUE(manager.didRebuildControlItemsForCurrentFailureEpisode.get());
 
+    // The rebuild's follow-up pass misses a fourth time and only logs it; the back-off doubles to 12 s.
+    time.advance(std::chrono::milliseconds(100));
+    settle();
+    EXPECT_EQ(manager.controlItemLookupFailureStreak.get(), 4);
+    EXPECT_THAT(logLines.sinceLastLook(), Not(Contains(HasSubstr("rebuilding hidden/always-hidden status items"))));
     sim::StatusItemDescription description;
     description.autosaveName = "New";
     world.createStatusItem(world.processWithBundleIdentifier("com.apple.controlcenter")->pid, description);
     finish(manager.cacheItemsIfNeeded());
-    EXPECT_THAT(logLines.sinceLastLook(), IsEmpty()) << "backing off for 6 s after the third failure";
-    time.advance(std::chrono::seconds(6));
+    EXPECT_THAT(logLines.sinceLastLook(), IsEmpty()) << "backing off after repeated failures";
+    time.advance(std::chrono::seconds(12));
     finish(manager.cacheItemsIfNeeded());
     settle();
     EXPECT_THAT(logLines.sinceLastLook(), Contains(HasSubstr("cacheItemsIfNeeded: window IDs changed (")));

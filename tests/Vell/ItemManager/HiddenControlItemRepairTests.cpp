@@ -232,10 +232,15 @@ TEST_F(HiddenControlItemRepairTest, ARelaunchedControlCenterStartsTheLookupFailu
     const sim::Pid relaunched = world.relaunch(controlCenter);
     pass();
 
-    EXPECT_EQ(manager.controlItemLookupFailureStreak.get(), 1) << "reset by the relaunch, then this pass's failure";
+    EXPECT_EQ(manager.controlItemLookupFailureStreak.get(), 0) << "reset by the relaunch; a miss so soon after it "
+                                                                  "does not count";
     EXPECT_FALSE(manager.didRebuildControlItemsForCurrentFailureEpisode.get());
     ASSERT_TRUE(manager.lastObservedControlCenterGeneration.get());
     EXPECT_EQ(manager.lastObservedControlCenterGeneration.get()->pid, relaunched);
+
+    time.advance(20s);
+    pass();
+    EXPECT_EQ(manager.controlItemLookupFailureStreak.get(), 1);
 }
 
 TEST(ControlCenterRelaunchTest, OnlyAnotherRunAfterOneSeenIsARelaunch) {

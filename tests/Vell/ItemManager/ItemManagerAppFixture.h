@@ -53,9 +53,10 @@ public:
 class ItemManagerAppTest : public ItemModelTest {
 protected:
     ItemManagerAppTest() { manager.appState.set(appState.get()); }
-    // The item manager's tasks end on the loop once it is gone.
+    // The item manager's tasks end on the loop once it is gone, follow-up passes once their delay is up.
     ~ItemManagerAppTest() override {
         appState.reset();
+        time.advance(std::chrono::seconds(1));
         settle();
     }
 

@@ -1,0 +1,78 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Workspace/RunningApplication.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Shared/WindowServer/Bridging.h"
+
+#include <algorithm>
+#include <array>
+
+namespace vell {
+
+namespace {
+
+// The processes that draw the items whose windows carry only their own identity.
+constexpr std::array<std::string_view, 2> kHostBundleIdentifiers = {"com.apple.controlcenter",
+                                                                     "com.apple.systemuiserver"};
+
+// A reverse-DNS window title names a hosted item, not the item itself.
+bool hasDottedTitle(const std::optional<std::string>& title) {
+    if (!title) return false;
+    int nonEmptyParts = 0;
+    std::string_view rest = *title;
+    while (!rest.empty()) {
+        const std::size_t dot = std::min(rest.find('.'), rest.size());
+        if (dot > 0) ++nonEmptyParts;
+        rest.remove_prefix(std::min(dot + 1, rest.size()));
+    }
+    return nonEmptyParts > 2;
+}
+
+}  // namespace
+
+bool MenuBarItemManager::isDegradedItem(const MenuBarItem& item) {
+    return item.tag.isControlCenterGenericItem() || hasDottedTitle(item.title);
+}
+
+std::vector<RunningApplication> MenuBarItemManager::runningHostApplications(
+    std::span<const std::string_view> bundleIdentifiers) {
+    const std::vector<RunningApplication> running = PlatformBinding::platform().workspace().runningApplications();
+    std::vector<RunningApplication> hosts;
+    for (const std::string_view bundleIdentifier : bundleIdentifiers) {
+        for (const RunningApplication& application : running) {
+            if (application.bundleIdentifier == bundleIdentifier) hosts.push_back(application);
+        }
+    }
+    return hosts;
+}
+
+void MenuBarItemManager::enrichDegradedItemIdentities(std::span<const MenuBarItem> items) {
+    std::vector<MenuBarItem> degraded;
+    std::ranges::copy_if(items, std::back_inserter(degraded), isDegradedItem);
+    if (degraded.empty()) {
+        degradedItemAXIdentities.set({});
+        return;
+    }
+    const std::vector<RunningApplication> hosts = runningHostApplications(kHostBundleIdentifiers);
+    if (hosts.empty()) {
+        log_.debug("enrichDegradedItemIdentities: " + std::to_string(degraded.size()) +
+                   " degraded item(s) present but no Control Center/SystemUIServer host is running");
+        degradedItemAXIdentities.set({});
+        return;
+    }
+    const auto catalogue = AXIdentityCatalog::identities(hosts);
+    std::map<WindowID, AXIdentityCatalog::AXItemIdentity> resolved;
+    for (const MenuBarItem& item : degraded) {
+        const Rect frame = Bridging::bound().cgsGetScreenRectForWindow(item.windowID).value_or(item.bounds);
+        if (auto identity = AXIdentityCatalog::bestIdentity(frame, catalogue)) {
+            resolved.insert_or_assign(item.windowID, std::move(*identity));
+        }
+    }
+    log_.debug("enrichDegradedItemIdentities: " + std::to_string(degraded.size()) + " degraded item(s), " +
+               std::to_string(resolved.size()) + " resolved via AX-frame correlation");
+    degradedItemAXIdentities.set(std::move(resolved));
+}
+
+}  // namespace vell
