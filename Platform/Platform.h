@@ -7,11 +7,13 @@ namespace vell {
 class Accessibility;
 class Cursor;
 class EventSystem;
+class Host;
 class HotKeys;
 class ScreenCaptureKit;
 class Screens;
 class StatusBar;
 class StatusItemDefaults;
+class UserNotificationCenter;
 class WindowServer;
 class Workspace;
 
@@ -35,6 +37,10 @@ public:
     virtual StatusBar& statusBar() = 0;
     // The status-item keys of this application's settings.
     virtual StatusItemDefaults& statusItemDefaults() = 0;
+    // The machine and its user.
+    virtual Host& host() = 0;
+    // This application's user notifications.
+    virtual UserNotificationCenter& userNotifications() = 0;
 
 protected:
     Platform() = default;

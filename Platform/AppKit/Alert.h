@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
+
+class QWidget;
 
 namespace vell {
 
@@ -12,13 +16,17 @@ inline constexpr ModalResponse kAlertFirstButtonReturn = 1000;
 inline constexpr ModalResponse kAlertSecondButtonReturn = 1001;
 inline constexpr ModalResponse kModalResponseStop = -1000;
 
+// How serious an alert is.
+enum class AlertStyle { warning, informational, critical };
+
 // A modal alert: a message, an informative text, buttons from right to left (the first is the default), and
 // optionally a suppression check box ("do not ask again") whose state the caller reads after the alert ends. The
-// view model only; runModal shows it as a Qt dialog (AlertDialog) on the main thread. The dialog's widgets carry
-// object names, so that tests answer it: "alertMessage", "alertInformativeText", "alertButton1", "alertButton2",
-// …, "alertSuppressionButton".
+// view model only; runModal shows it as a Qt dialog (AlertDialog) on the main thread, beginSheetModal as one
+// modal to a window alone. The dialog is named "alert" and its widgets carry object names, so that tests answer
+// it: "alertMessage", "alertInformativeText", "alertButton1", "alertButton2", …, "alertSuppressionButton".
 class Alert {
 public:
+    AlertStyle alertStyle = AlertStyle::warning;
     std::string messageText;
     std::string informativeText;
     bool showsSuppressionButton = false;
@@ -28,9 +36,14 @@ public:
 
     void addButton(std::string title) { buttonTitles_.push_back(std::move(title)); }
     const std::vector<std::string>& buttonTitles() const { return buttonTitles_; }
+    // Renames the button at `index`, which must exist.
+    void setButtonTitle(std::size_t index, std::string title) { buttonTitles_.at(index) = std::move(title); }
 
     // Shows the alert and waits until it is answered. Needs the process's QApplication.
     ModalResponse runModal();
+    // Shows the alert on `window`, blocking that window alone, and returns at once; `completion` gets the answer
+    // on the main thread. The suppression box's state is not read back.
+    void beginSheetModal(QWidget& window, std::function<void(ModalResponse)> completion) const;
 
 private:
     std::vector<std::string> buttonTitles_;

@@ -20,6 +20,7 @@ QLabel* label(const std::string& text, const char* objectName, QWidget* parent) 
 }  // namespace
 
 AlertDialog::AlertDialog(const Alert& alert, QWidget* parent) : QDialog(parent) {
+    setObjectName("alert");
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label(alert.messageText, "alertMessage", this));
@@ -48,11 +49,26 @@ bool AlertDialog::isSuppressionButtonChecked() const {
     return suppressionButton_ && suppressionButton_->isChecked();
 }
 
+namespace {
+
+ModalResponse responseOf(int result) { return result >= kAlertFirstButtonReturn ? result : kModalResponseStop; }
+
+}  // namespace
+
 ModalResponse Alert::runModal() {
     AlertDialog dialog(*this);
     const int result = dialog.exec();
     if (showsSuppressionButton) isSuppressionButtonChecked = dialog.isSuppressionButtonChecked();
-    return result >= kAlertFirstButtonReturn ? result : kModalResponseStop;
+    return responseOf(result);
+}
+
+void Alert::beginSheetModal(QWidget& window, std::function<void(ModalResponse)> completion) const {
+    auto* dialog = new AlertDialog(*this, &window);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [completion = std::move(completion)](int result) { completion(responseOf(result)); });
+    dialog->open();
 }
 
 }  // namespace vell

@@ -6,6 +6,8 @@
 #include "Platform/Simulated/Events/SimulatedCursor.h"
 #include "Platform/Simulated/Events/SimulatedEventSystem.h"
 #include "Platform/Simulated/Events/SimulatedHotKeys.h"
+#include "Platform/Simulated/Host/SimulatedHost.h"
+#include "Platform/Simulated/Notifications/SimulatedUserNotificationCenter.h"
 #include "Platform/Simulated/ScreenCapture/SimulatedScreenCaptureKit.h"
 #include "Platform/Simulated/Screens/SimulatedScreens.h"
 #include "Platform/Simulated/StatusBar/SimulatedStatusBar.h"
@@ -28,6 +30,8 @@ struct SimulatedPlatform::Facilities {
     std::unique_ptr<SimulatedScreenCaptureKit> screenCapture;
     std::unique_ptr<SimulatedStatusBar> statusBar;
     std::unique_ptr<SimulatedStatusItemDefaults> statusItemDefaults;
+    std::unique_ptr<SimulatedHost> host;
+    std::unique_ptr<SimulatedUserNotificationCenter> userNotifications;
 };
 
 namespace {
@@ -70,6 +74,12 @@ StatusBar& SimulatedPlatform::statusBar() { return madeOnce(mutex_, facilities_-
 
 StatusItemDefaults& SimulatedPlatform::statusItemDefaults() {
     return madeOnce(mutex_, facilities_->statusItemDefaults, *link_);
+}
+
+Host& SimulatedPlatform::host() { return madeOnce(mutex_, facilities_->host, *link_); }
+
+UserNotificationCenter& SimulatedPlatform::userNotifications() {
+    return madeOnce(mutex_, facilities_->userNotifications, *link_);
 }
 
 std::unique_ptr<Platform> connectPlatform(ProcessRole role) {

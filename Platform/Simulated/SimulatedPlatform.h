@@ -32,6 +32,8 @@ public:
     ScreenCaptureKit& screenCapture() override;
     StatusBar& statusBar() override;
     StatusItemDefaults& statusItemDefaults() override;
+    Host& host() override;
+    UserNotificationCenter& userNotifications() override;
 
 private:
     struct Facilities;

@@ -37,6 +37,8 @@ public:
     // Opens the URL with the application that handles it, as a person following a link would; answers whether
     // one took it.
     virtual bool openURL(const std::string& url) = 0;
+    // Shows the files in the Finder, selected (NSWorkspace activateFileViewerSelectingURLs).
+    virtual void activateFileViewerSelecting(const std::vector<std::string>& paths) = 0;
     // Where the application with the bundle identifier is on disk, as the system finds it; none when it knows
     // of none.
     virtual std::optional<std::string> applicationPath(const std::string& bundleIdentifier) = 0;

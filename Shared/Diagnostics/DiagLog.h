@@ -29,6 +29,8 @@ public:
     void error(std::string message) const { log(DiagnosticLevel::error, std::move(message)); }
 
     const std::string& category() const { return category_; }
+    // The diagnostic log this writes to.
+    const std::shared_ptr<DiagnosticLogger>& logger() const { return logger_; }
 
 private:
     void log(DiagnosticLevel level, std::string message) const;

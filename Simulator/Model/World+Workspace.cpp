@@ -16,6 +16,23 @@ bool World::openURL(std::string url) {
     return true;
 }
 
+void World::revealFiles(std::vector<std::string> paths) {
+    revealedFiles_.insert(revealedFiles_.end(), std::make_move_iterator(paths.begin()),
+                          std::make_move_iterator(paths.end()));
+}
+
+bool World::requestNotificationAuthorization(Pid pid) {
+    notificationRequesters_.insert(pid);
+    return true;
+}
+
+void World::addUserNotification(UserNotification notification) {
+    std::erase_if(deliveredNotifications_, [&](const UserNotification& delivered) {
+        return delivered.pid == notification.pid && delivered.identifier == notification.identifier;
+    });
+    deliveredNotifications_.push_back(std::move(notification));
+}
+
 void World::installApplication(InstalledApplication application) {
     if (application.path.empty()) application.path = "/Applications/" + application.name + ".app";
     std::erase_if(installedApplications_, [&](const InstalledApplication& installed) {

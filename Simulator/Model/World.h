@@ -12,6 +12,7 @@
 #include "Simulator/Model/Process.h"
 #include "Simulator/Model/Descriptions.h"
 #include "Simulator/Model/StatusItem.h"
+#include "Simulator/Model/UserNotification.h"
 #include "Simulator/Model/WindowStack.h"
 #include "Simulator/Model/WorldNotification.h"
 #include "Simulator/Model/WorldScheduler.h"
@@ -87,6 +88,22 @@ public:
     // order, for tests.
     bool openURL(std::string url);
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+    // A process shows a file in the Finder, selected: the paths, in order, for tests.
+    void revealFiles(std::vector<std::string> paths);
+    const std::vector<std::string>& revealedFiles() const { return revealedFiles_; }
+    // What the Mac tells about itself: the hardware model ("hw.model"; none when the scenario names none) and
+    // the system version.
+    const std::optional<std::string>& hardwareModel() const { return hardwareModel_; }
+    void setHardwareModel(std::optional<std::string> model) { hardwareModel_ = std::move(model); }
+    const std::string& systemVersion() const { return systemVersion_; }
+    void setSystemVersion(std::string version) { systemVersion_ = std::move(version); }
+    // User notifications: a process asks to show them (always granted) and adds them; one of the same process
+    // and identifier is replaced. Delivered ones stay, in order.
+    bool requestNotificationAuthorization(Pid pid);
+    // Whether the process has asked, for tests.
+    bool hasRequestedNotificationAuthorization(Pid pid) const { return notificationRequesters_.contains(pid); }
+    void addUserNotification(UserNotification notification);
+    const std::vector<UserNotification>& deliveredNotifications() const { return deliveredNotifications_; }
     // Installs an application (replacing one of the bundle identifier); its path defaults as a launch's does.
     void installApplication(InstalledApplication application);
     // Where the application with the bundle identifier is: installed, else running from a bundle.
@@ -323,6 +340,11 @@ private:
     bool screenCaptureAllowed_ = true;
     std::map<std::string, bool> screenCaptureDecisions_;
     std::vector<std::string> openedURLs_;
+    std::vector<std::string> revealedFiles_;
+    std::optional<std::string> hardwareModel_;
+    std::string systemVersion_ = "26.0";
+    std::set<Pid> notificationRequesters_;
+    std::vector<UserNotification> deliveredNotifications_;
     std::vector<InstalledApplication> installedApplications_;
     std::vector<CaptureStreamStep> streamScript_{StreamSample{}};
     std::set<CaptureStreamID> runningStreams_;

@@ -52,6 +52,7 @@ inline constexpr char setMainMenuHidden[] = "workspace.setMainMenuHidden";
 inline constexpr char application[] = "workspace.application";
 inline constexpr char frontmost[] = "workspace.frontmost";
 inline constexpr char openURL[] = "workspace.openURL";
+inline constexpr char revealFiles[] = "workspace.revealFiles";
 inline constexpr char terminate[] = "workspace.terminate";
 inline constexpr char applicationPath[] = "workspace.applicationPath";
 inline constexpr char bundleName[] = "workspace.bundleName";
@@ -59,6 +60,18 @@ inline constexpr char iconForFile[] = "workspace.iconForFile";
 inline constexpr char runningApplications[] = "workspace.runningApplications";
 inline constexpr char setActivationPolicy[] = "workspace.setActivationPolicy";
 }  // namespace workspace
+
+// What the Mac tells about itself.
+namespace host {
+inline constexpr char info[] = "host.info";
+}  // namespace host
+
+// The caller's user notifications.
+namespace userNotifications {
+inline constexpr char requestAuthorization[] = "userNotifications.requestAuthorization";
+inline constexpr char add[] = "userNotifications.add";
+inline constexpr char delivered[] = "userNotifications.delivered";
+}  // namespace userNotifications
 
 // Pushes of workspace, screen and status-bar notifications to the session.
 namespace notifications {

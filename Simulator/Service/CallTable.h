@@ -41,5 +41,7 @@ void addAccessibilityCalls(CallTable& calls);
 void addCaptureCalls(CallTable& calls);
 void addPermissionCalls(CallTable& calls);
 void addWindowImageCalls(CallTable& calls);
+// The host facts, revealing files and user notifications.
+void addHostCalls(CallTable& calls);
 
 }  // namespace vell::sim

@@ -46,6 +46,11 @@ std::vector<double> numbersIn(const json& value, const char* key, const char* sh
     return numbers;
 }
 
+std::string textIn(const json& value, const char* key) {
+    if (!value.is_string()) throw ScenarioError(fmt::format("{}: expected text", key));
+    return value.get<std::string>();
+}
+
 Rect rectFrom(const json& value) {
     const auto numbers = numbersIn(value, "bounds", "[x, y, width, height]", 4, -kLargestCoordinate, kLargestCoordinate);
     if (numbers[2] < 0 || numbers[3] < 0) throw ScenarioError("bounds: expected a width and height of 0 or more");
@@ -175,6 +180,8 @@ void loadScenario(World& world, const json& scenario) {
         if (scenario.contains("itemSpacing")) {
             world.setItemSpacing(numberIn(scenario.at("itemSpacing"), "itemSpacing", 0, kLargestLength));
         }
+        if (scenario.contains("hardwareModel")) world.setHardwareModel(textIn(scenario.at("hardwareModel"), "hardwareModel"));
+        if (scenario.contains("systemVersion")) world.setSystemVersion(textIn(scenario.at("systemVersion"), "systemVersion"));
     });
     forEachIn(scenario, "displays", "displays", [&](std::size_t, const json& display) { attachDisplayFrom(world, display); });
     within("defaults", [&] {

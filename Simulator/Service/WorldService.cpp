@@ -23,6 +23,7 @@ WorldService::WorldService(World& world) : world_(world) {
     addCaptureCalls(calls_);
     addPermissionCalls(calls_);
     addWindowImageCalls(calls_);
+    addHostCalls(calls_);
 }
 
 WorldService::~WorldService() {

@@ -4,6 +4,7 @@
 #include "Platform/Concurrency/PassthroughSubject.h"
 #include "Vell/App/AppNavigationState.h"
 #include "Vell/App/UpdatesManager.h"
+#include "Vell/App/UserNotificationManager.h"
 #include "Vell/Foundation/SpaceInfo.h"
 #include "Vell/Input/HotkeyAction.h"
 #include "Vell/ItemGroups/MenuBarItemGroupManager.h"
@@ -66,6 +67,7 @@ public:
     UpdatesManager& updatesManager() { return updatesManager_; }
     MenuBarItemImageCache& imageCache() const { return *imageCache_; }
     AppNavigationState& navigationState() { return navigationState_; }
+    UserNotificationManager& userNotificationManager() { return userNotificationManager_; }
 
     // The sections and their control items; none until the application hands them over at launch.
     MenuBarManager* menuBarManager() const { return menuBarManager_.get(); }
@@ -120,6 +122,7 @@ private:
     PassthroughSubject<RelaunchRequest> relaunchRequests_;
     bool isRelaunching_ = false;
     UpdatesManager updatesManager_;
+    UserNotificationManager userNotificationManager_;
     std::unique_ptr<MenuBarManager> menuBarManager_;
 };
 

@@ -1,5 +1,7 @@
 #include "Vell/Foundation/Constants.h"
 
+#include "Vell/Foundation/BundleProperties.h"
+
 #include <string>
 
 namespace vell {
@@ -28,6 +30,10 @@ std::optional<URL> Constants::infoPlistURL(std::string_view key) const {
     if (!url) log_.error("Missing or invalid Info.plist URL for key: " + std::string(key));
     return url;
 }
+
+std::optional<std::string> Constants::appVersion() const { return versionString(bundle_); }
+
+std::optional<std::string> Constants::buildNumber() const { return buildString(bundle_); }
 
 const std::optional<URL>& Constants::repositoryURL() const {
     return repositoryURL_.get([this] { return infoPlistURL("VellRepositoryURL"); });

@@ -6,6 +6,7 @@
 #include "Vell/Foundation/URL.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vell {
@@ -21,6 +22,11 @@ public:
     explicit Constants(Bundle bundle, DiagLog log = DiagLog("Constants"));
     Constants(const Constants&) = delete;
     Constants& operator=(const Constants&) = delete;
+
+    // The version ("CFBundleShortVersionString") and build number ("CFBundleVersion"); none when the Info.plist
+    // lacks them, so that a report written after a failure prints a fallback instead of the program stopping.
+    std::optional<std::string> appVersion() const;
+    std::optional<std::string> buildNumber() const;
 
     const std::optional<URL>& repositoryURL() const;
     const std::optional<URL>& issuesURL() const;

@@ -1,32 +1,229 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
+#include "Platform/AppKit/Alert.h"
+#include "Platform/Bundle/LocalizedFormat.h"
+#include "Platform/Bundle/StringCatalog.h"
+#include "Platform/Concurrency/CancellationError.h"
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/TaskContext.h"
+#include "Platform/Host/Host.h"
+#include "Platform/Notifications/UserNotificationCenter.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Shared/Diagnostics/DiagnosticLogger.h"
+#include "Vell/App/AppState.h"
+#include "Vell/Foundation/ApplicationWindows.h"
 #include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/MoveFailureDiagnosticReport.h"
+
+#include <QWidget>
+
+#include <algorithm>
 
 namespace vell {
 
 namespace {
 
-bool isExpectedFailure(const std::exception_ptr& error) {
+constexpr Duration kItemPresentationWindow = std::chrono::seconds(600);
+constexpr Duration kPresentationWindow = std::chrono::seconds(30);
+constexpr std::string_view kReportFolderName = "Diagnostics";
+constexpr std::string_view kSettingsWindowIdentifier = "SettingsWindow";
+constexpr std::string_view kNotificationIdentifier = "MoveFailed";
+constexpr std::string_view kReportPathKey = "reportPath";
+
+// Whether a failure is presented now, or held back because this item's or another item's failure was presented
+// `interval` ago.
+struct PresentationDecision {
+    enum class Kind { present, heldBackForItem, heldBackForAnother };
+    Kind kind = Kind::present;
+    Duration interval{};
+};
+
+// Both windows are strict, and a negative interval (the clock went back) lies inside them.
+PresentationDecision decidePresentation(const std::optional<ContinuousInstant>& itemStamp,
+                                        const std::optional<ContinuousInstant>& lastStamp, ContinuousInstant now) {
+    using Kind = PresentationDecision::Kind;
+    if (itemStamp && now - *itemStamp < kItemPresentationWindow) return {Kind::heldBackForItem, now - *itemStamp};
+    if (lastStamp && now - *lastStamp < kPresentationWindow) return {Kind::heldBackForAnother, now - *lastStamp};
+    return {};
+}
+
+std::string wholeSeconds(Duration interval) {
+    return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(std::max(interval, Duration::zero())).count());
+}
+
+bool isCurrentTaskCancelled() {
+    const TaskContext* context = TaskContext::current();
+    return context && context->isCancelled();
+}
+
+bool isExpectedEventError(const EventError& error) {
+    using Kind = EventError::Kind;
+    switch (error.kind()) {
+        case Kind::missingItemBounds:
+        case Kind::missingDestinationBounds:
+        case Kind::menuTrackingActive:
+        case Kind::staleDestination:
+        case Kind::inputPauseTimedOut:
+        case Kind::moveSuperseded:
+        case Kind::moveEngineBusy:
+        case Kind::unsafeMovePath:
+            return true;
+        case Kind::itemNotMovable: {
+            // A Control Center slot that shows no source process this cycle cannot be told apart yet; one of the
+            // fixed immovable items is reported, since moving it at all is a fault.
+            if (!error.item()) return false;
+            const MenuBarItemTag& tag = error.item()->tag;
+            const auto& immovable = MenuBarItemTag::immovableTags();
+            const bool isStaticallyImmovable = std::any_of(immovable.begin(), immovable.end(), [&](const auto& fixed) {
+                return fixed.namespace_ == tag.namespace_ && fixed.title == tag.title;
+            });
+            return !isStaticallyImmovable && tag.isControlCenterGenericItem() && !error.item()->sourcePID;
+        }
+        default:
+            return false;
+    }
+}
+
+std::string localized(std::string_view english) { return StringCatalog::main().localizedString(english); }
+
+// The path with the user's home folder written as "~".
+std::string abbreviatingHome(const std::filesystem::path& path) {
+    const std::string text = path.string();
+    const std::string home = PlatformBinding::platform().host().currentUser().homeDirectory;
+    if (home.empty() || home == UserAccount::kUnknown || !text.starts_with(home)) return text;
+    if (text.size() > home.size() && text[home.size()] != '/') return text;
+    return "~" + text.substr(home.size());
+}
+
+// The parts that are not empty, joined by ". ".
+std::string joinedSentences(const std::vector<std::string>& parts) {
+    std::string joined;
+    for (const std::string& part : parts) {
+        if (part.empty()) continue;
+        if (!joined.empty()) joined += ". ";
+        joined += part;
+    }
+    return joined;
+}
+
+}  // namespace
+
+bool MenuBarItemManager::isExpectedAutomaticMoveFailure(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
+    } catch (const CancellationError&) {
+        return true;
     } catch (const EventError& eventError) {
-        return eventError.isExpected();
+        return isExpectedEventError(eventError);
     } catch (...) {
         return false;
     }
 }
 
-}  // namespace
-
 Task<void> MenuBarItemManager::reportAutomaticMoveFailure(MenuBarItem item, std::optional<MoveDestination> destination,
                                                           std::optional<MenuBarSectionName> expectedSection,
                                                           std::exception_ptr error, std::string requester) {
-    if (!appState.get() || isExpectedFailure(error)) co_return;
-    AutomaticMoveFailure failure{std::move(item), std::move(destination), expectedSection, errorDescription(error),
-                                 "Automatic move requested by " + requester + "."};
-    log_.info("reportAutomaticMoveFailure: " + failure.item.logDescription() + " failed to move: " + failure.error +
-              "; " + failure.note);
-    automaticMoveFailures.modify([&](auto& failures) { failures.push_back(std::move(failure)); });
+    if (isCurrentTaskCancelled()) co_return;
+    if (!appState.get()) co_return;
+    const bool isExpected = isExpectedAutomaticMoveFailure(error);
+    const std::string key = MenuBarItemTag::normalizedIdentifier(item.tag.tagIdentifier());
+    const ContinuousInstant now = ContinuousClock::now();
+    const auto& stamps = automaticMoveFailureReports.get();
+    const auto itemStamp = stamps.contains(key) ? std::optional(stamps.at(key)) : std::nullopt;
+    const PresentationDecision decision = decidePresentation(itemStamp, lastAutomaticMoveFailureReport.get(), now);
+    if (isExpected) co_return;
+    if (decision.kind == PresentationDecision::Kind::present) {
+        automaticMoveFailureReports.modify([&](auto& reports) { reports[key] = now; });
+        lastAutomaticMoveFailureReport.set(now);
+    }
+
+    const MoveFailureDiagnosticReport::Failure failure{item, std::move(destination), expectedSection, error,
+                                                       "Automatic move requested by " + requester + "."};
+    const std::shared_ptr<DiagnosticLogger> logger = log_.logger();
+    const std::weak_ptr<const bool> alive = alive_;
+    const MoveFailureDiagnosticReport::LiveState live = co_await MoveFailureDiagnosticReport::readLiveState(logger);
+    AppState* const state = alive.expired() ? nullptr : appState.get();
+    if (!state) co_return;
+    const MoveFailureDiagnosticReport report = MoveFailureDiagnosticReport::assemble(failure, *state, live, *logger);
+
+    std::optional<std::filesystem::path> reportFile;
+    try {
+        reportFile = MoveFailureDiagnosticReport::writeAutomatically(report,
+                                                                     logger->logDirectoryURL() / kReportFolderName);
+    } catch (const std::exception& writeError) {
+        log_.error("Could not save the diagnostic report for " + item.logDescription() + ": " + writeError.what());
+    }
+    const std::string reportName = reportFile ? reportFile->filename().string() : "not saved";
+
+    switch (decision.kind) {
+        case PresentationDecision::Kind::heldBackForAnother:
+            log_.debug("Saved but did not present the failed " + requester + " move of " + item.logDescription() +
+                       "; another failure was presented " + wholeSeconds(decision.interval) +
+                       " s ago; report=" + reportName);
+            break;
+        case PresentationDecision::Kind::heldBackForItem:
+            log_.debug("Saved but did not present another failed " + requester + " move of " +
+                       item.logDescription() + "; that item was presented " + wholeSeconds(decision.interval) +
+                       " s ago; report=" + reportName);
+            break;
+        case PresentationDecision::Kind::present:
+            log_.info("Presenting the failed " + requester + " move of " + item.logDescription() + ": " +
+                      errorDescription(error) + "; report=" + reportName);
+            presentAutomaticMoveFailure(item, error, report, reportFile);
+            break;
+    }
+}
+
+void MenuBarItemManager::presentAutomaticMoveFailure(const MenuBarItem& item, const std::exception_ptr& error,
+                                                     const MoveFailureDiagnosticReport& report,
+                                                     const std::optional<std::filesystem::path>& reportFile) {
+    const std::string message = formatLocalized(localized("Couldn't move %@ right now."), item.displayName());
+    // No error of this program offers a user-facing description or recovery suggestion beyond its text.
+    const std::string detail = errorDescription(error);
+    QWidget* settingsWindow = windowWithIdentifier(kSettingsWindowIdentifier);
+    if (settingsWindow && settingsWindow->isVisible()) {
+        Alert alert;
+        alert.alertStyle = AlertStyle::warning;
+        alert.messageText = message;
+        alert.informativeText = detail;
+        MoveFailureDiagnosticReport::presentSaveAlert(std::move(alert), settingsWindow, report);
+        return;
+    }
+    startTask(RunLoop::main(), requestNotificationAuthorization(alive_, *this)).detach();
+    UserNotificationRequest request{std::string(kNotificationIdentifier), message, detail, {}};
+    if (reportFile) {
+        request.body = joinedSentences(
+            {detail, "A diagnostic report was saved to " + abbreviatingHome(reportFile->parent_path()) + "."});
+        request.userInfo.emplace(std::string(kReportPathKey), PlistValue(reportFile->string()));
+    }
+    appState.get()->userNotificationManager().add(request);
+}
+
+Task<void> MenuBarItemManager::requestNotificationAuthorization(std::weak_ptr<const bool> alive,
+                                                                MenuBarItemManager& manager) {
+    AppState* const state = alive.expired() ? nullptr : manager.appState.get();
+    if (state) state->userNotificationManager().requestAuthorization();
+    co_return;
+}
+
+void MenuBarItemManager::reportAutomaticMoveFailureDetached(MenuBarItem item,
+                                                            std::optional<MoveDestination> destination,
+                                                            std::optional<MenuBarSectionName> expectedSection,
+                                                            std::exception_ptr error, std::string requester) {
+    if (isCurrentTaskCancelled() || isExpectedAutomaticMoveFailure(error)) return;
+    startTask(RunLoop::main(), reportDetached(alive_, *this, std::move(item), std::move(destination), expectedSection,
+                                              std::move(error), std::move(requester)))
+        .detach();
+}
+
+Task<void> MenuBarItemManager::reportDetached(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
+                                              MenuBarItem item, std::optional<MoveDestination> destination,
+                                              std::optional<MenuBarSectionName> expectedSection,
+                                              std::exception_ptr error, std::string requester) {
+    if (alive.expired()) co_return;
+    co_await manager.reportAutomaticMoveFailure(std::move(item), std::move(destination), expectedSection,
+                                                std::move(error), std::move(requester));
 }
 
 }  // namespace vell

@@ -11,7 +11,6 @@
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/ItemManager/AXIdentityCatalog.h"
-#include "Vell/ItemManager/AutomaticMoveFailure.h"
 #include "Vell/ItemManager/CacheOptions.h"
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/ItemManager/ItemCache.h"
@@ -35,6 +34,7 @@
 #include <chrono>
 #include <deque>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -59,6 +59,7 @@ class EventError;
 struct CachePassState;
 class MenuBarItemFailureLedger;
 class MoveCircuitBreaker;
+struct MoveFailureDiagnosticReport;
 struct ControlItemPair;
 struct MoveDestination;
 struct ParkedHiddenDividerEvidence;
@@ -437,11 +438,22 @@ public:
     // `shouldBegin` (asked first) or `shouldProceed` (asked before each attempt) says no, else when a window is
     // gone or the item never lands.
     virtual Task<void> move(MenuBarItem item, MoveDestination destination, MoveOptions options = {});
-    // Keeps the failure of an automatic move with the note naming `requester`, and logs it; failures that need no
-    // one's attention are dropped (MenuBarItemManager+MoveFailureReporting.cpp).
+    // Automatic move-failure reporting (MenuBarItemManager+MoveFailureReporting.cpp).
+    //
+    // Tells the user of a failed automatic move, asked for by the feature `requester` names: writes a diagnostic
+    // report into the "Diagnostics" folder of the log folder, and presents the failure (an alert on the visible
+    // settings window, else a notification) unless the item's failure was presented less than 600 s ago or any
+    // item's less than 30 s ago. Expected failures leave nothing. Never throws.
     Task<void> reportAutomaticMoveFailure(MenuBarItem item, std::optional<MoveDestination> destination,
                                           std::optional<MenuBarSectionName> expectedSection, std::exception_ptr error,
                                           std::string requester);
+    // The same for a caller that must not wait: nothing when the calling task is cancelled or the failure is
+    // expected; otherwise a task on the main run loop reports it while the manager lives.
+    void reportAutomaticMoveFailureDetached(MenuBarItem item, std::optional<MoveDestination> destination,
+                                            std::optional<MenuBarSectionName> expectedSection,
+                                            std::exception_ptr error, std::string requester);
+    // Whether the failure is never reported: a cancelled task, and the move errors that need no one's attention.
+    static bool isExpectedAutomaticMoveFailure(const std::exception_ptr& error);
 
     // The menu-open check (MenuBarItemManager+MenuOpenCheck.cpp): whether a menu of a menu-bar item is open, asked
     // before every automatic change of the bar. An answer is reused for 0.25 s, and callers that come while a
@@ -512,10 +524,9 @@ public:
     const std::unique_ptr<SimpleSemaphore> eventSemaphore;
     const std::unique_ptr<MenuBarItemFailureLedger> failureLedger;
     const std::unique_ptr<MoveCircuitBreaker> moveCircuitBreaker;
-    ObservedProperty<std::map<std::string, WallInstant>> automaticMoveFailureReports{{}};
-    ObservedProperty<std::optional<WallInstant>> lastAutomaticMoveFailureReport{std::nullopt};
-    // The failed automatic moves reported so far, oldest first.
-    ObservedProperty<std::vector<AutomaticMoveFailure>, ChangeCheck::always> automaticMoveFailures{{}};
+    // When a failure was last presented: per item, by its normalised identifier, and of any item. Only ever set.
+    ObservedProperty<std::map<std::string, ContinuousInstant>> automaticMoveFailureReports{{}};
+    ObservedProperty<std::optional<ContinuousInstant>> lastAutomaticMoveFailureReport{std::nullopt};
     const std::unique_ptr<StaleIdentifierLedger> staleIdentifierLedger;
     const std::unique_ptr<CacheActor> cacheActor;
 
@@ -610,6 +621,9 @@ public:
     ObservedProperty<AppState*, ChangeCheck::always> appState{nullptr};
 
 private:
+    // The report reads the control items' windows and the always-hidden setting as the manager sees them.
+    friend struct MoveFailureDiagnosticReport;
+
     void endSettling();
     Task<void> runSettling(std::weak_ptr<const bool> alive, std::string reason, std::set<std::string> expected,
                            ContinuousInstant deadline);
@@ -680,6 +694,15 @@ private:
         std::string requester;
     };
     Task<std::optional<bool>> moveAutomatically(AutomaticMove request);
+    // Presents a failed automatic move: an alert sheet on the visible settings window, else a notification.
+    void presentAutomaticMoveFailure(const MenuBarItem& item, const std::exception_ptr& error,
+                                     const MoveFailureDiagnosticReport& report,
+                                     const std::optional<std::filesystem::path>& reportFile);
+    static Task<void> requestNotificationAuthorization(std::weak_ptr<const bool> alive, MenuBarItemManager& manager);
+    static Task<void> reportDetached(std::weak_ptr<const bool> alive, MenuBarItemManager& manager, MenuBarItem item,
+                                     std::optional<MoveDestination> destination,
+                                     std::optional<MenuBarSectionName> expectedSection, std::exception_ptr error,
+                                     std::string requester);
     // One Command-drag of the item to the destination's near edge.
     Task<void> postCommandDrag(MenuBarItem item, MoveDestination destination);
     static Task<void> fullPassWhileAlive(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,

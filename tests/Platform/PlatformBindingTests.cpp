@@ -25,6 +25,8 @@ public:
     ScreenCaptureKit& screenCapture() override { throw none(); }
     StatusBar& statusBar() override { throw none(); }
     StatusItemDefaults& statusItemDefaults() override { throw none(); }
+    Host& host() override { throw none(); }
+    UserNotificationCenter& userNotifications() override { throw none(); }
 
 private:
     static std::logic_error none() { return std::logic_error("no facilities"); }

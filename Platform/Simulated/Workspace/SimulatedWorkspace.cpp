@@ -82,6 +82,10 @@ bool SimulatedWorkspace::openURL(const std::string& url) {
     return reply.ok() && reply.result.is_boolean() && reply.result.get<bool>();
 }
 
+void SimulatedWorkspace::activateFileViewerSelecting(const std::vector<std::string>& paths) {
+    link_.call(sim::callNames::workspace::revealFiles, {{"paths", paths}});
+}
+
 std::optional<std::string> SimulatedWorkspace::applicationPath(const std::string& bundleIdentifier) {
     const sim::Reply reply = link_.call(sim::callNames::workspace::applicationPath, {{"bundleIdentifier", bundleIdentifier}});
     return reply.ok() ? optionalText(reply.result) : std::nullopt;

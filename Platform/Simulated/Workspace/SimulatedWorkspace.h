@@ -25,6 +25,7 @@ public:
     void setMainMenuItemsHidden(bool hidden) override;
     std::optional<RunningApplication> menuBarOwningApplication() override;
     bool openURL(const std::string& url) override;
+    void activateFileViewerSelecting(const std::vector<std::string>& paths) override;
     std::optional<std::string> applicationPath(const std::string& bundleIdentifier) override;
     std::optional<std::string> bundleName(const std::string& applicationPath) override;
     ImageRef icon(const std::string& path) override;

@@ -38,6 +38,9 @@ public:
         return workspace_.menuBarOwningApplication();
     }
     bool openURL(const std::string& url) override { return workspace_.openURL(url); }
+    void activateFileViewerSelecting(const std::vector<std::string>& paths) override {
+        workspace_.activateFileViewerSelecting(paths);
+    }
     std::optional<std::string> applicationPath(const std::string& bundleIdentifier) override {
         return workspace_.applicationPath(bundleIdentifier);
     }

@@ -122,7 +122,7 @@ TEST_F(ControlItemOrderTest, TheOrderIsWrongFromTouchingEdgesOnAndRecordedBounds
         const auto expected = c.isWrong ? std::nullopt : std::optional(false);
         EXPECT_EQ(runMove(manager.enforceControlItemOrder(pair)), expected) << c.name;
     }
-    EXPECT_THAT(manager.automaticMoveFailures.get(), IsEmpty()) << "a window gone is nobody's concern";
+    EXPECT_THAT(reportLog.reports(), IsEmpty()) << "a window gone is nobody's concern";
 }
 
 TEST_F(ControlItemOrderTest, AMoveThatFailsAfterItBeganIsLoggedAndReported) {
@@ -139,9 +139,10 @@ TEST_F(ControlItemOrderTest, AMoveThatFailsAfterItBeganIsLoggedAndReported) {
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("ERROR Error enforcing control item order: EventError.dropReverted(item: " +
                          stuck.tag.description() + ")"));
-    ASSERT_EQ(manager.automaticMoveFailures.get().size(), 1u);
-    EXPECT_EQ(manager.automaticMoveFailures.get().front().note, "Automatic move requested by control-item ordering.");
-    EXPECT_EQ(manager.automaticMoveFailures.get().front().destination, MoveDestination::leftOfItem(live.hidden));
+    const auto reports = reportLog.reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_THAT(reports.front(), HasSubstr("\nNote: Automatic move requested by control-item ordering.\n"));
+    EXPECT_THAT(reports.front(), HasSubstr("\nDestination: left of " + live.hidden.logDescription() + "\n"));
 }
 
 TEST_F(ControlItemOrderTest, TheIconLeftOfTheHiddenDividerIsMovedBackUnlessThePersonDrags) {

@@ -8,6 +8,7 @@
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/ItemManager/CachePassSettling.h"
 #include "tests/Vell/ItemManager/ItemManagerAppState.h"
+#include "tests/Vell/ItemManager/ReportLog.h"
 #include "tests/Vell/Items/EnumerationFixture.h"
 
 #include <algorithm>
@@ -86,7 +87,9 @@ protected:
     CategoryLogLines logLines{"MenuBarItemManager"};
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
-    std::shared_ptr<AppState> appState = makeItemManagerAppState(platform, notifications, defaults, systemDefaults);
+    ReportLog reportLog;
+    std::shared_ptr<AppState> appState =
+        makeItemManagerAppState(platform, notifications, defaults, systemDefaults, reportLog.log());
     AdvancedSettings& advanced = appState->settings().advanced();
     MenuBarItemManager& manager = appState->itemManager();
 };

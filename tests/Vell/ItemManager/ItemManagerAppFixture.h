@@ -5,6 +5,7 @@
 #include "Vell/Settings/AppSettings.h"
 #include "Vell/ItemManager/LayoutStoreValues.h"
 #include "tests/Support/CategoryLogLines.h"
+#include "tests/Vell/ItemManager/ReportLog.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 #include "tests/Vell/Items/ItemModelFixture.h"
 
@@ -82,6 +83,7 @@ protected:
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     SectionOrderProfileManager* profiles = nullptr;
     RecordingImageCache* imageCache = nullptr;
+    ReportLog reportLog;
     std::shared_ptr<AppState> appState = [this] {
         auto profileManager = std::make_unique<SectionOrderProfileManager>();
         profiles = profileManager.get();
@@ -89,7 +91,7 @@ protected:
         imageCache = recordingCache.get();
         return std::make_shared<AppState>(AppState::Managers{
             .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
-            .itemManager = std::make_unique<MenuBarItemManager>(defaults),
+            .itemManager = std::make_unique<MenuBarItemManager>(defaults, reportLog.log()),
             .profileManager = std::move(profileManager),
             .imageCache = std::move(recordingCache),
         });

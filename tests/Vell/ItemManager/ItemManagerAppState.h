@@ -14,13 +14,15 @@ namespace vell::test {
 
 // An application state on the test's platform with its settings and an item manager in the test's own defaults
 // domains, not yet set up.
+// The item manager logs with `log`.
 inline std::shared_ptr<AppState> makeItemManagerAppState(Platform& platform, NotificationCenter& notifications,
-                                                         UserDefaults& defaults, UserDefaults& systemDefaults) {
+                                                         UserDefaults& defaults, UserDefaults& systemDefaults,
+                                                         DiagLog log = DiagLog("MenuBarItemManager")) {
     return std::make_shared<AppState>(AppState::Managers{
         .settings = makeAppSettings(platform, notifications, defaults, systemDefaults),
         .permissions = nullptr,
         .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
-        .itemManager = std::make_unique<MenuBarItemManager>(defaults),
+        .itemManager = std::make_unique<MenuBarItemManager>(defaults, std::move(log)),
         .profileManager = std::make_unique<ProfileManager>(),
         .imageCache = nullptr,
     });

@@ -147,25 +147,6 @@ TEST_F(MoveTest, ThePointerIsHiddenAcrossTheAttemptsAndPutBackAfterwards) {
     EXPECT_EQ(cursor.location(), (Point{700, 500}));
 }
 
-TEST_F(MoveTest, AFailedAutomaticMoveIsKeptWithItsNoteUnlessNobodyNeedsToKnow) {
-    const auto failure = std::make_exception_ptr(EventError(EventError::Kind::dropReverted, item("a")));
-    finish(loop, manager.reportAutomaticMoveFailure(item("a"), MoveDestination::leftOfItem(item("b")), std::nullopt,
-                                                    failure, "control-item ordering"));
-    ASSERT_EQ(manager.automaticMoveFailures.get().size(), 1u);
-    const AutomaticMoveFailure& kept = manager.automaticMoveFailures.get().front();
-    EXPECT_EQ(kept.note, "Automatic move requested by control-item ordering.");
-    EXPECT_EQ(kept.error, "EventError.dropReverted(item: " + item("a").tag.description() + ")");
-    EXPECT_EQ(kept.destination, MoveDestination::leftOfItem(item("b")));
-    EXPECT_THAT(logLines.sinceLastLook(), Contains(HasSubstr("Automatic move requested by control-item ordering.")));
-
-    finish(loop, manager.reportAutomaticMoveFailure(item("a"), std::nullopt, std::nullopt,
-                                                    std::make_exception_ptr(EventError::moveSuperseded(item("a"))),
-                                                    "control-item ordering"));
-    manager.appState.set(nullptr);
-    finish(loop, manager.reportAutomaticMoveFailure(item("a"), std::nullopt, std::nullopt, failure, "x"));
-    EXPECT_EQ(manager.automaticMoveFailures.get().size(), 1u);
-}
-
 TEST(AXIdentityCatalogTest, TheBestIdentityOverlapsMoreThanHalfOfTheSmallerFrameAndAloneTheMost) {
     using AXIdentityCatalog::AXItemIdentity;
     const auto identity = [](std::string name, Rect frame) { return AXItemIdentity{name, std::nullopt, std::nullopt, frame}; };

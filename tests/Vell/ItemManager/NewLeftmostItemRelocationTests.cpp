@@ -171,7 +171,7 @@ TEST_F(NewLeftmostRelocationTest, AStaleReadingStopsTheMoveBeforeItBegins) {
 
         EXPECT_EQ(order(), before) << name;
         EXPECT_THAT(logLines.sinceLastLook(), Contains(StartsWith(line))) << name;
-        EXPECT_THAT(manager.automaticMoveFailures.get(), IsEmpty()) << name;
+        EXPECT_THAT(reportLog.reports(), IsEmpty()) << name;
         world.removeStatusItem(items.at(name));
         settle();
     }
@@ -202,9 +202,10 @@ TEST_F(NewLeftmostRelocationTest, AMoveThatFailsAfterItBeganIsReportedAndLeavesT
         EXPECT_THAT(logLines.sinceLastLook(),
                     Contains(AllOf(StartsWith(c.line), HasSubstr(": EventError.dropReverted(item: "))))
             << c.name;
-        ASSERT_FALSE(manager.automaticMoveFailures.get().empty()) << c.name;
-        EXPECT_EQ(manager.automaticMoveFailures.get().back().expectedSection, c.expectedSection) << c.name;
-        EXPECT_EQ(manager.automaticMoveFailures.get().back().note, c.note) << c.name;
+        EXPECT_THAT(reportLog.reports(),
+                    Contains(AllOf(HasSubstr("\nNote: " + c.note + "\n"),
+                                   HasSubstr("\nExpected section: " + std::string(logString(c.expectedSection)) + "\n"))))
+            << c.name;
         world.removeStatusItem(items.at(c.name));
         settle();
     }

@@ -161,9 +161,10 @@ TEST_F(PendingRelocationTest, ASecondMoveThatFailsIsReportedAndKeepsItsEntry) {
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains(AllOf(StartsWith("ERROR Failed to relocate <com.example.app:stuck"),
                                HasSubstr(" back to hidden section: EventError.dropReverted(item: "))));
-    ASSERT_EQ(manager.automaticMoveFailures.get().size(), 1u);
-    EXPECT_EQ(manager.automaticMoveFailures.get().front().note, "Automatic move requested by pending item restoration.");
-    EXPECT_EQ(manager.automaticMoveFailures.get().front().expectedSection, MenuBarSectionName::hidden);
+    const auto reports = reportLog.reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_THAT(reports.front(), HasSubstr("\nNote: Automatic move requested by pending item restoration.\n"));
+    EXPECT_THAT(reports.front(), HasSubstr("\nExpected section: hidden section\n"));
 }
 
 TEST_F(PendingRelocationTest, AProvisionalPairLeavesEverythingAlone) {

@@ -1,0 +1,30 @@
+#include "Platform/Simulated/Host/SimulatedHost.h"
+
+#include "Simulator/Protocol/CallNames.h"
+
+namespace vell {
+
+namespace {
+
+// A text field of the host's answer; none when the call failed or the field is not text.
+std::optional<std::string> infoText(sim::Link& link, const char* field) {
+    const sim::Reply reply = link.call(sim::callNames::host::info);
+    if (!reply.ok() || !reply.result.is_object()) return std::nullopt;
+    const auto found = reply.result.find(field);
+    if (found == reply.result.end() || !found->is_string()) return std::nullopt;
+    return found->get<std::string>();
+}
+
+}  // namespace
+
+std::optional<std::string> SimulatedHost::hardwareModel() {
+    auto model = infoText(link_, "hardwareModel");
+    if (model && model->empty()) return std::nullopt;
+    return model;
+}
+
+std::string SimulatedHost::operatingSystemVersionString() {
+    return "Version " + infoText(link_, "systemVersion").value_or(UserAccount::kUnknown);
+}
+
+}  // namespace vell

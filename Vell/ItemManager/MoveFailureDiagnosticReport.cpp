@@ -1,0 +1,398 @@
+#include "Vell/ItemManager/MoveFailureDiagnosticReport.h"
+
+#include "Platform/Defaults/Tool/DefaultsReadFormat.h"
+#include "Platform/Host/Host.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Screens/Screens.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Shared/Diagnostics/DiagnosticLogger.h"
+#include "Shared/Diagnostics/DoubleDescription.h"
+#include "Shared/WindowServer/Bridging.h"
+#include "Vell/App/AppState.h"
+#include "Vell/Diagnostics/DiagnosticRedactor.h"
+#include "Vell/Foundation/BundleProperties.h"
+#include "Vell/Foundation/Constants.h"
+#include "Vell/Foundation/Defaults.h"
+#include "Vell/ItemManager/ControlItem.h"
+#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
+#include "Vell/Items/MenuBarItemFailureLedger.h"
+#include "Vell/MenuBar/MenuBarManager.h"
+#include "Vell/MenuBar/MenuBarSection.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <ctime>
+
+namespace vell {
+
+namespace {
+
+constexpr std::string_view kUnknown = "unknown";
+constexpr std::string_view kPrivacyNote =
+    "This report intentionally retains installed-app identities, menu-item titles and status text, and "
+    "display/menu-bar geometry because they are needed to investigate the failure. Those values may themselves be "
+    "sensitive. The report attempts to redact usernames and full names, home-directory paths, network and "
+    "connected-device names, e-mail, IP and MAC addresses, script values, and precise location coordinates. "
+    "Automated redaction cannot be guaranteed to catch everything. Review the report before sharing it.";
+constexpr std::string_view kControlCenterBundleIdentifier = "com.apple.controlcenter";
+constexpr std::string_view kSystemCloneTitle = "System Status Item Clone";
+constexpr std::string_view kUnresolvedControlCenterSlot =
+    "Control Center generic slot with unresolved source PID; owning app unknown this cycle";
+
+using Lines = std::vector<std::string>;
+
+std::string boolText(bool value) { return value ? "true" : "false"; }
+
+std::string sectionText(MenuBarSectionName name) { return std::string(logString(name)); }
+
+void addHeading(Lines& lines, std::string_view title) {
+    lines.emplace_back();
+    lines.push_back("## " + std::string(title));
+}
+
+std::string formatted(WallInstant date, const char* pattern, bool utc) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(date));
+    std::tm parts{};
+    if (utc) {
+        gmtime_r(&seconds, &parts);
+    } else {
+        localtime_r(&seconds, &parts);
+    }
+    char text[64];
+    return std::string(text, std::strftime(text, sizeof text, pattern, &parts));
+}
+
+std::string activationPolicyText(ActivationPolicy policy) {
+    switch (policy) {
+        case ActivationPolicy::regular: return "regular";
+        case ActivationPolicy::accessory: return "accessory";
+        case ActivationPolicy::prohibited: return "prohibited";
+    }
+    return std::string(kUnknown);
+}
+
+std::optional<MenuBarSectionName> cachedSection(const MenuBarItem& item, const ItemCache& cache) {
+    for (const auto& [section, items] : cache.storage) {
+        const auto found = std::find_if(items.begin(), items.end(),
+                                        [&](const MenuBarItem& cached) { return cached.tag == item.tag; });
+        if (found != items.end()) return section;
+    }
+    return std::nullopt;
+}
+
+std::string movabilityText(const MenuBarItem& item) {
+    if (!item.tag.isMovable()) return "static immovable system item";
+    if (!item.sourcePID && item.tag.isControlCenterGenericItem()) return std::string(kUnresolvedControlCenterSlot);
+    return "movable";
+}
+
+std::string moveTimeoutText(const MenuBarItem& item, const MenuBarItemManager& manager) {
+    const auto& timeouts = manager.moveOperationTimeouts.get();
+    const auto found = timeouts.find(item.tag);
+    if (found == timeouts.end()) return "default";
+    return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(found->second).count()) + " ms";
+}
+
+// A stored value as the system describes the object it reads back; "default" when there is none.
+std::string storedValueText(Defaults::Key key) {
+    const auto value = Defaults::object(key);
+    return value ? formatForDefaultsRead(*value) : "default";
+}
+
+std::string notchText(const Screen& screen) {
+    if (!screen.auxiliaryTopLeftArea || !screen.auxiliaryTopRightArea) return "none";
+    const double top = screen.safeAreaInsets.top;
+    const double left = screen.auxiliaryTopLeftArea->maxX();
+    return MoveFailureDiagnosticReport::rectDescription(
+        makeRect(left, screen.frame.maxY() - top, screen.auxiliaryTopRightArea->minX() - left, top));
+}
+
+Lines headerLines(WallInstant now) {
+    return {displayName() + " move diagnostic report", "Generated: " + formatted(now, "%Y-%m-%dT%H:%M:%SZ", true), "",
+            std::string(kPrivacyNote)};
+}
+
+void addEnvironment(Lines& lines, const DiagnosticLogger& logger) {
+    const Constants& constants = Constants::main();
+    addHeading(lines, "Environment");
+    lines.push_back(displayName() + ": " + constants.appVersion().value_or(std::string(kUnknown)) + " (" +
+                    constants.buildNumber().value_or(std::string(kUnknown)) + ") commit " +
+                    Bundle::main().infoString("GitCommitSHA").value_or(std::string(kUnknown)));
+    lines.push_back("macOS: " + PlatformBinding::platform().host().operatingSystemVersionString());
+    lines.push_back("Hardware: " + MoveFailureDiagnosticReport::hardwareModel());
+    lines.push_back(std::string("Diagnostic logging: ") + (logger.isEnabled() ? "enabled" : "disabled"));
+}
+
+std::string lastMoveText(const MenuBarItemManager& manager) {
+    const auto lastMove = manager.lastMoveOperationTimestamp.get();
+    if (!lastMove) return "none this session";
+    return fmt::format("{:.1f} s ago", std::chrono::duration<double>(ContinuousClock::now() - *lastMove).count());
+}
+
+void addFailure(Lines& lines, const MoveFailureDiagnosticReport::Failure& failure, MenuBarItemManager& manager) {
+    using Report = MoveFailureDiagnosticReport;
+    addHeading(lines, "Failure");
+    lines.push_back("Error: " + Report::errorText(failure.error));
+    if (failure.note) lines.push_back("Note: " + *failure.note);
+    lines.push_back("Expected section: " +
+                    (failure.expectedSection ? sectionText(*failure.expectedSection) : std::string(kUnknown)));
+    lines.push_back("Item: " + failure.item.logDescription());
+    std::ranges::move(Report::itemDetailLines(failure.item, manager), std::back_inserter(lines));
+    if (!failure.destination) {
+        lines.emplace_back("Destination: not recorded by the caller (see the log excerpt)");
+    } else {
+        const MenuBarItem& target = failure.destination->targetItem();
+        lines.push_back("Destination: " + failure.destination->logString());
+        std::ranges::move(Report::itemDetailLines(target, manager), std::back_inserter(lines));
+        if (const auto live = Bridging::bound().cgsGetScreenRectForWindow(target.windowID)) {
+            lines.push_back("  liveBounds=" + Report::rectDescription(*live));
+        }
+    }
+    lines.push_back("Manager state: bulkApply=" + boolText(manager.isBulkApplyInProgress.get()) +
+                    " profileApply=" + boolText(manager.isApplyingProfileLayout.get()) +
+                    " resettingLayout=" + boolText(manager.isResettingLayout.get()) +
+                    " restoringOrder=" + boolText(manager.isRestoringItemOrder.get()) +
+                    " startupSettling=" + boolText(manager.isInStartupSettling.get()) +
+                    " controlItemsMissing=" + boolText(manager.areControlItemsMissing.get()) +
+                    " lastMove=" + lastMoveText(manager));
+}
+
+void addDisplays(Lines& lines) {
+    Screens& screens = PlatformBinding::platform().screens();
+    const auto main = screens.mainScreen();
+    const DisplayID activeMenuBar = Bridging::bound().getActiveMenuBarDisplayID();
+    addHeading(lines, "Displays");
+    std::size_t index = 0;
+    for (const Screen& screen : screens.screens()) {
+        lines.push_back(fmt::format(
+            "[{}] displayID={} frame={} visibleFrame={} scale={} notch={} safeAreaTop={} main={} activeMenuBar={}",
+            index++, screen.displayID, MoveFailureDiagnosticReport::rectDescription(screen.frame),
+            MoveFailureDiagnosticReport::rectDescription(screen.visibleFrame),
+            doubleDescription(screen.backingScaleFactor), notchText(screen),
+            doubleDescription(screen.safeAreaInsets.top), boolText(main && main->displayID == screen.displayID),
+            boolText(screen.displayID == activeMenuBar)));
+    }
+}
+
+void addSettings(Lines& lines, bool isAlwaysHiddenSectionEnabled) {
+    using Defaults::Key;
+    const auto postToOwner = Defaults::object(Key::postMoveEventsToWindowOwner);
+    const bool* storedPostToOwner = postToOwner ? postToOwner->getIf<bool>() : nullptr;
+    addHeading(lines, "Settings");
+    lines.push_back("postMoveEventsToWindowOwner=" + boolText(!storedPostToOwner || *storedPostToOwner));
+    lines.push_back("discardStrayMoveEvents=" + storedValueText(Key::discardStrayMoveEvents));
+    lines.push_back("enableAlwaysHiddenSection=" + boolText(isAlwaysHiddenSectionEnabled));
+    lines.push_back("useZelBar=" + storedValueText(Key::useZelBar) +
+                    " useZelBarOnlyOnNotchedDisplay=" + storedValueText(Key::useZelBarOnlyOnNotchedDisplay));
+    lines.push_back("showOnClick=" + storedValueText(Key::showOnClick) +
+                    " showOnHover=" + storedValueText(Key::showOnHover));
+}
+
+// The window of the section's control item, else that of the first live item with the control item's tag.
+std::optional<WindowID> dividerWindowID(std::optional<WindowID> controlItemWindow, const MenuBarItemTag& tag,
+                                        const std::vector<MenuBarItem>& liveItems) {
+    if (controlItemWindow) return controlItemWindow;
+    const auto found = std::find_if(liveItems.begin(), liveItems.end(),
+                                    [&](const MenuBarItem& item) { return item.tag == tag; });
+    if (found == liveItems.end()) return std::nullopt;
+    return found->windowID;
+}
+
+struct Divider {
+    MenuBarSectionName section;
+    const MenuBarItemTag& tag;
+    std::optional<WindowID> controlItemWindow;
+};
+
+std::string dividerLine(const Divider& divider, const std::vector<MenuBarItem>& liveItems) {
+    const MenuBarSectionName section = divider.section;
+    const auto window = dividerWindowID(divider.controlItemWindow, divider.tag, liveItems);
+    if (!window) return sectionText(section) + " divider: not found";
+    const auto bounds = Bridging::bound().cgsGetScreenRectForWindow(*window);
+    return sectionText(section) + " divider: windowID=" + std::to_string(*window) +
+           " bounds=" + (bounds ? MoveFailureDiagnosticReport::rectDescription(*bounds) : std::string(kUnknown));
+}
+
+void addCachedMenuBar(Lines& lines, const ItemCache& cache, const std::array<Divider, 2>& dividers,
+                      const std::vector<MenuBarItem>& liveItems) {
+    addHeading(lines, "Menu bar (cached sections, left to right)");
+    lines.push_back("displayID=" + (cache.displayID ? std::to_string(*cache.displayID) : std::string("nil")));
+    for (const MenuBarSectionName section : kAllMenuBarSectionNames) {
+        const auto& items = cache.items(section);
+        lines.push_back(sectionText(section) + " (" + std::to_string(items.size()) + "):");
+        for (const MenuBarItem& item : items) lines.push_back("  " + MoveFailureDiagnosticReport::itemSummaryLine(item));
+    }
+    for (const Divider& divider : dividers) lines.push_back(dividerLine(divider, liveItems));
+}
+
+void addLiveMenuBar(Lines& lines, std::vector<MenuBarItem> liveItems) {
+    std::ranges::stable_sort(liveItems, {}, [](const MenuBarItem& item) { return item.bounds.minX(); });
+    addHeading(lines, "Menu bar (live enumeration, active space, source processes unresolved)");
+    for (const MenuBarItem& item : liveItems) lines.push_back("  " + MoveFailureDiagnosticReport::itemSummaryLine(item));
+}
+
+// In double quotes, with quotes, backslashes and control characters escaped by a backslash.
+std::string escapedInQuotes(std::string_view text) {
+    std::string result = "\"";
+    for (const char character : text) {
+        switch (character) {
+            case '"': result += "\\\""; break;
+            case '\\': result += "\\\\"; break;
+            case '\n': result += "\\n"; break;
+            case '\r': result += "\\r"; break;
+            case '\t': result += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(character) < 0x20 || character == 0x7F) {
+                    result += fmt::format("\\u{{{:X}}}", static_cast<unsigned char>(character));
+                } else {
+                    result += character;
+                }
+        }
+    }
+    return result + "\"";
+}
+
+void addSavedLayout(Lines& lines, const MenuBarItemManager& manager) {
+    addHeading(lines, "Saved layout");
+    for (const auto& [key, identifiers] : manager.savedSectionOrder.get()) {
+        std::vector<std::string> items;
+        for (const std::string& identifier : identifiers) items.push_back(escapedInQuotes(identifier));
+        lines.push_back(key + ": [" + fmt::format("{}", fmt::join(items, ", ")) + "]");
+    }
+}
+
+void addRecentLog(Lines& lines, const MoveFailureDiagnosticReport::LiveState& live) {
+    using Report = MoveFailureDiagnosticReport;
+    addHeading(lines, fmt::format("Recent log (categories: {}; newest {} matching lines from a {} MiB tail)",
+                                  fmt::join(Report::logCategories(), ", "), Report::kLogLineLimit,
+                                  Report::kLogTailBytes / (1024 * 1024)));
+    if (!live.wasLoggingEnabled) {
+        lines.emplace_back("Diagnostic logging is disabled; the most recent log file may predate this failure.");
+    }
+    if (!live.logTail) {
+        lines.emplace_back("(no log file available)");
+        return;
+    }
+    lines.push_back("File: " + live.logTail->fileURL.filename().string());
+    auto selected = Report::recentLogLines(live.logTail->text, Report::kLogLineLimit);
+    if (selected.empty()) {
+        lines.emplace_back("(no matching log lines in the bounded tail)");
+        return;
+    }
+    std::ranges::move(selected, std::back_inserter(lines));
+}
+
+std::string redacted(const std::string& text) {
+    const UserAccount user = PlatformBinding::platform().host().currentUser();
+    return DiagnosticRedactor(user.shortName, user.fullName, user.homeDirectory).redact(text);
+}
+
+}  // namespace
+
+Task<MoveFailureDiagnosticReport> MoveFailureDiagnosticReport::build(Failure failure, AppState& appState,
+                                                                   std::shared_ptr<DiagnosticLogger> logger) {
+    const LiveState live = co_await readLiveState(logger);
+    co_return assemble(failure, appState, live, *logger);
+}
+
+Task<MoveFailureDiagnosticReport::LiveState> MoveFailureDiagnosticReport::readLiveState(
+    std::shared_ptr<DiagnosticLogger> logger) {
+    LiveState live;
+    auto snapshot = co_await MenuBarItem::getMenuBarItems(std::nullopt, MenuBarWindowListOption::activeSpace, false);
+    live.items = std::move(snapshot.items);
+    live.wasLoggingEnabled = logger->isEnabled();
+    live.logTail = co_await logger->tailSnapshot(kLogTailBytes);
+    co_return live;
+}
+
+MoveFailureDiagnosticReport MoveFailureDiagnosticReport::assemble(const Failure& failure, AppState& appState,
+                                                                  const LiveState& live,
+                                                                  const DiagnosticLogger& logger) {
+    MenuBarItemManager& manager = appState.itemManager();
+    const WallInstant now = WallClock::now();
+    Lines lines = headerLines(now);
+    addEnvironment(lines, logger);
+    addFailure(lines, failure, manager);
+    addDisplays(lines);
+    addSettings(lines, manager.isAlwaysHiddenSectionEnabled());
+    addCachedMenuBar(lines, manager.itemCache.get(),
+                     {Divider{MenuBarSectionName::hidden, MenuBarItemTag::hiddenControlItem(),
+                              manager.controlItemWindowID(MenuBarSectionName::hidden)},
+                      Divider{MenuBarSectionName::alwaysHidden, MenuBarItemTag::alwaysHiddenControlItem(),
+                              manager.controlItemWindowID(MenuBarSectionName::alwaysHidden)}},
+                     live.items);
+    addLiveMenuBar(lines, live.items);
+    addSavedLayout(lines, manager);
+    addRecentLog(lines, live);
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return {redacted(text), fileName(now)};
+}
+
+std::string MoveFailureDiagnosticReport::fileName(WallInstant date) {
+    return displayName() + "-move-diagnostic-" + formatted(date, "%Y-%m-%d-%H%M%S", false) + ".txt";
+}
+
+std::string MoveFailureDiagnosticReport::rectDescription(const Rect& rect) {
+    return fmt::format("(x={:.1f} y={:.1f} w={:.1f} h={:.1f})", rect.minX(), rect.minY(), rect.size.width,
+                       rect.size.height);
+}
+
+std::string MoveFailureDiagnosticReport::processDescription(ProcessID pid) {
+    const auto application = PlatformBinding::platform().workspace().runningApplication(pid);
+    if (!application) return "pid " + std::to_string(pid) + " (not a running application)";
+    const std::string identity =
+        application->bundleIdentifier
+            ? *application->bundleIdentifier
+            : "no bundle identifier; name=" +
+                  (application->localizedName.empty() ? std::string(kUnknown) : application->localizedName);
+    return "pid " + std::to_string(pid) + " (" + identity + ") policy=" +
+           activationPolicyText(application->activationPolicy);
+}
+
+// No error of this program offers a user-facing description beyond its text, so the text stands alone.
+std::string MoveFailureDiagnosticReport::errorText(const std::exception_ptr& error) { return errorDescription(error); }
+
+std::string MoveFailureDiagnosticReport::hardwareModel() {
+    return PlatformBinding::platform().host().hardwareModel().value_or(std::string(kUnknown));
+}
+
+std::string MoveFailureDiagnosticReport::itemSummaryLine(const MenuBarItem& item) {
+    return fmt::format("{} windowID={} minX={:.1f} width={:.1f} onScreen={} source={}{}", item.tag.tagIdentifier(),
+                       item.windowID, item.bounds.minX(), item.bounds.size.width, boolText(item.isOnScreen),
+                       item.sourcePID ? std::to_string(*item.sourcePID) : "unresolved",
+                       item.tag.isControlItem() ? " [control item]" : "");
+}
+
+std::vector<std::string> MoveFailureDiagnosticReport::itemDetailLines(const MenuBarItem& item,
+                                                                      MenuBarItemManager& manager) {
+    const Bridging bridging = Bridging::bound();
+    const auto section = cachedSection(item, manager.itemCache.get());
+    const bool provisional = !item.sourcePID && item.tag.namespace_.description() == kControlCenterBundleIdentifier;
+    const std::string identifier = item.tag.tagIdentifier();
+    return {
+        "  identifier=" + identifier + " windowID=" + std::to_string(item.windowID),
+        "  bounds=" + rectDescription(item.bounds) + " onScreen=" + boolText(item.isOnScreen) +
+            " cachedSection=" + (section ? sectionText(*section) : "not in cache"),
+        "  owner=" + processDescription(item.ownerPID) +
+            " source=" + (item.sourcePID ? processDescription(*item.sourcePID) : "unresolved"),
+        "  movability=" + movabilityText(item) + " provisionalIdentity=" + boolText(provisional) +
+            " systemClone=" + boolText(item.tag.title == kSystemCloneTitle) +
+            " canBeHidden=" + boolText(item.tag.canBeHidden() && !item.isResolvedControlCenterGenericItem()) +
+            " controlItem=" + boolText(item.tag.isControlItem()),
+        "  ownerUnresponsive=" + boolText(bridging.getProcessForPID(item.ownerPID)) + " sourceUnresponsive=" +
+            (item.sourcePID ? boolText(bridging.getProcessForPID(*item.sourcePID)) : "n/a") +
+            " ledgerUnresponsive=" + boolText(manager.failureLedger->isMarkedUnresponsive(item)) +
+            " ledgerBackoff=" +
+            boolText(manager.failureLedger->isBackingOff(MenuBarItemTag::normalizedIdentifier(identifier),
+                                                         ContinuousClock::now())) +
+            " moveTimeout=" + moveTimeoutText(item, manager),
+    };
+}
+
+}  // namespace vell
