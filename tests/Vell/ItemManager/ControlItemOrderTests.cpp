@@ -1,3 +1,4 @@
+#include "Vell/ItemManager/MoveFailureDiagnosticReport.h"
 #include "Vell/ItemManager/ItemCache.h"
 #include "tests/Vell/ItemManager/DividersOnBarFixture.h"
 
@@ -143,6 +144,12 @@ TEST_F(ControlItemOrderTest, AMoveThatFailsAfterItBeganIsLoggedAndReported) {
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_THAT(reports.front(), HasSubstr("\nNote: Automatic move requested by control-item ordering.\n"));
     EXPECT_THAT(reports.front(), HasSubstr("\nDestination: left of " + live.hidden.logDescription() + "\n"));
+    // The report finds the dividers by their control items' windows.
+    const WindowID hidden = dividerWindow(MenuBarSectionName::hidden);
+    EXPECT_THAT(reports.front(), HasSubstr("\nhidden section divider: windowID=" + std::to_string(hidden) + " bounds=" +
+                                           MoveFailureDiagnosticReport::rectDescription(
+                                               *Bridging(platform.windowServer()).cgsGetScreenRectForWindow(hidden)) +
+                                           "\n"));
 }
 
 TEST_F(ControlItemOrderTest, TheIconLeftOfTheHiddenDividerIsMovedBackUnlessThePersonDrags) {
