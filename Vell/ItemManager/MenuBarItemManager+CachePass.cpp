@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <unordered_set>
 
 namespace vell {
@@ -34,13 +33,6 @@ std::string enteringLine(const CacheOptions& options, bool hasCurrentItemWindowI
            ", suppressSavedOrderPersistence=" + std::string(text(options.suppressSavedOrderPersistence)) +
            ", bypassSavedLayoutCooldown=" + std::string(text(options.bypassSavedLayoutCooldown)) +
            ", forcePersistSavedOrder=" + std::string(text(options.forcePersistSavedOrder)) + ")";
-}
-
-// After more than 2 failed lookups in a row: 6 s doubled per further failure, at most 6 times, at most 60 s.
-Duration controlItemLookupBackoff(std::int64_t failureStreak) {
-    const auto doublings = std::min<std::int64_t>(failureStreak - 3, 6);
-    const auto backoff = std::chrono::duration<double>(6.0 * std::pow(2.0, static_cast<double>(doublings)));
-    return std::chrono::duration_cast<Duration>(std::min(backoff, std::chrono::duration<double>(60.0)));
 }
 
 }  // namespace
@@ -107,12 +99,14 @@ Task<void> MenuBarItemManager::runCachePass(CachePassState& pass) {
     if (!isSnapshotCurrent("after pending-item relocation check", pass.baseline)) co_return;
     if (isInStartupSettling.get()) {
         // While the menu bar settles after start-up, a pass publishes what it sees and ends there.
-        publishCache(pass);
+        uncheckedCacheItems(pass.items, *pass.controlItems, pass.displayID, pass.options,
+                            snapshotPreflight("startup cache publish", pass.baseline));
         static_cast<void>(isSnapshotCurrent("after startup cache publish", pass.baseline));
         co_return;
     }
     if (!isSnapshotCurrent("before cache publish", pass.baseline)) co_return;
-    publishCache(pass);
+    uncheckedCacheItems(pass.items, *pass.controlItems, pass.displayID, pass.options,
+                        snapshotPreflight("cache publish", pass.baseline));
     if (!isSnapshotCurrent("after cache publish", pass.baseline)) co_return;
     if (pass.options.resolveSourcePID) refreshSourcePIDSeeds(pass);
     log_.debug("cacheItemsRegardless: finished, cache now has " +
@@ -124,20 +118,6 @@ bool MenuBarItemManager::isCachePassCancelled(std::string_view message) const {
     if (!isTaskCancelled()) return false;
     log_.debug(std::string(message));
     return true;
-}
-
-Task<void> MenuBarItemManager::cacheItemsIfNeeded() {
-    const std::vector<WindowID> current = currentItemWindowIDs();
-    const std::vector<WindowID>& cached = cacheActor->cachedItemWindowIDs;
-    if (current.empty() && !cached.empty()) {
-        log_.debug("cacheItemsIfNeeded: ignoring empty window ID reading against " + std::to_string(cached.size()) +
-                   " cached, likely a Space switch");
-        co_return;
-    }
-    if (current == cached || isInControlItemLookupBackoff()) co_return;
-    log_.debug("cacheItemsIfNeeded: window IDs changed (" + std::to_string(cached.size()) + " cached vs " +
-               std::to_string(current.size()) + " current), triggering recache");
-    co_await cacheItemsRegardless(current, CacheOptions{.resolveSourcePID = true});
 }
 
 void MenuBarItemManager::startFullPass(CacheOptions options) {
@@ -157,13 +137,6 @@ std::vector<WindowID> MenuBarItemManager::currentItemWindowIDs() const {
         if (!cacheActor->cachedCloneWindowIDs.contains(windowID)) windowIDs.push_back(windowID);
     }
     return windowIDs;
-}
-
-bool MenuBarItemManager::isInControlItemLookupBackoff() const {
-    const std::int64_t streak = controlItemLookupFailureStreak.get();
-    const auto lastFailure = lastControlItemLookupFailureAt.get();
-    if (streak <= 2 || !lastFailure) return false;
-    return ContinuousClock::now() - *lastFailure < controlItemLookupBackoff(streak);
 }
 
 bool MenuBarItemManager::hasRecentMoveOperation(Duration duration) const {

@@ -120,9 +120,8 @@ Task<void> MenuBarItemManager::relocateVellIconIfNeeded(MenuBarItem hiddenContro
 }
 
 Task<bool> MenuBarItemManager::didMoveControlItems(CachePassState& pass) {
-    const std::vector<WindowID> passWindowIDs = pass.passWindowIDs;
-    const auto isSnapshotCurrent = [this, passWindowIDs] { return currentItemWindowIDs() == passWindowIDs; };
-    auto enforcing = enforceControlItemOrder(*pass.controlItems, isSnapshotCurrent);
+    auto enforcing = enforceControlItemOrder(*pass.controlItems,
+                                             snapshotPreflight("control-item order move preflight", pass.baseline));
     const auto moved = co_await std::move(enforcing);
     if (moved == false) co_return false;
     pass.startsFreshPass = true;

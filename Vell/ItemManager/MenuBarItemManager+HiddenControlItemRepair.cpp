@@ -117,37 +117,6 @@ void MenuBarItemManager::checkControlCenterRelaunch(const std::optional<ProcessG
     if (current) lastObservedControlCenterGeneration.set(current);
 }
 
-void MenuBarItemManager::countCollapsedHiddenSection(const CacheContext& context,
-                                                     const ControlItemPair& controlItems) {
-    const auto& items = itemCache.get().managedItems();
-    const auto managedItemCount = std::ranges::count_if(items, [](const MenuBarItem& item) {
-        return !item.tag.isControlItem();
-    });
-    repairCollapsedHiddenControlItem(isHiddenSectionInOrder(context), controlItems, managedItemCount);
-}
-
-// With both dividers in the bar, the hidden section has room when its divider stands right of the always-hidden
-// one, or when it has nothing to hold: no hidden items now while every item from the hidden divider rightwards
-// is on a screen, or none in the saved order.
-bool MenuBarItemManager::isHiddenSectionInOrder(const CacheContext& context) const {
-    if (context.alwaysHiddenControlItemBounds.empty()) return true;
-    const auto savedHidden = savedSectionOrder.get().find(std::string(rawValue(MenuBarSectionName::hidden)));
-    if (savedHidden == savedSectionOrder.get().end() || savedHidden->second.empty()) return true;
-    if (itemCache.get().items(MenuBarSectionName::hidden).empty() && !isAnyItemOffScreen(context.hiddenControlItemBounds.minX())) {
-        return true;
-    }
-    return context.hiddenControlItemBounds.minX() > context.alwaysHiddenControlItemBounds.front().maxX();
-}
-
-// Whether an item at or right of `fromX` has the middle of its left edge outside every screen; true when no
-// screen is known.
-bool MenuBarItemManager::isAnyItemOffScreen(double fromX) const {
-    if (displayFrames().empty()) return true;
-    return std::ranges::any_of(itemCache.get().managedItems(), [&](const MenuBarItem& item) {
-        return item.bounds.minX() >= fromX && !isOnSomeDisplay(item.bounds);
-    });
-}
-
 ControlItem* MenuBarItemManager::hiddenControlItem() const {
     const AppState* state = appState.get();
     const MenuBarManager* menuBar = state ? state->menuBarManager() : nullptr;

@@ -5,13 +5,13 @@
 namespace vell {
 
 Task<bool> MenuBarItemManager::didRelocateItems(CachePassState& pass) {
-    const std::vector<WindowID> passWindowIDs = pass.passWindowIDs;
-    const auto isSnapshotCurrent = [this, passWindowIDs] { return currentItemWindowIDs() == passWindowIDs; };
-    auto relocatingNew = relocateNewLeftmostItems(pass.items, *pass.controlItems, pass.previousItemWindowIDs,
-                                                  pass.windowIDsSeenBefore, isSnapshotCurrent);
+    auto relocatingNew =
+        relocateNewLeftmostItems(pass.items, *pass.controlItems, pass.previousItemWindowIDs, pass.windowIDsSeenBefore,
+                                 snapshotPreflight("new-item relocation move preflight", pass.baseline));
     auto moved = co_await std::move(relocatingNew);
     if (moved == false) {
-        auto relocatingPending = relocatePendingItems(pass.items, *pass.controlItems, isSnapshotCurrent);
+        auto relocatingPending = relocatePendingItems(
+            pass.items, *pass.controlItems, snapshotPreflight("pending-item relocation move preflight", pass.baseline));
         moved = co_await std::move(relocatingPending);
     }
     if (moved == false) co_return false;

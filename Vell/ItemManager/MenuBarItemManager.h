@@ -310,9 +310,18 @@ public:
     Task<void> cacheItemsRegardless(std::optional<std::vector<WindowID>> currentItemWindowIDs = std::nullopt,
                                     CacheOptions options = {}, std::optional<std::int64_t> waiterToken = std::nullopt,
                                     std::shared_ptr<CacheAttempt> attempt = nullptr);
+    // Cache refresh (MenuBarItemManager+CacheRefresh.cpp).
+    //
     // A full pass when the item windows of the active Space differ from the last pass's, unless the reading is
-    // empty against a non-empty cache or the divider lookup is backing off.
+    // empty against a non-empty cache or the divider lookup is backing off; with the same windows, one when an
+    // item cached without its source process can now be resolved.
     Task<void> cacheItemsIfNeeded();
+    Task<void> recacheIfSourcePIDsResolvable(std::vector<WindowID> windowIDs);
+    // Without a source process, not a divider, and its window among `presentWindowIDs`.
+    static bool isUnresolvedCachedItem(const MenuBarItem& item, const std::unordered_set<WindowID>& presentWindowIDs);
+    // For the layout editor after a drop: passes that move nothing, every 0.3 s until one completes a cycle (true)
+    // or `timeout` passes (false, with an ERROR line); false when cancelled.
+    Task<bool> refreshLayoutEditorCache(Duration timeout, bool forcePersistSavedOrder);
     // Whether the last move lies at most `duration` back.
     bool hasRecentMoveOperation(Duration duration) const;
     // Whether the last `steps` differences of neighbouring values all rise or all fall.
@@ -344,6 +353,29 @@ public:
     static std::vector<std::pair<std::string, std::string>> namespaceTitlePairs(std::span<const MenuBarItem> items);
     static std::vector<WindowID> reversedWindowIDs(std::span<const MenuBarItem> items);
     static std::vector<std::string> tagDescriptions(std::span<const MenuBarItem> items);
+
+    // Publication (MenuBarItemManager+CachePublish.cpp).
+    //
+    // Sorts the pass's items into the sections (an item shown for a while where it goes back to) and publishes
+    // the cache when it changed, unless a divider is still on its way (MenuBarItemManager+MidTransitionGuard.cpp)
+    // or the collapsed hidden section is being repaired; counts a completed cycle and decides whether the reading
+    // may become the saved section order. `isSnapshotCurrent` is asked before and after the guard.
+    void uncheckedCacheItems(std::span<const MenuBarItem> items, const ControlItemPair& controlItems,
+                             std::optional<DisplayID> displayID, const CacheOptions& options,
+                             const std::function<bool()>& isSnapshotCurrent);
+    // The temporary show an enumerated item belongs to: by its tag, else one of the same name and process when
+    // the item is back under a new window on the visible side after coming from a hiding one.
+    std::optional<TemporarilyShownItemContext> temporarilyShownContext(const MenuBarItem& item,
+                                                                       const CacheContext& context) const;
+    // The snapshot check of a pass for an operation that acts later: true until a move is stamped after
+    // `baseline`, logging each false answer under `label`. Holds the manager; main thread.
+    std::function<bool()> snapshotPreflight(std::string label, std::optional<ContinuousInstant> baseline) const;
+    // Consecutive passes held back: after three, the fourth is let through.
+    std::optional<MenuBarSectionName> midTransitionSection(const CacheContext& context);
+    // Whether an item at or right of `fromX` has the middle of its left edge on no display; true with none.
+    static bool isAnyItemOffScreen(std::span<const Rect> itemFrames, std::span<const Rect> displayBounds, double fromX);
+    // Whether the points lie on two different displays (each on the first display holding it).
+    static bool spansMultipleDisplays(std::span<const Point> points, std::span<const Rect> displayBounds);
 
     // Stable identities across readings (MenuBarItemManager+SourcePIDBaselines.cpp).
     //
@@ -660,8 +692,22 @@ private:
     void checkAlwaysHiddenDivider(const CachePassState& pass);
     void refreshDegradedItemIdentities(std::span<const MenuBarItem> items);
     void rebuildControlItem(MenuBarSectionName name);
-    // Builds the cache from the reading and publishes it (MenuBarItemManager+CachePublish.cpp).
-    void publishCache(const CachePassState& pass);
+    // The publication's steps (MenuBarItemManager+CachePublish.cpp).
+    struct PublicationMeasures;
+    CacheContext sortedIntoSections(std::span<const MenuBarItem> items, const ControlItemPair& controlItems,
+                                    std::optional<DisplayID> displayID) const;
+    PublicationMeasures measurePublication(const CacheContext& context) const;
+    bool isAlwaysHiddenSectionShown() const;
+    void clearStaleRestoreFlag();
+    void decideSavedOrderPersistence(const CacheContext& context, const ControlItemPair& controlItems,
+                                     const CacheOptions& options, const PublicationMeasures& measures);
+    std::optional<std::string> savedOrderRefusal(const CacheContext& context, const ControlItemPair& controlItems,
+                                                 const CacheOptions& options,
+                                                 const PublicationMeasures& measures) const;
+    bool hasRecentAutomaticMove() const;
+    static bool hasBlockedItem(const ItemCache& cache);
+    // The section of the two hiding ones whose divider's length disagrees with whether it is hidden.
+    std::optional<MenuBarSectionName> sectionWithDividerOnItsWay(const CacheContext& context) const;
     static Task<void> recoveryCachePass(std::weak_ptr<const bool> alive, MenuBarItemManager& manager);
     static Task<void> authoritativeRecache(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
                                            CacheOptions options, std::optional<std::int64_t> waiterToken);
@@ -745,9 +791,6 @@ private:
     // The cache pass's check for a relaunched Control Center, which remembers each Control Center it sees.
     void checkControlCenterRelaunch(const std::optional<ProcessGeneration>& current);
     // The cache pass's count of collapsed hidden sections, over the cache it has just published.
-    void countCollapsedHiddenSection(const CacheContext& context, const ControlItemPair& controlItems);
-    bool isHiddenSectionInOrder(const CacheContext& context) const;
-    bool isAnyItemOffScreen(double fromX) const;
     ControlItem* hiddenControlItem() const;
     void rebuildHiddenControlItem(ControlItem& controlItem, std::int64_t managedItemCount, const std::string& reason,
                                   CacheOptions followUpOptions);

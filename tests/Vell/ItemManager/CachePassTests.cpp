@@ -402,23 +402,24 @@ TEST_F(CachePassTest, AnAuthoritativeRecacheRunsDespiteTheMoveAndResumesTheWaite
     struct Case {
         MoveResult result;
         std::string options;
-        bool persistsOrder;
+        std::string orderRefusal;  // the move 300 ms before keeps any order from being saved
     };
     const std::vector<Case> cases = {
         {MoveResult::moved,
          "skipRecentMoveCheck=true, hasCurrentItemWindowIDs=false, resolveSourcePID=true, reuseCachedIdentities=false, "
          "skipSavedLayoutApply=false, suppressAutomaticMoves=false, suppressSavedOrderPersistence=false, "
          "bypassSavedLayoutCooldown=true, forcePersistSavedOrder=false",
-         true},
+         "within the 5s move cooldown that applySavedLayout also honours"},
         {MoveResult::interrupted,
          "skipRecentMoveCheck=true, hasCurrentItemWindowIDs=false, resolveSourcePID=true, reuseCachedIdentities=false, "
          "skipSavedLayoutApply=true, suppressAutomaticMoves=true, suppressSavedOrderPersistence=true, "
          "bypassSavedLayoutCooldown=true, forcePersistSavedOrder=false",
-         false},
+         "this cache refresh follows a failed automatic move attempt"},
     };
     for (const Case& test : cases) {
         defaults.remove("MenuBarItemManager.savedSectionOrder");
         manager.savedSectionOrder.set({});
+        manager.itemCache.set(ItemCache{});  // so that the recache's reading is a change
         const Waiter waiter(manager, loop, time);
         CachePassState scheduling;
         scheduling.options = {.resolveSourcePID = true, .bypassSavedLayoutCooldown = true};
@@ -436,7 +437,8 @@ TEST_F(CachePassTest, AnAuthoritativeRecacheRunsDespiteTheMoveAndResumesTheWaite
         const auto lines = logLines.sinceLastLook();
         EXPECT_THAT(lines, Contains("DEBUG cacheItemsRegardless: entering (" + test.options + ")"));
         EXPECT_THAT(lines, Not(Contains(HasSubstr("Skipping menu bar item cache"))));
-        EXPECT_EQ(defaults.value("MenuBarItemManager.savedSectionOrder").has_value(), test.persistsOrder);
+        EXPECT_THAT(lines, Contains("ERROR Skipping saveSectionOrder; " + test.orderRefusal));
+        EXPECT_FALSE(defaults.value("MenuBarItemManager.savedSectionOrder").has_value());
     }
 
     CachePassState unmoved;

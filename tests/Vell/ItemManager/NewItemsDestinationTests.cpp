@@ -90,7 +90,8 @@ TEST_F(NewItemsDestinationTest, SectionDefaultsAndAnchorsFollowThePlacement) {
 }
 
 TEST_F(NewItemsDestinationTest, AnAnchorShownOnlyForAWhileIsPassedOver) {
-    manager.temporarilyShownItemContexts.set({TemporarilyShownItemContext{hiddenItem.tag}});
+    manager.temporarilyShownItemContexts.set({TemporarilyShownItemContext{
+        hiddenItem.tag, 0, MenuBarSectionName::hidden, MoveDestination::rightOfItem(alwaysHiddenDivider)}});
 
     EXPECT_EQ(destination({"hidden", "com.example.anchor:Item", Relation::leftOfAnchor}),
               MoveDestination::rightOfItem(alwaysHiddenDivider));

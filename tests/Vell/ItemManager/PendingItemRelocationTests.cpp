@@ -80,7 +80,8 @@ TEST_F(PendingRelocationTest, AReturningItemGoesBesideItsNeighbourOrItsSectionsD
 TEST_F(PendingRelocationTest, EntriesWithNothingToDoAreClearedUnreadableOnesDroppedAndTheRestKept) {
     add("back", 5);
     add("shown", 6);
-    manager.temporarilyShownItemContexts.set({TemporarilyShownItemContext{item("shown").tag}});
+    manager.temporarilyShownItemContexts.set({TemporarilyShownItemContext{
+        item("shown").tag, 0, MenuBarSectionName::hidden, MoveDestination::rightOfItem(item("back"))}});
     const TextDictionary beside{{"neighbor", identifier("hidden")}, {"position", "left"}};
     pend("back", "visible", beside);
     pend("hidden", "hidden", beside);

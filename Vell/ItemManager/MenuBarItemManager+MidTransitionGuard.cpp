@@ -1,0 +1,55 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Platform/StatusBar/StatusItem.h"
+#include "Vell/App/AppState.h"
+#include "Vell/ItemManager/CacheContext.h"
+#include "Vell/ItemManager/ControlItem.h"
+#include "Vell/MenuBar/MenuBarManager.h"
+
+#include <utility>
+#include <vector>
+
+namespace vell {
+
+namespace {
+
+// A hidden section's divider is 10000 points long, a shown one's short; anything in between is on its way.
+constexpr double kExtendedDividerWidth = 256.0;
+constexpr std::int64_t kMaximumHeldBackPublications = 3;
+
+}  // namespace
+
+std::optional<MenuBarSectionName> MenuBarItemManager::midTransitionSection(const CacheContext& context) {
+    const auto detected = sectionWithDividerOnItsWay(context);
+    if (!detected) {
+        if (midTransitionSkipStreak.get() != 0) midTransitionSkipStreak.set(0);
+        return std::nullopt;
+    }
+    const std::int64_t streak = midTransitionSkipStreak.get() + 1;
+    midTransitionSkipStreak.set(streak);
+    if (streak <= kMaximumHeldBackPublications) return detected;
+    log_.warning("midTransitionSection: " + std::string(logString(*detected)) + " still mid expand/collapse after " +
+                 std::to_string(streak) + " passes, accepting this one");
+    midTransitionSkipStreak.set(0);
+    return std::nullopt;
+}
+
+std::optional<MenuBarSectionName> MenuBarItemManager::sectionWithDividerOnItsWay(const CacheContext& context) const {
+    const AppState* state = appState.get();
+    const MenuBarManager* menuBar = state ? state->menuBarManager() : nullptr;
+    if (!menuBar) return std::nullopt;
+    std::vector<std::pair<MenuBarSectionName, double>> candidates = {
+        {MenuBarSectionName::hidden, context.hiddenControlItemBounds.width()}};
+    if (!context.alwaysHiddenControlItemBounds.empty()) {
+        candidates.emplace_back(MenuBarSectionName::alwaysHidden, context.alwaysHiddenControlItemBounds.front().width());
+    }
+    for (const auto& [name, width] : candidates) {
+        const MenuBarSection* section = menuBar->section(name);
+        if (!section || !section->controlItem().storage().statusItem().isVisible()) continue;
+        const bool isExtended = width > kExtendedDividerWidth;  // false for NaN
+        if (isExtended != section->isHidden()) return name;
+    }
+    return std::nullopt;
+}
+
+}  // namespace vell
