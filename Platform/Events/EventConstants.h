@@ -62,6 +62,9 @@ enum class EventField : std::uint32_t {
     mouseEventClickState = 1,
     mouseEventButtonNumber = 3,
     keyboardEventKeycode = 9,
+    // Lines turned on the vertical and the horizontal axis.
+    scrollWheelEventDeltaAxis1 = 11,
+    scrollWheelEventDeltaAxis2 = 12,
     eventTargetUnixProcessID = 40,
     eventSourceUserData = 42,
     eventSourceStateID = 45,

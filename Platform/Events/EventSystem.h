@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Events/EventSource.h"
-#include "Platform/Events/EventTap.h"
+#include "Platform/Events/EventTapPort.h"
 #include "Platform/Events/EventTapLocation.h"
 
 #include <memory>
@@ -16,10 +16,14 @@ public:
     // Events arrive one at a time, in the order they were posted.
     virtual void post(const Event& event, EventTapLocation location) = 0;
     // A tap for the event types in `mask`; none when it cannot be made.
-    virtual std::unique_ptr<EventTap> createTap(EventTapLocation location, EventTapPlacement placement,
+    virtual std::unique_ptr<EventTapPort> createTap(EventTapLocation location, EventTapPlacement placement,
                                                 EventTapOptions options, EventMask mask, EventTapCallback callback) = 0;
-    // Seconds since the person last gave input of the type (any type with none).
-    virtual double secondsSinceLastEventType(std::optional<EventType> type) = 0;
+    // What the person's input looks like through an event-source state: the seconds since their last input of
+    // the type (any type with none), the modifier keys they hold, and whether they hold mouse button `button`
+    // (0 to 31). Synthetic events count for none of these.
+    virtual double secondsSinceLastEventType(EventSourceStateID state, std::optional<EventType> type) = 0;
+    virtual EventFlags flagsState(EventSourceStateID state) = 0;
+    virtual bool buttonState(EventSourceStateID state, std::uint32_t button) = 0;
     // A source for synthetic events of `state`; none when the system cannot make one.
     virtual std::optional<EventSource> createEventSource(EventSourceStateID state) = 0;
 };

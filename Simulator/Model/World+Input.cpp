@@ -76,6 +76,27 @@ void World::click(Point location, MouseButton button, int count, EventFlags modi
     }
 }
 
+void World::moveMouse(Point location) {
+    post(Event(EventType::mouseMoved, location, heldModifiers_), TapLocation::session(), InputOrigin::user);
+}
+
+void World::scroll(double deltaX, double deltaY) {
+    Event event(EventType::scrollWheel, pointer_, heldModifiers_);
+    event.setIntegerField(EventField::scrollWheelEventDeltaAxis1, static_cast<std::int64_t>(deltaY));
+    event.setIntegerField(EventField::scrollWheelEventDeltaAxis2, static_cast<std::int64_t>(deltaX));
+    post(std::move(event), TapLocation::session(), InputOrigin::user);
+}
+
+void World::release(EventFlags modifiers) {
+    using Bits = std::underlying_type_t<EventFlags>;
+    heldModifiers_ = static_cast<EventFlags>(static_cast<Bits>(heldModifiers_) & ~static_cast<Bits>(modifiers));
+}
+
+void World::releaseEverything() {
+    heldModifiers_ = {};
+    heldButtons_ = 0;
+}
+
 HotKeyRegistration World::registerHotKey(Pid owner, HotKeyCombination combination, EventHotKeyID id,
                                          HotKeyHandler handler) {
     const auto reference = hotKeys_.add(owner, combination, id, std::move(handler));

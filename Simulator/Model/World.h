@@ -179,6 +179,23 @@ public:
     // The person clicks `button` at `location` `count` times in quick succession with `modifiers` held: a press
     // and a release per click, posted to the session, the nth pair with click state n.
     void click(Point location, MouseButton button, int count, EventFlags modifiers);
+    // The person moves the mouse to `location`: a mouse-moved event, with the modifier keys held, posted to the
+    // session.
+    void moveMouse(Point location);
+    // The person turns the scroll wheel by `deltaX`, `deltaY` lines at the pointer: a scroll-wheel event posted to
+    // the session.
+    void scroll(double deltaX, double deltaY);
+    // What the person holds down: modifier keys and mouse buttons 0 to 31. Every event-source state reads the same
+    // hands, and synthetic events never change them. Holding posts nothing.
+    void hold(EventFlags modifiers) { heldModifiers_ = heldModifiers_ | modifiers; }
+    void release(EventFlags modifiers);
+    void holdButton(std::uint32_t button) { heldButtons_ |= buttonBit(button); }
+    void releaseButton(std::uint32_t button) { heldButtons_ &= ~buttonBit(button); }
+    void releaseEverything();
+    EventFlags heldModifiers() const { return heldModifiers_; }
+    // False for a button number outside 0 to 31.
+    bool isButtonHeld(std::uint32_t button) const { return (heldButtons_ & buttonBit(button)) != 0; }
+    static constexpr std::uint32_t kMouseButtonCount = 32;
 
     // Hot keys (World+Input.cpp). A combination is held by one process at a time; a process's hot keys end
     // with it.
@@ -284,6 +301,7 @@ private:
                                   std::vector<const StatusItem*> row);
 
     // World+Input.cpp
+    static std::uint32_t buttonBit(std::uint32_t button) { return button < kMouseButtonCount ? 1u << button : 0; }
     std::optional<Pid> route(Event& event);
     void deliver(Pid pid, const Event& event);
     const Window* targetWindow(const Event& event) const;
@@ -335,6 +353,8 @@ private:
     Point pointer_;
     int cursorHideCount_ = 0;
     std::map<EventType, ContinuousInstant> lastUserInput_;
+    EventFlags heldModifiers_{};
+    std::uint32_t heldButtons_ = 0;
     HotKeyTable hotKeys_;
 
     bool screenCaptureAllowed_ = true;

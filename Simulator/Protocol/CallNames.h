@@ -96,7 +96,9 @@ inline constexpr char writeDefault[] = "statusBar.writeDefault";
 
 // Posting events and tapping them.
 namespace events {
+inline constexpr char buttonState[] = "events.buttonState";
 inline constexpr char createSource[] = "events.createSource";
+inline constexpr char flagsState[] = "events.flagsState";
 inline constexpr char createTap[] = "events.createTap";
 inline constexpr char isTapEnabled[] = "events.isTapEnabled";
 inline constexpr char post[] = "events.post";
@@ -164,13 +166,17 @@ inline constexpr char clearFaults[] = "control.clearFaults";
 inline constexpr char click[] = "control.click";
 inline constexpr char detachDisplay[] = "control.detachDisplay";
 inline constexpr char drag[] = "control.drag";
+inline constexpr char hold[] = "control.hold";
 inline constexpr char injectFault[] = "control.injectFault";
 inline constexpr char key[] = "control.key";
 inline constexpr char launch[] = "control.launch";
 inline constexpr char layout[] = "control.layout";
+inline constexpr char move[] = "control.move";
 inline constexpr char quit[] = "control.quit";
 inline constexpr char relaunch[] = "control.relaunch";
+inline constexpr char release[] = "control.release";
 inline constexpr char removeItem[] = "control.removeItem";
+inline constexpr char scroll[] = "control.scroll";
 inline constexpr char setAXEnabled[] = "control.setAXEnabled";
 inline constexpr char setAXOffset[] = "control.setAXOffset";
 inline constexpr char setAccessibilityTrusted[] = "control.setAccessibilityTrusted";

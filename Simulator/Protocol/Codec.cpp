@@ -30,6 +30,7 @@ const std::map<std::string, FaultKind, std::less<>>& namesOf() {
         {"errorCode", FaultKind::errorCode},       {"missingValue", FaultKind::missingValue},
         {"wrongType", FaultKind::wrongType},       {"vanishWindow", FaultKind::vanishWindow},
         {"loseEvent", FaultKind::loseEvent},       {"delayEvent", FaultKind::delayEvent},
+        {"echoEvent", FaultKind::echoEvent},
         {"stopAnswering", FaultKind::stopAnswering}, {"unplugDisplay", FaultKind::unplugDisplay},
     };
     return names;

@@ -14,6 +14,7 @@ enum class FaultKind {
     vanishWindow,   // after answering, window `target` (or the first window the answer names) goes away
     loseEvent,      // the posted event is dropped
     delayEvent,     // the posted event arrives `delay` later
+    echoEvent,      // a copy of the posted event comes back through the session `delay` later, on window `target`
     stopAnswering,  // after answering, process `target` stops answering
     unplugDisplay,  // after answering, display `target` is detached
 };

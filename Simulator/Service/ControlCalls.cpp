@@ -79,6 +79,18 @@ EventFlags heldModifiers(const json& names) {
     return flags;
 }
 
+// The person presses or lets go of the modifier keys named in `modifiers`, or of mouse button `button` (0 to 31).
+void changeHeld(World& world, const json& args, bool down) {
+    if (args.contains("button")) {
+        const auto button = requireExactInteger<std::uint32_t>(args.at("button"));
+        if (button >= World::kMouseButtonCount) throw std::invalid_argument("mouse buttons are numbered 0 to 31");
+        down ? world.holdButton(button) : world.releaseButton(button);
+        return;
+    }
+    const EventFlags modifiers = heldModifiers(args.at("modifiers"));
+    down ? world.hold(modifiers) : world.release(modifiers);
+}
+
 // At most this many clicks in a row: far more than a person makes, few enough not to flood the event queue.
 constexpr int kMaximumClickCount = 100;
 
@@ -102,6 +114,26 @@ void postClicks(World& world, const json& args) {
 void addControlCalls(CallTable& table) {
     table[calls::click] = [](CallContext& call) {
         postClicks(call.world, call.args);
+        return Reply::success();
+    };
+    table[calls::move] = [](CallContext& call) {
+        call.world.moveMouse(codec::decodePoint(call.args.at("location")));
+        return Reply::success();
+    };
+    table[calls::scroll] = [](CallContext& call) {
+        call.world.scroll(call.args.at("deltaX").get<double>(), call.args.at("deltaY").get<double>());
+        return Reply::success();
+    };
+    table[calls::hold] = [](CallContext& call) {
+        changeHeld(call.world, call.args, true);
+        return Reply::success();
+    };
+    table[calls::release] = [](CallContext& call) {
+        if (call.args.empty()) {
+            call.world.releaseEverything();
+        } else {
+            changeHeld(call.world, call.args, false);
+        }
         return Reply::success();
     };
     table[calls::key] = [](CallContext& call) {

@@ -15,6 +15,20 @@ TapID ownTap(const CallContext& call) {
     return tap;
 }
 
+// A copy of the event as it might come back late from another window: the same event, fields 91 and 92 naming
+// `window`.
+Event echoOnWindow(Event event, std::int64_t window) {
+    event.setIntegerField(EventField::windowUnderMousePointer, window);
+    event.setIntegerField(EventField::windowUnderMousePointerThatCanHandleThisEvent, window);
+    return event;
+}
+
+// The event-source state a call names: -1 (private), 0 (combined session) or 1 (HID system).
+void requireSourceState(const json& args) {
+    const auto state = requireExactInteger<std::int32_t>(args.at("state"));
+    if (state < -1 || state > 1) throw std::invalid_argument("no such event source state");
+}
+
 // Hands each tapped event to the connection; an active filter's verdict comes back with events.tapVerdict.
 // The connection's taps end with it, so the handler may refer to the session.
 TapHandler forwardToSession(Session& session, std::shared_ptr<const TapID> tapId, bool listenOnly) {
@@ -59,6 +73,9 @@ void addEventCalls(CallTable& calls) {
     calls[callNames::events::post] = [](CallContext& call) {
         Event event = codec::decodeEvent(call.args.at("event"));
         const TapLocation location = codec::decodeTapLocation(call.args.at("location"));
+        if (call.fault && call.fault->kind == FaultKind::echoEvent) {
+            call.world.postAfter(call.fault->delay, echoOnWindow(event, call.fault->target), TapLocation::session());
+        }
         if (call.fault && call.fault->kind == FaultKind::delayEvent) {
             call.world.postAfter(call.fault->delay, std::move(event), location);
         } else {
@@ -100,6 +117,7 @@ void addEventCalls(CallTable& calls) {
         return Reply::success();
     };
     calls[callNames::events::secondsSinceLastEventType] = [](CallContext& call) {
+        requireSourceState(call.args);
         const json& type = call.args.value("type", json());
         const auto since = call.world.timeSinceUserInput(
             type.is_null() ? std::nullopt : std::optional(static_cast<EventType>(requireExactInteger<std::uint32_t>(type))));
@@ -107,9 +125,17 @@ void addEventCalls(CallTable& calls) {
     };
     // Sources hold no state in the world; the call exists so that making one can fail.
     calls[callNames::events::createSource] = [](CallContext& call) {
-        const auto state = requireExactInteger<std::int32_t>(call.args.at("state"));
-        if (state < -1 || state > 1) throw std::invalid_argument("no such event source state");
+        requireSourceState(call.args);
         return Reply::success();
+    };
+    // Every source state reads the person's hands.
+    calls[callNames::events::flagsState] = [](CallContext& call) {
+        requireSourceState(call.args);
+        return Reply::success(static_cast<std::uint64_t>(call.world.heldModifiers()));
+    };
+    calls[callNames::events::buttonState] = [](CallContext& call) {
+        requireSourceState(call.args);
+        return Reply::success(call.world.isButtonHeld(requireExactInteger<std::uint32_t>(call.args.at("button"))));
     };
     calls[callNames::cursor::location] = [](CallContext& call) {
         return Reply::success(codec::encode(call.world.pointer()));

@@ -99,6 +99,36 @@ void click(Link& link, const CommandArguments& arguments) {
     callOrThrow(link, callNames::control::click, args);
 }
 
+void moveMouse(Link& link, const CommandArguments& arguments) {
+    callOrThrow(link, callNames::control::move,
+                {{"location", {parseNumber(arguments.positional.at(0), "X"), parseNumber(arguments.positional.at(1), "Y")}}});
+}
+
+void scroll(Link& link, const CommandArguments& arguments) {
+    callOrThrow(link, callNames::control::scroll, {{"deltaX", parseNumber(arguments.positional.at(0), "DX")},
+                                                   {"deltaY", parseNumber(arguments.positional.at(1), "DY")}});
+}
+
+// "cmd" (or opt, ctrl, shift) names a modifier key, "button N" a mouse button.
+json heldInput(const std::vector<std::string>& words) {
+    if (words.at(0) == "button") {
+        if (words.size() != 2) throw UsageError("button needs its number N");
+        return {{"button", parseWhole(words.at(1), "N")}};
+    }
+    if (words.size() != 1) throw UsageError("one modifier key, or button N");
+    return {{"modifiers", json::array({words.at(0)})}};
+}
+
+void hold(Link& link, const CommandArguments& arguments) {
+    callOrThrow(link, callNames::control::hold, heldInput(arguments.positional));
+}
+
+// Without an argument the person lets go of everything.
+void release(Link& link, const CommandArguments& arguments) {
+    callOrThrow(link, callNames::control::release,
+                arguments.positional.empty() ? json::object() : heldInput(arguments.positional));
+}
+
 void launch(Link& link, const CommandArguments& arguments) {
     const std::string& bundleIdentifier = arguments.positional.at(0);
     json args = {{"bundleIdentifier", bundleIdentifier},
@@ -178,6 +208,10 @@ const std::vector<ClientCommand>& clientCommands() {
         {"key", "key CODE [--modifiers cmd,opt,ctrl,shift]", {"modifiers"}, 1, 1, typeKey},
         {"click", "click X Y [--button left|right] [--count N] [--modifiers cmd,opt,ctrl,shift]",
          {"button", "count", "modifiers"}, 2, 2, click},
+        {"move", "move X Y", {}, 2, 2, moveMouse},
+        {"scroll", "scroll DX DY", {}, 2, 2, scroll},
+        {"hold", "hold cmd|opt|ctrl|shift|button N", {}, 1, 2, hold},
+        {"release", "release [cmd|opt|ctrl|shift|button N]", {}, 0, 2, release},
         {"launch", "launch BUNDLE_ID [--name NAME] [--policy regular|accessory|prohibited]", {"name", "policy"}, 1, 1, launch},
         {"quit", "quit PID|BUNDLE_ID", {}, 1, 1, quit},
         {"relaunch", "relaunch PID|BUNDLE_ID", {}, 1, 1, relaunch},

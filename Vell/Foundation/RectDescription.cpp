@@ -4,6 +4,8 @@
 
 namespace vell {
 
+std::string describe(const Point& point) { return fmt::format("({}, {})", point.x, point.y); }
+
 std::string describe(const Rect& rect) {
     return fmt::format("({}, {}, {}, {})", rect.minX(), rect.minY(), rect.width(), rect.height());
 }

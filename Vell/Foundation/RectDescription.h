@@ -7,6 +7,8 @@
 
 namespace vell {
 
+// A point as log messages print it: "(x, y)".
+std::string describe(const Point& point);
 // A rectangle as log messages print it: "(x, y, width, height)".
 std::string describe(const Rect& rect);
 // An optional rectangle as log messages print it: the rectangle, or "nil".

@@ -77,7 +77,7 @@ Task<ImageRef> ScreenCapture::runFrameStream(const ContentFilter& filter, const 
     std::exception_ptr failure;
     try {
         auto wait = captor->waitForFrame();
-        auto limited = withTimeout(kFrameTimeLimit, std::move(wait));
+        auto limited = withTimeout(kFrameTimeLimit, std::nullopt, std::move(wait));
         image = co_await std::move(limited);
     } catch (...) {
         failure = std::current_exception();

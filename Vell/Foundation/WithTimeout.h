@@ -4,6 +4,8 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Vell/Foundation/TaskTimeoutError.h"
 
+#include <optional>
+
 namespace vell {
 
 namespace detail {
@@ -20,9 +22,11 @@ Task<T> timeoutAfter(Duration duration) {
 
 // Runs `operation` against a timer of `duration` on the continuous clock: the operation's value or error when
 // it ends first, TaskTimeoutError when the timer does. The loser is cancelled and awaited before this returns,
-// so an operation that runs out of time is stopped, not abandoned.
+// so an operation that runs out of time is stopped, not abandoned. `tolerance` is how much later than `duration`
+// the timer may fire (none: not at all); the platform's timers fire at their deadline, which every tolerance
+// allows, so a tolerance never lengthens the race.
 template <class T>
-Task<T> withTimeout(Duration duration, Task<T> operation) {
+Task<T> withTimeout(Duration duration, [[maybe_unused]] std::optional<Duration> tolerance, Task<T> operation) {
     auto timer = detail::timeoutAfter<T>(duration);
     auto contest = race(std::move(operation), std::move(timer));
     co_return co_await std::move(contest);

@@ -9,7 +9,8 @@
 namespace vell {
 
 // Why posting, clicking or moving failed. Its description is its log form: "EventError.<case>(item: <tag>)", or
-// "EventError.<case>" for the kinds that concern no item.
+// "EventError.<case>" for the kinds that concern no item; its error description and recovery suggestion are what
+// the person is shown (EventError+Texts.cpp).
 class EventError : public std::exception {
 public:
     enum class Kind {
@@ -46,6 +47,11 @@ public:
     const std::optional<MenuBarItem>& item() const { return item_; }
     const std::string& description() const { return description_; }
     const char* what() const noexcept override { return description_.c_str(); }
+    // One sentence naming the item by its display name in double quotation marks, with no full stop.
+    std::string errorDescription() const;
+    // The advice shown under it; none for `itemNotMovable`. For `dropReverted` it depends on whether the item's
+    // source process runs now without a bundle identifier, so it is worked out at each reading.
+    std::optional<std::string> recoverySuggestion() const;
 
     // Whether the move was never attempted for a reason that needs no one's attention.
     bool isExpected() const;

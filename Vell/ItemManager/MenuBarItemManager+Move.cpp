@@ -85,6 +85,8 @@ Event commandDragEvent(const EventSource& source, EventType type, Point location
     Event event = source.mouseEvent(type, location, MouseButton::left);
     event.setFlags(EventFlags::command);
     event.setIntegerField(EventField::windowServerWindowNumber, static_cast<std::int64_t>(window));
+    // Its own identity, never reused, so no later event is taken for its echo.
+    event.setIntegerField(EventField::eventSourceUserData, static_cast<std::int64_t>(event.identity()));
     return event;
 }
 

@@ -12,6 +12,7 @@
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/ItemManager/AXIdentityCatalog.h"
 #include "Vell/ItemManager/CacheOptions.h"
+#include "Vell/ItemManager/EventContinuation.h"
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/ItemManager/ItemCache.h"
 #include "Vell/ItemManager/LayoutBarArrangedView.h"
@@ -56,6 +57,9 @@ struct CacheContext;
 class CacheGate;
 class ControlItem;
 class EventError;
+class EventSource;
+class EventTap;
+enum class EventSourceStateID : std::int32_t;
 struct CachePassState;
 class MenuBarItemFailureLedger;
 class MoveCircuitBreaker;
@@ -470,6 +474,55 @@ public:
     // `shouldBegin` (asked first) or `shouldProceed` (asked before each attempt) says no, else when a window is
     // gone or the item never lands.
     virtual Task<void> move(MenuBarItem item, MoveDestination destination, MoveOptions options = {});
+    // Event posting (MenuBarItemManager+EventPosting.cpp, +EventContinuationTaps.cpp, +EventSources.cpp).
+    //
+    // Sends `event` to the item's target process `count` times and returns once it has come back through the
+    // taps: an entry marker goes to the process first and the event follows it through the session, then an exit
+    // marker; the caller's next event goes out only after this one was seen. The pointer is hidden meanwhile.
+    // Throws only `EventError`: `eventOperationTimeout` when the exit marker is not back within `timeout` ×
+    // `count`, `eventWindowMismatch` from the wrong-window check, `cannotComplete` for any other failure.
+    // Cancelling the caller does not cut the cycle short. Main actor.
+    Task<void> postEvent(Event event, MenuBarItem item, EventContinuationKind kind, Duration timeout,
+                         std::int64_t count);
+    // The waiting step of one cycle: arms its taps off the main thread, posts the entry marker and waits for the
+    // exit marker, the error a tap reports, or cancellation; invalidates the taps however it ends.
+    Task<void> awaitEventContinuation(EventContinuationKind kind, std::shared_ptr<const EventContinuationContext> context,
+                                      std::shared_ptr<EventContinuationCells> cells);
+    // The cycle's taps in list order, all off: the stray-echo discard tap (unless "discardStrayMoveEvents" is
+    // false, and only when the system made it), "EventTap 1", "EventTap 2" and, for a move, "EventTap 3".
+    std::vector<std::shared_ptr<EventTap>> makeEventContinuationTaps(
+        EventContinuationKind kind, std::shared_ptr<const EventContinuationContext> context,
+        std::shared_ptr<EventContinuationCells> cells) const;
+    // The item's window owner, or its source process when "postMoveEventsToWindowOwner" is false.
+    static ProcessID eventTargetPID(const MenuBarItem& item, const UserDefaults& defaults = Defaults::store());
+    // The process-wide source of the state, made on first use; throws `invalidEventSource` when it cannot be.
+    static EventSource makeEventSource(EventSourceStateID stateID);
+    // An echo of the context's event (same field 42) that came back with other window fields.
+    static bool isStrayEcho(const Event& event, const EventContinuationContext& context);
+
+    // Input pauses and move pacing (MenuBarItemManager+InputPause.cpp).
+    enum class InputPauseWaitResult { paused, timedOut, superseded };
+    // Whether the person's input has paused for longer than `threshold`: no modifier key held, no mouse movement
+    // and no scrolling within it, and no mouse button 0 to 31 down, asked in that order of the combined session.
+    static bool isUserInputIdle(Duration threshold);
+    // Polls every 50 ms, off the main thread, until input has paused for `requiredPause` (else for
+    // "inputPauseThresholdMs"), `shouldProceed` (asked on the main actor first in each poll) says no, or `timeout`
+    // has passed (looked at only after a failed idle test). Throws `cannotComplete` when interrupted.
+    Task<InputPauseWaitResult> waitForUserInputPause(std::optional<Duration> requiredPause,
+                                                     std::optional<Duration> timeout,
+                                                     std::function<bool()> shouldProceed);
+    // How long a move must still wait to keep 25 ms after the last one; zero when none was made.
+    Task<Duration> timeUntilNextMoveAllowed() const;
+    // Sleeps for `duration`; true when cancellation cut the sleep short.
+    static Task<bool> sleepReportingCancellation(Duration duration);
+    // Whether a bulk layout apply may start now: once input has paused for "bulkApplyIdleThresholdMs" (true at
+    // once when that is 0 or less), polling every 50 ms for at most "bulkApplyIdleWaitCapMs"; false at the cap or
+    // when cancelled.
+    Task<bool> waitForBulkApplyIdleGate();
+    // Current item bounds (MenuBarItemManager+CurrentBounds.cpp): the frame of the item's window, else the bounds
+    // of the item found again in a fresh reading of the menu bar; throws `missingItemBounds` with the item.
+    Task<Rect> currentBounds(MenuBarItem item);
+
     // Automatic move-failure reporting (MenuBarItemManager+MoveFailureReporting.cpp).
     //
     // Tells the user of a failed automatic move, asked for by the feature `requester` names: writes a diagnostic
@@ -726,6 +779,10 @@ private:
     struct SectionOrderInputs;
     SectionOrderInputs sectionOrderInputs(const ItemCache& cache, bool storeEjected);
     void storeSavedSectionOrder(SectionOrder order);
+    // The wrong-window check of "EventTap 2": a WARNING line and, with "failFastOnEventWindowMismatch", the
+    // cycle's end with `eventWindowMismatch`.
+    void checkEventWindow(const Event& event, const EventContinuationContext& context,
+                          EventContinuationCells& cells) const;
     // Starts a full pass, with source processes, that runs while the manager lives; nothing waits for it.
     void startFullPass(CacheOptions options = {.resolveSourcePID = true});
     // One automatic relocation: the move with the automatic options, its stale and failure lines, and the report

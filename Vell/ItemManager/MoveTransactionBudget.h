@@ -59,7 +59,7 @@ private:
 // operation and the timer have ended.
 template <class T>
 Task<T> raceAgainstTimeout(Duration timeout, Task<T> operation) {
-    return withTimeout(timeout, std::move(operation));
+    return withTimeout(timeout, std::nullopt, std::move(operation));
 }
 
 }  // namespace vell

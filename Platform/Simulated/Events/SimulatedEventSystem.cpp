@@ -23,7 +23,7 @@ sim::TapLocation simulated(EventTapLocation location) {
 
 json encode(EventTapLocation location) { return sim::codec::encode(simulated(location)); }
 
-class SimulatedEventTap final : public EventTap {
+class SimulatedEventTap final : public EventTapPort {
 public:
     SimulatedEventTap(sim::Link& link, std::uint64_t tap, std::shared_ptr<SimulatedEventSystem::Callbacks> callbacks)
         : link_(link), tap_(tap), callbacks_(std::move(callbacks)) {}
@@ -64,7 +64,7 @@ void SimulatedEventSystem::post(const Event& event, EventTapLocation location) {
     link_.call(calls::post, {{"event", sim::codec::encode(event)}, {"location", encode(location)}});
 }
 
-std::unique_ptr<EventTap> SimulatedEventSystem::createTap(EventTapLocation location, EventTapPlacement placement,
+std::unique_ptr<EventTapPort> SimulatedEventSystem::createTap(EventTapLocation location, EventTapPlacement placement,
                                                           EventTapOptions options, EventMask mask, EventTapCallback callback) {
     const sim::Reply reply = link_.call(calls::createTap, {{"location", encode(location)},
                                                              {"placement", placement == EventTapPlacement::headInsert ? "head" : "tail"},
@@ -76,10 +76,24 @@ std::unique_ptr<EventTap> SimulatedEventSystem::createTap(EventTapLocation locat
     return std::make_unique<SimulatedEventTap>(link_, tap, callbacks_);
 }
 
-double SimulatedEventSystem::secondsSinceLastEventType(std::optional<EventType> type) {
+double SimulatedEventSystem::secondsSinceLastEventType(EventSourceStateID state, std::optional<EventType> type) {
     const sim::Reply reply = link_.call(calls::secondsSinceLastEventType,
-                                        {{"type", type ? json(static_cast<std::uint32_t>(*type)) : json()}});
+                                        {{"state", static_cast<std::int32_t>(state)},
+                                         {"type", type ? json(static_cast<std::uint32_t>(*type)) : json()}});
     return reply.ok() && reply.result.is_number() ? reply.result.get<double>() : 0;
+}
+
+// A state the simulator cannot read holds nothing down.
+EventFlags SimulatedEventSystem::flagsState(EventSourceStateID state) {
+    const sim::Reply reply = link_.call(calls::flagsState, {{"state", static_cast<std::int32_t>(state)}});
+    return reply.ok() && reply.result.is_number_unsigned() ? static_cast<EventFlags>(reply.result.get<std::uint64_t>())
+                                                            : EventFlags{};
+}
+
+bool SimulatedEventSystem::buttonState(EventSourceStateID state, std::uint32_t button) {
+    const sim::Reply reply =
+        link_.call(calls::buttonState, {{"state", static_cast<std::int32_t>(state)}, {"button", button}});
+    return reply.ok() && reply.result.is_boolean() && reply.result.get<bool>();
 }
 
 std::optional<EventSource> SimulatedEventSystem::createEventSource(EventSourceStateID state) {

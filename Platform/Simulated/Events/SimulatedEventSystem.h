@@ -18,9 +18,11 @@ public:
     SimulatedEventSystem& operator=(const SimulatedEventSystem&) = delete;
 
     void post(const Event& event, EventTapLocation location) override;
-    std::unique_ptr<EventTap> createTap(EventTapLocation location, EventTapPlacement placement, EventTapOptions options,
+    std::unique_ptr<EventTapPort> createTap(EventTapLocation location, EventTapPlacement placement, EventTapOptions options,
                                         EventMask mask, EventTapCallback callback) override;
-    double secondsSinceLastEventType(std::optional<EventType> type) override;
+    double secondsSinceLastEventType(EventSourceStateID state, std::optional<EventType> type) override;
+    EventFlags flagsState(EventSourceStateID state) override;
+    bool buttonState(EventSourceStateID state, std::uint32_t button) override;
     std::optional<EventSource> createEventSource(EventSourceStateID state) override;
 
     using Callbacks = std::map<std::uint64_t, EventTapCallback>;

@@ -176,11 +176,46 @@ TEST_F(EventsTest, TheCursorMovesHidesAndCountsAndOnlyThePersonsInputIsInput) {
     EXPECT_TRUE(cursor.isVisible());
 
     time.advance(4s);
-    EXPECT_DOUBLE_EQ(events.secondsSinceLastEventType(std::nullopt), 4);
+    EXPECT_DOUBLE_EQ(events.secondsSinceLastEventType(EventSourceStateID::combinedSession, std::nullopt), 4);
     world.post(Event(EventType::keyDown), sim::TapLocation::session(), sim::InputOrigin::user);
     time.advance(1500ms);
-    EXPECT_DOUBLE_EQ(events.secondsSinceLastEventType(EventType::keyDown), 1.5);
-    EXPECT_DOUBLE_EQ(events.secondsSinceLastEventType(EventType::leftMouseDown), 5.5);
+    EXPECT_DOUBLE_EQ(events.secondsSinceLastEventType(EventSourceStateID::combinedSession, EventType::keyDown), 1.5);
+    EXPECT_DOUBLE_EQ(events.secondsSinceLastEventType(EventSourceStateID::combinedSession, EventType::leftMouseDown), 5.5);
+}
+
+TEST_F(EventsTest, ThePersonsHandsReadTheSameThroughEverySourceStateAndSyntheticEventsLeaveThemAlone) {
+    const std::vector<EventSourceStateID> states = {EventSourceStateID::privateState,
+                                                    EventSourceStateID::combinedSession, EventSourceStateID::hidSystem};
+    world.hold(EventFlags::shift | EventFlags::command);
+    world.holdButton(0);
+    world.holdButton(31);
+    events.post(Event(EventType::mouseMoved, {40, 40}), EventTapLocation::sessionEventTap());
+    time.advance(2s);
+    world.scroll(0, -3);
+    time.advance(500ms);
+    for (const auto state : states) {
+        EXPECT_EQ(events.flagsState(state), EventFlags::shift | EventFlags::command);
+        for (std::uint32_t button = 0; button < 32; ++button) {
+            EXPECT_EQ(events.buttonState(state, button), button == 0 || button == 31) << button;
+        }
+        EXPECT_FALSE(events.buttonState(state, 32));
+        EXPECT_DOUBLE_EQ(events.secondsSinceLastEventType(state, EventType::scrollWheel), 0.5);
+        EXPECT_DOUBLE_EQ(events.secondsSinceLastEventType(state, EventType::mouseMoved), 2.5)
+            << "a posted mouse-moved event is not the person's";
+    }
+    world.moveMouse({60, 8});
+    settle();
+    EXPECT_DOUBLE_EQ(events.secondsSinceLastEventType(EventSourceStateID::combinedSession, EventType::mouseMoved), 0);
+    EXPECT_EQ(cursor.location(), (Point{60, 8}));
+    world.releaseEverything();
+    EXPECT_EQ(events.flagsState(EventSourceStateID::combinedSession), EventFlags{});
+    EXPECT_FALSE(events.buttonState(EventSourceStateID::combinedSession, 0));
+}
+
+TEST_F(EventsTest, AFailedTapCallMakesNoTap) {
+    arm("events.createTap", sim::FaultKind::errorCode);
+    EXPECT_FALSE(events.createTap(EventTapLocation::sessionEventTap(), EventTapPlacement::headInsert,
+                                  EventTapOptions::listenOnly, kAnyMouseEventMask, [](const Event& event) { return event; }));
 }
 
 TEST_F(EventsTest, EventSourcesCarryTheirStateAndTheirMakingCanFail) {

@@ -1,7 +1,7 @@
 #include "Vell/Foundation/MouseHelpers.h"
 
 #include "Platform/Events/EventSystem.h"
-#include "Platform/Events/EventTap.h"
+#include "Platform/Events/EventTapPort.h"
 #include "Platform/PlatformBinding.h"
 #include "Platform/Simulated/Events/SimulatedCursor.h"
 #include "Platform/Simulated/SimulatedPlatform.h"
@@ -311,7 +311,7 @@ class MouseHelpersWarpTest : public MouseHelpersTest {
 protected:
     // Every mouse-moved event the session sees, with the state of the source it was made from.
     std::vector<std::pair<Point, std::int64_t>> moves;
-    std::unique_ptr<EventTap> tap = events.createTap(
+    std::unique_ptr<EventTapPort> tap = events.createTap(
         EventTapLocation::sessionEventTap(), EventTapPlacement::tailAppend, EventTapOptions::listenOnly,
         eventMaskBit(EventType::mouseMoved), [this](const Event& event) -> std::optional<Event> {
             moves.emplace_back(event.location(), event.integerField(EventField::eventSourceStateID));

@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(WithTimeoutTest, AnOperationThatEndsFirstGivesItsValue) {
-    auto handle = startTask(loop, withTimeout(5s, slowValue(2s, 42)));
+    auto handle = startTask(loop, withTimeout(5s, std::nullopt, slowValue(2s, 42)));
     time.advance(2s);
     ASSERT_TRUE(handle.isFinished());
     EXPECT_EQ(handle.result(), 42);
@@ -41,15 +41,22 @@ TEST_F(WithTimeoutTest, AnOperationThatEndsFirstGivesItsValue) {
     EXPECT_FALSE(operationCancelled);
 }
 
+TEST_F(WithTimeoutTest, ATimerToleranceNeverLengthensTheRace) {
+    auto handle = startTask(loop, withTimeout(5s, 2s, slowValue(1h, 1)));
+    time.advance(5s);
+    ASSERT_TRUE(handle.isFinished());
+    EXPECT_THROW(handle.result(), TaskTimeoutError);
+}
+
 TEST_F(WithTimeoutTest, AnOperationErrorBeforeTheLimitIsItsOwn) {
-    auto handle = startTask(loop, withTimeout(5s, failingAfter(1s)));
+    auto handle = startTask(loop, withTimeout(5s, std::nullopt, failingAfter(1s)));
     time.advance(1s);
     ASSERT_TRUE(handle.isFinished());
     EXPECT_THROW(handle.result(), std::logic_error);
 }
 
 TEST_F(WithTimeoutTest, TheLimitCancelsTheOperationAndThrowsTheTimeOut) {
-    auto handle = startTask(loop, withTimeout(5s, slowValue(1h, 1)));
+    auto handle = startTask(loop, withTimeout(5s, std::nullopt, slowValue(1h, 1)));
     time.advance(5s - 1ms);
     EXPECT_FALSE(handle.isFinished());
     time.advance(1ms);
@@ -64,7 +71,7 @@ TEST_F(WithTimeoutTest, TheLimitCancelsTheOperationAndThrowsTheTimeOut) {
 }
 
 TEST_F(WithTimeoutTest, CancellingTheCallerCancelsBothSides) {
-    auto handle = startTask(loop, withTimeout(5s, slowValue(1h, 1)));
+    auto handle = startTask(loop, withTimeout(5s, std::nullopt, slowValue(1h, 1)));
     time.runUntilIdle();
     handle.cancel();
     time.runUntilIdle();
@@ -75,8 +82,8 @@ TEST_F(WithTimeoutTest, CancellingTheCallerCancelsBothSides) {
 
 TEST_F(WithTimeoutTest, WorksForOperationsWithoutAValue) {
     const auto pause = [](Duration duration) -> Task<void> { co_await sleep(duration); };
-    auto quick = startTask(loop, withTimeout(1s, pause(10ms)));
-    auto slow = startTask(loop, withTimeout(1s, pause(2s)));
+    auto quick = startTask(loop, withTimeout(1s, std::nullopt, pause(10ms)));
+    auto slow = startTask(loop, withTimeout(1s, std::nullopt, pause(2s)));
     time.advance(1s);
     EXPECT_NO_THROW(quick.result());
     EXPECT_THROW(slow.result(), TaskTimeoutError);

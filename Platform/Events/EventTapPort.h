@@ -12,10 +12,10 @@ namespace vell {
 // waiting too long is switched off and called once with an event of type tapDisabledByTimeout.
 using EventTapCallback = std::function<std::optional<Event>(const Event&)>;
 
-// A tap, created enabled. Destroying it invalidates it.
-class EventTap {
+// The system's side of a tap (its port), created enabled. Destroying it invalidates it.
+class EventTapPort {
 public:
-    virtual ~EventTap() = default;
+    virtual ~EventTapPort() = default;
 
     virtual void setEnabled(bool enabled) = 0;
     virtual bool isEnabled() = 0;

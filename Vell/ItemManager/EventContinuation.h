@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Platform/Concurrency/Continuation.h"
+#include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/Events/Event.h"
+#include "Platform/Events/EventTapLocation.h"
+#include "Vell/Items/MenuBarItem.h"
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+
+namespace vell {
+
+// What `postEvent` waits for: a click's event seen at the session (`click`), or a move's event seen at the target
+// process as well (`move`).
+enum class EventContinuationKind { click, move };
+
+// One posted event on its round trip: the event, the item it is for, the process it goes to and the two markers
+// that bracket it there. The event goes to `secondLocation`, the markers to `firstLocation`.
+struct EventContinuationContext {
+    Event event;
+    MenuBarItem item;
+    ProcessID pid = 0;
+    Event entryEvent;
+    Event exitEvent;
+    EventTapLocation firstLocation;
+    EventTapLocation secondLocation = EventTapLocation::sessionEventTap();
+};
+
+// The cells one delivery cycle shares between the waiting task, the arming task and the tap callbacks. Each has a
+// lock of its own and none is held while another is taken.
+class EventContinuationCells {
+public:
+    explicit EventContinuationCells(std::int64_t posts) : remainingPosts_(posts) {}
+
+    // Counts one delivery of the entry marker.
+    void countPost();
+    std::int64_t remainingPosts() const;
+
+    void storeContinuation(Continuation<void> continuation);
+    // Resumes the waiter, successfully without an error, unless someone already did; whether this call did.
+    bool resumeOnce(std::exception_ptr error = nullptr);
+
+    // Keeps the arming task, cancelling the one kept before; cancels it at once when `cancelled`.
+    void storeArmingTask(TaskHandle<void> task, bool cancelled);
+    void cancelArmingTask();
+
+private:
+    // Test-and-set: whether this call set it.
+    bool claimResume();
+    std::optional<Continuation<void>> continuation() const;
+
+    mutable std::mutex postsMutex_;
+    std::int64_t remainingPosts_;
+    std::mutex resumeMutex_;
+    bool didResume_ = false;
+    mutable std::mutex continuationMutex_;
+    std::optional<Continuation<void>> continuationSlot_;
+    std::mutex armingMutex_;
+    TaskHandle<void> armingTask_;
+};
+
+}  // namespace vell

@@ -1,0 +1,100 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Platform/Concurrency/CancellationError.h"
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/WorkerPool.h"
+#include "Vell/Foundation/MouseHelpers.h"
+#include "Vell/Foundation/WithTimeout.h"
+#include "Vell/Input/EventTap.h"
+#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/EventPosting.h"
+
+namespace vell {
+
+namespace {
+
+// A null event whose user data is its own identity, which no other event of the process ever has.
+Event makeMarker() {
+    Event marker(EventType::null);
+    marker.setIntegerField(EventField::eventSourceUserData, static_cast<std::int64_t>(marker.identity()));
+    return marker;
+}
+
+// Enables the taps in list order, then sends the entry marker; stops where it finds itself cancelled.
+Task<void> armTaps(std::vector<std::shared_ptr<EventTap>> taps, std::shared_ptr<const EventContinuationContext> context) {
+    for (const auto& tap : taps) {
+        if (isTaskCancelled()) co_return;
+        tap->enable();
+    }
+    if (!isTaskCancelled()) post(context->entryEvent, context->firstLocation);
+}
+
+// Shows the pointer again however the call ends.
+struct PointerShownOnExit {
+    ~PointerShownOnExit() { MouseHelpers::showCursor(); }
+};
+
+}  // namespace
+
+Task<void> MenuBarItemManager::postEvent(Event event, MenuBarItem item, EventContinuationKind kind, Duration timeout,
+                                         std::int64_t count) {
+    MouseHelpers::hideCursor();
+    const PointerShownOnExit shownOnExit;
+    const ProcessID target = eventTargetPID(item, defaults_);
+    event.setIntegerField(EventField::eventTargetUnixProcessID, target);
+    auto context = std::make_shared<const EventContinuationContext>(EventContinuationContext{
+        event, item, target, makeMarker(), makeMarker(), EventTapLocation::process(target),
+        EventTapLocation::sessionEventTap()});
+    auto cells = std::make_shared<EventContinuationCells>(count);
+    const TaskContext* caller = co_await currentTaskContext();
+    // A task of its own, so that cancelling the caller does not cut the cycle short.
+    auto cycle = startTask(RunLoop::main(),
+                           withTimeout(timeout * count, std::nullopt, awaitEventContinuation(kind, context, cells)),
+                           caller->priority());
+    std::exception_ptr failure;
+    try {
+        co_await cycle.value();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TaskTimeoutError&) {
+        throw EventError(EventError::Kind::eventOperationTimeout, item);
+    } catch (const EventError&) {
+        throw;
+    } catch (...) {
+        log_.debug("postEvent: event wait for " + item.logDescription() + " failed: " + errorDescription(failure));
+        throw EventError(EventError::Kind::cannotComplete);
+    }
+}
+
+Task<void> MenuBarItemManager::awaitEventContinuation(EventContinuationKind kind,
+                                                      std::shared_ptr<const EventContinuationContext> context,
+                                                      std::shared_ptr<EventContinuationCells> cells) {
+    TaskContext* task = co_await currentTaskContext();
+    const auto taps = makeEventContinuationTaps(kind, context, cells);
+    TaskContext::HandlerId handler = 0;
+    std::exception_ptr failure;
+    try {
+        co_await withContinuation<void>([&](Continuation<void> continuation) {
+            // The continuation is in its slot before the handler can look for it, so a cancellation at any moment
+            // finds it: one that came before the handler was installed runs the handler at once.
+            cells->storeContinuation(std::move(continuation));
+            handler = task->addCancellationHandler([cells] {
+                cells->cancelArmingTask();
+                cells->resumeOnce(std::make_exception_ptr(CancellationError()));
+            });
+            cells->storeArmingTask(startTask(WorkerPool::shared(), armTaps(taps, context), task->priority()),
+                                   task->isCancelled());
+        });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (handler != 0) task->removeCancellationHandler(handler);
+    for (const auto& tap : taps) tap->invalidate();
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace vell

@@ -1,0 +1,125 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Platform/Concurrency/CancellationHandler.h"
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/Sleep.h"
+#include "Platform/Concurrency/WorkerPool.h"
+#include "Platform/Events/EventSystem.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Vell/ItemManager/BulkApplyIdleGateSettings.h"
+#include "Vell/ItemManager/EventError.h"
+
+#include <fmt/format.h>
+
+namespace vell {
+
+namespace {
+
+using InputPauseWaitResult = MenuBarItemManager::InputPauseWaitResult;
+
+constexpr Duration kPollInterval = std::chrono::milliseconds(50);
+constexpr Duration kMoveSpacing = std::chrono::milliseconds(25);
+constexpr std::int64_t kDefaultInputPauseThresholdMs = 50;
+constexpr std::int64_t kDefaultBulkApplyIdleThresholdMs = 300;
+constexpr std::int64_t kDefaultBulkApplyIdleWaitCapMs = 2000;
+constexpr EventFlags kModifierKeys = EventFlags::shift | EventFlags::control | EventFlags::option | EventFlags::command;
+
+bool isQuieterThan(double seconds, Duration threshold) {
+    return std::chrono::duration<double>(seconds) > threshold;
+}
+
+// Milliseconds as the idle gate's log lines print them: the shortest decimal form that reads back as the number.
+std::string milliseconds(Duration duration) {
+    return fmt::format("{}", std::chrono::duration<double, std::milli>(duration).count());
+}
+
+Task<bool> askOnMainActor(std::function<bool()> question) {
+    co_await hopTo(RunLoop::main());
+    co_return question();
+}
+
+Task<InputPauseWaitResult> pollForInputPause(Duration threshold, std::optional<Duration> timeout,
+                                             std::function<bool()> shouldProceed, ContinuousInstant start) {
+    while (true) {
+        checkCancellation();
+        if (shouldProceed && !co_await askOnMainActor(shouldProceed)) co_return InputPauseWaitResult::superseded;
+        if (MenuBarItemManager::isUserInputIdle(threshold)) co_return InputPauseWaitResult::paused;
+        if (timeout && ContinuousClock::now() - start >= *timeout) co_return InputPauseWaitResult::timedOut;
+        co_await sleep(kPollInterval);
+    }
+}
+
+Task<InputPauseWaitResult> resultOf(TaskHandle<InputPauseWaitResult>& polling) { co_return co_await polling.value(); }
+
+}  // namespace
+
+bool MenuBarItemManager::isUserInputIdle(Duration threshold) {
+    EventSystem& events = PlatformBinding::platform().events();
+    constexpr auto state = EventSourceStateID::combinedSession;
+    if (hasAny(events.flagsState(state), kModifierKeys)) return false;
+    if (!isQuieterThan(events.secondsSinceLastEventType(state, EventType::mouseMoved), threshold)) return false;
+    if (!isQuieterThan(events.secondsSinceLastEventType(state, EventType::scrollWheel), threshold)) return false;
+    for (std::uint32_t button = 0; button < 32; ++button) {
+        if (events.buttonState(state, button)) return false;
+    }
+    return true;
+}
+
+Task<InputPauseWaitResult> MenuBarItemManager::waitForUserInputPause(std::optional<Duration> requiredPause,
+                                                                     std::optional<Duration> timeout,
+                                                                     std::function<bool()> shouldProceed) {
+    const auto stored = defaults_.integerValue("inputPauseThresholdMs").value_or(kDefaultInputPauseThresholdMs);
+    const Duration threshold = requiredPause.value_or(std::chrono::milliseconds(std::max<std::int64_t>(stored, 0)));
+    const auto start = ContinuousClock::now();
+    const TaskContext* caller = co_await currentTaskContext();
+    auto polling = startTask(WorkerPool::shared(), pollForInputPause(threshold, timeout, std::move(shouldProceed), start),
+                             caller->priority());
+    try {
+        co_return co_await withTaskCancellationHandler(resultOf(polling), [&polling] { polling.cancel(); });
+    } catch (...) {
+        log_.debug("waitForUserInputPause: wait interrupted: " + errorDescription(std::current_exception()));
+    }
+    throw EventError(EventError::Kind::cannotComplete);
+}
+
+Task<Duration> MenuBarItemManager::timeUntilNextMoveAllowed() const {
+    const auto last = lastMoveOperationTimestamp.get();
+    if (!last) co_return Duration::zero();
+    co_return std::max(kMoveSpacing - (ContinuousClock::now() - *last), Duration::zero());
+}
+
+Task<bool> MenuBarItemManager::sleepReportingCancellation(Duration duration) {
+    try {
+        co_await sleep(duration);
+    } catch (const CancellationError&) {
+        co_return true;
+    }
+    co_return false;
+}
+
+Task<bool> MenuBarItemManager::waitForBulkApplyIdleGate() {
+    const BulkApplyIdleGateSettings settings(
+        defaults_.integerValue("bulkApplyIdleThresholdMs").value_or(kDefaultBulkApplyIdleThresholdMs),
+        defaults_.integerValue("bulkApplyIdleWaitCapMs").value_or(kDefaultBulkApplyIdleWaitCapMs));
+    if (settings.isDisabled) co_return true;
+    const auto start = ContinuousClock::now();
+    while (true) {
+        if (isTaskCancelled()) co_return false;
+        const Duration elapsed = ContinuousClock::now() - start;
+        if (isUserInputIdle(settings.threshold)) {
+            if (elapsed > Duration::zero()) {
+                log_.debug("Bulk apply idle gate: waited " + milliseconds(elapsed) + " ms for input to settle");
+            }
+            co_return true;
+        }
+        if (elapsed >= settings.cap) {
+            log_.debug("Bulk apply idle gate: deadline reached after " + milliseconds(elapsed) +
+                       " ms without a lull; deferring");
+            co_return false;
+        }
+        if (co_await sleepReportingCancellation(kPollInterval)) co_return false;
+    }
+}
+
+}  // namespace vell
