@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
+#include "Platform/Concurrency/CancellationError.h"
 #include "Platform/Concurrency/CancellationHandler.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
@@ -41,13 +42,17 @@ Task<bool> askOnMainActor(std::function<bool()> question) {
 
 Task<InputPauseWaitResult> pollForInputPause(Duration threshold, std::optional<Duration> timeout,
                                              std::function<bool()> shouldProceed, ContinuousInstant start) {
-    while (true) {
-        checkCancellation();
-        if (shouldProceed && !co_await askOnMainActor(shouldProceed)) co_return InputPauseWaitResult::superseded;
+    while (!isTaskCancelled()) {
+        if (shouldProceed) {
+            // Awaited on its own: GCC 12 miscompiles a co_await inside a short-circuit condition.
+            const bool wanted = co_await askOnMainActor(shouldProceed);
+            if (!wanted) co_return InputPauseWaitResult::superseded;
+        }
         if (MenuBarItemManager::isUserInputIdle(threshold)) co_return InputPauseWaitResult::paused;
         if (timeout && ContinuousClock::now() - start >= *timeout) co_return InputPauseWaitResult::timedOut;
         co_await sleep(kPollInterval);
     }
+    throw CancellationError();
 }
 
 Task<InputPauseWaitResult> resultOf(TaskHandle<InputPauseWaitResult>& polling) { co_return co_await polling.value(); }
@@ -104,8 +109,7 @@ Task<bool> MenuBarItemManager::waitForBulkApplyIdleGate() {
         defaults_.integerValue("bulkApplyIdleWaitCapMs").value_or(kDefaultBulkApplyIdleWaitCapMs));
     if (settings.isDisabled) co_return true;
     const auto start = ContinuousClock::now();
-    while (true) {
-        if (isTaskCancelled()) co_return false;
+    while (!isTaskCancelled()) {
         const Duration elapsed = ContinuousClock::now() - start;
         if (isUserInputIdle(settings.threshold)) {
             if (elapsed > Duration::zero()) {
@@ -120,6 +124,7 @@ Task<bool> MenuBarItemManager::waitForBulkApplyIdleGate() {
         }
         if (co_await sleepReportingCancellation(kPollInterval)) co_return false;
     }
+    co_return false;
 }
 
 }  // namespace vell
