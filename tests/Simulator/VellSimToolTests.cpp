@@ -249,6 +249,40 @@ TEST_F(VellSimToolTest, AClickFromTheCommandLineOpensTheMenuOfTheItemUnderIt) {
     EXPECT_TRUE(eventually([&] { return menuWindows() == 1; })) << "opened, closed and opened again";
 }
 
+TEST_F(VellSimToolTest, ThePersonHoldsAndReleasesKeysAndButtonsMovesAndScrollsFromTheCommandLine) {
+    const auto flags = [&] { return link->call("events.flagsState", {{"state", 0}}).result.get<std::uint64_t>(); };
+    const auto button = [&](int number) {
+        return link->call("events.buttonState", {{"state", 1}, {"button", number}}).result.get<bool>();
+    };
+    const auto secondsSince = [&](EventType type) {
+        return link->call("events.secondsSinceLastEventType", {{"state", 0}, {"type", static_cast<int>(type)}})
+            .result.get<double>();
+    };
+    const std::uint64_t shift = 0x20000;
+    const std::uint64_t command = 0x100000;
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"hold", "shift"}, {"hold", "cmd"}, {"hold", "button", "0"}, {"hold", "button", "31"}}) {
+        ASSERT_EQ(simulator.run(arguments).status, 0) << arguments.back();
+    }
+    EXPECT_EQ(flags(), shift | command);
+    EXPECT_TRUE(button(0) && button(31));
+    EXPECT_FALSE(button(1));
+    ASSERT_EQ(simulator.run({"release", "shift"}).status, 0);
+    ASSERT_EQ(simulator.run({"release", "button", "0"}).status, 0);
+    EXPECT_EQ(flags(), command);
+    EXPECT_FALSE(button(0));
+    ASSERT_EQ(simulator.run({"release"}).status, 0);
+    EXPECT_EQ(flags(), 0u);
+    EXPECT_FALSE(button(31)) << "release without an argument lets go of everything";
+
+    ASSERT_GT(secondsSince(EventType::mouseMoved), 0);
+    ASSERT_EQ(simulator.run({"move", "300", "5"}).status, 0);
+    EXPECT_TRUE(eventually([&] { return link->call("cursor.location").result == json::array({300, 5}); }));
+    const double sinceScroll = secondsSince(EventType::scrollWheel);
+    ASSERT_EQ(simulator.run({"scroll", "0", "-3"}).status, 0);
+    EXPECT_LT(secondsSince(EventType::scrollWheel), sinceScroll);
+}
+
 TEST_F(VellSimToolTest, ThePersonGrantsAndRevokesPermissionsByProcessOrBundleIdentifier) {
     const ToolResult launched = simulator.run({"launch", "com.example.widget"});
     ASSERT_EQ(launched.status, 0) << launched.err;
@@ -293,6 +327,14 @@ TEST_F(VellSimToolTest, WrongArgumentsFailWithOneLine) {
         {"grant", "camera", "com.example.widget"},
         {"grant", "accessibility"},
         {"revoke", "screen-capture", "99999"},
+        {"move", "5"},
+        {"scroll", "up", "1"},
+        {"hold"},
+        {"hold", "hyper"},
+        {"hold", "button"},
+        {"hold", "button", "32"},
+        {"hold", "shift", "cmd"},
+        {"release", "button", "-1"},
     };
     for (const auto& arguments : wrong) {
         SCOPED_TRACE(::testing::PrintToString(arguments));
@@ -308,7 +350,8 @@ TEST(VellSimWithoutServer, EveryCommandFailsWithOneLineWhenNothingServes) {
     for (const auto& arguments : std::vector<std::vector<std::string>>{
              {"layout"}, {"snapshot", "x.png"}, {"drag", "1", "--to", "2"}, {"launch", "a.b"}, {"quit", "1"},
              {"add-item", "a.b", "c"}, {"remove-item", "1"}, {"set-image", "1", "X"}, {"attach-display", "1", "1"},
-             {"detach-display", "1"}, {"click", "1", "1"}}) {
+             {"detach-display", "1"}, {"click", "1", "1"}, {"move", "1", "1"}, {"scroll", "1", "1"},
+             {"hold", "cmd"}, {"release"}}) {
         SCOPED_TRACE(arguments.front());
         const ToolResult result = runTool("vell-sim", arguments, nowhere);
         EXPECT_EQ(result.status, 1);

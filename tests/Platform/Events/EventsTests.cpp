@@ -145,6 +145,30 @@ TEST_F(EventsTest, LostAndDelayedEventsShowAtTheTaps) {
     EXPECT_THAT(log, ElementsAre("3", "2"));
 }
 
+TEST_F(EventsTest, AnEchoedEventComesBackThroughTheSessionLaterFromTheGivenWindow) {
+    std::vector<Event> atSession;
+    auto listener = events.createTap(EventTapLocation::sessionEventTap(), EventTapPlacement::headInsert,
+                                     EventTapOptions::listenOnly, kAnyMouseEventMask,
+                                     [&](const Event& event) -> std::optional<Event> {
+                                         atSession.push_back(event);
+                                         return event;
+                                     });
+    Event press = commandPress(item, centreOf(item));
+    press.setIntegerField(EventField::windowUnderMousePointer, windowOf(item).number);
+    world.faults().arm({.call = "events.post", .kind = sim::FaultKind::echoEvent, .target = 777, .delay = 30ms});
+    events.post(press, EventTapLocation::process(app));
+    settle();
+    EXPECT_TRUE(atSession.empty()) << "the event itself went to the process";
+    time.advance(30ms);
+    ASSERT_EQ(atSession.size(), 1u);
+    const Event& echo = atSession.front();
+    EXPECT_EQ(echo.identity(), press.identity());
+    EXPECT_EQ(echo.integerField(EventField::eventSourceUserData), 500);
+    EXPECT_EQ(echo.integerField(EventField::windowUnderMousePointer), 777);
+    EXPECT_EQ(echo.integerField(EventField::windowUnderMousePointerThatCanHandleThisEvent), 777);
+    EXPECT_EQ(echo.integerField(EventField::windowServerWindowNumber), windowOf(item).number);
+}
+
 TEST_F(EventsTest, AProcessThatStoppedAnsweringHoldsWhatIsPostedToItUntilItAnswers) {
     int seen = 0;
     auto tap = events.createTap(EventTapLocation::process(app), EventTapPlacement::headInsert, EventTapOptions::listenOnly,
