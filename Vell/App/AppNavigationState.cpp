@@ -2,8 +2,22 @@
 
 #include "Platform/Concurrency/CombineLatest.h"
 #include "Platform/Concurrency/Map.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Vell/Foundation/Defaults.h"
 
 namespace vell {
+
+void AppNavigationState::SelectedPane::set(SettingsNavigationIdentifier pane) {
+    pane_.set(pane);
+    defaults_.set(Defaults::rawValue(Defaults::Key::lastSettingsPane), PlistValue(std::string(rawValue(pane))));
+}
+
+AppNavigationState::AppNavigationState(UserDefaults& defaults) : settingsNavigationIdentifier(defaults) {
+    const auto stored = defaults.stringValue(Defaults::rawValue(Defaults::Key::lastSettingsPane));
+    const auto pane = stored ? vell::settingsNavigationIdentifier(*stored) : std::nullopt;
+    if (!pane || defaults.boolValue(Defaults::rawValue(Defaults::Key::simpleMode)).value_or(false)) return;
+    settingsNavigationIdentifier.set(*pane);
+}
 
 AsyncValues<AppNavigationState::Selection> AppNavigationState::selections() const {
     auto both = combineLatest(settingsNavigationIdentifier.publisher(), isSettingsPresented.publisher()) |

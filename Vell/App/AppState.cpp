@@ -29,13 +29,19 @@ AppState::AppState(Managers managers)
       spacingManager_(std::move(managers.spacingManager)),
       itemManager_(std::move(managers.itemManager)),
       profileManager_(std::move(managers.profileManager)),
-      imageCache_(managers.imageCache ? std::move(managers.imageCache) : std::make_unique<MenuBarItemImageCache>()) {}
+      imageCache_(managers.imageCache ? std::move(managers.imageCache) : std::make_unique<MenuBarItemImageCache>()),
+      defaults_(managers.defaults ? *managers.defaults : Defaults::store()),
+      navigationState_(defaults_) {}
 
 AppState::AppState(std::unique_ptr<MenuBarItemSpacingManager> spacingManager,
                    std::unique_ptr<MenuBarItemManager> itemManager, std::unique_ptr<ProfileManager> profileManager)
-    : AppState(Managers{.spacingManager = std::move(spacingManager),
+    : AppState(Managers{.settings = nullptr,
+                        .permissions = nullptr,
+                        .spacingManager = std::move(spacingManager),
                         .itemManager = std::move(itemManager),
-                        .profileManager = std::move(profileManager)}) {}
+                        .profileManager = std::move(profileManager),
+                        .imageCache = nullptr,
+                        .defaults = nullptr}) {}
 
 AppState::~AppState() = default;
 

@@ -9,6 +9,8 @@
 #include "Vell/Input/HotkeyAction.h"
 #include "Vell/ItemGroups/MenuBarItemGroupManager.h"
 #include "Vell/ItemImages/MenuBarItemImageCache.h"
+#include "Platform/Concurrency/Task.h"
+#include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"
 #include "Vell/MenuBar/MenuBarManager.h"
@@ -20,6 +22,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace vell {
 
@@ -35,7 +38,7 @@ class UserDefaults;
 // settings first, and handed over), the spacing manager, the item manager and the profile manager, each set
 // when it is made and never replaced, and the item groups; and it hands on the actions the hotkeys, the
 // onboarding and the window requests ask for to the parts of the application that carry them out.
-class AppState {
+class AppState : public std::enable_shared_from_this<AppState> {
 public:
     // Whoever fills one in includes AppSettings.h and AppPermissions.h.
     struct Managers {
@@ -46,6 +49,9 @@ public:
         std::unique_ptr<ProfileManager> profileManager;
         // A plain one when none is given.
         std::unique_ptr<MenuBarItemImageCache> imageCache;
+        // The application's settings domain, where the navigation state and the onboarding keep their keys; the
+        // standard one when none is given.
+        UserDefaults* defaults = nullptr;
     };
 
     explicit AppState(Managers managers);
@@ -73,17 +79,22 @@ public:
     MenuBarManager* menuBarManager() const { return menuBarManager_.get(); }
     void setMenuBarManager(std::unique_ptr<MenuBarManager> manager) { menuBarManager_ = std::move(manager); }
 
-    // True while the person drags a menu-bar item.
-    Observable<bool> isDraggingMenuBarItem{false};
     // The Space the active menu bar's display shows.
     Observable<SpaceInfo> activeSpace{SpaceInfo{}};
+    // True while the person drags a menu-bar item.
+    Observable<bool> isDraggingMenuBarItem{false};
+    // The sheets the settings window shows while these are true; the window clears them when they are answered.
+    Observable<bool> isUpdateConsentPresented{false};
+    Observable<bool> isOnboardingPresented{false};
+    // The application's own windows believed open: openWindow adds, dismissWindow removes.
+    Observable<std::set<ZelWindowIdentifier>> openWindows{{}};
 
     // Makes the application active, whichever application is active now. With a policy, the application takes
     // it first; a regular one cancels a pending accessory activation of the menu-bar manager's application-menus
     // hiding (AppState+Activation.cpp).
     void activate(std::optional<ActivationPolicy> policy);
     // While the settings, search or Zel-bar interface is presented, or the settings or permissions window is
-    // open.
+    // among the open windows.
     bool hasVisibleAppUI();
 
     // A hotkey asks for its action here; the managers that carry the actions out listen to hotkeyActions.
@@ -96,15 +107,29 @@ public:
     void completeOnboarding(UserDefaults& defaults);
     Publisher<PermissionsState> onboardingCompletions() const { return onboardingCompletions_.publisher(); }
 
-    // Opens a window by its identifier; the windows' owner listens to windowRequests.
-    void openWindow(ZelWindowIdentifier identifier) { windowRequests_.send(identifier); }
+    // Opens a window by its identifier, from a task that holds this state weakly: a window not yet among the
+    // open ones is added, asked for from the windows' owner (which listens to windowRequests) and, 100 ms later,
+    // the application is activated with the regular policy; an open one only activates the application.
+    void openWindow(ZelWindowIdentifier identifier);
     Publisher<ZelWindowIdentifier> windowRequests() const { return windowRequests_.publisher(); }
+    // Closes a window by its identifier, from a task that holds this state weakly: it leaves the open windows and
+    // the windows' owner, listening to windowDismissals, closes it. The activation policy stays.
+    void dismissWindow(ZelWindowIdentifier identifier);
+    Publisher<ZelWindowIdentifier> windowDismissals() const { return windowDismissals_.publisher(); }
+    // Shows the onboarding tour in the settings window unless it was finished ("hasSeenOnboarding").
+    void showOnboardingIfNeeded();
+    // After 100 ms, activates the application with the regular policy, then dismisses the settings window and
+    // opens the permissions window.
+    Task<void> showPermissionsWindow();
 
     // Restarts the application, once: a second request while the first is under way does nothing. The
     // application core carries it out (saves the image cache, opens a new instance, quits) and listens to
     // relaunchRequests.
     void relaunch();
     Publisher<RelaunchRequest> relaunchRequests() const { return relaunchRequests_.publisher(); }
+
+    // A line at DEBUG level under the state's own category, "AppState".
+    void logDebug(std::string message) const;
 
 private:
     const std::unique_ptr<AppSettings> settings_;
@@ -115,10 +140,13 @@ private:
     const std::unique_ptr<MenuBarItemImageCache> imageCache_;
     MenuBarItemGroupManager itemGroupManager_;
     MenuBarSpacerManager spacerManager_;
+    UserDefaults& defaults_;
     AppNavigationState navigationState_;
+    const DiagLog diagLog_{"AppState"};
     PassthroughSubject<HotkeyAction> hotkeyActions_;
     PassthroughSubject<PermissionsState> onboardingCompletions_;
     PassthroughSubject<ZelWindowIdentifier> windowRequests_;
+    PassthroughSubject<ZelWindowIdentifier> windowDismissals_;
     PassthroughSubject<RelaunchRequest> relaunchRequests_;
     bool isRelaunching_ = false;
     UpdatesManager updatesManager_;

@@ -1,28 +1,28 @@
-#include "Platform/Bundle/Bundle.h"
-#include "Platform/Concurrency/RunLoop.h"
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
+#include "Platform/StatusBar/StoredStatusItemDefaults.h"
+#include "Vell/App/ApplicationMain.h"
+#include "Vell/App/LayoutReset.h"
+#include "Vell/Foundation/Defaults.h"
 
 #include <cstdio>
-#include <exception>
+#include <span>
 
-// The application is assembled here, in this order: the main run loop, the platform and its binding, then the
-// rest as it arrives subsystem by subsystem. Until its managers arrive it only reports which build it is.
-int main() {
-    vell::RunLoop loop;
-    loop.makeMain();
-    std::unique_ptr<vell::Platform> platform;
-    try {
-        platform = vell::connectPlatform(vell::ProcessRole::application);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "Vell: %s\n", error.what());
-        return 1;
-    }
-    const vell::PlatformBinding binding(*platform);
+namespace {
 
-    const auto& bundle = vell::Bundle::main();
-    const auto version = bundle.infoString("CFBundleShortVersionString").value_or("unknown");
-    const auto build = bundle.infoString("CFBundleVersion").value_or("unknown");
-    std::printf("Vell %s (%s): the menu-bar managers are not built yet; exiting.\n", version.c_str(), build.c_str());
+// Runs before any run loop, window or connection exists: the reset needs only the defaults domain's file.
+int resetLayoutAndExit() {
+    vell::UserDefaults& defaults = vell::Defaults::store();
+    vell::StoredStatusItemDefaults statusItemDefaults(defaults);
+    vell::resetLayout(defaults, statusItemDefaults);
+    std::printf("Vell: menu bar layout reset. Start Vell again to rebuild it.\n");
     return 0;
+}
+
+}  // namespace
+
+// The arguments are scanned before anything else sees them.
+int main(int argc, char** argv) {
+    if (vell::asksForLayoutReset(std::span<const char* const>(argv, static_cast<std::size_t>(argc)))) {
+        return resetLayoutAndExit();
+    }
+    return vell::runApplication(argc, argv);
 }

@@ -71,8 +71,10 @@ void ControlItem::seedStatusItemDefaults(Identifier identifier) {
     }
 }
 
-void ControlItem::resetHiddenPreferredPosition() {
-    setStatusItemDefaultsValue(1.0, kPreferredPosition, rawValue(Identifier::hidden));
+void ControlItem::resetHiddenPreferredPosition() { resetHiddenPreferredPosition(dependencies_.statusItemDefaults); }
+
+void ControlItem::resetHiddenPreferredPosition(StatusItemDefaults& defaults) {
+    defaults.setNumber(kPreferredPosition, rawValue(Identifier::hidden), 1.0);
 }
 
 }  // namespace vell

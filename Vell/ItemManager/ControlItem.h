@@ -166,8 +166,10 @@ public:
     // The first-use keys: a position for the visible (0) and hidden (1) items, "Visible" and "VisibleCC" true.
     // Present values stay.
     void seedStatusItemDefaults(Identifier identifier);
-    // Puts the hidden divider back at the right end of the hidden section's place.
+    // Puts the hidden divider back at the right end of the hidden section's place: 1.0 written straight, past
+    // the guard that refuses the dividers' positions to general writes.
     void resetHiddenPreferredPosition();
+    static void resetHiddenPreferredPosition(StatusItemDefaults& defaults);
 
 private:
     void handleLeftMouseDown(const Event& event, const std::shared_ptr<AppState>& appState);

@@ -88,6 +88,7 @@ protected:
             .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
             .itemManager = std::make_unique<MenuBarItemManager>(),
             .profileManager = std::make_unique<RecordingProfileManager>(profilesFolder.path()),
+            .defaults = &defaults,
         });
         state->setMenuBarManager(
             std::make_unique<MenuBarManager>(dependenciesOf(state->settings()), state->settings().hotkeys()));

@@ -94,6 +94,7 @@ protected:
             .itemManager = std::make_unique<MenuBarItemManager>(defaults, reportLog.log()),
             .profileManager = std::move(profileManager),
             .imageCache = std::move(recordingCache),
+            .defaults = &defaults,
         });
     }();
     MenuBarItemManager& manager = appState->itemManager();

@@ -25,6 +25,7 @@ inline std::shared_ptr<AppState> makeItemManagerAppState(Platform& platform, Not
         .itemManager = std::make_unique<MenuBarItemManager>(defaults, std::move(log)),
         .profileManager = std::make_unique<ProfileManager>(),
         .imageCache = nullptr,
+        .defaults = &defaults,
     });
 }
 

@@ -1,0 +1,25 @@
+#include "Vell/App/LayoutReset.h"
+
+#include "Platform/Defaults/UserDefaults.h"
+#include "Vell/App/StatusItemDefaultsWrites.h"
+#include "Vell/ItemManager/ControlItem.h"
+#include "Vell/ItemManager/ControlItemIdentifier.h"
+
+#include <algorithm>
+
+namespace vell {
+
+bool asksForLayoutReset(std::span<const char* const> arguments) {
+    return std::ranges::any_of(arguments, [](const char* argument) {
+        return argument != nullptr && std::string_view(argument) == kResetLayoutArgument;
+    });
+}
+
+void resetLayout(UserDefaults& defaults, StatusItemDefaults& statusItemDefaults) {
+    for (const std::string_view key : kLayoutResetKeys) defaults.remove(key);
+    statusItemDefaults::setValue(statusItemDefaults, 0.0, "Preferred Position",
+                                 rawValue(ControlItemIdentifier::visible));
+    ControlItem::resetHiddenPreferredPosition(statusItemDefaults);
+}
+
+}  // namespace vell
