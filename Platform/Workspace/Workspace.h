@@ -48,6 +48,10 @@ public:
     virtual ImageRef icon(const std::string& path) = 0;
     // Tells the system that the calling application quits, which takes it off the running applications.
     virtual void terminate() = 0;
+    // Opens a new instance of the application whose executable is at the path, beside the calling one and not
+    // activated: in a session of its own, with the caller's environment and none of its open descriptors.
+    // Answers what went wrong, or none when the instance started.
+    virtual std::optional<std::string> openNewApplicationInstance(const std::string& executablePath) = 0;
     // Published on the main run loop.
     virtual Publisher<WorkspaceNotification> notifications() = 0;
 };

@@ -5,6 +5,7 @@
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Vell/Foundation/Defaults.h"
+#include "Vell/Settings/AppPermissions.h"
 
 #include <string>
 
@@ -44,10 +45,15 @@ Task<void> openWindowTask(std::weak_ptr<AppState> weakState, ZelWindowIdentifier
 
 void AppState::logDebug(std::string message) const { diagLog_.debug(std::move(message)); }
 
+void AppState::startWindowTask(Task<void> task) {
+    std::erase_if(windowTasks_, [](const TaskHandle<void>& handle) { return handle.isFinished(); });
+    windowTasks_.push_back(startTask(RunLoop::main(), std::move(task)));
+}
+
 void AppState::openWindow(ZelWindowIdentifier identifier) {
-    startTask(RunLoop::main(), openWindowTask(weak_from_this(), identifier, [identifier](AppState& state) {
-                  state.windowRequests_.send(identifier);
-              })).detach();
+    startWindowTask(openWindowTask(weak_from_this(), identifier, [identifier](AppState& state) {
+        state.windowRequests_.send(identifier);
+    }));
 }
 
 void AppState::dismissWindow(ZelWindowIdentifier identifier) {
@@ -60,7 +66,7 @@ void AppState::dismissWindow(ZelWindowIdentifier identifier) {
         appState->logDebug("Dismissing window with id: " + windowName(identifier));
         appState->windowDismissals_.send(identifier);
     };
-    startTask(RunLoop::main(), dismiss(weak_from_this(), identifier)).detach();
+    startWindowTask(dismiss(weak_from_this(), identifier));
 }
 
 bool AppState::hasVisibleAppUI() {
@@ -75,14 +81,34 @@ void AppState::showOnboardingIfNeeded() {
     }
 }
 
-Task<void> AppState::showPermissionsWindow() {
-    const std::weak_ptr<AppState> weakState = weak_from_this();
+Task<void> AppState::showPermissionsWindow(std::weak_ptr<AppState> weakState) {
     co_await sleepUnlessCancelled(kWindowActivationDelay);
     const auto appState = weakState.lock();
     if (!appState) co_return;
     appState->activate(ActivationPolicy::regular);
     appState->dismissWindow(ZelWindowIdentifier::settings);
     appState->openWindow(ZelWindowIdentifier::permissions);
+}
+
+void AppState::completeOnboarding() {
+    dismissWindow(ZelWindowIdentifier::permissions);
+    defaults_.set(Defaults::rawValue(Defaults::Key::hasSeenOnboarding), PlistValue(true));
+    const bool isMissing = permissions().permissionsState() == PermissionsState::missing;
+    if (isMissing) {
+        startWindowTask(showPermissionsWindow(weak_from_this()));
+    } else {
+        auto runSetup = [](std::shared_ptr<AppState> appState) -> Task<void> { co_await appState->performSetup(); };
+        startTask(RunLoop::main(), runSetup(shared_from_this())).detach();
+    }
+    defaults_.set(Defaults::rawValue(Defaults::Key::hasCompletedFirstLaunch), PlistValue(true));
+    if (isMissing) return;
+    auto openSettings = [](std::weak_ptr<AppState> weakState) -> Task<void> {
+        const auto appState = weakState.lock();
+        if (!appState) co_return;
+        appState->activate(ActivationPolicy::regular);
+        appState->openWindow(ZelWindowIdentifier::settings);
+    };
+    startWindowTask(openSettings(weak_from_this()));
 }
 
 }  // namespace vell

@@ -1,6 +1,7 @@
 #include "Vell/App/AppState.h"
 
 #include "Platform/Defaults/UserDefaults.h"
+#include "Shared/Diagnostics/DiagnosticLogger.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
@@ -31,7 +32,9 @@ AppState::AppState(Managers managers)
       profileManager_(std::move(managers.profileManager)),
       imageCache_(managers.imageCache ? std::move(managers.imageCache) : std::make_unique<MenuBarItemImageCache>()),
       defaults_(managers.defaults ? *managers.defaults : Defaults::store()),
-      navigationState_(defaults_) {}
+      navigationState_(defaults_),
+      services_{managers.logger ? std::move(managers.logger) : DiagnosticLogger::shared(), managers.pellis,
+                managers.corvin} {}
 
 AppState::AppState(std::unique_ptr<MenuBarItemSpacingManager> spacingManager,
                    std::unique_ptr<MenuBarItemManager> itemManager, std::unique_ptr<ProfileManager> profileManager)
@@ -41,22 +44,19 @@ AppState::AppState(std::unique_ptr<MenuBarItemSpacingManager> spacingManager,
                         .itemManager = std::move(itemManager),
                         .profileManager = std::move(profileManager),
                         .imageCache = nullptr,
-                        .defaults = nullptr}) {}
+                        .defaults = nullptr,
+                        .logger = nullptr,
+                        .pellis = nullptr,
+                        .corvin = nullptr}) {}
 
 AppState::~AppState() = default;
 
 AppSettings& AppState::settings() const { return required(settings_, "settings"); }
 AppPermissions& AppState::permissions() const { return required(permissions_, "permissions"); }
 
-void AppState::completeOnboarding(UserDefaults& defaults) {
-    defaults.set(Defaults::rawValue(Defaults::Key::hasSeenOnboarding), PlistValue(true));
-    defaults.set(Defaults::rawValue(Defaults::Key::hasCompletedFirstLaunch), PlistValue(true));
-    onboardingCompletions_.send(permissions().permissionsState());
-}
-
 void AppState::relaunch() {
-    if (isRelaunching_) return;
-    isRelaunching_ = true;
+    if (isRestarting.get()) return;
+    isRestarting.set(true);
     relaunchRequests_.send({});
 }
 

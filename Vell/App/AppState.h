@@ -10,6 +10,7 @@
 #include "Vell/ItemGroups/MenuBarItemGroupManager.h"
 #include "Vell/ItemImages/MenuBarItemImageCache.h"
 #include "Platform/Concurrency/Task.h"
+#include "Platform/Concurrency/TaskHandle.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"
@@ -23,10 +24,18 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace vell {
 
+namespace Corvin {
+class Connection;
+}
+namespace Pellis {
+class Connection;
+}
 class AppPermissions;
+class DiagnosticLogger;
 
 // A restart of the application, asked for.
 struct RelaunchRequest {};
@@ -52,6 +61,11 @@ public:
         // The application's settings domain, where the navigation state and the onboarding keep their keys; the
         // standard one when none is given.
         UserDefaults* defaults = nullptr;
+        // The diagnostic logger and the service connections the set-up starts; the process's shared ones when
+        // none are given.
+        std::shared_ptr<DiagnosticLogger> logger;
+        Pellis::Connection* pellis = nullptr;
+        Corvin::Connection* corvin = nullptr;
     };
 
     explicit AppState(Managers managers);
@@ -101,11 +115,10 @@ public:
     void performHotkeyAction(HotkeyAction action) { hotkeyActions_.send(action); }
     Publisher<HotkeyAction> hotkeyActions() const { return hotkeyActions_.publisher(); }
 
-    // The continue action of the permissions window: marks onboarding as seen and the first launch as
-    // completed in `defaults`, then hands the current permissions state to the application core, which listens
-    // to onboardingCompletions.
-    void completeOnboarding(UserDefaults& defaults);
-    Publisher<PermissionsState> onboardingCompletions() const { return onboardingCompletions_.publisher(); }
+    // The continue action of the permissions window: dismisses it and marks onboarding as seen and the first
+    // launch as completed. With the required permissions granted it runs the set-up, activates the application
+    // and opens the settings window; without them it shows the permissions window again. Only starts tasks.
+    void completeOnboarding();
 
     // Opens a window by its identifier, from a task that holds this state weakly: a window not yet among the
     // open ones is added, asked for from the windows' owner (which listens to windowRequests) and, 100 ms later,
@@ -119,19 +132,39 @@ public:
     // Shows the onboarding tour in the settings window unless it was finished ("hasSeenOnboarding").
     void showOnboardingIfNeeded();
     // After 100 ms, activates the application with the regular policy, then dismisses the settings window and
-    // opens the permissions window.
-    Task<void> showPermissionsWindow();
+    // opens the permissions window; nothing when the state is gone by then.
+    static Task<void> showPermissionsWindow(std::weak_ptr<AppState> weakState);
 
-    // Restarts the application, once: a second request while the first is under way does nothing. The
-    // application core carries it out (saves the image cache, opens a new instance, quits) and listens to
-    // relaunchRequests.
+    // Restarts the application, once: a second request while the first is under way (isRestarting) does
+    // nothing. The application core carries it out (Relaunch.h) and listens to relaunchRequests; a failed
+    // relaunch sets isRestarting back to false, so a later one tries again.
     void relaunch();
+    Observable<bool> isRestarting{false};
     Publisher<RelaunchRequest> relaunchRequests() const { return relaunchRequests_.publisher(); }
+
+    // Brings the managers to life: runs the one set-up sequence (or waits for the one under way), which starts
+    // diagnostic logging, sets up the settings and the menu-bar manager, starts the item service (awaited) and
+    // the capture service (not awaited), sets up the item manager and the image cache; then switches the
+    // application to the regular policy and, 50 ms later, back to the accessory policy (AppState+Setup.cpp).
+    // The caller keeps the state alive until it has finished.
+    Task<void> performSetup();
 
     // A line at DEBUG level under the state's own category, "AppState".
     void logDebug(std::string message) const;
 
 private:
+    struct Services {
+        std::shared_ptr<DiagnosticLogger> logger;
+        Pellis::Connection* pellis;
+        Corvin::Connection* corvin;
+    };
+
+    static Task<void> runSetupSequence(std::weak_ptr<AppState> weakState);
+    // Starts a window operation's task on the main loop; the operations still waiting end with this state.
+    void startWindowTask(Task<void> task);
+    Task<void> setUpUntilItemManager();
+    void setUpFromItemManager();
+
     const std::unique_ptr<AppSettings> settings_;
     const std::unique_ptr<AppPermissions> permissions_;
     const std::unique_ptr<MenuBarItemSpacingManager> spacingManager_;
@@ -144,11 +177,12 @@ private:
     AppNavigationState navigationState_;
     const DiagLog diagLog_{"AppState"};
     PassthroughSubject<HotkeyAction> hotkeyActions_;
-    PassthroughSubject<PermissionsState> onboardingCompletions_;
     PassthroughSubject<ZelWindowIdentifier> windowRequests_;
     PassthroughSubject<ZelWindowIdentifier> windowDismissals_;
     PassthroughSubject<RelaunchRequest> relaunchRequests_;
-    bool isRelaunching_ = false;
+    const Services services_;
+    TaskHandle<void> setupTask_;
+    std::vector<TaskHandle<void>> windowTasks_;
     UpdatesManager updatesManager_;
     UserNotificationManager userNotificationManager_;
     std::unique_ptr<MenuBarManager> menuBarManager_;

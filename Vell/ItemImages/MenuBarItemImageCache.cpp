@@ -18,4 +18,6 @@ Task<void> MenuBarItemImageCache::updateCache(std::vector<MenuBarSectionName> se
 
 void MenuBarItemImageCache::removeIcon(ProcessID pid) { log_.debug(fmt::format("removeIcon: pid {}", pid)); }
 
+Task<void> MenuBarItemImageCache::saveToDisk() { co_return; }
+
 }  // namespace vell

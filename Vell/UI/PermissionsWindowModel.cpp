@@ -16,10 +16,10 @@ AppPermissions& PermissionsWindowModel::permissions() const { return appState_.p
 
 void PermissionsWindowModel::completeOnboarding() {
     defaults_.set(Defaults::rawValue(Defaults::Key::hasSeenOnboarding), PlistValue(true));
-    appState_.completeOnboarding(defaults_);
+    appState_.completeOnboarding();
 }
 
-void PermissionsWindowModel::continueWithPermissions() { appState_.completeOnboarding(defaults_); }
+void PermissionsWindowModel::continueWithPermissions() { appState_.completeOnboarding(); }
 
 void PermissionsWindowModel::quit() { terminateApplication(workspace_); }
 

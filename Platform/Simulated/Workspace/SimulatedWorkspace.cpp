@@ -4,6 +4,10 @@
 #include "Simulator/Protocol/CallNames.h"
 #include "Simulator/Protocol/Codec.h"
 
+#include <spawn.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <map>
 
 namespace vell {
@@ -107,6 +111,23 @@ ImageRef SimulatedWorkspace::icon(const std::string& path) {
 }
 
 void SimulatedWorkspace::terminate() { link_.call(sim::callNames::workspace::terminate); }
+
+// An application instance on the simulated Mac is a process of its own that joins the simulator when it starts.
+std::optional<std::string> SimulatedWorkspace::openNewApplicationInstance(const std::string& executablePath) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    char* const arguments[] = {const_cast<char*>(executablePath.c_str()), nullptr};
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, executablePath.c_str(), &actions, &attributes, arguments, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) return "The application \"" + executablePath + "\" could not be opened: " + std::strerror(error);
+    return std::nullopt;
+}
 
 void SimulatedWorkspace::setActivationPolicy(ActivationPolicy policy) {
     link_.call(sim::callNames::workspace::setActivationPolicy, {{"policy", sim::codec::encode(policy)}});

@@ -30,6 +30,7 @@ public:
     std::optional<std::string> bundleName(const std::string& applicationPath) override;
     ImageRef icon(const std::string& path) override;
     void terminate() override;
+    std::optional<std::string> openNewApplicationInstance(const std::string& executablePath) override;
     Publisher<WorkspaceNotification> notifications() override { return notifications_.publisher(); }
 
 private:

@@ -41,6 +41,9 @@ public:
     void activateFileViewerSelecting(const std::vector<std::string>& paths) override {
         workspace_.activateFileViewerSelecting(paths);
     }
+    std::optional<std::string> openNewApplicationInstance(const std::string& executablePath) override {
+        return workspace_.openNewApplicationInstance(executablePath);
+    }
     std::optional<std::string> applicationPath(const std::string& bundleIdentifier) override {
         return workspace_.applicationPath(bundleIdentifier);
     }

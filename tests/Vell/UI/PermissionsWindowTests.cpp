@@ -4,7 +4,7 @@
 #include "Vell/UI/PermissionsWindowModel.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/StandardDefaults.h"
-#include "tests/Vell/Settings/PermissionsFixture.h"
+#include "tests/Vell/App/AppStateFixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -22,8 +22,8 @@ using ::testing::ElementsAre;
 using namespace std::chrono_literals;
 
 // The permissions window of Vell on a simulated Mac, drawn offscreen, with what the person does in it recorded:
-// the settings written and the hand-overs to the application state.
-class PermissionsWindowTest : public test::PermissionsTest {
+// the settings written and the hand-overs to the application state, seen as the dismissal of the window it asks for.
+class PermissionsWindowTest : public test::AppStateTest {
 protected:
     PermissionsWindowTest() { test::offscreenApplication(); }
 
@@ -42,16 +42,6 @@ protected:
         settle();
     }
 
-    // An instance of the application's emptied domain of the test's own, whose changes it watches on its loop.
-    UserDefaults defaults{test::freshStandardDefaults().domain().name};
-    UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
-    std::shared_ptr<AppState> appState = std::make_shared<AppState>(AppState::Managers{
-        .settings = nullptr,
-        .permissions = std::make_unique<AppPermissions>(screenCapture, platform.workspace(), strings),
-        .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
-        .itemManager = std::make_unique<MenuBarItemManager>(),
-        .profileManager = std::make_unique<ProfileManager>(),
-    });
     PermissionsWindowModel model{*appState, platform.workspace(), defaults};
     // The onboarding keys written and the hand-overs ("completeOnboarding"), in order; the managers' own keys
     // written on the way are not the window's.
@@ -61,8 +51,9 @@ protected:
             if (change.key == "hasSeenOnboarding" || change.key == "hasCompletedFirstLaunch") happened.push_back(change.key);
         }
     });
-    Subscription completions =
-        appState->onboardingCompletions().sink([this](PermissionsState) { happened.push_back("completeOnboarding"); });
+    Subscription completions = appState->windowDismissals().sink([this](ZelWindowIdentifier window) {
+        if (window == ZelWindowIdentifier::permissions) happened.push_back("completeOnboarding");
+    });
     std::unique_ptr<ZelWindow> window;
 };
 

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Platform/Concurrency/Sleep.h"
+#include "Shared/Diagnostics/DiagnosticLogger.h"
+#include "Vell/App/AppState.h"
+#include "Vell/Foundation/Constants.h"
+#include "Vell/Items/CorvinConnection.h"
+#include "Vell/Items/PellisConnection.h"
+#include "Vell/MenuBar/MenuBarManager.h"
+#include "Vell/Settings/AppSettings.h"
+#include "tests/Support/CategoryLogLines.h"
+#include "tests/Support/OffscreenApplication.h"
+#include "tests/Support/StandardDefaults.h"
+#include "tests/Support/TemporaryFolder.h"
+#include "tests/Support/TestDiagnosticEnvironment.h"
+#include "tests/Vell/Settings/PermissionsFixture.h"
+#include "tests/Vell/Settings/TestAppSettings.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vell::test {
+
+// An image cache whose save takes as long as the test says, in virtual time.
+class TimedSaveImageCache final : public MenuBarItemImageCache {
+public:
+    Duration saveDuration{};
+    int saves = 0;
+    Task<void> saveToDisk() override {
+        ++saves;
+        co_await vell::sleep(saveDuration);
+    }
+};
+
+// The whole application state on the in-process simulated Mac in virtual time, made as the application makes
+// it but with its own settings domain, diagnostic logger and service connections, not yet set up. Nothing is
+// granted at first. Records the window requests and dismissals, and the lines logged under "AppState".
+class AppStateTest : public PermissionsTest {
+protected:
+    ~AppStateTest() override {
+        time.advance(std::chrono::seconds(5));
+        appState.reset();
+        settle();
+    }
+
+    // The activation policy the simulated Mac holds for Vell.
+    ActivationPolicy policy() { return platform.workspace().activationPolicy(); }
+
+    // The panels of the menu-bar manager are widgets.
+    QApplication& application = offscreenApplication();
+    UserDefaults& defaults = freshStandardDefaults();
+    UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
+    NotificationCenter notifications{loop};
+    const Constants constants{Bundle::main()};
+    const TemporaryFolder logFolder{"logs"};
+    const TemporaryFolder profilesFolder{"Profiles"};
+    std::shared_ptr<DiagnosticLogger> logger =
+        DiagnosticLogger::create(testDiagnosticEnvironment("Vell", logFolder.path()));
+    Pellis::Connection pellis{logger};
+    Corvin::Connection corvin{logger};
+    CategoryLogLines lines{"AppState"};
+    TimedSaveImageCache* imageCache = nullptr;
+    std::shared_ptr<AppState> appState = [this] {
+        // The system's item spacing is the one the displays ask for, so the set-up asks nobody to apply it.
+        for (const std::string_view key :
+             {MenuBarItemSpacingManager::kSpacingKey, MenuBarItemSpacingManager::kSelectionPaddingKey}) {
+            systemDefaults.set(key, PlistValue(MenuBarItemSpacingManager::kDefaultSpacing));
+        }
+        auto cache = std::make_unique<TimedSaveImageCache>();
+        imageCache = cache.get();
+        auto state = std::make_shared<AppState>(AppState::Managers{
+            .settings = makeAppSettings(platform, notifications, defaults, systemDefaults),
+            .permissions = std::make_unique<AppPermissions>(screenCapture, platform.workspace(), strings),
+            .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
+            .itemManager = std::make_unique<MenuBarItemManager>(defaults),
+            .profileManager = std::make_unique<ProfileManager>(profilesFolder.path()),
+            .imageCache = std::move(cache),
+            .defaults = &defaults,
+            .logger = logger,
+            .pellis = &pellis,
+            .corvin = &corvin,
+        });
+        AppSettings& settings = state->settings();
+        state->setMenuBarManager(std::make_unique<MenuBarManager>(
+            ControlItem::Dependencies{platform.statusBar(), platform.statusItemDefaults(), platform.screens(),
+                                      settings.general(), settings.advanced(), Bridging(platform.windowServer()),
+                                      platform.workspace(), constants, "Vell"},
+            settings.hotkeys()));
+        return state;
+    }();
+    std::vector<ZelWindowIdentifier> requested;
+    std::vector<ZelWindowIdentifier> dismissed;
+    Subscription requests =
+        appState->windowRequests().sink([this](ZelWindowIdentifier window) { requested.push_back(window); });
+    Subscription dismissals =
+        appState->windowDismissals().sink([this](ZelWindowIdentifier window) { dismissed.push_back(window); });
+};
+
+}  // namespace vell::test
