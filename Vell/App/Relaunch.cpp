@@ -19,7 +19,8 @@ Task<void> relaunchApplication(std::weak_ptr<AppState> weakState, Workspace& wor
                                std::function<void(int)> exitProcess) {
     if (const auto appState = weakState.lock()) {
         try {
-            co_await withTimeout(kSaveLimit, appState->imageCache().saveToDisk());
+            auto saving = withTimeout(kSaveLimit, std::nullopt, appState->imageCache().saveToDisk());
+            co_await std::move(saving);
         } catch (const TaskTimeoutError&) {
             // A save that takes longer is left behind rather than holding the restart up.
         }
