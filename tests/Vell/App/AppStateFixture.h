@@ -8,6 +8,7 @@
 #include "Vell/App/AppState.h"
 #include "Vell/Foundation/Constants.h"
 #include "Vell/Items/CorvinConnection.h"
+#include "Platform/XPC/XPCSession.h"
 #include "Vell/Items/PellisConnection.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/Settings/AppSettings.h"
@@ -41,9 +42,13 @@ public:
 // granted at first. Records the window requests and dismissals, and the lines logged under "AppState".
 class AppStateTest : public PermissionsTest {
 protected:
+    // The item service does not run here: its logging sync gives up after three requests, each failed by the
+    // session's 60-s request time-out, 2 s apart; the test's connections must not end before it.
     ~AppStateTest() override {
         time.advance(std::chrono::seconds(5));
         appState.reset();
+        settle();
+        time.advance(3 * XPCSession::kDefaultRequestTimeout + 2 * Pellis::Connection::kLoggingSyncRetryDelay);
         settle();
     }
 
