@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vell {
@@ -17,5 +18,14 @@ public:
     virtual std::optional<bool> flag(std::string_view keyName, std::string_view autosaveName) = 0;
     virtual void setFlag(std::string_view keyName, std::string_view autosaveName, std::optional<bool> value) = 0;
 };
+
+// The stored key of one of those: "NSStatusItem <key name> <autosave name>".
+inline std::string storedStatusItemKey(std::string_view keyName, std::string_view autosaveName) {
+    std::string key = "NSStatusItem ";
+    key += keyName;
+    key += ' ';
+    key += autosaveName;
+    return key;
+}
 
 }  // namespace vell

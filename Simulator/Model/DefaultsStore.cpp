@@ -54,14 +54,14 @@ void DefaultsStore::remove(std::string_view domain, std::string_view key) {
 }
 
 std::optional<double> DefaultsStore::preferredPosition(std::string_view domain, std::string_view autosaveName) const {
-    const nlohmann::json stored = value(domain, statusItemKey(kPreferredPositionKey, autosaveName));
+    const nlohmann::json stored = value(domain, storedStatusItemKey(kPreferredPositionKey, autosaveName));
     if (!stored.is_number()) return std::nullopt;
     return stored.get<double>();
 }
 
 void DefaultsStore::setStatusItemValue(std::string_view domain, std::string_view keyName,
                                        std::string_view autosaveName, const std::optional<nlohmann::json>& value) {
-    const std::string key = statusItemKey(keyName, autosaveName);
+    const std::string key = storedStatusItemKey(keyName, autosaveName);
     try {
         if (value) {
             set(domain, key, *value);
@@ -75,7 +75,7 @@ void DefaultsStore::setStatusItemValue(std::string_view domain, std::string_view
 
 std::optional<bool> DefaultsStore::statusItemFlag(std::string_view domain, std::string_view keyName,
                                                   std::string_view autosaveName) const {
-    const nlohmann::json stored = value(domain, statusItemKey(keyName, autosaveName));
+    const nlohmann::json stored = value(domain, storedStatusItemKey(keyName, autosaveName));
     if (!stored.is_boolean()) return std::nullopt;
     return stored.get<bool>();
 }

@@ -166,10 +166,10 @@ StatusItemID addItemFrom(World& world, Pid owner, const json& entry) {
     const std::string domain = process->bundleIdentifier;
     const std::string name = description.autosaveName;
     if (entry.contains("position")) {
-        world.setDefault(domain, statusItemKey(kPreferredPositionKey, name), entry.at("position"));
+        world.setDefault(domain, storedStatusItemKey(kPreferredPositionKey, name), entry.at("position"));
     }
     if (entry.contains("visible")) {
-        world.setDefault(domain, statusItemKey(kVisibleKey, name), entry.at("visible").get<bool>());
+        world.setDefault(domain, storedStatusItemKey(kVisibleKey, name), entry.at("visible").get<bool>());
     }
     return world.createStatusItem(owner, description);
 }

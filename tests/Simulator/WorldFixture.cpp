@@ -29,7 +29,7 @@ StatusItemID WorldTest::addItem(Pid owner, const std::string& autosaveName, std:
                                 double length, bool movable) {
     if (position) {
         world.setDefault(world.process(owner)->bundleIdentifier,
-                         statusItemKey(kPreferredPositionKey, autosaveName), *position);
+                         storedStatusItemKey(kPreferredPositionKey, autosaveName), *position);
     }
     StatusItemDescription description;
     description.autosaveName = autosaveName;
