@@ -18,10 +18,11 @@ std::vector<Rect> displayFrames() {
     return frames;
 }
 
-bool isOnSomeDisplay(const Rect& dividerFrame) {
-    const Point leftMiddle{dividerFrame.minX(), dividerFrame.midY()};
-    const auto frames = displayFrames();
-    return std::any_of(frames.begin(), frames.end(), [&](const Rect& frame) { return frame.contains(leftMiddle); });
+bool isOnSomeDisplay(const Rect& frame, std::span<const Rect> displays) {
+    const Point leftMiddle{frame.minX(), frame.midY()};
+    return std::ranges::any_of(displays, [&](const Rect& display) { return display.contains(leftMiddle); });
 }
+
+bool isOnSomeDisplay(const Rect& dividerFrame) { return isOnSomeDisplay(dividerFrame, displayFrames()); }
 
 }  // namespace vell

@@ -68,10 +68,9 @@ void MenuBarItemManager::uncheckedCacheItems(std::span<const MenuBarItem> items,
     if (!isSnapshotCurrent()) return;
     PublicationMeasures measures = measurePublication(context);
     if (!options.suppressAutomaticMoves) {
-        const auto unmanaged = std::ranges::count_if(context.cache.managedItems(), [](const MenuBarItem& item) {
-            return !item.tag.isControlItem();
-        });
-        if (repairCollapsedHiddenControlItem(measures.hasHiddenSectionWidth, controlItems, unmanaged)) return;
+        const auto nonControlItemCount = std::ranges::count_if(
+            context.cache.managedItems(), [](const MenuBarItem& item) { return !item.tag.isControlItem(); });
+        if (repairCollapsedHiddenControlItem(measures.hasHiddenSectionWidth, controlItems, nonControlItemCount)) return;
     }
     if (unchanged && !options.forcePersistSavedOrder) {
         log_.debug("Not updating menu bar item cache, as items haven't changed");
@@ -255,10 +254,7 @@ bool MenuBarItemManager::isAnyItemOffScreen(std::span<const Rect> itemFrames, st
                                             double fromX) {
     if (displayBounds.empty()) return true;
     return std::ranges::any_of(itemFrames, [&](const Rect& frame) {
-        const Point leftEdgeMiddle{frame.minX(), frame.midY()};
-        return frame.minX() >= fromX && std::ranges::none_of(displayBounds, [&](const Rect& display) {
-                   return display.contains(leftEdgeMiddle);
-               });
+        return frame.minX() >= fromX && !isOnSomeDisplay(frame, displayBounds);
     });
 }
 
