@@ -44,6 +44,8 @@ public:
     // The current Space of the display named by its UUID text; 0 when unknown.
     virtual SpaceID managedDisplayGetCurrentSpace(std::string_view displayIdentifier) = 0;
     virtual SpaceID getActiveSpace() = 0;
+    // The kind of the Space as CGSSpaceGetType numbers it: 0 a desktop, 2 a full-screen Space.
+    virtual int spaceGetType(SpaceID space) = 0;
     // A list of Space identifiers.
     virtual PropertyList copySpacesForWindows(int mask, const std::vector<WindowID>& windows) = 0;
     // A list with one dictionary per display: "Display Identifier", "Current Space" and "Spaces", each Space a
@@ -62,6 +64,11 @@ public:
     // One description dictionary per window that still exists, in the order asked (keys in
     // WindowDescriptionKeys.h), or null.
     virtual PropertyList windowListCreateDescriptionFromArray(const std::vector<WindowID>& windows) = 0;
+
+    // The calling application's own windows, as the window server lists them: one ordered in on screen under a
+    // title, at the normal level, and ordered out again. Answers the window's number; 0 when it was refused.
+    virtual WindowID orderInWindow(std::string_view title, const Rect& bounds) = 0;
+    virtual void orderOutWindow(WindowID window) = 0;
 };
 
 }  // namespace vell

@@ -11,6 +11,9 @@
 
 namespace vell {
 
+// The system asks the application to quit.
+struct QuitRequest {};
+
 // The running applications and what happens to them, and the application's own activation policy.
 class Workspace {
 public:
@@ -48,6 +51,14 @@ public:
     virtual ImageRef icon(const std::string& path) = 0;
     // Tells the system that the calling application quits, which takes it off the running applications.
     virtual void terminate() = 0;
+    // Asks another application to quit, as the system's terminate request does; it may take its time or never
+    // quit. Answers whether the request was accepted (false when no such application runs or it refused).
+    virtual bool requestTermination(ProcessID processIdentifier) = 0;
+    // Ends another application at once, without asking it.
+    virtual void forceTerminate(ProcessID processIdentifier) = 0;
+    // The system asks the calling application to quit (another instance's terminate request, the person's quit);
+    // published on the main run loop.
+    virtual Publisher<QuitRequest> quitRequests() = 0;
     // Opens a new instance of the application whose executable is at the path, beside the calling one and not
     // activated: in a session of its own, with the caller's environment and none of its open descriptors.
     // Answers what went wrong, or none when the instance started.

@@ -4,6 +4,12 @@
 // character array, so that it keys the service's table and names a call on the link alike.
 namespace vell::sim::callNames {
 
+// The kinds of the messages the simulated Mac pushes to a session without being asked.
+namespace pushes {
+// The system asks the session's process to quit.
+inline constexpr char quitRequest[] = "quitRequest";
+}  // namespace pushes
+
 // The connection introduces itself.
 namespace session {
 inline constexpr char hello[] = "session.hello";
@@ -34,6 +40,9 @@ inline constexpr char windowCount[] = "windowServer.windowCount";
 inline constexpr char windowDescriptions[] = "windowServer.windowDescriptions";
 inline constexpr char windowLevel[] = "windowServer.windowLevel";
 inline constexpr char windowListImage[] = "windowServer.windowListImage";
+inline constexpr char spaceType[] = "windowServer.spaceType";
+inline constexpr char orderInWindow[] = "windowServer.orderInWindow";
+inline constexpr char orderOutWindow[] = "windowServer.orderOutWindow";
 }  // namespace windowServer
 
 // The screens as the application sees them.
@@ -54,6 +63,8 @@ inline constexpr char frontmost[] = "workspace.frontmost";
 inline constexpr char openURL[] = "workspace.openURL";
 inline constexpr char revealFiles[] = "workspace.revealFiles";
 inline constexpr char terminate[] = "workspace.terminate";
+inline constexpr char requestTermination[] = "workspace.requestTermination";
+inline constexpr char forceTerminate[] = "workspace.forceTerminate";
 inline constexpr char applicationPath[] = "workspace.applicationPath";
 inline constexpr char bundleName[] = "workspace.bundleName";
 inline constexpr char iconForFile[] = "workspace.iconForFile";

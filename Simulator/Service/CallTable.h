@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,9 +22,12 @@ struct CallContext {
     const nlohmann::json& args;
     // The fault armed for this call; calls that carry a fault out themselves (a delayed event) read it.
     const std::optional<Fault>& fault;
+    const std::map<SessionId, std::unique_ptr<Session>>& sessions;
 
     // The session's own process; throws when the connection did not introduce itself as one.
     Pid process() const;
+    // The session that introduced itself as the process; none for a process the world models.
+    Session* sessionOfProcess(Pid pid) const;
 };
 
 using CallHandler = std::function<Reply(CallContext&)>;
@@ -43,5 +47,14 @@ void addPermissionCalls(CallTable& calls);
 void addWindowImageCalls(CallTable& calls);
 // The host facts, revealing files and user notifications.
 void addHostCalls(CallTable& calls);
+
+// Asks the process to quit, as the system's terminate request does: a connected process hears it as its quit
+// request; one the world models quits at once, unless it has stopped answering. False when no application runs
+// under the identifier (the window server is none).
+bool requestTermination(CallContext& call, Pid pid);
+// Ends the process at once. One the world models quits; a connected one is killed, but only when the operating
+// system names that very process as the connection's peer, so that no identifier a client claims makes the
+// simulator kill a stranger. The connection's end then takes it off the running applications.
+void forceTerminate(CallContext& call, Pid pid);
 
 }  // namespace vell::sim

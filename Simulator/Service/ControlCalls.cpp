@@ -163,7 +163,12 @@ void addControlCalls(CallTable& table) {
     table[calls::quit] = [](CallContext& call) {
         const Pid pid = applicationNamed(call);
         if (!call.world.process(pid)) throw std::invalid_argument("no process " + std::to_string(pid));
-        call.world.quit(pid);
+        // A connected application hears the person's quit as its own quit request, as from the Dock.
+        if (call.sessionOfProcess(pid)) {
+            requestTermination(call, pid);
+        } else {
+            call.world.quit(pid);
+        }
         return Reply::success();
     };
     table[calls::relaunch] = [](CallContext& call) { return Reply::success(call.world.relaunch(applicationNamed(call))); };

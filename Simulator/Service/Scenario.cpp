@@ -174,6 +174,25 @@ StatusItemID addItemFrom(World& world, Pid owner, const json& entry) {
     return world.createStatusItem(owner, description);
 }
 
+namespace {
+
+// What the person has already allowed in System Settings when the Mac starts, kept by bundle identifier.
+void grantPermissionsFrom(World& world, const json& scenario) {
+    within("permissions", [&] {
+        const json permissions = scenario.value("permissions", json::object());
+        if (!permissions.is_object()) throw ScenarioError("expected an object");
+        for (const auto& [kind, bundleIdentifiers] : permissions.items()) {
+            if (kind != "accessibility") throw ScenarioError(kind + ": not a permission the Mac keeps");
+        }
+    });
+    forEachIn(scenario.value("permissions", json::object()), "accessibility", "permissions.accessibility",
+              [&](std::size_t, const json& bundleIdentifier) {
+                  world.setAccessibilityTrusted(textIn(bundleIdentifier, "bundle identifier"), true);
+              });
+}
+
+}  // namespace
+
 void loadScenario(World& world, const json& scenario) {
     within("scenario", [&] {
         if (!scenario.is_object()) throw ScenarioError("expected an object");
@@ -191,6 +210,7 @@ void loadScenario(World& world, const json& scenario) {
             for (const auto& [key, value] : keys.items()) world.setDefault(domain, key, value);
         }
     });
+    grantPermissionsFrom(world, scenario);
     forEachIn(scenario, "installedApplications", "installedApplications",
               [&](std::size_t, const json& application) { installApplicationFrom(world, application); });
     std::vector<Pid> pids;

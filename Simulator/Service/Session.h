@@ -27,6 +27,9 @@ struct Session {
     SessionId id = 0;
     PushSink push;
     std::optional<Pid> process;
+    // The process the operating system names as the connection's peer; none for a connection in the same
+    // process. Only a process introduced under this identifier may be ended by force.
+    std::optional<Pid> peerPid;
     std::set<TapID> taps;
     std::optional<World::ObserverId> observer;
     std::map<std::uint64_t, TapVerdict> pendingVerdicts;

@@ -15,6 +15,17 @@ namespace {
 using nlohmann::json;
 
 constexpr int kFullScreenSpaceType = 4;
+// CGSSpaceGetType numbers Spaces otherwise than the managed display Spaces do.
+constexpr int kFullScreenSpaceGetType = 2;
+
+int spaceGetType(const World& world, SpaceID id) {
+    for (const Display& display : world.displays()) {
+        for (const Space& space : display.spaces) {
+            if (space.id == id) return space.kind == SpaceKind::fullScreen ? kFullScreenSpaceGetType : 0;
+        }
+    }
+    return 0;
+}
 
 json spaceRecord(const Space& space) {
     return {{"id64", space.id},
@@ -97,6 +108,21 @@ void addWindowServerCalls(CallTable& table) {
         return Reply::success(display ? display->currentSpace : 0);
     };
     table[calls::activeSpace] = [](CallContext& call) { return Reply::success(call.world.activeSpace()); };
+    table[calls::spaceType] = [](CallContext& call) {
+        return Reply::success(spaceGetType(call.world, requireExactInteger<SpaceID>(call.args.at("space"))));
+    };
+    // An application's own windows: the process that orders one in owns it, and only it can order it out.
+    table[calls::orderInWindow] = [](CallContext& call) {
+        return Reply::success(call.world.openWindow(call.process(), call.args.at("title").get<std::string>(),
+                                                    codec::decodeRect(call.args.at("bounds"))));
+    };
+    table[calls::orderOutWindow] = [](CallContext& call) {
+        const WindowNumber number = requireExactInteger<WindowNumber>(call.args.at("window"));
+        const Window* window = call.world.windows().find(number);
+        if (!window || window->owner != call.process()) throw std::invalid_argument("not a window of the caller");
+        call.world.closeWindow(number);
+        return Reply::success();
+    };
     table[calls::copySpacesForWindows] = [](CallContext& call) {
         json spaces = json::array();
         for (const auto number : call.args.at("windows").get<std::vector<WindowNumber>>()) {

@@ -78,6 +78,13 @@ void addWorkspaceCalls(CallTable& calls) {
         call.world.quit(call.process());
         return Reply::success();
     };
+    calls[callNames::workspace::requestTermination] = [](CallContext& call) {
+        return Reply::success(requestTermination(call, requireExactInteger<Pid>(call.args.at("pid"))));
+    };
+    calls[callNames::workspace::forceTerminate] = [](CallContext& call) {
+        forceTerminate(call, requireExactInteger<Pid>(call.args.at("pid")));
+        return Reply::success();
+    };
     calls[callNames::workspace::applicationPath] = [](CallContext& call) {
         const auto path = call.world.applicationPath(call.args.at("bundleIdentifier").get<std::string>());
         return Reply::success(path ? json(*path) : json());

@@ -30,12 +30,20 @@ WorldService::~WorldService() {
     while (!sessions_.empty()) closeSession(sessions_.begin()->first);
 }
 
-SessionId WorldService::openSession(PushSink push) {
+Session* CallContext::sessionOfProcess(Pid pid) const {
+    for (const auto& [id, other] : sessions) {
+        if (other->process == pid) return other.get();
+    }
+    return nullptr;
+}
+
+SessionId WorldService::openSession(PushSink push, std::optional<Pid> peerPid) {
     std::lock_guard lock(world_.mutex());
     const SessionId id = nextSession_++;
     auto session = std::make_unique<Session>();
     session->id = id;
     session->push = std::move(push);
+    session->peerPid = peerPid;
     sessions_.emplace(id, std::move(session));
     return id;
 }
@@ -61,7 +69,7 @@ Reply WorldService::handle(SessionId id, std::string_view method, const nlohmann
     if (fault) {
         if (auto answer = answerInsteadOfCall(*fault)) return *answer;
     }
-    CallContext context{world_, *session->second, args, fault};
+    CallContext context{world_, *session->second, args, fault, sessions_};
     Reply reply = dispatch(call->second, context);
     if (fault && reply.ok()) applyAfterCall(*fault, reply, world_);
     return reply;

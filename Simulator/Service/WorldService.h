@@ -21,7 +21,8 @@ public:
     WorldService(const WorldService&) = delete;
     WorldService& operator=(const WorldService&) = delete;
 
-    SessionId openSession(PushSink push);
+    // `peerPid` is the process the operating system names as the connection's peer, when there is one.
+    SessionId openSession(PushSink push, std::optional<Pid> peerPid = std::nullopt);
     void closeSession(SessionId id);
     Reply handle(SessionId id, std::string_view method, const nlohmann::json& args);
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -32,6 +33,16 @@ bool someoneAnswersAt(const std::filesystem::path& path) {
 
 void check(int result, const std::string& what) {
     if (result < 0) throwLastError(what);
+}
+
+// The process the kernel names as the connection's peer: unlike what a client says of itself, it cannot be made up.
+std::optional<Pid> peerProcess(int fd) {
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || credentials.pid <= 0) {
+        return std::nullopt;
+    }
+    return static_cast<Pid>(credentials.pid);
 }
 
 }  // namespace
@@ -75,7 +86,7 @@ void SimulatorServer::acceptConnection() {
     const ConnectionId id = nextConnection_++;
     Connection& connection = connections_.emplace(id, Connection{.fd = fd, .decoder = FrameDecoder(limits_.callBytes)})
                                  .first->second;
-    connection.session = service_.openSession([this, id](nlohmann::json push) { send(id, push); });
+    connection.session = service_.openSession([this, id](nlohmann::json push) { send(id, push); }, peerProcess(fd));
     watch(id, connection, false);
 }
 

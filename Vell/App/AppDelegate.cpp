@@ -1,9 +1,114 @@
 #include "Vell/App/AppDelegate.h"
 
 #include "Platform/AppKit/ApplicationTermination.h"
+#include "Platform/Bundle/Bundle.h"
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/Sleep.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Shared/Lorvick/UIElement.h"
+#include "Shared/WindowServer/Bridging.h"
 #include "Vell/App/AppState.h"
+#include "Vell/App/TestHarness.h"
+#include "Vell/Foundation/Defaults.h"
+#include "Vell/Settings/AppPermissions.h"
+
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <string>
 
 namespace vell {
+
+namespace {
+
+constexpr double kDefaultMessagingTimeout = 1.0;
+
+// A stored time-out that is negative or not a number applies none.
+float messagingTimeout(const UserDefaults& defaults) {
+    const double stored =
+        defaults.realValue(Defaults::rawValue(Defaults::Key::axMessagingTimeout)).value_or(kDefaultMessagingTimeout);
+    return static_cast<float>(stored >= 0 ? stored : 0);
+}
+
+// The other instance had its chance to quit; one still running is ended by force.
+Task<void> endUnlessTerminated(Workspace& workspace, ProcessID other) {
+    co_await sleepUnlessCancelled(AppDelegate::kOtherInstanceGrace);
+    if (!workspace.runningApplication(other)) co_return;
+    DiagLog("AppState").warning("Other instance (PID " + std::to_string(other) +
+                                ") did not terminate; force-terminating");
+    workspace.forceTerminate(other);
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate(std::shared_ptr<AppState> appState, Workspace& workspace, WindowServer& windowServer,
+                         UserDefaults* defaults)
+    : appState_(std::move(appState)),
+      workspace_(workspace),
+      windowServer_(windowServer),
+      defaults_(defaults ? *defaults : Defaults::store()) {}
+
+void AppDelegate::applicationWillFinishLaunching() {
+    lorvick::UIElement::setDefaultMessagingTimeout(messagingTimeout(defaults_));
+    enforceSingleInstance();
+}
+
+void AppDelegate::enforceSingleInstance() {
+    if (runsUnderTestHarness()) return;
+    const auto bundleIdentifier = Bundle::main().identifier();
+    if (!bundleIdentifier) return;
+    const ProcessID own = getpid();
+    for (const RunningApplication& other : workspace_.runningApplications()) {
+        if (other.bundleIdentifier != bundleIdentifier || other.processIdentifier == own) continue;
+        const ProcessID pid = other.processIdentifier;
+        DiagLog("AppState").warning("Another instance is already running (PID " + std::to_string(pid) +
+                                    "); terminating it");
+        if (workspace_.requestTermination(pid)) {
+            startLaunchTask(endUnlessTerminated(workspace_, pid));
+        } else {
+            workspace_.forceTerminate(pid);
+        }
+    }
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    workspace_.setMainMenuItemsHidden(true);
+    Bridging(windowServer_).cgsSetConnectionProperty(PropertyList(true), "SetsCursorInBackground");
+
+    const bool hasCompletedFirstLaunch =
+        defaults_.boolValue(Defaults::rawValue(Defaults::Key::hasCompletedFirstLaunch)).value_or(false);
+    const PermissionsState state = appState_->permissions().permissionsState();
+    const DiagLog permissionsLog("Permissions");
+    auto runSetup = [](std::shared_ptr<AppState> appState) -> Task<void> { co_await appState->performSetup(); };
+    switch (state) {
+    case PermissionsState::missing:
+        permissionsLog.debug("Failed required permissions checks");
+        startLaunchTask(AppState::showPermissionsWindow(appState_));
+        break;
+    case PermissionsState::hasAll:
+        permissionsLog.debug("Passed all permissions checks");
+        startLaunchTask(runSetup(appState_));
+        break;
+    case PermissionsState::hasRequired:
+        permissionsLog.debug("Passed required permissions checks");
+        startLaunchTask(runSetup(appState_));
+        break;
+    }
+    if (hasCompletedFirstLaunch && state != PermissionsState::missing) return;
+    auto openPermissionsWindow = [](std::weak_ptr<AppState> weakState) -> Task<void> {
+        if (const auto appState = weakState.lock()) appState->openWindow(ZelWindowIdentifier::permissions);
+        co_return;
+    };
+    startLaunchTask(openPermissionsWindow(appState_));
+}
+
+void AppDelegate::startLaunchTask(Task<void> task) {
+    std::erase_if(launchTasks_, [](const TaskHandle<void>& handle) { return handle.isFinished(); });
+    launchTasks_.push_back(startTask(RunLoop::main(), std::move(task)));
+}
 
 bool AppDelegate::tryToPerform(std::string_view action, const MenuItem& /*sender*/) {
     if (action == "openSettingsWindow") {
@@ -17,8 +122,8 @@ bool AppDelegate::tryToPerform(std::string_view action, const MenuItem& /*sender
     return false;
 }
 
-void AppDelegate::openSettingsWindow() {
-    if (const auto appState = appState_.lock()) appState->openWindow(ZelWindowIdentifier::settings);
-}
+void AppDelegate::openSettingsWindow() { appState_->openWindow(ZelWindowIdentifier::settings); }
+
+void AppDelegate::handleQuitRequest() { terminateApplication(workspace_); }
 
 }  // namespace vell

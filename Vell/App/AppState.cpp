@@ -1,6 +1,8 @@
 #include "Vell/App/AppState.h"
 
 #include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Screens/Screens.h"
+#include "Platform/WindowServer/WindowServer.h"
 #include "Shared/Diagnostics/DiagnosticLogger.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Settings/AppPermissions.h"
@@ -22,10 +24,25 @@ T& required(const std::unique_ptr<T>& manager, const char* name) {
     return *manager;
 }
 
+// The window server numbers a full-screen Space's type 2.
+constexpr int kFullScreenSpaceType = 2;
+
+SpaceInfo activeSpaceOf(WindowServer* windowServer) {
+    if (!windowServer) return {};
+    const SpaceID space = windowServer->getActiveSpace();
+    return {space, windowServer->spaceGetType(space) == kFullScreenSpaceType};
+}
+
+std::int64_t screenCountOf(Screens* screens) {
+    return screens ? static_cast<std::int64_t>(screens->screens().size()) : 0;
+}
+
 }  // namespace
 
 AppState::AppState(Managers managers)
-    : settings_(std::move(managers.settings)),
+    : activeSpace(activeSpaceOf(managers.windowServer)),
+      lastKnownScreenCount(screenCountOf(managers.screens)),
+      settings_(std::move(managers.settings)),
       permissions_(std::move(managers.permissions)),
       spacingManager_(std::move(managers.spacingManager)),
       itemManager_(std::move(managers.itemManager)),
@@ -47,7 +64,9 @@ AppState::AppState(std::unique_ptr<MenuBarItemSpacingManager> spacingManager,
                         .defaults = nullptr,
                         .logger = nullptr,
                         .pellis = nullptr,
-                        .corvin = nullptr}) {}
+                        .corvin = nullptr,
+                        .windowServer = nullptr,
+                        .screens = nullptr}) {}
 
 AppState::~AppState() = default;
 

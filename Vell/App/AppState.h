@@ -35,7 +35,14 @@ namespace Pellis {
 class Connection;
 }
 class AppPermissions;
+class Constants;
 class DiagnosticLogger;
+class NotificationCenter;
+class Platform;
+class ScreenCapture;
+class Screens;
+class StringCatalog;
+class WindowServer;
 
 // A restart of the application, asked for.
 struct RelaunchRequest {};
@@ -66,7 +73,28 @@ public:
         std::shared_ptr<DiagnosticLogger> logger;
         Pellis::Connection* pellis = nullptr;
         Corvin::Connection* corvin = nullptr;
+        // Where the active Space and the number of screens are read at creation; without them the state starts
+        // on Space 0 with no screen.
+        WindowServer* windowServer = nullptr;
+        Screens* screens = nullptr;
     };
+
+    // What the application's own state is made from: the platform and the process-wide objects its managers take.
+    struct Facilities {
+        Platform& platform;
+        NotificationCenter& notifications;
+        const Constants& constants;
+        ScreenCapture& screenCapture;
+        const StringCatalog& strings;
+        UserDefaults& defaults;
+        UserDefaults& systemDefaults;
+    };
+
+    // The application's state with every manager made, in this order and none of them given the state: the
+    // settings, the permissions, the menu-bar manager with its sections and control items, the item spacing,
+    // the item manager, the image cache and the profiles; the navigation state, the spacers, the item groups,
+    // the updates and the user notifications are the state's own (AppState+Creation.cpp).
+    static std::shared_ptr<AppState> create(const Facilities& facilities);
 
     explicit AppState(Managers managers);
     // The managers only; for the parts that need neither settings nor permissions.
@@ -93,8 +121,8 @@ public:
     MenuBarManager* menuBarManager() const { return menuBarManager_.get(); }
     void setMenuBarManager(std::unique_ptr<MenuBarManager> manager) { menuBarManager_ = std::move(manager); }
 
-    // The Space the active menu bar's display shows.
-    Observable<SpaceInfo> activeSpace{SpaceInfo{}};
+    // The Space the active menu bar's display shows; a Space of type 2 is a full-screen one.
+    Observable<SpaceInfo> activeSpace;
     // True while the person drags a menu-bar item.
     Observable<bool> isDraggingMenuBarItem{false};
     // The sheets the settings window shows while these are true; the window clears them when they are answered.
@@ -102,6 +130,8 @@ public:
     Observable<bool> isOnboardingPresented{false};
     // The application's own windows believed open: openWindow adds, dismissWindow removes.
     Observable<std::set<ZelWindowIdentifier>> openWindows{{}};
+    // The number of screens last handled: those attached at creation, until the screen observer counts anew.
+    Observable<std::int64_t> lastKnownScreenCount;
 
     // Makes the application active, whichever application is active now. With a policy, the application takes
     // it first; a regular one cancels a pending accessory activation of the menu-bar manager's application-menus

@@ -1,20 +1,63 @@
 #include "Vell/App/ApplicationMain.h"
 
+#include "Platform/AppKit/Application.h"
+#include "Platform/AppKit/QtMainLoop.h"
+#include "Platform/AppKit/QtMenuPresenter.h"
+#include "Platform/AppKit/QuitSignals.h"
 #include "Platform/Bundle/Bundle.h"
+#include "Platform/Bundle/StringCatalog.h"
 #include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Shared/WindowServer/Bridging.h"
+#include "Vell/App/AppDelegate.h"
+#include "Vell/App/AppState.h"
+#include "Vell/App/AppWindows.h"
+#include "Vell/App/Relaunch.h"
+#include "Vell/Foundation/Constants.h"
+#include "Vell/Foundation/Defaults.h"
+#include "Vell/Foundation/ScreenCapture.h"
+#include "Vell/Foundation/WindowCapture.h"
+
+#include <QApplication>
 
 #include <cstdio>
 #include <exception>
 
 namespace vell {
 
-// The application is assembled here, in this order: the main run loop, the platform and its binding, then the
-// rest as it arrives subsystem by subsystem. Until its managers arrive it only reports which build it is.
-int runApplication(int /*argc*/, char** /*argv*/) {
-    RunLoop loop;
+namespace {
+
+// The application draws with Qt, on no display unless one is asked for.
+void useOffscreenPlatformUnlessTold() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+std::string executablePath(const Bundle& bundle) {
+    return (bundle.executablesPath() / bundle.infoString("CFBundleExecutable").value_or("Vell")).string();
+}
+
+// A restart ends the process directly, not through a termination request.
+void exitProcess(int status) { QCoreApplication::exit(status); }
+
+}  // namespace
+
+// The application is assembled here, in this order: the main run loop and the quit signals (before any other
+// thread starts, so every thread leaves them to the loop), the platform and its binding, Qt, the facilities the
+// managers share, the application state with every manager, its delegate and windows; then it launches and runs
+// until it quits.
+int runApplication(int argc, char** argv) {
+    // Kept for the life of the process and never ended: the standard defaults domains, made on first use and
+    // kept until the process ends, watch their files through it, and work still waiting on it when the
+    // application quits stays there.
+    static RunLoop& loop = *new RunLoop;
     loop.makeMain();
+    AppDelegate* quitHandler = nullptr;
+    const QuitSignals quitSignals(loop, [&quitHandler] {
+        if (quitHandler) quitHandler->handleQuitRequest();
+    });
     std::unique_ptr<Platform> platform;
     try {
         platform = connectPlatform(ProcessRole::application);
@@ -23,12 +66,52 @@ int runApplication(int /*argc*/, char** /*argv*/) {
         return 1;
     }
     const PlatformBinding binding(*platform);
+    useOffscreenPlatformUnlessTold();
+    QApplication application(argc, argv);
+    QtMenuPresenter menuPresenter;
+    MenuPresenter::install(&menuPresenter);
 
-    const auto& bundle = Bundle::main();
-    const auto version = bundle.infoString("CFBundleShortVersionString").value_or("unknown");
-    const auto build = bundle.infoString("CFBundleVersion").value_or("unknown");
-    std::printf("Vell %s (%s): the menu-bar managers are not built yet; exiting.\n", version.c_str(), build.c_str());
-    return 0;
+    const Bundle& bundle = Bundle::main();
+    NotificationCenter notifications(loop);
+    const Constants constants(bundle);
+    const Bridging bridging(platform->windowServer());
+    WindowCapture windowCapture(platform->screenCapture());
+    ScreenCapture screenCapture(platform->screenCapture(), bridging, platform->workspace(), windowCapture);
+    const StringCatalog strings(bundle);
+    UserDefaults& defaults = Defaults::store();
+
+    const std::shared_ptr<AppState> appState = AppState::create({.platform = *platform,
+                                                                 .notifications = notifications,
+                                                                 .constants = constants,
+                                                                 .screenCapture = screenCapture,
+                                                                 .strings = strings,
+                                                                 .defaults = defaults,
+                                                                 .systemDefaults = Defaults::currentHostGlobalDomain()});
+    // The delegate, and with it the application state, is kept for the life of the process and never released:
+    // the state's managers and the work they started keep it too, and none of them runs once the application
+    // has quit.
+    static AppDelegate* const keptDelegate = new AppDelegate(appState, platform->workspace(), platform->windowServer());
+    AppDelegate& delegate = *keptDelegate;
+    Application::shared().setDelegate(&delegate);
+    quitHandler = &delegate;
+    const AppWindows windows(*appState, platform->windowServer(), platform->workspace(), defaults);
+    const Subscription quitRequests =
+        platform->workspace().quitRequests().sink([&delegate](QuitRequest) { delegate.handleQuitRequest(); });
+    TaskHandle<void> relaunch;
+    const Subscription relaunchRequests = appState->relaunchRequests().sink([&](RelaunchRequest) {
+        relaunch = startTask(loop, relaunchApplication(appState, platform->workspace(), executablePath(bundle),
+                                                       exitProcess));
+    });
+
+    delegate.applicationWillFinishLaunching();
+    delegate.applicationDidFinishLaunching();
+    QtMainLoop mainLoop(loop);
+    const int status = mainLoop.exec();
+
+    quitHandler = nullptr;
+    Application::shared().setDelegate(nullptr);
+    MenuPresenter::install(nullptr);
+    return status;
 }
 
 }  // namespace vell

@@ -8,8 +8,8 @@ MenuBarItemSpacingManager::MenuBarItemSpacingManager(UserDefaults& systemDefault
 
 bool MenuBarItemSpacingManager::isSpacingApplied(int offset) const {
     const std::int64_t spacing = kDefaultSpacing + offset;
-    return systemDefaults_.integerValue(kSpacingKey) == spacing &&
-           systemDefaults_.integerValue(kSelectionPaddingKey) == spacing;
+    return systemDefaults_.integerValue(kSpacingKey).value_or(kDefaultSpacing) == spacing &&
+           systemDefaults_.integerValue(kSelectionPaddingKey).value_or(kDefaultSpacing) == spacing;
 }
 
 Task<SpacingApplyResult> MenuBarItemSpacingManager::applyOffset() {

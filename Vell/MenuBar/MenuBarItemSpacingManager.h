@@ -48,7 +48,9 @@ public:
     int offset = 0;
     SpacingApplyMode spacingApplyMode = SpacingApplyMode::relaunchApps;
 
-    // Whether both keys already hold 16 plus `offset`.
+    // Whether both keys already hold 16 plus `offset`. A key that is missing, or holds no integer, reads as 16:
+    // the system then spaces its items by default, so a first launch finds the offset 0 applied and asks nobody
+    // to relaunch anything.
     bool isSpacingApplied(int offset) const;
 
     // Writes both keys for `offset`, unless they already hold it. Throws MenuBarItemSpacingError when a write

@@ -1,5 +1,6 @@
 #include "Simulator/Service/Scenario.h"
 #include "tests/Simulator/WorldFixture.h"
+#include "tests/Support/FileContents.h"
 
 #include <gmock/gmock.h>
 
@@ -103,6 +104,20 @@ TEST_F(ScenarioTest, AWindowTakesItsLevelFromTheScenarioAndIsOrdinaryWithoutOne)
     EXPECT_EQ(levels, (std::map<std::string, WindowLevel>{{"", windowLevels::popUpMenu}, {"Main", windowLevels::normal}}));
 }
 
+TEST_F(ScenarioTest, TheWideDisplayScenarioHasRoomAndTrustsVell) {
+    loadScenario(world, parseScenario(vell::test::readFile(std::filesystem::path(VELL_SCENARIOS_DIR) / "wide-display.json")));
+    ASSERT_EQ(world.displays().size(), 1u);
+    EXPECT_EQ(world.displays().front().frame, makeRect(0, 0, 2560, 1440));
+    EXPECT_FALSE(world.displays().front().notch);
+    for (const StatusItem* item : world.itemsLeftToRight(world.displays().front().id)) {
+        EXPECT_TRUE(world.windows().find(item->window)->onScreen) << item->autosaveName;
+    }
+    const Pid vell = launch("com.dravik.Vell");
+    const Pid other = launch("com.example.other");
+    EXPECT_TRUE(world.checkAccessibilityTrust(vell, false));
+    EXPECT_FALSE(world.checkAccessibilityTrust(other, false));
+}
+
 TEST_F(ScenarioTest, InstalledApplicationsAreFoundWithoutRunning) {
     loadScenario(world, parseScenario(R"({
         "installedApplications": [ { "bundleIdentifier": "com.example.tool", "name": "Tool" },
@@ -163,6 +178,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "displays[0]: scale: expected a number from 1 to 4"},
         BadScenario{"NumberTooLargeForADouble", R"({"displays": [{"size": [1e400, 600]}]})", "not JSON"},
         BadScenario{"DisplaysThatAreNoList", R"({"displays": 5})", "displays: expected a list"},
+        BadScenario{"PermissionsThatAreNoObject", R"({"permissions": ["accessibility"]})",
+                    "permissions: expected an object"},
+        BadScenario{"APermissionTheMacDoesNotKeep", R"({"permissions": {"camera": ["a"]}})",
+                    "permissions: camera: not a permission the Mac keeps"},
+        BadScenario{"ATrustedBundleThatIsNoText", R"({"permissions": {"accessibility": [5]}})",
+                    "permissions.accessibility[0]: bundle identifier: expected text"},
         BadScenario{"FrontmostThatIsText",
                     R"({"applications": [{"bundleIdentifier": "a", "name": "A", "frontmost": "yes"}]})",
                     "applications[0]: "},

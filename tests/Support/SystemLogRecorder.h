@@ -5,21 +5,37 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vell::test {
 
-// Keeps the records written to the system log while it lives, instead of sending them anywhere. The sink owns
-// a share of the records: a worker thread may still be calling a copy of it just after the recorder is gone.
+// Keeps the records written to the system log while it lives, instead of sending them anywhere; a recorder made
+// while another lives hands each record on to it too, so that two can record at once. The sink owns a share of
+// the records: a worker thread may still be calling a copy of it just after the recorder is gone.
 class SystemLogRecorder {
 public:
     SystemLogRecorder() {
-        previous_ = setSystemLogSink([state = state_](const SystemLogRecord& record) {
-            std::lock_guard lock(state->mutex);
-            state->records.push_back(record);
+        SystemLogSink previous = setSystemLogSink([state = state_](const SystemLogRecord& record) {
+            SystemLogSink enclosing;
+            {
+                std::lock_guard lock(state->mutex);
+                state->records.push_back(record);
+                enclosing = state->enclosing;
+            }
+            if (enclosing) enclosing(record);
         });
+        std::lock_guard lock(state_->mutex);
+        state_->enclosing = std::move(previous);
     }
-    ~SystemLogRecorder() { setSystemLogSink(std::move(previous_)); }
+    ~SystemLogRecorder() {
+        SystemLogSink previous;
+        {
+            std::lock_guard lock(state_->mutex);
+            previous = std::exchange(state_->enclosing, nullptr);
+        }
+        setSystemLogSink(std::move(previous));
+    }
     SystemLogRecorder(const SystemLogRecorder&) = delete;
     SystemLogRecorder& operator=(const SystemLogRecorder&) = delete;
 
@@ -41,9 +57,10 @@ private:
     struct State {
         std::mutex mutex;
         std::vector<SystemLogRecord> records;
+        // The sink this one replaced: the default one when none was recording, which sends records nowhere here.
+        SystemLogSink enclosing;
     };
     std::shared_ptr<State> state_ = std::make_shared<State>();
-    SystemLogSink previous_;
 };
 
 }  // namespace vell::test

@@ -104,6 +104,18 @@ SpaceID SimulatedWindowServer::getActiveSpace() {
     return result && result->is_number_unsigned() ? result->get<SpaceID>() : 0;
 }
 
+int SimulatedWindowServer::spaceGetType(SpaceID space) {
+    const auto result = resultOf(calls::spaceType, {{"space", space}});
+    return result && result->is_number_integer() ? result->get<int>() : 0;
+}
+
+WindowID SimulatedWindowServer::orderInWindow(std::string_view title, const Rect& bounds) {
+    const auto result = resultOf(calls::orderInWindow, {{"title", title}, {"bounds", sim::codec::encode(bounds)}});
+    return result && result->is_number_unsigned() ? result->get<WindowID>() : 0;
+}
+
+void SimulatedWindowServer::orderOutWindow(WindowID window) { resultOf(calls::orderOutWindow, {{"window", window}}); }
+
 PropertyList SimulatedWindowServer::copySpacesForWindows(int mask, const std::vector<WindowID>& windows) {
     return resultOf(calls::copySpacesForWindows, {{"mask", mask}, {"windows", windows}}).value_or(nullptr);
 }

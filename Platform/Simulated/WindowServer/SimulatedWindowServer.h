@@ -21,6 +21,7 @@ public:
     CGError eventSetAppIsUnresponsiveNotificationTimeout(double seconds) override;
     SpaceID managedDisplayGetCurrentSpace(std::string_view displayIdentifier) override;
     SpaceID getActiveSpace() override;
+    int spaceGetType(SpaceID space) override;
     PropertyList copySpacesForWindows(int mask, const std::vector<WindowID>& windows) override;
     PropertyList copyManagedDisplaySpaces() override;
     CGError getScreenRectForWindow(WindowID window, Rect& rect) override;
@@ -30,6 +31,8 @@ public:
     CGError getOnScreenWindowList(std::span<WindowID> windows, std::int32_t& count) override;
     CGError getProcessMenuBarWindowList(std::span<WindowID> windows, std::int32_t& count) override;
     PropertyList windowListCreateDescriptionFromArray(const std::vector<WindowID>& windows) override;
+    WindowID orderInWindow(std::string_view title, const Rect& bounds) override;
+    void orderOutWindow(WindowID window) override;
 
 private:
     // The call's result when it succeeded, else none.

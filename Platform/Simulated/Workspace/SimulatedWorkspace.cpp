@@ -4,6 +4,7 @@
 #include "Simulator/Protocol/CallNames.h"
 #include "Simulator/Protocol/Codec.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
 
@@ -48,11 +49,17 @@ const std::map<std::string, WorkspaceNotificationKind, std::less<>>& notificatio
 }  // namespace
 
 SimulatedWorkspace::SimulatedWorkspace(sim::Link& link)
-    : link_(link), pushHandler_(link.addPushHandler("notification", [this](const json& push) { forward(push); })) {
+    : link_(link),
+      pushHandler_(link.addPushHandler("notification", [this](const json& push) { forward(push); })),
+      quitRequestHandler_(link.addPushHandler(sim::callNames::pushes::quitRequest,
+                                              [this](const json&) { quitRequests_.send(QuitRequest{}); })) {
     link_.call(sim::callNames::notifications::subscribe);
 }
 
-SimulatedWorkspace::~SimulatedWorkspace() { link_.removePushHandler(pushHandler_); }
+SimulatedWorkspace::~SimulatedWorkspace() {
+    link_.removePushHandler(quitRequestHandler_);
+    link_.removePushHandler(pushHandler_);
+}
 
 std::vector<RunningApplication> SimulatedWorkspace::runningApplications() {
     const sim::Reply reply = link_.call(sim::callNames::workspace::runningApplications);
@@ -112,6 +119,15 @@ ImageRef SimulatedWorkspace::icon(const std::string& path) {
 
 void SimulatedWorkspace::terminate() { link_.call(sim::callNames::workspace::terminate); }
 
+bool SimulatedWorkspace::requestTermination(ProcessID processIdentifier) {
+    const sim::Reply reply = link_.call(sim::callNames::workspace::requestTermination, {{"pid", processIdentifier}});
+    return reply.ok() && reply.result.is_boolean() && reply.result.get<bool>();
+}
+
+void SimulatedWorkspace::forceTerminate(ProcessID processIdentifier) {
+    link_.call(sim::callNames::workspace::forceTerminate, {{"pid", processIdentifier}});
+}
+
 // An application instance on the simulated Mac is a process of its own that joins the simulator when it starts.
 std::optional<std::string> SimulatedWorkspace::openNewApplicationInstance(const std::string& executablePath) {
     posix_spawn_file_actions_t actions;
@@ -119,7 +135,14 @@ std::optional<std::string> SimulatedWorkspace::openNewApplicationInstance(const 
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    // The new instance starts with the signals as a fresh process has them, not as this one blocks its quit signals.
+    sigset_t all;
+    sigset_t none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     char* const arguments[] = {const_cast<char*>(executablePath.c_str()), nullptr};
     pid_t pid = 0;
     const int error = posix_spawn(&pid, executablePath.c_str(), &actions, &attributes, arguments, environ);

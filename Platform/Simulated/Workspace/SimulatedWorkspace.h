@@ -30,6 +30,9 @@ public:
     std::optional<std::string> bundleName(const std::string& applicationPath) override;
     ImageRef icon(const std::string& path) override;
     void terminate() override;
+    bool requestTermination(ProcessID processIdentifier) override;
+    void forceTerminate(ProcessID processIdentifier) override;
+    Publisher<QuitRequest> quitRequests() override { return quitRequests_.publisher(); }
     std::optional<std::string> openNewApplicationInstance(const std::string& executablePath) override;
     Publisher<WorkspaceNotification> notifications() override { return notifications_.publisher(); }
 
@@ -38,7 +41,9 @@ private:
 
     sim::Link& link_;
     PassthroughSubject<WorkspaceNotification> notifications_;
+    PassthroughSubject<QuitRequest> quitRequests_;
     sim::Link::PushHandlerId pushHandler_;
+    sim::Link::PushHandlerId quitRequestHandler_;
 };
 
 }  // namespace vell

@@ -50,6 +50,9 @@ public:
     std::optional<std::string> bundleName(const std::string& path) override { return workspace_.bundleName(path); }
     ImageRef icon(const std::string& path) override { return workspace_.icon(path); }
     void terminate() override { workspace_.terminate(); }
+    bool requestTermination(ProcessID pid) override { return workspace_.requestTermination(pid); }
+    void forceTerminate(ProcessID pid) override { workspace_.forceTerminate(pid); }
+    Publisher<QuitRequest> quitRequests() override { return workspace_.quitRequests(); }
     Publisher<WorkspaceNotification> notifications() override { return workspace_.notifications(); }
 
 private:

@@ -209,7 +209,7 @@ protected:
     }
 
     MenuDriver driver;
-    AppDelegate delegate{appState, platform.workspace()};
+    AppDelegate delegate{appState, platform.workspace(), platform.windowServer()};
     std::vector<ZelWindowIdentifier> windowRequests;
     int updateChecks = 0;
     int relaunches = 0;

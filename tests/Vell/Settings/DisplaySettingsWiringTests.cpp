@@ -114,23 +114,32 @@ TEST_F(DisplaySettingsWiringTest, NoAlertWhenNothingWouldBeRelaunchedOrAskingIsN
         defaults.remove("ConfirmSpacingRelaunch");
         defaults.remove("DisplayZelBarConfigurations");
         systemDefaults.removeDomain();
-        alertAnswers = {{"alertButton1"}};  // the set-up's own reaction asks
         setUpManager();
         quiet.arrange();
         changeOffset(4);
-        EXPECT_EQ(alertsShown.size(), 1u) << quiet.name;
+        EXPECT_THAT(alertsShown, IsEmpty()) << quiet.name;
         EXPECT_EQ(spacingManager.appliedOffsets.back(), 4) << quiet.name;
         alertsShown.clear();
     }
     EXPECT_EQ(unexpectedAlerts, 0);
 }
 
+// Without the spacing keys the system spaces its items by default, which is the offset 0: a first launch finds
+// it applied, asks nobody and writes nothing.
+TEST_F(DisplaySettingsWiringTest, AFirstLaunchWithoutSpacingKeysAsksNothingAndWritesNothing) {
+    setUpManager();
+    EXPECT_THAT(alertsShown, IsEmpty());
+    EXPECT_EQ(systemSpacing(), std::nullopt);
+    EXPECT_EQ(manager->lastAppliedActiveDisplayUUID(), uuidOf(builtIn));
+    EXPECT_EQ(unexpectedAlerts, 0);
+}
+
 TEST_F(DisplaySettingsWiringTest, AskingShowsTheAlertAndApplyWithDontAskAgainStopsAsking) {
-    alertAnswers = {{"alertButton1"}, {"alertButton1", true}};
+    alertAnswers = {{"alertButton1", true}};
     setUpManager();
     changeOffset(2);
-    ASSERT_EQ(alertsShown.size(), 2u);
-    EXPECT_THAT(alertsShown[1],
+    ASSERT_EQ(alertsShown.size(), 1u);
+    EXPECT_THAT(alertsShown[0],
                 ElementsAre("Apply menu bar spacing change?",
                             "Applying this spacing change will relaunch each app with a menu bar item. Relaunching "
                             "apps may cause unsaved input, progress, or transient app state to be lost.",
@@ -138,13 +147,13 @@ TEST_F(DisplaySettingsWiringTest, AskingShowsTheAlertAndApplyWithDontAskAgainSto
     EXPECT_EQ(systemSpacing(), 18);
     EXPECT_EQ(defaults.boolValue("ConfirmSpacingRelaunch"), false);
     changeOffset(3);
-    EXPECT_EQ(alertsShown.size(), 2u);
+    EXPECT_EQ(alertsShown.size(), 1u);
     EXPECT_EQ(systemSpacing(), 19);
     EXPECT_EQ(unexpectedAlerts, 0);
 }
 
 TEST_F(DisplaySettingsWiringTest, CancelWithDontAskAgainDeclinesPutsTheOffsetBackAndSwitchesToWriteOnly) {
-    alertAnswers = {{"alertButton1"}, {"alertButton2", true}};
+    alertAnswers = {{"alertButton2", true}};
     setUpManager();
     logged();
     const std::size_t before = reactions();
@@ -157,7 +166,7 @@ TEST_F(DisplaySettingsWiringTest, CancelWithDontAskAgainDeclinesPutsTheOffsetBac
     EXPECT_EQ(spacingManager.spacingApplyMode, SpacingApplyMode::writeOnly);
 
     changeOffset(5);
-    EXPECT_EQ(alertsShown.size(), 2u) << "no alert in writeOnly";
+    EXPECT_EQ(alertsShown.size(), 1u) << "no alert in writeOnly";
     EXPECT_EQ(systemSpacing(), 21);
     EXPECT_EQ(unexpectedAlerts, 0);
 }

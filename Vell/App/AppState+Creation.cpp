@@ -1,0 +1,56 @@
+#include "Vell/App/AppState.h"
+
+#include "Platform/Platform.h"
+#include "Shared/WindowServer/Bridging.h"
+#include "Vell/Settings/AppPermissions.h"
+#include "Vell/Settings/AppSettings.h"
+
+namespace vell {
+
+namespace {
+
+constexpr char kDisplayName[] = "Vell";
+
+}  // namespace
+
+std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
+    Platform& platform = facilities.platform;
+    auto settings = std::make_unique<AppSettings>(AppSettings::Facilities{
+        .notificationCenter = facilities.notifications,
+        .hotKeys = platform.hotKeys(),
+        .screens = platform.screens(),
+        .bridging = Bridging(platform.windowServer()),
+        .defaults = facilities.defaults,
+        .systemDefaults = facilities.systemDefaults,
+    });
+    auto permissions =
+        std::make_unique<AppPermissions>(facilities.screenCapture, platform.workspace(), facilities.strings);
+    auto menuBarManager = std::make_unique<MenuBarManager>(
+        ControlItem::Dependencies{platform.statusBar(), platform.statusItemDefaults(), platform.screens(),
+                                  settings->general(), settings->advanced(), Bridging(platform.windowServer()),
+                                  platform.workspace(), facilities.constants, kDisplayName},
+        settings->hotkeys());
+    auto spacingManager = std::make_unique<MenuBarItemSpacingManager>(facilities.systemDefaults);
+    auto itemManager = std::make_unique<MenuBarItemManager>(facilities.defaults);
+    auto imageCache = std::make_unique<MenuBarItemImageCache>();
+    auto profileManager = std::make_unique<ProfileManager>();
+
+    auto appState = std::make_shared<AppState>(Managers{
+        .settings = std::move(settings),
+        .permissions = std::move(permissions),
+        .spacingManager = std::move(spacingManager),
+        .itemManager = std::move(itemManager),
+        .profileManager = std::move(profileManager),
+        .imageCache = std::move(imageCache),
+        .defaults = &facilities.defaults,
+        .logger = nullptr,
+        .pellis = nullptr,
+        .corvin = nullptr,
+        .windowServer = &platform.windowServer(),
+        .screens = &platform.screens(),
+    });
+    appState->setMenuBarManager(std::move(menuBarManager));
+    return appState;
+}
+
+}  // namespace vell

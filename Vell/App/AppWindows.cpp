@@ -1,0 +1,63 @@
+#include "Vell/App/AppWindows.h"
+
+#include "Platform/WindowServer/WindowServer.h"
+#include "Vell/App/AppState.h"
+#include "Vell/UI/PermissionsWindow.h"
+#include "Vell/UI/SettingsWindow.h"
+
+namespace vell {
+
+AppWindows::AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, UserDefaults& defaults)
+    : appState_(appState),
+      windowServer_(windowServer),
+      defaults_(defaults),
+      permissionsModel_(appState, workspace, defaults),
+      requests_(appState.windowRequests().sink([this](ZelWindowIdentifier identifier) { open(identifier); })),
+      dismissals_(
+          appState.windowDismissals().sink([this](ZelWindowIdentifier identifier) { dismiss(identifier); })) {}
+
+AppWindows::~AppWindows() {
+    while (!open_.empty()) dismiss(open_.begin()->first);
+}
+
+ZelWindow* AppWindows::window(ZelWindowIdentifier identifier) const {
+    const auto found = open_.find(identifier);
+    return found == open_.end() ? nullptr : found->second.window.get();
+}
+
+std::unique_ptr<ZelWindow> AppWindows::make(ZelWindowIdentifier identifier) {
+    switch (identifier) {
+    case ZelWindowIdentifier::settings:
+        return makeSettingsWindow(appState_, defaults_);
+    case ZelWindowIdentifier::permissions:
+        return makePermissionsWindow(permissionsModel_);
+    }
+    return nullptr;
+}
+
+void AppWindows::open(ZelWindowIdentifier identifier) {
+    if (ZelWindow* shown = window(identifier)) {
+        shown->raise();
+        return;
+    }
+    OpenWindow opened{make(identifier), 0};
+    opened.window->adjustSize();
+    const Rect display = windowServer_.displayBounds(windowServer_.mainDisplayID());
+    const Size size{static_cast<double>(opened.window->width()), static_cast<double>(opened.window->height())};
+    const Point origin{display.origin.x + (display.size.width - size.width) / 2,
+                       display.origin.y + (display.size.height - size.height) / 2};
+    opened.window->move(static_cast<int>(origin.x), static_cast<int>(origin.y));
+    opened.window->show();
+    opened.number = windowServer_.orderInWindow(rawValue(identifier), Rect{origin, size});
+    open_.emplace(identifier, std::move(opened));
+}
+
+void AppWindows::dismiss(ZelWindowIdentifier identifier) {
+    const auto found = open_.find(identifier);
+    if (found == open_.end()) return;
+    found->second.window->close();
+    if (found->second.number != 0) windowServer_.orderOutWindow(found->second.number);
+    open_.erase(found);
+}
+
+}  // namespace vell

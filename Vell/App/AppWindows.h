@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Platform/Concurrency/Subscription.h"
+#include "Platform/WindowServer/WindowServerTypes.h"
+#include "Vell/UI/PermissionsWindowModel.h"
+#include "Vell/UI/ZelWindow.h"
+
+#include <map>
+#include <memory>
+
+namespace vell {
+
+class AppState;
+class UserDefaults;
+class WindowServer;
+class Workspace;
+
+// The application's own windows as Qt windows, one per identifier: the window the application state asks for is
+// made afresh (so the permissions window shows what is current), shown, and ordered in with the window server
+// under its identifier, centred on the main display; a dismissal closes it and orders it out. Main thread; the
+// state, the facilities and the defaults must outlive it.
+class AppWindows {
+public:
+    AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, UserDefaults& defaults);
+    ~AppWindows();
+    AppWindows(const AppWindows&) = delete;
+    AppWindows& operator=(const AppWindows&) = delete;
+
+    // The open window of the identifier; null while it is closed.
+    ZelWindow* window(ZelWindowIdentifier identifier) const;
+
+private:
+    struct OpenWindow {
+        std::unique_ptr<ZelWindow> window;
+        WindowID number = 0;
+    };
+
+    void open(ZelWindowIdentifier identifier);
+    void dismiss(ZelWindowIdentifier identifier);
+    std::unique_ptr<ZelWindow> make(ZelWindowIdentifier identifier);
+
+    AppState& appState_;
+    WindowServer& windowServer_;
+    UserDefaults& defaults_;
+    PermissionsWindowModel permissionsModel_;
+    std::map<ZelWindowIdentifier, OpenWindow> open_;
+    Subscription requests_;
+    Subscription dismissals_;
+};
+
+}  // namespace vell

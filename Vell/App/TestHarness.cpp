@@ -1,0 +1,14 @@
+#include "Vell/App/TestHarness.h"
+
+namespace vell {
+
+namespace {
+
+bool underHarness = false;
+
+}  // namespace
+
+bool runsUnderTestHarness() { return underHarness; }
+void setRunsUnderTestHarness(bool runsUnderHarness) { underHarness = runsUnderHarness; }
+
+}  // namespace vell

@@ -1,0 +1,51 @@
+#include "Vell/UI/SettingsWindow.h"
+
+#include "Platform/Defaults/UserDefaults.h"
+#include "Vell/App/AppState.h"
+#include "Vell/Foundation/Defaults.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vell {
+
+namespace {
+
+// A sheet shown while `presented` is true, with one button that answers it. The subscription lives as long as
+// the sheet.
+QWidget* makeSheet(const char* name, const QString& text, const QString& answer, Observable<bool>& presented,
+                   std::function<void()> onAnswer, QWidget* parent) {
+    auto* sheet = new QWidget(parent);
+    sheet->setObjectName(name);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->addWidget(new QLabel(text, sheet));
+    auto* button = new QPushButton(answer, sheet);
+    button->setObjectName(QString(name) + "Button");
+    layout->addWidget(button);
+    QObject::connect(button, &QPushButton::clicked, sheet, [onAnswer = std::move(onAnswer)] { onAnswer(); });
+    auto visibility = std::make_shared<Subscription>(
+        presented.publisher().sink([sheet](bool isPresented) { sheet->setVisible(isPresented); }));
+    QObject::connect(sheet, &QObject::destroyed, [visibility]() mutable { visibility.reset(); });
+    return sheet;
+}
+
+}  // namespace
+
+std::unique_ptr<ZelWindow> makeSettingsWindow(AppState& appState, UserDefaults& defaults) {
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->addWidget(makeSheet(
+        "updateConsentSheet", "Check for updates automatically?", "Continue", appState.isUpdateConsentPresented,
+        [&appState, &defaults] {
+            appState.isUpdateConsentPresented.set(false);
+            defaults.set(Defaults::rawValue(Defaults::Key::hasSeenUpdateConsent), PlistValue(true));
+            appState.showOnboardingIfNeeded();
+        },
+        content));
+    layout->addWidget(makeSheet("onboardingSheet", "Welcome to Vell", "Close", appState.isOnboardingPresented,
+                                [&appState] { appState.isOnboardingPresented.set(false); }, content));
+    return std::make_unique<ZelWindow>(ZelWindowIdentifier::settings, "Vell", content);
+}
+
+}  // namespace vell

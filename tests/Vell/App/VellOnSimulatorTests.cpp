@@ -1,0 +1,119 @@
+#include "tests/Simulator/SimulatorProcess.h"
+#include "tests/Support/TemporaryFolder.h"
+#include "tests/Support/ToolProcess.h"
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vell {
+namespace {
+
+using namespace std::chrono_literals;
+
+// One line of `vell-sim layout`.
+struct LayoutItem {
+    double x = 0;
+    double width = 0;
+    std::string owner;
+    std::string title;
+    bool onScreen = false;
+};
+
+std::vector<LayoutItem> parseLayout(const std::string& text) {
+    std::vector<LayoutItem> items;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+        if (fields.size() != 7) continue;
+        items.push_back({std::stod(fields[1]), std::stod(fields[2]), fields[4], fields[5], fields[6] == "on-screen"});
+    }
+    return items;
+}
+
+// The real Vell, from its bundle in the build, on a `vell-sim serve` of the wide display where it is trusted, with
+// settings, logs and caches of its own. Real processes answer in real time: each wait looks again until a bound.
+class VellOnSimulatorTest : public ::testing::Test {
+protected:
+    static constexpr auto kBound = 60s;
+
+    ~VellOnSimulatorTest() override {
+        vell.stop();
+        simulator.stop();
+    }
+
+    std::vector<LayoutItem> layout() { return parseLayout(simulator.run({"layout"}).out); }
+    std::optional<LayoutItem> item(const std::string& title) {
+        for (const LayoutItem& shown : layout()) {
+            if (shown.title == title) return shown;
+        }
+        return std::nullopt;
+    }
+    // The other applications' items on screen.
+    int othersOnScreen() {
+        int count = 0;
+        for (const LayoutItem& shown : layout()) count += shown.onScreen && shown.owner != "Vell";
+        return count;
+    }
+    bool waitFor(const std::function<bool()>& done) {
+        for (const auto deadline = std::chrono::steady_clock::now() + kBound; std::chrono::steady_clock::now() < deadline;) {
+            if (done()) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return done();
+    }
+    // The person clicks the middle of Vell's icon.
+    void clickVellIcon() {
+        const auto icon = item("Vell.ControlItem.Visible");
+        ASSERT_TRUE(icon);
+        const auto x = std::to_string(static_cast<int>(icon->x + icon->width / 2));
+        ASSERT_EQ(simulator.run({"click", x, "12"}).status, 0);
+    }
+
+    const test::TemporaryFolder home{"vell-home"};
+    sim::test::SimulatorProcess simulator{{"--scenario", std::string(VELL_SCENARIOS_DIR) + "/wide-display.json"}};
+    test::ToolProcess vell{"../Vell.app/Contents/MacOS/Vell",
+                           {},
+                           {{"VELL_SIM_SOCKET", simulator.socket().string()},
+                            {"XDG_CONFIG_HOME", simulator.configHome().string()},
+                            {"XDG_STATE_HOME", (home.path() / "state").string()},
+                            {"XDG_CACHE_HOME", (home.path() / "cache").string()},
+                            {"XDG_DATA_HOME", (home.path() / "data").string()}}};
+};
+
+TEST_F(VellOnSimulatorTest, ItsControlItemsJoinTheBarAndClicksOnItsIconShowAndHideTheHiddenSection) {
+    ASSERT_TRUE(waitFor([&] { return item("Vell.ControlItem.Visible") && item("Vell.ControlItem.Hidden"); }))
+        << simulator.run({"layout"}).out;
+    ASSERT_TRUE(waitFor([&] { return othersOnScreen() > 0; }));
+    const int whileHidden = othersOnScreen();
+
+    clickVellIcon();
+    EXPECT_TRUE(waitFor([&] { return othersOnScreen() > whileHidden; })) << simulator.run({"layout"}).out;
+    const test::TemporaryFolder pictures("snapshots");
+    EXPECT_EQ(simulator.run({"snapshot", (pictures.path() / "shown.png").string()}).status, 0);
+
+    clickVellIcon();
+    EXPECT_TRUE(waitFor([&] { return othersOnScreen() == whileHidden; })) << simulator.run({"layout"}).out;
+}
+
+TEST_F(VellOnSimulatorTest, QuitsWithStatusZeroWhenThePersonQuitsItOnTheMac) {
+    ASSERT_TRUE(waitFor([&] { return item("Vell.ControlItem.Visible").has_value(); }));
+    EXPECT_EQ(simulator.run({"quit", "com.dravik.Vell"}).status, 0);
+    EXPECT_EQ(vell.wait(), 0);
+    EXPECT_TRUE(waitFor([&] { return !item("Vell.ControlItem.Visible"); })) << "its items leave with it";
+}
+
+TEST_F(VellOnSimulatorTest, QuitsWithStatusZeroOnATerminationSignal) {
+    ASSERT_TRUE(waitFor([&] { return item("Vell.ControlItem.Visible").has_value(); }));
+    EXPECT_EQ(vell.stop(), 0);
+}
+
+}  // namespace
+}  // namespace vell
