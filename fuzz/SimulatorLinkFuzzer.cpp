@@ -18,6 +18,7 @@ constexpr std::string_view kWorld = R"({
     "applications": [
         { "bundleIdentifier": "com.apple.dock", "name": "Dock", "activationPolicy": "accessory" },
         { "bundleIdentifier": "com.example.app", "name": "Example", "frontmost": true,
+          "bundleFiles": [ "Contents/Frameworks/Electron Framework.framework" ],
           "windows": [ { "title": "Main", "bounds": [100, 100, 300, 200] } ],
           "items": [ { "autosaveName": "status", "position": 1 }, { "autosaveName": "other", "length": 30 } ] }
     ]

@@ -26,6 +26,8 @@ public:
     virtual bool buttonState(EventSourceStateID state, std::uint32_t button) = 0;
     // A source for synthetic events of `state`; none when the system cannot make one.
     virtual std::optional<EventSource> createEventSource(EventSourceStateID state) = 0;
+    // An event of no source and no type, located where the pointer is; none when the pointer cannot be read.
+    virtual std::optional<Event> createEvent() = 0;
 };
 
 }  // namespace vell

@@ -47,6 +47,8 @@ public:
     virtual std::optional<std::string> applicationPath(const std::string& bundleIdentifier) = 0;
     // The bundle name ("CFBundleName") of the application bundle at the path; none when no bundle opens there.
     virtual std::optional<std::string> bundleName(const std::string& applicationPath) = 0;
+    // Whether anything exists at the path (a file or a folder), as the file manager sees it.
+    virtual bool fileExists(const std::string& path) = 0;
     // The icon the system shows for the file at the path; null when it has none.
     virtual ImageRef icon(const std::string& path) = 0;
     // Tells the system that the calling application quits, which takes it off the running applications.

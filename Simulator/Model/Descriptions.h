@@ -25,6 +25,8 @@ struct ApplicationDescription {
     std::string bundleIdentifier;
     std::string name;
     std::string bundlePath;  // by default /Applications/<name>.app
+    // Paths that exist inside the bundle, relative to it ("Contents/Frameworks/…").
+    std::vector<std::string> bundleFiles;
     ActivationPolicy activationPolicy = ActivationPolicy::regular;
     std::optional<Pid> pid;  // external processes bring their own; others get the next free one
     bool external = false;

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vell::sim {
 
@@ -19,6 +20,7 @@ struct Process {
     std::string bundleIdentifier;
     std::string name;
     std::string bundlePath;
+    std::vector<std::string> bundleFiles;  // relative to bundlePath
     WallInstant launchDate;
     ActivationPolicy activationPolicy = ActivationPolicy::regular;
     bool finishedLaunching = true;

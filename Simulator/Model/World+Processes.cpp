@@ -14,6 +14,7 @@ Pid World::launch(const ApplicationDescription& description) {
     launched.bundlePath = description.bundlePath.empty() && !description.bundleIdentifier.empty()
                               ? "/Applications/" + description.name + ".app"
                               : description.bundlePath;
+    launched.bundleFiles = description.bundleFiles;
     launched.launchDate = WallClock::now();
     launched.activationPolicy = description.activationPolicy;
     launched.external = description.external;
@@ -31,6 +32,7 @@ Pid World::relaunch(Pid pid) {
     const ApplicationDescription description{.bundleIdentifier = running->bundleIdentifier,
                                              .name = running->name,
                                              .bundlePath = running->bundlePath,
+                                             .bundleFiles = running->bundleFiles,
                                              .activationPolicy = running->activationPolicy};
     const std::vector<StatusItem> items = statusItemsOf(pid);
     quit(pid);

@@ -2,6 +2,7 @@
 #include "Simulator/Model/World.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace vell::sim {
 
@@ -65,6 +66,24 @@ std::optional<ItemImage> World::iconForFile(std::string_view path) const {
     const auto name = bundleNameAt(path);
     if (!name) return std::nullopt;
     return paintGlyph(*name, kIconScale);
+}
+
+std::optional<bool> World::bundleFileExists(std::string_view path) const {
+    namespace fs = std::filesystem;
+    const fs::path wanted = fs::path(path).lexically_normal();
+    for (const Process& process : processes_) {
+        if (process.bundlePath.empty()) continue;
+        fs::path inside = wanted.lexically_relative(fs::path(process.bundlePath).lexically_normal());
+        if (inside.empty() || *inside.begin() == "..") continue;
+        if (!inside.has_filename()) inside = inside.parent_path();  // a folder named with a trailing separator
+        if (inside == ".") return true;
+        // A listed file, or a folder on the way to one.
+        return std::any_of(process.bundleFiles.begin(), process.bundleFiles.end(), [&](const std::string& file) {
+            const fs::path listed = fs::path(file).lexically_normal();
+            return std::mismatch(inside.begin(), inside.end(), listed.begin(), listed.end()).first == inside.end();
+        });
+    }
+    return std::nullopt;
 }
 
 }  // namespace vell::sim

@@ -110,6 +110,9 @@ public:
     std::optional<std::string> applicationPath(std::string_view bundleIdentifier) const;
     // The bundle name of the application at the path, installed or running.
     std::optional<std::string> bundleNameAt(std::string_view path) const;
+    // Whether anything exists at the path when it lies inside a running application's bundle: the bundle itself,
+    // its listed files and the folders that hold them. None for a path inside no running application's bundle.
+    std::optional<bool> bundleFileExists(std::string_view path) const;
     // The icon of the file at the path: every application's, installed or running, is drawn from its name; none
     // for any other file.
     std::optional<ItemImage> iconForFile(std::string_view path) const;

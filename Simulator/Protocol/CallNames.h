@@ -67,6 +67,7 @@ inline constexpr char requestTermination[] = "workspace.requestTermination";
 inline constexpr char forceTerminate[] = "workspace.forceTerminate";
 inline constexpr char applicationPath[] = "workspace.applicationPath";
 inline constexpr char bundleName[] = "workspace.bundleName";
+inline constexpr char fileExists[] = "workspace.fileExists";
 inline constexpr char iconForFile[] = "workspace.iconForFile";
 inline constexpr char runningApplications[] = "workspace.runningApplications";
 inline constexpr char setActivationPolicy[] = "workspace.setActivationPolicy";

@@ -32,6 +32,7 @@ const std::map<std::string, FaultKind, std::less<>>& namesOf() {
         {"loseEvent", FaultKind::loseEvent},       {"delayEvent", FaultKind::delayEvent},
         {"echoEvent", FaultKind::echoEvent},
         {"stopAnswering", FaultKind::stopAnswering}, {"unplugDisplay", FaultKind::unplugDisplay},
+        {"actThenFail", FaultKind::actThenFail},
     };
     return names;
 }

@@ -17,6 +17,7 @@ enum class FaultKind {
     echoEvent,      // a copy of the posted event comes back through the session `delay` later, on window `target`
     stopAnswering,  // after answering, process `target` stops answering
     unplugDisplay,  // after answering, display `target` is detached
+    actThenFail,    // the call acts, then fails with `errorCode`
 };
 
 // A fault armed for the next `times` calls of one operation, named as the simulator's protocol names it.

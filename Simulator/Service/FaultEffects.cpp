@@ -39,6 +39,7 @@ void applyAfterCall(const Fault& fault, Reply& reply, World& world) {
         }
         case FaultKind::stopAnswering: world.setUnresponsive(static_cast<Pid>(fault.target), true); break;
         case FaultKind::unplugDisplay: world.detachDisplay(static_cast<DisplayID>(fault.target)); break;
+        case FaultKind::actThenFail: reply = Reply::failure(fault.errorCode, "injected fault"); break;
         default: break;
     }
 }

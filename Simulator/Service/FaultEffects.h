@@ -13,7 +13,8 @@ namespace vell::sim {
 std::optional<Reply> answerInsteadOfCall(const Fault& fault);
 
 // What a fault does once the call has run: the answer comes back wrongly typed, or the world changes under
-// the caller (a window vanishes, a process stops answering, a display is unplugged).
+// the caller (a window vanishes, a process stops answering, a display is unplugged), or the call, having acted,
+// fails.
 void applyAfterCall(const Fault& fault, Reply& reply, World& world);
 
 // The value as a caller expecting its shape would find it mistyped: lists of text, text for the rest.

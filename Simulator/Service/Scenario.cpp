@@ -120,6 +120,7 @@ Pid launchApplicationFrom(World& world, const json& entry) {
     description.bundleIdentifier = entry.at("bundleIdentifier").get<std::string>();
     description.name = entry.at("name").get<std::string>();
     description.bundlePath = entry.value("bundlePath", std::string());
+    description.bundleFiles = entry.value("bundleFiles", std::vector<std::string>());
     description.activationPolicy = codec::decodeActivationPolicy(entry.value("activationPolicy", json("regular")));
     const Pid pid = world.launch(description);
     world.setExtrasMenuBar(pid, entry.value("extrasMenuBar", true));

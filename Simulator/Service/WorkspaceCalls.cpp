@@ -93,6 +93,10 @@ void addWorkspaceCalls(CallTable& calls) {
         const auto name = call.world.bundleNameAt(call.args.at("path").get<std::string>());
         return Reply::success(name ? json(*name) : json());
     };
+    calls[callNames::workspace::fileExists] = [](CallContext& call) {
+        const auto exists = call.world.bundleFileExists(call.args.at("path").get<std::string>());
+        return Reply::success(exists ? json(*exists) : json());
+    };
     calls[callNames::workspace::iconForFile] = [](CallContext& call) {
         const auto icon = call.world.iconForFile(call.args.at("path").get<std::string>());
         return Reply::success(icon ? codec::encode(*icon) : json());

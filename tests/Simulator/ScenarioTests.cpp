@@ -131,6 +131,19 @@ TEST_F(ScenarioTest, InstalledApplicationsAreFoundWithoutRunning) {
     EXPECT_EQ(world.processWithBundleIdentifier("com.example.tool"), nullptr) << "installed is not running";
 }
 
+TEST_F(ScenarioTest, AnApplicationsBundleHoldsTheFilesItsEntryLists) {
+    loadScenario(world, parseScenario(R"({
+        "applications": [ { "bundleIdentifier": "com.example.chat", "name": "Chat", "bundlePath": "/Opt/Chat.app",
+                            "bundleFiles": [ "Contents/Frameworks/Electron Framework.framework" ] },
+                          { "bundleIdentifier": "com.example.plain", "name": "Plain" } ]
+    })"));
+    EXPECT_EQ(world.bundleFileExists("/Opt/Chat.app/Contents/Frameworks/Electron Framework.framework"), true);
+    EXPECT_EQ(world.bundleFileExists("/Applications/Plain.app/Contents/Frameworks/Electron Framework.framework"), false);
+    EXPECT_EQ(world.bundleFileExists("/Opt/readme.txt"), std::nullopt) << "outside every bundle";
+    const Pid relaunched = world.relaunch(world.processWithBundleIdentifier("com.example.chat")->pid);
+    EXPECT_EQ(world.process(relaunched)->bundleFiles, std::vector<std::string>{"Contents/Frameworks/Electron Framework.framework"});
+}
+
 struct BadScenario {
     const char* name;
     const char* text;
@@ -193,6 +206,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadScenario{"AXOffsetOfOneNumber",
                     R"({"applications": [{"bundleIdentifier": "a", "name": "A", "items": [{"axOffset": [3]}]}]})",
                     "applications[0].items[0]: axOffset: expected [x, y]"},
+        BadScenario{"BundleFilesThatAreNoList",
+                    R"({"applications": [{"bundleIdentifier": "a", "name": "A", "bundleFiles": "Contents"}]})",
+                    "applications[0]: "},
         BadScenario{"ExtrasMenuBarThatIsText",
                     R"({"applications": [{"bundleIdentifier": "a", "name": "A", "extrasMenuBar": "no"}]})",
                     "applications[0]: "},

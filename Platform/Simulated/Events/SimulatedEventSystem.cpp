@@ -101,6 +101,16 @@ std::optional<EventSource> SimulatedEventSystem::createEventSource(EventSourceSt
     return EventSource(state);
 }
 
+std::optional<Event> SimulatedEventSystem::createEvent() {
+    const sim::Reply reply = link_.call(sim::callNames::cursor::location);
+    if (!reply.ok()) return std::nullopt;
+    try {
+        return Event(EventType::null, sim::codec::decodePoint(reply.result));
+    } catch (const std::exception&) {
+        return std::nullopt;  // no location, or not one
+    }
+}
+
 // Runs the tap's callback and, for an active tap, sends its verdict back.
 void SimulatedEventSystem::answer(const json& push) {
     const auto sequence = push.at("sequence").get<std::uint64_t>();

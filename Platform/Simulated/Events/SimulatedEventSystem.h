@@ -24,6 +24,7 @@ public:
     EventFlags flagsState(EventSourceStateID state) override;
     bool buttonState(EventSourceStateID state, std::uint32_t button) override;
     std::optional<EventSource> createEventSource(EventSourceStateID state) override;
+    std::optional<Event> createEvent() override;
 
     using Callbacks = std::map<std::uint64_t, EventTapCallback>;
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 namespace vell {
@@ -105,6 +106,13 @@ std::optional<std::string> SimulatedWorkspace::applicationPath(const std::string
 std::optional<std::string> SimulatedWorkspace::bundleName(const std::string& applicationPath) {
     const sim::Reply reply = link_.call(sim::callNames::workspace::bundleName, {{"path", applicationPath}});
     return reply.ok() ? optionalText(reply.result) : std::nullopt;
+}
+
+bool SimulatedWorkspace::fileExists(const std::string& path) {
+    const sim::Reply reply = link_.call(sim::callNames::workspace::fileExists, {{"path", path}});
+    if (reply.ok() && reply.result.is_boolean()) return reply.result.get<bool>();
+    std::error_code error;
+    return std::filesystem::exists(path, error);
 }
 
 ImageRef SimulatedWorkspace::icon(const std::string& path) {

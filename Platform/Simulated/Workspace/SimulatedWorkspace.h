@@ -28,6 +28,8 @@ public:
     void activateFileViewerSelecting(const std::vector<std::string>& paths) override;
     std::optional<std::string> applicationPath(const std::string& bundleIdentifier) override;
     std::optional<std::string> bundleName(const std::string& applicationPath) override;
+    // Inside a running application's bundle the simulated Mac answers; elsewhere the file system does.
+    bool fileExists(const std::string& path) override;
     ImageRef icon(const std::string& path) override;
     void terminate() override;
     bool requestTermination(ProcessID processIdentifier) override;

@@ -199,6 +199,15 @@ TEST_F(EventsTest, TheCursorMovesHidesAndCountsAndOnlyThePersonsInputIsInput) {
     cursor.show();
     EXPECT_TRUE(cursor.isVisible());
 
+    // An event of no source stands where the pointer is, and there is none while the pointer cannot be read.
+    const auto pointer = events.createEvent();
+    ASSERT_TRUE(pointer);
+    EXPECT_EQ(pointer->location(), (Point{300, 5}));
+    EXPECT_EQ(pointer->type(), EventType::null);
+    for (const sim::FaultKind kind : {sim::FaultKind::missingValue, sim::FaultKind::wrongType, sim::FaultKind::errorCode}) {
+        arm("cursor.location", kind);
+        EXPECT_FALSE(events.createEvent()) << static_cast<int>(kind);
+    }
     time.advance(4s);
     EXPECT_DOUBLE_EQ(events.secondsSinceLastEventType(EventSourceStateID::combinedSession, std::nullopt), 4);
     world.post(Event(EventType::keyDown), sim::TapLocation::session(), sim::InputOrigin::user);

@@ -225,6 +225,11 @@ TEST_F(WindowServerTest, InjectedChangesHappenBetweenTwoCalls) {
     EXPECT_EQ(windowServer.getScreenRectForWindow(windowNumberOf(left), frame), CGError::success);
     ProcessSerialNumber process{app};
     EXPECT_TRUE(windowServer.eventIsAppUnresponsive(process));
+
+    // A call acts and still reports failure.
+    arm("windowServer.setConnectionProperty", sim::FaultKind::actThenFail);
+    EXPECT_EQ(windowServer.setConnectionProperty("SetsCursorInBackground", true), CGError::cannotComplete);
+    EXPECT_EQ(vell.call("windowServer.connectionProperty", {{"key", "SetsCursorInBackground"}}).result, true);
 }
 
 }  // namespace

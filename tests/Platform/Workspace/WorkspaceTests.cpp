@@ -1,5 +1,8 @@
 #include "Platform/Simulated/Workspace/SimulatedWorkspace.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Support/TemporaryFolder.h"
+
+#include <fstream>
 
 #include <gmock/gmock.h>
 
@@ -117,6 +120,35 @@ TEST_F(WorkspaceTest, DeactivatingWithNoApplicationActiveBeforeLeavesNoneActive)
     workspace.activateIgnoringOtherApps();
     workspace.deactivate();
     EXPECT_FALSE(workspace.menuBarOwningApplication());
+}
+
+// Inside a running application's bundle only what the Mac lists for it exists; elsewhere the file system answers.
+TEST_F(WorkspaceTest, FilesExistInsideABundleAsItsApplicationListsThemAndElsewhereAsTheFileSystemHasThem) {
+    sim::ApplicationDescription description{.bundleIdentifier = "com.example.chat", .name = "Chat"};
+    description.bundleFiles = {"Contents/Frameworks/Electron Framework.framework"};
+    world.launch(description);
+    launch("com.example.plain");
+    vell::test::TemporaryFolder folder("workspace");
+    std::ofstream(folder.path() / "present") << "x";
+    struct Case {
+        std::string path;
+        bool exists;
+    };
+    const std::vector<Case> cases = {
+        {"/Applications/Chat.app", true},
+        {"/Applications/Chat.app/", true},
+        {"/Applications/Chat.app/Contents", true},
+        {"/Applications/Chat.app/Contents/Frameworks/Electron Framework.framework", true},
+        {"/Applications/Chat.app/Contents/Frameworks/./Electron Framework.framework", true},
+        {"/Applications/Chat.app/Contents/Frameworks/Electron Framework.framework/", true},
+        {"/Applications/Chat.app/Contents/Frameworks/Electron Framework.framework/Versions", false},
+        {"/Applications/Chat.app/Contents/Info.plist", false},
+        {"/Applications/plain.app/Contents/Frameworks/Electron Framework.framework", false},
+        {"/Applications/Chat.apps", false},
+        {(folder.path() / "present").string(), true},
+        {(folder.path() / "absent").string(), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(workspace.fileExists(c.path), c.exists) << c.path;
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ public:
         return workspace_.applicationPath(bundleIdentifier);
     }
     std::optional<std::string> bundleName(const std::string& path) override { return workspace_.bundleName(path); }
+    bool fileExists(const std::string& path) override { return workspace_.fileExists(path); }
     ImageRef icon(const std::string& path) override { return workspace_.icon(path); }
     void terminate() override { workspace_.terminate(); }
     bool requestTermination(ProcessID pid) override { return workspace_.requestTermination(pid); }
