@@ -6,6 +6,7 @@
 #include "Vell/App/UpdatesManager.h"
 #include "Vell/App/UserNotificationManager.h"
 #include "Vell/Foundation/SpaceInfo.h"
+#include "Vell/Input/HIDEventManager.h"
 #include "Vell/Input/HotkeyAction.h"
 #include "Vell/ItemGroups/MenuBarItemGroupManager.h"
 #include "Vell/ItemImages/MenuBarItemImageCache.h"
@@ -116,6 +117,9 @@ public:
     MenuBarItemImageCache& imageCache() const { return *imageCache_; }
     AppNavigationState& navigationState() { return navigationState_; }
     UserNotificationManager& userNotificationManager() { return userNotificationManager_; }
+    // The application's own handling of the person's clicks and scrolling in the menu bar, which synthetic
+    // clicks and moves turn off around themselves.
+    HIDEventManager& hidEventManager() { return hidEventManager_; }
 
     // The sections and their control items; none until the application hands them over at launch.
     MenuBarManager* menuBarManager() const { return menuBarManager_.get(); }
@@ -215,6 +219,7 @@ private:
     std::vector<TaskHandle<void>> windowTasks_;
     UpdatesManager updatesManager_;
     UserNotificationManager userNotificationManager_;
+    HIDEventManager hidEventManager_;
     std::unique_ptr<MenuBarManager> menuBarManager_;
 };
 

@@ -1,0 +1,84 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Shared/WindowServer/Bridging.h"
+#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/ItemAccessibility.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <iterator>
+#include <limits>
+#include <vector>
+
+namespace vell {
+
+namespace {
+
+using lorvick::UIElement;
+
+constexpr std::string_view kElectronFrameworkPath = "Contents/Frameworks/Electron Framework.framework";
+// How far the pressed element's centre may lie from the item's.
+constexpr double kGreatestCentreDistance = 10.0;
+
+ProcessID itemProcess(const MenuBarItem& item) { return item.sourcePID.value_or(item.ownerPID); }
+
+Point centreOf(const Rect& rect) { return {rect.midX(), rect.midY()}; }
+
+double distanceBetween(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// How far the element's frame centre lies from `target`; the largest distance when it has no frame.
+double distanceOf(const UIElement& element, Point target) {
+    const auto frame = ItemAccessibility::frame(element);
+    return frame ? distanceBetween(centreOf(*frame), target) : std::numeric_limits<double>::max();
+}
+
+}  // namespace
+
+Task<void> MenuBarItemManager::activateItem(MenuBarItem item, std::optional<DisplayID> displayID) {
+    if (!Bridging::bound().isWindowOnAnyDisplay(item.windowID)) {
+        co_await temporarilyShow(item, 0, displayID, false);
+        co_return;
+    }
+    if (isElectronAppItem(item) && pressItemViaAccessibility(item)) {
+        log_.info("Activated " + item.logDescription() + " via AX press");
+        co_return;
+    }
+    std::exception_ptr failure;
+    try {
+        co_await click(item, 0, false, 3);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) log_.error("Failed to activate " + item.logDescription() + ": " + errorDescription(failure));
+}
+
+bool MenuBarItemManager::isElectronAppItem(const MenuBarItem& item) {
+    Workspace& workspace = PlatformBinding::platform().workspace();
+    const auto application = workspace.runningApplication(itemProcess(item));
+    if (!application || !application->bundlePath) return false;
+    return workspace.fileExists((std::filesystem::path(*application->bundlePath) / kElectronFrameworkPath).string());
+}
+
+bool MenuBarItemManager::pressItemViaAccessibility(const MenuBarItem& item) {
+    const auto children = ItemAccessibility::extrasMenuBarItems(itemProcess(item));
+    if (children.empty()) return false;
+    if (children.size() == 1) return ItemAccessibility::press(children.front());
+    const Point target =
+        centreOf(Bridging::bound().cgsGetScreenRectForWindow(item.windowID).value_or(item.bounds));
+    std::vector<double> distances;
+    std::transform(children.begin(), children.end(), std::back_inserter(distances),
+                   [&](const UIElement& child) { return distanceOf(child, target); });
+    // The first of equally near children wins.
+    const auto nearestIndex = std::min_element(distances.begin(), distances.end()) - distances.begin();
+    const UIElement& nearest = children[static_cast<std::size_t>(nearestIndex)];
+    // Read again: the element may have moved since.
+    const auto frame = ItemAccessibility::frame(nearest);
+    if (!frame || distanceBetween(centreOf(*frame), target) > kGreatestCentreDistance) return false;
+    return ItemAccessibility::press(nearest);
+}
+
+}  // namespace vell
