@@ -124,7 +124,9 @@ TEST_F(WorkspaceTest, DeactivatingWithNoApplicationActiveBeforeLeavesNoneActive)
 
 // Inside a running application's bundle only what the Mac lists for it exists; elsewhere the file system answers.
 TEST_F(WorkspaceTest, FilesExistInsideABundleAsItsApplicationListsThemAndElsewhereAsTheFileSystemHasThem) {
-    sim::ApplicationDescription description{.bundleIdentifier = "com.example.chat", .name = "Chat"};
+    sim::ApplicationDescription description;
+    description.bundleIdentifier = "com.example.chat";
+    description.name = "Chat";
     description.bundleFiles = {"Contents/Frameworks/Electron Framework.framework"};
     world.launch(description);
     launch("com.example.plain");

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/XPC/XPCSession.h"
 #include "Vell/App/AppState.h"
 #include "Vell/ItemManager/EventError.h"
+#include "Vell/Items/PellisConnection.h"
 #include "Vell/Settings/AppSettings.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/ItemManager/ItemManagerAppState.h"
@@ -29,11 +31,14 @@ protected:
                       kAnyMouseEventMask},
                      [this](const Event& event, sim::TapVerdict) { atProcess.push_back(event); });
     }
-    // The permits given back and the item manager's tasks end on the loop once it is gone.
+    // The permits given back and the item manager's tasks end on the loop once it is gone; a fresh reading of the
+    // bar (an item without a window) starts the item service's logging sync, which gives up after three requests.
     ~ClickTest() override {
         time.advance(std::chrono::seconds(1));
         settle();
         appState.reset();
+        settle();
+        time.advance(3 * XPCSession::kDefaultRequestTimeout + 2 * Pellis::Connection::kLoggingSyncRetryDelay);
         settle();
     }
 

@@ -56,7 +56,10 @@ TEST_F(ClickTest, ALeftClickPressedThroughAccessibilityPostsNoMouseEventAndLeave
 }
 
 TEST_F(ClickTest, APressThatWorksButShowsNothingEndsTheClickWithoutASyntheticOne) {
-    const sim::StatusItemID plain = world.createStatusItem(app, {.autosaveName = "plain", .length = 30});
+    sim::StatusItemDescription withoutMenu;
+    withoutMenu.autosaveName = "plain";
+    withoutMenu.length = 30;
+    const sim::StatusItemID plain = world.createStatusItem(app, withoutMenu);
     auto handle = startClick(item(plain));
     runUntilFinished(handle);
     EXPECT_EQ(handle.result(), Reaction::noReaction());

@@ -19,7 +19,10 @@ class ItemActivationTest : public ClickTest {
 protected:
     sim::Pid launchWithBundleFiles(const std::string& bundleIdentifier, const std::string& name,
                                    std::vector<std::string> bundleFiles, const std::string& bundlePath = "") {
-        sim::ApplicationDescription description{.bundleIdentifier = bundleIdentifier, .name = name, .bundlePath = bundlePath};
+        sim::ApplicationDescription description;
+        description.bundleIdentifier = bundleIdentifier;
+        description.name = name;
+        description.bundlePath = bundlePath;
         description.bundleFiles = std::move(bundleFiles);
         return world.launch(description);
     }
