@@ -14,6 +14,11 @@ public:
         static auto* const queue = new GlobalQueue(TaskPriority::high);
         return *queue;
     }
+    // The queue of work the user waits for the result of.
+    static GlobalQueue& userInitiated() {
+        static auto* const queue = new GlobalQueue(TaskPriority::userInitiated);
+        return *queue;
+    }
 
     TimerId postAfter(Duration delay, Job job) override {
         return WorkerPool::shared().postAfter(delay, [this, job = std::move(job)]() mutable { post(std::move(job)); });

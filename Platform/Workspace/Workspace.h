@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/Publisher.h"
 #include "Platform/Graphics/CGImage.h"
+#include "Platform/Workspace/ProcessLiveness.h"
 #include "Platform/Workspace/RunningApplication.h"
 #include "Platform/Workspace/WorkspaceNotification.h"
 
@@ -23,6 +24,8 @@ public:
     virtual std::vector<RunningApplication> runningApplications() = 0;
     virtual std::optional<RunningApplication> frontmostApplication() = 0;
     virtual std::optional<RunningApplication> runningApplication(ProcessID processIdentifier) = 0;
+    // Whether the process exists (`kill` with signal 0), whether or not it is an application.
+    virtual ProcessLiveness processLiveness(ProcessID processIdentifier) = 0;
     // Brings the application to the front; answers whether it is frontmost now.
     virtual bool activate(ProcessID processIdentifier) = 0;
     // The calling application's own policy.

@@ -87,6 +87,19 @@ void EventPipeline::enterStage(InFlight flight) {
         held_[flight.at.pid].push_back(std::move(flight));
         return;
     }
+    if (isProcess) {
+        const Reception reception = delivery_.reception(flight.at.pid);
+        if (reception.deaf) return;
+        if (reception.delay > Duration::zero() && !flight.delayed) {
+            flight.delayed = true;
+            scheduler_.postAfter(reception.delay, [this, flight = std::move(flight), alive = std::weak_ptr(lifetime_)] {
+                if (!alive.lock()) return;
+                queue_.push_back(flight);
+                schedulePump();
+            });
+            return;
+        }
+    }
     flight.taps = tapsAt(flight.at);
     flight.next = 0;
     current_ = std::move(flight);

@@ -17,11 +17,17 @@ namespace vell::sim {
 // and all, until it answers again.
 class EventPipeline {
 public:
+    struct Reception {
+        bool deaf = false;
+        Duration delay{};
+    };
     // The world's part beyond the taps.
     struct Delivery {
         std::function<std::optional<Pid>(Event&)> route;  // the process a routed event goes to, if any
         std::function<bool(Pid)> isAnswering;
         std::function<void(Pid, const Event&)> deliver;
+        // How events reach an answering process: lost on the way (`deaf`), or a delay later (none: at once).
+        std::function<Reception(Pid)> reception = [](Pid) { return Reception{}; };
     };
 
     // An active filter that has not answered by then is switched off and the event passes unchanged.
@@ -52,6 +58,7 @@ private:
         TapLocation at;
         std::vector<TapID> taps;
         std::size_t next = 0;
+        bool delayed = false;  // already held back for a slow process
     };
 
     void schedulePump();

@@ -3,6 +3,7 @@
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Workspace/ActivationPolicy.h"
 #include "Simulator/Protocol/Identifiers.h"
+#include "Simulator/Protocol/OwnerBehaviour.h"
 
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ struct Process {
     bool hasExtrasMenuBar = true;  // its tree offers one while it has items
     bool mainMenuHidden = false;   // while active, the menu bar shows no application menus
     bool external = false;
+    OwnerBehaviour behaviour = OwnerBehaviour::normal;
+    Duration eventDelay{};  // how much later events reach a `slow` process
 };
 
 }  // namespace vell::sim

@@ -137,6 +137,17 @@ std::optional<Pid> World::route(Event& event) {
     return target->owner;
 }
 
+EventPipeline::Reception World::reception(Pid pid) const {
+    const Process* target = process(pid);
+    if (!target) return {};
+    return {target->behaviour == OwnerBehaviour::deaf, target->eventDelay};
+}
+
+OwnerBehaviour World::ownerBehaviour(const StatusItem& item) const {
+    const Process* owner = process(item.owner);
+    return owner ? owner->behaviour : OwnerBehaviour::normal;
+}
+
 const Window* World::targetWindow(const Event& event) const {
     for (const EventField field : {EventField::windowServerWindowNumber, EventField::windowUnderMousePointer}) {
         const auto number = event.integerField(field);
@@ -202,6 +213,7 @@ void World::releaseOverItem(const Event& release) {
 void World::lift(StatusItemID id) {
     StatusItem* item = mutableItem(id);
     if (!item || !item->movable || item->placement == ItemPlacement::held || heldItem_) return;
+    if (ownerBehaviour(*item) == OwnerBehaviour::ignoresPress) return;
     item->placement = ItemPlacement::held;
     heldItem_ = id;
     relayout();
@@ -213,6 +225,12 @@ void World::drop(StatusItemID id, Point location) {
     heldItem_.reset();
     StatusItem* item = mutableItem(id);
     if (!item) return;
+    if (ownerBehaviour(*item) == OwnerBehaviour::refusesDrop) {
+        // Back where it was lifted: its stored position was never touched.
+        item->placement = ItemPlacement::inBar;
+        relayout();
+        return;
+    }
     const Display* bar = barDisplayUnder(location);
     if (!bar) {
         item->placement = ItemPlacement::blocked;

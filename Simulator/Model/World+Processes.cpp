@@ -82,6 +82,7 @@ void World::quit(Pid pid) {
     for (const WindowNumber number : windows) windows_.remove(number);
     events_.processGone(pid);
     hotKeys_.removeAll(pid);
+    if (!process(pid)->external) endedOwnProcesses_.insert(pid);
     std::erase_if(processes_, [&](const Process& p) { return p.pid == pid; });
     if (frontmost_ == pid) frontmost_.reset();
     std::erase(activationOrder_, pid);
@@ -92,6 +93,22 @@ void World::quit(Pid pid) {
 const Process* World::process(Pid pid) const {
     const auto found = std::find_if(processes_.begin(), processes_.end(), [&](const Process& p) { return p.pid == pid; });
     return found == processes_.end() ? nullptr : &*found;
+}
+
+void World::setOwnerBehaviour(Pid pid, OwnerBehaviour behaviour, Duration eventDelay) {
+    Process* target = mutableProcess(pid);
+    if (!target) return;
+    target->behaviour = behaviour;
+    target->eventDelay = behaviour == OwnerBehaviour::slow ? eventDelay : Duration{};
+}
+
+std::optional<bool> World::isOwnProcessAlive(Pid pid) const {
+    if (const Process* running = process(pid)) {
+        if (running->external) return std::nullopt;
+        return true;
+    }
+    if (endedOwnProcesses_.contains(pid)) return false;
+    return std::nullopt;
 }
 
 Process* World::mutableProcess(Pid pid) { return const_cast<Process*>(std::as_const(*this).process(pid)); }

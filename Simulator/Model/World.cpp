@@ -13,6 +13,7 @@ World::World(Executor& executor, Pid firstPid)
                                   return target && !target->unresponsive;
                               },
                               [this](Pid pid, const Event& event) { deliver(pid, event); },
+                              [this](Pid pid) { return reception(pid); },
                           }) {
     ApplicationDescription windowServer;
     windowServer.name = "Window Server";

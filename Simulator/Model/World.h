@@ -68,6 +68,9 @@ public:
     const std::vector<Process>& processes() const { return processes_; }  // in launch order
     const Process* process(Pid pid) const;
     const Process* processWithBundleIdentifier(std::string_view bundleIdentifier) const;
+    // Whether a process the world ran itself (not one that introduced itself) runs still; none for a number the
+    // world never gave out.
+    std::optional<bool> isOwnProcessAlive(Pid pid) const;
     Pid windowServerPid() const { return windowServerPid_; }
     // The active application, which owns the menu bar.
     std::optional<Pid> frontmost() const { return frontmost_; }
@@ -79,6 +82,8 @@ public:
     void setMainMenuHidden(Pid pid, bool hidden);
     void setActivationPolicy(Pid pid, ActivationPolicy policy);
     void setUnresponsive(Pid pid, bool unresponsive);
+    // How the application takes the events that reach it; `eventDelay` counts only for `slow`.
+    void setOwnerBehaviour(Pid pid, OwnerBehaviour behaviour, Duration eventDelay = {});
     // An application counts as launching until it has finished launching.
     void setFinishedLaunching(Pid pid, bool finished);
     // Without one, an application's tree offers no extras menu bar, items or not.
@@ -306,6 +311,9 @@ private:
     // World+Input.cpp
     static std::uint32_t buttonBit(std::uint32_t button) { return button < kMouseButtonCount ? 1u << button : 0; }
     std::optional<Pid> route(Event& event);
+    EventPipeline::Reception reception(Pid pid) const;
+    // The behaviour of the application that made the item.
+    OwnerBehaviour ownerBehaviour(const StatusItem& item) const;
     void deliver(Pid pid, const Event& event);
     const Window* targetWindow(const Event& event) const;
     // The hot key a key event types, if a process holds it.
@@ -337,6 +345,7 @@ private:
     SpaceID nextSpaceId_ = 1;
 
     std::vector<Process> processes_;
+    std::set<Pid> endedOwnProcesses_;
     Pid nextPid_;
     Pid windowServerPid_ = 0;
     std::optional<Pid> frontmost_;

@@ -59,6 +59,8 @@ inline constexpr char deactivate[] = "workspace.deactivate";
 inline constexpr char menuBarOwner[] = "workspace.menuBarOwner";
 inline constexpr char setMainMenuHidden[] = "workspace.setMainMenuHidden";
 inline constexpr char application[] = "workspace.application";
+// Whether a process the simulated Mac ran itself is alive (true) or ended (false); null for any other number.
+inline constexpr char processLiveness[] = "workspace.processLiveness";
 inline constexpr char frontmost[] = "workspace.frontmost";
 inline constexpr char openURL[] = "workspace.openURL";
 inline constexpr char revealFiles[] = "workspace.revealFiles";
@@ -198,6 +200,7 @@ inline constexpr char setFinishedLaunching[] = "control.setFinishedLaunching";
 inline constexpr char setItemUndrawn[] = "control.setItemUndrawn";
 inline constexpr char setImage[] = "control.setImage";
 inline constexpr char setUnresponsive[] = "control.setUnresponsive";
+inline constexpr char setOwnerBehaviour[] = "control.setOwnerBehaviour";
 inline constexpr char snapshot[] = "control.snapshot";
 }  // namespace control
 

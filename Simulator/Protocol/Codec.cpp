@@ -120,7 +120,9 @@ json encode(const Fault& fault) {
             {"errorCode", fault.errorCode},
             {"target", fault.target},
             {"delayMs", std::chrono::duration_cast<std::chrono::milliseconds>(fault.delay).count()},
-            {"times", fault.times}};
+            {"times", fault.times},
+            {"probability", fault.probability ? json(*fault.probability) : json()},
+            {"seed", fault.seed}};
 }
 
 json encode(ActivationPolicy policy) { return nameOf(policy); }
@@ -190,6 +192,12 @@ Fault decodeFault(const json& value) {
     fault.target = value.value("target", std::int64_t{0});
     fault.delay = std::chrono::milliseconds(value.value("delayMs", 0));
     fault.times = value.value("times", 1);
+    if (value.contains("probability") && !value.at("probability").is_null()) {
+        const double probability = value.at("probability").get<double>();
+        if (!(probability >= 0 && probability <= 1)) throw std::invalid_argument("probability must lie from 0 to 1");
+        fault.probability = probability;
+        fault.seed = value.value("seed", std::uint64_t{0});
+    }
     return fault;
 }
 

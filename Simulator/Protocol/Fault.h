@@ -3,6 +3,7 @@
 #include "Platform/Concurrency/Clock.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vell::sim {
@@ -20,7 +21,8 @@ enum class FaultKind {
     actThenFail,    // the call acts, then fails with `errorCode`
 };
 
-// A fault armed for the next `times` calls of one operation, named as the simulator's protocol names it.
+// A fault armed for the next `times` calls of one operation, named as the simulator's protocol names it; or, with
+// a probability, for each call with that chance, drawn from a generator seeded with `seed` so that a run repeats.
 struct Fault {
     std::string call;
     FaultKind kind = FaultKind::errorCode;
@@ -28,6 +30,8 @@ struct Fault {
     std::int64_t target = 0;
     Duration delay{};
     int times = 1;
+    std::optional<double> probability = std::nullopt;  // 0 to 1; in place of `times`
+    std::uint64_t seed = 0;
 };
 
 }  // namespace vell::sim

@@ -199,6 +199,10 @@ void addControlCalls(CallTable& table) {
         call.world.setUnresponsive(applicationNamed(call), call.args.at("unresponsive").get<bool>());
         return Reply::success();
     };
+    table[calls::setOwnerBehaviour] = [](CallContext& call) {
+        setOwnerBehaviourFrom(call.world, applicationNamed(call), call.args);
+        return Reply::success();
+    };
     table[calls::setFinishedLaunching] = [](CallContext& call) {
         call.world.setFinishedLaunching(applicationNamed(call), call.args.at("finishedLaunching").get<bool>());
         return Reply::success();

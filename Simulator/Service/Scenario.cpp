@@ -29,6 +29,9 @@ double numberIn(const json& value, const char* key, double lowest, double highes
     return value.get<double>();
 }
 
+// A slow application takes its events at most this late.
+constexpr std::int64_t kLongestEventDelayMs = 60000;
+
 std::int64_t wholeNumberIn(const json& value, const char* key, std::int64_t lowest, std::int64_t highest) {
     const bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(highest)
                                                  : value.is_number_integer() && value.get<std::int64_t>() >= lowest &&
@@ -126,7 +129,16 @@ Pid launchApplicationFrom(World& world, const json& entry) {
     world.setExtrasMenuBar(pid, entry.value("extrasMenuBar", true));
     world.setFinishedLaunching(pid, entry.value("finishedLaunching", true));
     for (const json& window : entry.value("windows", json::array())) openWindowFrom(world, pid, window);
+    setOwnerBehaviourFrom(world, pid, entry);
     return pid;
+}
+
+void setOwnerBehaviourFrom(World& world, Pid pid, const json& entry) {
+    const std::string name = entry.value("behaviour", std::string("normal"));
+    const auto behaviour = ownerBehaviourNamed(name);
+    if (!behaviour) throw ScenarioError("behaviour: unknown: " + name);
+    const auto delay = entry.contains("delayMs") ? wholeNumberIn(entry.at("delayMs"), "delayMs", 0, kLongestEventDelayMs) : 0;
+    world.setOwnerBehaviour(pid, *behaviour, std::chrono::milliseconds(delay));
 }
 
 WindowNumber openWindowFrom(World& world, Pid owner, const json& entry) {

@@ -26,6 +26,8 @@ Pid launchApplicationFrom(World& world, const nlohmann::json& entry);
 // A window of `owner` with the entry's "title", "bounds" and "level" (the normal level when absent).
 WindowNumber openWindowFrom(World& world, Pid owner, const nlohmann::json& entry);
 StatusItemID addItemFrom(World& world, Pid owner, const nlohmann::json& entry);
+// The entry's "behaviour" (absent: normal) and, for a slow one, "delayMs" (0 to 60000, absent: 0) for `pid`.
+void setOwnerBehaviourFrom(World& world, Pid pid, const nlohmann::json& entry);
 
 // Parses scenario text; throws ScenarioError when it is not JSON.
 nlohmann::json parseScenario(std::string_view text);

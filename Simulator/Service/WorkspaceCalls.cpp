@@ -37,6 +37,10 @@ void addWorkspaceCalls(CallTable& calls) {
         const Process* process = call.world.process(requireExactInteger<Pid>(call.args.at("pid")));
         return Reply::success(process ? describeApplication(call.world, *process) : json());
     };
+    calls[callNames::workspace::processLiveness] = [](CallContext& call) {
+        const auto alive = call.world.isOwnProcessAlive(requireExactInteger<Pid>(call.args.at("pid")));
+        return Reply::success(alive ? json(*alive) : json());
+    };
     calls[callNames::workspace::frontmost] = [](CallContext& call) {
         const auto frontmost = call.world.frontmost();
         return Reply::success(frontmost ? json(*frontmost) : json());

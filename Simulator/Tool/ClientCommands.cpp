@@ -145,6 +145,30 @@ void relaunch(Link& link, const CommandArguments& arguments) {
     fmt::print("{}\n", callOrThrow(link, callNames::control::relaunch, applicationNamed(arguments.positional.at(0))).get<int>());
 }
 
+void setOwnerBehaviour(Link& link, const CommandArguments& arguments) {
+    json args = applicationNamed(arguments.positional.at(0));
+    args["behaviour"] = arguments.positional.at(1);
+    if (arguments.has("delay")) args["delayMs"] = parseWhole(arguments.option("delay"), "--delay");
+    callOrThrow(link, callNames::control::setOwnerBehaviour, args);
+}
+
+// A fault for the next N calls (one by default), or for each call with probability P drawn from seed S.
+void injectFault(Link& link, const CommandArguments& arguments) {
+    json fault = {{"call", arguments.positional.at(0)}, {"kind", arguments.positional.at(1)}};
+    if (arguments.has("probability")) {
+        if (arguments.has("times")) throw UsageError("--times and --probability exclude each other");
+        fault["probability"] = arguments.number("probability", 0);
+        fault["seed"] = arguments.has("seed") ? parseWhole(arguments.option("seed"), "--seed") : 0;
+    } else {
+        if (arguments.has("seed")) throw UsageError("--seed goes with --probability");
+        fault["times"] = arguments.has("times") ? parseWhole(arguments.option("times"), "--times") : 1;
+    }
+    if (arguments.has("target")) fault["target"] = parseWhole(arguments.option("target"), "--target");
+    if (arguments.has("delay")) fault["delayMs"] = parseWhole(arguments.option("delay"), "--delay");
+    if (arguments.has("error")) fault["errorCode"] = static_cast<std::int32_t>(parseNumber(arguments.option("error"), "--error"));
+    callOrThrow(link, callNames::control::injectFault, fault);
+}
+
 void addItem(Link& link, const CommandArguments& arguments) {
     json item = {{"autosaveName", arguments.positional.at(1)}, {"title", arguments.option("title")}};
     if (arguments.has("glyph")) item["glyph"] = arguments.option("glyph");
@@ -215,6 +239,12 @@ const std::vector<ClientCommand>& clientCommands() {
         {"launch", "launch BUNDLE_ID [--name NAME] [--policy regular|accessory|prohibited]", {"name", "policy"}, 1, 1, launch},
         {"quit", "quit PID|BUNDLE_ID", {}, 1, 1, quit},
         {"relaunch", "relaunch PID|BUNDLE_ID", {}, 1, 1, relaunch},
+        {"owner", "owner PID|BUNDLE_ID normal|ignores-press|refuses-drop|deaf|slow [--delay MS]", {"delay"}, 2, 2,
+         setOwnerBehaviour},
+        {"fault", "fault CALL KIND [--times N | --probability P --seed S] [--target T] [--delay MS] [--error CODE]",
+         {"times", "probability", "seed", "target", "delay", "error"}, 2, 2, injectFault},
+        {"clear-faults", "clear-faults", {}, 0, 0,
+         [](Link& link, const CommandArguments&) { callOrThrow(link, callNames::control::clearFaults, json::object()); }},
         {"add-item", "add-item PID|BUNDLE_ID AUTOSAVE_NAME [--title T] [--glyph G] [--length L] [--position P] [--hosted-for BUNDLE_ID]",
          {"title", "glyph", "length", "position", "hosted-for"}, 2, 2, addItem},
         {"remove-item", "remove-item WINDOW", {}, 1, 1, removeItem},

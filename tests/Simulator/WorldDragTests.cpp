@@ -210,3 +210,87 @@ TEST_F(ItemMenuTest, AnItemWithoutAMenuHandsThePressToItsOwner) {
 
 }  // namespace
 }  // namespace vell::sim::test
+
+namespace vell::sim::test {
+namespace {
+
+// Each owner behaviour against one Command-drag of `a` to the right of `c`, with the press and the release each
+// reaching the owner twice, as the move transport's round trips deliver them.
+TEST_F(WorldDragTest, OwnersTakeTheirEventsAsTheirBehaviourSays) {
+    struct Case {
+        const char* name;
+        OwnerBehaviour behaviour;
+        std::vector<std::string> order;
+    };
+    const std::vector<Case> cases = {
+        {"normal", OwnerBehaviour::normal, {"d", "c", "a", "b", "clock"}},
+        {"ignores-press", OwnerBehaviour::ignoresPress, {"d", "c", "b", "a", "clock"}},
+        {"refuses-drop", OwnerBehaviour::refusesDrop, {"d", "c", "b", "a", "clock"}},
+        {"deaf", OwnerBehaviour::deaf, {"d", "c", "b", "a", "clock"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(ownerBehaviourNamed(c.name), c.behaviour);
+        world.setOwnerBehaviour(alpha, c.behaviour);
+        const auto positionBefore = storedPosition(a);
+        const Rect start = frameOf(a);
+        Event press = Event::mouse(EventType::leftMouseDown, {start.midX(), start.midY()}, MouseButton::left);
+        press.setFlags(EventFlags::command);
+        press.setIntegerField(EventField::windowServerWindowNumber, windowOf(a).number);
+        for (int pass = 0; pass < 2; ++pass) world.post(press, TapLocation::process(alpha));
+        settle();
+        Event release = Event::mouse(EventType::leftMouseUp, rightOf(this->c), MouseButton::left);
+        release.setIntegerField(EventField::windowServerWindowNumber, windowOf(this->c).number);
+        for (int pass = 0; pass < 2; ++pass) world.post(release, TapLocation::process(alpha));
+        settle();
+        EXPECT_THAT(barOrder(display), ::testing::ElementsAreArray(c.order)) << c.name;
+        if (c.behaviour != OwnerBehaviour::normal) {
+            EXPECT_EQ(frameOf(a), start) << c.name;
+            EXPECT_EQ(storedPosition(a), positionBefore) << c.name;
+        } else {
+            EXPECT_NE(storedPosition(a), positionBefore);
+        }
+        world.setOwnerBehaviour(alpha, OwnerBehaviour::normal);
+        world.setDefault("com.example.alpha", storedStatusItemKey(kPreferredPositionKey, "a"), 10);
+        settle();
+    }
+}
+
+TEST_F(WorldDragTest, ASlowOwnerTakesItsEventsALatenessLater) {
+    world.setOwnerBehaviour(alpha, OwnerBehaviour::slow, std::chrono::milliseconds(40));
+    Event press = Event::mouse(EventType::leftMouseDown, {frameOf(a).midX(), frameOf(a).midY()}, MouseButton::left);
+    press.setFlags(EventFlags::command);
+    world.post(press, TapLocation::process(alpha));
+    const Rect start = frameOf(a);
+    time.advance(std::chrono::milliseconds(39));
+    EXPECT_EQ(frameOf(a), start);
+    time.advance(std::chrono::milliseconds(1));
+    EXPECT_NE(frameOf(a), start) << "lifted";
+}
+
+TEST(FaultPlanTest, AProbabilityFaultStrikesTheSameCallsForTheSameSeed) {
+    const auto strikes = [](std::uint64_t seed) {
+        FaultPlan plan;
+        plan.arm({.call = "events.post", .kind = FaultKind::loseEvent, .probability = 0.3, .seed = seed});
+        std::vector<bool> struck;
+        for (int call = 0; call < 200; ++call) struck.push_back(plan.take("events.post").has_value());
+        EXPECT_FALSE(plan.empty()) << "it stays armed";
+        return struck;
+    };
+    const auto first = strikes(7);
+    EXPECT_EQ(strikes(7), first);
+    EXPECT_NE(strikes(8), first);
+    const auto count = std::count(first.begin(), first.end(), true);
+    EXPECT_GT(count, 30);
+    EXPECT_LT(count, 90);
+    FaultPlan never;
+    never.arm({.call = "events.post", .probability = 0.0});
+    EXPECT_FALSE(never.take("events.post"));
+    FaultPlan counted;
+    counted.arm({.call = "events.post", .times = 2});
+    EXPECT_TRUE(counted.take("events.post"));
+    EXPECT_TRUE(counted.take("events.post"));
+    EXPECT_FALSE(counted.take("events.post"));
+}
+
+}  // namespace
+}  // namespace vell::sim::test

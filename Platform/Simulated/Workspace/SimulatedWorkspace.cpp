@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -82,6 +83,15 @@ std::optional<RunningApplication> SimulatedWorkspace::runningApplication(Process
     const sim::Reply reply = link_.call(sim::callNames::workspace::application, {{"pid", processIdentifier}});
     if (!reply.ok() || !reply.result.is_object()) return std::nullopt;
     return applicationFrom(reply.result);
+}
+
+ProcessLiveness SimulatedWorkspace::processLiveness(ProcessID processIdentifier) {
+    const sim::Reply reply = link_.call(sim::callNames::workspace::processLiveness, {{"pid", processIdentifier}});
+    if (reply.ok() && reply.result.is_boolean()) {
+        return reply.result.get<bool>() ? ProcessLiveness::alive : ProcessLiveness::gone;
+    }
+    if (::kill(processIdentifier, 0) == 0) return ProcessLiveness::alive;
+    return errno == ESRCH ? ProcessLiveness::gone : ProcessLiveness::notPermitted;
 }
 
 bool SimulatedWorkspace::activate(ProcessID processIdentifier) {

@@ -35,6 +35,9 @@ public:
     bool requestTermination(ProcessID processIdentifier) override;
     void forceTerminate(ProcessID processIdentifier) override;
     Publisher<QuitRequest> quitRequests() override { return quitRequests_.publisher(); }
+    // The simulated Mac answers for the processes it runs itself, whose numbers are no processes of this
+    // machine; the system answers for the rest.
+    ProcessLiveness processLiveness(ProcessID processIdentifier) override;
     std::optional<std::string> openNewApplicationInstance(const std::string& executablePath) override;
     Publisher<WorkspaceNotification> notifications() override { return notifications_.publisher(); }
 

@@ -28,6 +28,7 @@ public:
         if (hidden_.contains(pid)) return std::nullopt;
         return workspace_.runningApplication(pid);
     }
+    ProcessLiveness processLiveness(ProcessID pid) override { return workspace_.processLiveness(pid); }
     bool activate(ProcessID pid) override { return workspace_.activate(pid); }
     ActivationPolicy activationPolicy() override { return workspace_.activationPolicy(); }
     void setActivationPolicy(ActivationPolicy policy) override { workspace_.setActivationPolicy(policy); }
