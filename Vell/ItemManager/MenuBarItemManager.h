@@ -20,8 +20,12 @@
 #include "Vell/ItemManager/LayoutBatchLease.h"
 #include "Vell/ItemManager/MenuWindowCandidate.h"
 #include "Vell/ItemManager/MoveDestination.h"
+#include "Vell/ItemManager/MoveGeometry.h"
+#include "Vell/ItemManager/MoveGesture.h"
 #include "Vell/ItemManager/MoveOptions.h"
 #include "Vell/ItemManager/MoveResult.h"
+#include "Vell/ItemManager/MoveTransactionBudget.h"
+#include "Vell/ItemManager/MoveTransportResult.h"
 #include "Vell/ItemManager/NewItemsPlacement.h"
 #include "Vell/ItemManager/ObservedProperty.h"
 #include "Vell/ItemManager/PendingReturnDestinations.h"
@@ -475,6 +479,80 @@ public:
     // `shouldBegin` (asked first) or `shouldProceed` (asked before each attempt) says no, else when a window is
     // gone or the item never lands.
     virtual Task<void> move(MenuBarItem item, MoveDestination destination, MoveOptions options = {});
+
+    // Move transport (MenuBarItemManager+MoveTransport.cpp): one attempt at moving another application's item,
+    // the attempt loop's only way to post a move.
+    //
+    // Takes the event semaphore (at most min(remaining budget, 3.5 s)), reads and checks the item and the
+    // destination's item afresh, refuses a target process that is gone (`cannotComplete`, the pointer untouched)
+    // or unresponsive (`ownerUnresponsive`), moves the pointer to the press point and hides it (not during a bulk
+    // apply), reads and checks both again and chooses the strategy from that reading, then arms a
+    // `PressReleaseGuard` and posts a Command-press on the item's window and a release at the destination, as a
+    // teleport or a faithful drag, each event a `move` round trip bounded by the per-item time-out D and the
+    // budget. `anchorAtSource` presses the item's centre (`sourceAnchoredTeleport`) unless the strategy is a
+    // faithful drag. A failure after the arming posts a fallback release, releases a press still unreleased at
+    // once, and raises the learned time-out with 1.5 × D. Throws `EventError`, `MoveDeadlineExceeded` (the
+    // budget is spent; thrown before anything is held when it is spent at entry) and passes a cancellation on;
+    // `moveTimedOut` when the guard had to release the press or the budget ran out after the arming. Every exit
+    // gives the semaphore back from a task of its own; every exit past the first reading also shows the pointer
+    // it hid and stamps `lastMoveOperationTimestamp`. Does not judge the landing: the result says which strategy
+    // ran, with which D, and whether the item ended where it started. Main actor.
+    Task<MoveTransportResult> postMoveEvents(MenuBarItem item, MoveDestination destination, DisplayID display,
+                                             MoveTransactionBudget budget, bool anchorAtSource);
+
+    // Move geometry (MenuBarItemManager+MoveGeometry.cpp). Nothing is cached: every call reads the window server.
+    //
+    // The item and the destination's item read afresh and found again by window, owner, source process and tag,
+    // in a snapshot of the fresh copies and the hidden dividers, or with `fullEnumeration` of the display's
+    // active-Space items with the fresh copies laid over them. Throws `missingItemBounds` or
+    // `missingDestinationBounds` for a window that is gone, `moveSuperseded` for a moving item whose window now
+    // shows another (or more than one), `staleDestination` for such a destination or when both are one window.
+    Task<CurrentMoveEndpoints> currentMoveEndpoints(MenuBarItem item, MenuBarItem target, DisplayID display,
+                                                    bool fullEnumeration);
+    // Whether the item stands right beside the destination's item in a full reading of the bar.
+    Task<bool> isItemAtDestination(MenuBarItem item, MoveDestination destination, DisplayID display);
+    // The positions of the two windows in the snapshot ordered by left edge; none when either window is there
+    // other than once, they are one window, or another item shares either's left edge exactly.
+    static std::optional<std::pair<std::size_t, std::size_t>> snapshotOrderIndices(
+        const std::vector<MenuBarItem>& snapshot, WindowID sourceWindow, WindowID targetWindow);
+    // Where each endpoint lies: on the move's display, or in the band left of the hidden dividers. Anything else
+    // is logged as stale or cross-display and throws `staleDestination` with the moving item.
+    std::pair<MoveEndpointPlacement, MoveEndpointPlacement> validateMoveGeometry(const MenuBarItem& source,
+                                                                                 const MenuBarItem& target,
+                                                                                 const std::vector<MenuBarItem>& snapshot,
+                                                                                 DisplayID display) const;
+    // The drop point beside the target, as both the press and the release point: its near edge, one point
+    // further for a divider, at its top edge (its middle when it is parked left of the display).
+    std::pair<Point, Point> movePoints(const MenuBarItem& item, const MoveDestination& destination, DisplayID display,
+                                       Rect itemBounds, Rect targetBounds) const;
+    // Parked endpoints teleport; a path starting or ending off the display or within 2 points of a notch is
+    // unsafe, one across the notch teleports around it; "faithfulDragMoves" or a Control Center slot no
+    // process is known for drags faithfully, never a divider; the rest teleport.
+    MoveStrategy chooseMoveStrategy(const MenuBarItem& item, MoveEndpointPlacement sourcePlacement,
+                                    MoveEndpointPlacement targetPlacement, DisplayID display, Rect itemBounds,
+                                    double endX) const;
+    // Whether none of the rectangles holds the destination item's left edge at its vertical middle.
+    static bool isDestinationClear(std::span<const Rect> rectangles, const MoveDestination& destination);
+
+    // Round trips of a move (MenuBarItemManager+MoveRoundTrips.cpp).
+    //
+    // The time limit of one step: min(remaining / divisor, limit); throws `MoveDeadlineExceeded`, before anything
+    // is posted or polled, when nothing is left or that limit is not positive.
+    static Duration stepTimeout(const MoveTransactionBudget& budget, std::int64_t divisor, Duration limit);
+    // One event of a move as a `move` round trip (see postEvent), `passes` times.
+    Task<void> postMoveStep(Event event, MenuBarItem item, Duration timeout, std::int64_t passes);
+    // The first origin of the item's window other than `origin`, polled every 10 ms off the main thread with the
+    // pointer hidden. Throws `missingItemBounds` when the window is gone, `itemResponseTimeout` when `timeout`
+    // passes first, `cannotComplete` for anything else.
+    Task<Point> waitForItemResponse(MenuBarItem item, Duration timeout, Point origin);
+
+    // The faithful drag (MenuBarItemManager+FaithfulDrag.cpp): plays the steps of a gesture as a person's
+    // Command-drag does, reading and checking both endpoints before every step after the press, waits for the
+    // item to follow, and releases at the destination's current drop x on the item's top edge, confirming the
+    // context's guard. The item's origin after the release. Throws `EventError` and `MoveDeadlineExceeded`.
+    Task<Point> performFaithfulDrag(std::vector<MoveGesture::Step> steps, FaithfulDragContext context,
+                                    Duration stepLimit, MoveDestination destination, DisplayID display,
+                                    MoveTransactionBudget budget);
     // Event posting (MenuBarItemManager+EventPosting.cpp, +EventContinuationTaps.cpp, +EventSources.cpp).
     //
     // Sends `event` to the item's target process `count` times and returns once it has come back through the
@@ -847,6 +925,21 @@ private:
                                      std::optional<MoveDestination> destination,
                                      std::optional<MenuBarSectionName> expectedSection, std::exception_ptr error,
                                      std::string requester);
+    // The move transport's steps (MenuBarItemManager+MoveTransport.cpp).
+    class MoveTransportExit;
+    struct CheckedMoveGeometry;
+    struct MoveTransportPlan;
+    Task<CheckedMoveGeometry> readMoveGeometry(const MenuBarItem& item, const MoveDestination& destination,
+                                               DisplayID display);
+    void checkMoveTarget(ProcessID pid, const MenuBarItem& item) const;
+    static std::pair<Point, MoveStrategy> pressPlan(MoveStrategy strategy, bool anchorAtSource,
+                                                    const Rect& sourceBounds, Point drop);
+    static Duration pressReleaseGuardDeadline(Duration operationTimeout, const MoveTransactionBudget& budget);
+    Task<Point> performTeleport(const MoveTransportPlan& plan);
+    Task<void> unwindMoveAttempt(const MoveTransportPlan& plan, const Event& preparedRelease,
+                                 std::exception_ptr failure);
+    // The hidden and always-hidden dividers as items, when their windows are known.
+    std::vector<MenuBarItem> moveAnchorControlItems() const;
     // One Command-drag of the item to the destination's near edge.
     Task<void> postCommandDrag(MenuBarItem item, MoveDestination destination);
     static Task<void> fullPassWhileAlive(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,

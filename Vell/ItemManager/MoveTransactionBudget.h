@@ -8,6 +8,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 namespace vell {
 
@@ -46,9 +47,10 @@ public:
     Duration perAttemptBudget(Duration cap, std::int64_t waits) const;
     // How long a move waits to be admitted: the remaining budget, at most 15 s.
     Duration admissionWaitLimit() const;
+    // Throws MoveDeadlineExceeded when nothing is left.
+    void throwIfSpent() const;
 
 private:
-    void throwIfSpent() const;
 
     Duration limit_;
     ElapsedProvider elapsedProvider_;
@@ -60,6 +62,21 @@ private:
 template <class T>
 Task<T> raceAgainstTimeout(Duration timeout, Task<T> operation) {
     return withTimeout(timeout, std::nullopt, std::move(operation));
+}
+
+// The step's value or error, except that a step failing once the budget is spent fails with MoveDeadlineExceeded.
+template <class T>
+Task<T> chargedToBudget(MoveTransactionBudget budget, Task<T> step) {
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(step);
+        } else {
+            co_return co_await std::move(step);
+        }
+    } catch (...) {
+        budget.throwIfSpent();
+        throw;
+    }
 }
 
 }  // namespace vell

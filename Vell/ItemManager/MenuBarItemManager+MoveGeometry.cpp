@@ -1,0 +1,315 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Screens/Screens.h"
+#include "Platform/WindowServer/WindowServer.h"
+#include "Shared/Diagnostics/DoubleDescription.h"
+#include "Shared/WindowServer/Bridging.h"
+#include "Vell/ItemManager/EventError.h"
+#include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace vell {
+
+namespace {
+
+// How far left a notch's edges reach into the path of a move.
+constexpr double kNotchMargin = 2;
+// The height of the band that counts as the bar when no hidden divider shows where it is.
+constexpr double kDefaultBandHeight = 64;
+
+enum class MoveEndpointResolutionError { missingSource, missingDestination, recycledSource, recycledDestination };
+
+EventError resolutionFailure(MoveEndpointResolutionError error, const MenuBarItem& item, const MenuBarItem& target) {
+    switch (error) {
+        case MoveEndpointResolutionError::missingSource: return {EventError::Kind::missingItemBounds, item};
+        case MoveEndpointResolutionError::missingDestination: return {EventError::Kind::missingDestinationBounds, target};
+        case MoveEndpointResolutionError::recycledSource: return {EventError::Kind::moveSuperseded, item};
+        case MoveEndpointResolutionError::recycledDestination: break;
+    }
+    return {EventError::Kind::staleDestination, item};
+}
+
+// The same item on the same window: owner, source process and tag as before; bounds and titles may change.
+bool isSameItem(const MenuBarItem& candidate, const MenuBarItem& wanted) {
+    return candidate.windowID == wanted.windowID && candidate.ownerPID == wanted.ownerPID &&
+           candidate.sourcePID == wanted.sourcePID && candidate.tag == wanted.tag;
+}
+
+// The one snapshot item that is still `wanted`; none or several count as recycled.
+std::optional<MenuBarItem> resolveMoveEndpoint(const MenuBarItem& wanted, const std::vector<MenuBarItem>& snapshot,
+                                               MoveEndpointResolutionError missing,
+                                               MoveEndpointResolutionError recycled,
+                                               std::optional<MoveEndpointResolutionError>& failure) {
+    bool anyOnWindow = false;
+    std::vector<const MenuBarItem*> same;
+    for (const MenuBarItem& candidate : snapshot) {
+        if (candidate.windowID != wanted.windowID) continue;
+        anyOnWindow = true;
+        if (isSameItem(candidate, wanted)) same.push_back(&candidate);
+    }
+    if (same.size() == 1) return *same.front();
+    failure = anyOnWindow ? recycled : missing;
+    return std::nullopt;
+}
+
+// The enumerated items with each replaced by the fresh copy of its window, when there is one (the first copy of
+// a window counts).
+std::vector<MenuBarItem> overlayFreshItems(std::vector<MenuBarItem> enumerated, const std::vector<MenuBarItem>& fresh) {
+    std::unordered_map<WindowID, const MenuBarItem*> byWindow;
+    for (const MenuBarItem& item : fresh) byWindow.try_emplace(item.windowID, &item);
+    for (MenuBarItem& item : enumerated) {
+        if (const auto found = byWindow.find(item.windowID); found != byWindow.end()) item = *found->second;
+    }
+    return enumerated;
+}
+
+bool isAnchorTag(const MenuBarItemTag& tag) {
+    return tag == MenuBarItemTag::hiddenControlItem() || tag == MenuBarItemTag::alwaysHiddenControlItem();
+}
+
+// A hidden or always-hidden divider whose right edge and vertical middle lie on the display (edges included).
+bool isAnchorControlItem(const MenuBarItem& item, const Rect& display) {
+    return isAnchorTag(item.tag) && item.bounds.maxX() >= display.minX() && item.bounds.maxX() <= display.maxX() &&
+           item.bounds.midY() >= display.minY() && item.bounds.midY() <= display.maxY();
+}
+
+// The part of the bar left of the dividers where items wait off-screen.
+struct HiddenBand {
+    double top;
+    double bottom;
+    double rightLimit;
+};
+
+HiddenBand hiddenBand(const std::vector<MenuBarItem>& snapshot, const Rect& display) {
+    std::vector<const MenuBarItem*> anchors;
+    for (const MenuBarItem& item : snapshot) {
+        if (isAnchorControlItem(item, display)) anchors.push_back(&item);
+    }
+    if (anchors.empty()) return {display.minY(), display.minY() + kDefaultBandHeight, display.minX()};
+    HiddenBand band{anchors.front()->bounds.minY(), anchors.front()->bounds.maxY(), anchors.front()->bounds.maxX()};
+    for (const MenuBarItem* anchor : anchors) {
+        band.top = std::min(band.top, anchor->bounds.minY());
+        band.bottom = std::max(band.bottom, anchor->bounds.maxY());
+        band.rightLimit = std::max(band.rightLimit, anchor->bounds.maxX());
+    }
+    return band;
+}
+
+std::vector<MoveDisplayGeometry> moveDisplays() {
+    WindowServer& windowServer = Bridging::bound().windowServer();
+    std::vector<MoveDisplayGeometry> displays;
+    for (const Screen& screen : PlatformBinding::platform().screens().screens()) {
+        displays.push_back({screen.displayID, windowServer.displayBounds(screen.displayID)});
+    }
+    return displays;
+}
+
+std::optional<MoveEndpointPlacement> placement(const MenuBarItem& endpoint, DisplayID display,
+                                               const std::vector<MoveDisplayGeometry>& screens,
+                                               const HiddenBand& band) {
+    const Point centre{endpoint.bounds.midX(), endpoint.bounds.midY()};
+    if (endpoint.isOnScreen) {
+        const auto screen = std::find_if(screens.begin(), screens.end(),
+                                         [&](const MoveDisplayGeometry& geometry) { return geometry.bounds.contains(centre); });
+        if (screen != screens.end()) {
+            if (screen->id == display) return MoveEndpointPlacement::onDisplay;
+            return std::nullopt;
+        }
+    }
+    if (band.top <= centre.y && centre.y <= band.bottom && endpoint.bounds.maxX() <= band.rightLimit) {
+        return MoveEndpointPlacement::offscreen;
+    }
+    return std::nullopt;
+}
+
+Point dropPoint(const MenuBarItem& target, const Rect& targetBounds, const Rect& display,
+                MoveDestination::Side side) {
+    const auto& controlTags = MenuBarItemTag::controlItemTags();
+    const double offset = std::find(controlTags.begin(), controlTags.end(), target.tag) != controlTags.end() ? 1 : 0;
+    const double y = targetBounds.maxX() <= display.minX() ? targetBounds.midY() : targetBounds.minY();
+    const double x = side == MoveDestination::Side::rightOfItem ? targetBounds.maxX() + offset
+                                                                : targetBounds.minX() - offset;
+    return {x, y};
+}
+
+struct NotchZone {
+    double start;
+    double end;
+};
+
+std::optional<NotchZone> notchZone(DisplayID display) {
+    for (const Screen& screen : PlatformBinding::platform().screens().screens()) {
+        if (screen.displayID != display) continue;
+        if (!screen.auxiliaryTopLeftArea || !screen.auxiliaryTopRightArea) return std::nullopt;
+        const double left = screen.auxiliaryTopLeftArea->maxX();
+        const double right = screen.auxiliaryTopRightArea->minX();
+        return NotchZone{std::min(left, right) - kNotchMargin, std::max(left, right) + kNotchMargin};
+    }
+    return std::nullopt;
+}
+
+bool isFaithfulDragWanted(const UserDefaults& defaults) {
+    const auto stored = defaults.value("faithfulDragMoves");
+    const bool* wanted = stored ? stored->getIf<bool>() : nullptr;
+    return wanted && *wanted;
+}
+
+}  // namespace
+
+std::string_view moveStrategyName(MoveStrategy strategy) {
+    switch (strategy) {
+        case MoveStrategy::teleport: return "teleport";
+        case MoveStrategy::faithfulDrag: return "faithfulDrag";
+        case MoveStrategy::parkedTeleport: return "parkedTeleport";
+        case MoveStrategy::crossNotchTeleport: return "crossNotchTeleport";
+        case MoveStrategy::sourceAnchoredTeleport: return "sourceAnchoredTeleport";
+        case MoveStrategy::unsafePath: break;
+    }
+    return "unsafePath";
+}
+
+std::vector<MenuBarItem> MenuBarItemManager::moveAnchorControlItems() const {
+    std::vector<MenuBarItem> anchors;
+    if (!appState.get()) return anchors;
+    for (const MenuBarSectionName section : {MenuBarSectionName::hidden, MenuBarSectionName::alwaysHidden}) {
+        const auto window = controlItemWindowID(section);
+        if (!window) continue;
+        if (auto anchor = MenuBarItem::ownWindow(*window)) anchors.push_back(std::move(*anchor));
+    }
+    return anchors;
+}
+
+Task<CurrentMoveEndpoints> MenuBarItemManager::currentMoveEndpoints(MenuBarItem item, MenuBarItem target,
+                                                                    DisplayID display, bool fullEnumeration) {
+    std::vector<MenuBarItem> pair{item, target};
+    auto refreshing = MenuBarItem::refreshedItems(std::move(pair));
+    const std::vector<MenuBarItem> fresh = co_await std::move(refreshing);
+    std::vector<MenuBarItem> snapshot;
+    if (fullEnumeration) {
+        auto enumeration = co_await MenuBarItem::getMenuBarItems(display, MenuBarWindowListOption::activeSpace, false);
+        std::erase_if(enumeration.items,
+                      [](const MenuBarItem& entry) { return entry.tag.title == MenuBarItemTag::systemCloneTitle; });
+        snapshot = overlayFreshItems(std::move(enumeration.items), fresh);
+    } else {
+        snapshot = fresh;
+        for (MenuBarItem& anchor : moveAnchorControlItems()) {
+            const bool known = std::any_of(fresh.begin(), fresh.end(),
+                                           [&](const MenuBarItem& entry) { return entry.windowID == anchor.windowID; });
+            if (!known) snapshot.push_back(std::move(anchor));
+        }
+    }
+    std::optional<MoveEndpointResolutionError> failure;
+    auto source = resolveMoveEndpoint(item, snapshot, MoveEndpointResolutionError::missingSource,
+                                      MoveEndpointResolutionError::recycledSource, failure);
+    if (!source) throw resolutionFailure(*failure, item, target);
+    auto resolvedTarget = resolveMoveEndpoint(target, snapshot, MoveEndpointResolutionError::missingDestination,
+                                              MoveEndpointResolutionError::recycledDestination, failure);
+    if (!resolvedTarget) throw resolutionFailure(*failure, item, target);
+    if (source->windowID == resolvedTarget->windowID) {
+        throw resolutionFailure(MoveEndpointResolutionError::recycledDestination, item, target);
+    }
+    co_return CurrentMoveEndpoints{std::move(*source), std::move(*resolvedTarget), std::move(snapshot)};
+}
+
+Task<bool> MenuBarItemManager::isItemAtDestination(MenuBarItem item, MoveDestination destination, DisplayID display) {
+    const CurrentMoveEndpoints endpoints = co_await currentMoveEndpoints(item, destination.item, display, true);
+    const auto indices = snapshotOrderIndices(endpoints.snapshot, endpoints.source.windowID, endpoints.target.windowID);
+    if (!indices) co_return false;
+    const auto [sourceIndex, targetIndex] = *indices;
+    if (destination.side == MoveDestination::Side::rightOfItem) co_return sourceIndex == targetIndex + 1;
+    co_return sourceIndex + 1 == targetIndex;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> MenuBarItemManager::snapshotOrderIndices(
+    const std::vector<MenuBarItem>& snapshot, WindowID sourceWindow, WindowID targetWindow) {
+    if (sourceWindow == targetWindow || snapshot.empty()) return std::nullopt;
+    const auto onWindow = [&](WindowID window) {
+        return std::count_if(snapshot.begin(), snapshot.end(), [&](const MenuBarItem& item) { return item.windowID == window; });
+    };
+    if (onWindow(sourceWindow) != 1 || onWindow(targetWindow) != 1) return std::nullopt;
+    const auto minXOf = [&](WindowID window) {
+        return std::find_if(snapshot.begin(), snapshot.end(), [&](const MenuBarItem& item) { return item.windowID == window; })
+            ->bounds.minX();
+    };
+    // A tie in x leaves the order to chance, so it gives no answer.
+    for (const WindowID window : {sourceWindow, targetWindow}) {
+        const double x = minXOf(window);
+        const bool tied = std::any_of(snapshot.begin(), snapshot.end(), [&](const MenuBarItem& item) {
+            return item.windowID != window && item.bounds.minX() == x;
+        });
+        if (tied) return std::nullopt;
+    }
+    std::vector<const MenuBarItem*> sorted;
+    for (const MenuBarItem& item : snapshot) sorted.push_back(&item);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const MenuBarItem* a, const MenuBarItem* b) { return a->bounds.minX() < b->bounds.minX(); });
+    const auto indexOf = [&](WindowID window) {
+        return static_cast<std::size_t>(std::distance(
+            sorted.begin(), std::find_if(sorted.begin(), sorted.end(),
+                                         [&](const MenuBarItem* item) { return item->windowID == window; })));
+    };
+    return std::pair{indexOf(sourceWindow), indexOf(targetWindow)};
+}
+
+std::pair<MoveEndpointPlacement, MoveEndpointPlacement> MenuBarItemManager::validateMoveGeometry(
+    const MenuBarItem& source, const MenuBarItem& target, const std::vector<MenuBarItem>& snapshot,
+    DisplayID display) const {
+    const Rect displayBounds = Bridging::bound().windowServer().displayBounds(display);
+    const auto screens = moveDisplays();
+    const HiddenBand band = hiddenBand(snapshot, displayBounds);
+    const auto reject = [&](const MenuBarItem& endpoint) {
+        log_.warning("Move rejected stale or cross-display endpoint geometry for <" + endpoint.tag.description() +
+                     " (windowID: " + std::to_string(endpoint.windowID) + ")>");
+        return EventError(EventError::Kind::staleDestination, source);
+    };
+    const auto sourcePlacement = placement(source, display, screens, band);
+    if (!sourcePlacement) throw reject(source);
+    const auto targetPlacement = placement(target, display, screens, band);
+    if (!targetPlacement) throw reject(target);
+    return {*sourcePlacement, *targetPlacement};
+}
+
+std::pair<Point, Point> MenuBarItemManager::movePoints(const MenuBarItem& item, const MoveDestination& destination,
+                                                       DisplayID display, Rect itemBounds, Rect targetBounds) const {
+    const Rect displayBounds = Bridging::bound().windowServer().displayBounds(display);
+    const Point drop = dropPoint(destination.item, targetBounds, displayBounds, destination.side);
+    log_.debug("Move points: startX=" + doubleDescription(drop.x) + " endX=" + doubleDescription(drop.x) +
+               " startY=" + doubleDescription(drop.y) + " targetMinX=" + doubleDescription(targetBounds.minX()) +
+               " itemMinX=" + doubleDescription(itemBounds.minX()) + " targetTag=" + destination.item.tag.description() +
+               " itemTag=" + item.tag.description() + " display=" + std::to_string(display));
+    return {drop, drop};
+}
+
+MoveStrategy MenuBarItemManager::chooseMoveStrategy(const MenuBarItem& item, MoveEndpointPlacement sourcePlacement,
+                                                    MoveEndpointPlacement targetPlacement, DisplayID display,
+                                                    Rect itemBounds, double endX) const {
+    if (sourcePlacement == MoveEndpointPlacement::offscreen || targetPlacement == MoveEndpointPlacement::offscreen) {
+        return MoveStrategy::parkedTeleport;
+    }
+    const Rect displayBounds = Bridging::bound().windowServer().displayBounds(display);
+    const double start = itemBounds.midX();
+    const auto outside = [&](double x) { return x < displayBounds.minX() || x > displayBounds.maxX(); };
+    if (outside(start) || outside(endX)) return MoveStrategy::unsafePath;
+    if (const auto notch = notchZone(display)) {
+        const auto within = [&](double x) { return notch->start <= x && x <= notch->end; };
+        if (within(start) || within(endX)) return MoveStrategy::unsafePath;
+        const bool crosses = (start < notch->start && notch->end < endX) || (notch->end < start && endX < notch->start);
+        if (crosses) return MoveStrategy::crossNotchTeleport;
+    }
+    if (item.tag.isControlItem()) return MoveStrategy::teleport;
+    const bool unaddressableSlot =
+        item.tag.isMovable() && item.tag.isControlCenterGenericItem() && !item.sourcePID.has_value();
+    return isFaithfulDragWanted(defaults_) || unaddressableSlot ? MoveStrategy::faithfulDrag : MoveStrategy::teleport;
+}
+
+bool MenuBarItemManager::isDestinationClear(std::span<const Rect> rectangles, const MoveDestination& destination) {
+    const Point probe{destination.item.bounds.minX(), destination.item.bounds.midY()};
+    return std::none_of(rectangles.begin(), rectangles.end(), [&](const Rect& rect) { return rect.contains(probe); });
+}
+
+}  // namespace vell

@@ -1,0 +1,74 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Platform/Concurrency/CancellationError.h"
+#include "Platform/Concurrency/Sleep.h"
+#include "Platform/Concurrency/WorkerPool.h"
+#include "Shared/WindowServer/Bridging.h"
+#include "Vell/Foundation/MouseHelpers.h"
+#include "Vell/Foundation/TaskTimeoutError.h"
+#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/MoveTransactionBudget.h"
+#include "Shared/Diagnostics/DoubleDescription.h"
+
+namespace vell {
+
+namespace {
+
+constexpr Duration kResponsePollInterval = std::chrono::milliseconds(10);
+
+// The first origin of the item's window that is not `origin`, read at once and then every 10 ms.
+Task<Point> pollForNewOrigin(MenuBarItem item, Point origin) {
+    while (true) {
+        checkCancellation();
+        const auto frame = Bridging::bound().cgsGetScreenRectForWindow(item.windowID);
+        if (!frame) throw EventError(EventError::Kind::missingItemBounds, item);
+        if (frame->origin != origin) co_return frame->origin;
+        co_await sleep(kResponsePollInterval);
+    }
+}
+
+struct PointerShownOnExit {
+    ~PointerShownOnExit() { MouseHelpers::showCursor(); }
+};
+
+}  // namespace
+
+Duration MenuBarItemManager::stepTimeout(const MoveTransactionBudget& budget, std::int64_t divisor, Duration limit) {
+    return budget.perAttemptBudget(limit, divisor);
+}
+
+Task<void> MenuBarItemManager::postMoveStep(Event event, MenuBarItem item, Duration timeout, std::int64_t passes) {
+    co_await postEvent(std::move(event), std::move(item), EventContinuationKind::move, timeout, passes);
+}
+
+Task<Point> MenuBarItemManager::waitForItemResponse(MenuBarItem item, Duration timeout, Point origin) {
+    MouseHelpers::hideCursor();
+    const PointerShownOnExit shownOnExit;
+    // Off the main thread, so that the main thread serves other work between polls; cancelling the caller does
+    // not shorten the wait, which ends at the latest with its time-out.
+    auto race = startTask(WorkerPool::shared(), raceAgainstTimeout(timeout, pollForNewOrigin(item, origin)));
+    std::exception_ptr failure;
+    Point moved;
+    try {
+        moved = co_await race.value();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        log_.debug("Item responded to events with new origin: (" + doubleDescription(moved.x) + ", " +
+                   doubleDescription(moved.y) + ")");
+        co_return moved;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EventError&) {
+        throw;
+    } catch (const TaskTimeoutError&) {
+        throw EventError(EventError::Kind::itemResponseTimeout, item);
+    } catch (...) {
+        log_.debug("waitForItemResponse: wait for " + item.logDescription() + " failed: " + errorDescription(failure));
+        throw EventError(EventError::Kind::cannotComplete);
+    }
+}
+
+}  // namespace vell
