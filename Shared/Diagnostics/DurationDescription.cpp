@@ -1,6 +1,7 @@
 #include "Shared/Diagnostics/DurationDescription.h"
 
 #include <charconv>
+#include <chrono>
 
 namespace vell {
 
@@ -10,6 +11,10 @@ std::string durationDescription(Duration duration) {
     std::string text(digits, end);
     if (text.find('.') == std::string::npos) text += ".0";
     return text + " seconds";
+}
+
+std::string wholeMilliseconds(Duration duration) {
+    return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
 }
 
 }  // namespace vell

@@ -11,14 +11,12 @@ namespace vell::AXItemActivator {
 namespace {
 
 using lorvick::UIElement;
+using ItemAccessibility::centreOf;
+using ItemAccessibility::itemProcess;
 using Kind = ActivationError::Kind;
 
 // How far an element's frame may stand off the item's bounds, on every side.
 constexpr double kFrameTolerance = 10;
-
-Point centreOf(const Rect& rect) { return {rect.midX(), rect.midY()}; }
-
-ProcessID itemProcess(const MenuBarItem& item) { return item.sourcePID.value_or(item.ownerPID); }
 
 bool belongsToItem(const UIElement& element, const MenuBarItem& item) {
     const auto process = ItemAccessibility::processOf(element);

@@ -3,6 +3,7 @@
 #include "Platform/Geometry/Geometry.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
 #include "Shared/Lorvick/UIElement.h"
+#include "Vell/Items/MenuBarItem.h"
 
 #include <optional>
 #include <vector>
@@ -11,6 +12,11 @@
 // messaging time-out first, so an application that does not answer holds the main thread at most that long per
 // call; a read that fails counts as no value, and nothing here throws. Main thread.
 namespace vell::ItemAccessibility {
+
+// The process whose accessibility tree holds the item's element: its source, else its window's owner.
+inline ProcessID itemProcess(const MenuBarItem& item) { return item.sourcePID.value_or(item.ownerPID); }
+
+inline Point centreOf(const Rect& rect) { return {rect.midX(), rect.midY()}; }
 
 // The element, with the short messaging time-out set (a failure to set it is ignored).
 lorvick::UIElement bounded(lorvick::UIElement element);

@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/TaskContext.h"
+#include "Shared/Diagnostics/DurationDescription.h"
 #include "Vell/App/AppState.h"
 #include "Vell/Input/HIDEventManager.h"
 #include "Vell/ItemManager/AXItemActivator.h"
@@ -33,7 +34,7 @@ private:
 };
 
 std::string millisecondsSince(ContinuousInstant start) {
-    return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(ContinuousClock::now() - start).count());
+    return wholeMilliseconds(ContinuousClock::now() - start);
 }
 
 // The failures that show the item not answering, as against a click that could not be made.

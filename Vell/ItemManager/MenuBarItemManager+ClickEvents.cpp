@@ -6,6 +6,7 @@
 #include "Platform/Events/EventSystem.h"
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
+#include "Shared/Diagnostics/DurationDescription.h"
 #include "Vell/Foundation/MouseHelpers.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
 #include "Vell/ItemManager/ClickButton.h"
@@ -67,10 +68,6 @@ Event clickEvent(const EventSource& source, EventType type, Point target, MouseB
     event.setIntegerField(EventField::windowUnderMousePointerThatCanHandleThisEvent, window);
     event.setIntegerField(EventField::mouseEventClickState, clickState);
     return event;
-}
-
-std::string wholeMilliseconds(Duration duration) {
-    return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
 }
 
 }  // namespace

@@ -19,14 +19,12 @@ namespace vell {
 namespace {
 
 using lorvick::UIElement;
+using ItemAccessibility::centreOf;
+using ItemAccessibility::itemProcess;
 
 constexpr std::string_view kElectronFrameworkPath = "Contents/Frameworks/Electron Framework.framework";
 // How far the pressed element's centre may lie from the item's.
 constexpr double kGreatestCentreDistance = 10.0;
-
-ProcessID itemProcess(const MenuBarItem& item) { return item.sourcePID.value_or(item.ownerPID); }
-
-Point centreOf(const Rect& rect) { return {rect.midX(), rect.midY()}; }
 
 double distanceBetween(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 

@@ -1,6 +1,7 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Platform/Concurrency/MainActor.h"
+#include "Shared/Diagnostics/DurationDescription.h"
 
 #include <algorithm>
 #include <array>
@@ -25,10 +26,6 @@ constexpr std::array<std::string_view, 5> kSlowClickNamespaces = {
     "com.bitsplash.PasteNow", "com.if.Amphetamine", "com.example.SlowClickUtility", "com.example.SlowClickMonitor",
     "com.example.SlowClickMenuBarOrganizer",
 };
-
-std::string wholeMilliseconds(Duration duration) {
-    return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
-}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/Diagnostics/DiagnosticLogger.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
+#include "Shared/Diagnostics/DurationDescription.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/App/AppState.h"
 #include "Vell/Diagnostics/DiagnosticRedactor.h"
@@ -95,7 +96,7 @@ std::string moveTimeoutText(const MenuBarItem& item, const MenuBarItemManager& m
     const auto& timeouts = manager.moveOperationTimeouts.get();
     const auto found = timeouts.find(item.tag);
     if (found == timeouts.end()) return "default";
-    return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(found->second).count()) + " ms";
+    return wholeMilliseconds(found->second) + " ms";
 }
 
 // A stored value as the system describes the object it reads back; "default" when there is none.
