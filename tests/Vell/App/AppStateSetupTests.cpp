@@ -1,4 +1,5 @@
 #include "Vell/Foundation/DisplayCache.h"
+#include "tests/Support/RunLoopWait.h"
 #include "tests/Vell/App/AppStateFixture.h"
 
 #include <gmock/gmock.h>
@@ -40,12 +41,10 @@ protected:
         settle();
         return handle;
     }
-    // Lets the set-ups run to their end.
+    // Lets the set-ups run to their end. The service start answers from another thread, so the set-up is awaited
+    // in real time before virtual time moves: otherwise a slow answer lets window activations overtake it.
     void finishSetups() {
-        for (int step = 0; step < 200 && !appState->itemManager().appState.get(); ++step) {
-            time.advance(10ms);
-            settle();
-        }
+        ASSERT_TRUE(test::runUntil(loop, [this] { return appState->itemManager().appState.get() != nullptr; }));
         time.advance(1s);
         settle();
     }
