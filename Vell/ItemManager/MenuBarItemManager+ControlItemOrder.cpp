@@ -46,7 +46,8 @@ Task<std::optional<bool>> MenuBarItemManager::moveAutomatically(AutomaticMove re
     auto recorder = std::make_shared<MoveAttemptAcceptanceRecorder>();
     std::exception_ptr failure;
     try {
-        co_await move(request.item, request.destination, automaticMoveOptions(std::move(request.gate), recorder));
+        co_await move(request.item, request.destination, std::nullopt, true,
+                      automaticMoveOptions(std::move(request.gate), recorder));
         co_return true;
     } catch (...) {
         failure = std::current_exception();

@@ -74,8 +74,7 @@ bool MenuBarItemManager::isUserInputIdle(Duration threshold) {
 Task<InputPauseWaitResult> MenuBarItemManager::waitForUserInputPause(std::optional<Duration> requiredPause,
                                                                      std::optional<Duration> timeout,
                                                                      std::function<bool()> shouldProceed) {
-    const auto stored = defaults_.integerValue("inputPauseThresholdMs").value_or(kDefaultInputPauseThresholdMs);
-    const Duration threshold = requiredPause.value_or(std::chrono::milliseconds(std::max<std::int64_t>(stored, 0)));
+    const Duration threshold = requiredPause.value_or(inputPauseThreshold());
     const auto start = ContinuousClock::now();
     const TaskContext* caller = co_await currentTaskContext();
     auto polling = startTask(WorkerPool::shared(), pollForInputPause(threshold, timeout, std::move(shouldProceed), start),
@@ -86,6 +85,11 @@ Task<InputPauseWaitResult> MenuBarItemManager::waitForUserInputPause(std::option
         log_.debug("waitForUserInputPause: wait interrupted: " + errorDescription(std::current_exception()));
     }
     throw EventError(EventError::Kind::cannotComplete);
+}
+
+Duration MenuBarItemManager::inputPauseThreshold() const {
+    const auto stored = defaults_.integerValue("inputPauseThresholdMs").value_or(kDefaultInputPauseThresholdMs);
+    return std::chrono::milliseconds(std::max<std::int64_t>(stored, 0));
 }
 
 Task<Duration> MenuBarItemManager::timeUntilNextMoveAllowed() const {

@@ -140,7 +140,7 @@ Task<bool> MenuBarItemManager::movePendingItem(std::string key, MenuBarSectionNa
     log_.info("Relocating " + item.logDescription() + " back to " + sectionText + " after app relaunch");
     std::exception_ptr failure;
     try {
-        co_await move(item, destination, pendingMoveOptions(std::move(movePreflight), run.recorder));
+        co_await move(item, destination, std::nullopt, true, pendingMoveOptions(std::move(movePreflight), run.recorder));
         forgetPendingRelocation(key);
         run.movedAny = true;
         co_return false;

@@ -18,6 +18,7 @@
 #include "Vell/ItemManager/ItemCache.h"
 #include "Vell/ItemManager/LayoutBarArrangedView.h"
 #include "Vell/ItemManager/LayoutBatchLease.h"
+#include "Vell/ItemManager/MenuBarItemMovePolicy.h"
 #include "Vell/ItemManager/MenuWindowCandidate.h"
 #include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/ItemManager/MoveGeometry.h"
@@ -472,13 +473,45 @@ public:
     };
     virtual Task<void> applyProfileLayout(ProfileLayout layout, ProfileLayoutApplyOptions options);
 
-    // Moves (MenuBarItemManager+Move.cpp).
+    // Move transactions (MenuBarItemManager+MoveTransaction.cpp, +MoveAttempts.cpp, +MoveWaits.cpp,
+    // +MoveAbandonment.cpp, +MovePointer.cpp, +MoveRescue.cpp).
     //
-    // Moves the item beside the destination's item with one Command-drag per attempt, at most
-    // `maxMoveAttempts`, and returns once the item stands there. Throws `EventError`: superseded when
-    // `shouldBegin` (asked first) or `shouldProceed` (asked before each attempt) says no, else when a window is
-    // gone or the item never lands.
-    virtual Task<void> move(MenuBarItem item, MoveDestination destination, MoveOptions options = {});
+    // Moves the item beside the destination's item on `displayID` (else the display with the active menu bar), as
+    // one transaction within an 8 s budget (or the one bound to the calling task): the circuit breaker's gate, a
+    // pause in the person's input unless `skipInputPause`, admission by the one process-wide move gate, the item
+    // gates, then attempts until the item lands, verified by order in a fresh reading. Throws `EventError`; a move
+    // made from inside a transaction runs at once on its gate and budget.
+    virtual Task<void> move(MenuBarItem item, MoveDestination destination, std::optional<DisplayID> displayID,
+                            bool skipInputPause, MoveOptions options);
+    // The free permits of the process-wide move gate: 1 while no transaction holds it.
+    static Task<std::int64_t> moveGatePermits();
+    // Moves a blocked item (x = -1) right of the hidden divider; whether that succeeded. Never throws.
+    Task<bool> rescueBlockedItem(MenuBarItem item);
+    // After a move beside the always-hidden divider that left the item blocked, moves it right of the hidden
+    // divider, inside the running transaction. Only logs; never throws.
+    Task<void> recoverStuckItemAfterMove(MenuBarItem item, MoveDestination destination, DisplayID displayID);
+    // Whether a failed move counts against the item in the failure ledger: a silent or unresponsive owner does only
+    // for items Control Center hosts; every other failure does.
+    static bool isDefinitiveMoveFailure(const std::exception_ptr& error, const MenuBarItem& item);
+    // The one line that says why a move was given up.
+    void logMoveAbandonment(MoveAbandonReason reason, std::int64_t attemptNumber, const MenuBarItem& item,
+                            const MoveDestination& destination, const std::vector<double>& targetPositions,
+                            std::int64_t maxAttempts, const std::exception_ptr& error) const;
+    // Waits, within at most 2 s of the budget and in a task the transaction's cancellation does not reach, for a
+    // pause in the person's input; returns at once when skipped. Throws `inputPauseTimedOut`, `moveSuperseded`,
+    // `cannotComplete` or MoveDeadlineExceeded.
+    Task<void> waitForInputPauseWithinBudget(MenuBarItem item, const MoveOptions& options, bool skipInputPause,
+                                             MoveTransactionBudget budget);
+    // Reads the two windows' frames every `pollInterval` until two readings in a row agree or `maxPolls` readings
+    // were taken; throws MoveDeadlineExceeded when the budget runs out first.
+    Task<void> waitForLayoutToSettle(MenuBarItem moving, MenuBarItem target, MoveTransactionBudget budget,
+                                     Duration pollInterval, std::int64_t maxPolls);
+    // Shows the pointer hidden for a move, and puts it back at `location` unless the person used the mouse since
+    // `start`.
+    void restorePointerAfterMove(Point location, bool cursorHidden, ContinuousInstant start) const;
+    // The watchdog of the pointer hidden across a move's attempts: the options' own, else 4 s per attempt and
+    // 100 ms, at least 10 s.
+    static Duration movePointerWatchdog(const MoveOptions& options);
 
     // Move transport (MenuBarItemManager+MoveTransport.cpp): one attempt at moving another application's item,
     // the attempt loop's only way to post a move.
@@ -553,6 +586,7 @@ public:
     Task<Point> performFaithfulDrag(std::vector<MoveGesture::Step> steps, FaithfulDragContext context,
                                     Duration stepLimit, MoveDestination destination, DisplayID display,
                                     MoveTransactionBudget budget);
+
     // Event posting (MenuBarItemManager+EventPosting.cpp, +EventContinuationTaps.cpp, +EventSources.cpp).
     //
     // Sends `event` to the item's target process `count` times and returns once it has come back through the
@@ -940,8 +974,50 @@ private:
                                  std::exception_ptr failure);
     // The hidden and always-hidden dividers as items, when their windows are known.
     std::vector<MenuBarItem> moveAnchorControlItems() const;
-    // One Command-drag of the item to the destination's near edge.
-    Task<void> postCommandDrag(MenuBarItem item, MoveDestination destination);
+    // The stages of a move transaction.
+    struct MovePointer {
+        Point location{};
+        bool cursorHidden = false;
+        ContinuousInstant start{};
+    };
+    struct MoveAttemptReport {
+        bool foundInPlace = false;
+        MoveAttemptOutcome outcome = MoveAttemptOutcome::landed();
+        MoveStrategy strategy = MoveStrategy::teleport;
+        std::exception_ptr error;
+    };
+    void applyCircuitBreakerGate(const MenuBarItem& item, const MoveOptions& options) const;
+    Task<void> runAdmittedMove(MenuBarItem item, MoveDestination destination, std::optional<DisplayID> displayID,
+                               bool skipInputPause, MoveOptions options, MoveTransactionBudget budget);
+    // The error the caller sees: a spent budget as `moveTimedOut`, admission that ran out as `moveEngineBusy`.
+    std::exception_ptr mappedMoveError(const std::exception_ptr& failure, const MenuBarItem& item,
+                                       const MoveTransactionBudget& budget) const;
+    Task<void> moveHoldingGate(MenuBarItem item, MoveDestination destination, std::optional<DisplayID> displayID,
+                               MoveOptions options);
+    static void throwIfSuperseded(const MenuBarItem& item, const MoveOptions& options);
+    Task<void> waitWhileAnyItemMenuIsOpen(MenuBarItem item, MoveOptions options, MoveTransactionBudget budget);
+    void checkBlockedItem(const MenuBarItem& item, const MoveDestination& destination) const;
+    Task<void> runMoveAttempts(MenuBarItem item, MoveDestination destination, DisplayID displayID, MoveOptions options,
+                               MoveTransactionBudget budget, CurrentMoveEndpoints firstEndpoints, AppState& state);
+    Task<void> repeatMoveAttempts(MenuBarItem item, MoveDestination destination, DisplayID displayID,
+                                  MoveOptions options, MoveTransactionBudget budget, double firstTargetMinX);
+    Task<MoveAttemptReport> makeMoveAttempt(MenuBarItem item, MoveDestination destination, DisplayID displayID,
+                                            MoveTransactionBudget budget, const MoveAttemptState& state,
+                                            const MoveAttemptContext& context);
+    Task<void> paceNextMoveAttempt(MoveTransactionBudget budget);
+    // The verdict of a move given up: a late landing confirmed, else the bookkeeping, the verdict line and the error.
+    Task<void> finishAbandonedMove(MoveAbandonReason reason, MenuBarItem item, MoveDestination destination,
+                                   DisplayID displayID, std::int64_t attempts, MoveTransactionBudget budget,
+                                   std::exception_ptr error);
+    Task<bool> confirmLateLanding(MenuBarItem item, MoveDestination destination, DisplayID displayID,
+                                  MoveTransactionBudget budget);
+    // Whether the item stands beside the destination's item by order in the endpoints' reading.
+    static bool isInPlace(const CurrentMoveEndpoints& endpoints, const MoveDestination& destination);
+    void recordMoveSuccess(const MenuBarItem& item);
+    MovePointer hidePointerForMove(const MoveOptions& options, const MoveTransactionBudget& budget);
+    void logInputPauseNotReached(const MenuBarItem& item, Duration limit) const;
+    // "inputPauseThresholdMs": negative as 0, missing or not a number as 50 ms.
+    Duration inputPauseThreshold() const;
     static Task<void> fullPassWhileAlive(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
                                          CacheOptions options);
     // The pass's divider stages that may move them; true when the bar may have changed, and a fresh pass,

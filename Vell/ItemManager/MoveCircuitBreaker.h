@@ -49,6 +49,8 @@ public:
 
     const std::vector<Event>& events() const { return events_; }
     const std::optional<ContinuousInstant>& openUntil() const { return openUntil_; }
+    // The breaker's own clock.
+    ContinuousInstant now() const { return now_(); }
     Duration cooldown() const { return cooldown_; }
     std::int64_t trips() const { return trips_; }
     std::int64_t unfinishedBulkApplyStreak() const { return unfinishedBulkApplyStreak_; }

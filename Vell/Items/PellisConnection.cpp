@@ -98,6 +98,13 @@ Task<void> Connection::syncLogging() {
 }
 
 Task<std::optional<Response>> Connection::send(Request request) {
+    // Counted down however the exchange ends, a cancelled caller's included.
+    struct InFlight {
+        int& count;
+        ~InFlight() { --count; }
+    };
+    ++exchangesInFlight_;
+    const InFlight inFlight{exchangesInFlight_};
     const auto description = request.description();
     auto sending = core_.session().send<Response>(
         request.encoded(), logsExchangeError(core_.log(), "XPC reply decode failed for request " + description + ": "),

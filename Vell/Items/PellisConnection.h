@@ -49,12 +49,17 @@ public:
     // One attempt; whether the service accepted the configuration.
     Task<bool> sendLoggingConfiguration();
 
+    // How many requests wait for their reply now. The reply comes back on another thread, so work that has to
+    // see it through (the test harness in virtual time) looks here first. Main actor.
+    int exchangesInFlight() const { return exchangesInFlight_; }
+
 private:
     void syncLoggingInBackground();
     // The decoded reply; absent on every failure, each logged.
     Task<std::optional<Response>> send(Request request);
 
     ServiceClientCore core_;
+    int exchangesInFlight_ = 0;
 };
 
 }  // namespace vell::Pellis

@@ -4,7 +4,11 @@
 #include "Platform/Concurrency/VirtualTime.h"
 #include "Vell/ItemManager/CacheGate.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/Items/PellisConnection.h"
 #include "tests/Support/RunLoopWait.h"
+
+#include <chrono>
+#include <functional>
 
 namespace vell::test {
 
@@ -17,6 +21,20 @@ inline void settleWithCachePasses(VirtualTime& time, RunLoop& loop, const MenuBa
            runUntil(loop, [&] { return !manager.cacheGate->isInProgress(); })) {
         time.runUntilIdle();
     }
+}
+
+// Moves virtual time on by `duration` a millisecond at a time, or until `done` holds. Before each step it waits in
+// real time for the item service's answers in flight: they come back on the plumbing's thread, which virtual time
+// does not see, so a loaded machine could otherwise let a move's deadlines pass while an answer is on its way.
+inline void advanceAwaitingItemService(VirtualTime& time, RunLoop& loop, Duration duration,
+                                       const std::function<bool()>& done = {}) {
+    constexpr Duration kStep = std::chrono::milliseconds(1);
+    const auto answered = [] { return Pellis::Connection::shared().exchangesInFlight() == 0; };
+    for (Duration elapsed{}; elapsed < duration && !(done && done()); elapsed += kStep) {
+        runUntil(loop, answered);
+        time.advance(kStep);
+    }
+    runUntil(loop, answered);
 }
 
 }  // namespace vell::test

@@ -138,7 +138,7 @@ TEST_F(ControlItemOrderTest, AMoveThatFailsAfterItBeganIsLoggedAndReported) {
     const ControlItemPair wrongOrder{live.hidden, stuck, ControlItemPair::Resolution::identity};
     EXPECT_EQ(runMove(manager.enforceControlItemOrder(wrongOrder)), std::nullopt);
     EXPECT_THAT(logLines.sinceLastLook(),
-                Contains("ERROR Error enforcing control item order: EventError.dropReverted(item: " +
+                Contains("ERROR Error enforcing control item order: EventError.itemResponseTimeout(item: " +
                          stuck.tag.description() + ")"));
     const auto reports = reportLog.reports();
     ASSERT_EQ(reports.size(), 1u);

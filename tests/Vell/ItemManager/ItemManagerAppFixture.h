@@ -6,6 +6,7 @@
 #include "Vell/ItemManager/LayoutStoreValues.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/ItemManager/ReportLog.h"
+#include "tests/Vell/Settings/TestAppSettings.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 #include "tests/Vell/Items/ItemModelFixture.h"
 
@@ -81,6 +82,7 @@ protected:
 
     CategoryLogLines logLines{"MenuBarItemManager"};
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
+    NotificationCenter notifications{loop};
     SectionOrderProfileManager* profiles = nullptr;
     RecordingImageCache* imageCache = nullptr;
     ReportLog reportLog;
@@ -90,6 +92,7 @@ protected:
         auto recordingCache = std::make_unique<RecordingImageCache>();
         imageCache = recordingCache.get();
         return std::make_shared<AppState>(AppState::Managers{
+            .settings = makeAppSettings(platform, notifications, defaults, systemDefaults),
             .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
             .itemManager = std::make_unique<MenuBarItemManager>(defaults, reportLog.log()),
             .profileManager = std::move(profileManager),

@@ -29,15 +29,20 @@ inline std::shared_ptr<AppState> makeItemManagerAppState(Platform& platform, Not
     });
 }
 
-// The sections and their dividers in the platform's menu bar, as the application's set-up makes them.
-inline void installDividers(const std::shared_ptr<AppState>& appState, Platform& platform) {
+// Gives the application state its menu-bar manager, whose control items have no status items until set up.
+inline MenuBarManager& installMenuBarManager(const std::shared_ptr<AppState>& appState, Platform& platform) {
     AppSettings& settings = appState->settings();
     appState->setMenuBarManager(std::make_unique<MenuBarManager>(
         ControlItem::Dependencies{platform.statusBar(), platform.statusItemDefaults(), platform.screens(),
                                   settings.general(), settings.advanced(), Bridging(platform.windowServer()),
                                   platform.workspace(), Constants::main(), "Vell"},
         settings.hotkeys()));
-    appState->menuBarManager()->performSetup(appState);
+    return *appState->menuBarManager();
+}
+
+// The sections and their dividers in the platform's menu bar, as the application's set-up makes them.
+inline void installDividers(const std::shared_ptr<AppState>& appState, Platform& platform) {
+    installMenuBarManager(appState, platform).performSetup(appState);
 }
 
 }  // namespace vell::test

@@ -1,7 +1,12 @@
 #include "Platform/Events/Cursor.h"
+#include "Vell/ItemManager/AXIdentityCatalog.h"
 #include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/MenuBarItemMovePolicy.h"
+#include "Vell/ItemManager/MoveCircuitBreaker.h"
+#include "Vell/ItemManager/MoveTransactionBudget.h"
 #include "tests/Support/RunLoopWait.h"
-#include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
+#include "tests/Vell/ItemManager/DividersOnBarFixture.h"
+#include "tests/Vell/ItemManager/TestItems.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,39 +19,51 @@
 namespace vell::test {
 namespace {
 
+using namespace std::chrono_literals;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using Kind = EventError::Kind;
 
-// Four items of one application on the simulated bar, "a" to "d" from left to right, and the item manager that
-// moves them.
-class MoveTest : public ItemManagerAppTest {
+// Four items of one application in the visible section of the default MacBook's bar, "a" to "d" from left to
+// right, and the item manager, owned by an application state, that moves them.
+class MoveTransactionTest : public DividersOnBarTest {
 protected:
-    MoveTest() {
-        for (const std::string name : {"d", "c", "b", "a"}) items[name] = addItem(owner, name);
+    MoveTransactionTest() {
+        for (const auto& [name, position] : {std::pair("a", 0.8), std::pair("b", 0.6), std::pair("c", 0.4), std::pair("d", 0.2)}) {
+            items[name] = addItem(owner, name, position);
+        }
         settle();
+        answerEveryItem();
+        // The Mac has been up a while: the person's last input lies before any move starts.
+        time.advance(1s);
         logLines.sinceLastLook();
     }
 
-    MenuBarItem item(const std::string& name) const {
-        return itemWithTag({MenuBarItemTag::Namespace::string("com.example.app"), name, windowOf(items.at(name)).number, 0});
-    }
+    // The item as a fresh reading of the bar has it, as movers pass it.
+    MenuBarItem item(const std::string& name) { return liveItem(loop, name); }
     // The order of the four items; the fixture's own icon stays right of them.
     std::vector<std::string> order() const {
         std::vector<std::string> names = barOrder(builtIn);
         std::erase_if(names, [&](const std::string& name) { return !items.contains(name); });
         return names;
     }
-
-    // Runs the move in virtual time, long enough for all its attempts; the error it threw, if any.
-    std::optional<EventError::Kind> runMove(const std::string& name, MoveDestination destination,
-                                            MoveOptions options = {}) {
-        return runMove(item(name), std::move(destination), std::move(options));
+    static MoveOptions userMove() { return {.maxMoveAttempts = 8, .hideCursorAcrossAttempts = true}; }
+    static MoveOptions automaticMove() {
+        return {.maxMoveAttempts = 8, .hideCursorAcrossAttempts = true, .isUserInitiated = false};
     }
-    std::optional<EventError::Kind> runMove(MenuBarItem moving, MoveDestination destination, MoveOptions options = {}) {
-        auto handle = startTask(loop, manager.move(std::move(moving), std::move(destination), std::move(options)));
-        time.advance(std::chrono::seconds(30));
+
+    // Starts the move; run it with `runToEnd`.
+    TaskHandle<void> startMove(MenuBarItem moving, MoveDestination destination, MoveOptions options,
+                               bool skipInputPause = true) {
+        return startTask(loop, manager.move(std::move(moving), std::move(destination), std::nullopt, skipInputPause,
+                                            std::move(options)));
+    }
+    // Runs the move in virtual time, long enough for its whole budget; the error it threw, if any.
+    std::optional<Kind> runToEnd(TaskHandle<void>& handle) {
+        advanceAwaitingItemService(time, loop, 30s, [&] { return handle.isFinished(); });
+        settle();
         EXPECT_TRUE(handle.isFinished());
         try {
             handle.result();
@@ -55,12 +72,39 @@ protected:
         }
         return std::nullopt;
     }
+    std::optional<Kind> runMove(const std::string& name, MoveDestination destination, MoveOptions options = userMove(),
+                                bool skipInputPause = true) {
+        auto handle = startMove(item(name), std::move(destination), std::move(options), skipInputPause);
+        return runToEnd(handle);
+    }
+    // What every move leaves behind, however it ended.
+    void expectCleanExit() {
+        EXPECT_EQ(appState->hidEventManager().disableCount(), 0);
+        EXPECT_TRUE(platform.cursor().isVisible());
+    }
+    // Lifts the item with a Command press and drops it off the bar: the system parks it at x = -1.
+    void block(const std::string& name) {
+        const Rect frame = frameOf(items.at(name));
+        Event press = Event::mouse(EventType::leftMouseDown, {frame.midX(), frame.midY()}, MouseButton::left);
+        press.setFlags(EventFlags::command);
+        world.post(press, sim::TapLocation::session());
+        settle();
+        world.post(Event::mouse(EventType::leftMouseUp, {500, 400}, MouseButton::left), sim::TapLocation::session());
+        settle();
+        ASSERT_DOUBLE_EQ(frameOf(items.at(name)).minX(), -1);
+    }
+    void openBreaker() {
+        for (int count = 0; count < 10 && !manager.moveCircuitBreaker->openUntil(); ++count) {
+            manager.moveCircuitBreaker->record(MoveCircuitBreaker::Signal::failedMove());
+        }
+        ASSERT_TRUE(manager.moveCircuitBreaker->openUntil());
+    }
 
     const sim::Pid owner = launch("com.example.app");
     std::map<std::string, sim::StatusItemID> items;
 };
 
-TEST_F(MoveTest, AMoveLandsTheItemBesideItsDestinationAndRecordsWhenItMoved) {
+TEST_F(MoveTransactionTest, AMoveLandsTheItemBesideItsDestinationAndLeavesNothingBehind) {
     struct Case {
         std::string moving;
         bool left;
@@ -73,78 +117,237 @@ TEST_F(MoveTest, AMoveLandsTheItemBesideItsDestinationAndRecordsWhenItMoved) {
         {"c", true, "d", {"c", "d", "b", "a"}},
     };
     for (const Case& c : cases) {
-        manager.lastMoveOperationTimestamp.set(std::nullopt);
         const auto destination = c.left ? MoveDestination::leftOfItem(item(c.target))
                                         : MoveDestination::rightOfItem(item(c.target));
-        EXPECT_EQ(runMove(c.moving, destination, {.maxMoveAttempts = 8}), std::nullopt) << c.moving;
+        EXPECT_EQ(runMove(c.moving, destination), std::nullopt) << c.moving;
         EXPECT_EQ(order(), c.order) << c.moving;
-        EXPECT_TRUE(manager.lastMoveOperationTimestamp.get()) << c.moving;
+        EXPECT_THAT(logLines.sinceLastLook(), Contains(HasSubstr("INFO Move landed: " + item(c.moving).logDescription() +
+                                                                 " after 1 attempt(s) via ")))
+            << c.moving;
+        expectCleanExit();
     }
 }
 
-TEST_F(MoveTest, AnItemAlreadyInPlaceIsNotDraggedAndItsRefusalIsForgotten) {
+TEST_F(MoveTransactionTest, AnItemAlreadyInPlaceIsNotMovedAndNoSignalIsRecorded) {
     manager.recordMacOSRefusal(item("a"));
-    manager.recordMacOSRefusal(item("c"));
-    EXPECT_EQ(runMove("a", MoveDestination::leftOfItem(item("b"))), std::nullopt);
+    EXPECT_EQ(runMove("a", MoveDestination::leftOfItem(item("b")), automaticMove()), std::nullopt);
     EXPECT_EQ(order(), (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG Item has correct position, cancelling move"));
     EXPECT_FALSE(manager.lastMoveOperationTimestamp.get());
-    EXPECT_EQ(manager.macOSRefusedMoves.get().size(), 1u);
-    EXPECT_TRUE(manager.macOSRefusedMoves.get().contains(item("c").tag.tagIdentifier()));
+    EXPECT_THAT(manager.moveCircuitBreaker->events(), IsEmpty());
+    EXPECT_TRUE(manager.macOSRefusedMoves.get().empty());
+    expectCleanExit();
 }
 
-TEST_F(MoveTest, TheBeginCheckIsAskedFirstAndTheProceedCheckBeforeEachAttempt) {
-    std::vector<std::string> asked;
-    const auto check = [&](std::string name, bool answer) -> std::function<bool()> {
-        return [&asked, name, answer] {
-            asked.push_back(name);
-            return answer;
-        };
+TEST_F(MoveTransactionTest, TheItemGatesRefuseBeforeAnyEventIsPosted) {
+    const MenuBarItem clone = itemWithTag({MenuBarItemTag::Namespace::string("com.example.app"),
+                                           std::string(MenuBarItemTag::systemCloneTitle), windowOf(items.at("d")).number, 0});
+    MenuBarItem clock = item("d");
+    clock.tag = MenuBarItemTag::clock();
+    struct Case {
+        std::string name;
+        MenuBarItem moving;
+        MoveOptions options;
+        std::optional<Kind> error;
+        std::string line;
     };
-    EXPECT_EQ(runMove("d", MoveDestination::leftOfItem(item("a")),
-                      {.maxMoveAttempts = 8, .shouldProceed = check("proceed", true), .shouldBegin = check("begin", false)}),
-              EventError::Kind::moveSuperseded);
-    EXPECT_THAT(asked, ElementsAre("begin"));
-
-    asked.clear();
-    EXPECT_EQ(runMove("d", MoveDestination::leftOfItem(item("a")),
-                      {.maxMoveAttempts = 8, .shouldProceed = check("proceed", false), .shouldBegin = check("begin", true)}),
-              EventError::Kind::moveSuperseded);
-    EXPECT_THAT(asked, ElementsAre("begin", "proceed"));
-    EXPECT_EQ(order(), (std::vector<std::string>{"a", "b", "c", "d"})) << "no event was posted";
-    EXPECT_FALSE(manager.lastMoveOperationTimestamp.get());
+    MoveOptions refusingBegin = userMove();
+    refusingBegin.shouldBegin = [] { return false; };
+    MoveOptions refusingProceed = userMove();
+    refusingProceed.shouldProceed = [] { return false; };
+    const std::vector<Case> cases = {
+        {"begin check", item("d"), refusingBegin, Kind::moveSuperseded, ""},
+        {"proceed check", item("d"), refusingProceed, Kind::moveSuperseded, ""},
+        {"system clone", clone, userMove(), std::nullopt,
+         "ERROR Skipping move for " + clone.logDescription() + " - system status item clone"},
+        {"immovable", clock, userMove(), Kind::itemNotMovable,
+         "ERROR move: refusing " + clock.logDescription() +
+             ": static immovable system item; uniqueIdentifier=" + clock.tag.tagIdentifier() +
+             ", sourcePID=" + std::to_string(clock.sourcePID.value())},
+    };
+    for (const Case& c : cases) {
+        auto handle = startMove(c.moving, MoveDestination::leftOfItem(item("a")), c.options);
+        EXPECT_EQ(runToEnd(handle), c.error) << c.name;
+        const auto lines = logLines.sinceLastLook();
+        if (!c.line.empty()) EXPECT_THAT(lines, Contains(c.line)) << c.name;
+        EXPECT_EQ(order(), (std::vector<std::string>{"a", "b", "c", "d"})) << c.name;
+        EXPECT_FALSE(manager.lastMoveOperationTimestamp.get()) << c.name;
+        expectCleanExit();
+    }
 }
 
-TEST_F(MoveTest, AnItemThatNeverLandsFailsAfterItsAttempts) {
-    items["fixed"] = addItem(owner, "fixed", std::nullopt, 30, false);
-    settle();
-    int attempts = 0;
-    EXPECT_EQ(runMove("fixed", MoveDestination::leftOfItem(item("a")),
-                      {.maxMoveAttempts = 3, .shouldProceed = [&] { return ++attempts > 0; }}),
-              EventError::Kind::dropReverted);
-    EXPECT_EQ(attempts, 3);
+TEST_F(MoveTransactionTest, AnOpenBreakerStopsAutomaticMovesAndAUserMoveThatLandsClosesIt) {
+    openBreaker();
+    EXPECT_EQ(runMove("d", MoveDestination::leftOfItem(item("a")), automaticMove()), Kind::moveSuperseded);
+    EXPECT_THAT(logLines.sinceLastLook(),
+                Contains("DEBUG Move circuit breaker open; skipping automatic move of " + item("d").logDescription()));
+    EXPECT_EQ(order(), (std::vector<std::string>{"a", "b", "c", "d"}));
+
+    EXPECT_EQ(runMove("d", MoveDestination::leftOfItem(item("a"))), std::nullopt);
+    EXPECT_THAT(logLines.sinceLastLook(),
+                Contains("INFO Move circuit breaker open; allowing the user's move of " + item("d").logDescription()));
+    EXPECT_EQ(order(), (std::vector<std::string>{"d", "a", "b", "c"}));
+    EXPECT_FALSE(manager.moveCircuitBreaker->openUntil());
 }
 
-TEST_F(MoveTest, AMoveOfAWindowThatIsGoneFailsWithoutLiftingAnything) {
+TEST_F(MoveTransactionTest, ABlockedItemMayOnlyMoveRight) {
+    block("b");
+    EXPECT_EQ(runMove("b", MoveDestination::leftOfItem(item("a"))), Kind::cannotComplete);
+    EXPECT_THAT(logLines.sinceLastLook(),
+                Contains("ERROR Skipping move for " + item("b").logDescription() + " - item is blocked (x=-1)"));
+
+    EXPECT_EQ(runMove("b", MoveDestination::rightOfItem(item("d"))), std::nullopt);
+    EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG Proceeding with move of blocked " + item("b").logDescription() +
+                                                   "; recovery to visible"));
+    EXPECT_EQ(order(), (std::vector<std::string>{"a", "c", "d", "b"}));
+}
+
+TEST_F(MoveTransactionTest, MovesStartedTogetherAreAdmittedOneAtATime) {
+    auto first = startMove(item("d"), MoveDestination::leftOfItem(item("a")), userMove());
+    auto second = startMove(item("a"), MoveDestination::rightOfItem(item("c")), userMove());
+    EXPECT_EQ(runToEnd(first), std::nullopt);
+    EXPECT_EQ(runToEnd(second), std::nullopt);
+    EXPECT_EQ(order(), (std::vector<std::string>{"d", "b", "c", "a"}));
+    expectCleanExit();
+}
+
+TEST_F(MoveTransactionTest, AMoveWaitsForThePersonsInputToPause) {
+    world.holdButton(0);
+    auto held = startMove(item("d"), MoveDestination::leftOfItem(item("a")), userMove(), false);
+    EXPECT_EQ(runToEnd(held), Kind::inputPauseTimedOut);
+    EXPECT_THAT(logLines.sinceLastLook(), Contains(HasSubstr("DEBUG move: input did not pause within ")));
+    EXPECT_EQ(order(), (std::vector<std::string>{"a", "b", "c", "d"}));
+
+    world.releaseButton(0);
+    time.advance(1s);
+    EXPECT_EQ(runMove("d", MoveDestination::leftOfItem(item("a")), userMove(), false), std::nullopt);
+    EXPECT_EQ(order(), (std::vector<std::string>{"d", "a", "b", "c"}));
+}
+
+TEST_F(MoveTransactionTest, AWindowThatIsGoneEndsTheMoveWithoutLiftingAnything) {
     const MenuBarItem gone = item("b");
     world.removeStatusItem(items.at("b"));
+    items.erase("b");
     settle();
-    EXPECT_EQ(runMove("d", MoveDestination::leftOfItem(gone)), EventError::Kind::missingDestinationBounds);
+    EXPECT_EQ(runMove("d", MoveDestination::leftOfItem(gone)), Kind::missingDestinationBounds);
     EXPECT_EQ(order(), (std::vector<std::string>{"a", "c", "d"}));
-
-    EXPECT_EQ(runMove(gone, MoveDestination::leftOfItem(item("a"))), EventError::Kind::missingItemBounds);
+    expectCleanExit();
 }
 
-TEST_F(MoveTest, ThePointerIsHiddenAcrossTheAttemptsAndPutBackAfterwards) {
+TEST_F(MoveTransactionTest, ThePointerIsHiddenAcrossTheAttemptsAndPutBackUnlessThePersonMovedIt) {
     Cursor& cursor = platform.cursor();
     cursor.warp({700, 500});
     bool hiddenDuringMove = false;
-    EXPECT_EQ(runMove("d", MoveDestination::leftOfItem(item("a")),
-                      {.hideCursorAcrossAttempts = true,
-                       .shouldProceed = [&] { return hiddenDuringMove = !cursor.isVisible(); }}),
-              std::nullopt);
+    MoveOptions watching = userMove();
+    watching.shouldProceed = [&] {
+        hiddenDuringMove = hiddenDuringMove || !cursor.isVisible();
+        return true;
+    };
+    EXPECT_EQ(runMove("d", MoveDestination::leftOfItem(item("a")), watching), std::nullopt);
     EXPECT_TRUE(hiddenDuringMove);
     EXPECT_TRUE(cursor.isVisible());
     EXPECT_EQ(cursor.location(), (Point{700, 500}));
+
+    MoveOptions scrolling = userMove();
+    scrolling.shouldProceed = [&] {
+        world.scroll(0, 1);
+        return true;
+    };
+    EXPECT_EQ(runMove("a", MoveDestination::rightOfItem(item("c")), scrolling), std::nullopt);
+    EXPECT_THAT(logLines.sinceLastLook(),
+                Contains("DEBUG move: preserving physical pointer movement made during the transaction"));
+    EXPECT_TRUE(cursor.isVisible());
+}
+
+TEST_F(MoveTransactionTest, TheRescueBringsABlockedItemRightOfTheHiddenDivider) {
+    block("c");
+    auto rescue = startTask(loop, manager.rescueBlockedItem(item("c")));
+    advanceAwaitingItemService(time, loop, 30s, [&] { return rescue.isFinished(); });
+    EXPECT_TRUE(rescue.result());
+    EXPECT_EQ(order(), (std::vector<std::string>{"c", "a", "b", "d"}));
+    const auto bar = barOrder(builtIn);
+    const auto hidden = std::find(bar.begin(), bar.end(), "Vell.ControlItem.Hidden");
+    ASSERT_NE(hidden, bar.end());
+    EXPECT_EQ(*(hidden + 1), "c");
+}
+
+TEST_F(MoveTransactionTest, FewerThanOneAttemptAskedForMakesOne) {
+    world.setOwnerBehaviour(owner, sim::OwnerBehaviour::ignoresPress);
+    MoveOptions none = userMove();
+    none.maxMoveAttempts = 0;
+    EXPECT_EQ(runMove("d", MoveDestination::leftOfItem(item("a")), none), Kind::itemResponseTimeout);
+    EXPECT_THAT(logLines.sinceLastLook(), Contains(HasSubstr(" after 1 attempt(s) in ")));
+    expectCleanExit();
+}
+
+TEST(MoveWatchdogTest, ThePointerWatchdogIsTheOptionsOwnElseFourSecondsAnAttempt) {
+    struct Case {
+        std::optional<Duration> watchdog;
+        int attempts;
+        Duration expected;
+    };
+    const std::vector<Case> cases = {{6s, 8, 6s}, {std::nullopt, 8, 32100ms}, {std::nullopt, 1, 10s}, {std::nullopt, 0, 10s}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(MenuBarItemManager::movePointerWatchdog({.watchdogTimeout = c.watchdog, .maxMoveAttempts = c.attempts}),
+                  c.expected)
+            << c.attempts;
+    }
+}
+
+class MoveAbandonmentTest : public MoveTransactionTest {};
+
+TEST_F(MoveAbandonmentTest, EachReasonWritesItsOwnLine) {
+    using Reason = MoveAbandonReason;
+    const MenuBarItem moving = item("a");
+    const MoveDestination destination = MoveDestination::leftOfItem(item("c"));
+    const auto timedOut = std::make_exception_ptr(EventError(Kind::itemResponseTimeout, moving));
+    const std::string a = moving.logDescription();
+    const std::string c = item("c").logDescription();
+    struct Case {
+        Reason reason;
+        std::vector<double> positions;
+        std::exception_ptr error;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {Reason::targetMoved, {612.4, 700.6}, nullptr,
+         "ERROR Attempt 3: " + c + " moved from minX=612 to minX=701; abandoning the stale move"},
+        {Reason::targetMoved, {612.4}, nullptr, "ERROR Attempt 3: " + c + " moved from minX=612 to minX=?; abandoning the stale move"},
+        {Reason::targetRetreating, {1, 2, 3, 4}, nullptr,
+         "ERROR Attempt 3: " + c + " retreated on every recent attempt (1 → 2 → 3 → 4); abandoning the move"},
+        {Reason::ownerSilent, {}, timedOut, "DEBUG Attempt 3 failed: " + errorDescription(timedOut)},
+        {Reason::other, {}, nullptr, "DEBUG Attempt 3 failed: unknown error"},
+        {Reason::superseded, {}, nullptr, "DEBUG move: superseded during attempt 3 for " + a},
+        {Reason::budgetExhausted, {}, nullptr,
+         "ERROR move: all 8 attempt(s) exhausted without verifying " + a + " reached left of " + c},
+        {Reason::refusedByMacOS, {}, nullptr,
+         "ERROR Attempt 3: " + a + " returned to its starting origin after consecutive releases; abandoning the move"},
+    };
+    for (const Case& testCase : cases) {
+        manager.logMoveAbandonment(testCase.reason, 3, moving, destination, testCase.positions, 8, testCase.error);
+        EXPECT_THAT(logLines.sinceLastLook(), ElementsAre(testCase.line));
+    }
+}
+
+TEST_F(MoveAbandonmentTest, OnlyControlCenterItemsCountASilentOwnerAgainstThemselves) {
+    const sim::Pid controlCenter = launch("com.apple.controlcenter");
+    MenuBarItem hosted = item("a");
+    hosted.ownerPID = controlCenter;
+    const auto error = [&](Kind kind) { return std::make_exception_ptr(EventError(kind, item("a"))); };
+    struct Case {
+        std::string name;
+        std::exception_ptr error;
+        MenuBarItem item;
+        bool definitive;
+    };
+    const std::vector<Case> cases = {
+        {"silent ordinary owner", error(Kind::itemResponseTimeout), item("a"), false},
+        {"unresponsive ordinary owner", error(Kind::ownerUnresponsive), item("a"), false},
+        {"silent Control Center owner", error(Kind::eventOperationTimeout), hosted, true},
+        {"other move error", error(Kind::missingItemBounds), item("a"), true},
+        {"not a move error", std::make_exception_ptr(std::runtime_error("boom")), item("a"), true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MenuBarItemManager::isDefinitiveMoveFailure(c.error, c.item), c.definitive) << c.name;
 }
 
 TEST(AXIdentityCatalogTest, TheBestIdentityOverlapsMoreThanHalfOfTheSmallerFrameAndAloneTheMost) {

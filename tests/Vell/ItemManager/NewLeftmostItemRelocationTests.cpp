@@ -200,7 +200,7 @@ TEST_F(NewLeftmostRelocationTest, AMoveThatFailsAfterItBeganIsReportedAndLeavesT
         world.faults().clear();
 
         EXPECT_THAT(logLines.sinceLastLook(),
-                    Contains(AllOf(StartsWith(c.line), HasSubstr(": EventError.dropReverted(item: "))))
+                    Contains(AllOf(StartsWith(c.line), HasSubstr(": EventError.eventOperationTimeout(item: "))))
             << c.name;
         EXPECT_THAT(reportLog.reports(),
                     Contains(AllOf(HasSubstr("\nNote: " + c.note + "\n"),

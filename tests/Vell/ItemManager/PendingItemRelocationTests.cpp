@@ -124,11 +124,7 @@ TEST_F(PendingRelocationTest, AnApplicationThatRelaunchedEndsTheWaitAtOnce) {
     add("back", 5);
     pend("back", marker("back", 1h));
 
-    owner = world.relaunch(owner);
-    settle();
-    for (const sim::StatusItem& relaunched : world.statusItems()) {
-        if (relaunched.owner == owner) items[relaunched.autosaveName] = relaunched.id;
-    }
+    relaunchOwner();
 
     EXPECT_EQ(relocate(), true);
     EXPECT_THAT(logLines.sinceLastLook(), Contains(EndsWith(" has new windowID; clearing waitForRelaunch sentinel")));
@@ -161,7 +157,7 @@ TEST_F(PendingRelocationTest, ASecondMoveThatFailsIsReportedAndKeepsItsEntry) {
     EXPECT_EQ(storedRelocations(), (Relocations{{identifier("stuck"), "hidden"}}));
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains(AllOf(StartsWith("ERROR Failed to relocate <com.example.app:stuck"),
-                               HasSubstr(" back to hidden section: EventError.dropReverted(item: "))));
+                               HasSubstr(" back to hidden section: EventError.itemResponseTimeout(item: "))));
     const auto reports = reportLog.reports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_THAT(reports.front(), HasSubstr("\nNote: Automatic move requested by pending item restoration.\n"));

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "Vell/ItemManager/ControlItemPair.h"
+#include "tests/Vell/ItemManager/CachePassSettling.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
+#include "tests/Vell/ItemManager/ItemManagerAppState.h"
+#include "tests/Vell/Items/Support/ItemServiceDouble.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,8 +17,10 @@ namespace vell::test {
 
 // One application's items on the simulated bar, two of them standing in for the dividers, right to left:
 // "visible", the hidden divider, "hidden", the always-hidden divider and "far"; items added later without a
-// position come in at the left end. They are read as the item manager reads them, the application named as their
-// source; items whose names begin "Vell." carry the application's own namespace. Moves are real Command-drags.
+// position come in at the left end. They are read as the item manager reads them, each process named as the source
+// of its items by the item service in the test process. Items whose names begin "Vell." belong to the application
+// itself and carry its namespace; items given a namespace of their own belong to a process of that bundle. Moves
+// are real Command-drags.
 class RelocationBarTest : public ItemManagerAppTest {
 protected:
     static constexpr std::string_view kHiddenDivider = "Vell.ControlItem.Hidden";
@@ -26,12 +31,32 @@ protected:
             {"visible", 10}, {std::string(kHiddenDivider), 20}, {"hidden", 30},
             {std::string(kAlwaysHiddenDivider), 40}, {"far", 50}};
         for (const auto& [name, position] : bar) add(name, position);
+        // The two stand-ins are the application's dividers: moves find the hidden band by them.
+        MenuBarManager& menuBar = installMenuBarManager(appState, platform);
+        for (const auto& [section, name] : {std::pair(MenuBarSectionName::hidden, kHiddenDivider),
+                                            std::pair(MenuBarSectionName::alwaysHidden, kAlwaysHiddenDivider)}) {
+            menuBar.section(section)->controlItem().window.set(windowOf(items.at(std::string(name))).number);
+        }
         logLines.sinceLastLook();
     }
 
     void add(const std::string& name, std::optional<double> position = std::nullopt, bool movable = true) {
-        items[name] = addItem(owner, name, position, 30, movable);
+        const sim::Pid itemOwner = ownerFor(name);
+        items[name] = addItem(itemOwner, name, position, 30, movable);
+        itemOwners[name] = itemOwner;
         settle();
+        itemService.answer(windowOf(items[name]).number, itemOwner);
+    }
+    // The application quits and comes back with its items on new windows.
+    void relaunchOwner() {
+        owner = world.relaunch(owner);
+        settle();
+        for (const sim::StatusItem& relaunched : world.statusItems()) {
+            if (relaunched.owner != owner) continue;
+            items[relaunched.autosaveName] = relaunched.id;
+            itemOwners[relaunched.autosaveName] = owner;
+            itemService.answer(relaunched.window, owner);
+        }
     }
     MenuBarItem item(const std::string& name) const {
         const sim::Window& window = windowOf(items.at(name));
@@ -40,7 +65,10 @@ protected:
             owned != namespaces.end()   ? owned->second
             : name.starts_with("Vell.") ? MenuBarItemTag::Namespace::ownApp()
                                         : MenuBarItemTag::Namespace::string("com.example.app");
-        return itemWithTag({itemNamespace, name, window.number, 0}, owner, window.bounds);
+        const sim::Pid itemOwner = itemOwners.at(name);
+        MenuBarItem read = itemWithTag({itemNamespace, name, window.number, 0}, itemOwner, window.bounds);
+        read.ownerPID = itemOwner;
+        return read;
     }
     static std::string identifier(const std::string& name) { return "com.example.app:" + name; }
     // The bar's items as a pass hands them on: left to right, without the dividers.
@@ -65,15 +93,29 @@ protected:
     // Runs a relocation in virtual time, long enough for all the attempts of its moves.
     std::optional<bool> run(Task<std::optional<bool>> task) {
         auto handle = startTask(loop, std::move(task));
-        time.advance(std::chrono::seconds(30));
+        advanceAwaitingItemService(time, loop, std::chrono::seconds(30), [&] { return handle.isFinished(); });
         EXPECT_TRUE(handle.isFinished());
         return handle.result();
     }
 
+    ItemServiceDouble itemService;
     sim::Pid owner = launch("com.example.app");
     std::map<std::string, sim::StatusItemID> items;
+    std::map<std::string, sim::Pid> itemOwners;
     // Names whose items have a namespace of their own.
     std::map<std::string, MenuBarItemTag::Namespace> namespaces;
+
+private:
+    sim::Pid ownerFor(const std::string& name) {
+        if (name.starts_with("Vell.")) return vellPid();
+        const auto owned = namespaces.find(name);
+        if (owned == namespaces.end()) return owner;
+        const std::string bundle = owned->second.description();
+        if (!bundleOwners_.contains(bundle)) bundleOwners_[bundle] = launch(bundle);
+        return bundleOwners_.at(bundle);
+    }
+
+    std::map<std::string, sim::Pid> bundleOwners_;
 };
 
 }  // namespace vell::test

@@ -2,8 +2,12 @@
 
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/Items/MenuBarItemFacts.h"
+#include "tests/Support/RunLoopWait.h"
+
+#include <algorithm>
 
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace vell::test {
@@ -23,6 +27,13 @@ inline MenuBarItem itemWithTag(MenuBarItemTag tag, std::optional<ProcessID> sour
 // An item of another application, told apart by its window.
 inline MenuBarItem itemOfWindow(WindowID windowID, Rect bounds = {}) {
     return itemWithTag({MenuBarItemTag::Namespace::string("com.example.app"), "Item", windowID, 0}, 42, bounds);
+}
+
+// The item titled `title` in a fresh reading of the bar, as movers pass items; an item of no window when none is.
+inline MenuBarItem liveItem(RunLoop& loop, const std::string& title) {
+    const auto items = finish(loop, MenuBarItem::currentItems(std::nullopt, MenuBarWindowListOption::activeSpace, true));
+    const auto found = std::ranges::find(items, title, [](const MenuBarItem& item) { return item.tag.title; });
+    return found != items.end() ? *found : itemOfWindow(0);
 }
 
 }  // namespace vell::test

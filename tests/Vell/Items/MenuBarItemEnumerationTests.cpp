@@ -1,3 +1,4 @@
+#include "Shared/Messages/PellisResponse.h"
 #include "Simulator/Service/Scenario.h"
 #include "Vell/Items/MenuBarItemTag.h"
 #include "Vell/Items/OwnBundleIdentifier.h"
@@ -129,7 +130,7 @@ TEST_F(MenuBarItemEnumerationTest, WithoutResolutionNothingIsAskedOrRestored) {
 
     const auto snapshot = enumerate(false);
 
-    EXPECT_THAT(pellis.requests(), IsEmpty());
+    EXPECT_THAT(itemService.service().requests(), IsEmpty());
     EXPECT_FALSE(snapshot.controlCenterGeneration);
     EXPECT_EQ(itemWithWindow(snapshot, window(divider)).sourcePID, vellPid());
     EXPECT_EQ(itemWithWindow(snapshot, window(plain)).sourcePID, std::nullopt);
@@ -269,10 +270,10 @@ TEST_F(MenuBarItemEnumerationTest, RefreshedItemsAreReadAgainWithTheirIndicesKep
         EXPECT_EQ(item.sourcePID, item.windowID == dividerWindow ? std::optional(vellPid()) : std::nullopt);
     }
 
-    const auto requestsSoFar = pellis.requests().size();
+    const auto requestsSoFar = itemService.service().requests().size();
     for (const auto status : {divider, kept, renumbered}) world.removeStatusItem(status);
     EXPECT_THAT(finish(MenuBarItem::refreshedItems(before)), IsEmpty());
-    EXPECT_EQ(pellis.requests().size(), requestsSoFar) << "nothing left to ask about";
+    EXPECT_EQ(itemService.service().requests().size(), requestsSoFar) << "nothing left to ask about";
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Platform/Events/EventSystem.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Vell/Foundation/MouseHelpers.h"
+#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/MoveTransactionBudget.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+
+namespace vell {
+
+namespace {
+
+// The hardware pointer and scroll events that tell the person used the mouse, in the order they are asked.
+constexpr std::array kPointerEventTypes = {
+    EventType::mouseMoved,      EventType::scrollWheel,       EventType::leftMouseDown,     EventType::leftMouseUp,
+    EventType::rightMouseDown,  EventType::rightMouseUp,      EventType::otherMouseDown,    EventType::otherMouseUp,
+    EventType::leftMouseDragged, EventType::rightMouseDragged, EventType::otherMouseDragged,
+};
+
+constexpr Duration kMinimumPointerWatchdog = std::chrono::seconds(10);
+constexpr Duration kPointerWatchdogPerAttempt = std::chrono::seconds(4);
+constexpr Duration kPointerWatchdogMargin = std::chrono::milliseconds(100);
+
+bool hasPointerInputSince(Duration elapsed) {
+    EventSystem& events = PlatformBinding::platform().events();
+    return std::ranges::any_of(kPointerEventTypes, [&](EventType type) {
+        const auto since = std::chrono::duration<double>(events.secondsSinceLastEventType(EventSourceStateID::hidSystem, type));
+        return !(elapsed < since);
+    });
+}
+
+}  // namespace
+
+Duration MenuBarItemManager::movePointerWatchdog(const MoveOptions& options) {
+    if (options.watchdogTimeout) return *options.watchdogTimeout;
+    const Duration perAttempts = kPointerWatchdogPerAttempt * std::max<std::int64_t>(options.maxMoveAttempts, 1) +
+                                 kPointerWatchdogMargin;
+    return std::max(kMinimumPointerWatchdog, perAttempts);
+}
+
+MenuBarItemManager::MovePointer MenuBarItemManager::hidePointerForMove(const MoveOptions& options,
+                                                                       const MoveTransactionBudget& budget) {
+    if (!options.hideCursorAcrossAttempts) return {.start = ContinuousClock::now()};
+    const auto pointerEvent = PlatformBinding::platform().events().createEvent();
+    if (!pointerEvent) throw EventError(EventError::Kind::missingMouseLocation);
+    MovePointer pointer{.location = pointerEvent->location(), .cursorHidden = true, .start = ContinuousClock::now()};
+    const Duration remaining = budget.remaining();
+    if (remaining <= Duration::zero()) throw MoveDeadlineExceeded();
+    MouseHelpers::hideCursor(std::min(remaining, movePointerWatchdog(options)));
+    return pointer;
+}
+
+void MenuBarItemManager::restorePointerAfterMove(Point location, bool cursorHidden, ContinuousInstant start) const {
+    if (!cursorHidden) return;
+    const Duration elapsed = std::max(ContinuousClock::now() - start, Duration::zero());
+    if (hasPointerInputSince(elapsed)) {
+        log_.debug("move: preserving physical pointer movement made during the transaction");
+    } else {
+        MouseHelpers::warpCursor(location);
+    }
+    MouseHelpers::showCursor();
+}
+
+}  // namespace vell

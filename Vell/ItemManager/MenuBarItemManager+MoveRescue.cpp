@@ -1,0 +1,79 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Shared/WindowServer/Bridging.h"
+#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/MoveDestination.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace vell {
+
+namespace {
+
+// The options of a move that brings a blocked item back into the visible section.
+MoveOptions rescueOptions(std::optional<Duration> watchdogTimeout) {
+    return {.watchdogTimeout = watchdogTimeout, .maxMoveAttempts = 8, .hideCursorAcrossAttempts = true,
+            .isUserInitiated = false};
+}
+
+Task<std::vector<MenuBarItem>> currentMenuBarItems() {
+    co_return co_await MenuBarItem::currentItems(std::nullopt, MenuBarWindowListOption::activeSpace, true);
+}
+
+// An item is blocked when the system parked its window at exactly x = -1.
+bool isBlocked(const MenuBarItem& item) {
+    const auto frame = Bridging::bound().cgsGetScreenRectForWindow(item.windowID);
+    return frame && frame->minX() == -1.0;
+}
+
+}  // namespace
+
+Task<bool> MenuBarItemManager::rescueBlockedItem(MenuBarItem item) {
+    const auto items = co_await currentMenuBarItems();
+    const auto hidden = std::ranges::find(items, MenuBarItemTag::hiddenControlItem(), &MenuBarItem::tag);
+    if (hidden == items.end()) {
+        log_.error("Cannot rescue blocked item " + item.logDescription() + ": hidden control item not found");
+        co_return false;
+    }
+    std::exception_ptr failure;
+    try {
+        co_await move(item, MoveDestination::rightOfItem(*hidden), std::nullopt, true,
+                      rescueOptions(std::chrono::seconds(6)));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return true;
+    log_.error("Failed to rescue blocked item " + item.logDescription() + ": " + errorDescription(failure));
+    co_return false;
+}
+
+Task<void> MenuBarItemManager::recoverStuckItemAfterMove(MenuBarItem item, MoveDestination destination,
+                                                         DisplayID displayID) {
+    if (destination.item.tag != MenuBarItemTag::alwaysHiddenControlItem() || !isBlocked(item)) co_return;
+    log_.warning("Item " + item.logDescription() + " stuck at x=-1 after move - attempting recovery");
+    const auto window = controlItemWindowNumber(MenuBarSectionName::hidden);
+    if (!window) {
+        log_.error("Cannot recover item: missing hidden control item window");
+        co_return;
+    }
+    const auto items = co_await currentMenuBarItems();
+    const auto hidden = std::ranges::find(items, *window, &MenuBarItem::windowID);
+    if (*window < 1 || hidden == items.end()) {
+        log_.error("Cannot recover item: control item not found in menu bar items");
+        co_return;
+    }
+    std::exception_ptr failure;
+    try {
+        co_await move(item, MoveDestination::rightOfItem(*hidden), displayID, true, rescueOptions(std::nullopt));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        log_.error("Failed to recover " + item.logDescription() + " from blocked state: " + errorDescription(failure));
+    } else {
+        log_.info("Successfully recovered " + item.logDescription() + " from blocked state to visible section");
+    }
+}
+
+}  // namespace vell

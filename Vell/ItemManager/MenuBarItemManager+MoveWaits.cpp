@@ -1,0 +1,92 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/TaskHandle.h"
+#include "Shared/Diagnostics/DurationDescription.h"
+#include "Shared/WindowServer/Bridging.h"
+#include "Vell/Foundation/TaskTimeoutError.h"
+#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/MoveTransactionBudget.h"
+
+#include <chrono>
+
+namespace vell {
+
+namespace {
+
+constexpr Duration kInputPauseWaitCap = std::chrono::seconds(2);
+
+using InputPauseWaitResult = MenuBarItemManager::InputPauseWaitResult;
+
+Task<InputPauseWaitResult> resultOf(const TaskHandle<InputPauseWaitResult>& race) { co_return co_await race.value(); }
+
+struct FramePair {
+    std::optional<Rect> moving;
+    std::optional<Rect> target;
+    bool operator==(const FramePair&) const = default;
+};
+
+FramePair readFrames(const MenuBarItem& moving, const MenuBarItem& target) {
+    const Bridging bridging = Bridging::bound();
+    return {bridging.cgsGetScreenRectForWindow(moving.windowID), bridging.cgsGetScreenRectForWindow(target.windowID)};
+}
+
+void throwIfSpent(const MoveTransactionBudget& budget) {
+    if (budget.remaining() <= Duration::zero()) throw MoveDeadlineExceeded();
+}
+
+}  // namespace
+
+Task<void> MenuBarItemManager::waitForInputPauseWithinBudget(MenuBarItem item, const MoveOptions& options,
+                                                             bool skipInputPause, MoveTransactionBudget budget) {
+    if (skipInputPause) co_return;
+    const Duration limit = budget.perAttemptBudget(kInputPauseWaitCap, 1);
+    // Its own task, so that cancelling the transaction leaves the wait to end by its own outcomes or its limit.
+    const auto race = startTask(RunLoop::main(),
+                                raceAgainstTimeout(limit, waitForUserInputPause(options.requiredInputPause,
+                                                                                options.inputPauseTimeout,
+                                                                                options.shouldProceed)));
+    try {
+        const InputPauseWaitResult result = co_await resultOf(race);
+        switch (result) {
+            case InputPauseWaitResult::paused: co_return;
+            case InputPauseWaitResult::timedOut: throw EventError(EventError::Kind::inputPauseTimedOut, item);
+            case InputPauseWaitResult::superseded: throw EventError::moveSuperseded(item);
+        }
+    } catch (const EventError&) {
+        throw;
+    } catch (const TaskTimeoutError&) {
+        logInputPauseNotReached(item, limit);
+        throw EventError(EventError::Kind::inputPauseTimedOut, item);
+    } catch (...) {
+        // Any other failure: the budget's end when that came first, else no move.
+    }
+    throwIfSpent(budget);
+    logInputPauseNotReached(item, limit);
+    throw EventError(EventError::Kind::cannotComplete);
+}
+
+void MenuBarItemManager::logInputPauseNotReached(const MenuBarItem& item, Duration limit) const {
+    log_.debug("move: input did not pause within " + durationDescription(limit) + " for " + item.logDescription());
+}
+
+Task<void> MenuBarItemManager::waitForLayoutToSettle(MenuBarItem moving, MenuBarItem target,
+                                                     MoveTransactionBudget budget, Duration pollInterval,
+                                                     std::int64_t maxPolls) {
+    FramePair previous = readFrames(moving, target);
+    if (maxPolls < 2) co_return;
+    for (std::int64_t readings = 1;; ++readings) {
+        throwIfSpent(budget);
+        co_await budget.sleepWithinBudget(pollInterval);
+        const FramePair current = readFrames(moving, target);
+        if (current == previous) co_return;
+        if (readings + 1 == maxPolls) {
+            log_.debug("Layout still changing after " + std::to_string(maxPolls) + " polls while moving " +
+                       moving.logDescription() + " relative to " + target.logDescription() + "; verifying anyway");
+            co_return;
+        }
+        previous = current;
+    }
+}
+
+}  // namespace vell
