@@ -48,8 +48,6 @@ struct CachePassState {
     std::vector<WindowID> passWindowIDs;
     std::optional<ControlItemPair> controlItems;
     std::optional<ProcessGeneration> currentControlCenterGeneration;
-    // Set by a stage that began a move: a fresh pass follows once this one has given the gate back.
-    bool startsFreshPass = false;
 
     // The waiter's token, taken by whoever is to resume the waiter: the pass as it ends, or the follow-up pass it
     // hands it to.

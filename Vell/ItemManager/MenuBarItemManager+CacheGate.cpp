@@ -36,7 +36,6 @@ void MenuBarItemManager::endCachePass(CachePassState& pass) {
     if (const auto token = pass.takeWaiterToken()) resumeBackgroundCacheWaiter(*token);
     recordCacheAttemptCompletion(pass.attempt.get(), pass.cyclesAtStart, pass.baseline);
     releaseCacheGate();
-    if (pass.startsFreshPass) startFullPass({.skipRecentMoveCheck = true, .resolveSourcePID = true});
 }
 
 }  // namespace vell

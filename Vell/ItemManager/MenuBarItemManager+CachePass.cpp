@@ -89,29 +89,11 @@ Task<void> MenuBarItemManager::runCachePass(CachePassState& pass) {
     pruneCaches(pass.passWindowIDs, pass.items);
     if (!isSnapshotCurrent("after cache pruning", pass.baseline)) co_return;
     if (!findControlItems(pass)) co_return;
-    auto orderStage = didMoveControlItems(pass);
-    if (!pass.options.suppressAutomaticMoves && co_await std::move(orderStage)) co_return;
-    if (isCachePassCancelled("cacheItemsRegardless: cancelled before relocateNewLeftmostItems")) co_return;
-    if (!isSnapshotCurrent("after control-item order enforcement", pass.baseline)) co_return;
-    auto relocationStage = didRelocateItems(pass);
-    if (!pass.options.suppressAutomaticMoves && co_await std::move(relocationStage)) co_return;
-    if (!isSnapshotCurrent("after new-item relocation check", pass.baseline)) co_return;
-    if (!isSnapshotCurrent("after pending-item relocation check", pass.baseline)) co_return;
-    if (isInStartupSettling.get()) {
-        // While the menu bar settles after start-up, a pass publishes what it sees and ends there.
-        uncheckedCacheItems(pass.items, *pass.controlItems, pass.displayID, pass.options,
-                            snapshotPreflight("startup cache publish", pass.baseline));
-        static_cast<void>(isSnapshotCurrent("after startup cache publish", pass.baseline));
-        co_return;
-    }
-    if (!isSnapshotCurrent("before cache publish", pass.baseline)) co_return;
-    uncheckedCacheItems(pass.items, *pass.controlItems, pass.displayID, pass.options,
-                        snapshotPreflight("cache publish", pass.baseline));
-    if (!isSnapshotCurrent("after cache publish", pass.baseline)) co_return;
-    if (pass.options.resolveSourcePID) refreshSourcePIDSeeds(pass);
-    log_.debug("cacheItemsRegardless: finished, cache now has " +
-               std::to_string(itemCache.get().managedItems().size()) + " managed items");
-    static_cast<void>(isSnapshotCurrent("before notch-overflow rebalance", pass.baseline));
+    auto relocating = runRelocationStages(pass);
+    const bool goesOn = co_await std::move(relocating);
+    if (!goesOn) co_return;
+    auto publishing = runPublicationStages(pass);
+    co_await std::move(publishing);
 }
 
 bool MenuBarItemManager::isCachePassCancelled(std::string_view message) const {

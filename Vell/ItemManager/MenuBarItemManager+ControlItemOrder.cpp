@@ -123,10 +123,9 @@ Task<void> MenuBarItemManager::relocateVellIconIfNeeded(MenuBarItem hiddenContro
 Task<bool> MenuBarItemManager::didMoveControlItems(CachePassState& pass) {
     auto enforcing = enforceControlItemOrder(*pass.controlItems,
                                              snapshotPreflight("control-item order move preflight", pass.baseline));
-    const auto moved = co_await std::move(enforcing);
-    if (moved == false) co_return false;
-    pass.startsFreshPass = true;
-    co_return true;
+    const MoveResult result = moveResult(co_await std::move(enforcing));
+    co_return handsOverToAuthoritativeRecache(
+        pass, result, "Control-item reorder attempt reached moveGate; scheduling authoritative recache");
 }
 
 }  // namespace vell

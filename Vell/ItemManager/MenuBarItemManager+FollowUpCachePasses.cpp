@@ -38,8 +38,10 @@ CacheOptions MenuBarItemManager::authoritativeRecacheOptions(CacheOptions option
     return options;
 }
 
-bool MenuBarItemManager::handsOverToAuthoritativeRecache(CachePassState& pass, MoveResult moveResult) {
+bool MenuBarItemManager::handsOverToAuthoritativeRecache(CachePassState& pass, MoveResult moveResult,
+                                                         std::string_view message) {
     if (moveResult == MoveResult::noMove) return false;
+    log_.debug(std::string(message));
     scheduleAuthoritativeRecache(pass.options, moveResult, pass.takeWaiterToken());
     return true;
 }

@@ -75,6 +75,7 @@ struct MoveDestination;
 struct ParkedHiddenDividerEvidence;
 class SimpleSemaphore;
 struct RunningApplication;
+struct SavedLayoutApplyRequest;
 struct SourcePIDSeed;
 struct WindowInfo;
 class StaleIdentifierLedger;
@@ -443,9 +444,48 @@ public:
     // A scheduling pass's options for its recache: the recent-move check skipped, and after an interrupted move no
     // saved-layout apply, no automatic moves and no persisted order either.
     static CacheOptions authoritativeRecacheOptions(CacheOptions options, MoveResult moveResult);
-    // After a stage's move, whether `pass` ends: unless nothing moved, it hands its waiter and its options to an
-    // authoritative recache.
-    bool handsOverToAuthoritativeRecache(CachePassState& pass, MoveResult moveResult);
+    // After a stage's move, whether `pass` ends: unless nothing moved, it logs the stage's `message` at DEBUG and
+    // hands its waiter and its options to an authoritative recache.
+    bool handsOverToAuthoritativeRecache(CachePassState& pass, MoveResult moveResult, std::string_view message);
+
+    // The relaunched-item check of the relocation stages (MenuBarItemManager+RelaunchedProfileItems.cpp).
+    //
+    // The section an item lies wholly in, by the dividers' frames; none for an item that straddles a divider.
+    static std::optional<MenuBarSectionName> sectionKey(const MenuBarItem& item, double hiddenMinX, double hiddenMaxX,
+                                                        const std::optional<Rect>& alwaysHiddenBounds);
+    // With an active profile layout and a previous authoritative pass: the sorted items of the profile that came
+    // back under a fresh window outside the section the profile gives them are no longer sorted, so that the
+    // profile re-sort after the publication takes them up again.
+    void markRelaunchedProfileItemsUnsorted(const CachePassState& pass);
+
+    // Late steps after a publication (MenuBarItemManager+ProfileResortArrivals.cpp).
+    //
+    // Unless a re-sort is pending or a profile layout is being applied, schedules a profile re-sort for the items
+    // of the active profile in the reading that are not sorted yet.
+    void detectProfileResortArrivals(std::span<const MenuBarItem> items);
+    // The end of an ordinary pass, with the number of managed items in the cache.
+    void logCachePassFinished() const;
+
+    // Saved-layout apply and notch overflow (MenuBarItemManager+SavedLayoutApply.cpp, +NotchOverflow.cpp).
+    //
+    // Restores the saved section layout over the pass's reading; true when the apply was dispatched (it moves
+    // items), false when it skipped. As yet it always skips.
+    virtual Task<bool> applySavedLayout(SavedLayoutApplyRequest request);
+    // Moves items pushed under the notch out of it, each move through `movePreflight` until one finished. As yet it
+    // never moves.
+    virtual Task<MoveResult> rebalanceNotchOverflow(std::vector<MenuBarItem> items, ControlItemPair controlItems,
+                                                    std::function<bool()> movePreflight);
+
+    // Profile re-sorts (MenuBarItemManager+ProfileResort.cpp).
+    //
+    // The identifiers of the items that the active profile places and that are not sorted yet; items without a
+    // source process and the application's own spacers are left out.
+    std::set<std::string> arrivedProfileItemIdentifiers(std::span<const MenuBarItem> items,
+                                                        const std::set<std::string>& activeProfileItemIdentifiers,
+                                                        const std::set<std::string>& sortedItemIdentifiers) const;
+    // Replaces the pending re-sort with a new one on the main actor, which applies the active profile's layout
+    // again; returns at once.
+    void scheduleProfileResort();
 
     // Saved section order (MenuBarItemManager+SavedSectionOrder.cpp).
     //
@@ -857,9 +897,9 @@ private:
     Task<void> finishSettling(const std::string& reason);
     // A cache pass that holds the gate, its stages in their fixed order: the reading and its clean-up, pruning, the
     // divider lookup and discovery, the divider order, the new-item and pending-item relocations, then the
-    // publication with what follows it and the notch overflow, or while the menu bar settles after start-up the
-    // start-up publication alone. Each snapshot check's label names the point it stands at; a false check or stage
-    // ends the pass (MenuBarItemManager+CachePass.cpp).
+    // saved-layout apply, the publication with what follows it and the notch overflow, or while the menu bar
+    // settles after start-up the start-up publication and its stage. Each snapshot check's label names the point it
+    // stands at; a false check or stage ends the pass (MenuBarItemManager+CachePass.cpp).
     Task<void> runCachePass(CachePassState& pass);
     // Whether the pass's task was cancelled; when it was, `message` at DEBUG.
     bool isCachePassCancelled(std::string_view message) const;
@@ -1020,8 +1060,8 @@ private:
     Duration inputPauseThreshold() const;
     static Task<void> fullPassWhileAlive(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
                                          CacheOptions options);
-    // The pass's divider stages that may move them; true when the bar may have changed, and a fresh pass,
-    // which the move does not hold off, follows once the pass ends (MenuBarItemManager+ControlItemOrder.cpp).
+    // The pass's divider order stage; true when its move reached the move gate and the pass ends, handing its
+    // waiter to an authoritative recache (MenuBarItemManager+ControlItemOrder.cpp).
     Task<bool> didMoveControlItems(CachePassState& pass);
     // The first reading of the menu bar, in `initialCacheTask`; nothing once the manager is gone.
     Task<void> runInitialReading(std::weak_ptr<const bool> alive);
@@ -1031,10 +1071,22 @@ private:
     void handleApplicationActivation();
     void handleCacheTick();
     bool isAlwaysHiddenSectionEnabled() const;
-    // The pass's relocation stages, new leftmost items then pending items, while its reading is current; true
-    // when one began a move, and a fresh pass, which the move does not hold off, follows once the pass ends
-    // (MenuBarItemManager+RelocationStages.cpp).
-    Task<bool> didRelocateItems(CachePassState& pass);
+    // The pass's stages that may move items: the divider order, the relaunched-item check, then the new-item and
+    // the pending-item relocations, each followed by its snapshot check; false when the pass ends. With automatic
+    // moves suppressed only the cancellation check is left (MenuBarItemManager+RelocationStages.cpp).
+    Task<bool> runRelocationStages(CachePassState& pass);
+    // The publication and what follows it: the start-up publication with its stage while the bar settles after
+    // start-up, else the saved-layout apply, the publication, the seed refresh, the profile arrivals and the notch
+    // overflow (MenuBarItemManager+PublicationStages.cpp).
+    Task<void> runPublicationStages(CachePassState& pass);
+    void publish(const CachePassState& pass, std::string label);
+    // The saved-layout apply over the pass's reading, with its preflight made now.
+    Task<bool> applySavedLayoutForPass(const CachePassState& pass, bool bypassCooldown, bool isEarlyApply,
+                                       std::string preflightLabel);
+    // After the start-up publication: marks the items sorted for the active profile and dispatches the saved-layout
+    // apply early, once per process (MenuBarItemManager+StartupLayoutApply.cpp).
+    Task<void> runStartupStage(CachePassState& pass);
+    static Task<void> profileResort(std::weak_ptr<const bool> alive, MenuBarItemManager& manager);
     LayoutSolver::LeftmostMove planLeftmostMove(const std::vector<MenuBarItem>& items,
                                                 const ControlItemPair& controlItems, const Rect& hiddenFrame,
                                                 std::vector<WindowID> previousWindowIDs,

@@ -13,6 +13,7 @@
 #include "tests/Vell/Items/EnumerationFixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -35,7 +36,12 @@ protected:
         time.advance(std::chrono::seconds(6));
         EnumerationTest::settle();
     }
-    CachePassTest() {
+    CachePassTest() : CachePassTest(nullptr) {}
+    // With the item manager `makeManager` makes over the test's defaults.
+    explicit CachePassTest(const std::function<std::unique_ptr<MenuBarItemManager>(UserDefaults&)>& makeManager)
+        : appState(makeItemManagerAppState(platform, notifications, defaults, systemDefaults,
+                                           DiagLog("MenuBarItemManager"),
+                                           makeManager ? makeManager(defaults) : nullptr)) {
         sim::loadScenario(world, sim::parseScenario(sim::defaultScenarioText()));
         installDividers(appState, platform);
         settle();
@@ -83,7 +89,7 @@ protected:
     CategoryLogLines logLines{"MenuBarItemManager"};
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
-    std::shared_ptr<AppState> appState = makeItemManagerAppState(platform, notifications, defaults, systemDefaults);
+    std::shared_ptr<AppState> appState;
     MenuBarItemManager& manager = appState->itemManager();
 
 private:

@@ -3,6 +3,7 @@
 #include "Vell/ItemManager/CacheAttempt.h"
 #include "Vell/ItemManager/CacheGate.h"
 #include "Vell/ItemManager/CachePassState.h"
+#include "tests/Vell/ItemManager/CacheWaiter.h"
 #include "tests/Vell/ItemManager/CachePassFixture.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
@@ -16,42 +17,10 @@ namespace vell::test {
 namespace {
 
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
-
-// A waiter for the end of a cache pass, registered with the item manager; it notes when it is resumed, and may
-// then go on with more work.
-class Waiter {
-public:
-    Waiter(MenuBarItemManager& manager, RunLoop& loop, VirtualTime& time,
-           std::function<Task<void>()> whenResumed = nullptr)
-        : handle_(startTask(loop, wait(manager, state_, std::move(whenResumed)))) {
-        time.runUntilIdle();
-    }
-    std::int64_t token() const { return state_->token; }
-    bool resumed() const { return state_->resumed; }
-
-private:
-    // Shared with the waiting task, which may be resumed after the waiter is gone.
-    struct State {
-        std::int64_t token = 0;
-        bool resumed = false;
-    };
-
-    static Task<void> wait(MenuBarItemManager& manager, std::shared_ptr<State> state,
-                           std::function<Task<void>()> whenResumed) {
-        co_await withContinuation<void>(
-            [&](Continuation<void> continuation) { state->token = manager.addBackgroundCacheWaiter(continuation); });
-        state->resumed = true;
-        if (!whenResumed) co_return;
-        auto next = whenResumed();
-        co_await std::move(next);
-    }
-
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-    TaskHandle<void> handle_;
-};
 
 TEST_F(CachePassTest, APassPublishesTheItemsBetweenTheDividersAndSavesTheirOrder) {
     auto attempt = std::make_shared<CacheAttempt>();
@@ -102,7 +71,7 @@ TEST_F(CachePassTest, ASkippedPassNamesAllItsValuesAndTouchesNeitherWaiterNorAtt
     };
     for (const auto& c : cases) {
         c.arrange();
-        const Waiter waiter(manager, loop, time);
+        const CacheWaiter waiter(manager, loop, time);
         auto attempt = std::make_shared<CacheAttempt>(CacheAttempt{.didCompleteCycle = true});
         const bool gateHeld = manager.cacheGate->isInProgress();
 
@@ -151,7 +120,7 @@ TEST_F(CachePassTest, OfPassesStartedTogetherOneRunsAndTheOthersAreDroppedNotQue
 
 TEST_F(CachePassTest, ThePassEndsByResumingItsWaiterAndOnlyThenReleasesTheGate) {
     // The waiter starts a pass as soon as it is resumed: the ending pass still holds the gate.
-    const Waiter waiter(manager, loop, time,
+    const CacheWaiter waiter(manager, loop, time,
                         [&] { return manager.cacheItemsRegardless(std::nullopt, CacheOptions{}); });
 
     pass({}, waiter.token());
@@ -194,7 +163,7 @@ TEST_F(CachePassTest, AMoveDuringThePassStopsItAtTheNextCheckWithoutPublishing) 
         const std::int64_t cycles = manager.completedCacheCycles.get();
         const Subscription subscription = test.moveWhen();
         auto attempt = std::make_shared<CacheAttempt>();
-        const Waiter waiter(manager, loop, time);
+        const CacheWaiter waiter(manager, loop, time);
         auto running = startPass({.skipRecentMoveCheck = true, .resolveSourcePID = true}, waiter.token(), attempt);
         time.advance(std::chrono::milliseconds(250));
         settle();
@@ -214,7 +183,7 @@ TEST_F(CachePassTest, AMoveDuringThePassStopsItAtTheNextCheckWithoutPublishing) 
 }
 
 TEST_F(CachePassTest, ACancelledPassStopsAfterItsReadingAndStillSettlesWaiterAttemptAndGate) {
-    const Waiter waiter(manager, loop, time);
+    const CacheWaiter waiter(manager, loop, time);
     auto attempt = std::make_shared<CacheAttempt>(CacheAttempt{.didCompleteCycle = true});
     auto running = startPass({.resolveSourcePID = true}, waiter.token(), attempt);
     running.cancel();
@@ -242,7 +211,7 @@ TEST_F(CachePassTest, AnEmptyReadingIsRetriedOnceAndNeverReplacesAGoodCache) {
     const ItemCache published = manager.itemCache.get();
 
     emptyWindowLists(2);
-    const Waiter waiter(manager, loop, time);
+    const CacheWaiter waiter(manager, loop, time);
     startPass({.resolveSourcePID = true}, waiter.token()).detach();
     time.advance(std::chrono::milliseconds(250));
     settle();
@@ -420,12 +389,13 @@ TEST_F(CachePassTest, AnAuthoritativeRecacheRunsDespiteTheMoveAndResumesTheWaite
         defaults.remove("MenuBarItemManager.savedSectionOrder");
         manager.savedSectionOrder.set({});
         manager.itemCache.set(ItemCache{});  // so that the recache's reading is a change
-        const Waiter waiter(manager, loop, time);
+        const CacheWaiter waiter(manager, loop, time);
         CachePassState scheduling;
         scheduling.options = {.resolveSourcePID = true, .bypassSavedLayoutCooldown = true};
         scheduling.waiterToken = waiter.token();
-        ASSERT_TRUE(manager.handsOverToAuthoritativeRecache(scheduling, test.result));
+        ASSERT_TRUE(manager.handsOverToAuthoritativeRecache(scheduling, test.result, "A stage moved an item"));
         EXPECT_FALSE(scheduling.waiterToken) << "the scheduling pass resumes no one now";
+        EXPECT_THAT(logLines.sinceLastLook(), ElementsAre("DEBUG A stage moved an item"));
         recordMove();
 
         time.advance(std::chrono::milliseconds(299));
@@ -443,7 +413,7 @@ TEST_F(CachePassTest, AnAuthoritativeRecacheRunsDespiteTheMoveAndResumesTheWaite
 
     CachePassState unmoved;
     unmoved.waiterToken = 7;
-    EXPECT_FALSE(manager.handsOverToAuthoritativeRecache(unmoved, MoveResult::noMove));
+    EXPECT_FALSE(manager.handsOverToAuthoritativeRecache(unmoved, MoveResult::noMove, "A stage moved an item"));
     EXPECT_EQ(unmoved.waiterToken, 7);
     time.advance(std::chrono::seconds(1));
     EXPECT_THAT(logLines.sinceLastLook(), IsEmpty()) << "nothing moved, nothing scheduled";

@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/MoveFailureDiagnosticReport.h"
 #include "Vell/ItemManager/ItemCache.h"
+#include "tests/Vell/ItemManager/CacheWaiter.h"
 #include "tests/Vell/ItemManager/DividersOnBarFixture.h"
 
 #include <gmock/gmock.h>
@@ -47,6 +48,7 @@ protected:
         ADD_FAILURE() << "no item of window " << window;
         return {};
     }
+    static Task<void> nothingMore() { co_return; }
     static MenuBarItem withoutWindow(MenuBarItem item, Rect bounds) {
         item.windowID = 0;
         item.bounds = bounds;
@@ -65,18 +67,72 @@ TEST_F(ControlItemOrderTest, SwappedDividersAreMovedBackWithOneAutomaticMove) {
     EXPECT_TRUE(manager.lastMoveOperationTimestamp.get());
 }
 
-TEST_F(ControlItemOrderTest, APassThatRepairsTheOrderPublishesNothingAndStartsAFreshPass) {
+// The pass that puts the dividers back publishes nothing and hands its waiter to the recache 300 ms after it, which
+// publishes the sections as the repaired bar has them.
+TEST_F(ControlItemOrderTest, APassThatRepairsTheOrderHandsItsWaiterToTheRecacheThatPublishes) {
     swapDividers();
-    auto first = startTask(loop, manager.cacheItemsRegardless(std::nullopt, {.resolveSourcePID = true}));
-    while (!first.isFinished()) {
-        time.advance(std::chrono::milliseconds(100));
-        settle();
-    }
-    EXPECT_TRUE(isLeftOf("Vell.ControlItem.AlwaysHidden", "Vell.ControlItem.Hidden"));
-    time.advance(std::chrono::seconds(1));
+    std::optional<ContinuousInstant> waiterResumedAt;
+    std::int64_t cyclesWhenResumed = -1;
+    const CacheWaiter waiter(manager, loop, time, [&] {
+        waiterResumedAt = ContinuousClock::now();
+        cyclesWhenResumed = manager.completedCacheCycles.get();
+        return nothingMore();
+    });
+    std::optional<ContinuousInstant> firstPassEndedAt;
+    std::int64_t cyclesAfterFirstPass = -1;
+    const auto firstPass = [&]() -> Task<void> {
+        auto passing = manager.cacheItemsRegardless(std::nullopt, {.resolveSourcePID = true}, waiter.token());
+        co_await std::move(passing);
+        firstPassEndedAt = ContinuousClock::now();
+        cyclesAfterFirstPass = manager.completedCacheCycles.get();
+    };
+    std::optional<ContinuousInstant> publishedAt;
+    const Subscription publications =
+        manager.completedCacheCycles.observe([&] { publishedAt = publishedAt.value_or(ContinuousClock::now()); });
+
+    auto running = startTask(loop, firstPass());
+    time.advance(std::chrono::seconds(30));
     settle();
-    EXPECT_EQ(manager.completedCacheCycles.get(), 1) << "only the fresh pass publishes";
-    EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG Control items have incorrect order"));
+
+    ASSERT_TRUE(running.isFinished());
+    EXPECT_TRUE(isLeftOf("Vell.ControlItem.AlwaysHidden", "Vell.ControlItem.Hidden"));
+    EXPECT_EQ(cyclesAfterFirstPass, 0) << "the repairing pass publishes nothing";
+    ASSERT_TRUE(firstPassEndedAt && publishedAt && waiterResumedAt);
+    EXPECT_GE(*publishedAt - *firstPassEndedAt, std::chrono::milliseconds(300));
+    EXPECT_EQ(cyclesWhenResumed, 1) << "the waiter is resumed as the recache ends";
+    EXPECT_GE(*waiterResumedAt, *publishedAt);
+    const auto lines = logLines.sinceLastLook();
+    EXPECT_THAT(lines, Contains("DEBUG Control items have incorrect order"));
+    EXPECT_THAT(lines, Contains("DEBUG Control-item reorder attempt reached moveGate; scheduling authoritative recache"));
+    EXPECT_THAT(lines, Contains(HasSubstr("DEBUG cacheItemsRegardless: entering (skipRecentMoveCheck=true")));
+
+    const ControlItemPair pair = livePair();
+    const ItemCache& cache = manager.itemCache.get();
+    ASSERT_FALSE(cache.managedItems().empty());
+    for (const MenuBarSectionName section : kAllMenuBarSectionNames) {
+        for (const MenuBarItem& item : cache.items(section)) {
+            if (item.tag.isControlItem()) continue;
+            EXPECT_EQ(MenuBarItemManager::sectionKey(item, pair.hidden.bounds.minX(), pair.hidden.bounds.maxX(),
+                                                     pair.alwaysHidden->bounds),
+                      section)
+                << item.logDescription();
+        }
+    }
+    EXPECT_FALSE(cache.items(MenuBarSectionName::alwaysHidden).empty());
+}
+
+TEST_F(ControlItemOrderTest, WithAutomaticMovesSuppressedThePassLeavesTheDividersAndPublishes) {
+    swapDividers();
+
+    auto running = startTask(
+        loop, manager.cacheItemsRegardless(std::nullopt, {.resolveSourcePID = true, .suppressAutomaticMoves = true}));
+    time.advance(std::chrono::seconds(30));
+    settle();
+
+    ASSERT_TRUE(running.isFinished());
+    EXPECT_TRUE(isLeftOf("Vell.ControlItem.Hidden", "Vell.ControlItem.AlwaysHidden"));
+    EXPECT_EQ(manager.completedCacheCycles.get(), 1);
+    EXPECT_THAT(logLines.sinceLastLook(), Not(Contains("DEBUG Control items have incorrect order")));
 }
 
 TEST_F(ControlItemOrderTest, NothingMovesForAProvisionalPairAStaleSnapshotOrAParkedDivider) {

@@ -14,15 +14,17 @@ namespace vell::test {
 
 // An application state on the test's platform with its settings and an item manager in the test's own defaults
 // domains, not yet set up.
-// The item manager logs with `log`.
+// The item manager logs with `log`; a test gives its own in `itemManager`.
 inline std::shared_ptr<AppState> makeItemManagerAppState(Platform& platform, NotificationCenter& notifications,
                                                          UserDefaults& defaults, UserDefaults& systemDefaults,
-                                                         DiagLog log = DiagLog("MenuBarItemManager")) {
+                                                         DiagLog log = DiagLog("MenuBarItemManager"),
+                                                         std::unique_ptr<MenuBarItemManager> itemManager = nullptr) {
+    if (!itemManager) itemManager = std::make_unique<MenuBarItemManager>(defaults, std::move(log));
     return std::make_shared<AppState>(AppState::Managers{
         .settings = makeAppSettings(platform, notifications, defaults, systemDefaults),
         .permissions = nullptr,
         .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
-        .itemManager = std::make_unique<MenuBarItemManager>(defaults, std::move(log)),
+        .itemManager = std::move(itemManager),
         .profileManager = std::make_unique<ProfileManager>(),
         .imageCache = nullptr,
         .defaults = &defaults,

@@ -11,7 +11,8 @@ using ::testing::Contains;
 using ::testing::EndsWith;
 using ::testing::StartsWith;
 
-// A pass that began a move does not publish its reading: a fresh pass, past the recent-move check, does.
+// A pass whose move reached the move gate does not publish its reading: the authoritative recache, past the
+// recent-move check, does.
 class RelocationPassTest : public CachePassTest {
 protected:
     void passMoving() {
@@ -29,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(RelocationPassTest, ANewItemIsMovedToTheNewItemsSectionAndAFreshPassPublishesIt) {
+TEST_F(RelocationPassTest, ANewItemIsMovedToTheNewItemsSectionAndTheRecachePublishesIt) {
     // A new item appears at the bar's left end, in the hidden section: new items here go to the visible one.
     manager.newItemsPlacement.set({"visible"});
     // As the set-up does when no item is known yet: the first pass takes the bar as it is.
@@ -47,10 +48,12 @@ TEST_F(RelocationPassTest, ANewItemIsMovedToTheNewItemsSectionAndAFreshPassPubli
     logLines.sinceLastLook();
     passMoving();
 
-    EXPECT_THAT(logLines.sinceLastLook(),
-                Contains(AllOf(StartsWith("INFO Relocating new item <com.example.fresh:Fresh"),
-                               EndsWith(" to visible section"))));
-    EXPECT_EQ(manager.completedCacheCycles.get(), cycles + 1) << "only the fresh pass publishes";
+    const auto lines = logLines.sinceLastLook();
+    EXPECT_THAT(lines, Contains(AllOf(StartsWith("INFO Relocating new item <com.example.fresh:Fresh"),
+                                      EndsWith(" to visible section"))));
+    EXPECT_THAT(lines,
+                Contains("DEBUG New-leftmost relocation attempt reached moveGate; scheduling authoritative recache"));
+    EXPECT_EQ(manager.completedCacheCycles.get(), cycles + 1) << "only the recache publishes";
     EXPECT_THAT(cachedIdentifiers(MenuBarSectionName::visible), Contains("com.example.fresh:Fresh"));
     EXPECT_TRUE(manager.knownItemIdentifiers.get().contains("com.example.fresh:Fresh"));
 }
@@ -64,8 +67,11 @@ TEST_F(RelocationPassTest, APendingItemBackInTheVisibleSectionIsMovedHomeByThePa
     ASSERT_THAT(cachedIdentifiers(MenuBarSectionName::visible), Contains("com.example.back:Back"));
     manager.pendingRelocations.set({{"com.example.back:Back", "hidden"}});
 
+    logLines.sinceLastLook();
     passMoving();
 
+    EXPECT_THAT(logLines.sinceLastLook(),
+                Contains("DEBUG Pending-item relocation attempt reached moveGate; scheduling authoritative recache"));
     EXPECT_EQ(cachedIdentifiers(MenuBarSectionName::hidden).back(), "com.example.back:Back");
     EXPECT_TRUE(manager.pendingRelocations.get().empty());
 }

@@ -1,0 +1,302 @@
+#include "Vell/ItemManager/CacheActor.h"
+#include "Vell/ItemManager/ListText.h"
+#include "Vell/ItemManager/SavedLayoutApplyRequest.h"
+#include "tests/Vell/ItemManager/CachePassFixture.h"
+#include "tests/Vell/ItemManager/CacheWaiter.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vell::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+// An item manager whose saved-layout apply and notch-overflow rebalance answer as the test scripts them (skipped
+// and no move once the script runs out), and note what they were asked.
+class ScriptedLayoutManager : public MenuBarItemManager {
+public:
+    using MenuBarItemManager::MenuBarItemManager;
+
+    Task<bool> applySavedLayout(SavedLayoutApplyRequest request) override {
+        applyRequests.push_back(request);
+        if (whileApplying) whileApplying();
+        co_return take(applyAnswers, false);
+    }
+    Task<MoveResult> rebalanceNotchOverflow(std::vector<MenuBarItem> /*items*/, ControlItemPair /*controlItems*/,
+                                            std::function<bool()> /*movePreflight*/) override {
+        ++rebalances;
+        co_return take(rebalanceResults, MoveResult::noMove);
+    }
+
+    std::deque<bool> applyAnswers;
+    std::function<void()> whileApplying;
+    std::vector<SavedLayoutApplyRequest> applyRequests;
+    std::deque<MoveResult> rebalanceResults;
+    int rebalances = 0;
+
+private:
+    template <class T>
+    static T take(std::deque<T>& script, T otherwise) {
+        if (script.empty()) return otherwise;
+        T next = script.front();
+        script.pop_front();
+        return next;
+    }
+};
+
+class LateStagesTest : public CachePassTest {
+protected:
+    LateStagesTest()
+        : CachePassTest([](UserDefaults& defaults) { return std::make_unique<ScriptedLayoutManager>(defaults); }) {}
+
+    // The active profile places every item of the bar but the dividers; none of them is sorted yet.
+    void activateProfileOfTheBar() {
+        std::set<std::string> identifiers;
+        for (const MenuBarItem& item : reading()) {
+            if (!item.tag.isControlItem()) identifiers.insert(item.tag.tagIdentifier());
+        }
+        manager.activeProfileLayout.set(ProfileLayout{});
+        manager.activeProfileItemIdentifiers.set(identifiers);
+        manager.profileSortedItemIdentifiers.set({});
+    }
+    std::vector<MenuBarItem> reading() {
+        answerEveryItem();
+        return enumerate().items;
+    }
+    std::vector<std::string> lines() { return logLines.sinceLastLook(); }
+
+    ScriptedLayoutManager& scripted = static_cast<ScriptedLayoutManager&>(manager);
+};
+
+TEST_F(LateStagesTest, AnOrdinaryPassAsksTheApplyThenPublishesRefreshesSeedsAndAsksTheRebalance) {
+    pass();
+    auto attempt = std::make_shared<CacheAttempt>();
+    const std::vector<WindowID> previous = manager.cacheActor->cachedItemWindowIDs;
+
+    pass({.resolveSourcePID = true, .bypassSavedLayoutCooldown = true}, std::nullopt, attempt);
+
+    ASSERT_EQ(scripted.applyRequests.size(), 2u);
+    const SavedLayoutApplyRequest& request = scripted.applyRequests.back();
+    EXPECT_TRUE(request.bypassCooldown);
+    EXPECT_FALSE(request.isEarlyApply);
+    EXPECT_EQ(request.cachedItemWindowIDs, previous);
+    EXPECT_EQ(request.itemCacheDisplayID, manager.itemCache.get().displayID);
+    EXPECT_EQ(request.displayID, manager.itemCache.get().displayID);
+    EXPECT_EQ(request.controlItems.hidden.windowID, dividerWindow(MenuBarSectionName::hidden));
+    EXPECT_FALSE(request.items.empty());
+    EXPECT_FALSE(scripted.applyRequests.front().bypassCooldown);
+    EXPECT_EQ(manager.completedCacheCycles.get(), 2);
+    EXPECT_TRUE(attempt->didCompleteCycle);
+    EXPECT_EQ(scripted.rebalances, 2);
+    EXPECT_THAT(lines(), Contains("DEBUG cacheItemsRegardless: finished, cache now has " +
+                                  std::to_string(cachedItemCount()) + " managed items"));
+}
+
+TEST_F(LateStagesTest, ADispatchedApplyEndsThePassUnpublishedAndResumesTheWaiter) {
+    scripted.applyAnswers = {true};
+    const CacheWaiter waiter(manager, loop, time);
+    auto attempt = std::make_shared<CacheAttempt>();
+
+    pass({.resolveSourcePID = true}, waiter.token(), attempt);
+
+    EXPECT_EQ(manager.completedCacheCycles.get(), 0);
+    EXPECT_TRUE(manager.itemCache.get().managedItems().empty());
+    EXPECT_TRUE(waiter.resumed());
+    EXPECT_FALSE(attempt->didCompleteCycle);
+    EXPECT_FALSE(manager.cacheGate->isInProgress());
+    EXPECT_EQ(scripted.rebalances, 0);
+    EXPECT_THAT(lines(), Not(Contains(HasSubstr("cacheItemsRegardless: finished"))));
+}
+
+TEST_F(LateStagesTest, WhatTheOptionsLeaveOutOfTheLateStages) {
+    struct Case {
+        std::string name;
+        CacheOptions options;
+        bool applies;
+        bool rebalances;
+    };
+    const std::vector<Case> cases = {
+        {"source processes only", {.resolveSourcePID = true}, true, true},
+        {"no saved-layout apply", {.resolveSourcePID = true, .skipSavedLayoutApply = true}, false, true},
+        {"no automatic moves", {.resolveSourcePID = true, .suppressAutomaticMoves = true}, false, false},
+    };
+    for (const Case& c : cases) {
+        activateProfileOfTheBar();
+        scripted.applyRequests.clear();
+        scripted.rebalances = 0;
+        const std::int64_t cycles = manager.completedCacheCycles.get();
+        time.advance(std::chrono::milliseconds(1));
+
+        pass(c.options);
+
+        EXPECT_EQ(scripted.applyRequests.size(), c.applies ? 1u : 0u) << c.name;
+        EXPECT_EQ(scripted.rebalances, c.rebalances ? 1 : 0) << c.name;
+        EXPECT_EQ(manager.completedCacheCycles.get(), cycles + 1) << c.name;
+        const auto passLines = lines();
+        EXPECT_THAT(passLines, Contains(HasSubstr("DEBUG cacheItemsRegardless: finished, cache now has "))) << c.name;
+        // Without automatic moves the profile's arrivals wait for a pass that may move them.
+        EXPECT_EQ(std::ranges::count_if(passLines,
+                                        [](const std::string& line) {
+                                            return line.find("late-arriving profile item(s)") != std::string::npos;
+                                        }),
+                  c.rebalances ? 1 : 0)
+            << c.name;
+        manager.profileResortTask.set(TaskHandle<void>());
+        settle();
+    }
+}
+
+TEST_F(LateStagesTest, AMoveWhileTheApplyRunsStopsThePassBeforeItPublishes) {
+    scripted.whileApplying = [&] { recordMove(); };
+
+    pass();
+
+    EXPECT_EQ(manager.completedCacheCycles.get(), 0);
+    EXPECT_THAT(lines(), Contains("DEBUG cacheItemsRegardless: discarding stale snapshot at before cache publish "
+                                  "because an item moved during this pass"));
+    ASSERT_EQ(scripted.applyRequests.size(), 1u);
+    EXPECT_FALSE(scripted.applyRequests.front().preflight());
+    EXPECT_THAT(lines(), Contains("DEBUG cacheItemsRegardless: discarding stale snapshot at saved-layout apply "
+                                  "preflight because an item moved during this pass"));
+}
+
+TEST_F(LateStagesTest, LateProfileItemsAreFoundAfterThePublicationAndOneReSortIsScheduled) {
+    activateProfileOfTheBar();
+    const auto profileItems = manager.activeProfileItemIdentifiers.get();
+
+    pass();
+
+    const auto passLines = lines();
+    EXPECT_THAT(passLines, Contains("INFO Profile re-sort: detected " + std::to_string(profileItems.size()) +
+                                    " late-arriving profile item(s): " +
+                                    quotedList({profileItems.begin(), profileItems.end()})));
+    const auto arrivals = std::ranges::find_if(
+        passLines, [](const std::string& line) { return line.find("late-arriving") != std::string::npos; });
+    const auto finished = std::ranges::find_if(
+        passLines, [](const std::string& line) { return line.find("cacheItemsRegardless: finished") != std::string::npos; });
+    EXPECT_LT(arrivals, finished) << "the arrivals come before the finished line";
+    EXPECT_EQ(manager.profileApplyToken.get(), 1) << "the re-sort applied the profile's layout";
+}
+
+TEST_F(LateStagesTest, ARebalanceThatMovedItemsKeepsThePublicationAndHandsTheWaiterToTheRecache) {
+    for (const MoveResult result : {MoveResult::moved, MoveResult::interrupted}) {
+        scripted.rebalanceResults = {result};
+        manager.itemCache.set(ItemCache{});
+        const std::int64_t cycles = manager.completedCacheCycles.get();
+        const CacheWaiter waiter(manager, loop, time);
+        time.advance(std::chrono::milliseconds(1));
+
+        pass({.resolveSourcePID = true}, waiter.token());
+
+        EXPECT_EQ(manager.completedCacheCycles.get(), cycles + 1);
+        EXPECT_FALSE(manager.itemCache.get().managedItems().empty()) << "the published cache stays in force";
+        EXPECT_FALSE(waiter.resumed());
+        EXPECT_FALSE(manager.cacheGate->isInProgress());
+        EXPECT_THAT(lines(), Contains("DEBUG Notch-overflow rebalance attempted item moves; scheduling authoritative "
+                                      "recache"));
+        time.advance(std::chrono::milliseconds(299));
+        EXPECT_FALSE(waiter.resumed());
+        EXPECT_THAT(lines(), IsEmpty());
+        time.advance(std::chrono::milliseconds(1));
+        settle();
+        EXPECT_TRUE(waiter.resumed());
+        EXPECT_EQ(manager.completedCacheCycles.get(), cycles + 2);
+        EXPECT_THAT(lines(), Contains(HasSubstr("DEBUG cacheItemsRegardless: entering (skipRecentMoveCheck=true")));
+    }
+}
+
+// While the menu bar settles after start-up.
+class StartupStageTest : public LateStagesTest {
+protected:
+    StartupStageTest() { manager.isInStartupSettling.set(true); }
+    std::set<std::string> nonControlIdentifiers() {
+        std::set<std::string> identifiers;
+        for (const MenuBarItem& item : reading()) {
+            if (!item.tag.isControlItem()) identifiers.insert(item.tag.tagIdentifier());
+        }
+        return identifiers;
+    }
+    static constexpr std::string_view kSkipping = "DEBUG cacheItemsRegardless: startup settling active, skipping restore";
+};
+
+TEST_F(StartupStageTest, TheFirstDispatchedEarlyApplyIsTheOnlyOneOfTheProcess) {
+    manager.activeProfileLayout.set(ProfileLayout{});
+    scripted.applyAnswers = {false, true};
+
+    pass();
+    EXPECT_EQ(manager.completedCacheCycles.get(), 1) << "the start-up publication";
+    EXPECT_FALSE(manager.didAttemptEarlySavedLayoutApply.get());
+    EXPECT_THAT(lines(), Contains(std::string(kSkipping)));
+    EXPECT_EQ(manager.profileSortedItemIdentifiers.get(), nonControlIdentifiers());
+    EXPECT_EQ(scripted.rebalances, 0);
+
+    pass();
+    EXPECT_TRUE(manager.didAttemptEarlySavedLayoutApply.get());
+    EXPECT_THAT(lines(), Contains("DEBUG cacheItemsRegardless: early saved-layout apply dispatched during settling"));
+
+    pass();
+    EXPECT_EQ(scripted.applyRequests.size(), 2u) << "no third apply";
+    EXPECT_THAT(lines(), Contains(std::string(kSkipping)));
+
+    for (const SavedLayoutApplyRequest& request : scripted.applyRequests) {
+        EXPECT_TRUE(request.isEarlyApply);
+        EXPECT_TRUE(request.bypassCooldown);
+    }
+    recordMove();
+    EXPECT_FALSE(scripted.applyRequests.front().preflight());
+    EXPECT_THAT(lines(), Contains("DEBUG cacheItemsRegardless: discarding stale snapshot at early saved-layout apply "
+                                  "preflight because an item moved during this pass"));
+}
+
+TEST_F(StartupStageTest, TheOptionsKeepTheEarlyApplyAndTheMarkingAway) {
+    struct Case {
+        std::string name;
+        CacheOptions options;
+        bool marks;
+    };
+    const std::vector<Case> cases = {
+        {"no saved-layout apply", {.skipSavedLayoutApply = true}, true},
+        {"no automatic moves", {.suppressAutomaticMoves = true}, false},
+    };
+    for (const Case& c : cases) {
+        manager.activeProfileLayout.set(ProfileLayout{});
+        manager.profileSortedItemIdentifiers.set({});
+        time.advance(std::chrono::milliseconds(1));
+
+        pass(c.options);
+
+        EXPECT_TRUE(scripted.applyRequests.empty()) << c.name;
+        EXPECT_EQ(manager.profileSortedItemIdentifiers.get().empty(), !c.marks) << c.name;
+        const auto passLines = lines();
+        EXPECT_EQ(count(passLines, std::string(kSkipping)), 1u) << c.name;
+        EXPECT_THAT(passLines, Not(Contains(HasSubstr("cacheItemsRegardless: finished")))) << c.name;
+    }
+}
+
+TEST_F(StartupStageTest, AMoveDuringTheStartupPublicationLeavesOnlyTheStaleSnapshotLine) {
+    manager.activeProfileLayout.set(ProfileLayout{});
+    const Subscription moving = manager.completedCacheCycles.observe([&] { recordMove(); });
+
+    pass();
+
+    EXPECT_TRUE(scripted.applyRequests.empty());
+    EXPECT_TRUE(manager.profileSortedItemIdentifiers.get().empty());
+    const auto passLines = lines();
+    EXPECT_THAT(passLines, Contains("DEBUG cacheItemsRegardless: discarding stale snapshot at after startup cache "
+                                    "publish because an item moved during this pass"));
+    EXPECT_THAT(passLines, Not(Contains(std::string(kSkipping))));
+}
+
+}  // namespace
+}  // namespace vell::test

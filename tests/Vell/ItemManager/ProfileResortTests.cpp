@@ -1,0 +1,250 @@
+#include "Platform/Concurrency/CancellationError.h"
+#include "Platform/Concurrency/Sleep.h"
+#include "Vell/ItemManager/CachePassState.h"
+#include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vell::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+Rect frame(double minX, double maxX) { return Rect{{minX, 0}, {maxX - minX, 24}}; }
+
+MenuBarItem item(std::string_view name, WindowID window, Rect bounds, std::optional<ProcessID> sourcePID = 42) {
+    return itemWithTag({MenuBarItemTag::Namespace::string("com.example." + std::string(name)), std::string(name),
+                        window, 0},
+                       sourcePID, bounds);
+}
+
+MenuBarItem divider(const MenuBarItemTag& tag, WindowID window, Rect bounds,
+                    std::optional<ProcessID> sourcePID = 42) {
+    MenuBarItemTag windowed = tag;
+    windowed.windowID = window;
+    return itemWithTag(windowed, sourcePID, bounds);
+}
+
+std::string identifier(std::string_view name) {
+    return "com.example." + std::string(name) + ":" + std::string(name);
+}
+
+// The bar of these tests, left to right: always-hidden section, its divider at 300–310, hidden section, the hidden
+// divider at 500–510, visible section.
+constexpr double kHiddenMinX = 500;
+constexpr double kHiddenMaxX = 510;
+const Rect kAlwaysHiddenDivider = frame(300, 310);
+
+TEST(SectionKeyTest, AnItemLiesWhollyInOneSectionOrInNone) {
+    struct Case {
+        std::string name;
+        Rect bounds;
+        std::optional<Rect> alwaysHidden;
+        std::optional<MenuBarSectionName> section;
+    };
+    const std::vector<Case> cases = {
+        {"right of the hidden divider, touching it", frame(510, 530), kAlwaysHiddenDivider,
+         MenuBarSectionName::visible},
+        {"between the dividers, touching both", frame(310, 500), kAlwaysHiddenDivider, MenuBarSectionName::hidden},
+        {"left of the always-hidden divider, touching it", frame(280, 300), kAlwaysHiddenDivider,
+         MenuBarSectionName::alwaysHidden},
+        {"across the hidden divider", frame(495, 515), kAlwaysHiddenDivider, std::nullopt},
+        {"across the always-hidden divider", frame(295, 315), kAlwaysHiddenDivider, std::nullopt},
+        {"far left without an always-hidden divider", frame(100, 120), std::nullopt, MenuBarSectionName::hidden},
+        {"across the hidden divider without an always-hidden one", frame(495, 515), std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MenuBarItemManager::sectionKey(item("a", 1, c.bounds), kHiddenMinX, kHiddenMaxX, c.alwaysHidden),
+                  c.section)
+            << c.name;
+    }
+}
+
+// An item manager that has published before, with the active profile placing the items A to G.
+class RelaunchedProfileItemTest : public MenuBarItemManagerTest {
+protected:
+    RelaunchedProfileItemTest() {
+        manager->activeProfileLayout.set(ProfileLayout{
+            .itemOrder = {{"hidden", {identifier("A"), identifier("D"), identifier("E")}},
+                          {"visible", {identifier("B"), identifier("F")}}}});
+        manager->activeProfileItemIdentifiers.set(
+            {identifier("A"), identifier("B"), identifier("C"), identifier("D"), identifier("E"), identifier("F")});
+        manager->profileSortedItemIdentifiers.set({identifier("A"), identifier("B"), identifier("D"),
+                                                   identifier("E"), identifier("G")});
+        pass.previousItemWindowIDs = {5, 90};
+        pass.controlItems = ControlItemPair{
+            .hidden = divider(MenuBarItemTag::hiddenControlItem(), 90, frame(kHiddenMinX, kHiddenMaxX)),
+            .alwaysHidden = divider(MenuBarItemTag::alwaysHiddenControlItem(), 91, kAlwaysHiddenDivider),
+        };
+        pass.items = {
+            item("A", 1, frame(200, 220)),  // fresh, listed under hidden, lies in always-hidden
+            item("B", 2, frame(505, 525)),  // fresh, across the hidden divider
+            item("C", 3, frame(400, 420)),  // fresh, not listed, but not sorted either
+            item("D", 4, frame(400, 420)),  // fresh, where the profile puts it
+            item("E", 5, frame(600, 620)),  // out of place, but under the window it had
+            item("G", 6, frame(200, 220)),  // sorted, but not the profile's
+            *pass.controlItems->alwaysHidden,
+        };
+    }
+
+    CachePassState pass;
+};
+
+TEST_F(RelaunchedProfileItemTest, FreshSortedProfileItemsOutOfPlaceAreNoLongerSortedInOneChange) {
+    NotificationCount notifications(manager->profileSortedItemIdentifiers);
+
+    manager->markRelaunchedProfileItemsUnsorted(pass);
+
+    EXPECT_EQ(manager->profileSortedItemIdentifiers.get(),
+              (std::set<std::string>{identifier("D"), identifier("E"), identifier("G")}));
+    EXPECT_EQ(notifications.count(), 1);
+    EXPECT_THAT(logLines.sinceLastLook(),
+                ElementsAre("INFO Profile re-sort: detected 2 relaunched profile item(s) with fresh windowID at wrong "
+                            "section: [\"com.example.A:A\", \"com.example.B:B\"]"));
+}
+
+TEST_F(RelaunchedProfileItemTest, TheCheckNeedsALayoutProfileItemsAndAPreviousPass) {
+    const std::set<std::string> sorted = manager->profileSortedItemIdentifiers.get();
+    struct Case {
+        std::string name;
+        std::function<void()> arrange;
+    };
+    const std::vector<Case> cases = {
+        {"no profile layout", [&] { manager->activeProfileLayout.set(std::nullopt); }},
+        {"no profile items", [&] { manager->activeProfileItemIdentifiers.set({}); }},
+        {"no previous pass", [&] { pass.previousItemWindowIDs.clear(); }},
+    };
+    for (const Case& c : cases) {
+        const auto layout = manager->activeProfileLayout.get();
+        const auto identifiers = manager->activeProfileItemIdentifiers.get();
+        const auto previous = pass.previousItemWindowIDs;
+        c.arrange();
+        NotificationCount notifications(manager->profileSortedItemIdentifiers);
+
+        manager->markRelaunchedProfileItemsUnsorted(pass);
+
+        EXPECT_EQ(manager->profileSortedItemIdentifiers.get(), sorted) << c.name;
+        EXPECT_EQ(notifications.count(), 0) << c.name;
+        EXPECT_THAT(logLines.sinceLastLook(), IsEmpty()) << c.name;
+        manager->activeProfileLayout.set(layout);
+        manager->activeProfileItemIdentifiers.set(identifiers);
+        pass.previousItemWindowIDs = previous;
+    }
+}
+
+TEST_F(RelaunchedProfileItemTest, NothingOutOfPlaceAmongTheSortedChangesNothing) {
+    pass.items = {item("C", 3, frame(200, 220)), item("D", 4, frame(400, 420))};
+    NotificationCount notifications(manager->profileSortedItemIdentifiers);
+
+    manager->markRelaunchedProfileItemsUnsorted(pass);
+
+    EXPECT_EQ(notifications.count(), 0);
+    EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());
+}
+
+// The active profile places A, B and C; none of them is sorted yet.
+class ProfileArrivalsTest : public MenuBarItemManagerTest {
+protected:
+    ProfileArrivalsTest() {
+        manager->activeProfileLayout.set(ProfileLayout{});
+        manager->activeProfileItemIdentifiers.set({identifier("A"), identifier("B"), identifier("C")});
+    }
+    // A re-sort a test scheduled runs to its end before the manager goes.
+    ~ProfileArrivalsTest() override { time.runUntilIdle(); }
+    static Task<void> waitLong() { co_await sleep(std::chrono::hours(1)); }
+    static Task<void> noteCancellation(std::shared_ptr<bool> cancelled) {
+        try {
+            co_await sleep(std::chrono::hours(1));
+        } catch (const CancellationError&) {
+            *cancelled = true;
+        }
+    }
+
+    // B and A arrive; C, X and the own spacer have no source process; a divider without one is not counted.
+    const std::vector<MenuBarItem> items = {
+        item("B", 2, frame(0, 10)),
+        item("A", 1, frame(0, 10)),
+        item("C", 3, frame(0, 10), std::nullopt),
+        item("X", 4, frame(0, 10), std::nullopt),
+        divider(MenuBarItemTag::hiddenControlItem(), 90, frame(0, 10), std::nullopt),
+        itemWithTag({MenuBarItemTag::Namespace::ownApp(), "Vell.Spacer.1", 7, 0}, std::nullopt),
+    };
+};
+
+TEST_F(ProfileArrivalsTest, ResolvedUnsortedProfileItemsArriveAndTheUnresolvedAreCounted) {
+    manager->profileSortedItemIdentifiers.set({identifier("B")});
+    EXPECT_EQ(manager->arrivedProfileItemIdentifiers(items, manager->activeProfileItemIdentifiers.get(),
+                                                     manager->profileSortedItemIdentifiers.get()),
+              std::set<std::string>{identifier("A")});
+    manager->profileSortedItemIdentifiers.set({});
+
+    manager->detectProfileResortArrivals(items);
+
+    EXPECT_THAT(logLines.sinceLastLook(),
+                ElementsAre("DEBUG Profile re-sort: ignoring 3 item(s) with an unresolved sourcePID when detecting "
+                            "arrivals",
+                            "INFO Profile re-sort: detected 2 late-arriving profile item(s): [\"com.example.A:A\", "
+                            "\"com.example.B:B\"]"));
+    EXPECT_TRUE(manager->profileResortTask.get());
+}
+
+TEST_F(ProfileArrivalsTest, OwnSpacersNeverArrive) {
+    const MenuBarItem spacer = itemWithTag({MenuBarItemTag::Namespace::ownApp(), "Vell.Spacer.2", 8, 0});
+    EXPECT_THAT(manager->arrivedProfileItemIdentifiers(std::vector{spacer}, {spacer.tag.tagIdentifier()}, {}),
+                IsEmpty());
+}
+
+TEST_F(ProfileArrivalsTest, NothingIsLookedAtWhileAReSortIsPendingOrAProfileIsBeingApplied) {
+    struct Case {
+        std::string name;
+        std::function<void()> arrange;
+    };
+    const std::vector<Case> cases = {
+        {"a pending re-sort", [&] { manager->profileResortTask.set(startTask(loop, waitLong())); }},
+        {"a profile apply", [&] { manager->isApplyingProfileLayout.set(true); }},
+        {"every item sorted",
+         [&] { manager->profileSortedItemIdentifiers.set(manager->activeProfileItemIdentifiers.get()); }},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        const bool pending = static_cast<bool>(manager->profileResortTask.get());
+        NotificationCount resorts(manager->profileResortTask);
+
+        manager->detectProfileResortArrivals(items);
+
+        EXPECT_THAT(logLines.sinceLastLook(), IsEmpty()) << c.name;
+        EXPECT_EQ(resorts.count(), 0) << c.name;
+        EXPECT_EQ(static_cast<bool>(manager->profileResortTask.get()), pending) << c.name;
+        manager->profileResortTask.set(TaskHandle<void>());
+        manager->isApplyingProfileLayout.set(false);
+        manager->profileSortedItemIdentifiers.set({});
+    }
+}
+
+TEST_F(ProfileArrivalsTest, AReSortReplacesThePendingOneAppliesTheProfileAndThenIsNoLongerPending) {
+    auto cancelled = std::make_shared<bool>(false);
+    manager->profileResortTask.set(startTask(loop, noteCancellation(cancelled)));
+    time.runUntilIdle();
+    const std::int64_t applies = manager->profileApplyToken.get();
+
+    manager->scheduleProfileResort();
+    EXPECT_TRUE(manager->profileResortTask.get());
+    time.runUntilIdle();
+
+    EXPECT_TRUE(*cancelled);
+    EXPECT_EQ(manager->profileApplyToken.get(), applies + 1);
+    EXPECT_FALSE(manager->profileResortTask.get());
+}
+
+}  // namespace
+}  // namespace vell::test
