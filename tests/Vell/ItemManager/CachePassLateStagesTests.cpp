@@ -216,6 +216,29 @@ TEST_F(LateStagesTest, ARebalanceThatMovedItemsKeepsThePublicationAndHandsTheWai
     }
 }
 
+// An item the profile sorted into the hidden section comes back, relaunched, in the visible one: the pass hands it
+// back to the profile, and the same pass finds it among the late arrivals.
+TEST_F(LateStagesTest, ASortedProfileItemRelaunchedInTheWrongSectionArrivesAgain) {
+    pass();
+    const std::string back = "com.example.back:Back";
+    addItem(launch("com.example.back"), "Back", -1.0);
+    settle();
+    answerEveryItem();
+    manager.activeProfileLayout.set(ProfileLayout{.itemOrder = {{"hidden", {back}}}});
+    manager.activeProfileItemIdentifiers.set({back});
+    manager.profileSortedItemIdentifiers.set({back});
+    lines();
+
+    pass();
+
+    const auto passLines = lines();
+    EXPECT_THAT(passLines, Contains("INFO Profile re-sort: detected 1 relaunched profile item(s) with fresh windowID "
+                                    "at wrong section: [\"" + back + "\"]"));
+    EXPECT_THAT(passLines,
+                Contains("INFO Profile re-sort: detected 1 late-arriving profile item(s): [\"" + back + "\"]"));
+    EXPECT_EQ(manager.profileApplyToken.get(), 1) << "one re-sort";
+}
+
 // While the menu bar settles after start-up.
 class StartupStageTest : public LateStagesTest {
 protected:
