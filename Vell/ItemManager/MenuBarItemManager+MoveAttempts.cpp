@@ -76,13 +76,6 @@ std::exception_ptr attemptError(const std::exception_ptr& error, const MenuBarIt
 
 }  // namespace
 
-bool MenuBarItemManager::isInPlace(const CurrentMoveEndpoints& endpoints, const MoveDestination& destination) {
-    const auto indices = snapshotOrderIndices(endpoints.snapshot, endpoints.source.windowID, endpoints.target.windowID);
-    if (!indices) return false;
-    const auto [source, target] = *indices;
-    return destination.side == MoveDestination::Side::rightOfItem ? source == target + 1 : source + 1 == target;
-}
-
 void MenuBarItemManager::recordMoveSuccess(const MenuBarItem& item) {
     failureLedger->recordResponse(item);
     clearMacOSRefusal(item);

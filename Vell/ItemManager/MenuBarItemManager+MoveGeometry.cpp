@@ -68,6 +68,9 @@ std::vector<MenuBarItem> overlayFreshItems(std::vector<MenuBarItem> enumerated, 
     return enumerated;
 }
 
+// Held or blocked: the system keeps the item's window at exactly x = -1.
+bool isParked(const MenuBarItem& item) { return item.bounds.minX() == -1.0; }
+
 bool isAnchorTag(const MenuBarItemTag& tag) {
     return tag == MenuBarItemTag::hiddenControlItem() || tag == MenuBarItemTag::alwaysHiddenControlItem();
 }
@@ -218,11 +221,16 @@ Task<CurrentMoveEndpoints> MenuBarItemManager::currentMoveEndpoints(MenuBarItem 
 
 Task<bool> MenuBarItemManager::isItemAtDestination(MenuBarItem item, MoveDestination destination, DisplayID display) {
     const CurrentMoveEndpoints endpoints = co_await currentMoveEndpoints(item, destination.item, display, true);
+    co_return isInPlace(endpoints, destination);
+}
+
+bool MenuBarItemManager::isInPlace(const CurrentMoveEndpoints& endpoints, const MoveDestination& destination) {
+    // A parked item waits off the bar, beside no destination, whatever the order of the x coordinates says.
+    if (isParked(endpoints.source)) return false;
     const auto indices = snapshotOrderIndices(endpoints.snapshot, endpoints.source.windowID, endpoints.target.windowID);
-    if (!indices) co_return false;
-    const auto [sourceIndex, targetIndex] = *indices;
-    if (destination.side == MoveDestination::Side::rightOfItem) co_return sourceIndex == targetIndex + 1;
-    co_return sourceIndex + 1 == targetIndex;
+    if (!indices) return false;
+    const auto [source, target] = *indices;
+    return destination.side == MoveDestination::Side::rightOfItem ? source == target + 1 : source + 1 == target;
 }
 
 std::optional<std::pair<std::size_t, std::size_t>> MenuBarItemManager::snapshotOrderIndices(
@@ -232,20 +240,23 @@ std::optional<std::pair<std::size_t, std::size_t>> MenuBarItemManager::snapshotO
         return std::count_if(snapshot.begin(), snapshot.end(), [&](const MenuBarItem& item) { return item.windowID == window; });
     };
     if (onWindow(sourceWindow) != 1 || onWindow(targetWindow) != 1) return std::nullopt;
+    // Items the system parked at x = -1 wait off the bar and stand beside nothing: only the endpoints keep theirs.
+    std::vector<const MenuBarItem*> sorted;
+    for (const MenuBarItem& item : snapshot) {
+        if (item.windowID == sourceWindow || item.windowID == targetWindow || !isParked(item)) sorted.push_back(&item);
+    }
     const auto minXOf = [&](WindowID window) {
-        return std::find_if(snapshot.begin(), snapshot.end(), [&](const MenuBarItem& item) { return item.windowID == window; })
+        return (*std::find_if(sorted.begin(), sorted.end(), [&](const MenuBarItem* item) { return item->windowID == window; }))
             ->bounds.minX();
     };
     // A tie in x leaves the order to chance, so it gives no answer.
     for (const WindowID window : {sourceWindow, targetWindow}) {
         const double x = minXOf(window);
-        const bool tied = std::any_of(snapshot.begin(), snapshot.end(), [&](const MenuBarItem& item) {
-            return item.windowID != window && item.bounds.minX() == x;
+        const bool tied = std::any_of(sorted.begin(), sorted.end(), [&](const MenuBarItem* item) {
+            return item->windowID != window && item->bounds.minX() == x;
         });
         if (tied) return std::nullopt;
     }
-    std::vector<const MenuBarItem*> sorted;
-    for (const MenuBarItem& item : snapshot) sorted.push_back(&item);
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const MenuBarItem* a, const MenuBarItem* b) { return a->bounds.minX() < b->bounds.minX(); });
     const auto indexOf = [&](WindowID window) {

@@ -527,6 +527,10 @@ public:
     static Task<std::int64_t> moveGatePermits();
     // Moves a blocked item (x = -1) right of the hidden divider; whether that succeeded. Never throws.
     Task<bool> rescueBlockedItem(MenuBarItem item);
+    // Before the application quits: moves every blocked item right of the hidden divider, one at a time, and
+    // answers how many were not restored. Given an allowance, it starts no move once that is spent and cuts each
+    // move's budget to what is left; it returns once the last move has released its press. Never throws.
+    Task<int> restoreBlockedItems(std::optional<Duration> allowance = std::nullopt);
     // After a move beside the always-hidden divider that left the item blocked, moves it right of the hidden
     // divider, inside the running transaction. Only logs; never throws.
     Task<void> recoverStuckItemAfterMove(MenuBarItem item, MoveDestination destination, DisplayID displayID);
@@ -584,10 +588,14 @@ public:
                                                     bool fullEnumeration);
     // Whether the item stands right beside the destination's item in a full reading of the bar.
     Task<bool> isItemAtDestination(MenuBarItem item, MoveDestination destination, DisplayID display);
-    // The positions of the two windows in the snapshot ordered by left edge; none when either window is there
-    // other than once, they are one window, or another item shares either's left edge exactly.
+    // The positions of the two windows in the snapshot ordered by left edge, other items parked at x = -1 left
+    // out; none when either window is there other than once, they are one window, or another item shares
+    // either's left edge exactly.
     static std::optional<std::pair<std::size_t, std::size_t>> snapshotOrderIndices(
         const std::vector<MenuBarItem>& snapshot, WindowID sourceWindow, WindowID targetWindow);
+    // Whether the item stands beside the destination's item by order in the endpoints' reading; never while the
+    // item itself is parked at x = -1.
+    static bool isInPlace(const CurrentMoveEndpoints& endpoints, const MoveDestination& destination);
     // Where each endpoint lies: on the move's display, or in the band left of the hidden dividers. Anything else
     // is logged as stale or cross-display and throws `staleDestination` with the moving item.
     std::pair<MoveEndpointPlacement, MoveEndpointPlacement> validateMoveGeometry(const MenuBarItem& source,
@@ -1027,6 +1035,9 @@ private:
         std::exception_ptr error;
     };
     void applyCircuitBreakerGate(const MenuBarItem& item, const MoveOptions& options) const;
+    // One move of the restore before quitting, within `timeLeft` when the quit allows only so much; whether it
+    // landed. Logs either way; never throws.
+    Task<bool> restoreBlockedItem(MenuBarItem item, MenuBarItem hiddenDivider, std::optional<Duration> timeLeft);
     Task<void> runAdmittedMove(MenuBarItem item, MoveDestination destination, std::optional<DisplayID> displayID,
                                bool skipInputPause, MoveOptions options, MoveTransactionBudget budget);
     // The error the caller sees: a spent budget as `moveTimedOut`, admission that ran out as `moveEngineBusy`.
@@ -1051,8 +1062,6 @@ private:
                                    std::exception_ptr error);
     Task<bool> confirmLateLanding(MenuBarItem item, MoveDestination destination, DisplayID displayID,
                                   MoveTransactionBudget budget);
-    // Whether the item stands beside the destination's item by order in the endpoints' reading.
-    static bool isInPlace(const CurrentMoveEndpoints& endpoints, const MoveDestination& destination);
     void recordMoveSuccess(const MenuBarItem& item);
     MovePointer hidePointerForMove(const MoveOptions& options, const MoveTransactionBudget& budget);
     void logInputPauseNotReached(const MenuBarItem& item, Duration limit) const;

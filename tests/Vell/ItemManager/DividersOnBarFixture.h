@@ -73,6 +73,17 @@ protected:
         EXPECT_TRUE(pair);
         return *pair;
     }
+    // Lifts the item with a Command press and drops it off the bar: the system parks it at x = -1.
+    void block(sim::StatusItemID item) {
+        const Rect frame = frameOf(item);
+        Event press = Event::mouse(EventType::leftMouseDown, {frame.midX(), frame.midY()}, MouseButton::left);
+        press.setFlags(EventFlags::command);
+        world.post(press, sim::TapLocation::session());
+        settle();
+        world.post(Event::mouse(EventType::leftMouseUp, {500, 400}, MouseButton::left), sim::TapLocation::session());
+        settle();
+        ASSERT_DOUBLE_EQ(frameOf(item).minX(), -1);
+    }
     // Names of the bar's items, left to right.
     std::vector<std::string> order() const { return barOrder(builtIn); }
     // Runs an automatic relocation in virtual time, long enough for all its attempts.

@@ -223,6 +223,18 @@ TEST(MoveOrderTest, OrderIndicesRefuseEveryDoubt) {
     }
 }
 
+// A blocked item sits at x = -1 right of a collapsed hidden divider, but stands beside nothing: neither the item
+// itself nor another one parked there counts in the order.
+TEST(MoveOrderTest, ItemsParkedAtMinusOneStandBesideNothing) {
+    const MenuBarItem divider = itemOfWindow(1, makeRect(-8671, 0, 10000, 24));
+    const MenuBarItem parked = itemOfWindow(2, makeRect(-1, 0, 20, 24));
+    const MenuBarItem landed = itemOfWindow(3, makeRect(1329, 0, 20, 24));
+    const auto rightOfDivider = MoveDestination::rightOfItem(divider);
+    const std::vector<MenuBarItem> bar = {divider, parked, landed};
+    EXPECT_TRUE(MenuBarItemManager::isInPlace({landed, divider, bar}, rightOfDivider)) << "another parked item";
+    EXPECT_FALSE(MenuBarItemManager::isInPlace({parked, divider, bar}, rightOfDivider)) << "the parked item itself";
+}
+
 TEST(MoveOrderTest, ADestinationIsClearUnlessARectangleHoldsItsLeftEdgeAtItsMiddle) {
     const auto destination = MoveDestination::leftOfItem(itemOfWindow(1, makeRect(100, 0, 20, 20)));
     EXPECT_TRUE(MenuBarItemManager::isDestinationClear({}, destination));

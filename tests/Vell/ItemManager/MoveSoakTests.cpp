@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,8 +91,13 @@ protected:
     void disturbTheBar(const std::string& moving) {
         if (chance(0.05)) {
             world.removeStatusItem(items.at(moving).id);
+            removed.insert(moving);
         } else if (chance(0.02)) {
-            world.quit(items.at(moving).owner);
+            const sim::Pid owner = items.at(moving).owner;
+            world.quit(owner);
+            for (const auto& [name, soak] : items) {
+                if (soak.owner == owner) removed.insert(name);
+            }
         }
     }
     std::int64_t permits(Task<std::int64_t> reading) {
@@ -111,6 +117,7 @@ protected:
 
     std::vector<sim::Pid> owners;
     std::map<std::string, SoakItem> items;
+    std::set<std::string> removed;  // by the test, or with their application
     std::mt19937_64 random;
 };
 
@@ -153,14 +160,15 @@ TEST_F(MoveSoakTest, EveryMoveEndsInTimeAndLeavesNothingHeldWhateverGoesWrong) {
     }
 
     calmEverything();
-    for (const auto& name : liveNames()) {
-        if (frameOf(items.at(name).id).minX() != -1) continue;
-        auto rescue = startTask(loop, manager.rescueBlockedItem(item(name)));
-        advanceAwaitingItemService(time, loop, 30s, [&] { return rescue.isFinished(); });
-        settle();
-        EXPECT_TRUE(rescue.result()) << name;
-    }
+    // As the application does before it quits.
+    auto restore = startTask(loop, manager.restoreBlockedItems());
+    advanceAwaitingItemService(time, loop, 120s, [&] { return restore.isFinished(); });
+    ASSERT_TRUE(restore.isFinished());
+    EXPECT_EQ(restore.result(), 0);
     for (const auto& name : liveNames()) EXPECT_NE(frameOf(items.at(name).id).minX(), -1) << name;
+    for (const auto& [name, soak] : items) {
+        if (!removed.contains(name)) EXPECT_TRUE(exists(soak)) << name << " was lost";
+    }
 }
 
 }  // namespace

@@ -82,17 +82,6 @@ protected:
         EXPECT_EQ(appState->hidEventManager().disableCount(), 0);
         EXPECT_TRUE(platform.cursor().isVisible());
     }
-    // Lifts the item with a Command press and drops it off the bar: the system parks it at x = -1.
-    void block(const std::string& name) {
-        const Rect frame = frameOf(items.at(name));
-        Event press = Event::mouse(EventType::leftMouseDown, {frame.midX(), frame.midY()}, MouseButton::left);
-        press.setFlags(EventFlags::command);
-        world.post(press, sim::TapLocation::session());
-        settle();
-        world.post(Event::mouse(EventType::leftMouseUp, {500, 400}, MouseButton::left), sim::TapLocation::session());
-        settle();
-        ASSERT_DOUBLE_EQ(frameOf(items.at(name)).minX(), -1);
-    }
     void openBreaker() {
         for (int count = 0; count < 10 && !manager.moveCircuitBreaker->openUntil(); ++count) {
             manager.moveCircuitBreaker->record(MoveCircuitBreaker::Signal::failedMove());
@@ -191,7 +180,7 @@ TEST_F(MoveTransactionTest, AnOpenBreakerStopsAutomaticMovesAndAUserMoveThatLand
 }
 
 TEST_F(MoveTransactionTest, ABlockedItemMayOnlyMoveRight) {
-    block("b");
+    block(items.at("b"));
     EXPECT_EQ(runMove("b", MoveDestination::leftOfItem(item("a"))), Kind::cannotComplete);
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("ERROR Skipping move for " + item("b").logDescription() + " - item is blocked (x=-1)"));
@@ -260,7 +249,7 @@ TEST_F(MoveTransactionTest, ThePointerIsHiddenAcrossTheAttemptsAndPutBackUnlessT
 }
 
 TEST_F(MoveTransactionTest, TheRescueBringsABlockedItemRightOfTheHiddenDivider) {
-    block("c");
+    block(items.at("c"));
     auto rescue = startTask(loop, manager.rescueBlockedItem(item("c")));
     advanceAwaitingItemService(time, loop, 30s, [&] { return rescue.isFinished(); });
     EXPECT_TRUE(rescue.result());

@@ -1,0 +1,119 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Platform/Concurrency/Sleep.h"
+#include "Shared/WindowServer/Bridging.h"
+#include "Vell/App/AppState.h"
+#include "Vell/Input/HIDEventManager.h"
+#include "Vell/ItemManager/ControlItemPair.h"
+#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/MoveDestination.h"
+#include "Vell/ItemManager/MoveTransactionBudget.h"
+#include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace vell {
+
+namespace {
+
+constexpr Duration kSettleAfterRestore = std::chrono::milliseconds(200);
+
+// The options of every move that brings a blocked item back before the application quits.
+MoveOptions restoreOptions() {
+    return {.watchdogTimeout = std::chrono::seconds(6), .maxMoveAttempts = 8, .hideCursorAcrossAttempts = true,
+            .isUserInitiated = false};
+}
+
+// Parked by the system at exactly x = -1: the window's current frame says so, or the enumerated bounds when the
+// window server knows no frame. Generic Control Center slots without a source and the dividers never count.
+bool isBlockedForRestore(const MenuBarItem& item) {
+    if (!item.tag.isMovable() || item.tag.isControlItem()) return false;
+    if (item.tag.isControlCenterGenericItem() && !item.sourcePID) return false;
+    const auto frame = Bridging::bound().cgsGetScreenRectForWindow(item.windowID);
+    return frame.value_or(item.bounds).minX() == -1.0;
+}
+
+// When an allowance is given, the time it leaves from `start`; none without one.
+std::optional<Duration> timeLeft(std::optional<Duration> allowance, ContinuousInstant start) {
+    if (!allowance) return std::nullopt;
+    return std::max(*allowance - (ContinuousClock::now() - start), Duration::zero());
+}
+
+}  // namespace
+
+Task<int> MenuBarItemManager::restoreBlockedItems(std::optional<Duration> allowance) {
+    const ContinuousInstant start = ContinuousClock::now();
+    log_.info("Checking for blocked items (x=-1) to restore before app termination");
+    AppState* const state = appState.get();
+    if (!state) {
+        log_.error("Cannot restore items: missing appState");
+        co_return 0;
+    }
+    auto reading = MenuBarItem::getMenuBarItems(std::nullopt, MenuBarWindowListOption::activeSpace, true);
+    MenuBarItem::EnumerationSnapshot snapshot = co_await std::move(reading);
+    std::vector<MenuBarItem> items = std::move(snapshot.items);
+    std::vector<MenuBarItem> blocked;
+    std::ranges::copy_if(items, std::back_inserter(blocked), isBlockedForRestore);
+    if (blocked.empty()) {
+        log_.debug("No blocked items found - skipping restoration");
+        co_return 0;
+    }
+    const int total = static_cast<int>(blocked.size());
+    log_.warning("Found " + std::to_string(total) + " blocked items at x=-1, attempting to restore");
+    const auto pair = ControlItemPair::identify(items, controlItemWindowID(MenuBarSectionName::hidden),
+                                                controlItemWindowID(MenuBarSectionName::alwaysHidden));
+    if (!pair || !pair->isAuthoritative()) {
+        log_.error("Cannot restore items: unable to find hidden control item");
+        co_return total;
+    }
+
+    HIDEventManager& hidEvents = state->hidEventManager();
+    hidEvents.disable();
+    int failures = 0;
+    for (const MenuBarItem& item : blocked) {
+        const auto left = timeLeft(allowance, start);
+        if (left && *left <= Duration::zero()) {
+            log_.error("Failed to restore blocked item " + item.logDescription() + ": no time left before quitting");
+            ++failures;
+            continue;
+        }
+        auto restoring = restoreBlockedItem(item, pair->hidden, left);
+        const bool restored = co_await std::move(restoring);
+        if (!restored) ++failures;
+    }
+    log_.info("Restore completed: " + std::to_string(total - failures) + "/" + std::to_string(total) +
+              " blocked items restored");
+    const auto left = timeLeft(allowance, start);
+    auto settling = sleepUnlessCancelled(std::min(kSettleAfterRestore, left.value_or(kSettleAfterRestore)));
+    co_await std::move(settling);
+    hidEvents.enable();
+    co_return failures;
+}
+
+// A quit that allows only so much time binds a budget cut to it, so the move gives up in time; awaiting the move
+// means its press has been released and the pointer shown again when this returns.
+Task<bool> MenuBarItemManager::restoreBlockedItem(MenuBarItem item, MenuBarItem hiddenDivider,
+                                                  std::optional<Duration> timeLeft) {
+    std::exception_ptr failure;
+    try {
+        auto moving = move(item, MoveDestination::rightOfItem(std::move(hiddenDivider)), std::nullopt, true,
+                           restoreOptions());
+        if (timeLeft) {
+            const auto budget =
+                MoveTransactionBudget::startingNow(std::min(*timeLeft, MoveTransactionBudget::defaultLimit));
+            moving = budget.bindingCurrent(std::move(moving));
+        }
+        co_await std::move(moving);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        log_.error("Failed to restore blocked item " + item.logDescription() + ": " + errorDescription(failure));
+        co_return false;
+    }
+    log_.info("Successfully restored blocked item " + item.logDescription() + " to visible section");
+    co_return true;
+}
+
+}  // namespace vell
