@@ -110,7 +110,10 @@ TEST_F(MenuOpenCheckTest, AnAnswerIsReusedForAQuarterSecondAndCallersShareOnePro
     const auto answers = askTogether(2);
     EXPECT_EQ(answers, (std::vector<bool>{true, true}));
     const auto lines = logLines.sinceLastLook();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "DEBUG Menu open check: joining in-flight probe"), 1);
+    // The second caller joins the probe, or finds its answer cached when the probe was done before it asked.
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "DEBUG Menu open check: joining in-flight probe") +
+                  std::count(lines.begin(), lines.end(), "DEBUG Menu open check: using cached result true"),
+              1);
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.starts_with("DEBUG Checking for open menus"); }),
               1);
