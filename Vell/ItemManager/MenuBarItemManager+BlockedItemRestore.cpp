@@ -7,6 +7,7 @@
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/MoveDestination.h"
+#include "Vell/ItemManager/MoveGeometry.h"
 #include "Vell/ItemManager/MoveTransactionBudget.h"
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
 
@@ -19,19 +20,13 @@ namespace {
 
 constexpr Duration kSettleAfterRestore = std::chrono::milliseconds(200);
 
-// The options of every move that brings a blocked item back before the application quits.
-MoveOptions restoreOptions() {
-    return {.watchdogTimeout = std::chrono::seconds(6), .maxMoveAttempts = 8, .hideCursorAcrossAttempts = true,
-            .isUserInitiated = false};
-}
-
 // Parked by the system at exactly x = -1: the window's current frame says so, or the enumerated bounds when the
 // window server knows no frame. Generic Control Center slots without a source and the dividers never count.
 bool isBlockedForRestore(const MenuBarItem& item) {
     if (!item.tag.isMovable() || item.tag.isControlItem()) return false;
     if (item.tag.isControlCenterGenericItem() && !item.sourcePID) return false;
     const auto frame = Bridging::bound().cgsGetScreenRectForWindow(item.windowID);
-    return frame.value_or(item.bounds).minX() == -1.0;
+    return isParkedFrame(frame.value_or(item.bounds));
 }
 
 // When an allowance is given, the time it leaves from `start`; none without one.
@@ -98,7 +93,7 @@ Task<bool> MenuBarItemManager::restoreBlockedItem(MenuBarItem item, MenuBarItem 
     std::exception_ptr failure;
     try {
         auto moving = move(item, MoveDestination::rightOfItem(std::move(hiddenDivider)), std::nullopt, true,
-                           restoreOptions());
+                           blockedItemMoveOptions(std::chrono::seconds(6)));
         if (timeLeft) {
             const auto budget =
                 MoveTransactionBudget::startingNow(std::min(*timeLeft, MoveTransactionBudget::defaultLimit));

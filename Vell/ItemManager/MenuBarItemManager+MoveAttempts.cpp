@@ -4,6 +4,7 @@
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
 #include "Platform/WindowServer/WindowServer.h"
+#include "Shared/Diagnostics/DurationDescription.h"
 #include "Vell/App/AppState.h"
 #include "Vell/Input/HIDEventManager.h"
 #include "Vell/ItemManager/EventError.h"
@@ -23,11 +24,6 @@ namespace {
 
 constexpr Duration kSettlePollInterval = std::chrono::milliseconds(25);
 constexpr std::int64_t kSettlePolls = 24;
-constexpr Duration kMoveSpacing = std::chrono::milliseconds(25);
-
-std::string milliseconds(Duration duration) {
-    return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
-}
 
 Duration elapsed(const MoveTransactionBudget& budget) { return budget.limit() - budget.remaining(); }
 
@@ -130,7 +126,7 @@ Task<void> MenuBarItemManager::repeatMoveAttempts(MenuBarItem item, MoveDestinat
             throw EventError::moveSuperseded(item);
         }
         if (!(elapsed(budget) < budget.limit())) {
-            log_.warning("move: " + item.logDescription() + " has been moving for " + milliseconds(elapsed(budget)) +
+            log_.warning("move: " + item.logDescription() + " has been moving for " + wholeMilliseconds(elapsed(budget)) +
                          " ms; not starting attempt " + std::to_string(number));
             if (!options.isUserInitiated) moveCircuitBreaker->record(MoveCircuitBreaker::Signal::failedMove());
             co_await finishAbandonedMove(MoveAbandonReason::overranDeadline, item, destination, displayID,
@@ -163,7 +159,7 @@ Task<void> MenuBarItemManager::repeatMoveAttempts(MenuBarItem item, MoveDestinat
         log_.debug("Attempt " + std::to_string(number) +
                    (lastError ? " failed: " + errorDescription(lastError)
                               : std::string(" events succeeded but item not at destination, retrying")));
-        co_await paceNextMoveAttempt(budget);
+        co_await waitForMoveSpacing(budget);
     }
 }
 
@@ -197,10 +193,8 @@ Task<MenuBarItemManager::MoveAttemptReport> MenuBarItemManager::makeMoveAttempt(
     co_return attempt;
 }
 
-Task<void> MenuBarItemManager::paceNextMoveAttempt(MoveTransactionBudget budget) {
-    const auto last = lastMoveOperationTimestamp.get();
-    if (!last) co_return;
-    const Duration wait = kMoveSpacing - (ContinuousClock::now() - *last);
+Task<void> MenuBarItemManager::waitForMoveSpacing(MoveTransactionBudget budget) {
+    const Duration wait = co_await timeUntilNextMoveAllowed();
     if (wait > Duration::zero()) co_await budget.sleepWithinBudget(wait);
 }
 
@@ -224,7 +218,7 @@ Task<void> MenuBarItemManager::finishAbandonedMove(MoveAbandonReason reason, Men
         failureLedger->recordFailure(item, isDefinitiveMoveFailure(error, item), ContinuousClock::now());
     }
     log_.info("Move verdict: " + std::string(moveAbandonReasonText(reason)) + " for " + item.logDescription() +
-              " after " + std::to_string(attempts) + " attempt(s) in " + milliseconds(elapsed(budget)) + " ms");
+              " after " + std::to_string(attempts) + " attempt(s) in " + wholeMilliseconds(elapsed(budget)) + " ms");
     throw eventError(reason, item, destination.item, error);
 }
 

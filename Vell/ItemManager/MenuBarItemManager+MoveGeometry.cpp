@@ -68,9 +68,6 @@ std::vector<MenuBarItem> overlayFreshItems(std::vector<MenuBarItem> enumerated, 
     return enumerated;
 }
 
-// Held or blocked: the system keeps the item's window at exactly x = -1.
-bool isParked(const MenuBarItem& item) { return item.bounds.minX() == -1.0; }
-
 bool isAnchorTag(const MenuBarItemTag& tag) {
     return tag == MenuBarItemTag::hiddenControlItem() || tag == MenuBarItemTag::alwaysHiddenControlItem();
 }
@@ -226,7 +223,7 @@ Task<bool> MenuBarItemManager::isItemAtDestination(MenuBarItem item, MoveDestina
 
 bool MenuBarItemManager::isInPlace(const CurrentMoveEndpoints& endpoints, const MoveDestination& destination) {
     // A parked item waits off the bar, beside no destination, whatever the order of the x coordinates says.
-    if (isParked(endpoints.source)) return false;
+    if (isParkedFrame(endpoints.source.bounds)) return false;
     const auto indices = snapshotOrderIndices(endpoints.snapshot, endpoints.source.windowID, endpoints.target.windowID);
     if (!indices) return false;
     const auto [source, target] = *indices;
@@ -243,7 +240,7 @@ std::optional<std::pair<std::size_t, std::size_t>> MenuBarItemManager::snapshotO
     // Items the system parked at x = -1 wait off the bar and stand beside nothing: only the endpoints keep theirs.
     std::vector<const MenuBarItem*> sorted;
     for (const MenuBarItem& item : snapshot) {
-        if (item.windowID == sourceWindow || item.windowID == targetWindow || !isParked(item)) sorted.push_back(&item);
+        if (item.windowID == sourceWindow || item.windowID == targetWindow || !isParkedFrame(item.bounds)) sorted.push_back(&item);
     }
     const auto minXOf = [&](WindowID window) {
         return (*std::find_if(sorted.begin(), sorted.end(), [&](const MenuBarItem* item) { return item->windowID == window; }))

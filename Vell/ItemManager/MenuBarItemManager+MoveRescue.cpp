@@ -11,23 +11,21 @@ namespace vell {
 
 namespace {
 
-// The options of a move that brings a blocked item back into the visible section.
-MoveOptions rescueOptions(std::optional<Duration> watchdogTimeout) {
-    return {.watchdogTimeout = watchdogTimeout, .maxMoveAttempts = 8, .hideCursorAcrossAttempts = true,
-            .isUserInitiated = false};
-}
-
 Task<std::vector<MenuBarItem>> currentMenuBarItems() {
     co_return co_await MenuBarItem::currentItems(std::nullopt, MenuBarWindowListOption::activeSpace, true);
 }
 
-// An item is blocked when the system parked its window at exactly x = -1.
-bool isBlocked(const MenuBarItem& item) {
-    const auto frame = Bridging::bound().cgsGetScreenRectForWindow(item.windowID);
-    return frame && frame->minX() == -1.0;
+}  // namespace
+
+MoveOptions MenuBarItemManager::blockedItemMoveOptions(std::optional<Duration> watchdogTimeout) {
+    return {.watchdogTimeout = watchdogTimeout, .maxMoveAttempts = 8, .hideCursorAcrossAttempts = true,
+            .isUserInitiated = false};
 }
 
-}  // namespace
+bool MenuBarItemManager::isWindowParked(const MenuBarItem& item) {
+    const auto frame = Bridging::bound().cgsGetScreenRectForWindow(item.windowID);
+    return frame && isParkedFrame(*frame);
+}
 
 Task<bool> MenuBarItemManager::rescueBlockedItem(MenuBarItem item) {
     const auto items = co_await currentMenuBarItems();
@@ -39,7 +37,7 @@ Task<bool> MenuBarItemManager::rescueBlockedItem(MenuBarItem item) {
     std::exception_ptr failure;
     try {
         co_await move(item, MoveDestination::rightOfItem(*hidden), std::nullopt, true,
-                      rescueOptions(std::chrono::seconds(6)));
+                      blockedItemMoveOptions(std::chrono::seconds(6)));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -50,7 +48,7 @@ Task<bool> MenuBarItemManager::rescueBlockedItem(MenuBarItem item) {
 
 Task<void> MenuBarItemManager::recoverStuckItemAfterMove(MenuBarItem item, MoveDestination destination,
                                                          DisplayID displayID) {
-    if (destination.item.tag != MenuBarItemTag::alwaysHiddenControlItem() || !isBlocked(item)) co_return;
+    if (destination.item.tag != MenuBarItemTag::alwaysHiddenControlItem() || !isWindowParked(item)) co_return;
     log_.warning("Item " + item.logDescription() + " stuck at x=-1 after move - attempting recovery");
     const auto window = controlItemWindowNumber(MenuBarSectionName::hidden);
     if (!window) {
@@ -65,7 +63,7 @@ Task<void> MenuBarItemManager::recoverStuckItemAfterMove(MenuBarItem item, MoveD
     }
     std::exception_ptr failure;
     try {
-        co_await move(item, MoveDestination::rightOfItem(*hidden), displayID, true, rescueOptions(std::nullopt));
+        co_await move(item, MoveDestination::rightOfItem(*hidden), displayID, true, blockedItemMoveOptions(std::nullopt));
     } catch (...) {
         failure = std::current_exception();
     }

@@ -114,7 +114,7 @@ Task<void> MenuBarItemManager::runAdmittedMove(MenuBarItem item, MoveDestination
                                                MoveOptions options, MoveTransactionBudget budget) {
     // Admission may have outlasted the pause the wait saw.
     if (!skipInputPause && !isUserInputIdle(inputPauseThreshold())) throw EventError(EventError::Kind::cannotComplete);
-    if (budget.remaining() <= Duration::zero()) throw MoveDeadlineExceeded();
+    budget.throwIfSpent();
     co_await move(std::move(item), std::move(destination), displayID, true, std::move(options));
 }
 
@@ -164,8 +164,7 @@ Task<void> MenuBarItemManager::moveHoldingGate(MenuBarItem item, MoveDestination
     hidEvents.disable();
     std::optional<CurrentMoveEndpoints> endpoints;
     try {
-        const Duration spacing = co_await timeUntilNextMoveAllowed();
-        if (spacing > Duration::zero()) co_await budget.sleepWithinBudget(spacing);
+        co_await waitForMoveSpacing(budget);
         endpoints = co_await currentMoveEndpoints(item, destination.item, display, true);
     } catch (...) {
         hidEvents.enable();
@@ -194,8 +193,7 @@ Task<void> MenuBarItemManager::waitWhileAnyItemMenuIsOpen(MenuBarItem item, Move
 }
 
 void MenuBarItemManager::checkBlockedItem(const MenuBarItem& item, const MoveDestination& destination) const {
-    const auto frame = Bridging::bound().cgsGetScreenRectForWindow(item.windowID);
-    if (!frame || frame->minX() != -1.0) return;
+    if (!isWindowParked(item)) return;
     if (destination.side == MoveDestination::Side::leftOfItem) {
         log_.warning("Skipping move for " + item.logDescription() + " - item is blocked (x=-1)");
         throw EventError(EventError::Kind::cannotComplete);

@@ -31,10 +31,6 @@ FramePair readFrames(const MenuBarItem& moving, const MenuBarItem& target) {
     return {bridging.cgsGetScreenRectForWindow(moving.windowID), bridging.cgsGetScreenRectForWindow(target.windowID)};
 }
 
-void throwIfSpent(const MoveTransactionBudget& budget) {
-    if (budget.remaining() <= Duration::zero()) throw MoveDeadlineExceeded();
-}
-
 }  // namespace
 
 Task<void> MenuBarItemManager::waitForInputPauseWithinBudget(MenuBarItem item, const MoveOptions& options,
@@ -61,7 +57,7 @@ Task<void> MenuBarItemManager::waitForInputPauseWithinBudget(MenuBarItem item, c
     } catch (...) {
         // Any other failure: the budget's end when that came first, else no move.
     }
-    throwIfSpent(budget);
+    budget.throwIfSpent();
     logInputPauseNotReached(item, limit);
     throw EventError(EventError::Kind::cannotComplete);
 }
@@ -76,7 +72,7 @@ Task<void> MenuBarItemManager::waitForLayoutToSettle(MenuBarItem moving, MenuBar
     FramePair previous = readFrames(moving, target);
     if (maxPolls < 2) co_return;
     for (std::int64_t readings = 1;; ++readings) {
-        throwIfSpent(budget);
+        budget.throwIfSpent();
         co_await budget.sleepWithinBudget(pollInterval);
         const FramePair current = readFrames(moving, target);
         if (current == previous) co_return;

@@ -10,11 +10,11 @@ Task<void> MenuBarItemManager::runStartupStage(CachePassState& pass) {
     if (movesItems && activeProfileLayout.get()) {
         // What is in the bar at start-up already stands where the profile was last left; only later arrivals are
         // sorted.
-        for (const MenuBarItem& item : pass.items) {
-            if (item.tag.isControlItem()) continue;
-            profileSortedItemIdentifiers.modify(
-                [&](std::set<std::string>& sorted) { sorted.insert(item.tag.tagIdentifier()); });
-        }
+        profileSortedItemIdentifiers.modify([&](std::set<std::string>& sorted) {
+            for (const MenuBarItem& item : pass.items) {
+                if (!item.tag.isControlItem()) sorted.insert(item.tag.tagIdentifier());
+            }
+        });
     }
     bool dispatched = false;
     if (movesItems && !pass.options.skipSavedLayoutApply && !didAttemptEarlySavedLayoutApply.get()) {

@@ -1048,6 +1048,10 @@ private:
     static void throwIfSuperseded(const MenuBarItem& item, const MoveOptions& options);
     Task<void> waitWhileAnyItemMenuIsOpen(MenuBarItem item, MoveOptions options, MoveTransactionBudget budget);
     void checkBlockedItem(const MenuBarItem& item, const MoveDestination& destination) const;
+    // Whether the window server has the item's window parked at x = -1 (held or blocked).
+    static bool isWindowParked(const MenuBarItem& item);
+    // The options of every move that brings a blocked item back into the visible section.
+    static MoveOptions blockedItemMoveOptions(std::optional<Duration> watchdogTimeout);
     Task<void> runMoveAttempts(MenuBarItem item, MoveDestination destination, DisplayID displayID, MoveOptions options,
                                MoveTransactionBudget budget, CurrentMoveEndpoints firstEndpoints, AppState& state);
     Task<void> repeatMoveAttempts(MenuBarItem item, MoveDestination destination, DisplayID displayID,
@@ -1055,7 +1059,8 @@ private:
     Task<MoveAttemptReport> makeMoveAttempt(MenuBarItem item, MoveDestination destination, DisplayID displayID,
                                             MoveTransactionBudget budget, const MoveAttemptState& state,
                                             const MoveAttemptContext& context);
-    Task<void> paceNextMoveAttempt(MoveTransactionBudget budget);
+    // Sleeps, within the budget, until the spacing after the last move's events has passed.
+    Task<void> waitForMoveSpacing(MoveTransactionBudget budget);
     // The verdict of a move given up: a late landing confirmed, else the bookkeeping, the verdict line and the error.
     Task<void> finishAbandonedMove(MoveAbandonReason reason, MenuBarItem item, MoveDestination destination,
                                    DisplayID displayID, std::int64_t attempts, MoveTransactionBudget budget,

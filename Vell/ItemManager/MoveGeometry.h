@@ -34,6 +34,9 @@ enum class MoveEndpointPlacement { onDisplay, offscreen };
 // refuses the attempt.
 enum class MoveStrategy { teleport, faithfulDrag, parkedTeleport, crossNotchTeleport, sourceAnchoredTeleport, unsafePath };
 
+// Held or blocked: the system keeps such an item's window at exactly x = -1.
+inline bool isParkedFrame(const Rect& frame) { return frame.minX() == -1.0; }
+
 // The strategy's case name, as the transport's log lines write it.
 std::string_view moveStrategyName(MoveStrategy strategy);
 
