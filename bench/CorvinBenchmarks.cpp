@@ -1,5 +1,6 @@
 #include "Corvin/FramePixels.h"
 #include "Platform/Graphics/CGImage.h"
+#include "bench/ItemComposite.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,29 +10,19 @@
 namespace vell {
 namespace {
 
-// The default scenario's composite at scale 2: 25 item windows of 40 points side by side, 37 points high.
-constexpr int kWindows = 25;
-constexpr int kWindowWidth = 80;
-constexpr int kHeight = 74;
-
-ImageRef compositeOfItems() {
-    const int width = kWindows * kWindowWidth;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * kHeight * 4);
-    for (std::size_t index = 0; index < bytes.size(); ++index) bytes[index] = static_cast<std::uint8_t>(index * 7);
-    for (std::size_t alpha = 3; alpha < bytes.size(); alpha += 4) bytes[alpha] = 255;
-    const ImageFormat format{width, kHeight, 8, 32, static_cast<std::size_t>(width) * 4, ColorSpace::sRGB,
-                             kPremultipliedFirst32Little};
-    return CGImage::create(format, std::move(bytes));
-}
+using bench::kCompositeHeight;
+using bench::kCompositeWindows;
+using bench::kCompositeWindowWidth;
 
 // What a batch does with its composite: one frame per window, cropped out and drawn into its own bitmap.
 void BM_CorvinCropAndConvertComposite(benchmark::State& state) {
-    const auto composite = compositeOfItems();
+    const auto composite = bench::compositeOfItems();
     std::size_t bytes = 0;
     for (auto _ : state) {
         bytes = 0;
-        for (int window = 0; window < kWindows; ++window) {
-            const auto cropped = composite->cropping(makeRect(window * kWindowWidth, 0, kWindowWidth, kHeight));
+        for (int window = 0; window < kCompositeWindows; ++window) {
+            const auto cropped = composite->cropping(
+                makeRect(window * kCompositeWindowWidth, 0, kCompositeWindowWidth, kCompositeHeight));
             const auto pixels = Corvin::makeFramePixels(*cropped);
             bytes += pixels->bytes.size();
             benchmark::DoNotOptimize(pixels->bytes.data());
@@ -41,9 +32,10 @@ void BM_CorvinCropAndConvertComposite(benchmark::State& state) {
 }
 BENCHMARK(BM_CorvinCropAndConvertComposite);
 
-// The floor under it: copying as many bytes once.
+// The floor under it, and under the image cache's crops: copying as many bytes once.
 void BM_CorvinCopyOfTheFrameBytes(benchmark::State& state) {
-    const std::size_t bytes = static_cast<std::size_t>(kWindows) * kWindowWidth * kHeight * 4;
+    const std::size_t bytes =
+        static_cast<std::size_t>(kCompositeWindows) * kCompositeWindowWidth * kCompositeHeight * 4;
     const std::vector<std::uint8_t> source(bytes, 1);
     std::vector<std::uint8_t> target(bytes);
     for (auto _ : state) {

@@ -319,6 +319,7 @@ bool RunLoop::runDueTimers() {
     const auto now = ContinuousClock::now();
     bool ran = false;
     while (auto job = takeDueTimer(now)) {
+        ++activity_.timersRun;
         runTakenJob(std::move(*job));
         ran = true;
     }
@@ -362,6 +363,7 @@ bool RunLoop::runPass(bool wait) {
     ran = dispatchDescriptors(wait && !ran) || ran;
     ran = runReadyJobs() || ran;
     ran = runDueTimers() || ran;
+    if (ran) ++activity_.wakeUps;
     return ran;
 }
 
@@ -386,8 +388,11 @@ void RunLoop::stop() {
 
 void RunLoop::runUntilIdle() {
     AwakeScope awake(*this);
+    bool ran = false;
     while (runReadyJobs() || runDueTimers() || dispatchDescriptors(false)) {
+        ran = true;
     }
+    if (ran) ++activity_.wakeUps;
 }
 
 bool RunLoop::isIdle(ContinuousInstant now) const {

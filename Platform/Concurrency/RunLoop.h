@@ -73,6 +73,14 @@ public:
     // it blocks on the descriptor; each run function returns with the descriptor readable if work is left.
     int pollDescriptor() const { return epollFd_; }
 
+    // What the loop has run so far, for measuring how often it wakes: the passes of its run functions that found
+    // work (each ran whatever was ready by then), and the timers among that work. Read on the owning thread.
+    struct Activity {
+        std::uint64_t wakeUps = 0;
+        std::uint64_t timersRun = 0;
+    };
+    Activity activity() const { return activity_; }
+
 protected:
     void enqueue(Job job, TaskPriority priority) override;
 
@@ -136,6 +144,7 @@ private:
     std::vector<Job> spareBatch_;                      // keeps the ready queue's capacity between passes
     std::unordered_map<WatchId, Watch> watches_;
     WatchId nextWatchId_ = 1;
+    Activity activity_;
 };
 
 }  // namespace vell

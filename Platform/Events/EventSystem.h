@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Events/EventMonitorPort.h"
 #include "Platform/Events/EventSource.h"
 #include "Platform/Events/EventTapPort.h"
 #include "Platform/Events/EventTapLocation.h"
@@ -8,7 +9,7 @@
 
 namespace vell {
 
-// Posting synthetic events and tapping the event stream.
+// Posting synthetic events, tapping the event stream and monitoring what reaches the processes.
 class EventSystem {
 public:
     virtual ~EventSystem() = default;
@@ -18,6 +19,10 @@ public:
     // A tap for the event types in `mask`; none when it cannot be made.
     virtual std::unique_ptr<EventTapPort> createTap(EventTapLocation location, EventTapPlacement placement,
                                                 EventTapOptions options, EventMask mask, EventTapCallback callback) = 0;
+    // Monitors of the events of `mask` the window server hands to this process (local) or to any other (global);
+    // none when the system refuses one.
+    virtual std::unique_ptr<EventMonitorPort> addLocalMonitor(EventMask mask, LocalEventMonitorHandler handler) = 0;
+    virtual std::unique_ptr<EventMonitorPort> addGlobalMonitor(EventMask mask, GlobalEventMonitorHandler handler) = 0;
     // What the person's input looks like through an event-source state: the seconds since their last input of
     // the type (any type with none), the modifier keys they hold, and whether they hold mouse button `button`
     // (0 to 31). Synthetic events count for none of these.

@@ -19,6 +19,8 @@ public:
 
     virtual void setEnabled(bool enabled) = 0;
     virtual bool isEnabled() = 0;
+    // False once the system has removed the tap (its owner's port died) or it was invalidated.
+    virtual bool isValid() = 0;
     // Removes the tap for good; later calls do nothing and it reads as disabled.
     virtual void invalidate() = 0;
 };

@@ -1,6 +1,13 @@
 #include "Platform/Graphics/CGColor.h"
 
+#include <utility>
+
 namespace vell {
+
+std::optional<CGColor> CGColor::create(ColorSpace space, std::vector<double> components) {
+    if (components.size() != componentCount(modelOf(space)) + 1) return std::nullopt;
+    return CGColor{space, std::move(components)};
+}
 
 std::optional<CGColor> CGColor::convertedToDeviceRGB() const {
     if (modelOf(space) == ColorSpaceModel::monochrome) {

@@ -12,6 +12,9 @@ struct CGColor {
     ColorSpace space = ColorSpace::deviceRGB;
     std::vector<double> components;
 
+    // The colour of those components in the space; none unless they are the space's components and alpha.
+    static std::optional<CGColor> create(ColorSpace space, std::vector<double> components);
+
     // The colour in device RGB; none when its components do not fit its space.
     std::optional<CGColor> convertedToDeviceRGB() const;
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace vell {
 
@@ -15,5 +18,15 @@ constexpr ColorSpaceModel modelOf(ColorSpace space) {
 }
 
 constexpr bool hasRGBModel(std::optional<ColorSpace> space) { return space && modelOf(*space) == ColorSpaceModel::rgb; }
+
+// The number of colour components of the model, alpha not counted.
+constexpr std::size_t componentCount(ColorSpaceModel model) { return model == ColorSpaceModel::monochrome ? 1 : 3; }
+
+// The ICC profile of a colour space, as stored colours carry it. The simulated Mac's profiles are not a real
+// Mac's: each is its space's profile name in UTF-8 ("Device Gray", "Device RGB", "sRGB IEC61966-2.1",
+// "Display P3").
+std::vector<std::uint8_t> iccProfileData(ColorSpace space);
+// The colour space of an ICC profile; none for bytes that are no profile of this platform's.
+std::optional<ColorSpace> colorSpaceWithICCProfile(const std::vector<std::uint8_t>& profile);
 
 }  // namespace vell

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Concurrency/Publisher.h"
+#include "Platform/Host/MemoryPressure.h"
 #include "Platform/Host/UserAccount.h"
 
 #include <optional>
@@ -17,6 +19,8 @@ public:
     // The process information's operating-system version text ("Version 26.0").
     virtual std::string operatingSystemVersionString() = 0;
     virtual UserAccount currentUser() = 0;
+    // The level of every change of the system's memory pressure, published on the main run loop.
+    virtual Publisher<MemoryPressure> memoryPressureEvents() = 0;
 };
 
 }  // namespace vell

@@ -26,6 +26,8 @@ public:
     virtual std::optional<RunningApplication> runningApplication(ProcessID processIdentifier) = 0;
     // Whether the process exists (`kill` with signal 0), whether or not it is an application.
     virtual ProcessLiveness processLiveness(ProcessID processIdentifier) = 0;
+    // The process's short command name (`proc_name`), for any process; none when it cannot be read.
+    virtual std::optional<std::string> processName(ProcessID processIdentifier) = 0;
     // Brings the application to the front; answers whether it is frontmost now.
     virtual bool activate(ProcessID processIdentifier) = 0;
     // The calling application's own policy.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,8 @@ public:
     std::string string() const;
 
     bool operator==(const UUID&) const = default;
+    // By their bytes, so that maps keyed by UUID list them alike on every run.
+    auto operator<=>(const UUID&) const = default;
     std::size_t hash() const;
 
 private:

@@ -12,6 +12,9 @@
 
 namespace vell::sim {
 
+// No capture is ever larger than this many pixels on a side; the window server refuses to make one.
+constexpr int kLargestCaptureSide = 16384;
+
 // What a request for shareable content leaves out.
 struct CaptureContentQuery {
     bool excludingDesktopWindows = false;

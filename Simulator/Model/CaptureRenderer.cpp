@@ -45,21 +45,6 @@ ItemImage contentOf(const World& world, const Window& window, double scale) {
     return {};
 }
 
-// The image resampled to the given size, each target pixel taking the source pixel under its centre.
-ItemImage resampled(const ItemImage& image, int width, int height) {
-    if (image.width == width && image.height == height) return image;
-    ItemImage target = clearImage(width, height, image.scale);
-    if (image.width <= 0 || image.height <= 0) return target;
-    for (int y = 0; y < height; ++y) {
-        const int sourceY = std::min(image.height - 1, static_cast<int>((y + 0.5) * image.height / height));
-        for (int x = 0; x < width; ++x) {
-            const int sourceX = std::min(image.width - 1, static_cast<int>((x + 0.5) * image.width / width));
-            std::copy_n(&image.rgba[pixelOffset(image, sourceX, sourceY)], 4, &target.rgba[pixelOffset(target, x, y)]);
-        }
-    }
-    return target;
-}
-
 // Straight-alpha source over: unlike the canvas, which paints over opaque bars, captures start out clear, so
 // a pixel over nothing keeps its own colour.
 void compositeOver(ItemImage& target, const ItemImage& source, int left, int top) {
@@ -86,6 +71,20 @@ bool isCaptured(const CaptureRequest& request, WindowNumber number) {
 }
 
 }  // namespace
+
+ItemImage resampled(const ItemImage& image, int width, int height) {
+    if (image.width == width && image.height == height) return image;
+    ItemImage target = clearImage(width, height, image.scale);
+    if (image.width <= 0 || image.height <= 0) return target;
+    for (int y = 0; y < height; ++y) {
+        const int sourceY = std::min(image.height - 1, static_cast<int>((y + 0.5) * image.height / height));
+        for (int x = 0; x < width; ++x) {
+            const int sourceX = std::min(image.width - 1, static_cast<int>((x + 0.5) * image.width / width));
+            std::copy_n(&image.rgba[pixelOffset(image, sourceX, sourceY)], 4, &target.rgba[pixelOffset(target, x, y)]);
+        }
+    }
+    return target;
+}
 
 ItemImage renderCapture(const World& world, const CaptureRequest& request) {
     const Display* display = world.display(request.display);

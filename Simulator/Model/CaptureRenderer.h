@@ -20,6 +20,9 @@ struct CaptureArea {
     double backingScale = 2;
 };
 
+// The image resampled to the given size, each target pixel taking the source pixel under its centre.
+ItemImage resampled(const ItemImage& image, int width, int height);
+
 // Draws one window over the capture, wherever it is and whether or not it is on screen.
 void drawWindow(ItemImage& capture, const CaptureArea& area, const World& world, const Window& window);
 

@@ -24,6 +24,7 @@ struct DisplayDescription {
 struct ApplicationDescription {
     std::string bundleIdentifier;
     std::string name;
+    std::string processName;  // empty gives the name
     std::string bundlePath;  // by default /Applications/<name>.app
     // Paths that exist inside the bundle, relative to it ("Contents/Frameworks/…").
     std::vector<std::string> bundleFiles;

@@ -10,6 +10,9 @@
 
 namespace vell::sim {
 
+// No display draws more pixels per point than this.
+constexpr double kLargestBackingScale = 4;
+
 // The camera housing of a notched MacBook: centred on the top edge. Its height is the screen's top safe-area
 // inset.
 struct Notch {

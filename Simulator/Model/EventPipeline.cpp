@@ -148,9 +148,29 @@ void EventPipeline::finishStage() {
             return;
         }
         case TapLocation::Kind::process:
+            flight.at = TapLocation::localMonitor(flight.at.pid);
+            enterStage(std::move(flight));
+            return;
+        case TapLocation::Kind::localMonitor:
+            notifyGlobalMonitors(flight.at.pid, flight.event);
             delivery_.deliver(flight.at.pid, flight.event);
             return;
+        case TapLocation::Kind::globalMonitor:
+            return;
     }
+}
+
+void EventPipeline::notifyGlobalMonitors(Pid target, const Event& event) {
+    std::vector<TapHandler> observers;
+    for (const auto& [location, order] : tapOrder_) {
+        if (location.kind != TapLocation::Kind::globalMonitor || location.pid == target) continue;
+        for (const TapID id : order) {
+            const Tap& tap = taps_.at(id);
+            if (tap.enabled && hasAny(tap.request.mask, eventMaskBit(event.type()))) observers.push_back(tap.handler);
+        }
+    }
+    // A handler may add or remove monitors.
+    for (const TapHandler& observe : observers) observe(event, [](std::optional<Event>) {});
 }
 
 TapVerdict EventPipeline::makeVerdict(std::uint64_t token) {

@@ -13,8 +13,8 @@ namespace vell::sim {
 // Carries posted events, one at a time and in the order they were posted, through the taps of the location
 // they were posted to. An event passes the stages before routing in order (HID, session, annotated session) from
 // the one it was posted to, then goes to the process the window server routes it to, through that process's
-// taps, and is handed to it. A process that stops answering holds its events, taps
-// and all, until it answers again.
+// taps and local monitors, and is handed to it, the other processes' global monitors seeing a copy. A process that
+// stops answering holds its events, taps and all, until it answers again.
 class EventPipeline {
 public:
     struct Reception {
@@ -66,6 +66,8 @@ private:
     void enterStage(InFlight flight);
     bool runTaps();
     void finishStage();
+    // Copies of an event handed to `target` for the global monitors of every other process.
+    void notifyGlobalMonitors(Pid target, const Event& event);
     void applyVerdict(std::uint64_t token, std::optional<Event> event);
     void giveUpOnVerdict(std::uint64_t token);
     TapVerdict makeVerdict(std::uint64_t token);

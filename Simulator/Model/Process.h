@@ -20,6 +20,7 @@ struct Process {
     Pid pid = 0;
     std::string bundleIdentifier;
     std::string name;
+    std::string processName;  // the short command name the system reports for the process
     std::string bundlePath;
     std::vector<std::string> bundleFiles;  // relative to bundlePath
     WallInstant launchDate;

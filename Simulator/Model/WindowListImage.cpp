@@ -2,6 +2,7 @@
 
 #include "Platform/Geometry/RectOperations.h"
 #include "Simulator/Model/Canvas.h"
+#include "Simulator/Model/Capture.h"
 #include "Simulator/Model/CaptureRenderer.h"
 #include "Simulator/Model/Pixels.h"
 
@@ -11,9 +12,7 @@ namespace vell::sim {
 
 namespace {
 
-constexpr int kLargestSide = 16384;
-
-bool isUsableSide(int pixels) { return pixels > 0 && pixels <= kLargestSide; }
+bool isUsableSide(int pixels) { return pixels > 0 && pixels <= kLargestCaptureSide; }
 
 // The listed windows that exist, back to front.
 std::vector<const Window*> listedBackToFront(const World& world, const std::vector<WindowNumber>& windows) {

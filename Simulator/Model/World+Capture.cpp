@@ -7,12 +7,9 @@ namespace vell::sim {
 
 namespace {
 
-// No capture is ever larger than this on a side; the system refuses to ask for more.
-constexpr std::int64_t kLargestSide = 16384;
-
 bool isDesktopWindow(const Window& window) { return window.role == WindowRole::wallpaper; }
 
-bool isUsableSize(std::optional<std::int64_t> side) { return !side || (*side > 0 && *side <= kLargestSide); }
+bool isUsableSize(std::optional<std::int64_t> side) { return !side || (*side > 0 && *side <= kLargestCaptureSide); }
 
 bool isUsableSource(const std::optional<Rect>& source) {
     if (!source) return true;

@@ -44,6 +44,25 @@ void World::postAfter(Duration delay, Event event, TapLocation location) {
     events_.postAfter(delay, std::move(event), location);
 }
 
+TapID World::addTap(const TapRequest& request, TapHandler handler, std::optional<Pid> owner) {
+    const TapID tap = events_.addTap(request, std::move(handler));
+    if (owner) tapOwners_.emplace(tap, *owner);
+    return tap;
+}
+
+void World::removeTap(TapID tap) {
+    events_.removeTap(tap);
+    tapOwners_.erase(tap);
+}
+
+void World::invalidateTaps(Pid owner) {
+    std::vector<TapID> owned;
+    for (const auto& [tap, pid] : tapOwners_) {
+        if (pid == owner) owned.push_back(tap);
+    }
+    for (const TapID tap : owned) removeTap(tap);
+}
+
 void World::showCursor() { cursorHideCount_ = std::max(cursorHideCount_ - 1, 0); }
 
 Duration World::timeSinceUserInput(std::optional<EventType> type) const {

@@ -11,6 +11,7 @@ Pid World::launch(const ApplicationDescription& description) {
     launched.pid = allocatePid(description);
     launched.bundleIdentifier = description.bundleIdentifier;
     launched.name = description.name;
+    launched.processName = description.processName.empty() ? description.name : description.processName;
     launched.bundlePath = description.bundlePath.empty() && !description.bundleIdentifier.empty()
                               ? "/Applications/" + description.name + ".app"
                               : description.bundlePath;
@@ -31,6 +32,7 @@ Pid World::relaunch(Pid pid) {
     }
     const ApplicationDescription description{.bundleIdentifier = running->bundleIdentifier,
                                              .name = running->name,
+                                             .processName = running->processName,
                                              .bundlePath = running->bundlePath,
                                              .bundleFiles = running->bundleFiles,
                                              .activationPolicy = running->activationPolicy};

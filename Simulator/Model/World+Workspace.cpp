@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 
 namespace vell::sim {
 
@@ -84,6 +85,13 @@ std::optional<bool> World::bundleFileExists(std::string_view path) const {
         });
     }
     return std::nullopt;
+}
+
+void World::raiseMemoryPressure(std::string_view level) {
+    if (level != "warning" && level != "critical") {
+        throw std::invalid_argument("no memory-pressure level \"" + std::string(level) + "\"; warning or critical");
+    }
+    notify(notifications::memoryPressure, {{"level", level}});
 }
 
 }  // namespace vell::sim

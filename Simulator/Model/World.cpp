@@ -17,6 +17,7 @@ World::World(Executor& executor, Pid firstPid)
                           }) {
     ApplicationDescription windowServer;
     windowServer.name = "Window Server";
+    windowServer.processName = "WindowServer";
     windowServer.activationPolicy = ActivationPolicy::prohibited;
     windowServerPid_ = launch(windowServer);
 }

@@ -102,6 +102,9 @@ public:
     void setHardwareModel(std::optional<std::string> model) { hardwareModel_ = std::move(model); }
     const std::string& systemVersion() const { return systemVersion_; }
     void setSystemVersion(std::string version) { systemVersion_ = std::move(version); }
+    // The system finds memory short: tells every process the level, "warning" or "critical" (anything else is
+    // refused with std::invalid_argument).
+    void raiseMemoryPressure(std::string_view level);
     // User notifications: a process asks to show them (always granted) and adds them; one of the same process
     // and identifier is replaced. Delivered ones stay, in order.
     bool requestNotificationAuthorization(Pid pid);
@@ -167,8 +170,11 @@ public:
     // Input (World+Input.cpp).
     void post(Event event, TapLocation location, InputOrigin origin = InputOrigin::synthetic);
     void postAfter(Duration delay, Event event, TapLocation location);
-    TapID addTap(const TapRequest& request, TapHandler handler) { return events_.addTap(request, std::move(handler)); }
-    void removeTap(TapID tap) { events_.removeTap(tap); }
+    // A tap or monitor, of the process `owner` when one is named.
+    TapID addTap(const TapRequest& request, TapHandler handler, std::optional<Pid> owner = std::nullopt);
+    void removeTap(TapID tap);
+    // Removes every tap and monitor of the process, as when the system lets its ports die.
+    void invalidateTaps(Pid owner);
     void setTapEnabled(TapID tap, bool enabled) { events_.setTapEnabled(tap, enabled); }
     std::optional<bool> isTapEnabled(TapID tap) const { return events_.isTapEnabled(tap); }
     Point pointer() const { return pointer_; }
@@ -377,6 +383,7 @@ private:
     std::string systemVersion_ = "26.0";
     std::set<Pid> notificationRequesters_;
     std::vector<UserNotification> deliveredNotifications_;
+    std::map<TapID, Pid> tapOwners_;
     std::vector<InstalledApplication> installedApplications_;
     std::vector<CaptureStreamStep> streamScript_{StreamSample{}};
     std::set<CaptureStreamID> runningStreams_;

@@ -61,6 +61,8 @@ inline constexpr char setMainMenuHidden[] = "workspace.setMainMenuHidden";
 inline constexpr char application[] = "workspace.application";
 // Whether a process the simulated Mac ran itself is alive (true) or ended (false); null for any other number.
 inline constexpr char processLiveness[] = "workspace.processLiveness";
+// The short command name of a process the simulated Mac runs or knows of; null for any other number.
+inline constexpr char processName[] = "workspace.processName";
 inline constexpr char frontmost[] = "workspace.frontmost";
 inline constexpr char openURL[] = "workspace.openURL";
 inline constexpr char revealFiles[] = "workspace.revealFiles";
@@ -110,6 +112,7 @@ inline constexpr char writeDefault[] = "statusBar.writeDefault";
 
 // Posting events and tapping them.
 namespace events {
+inline constexpr char addMonitor[] = "events.addMonitor";
 inline constexpr char buttonState[] = "events.buttonState";
 inline constexpr char createSource[] = "events.createSource";
 inline constexpr char flagsState[] = "events.flagsState";
@@ -185,6 +188,7 @@ inline constexpr char injectFault[] = "control.injectFault";
 inline constexpr char key[] = "control.key";
 inline constexpr char launch[] = "control.launch";
 inline constexpr char layout[] = "control.layout";
+inline constexpr char memoryPressure[] = "control.memoryPressure";
 inline constexpr char move[] = "control.move";
 inline constexpr char quit[] = "control.quit";
 inline constexpr char relaunch[] = "control.relaunch";
@@ -200,6 +204,7 @@ inline constexpr char setFinishedLaunching[] = "control.setFinishedLaunching";
 inline constexpr char setItemUndrawn[] = "control.setItemUndrawn";
 inline constexpr char setImage[] = "control.setImage";
 inline constexpr char setUnresponsive[] = "control.setUnresponsive";
+inline constexpr char invalidateTaps[] = "control.invalidateTaps";
 inline constexpr char setOwnerBehaviour[] = "control.setOwnerBehaviour";
 inline constexpr char snapshot[] = "control.snapshot";
 }  // namespace control

@@ -2,6 +2,7 @@
 
 #include "Platform/Coding/ExactInteger.h"
 
+#include <concepts>
 #include <map>
 #include <stdexcept>
 
@@ -33,8 +34,17 @@ const std::map<std::string, FaultKind, std::less<>>& namesOf() {
         {"echoEvent", FaultKind::echoEvent},
         {"stopAnswering", FaultKind::stopAnswering}, {"unplugDisplay", FaultKind::unplugDisplay},
         {"actThenFail", FaultKind::actThenFail},
+        {"transparentImage", FaultKind::transparentImage}, {"otherScale", FaultKind::otherScale},
     };
     return names;
+}
+
+// The whole number under `key`, or `fallback` without one. Anything else throws std::invalid_argument: the JSON
+// library's own conversion would wrap an integer out of range and, from a real out of range, have undefined
+// behaviour.
+template <std::integral T>
+T wholeNumberOr(const json& value, const char* key, T fallback) {
+    return value.contains(key) ? requireExactInteger<T>(value.at(key)) : fallback;
 }
 
 // The stages before routing; a process is written as an object with its identifier.
@@ -188,15 +198,15 @@ Fault decodeFault(const json& value) {
     Fault fault;
     fault.call = value.at("call").get<std::string>();
     fault.kind = valueNamed<FaultKind>(value.at("kind"));
-    fault.errorCode = value.value("errorCode", fault.errorCode);
-    fault.target = value.value("target", std::int64_t{0});
-    fault.delay = std::chrono::milliseconds(value.value("delayMs", 0));
-    fault.times = value.value("times", 1);
+    fault.errorCode = wholeNumberOr(value, "errorCode", fault.errorCode);
+    fault.target = wholeNumberOr(value, "target", fault.target);
+    fault.delay = std::chrono::milliseconds(wholeNumberOr(value, "delayMs", 0));
+    fault.times = wholeNumberOr(value, "times", fault.times);
     if (value.contains("probability") && !value.at("probability").is_null()) {
         const double probability = value.at("probability").get<double>();
         if (!(probability >= 0 && probability <= 1)) throw std::invalid_argument("probability must lie from 0 to 1");
         fault.probability = probability;
-        fault.seed = value.value("seed", std::uint64_t{0});
+        fault.seed = wholeNumberOr(value, "seed", fault.seed);
     }
     return fault;
 }

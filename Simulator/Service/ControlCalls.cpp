@@ -190,6 +190,10 @@ void addControlCalls(CallTable& table) {
     table[calls::attachDisplay] = [](CallContext& call) {
         return Reply::success(attachDisplayFrom(call.world, call.args));
     };
+    table[calls::memoryPressure] = [](CallContext& call) {
+        call.world.raiseMemoryPressure(call.args.at("level").get<std::string>());
+        return Reply::success();
+    };
     table[calls::detachDisplay] = [](CallContext& call) {
         if (!call.args.contains("display")) throw std::invalid_argument("which display?");
         call.world.detachDisplay(chosenDisplay(call).id);
@@ -197,6 +201,10 @@ void addControlCalls(CallTable& table) {
     };
     table[calls::setUnresponsive] = [](CallContext& call) {
         call.world.setUnresponsive(applicationNamed(call), call.args.at("unresponsive").get<bool>());
+        return Reply::success();
+    };
+    table[calls::invalidateTaps] = [](CallContext& call) {
+        call.world.invalidateTaps(applicationNamed(call));
         return Reply::success();
     };
     table[calls::setOwnerBehaviour] = [](CallContext& call) {

@@ -88,7 +88,23 @@ void addEventCalls(CallTable& calls) {
         // The handler needs the tap's identifier, which only exists once the tap does.
         auto tapId = std::make_shared<TapID>(0);
         const TapID id =
-            call.world.addTap(request, forwardToSession(call.session, tapId, request.options == TapOptions::listenOnly));
+            call.world.addTap(request, forwardToSession(call.session, tapId, request.options == TapOptions::listenOnly),
+                              call.session.process);
+        *tapId = id;
+        call.session.taps.insert(id);
+        return Reply::success(id);
+    };
+    // An event monitor is a tap on the events handed to this process (local: it may change or drop them) or on
+    // copies of those handed to the others (global: it only watches); removed as a tap is.
+    calls[callNames::events::addMonitor] = [](CallContext& call) {
+        const bool local = call.args.at("scope").get<std::string>() == "local";
+        const Pid pid = call.process();
+        const TapRequest request{.location = local ? TapLocation::localMonitor(pid) : TapLocation::globalMonitor(pid),
+                                 .placement = TapPlacement::tailAppend,
+                                 .options = local ? TapOptions::defaultFilter : TapOptions::listenOnly,
+                                 .mask = call.args.at("mask").get<EventMask>()};
+        auto tapId = std::make_shared<TapID>(0);
+        const TapID id = call.world.addTap(request, forwardToSession(call.session, tapId, !local), pid);
         *tapId = id;
         call.session.taps.insert(id);
         return Reply::success(id);

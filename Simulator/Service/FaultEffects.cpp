@@ -2,6 +2,12 @@
 
 #include "Platform/Coding/ExactInteger.h"
 #include "Platform/WindowServer/WindowDescriptionKeys.h"
+#include "Simulator/Model/CaptureRenderer.h"
+#include "Simulator/Model/Display.h"
+#include "Simulator/Protocol/Codec.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace vell::sim {
 
@@ -16,6 +22,25 @@ std::optional<WindowNumber> firstWindowIn(const json& result) {
     if (first.is_number_unsigned()) return requireExactInteger<WindowNumber>(first);
     if (first.is_object() && first.contains(kCGWindowNumber)) return requireExactInteger<WindowNumber>(first.at(kCGWindowNumber));
     return std::nullopt;
+}
+
+// The answer's image with every pixel cleared, colours and alpha alike.
+json transparentImage(const json& result) {
+    ItemImage image = codec::decodeImage(result);
+    std::fill(image.rgba.begin(), image.rgba.end(), std::uint8_t{0});
+    return codec::encode(image);
+}
+
+// The answer's image as taken at `scale` pixels per point, a scale no display has taken as the largest one; a
+// scale not above 0 leaves it as it is.
+json rescaledImage(const json& result, double scale) {
+    const ItemImage image = codec::decodeImage(result);
+    if (scale <= 0 || image.scale <= 0) return result;
+    scale = std::min(scale, kLargestBackingScale);
+    const auto side = [&](int pixels) { return std::max(1, static_cast<int>(std::lround(pixels / image.scale * scale))); };
+    ItemImage rescaled = resampled(image, side(image.width), side(image.height));
+    rescaled.scale = scale;
+    return codec::encode(rescaled);
 }
 
 }  // namespace
@@ -40,6 +65,8 @@ void applyAfterCall(const Fault& fault, Reply& reply, World& world) {
         case FaultKind::stopAnswering: world.setUnresponsive(static_cast<Pid>(fault.target), true); break;
         case FaultKind::unplugDisplay: world.detachDisplay(static_cast<DisplayID>(fault.target)); break;
         case FaultKind::actThenFail: reply = Reply::failure(fault.errorCode, "injected fault"); break;
+        case FaultKind::transparentImage: reply.result = transparentImage(reply.result); break;
+        case FaultKind::otherScale: reply.result = rescaledImage(reply.result, static_cast<double>(fault.target)); break;
         default: break;
     }
 }

@@ -1,5 +1,6 @@
 #include "Simulator/Service/Scenario.h"
 
+#include "Simulator/Model/Display.h"
 #include "Simulator/Protocol/Codec.h"
 
 #include <fmt/format.h>
@@ -99,7 +100,7 @@ DisplayID attachDisplayFrom(World& world, const json& entry) {
     if (entry.contains("origin")) {
         description.origin = pointFrom(entry.at("origin"), "origin");
     }
-    if (entry.contains("scale")) description.backingScale = numberIn(entry.at("scale"), "scale", 1, 4);
+    if (entry.contains("scale")) description.backingScale = numberIn(entry.at("scale"), "scale", 1, kLargestBackingScale);
     if (entry.contains("menuBarHeight")) {
         description.menuBarHeight = numberIn(entry.at("menuBarHeight"), "menuBarHeight", 1, size[1]);
     }
@@ -122,6 +123,7 @@ Pid launchApplicationFrom(World& world, const json& entry) {
     ApplicationDescription description;
     description.bundleIdentifier = entry.at("bundleIdentifier").get<std::string>();
     description.name = entry.at("name").get<std::string>();
+    description.processName = entry.value("processName", std::string());
     description.bundlePath = entry.value("bundlePath", std::string());
     description.bundleFiles = entry.value("bundleFiles", std::vector<std::string>());
     description.activationPolicy = codec::decodeActivationPolicy(entry.value("activationPolicy", json("regular")));

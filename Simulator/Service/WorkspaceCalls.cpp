@@ -41,6 +41,10 @@ void addWorkspaceCalls(CallTable& calls) {
         const auto alive = call.world.isOwnProcessAlive(requireExactInteger<Pid>(call.args.at("pid")));
         return Reply::success(alive ? json(*alive) : json());
     };
+    calls[callNames::workspace::processName] = [](CallContext& call) {
+        const Process* process = call.world.process(requireExactInteger<Pid>(call.args.at("pid")));
+        return Reply::success(process ? json(process->processName) : json());
+    };
     calls[callNames::workspace::frontmost] = [](CallContext& call) {
         const auto frontmost = call.world.frontmost();
         return Reply::success(frontmost ? json(*frontmost) : json());

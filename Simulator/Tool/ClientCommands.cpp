@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <concepts>
 #include <functional>
+#include <limits>
 
 namespace vell::sim {
 
@@ -28,10 +30,14 @@ struct ClientCommand {
     std::function<void(Link&, const CommandArguments&)> run;
 };
 
-std::uint64_t parseWhole(const std::string& word, const std::string& what) {
+// A whole number that T holds: converting any other number to T would have undefined behaviour.
+template <std::integral T = std::uint64_t>
+T parseWhole(const std::string& word, const std::string& what) {
     const double value = parseNumber(word, what);
-    if (value < 0 || value != std::floor(value)) throw UsageError(what + " must be a whole number, not \"" + word + "\"");
-    return static_cast<std::uint64_t>(value);
+    const bool inRange = value >= static_cast<double>(std::numeric_limits<T>::min()) &&
+                         value < static_cast<double>(std::numeric_limits<T>::max()) + 1;
+    if (!inRange || value != std::floor(value)) throw UsageError(what + " must be a whole number, not \"" + word + "\"");
+    return static_cast<T>(value);
 }
 
 json callOrThrow(Link& link, std::string_view method, json args) {
@@ -165,7 +171,7 @@ void injectFault(Link& link, const CommandArguments& arguments) {
     }
     if (arguments.has("target")) fault["target"] = parseWhole(arguments.option("target"), "--target");
     if (arguments.has("delay")) fault["delayMs"] = parseWhole(arguments.option("delay"), "--delay");
-    if (arguments.has("error")) fault["errorCode"] = static_cast<std::int32_t>(parseNumber(arguments.option("error"), "--error"));
+    if (arguments.has("error")) fault["errorCode"] = parseWhole<std::int32_t>(arguments.option("error"), "--error");
     callOrThrow(link, callNames::control::injectFault, fault);
 }
 
@@ -243,6 +249,10 @@ const std::vector<ClientCommand>& clientCommands() {
          setOwnerBehaviour},
         {"fault", "fault CALL KIND [--times N | --probability P --seed S] [--target T] [--delay MS] [--error CODE]",
          {"times", "probability", "seed", "target", "delay", "error"}, 2, 2, injectFault},
+        {"invalidate-taps", "invalidate-taps PID|BUNDLE_ID", {}, 1, 1,
+         [](Link& link, const CommandArguments& arguments) {
+             callOrThrow(link, callNames::control::invalidateTaps, applicationNamed(arguments.positional.at(0)));
+         }},
         {"clear-faults", "clear-faults", {}, 0, 0,
          [](Link& link, const CommandArguments&) { callOrThrow(link, callNames::control::clearFaults, json::object()); }},
         {"add-item", "add-item PID|BUNDLE_ID AUTOSAVE_NAME [--title T] [--glyph G] [--length L] [--position P] [--hosted-for BUNDLE_ID]",
@@ -252,6 +262,10 @@ const std::vector<ClientCommand>& clientCommands() {
         {"attach-display", "attach-display WIDTH HEIGHT [--name NAME] [--scale S] [--notch WIDTHxHEIGHT]",
          {"name", "scale", "notch"}, 2, 2, attachDisplay},
         {"detach-display", "detach-display DISPLAY", {}, 1, 1, detachDisplay},
+        {"memory-pressure", "memory-pressure warning|critical", {}, 1, 1,
+         [](Link& link, const CommandArguments& arguments) {
+             callOrThrow(link, callNames::control::memoryPressure, {{"level", arguments.positional.at(0)}});
+         }},
         {"grant", "grant accessibility|screen-capture PID|BUNDLE_ID", {}, 2, 2,
          [](Link& link, const CommandArguments& arguments) { decidePermission(link, arguments, true); }},
         {"revoke", "revoke accessibility|screen-capture PID|BUNDLE_ID", {}, 2, 2,

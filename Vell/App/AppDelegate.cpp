@@ -9,6 +9,8 @@
 #include "Shared/Lorvick/UIElement.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/App/AppState.h"
+#include "Vell/App/LaunchWarnings.h"
+#include "Vell/App/MigrationManager.h"
 #include "Vell/App/TestHarness.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Settings/AppPermissions.h"
@@ -54,6 +56,8 @@ AppDelegate::AppDelegate(std::shared_ptr<AppState> appState, Workspace& workspac
 void AppDelegate::applicationWillFinishLaunching() {
     lorvick::UIElement::setDefaultMessagingTimeout(messagingTimeout(defaults_));
     enforceSingleInstance();
+    MigrationManager().migrateAll();
+    registerURLEventHandler();
 }
 
 void AppDelegate::enforceSingleInstance() {
@@ -77,6 +81,8 @@ void AppDelegate::enforceSingleInstance() {
 void AppDelegate::applicationDidFinishLaunching() {
     workspace_.setMainMenuItemsHidden(true);
     Bridging(windowServer_).cgsSetConnectionProperty(PropertyList(true), "SetsCursorInBackground");
+    MacOSCompatibilityWarning::showIfNeeded(appState_->updatesManager());
+    ConflictingManagerDetector::showWarningIfNeeded();
 
     const bool hasCompletedFirstLaunch =
         defaults_.boolValue(Defaults::rawValue(Defaults::Key::hasCompletedFirstLaunch)).value_or(false);

@@ -31,12 +31,12 @@ public:
                 UserDefaults* defaults = nullptr);
 
     // The accessibility messaging time-out ("axMessagingTimeout", 1 s unless a non-negative number is stored),
-    // then one instance only. The settings migration and the URL events join here when they are built.
+    // one instance only, the settings migration and the handler of URL events.
     void applicationWillFinishLaunching();
     // Hides the main menu, lets the cursor be set from the background, then runs the set-up when the required
     // permissions are granted and shows the permissions window when they are not; the permissions window opens
-    // too until the first launch has been completed ("hasCompletedFirstLaunch"). The launch warnings join here
-    // when they are built. Starts tasks only.
+    // too until the first launch has been completed ("hasCompletedFirstLaunch"); the launch warnings come before
+    // that decision. Starts tasks only.
     void applicationDidFinishLaunching();
     // Asks every other running instance of this application to quit: one that takes the request and is still
     // running 3 s later, and one that refuses it, is ended by force. Nothing under the test harness or without a
@@ -51,6 +51,8 @@ public:
     void handleQuitRequest();
 
 private:
+    // Takes the "vell" URLs the system hands the application. They are not handled yet.
+    void registerURLEventHandler() {}
     void startLaunchTask(Task<void> task);
 
     std::shared_ptr<AppState> appState_;

@@ -32,7 +32,9 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
         settings->hotkeys());
     auto spacingManager = std::make_unique<MenuBarItemSpacingManager>(facilities.systemDefaults);
     auto itemManager = std::make_unique<MenuBarItemManager>(facilities.defaults);
-    auto imageCache = std::make_unique<MenuBarItemImageCache>();
+    auto imageCache = std::make_unique<MenuBarItemImageCache>(&facilities.screenCapture);
+    auto spacerManager = std::make_unique<MenuBarSpacerManager>(MenuBarSpacerManager::Dependencies{
+        platform.statusBar(), platform.statusItemDefaults(), facilities.defaults});
     auto profileManager = std::make_unique<ProfileManager>();
 
     auto appState = std::make_shared<AppState>(Managers{
@@ -42,6 +44,7 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
         .itemManager = std::move(itemManager),
         .profileManager = std::move(profileManager),
         .imageCache = std::move(imageCache),
+        .spacerManager = std::move(spacerManager),
         .defaults = &facilities.defaults,
         .logger = nullptr,
         .pellis = nullptr,

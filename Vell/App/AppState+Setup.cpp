@@ -8,14 +8,13 @@
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/Diagnostics/DiagnosticLogger.h"
 #include "Vell/Foundation/Defaults.h"
-#include "Vell/Foundation/DisplayCache.h"
+#include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/Items/CorvinConnection.h"
 #include "Vell/Items/PellisConnection.h"
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
 
-#include <mutex>
 
 namespace vell {
 
@@ -94,6 +93,13 @@ Task<void> AppState::setUpUntilItemManager() {
 
     startTask(RunLoop::main(), startCaptureService(corvin)).detach();
     logDebug("setupTask: Corvin XPC start kicked off");
+
+    appearanceManager_.appState = self;
+    appearanceManager_.loadConfiguration();
+
+    hidEventManager_.setAppState(self);
+    hidEventManager_.enable();
+    hidEventManager_.performSetup();
 }
 
 void AppState::setUpFromItemManager() {
@@ -101,15 +107,22 @@ void AppState::setUpFromItemManager() {
     itemManager_->performSetup(*this);
 
     logDebug("setupTask: itemManager setup scheduled, invalidating menuBarHeightCache");
-    {
-        auto& cache = ScreenGeometry::DisplayCache::shared();
-        const std::lock_guard lock(cache.lock);
-        cache.menuBarHeights.clear();
-    }
+    ScreenGeometry::invalidateMenuBarHeightCache();
 
     logDebug("setupTask: starting imageCache setup");
     imageCache_->performSetup(*this);
     logDebug("setupTask: imageCache setup complete");
+
+    if (spacerManager_) {
+        spacerManager_->loadSpacers();
+        spacerManager_->sync();
+    }
+
+    const std::shared_ptr<AppState> self = shared_from_this();
+    presentationMonitor_.start(self);
+    updatesManager_.performSetup(self);
+    userNotificationManager_.appState = self;
+    profileManager_->performSetup(self);
 
     logDebug("setupTask: AppState setup sequence complete");
 }

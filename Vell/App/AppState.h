@@ -9,14 +9,16 @@
 #include "Vell/Input/HIDEventManager.h"
 #include "Vell/Input/HotkeyAction.h"
 #include "Vell/ItemGroups/MenuBarItemGroupManager.h"
-#include "Vell/ItemImages/MenuBarItemImageCache.h"
+#include "Vell/ImageCache/MenuBarItemImageCache.h"
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/MenuBar/MenuBarAppearanceManager.h"
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/MenuBar/MenuBarSpacerManager.h"
+#include "Vell/MenuBar/PresentationMonitor.h"
 #include "Vell/Profiles/ProfileManager.h"
 #include "Vell/Settings/PermissionsManaging.h"
 #include "Vell/UI/ZelWindowIdentifier.h"
@@ -66,6 +68,8 @@ public:
         std::unique_ptr<ProfileManager> profileManager;
         // A plain one when none is given.
         std::unique_ptr<MenuBarItemImageCache> imageCache;
+        // None when not given: then no window is a spacer's and the set-up makes no spacer.
+        std::unique_ptr<MenuBarSpacerManager> spacerManager;
         // The application's settings domain, where the navigation state and the onboarding keep their keys; the
         // standard one when none is given.
         UserDefaults* defaults = nullptr;
@@ -93,8 +97,9 @@ public:
 
     // The application's state with every manager made, in this order and none of them given the state: the
     // settings, the permissions, the menu-bar manager with its sections and control items, the item spacing,
-    // the item manager, the image cache and the profiles; the navigation state, the spacers, the item groups,
-    // the updates and the user notifications are the state's own (AppState+Creation.cpp).
+    // the item manager, the image cache, the spacers and the profiles; the navigation state, the appearance, the
+    // item groups (loaded from the settings domain), the updates, the user notifications and the presentation
+    // monitor are the state's own (AppState+Creation.cpp).
     static std::shared_ptr<AppState> create(const Facilities& facilities);
 
     explicit AppState(Managers managers);
@@ -112,9 +117,12 @@ public:
     MenuBarItemManager& itemManager() const { return *itemManager_; }
     ProfileManager& profileManager() const { return *profileManager_; }
     MenuBarItemGroupManager& itemGroupManager() { return itemGroupManager_; }
-    const MenuBarSpacerManager& spacerManager() const { return spacerManager_; }
+    // None when the state was made without one.
+    MenuBarSpacerManager* spacerManager() const { return spacerManager_.get(); }
     UpdatesManager& updatesManager() { return updatesManager_; }
     MenuBarItemImageCache& imageCache() const { return *imageCache_; }
+    MenuBarAppearanceManager& appearanceManager() { return appearanceManager_; }
+    PresentationMonitor& presentationMonitor() { return presentationMonitor_; }
     AppNavigationState& navigationState() { return navigationState_; }
     UserNotificationManager& userNotificationManager() { return userNotificationManager_; }
     // The application's own handling of the person's clicks and scrolling in the menu bar, which synthetic
@@ -178,9 +186,10 @@ public:
 
     // Brings the managers to life: runs the one set-up sequence (or waits for the one under way), which starts
     // diagnostic logging, sets up the settings and the menu-bar manager, starts the item service (awaited) and
-    // the capture service (not awaited), sets up the item manager and the image cache; then switches the
-    // application to the regular policy and, 50 ms later, back to the accessory policy (AppState+Setup.cpp).
-    // The caller keeps the state alive until it has finished.
+    // the capture service (not awaited), sets up the appearance, the HID events, the item manager, the image
+    // cache, the spacers (loaded, then their status items made), the presentation monitor, the updates, the user
+    // notifications and the profiles; then switches the application to the regular policy and, 50 ms later, back
+    // to the accessory policy (AppState+Setup.cpp). The caller keeps the state alive until it has finished.
     Task<void> performSetup();
 
     // A line at DEBUG level under the state's own category, "AppState".
@@ -205,9 +214,10 @@ private:
     const std::unique_ptr<MenuBarItemManager> itemManager_;
     const std::unique_ptr<ProfileManager> profileManager_;
     const std::unique_ptr<MenuBarItemImageCache> imageCache_;
-    MenuBarItemGroupManager itemGroupManager_;
-    MenuBarSpacerManager spacerManager_;
+    const std::unique_ptr<MenuBarSpacerManager> spacerManager_;
     UserDefaults& defaults_;
+    MenuBarAppearanceManager appearanceManager_;
+    MenuBarItemGroupManager itemGroupManager_;
     AppNavigationState navigationState_;
     const DiagLog diagLog_{"AppState"};
     PassthroughSubject<HotkeyAction> hotkeyActions_;
@@ -219,6 +229,7 @@ private:
     std::vector<TaskHandle<void>> windowTasks_;
     UpdatesManager updatesManager_;
     UserNotificationManager userNotificationManager_;
+    PresentationMonitor presentationMonitor_;
     HIDEventManager hidEventManager_;
     std::unique_ptr<MenuBarManager> menuBarManager_;
 };

@@ -1,9 +1,7 @@
 #include "Vell/App/LayoutReset.h"
 
 #include "Platform/Defaults/UserDefaults.h"
-#include "Vell/App/StatusItemDefaultsWrites.h"
 #include "Vell/ItemManager/ControlItem.h"
-#include "Vell/ItemManager/ControlItemIdentifier.h"
 
 #include <algorithm>
 
@@ -17,9 +15,7 @@ bool asksForLayoutReset(std::span<const char* const> arguments) {
 
 void resetLayout(UserDefaults& defaults, StatusItemDefaults& statusItemDefaults) {
     for (const std::string_view key : kLayoutResetKeys) defaults.remove(key);
-    statusItemDefaults::setValue(statusItemDefaults, 0.0, "Preferred Position",
-                                 rawValue(ControlItemIdentifier::visible));
-    ControlItem::resetHiddenPreferredPosition(statusItemDefaults);
+    ControlItem::resetPreferredPositions(statusItemDefaults);
 }
 
 }  // namespace vell

@@ -2,7 +2,11 @@
 
 #include "Platform/Concurrency/PassthroughSubject.h"
 
+#include <memory>
+
 namespace vell {
+
+class AppState;
 
 // An update check the person asked for.
 struct UserInitiatedUpdateCheck {};
@@ -11,10 +15,15 @@ struct UserInitiatedUpdateCheck {};
 // the part of the application that carries it out, which listens to userInitiatedChecks. Main thread only.
 class UpdatesManager {
 public:
+    // Keeps the application state it is set up with.
+    void performSetup(const std::shared_ptr<AppState>& appState) { appState_ = appState; }
+    bool hasAppState() const { return !appState_.expired(); }
+
     void checkForUpdates() { checks_.send({}); }
     Publisher<UserInitiatedUpdateCheck> userInitiatedChecks() const { return checks_.publisher(); }
 
 private:
+    std::weak_ptr<AppState> appState_;
     PassthroughSubject<UserInitiatedUpdateCheck> checks_;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cmath>
 #include <stdexcept>
+#include <string>
 
 namespace vell {
 
@@ -15,5 +17,13 @@ class SettingsEncodingError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The number, for writing as JSON; SettingsEncodingError for an infinity or NaN, which JSON cannot hold.
+inline double encodableNumber(double value) {
+    if (!std::isfinite(value)) {
+        throw SettingsEncodingError("Unable to encode " + std::to_string(value) + " directly in JSON");
+    }
+    return value;
+}
 
 }  // namespace vell

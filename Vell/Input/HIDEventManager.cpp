@@ -1,15 +1,273 @@
 #include "Vell/Input/HIDEventManager.h"
 
+#include "Platform/Concurrency/Debounce.h"
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/Sleep.h"
+#include "Platform/Concurrency/TimerPublisher.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Screens/Screens.h"
+#include "Shared/Diagnostics/DurationDescription.h"
+#include "Shared/WindowServer/Bridging.h"
+#include "Vell/App/AppState.h"
+#include "Vell/Foundation/MenuBarHitTests.h"
+#include "Vell/Foundation/ScreenGeometry.h"
+#include "Vell/ItemManager/ControlItem.h"
+#include "Vell/ItemManager/ItemCache.h"
+#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/MenuBar/MenuBarManager.h"
+#include "Vell/MenuBar/MenuBarSection.h"
+#include "Vell/Settings/AdvancedSettings.h"
+#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/GeneralSettings.h"
+
+#include <algorithm>
+#include <chrono>
+#include <unordered_set>
+
 namespace vell {
 
+namespace {
+
+constexpr Duration kHealthCheckInterval = std::chrono::seconds(30);
+constexpr Duration kLongestSilence = std::chrono::seconds(30);
+constexpr Duration kControlItemQuietPeriod = std::chrono::milliseconds(200);
+constexpr Duration kRecacheAfterDrag = std::chrono::milliseconds(500);
+
+constexpr auto kOnScreenItemWindows =
+    MenuBarWindowListOption::onScreen | MenuBarWindowListOption::activeSpace | MenuBarWindowListOption::itemsOnly;
+
+bool isItemSized(const Rect& bounds) { return bounds.width() <= HIDEventManager::kMaximumItemWindowWidth; }
+
+}  // namespace
+
+HIDEventManager::HIDEventManager() = default;
+
+HIDEventManager::~HIDEventManager() = default;
+
+std::vector<EventMonitorProtocol*> HIDEventManager::allMonitors() {
+    if (!mouseDownMonitor_) {
+        // Each handler passes the event on: the monitors only watch. Presses and scrolling will drive show on
+        // click and on scroll; for now their monitors run without acting.
+        const auto whileEnabled = [this, alive = std::weak_ptr(alive_)](void (HIDEventManager::*handler)(const Event&)) {
+            return [this, alive, handler](const Event& event) -> std::optional<Event> {
+                if (!alive.expired() && isEnabled_ && handler) (this->*handler)(event);
+                return event;
+            };
+        };
+        mouseDownMonitor_ = EventMonitor::universal(
+            eventMaskBit(EventType::leftMouseDown) | eventMaskBit(EventType::rightMouseDown), whileEnabled(nullptr));
+        mouseUpMonitor_ = EventMonitor::universal(eventMaskBit(EventType::leftMouseUp),
+                                                  whileEnabled(&HIDEventManager::handleMouseUp));
+        mouseDraggedMonitor_ = EventMonitor::universal(eventMaskBit(EventType::leftMouseDragged),
+                                                       whileEnabled(&HIDEventManager::handleMouseDragged));
+        scrollWheelMonitor_ = EventMonitor::universal(eventMaskBit(EventType::scrollWheel), whileEnabled(nullptr));
+    }
+    return {&*mouseDownMonitor_, &*mouseUpMonitor_, &*mouseDraggedMonitor_, &*scrollWheelMonitor_};
+}
+
+EventTap& HIDEventManager::mouseMovedTap() {
+    if (!mouseMovedTap_) {
+        // Listen-only: hover and tooltips will read the moves from here.
+        mouseMovedTap_ = std::make_unique<EventTap>(
+            "mouseMovedTap", std::vector<EventType>{EventType::mouseMoved}, EventTapLocation::hidEventTap(),
+            EventTapPlacement::tailAppend, EventTapOptions::listenOnly,
+            [](const Event& event, EventTap&) -> std::optional<Event> { return event; });
+    }
+    return *mouseMovedTap_;
+}
+
+void HIDEventManager::setEnabled(bool enabled) {
+    if (isEnabled_ == enabled) return;
+    isEnabled_ = enabled;
+    if (enabled) {
+        for (EventMonitorProtocol* monitor : allMonitors()) monitor->start();
+        if (!appState_.expired() && needsMouseMovedTap()) mouseMovedTap().start();
+        return;
+    }
+    for (EventMonitorProtocol* monitor : allMonitors()) monitor->stop();
+    if (mouseMovedTap_) mouseMovedTap_->stop();
+}
+
 void HIDEventManager::disable() {
-    if (disableCount_ == 0) monitorsEnabled_ = false;
+    if (disableCount_ == 0) setEnabled(false);
     ++disableCount_;
+    lastStopTimestamp_ = ContinuousClock::now();
 }
 
 void HIDEventManager::enable() {
-    if (disableCount_ <= 0) return;
-    if (--disableCount_ == 0) monitorsEnabled_ = true;
+    if (disableCount_ > 0) --disableCount_;
+    if (disableCount_ != 0) return;
+    setEnabled(true);
+    lastStopTimestamp_.reset();
+}
+
+bool HIDEventManager::needsMouseMovedTap() const {
+    const auto state = appState_.lock();
+    if (!state) return false;
+    AppSettings& settings = state->settings();
+    if (settings.general().showOnHover.get() || settings.advanced().showMenuBarTooltips.get()) return true;
+    const auto configurations = settings.displaySettings().configurations();
+    return std::ranges::any_of(configurations,
+                               [](const auto& entry) { return entry.second.alwaysShowHiddenItems; });
+}
+
+void HIDEventManager::performSetup() {
+    SubscriptionSet subscriptions;
+    if (const auto state = appState_.lock()) {
+        observeItemCache(*state);
+        observeControlItems(*state, subscriptions);
+        subscriptions.add(PlatformBinding::platform().screens().parameterChanges() |
+                          sink([this, alive = std::weak_ptr(alive_)](const ScreenParametersChange&) {
+                              if (!alive.expired()) resetAfterScreenChange();
+                          }));
+    }
+    cancellables_ = std::move(subscriptions);
+    if (const auto state = appState_.lock()) updateWindowBounds(state->itemManager().itemCache.get());
+    healthCheckTimer_ = timerPublisher(kHealthCheckInterval, RunLoop::main()) |
+                        sink([this, alive = std::weak_ptr(alive_)](ContinuousInstant) {
+                            if (!alive.expired()) performHealthCheck();
+                        });
+}
+
+void HIDEventManager::observeItemCache(AppState& state) {
+    MenuBarItemManager& items = state.itemManager();
+    // The property tells only of values that differ from the one before.
+    itemCacheObservation_ = items.itemCache.observe([this, &items, alive = std::weak_ptr(alive_)] {
+        if (!alive.expired()) updateWindowBounds(items.itemCache.get());
+    });
+}
+
+// The dividers' windows change size and place with their state; their frames are read again once the states
+// have stopped changing.
+void HIDEventManager::observeControlItems(AppState& state, SubscriptionSet& subscriptions) {
+    MenuBarManager* const bar = state.menuBarManager();
+    if (!bar) return;
+    for (const auto& section : bar->sections()) {
+        subscriptions.add(section->controlItem().state.observe(
+            [this](const ControlItem::HidingState&) { controlItemStateChanges_.send({}); }));
+    }
+    subscriptions.add(controlItemStateChanges_.publisher() | debounce(kControlItemQuietPeriod, RunLoop::main()) |
+                      sink([this, alive = std::weak_ptr(alive_)](std::monostate) {
+                          if (!alive.expired()) refreshWindowBounds();
+                      }));
+}
+
+void HIDEventManager::resetAfterScreenChange() {
+    ScreenGeometry::invalidateMenuBarHeightCache();
+    ScreenGeometry::pruneDisplayCaches();
+    storeWindowBounds({});
+}
+
+std::vector<HIDEventManager::WindowBounds> HIDEventManager::liveItemWindowBounds() {
+    const Bridging bridging = Bridging::bound();
+    std::vector<WindowBounds> bounds;
+    for (const WindowID window : bridging.getMenuBarWindowList(kOnScreenItemWindows)) {
+        const auto frame = bridging.cgsGetScreenRectForWindow(window);
+        if (frame && isItemSized(*frame)) bounds.push_back({window, *frame});
+    }
+    return bounds;
+}
+
+bool HIDEventManager::isOverLiveItemWindow(Point pointer) {
+    return std::ranges::any_of(liveItemWindowBounds(),
+                               [&](const WindowBounds& entry) { return entry.bounds.contains(pointer); });
+}
+
+void HIDEventManager::updateWindowBounds(const ItemCache& cache) {
+    std::vector<WindowBounds> bounds = liveItemWindowBounds();
+    std::unordered_set<WindowID> listed;
+    for (const WindowBounds& entry : bounds) listed.insert(entry.windowID);
+    for (const MenuBarItem& item : cache.managedItems()) {
+        if (item.isOnScreen && !listed.contains(item.windowID) && isItemSized(item.bounds)) {
+            bounds.push_back({item.windowID, item.bounds});
+        }
+    }
+    storeWindowBounds(std::move(bounds));
+}
+
+void HIDEventManager::refreshWindowBounds() { storeWindowBounds(liveItemWindowBounds()); }
+
+void HIDEventManager::storeWindowBounds(std::vector<WindowBounds> bounds) {
+    const std::lock_guard lock(windowBoundsMutex_);
+    windowBounds_ = std::move(bounds);
+}
+
+std::vector<HIDEventManager::WindowBounds> HIDEventManager::windowBounds() const {
+    const std::lock_guard lock(windowBoundsMutex_);
+    return windowBounds_;
+}
+
+bool HIDEventManager::isMouseOverMenuBarItemWindow() const {
+    const auto pointer = MenuBarHitTests::pointerLocation();
+    if (!pointer) return false;
+    const Bridging bridging = Bridging::bound();
+    return std::ranges::any_of(windowBounds(), [&](const WindowBounds& entry) {
+        if (!entry.bounds.contains(*pointer)) return false;
+        const auto current = bridging.cgsGetScreenRectForWindow(entry.windowID);
+        return current && current->contains(*pointer);
+    });
+}
+
+void HIDEventManager::performHealthCheck() {
+    if (!isEnabled_ && disableCount_ > 0 && lastStopTimestamp_) {
+        const Duration silenced = ContinuousClock::now() - *lastStopTimestamp_;
+        if (silenced > kLongestSilence) {
+            log_.error("Event manager stuck in disabled state for " + durationDescription(silenced) +
+                       " with disableCount=" + std::to_string(disableCount_) + ", forcing recovery");
+            disableCount_ = 0;
+            setEnabled(true);
+            lastStopTimestamp_.reset();
+        }
+    }
+    if (!isEnabled_) return;
+    for (EventMonitorProtocol* monitor : allMonitors()) static_cast<void>(monitor->restartIfNeeded());
+    if (appState_.expired() || !needsMouseMovedTap()) return;
+    EventTap& tap = mouseMovedTap();
+    if (!tap.ensureValid() || tap.isEnabled()) return;
+    log_.warning("mouseMovedTap was valid but not enabled, re-enabling");
+    tap.start();
+}
+
+void HIDEventManager::handleMouseDragged(const Event& event) {
+    const auto state = appState_.lock();
+    if (!state) return;
+    if (!ScreenGeometry::screenWithActiveMenuBar() && !PlatformBinding::platform().screens().mainScreen()) return;
+    if (isDraggingMenuBarItem.get() || !hasAll(event.flags(), EventFlags::command)) return;
+    if (!isMouseOverMenuBarItemWindow()) {
+        const auto pointer = MenuBarHitTests::pointerLocation();
+        if (!pointer || !isOverLiveItemWindow(*pointer)) return;
+    }
+    isDraggingMenuBarItem.set(true);
+    if (!state->settings().advanced().showAllSectionsOnUserDrag.get()) return;
+    if (MenuBarManager* const bar = state->menuBarManager()) {
+        for (const auto& section : bar->sections()) section->controlItem().state.set(ControlItem::HidingState::showSection);
+    }
+}
+
+void HIDEventManager::handleMouseUp(const Event&) {
+    if (!isDraggingMenuBarItem.get()) return;
+    isDraggingMenuBarItem.set(false);
+    const auto state = appState_.lock();
+    if (!state) return;
+    MenuBarItemManager& items = state->itemManager();
+    const ContinuousInstant now = ContinuousClock::now();
+    items.lastMoveOperationTimestamp.set(now);
+    items.lastUserMoveOperationTimestamp.set(now);
+    items.pendingDivergenceObservedAt.set(std::nullopt);
+    items.recordBulkApplyOutcome(0, false);
+    startTask(RunLoop::main(), recacheAfterDrag(state)).detach();
+}
+
+// The person's drop settles the bar; the pass reads where the item went.
+Task<void> HIDEventManager::recacheAfterDrag(std::weak_ptr<AppState> appState) {
+    auto waiting = sleepUnlessCancelled(kRecacheAfterDrag);
+    co_await std::move(waiting);
+    const auto state = appState.lock();
+    if (!state) co_return;
+    auto pass = state->itemManager().cacheItemsRegardless(std::nullopt,
+                                                          {.skipRecentMoveCheck = true, .resolveSourcePID = true});
+    co_await std::move(pass);
 }
 
 }  // namespace vell

@@ -27,7 +27,7 @@ double intersectionArea(const Rect& a, const Rect& b) {
 
 }  // namespace
 
-std::optional<Rect> ControlItem::currentWindowFrame() {
+std::optional<Rect> ControlItem::currentWindowFrame() const {
     if (!window.get() || !storage_) return std::nullopt;
     return storage_->statusItem().windowFrame();
 }

@@ -1,16 +1,15 @@
 #include "Vell/ItemManager/ControlItem.h"
 
-#include "Platform/Graphics/GraphicsContext.h"
 #include "Platform/Graphics/NSImage.h"
 #include "Platform/StatusBar/StatusBar.h"
 #include "Vell/App/AppState.h"
+#include "Vell/Foundation/StatusItemButtonImage.h"
 #include "Vell/Input/Hotkey.h"
 #include "Vell/ItemManager/ControlItemImageSet.h"
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/Settings/GeneralSettings.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace vell {
 
@@ -18,38 +17,7 @@ namespace {
 
 constexpr double kCustomIconWidth = 25;
 constexpr double kCustomIconHeight = 17;
-// Buttons show their pictures at the backing scale of a Retina display.
-constexpr double kButtonScale = 2;
 constexpr std::string_view kPreferredPosition = "Preferred Position";
-
-// The button's pixels of a picture: straight RGBA, top row first.
-std::optional<StatusItemImage> buttonImage(const NSImage& picture) {
-    const int width = static_cast<int>(std::ceil(picture.size().width * kButtonScale));
-    const int height = static_cast<int>(std::ceil(picture.size().height * kButtonScale));
-    auto context = BitmapContext::create(width, height, 8, 0, ColorSpace::sRGB, kPremultipliedLast32Big);
-    if (!context) return std::nullopt;
-    {
-        GraphicsContextScope scope(*context);
-        if (!picture.draw(makeRect(0, 0, picture.size().width * kButtonScale, picture.size().height * kButtonScale))) {
-            return std::nullopt;
-        }
-    }
-    StatusItemImage image{width, height, kButtonScale, {}, picture.isTemplate()};
-    image.rgba.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    const auto bytes = context->data();
-    for (int row = 0; row < height; ++row) {
-        for (int column = 0; column < width; ++column) {
-            const auto* pixel = bytes.data() + static_cast<std::size_t>(row) * context->bytesPerRow() + column * 4;
-            const double alpha = pixel[3];
-            for (int component = 0; component < 3; ++component) {
-                const double straight = alpha == 0 ? 0 : std::min(255.0, pixel[component] * 255.0 / alpha);
-                image.rgba.push_back(static_cast<std::uint8_t>(std::lround(straight)));
-            }
-            image.rgba.push_back(pixel[3]);
-        }
-    }
-    return image;
-}
 
 }  // namespace
 
@@ -142,7 +110,7 @@ void ControlItem::applyImageSource(const ImageSource& source, const std::shared_
     appliedImageSource_ = source;
     StatusItem& item = storage().statusItem();
     StatusItemButton button = item.button();
-    button.image = picture ? buttonImage(*picture) : std::nullopt;
+    button.image = picture ? statusItemButtonImage(*picture) : std::nullopt;
     if (button != item.button()) item.setButton(button);
 }
 

@@ -77,4 +77,11 @@ void ControlItem::resetHiddenPreferredPosition(StatusItemDefaults& defaults) {
     defaults.setNumber(kPreferredPosition, rawValue(Identifier::hidden), 1.0);
 }
 
+void ControlItem::resetPreferredPositions() { resetPreferredPositions(dependencies_.statusItemDefaults); }
+
+void ControlItem::resetPreferredPositions(StatusItemDefaults& defaults) {
+    statusItemDefaults::setValue(defaults, 0.0, kPreferredPosition, rawValue(Identifier::visible));
+    resetHiddenPreferredPosition(defaults);
+}
+
 }  // namespace vell

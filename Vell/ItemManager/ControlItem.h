@@ -137,6 +137,8 @@ public:
     Observable<std::optional<Rect>> frame{std::nullopt};
     Observable<std::optional<Screen>> screen{std::nullopt};
     Observable<std::optional<Rect>> onScreenFrame{std::nullopt};
+    // The window's frame as it is now, in AppKit's global space; none without a window.
+    std::optional<Rect> currentWindowFrame() const;
     // Whether the bar accepted the status item but does not draw it.
     Observable<bool> isOccluded{false};
     // Records a change of the screen configuration: readings wait for the bar to settle.
@@ -170,6 +172,10 @@ public:
     // the guard that refuses the dividers' positions to general writes.
     void resetHiddenPreferredPosition();
     static void resetHiddenPreferredPosition(StatusItemDefaults& defaults);
+    // The dividers' first-launch positions: 0 for the visible item, then the hidden one's as above; the
+    // always-hidden item keeps its own.
+    void resetPreferredPositions();
+    static void resetPreferredPositions(StatusItemDefaults& defaults);
 
 private:
     void handleLeftMouseDown(const Event& event, const std::shared_ptr<AppState>& appState);
@@ -199,7 +205,6 @@ private:
     bool isPushing() const;
     void configureOcclusionCancellables(SubscriptionSet& subscriptions);
     void configureGeometryCancellables(SubscriptionSet& subscriptions);
-    std::optional<Rect> currentWindowFrame();
     std::optional<Screen> currentScreen();
 
     const Identifier identifier_;

@@ -1,7 +1,6 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Platform/Concurrency/Sleep.h"
-#include "Shared/WindowServer/Bridging.h"
 #include "Vell/App/AppState.h"
 #include "Vell/Input/HIDEventManager.h"
 #include "Vell/ItemManager/ControlItemPair.h"
@@ -9,7 +8,6 @@
 #include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/ItemManager/MoveGeometry.h"
 #include "Vell/ItemManager/MoveTransactionBudget.h"
-#include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
 
 #include <algorithm>
 #include <chrono>
@@ -25,8 +23,7 @@ constexpr Duration kSettleAfterRestore = std::chrono::milliseconds(200);
 bool isBlockedForRestore(const MenuBarItem& item) {
     if (!item.tag.isMovable() || item.tag.isControlItem()) return false;
     if (item.tag.isControlCenterGenericItem() && !item.sourcePID) return false;
-    const auto frame = Bridging::bound().cgsGetScreenRectForWindow(item.windowID);
-    return isParkedFrame(frame.value_or(item.bounds));
+    return isParkedFrame(item.currentBounds());
 }
 
 // When an allowance is given, the time it leaves from `start`; none without one.
@@ -45,9 +42,8 @@ Task<int> MenuBarItemManager::restoreBlockedItems(std::optional<Duration> allowa
         log_.error("Cannot restore items: missing appState");
         co_return 0;
     }
-    auto reading = MenuBarItem::getMenuBarItems(std::nullopt, MenuBarWindowListOption::activeSpace, true);
-    MenuBarItem::EnumerationSnapshot snapshot = co_await std::move(reading);
-    std::vector<MenuBarItem> items = std::move(snapshot.items);
+    auto reading = readActiveSpaceItems();
+    std::vector<MenuBarItem> items = co_await std::move(reading);
     std::vector<MenuBarItem> blocked;
     std::ranges::copy_if(items, std::back_inserter(blocked), isBlockedForRestore);
     if (blocked.empty()) {

@@ -1,7 +1,6 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Platform/StatusBar/StatusItem.h"
-#include "Shared/WindowServer/Bridging.h"
 #include "Vell/App/AppState.h"
 #include "Vell/ItemManager/CacheContext.h"
 #include "Vell/ItemManager/ControlItem.h"
@@ -244,10 +243,8 @@ bool MenuBarItemManager::hasRecentAutomaticMove() const {
 }
 
 bool MenuBarItemManager::hasBlockedItem(const ItemCache& cache) {
-    const Bridging bridging = Bridging::bound();
-    return std::ranges::any_of(cache.managedItems(), [&](const MenuBarItem& item) {
-        return bridging.cgsGetScreenRectForWindow(item.windowID).value_or(item.bounds).minX() == kBlockedItemX;
-    });
+    return std::ranges::any_of(cache.managedItems(),
+                               [](const MenuBarItem& item) { return item.currentBounds().minX() == kBlockedItemX; });
 }
 
 bool MenuBarItemManager::isAnyItemOffScreen(std::span<const Rect> itemFrames, std::span<const Rect> displayBounds,

@@ -76,9 +76,10 @@ std::set<WindowID> MenuBarItemManager::dropDuplicateControlItemWindows(std::vect
 std::set<WindowID> MenuBarItemManager::dropOrphanedOwnNamespaceWindows(std::vector<MenuBarItem>& items) const {
     std::unordered_set<WindowID> known;
     for (const auto& entry : controlItemWindowTitles()) known.insert(entry.first);
-    if (const AppState* state = appState.get()) {
+    const AppState* state = appState.get();
+    if (const MenuBarSpacerManager* spacers = state ? state->spacerManager() : nullptr) {
         for (const MenuBarItem& item : items) {
-            if (state->spacerManager().spacerWindowIDs(item.windowID)) known.insert(item.windowID);
+            if (spacers->isSpacerWindow(item.windowID)) known.insert(item.windowID);
         }
     }
     const bool holdsAKnownWindow =

@@ -4,7 +4,6 @@
 #include "Platform/PlatformBinding.h"
 #include "Platform/Workspace/RunningApplication.h"
 #include "Platform/Workspace/Workspace.h"
-#include "Shared/WindowServer/Bridging.h"
 
 #include <algorithm>
 #include <array>
@@ -65,8 +64,7 @@ void MenuBarItemManager::enrichDegradedItemIdentities(std::span<const MenuBarIte
     const auto catalogue = AXIdentityCatalog::identities(hosts);
     std::map<WindowID, AXIdentityCatalog::AXItemIdentity> resolved;
     for (const MenuBarItem& item : degraded) {
-        const Rect frame = Bridging::bound().cgsGetScreenRectForWindow(item.windowID).value_or(item.bounds);
-        if (auto identity = AXIdentityCatalog::bestIdentity(frame, catalogue)) {
+        if (auto identity = AXIdentityCatalog::bestIdentity(item.currentBounds(), catalogue)) {
             resolved.insert_or_assign(item.windowID, std::move(*identity));
         }
     }

@@ -36,7 +36,7 @@ EventTap::Callback echoMatcher(Context context, std::function<void(EventTap&)> o
 // starts the next post.
 void postNextMarker(const EventContinuationContext& context, const EventContinuationCells& cells, EventTap& tap) {
     if (cells.remainingPosts() <= 0) {
-        tap.disable();
+        tap.stop();
         post(context.exitEvent, context.firstLocation);
     } else {
         post(context.entryEvent, context.firstLocation);
@@ -83,7 +83,7 @@ std::vector<std::shared_ptr<EventTap>> MenuBarItemManager::makeEventContinuation
                 return std::nullopt;
             }
             if (userData(event) == userData(context->exitEvent)) {
-                tap.disable();
+                tap.stop();
                 cells->resumeOnce();
                 return std::nullopt;
             }
@@ -92,7 +92,7 @@ std::vector<std::shared_ptr<EventTap>> MenuBarItemManager::makeEventContinuation
 
     const auto atSession = kind == EventContinuationKind::move
         ? std::function<void(EventTap&)>([context, cells](EventTap& tap) {
-              if (cells->remainingPosts() <= 0) tap.disable();
+              if (cells->remainingPosts() <= 0) tap.stop();
               post(context->event, context->firstLocation);
           })
         : std::function<void(EventTap&)>([context, cells](EventTap& tap) { postNextMarker(*context, *cells, tap); });

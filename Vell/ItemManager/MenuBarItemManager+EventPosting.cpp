@@ -24,7 +24,7 @@ Event makeMarker() {
 Task<void> armTaps(std::vector<std::shared_ptr<EventTap>> taps, std::shared_ptr<const EventContinuationContext> context) {
     for (const auto& tap : taps) {
         if (isTaskCancelled()) co_return;
-        tap->enable();
+        tap->start();
     }
     if (!isTaskCancelled()) post(context->entryEvent, context->firstLocation);
 }

@@ -65,8 +65,7 @@ bool MenuBarItemManager::pressItemViaAccessibility(const MenuBarItem& item) {
     const auto children = ItemAccessibility::extrasMenuBarItems(itemProcess(item));
     if (children.empty()) return false;
     if (children.size() == 1) return ItemAccessibility::press(children.front());
-    const Point target =
-        centreOf(Bridging::bound().cgsGetScreenRectForWindow(item.windowID).value_or(item.bounds));
+    const Point target = centreOf(item.currentBounds());
     std::vector<double> distances;
     std::transform(children.begin(), children.end(), std::back_inserter(distances),
                    [&](const UIElement& child) { return distanceOf(child, target); });

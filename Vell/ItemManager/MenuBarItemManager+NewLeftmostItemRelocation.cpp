@@ -146,7 +146,8 @@ bool MenuBarItemManager::isOwnSpacer(const MenuBarItem& item) const {
         return true;
     }
     const AppState* state = appState.get();
-    return state && state->spacerManager().spacerWindowIDs(item.windowID);
+    const MenuBarSpacerManager* spacers = state ? state->spacerManager() : nullptr;
+    return spacers && spacers->isSpacerWindow(item.windowID);
 }
 
 }  // namespace vell

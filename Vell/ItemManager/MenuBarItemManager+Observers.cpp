@@ -11,6 +11,7 @@
 #include "Platform/PlatformBinding.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/App/AppState.h"
+#include "Vell/ImageCache/MenuBarItemIconFallback.h"
 
 #include <algorithm>
 #include <chrono>
@@ -71,7 +72,8 @@ Task<void> observeNavigation(std::weak_ptr<const bool> alive, MenuBarItemManager
         if (!state) continue;
         std::vector<MenuBarSectionName> sections{MenuBarSectionName::visible, MenuBarSectionName::hidden,
                                                  MenuBarSectionName::alwaysHidden};
-        co_await state->imageCache().updateCache(std::move(sections));
+        auto updating = state->imageCache().updateCache(std::move(sections));
+        co_await std::move(updating);
     }
 }
 
@@ -134,9 +136,7 @@ void MenuBarItemManager::handleApplicationLaunch(const WorkspaceNotification& no
 }
 
 void MenuBarItemManager::handleApplicationTermination(const WorkspaceNotification& notification) {
-    if (AppState* state = appState.get(); state && notification.processIdentifier) {
-        state->imageCache().removeIcon(*notification.processIdentifier);
-    }
+    if (notification.processIdentifier) MenuBarItemIconFallback::removeIcon(*notification.processIdentifier);
     log_.debug("App terminated, refreshing cache");
     startTask(RunLoop::main(), checkWhileAlive(alive_, *this)).detach();
 }

@@ -32,6 +32,7 @@ std::string savedOrderLengths(const SectionOrder& order) {
 void MenuBarItemManager::performSetup(AppState& state) {
     log_.debug("performSetup: starting MenuBarItemManager setup");
     appState.set(&state);
+    finishInterruptedAlwaysHiddenSwitch(state);
     setAlwaysHiddenSectionEnabledQuery(
         [&advanced = state.settings().advanced()] { return advanced.enableAlwaysHiddenSection.get(); });
     loadKnownItemIdentifiers();

@@ -18,6 +18,8 @@
 #include "Vell/ItemManager/ItemCache.h"
 #include "Vell/ItemManager/LayoutBarArrangedView.h"
 #include "Vell/ItemManager/LayoutBatchLease.h"
+#include "Vell/ItemManager/LayoutResetError.h"
+#include "Vell/ItemManager/LayoutResetTarget.h"
 #include "Vell/ItemManager/MenuBarItemMovePolicy.h"
 #include "Vell/ItemManager/MenuWindowCandidate.h"
 #include "Vell/ItemManager/MoveDestination.h"
@@ -531,6 +533,37 @@ public:
     // answers how many were not restored. Given an allowance, it starts no move once that is spent and cuts each
     // move's budget to what is left; it returns once the last move has released its press. Never throws.
     Task<int> restoreBlockedItems(std::optional<Duration> allowance = std::nullopt);
+    // Layout reset (MenuBarItemManager+LayoutReset.cpp, +LayoutResetPasses.cpp).
+    //
+    // Puts every item that can be hidden into `target`'s section and forgets the remembered layout: once the
+    // dividers are confirmed (switching the always-hidden section off and on once when the hidden divider cannot
+    // be found), wipes the persisted layout, restores the dividers' order and runs the two passes. Answers how
+    // many items of the second pass failed to move; throws `LayoutResetError`, at once while a reset runs.
+    Task<int> resetLayout(LayoutResetTarget target);
+    // Empties the remembered layout and writes it so: the visible and hidden dividers' positions, the known and
+    // pinned items, pending relocations, the saved order, the stale-identifier counts and the new-items placement.
+    void clearPersistedLayout();
+    // The two passes and the cache refresh of a reset whose dividers are `controlItems` in the reading `items`:
+    // every item to the target, then, on a fresh reading, what is still out of place; then the item cache, the
+    // item images and the menu-bar heights start again. Answers the second pass's failures.
+    Task<int> resetLayoutWithControlItems(ControlItemPair controlItems, std::vector<MenuBarItem> items,
+                                          LayoutResetTarget target);
+    // The items a reset moves (movable, can be hidden, not a divider, the own icon or a generic Control Center
+    // slot) that are not yet in `target`'s section, judged by their windows' current frames; in input order.
+    static std::vector<MenuBarItem> itemsNotInResetTarget(const std::vector<MenuBarItem>& items,
+                                                          const ControlItemPair& controlItems,
+                                                          LayoutResetTarget target);
+    static bool isResetEligible(const MenuBarItem& item);
+    // Right of the hidden divider, left of it, or left of the always-hidden one (none without it).
+    static std::optional<MoveDestination> layoutResetDestination(const ControlItemPair& controlItems,
+                                                                 LayoutResetTarget target);
+    // Moves each eligible item of `items` to the target's destination, one after another; the number that failed
+    // (all of them when there is no destination). Never throws.
+    Task<int> moveItemsForLayoutReset(std::vector<MenuBarItem> items, ControlItemPair controlItems,
+                                      LayoutResetTarget target);
+    // Registers `continuation` as a waiter for a full pass started now, and resumes it after 6 s when the pass
+    // has not (because another pass held the cache gate, say); resumed exactly once either way.
+    void startBackgroundCacheWait(Continuation<void> continuation);
     // After a move beside the always-hidden divider that left the item blocked, moves it right of the hidden
     // divider, inside the running transaction. Only logs; never throws.
     Task<void> recoverStuckItemAfterMove(MenuBarItem item, MoveDestination destination, DisplayID displayID);
@@ -1035,6 +1068,26 @@ private:
         std::exception_ptr error;
     };
     void applyCircuitBreakerGate(const MenuBarItem& item, const MoveOptions& options) const;
+    // A fresh reading of the active Space's items on every display, with their source processes.
+    static Task<std::vector<MenuBarItem>> readActiveSpaceItems();
+    // The reset's second try at the dividers: the always-hidden section switched off and on, then the items read
+    // again and the pair found with the windows the first try read. The new reading and pair, else none.
+    struct ResetReading {
+        std::vector<MenuBarItem> items;
+        ControlItemPair controlItems;
+    };
+    Task<std::optional<ResetReading>> recoverDividersByTogglingAlwaysHidden(AppState& state, LayoutResetTarget target,
+                                                                          std::optional<WindowID> hiddenWindowID,
+                                                                          std::optional<WindowID> alwaysHiddenWindowID);
+    // Switches the always-hidden section off or on; the switch off is noted in the defaults until it is undone,
+    // so a process that ends in between turns the section back on at its next set-up.
+    void switchAlwaysHiddenSectionForReset(AppState& state, bool enabled);
+    void finishInterruptedAlwaysHiddenSwitch(AppState& state);
+    Task<int> runLayoutReset(LayoutResetTarget target);
+    static Task<void> backgroundCacheWaitPass(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
+                                              std::int64_t token);
+    static Task<void> backgroundCacheWatchdog(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
+                                              std::int64_t token);
     // One move of the restore before quitting, within `timeLeft` when the quit allows only so much; whether it
     // landed. Logs either way; never throws.
     Task<bool> restoreBlockedItem(MenuBarItem item, MenuBarItem hiddenDivider, std::optional<Duration> timeLeft);

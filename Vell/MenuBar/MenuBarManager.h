@@ -7,6 +7,7 @@
 #include "Platform/Workspace/ActivationPolicy.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/MenuBar/MenuBarAppearanceEditorPanel.h"
+#include "Vell/MenuBar/MenuBarAverageColorInfo.h"
 #include "Vell/MenuBar/MenuBarSection.h"
 #include "Vell/MenuBar/WallpaperChangeMonitor.h"
 #include "Vell/Search/MenuBarSearchPanel.h"
@@ -53,6 +54,8 @@ public:
     Observable<std::set<MenuBarSectionName>> sectionsRevealedBeforeZenMode{{}};
     Observable<bool> showOnHoverAllowedBeforeZenMode{true};
     Observable<bool> isZenModeEngagedAutomatically{false};
+    // The menu bar's average colour on the current display; none until measured, which nothing does yet.
+    Observable<std::optional<MenuBarAverageColorInfo>> averageColorInfo{std::nullopt};
 
     // The observers' tasks and subscriptions, cancelled when the manager goes.
     TaskHandle<void> displayConfigurationsObservationTask;

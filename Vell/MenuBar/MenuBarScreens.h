@@ -13,9 +13,5 @@ namespace vell::MenuBarScreens {
 std::optional<Screen> activeMenuBarScreenElseMain();
 // That screen's display, else the window server's main display.
 DisplayID activeMenuBarDisplayElseMain();
-// The pointer in AppKit's global space; none without screens.
-std::optional<Point> pointerLocation();
-// Whether the pointer lies in the screen's menu bar; false while the bar's height cannot be read.
-bool isPointerInMenuBar(const Screen& screen);
 
 }  // namespace vell::MenuBarScreens

@@ -3,6 +3,7 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Vell/App/AppState.h"
+#include "Vell/Foundation/MenuBarHitTests.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/MenuBar/MenuBarScreens.h"
 #include "Vell/Settings/AppSettings.h"
@@ -53,13 +54,13 @@ bool MenuBarSection::isMouseInsideMenuBar() const {
     const auto appState = lockedAppState();
     if (!appState) return false;
     if (const auto screen = MenuBarScreens::activeMenuBarScreenElseMain();
-        screen && MenuBarScreens::isPointerInMenuBar(*screen)) {
+        screen && MenuBarHitTests::isMouseInsideMenuBar(*screen)) {
         return true;
     }
     // A closed bar's frame is where it last was; only a presented bar counts.
     const MenuBarManager* manager = appState->menuBarManager();
     if (!manager || !manager->zelBarPanel().isPresented()) return false;
-    const auto pointer = MenuBarScreens::pointerLocation();
+    const auto pointer = MenuBarHitTests::unflippedPointerLocation();
     const Rect frame = manager->zelBarPanel().frame();
     const Rect grown = makeRect(frame.minX() - kZelBarMargin, frame.minY() - kZelBarMargin,
                                 frame.width() + 2 * kZelBarMargin, frame.height() + 2 * kZelBarMargin);

@@ -30,6 +30,10 @@ public:
 
     static std::filesystem::path defaultProfilesDirectory();
 
+    // Keeps the application state. This form has no observers and no automatic switch to start.
+    void performSetup(const std::shared_ptr<AppState>& appState) { appState_ = appState; }
+    bool hasAppState() const { return !appState_.expired(); }
+
     // In the manager's order.
     Observable<std::vector<ProfileMetadata>> profiles{{}};
     Observable<std::optional<UUID>> activeProfileID{std::nullopt};
@@ -61,6 +65,7 @@ public:
 
 private:
     const DiagLog log_{"ProfileManager"};
+    std::weak_ptr<AppState> appState_;
     const std::filesystem::path profilesDirectory_;
     const ProfileDecoder decoder_{};
 };

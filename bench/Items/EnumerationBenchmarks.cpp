@@ -1,40 +1,15 @@
-#include "Platform/Platform.h"
-#include "Platform/Workspace/Workspace.h"
-#include "Shared/WindowServer/Bridging.h"
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
-#include "Vell/Items/PellisConnection.h"
 #include "bench/Items/MenuBarScene.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
 namespace vell::bench {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // One reading of the live items with their source processes, as the item manager makes it.
 void enumerationPass() {
     auto snapshot = finishOnMain(MenuBarItem::getMenuBarItems(std::nullopt, MenuBarWindowListOption::activeSpace, true));
     benchmark::DoNotOptimize(snapshot.items.data());
-}
-
-// Only the calls a pass cannot do without: the window list (with the window server's filters for items on the
-// active Space), the descriptions, one item-service request and one workspace read per process.
-void rawCalls(const MenuBarScene& scene) {
-    const Bridging bridging = Bridging::bound();
-    const auto windowIDs = bridging.getMenuBarWindowList(MenuBarWindowListOption::itemsOnly |
-                                                         MenuBarWindowListOption::activeSpace);
-    auto windows = WindowInfo::createWindows(bridging, windowIDs);
-    Workspace& workspace = PlatformBinding::platform().workspace();
-    for (const ProcessID pid : scene.processes()) benchmark::DoNotOptimize(workspace.runningApplication(pid));
-    auto answers = finishOnMain(Pellis::Connection::shared().sourcePIDs(std::move(windows)));
-    benchmark::DoNotOptimize(answers.data());
-}
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // Each iteration makes one pass and then the raw calls alone, so a noisy machine slows both alike. The reported
@@ -56,7 +31,7 @@ void BM_EnumerationPass(benchmark::State& state) {
         passCalls += scene.takeCalls();
 
         const auto rawStart = Clock::now();
-        rawCalls(scene);
+        scene.minimumReads();
         rawSeconds += secondsSince(rawStart);
         minimumCalls += scene.takeCalls();
 

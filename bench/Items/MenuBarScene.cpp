@@ -1,6 +1,11 @@
 #include "bench/Items/MenuBarScene.h"
 
+#include "Platform/Workspace/Workspace.h"
+#include "Shared/WindowServer/Bridging.h"
 #include "Simulator/Service/Scenario.h"
+#include "Vell/Items/PellisConnection.h"
+
+#include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
@@ -19,7 +24,10 @@ sim::ProcessIdentity ownIdentity() {
 }
 
 void addGeneratedItems(sim::World& world, std::size_t itemCount) {
-    const auto controlCenter = world.processWithBundleIdentifier("com.apple.controlcenter");
+    // Its process identifier, not the record: launching applications moves the world's process records.
+    const sim::Process* controlCenterProcess = world.processWithBundleIdentifier("com.apple.controlcenter");
+    const std::optional<sim::Pid> controlCenter =
+        controlCenterProcess ? std::optional(controlCenterProcess->pid) : std::nullopt;
     std::optional<sim::Pid> application;
     for (std::size_t i = 0; world.statusItems().size() < itemCount; ++i) {
         if (i % kItemsPerApplication == 0) {
@@ -33,7 +41,7 @@ void addGeneratedItems(sim::World& world, std::size_t itemCount) {
         item.length = 24;
         if (controlCenter && i % 3 == 0) {
             item.hostedFor = *application;
-            world.createStatusItem(controlCenter->pid, item);
+            world.createStatusItem(*controlCenter, item);
         } else {
             world.createStatusItem(*application, item);
         }
@@ -61,6 +69,17 @@ MenuBarScene::MenuBarScene(std::size_t itemCount)
     platform_ = std::make_unique<SimulatedPlatform>(std::move(link));
     binding_.emplace(*platform_);
     itemService_ = std::make_unique<ItemService>(world_);
+}
+
+void MenuBarScene::minimumReads() const {
+    const Bridging bridging = Bridging::bound();
+    const auto windowIDs = bridging.getMenuBarWindowList(MenuBarWindowListOption::itemsOnly |
+                                                         MenuBarWindowListOption::activeSpace);
+    auto windows = WindowInfo::createWindows(bridging, windowIDs);
+    Workspace& workspace = PlatformBinding::platform().workspace();
+    for (const ProcessID pid : processes_) benchmark::DoNotOptimize(workspace.runningApplication(pid));
+    auto answers = finishOnMain(Pellis::Connection::shared().sourcePIDs(std::move(windows)));
+    benchmark::DoNotOptimize(answers.data());
 }
 
 MenuBarScene::~MenuBarScene() {

@@ -10,6 +10,7 @@
 #include "bench/Items/CountingLink.h"
 #include "bench/Items/ItemService.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,6 +30,12 @@ public:
     std::int64_t takeCalls() { return link_->takeCount() + itemService_->takeRequestCount(); }
     // The processes owning the item windows or standing behind them.
     const std::vector<ProcessID>& processes() const { return processes_; }
+    SimulatedPlatform& platform() { return *platform_; }
+
+    // Only the reads a reading of the live items cannot do without: the window list (with the window server's
+    // filters for items on the active Space), the descriptions, one item-service request and one workspace read
+    // per process.
+    void minimumReads() const;
 
 private:
     sim::World world_;
@@ -40,6 +47,12 @@ private:
     std::unique_ptr<ItemService> itemService_;
     std::vector<ProcessID> processes_;
 };
+
+using Clock = std::chrono::steady_clock;
+
+inline double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // Runs the loop until the task has finished.
 template <class T>

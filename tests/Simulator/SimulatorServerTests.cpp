@@ -60,6 +60,17 @@ TEST_F(SimulatorServerTest, AMalformedCallGetsAnErrorAnswerAndTheConnectionGoesO
         // Found by fuzzing: an item for a process that is not running dereferenced no process.
         {"item of a process that is not running",
          {{"id", 7}, {"call", "control.addItem"}, {"args", {{"pid", 79745}, {"item", {{"autosaveName", "new"}}}}}}, 7},
+        // Found by fuzzing: a fault's numbers were converted from reals out of range.
+        {"fault seed that is a real out of range",
+         {{"id", 10},
+          {"call", "control.injectFault"},
+          {"args", {{"call", "cursor.location"}, {"kind", "errorCode"}, {"probability", 0.5}, {"seed", 1e300}}}},
+         10},
+        {"fault delay that is a real out of range",
+         {{"id", 11},
+          {"call", "control.injectFault"},
+          {"args", {{"call", "events.post"}, {"kind", "delayEvent"}, {"times", 1}, {"delayMs", -1e300}}}},
+         11},
     };
     RawSimulatorClient client(simulator.socket());
     for (const auto& testCase : cases) {

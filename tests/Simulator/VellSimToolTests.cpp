@@ -2,6 +2,7 @@
 #include "Simulator/Link/SocketLink.h"
 #include "Simulator/Protocol/Codec.h"
 #include "tests/Simulator/SimulatorProcess.h"
+#include "tests/Support/RunLoopWait.h"
 #include "tests/Support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
@@ -207,6 +208,23 @@ TEST_F(VellSimToolTest, ChangesMadeFromTheCommandLineShowInTheLayout) {
     EXPECT_THROW(lineTitled(layoutFromOtherProcess(), "again"), std::runtime_error);
 }
 
+TEST_F(VellSimToolTest, MemoryPressureIsAnnouncedToTheConnectedProcesses) {
+    RunLoop pushes;
+    std::vector<std::string> levels;
+    const auto listener = SocketLink::connect(simulator.socket(), &pushes);
+    const auto handler = listener->addPushHandler("notification", [&](const json& push) {
+        if (push.at("name") == "memoryPressure") levels.push_back(push.at("info").at("level").get<std::string>());
+    });
+    ASSERT_TRUE(listener->call("notifications.subscribe").ok());
+
+    ASSERT_EQ(simulator.run({"memory-pressure", "warning"}).status, 0);
+    ASSERT_EQ(simulator.run({"memory-pressure", "critical"}).status, 0);
+
+    EXPECT_TRUE(vell::test::runUntil(pushes, [&] { return levels.size() == 2; }));
+    EXPECT_THAT(levels, ::testing::ElementsAre("warning", "critical"));
+    listener->removePushHandler(handler);
+}
+
 TEST_F(VellSimToolTest, ARelaunchedApplicationIsANewProcessWhoseItemsComeBackAtTheirPlaces) {
     const ToolResult launched = simulator.run({"launch", "com.example.widget"});
     ASSERT_EQ(launched.status, 0) << launched.err;
@@ -319,6 +337,8 @@ TEST_F(VellSimToolTest, WrongArgumentsFailWithOneLine) {
         {"quit", "com.example.nobody"},
         {"attach-display", "wide", "1080"},
         {"detach-display", "42"},
+        {"memory-pressure", "severe"},
+        {"memory-pressure"},
         {"relaunch", "com.example.nobody"},
         {"click", "5"},
         {"click", "5", "5", "--button", "middle"},
@@ -335,6 +355,12 @@ TEST_F(VellSimToolTest, WrongArgumentsFailWithOneLine) {
         {"hold", "button", "32"},
         {"hold", "shift", "cmd"},
         {"release", "button", "-1"},
+        {"fault", "events.post", "loseEvent", "--probability", "0.5", "--seed", "1e30"},
+        {"fault", "events.post", "loseEvent", "--probability", "0.5", "--seed", "inf"},
+        {"fault", "events.post", "loseEvent", "--probability", "1.5", "--seed", "3"},
+        {"fault", "events.post", "loseEvent", "--times", "2", "--probability", "0.5"},
+        {"fault", "events.post", "loseEvent", "--times", "5000000000"},
+        {"fault", "cursor.location", "errorCode", "--error", "1e30"},
     };
     for (const auto& arguments : wrong) {
         SCOPED_TRACE(::testing::PrintToString(arguments));

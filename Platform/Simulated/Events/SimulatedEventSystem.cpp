@@ -34,10 +34,12 @@ public:
     }
 
     bool isEnabled() override {
-        if (!valid_) return false;
-        const sim::Reply reply = link_.call(calls::isTapEnabled, {{"tap", tap_}});
-        return reply.ok() && reply.result.is_boolean() && reply.result.get<bool>();
+        const auto enabled = enabledState();
+        return enabled && *enabled;
     }
+
+    // The simulated Mac knows no state for a tap it removed.
+    bool isValid() override { return enabledState().has_value(); }
 
     void invalidate() override {
         if (!valid_) return;
@@ -47,10 +49,27 @@ public:
     }
 
 private:
+    std::optional<bool> enabledState() {
+        if (!valid_) return std::nullopt;
+        const sim::Reply reply = link_.call(calls::isTapEnabled, {{"tap", tap_}});
+        if (!reply.ok() || !reply.result.is_boolean()) return std::nullopt;
+        return reply.result.get<bool>();
+    }
+
     sim::Link& link_;
     std::uint64_t tap_;
     std::shared_ptr<SimulatedEventSystem::Callbacks> callbacks_;
     bool valid_ = true;
+};
+
+// A monitor is a tap of the simulated Mac's on what reaches the processes, removed as a tap is.
+class SimulatedEventMonitor final : public EventMonitorPort {
+public:
+    SimulatedEventMonitor(sim::Link& link, std::uint64_t tap, std::shared_ptr<SimulatedEventSystem::Callbacks> callbacks)
+        : tap_(link, tap, std::move(callbacks)) {}
+
+private:
+    SimulatedEventTap tap_;
 };
 
 }  // namespace
@@ -74,6 +93,27 @@ std::unique_ptr<EventTapPort> SimulatedEventSystem::createTap(EventTapLocation l
     const auto tap = reply.result.get<std::uint64_t>();
     (*callbacks_)[tap] = std::move(callback);
     return std::make_unique<SimulatedEventTap>(link_, tap, callbacks_);
+}
+
+std::unique_ptr<EventMonitorPort> SimulatedEventSystem::addLocalMonitor(EventMask mask, LocalEventMonitorHandler handler) {
+    return addMonitor("local", mask, std::move(handler));
+}
+
+std::unique_ptr<EventMonitorPort> SimulatedEventSystem::addGlobalMonitor(EventMask mask,
+                                                                         GlobalEventMonitorHandler handler) {
+    return addMonitor("global", mask, [handler = std::move(handler)](const Event& event) -> std::optional<Event> {
+        handler(event);
+        return event;
+    });
+}
+
+std::unique_ptr<EventMonitorPort> SimulatedEventSystem::addMonitor(std::string_view scope, EventMask mask,
+                                                                   EventTapCallback callback) {
+    const sim::Reply reply = link_.call(calls::addMonitor, {{"scope", scope}, {"mask", mask}});
+    if (!reply.ok()) return nullptr;
+    const auto monitor = reply.result.get<std::uint64_t>();
+    (*callbacks_)[monitor] = std::move(callback);
+    return std::make_unique<SimulatedEventMonitor>(link_, monitor, callbacks_);
 }
 
 double SimulatedEventSystem::secondsSinceLastEventType(EventSourceStateID state, std::optional<EventType> type) {

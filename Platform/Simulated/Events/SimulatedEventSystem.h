@@ -8,7 +8,7 @@
 
 namespace vell {
 
-// Event posting and taps of the simulated Mac, reached through a link; tap callbacks run on the link's push
+// Event posting, taps and event monitors of the simulated Mac, reached through a link; tap callbacks run on the link's push
 // executor (the main run loop). Its taps must not outlive it.
 class SimulatedEventSystem final : public EventSystem {
 public:
@@ -20,6 +20,8 @@ public:
     void post(const Event& event, EventTapLocation location) override;
     std::unique_ptr<EventTapPort> createTap(EventTapLocation location, EventTapPlacement placement, EventTapOptions options,
                                         EventMask mask, EventTapCallback callback) override;
+    std::unique_ptr<EventMonitorPort> addLocalMonitor(EventMask mask, LocalEventMonitorHandler handler) override;
+    std::unique_ptr<EventMonitorPort> addGlobalMonitor(EventMask mask, GlobalEventMonitorHandler handler) override;
     double secondsSinceLastEventType(EventSourceStateID state, std::optional<EventType> type) override;
     EventFlags flagsState(EventSourceStateID state) override;
     bool buttonState(EventSourceStateID state, std::uint32_t button) override;
@@ -30,6 +32,7 @@ public:
 
 private:
     void answer(const nlohmann::json& push);
+    std::unique_ptr<EventMonitorPort> addMonitor(std::string_view scope, EventMask mask, EventTapCallback callback);
 
     sim::Link& link_;
     std::shared_ptr<Callbacks> callbacks_ = std::make_shared<Callbacks>();

@@ -17,6 +17,17 @@ std::optional<std::string> infoText(sim::Link& link, const char* field) {
 
 }  // namespace
 
+SimulatedHost::SimulatedHost(sim::Link& link)
+    : link_(link), pushHandler_(link.addPushHandler("notification", [this](const nlohmann::json& push) {
+          if (push.at("name") != "memoryPressure") return;
+          const nlohmann::json& level = push.at("info").at("level");
+          memoryPressure_.send(level == "critical" ? MemoryPressure::critical : MemoryPressure::warning);
+      })) {
+    link_.call(sim::callNames::notifications::subscribe);
+}
+
+SimulatedHost::~SimulatedHost() { link_.removePushHandler(pushHandler_); }
+
 std::optional<std::string> SimulatedHost::hardwareModel() {
     auto model = infoText(link_, "hardwareModel");
     if (model && model->empty()) return std::nullopt;

@@ -1,21 +1,29 @@
 #pragma once
 
+#include "Platform/Concurrency/PassthroughSubject.h"
 #include "Platform/Host/Host.h"
 #include "Simulator/Link/Link.h"
 
 namespace vell {
 
-// The simulated Mac's model and system version, reached through a link; the user is this machine's own.
+// The simulated Mac's model, system version and memory pressure, reached through a link; the user is this
+// machine's own.
 class SimulatedHost final : public Host {
 public:
-    explicit SimulatedHost(sim::Link& link) : link_(link) {}
+    explicit SimulatedHost(sim::Link& link);
+    ~SimulatedHost() override;
+    SimulatedHost(const SimulatedHost&) = delete;
+    SimulatedHost& operator=(const SimulatedHost&) = delete;
 
     std::optional<std::string> hardwareModel() override;
     std::string operatingSystemVersionString() override;
     UserAccount currentUser() override { return UserAccount::current(); }
+    Publisher<MemoryPressure> memoryPressureEvents() override { return memoryPressure_.publisher(); }
 
 private:
     sim::Link& link_;
+    PassthroughSubject<MemoryPressure> memoryPressure_;
+    sim::Link::PushHandlerId pushHandler_;
 };
 
 }  // namespace vell

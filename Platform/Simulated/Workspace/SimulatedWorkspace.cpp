@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace vell {
@@ -92,6 +93,16 @@ ProcessLiveness SimulatedWorkspace::processLiveness(ProcessID processIdentifier)
     }
     if (::kill(processIdentifier, 0) == 0) return ProcessLiveness::alive;
     return errno == ESRCH ? ProcessLiveness::gone : ProcessLiveness::notPermitted;
+}
+
+std::optional<std::string> SimulatedWorkspace::processName(ProcessID processIdentifier) {
+    const sim::Reply reply = link_.call(sim::callNames::workspace::processName, {{"pid", processIdentifier}});
+    if (reply.ok() && reply.result.is_string()) return reply.result.get<std::string>();
+    if (processIdentifier <= 0) return std::nullopt;
+    std::ifstream comm("/proc/" + std::to_string(processIdentifier) + "/comm");
+    std::string name;
+    if (!std::getline(comm, name)) return std::nullopt;
+    return name;
 }
 
 bool SimulatedWorkspace::activate(ProcessID processIdentifier) {

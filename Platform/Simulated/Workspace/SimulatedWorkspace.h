@@ -38,6 +38,7 @@ public:
     // The simulated Mac answers for the processes it runs itself, whose numbers are no processes of this
     // machine; the system answers for the rest.
     ProcessLiveness processLiveness(ProcessID processIdentifier) override;
+    std::optional<std::string> processName(ProcessID processIdentifier) override;
     std::optional<std::string> openNewApplicationInstance(const std::string& executablePath) override;
     Publisher<WorkspaceNotification> notifications() override { return notifications_.publisher(); }
 

@@ -57,6 +57,24 @@ TEST_F(RunLoopTest, TimersScheduledByTimersRunWithinTheSameAdvance) {
     EXPECT_EQ(ContinuousClock::now() - start, 300s);
 }
 
+TEST_F(RunLoopTest, CountsOneWakeUpForTimersDueTogetherAndNoneWhileIdle) {
+    loop.postAfter(10ms, [] {});
+    loop.postAfter(10ms, [] {});
+    const TimerId cancelled = loop.postAfter(20ms, [] {});
+    loop.postAfter(30ms, [] {});
+    loop.cancel(cancelled);
+    const RunLoop::Activity before = loop.activity();
+
+    time.advance(1min);
+
+    const RunLoop::Activity after = loop.activity();
+    EXPECT_EQ(after.timersRun - before.timersRun, 3u);
+    EXPECT_EQ(after.wakeUps - before.wakeUps, 2u) << "the two timers due together run in one wake-up";
+
+    time.advance(1min);
+    EXPECT_EQ(loop.activity().wakeUps, after.wakeUps) << "an idle loop does not wake";
+}
+
 TEST_F(RunLoopTest, CancelledTimerNeverRuns) {
     bool fired = false;
     const auto timer = loop.postAfter(5s, [&] { fired = true; });

@@ -137,6 +137,44 @@ TEST_F(ScreenCaptureKitTest, CapturesTheFiltersWindowsAsPremultipliedFirstLittle
               1004);
 }
 
+TEST_F(ScreenCaptureKitTest, AScreenshotCanComeBackTransparentOrAtAnotherScale) {
+    const auto capture = [&] {
+        return run(captureImage(kit, ContentFilter::including(display(), {itemWindow()}), itemConfiguration(2)));
+    };
+    const auto armed = [&](sim::FaultKind kind, std::int64_t target) {
+        world.faults().arm({.call = "capture.screenshot", .kind = kind, .target = target});
+    };
+    const auto opaquePixels = [](const ImageRef& image) {
+        int opaque = 0;
+        for (int y = 0; y < image->height(); ++y) {
+            for (int x = 0; x < image->width(); ++x) opaque += image->pixel(x, y).alpha > 0 ? 1 : 0;
+        }
+        return opaque;
+    };
+    const ImageRef plain = capture();
+    ASSERT_GT(opaquePixels(plain), 0);
+
+    armed(sim::FaultKind::transparentImage, 0);
+    const ImageRef transparent = capture();
+    EXPECT_EQ(transparent->width(), plain->width());
+    EXPECT_EQ(opaquePixels(transparent), 0);
+
+    struct Case {
+        std::int64_t scale;
+        double pixelsPerPixel;
+    };
+    // A scale no display has is taken as the largest a display has.
+    for (const Case& testCase : {Case{1, 0.5}, Case{3, 1.5}, Case{1'000'000, 2}}) {
+        SCOPED_TRACE(testCase.scale);
+        armed(sim::FaultKind::otherScale, testCase.scale);
+        const ImageRef rescaled = capture();
+        EXPECT_EQ(rescaled->width(), std::lround(plain->width() * testCase.pixelsPerPixel));
+        EXPECT_EQ(rescaled->height(), std::lround(plain->height() * testCase.pixelsPerPixel));
+        EXPECT_GT(opaquePixels(rescaled), 0);
+    }
+    EXPECT_EQ(capture()->width(), plain->width()) << "each fault struck once";
+}
+
 TEST_F(ScreenCaptureKitTest, AStreamHandsOutItsSamplesOneFrameApartUntilStopped) {
     world.setCaptureStreamScript({sim::StreamSample{1, false}, sim::StreamSample{std::nullopt, true},
                                   sim::StreamSample{0, true}, sim::StreamSample{0, true}});

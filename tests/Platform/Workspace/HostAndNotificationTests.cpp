@@ -24,6 +24,22 @@ TEST_F(HostTest, TheModelAndSystemVersionAreWhatTheScenarioSays) {
     EXPECT_THROW(sim::loadScenario(world, sim::parseScenario(R"({"systemVersion": 26})")), sim::ScenarioError);
 }
 
+TEST_F(HostTest, MemoryPressureReachesTheProcessOnItsMainLoopWithItsLevel) {
+    std::vector<MemoryPressure> heard;
+    const Subscription listening =
+        platform.host().memoryPressureEvents().sink([&](MemoryPressure level) { heard.push_back(level); });
+    world.raiseMemoryPressure("warning");
+    ASSERT_TRUE(vell.call(sim::callNames::control::memoryPressure, {{"level", "critical"}}).ok());
+    EXPECT_THAT(heard, ::testing::IsEmpty()) << "delivered by the main loop";
+    settle();
+    EXPECT_THAT(heard, ElementsAre(MemoryPressure::warning, MemoryPressure::critical));
+
+    EXPECT_THROW(world.raiseMemoryPressure("normal"), std::invalid_argument);
+    EXPECT_FALSE(vell.call(sim::callNames::control::memoryPressure, {{"level", "severe"}}).ok());
+    settle();
+    EXPECT_EQ(heard.size(), 2u);
+}
+
 TEST_F(HostTest, RevealedFilesAreRecordedInOrder) {
     platform.workspace().activateFileViewerSelecting({"/tmp/a.txt"});
     platform.workspace().activateFileViewerSelecting({"/tmp/b.txt", "/tmp/c.txt"});

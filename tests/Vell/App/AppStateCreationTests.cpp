@@ -35,6 +35,8 @@ TEST_F(AppStateCreationTest, EveryManagerIsMadeWithoutTheStateAndTheSpaceAndScre
         EXPECT_FALSE(created->menuBarManager()->layoutEditorPanel().hasAppState());
         EXPECT_EQ(created->itemManager().appState.get(), nullptr);
         EXPECT_FALSE(created->imageCache().hasAppState());
+        ASSERT_NE(created->spacerManager(), nullptr);
+        EXPECT_TRUE(created->spacerManager()->spacers.get().empty()) << "the spacers are loaded by the set-up";
         EXPECT_TRUE(created->openWindows.get().empty());
     }
 }

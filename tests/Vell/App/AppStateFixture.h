@@ -18,19 +18,28 @@
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/TestDiagnosticEnvironment.h"
 #include "tests/Vell/Settings/PermissionsFixture.h"
+#include "tests/Vell/ItemManager/ItemManagerAppState.h"
 #include "tests/Vell/Settings/TestAppSettings.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace vell::test {
 
-// An image cache whose save takes as long as the test says, in virtual time.
+// An image cache whose save takes as long as the test says, in virtual time, and that runs the test's check when
+// the set-up reaches it.
 class TimedSaveImageCache final : public MenuBarItemImageCache {
 public:
+    using MenuBarItemImageCache::MenuBarItemImageCache;
     Duration saveDuration{};
     int saves = 0;
+    std::function<void()> atSetup = [] {};
+    void performSetup(AppState& appState) override {
+        MenuBarItemImageCache::performSetup(appState);
+        atSetup();
+    }
     Task<void> saveToDisk() override {
         ++saves;
         co_await vell::sleep(saveDuration);
@@ -75,7 +84,7 @@ protected:
              {MenuBarItemSpacingManager::kSpacingKey, MenuBarItemSpacingManager::kSelectionPaddingKey}) {
             systemDefaults.set(key, PlistValue(MenuBarItemSpacingManager::kDefaultSpacing));
         }
-        auto cache = std::make_unique<TimedSaveImageCache>();
+        auto cache = std::make_unique<TimedSaveImageCache>(&screenCapture);
         imageCache = cache.get();
         auto state = std::make_shared<AppState>(AppState::Managers{
             .settings = makeAppSettings(platform, notifications, defaults, systemDefaults),
@@ -84,17 +93,14 @@ protected:
             .itemManager = std::make_unique<MenuBarItemManager>(defaults),
             .profileManager = std::make_unique<ProfileManager>(profilesFolder.path()),
             .imageCache = std::move(cache),
+            .spacerManager = std::make_unique<MenuBarSpacerManager>(MenuBarSpacerManager::Dependencies{
+                platform.statusBar(), platform.statusItemDefaults(), defaults}),
             .defaults = &defaults,
             .logger = logger,
             .pellis = &pellis,
             .corvin = &corvin,
         });
-        AppSettings& settings = state->settings();
-        state->setMenuBarManager(std::make_unique<MenuBarManager>(
-            ControlItem::Dependencies{platform.statusBar(), platform.statusItemDefaults(), platform.screens(),
-                                      settings.general(), settings.advanced(), Bridging(platform.windowServer()),
-                                      platform.workspace(), constants, "Vell"},
-            settings.hotkeys()));
+        installMenuBarManager(state, platform, constants);
         return state;
     }();
     std::vector<ZelWindowIdentifier> requested;

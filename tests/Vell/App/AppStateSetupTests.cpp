@@ -7,6 +7,7 @@
 namespace vell {
 namespace {
 
+using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using Window = ZelWindowIdentifier;
@@ -73,6 +74,73 @@ TEST_F(AppStateSetupTest, TwoCallsRunTheSequenceOnceInOrderAndEachSwitchesToRegu
     EXPECT_FALSE(appState->permissions().screenRecording().hasPermission()) << "the permission polling stopped";
 }
 
+TEST_F(AppStateSetupTest, TheAppearanceAndHIDEventsComeBeforeTheImageCacheAndTheRestAfterIt) {
+    // Whether the appearance, the HID events, the presentation monitor, the updates, the user notifications and
+    // the profiles have been given the state.
+    const auto given = [this] {
+        return std::vector<bool>{!appState->appearanceManager().appState.expired(),
+                                 appState->hidEventManager().appState() == appState,
+                                 appState->presentationMonitor().isStarted(),
+                                 appState->updatesManager().hasAppState(),
+                                 !appState->userNotificationManager().appState.expired(),
+                                 appState->profileManager().hasAppState()};
+    };
+    EXPECT_THAT(given(), Each(false)) << "nothing is given the state before the set-up";
+    std::vector<bool> givenAtImageCache;
+    imageCache->atSetup = [&] { givenAtImageCache = given(); };
+    appState->hidEventManager().disable();
+
+    const TaskHandle<void> setup = startSetup();
+    finishSetups();
+
+    EXPECT_THAT(givenAtImageCache, ElementsAre(true, true, false, false, false, false));
+    EXPECT_THAT(given(), Each(true));
+    EXPECT_EQ(appState->hidEventManager().disableCount(), 0);
+    EXPECT_TRUE(appState->hidEventManager().isEnabled()) << "the HID events are enabled";
+}
+
+TEST_F(AppStateSetupTest, TheStoredAppearanceIsRead) {
+    test::CategoryLogLines appearanceLines{"MenuBarAppearanceManager"};
+    defaults.set("MenuBarAppearanceSpaceOverrides", PlistValue(PlistData{'['}));
+    const TaskHandle<void> setup = startSetup();
+    finishSetups();
+    EXPECT_THAT(appearanceLines.sinceLastLook(),
+                ElementsAre("ERROR Error decoding per-Space appearance overrides: the data is not valid JSON"));
+}
+
+// The spacers' items stand in the simulated Mac's bar, by their autosave names.
+TEST_F(AppStateSetupTest, TheStoredSpacersAreLoadedAndGetTheirItemsAfterTheImageCache) {
+    const std::string stored = R"([{"id":"0F3B6C0E-1D2A-4C35-9C41-5B1E8E0D2F10","width":24}])";
+    defaults.set("MenuBarSpacers", PlistValue(PlistData(stored.begin(), stored.end())));
+    const auto spacerItem = [this]() -> const sim::StatusItem* {
+        for (const sim::StatusItem& item : world.statusItems()) {
+            if (item.autosaveName == "Vell.Spacer.0F3B6C0E-1D2A-4C35-9C41-5B1E8E0D2F10") return &item;
+        }
+        return nullptr;
+    };
+    bool madeAtImageCache = true;
+    imageCache->atSetup = [&] { madeAtImageCache = spacerItem() != nullptr; };
+
+    const TaskHandle<void> setup = startSetup();
+    finishSetups();
+
+    EXPECT_FALSE(madeAtImageCache);
+    const sim::StatusItem* item = spacerItem();
+    ASSERT_NE(item, nullptr) << "loaded, then synced";
+    EXPECT_EQ(item->length, 24);
+    EXPECT_EQ(appState->spacerManager()->spacers.get().size(), 1u);
+}
+
+TEST_F(AppStateSetupTest, SpacersThatDoNotReadLeaveNoItemAndTheSetUpGoesOn) {
+    test::CategoryLogLines spacerLines{"MenuBarSpacerManager"};
+    defaults.set("MenuBarSpacers", PlistValue(PlistData{'['}));
+    const TaskHandle<void> setup = startSetup();
+    finishSetups();
+    EXPECT_THAT(spacerLines.sinceLastLook(), ElementsAre("ERROR Error decoding spacers: the data is not valid JSON"));
+    EXPECT_TRUE(appState->spacerManager()->applied.get().empty());
+    EXPECT_EQ(lines.sinceLastLook().back(), "DEBUG Finished setting up app state");
+}
+
 TEST_F(AppStateSetupTest, EachCallEndsAccessoryFiftyMillisecondsAfterARegularPolicy) {
     const TaskHandle<void> setup = startSetup();
     finishSetups();
@@ -100,13 +168,18 @@ TEST_F(AppStateSetupTest, OnlyTheMenuBarHeightsAreForgottenAndTheLogStaysOffUnle
         cache.menuFrames[builtIn] = makeRect(0, 0, 100, 24);
     }
     defaults.set("DiagnosticLogMaxSizeMB", PlistValue(std::int64_t{7}));
+    // Read at the step after the forgetting: anything running later may read the bar and learn its height again.
+    bool heightKnown = true;
+    bool frameKnown = false;
+    imageCache->atSetup = [&] {
+        const std::lock_guard lock(cache.lock);
+        heightKnown = cache.menuBarHeights.contains(builtIn);
+        frameKnown = cache.menuFrames.contains(builtIn);
+    };
     const TaskHandle<void> setup = startSetup();
     finishSetups();
-    {
-        const std::lock_guard lock(cache.lock);
-        EXPECT_FALSE(cache.menuBarHeights.contains(builtIn));
-        EXPECT_TRUE(cache.menuFrames.contains(builtIn));
-    }
+    EXPECT_FALSE(heightKnown);
+    EXPECT_TRUE(frameKnown);
     EXPECT_FALSE(logger->isEnabled());
     EXPECT_EQ(logger->rotationPolicy(), AdvancedSettings::readDiagnosticLogSettings(defaults))
         << "the policy is stored all the same";

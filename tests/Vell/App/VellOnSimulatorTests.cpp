@@ -18,6 +18,7 @@ using namespace std::chrono_literals;
 
 // One line of `vell-sim layout`.
 struct LayoutItem {
+    std::string window;
     double x = 0;
     double width = 0;
     std::string owner;
@@ -33,7 +34,7 @@ std::vector<LayoutItem> parseLayout(const std::string& text) {
         std::istringstream cells(line);
         for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
         if (fields.size() != 7) continue;
-        items.push_back({std::stod(fields[1]), std::stod(fields[2]), fields[4], fields[5], fields[6] == "on-screen"});
+        items.push_back({fields[0], std::stod(fields[1]), std::stod(fields[2]), fields[4], fields[5], fields[6] == "on-screen"});
     }
     return items;
 }
@@ -101,6 +102,22 @@ TEST_F(VellOnSimulatorTest, ItsControlItemsJoinTheBarAndClicksOnItsIconShowAndHi
 
     clickVellIcon();
     EXPECT_TRUE(waitFor([&] { return othersOnScreen() == whileHidden; })) << simulator.run({"layout"}).out;
+}
+
+// The person Command-drags another application's item onto its neighbour: every section shows, and stays shown
+// after the drop.
+TEST_F(VellOnSimulatorTest, ThePersonsCommandDragOfAnItemShowsEverySection) {
+    ASSERT_TRUE(waitFor([&] { return item("Vell.ControlItem.Hidden") && othersOnScreen() > 1; }))
+        << simulator.run({"layout"}).out;
+    const int whileHidden = othersOnScreen();
+    std::vector<LayoutItem> others;
+    for (const LayoutItem& shown : layout()) {
+        if (shown.onScreen && shown.owner != "Vell") others.push_back(shown);
+    }
+    ASSERT_GE(others.size(), 2u);
+    const auto onto = std::to_string(static_cast<int>(others[1].x + others[1].width / 2));
+    ASSERT_EQ(simulator.run({"drag", others[0].window, "--to", onto}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return othersOnScreen() > whileHidden; })) << simulator.run({"layout"}).out;
 }
 
 TEST_F(VellOnSimulatorTest, QuitsWithStatusZeroWhenThePersonQuitsItOnTheMac) {

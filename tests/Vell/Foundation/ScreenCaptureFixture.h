@@ -29,6 +29,7 @@ public:
         return workspace_.runningApplication(pid);
     }
     ProcessLiveness processLiveness(ProcessID pid) override { return workspace_.processLiveness(pid); }
+    std::optional<std::string> processName(ProcessID pid) override { return workspace_.processName(pid); }
     bool activate(ProcessID pid) override { return workspace_.activate(pid); }
     ActivationPolicy activationPolicy() override { return workspace_.activationPolicy(); }
     void setActivationPolicy(ActivationPolicy policy) override { workspace_.setActivationPolicy(policy); }

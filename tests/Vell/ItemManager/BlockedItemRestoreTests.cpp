@@ -1,6 +1,4 @@
-#include "Platform/Events/Cursor.h"
-#include "Platform/Events/EventSystem.h"
-#include "tests/Vell/ItemManager/DividersOnBarFixture.h"
+#include "tests/Vell/ItemManager/ThreeItemsOnBarFixture.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 
 #include <gmock/gmock.h>
@@ -18,20 +16,9 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// Three items of one application in the visible section of the default MacBook's bar, "a" to "c" from left to
-// right, some of which the test leaves blocked at x = -1 before the application quits.
-class BlockedItemRestoreTest : public DividersOnBarTest {
+// The test leaves some of the items blocked at x = -1 before the application quits.
+class BlockedItemRestoreTest : public ThreeItemsOnBarTest {
 protected:
-    BlockedItemRestoreTest() {
-        for (const auto& [name, position] : {std::pair("a", 0.8), std::pair("b", 0.6), std::pair("c", 0.4)}) {
-            items[name] = addItem(owner, name, position);
-        }
-        settle();
-        answerEveryItem();
-        time.advance(1s);  // the person's last input lies before the restore
-        logLines.sinceLastLook();
-    }
-
     int restore(std::optional<Duration> allowance = std::nullopt) {
         auto handle = startTask(loop, manager.restoreBlockedItems(allowance));
         advanceAwaitingItemService(time, loop, 60s, [&] { return handle.isFinished(); });
@@ -40,15 +27,6 @@ protected:
         return handle.result();
     }
     bool isBlocked(const std::string& name) const { return frameOf(items.at(name)).minX() == -1; }
-    // What a restore leaves behind, however it ended.
-    void expectNothingHeld() {
-        EXPECT_EQ(appState->hidEventManager().disableCount(), 0);
-        EXPECT_TRUE(platform.cursor().isVisible());
-        EXPECT_FALSE(platform.events().buttonState(EventSourceStateID::hidSystem, 0)) << "a press left unreleased";
-    }
-
-    const sim::Pid owner = launch("com.example.app");
-    std::map<std::string, sim::StatusItemID> items;
 };
 
 TEST_F(BlockedItemRestoreTest, BlockedItemsComeBackRightOfTheHiddenDivider) {

@@ -1,3 +1,4 @@
+#include "Vell/ImageCache/MenuBarItemIconFallback.h"
 #include "Vell/ItemManager/CacheActor.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
 
@@ -116,19 +117,21 @@ TEST_F(CacheTriggerTest, TheCacheTickChecksEveryThreeSeconds) {
 
 TEST_F(CacheTriggerTest, TheImagesAreUpdatedEachTimeTheSettingsWindowComesToShowTheLayoutPane) {
     AppNavigationState& navigation = appState->navigationState();
+    // The image cache is not set up here, so each update it is asked for ends at once, saying so.
+    CategoryLogLines imageCacheLines{"MenuBarItemImageCache"};
+    std::size_t updates = 0;
     const auto step = [&](auto change) {
         change();
         settle();
-        return imageCache->updates.size();
+        updates += std::ranges::count(imageCacheLines.sinceLastLook(), "DEBUG updateCache: appState is nil, skipping");
+        return updates;
     };
-    EXPECT_EQ(imageCache->updates.size(), 0u) << "the window is closed";
+    EXPECT_EQ(step([] {}), 0u) << "the window is closed";
     EXPECT_EQ(step([&] { navigation.settingsNavigationIdentifier.set(SettingsNavigationIdentifier::menuBarLayout); }), 0u);
     EXPECT_EQ(step([&] { navigation.isSettingsPresented.set(true); }), 1u);
     EXPECT_EQ(step([&] { navigation.settingsNavigationIdentifier.set(SettingsNavigationIdentifier::general); }), 1u);
     EXPECT_EQ(step([&] { navigation.settingsNavigationIdentifier.set(SettingsNavigationIdentifier::menuBarLayout); }), 2u);
     EXPECT_EQ(step([&] { navigation.isSettingsPresented.set(false); }), 2u) << "closing updates nothing";
-    EXPECT_THAT(imageCache->updates.back(),
-                ElementsAre(MenuBarSectionName::visible, MenuBarSectionName::hidden, MenuBarSectionName::alwaysHidden));
 
     navigation.isSettingsPresented.set(true);
     settle();
@@ -138,12 +141,13 @@ TEST_F(CacheTriggerTest, TheImagesAreUpdatedEachTimeTheSettingsWindowComesToShow
 TEST_F(CacheTriggerTest, AnEndedApplicationsFallbackIconIsForgottenAndTheCacheChecked) {
     const sim::Pid ended = launchApplication("com.example.brief", "Brief");
     advance(std::chrono::seconds(1));
+    ASSERT_NE(MenuBarItemIconFallback::icon(ended), nullptr) << "the running application's icon is remembered";
     logLines.sinceLastLook();
 
     world.quit(ended);
     advance(std::chrono::seconds(1));
 
-    EXPECT_THAT(imageCache->removedIcons, ElementsAre(ended));
+    EXPECT_EQ(MenuBarItemIconFallback::icon(ended), nullptr) << "looked up afresh, with the application gone";
     EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG App terminated, refreshing cache"));
 }
 

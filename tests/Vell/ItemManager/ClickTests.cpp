@@ -140,7 +140,7 @@ TEST_F(ClickTest, ADeliveredClickThatOpensTheMenuClearsTheLedgerAndTeachesTheCli
     manager.failureLedger->recordFailure(item(), false, ContinuousClock::now());
     auto handle = startClick(item());
     settle();  // in the settle between moving the pointer and pressing
-    EXPECT_FALSE(hidEvents.areEventMonitorsEnabled());
+    EXPECT_FALSE(hidEvents.isEnabled());
     EXPECT_EQ(world.pointer(), (Point{frameOf(statusItem).midX(), frameOf(statusItem).midY()}));
     time.setWallTime(time.wallNow() + std::chrono::hours(1));  // the wall clock jumps meanwhile
     runUntilFinished(handle);
@@ -148,7 +148,7 @@ TEST_F(ClickTest, ADeliveredClickThatOpensTheMenuClearsTheLedgerAndTeachesTheCli
     EXPECT_FALSE(manager.failureLedger->isBackingOff(item(), ContinuousClock::now())) << "the item answered";
     // The exchange took no time: the mean of 0 and 350 ms, raised to the 200 ms floor.
     EXPECT_EQ(manager.clickOperationTimeout(item().tag), 200ms);
-    EXPECT_TRUE(hidEvents.areEventMonitorsEnabled());
+    EXPECT_TRUE(hidEvents.isEnabled());
     const auto lines = logLines.sinceLastLook();
     EXPECT_THAT(lines, Contains("DEBUG postClickEvents: using timeout 350ms for " + item().logDescription()));
     EXPECT_THAT(lines, Contains("DEBUG Attempt 1 succeeded in 10ms, finished with click"));
@@ -176,7 +176,7 @@ TEST_F(ClickTest, AnUnansweredClickMakesTheAskedAttemptsWithAFallbackUpEachAndCo
         EXPECT_TRUE(manager.failureLedger->isBackingOff(item(), ContinuousClock::now())) << c.maxAttempts;
         EXPECT_EQ(world.pointer(), before) << "the pointer came back";
         EXPECT_TRUE(world.isCursorVisible());
-        EXPECT_TRUE(hidEvents.areEventMonitorsEnabled());
+        EXPECT_TRUE(hidEvents.isEnabled());
         EXPECT_EQ(run(manager.eventSemaphore->value()), 1) << "the permit was given back";
     }
 }
@@ -257,7 +257,7 @@ TEST_F(ClickTest, CancellingDuringThePointerSettleLeavesThePointerWhereItWasTheS
     EXPECT_EQ(world.pointer(), before);
     EXPECT_TRUE(world.isCursorVisible());
     EXPECT_EQ(run(manager.eventSemaphore->value()), 1);
-    EXPECT_TRUE(hidEvents.areEventMonitorsEnabled());
+    EXPECT_TRUE(hidEvents.isEnabled());
     EXPECT_TRUE(atProcess.empty());
     EXPECT_EQ(linesStartingWith(logLines.sinceLastLook(), "DEBUG Attempt "), 1) << "no attempt after the pause";
 }

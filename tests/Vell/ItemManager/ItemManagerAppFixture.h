@@ -36,20 +36,6 @@ public:
     int reapplyCount = 0;
 };
 
-// An image cache that keeps what it was asked to do.
-class RecordingImageCache : public MenuBarItemImageCache {
-public:
-    Task<void> updateCache(std::vector<MenuBarSectionName> sections, bool /*skipRecentMoveCheck*/,
-                           bool /*force*/) override {
-        updates.push_back(std::move(sections));
-        co_return;
-    }
-    void removeIcon(ProcessID pid) override { removedIcons.push_back(pid); }
-
-    std::vector<std::vector<MenuBarSectionName>> updates;
-    std::vector<ProcessID> removedIcons;
-};
-
 // An item manager owned by an application state on a simulated Mac, connected to it as set-up connects it, with
 // the item manager's log lines kept.
 class ItemManagerAppTest : public ItemModelTest {
@@ -84,19 +70,17 @@ protected:
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
     SectionOrderProfileManager* profiles = nullptr;
-    RecordingImageCache* imageCache = nullptr;
     ReportLog reportLog;
     std::shared_ptr<AppState> appState = [this] {
         auto profileManager = std::make_unique<SectionOrderProfileManager>();
         profiles = profileManager.get();
-        auto recordingCache = std::make_unique<RecordingImageCache>();
-        imageCache = recordingCache.get();
         return std::make_shared<AppState>(AppState::Managers{
             .settings = makeAppSettings(platform, notifications, defaults, systemDefaults),
             .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
             .itemManager = std::make_unique<MenuBarItemManager>(defaults, reportLog.log()),
             .profileManager = std::move(profileManager),
-            .imageCache = std::move(recordingCache),
+            .imageCache = nullptr,
+            .spacerManager = nullptr,
             .defaults = &defaults,
         });
     }();

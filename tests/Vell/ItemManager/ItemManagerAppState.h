@@ -27,17 +27,19 @@ inline std::shared_ptr<AppState> makeItemManagerAppState(Platform& platform, Not
         .itemManager = std::move(itemManager),
         .profileManager = std::make_unique<ProfileManager>(),
         .imageCache = nullptr,
+        .spacerManager = nullptr,
         .defaults = &defaults,
     });
 }
 
 // Gives the application state its menu-bar manager, whose control items have no status items until set up.
-inline MenuBarManager& installMenuBarManager(const std::shared_ptr<AppState>& appState, Platform& platform) {
+inline MenuBarManager& installMenuBarManager(const std::shared_ptr<AppState>& appState, Platform& platform,
+                                             const Constants& constants = Constants::main()) {
     AppSettings& settings = appState->settings();
     appState->setMenuBarManager(std::make_unique<MenuBarManager>(
         ControlItem::Dependencies{platform.statusBar(), platform.statusItemDefaults(), platform.screens(),
                                   settings.general(), settings.advanced(), Bridging(platform.windowServer()),
-                                  platform.workspace(), Constants::main(), "Vell"},
+                                  platform.workspace(), constants, "Vell"},
         settings.hotkeys()));
     return *appState->menuBarManager();
 }

@@ -1,4 +1,6 @@
 #include "Simulator/Service/Scenario.h"
+#include "Vell/Settings/AdvancedSettings.h"
+#include "Vell/Settings/AppSettings.h"
 #include "tests/Vell/ItemManager/CachePassSettling.h"
 #include "tests/Vell/ItemManager/ItemManagerAppState.h"
 #include "tests/Support/CategoryLogLines.h"
@@ -106,6 +108,19 @@ TEST_F(ItemManagerSetupTest, KnownIdentifiersDecideWhetherTheNextLeftmostRelocat
         fresh.performSetup(*appState);
         EXPECT_EQ(fresh.suppressNextNewLeftmostItemRelocation.get(), c.suppressed);
         EXPECT_EQ(fresh.knownItemIdentifiers.get().empty(), c.suppressed);
+    }
+}
+
+// A layout reset switches the always-hidden section off and on; a process that ended in between left a note.
+TEST_F(ItemManagerSetupTest, AnAlwaysHiddenSectionLeftOffByAResetIsSwitchedBackOn) {
+    AdvancedSettings& advanced = appState->settings().advanced();
+    for (const bool noted : {false, true}) {
+        advanced.enableAlwaysHiddenSection.set(false);
+        if (noted) defaults.set("MenuBarItemManager.alwaysHiddenSectionSwitchPending", PlistValue(true));
+        MenuBarItemManager fresh(defaults);
+        fresh.performSetup(*appState);
+        EXPECT_EQ(advanced.enableAlwaysHiddenSection.get(), noted);
+        EXPECT_FALSE(defaults.value("MenuBarItemManager.alwaysHiddenSectionSwitchPending"));
     }
 }
 

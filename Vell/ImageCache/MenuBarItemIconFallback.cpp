@@ -1,0 +1,77 @@
+#include "Vell/ImageCache/MenuBarItemIconFallback.h"
+
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Workspace/Workspace.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <unordered_set>
+
+namespace vell {
+
+namespace {
+
+constexpr std::string_view kControlCenterBundleIdentifier = "com.apple.controlcenter";
+constexpr std::array<std::string_view, 3> kControlCenterIconNamespaces = {
+    "com.apple.controlcenter", "com.apple.systemuiserver", "com.apple.TextInputMenuAgent"};
+
+// A running application's icon is its bundle's.
+ImageRef iconOf(const std::optional<RunningApplication>& application) {
+    if (!application || !application->bundlePath) return nullptr;
+    return PlatformBinding::platform().workspace().icon(*application->bundlePath);
+}
+
+bool getsControlCenterIcon(const MenuBarItemTag& tag) {
+    const std::string* name = tag.namespace_.stringValue();
+    return name && std::ranges::find(kControlCenterIconNamespaces, *name) != kControlCenterIconNamespaces.end();
+}
+
+}  // namespace
+
+std::unordered_map<ProcessID, ImageRef>& MenuBarItemIconFallback::iconCache() {
+    static std::unordered_map<ProcessID, ImageRef> icons;
+    return icons;
+}
+
+ImageRef& MenuBarItemIconFallback::storedControlCenterIcon() {
+    static ImageRef icon;
+    return icon;
+}
+
+ImageRef MenuBarItemIconFallback::fallbackIcon(const MenuBarItem& item) {
+    if (getsControlCenterIcon(item.tag)) return controlCenterIcon();
+    if (!item.sourcePID) return nullptr;
+    return icon(*item.sourcePID);
+}
+
+ImageRef MenuBarItemIconFallback::controlCenterIcon() {
+    ImageRef& stored = storedControlCenterIcon();
+    if (stored) return stored;
+    const std::vector<RunningApplication> running = PlatformBinding::platform().workspace().runningApplications();
+    const auto controlCenter = std::ranges::find(running, std::optional(std::string(kControlCenterBundleIdentifier)),
+                                                 &RunningApplication::bundleIdentifier);
+    stored = iconOf(controlCenter == running.end() ? std::nullopt : std::optional(*controlCenter));
+    return stored;
+}
+
+ImageRef MenuBarItemIconFallback::icon(ProcessID pid) {
+    auto& icons = iconCache();
+    if (const auto known = icons.find(pid); known != icons.end()) return known->second;
+    ImageRef found = iconOf(PlatformBinding::platform().workspace().runningApplication(pid));
+    icons.emplace(pid, found);
+    return found;
+}
+
+void MenuBarItemIconFallback::pruneToRunningApplications() {
+    std::unordered_set<ProcessID> running;
+    for (const RunningApplication& application : PlatformBinding::platform().workspace().runningApplications()) {
+        running.insert(application.processIdentifier);
+    }
+    std::erase_if(iconCache(), [&](const auto& entry) { return !running.contains(entry.first); });
+}
+
+void MenuBarItemIconFallback::removeIcon(ProcessID pid) { iconCache().erase(pid); }
+
+}  // namespace vell

@@ -1,0 +1,172 @@
+#include "Vell/ImageCache/MenuBarItemImageCache.h"
+
+#include "Platform/Concurrency/Debounce.h"
+#include "Platform/Concurrency/Filter.h"
+#include "Platform/Concurrency/Map.h"
+#include "Platform/Concurrency/Merge.h"
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/SubscriptionSet.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Host/Host.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Platform/Screens/Screens.h"
+#include "Vell/App/AppState.h"
+#include "Vell/Settings/AppSettings.h"
+
+#include <cmath>
+#include <tuple>
+
+namespace vell {
+
+namespace {
+
+// Bursts of Space, screen, colour and item-cache changes lead to one look at the demand, this long after the last.
+constexpr Duration kChangeQuietPeriod = std::chrono::milliseconds(200);
+
+using Signal = std::monostate;
+
+const auto toSignal = map([](const auto&) { return Signal{}; });
+
+// Remembers the last value it was shown and answers whether a new one differs from it: the first value that
+// is not none counts.
+template <class T>
+class ChangeFilter {
+public:
+    bool changed(const std::optional<T>& value) {
+        if (value == last_) return false;
+        last_ = value;
+        return true;
+    }
+
+private:
+    std::optional<T> last_;
+};
+
+// The three settings the live refresh depends on; an interval that is not a number never equals another.
+struct LiveRefreshSettings {
+    double iconRefreshInterval;
+    bool surfaceItemsSeekingAttention;
+    bool alwaysUseAppIcon;
+
+    bool operator==(const LiveRefreshSettings& other) const {
+        return iconRefreshInterval == other.iconRefreshInterval &&
+               surfaceItemsSeekingAttention == other.surfaceItemsSeekingAttention &&
+               alwaysUseAppIcon == other.alwaysUseAppIcon;
+    }
+};
+
+}  // namespace
+
+void MenuBarItemImageCache::configureCancellables() {
+    const std::shared_ptr<AppState> state = appState();
+    if (!state) {
+        cancellables_.cancel();
+        return;
+    }
+    observeMemoryPressure();
+    Platform& platform = PlatformBinding::platform();
+    const Publisher<Signal> spaceChanges =
+        platform.workspace().notifications() | filter([](const WorkspaceNotification& notification) {
+            return notification.kind == WorkspaceNotificationKind::activeSpaceDidChange;
+        }) |
+        toSignal;
+    const Publisher<Signal> screenChanges = platform.screens().parameterChanges() | toSignal;
+    averageColorInfoObservation_ = observeAverageColor(state);
+    itemCacheObservation_ = observeItemCache(state);
+    Subscription merged =
+        merge(spaceChanges, screenChanges, colorChangeSubject_.publisher(), itemCacheChangeSubject_.publisher()) |
+        debounce(kChangeQuietPeriod, RunLoop::main()) |
+        sink([alive = std::weak_ptr(alive_), this](Signal) {
+            if (!alive.expired()) handleMergedChange();
+        });
+    navigationStateObservation_ = observeNavigation(state);
+    iconRefreshIntervalObservation_ = observeSettings(state);
+    cancellables_ = std::move(merged);
+}
+
+void MenuBarItemImageCache::observeMemoryPressure() {
+    memoryPressureSource_.cancel();
+    const MemoryPressure levels = MemoryPressure::warning | MemoryPressure::critical;
+    memoryPressureSource_ = PlatformBinding::platform().host().memoryPressureEvents() |
+                            filter([levels](MemoryPressure level) { return (level & levels) != MemoryPressure{}; }) |
+                            sink([alive = std::weak_ptr(alive_), this](MemoryPressure) {
+                                if (!alive.expired()) handleMemoryPressure();
+                            });
+}
+
+Subscription MenuBarItemImageCache::observeAverageColor(const std::shared_ptr<AppState>& state) {
+    averageColorInfoObservation_.cancel();
+    MenuBarManager* menuBar = state->menuBarManager();
+    if (!menuBar) return {};
+    return menuBar->averageColorInfo.publisher() |
+           sink([alive = std::weak_ptr(alive_), this, seen = std::make_shared<ChangeFilter<MenuBarAverageColorInfo>>()](
+                    const std::optional<MenuBarAverageColorInfo>& info) {
+               if (alive.expired()) return;
+               if (seen->changed(info)) colorChangeSubject_.send({});
+           });
+}
+
+Subscription MenuBarItemImageCache::observeItemCache(const std::shared_ptr<AppState>& state) {
+    itemCacheObservation_.cancel();
+    const auto seen = std::make_shared<ChangeFilter<ItemCache>>();
+    const auto look = [alive = std::weak_ptr(alive_), weakState = std::weak_ptr(state), this, seen] {
+        const auto current = weakState.lock();
+        if (alive.expired()) return;
+        if (seen->changed(current ? std::optional(current->itemManager().itemCache.get()) : std::nullopt)) {
+            itemCacheChangeSubject_.send({});
+        }
+    };
+    look();
+    return state->itemManager().itemCache.observe(look);
+}
+
+Subscription MenuBarItemImageCache::observeNavigation(const std::shared_ptr<AppState>& state) {
+    navigationStateObservation_.cancel();
+    AppNavigationState& navigation = state->navigationState();
+    const auto reevaluate = [alive = std::weak_ptr(alive_), this](const auto&) {
+        if (!alive.expired()) updateLiveRefreshState();
+    };
+    updateLiveRefreshState();
+    SubscriptionSet observations;
+    observations.add(navigation.isZelBarPresented.observe(reevaluate));
+    observations.add(navigation.isSearchPresented.observe(reevaluate));
+    observations.add(navigation.isSettingsPresented.observe(reevaluate));
+    observations.add(navigation.settingsNavigationIdentifier.observe(reevaluate));
+    observations.add(navigation.isAppFrontmost.observe(reevaluate));
+    return std::move(observations).asSubscription();
+}
+
+Subscription MenuBarItemImageCache::observeSettings(const std::shared_ptr<AppState>& state) {
+    iconRefreshIntervalObservation_.cancel();
+    AdvancedSettings& advanced = state->settings().advanced();
+    const auto seen = std::make_shared<ChangeFilter<LiveRefreshSettings>>();
+    const auto look = [alive = std::weak_ptr(alive_), &advanced, this, seen](const auto&) {
+        if (alive.expired()) return;
+        const LiveRefreshSettings current{advanced.iconRefreshInterval.get(), advanced.surfaceItemsSeekingAttention.get(),
+                                          advanced.alwaysUseAppIconForMenuBarItems.get()};
+        if (!seen->changed(current)) return;
+        liveRefreshTask.cancel();
+        liveRefreshTask = {};
+        updateLiveRefreshState();
+    };
+    look(Signal{});
+    SubscriptionSet observations;
+    observations.add(advanced.iconRefreshInterval.observable().observe(look));
+    observations.add(advanced.surfaceItemsSeekingAttention.observable().observe(look));
+    observations.add(advanced.alwaysUseAppIconForMenuBarItems.observable().observe(look));
+    return std::move(observations).asSubscription();
+}
+
+void MenuBarItemImageCache::handleMergedChange() {
+    const ImageDemand demand = currentImageDemand();
+    if (isSettingsPaneOpen.get()) {
+        if (demand.alwaysUseAppIcon) return;
+        startDemandDrivenUpdate(true);
+        return;
+    }
+    if (!demand.needsImages()) return;
+    startDemandDrivenUpdate(false);
+}
+
+}  // namespace vell

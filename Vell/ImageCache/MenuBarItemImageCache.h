@@ -1,0 +1,248 @@
+#pragma once
+
+#include "Platform/Concurrency/PassthroughSubject.h"
+#include "Platform/Concurrency/Subscription.h"
+#include "Platform/Concurrency/Task.h"
+#include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/Graphics/NSImage.h"
+#include "Platform/Screens/Screen.h"
+#include "Platform/WindowServer/WindowServerTypes.h"
+#include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/Foundation/SimpleSemaphore.h"
+#include "Vell/Foundation/WindowImageOption.h"
+#include "Vell/ImageCache/CapturedImage.h"
+#include "Vell/ImageCache/ImageDemand.h"
+#include "Vell/ImageCache/TagAccessOrder.h"
+#include "Vell/ItemManager/ObservedProperty.h"
+#include "Vell/Items/MenuBarItem.h"
+#include "Vell/MenuBar/MenuBarSectionName.h"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace vell {
+
+class AppState;
+class ScreenCapture;
+
+// A picture of every menu-bar item, so that the places that draw items which are hidden or off screen (the Zel
+// bar, the search panel, the layout editor, the settings panes) can draw them. Pictures are taken through the
+// application's screen capture, one composite per section cut into the items' pictures, falling back to one
+// capture per item; items that keep failing are skipped for a while. Owned by the application state, set up once
+// by its set-up; main thread only, but for the failure records, which are kept under a lock of their own.
+// Logs under "MenuBarItemImageCache".
+//
+// The model and set-up are here (MenuBarItemImageCache.cpp) and in MenuBarItemImageCache+Observers.cpp; the
+// other concerns each have a file: +Storage, +Blacklist, +Capture, +Apply, +CacheUpdate and +LiveRefresh.
+class MenuBarItemImageCache {
+public:
+    using ImageMap = std::unordered_map<MenuBarItemTag, CapturedImage>;
+
+    // An item's picture trimmed of its transparent margins and sized in points, with the picture it was made from.
+    struct TrimmedImage {
+        ImageRef source;
+        std::shared_ptr<NSImage> image;
+    };
+
+    // Pictures are taken through `screenCapture`, the application's own; a cache made without one takes none.
+    // `initialImages` become the pictures, and their tags the use order.
+    explicit MenuBarItemImageCache(ScreenCapture* screenCapture = nullptr, ImageMap initialImages = {},
+                                   DiagLog log = DiagLog("MenuBarItemImageCache"));
+    // Stops the memory-pressure source, the update and the observers, in that order.
+    virtual ~MenuBarItemImageCache();
+    MenuBarItemImageCache(const MenuBarItemImageCache&) = delete;
+    MenuBarItemImageCache& operator=(const MenuBarItemImageCache&) = delete;
+
+    // The model.
+    //
+    // The current picture of each item, taken on `lastCaptureDisplayID`.
+    ObservedProperty<ImageMap> images;
+    ObservedProperty<std::optional<DisplayID>> lastCaptureDisplayID{std::nullopt};
+    // The pictures kept per display, so that the right ones come back when the menu bar moves between displays.
+    std::unordered_map<DisplayID, ImageMap> imagesByDisplay;
+    std::unordered_map<MenuBarItemTag, TrimmedImage> trimmedImages;
+    TagAccessOrder accessOrder;
+    // Lets one capture pass run at a time.
+    SimpleSemaphore captureSemaphore{1};
+    static constexpr WindowImageOption captureOption =
+        WindowImageOption::boundsIgnoreFraming | WindowImageOption::bestResolution;
+    // True while the menu-bar layout settings pane is shown; the pane sets and clears it.
+    ObservedProperty<bool> isSettingsPaneOpen{false};
+    // The running demand-driven update.
+    TaskHandle<void> currentUpdateTask;
+    // The live-refresh loop.
+    TaskHandle<void> liveRefreshTask;
+
+    // True while the list of item hotkeys is expanded; a change re-evaluates the live refresh.
+    bool isItemHotkeyListExpanded() const { return isItemHotkeyListExpanded_.get(); }
+    void setItemHotkeyListExpanded(bool expanded);
+
+    // Set-up (MenuBarItemImageCache.cpp, MenuBarItemImageCache+Observers.cpp).
+    //
+    // Once, from the application's set-up: keeps the state, installs the observers, loads the cache file and,
+    // when pictures are needed now, starts an update. A test may see the set-up reach the cache through it.
+    virtual void performSetup(AppState& appState);
+    std::shared_ptr<AppState> appState() const { return appState_.lock(); }
+    bool hasAppState() const { return !appState_.expired(); }
+    // The connected screen to capture on: the preferred display when connected, else the active menu-bar display,
+    // the main display or the first screen; `fellBack` when a preferred display was given and is not connected.
+    // None without a screen.
+    struct CaptureScreen {
+        Screen screen;
+        bool fellBack = false;
+    };
+    std::optional<CaptureScreen> resolveCaptureScreen(std::optional<DisplayID> preferredDisplayID) const;
+
+    // Storage (MenuBarItemImageCache+Storage.cpp).
+    //
+    // The tag's picture on the current display, marked as the most recently used; none without one.
+    std::optional<CapturedImage> image(const MenuBarItemTag& tag);
+    // The tag's picture trimmed of its transparent margins, sized in points; none without a picture or when it is
+    // transparent throughout. Made once per picture.
+    std::shared_ptr<NSImage> nsImage(const MenuBarItemTag& tag);
+    // Drops the pictures of items that are neither current nor among `keeping`, from the pictures and the use order.
+    void removeInvalidEntries(const std::unordered_set<MenuBarItemTag>& keeping);
+    // At most `count` tags to evict, none of `protecting`: pictures missing from the use order first, then the
+    // least recently used with a picture. Changes nothing.
+    std::vector<MenuBarItemTag> evictionCandidates(std::size_t count,
+                                                   const std::unordered_set<MenuBarItemTag>& protecting) const;
+    // The picture under the tag, else, outside the well-known namespaces, the first of the same item.
+    static std::optional<CapturedImage> cachedImage(const MenuBarItemTag& tag, const ImageMap& images);
+    // Drops half of the pictures, the least recently used, and the other displays' pictures.
+    void handleMemoryPressure();
+    // Forgets every picture, their order, the displays' pictures, the capture display and the failure records.
+    void clearAll();
+    // Drops the invalid entries and the failure records, and says how many.
+    void manualCleanup();
+    void logCacheStatus(const std::string& reason) const;
+    // The cache file is not kept yet: these do nothing.
+    void loadFromDisk();
+    virtual Task<void> saveToDisk();
+
+    // Capture failure blacklist (MenuBarItemImageCache+Blacklist.cpp). Each holds the records' lock for itself
+    // alone, never across a capture.
+    //
+    // Three failures, the latest less than 30 s ago; an older record is dropped.
+    bool isBlacklisted(const MenuBarItemTag& tag);
+    void recordCaptureFailure(const MenuBarItem& item, WallInstant date);
+    void recordCaptureSuccess(const MenuBarItem& item);
+    // The caller holds the records' lock.
+    std::optional<FailedCapture> removeFailureRecord(const MenuBarItemTag& tag);
+    // The tags that have failure records.
+    std::unordered_set<MenuBarItemTag> failedCaptureTags() const;
+    std::optional<FailedCapture> failureRecord(const MenuBarItemTag& tag) const;
+    static constexpr std::int64_t kBlacklistThreshold = 3;
+    static constexpr Duration kBlacklistCooldown = std::chrono::seconds(30);
+    static constexpr Duration kFailurePruneWindow = std::chrono::seconds(30);
+
+    // Item capture (MenuBarItemImageCache+Capture.cpp).
+    //
+    // The pictures of the section's items, taken at `expectedScale`.
+    Task<ImageMap> captureImages(MenuBarSectionName section, std::shared_ptr<AppState> appState, double expectedScale);
+    // One picture of the items' windows cut into theirs, with the items it did not picture, in order.
+    Task<std::pair<ImageMap, std::vector<MenuBarItem>>> compositeCapture(
+        std::vector<std::pair<MenuBarItem, Rect>> itemFrames, double expectedScale);
+    // One capture per item, with the items that failed, in order.
+    Task<std::pair<ImageMap, std::vector<MenuBarItem>>> individualCapture(std::vector<MenuBarItem> items,
+                                                                          double expectedScale);
+    // The picture's pixels per point: the expected scale, else 1, 2 or 3, when the ratio of the widths is within
+    // 0.05 of it; none otherwise, or for a width or scale not above 0.
+    static std::optional<double> resolveCaptureScale(double pixelWidth, double pointWidth, double expectedScale);
+    // The frame of the connected screen with the display identifier, in the window server's space (origin at the
+    // top-left corner of the primary display, y down), the space of window frames.
+    std::optional<Rect> screenFrame(DisplayID displayID) const;
+    static constexpr Duration kRecentMoveCaptureWindow = std::chrono::seconds(2);
+    static constexpr double kScaleTolerance = 0.05;
+
+    // Applying captures (MenuBarItemImageCache+Apply.cpp).
+    //
+    // Stores a pass's pictures: drops those of items gone, and those replaced by a new window of their item,
+    // merges the new ones as the most recently used, evicts above 200 sparing current items and keeps the
+    // display's snapshot.
+    void applyCacheUpdate(const ImageMap& captured, const std::unordered_set<MenuBarItemTag>& currentTags,
+                          DisplayID displayID);
+    void updateDisplaySnapshot(DisplayID displayID, const std::vector<MenuBarItemTag>& freshTags);
+    // Drops the pictures of the section's items.
+    void clearImages(MenuBarSectionName section);
+    static constexpr std::size_t kCacheBound = 200;
+    static constexpr std::size_t kSizeLogThreshold = 30;
+
+    // Cache update (MenuBarItemImageCache+CacheUpdate.cpp), from the most guarded entry to the least.
+    //
+    // The sections the current needs ask for, through updateCache.
+    Task<void> updateCacheForCurrentDemand(std::optional<ImageDemand> demand = std::nullopt);
+    // Unless `background`, only when pictures are needed; unless `skipRecentMoveCheck`, not within 1 s of a move
+    // nor during a layout reset.
+    Task<void> updateCache(std::vector<MenuBarSectionName> sections, bool skipRecentMoveCheck = false,
+                           bool background = false, std::optional<ImageDemand> demand = std::nullopt);
+    // One refill, holding the capture semaphore.
+    Task<void> forceUpdateCache(std::vector<MenuBarSectionName> sections, std::optional<DisplayID> displayID);
+    // One refill; the caller holds the capture semaphore.
+    Task<void> updateCacheWithoutChecks(std::vector<MenuBarSectionName> sections, std::optional<DisplayID> displayID);
+    static constexpr Duration kRecentMoveUpdateWindow = std::chrono::seconds(1);
+
+    // Demand (MenuBarItemImageCache+LiveRefresh.cpp).
+    //
+    // Who needs pictures now; nobody without the application state.
+    ImageDemand currentImageDemand() const;
+    bool needsImages() const { return currentImageDemand().needsImages(); }
+    // The update the set-up and the change handler start: the needs' sections, or, for the open layout pane,
+    // all three in the background.
+    Task<void> runDemandDrivenUpdate(bool layoutPane);
+    // Starts or stops the live refresh as its consumers come and go. The loop itself is not built yet: without
+    // the application state this stops it, otherwise it does nothing.
+    void updateLiveRefreshState();
+
+private:
+    // Observers (MenuBarItemImageCache+Observers.cpp).
+    void configureCancellables();
+    void observeMemoryPressure();
+    Subscription observeAverageColor(const std::shared_ptr<AppState>& state);
+    Subscription observeItemCache(const std::shared_ptr<AppState>& state);
+    Subscription observeNavigation(const std::shared_ptr<AppState>& state);
+    Subscription observeSettings(const std::shared_ptr<AppState>& state);
+    void handleMergedChange();
+    // Cancels the running update and starts `runDemandDrivenUpdate` in its place.
+    void startDemandDrivenUpdate(bool layoutPane);
+
+    // The window capture (MenuBarItemImageCache+Capture.cpp): one image of the windows, or none.
+    Task<ImageRef> captureWindows(std::vector<WindowID> windowIDs);
+
+    // Cache update (MenuBarItemImageCache+CacheUpdate.cpp).
+    //
+    // The Zel bar's section when it alone shows, all three for the search panel or the settings window, else none.
+    std::vector<MenuBarSectionName> sectionsNeeded(const ImageDemand& demand) const;
+    std::optional<DisplayID> preferredDisplayID(std::optional<DisplayID> requested) const;
+
+    ScreenCapture* const screenCapture_;
+    const DiagLog log_;
+    // Alive while the cache is: the work it starts for later holds it weakly.
+    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    std::weak_ptr<AppState> appState_;
+    ObservedProperty<bool> isItemHotkeyListExpanded_{false};
+
+    mutable std::mutex failedCapturesLock_;
+    std::unordered_map<MenuBarItemTag, FailedCapture> failedCaptures_;
+
+    // The subscription of the merged change stream.
+    Subscription cancellables_;
+    Subscription memoryPressureSource_;
+    Subscription iconRefreshIntervalObservation_;
+    Subscription navigationStateObservation_;
+    Subscription averageColorInfoObservation_;
+    Subscription itemCacheObservation_;
+    PassthroughSubject<std::monostate> colorChangeSubject_;
+    PassthroughSubject<std::monostate> itemCacheChangeSubject_;
+};
+
+// Whether the tags are of the same item: same namespace, title and instance index, whatever the windows.
+bool isSameItem(const MenuBarItemTag& first, const MenuBarItemTag& second);
+// The tags of the pictures, in the map's order.
+std::vector<MenuBarItemTag> tagsOf(const MenuBarItemImageCache::ImageMap& images);
+
+}  // namespace vell

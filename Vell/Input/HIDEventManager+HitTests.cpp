@@ -1,0 +1,97 @@
+#include "Vell/Input/HIDEventManager.h"
+
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Screens/Screen.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Shared/Lorvick/AXError.h"
+#include "Shared/Lorvick/UIElement.h"
+#include "Vell/App/AppState.h"
+#include "Vell/Foundation/MenuBarHitTests.h"
+#include "Vell/ItemManager/ItemAccessibility.h"
+#include "Vell/ItemManager/ControlItem.h"
+#include "Vell/MenuBar/MenuBarManager.h"
+#include "Vell/MenuBar/MenuBarSection.h"
+
+#include <unistd.h>
+
+namespace vell {
+
+namespace {
+
+using lorvick::AXError;
+using lorvick::Role;
+using lorvick::UIElement;
+
+constexpr char kSystemUIServer[] = "com.apple.systemuiserver";
+constexpr char kWindowServerName[] = "WindowServer";
+
+std::optional<UIElement> elementAt(Point pointer) {
+    try {
+        return UIElement::systemWideElement().elementAtPosition(static_cast<float>(pointer.x),
+                                                                static_cast<float>(pointer.y));
+    } catch (const AXError&) {
+        return std::nullopt;
+    }
+}
+
+// Parts of the menu bar itself are never another application's interface; an element that hides its role is.
+bool isForeignRole(const UIElement& element) {
+    try {
+        const auto role = element.role();
+        return !role || (*role != Role::menuBar && *role != Role::menu && *role != Role::menuItem &&
+                         *role != Role::menuBarItem);
+    } catch (const AXError&) {
+        return true;
+    }
+}
+
+bool isSystemUIServer(ProcessID process) {
+    const auto application = PlatformBinding::platform().workspace().runningApplication(process);
+    return application && application->bundleIdentifier == kSystemUIServer;
+}
+
+// On the application menus, or, when they cannot be told, on their estimate.
+bool isOnApplicationMenus(const Screen& screen) {
+    const auto onMenus = MenuBarHitTests::isMouseInsideApplicationMenu(screen);
+    if (onMenus) return *onMenus;
+    return MenuBarHitTests::isMouseInsideEstimatedApplicationMenu(screen);
+}
+
+}  // namespace
+
+bool isWindowServerProcess(ProcessID processIdentifier) {
+    return PlatformBinding::platform().workspace().processName(processIdentifier) == kWindowServerName;
+}
+
+bool HIDEventManager::isMouseInsideVisibleControlItem(const AppState& appState) {
+    const MenuBarManager* bar = appState.menuBarManager();
+    MenuBarSection* const visible = bar ? bar->section(MenuBarSectionName::visible) : nullptr;
+    if (!visible) return false;
+    const auto frame = visible->controlItem().currentWindowFrame();
+    const auto pointer = MenuBarHitTests::unflippedPointerLocation();
+    return frame && pointer && frame->contains(*pointer);
+}
+
+bool HIDEventManager::isCursorOverForeignUIElement() {
+    const auto pointer = MenuBarHitTests::pointerLocation();
+    if (!pointer) return false;
+    const auto element = elementAt(*pointer);
+    if (!element) return false;
+    const auto process = ItemAccessibility::processOf(*element);
+    if (!process || *process <= 0 || *process == ::getpid()) return false;
+    if (isSystemUIServer(*process) || isWindowServerProcess(*process)) return false;
+    return isForeignRole(*element);
+}
+
+bool HIDEventManager::isMouseInsideEmptyMenuBarSpace(const AppState& appState, const Screen& screen) const {
+    if (!MenuBarHitTests::isMouseInsideMenuBar(screen)) return false;
+    if (MenuBarHitTests::isMouseInsideNotch(screen)) return false;
+    if (isOnApplicationMenus(screen)) return false;
+    if (const auto pointer = MenuBarHitTests::pointerLocation()) {
+        if (isMouseOverMenuBarItemWindow() || isOverLiveItemWindow(*pointer)) return false;
+    }
+    return !isMouseInsideVisibleControlItem(appState);
+}
+
+}  // namespace vell

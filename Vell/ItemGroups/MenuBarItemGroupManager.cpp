@@ -1,0 +1,36 @@
+#include "Vell/ItemGroups/MenuBarItemGroupManager.h"
+
+#include "Platform/Defaults/UserDefaults.h"
+#include "Vell/Foundation/DefaultsKey.h"
+#include "Vell/Foundation/SettingsCodingError.h"
+#include "Vell/ItemGroups/MenuBarItemGroupCoding.h"
+
+#include <string>
+
+namespace vell {
+
+MenuBarItemGroupManager::MenuBarItemGroupManager(UserDefaults& defaults) : defaults_(defaults) { load(); }
+
+void MenuBarItemGroupManager::load() {
+    const auto data = defaults_.dataValue(Defaults::rawValue(Defaults::Key::menuBarItemGroups));
+    if (!data) return;
+    MenuBarItemGroupSet decoded;
+    try {
+        decoded = decodeMenuBarItemGroupSet(*data);
+    } catch (const SettingsDecodingError& error) {
+        log_.error(std::string("failed to decode persisted groups, starting empty: ") + error.what());
+        return;
+    }
+    if (decoded.version > MenuBarItemGroupSet::kCurrentVersion) {
+        log_.notice("persisted groups are version " + std::to_string(decoded.version) + " > " +
+                    std::to_string(MenuBarItemGroupSet::kCurrentVersion) +
+                    "; ignoring them this launch and leaving the stored value untouched");
+        return;
+    }
+    groupSet.set(decoded);
+    if (decoded.groups.empty() && decoded.suppressedAutomaticNamespaces.empty()) return;
+    log_.info("loaded " + std::to_string(decoded.groups.size()) + " group(s), " +
+              std::to_string(decoded.suppressedAutomaticNamespaces.size()) + " suppressed namespace(s)");
+}
+
+}  // namespace vell

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Shared/Diagnostics/DiagLog.h"
+
+#include <memory>
+
+namespace vell {
+
+class AppState;
+class UserDefaults;
+
+// The menu bar's appearance. This form reads the stored appearance and reports what does not read; the
+// configuration in force stays the built-in one until the stored form's fields are read. Main thread only.
+class MenuBarAppearanceManager {
+public:
+    explicit MenuBarAppearanceManager(UserDefaults& defaults);
+
+    // Given by the application state's set-up.
+    std::weak_ptr<AppState> appState;
+
+    // Reads "MenuBarAppearanceConfigurationV2" and "MenuBarAppearanceSpaceOverrides"; each must be one JSON
+    // object, and one that is not is logged. An absent key is no error.
+    void loadConfiguration();
+
+private:
+    const DiagLog log_{"MenuBarAppearanceManager"};
+    UserDefaults& defaults_;
+};
+
+}  // namespace vell

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Shared/WindowServer/WindowInfo.h"
+#include "Vell/ImageCache/MenuBarItemImageCache.h"
+#include "Vell/ItemManager/ItemCache.h"
+#include "tests/Platform/Graphics/ImageTestSupport.h"
+#include "tests/Support/CategoryLogLines.h"
+#include "tests/Vell/App/AppStateFixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vell::test {
+
+// The application state's image cache on the in-process simulated Mac in virtual time, capturing through the
+// test's screen capture, with screen recording granted and the cache's lines kept (its WARNING lines read "ERROR",
+// the system log's level for them). The cache is not set up until a test sets it up.
+class ImageCacheTest : public AppStateTest {
+protected:
+    ImageCacheTest() {
+        decide(true, true);
+        time.advance(Permission::kPollInterval);
+        settle();
+    }
+    // A refill left waiting ends with the cache.
+    ~ImageCacheTest() override {
+        cache.currentUpdateTask.cancel();
+        settle();
+    }
+
+    void setUpCache() {
+        cache.performSetup(*appState);
+        settle();
+    }
+
+    // An item of a new application on the bar, `length` points wide, as the item cache holds it.
+    MenuBarItem addBarItem(const std::string& name, double length = 30) {
+        const sim::Pid pid = launch("com.example." + name);
+        const sim::StatusItemID id = addItem(pid, name, std::nullopt, length);
+        settle();
+        return itemOfWindow(windowOf(id).number, pid);
+    }
+    MenuBarItem itemOfWindow(WindowID windowID, std::optional<ProcessID> sourcePID) {
+        const auto info = WindowInfo::fromWindowID(bridging, windowID);
+        EXPECT_TRUE(info) << "no window " << windowID;
+        return MenuBarItem::resolved(*info, sourcePID);
+    }
+    // The item cache of the item manager, on the built-in display.
+    void setSections(std::vector<MenuBarItem> visible, std::vector<MenuBarItem> hidden = {},
+                     std::vector<MenuBarItem> alwaysHidden = {}) {
+        ItemCache items;
+        items.displayID = builtIn;
+        items.storage[MenuBarSectionName::visible] = std::move(visible);
+        items.storage[MenuBarSectionName::hidden] = std::move(hidden);
+        items.storage[MenuBarSectionName::alwaysHidden] = std::move(alwaysHidden);
+        appState->itemManager().itemCache.set(std::move(items));
+    }
+    // Runs the task to its end, letting virtual time move in small steps while it waits.
+    template <class T>
+    T await(Task<T> task) {
+        auto handle = startTask(loop, std::move(task));
+        for (int step = 0; step < 1000 && !handle.isFinished(); ++step) {
+            settle();
+            if (!handle.isFinished()) time.advance(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(handle.isFinished()) << "task still suspended";
+        return handle.result();
+    }
+    // A picture with something to see.
+    static CapturedImage picture(double scale = 2) { return CapturedImage{solidImage(4, 2, {200, 10, 10, 255}), scale}; }
+    static MenuBarItemTag tagOf(const std::string& bundle, std::optional<WindowID> windowID = 7,
+                                std::int64_t instanceIndex = 0) {
+        return {MenuBarItemTag::Namespace::string(bundle), "Item", windowID, instanceIndex};
+    }
+
+    MenuBarItemImageCache& cache = *imageCache;
+    CategoryLogLines cacheLines{"MenuBarItemImageCache"};
+};
+
+}  // namespace vell::test

@@ -1,0 +1,302 @@
+#include "tests/Vell/ImageCache/ImageCacheFixture.h"
+
+#include "Platform/Concurrency/Sleep.h"
+#include "Vell/Settings/AppSettings.h"
+
+#include <functional>
+#include <memory>
+
+namespace vell {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using ::testing::UnorderedElementsAre;
+
+class ImageCacheSetupTest : public test::ImageCacheTest {
+protected:
+    // The update lines of the handler runs since the last look: how many updates started and how.
+    std::vector<std::string> updatesStarted() {
+        std::vector<std::string> started;
+        for (const std::string& line : cacheLines.sinceLastLook()) {
+            if (line.find("updateCache: proceeding") != std::string::npos) started.push_back(line);
+        }
+        return started;
+    }
+    void showSearch() { appState->navigationState().isSearchPresented.set(true); }
+    void measureColour(double grey) {
+        appState->menuBarManager()->averageColorInfo.set(MenuBarAverageColorInfo{CGColor{ColorSpace::deviceRGB, {grey, grey, grey, 1}}});
+    }
+    AdvancedSettings& advanced() { return appState->settings().advanced(); }
+
+    static constexpr char kSearchUpdate[] =
+        "DEBUG updateCache: proceeding with cache update for 3 sections (zelBar=false, search=true, background=false)";
+    static constexpr char kLayoutPaneUpdate[] =
+        "DEBUG updateCache: proceeding with cache update for 3 sections (zelBar=false, search=false, background=true)";
+};
+
+TEST_F(ImageCacheSetupTest, AccessOrderStartsAsTheTagsOfTheInitialPictures) {
+    const MenuBarItemImageCache empty;
+    EXPECT_TRUE(empty.images.get().empty());
+    EXPECT_TRUE(empty.accessOrder.empty());
+
+    const MenuBarItemImageCache filled(nullptr, {{tagOf("a"), picture()}, {tagOf("b"), picture()}, {tagOf("c"), picture()}});
+    EXPECT_EQ(filled.images.get().size(), 3u);
+    EXPECT_THAT(std::vector(filled.accessOrder.begin(), filled.accessOrder.end()),
+                UnorderedElementsAre(tagOf("a"), tagOf("b"), tagOf("c")));
+}
+
+TEST_F(ImageCacheSetupTest, CapturedImagesAreEqualByImageIdentityAndScale) {
+    const CapturedImage first = picture();
+    EXPECT_EQ(first, (CapturedImage{first.cgImage, 2}));
+    EXPECT_NE(first, (CapturedImage{first.cgImage, 1}));
+    EXPECT_NE(first, picture()) << "the same pixels in another image";
+}
+
+TEST_F(ImageCacheSetupTest, SetUpStartsAnUpdateOnlyWhenPicturesAreNeeded) {
+    struct Case {
+        const char* name;
+        std::function<void(AppState&)> arrange;
+        std::vector<std::string> started;
+    };
+    const std::vector<Case> cases = {
+        {"nobody shows pictures", [](AppState&) {}, {}},
+        {"the settings window in the background on the layout pane",
+         [](AppState& state) {
+             state.navigationState().isSettingsPresented.set(true);
+             state.navigationState().settingsNavigationIdentifier.set(SettingsNavigationIdentifier::menuBarLayout);
+         },
+         {}},
+        {"the frontmost settings window on the layout pane",
+         [](AppState& state) {
+             state.navigationState().isAppFrontmost.set(true);
+             state.navigationState().isSettingsPresented.set(true);
+             state.navigationState().settingsNavigationIdentifier.set(SettingsNavigationIdentifier::menuBarLayout);
+         },
+         {"DEBUG updateCache: proceeding with cache update for 3 sections (zelBar=false, search=false, background=false)"}},
+        {"the search panel with application icons chosen",
+         [](AppState& state) {
+             state.settings().advanced().alwaysUseAppIconForMenuBarItems.set(true);
+             state.navigationState().isSearchPresented.set(true);
+         },
+         {}},
+        {"the Zel bar showing no section",
+         [](AppState& state) { state.navigationState().isZelBarPresented.set(true); },
+         {"DEBUG updateCache: proceeding with cache update for 0 sections (zelBar=true, search=false, background=false)"}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        MenuBarItemImageCache fresh(&screenCapture);
+        testCase.arrange(*appState);
+        cacheLines.sinceLastLook();
+        fresh.performSetup(*appState);
+        time.advance(1ms);
+        settle();
+        EXPECT_TRUE(fresh.hasAppState());
+        EXPECT_EQ(updatesStarted(), testCase.started);
+        appState->navigationState().isAppFrontmost.set(false);
+        appState->navigationState().isSettingsPresented.set(false);
+        appState->navigationState().isSearchPresented.set(false);
+        appState->navigationState().isZelBarPresented.set(false);
+        advanced().alwaysUseAppIconForMenuBarItems.set(false);
+    }
+}
+
+TEST_F(ImageCacheSetupTest, TheChangeHandlerDecidesByThePaneTheIconSettingAndTheDemand) {
+    struct Case {
+        bool paneOpen;
+        bool alwaysUseAppIcon;
+        bool searchShown;
+        std::vector<std::string> started;
+    };
+    const std::vector<Case> cases = {
+        {false, false, false, {}},
+        {false, false, true, {kSearchUpdate}},
+        {false, true, true, {}},
+        {true, true, true, {}},
+        {true, false, false, {kLayoutPaneUpdate}},
+        {true, false, true, {kSearchUpdate}},
+    };
+    setUpCache();
+    double grey = 0.1;
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testing::Message() << "pane " << testCase.paneOpen << ", icons " << testCase.alwaysUseAppIcon
+                                        << ", search " << testCase.searchShown);
+        cache.isSettingsPaneOpen.set(testCase.paneOpen);
+        advanced().alwaysUseAppIconForMenuBarItems.set(testCase.alwaysUseAppIcon);
+        appState->navigationState().isSearchPresented.set(testCase.searchShown);
+        time.advance(1s);
+        settle();
+        updatesStarted();
+
+        measureColour(grey += 0.1);
+        time.advance(1s);
+        settle();
+        EXPECT_EQ(updatesStarted(), testCase.started);
+    }
+}
+
+TEST_F(ImageCacheSetupTest, EachKindOfChangeLeadsToOneUpdate) {
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"active Space", [this] { world.switchSpace(builtIn, world.addSpace(builtIn, sim::SpaceKind::ordinary)); }},
+        {"screen parameters", [this] { world.attachDisplay(plainDisplay()); }},
+        {"average colour", [this] { measureColour(0.5); }},
+        {"item cache", [this] { setSections({addBarItem("moved")}); }},
+    };
+    showSearch();
+    setUpCache();
+    time.advance(1s);
+    settle();
+    updatesStarted();
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        change();
+        time.advance(1s);
+        settle();
+        EXPECT_THAT(updatesStarted(), ElementsAre(kSearchUpdate));
+    }
+}
+
+TEST_F(ImageCacheSetupTest, ABurstOfChangesLeadsToOneUpdateTwoHundredMillisecondsAfterTheLast) {
+    showSearch();
+    setUpCache();
+    time.advance(1s);
+    settle();
+    updatesStarted();
+
+    measureColour(0.2);
+    time.advance(150ms);
+    settle();
+    measureColour(0.3);
+    time.advance(199ms);
+    settle();
+    EXPECT_THAT(updatesStarted(), IsEmpty());
+    time.advance(1ms);
+    settle();
+    EXPECT_THAT(updatesStarted(), ElementsAre(kSearchUpdate));
+}
+
+TEST_F(ImageCacheSetupTest, TheColourAndItemCacheSignalOnlyOnRealChange) {
+    const MenuBarItem item = addBarItem("steady");
+    setSections({item});
+    showSearch();
+    setUpCache();
+    time.advance(1s);
+    settle();
+    updatesStarted();
+    const auto updatesAfter = [&](const std::function<void()>& change) {
+        change();
+        time.advance(1s);
+        settle();
+        return updatesStarted().size();
+    };
+
+    EXPECT_EQ(updatesAfter([&] { appState->menuBarManager()->averageColorInfo.set(std::nullopt); }), 0u)
+        << "an absent colour that stays absent";
+    EXPECT_EQ(updatesAfter([&] { measureColour(0.4); }), 1u) << "its first appearance";
+    EXPECT_EQ(updatesAfter([&] { measureColour(0.4); }), 0u) << "the same colour";
+    EXPECT_EQ(updatesAfter([&] { setSections({item}); }), 0u) << "an equal item cache";
+    MenuBarItem moved = item;
+    moved.bounds.origin.x += 1;
+    EXPECT_EQ(updatesAfter([&] { setSections({moved}); }), 1u) << "one item moved by a point";
+}
+
+TEST_F(ImageCacheSetupTest, BothMemoryPressureLevelsHalveThePicturesAndKeepOnlyTheCaptureDisplay) {
+    for (const char* level : {"warning", "critical"}) {
+        SCOPED_TRACE(level);
+        setUpCache();
+        cache.images.set({{tagOf("a"), picture()}, {tagOf("b"), picture()}, {tagOf("c"), picture()}, {tagOf("d"), picture()}, {tagOf("e"), picture()}});
+        for (const char* name : {"c", "a", "e", "b", "d"}) cache.accessOrder.markUsed(tagOf(name));
+        cache.imagesByDisplay = {{1, {{tagOf("a"), picture()}, {tagOf("d"), picture()}}}, {2, {{tagOf("d"), picture()}}}};
+        cache.lastCaptureDisplayID.set(1);
+        cacheLines.sinceLastLook();
+
+        world.raiseMemoryPressure(level);
+        settle();
+
+        EXPECT_THAT(cacheLines.sinceLastLook(), ElementsAre("INFO Memory pressure: Cleared 3 items from cache"));
+        std::vector<MenuBarItemTag> left;
+        for (const auto& [tag, kept] : cache.images.get()) left.push_back(tag);
+        EXPECT_THAT(left, UnorderedElementsAre(tagOf("b"), tagOf("d")));
+        EXPECT_THAT(std::vector(cache.accessOrder.begin(), cache.accessOrder.end()), ElementsAre(tagOf("b"), tagOf("d")));
+        ASSERT_EQ(cache.imagesByDisplay.size(), 1u);
+        EXPECT_TRUE(cache.imagesByDisplay.contains(1));
+        EXPECT_EQ(cache.imagesByDisplay.at(1).size(), 1u) << "only the pictures still cached";
+    }
+}
+
+TEST_F(ImageCacheSetupTest, TheCaptureScreenIsThePreferredOneWhenConnected) {
+    const DisplayID second = world.attachDisplay(plainDisplay());
+    settle();
+    const DisplayID active = bridging.getActiveMenuBarDisplayID();
+    struct Case {
+        std::optional<DisplayID> preferred;
+        DisplayID chosen;
+        bool fellBack;
+    };
+    for (const Case& testCase : {Case{second, second, false}, Case{builtIn, builtIn, false},
+                                 Case{std::nullopt, active, false}, Case{4242, active, true}}) {
+        SCOPED_TRACE(testCase.preferred.value_or(0));
+        const auto resolved = cache.resolveCaptureScreen(testCase.preferred);
+        ASSERT_TRUE(resolved);
+        EXPECT_EQ(resolved->screen.displayID, testCase.chosen);
+        EXPECT_EQ(resolved->fellBack, testCase.fellBack);
+    }
+}
+
+TEST_F(ImageCacheSetupTest, OnlyARealChangeOfALiveRefreshSettingStopsTheRunningRefresh) {
+    setUpCache();
+    // A refresh that runs until it is stopped, and says when it was.
+    const auto refreshing = [&] {
+        auto stopped = std::make_shared<bool>(false);
+        const auto refresh = [](std::shared_ptr<bool> stopped) -> Task<void> {
+            co_await sleepUnlessCancelled(std::chrono::hours(1));
+            *stopped = true;
+        };
+        cache.liveRefreshTask = startTask(loop, refresh(stopped));
+        settle();
+        return stopped;
+    };
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        bool stops;
+    };
+    const std::vector<Case> cases = {
+        {"the same interval", [&] { advanced().iconRefreshInterval.set(advanced().iconRefreshInterval.get()); }, false},
+        {"another interval", [&] { advanced().iconRefreshInterval.set(2); }, true},
+        {"attention surfacing", [&] { advanced().surfaceItemsSeekingAttention.set(!advanced().surfaceItemsSeekingAttention.get()); }, true},
+        {"application icons", [&] { advanced().alwaysUseAppIconForMenuBarItems.set(!advanced().alwaysUseAppIconForMenuBarItems.get()); }, true},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.change);
+        const auto stopped = refreshing();
+        testCase.apply();
+        settle();
+        EXPECT_EQ(*stopped, testCase.stops);
+        cache.liveRefreshTask.cancel();
+        settle();
+    }
+}
+
+TEST_F(ImageCacheSetupTest, ReleasingTheCacheCancelsItsUpdate) {
+    showSearch();
+    auto released = std::make_unique<MenuBarItemImageCache>(&screenCapture);
+    auto holding = released->captureSemaphore.wait();
+    auto held = startTask(loop, std::move(holding));
+    settle();
+    released->performSetup(*appState);
+    settle();
+    ASSERT_FALSE(released->currentUpdateTask.isFinished()) << "the update waits for the capture semaphore";
+
+    released.reset();
+    settle();
+    EXPECT_THAT(cacheLines.sinceLastLook(), Not(Contains(HasSubstr("updateCacheWithoutChecks: displayID"))));
+}
+
+}  // namespace
+}  // namespace vell

@@ -1,0 +1,269 @@
+#include "Platform/Events/EventSystem.h"
+#include "Platform/Screens/Screens.h"
+#include "Simulator/Model/AccessibilityElement.h"
+#include "Simulator/Model/ApplicationMenus.h"
+#include "Vell/Input/HIDEventManager.h"
+#include "Vell/ItemManager/ControlItem.h"
+#include "tests/Vell/Foundation/PlantedMenuFrame.h"
+#include "tests/Vell/ItemManager/DividersOnBarFixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace vell::test {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// The application's HID event manager on the default MacBook with the dividers and two items of another
+// application, "a" left of "b", connected to the application state as the set-up connects it.
+class HIDEventManagerTest : public DividersOnBarTest {
+protected:
+    HIDEventManagerTest() {
+        a = addItem(owner, "a", 0.8);
+        b = addItem(owner, "b", 0.6);
+        settle();
+        hid.setAppState(appState);
+        hid.enable();
+        logLines.sinceLastLook();
+    }
+    ~HIDEventManagerTest() override { hid.disable(); }
+
+    // The person Command-drags item `from` and lets go over item `over`.
+    void personDrags(sim::StatusItemID from, sim::StatusItemID over, EventFlags flags = EventFlags::command) {
+        const Rect start = frameOf(from);
+        const Rect end = frameOf(over);
+        post(EventType::leftMouseDown, {start.midX(), start.midY()}, flags);
+        post(EventType::leftMouseDragged, {end.midX(), end.midY()}, flags);
+    }
+    void personReleases(sim::StatusItemID over) {
+        post(EventType::leftMouseUp, {frameOf(over).midX(), frameOf(over).midY()}, {});
+    }
+    void post(EventType type, Point location, EventFlags flags) {
+        Event event = Event::mouse(type, location, MouseButton::left);
+        event.setFlags(flags);
+        world.post(event, sim::TapLocation::session(), sim::InputOrigin::user);
+        EnumerationTest::settle();
+    }
+    std::vector<ControlItem::HidingState> controlItemStates() const {
+        std::vector<ControlItem::HidingState> states;
+        for (const auto& section : appState->menuBarManager()->sections()) states.push_back(section->controlItem().state.get());
+        return states;
+    }
+
+    CategoryLogLines hidLines{"HIDEventManager"};
+    HIDEventManager& hid = appState->hidEventManager();
+    const sim::Pid owner = launch("com.example.app");
+    sim::StatusItemID a = 0;
+    sim::StatusItemID b = 0;
+};
+
+TEST_F(HIDEventManagerTest, DisablingIsCountedAndTimedFromTheLatestCall) {
+    hid.disable();
+    time.advance(5s);
+    hid.disable();
+    const auto secondStop = ContinuousClock::now();
+    hid.enable();
+    EXPECT_FALSE(hid.isEnabled());
+    EXPECT_EQ(hid.disableCount(), 1);
+    EXPECT_EQ(hid.lastStopTimestamp(), secondStop);
+    hid.enable();
+    EXPECT_TRUE(hid.isEnabled());
+    EXPECT_EQ(hid.lastStopTimestamp(), std::nullopt);
+    hid.enable();
+    EXPECT_EQ(hid.disableCount(), 0) << "an enable without a disable does nothing";
+}
+
+TEST_F(HIDEventManagerTest, TheHealthCheckEndsASilenceOfMoreThanThirtySeconds) {
+    hid.disable();
+    hid.disable();
+    time.advance(29s);
+    hid.performHealthCheck();
+    EXPECT_FALSE(hid.isEnabled());
+
+    time.advance(2s);
+    hid.performHealthCheck();
+    EXPECT_TRUE(hid.isEnabled());
+    EXPECT_EQ(hid.disableCount(), 0);
+    EXPECT_EQ(hid.lastStopTimestamp(), std::nullopt);
+    EXPECT_THAT(hidLines.sinceLastLook(),
+                ElementsAre(HasSubstr("ERROR Event manager stuck in disabled state for 31.0 seconds with disableCount=2, "
+                                      "forcing recovery")));
+}
+
+// The system refused the monitors when they were switched on; the health check installs them.
+TEST_F(HIDEventManagerTest, TheHealthCheckRestartsRefusedMonitors) {
+    CategoryLogLines monitorLines{"EventMonitor"};
+    hid.disable();
+    world.faults().arm({.call = "events.addMonitor", .kind = sim::FaultKind::errorCode, .times = 4});
+    hid.enable();
+    personDrags(a, b);
+    EXPECT_FALSE(hid.isDraggingMenuBarItem.get()) << "the drag monitor was refused";
+
+    hid.performHealthCheck();
+    personDrags(a, b);
+    EXPECT_TRUE(hid.isDraggingMenuBarItem.get());
+    EXPECT_THAT(monitorLines.sinceLastLook(), Contains("INFO Successfully restarted universal event monitor"));
+    personReleases(b);
+}
+
+TEST_F(HIDEventManagerTest, ACommandDragOfAnItemShowsEverySectionAndItsDropIsReadHalfASecondLater) {
+    personDrags(a, b);
+    EXPECT_TRUE(hid.isDraggingMenuBarItem.get());
+    EXPECT_THAT(controlItemStates(), Contains(ControlItem::HidingState::showSection));
+    EXPECT_TRUE(std::ranges::all_of(controlItemStates(), [](auto state) { return state == ControlItem::HidingState::showSection; }));
+
+    const auto passesBefore = manager.completedCacheCycles.get();
+    personReleases(b);
+    EXPECT_FALSE(hid.isDraggingMenuBarItem.get());
+    EXPECT_EQ(manager.lastUserMoveOperationTimestamp.get(), ContinuousClock::now());
+    EXPECT_EQ(manager.lastMoveOperationTimestamp.get(), ContinuousClock::now());
+    advanceAwaitingItemService(time, loop, 400ms);
+    EXPECT_EQ(manager.completedCacheCycles.get(), passesBefore);
+    advanceAwaitingItemService(time, loop, 2s);
+    EXPECT_GT(manager.completedCacheCycles.get(), passesBefore);
+}
+
+TEST_F(HIDEventManagerTest, OnlyACommandDragOverAnItemCounts) {
+    advanced.showAllSectionsOnUserDrag.set(false);
+    const auto before = controlItemStates();
+    personDrags(a, b, {});
+    EXPECT_FALSE(hid.isDraggingMenuBarItem.get()) << "without Command";
+    personReleases(b);
+
+    personDrags(a, b);
+    EXPECT_TRUE(hid.isDraggingMenuBarItem.get());
+    EXPECT_EQ(controlItemStates(), before) << "the sections stay as they were";
+    personReleases(b);
+}
+
+TEST_F(HIDEventManagerTest, TheWindowFramesKeepItemSizedWindowsOnly) {
+    hid.updateWindowBounds(manager.itemCache.get());
+    const auto bounds = hid.windowBounds();
+    const auto holds = [&](WindowID window) {
+        return std::ranges::any_of(bounds, [&](const auto& entry) { return entry.windowID == window; });
+    };
+    EXPECT_TRUE(holds(windowOf(a).number));
+    EXPECT_FALSE(holds(dividerWindow(MenuBarSectionName::hidden))) << "the collapsed divider is far wider";
+    EXPECT_TRUE(std::ranges::all_of(bounds, [](const auto& entry) { return entry.bounds.width() <= 500; }));
+
+    world.warpPointer({frameOf(a).midX(), frameOf(a).midY()});
+    EXPECT_TRUE(hid.isMouseOverMenuBarItemWindow());
+    world.warpPointer({frameOf(a).midX(), 400});
+    EXPECT_FALSE(hid.isMouseOverMenuBarItemWindow());
+}
+
+// The MacBook's bar, left to right: Finder's menus, an empty stretch, the notch from x 661 to 851, then the
+// items and the application's own icon.
+class MenuBarPointerTest : public HIDEventManagerTest {
+protected:
+    struct PointerCase {
+        const char* where;
+        Point pointer;
+        bool expected;
+    };
+
+    MenuBarPointerTest() { world.activate(finder); }
+
+    bool isEmptySpaceAt(Point pointer) {
+        world.warpPointer(pointer);
+        return hid.isMouseInsideEmptyMenuBarSpace(*appState, *platform.screens().mainScreen());
+    }
+    bool isForeignAt(Point pointer) {
+        world.warpPointer(pointer);
+        return HIDEventManager::isCursorOverForeignUIElement();
+    }
+    Point ownIcon() const {
+        const Rect frame = world.windows().find(dividerWindow(MenuBarSectionName::visible))->bounds;
+        return {frame.midX(), frame.midY()};
+    }
+    Point finderMenu(std::size_t index) const {
+        const Rect frame = sim::applicationMenus(*world.process(finder), *world.display(builtIn)).at(index).frame;
+        return {frame.midX(), frame.midY()};
+    }
+    sim::Pid launchNamed(const std::string& bundleIdentifier, const std::string& processName) {
+        return world.launch({.bundleIdentifier = bundleIdentifier, .name = "App", .processName = processName});
+    }
+    Point windowOpenedBy(sim::Pid owner, double x) {
+        world.openWindow(owner, "Window", makeRect(x, 300, 100, 100));
+        return {x + 50, 350};
+    }
+
+    const sim::Pid finder = world.processWithBundleIdentifier("com.apple.finder")->pid;
+    static constexpr Point kEmptyStretch{600, 10};
+};
+
+TEST_F(MenuBarPointerTest, EmptySpaceIsTheBarOutsideTheNotchMenusItemsAndOwnIcon) {
+    const PointerCase cases[] = {
+        {"the empty stretch", kEmptyStretch, true},
+        {"the bar's top edge", {600, 0}, true},
+        {"below the bar", {600, 500}, false},
+        {"the notch", {756, 10}, false},
+        {"the notch's top row", {756, 0}, false},
+        {"a menu", finderMenu(2), false},
+        {"an item", {frameOf(a).midX(), frameOf(a).midY()}, false},
+        {"the own icon", ownIcon(), false},
+    };
+    for (const PointerCase& c : cases) EXPECT_EQ(isEmptySpaceAt(c.pointer), c.expected) << c.where;
+
+    world.warpPointer(ownIcon());
+    EXPECT_TRUE(HIDEventManager::isMouseInsideVisibleControlItem(*appState));
+    world.warpPointer(kEmptyStretch);
+    EXPECT_FALSE(HIDEventManager::isMouseInsideVisibleControlItem(*appState));
+}
+
+TEST_F(MenuBarPointerTest, UndeterminedMenusFallBackToTheEstimate) {
+    plantMenuFrame(builtIn, makeRect(0, 0, 650, 37));
+    EXPECT_TRUE(isEmptySpaceAt(kEmptyStretch)) << "the frames decide; no estimate";
+    world.plantAccessibilityAttribute(sim::AccessibilityElement::menuBarItem(finder, 3), "AXFrame", std::nullopt);
+    EXPECT_FALSE(isEmptySpaceAt(kEmptyStretch)) << "an unreadable frame: the estimate reaches the pointer";
+}
+
+TEST_F(MenuBarPointerTest, APointerOutsideTheBarAsksNothing) {
+    EXPECT_TRUE(isEmptySpaceAt(kEmptyStretch)) << "the bar's height is read once";
+    for (const char* call : {"accessibility.attributeValue", "windowServer.processMenuBarWindowList"}) {
+        world.faults().arm({.call = call});
+        EXPECT_FALSE(isEmptySpaceAt({600, 500}));
+        EXPECT_FALSE(isEmptySpaceAt({756, 10}));
+        EXPECT_FALSE(world.faults().empty()) << call;
+        world.faults().clear();
+    }
+}
+
+TEST_F(MenuBarPointerTest, OnlyAnotherApplicationsOwnInterfaceIsForeign) {
+    const Point document = windowOpenedBy(owner, 100);
+    const Point hiddenRole = windowOpenedBy(owner, 300);
+    world.plantAccessibilityAttribute(sim::AccessibilityElement::window(owner, world.windows().windowAt(hiddenRole)->number),
+                                      "AXRole", std::nullopt);
+    const Point uiServer = windowOpenedBy(launch("com.apple.systemuiserver"), 500);
+    const Point impostor = windowOpenedBy(launchNamed("com.example.impostor", "WindowServer"), 700);
+    const Point own = windowOpenedBy(vellPid(), 900);
+    const PointerCase cases[] = {
+        {"another application's window", document, true},
+        {"an element without a role", hiddenRole, true},
+        {"a menu", finderMenu(2), false},
+        {"the menu bar", kEmptyStretch, false},
+        {"an item", {frameOf(a).midX(), frameOf(a).midY()}, false},
+        {"the system's UI server", uiServer, false},
+        {"a process the system names WindowServer", impostor, false},
+        {"the application's own window", own, false},
+        {"nothing", {1200, 700}, false},
+    };
+    for (const PointerCase& c : cases) EXPECT_EQ(isForeignAt(c.pointer), c.expected) << c.where;
+}
+
+TEST_F(MenuBarPointerTest, TheWindowServerIsKnownByItsProcessName) {
+    const sim::Pid impostor = launchNamed("com.example.impostor", "WindowServer");
+    EXPECT_TRUE(isWindowServerProcess(world.windowServerPid()));
+    EXPECT_TRUE(isWindowServerProcess(impostor));
+    EXPECT_FALSE(isWindowServerProcess(owner));
+    EXPECT_FALSE(isWindowServerProcess(0));
+}
+
+}  // namespace
+}  // namespace vell::test

@@ -1,0 +1,58 @@
+#include "Vell/MenuBar/MenuBarAppearanceManager.h"
+#include "tests/Support/CategoryLogLines.h"
+#include "tests/Support/StandardDefaults.h"
+
+#include <gmock/gmock.h>
+
+#include <string>
+#include <vector>
+
+namespace vell {
+namespace {
+
+using ::testing::ElementsAreArray;
+
+PlistValue dataOf(std::string_view text) { return PlistValue(PlistData(text.begin(), text.end())); }
+
+struct StoredAppearanceCase {
+    std::string name;
+    std::vector<std::pair<std::string, PlistValue>> stored;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const StoredAppearanceCase& row, std::ostream* out) { *out << row.name; }
+
+class MenuBarAppearanceManagerTest : public ::testing::TestWithParam<StoredAppearanceCase> {
+protected:
+    UserDefaults& defaults = test::freshStandardDefaults();
+    test::CategoryLogLines lines{"MenuBarAppearanceManager"};
+};
+
+TEST_P(MenuBarAppearanceManagerTest, ReadsBothKeysAndLogsWhatDoesNotRead) {
+    for (const auto& [key, value] : GetParam().stored) defaults.set(key, value);
+    MenuBarAppearanceManager manager(defaults);
+
+    manager.loadConfiguration();
+
+    EXPECT_THAT(lines.sinceLastLook(), ElementsAreArray(GetParam().lines));
+    for (const auto& [key, value] : GetParam().stored) EXPECT_EQ(defaults.value(key), value) << key << " is kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoredForms, MenuBarAppearanceManagerTest,
+    ::testing::Values(
+        StoredAppearanceCase{"NothingStored", {}, {}},
+        StoredAppearanceCase{"Objects",
+                             {{"MenuBarAppearanceConfigurationV2", dataOf(R"({"isDynamic":false})")},
+                              {"MenuBarAppearanceSpaceOverrides", dataOf("{}")}},
+                             {}},
+        StoredAppearanceCase{"NotData", {{"MenuBarAppearanceConfigurationV2", PlistValue(true)}}, {}},
+        StoredAppearanceCase{
+            "NeitherReads",
+            {{"MenuBarAppearanceConfigurationV2", dataOf("{")}, {"MenuBarAppearanceSpaceOverrides", dataOf("[]")}},
+            {"ERROR Error decoding menu bar appearance configuration: the data is not valid JSON",
+             "ERROR Error decoding per-Space appearance overrides: the data is not a JSON object"}}),
+    [](const ::testing::TestParamInfo<StoredAppearanceCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace vell
