@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/Application.h"
 #include "Platform/AppKit/MenuPresenter.h"
+#include "Platform/Concurrency/RunLoop.h"
 
 namespace vell {
 
@@ -32,7 +33,10 @@ std::vector<const MenuItem*> Menu::itemsShown(bool optionHeld) const {
     return shown;
 }
 
+// The loop tracks while the menu is open and while the chosen action runs, as AppKit's does, so default-mode work
+// waits until the menu is done with.
 bool Menu::popUp(Point location) const {
+    const RunLoop::TrackingScope tracking(RunLoop::current());
     MenuPresenter* presenter = MenuPresenter::installed();
     const MenuItem* chosen = presenter ? presenter->track(*this, location) : nullptr;
     if (!chosen) return false;

@@ -32,7 +32,8 @@ public:
 
     // Shows the menu modally with its top-left corner at `location` (the window server's global space) until
     // the person chooses an item or dismisses it, then sends the chosen item's action (Application::sendAction).
-    // Answers whether an item was chosen. Main thread only.
+    // The thread's run loop tracks meanwhile: its default-mode work waits until then (RunLoop.h). Answers
+    // whether an item was chosen. Main thread only.
     bool popUp(Point location) const;
 };
 

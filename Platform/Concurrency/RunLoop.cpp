@@ -144,7 +144,11 @@ void RunLoop::cancel(TimerId timer) {
     Job cancelled;  // destroyed after the lock is released: its captures may post to this loop
     std::lock_guard lock(mutex_);
     cancelled = timers_.remove(timer);
-    if (cancelled) publishEarliestLocked();
+    if (cancelled) {
+        publishEarliestLocked();
+    } else {
+        cancelled = takeHeld(timer);
+    }
 }
 
 void RunLoop::publishEarliestLocked() {

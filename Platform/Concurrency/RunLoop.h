@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,10 @@ enum class FdEvents : std::uint32_t { readable = 1, writable = 2, hangup = 4 };
 VELL_FLAG_SET(FdEvents)
 
 using WatchId = std::uint64_t;
+
+// When posted work may run. Common-mode work runs whenever the loop runs; default-mode work waits while a menu
+// tracks on the loop (beginTracking) and runs once tracking has ended, so that it never runs inside the menu.
+enum class RunLoopMode { common, defaultMode };
 
 // A thread's event loop: posted jobs, timers on the continuous clock and file-descriptor watches,
 // multiplexed with epoll. The loop sleeps in the kernel when it has nothing to do.
@@ -47,8 +52,32 @@ public:
     static bool hasMain();
     void makeMain();  // this loop becomes the main loop until it is destroyed
 
+    using Executor::post;
     TimerId postAfter(Duration delay, Job job) override;
     void cancel(TimerId timer) override;
+
+    // Work in a mode: a default-mode job or timer that comes due while a menu tracks is held, in the order it came
+    // due, until tracking ends; a held timer can still be cancelled. Safe from any thread.
+    void post(Job job, RunLoopMode mode);
+    TimerId postAfter(Duration delay, Job job, RunLoopMode mode);
+
+    // A menu's tracking, announced by the menu on the owning thread; tracking may nest, and ends with the last
+    // endTracking, which hands the held default-mode work back to the loop.
+    void beginTracking();
+    void endTracking();
+    bool isTracking() const;
+
+    // Tracks for as long as it lives; does nothing without a loop.
+    class TrackingScope {
+    public:
+        explicit TrackingScope(RunLoop* loop);
+        ~TrackingScope();
+        TrackingScope(const TrackingScope&) = delete;
+        TrackingScope& operator=(const TrackingScope&) = delete;
+
+    private:
+        RunLoop* loop_;
+    };
 
     // A loop's thread is its own: code on that thread runs on the loop, inside a job or not.
     bool isCurrent() const override { return std::this_thread::get_id() == owner_; }
@@ -95,6 +124,14 @@ private:
         int fd;
         std::shared_ptr<std::function<void(FdEvents)>> handler;
     };
+
+    struct HeldJob {
+        TimerId timer;  // 0 for a job posted without delay
+        Job job;
+    };
+    void runOrHold(TimerId timer, Job& job);
+    void runHeldJobs();
+    Job takeHeld(TimerId timer);
 
     bool runPass(bool wait);
     bool runReadyJobs();
@@ -143,6 +180,8 @@ private:
     std::optional<ContinuousInstant> armedDeadline_;  // the kernel timer's, until it fires
     std::vector<Job> spareBatch_;                      // keeps the ready queue's capacity between passes
     std::unordered_map<WatchId, Watch> watches_;
+    int trackingDepth_ = 0;
+    std::deque<HeldJob> heldForDefaultMode_;  // guarded by mutex_, as cancel may come from any thread
     WatchId nextWatchId_ = 1;
     Activity activity_;
 };

@@ -1,6 +1,8 @@
 #include "Platform/AppKit/Application.h"
 #include "Platform/AppKit/Menu.h"
 #include "Platform/AppKit/Responder.h"
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/VirtualTime.h"
 #include "tests/Support/MenuDriver.h"
 
 #include <gmock/gmock.h>
@@ -134,6 +136,55 @@ TEST_F(MenuActionTest, TheDriverRefusesWhatAPersonCouldNotChoose) {
         EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(menu.popUp({})), "");
     }
     EXPECT_TRUE(target.performed.empty());
+}
+
+// A person at an open menu while the loop keeps running underneath, as it does inside a real menu: each opening
+// runs the loop's ready work, then chooses the first item.
+class LoopRunningPresenter final : public MenuPresenter {
+public:
+    LoopRunningPresenter(RunLoop& loop, std::vector<std::string>& seen) : loop_(loop), seen_(seen) {
+        MenuPresenter::install(this);
+    }
+    ~LoopRunningPresenter() override { MenuPresenter::install(nullptr); }
+
+    const MenuItem* track(const Menu& menu, Point /*location*/) override {
+        seen_.push_back(loop_.isTracking() ? "open, tracking" : "open, not tracking");
+        loop_.runUntilIdle();
+        return &menu.items.front();
+    }
+
+private:
+    RunLoop& loop_;
+    std::vector<std::string>& seen_;
+};
+
+TEST(MenuTrackingTest, AnOpenMenuAndItsActionHoldTheLoopsDefaultModeWorkUntilTheMenuIsDone) {
+    VirtualTime time;
+    RunLoop loop;
+    std::vector<std::string> seen;
+    LoopRunningPresenter presenter(loop, seen);
+    struct ActionTarget final : Responder {
+        RunLoop& loop;
+        std::vector<std::string>& seen;
+        ActionTarget(RunLoop& loop, std::vector<std::string>& seen) : loop(loop), seen(seen) {}
+        bool tryToPerform(std::string_view, const MenuItem&) override {
+            seen.push_back(loop.isTracking() ? "action, tracking" : "action, not tracking");
+            loop.post([this] { seen.push_back("default-mode block"); }, RunLoopMode::defaultMode);
+            return true;
+        }
+    } target(loop, seen);
+    Menu menu;
+    menu.addItem({.title = "Quit", .action = "quit", .target = &target});
+    loop.post([&] { seen.push_back("default-mode block before"); }, RunLoopMode::defaultMode);
+    loop.post([&] { seen.push_back("common block"); });
+
+    EXPECT_TRUE(menu.popUp({}));
+    EXPECT_FALSE(loop.isTracking());
+    EXPECT_THAT(seen, ElementsAre("open, tracking", "common block", "action, tracking"));
+
+    time.runUntilIdle();
+    EXPECT_THAT(seen, ElementsAre("open, tracking", "common block", "action, tracking", "default-mode block before",
+                                  "default-mode block"));
 }
 
 }  // namespace
