@@ -66,8 +66,11 @@ public:
     virtual PropertyList windowListCreateDescriptionFromArray(const std::vector<WindowID>& windows) = 0;
 
     // The calling application's own windows, as the window server lists them: one ordered in on screen under a
-    // title, at the normal level, and ordered out again. Answers the window's number; 0 when it was refused.
-    virtual WindowID orderInWindow(std::string_view title, const Rect& bounds) = 0;
+    // title, at a level (the front of it), and ordered out again. A window that ignores mouse events is passed
+    // over when the window server looks for the window under the pointer. Answers the window's number; 0 when it
+    // was refused.
+    virtual WindowID orderInWindow(std::string_view title, const Rect& bounds, WindowLevel level,
+                                   bool ignoresMouseEvents) = 0;
     virtual void orderOutWindow(WindowID window) = 0;
 };
 

@@ -23,6 +23,8 @@ struct Window {
     WindowRole role = WindowRole::ordinary;
     DisplayID display = 0;
     SpaceID space = 0;
+    // Passed over when looking for the window under a point, as clicks go through it.
+    bool ignoresMouseEvents = false;
 };
 
 }  // namespace vell::sim

@@ -47,7 +47,7 @@ void WindowStack::restack(const std::vector<WindowNumber>& frontFirst) {
 const Window* WindowStack::windowAt(Point point) const {
     for (const WindowNumber number : order_) {
         const Window& window = windows_.at(number);
-        if (window.onScreen && window.bounds.contains(point)) return &window;
+        if (window.onScreen && !window.ignoresMouseEvents && window.bounds.contains(point)) return &window;
     }
     return nullptr;
 }

@@ -26,7 +26,7 @@ public:
     // Restacks the given windows in the given order (front first) where they stand, keeping the rest.
     void restack(const std::vector<WindowNumber>& frontFirst);
 
-    // The frontmost on-screen window containing the point, or nullptr.
+    // The frontmost on-screen window containing the point that does not ignore mouse events, or nullptr.
     const Window* windowAt(Point point) const;
 
 private:

@@ -164,7 +164,8 @@ void World::setExtrasMenuBar(Pid pid, bool present) {
     if (Process* target = mutableProcess(pid)) target->hasExtrasMenuBar = present;
 }
 
-WindowNumber World::openWindow(Pid owner, std::optional<std::string> title, Rect bounds, WindowLevel level) {
+WindowNumber World::openWindow(Pid owner, std::optional<std::string> title, Rect bounds, WindowLevel level,
+                               bool ignoresMouseEvents) {
     const Display* home = display(mainDisplay());
     for (const Display& candidate : displays_) {
         if (candidate.frame.contains(Point{bounds.midX(), bounds.midY()})) home = &candidate;
@@ -175,7 +176,8 @@ WindowNumber World::openWindow(Pid owner, std::optional<std::string> title, Rect
                                .bounds = bounds,
                                .role = WindowRole::ordinary,
                                .display = home ? home->id : 0,
-                               .space = home ? home->currentSpace : 0});
+                               .space = home ? home->currentSpace : 0,
+                               .ignoresMouseEvents = ignoresMouseEvents});
 }
 
 void World::closeWindow(WindowNumber number) {

@@ -129,7 +129,7 @@ public:
     std::optional<double> unresponsiveNotificationTimeout() const { return unresponsiveNotificationTimeout_; }
     void setUnresponsiveNotificationTimeout(double seconds) { unresponsiveNotificationTimeout_ = seconds; }
     WindowNumber openWindow(Pid owner, std::optional<std::string> title, Rect bounds,
-                            WindowLevel level = windowLevels::normal);
+                            WindowLevel level = windowLevels::normal, bool ignoresMouseEvents = false);
     void closeWindow(WindowNumber number);
     const WindowStack& windows() const { return windows_; }
     // Windows of the status bar and the menu bars, in the window server's order (front to back).

@@ -114,7 +114,9 @@ void addWindowServerCalls(CallTable& table) {
     // An application's own windows: the process that orders one in owns it, and only it can order it out.
     table[calls::orderInWindow] = [](CallContext& call) {
         return Reply::success(call.world.openWindow(call.process(), call.args.at("title").get<std::string>(),
-                                                    codec::decodeRect(call.args.at("bounds"))));
+                                                    codec::decodeRect(call.args.at("bounds")),
+                                                    requireExactInteger<WindowLevel>(call.args.at("level")),
+                                                    call.args.at("ignoresMouseEvents").get<bool>()));
     };
     table[calls::orderOutWindow] = [](CallContext& call) {
         const WindowNumber number = requireExactInteger<WindowNumber>(call.args.at("window"));

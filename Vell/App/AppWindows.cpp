@@ -48,7 +48,7 @@ void AppWindows::open(ZelWindowIdentifier identifier) {
                        display.origin.y + (display.size.height - size.height) / 2};
     opened.window->move(static_cast<int>(origin.x), static_cast<int>(origin.y));
     opened.window->show();
-    opened.number = windowServer_.orderInWindow(rawValue(identifier), Rect{origin, size});
+    opened.number = windowServer_.orderInWindow(rawValue(identifier), Rect{origin, size}, windowLevels::normal, false);
     open_.emplace(identifier, std::move(opened));
 }
 

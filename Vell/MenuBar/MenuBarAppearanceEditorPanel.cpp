@@ -3,6 +3,7 @@
 namespace vell {
 
 void MenuBarAppearanceEditorPanel::show(const Screen& screen, std::function<void()> closeAction) {
+    anchorView_ = anchorWindow_.show(screen);
     screen_ = screen;
     closeAction_ = std::move(closeAction);
 }
@@ -10,6 +11,7 @@ void MenuBarAppearanceEditorPanel::show(const Screen& screen, std::function<void
 void MenuBarAppearanceEditorPanel::close() {
     screen_.reset();
     closeAction_ = nullptr;
+    anchorView_.reset();
 }
 
 }  // namespace vell

@@ -4,6 +4,7 @@ namespace vell {
 
 void MenuBarLayoutEditorPanel::show(const Screen& screen, std::function<void()> closeAction) {
     close();
+    anchorView_ = anchorWindow_.show(screen);
     screen_ = screen;
     closeAction_ = std::move(closeAction);
 }
@@ -11,6 +12,7 @@ void MenuBarLayoutEditorPanel::show(const Screen& screen, std::function<void()> 
 void MenuBarLayoutEditorPanel::close() {
     screen_.reset();
     closeAction_ = nullptr;
+    anchorView_.reset();
 }
 
 }  // namespace vell

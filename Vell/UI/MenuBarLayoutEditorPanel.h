@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Screens/Screen.h"
+#include "Vell/MenuBar/PopoverAnchorWindow.h"
 
 #include <functional>
 #include <memory>
@@ -11,7 +12,8 @@ namespace vell {
 class AppState;
 
 // The popover with the layout editor, owned by the menu-bar manager. This form has no content yet: it keeps the
-// application state it is given, and the screen and close action of its current showing. Main thread only.
+// application state it is given, and the screen, close action and anchor view of its current showing; the anchor
+// window is placed on the screen as it is shown and stays where it is when it closes. Main thread only.
 class MenuBarLayoutEditorPanel {
 public:
     void setAppState(std::weak_ptr<AppState> appState) { appState_ = std::move(appState); }
@@ -23,11 +25,16 @@ public:
 
     bool isShown() const { return screen_.has_value(); }
     std::optional<Screen> screen() const { return screen_; }
+    const PopoverAnchorWindow& anchorWindow() const { return anchorWindow_; }
+    // The anchor's content view the current showing hangs from.
+    std::optional<PopoverAnchorWindow::ContentView> anchorView() const { return anchorView_; }
 
 private:
     std::weak_ptr<AppState> appState_;
     std::optional<Screen> screen_;
     std::function<void()> closeAction_;
+    PopoverAnchorWindow anchorWindow_;
+    std::optional<PopoverAnchorWindow::ContentView> anchorView_;
 };
 
 }  // namespace vell

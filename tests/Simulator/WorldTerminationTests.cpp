@@ -86,19 +86,50 @@ TEST_F(WorldTerminationTest, ForceEndsOnlyAConnectionWhosePeerTheKernelNamesAsTh
 }
 
 TEST_F(WorldTerminationTest, AnApplicationOrdersItsOwnWindowsInAndOutButNoOneElses) {
-    const Reply opened =
-        service.handle(asker, "windowServer.orderInWindow", {{"title", "SettingsWindow"}, {"bounds", {100, 80, 400, 300}}});
+    const Reply opened = service.handle(asker, "windowServer.orderInWindow",
+                                        {{"title", "SettingsWindow"},
+                                         {"bounds", {100, 80, 400, 300}},
+                                         {"level", windowLevels::normal},
+                                         {"ignoresMouseEvents", false}});
     ASSERT_TRUE(opened.ok()) << opened.message;
     const auto number = opened.result.get<WindowNumber>();
     const Window* window = world.windows().find(number);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->title, "SettingsWindow");
     EXPECT_EQ(window->owner, 90001);
+    EXPECT_EQ(window->level, windowLevels::normal);
+    EXPECT_EQ(world.windows().windowAt({150, 100}), window);
 
     const SessionId stranger = connect(90004);
     EXPECT_FALSE(service.handle(stranger, "windowServer.orderOutWindow", {{"window", number}}).ok());
     EXPECT_TRUE(service.handle(asker, "windowServer.orderOutWindow", {{"window", number}}).ok());
     EXPECT_EQ(world.windows().find(number), nullptr);
+}
+
+TEST_F(WorldTerminationTest, AWindowOrderedInAtALevelStandsInFrontOfLowerOnesAndMayLetClicksThrough) {
+    const auto orderIn = [&](WindowLevel level, bool ignoresMouseEvents) {
+        return service.handle(asker, "windowServer.orderInWindow",
+                              {{"title", "Window"},
+                               {"bounds", {100, 80, 400, 300}},
+                               {"level", level},
+                               {"ignoresMouseEvents", ignoresMouseEvents}});
+    };
+    const Reply normal = orderIn(windowLevels::normal, false);
+    const Reply anchor = orderIn(windowLevels::status, true);
+    ASSERT_TRUE(normal.ok() && anchor.ok());
+    const Window* anchorWindow = world.windows().find(anchor.result.get<WindowNumber>());
+    ASSERT_NE(anchorWindow, nullptr);
+    EXPECT_EQ(anchorWindow->level, windowLevels::status);
+    EXPECT_EQ(world.windows().frontToBack().front(), anchorWindow->number);
+    EXPECT_EQ(world.windows().windowAt({150, 100})->number, normal.result.get<WindowNumber>())
+        << "a window that ignores the mouse is passed over";
+
+    const Reply tooltip = orderIn(windowLevels::popUpMenu, false);
+    ASSERT_TRUE(tooltip.ok());
+    EXPECT_EQ(world.windows().windowAt({150, 100})->number, tooltip.result.get<WindowNumber>());
+
+    EXPECT_FALSE(service.handle(asker, "windowServer.orderInWindow", {{"title", "W"}, {"bounds", {0, 0, 1, 1}}}).ok())
+        << "no level";
 }
 
 }  // namespace

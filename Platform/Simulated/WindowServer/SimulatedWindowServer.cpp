@@ -109,8 +109,12 @@ int SimulatedWindowServer::spaceGetType(SpaceID space) {
     return result && result->is_number_integer() ? result->get<int>() : 0;
 }
 
-WindowID SimulatedWindowServer::orderInWindow(std::string_view title, const Rect& bounds) {
-    const auto result = resultOf(calls::orderInWindow, {{"title", title}, {"bounds", sim::codec::encode(bounds)}});
+WindowID SimulatedWindowServer::orderInWindow(std::string_view title, const Rect& bounds, WindowLevel level,
+                                              bool ignoresMouseEvents) {
+    const auto result = resultOf(calls::orderInWindow, {{"title", title},
+                                                        {"bounds", sim::codec::encode(bounds)},
+                                                        {"level", level},
+                                                        {"ignoresMouseEvents", ignoresMouseEvents}});
     return result && result->is_number_unsigned() ? result->get<WindowID>() : 0;
 }
 

@@ -31,7 +31,8 @@ public:
     CGError getOnScreenWindowList(std::span<WindowID> windows, std::int32_t& count) override;
     CGError getProcessMenuBarWindowList(std::span<WindowID> windows, std::int32_t& count) override;
     PropertyList windowListCreateDescriptionFromArray(const std::vector<WindowID>& windows) override;
-    WindowID orderInWindow(std::string_view title, const Rect& bounds) override;
+    WindowID orderInWindow(std::string_view title, const Rect& bounds, WindowLevel level,
+                           bool ignoresMouseEvents) override;
     void orderOutWindow(WindowID window) override;
 
 private:
