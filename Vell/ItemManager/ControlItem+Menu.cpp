@@ -1,9 +1,8 @@
 #include "Vell/ItemManager/ControlItem.h"
 
 #include "Platform/AppKit/Menu.h"
-#include "Platform/Bundle/LocalizedFormat.h"
-#include "Platform/Bundle/StringCatalog.h"
 #include "Vell/App/AppState.h"
+#include "Vell/Foundation/MenuText.h"
 #include "Vell/Input/Hotkey.h"
 #include "Vell/Settings/AppSettings.h"
 
@@ -14,15 +13,8 @@ namespace vell {
 
 namespace {
 
-std::string localized(std::string_view english) { return StringCatalog::main().localizedString(english); }
-
-std::string localized(std::string_view format, std::string_view displayName) {
-    return formatLocalized(localized(format), displayName);
-}
-
-SymbolImage symbol(std::string name, std::string_view accessibilityDescription) {
-    return {std::move(name), localized(accessibilityDescription)};
-}
+using MenuText::localized;
+using MenuText::symbol;
 
 EventFlags modifierMask(std::int64_t modifiers) {
     static constexpr std::array<std::pair<std::int64_t, EventFlags>, 4> kFlags = {{

@@ -8,34 +8,11 @@
 #include "Vell/Foundation/Constants.h"
 #include "Vell/Settings/AppSettings.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace vell {
 
 namespace {
-
-// The profile's file, whole; none when it cannot be read.
-std::optional<std::string> contentsOf(const std::filesystem::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) return std::nullopt;
-    std::ostringstream contents;
-    contents << stream.rdbuf();
-    if (stream.bad()) return std::nullopt;
-    return std::move(contents).str();
-}
-
-// The profile in the file; none when the file cannot be read or does not decode.
-std::optional<Profile> readProfile(const ProfileManager& profileManager, const UUID& id) {
-    const auto contents = contentsOf(profileManager.profileFile(id));
-    if (!contents) return std::nullopt;
-    try {
-        return profileManager.decoder().decode(*contents);
-    } catch (const ProfileDecodingError&) {
-        return std::nullopt;
-    }
-}
 
 // Reads the profile's file and applies it, marking it active first; a file that cannot be read or decoded
 // leaves everything as it was.
@@ -43,11 +20,12 @@ Task<void> loadAndApplyProfile(std::weak_ptr<AppState> weakAppState, UUID id) {
     const auto appState = weakAppState.lock();
     if (!appState) co_return;
     ProfileManager& profileManager = appState->profileManager();
-    const std::optional<Profile> profile = readProfile(profileManager, id);
-    if (!profile) co_return;
-    const std::optional<UUID> previousProfileID = profileManager.activeProfileID.get();
-    profileManager.activeProfileID.set(id);
-    profileManager.applyProfile(*profile, appState, previousProfileID, false);
+    try {
+        const Profile profile = profileManager.loadProfile(id);
+        profileManager.switchToProfile(id, profile, appState);
+    } catch (const ProfileReadError&) {
+    } catch (const ProfileDecodingError&) {
+    }
 }
 
 }  // namespace
@@ -94,8 +72,7 @@ void ControlItem::applyProfileFromMenu(const MenuItem& sender) {
     const UUID* id = std::any_cast<UUID>(&sender.representedObject);
     const auto appState = appState_.lock();
     if (!id || !appState) return;
-    const ProfileManager& profileManager = appState->profileManager();
-    if (profileManager.isApplyingLayout() || profileManager.activeProfileID.get() == *id) return;
+    if (!appState->profileManager().acceptsMenuChoice(*id)) return;
     startTask(RunLoop::main(), loadAndApplyProfile(appState, *id)).detach();
 }
 

@@ -15,6 +15,7 @@ constexpr Duration kWallpaperDebounce = std::chrono::milliseconds(500);
 MenuBarManager::MenuBarManager(ControlItem::Dependencies dependencies, HotkeysSettings& hotkeys)
     : workspace_(dependencies.workspace),
       general_(dependencies.general),
+      displayName_(dependencies.displayName),
       wallpaperChangeMonitor_(WallpaperChangeMonitor::systemIndexPath(), kWallpaperDebounce),
       sections_{std::make_unique<MenuBarSection>(MenuBarSectionName::visible, dependencies, hotkeys),
                 std::make_unique<MenuBarSection>(MenuBarSectionName::hidden, dependencies, hotkeys),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/AppKit/Responder.h"
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/Subscription.h"
@@ -15,26 +16,29 @@
 #include "Vell/ZelBar/ZelBarPanel.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 
 namespace vell {
 
+class Menu;
 class Workspace;
 
 // The menu bar as the person sees it: the three sections with their control items, the Zel bar, the search
 // panel, the two editors and the wallpaper monitor, made once and never replaced; and the state of the section
 // logic: show on hover, the last show, the hiding of the application menus and zen mode. Observable fields
-// announce a change only when the value differs. Main thread only.
-class MenuBarManager {
+// announce a change only when the value differs. It answers the actions of the application's own context menu.
+// Main thread only.
+class MenuBarManager final : public Responder {
 public:
     using Sections = std::array<std::unique_ptr<MenuBarSection>, 3>;
 
     MenuBarManager(ControlItem::Dependencies dependencies, HotkeysSettings& hotkeys);
     // Cancels the observation tasks and subscriptions; the pending activation of an application-menus hiding is
     // let go to run on.
-    ~MenuBarManager();
+    ~MenuBarManager() override;
     MenuBarManager(const MenuBarManager&) = delete;
     MenuBarManager& operator=(const MenuBarManager&) = delete;
 
@@ -100,7 +104,25 @@ public:
     // shown inline, and hides them 50 ms later when a shown section overflows.
     void updateApplicationMenusVisibility();
 
+    // The secondary context menu (MenuBarManager+SecondaryContextMenu.cpp).
+    //
+    // Builds the application's own context menu afresh and pops it up at `location` (AppKit's global space: origin
+    // at the bottom left of the primary screen); returns once it is dismissed and the chosen action has been sent.
+    void showSecondaryContextMenu(Point location);
+    // The menu as it is shown now: the editors, the profiles, the settings and, when enabled, quit and restart.
+    std::shared_ptr<Menu> createSecondaryContextMenu();
+    // The menu's actions, by name (MenuBarManager+SecondaryContextMenuActions.cpp).
+    bool tryToPerform(std::string_view action, const MenuItem& sender) override;
+
 private:
+    void showAppearanceEditorPanel(const MenuItem& sender);
+    void showLayoutEditorPanel(const MenuItem& sender);
+    void applyProfileFromMenu(const MenuItem& sender);
+    void quitFromSecondaryContextMenu(const MenuItem& sender);
+    void restartFromSecondaryContextMenu(const MenuItem& sender);
+    // Runs `work` on the main loop once it next runs in its default mode: after an open menu's tracking.
+    static void performInDefaultMode(std::function<void()> work);
+
     // Tasks that outlive the manager end once `alive` has expired.
     static Task<void> runHideActivation(std::weak_ptr<const bool> alive, MenuBarManager* manager,
                                         std::weak_ptr<AppState> appState, bool isAccessory, bool isManual);
@@ -111,6 +133,7 @@ private:
 
     Workspace& workspace_;
     GeneralSettings& general_;
+    const std::string displayName_;
     const DiagLog diagLog_{"MenuBarManager"};
     std::weak_ptr<AppState> appState_;
     const WallpaperChangeMonitor wallpaperChangeMonitor_;

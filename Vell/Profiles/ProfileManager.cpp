@@ -1,6 +1,10 @@
 #include "Vell/Profiles/ProfileManager.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
 
 namespace vell {
 
@@ -17,6 +21,27 @@ std::filesystem::path ProfileManager::defaultProfilesDirectory() {
 
 std::filesystem::path ProfileManager::profileFile(const UUID& id) const {
     return profilesDirectory_ / (id.string() + ".json");
+}
+
+Profile ProfileManager::loadProfile(const UUID& id) const {
+    const std::filesystem::path file = profileFile(id);
+    std::ifstream stream(file, std::ios::binary);
+    std::ostringstream contents;
+    if (stream) contents << stream.rdbuf();
+    if (!stream || stream.bad()) {
+        throw ProfileReadError("cannot read " + file.string() + ": " + std::generic_category().message(errno));
+    }
+    return decoder_.decode(contents.str());
+}
+
+bool ProfileManager::acceptsMenuChoice(const UUID& id) const {
+    return !isApplyingLayout() && activeProfileID.get() != id;
+}
+
+void ProfileManager::switchToProfile(const UUID& id, const Profile& profile, const std::shared_ptr<AppState>& appState) {
+    const std::optional<UUID> previousProfileID = activeProfileID.get();
+    activeProfileID.set(id);
+    applyProfile(profile, appState, previousProfileID, false);
 }
 
 bool ProfileManager::updateActiveProfileSectionOrder(const std::string& /*sectionKey*/,

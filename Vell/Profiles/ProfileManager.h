@@ -10,12 +10,19 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace vell {
 
 class AppState;
+
+// A profile's file that cannot be read.
+class ProfileReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The profiles: named sets of settings and layouts, one of them active, each stored in its own file in the
 // profiles folder, named by its UUID followed by ".json". This form is given its list; loading the manifest,
@@ -45,6 +52,16 @@ public:
     // The file of the profile with `id`.
     std::filesystem::path profileFile(const UUID& id) const;
     const ProfileDecoder& decoder() const { return decoder_; }
+    // The profile in its file, decoded with the decoder; ProfileReadError when the file cannot be read,
+    // ProfileDecodingError when it does not decode.
+    Profile loadProfile(const UUID& id) const;
+
+    // Whether a profile chosen in a menu is applied: not while a profile's layout is being applied, and not the
+    // active profile again.
+    bool acceptsMenuChoice(const UUID& id) const;
+    // Makes the profile with `id` active and applies it, with the profile active until now as the previous one,
+    // leaving the item spacing alone.
+    void switchToProfile(const UUID& id, const Profile& profile, const std::shared_ptr<AppState>& appState);
 
     // Applies the profile's settings, starts the apply of its layout and runs its hooks, given the profile
     // that was active before and whether to apply the item spacing too. This form has nothing to apply yet.
