@@ -33,6 +33,8 @@ public:
     virtual std::optional<EventSource> createEventSource(EventSourceStateID state) = 0;
     // An event of no source and no type, located where the pointer is; none when the pointer cannot be read.
     virtual std::optional<Event> createEvent() = 0;
+    // The person's setting for how soon a second click counts as a double click, in seconds.
+    virtual double doubleClickInterval() = 0;
 };
 
 }  // namespace vell

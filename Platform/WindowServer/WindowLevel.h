@@ -14,6 +14,7 @@ enum class WindowLevelKey : std::int32_t {
     mainMenu = 8,
     status = 9,
     popUpMenu = 11,
+    cursor = 19,
 };
 
 namespace windowLevels {
@@ -23,6 +24,7 @@ inline constexpr WindowLevel normal = 0;
 inline constexpr WindowLevel mainMenu = 24;
 inline constexpr WindowLevel status = 25;
 inline constexpr WindowLevel popUpMenu = 101;
+inline constexpr WindowLevel cursor = std::numeric_limits<std::int32_t>::max() - 17;
 }  // namespace windowLevels
 
 constexpr WindowLevel windowLevelForKey(WindowLevelKey key) {
@@ -32,6 +34,7 @@ constexpr WindowLevel windowLevelForKey(WindowLevelKey key) {
         case WindowLevelKey::mainMenu: return windowLevels::mainMenu;
         case WindowLevelKey::status: return windowLevels::status;
         case WindowLevelKey::popUpMenu: return windowLevels::popUpMenu;
+        case WindowLevelKey::cursor: return windowLevels::cursor;
     }
     return windowLevels::normal;
 }

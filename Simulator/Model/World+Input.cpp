@@ -3,6 +3,7 @@
 #include "Simulator/Protocol/Codec.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace vell::sim {
@@ -15,6 +16,8 @@ constexpr double kOffscreenBarExtent = 10000;
 constexpr double kMenuWidth = 220;
 constexpr double kMenuRowHeight = 22;
 constexpr double kMenuPadding = 8;
+// A second click further than this from the first, either way, starts a new count.
+constexpr double kMultipleClickReach = 4;
 
 bool isPress(EventType type) { return type == EventType::leftMouseDown || type == EventType::rightMouseDown; }
 
@@ -37,6 +40,10 @@ bool isKeyPressOrRelease(EventType type) { return type == EventType::keyDown || 
 
 void World::post(Event event, TapLocation location, InputOrigin origin) {
     if (origin == InputOrigin::user) lastUserInput_[event.type()] = ContinuousClock::now();
+    if (location.kind == TapLocation::Kind::process) {
+        if (postedToProcesses_.size() == kPostedToProcessesKept) postedToProcesses_.pop_front();
+        postedToProcesses_.push_back({location.pid, event});
+    }
     events_.post(std::move(event), location);
 }
 
@@ -78,32 +85,41 @@ void World::typeKey(std::uint32_t keyCode, EventFlags modifiers) {
     for (const EventType type : {EventType::keyDown, EventType::keyUp}) {
         Event event(type, pointer_, modifiers);
         event.setIntegerField(EventField::keyboardEventKeycode, keyCode);
-        post(std::move(event), TapLocation::session(), InputOrigin::user);
+        post(std::move(event), TapLocation::hid(), InputOrigin::user);
     }
 }
 
 void World::click(Point location, MouseButton button, int count, EventFlags modifiers) {
     const bool left = button == MouseButton::left;
-    for (int clickState = 1; clickState <= count; ++clickState) {
+    const ContinuousInstant now = ContinuousClock::now();
+    const bool continues = lastClick_ && lastClick_->button == button && now - lastClick_->at <= doubleClickInterval_ &&
+                           std::abs(location.x - lastClick_->location.x) <= kMultipleClickReach &&
+                           std::abs(location.y - lastClick_->location.y) <= kMultipleClickReach;
+    const int firstState = continues ? lastClick_->clickState + 1 : 1;
+    lastClick_ = LastClick{location, button, now, firstState + count - 1};
+    // The hand moves the pointer before it clicks: every tap already finds the pointer where the click is.
+    pointer_ = location;
+    for (int clickState = firstState; clickState < firstState + count; ++clickState) {
         for (const EventType type : {left ? EventType::leftMouseDown : EventType::rightMouseDown,
                                      left ? EventType::leftMouseUp : EventType::rightMouseUp}) {
             Event event = Event::mouse(type, location, button);
             event.setFlags(modifiers);
             event.setIntegerField(EventField::mouseEventClickState, clickState);
-            post(std::move(event), TapLocation::session(), InputOrigin::user);
+            post(std::move(event), TapLocation::hid(), InputOrigin::user);
         }
     }
 }
 
 void World::moveMouse(Point location) {
-    post(Event(EventType::mouseMoved, location, heldModifiers_), TapLocation::session(), InputOrigin::user);
+    pointer_ = location;
+    post(Event(EventType::mouseMoved, location, heldModifiers_), TapLocation::hid(), InputOrigin::user);
 }
 
 void World::scroll(double deltaX, double deltaY) {
     Event event(EventType::scrollWheel, pointer_, heldModifiers_);
     event.setIntegerField(EventField::scrollWheelEventDeltaAxis1, static_cast<std::int64_t>(deltaY));
     event.setIntegerField(EventField::scrollWheelEventDeltaAxis2, static_cast<std::int64_t>(deltaX));
-    post(std::move(event), TapLocation::session(), InputOrigin::user);
+    post(std::move(event), TapLocation::hid(), InputOrigin::user);
 }
 
 void World::release(EventFlags modifiers) {
@@ -139,13 +155,13 @@ std::optional<StatusItemID> World::openMenuItem() const {
     return openMenu_->item;
 }
 
-// The window server sends mouse events to the owner of the window they name, else of the window under them,
-// and keeps those that hit no window; keyboard events go to the process holding them as a hot key, else to the
+// The window server sends mouse and scroll-wheel events to the owner of the window they name, else of the window
+// under them, and keeps those that hit no window; keyboard events go to the process holding them as a hot key, else to the
 // frontmost application. Routed mouse events move the pointer.
 std::optional<Pid> World::route(Event& event) {
     if (const HotKeyTable::Registration* hotKey = hotKeyTyped(event)) return hotKey->owner;
     if (isKeyboardEvent(event.type())) return frontmost_;
-    if (!isMouseEvent(event.type())) return std::nullopt;
+    if (!isMouseEvent(event.type()) && event.type() != EventType::scrollWheel) return std::nullopt;
     pointer_ = event.location();
     const Window* target = targetWindow(event);
     if (!target) return windowServerPid_;
@@ -215,18 +231,21 @@ void World::pressItem(const StatusItem& item, const Event& event, bool closedIts
     clickItem(item, event);
 }
 
+// A disabled button sends its owner nothing, as a collapsed divider's does not.
 void World::clickItem(const StatusItem& item, const Event& press) {
     if (!item.menu.empty()) {
         openMenu(item);
         return;
     }
-    notify(notifications::statusItemPressed, itemEventInfo(item, press));
+    if (item.button.enabled) notify(notifications::statusItemPressed, itemEventInfo(item, press));
 }
 
 void World::releaseOverItem(const Event& release) {
     const Window* target = targetWindow(release);
     const StatusItem* item = target ? statusItemWithWindow(target->number) : nullptr;
-    if (item && item->menu.empty()) notify(notifications::statusItemReleased, itemEventInfo(*item, release));
+    if (item && item->menu.empty() && item->button.enabled) {
+        notify(notifications::statusItemReleased, itemEventInfo(*item, release));
+    }
 }
 
 void World::lift(StatusItemID id) {

@@ -18,6 +18,7 @@
 #include "Simulator/Model/WorldScheduler.h"
 
 #include <functional>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -169,6 +170,17 @@ public:
 
     // Input (World+Input.cpp).
     void post(Event event, TapLocation location, InputOrigin origin = InputOrigin::synthetic);
+    // The events posted straight to a process, the latest kPostedToProcessesKept, oldest first.
+    struct PostedEvent {
+        Pid pid = 0;
+        Event event;
+    };
+    static constexpr std::size_t kPostedToProcessesKept = 64;
+    const std::deque<PostedEvent>& postedToProcesses() const { return postedToProcesses_; }
+    // How soon a click counts as the next of a multiple click: the person's setting, 0.5 s unless a scenario
+    // says otherwise.
+    Duration doubleClickInterval() const { return doubleClickInterval_; }
+    void setDoubleClickInterval(Duration interval) { doubleClickInterval_ = interval; }
     void postAfter(Duration delay, Event event, TapLocation location);
     // A tap or monitor, of the process `owner` when one is named.
     TapID addTap(const TapRequest& request, TapHandler handler, std::optional<Pid> owner = std::nullopt);
@@ -190,14 +202,14 @@ public:
     // The person presses and releases a key with `modifiers` held: a combination a process holds as a hot key
     // goes to that process as the hot key's pressed and released events, any other to the frontmost application.
     void typeKey(std::uint32_t keyCode, EventFlags modifiers);
+    // The person's input enters at the HID event tap, as the hardware's does.
     // The person clicks `button` at `location` `count` times in quick succession with `modifiers` held: a press
-    // and a release per click, posted to the session, the nth pair with click state n.
+    // and a release per click, the nth pair with click state n. Clicks of the same button within the
+    // double-click interval of the last and a few points from it go on counting.
     void click(Point location, MouseButton button, int count, EventFlags modifiers);
-    // The person moves the mouse to `location`: a mouse-moved event, with the modifier keys held, posted to the
-    // session.
+    // The person moves the mouse to `location`: a mouse-moved event, with the modifier keys held.
     void moveMouse(Point location);
-    // The person turns the scroll wheel by `deltaX`, `deltaY` lines at the pointer: a scroll-wheel event posted to
-    // the session.
+    // The person turns the scroll wheel by `deltaX`, `deltaY` lines at the pointer: a scroll-wheel event.
     void scroll(double deltaX, double deltaY);
     // What the person holds down: modifier keys and mouse buttons 0 to 31. Every event-source state reads the same
     // hands, and synthetic events never change them. Holding posts nothing.
@@ -373,6 +385,15 @@ private:
     std::map<EventType, ContinuousInstant> lastUserInput_;
     EventFlags heldModifiers_{};
     std::uint32_t heldButtons_ = 0;
+    Duration doubleClickInterval_ = std::chrono::milliseconds(500);
+    struct LastClick {
+        Point location;
+        MouseButton button = MouseButton::left;
+        ContinuousInstant at;
+        int clickState = 0;
+    };
+    std::optional<LastClick> lastClick_;
+    std::deque<PostedEvent> postedToProcesses_;
     HotKeyTable hotKeys_;
 
     bool screenCaptureAllowed_ = true;

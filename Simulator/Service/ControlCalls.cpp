@@ -58,7 +58,7 @@ void postCommandDrag(World& world, const StatusItem& item, double x) {
         Event event = Event::mouse(type, location, MouseButton::left);
         event.setFlags(flags);
         event.setIntegerField(EventField::windowServerWindowNumber, item.window);
-        world.post(event, TapLocation::session(), InputOrigin::user);
+        world.post(event, TapLocation::hid(), InputOrigin::user);
     };
     aimed(EventType::leftMouseDown, start, EventFlags::command);
     aimed(EventType::leftMouseDragged, end, EventFlags::command);
@@ -189,6 +189,18 @@ void addControlCalls(CallTable& table) {
     };
     table[calls::attachDisplay] = [](CallContext& call) {
         return Reply::success(attachDisplayFrom(call.world, call.args));
+    };
+    // The person switches a display to its nth Space, counted from 1 in the display's order.
+    table[calls::switchSpace] = [](CallContext& call) {
+        if (!call.args.contains("display")) throw std::invalid_argument("which display?");
+        const Display& display = chosenDisplay(call);
+        const auto index = requireExactInteger<std::size_t>(call.args.at("index"));
+        if (index < 1 || index > display.spaces.size()) {
+            throw std::invalid_argument("display " + std::to_string(display.id) + " has " +
+                                        std::to_string(display.spaces.size()) + " Spaces");
+        }
+        call.world.switchSpace(display.id, display.spaces[index - 1].id);
+        return Reply::success();
     };
     table[calls::memoryPressure] = [](CallContext& call) {
         call.world.raiseMemoryPressure(call.args.at("level").get<std::string>());

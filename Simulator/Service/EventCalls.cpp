@@ -139,6 +139,9 @@ void addEventCalls(CallTable& calls) {
             type.is_null() ? std::nullopt : std::optional(static_cast<EventType>(requireExactInteger<std::uint32_t>(type))));
         return Reply::success(toSeconds(since));
     };
+    calls[callNames::events::doubleClickInterval] = [](CallContext& call) {
+        return Reply::success(toSeconds(call.world.doubleClickInterval()));
+    };
     // Sources hold no state in the world; the call exists so that making one can fail.
     calls[callNames::events::createSource] = [](CallContext& call) {
         requireSourceState(call.args);

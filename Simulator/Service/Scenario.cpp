@@ -18,6 +18,8 @@ using nlohmann::json;
 // world's drawing and arithmetic stay well inside their types.
 constexpr double kLargestCoordinate = 1'000'000;
 constexpr double kLargestDisplaySide = 16384;
+// The slowest double click the person can set, in seconds.
+constexpr double kLongestDoubleClickInterval = 5;
 constexpr double kLargestLength = 100'000;
 constexpr std::int64_t kMostSpaces = 16;
 constexpr int kMaximumScenarioDepth = 64;
@@ -216,6 +218,10 @@ void loadScenario(World& world, const json& scenario) {
         }
         if (scenario.contains("hardwareModel")) world.setHardwareModel(textIn(scenario.at("hardwareModel"), "hardwareModel"));
         if (scenario.contains("systemVersion")) world.setSystemVersion(textIn(scenario.at("systemVersion"), "systemVersion"));
+        if (scenario.contains("doubleClickInterval")) {
+            world.setDoubleClickInterval(
+                seconds(numberIn(scenario.at("doubleClickInterval"), "doubleClickInterval", 0, kLongestDoubleClickInterval)));
+        }
     });
     forEachIn(scenario, "displays", "displays", [&](std::size_t, const json& display) { attachDisplayFrom(world, display); });
     within("defaults", [&] {

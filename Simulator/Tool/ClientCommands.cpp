@@ -262,6 +262,12 @@ const std::vector<ClientCommand>& clientCommands() {
         {"attach-display", "attach-display WIDTH HEIGHT [--name NAME] [--scale S] [--notch WIDTHxHEIGHT]",
          {"name", "scale", "notch"}, 2, 2, attachDisplay},
         {"detach-display", "detach-display DISPLAY", {}, 1, 1, detachDisplay},
+        {"space", "space DISPLAY INDEX", {}, 2, 2,
+         [](Link& link, const CommandArguments& arguments) {
+             callOrThrow(link, callNames::control::switchSpace,
+                         {{"display", parseWhole(arguments.positional.at(0), "DISPLAY")},
+                          {"index", parseWhole(arguments.positional.at(1), "INDEX")}});
+         }},
         {"memory-pressure", "memory-pressure warning|critical", {}, 1, 1,
          [](Link& link, const CommandArguments& arguments) {
              callOrThrow(link, callNames::control::memoryPressure, {{"level", arguments.positional.at(0)}});

@@ -123,6 +123,12 @@ double SimulatedEventSystem::secondsSinceLastEventType(EventSourceStateID state,
     return reply.ok() && reply.result.is_number() ? reply.result.get<double>() : 0;
 }
 
+// The system's default when the simulator cannot be asked.
+double SimulatedEventSystem::doubleClickInterval() {
+    const sim::Reply reply = link_.call(calls::doubleClickInterval, nlohmann::json::object());
+    return reply.ok() && reply.result.is_number() ? reply.result.get<double>() : 0.5;
+}
+
 // A state the simulator cannot read holds nothing down.
 EventFlags SimulatedEventSystem::flagsState(EventSourceStateID state) {
     const sim::Reply reply = link_.call(calls::flagsState, {{"state", static_cast<std::int32_t>(state)}});

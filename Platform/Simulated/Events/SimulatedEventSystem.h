@@ -23,6 +23,7 @@ public:
     std::unique_ptr<EventMonitorPort> addLocalMonitor(EventMask mask, LocalEventMonitorHandler handler) override;
     std::unique_ptr<EventMonitorPort> addGlobalMonitor(EventMask mask, GlobalEventMonitorHandler handler) override;
     double secondsSinceLastEventType(EventSourceStateID state, std::optional<EventType> type) override;
+    double doubleClickInterval() override;
     EventFlags flagsState(EventSourceStateID state) override;
     bool buttonState(EventSourceStateID state, std::uint32_t button) override;
     std::optional<EventSource> createEventSource(EventSourceStateID state) override;

@@ -135,6 +135,7 @@ public:
         return events_.createEventSource(state);
     }
     std::optional<Event> createEvent() override { return events_.createEvent(); }
+    double doubleClickInterval() override { return events_.doubleClickInterval(); }
 
 private:
     EventSystem& events_;
