@@ -1,135 +1,19 @@
 // Vell idle on the simulated Mac of the default scenario, in this process and in virtual time: how often its main
 // loop wakes in a minute after the set-up, beside the number of timers that came due on it in that minute. Timers
 // due at one instant share a wake-up, so the gap between the two counts is what coalescing saves.
-#include "Platform/Bundle/Bundle.h"
-#include "Platform/Bundle/StringCatalog.h"
 #include "Platform/Concurrency/RunLoop.h"
-#include "Platform/Concurrency/VirtualTime.h"
-#include "Platform/Defaults/UserDefaults.h"
-#include "Platform/Log/SystemLog.h"
-#include "Platform/Notifications/NotificationCenter.h"
-#include "Platform/PlatformBinding.h"
-#include "Platform/Simulated/SimulatedPlatform.h"
-#include "Platform/XPC/XPCSession.h"
-#include "Shared/Diagnostics/DiagnosticLogger.h"
-#include "Shared/WindowServer/Bridging.h"
-#include "Simulator/Service/LocalLink.h"
-#include "Simulator/Service/Scenario.h"
-#include "Simulator/Service/WorldService.h"
-#include "Vell/App/AppState.h"
-#include "Vell/Foundation/Constants.h"
-#include "Vell/Foundation/ScreenCapture.h"
-#include "Vell/Foundation/WindowCapture.h"
-#include "Vell/Items/CorvinConnection.h"
-#include "Vell/Items/PellisConnection.h"
-#include "Vell/Settings/AppPermissions.h"
-#include "Vell/Settings/AppSettings.h"
-#include "tests/Support/OffscreenApplication.h"
-#include "tests/Support/RunLoopWait.h"
-#include "tests/Support/StandardDefaults.h"
-#include "tests/Support/TemporaryFolder.h"
-#include "tests/Support/TestDiagnosticEnvironment.h"
-#include "tests/Vell/ItemManager/ItemManagerAppState.h"
-#include "tests/Vell/Settings/TestAppSettings.h"
+#include "bench/SetUpVell.h"
 
 #include <benchmark/benchmark.h>
-
-#include <stdexcept>
 
 namespace vell {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kVellBundleIdentifier = "com.dravik.Vell";
-
-// Vell's application state made as the in-process application tests make it, on the default scenario's Mac with
-// Vell trusted, and set up. The item and capture services do not run here: their connections retry and time out
-// as they would while the services are unreachable.
-class IdleVell {
-public:
-    IdleVell() {
-        // The system log would cost a journal write per line.
-        setSystemLogSink([](const SystemLogRecord&) {});
-        sim::loadScenario(world, sim::parseScenario(sim::defaultScenarioText()));
-        world.setAccessibilityTrusted(kVellBundleIdentifier, true);
-        for (const std::string_view key :
-             {MenuBarItemSpacingManager::kSpacingKey, MenuBarItemSpacingManager::kSelectionPaddingKey}) {
-            systemDefaults.set(key, PlistValue(MenuBarItemSpacingManager::kDefaultSpacing));
-        }
-        appState = makeAppState();
-        setUp();
-    }
-
-    ~IdleVell() {
-        appState.reset();
-        time.advance(3 * XPCSession::kDefaultRequestTimeout + 2 * Pellis::Connection::kLoggingSyncRetryDelay);
-    }
-
-    VirtualTime time;
-    RunLoop loop;
-
-private:
-    // The main loop before anything that runs on it is made.
-    const bool loopIsMain = (loop.makeMain(), true);
-
-    std::shared_ptr<AppState> makeAppState() {
-        auto state = std::make_shared<AppState>(AppState::Managers{
-            .settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults),
-            .permissions = std::make_unique<AppPermissions>(screenCapture, platform.workspace(), strings),
-            .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
-            .itemManager = std::make_unique<MenuBarItemManager>(defaults),
-            .profileManager = std::make_unique<ProfileManager>(profilesFolder.path()),
-            .imageCache = nullptr,
-            .spacerManager = nullptr,
-            .defaults = &defaults,
-            .logger = logger,
-            .pellis = &pellis,
-            .corvin = &corvin,
-            .windowServer = &platform.windowServer(),
-            .screens = &platform.screens(),
-        });
-        test::installMenuBarManager(state, platform, constants);
-        return state;
-    }
-
-    // The item service's start answers from another thread, so the set-up is awaited in real time before virtual
-    // time moves past its closing switch of the activation policy.
-    void setUp() {
-        const TaskHandle<void> setup = startTask(loop, appState->performSetup());
-        if (!test::runUntil(loop, [this] { return appState->itemManager().appState.get() != nullptr; })) {
-            throw std::runtime_error("the set-up did not reach the item manager");
-        }
-        time.advance(1s);
-        if (!setup.isFinished()) throw std::runtime_error("the set-up did not finish");
-    }
-
-    UserDefaults& defaults = test::freshStandardDefaults();
-    QApplication& application = test::offscreenApplication();
-    sim::World world{loop};
-    sim::WorldService service{world};
-    SimulatedPlatform platform{std::make_unique<sim::LocalLink>(
-        service, loop, sim::ProcessIdentity::current(kVellBundleIdentifier, "Vell", ActivationPolicy::accessory))};
-    PlatformBinding binding{platform};
-    UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
-    NotificationCenter notifications{loop};
-    const Constants constants{Bundle::main()};
-    Bridging bridging{platform.windowServer()};
-    WindowCapture windowCapture{platform.screenCapture()};
-    ScreenCapture screenCapture{platform.screenCapture(), bridging, platform.workspace(), windowCapture};
-    StringCatalog strings{Bundle::main()};
-    const test::TemporaryFolder logFolder{"logs"};
-    const test::TemporaryFolder profilesFolder{"Profiles"};
-    std::shared_ptr<DiagnosticLogger> logger =
-        DiagnosticLogger::create(test::testDiagnosticEnvironment("Vell", logFolder.path()));
-    Pellis::Connection pellis{logger};
-    Corvin::Connection corvin{logger};
-    std::shared_ptr<AppState> appState;
-};
-
 // Each iteration is the next idle minute; the counters are per minute.
 void BM_IdleMinuteAfterSetup(benchmark::State& state) {
-    IdleVell vell;
+    bench::SetUpVell vell;
     const RunLoop::Activity before = vell.loop.activity();
     for (auto _ : state) vell.time.advance(1min);
     const RunLoop::Activity after = vell.loop.activity();

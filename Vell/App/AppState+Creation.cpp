@@ -51,6 +51,7 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
         .corvin = nullptr,
         .windowServer = &platform.windowServer(),
         .screens = &platform.screens(),
+        .screenCapture = &facilities.screenCapture,
     });
     appState->setMenuBarManager(std::move(menuBarManager));
     return appState;

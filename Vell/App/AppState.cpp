@@ -54,7 +54,8 @@ AppState::AppState(Managers managers)
       itemGroupManager_(defaults_),
       navigationState_(defaults_),
       services_{managers.logger ? std::move(managers.logger) : DiagnosticLogger::shared(), managers.pellis,
-                managers.corvin} {}
+                managers.corvin},
+      hidEventManager_(managers.screenCapture) {}
 
 AppState::AppState(std::unique_ptr<MenuBarItemSpacingManager> spacingManager,
                    std::unique_ptr<MenuBarItemManager> itemManager, std::unique_ptr<ProfileManager> profileManager)
@@ -70,7 +71,8 @@ AppState::AppState(std::unique_ptr<MenuBarItemSpacingManager> spacingManager,
                         .pellis = nullptr,
                         .corvin = nullptr,
                         .windowServer = nullptr,
-                        .screens = nullptr}) {}
+                        .screens = nullptr,
+                        .screenCapture = nullptr}) {}
 
 AppState::~AppState() = default;
 

@@ -82,6 +82,9 @@ public:
         // on Space 0 with no screen.
         WindowServer* windowServer = nullptr;
         Screens* screens = nullptr;
+        // The application's screen capture, which the menu bar's tooltips ask for permission; without one they
+        // never show.
+        ScreenCapture* screenCapture = nullptr;
     };
 
     // What the application's own state is made from: the platform and the process-wide objects its managers take.

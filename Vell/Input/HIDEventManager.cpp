@@ -41,38 +41,42 @@ bool isItemSized(const Rect& bounds) { return bounds.width() <= HIDEventManager:
 
 }  // namespace
 
-HIDEventManager::HIDEventManager() = default;
+HIDEventManager::HIDEventManager(ScreenCapture* screenCapture) : screenCapture_(screenCapture) {}
 
 HIDEventManager::~HIDEventManager() = default;
 
 std::vector<EventMonitorProtocol*> HIDEventManager::allMonitors() {
     if (!mouseDownMonitor_) {
-        // Each handler passes the event on: the monitors only watch. Presses and scrolling will drive show on
-        // click and on scroll; for now their monitors run without acting.
+        // Each handler passes the event on: the monitors only watch.
         const auto whileEnabled = [this, alive = std::weak_ptr(alive_)](void (HIDEventManager::*handler)(const Event&)) {
             return [this, alive, handler](const Event& event) -> std::optional<Event> {
-                if (!alive.expired() && isEnabled_ && handler) (this->*handler)(event);
+                if (!alive.expired() && isEnabled_) (this->*handler)(event);
                 return event;
             };
         };
         mouseDownMonitor_ = EventMonitor::universal(
-            eventMaskBit(EventType::leftMouseDown) | eventMaskBit(EventType::rightMouseDown), whileEnabled(nullptr));
+            eventMaskBit(EventType::leftMouseDown) | eventMaskBit(EventType::rightMouseDown),
+            whileEnabled(&HIDEventManager::handleMouseDown));
         mouseUpMonitor_ = EventMonitor::universal(eventMaskBit(EventType::leftMouseUp),
                                                   whileEnabled(&HIDEventManager::handleMouseUp));
         mouseDraggedMonitor_ = EventMonitor::universal(eventMaskBit(EventType::leftMouseDragged),
                                                        whileEnabled(&HIDEventManager::handleMouseDragged));
-        scrollWheelMonitor_ = EventMonitor::universal(eventMaskBit(EventType::scrollWheel), whileEnabled(nullptr));
+        scrollWheelMonitor_ = EventMonitor::universal(eventMaskBit(EventType::scrollWheel),
+                                                      whileEnabled(&HIDEventManager::handleScrollWheel));
     }
     return {&*mouseDownMonitor_, &*mouseUpMonitor_, &*mouseDraggedMonitor_, &*scrollWheelMonitor_};
 }
 
 EventTap& HIDEventManager::mouseMovedTap() {
     if (!mouseMovedTap_) {
-        // Listen-only: hover and tooltips will read the moves from here.
+        // Listen-only: hover and tooltips read the moves from here.
         mouseMovedTap_ = std::make_unique<EventTap>(
             "mouseMovedTap", std::vector<EventType>{EventType::mouseMoved}, EventTapLocation::hidEventTap(),
             EventTapPlacement::tailAppend, EventTapOptions::listenOnly,
-            [](const Event& event, EventTap&) -> std::optional<Event> { return event; });
+            [this, alive = std::weak_ptr(alive_)](const Event& event, EventTap&) -> std::optional<Event> {
+                if (!alive.expired()) handleMouseMoved(event);
+                return event;
+            });
     }
     return *mouseMovedTap_;
 }
@@ -87,12 +91,17 @@ void HIDEventManager::setEnabled(bool enabled) {
     }
     for (EventMonitorProtocol* monitor : allMonitors()) monitor->stop();
     if (mouseMovedTap_) mouseMovedTap_->stop();
+    lastMouseScreenID_.reset();
+    lastActiveMenuBarDisplayID_.reset();
 }
 
 void HIDEventManager::disable() {
     if (disableCount_ == 0) setEnabled(false);
     ++disableCount_;
     lastStopTimestamp_ = ContinuousClock::now();
+    cancelHover();
+    disarmShowOnClickGuard();
+    hideMenuBarTooltip();
 }
 
 void HIDEventManager::enable() {
@@ -121,6 +130,7 @@ void HIDEventManager::performSetup() {
                           sink([this, alive = std::weak_ptr(alive_)](const ScreenParametersChange&) {
                               if (!alive.expired()) resetAfterScreenChange();
                           }));
+        observeHoverSettings(*state);
     }
     cancellables_ = std::move(subscriptions);
     if (const auto state = appState_.lock()) updateWindowBounds(state->itemManager().itemCache.get());
@@ -159,10 +169,14 @@ void HIDEventManager::resetAfterScreenChange() {
     storeWindowBounds({});
 }
 
+std::vector<WindowID> HIDEventManager::onScreenItemWindows() {
+    return Bridging::bound().getMenuBarWindowList(kOnScreenItemWindows);
+}
+
 std::vector<HIDEventManager::WindowBounds> HIDEventManager::liveItemWindowBounds() {
     const Bridging bridging = Bridging::bound();
     std::vector<WindowBounds> bounds;
-    for (const WindowID window : bridging.getMenuBarWindowList(kOnScreenItemWindows)) {
+    for (const WindowID window : onScreenItemWindows()) {
         const auto frame = bridging.cgsGetScreenRectForWindow(window);
         if (frame && isItemSized(*frame)) bounds.push_back({window, *frame});
     }

@@ -22,13 +22,22 @@ namespace vell {
 
 class AppState;
 struct ItemCache;
+class MenuBarManager;
+class ScreenCapture;
 struct Screen;
 
 // Whether the process is the window server, by its short command name.
 bool isWindowServerProcess(ProcessID processIdentifier);
 
+// Whether the pointer is within the screen's width, not above its top edge and no further below it than the
+// menu bar's height and `margin`; false when the pointer or the menu bar's height cannot be read.
+bool isMouseNearMenuBar(const Screen& screen, double margin);
+
 // The one watcher of the person's mouse in the menu bar: four universal event monitors (presses, left releases,
-// left drags, scrolling) and a listen-only tap for mouse moves, each feeding its handler. Synthetic clicks and
+// left drags, scrolling) and a listen-only tap for mouse moves, each feeding its handler: show on click with its
+// click guard (HIDEventManager+ShowOnClick.cpp, +ClickGuard.cpp), the re-hide after a click elsewhere and the
+// application-menu forwarding (+MouseDown.cpp), show on hover and on scroll (+Hover.cpp), the secondary context
+// menu (+SecondaryClick.cpp), the items' tooltips (+Tooltips.cpp) and the person's drags of items. Synthetic clicks and
 // moves silence it with a counted `disable`, matched by `enable`; the monitors run again only once every disable
 // has been matched, or when a health check every 30 s finds them silenced for longer than 30 s. It keeps the
 // frames of the menu-bar item windows, so the pointer tests need not ask the window server on every move, and it
@@ -44,7 +53,11 @@ public:
         bool operator==(const WindowBounds&) const = default;
     };
 
-    HIDEventManager();
+    enum class GuardMouseUpState { idle, swallowing, swallowingThenDisarm };
+    enum class HoverAction { show, hide };
+
+    // Tooltips are shown only while `screenCapture` says the screen may be recorded; never without one.
+    explicit HIDEventManager(ScreenCapture* screenCapture = nullptr);
     ~HIDEventManager();
     HIDEventManager(const HIDEventManager&) = delete;
     HIDEventManager& operator=(const HIDEventManager&) = delete;
@@ -58,8 +71,8 @@ public:
     void disable();
     // Counts one disable as ended; the last turns the monitors on again.
     void enable();
-    // Once: follows the item cache, the control items and the screens for the window frames, and starts the
-    // health check.
+    // Once: follows the item cache, the control items and the screens for the window frames, follows the hover
+    // settings, and starts the health check.
     void performSetup();
     // Ends a silence older than 30 s, then makes sure every monitor, and the mouse-moved tap when needed, runs.
     void performHealthCheck();
@@ -98,9 +111,110 @@ public:
     void handleMouseDragged(const Event& event);
     void handleMouseUp(const Event& event);
 
+    // Presses (HIDEventManager+MouseDown.cpp): for a right press the secondary context menu; for a left one the
+    // application-menu forwarding, else show on click and the re-hide after a click elsewhere; then, for both, the
+    // hover suppression, the tooltip's end and the active menu bar's display.
+    void handleMouseDown(const Event& event);
+    // A left press on an application menu: true, and nothing else happens to it. Over a collapsed divider it
+    // closes the Zel bar, hides every section and gives the click to the menu bar's owner, once in 0.3 s.
+    bool forwardApplicationMenuClick(AppState& state, const Screen& screen);
+    // Show on click (HIDEventManager+ShowOnClick.cpp): in empty menu-bar space a plain click toggles the hidden
+    // section, a double click the always-hidden one, a Control-click opens the secondary context menu and an
+    // Option-click toggles the always-hidden section when allowed. `location` in AppKit's space.
+    void handleShowOnClick(AppState& state, const Screen& screen, EventFlags modifierFlags, bool isDoubleClick,
+                           std::optional<Point> location);
+    // With the smart strategy, a click elsewhere into the Dock or the active application hides the sections
+    // 0.25 s later, unless an item's menu is open; a change of Space hides them at once.
+    void rehideOnOutsideClick(const Event& event, AppState& state, const Screen& screen);
+
+    // The click guard (HIDEventManager+ClickGuard.cpp): for one double-click interval after a click that shows
+    // the hidden section, a tap swallows further clicks around it, with their releases; a second click there
+    // shows the always-hidden section.
+    void armShowOnClickGuard(const Screen& screen, Point location);
+    void disarmShowOnClickGuard();
+    void expireShowOnClickGuard();
+    void expireShowOnClickGuardIfNeeded();
+    bool isShowOnClickGuardArmed() const;
+    bool isInsideShowOnClickGuard(Point point) const;
+    // The guard tap's filter: the event to pass, or none to swallow it.
+    std::optional<Event> handleShowOnClickGuardEvent(const Event& event);
+    GuardMouseUpState guardMouseUpState() const { return clickGuard_.mouseUpState; }
+    std::optional<Rect> showOnClickGuardRegion() const { return clickGuard_.region; }
+
+    // Hover and scrolling (HIDEventManager+Hover.cpp). Pointer moves, at most 30 a second and of a point or
+    // more, follow the pointer's and the active menu bar's display, then drive hover and the tooltips.
+    void handleMouseMoved(const Event& event);
+    // Shows the hidden section after the hover delay in empty space; hides it after the delay (or the rehide
+    // interval on a display using the Zel bar) once the pointer has left the bar.
+    void handleShowOnHover(AppState& state, const Screen& screen);
+    // A click that shows or keeps shown what the person wanted stops hover from hiding it.
+    void suppressShowOnHoverAfterClick(const Event& event, AppState& state, const Screen& screen);
+    // A first hover decision soon after hover is switched on, without waiting for the pointer to move.
+    void startHoverRearmTask(AppState& state);
+    // Scrolling up in empty space or on the application's icon shows the hidden section, down hides it.
+    void handleShowOnScroll(const Event& event, AppState& state, const Screen& screen);
+    std::optional<HoverAction> pendingHoverAction() const { return hover_.pendingAction; }
+    bool isHoverRearmRunning() const { return hover_.rearmTaskToken.has_value(); }
+
+    // The secondary context menu (HIDEventManager+SecondaryClick.cpp): opened 0.1 s after the click at its
+    // place, unless a newer click, another application's pop-up menu or a foreign element came in between.
+    void handleSecondaryContextMenu(AppState& state, const Screen& screen);
+    static bool isForeignPopUpMenuOpen();
+
+    // Tooltips of the menu bar's items (HIDEventManager+Tooltips.cpp), shown after the tooltip delay below the
+    // item under the pointer, and hidden when it leaves the item or the bar and on any press.
+    void updateMenuBarTooltip(AppState& state, const Screen& screen);
+    void hideMenuBarTooltip();
+    std::optional<WindowID> tooltipHoveredWindowID() const { return tooltipHoveredWindowID_; }
+
 private:
+    struct ClickGuard {
+        std::optional<Rect> region;  // AppKit's global space
+        std::optional<DisplayID> displayID;
+        std::optional<ContinuousInstant> deadline;
+        TaskHandle<void> clickTask;
+        std::optional<std::uint64_t> clickTaskToken;
+        GuardMouseUpState mouseUpState = GuardMouseUpState::idle;
+    };
+    // A task whose token is no longer the current one was replaced, and leaves the state alone.
+    struct Hover {
+        std::optional<HoverAction> pendingAction;
+        TaskHandle<void> task;
+        std::optional<std::uint64_t> taskToken;
+        TaskHandle<void> rearmTask;
+        std::optional<std::uint64_t> rearmTaskToken;
+    };
+
     std::vector<EventMonitorProtocol*> allMonitors();
     EventTap& mouseMovedTap();
+    EventTap& showOnClickGuardTap();
+    // The window server's on-screen item windows of the active Space.
+    static std::vector<WindowID> onScreenItemWindows();
+    static std::optional<Screen> screenForClick();
+    // Whether the display of the active menu bar changed since last seen.
+    bool noteActiveMenuBarDisplay();
+    static void applyEverySectionsDesiredState(AppState& state, const std::optional<Screen>& screen);
+    void postApplicationMenuClick(const Rect& menuFrame);
+    static bool isOnOwnBarWindow(const Event& event, MenuBarManager& bar);
+    static std::optional<WindowID> ownWindowOf(const Event& event);
+    Task<void> endGuardAfter(Duration interval, std::uint64_t token);
+    GuardMouseUpState guardedMouseDown(const Event& event, AppState& state);
+    bool takeMouseMovedSlot();
+    void startHoverTask(HoverAction action, Duration delay, AppState& state, const Screen& screen);
+    void withdrawHoverTask();
+    Task<void> runHoverTask(HoverAction action, Duration delay, std::weak_ptr<AppState> appState, Screen screen,
+                            std::uint64_t token);
+    void observeHoverSettings(AppState& state);
+    void applyHoverSettings(AppState& state);
+    Task<void> runHoverRearm(std::weak_ptr<AppState> appState, std::uint64_t token);
+    bool rearmCheck(AppState& state);
+    void cancelHover();
+    void handleScrollWheel(const Event& event);
+    Task<void> openSecondaryContextMenu(std::weak_ptr<AppState> appState, Screen screen);
+    std::optional<Point> secondaryContextMenuLocation(const std::shared_ptr<AppState>& state,
+                                                      const Screen& screen) const;
+    Task<void> showTooltipLater(Duration delay, WindowBounds hovered, std::weak_ptr<AppState> appState,
+                                Screen screen);
     void setEnabled(bool enabled);
     void storeWindowBounds(std::vector<WindowBounds> bounds);
     // The window server's on-screen item windows of the active Space, at most 500 points wide.
@@ -112,6 +226,7 @@ private:
     static Task<void> recacheAfterDrag(std::weak_ptr<AppState> appState);
 
     const DiagLog log_{"HIDEventManager"};
+    ScreenCapture* const screenCapture_;
     std::weak_ptr<AppState> appState_;
     bool isEnabled_ = false;
     std::int64_t disableCount_ = 0;
@@ -121,6 +236,22 @@ private:
     std::optional<EventMonitor> mouseDraggedMonitor_;
     std::optional<EventMonitor> scrollWheelMonitor_;
     std::unique_ptr<EventTap> mouseMovedTap_;
+    std::unique_ptr<EventTap> showOnClickGuardTap_;
+    std::uint64_t lastTaskToken_ = 0;
+    std::optional<WallInstant> lastAppMenuClickTime_;
+    ClickGuard clickGuard_;
+    std::optional<DisplayID> lastMouseScreenID_;
+    std::optional<DisplayID> lastActiveMenuBarDisplayID_;
+    std::mutex mouseMovedTimeMutex_;
+    std::optional<ContinuousInstant> lastMouseMovedProcessTime_;
+    std::mutex mouseMovedLocationMutex_;
+    Point lastMouseMovedLocation_;
+    Hover hover_;
+    std::optional<bool> lastShowOnHover_;
+    Subscription hoverSettingsObservation_;
+    TaskHandle<void> pendingSecondaryContextMenuTask_;
+    std::optional<WindowID> tooltipHoveredWindowID_;
+    TaskHandle<void> tooltipTask_;
     SubscriptionSet cancellables_;
     PassthroughSubject<std::monostate> controlItemStateChanges_;
     Subscription itemCacheObservation_;

@@ -12,9 +12,6 @@ namespace vell {
 
 namespace {
 
-// How far around the Zel bar the pointer still counts as by it.
-constexpr double kZelBarMargin = 15;
-
 // Holds the section and the application state weakly: it ends once either is gone or it is cancelled.
 Task<void> rehideAfter(Duration interval, std::weak_ptr<const bool> sectionAlive, MenuBarSection* section,
                        std::weak_ptr<AppState> weakAppState) {
@@ -57,14 +54,8 @@ bool MenuBarSection::isMouseInsideMenuBar() const {
         screen && MenuBarHitTests::isMouseInsideMenuBar(*screen)) {
         return true;
     }
-    // A closed bar's frame is where it last was; only a presented bar counts.
     const MenuBarManager* manager = appState->menuBarManager();
-    if (!manager || !manager->zelBarPanel().isPresented()) return false;
-    const auto pointer = MenuBarHitTests::unflippedPointerLocation();
-    const Rect frame = manager->zelBarPanel().frame();
-    const Rect grown = makeRect(frame.minX() - kZelBarMargin, frame.minY() - kZelBarMargin,
-                                frame.width() + 2 * kZelBarMargin, frame.height() + 2 * kZelBarMargin);
-    return pointer && grown.contains(*pointer);
+    return manager && manager->zelBarPanel().isPointerNear();
 }
 
 }  // namespace vell

@@ -1,8 +1,16 @@
 #include "Vell/ZelBar/ZelBarPanel.h"
 
 #include "Vell/App/AppState.h"
+#include "Vell/Foundation/MenuBarHitTests.h"
 
 namespace vell {
+
+namespace {
+
+// The bar's surroundings count as the bar, so that a pointer on its way to an item does not leave it.
+constexpr double kNearMargin = 15;
+
+}  // namespace
 
 void ZelBarPanel::show(MenuBarSectionName section, const Screen& screen, bool triggeredByHotkey) {
     currentSection_ = section;
@@ -18,6 +26,14 @@ void ZelBarPanel::close() {
     screen_.reset();
     isTriggeredByHotkey_ = false;
     setPresented(false);
+}
+
+bool ZelBarPanel::isPointerNear() const {
+    if (!isPresented()) return false;
+    const auto pointer = MenuBarHitTests::unflippedPointerLocation();
+    const Rect grown = makeRect(frame_.minX() - kNearMargin, frame_.minY() - kNearMargin,
+                                frame_.width() + 2 * kNearMargin, frame_.height() + 2 * kNearMargin);
+    return pointer && grown.contains(*pointer);
 }
 
 void ZelBarPanel::setPresented(bool presented) const {

@@ -30,6 +30,9 @@ public:
     bool isPresented() const { return currentSection_.has_value(); }
     // In AppKit's global space.
     Rect frame() const { return frame_; }
+    // Whether the pointer is over the presented bar or within 15 points of it. A closed bar's frame is only where
+    // it last was, and holds nothing.
+    bool isPointerNear() const;
 
 private:
     void setPresented(bool presented) const;

@@ -120,6 +120,26 @@ TEST_F(VellOnSimulatorTest, ThePersonsCommandDragOfAnItemShowsEverySection) {
     EXPECT_TRUE(waitFor([&] { return othersOnScreen() > whileHidden; })) << simulator.run({"layout"}).out;
 }
 
+// The empty stretch of the wide display's menu bar, between Finder's menus and the items.
+TEST_F(VellOnSimulatorTest, ClicksAndScrollingInEmptyMenuBarSpaceShowAndHideTheHiddenSection) {
+    ASSERT_TRUE(waitFor([&] { return item("Vell.ControlItem.Hidden") && othersOnScreen() > 0; }))
+        << simulator.run({"layout"}).out;
+    const int whileHidden = othersOnScreen();
+    const auto shown = [&] { return waitFor([&] { return othersOnScreen() > whileHidden; }); };
+    const auto hidden = [&] { return waitFor([&] { return othersOnScreen() == whileHidden; }); };
+
+    ASSERT_EQ(simulator.run({"click", "1200", "12"}).status, 0);
+    EXPECT_TRUE(shown()) << simulator.run({"layout"}).out;
+    ASSERT_EQ(simulator.run({"scroll", "-12", "0"}).status, 0);
+    EXPECT_TRUE(hidden()) << simulator.run({"layout"}).out;
+
+    // Without the always-hidden section, the second click of a double click leaves what the first showed.
+    ASSERT_EQ(simulator.run({"click", "1200", "12", "--count", "2"}).status, 0);
+    EXPECT_TRUE(shown()) << simulator.run({"layout"}).out;
+    ASSERT_EQ(simulator.run({"scroll", "-12", "0"}).status, 0);
+    EXPECT_TRUE(hidden()) << simulator.run({"layout"}).out;
+}
+
 TEST_F(VellOnSimulatorTest, QuitsWithStatusZeroWhenThePersonQuitsItOnTheMac) {
     ASSERT_TRUE(waitFor([&] { return item("Vell.ControlItem.Visible").has_value(); }));
     EXPECT_EQ(simulator.run({"quit", "com.dravik.Vell"}).status, 0);

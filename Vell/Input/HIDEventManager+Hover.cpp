@@ -1,0 +1,293 @@
+#include "Vell/Input/HIDEventManager.h"
+
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/Sleep.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Screens/Screens.h"
+#include "Shared/WindowServer/Bridging.h"
+#include "Vell/App/AppState.h"
+#include "Vell/Foundation/MenuBarHitTests.h"
+#include "Vell/Foundation/ScreenGeometry.h"
+#include "Vell/MenuBar/MenuBarManager.h"
+#include "Vell/MenuBar/MenuBarScreens.h"
+#include "Vell/MenuBar/MenuBarSection.h"
+#include "Vell/Settings/AdvancedSettings.h"
+#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/GeneralSettings.h"
+#include "Vell/ZelBar/ZelBarPanel.h"
+
+#include <chrono>
+
+namespace vell {
+
+namespace {
+
+// Pointer moves are looked at no more often than this, and only when they went at least a point.
+constexpr Duration kMouseMovedInterval = std::chrono::nanoseconds(1'000'000'000 / 30);
+
+// The re-arm's first look comes soon after hover is switched on, then every 200 ms, twelve in all, for a pointer
+// no further than 80 points below the menu bar.
+constexpr Duration kRearmFirstCheck = std::chrono::milliseconds(50);
+constexpr Duration kRearmCheckInterval = std::chrono::milliseconds(200);
+constexpr int kRearmChecks = 12;
+constexpr double kRearmReach = 80;
+
+// Shows on scroll past this many lines on average, hides past its negative.
+constexpr double kScrollThreshold = 5;
+
+// The wheel's turn as the event reports it, across and down, in lines.
+double scrollingDeltaX(const Event& event) {
+    return static_cast<double>(event.integerField(EventField::scrollWheelEventDeltaAxis2));
+}
+double scrollingDeltaY(const Event& event) {
+    return static_cast<double>(event.integerField(EventField::scrollWheelEventDeltaAxis1));
+}
+
+MenuBarSection* hiddenSectionOf(AppState& state) {
+    MenuBarManager* const bar = state.menuBarManager();
+    return bar ? bar->section(MenuBarSectionName::hidden) : nullptr;
+}
+
+// Inside the menu bar of the screen, or over the presented Zel bar or near it.
+bool isPointerInBarArea(AppState& state, const Screen& screen) {
+    if (MenuBarHitTests::isMouseInsideMenuBar(screen)) return true;
+    MenuBarManager* const bar = state.menuBarManager();
+    return bar && bar->zelBarPanel().isPointerNear();
+}
+
+bool isUsingZelBar(AppState& state, DisplayID display) {
+    return state.settings().displaySettings().configuration(display).useZelBar;
+}
+
+}  // namespace
+
+bool isMouseNearMenuBar(const Screen& screen, double margin) {
+    const auto pointer = MenuBarHitTests::unflippedPointerLocation();
+    const auto height = ScreenGeometry::getMenuBarHeight(screen);
+    if (!pointer || !height) return false;
+    const Rect& frame = screen.frame;
+    return frame.minX() <= pointer->x && pointer->x <= frame.maxX() && pointer->y <= frame.maxY() &&
+           pointer->y >= frame.maxY() - *height - margin;
+}
+
+void HIDEventManager::handleMouseMoved(const Event&) {
+    if (!isEnabled_ || !takeMouseMovedSlot()) return;
+    const auto state = appState_.lock();
+    if (!state) return;
+    auto screen = ScreenGeometry::screenWithMouse();
+    if (!screen) screen = PlatformBinding::platform().screens().mainScreen();
+    if (!screen) return;
+    if (lastMouseScreenID_ != screen->displayID) {
+        lastMouseScreenID_ = screen->displayID;
+        applyEverySectionsDesiredState(*state, screen);
+    }
+    if (noteActiveMenuBarDisplay()) applyEverySectionsDesiredState(*state, screen);
+    handleShowOnHover(*state, *screen);
+    updateMenuBarTooltip(*state, *screen);
+}
+
+// The time slot is used up even by a move too short to look at.
+bool HIDEventManager::takeMouseMovedSlot() {
+    const ContinuousInstant now = ContinuousClock::now();
+    {
+        const std::lock_guard lock(mouseMovedTimeMutex_);
+        if (lastMouseMovedProcessTime_ && now - *lastMouseMovedProcessTime_ < kMouseMovedInterval) return false;
+        lastMouseMovedProcessTime_ = now;
+    }
+    const auto pointer = MenuBarHitTests::unflippedPointerLocation();
+    if (!pointer) return false;
+    const std::lock_guard lock(mouseMovedLocationMutex_);
+    const double dx = pointer->x - lastMouseMovedLocation_.x;
+    const double dy = pointer->y - lastMouseMovedLocation_.y;
+    if (dx * dx + dy * dy < 1.0) return false;
+    lastMouseMovedLocation_ = *pointer;
+    return true;
+}
+
+void HIDEventManager::handleShowOnHover(AppState& state, const Screen& screen) {
+    MenuBarManager* const bar = state.menuBarManager();
+    if (!state.settings().general().showOnHover.get() || !bar || !bar->showOnHoverAllowed.get()) return;
+    MenuBarSection* const hidden = hiddenSectionOf(state);
+    if (!hidden) return;
+    const Duration delay = seconds(state.settings().advanced().showOnHoverDelay.get());
+    if (hidden->isHidden()) {
+        if (isMouseInsideEmptyMenuBarSpace(state, screen) && !isCursorOverForeignUIElement()) {
+            if (hover_.pendingAction == HoverAction::show) return;
+            startHoverTask(HoverAction::show, delay, state, screen);
+        } else if (hover_.pendingAction == HoverAction::show) {
+            withdrawHoverTask();
+        }
+        return;
+    }
+    if (isPointerInBarArea(state, screen)) {
+        if (hover_.pendingAction == HoverAction::hide) withdrawHoverTask();
+        return;
+    }
+    if (hover_.pendingAction == HoverAction::hide) return;
+    const auto barScreen = MenuBarScreens::activeMenuBarScreenElseMain();
+    const Duration hideDelay = barScreen && isUsingZelBar(state, barScreen->displayID)
+                                   ? seconds(state.settings().general().rehideInterval.get())
+                                   : delay;
+    startHoverTask(HoverAction::hide, hideDelay, state, screen);
+}
+
+void HIDEventManager::startHoverTask(HoverAction action, Duration delay, AppState& state, const Screen& screen) {
+    hover_.task.cancel();
+    hover_.pendingAction = action;
+    const std::uint64_t token = ++lastTaskToken_;
+    hover_.taskToken = token;
+    hover_.task = startTask(RunLoop::main(), runHoverTask(action, delay, state.weak_from_this(), screen, token));
+}
+
+void HIDEventManager::withdrawHoverTask() {
+    hover_.task.cancel();
+    hover_.task = {};
+    hover_.taskToken.reset();
+    hover_.pendingAction.reset();
+}
+
+Task<void> HIDEventManager::runHoverTask(HoverAction action, Duration delay, std::weak_ptr<AppState> appState,
+                                         Screen screen, std::uint64_t token) {
+    const std::weak_ptr<const bool> alive = alive_;
+    bool slept = true;
+    try {
+        co_await sleep(delay);
+    } catch (const CancellationError&) {
+        slept = false;
+    }
+    if (alive.expired()) co_return;
+    const auto state = appState.lock();
+    if (slept && isEnabled_ && state) {
+        MenuBarSection* const hidden = hiddenSectionOf(*state);
+        if (hidden && action == HoverAction::show && isMouseInsideEmptyMenuBarSpace(*state, screen)) hidden->show(false);
+        if (hidden && action == HoverAction::hide && !isPointerInBarArea(*state, screen)) hidden->hide();
+    }
+    if (hover_.taskToken != token) co_return;
+    hover_.task = {};
+    hover_.taskToken.reset();
+    if (hover_.pendingAction == action) hover_.pendingAction.reset();
+}
+
+void HIDEventManager::suppressShowOnHoverAfterClick(const Event& event, AppState& state, const Screen& screen) {
+    MenuBarManager* const bar = state.menuBarManager();
+    if (!bar || !state.settings().general().showOnHover.get() || isUsingZelBar(state, screen.displayID) ||
+        !MenuBarHitTests::isMouseInsideMenuBar(screen)) {
+        return;
+    }
+    if (const auto pointer = MenuBarHitTests::pointerLocation()) {
+        if (isMouseOverMenuBarItemWindow() || isOverLiveItemWindow(*pointer)) {
+            const bool suppress =
+                (event.type() == EventType::rightMouseDown && bar->isAnySectionShown()) ||
+                (event.type() == EventType::leftMouseDown &&
+                 (bar->isAnySectionShown() || isMouseInsideVisibleControlItem(state)));
+            if (suppress) bar->showOnHoverAllowed.set(false);
+            return;
+        }
+    }
+    if (MenuBarHitTests::isMouseInsideApplicationMenu(screen) == true) return;
+    bar->showOnHoverAllowed.set(false);
+}
+
+void HIDEventManager::observeHoverSettings(AppState& state) {
+    lastShowOnHover_ = state.settings().general().showOnHover.get();
+    const auto look = [this, alive = std::weak_ptr(alive_), weakState = state.weak_from_this()](const auto&...) {
+        const auto current = weakState.lock();
+        if (!alive.expired() && current) applyHoverSettings(*current);
+    };
+    AppSettings& settings = state.settings();
+    SubscriptionSet observations;
+    observations.add(settings.general().showOnHover.observable().observe(look));
+    observations.add(settings.advanced().showMenuBarTooltips.observable().observe(look));
+    observations.add(settings.displaySettings().observableConfigurations().observe(look));
+    hoverSettingsObservation_ = std::move(observations).asSubscription();
+    look();
+}
+
+void HIDEventManager::applyHoverSettings(AppState& state) {
+    if (!isEnabled_) return;
+    if (needsMouseMovedTap()) {
+        mouseMovedTap().start();
+    } else if (mouseMovedTap_) {
+        mouseMovedTap_->stop();
+    }
+    const bool showOnHover = state.settings().general().showOnHover.get();
+    if (showOnHover && lastShowOnHover_ == true) return;
+    cancelHover();
+    if (showOnHover) {
+        if (MenuBarManager* bar = state.menuBarManager()) bar->showOnHoverAllowed.set(true);
+        startHoverRearmTask(state);
+    }
+    lastShowOnHover_ = showOnHover;
+}
+
+void HIDEventManager::startHoverRearmTask(AppState& state) {
+    const std::uint64_t token = ++lastTaskToken_;
+    hover_.rearmTaskToken = token;
+    hover_.rearmTask = startTask(RunLoop::main(), runHoverRearm(state.weak_from_this(), token));
+}
+
+Task<void> HIDEventManager::runHoverRearm(std::weak_ptr<AppState> appState, std::uint64_t token) {
+    const std::weak_ptr<const bool> alive = alive_;
+    if (appState.expired()) co_return;
+    auto waiting = sleepUnlessCancelled(kRearmFirstCheck);
+    co_await std::move(waiting);
+    for (int check = 1; !alive.expired() && hover_.rearmTaskToken == token && !isTaskCancelled(); ++check) {
+        const auto state = appState.lock();
+        if (!state || !rearmCheck(*state) || check == kRearmChecks) break;
+        auto pausing = sleepUnlessCancelled(kRearmCheckInterval);
+        co_await std::move(pausing);
+    }
+    if (alive.expired() || hover_.rearmTaskToken != token) co_return;
+    hover_.rearmTask = {};
+    hover_.rearmTaskToken.reset();
+}
+
+// One look of the re-arm: whether to look again.
+bool HIDEventManager::rearmCheck(AppState& state) {
+    MenuBarManager* const bar = state.menuBarManager();
+    if (!isEnabled_ || !state.settings().general().showOnHover.get() || !bar || !bar->showOnHoverAllowed.get()) {
+        return false;
+    }
+    if (needsMouseMovedTap()) {
+        static_cast<void>(mouseMovedTap().ensureValid());
+        mouseMovedTap().start();
+    }
+    auto screen = ScreenGeometry::screenWithMouse();
+    if (!screen) screen = ScreenGeometry::screenWithActiveMenuBar();
+    if (!screen) screen = PlatformBinding::platform().screens().mainScreen();
+    if (!screen) return true;
+    if (!isMouseNearMenuBar(*screen, kRearmReach)) return false;
+    handleShowOnHover(state, *screen);
+    if (hover_.pendingAction == HoverAction::show) return false;
+    MenuBarSection* const hidden = hiddenSectionOf(state);
+    return !hidden || hidden->isHidden();
+}
+
+void HIDEventManager::cancelHover() {
+    hover_.rearmTask = {};
+    hover_.rearmTaskToken.reset();
+    withdrawHoverTask();
+}
+
+void HIDEventManager::handleShowOnScroll(const Event& event, AppState& state, const Screen& screen) {
+    if (!state.settings().general().showOnScroll.get()) return;
+    if (!isMouseInsideEmptyMenuBarSpace(state, screen) && !isMouseInsideVisibleControlItem(state)) return;
+    if (isCursorOverForeignUIElement()) return;
+    MenuBarSection* const hidden = hiddenSectionOf(state);
+    if (!hidden) return;
+    const double average = (scrollingDeltaX(event) + scrollingDeltaY(event)) * 0.5;
+    if (average > kScrollThreshold) {
+        hidden->show(false);
+    } else if (average < -kScrollThreshold) {
+        hidden->hide();
+    }
+}
+
+void HIDEventManager::handleScrollWheel(const Event& event) {
+    const auto state = appState_.lock();
+    if (!state) return;
+    if (const auto screen = MenuBarScreens::activeMenuBarScreenElseMain()) handleShowOnScroll(event, *state, *screen);
+}
+
+}  // namespace vell

@@ -1,0 +1,194 @@
+#include "Vell/Input/HIDEventManager.h"
+
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/Sleep.h"
+#include "Platform/Events/EventSystem.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/WindowServer/WindowLevel.h"
+#include "Platform/WindowServer/WindowServer.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Shared/WindowServer/Bridging.h"
+#include "Shared/WindowServer/WindowInfo.h"
+#include "Vell/App/AppState.h"
+#include "Vell/Foundation/MenuBarHitTests.h"
+#include "Vell/Foundation/ScreenGeometry.h"
+#include "Vell/ItemManager/ControlItem.h"
+#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/MenuBar/MenuBarManager.h"
+#include "Vell/MenuBar/MenuBarSection.h"
+#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/GeneralSettings.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+#include <unistd.h>
+
+namespace vell {
+
+namespace {
+
+// A collapsed divider over the application menus passes on at most one click in this long.
+constexpr Duration kApplicationMenuClickSpacing = std::chrono::milliseconds(300);
+// The click lands first; what it brought to the front decides the re-hide.
+constexpr Duration kSmartRehideDelay = std::chrono::milliseconds(250);
+
+Point centre(const Rect& frame) { return {frame.midX(), frame.midY()}; }
+
+void hideEverySection(MenuBarManager& bar) {
+    for (const auto& section : bar.sections()) section->hide();
+}
+
+// The first titled window under the pointer below the cursor's level, front to back.
+std::optional<WindowInfo> titledWindowUnderPointer(const Bridging& bridging) {
+    const auto pointer = MenuBarHitTests::pointerLocation();
+    if (!pointer) return std::nullopt;
+    const WindowLevel cursorLevel = windowLevelForKey(WindowLevelKey::cursor);
+    for (const WindowInfo& window : WindowInfo::createWindows(bridging, bridging.cgsGetOnScreenWindowList())) {
+        if (window.layer >= cursorLevel || !window.bounds.contains(*pointer)) continue;
+        if (window.title && !window.title->empty()) return window;
+    }
+    return std::nullopt;
+}
+
+// A click into the Dock, or into a window of the active regular application, ends the person's look at the
+// hidden items.
+bool isDismissingOwner(ProcessID owner) {
+    const auto application = PlatformBinding::platform().workspace().runningApplication(owner);
+    if (!application) return false;
+    return application->bundleIdentifier == "com.apple.dock" ||
+           (application->isActive && application->activationPolicy == ActivationPolicy::regular);
+}
+
+Task<void> rehideAfterOutsideClick(std::weak_ptr<AppState> appState, SpaceID spaceAtClick) {
+    try {
+        co_await sleep(kSmartRehideDelay);
+    } catch (const CancellationError&) {
+        co_return;
+    }
+    const auto state = appState.lock();
+    MenuBarManager* const bar = state ? state->menuBarManager() : nullptr;
+    if (!bar) co_return;
+    const Bridging bridging = Bridging::bound();
+    if (bridging.windowServer().getActiveSpace() != spaceAtClick) {
+        hideEverySection(*bar);
+        co_return;
+    }
+    const auto window = titledWindowUnderPointer(bridging);
+    if (!window || !isDismissingOwner(window->ownerPID)) co_return;
+    auto asking = state->itemManager().isAnyItemMenuOpen();
+    const bool menuOpen = co_await std::move(asking);
+    if (!menuOpen) hideEverySection(*bar);
+}
+
+}  // namespace
+
+std::optional<Screen> HIDEventManager::screenForClick() {
+    if (auto screen = ScreenGeometry::screenWithMouse()) return screen;
+    if (auto screen = PlatformBinding::platform().screens().mainScreen()) return screen;
+    return ScreenGeometry::screenWithActiveMenuBar();
+}
+
+void HIDEventManager::handleMouseDown(const Event& event) {
+    const auto state = appState_.lock();
+    if (!state) return;
+    const auto screen = screenForClick();
+    if (!screen) return;
+    pendingSecondaryContextMenuTask_.cancel();
+    if (event.type() == EventType::rightMouseDown) {
+        handleSecondaryContextMenu(*state, *screen);
+    } else if (event.type() == EventType::leftMouseDown) {
+        if (!forwardApplicationMenuClick(*state, *screen)) {
+            const bool isDoubleClick = event.integerField(EventField::mouseEventClickState) >= 2;
+            handleShowOnClick(*state, *screen, event.flags(), isDoubleClick, MenuBarHitTests::unflippedPointerLocation());
+            rehideOnOutsideClick(event, *state, *screen);
+        }
+    } else {
+        return;
+    }
+    suppressShowOnHoverAfterClick(event, *state, *screen);
+    hideMenuBarTooltip();
+    if (noteActiveMenuBarDisplay()) applyEverySectionsDesiredState(*state, std::nullopt);
+}
+
+bool HIDEventManager::noteActiveMenuBarDisplay() {
+    const auto active = ScreenGeometry::screenWithActiveMenuBar();
+    const std::optional<DisplayID> display = active ? std::optional(active->displayID) : std::nullopt;
+    if (display == lastActiveMenuBarDisplayID_) return false;
+    lastActiveMenuBarDisplayID_ = display;
+    return true;
+}
+
+void HIDEventManager::applyEverySectionsDesiredState(AppState& state, const std::optional<Screen>& screen) {
+    MenuBarManager* const bar = state.menuBarManager();
+    if (!bar) return;
+    for (const auto& section : bar->sections()) section->applyDesiredState(screen);
+}
+
+bool HIDEventManager::forwardApplicationMenuClick(AppState& state, const Screen& screen) {
+    if (!MenuBarHitTests::isMouseInsideMenuBar(screen)) return false;
+    const auto pointer = MenuBarHitTests::pointerLocation();
+    const auto menuFrame = pointer ? MenuBarHitTests::applicationMenuItemFrame(*pointer) : std::nullopt;
+    if (!menuFrame) return false;
+    MenuBarManager* const bar = state.menuBarManager();
+    const bool anyDividerCollapsed = bar && std::ranges::any_of(bar->sections(), [](const auto& section) {
+        return section->name() != MenuBarSectionName::visible &&
+               section->controlItem().state.get() == ControlItem::HidingState::hideSection;
+    });
+    if (!anyDividerCollapsed) return true;
+    const Bridging bridging = Bridging::bound();
+    for (const WindowID window : onScreenItemWindows()) {
+        const auto frame = bridging.cgsGetScreenRectForWindow(window);
+        if (!frame || frame->width() <= kMaximumItemWindowWidth || !frame->contains(*pointer)) continue;
+        bar->zelBarPanel().close();
+        hideEverySection(*bar);
+        postApplicationMenuClick(*menuFrame);
+        return true;
+    }
+    return true;
+}
+
+// The click the divider took, given to the application that owns the menu bar, at the middle of the menu.
+void HIDEventManager::postApplicationMenuClick(const Rect& menuFrame) {
+    Platform& platform = PlatformBinding::platform();
+    const auto owner = platform.workspace().menuBarOwningApplication();
+    if (!owner) return;
+    const WallInstant now = WallClock::now();
+    if (lastAppMenuClickTime_ && now - *lastAppMenuClickTime_ < kApplicationMenuClickSpacing) return;
+    lastAppMenuClickTime_ = now;
+    const auto source = platform.events().createEventSource(EventSourceStateID::hidSystem);
+    if (!source) return;
+    for (const EventType type : {EventType::leftMouseDown, EventType::leftMouseUp}) {
+        platform.events().post(source->mouseEvent(type, centre(menuFrame), MouseButton::left),
+                               EventTapLocation::process(owner->processIdentifier));
+    }
+}
+
+void HIDEventManager::rehideOnOutsideClick(const Event& event, AppState& state, const Screen& screen) {
+    GeneralSettings& general = state.settings().general();
+    if (!general.autoRehide.get() || general.rehideStrategy.get() != RehideStrategy::smart) return;
+    MenuBarManager* const bar = state.menuBarManager();
+    if (!bar || isOnOwnBarWindow(event, *bar)) return;
+    if (!bar->isAnySectionShown() || MenuBarHitTests::isMouseInsideMenuBar(screen)) return;
+    const SpaceID space = Bridging::bound().windowServer().getActiveSpace();
+    startTask(RunLoop::main(), rehideAfterOutsideClick(state.weak_from_this(), space)).detach();
+}
+
+// The event's window is the visible divider's: a click on the application's icon. Only the application's own
+// windows count as the event's window, and an event aimed at none matches a divider that has none.
+bool HIDEventManager::isOnOwnBarWindow(const Event& event, MenuBarManager& bar) {
+    MenuBarSection* const visible = bar.section(MenuBarSectionName::visible);
+    return visible && visible->controlItem().window.get() == ownWindowOf(event);
+}
+
+std::optional<WindowID> HIDEventManager::ownWindowOf(const Event& event) {
+    const auto number = event.integerField(EventField::windowUnderMousePointer);
+    if (number <= 0 || !std::in_range<WindowID>(number)) return std::nullopt;
+    const auto window = WindowInfo::fromWindowID(Bridging::bound(), static_cast<WindowID>(number));
+    if (!window || window->ownerPID != ::getpid()) return std::nullopt;
+    return window->windowID;
+}
+
+}  // namespace vell

@@ -1,0 +1,80 @@
+#include "Vell/Input/HIDEventManager.h"
+
+#include "Platform/Bundle/Bundle.h"
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/Sleep.h"
+#include "Platform/WindowServer/WindowLevel.h"
+#include "Shared/WindowServer/Bridging.h"
+#include "Shared/WindowServer/WindowInfo.h"
+#include "Vell/App/AppState.h"
+#include "Vell/Foundation/MenuBarHitTests.h"
+#include "Vell/MenuBar/MenuBarManager.h"
+#include "Vell/Settings/AdvancedSettings.h"
+#include "Vell/Settings/AppSettings.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include <unistd.h>
+
+namespace vell {
+
+namespace {
+
+// Long enough for a newer click, or another application's menu, to show that this one was not for Vell.
+constexpr Duration kSecondaryContextMenuDelay = std::chrono::milliseconds(100);
+
+}  // namespace
+
+bool HIDEventManager::isForeignPopUpMenuOpen() {
+    const Bridging bridging = Bridging::bound();
+    const WindowLevel popUpMenu = windowLevelForKey(WindowLevelKey::popUpMenu);
+    const auto windows = WindowInfo::createWindows(bridging, bridging.cgsGetOnScreenWindowList());
+    return std::ranges::any_of(windows, [&](const WindowInfo& window) {
+        return window.ownerPID != ::getpid() && window.layer == popUpMenu;
+    });
+}
+
+void HIDEventManager::handleSecondaryContextMenu(AppState& state, const Screen& screen) {
+    pendingSecondaryContextMenuTask_ =
+        startTask(RunLoop::main(), openSecondaryContextMenu(state.weak_from_this(), screen));
+}
+
+Task<void> HIDEventManager::openSecondaryContextMenu(std::weak_ptr<AppState> appState, Screen screen) {
+    const std::weak_ptr<const bool> alive = alive_;
+    const auto location = secondaryContextMenuLocation(appState.lock(), screen);
+    if (alive.expired() || !location) co_return;
+    try {
+        co_await sleep(kSecondaryContextMenuDelay);
+    } catch (const CancellationError&) {
+        co_return;
+    }
+    if (alive.expired() || isTaskCancelled()) co_return;
+    if (isForeignPopUpMenuOpen()) {
+        log_.debug("handleSecondaryContextMenu: suppressing, foreign pop-up menu is open");
+        co_return;
+    }
+    if (isCursorOverForeignUIElement()) {
+        log_.debug("handleSecondaryContextMenu: suppressing, cursor over foreign UI element");
+        co_return;
+    }
+    const auto state = appState.lock();
+    if (MenuBarManager* bar = state ? state->menuBarManager() : nullptr) bar->showSecondaryContextMenu(*location);
+}
+
+// Where the menu opens: the pointer as the click comes, when the click is one for the menu at all.
+std::optional<Point> HIDEventManager::secondaryContextMenuLocation(const std::shared_ptr<AppState>& state,
+                                                                   const Screen& screen) const {
+    if (!state) return std::nullopt;
+    if (onScreenItemWindows().empty()) {
+        log_.debug("handleSecondaryContextMenu: suppressing, no menu bar items on-screen for active space");
+        return std::nullopt;
+    }
+    if (!state->settings().advanced().enableSecondaryContextMenu.get() ||
+        !isMouseInsideEmptyMenuBarSpace(*state, screen)) {
+        return std::nullopt;
+    }
+    return MenuBarHitTests::unflippedPointerLocation();
+}
+
+}  // namespace vell

@@ -1,0 +1,93 @@
+#include "Vell/Input/HIDEventManager.h"
+
+#include "Platform/Concurrency/RunLoop.h"
+#include "Vell/App/AppState.h"
+#include "Vell/MenuBar/MenuBarManager.h"
+#include "Vell/MenuBar/MenuBarSection.h"
+#include "Vell/Settings/AdvancedSettings.h"
+#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/GeneralSettings.h"
+#include "Vell/ZelBar/ZelBarPanel.h"
+
+namespace vell {
+
+namespace {
+
+// Runs once the event handler has returned, as the person's click is still being delivered.
+void onMainLoop(std::function<void()> change) { RunLoop::main().post(std::move(change)); }
+
+// Shows a hidden section, or hides the sections when it is shown.
+void toggle(MenuBarSection& section) {
+    if (section.isHidden()) {
+        section.show(false);
+    } else {
+        section.hide();
+    }
+}
+
+// Toggles the named section later, as the click that asked for it ends; the section is looked up again then.
+void toggleLater(const std::shared_ptr<AppState>& state, MenuBarSectionName name) {
+    onMainLoop([weakState = std::weak_ptr(state), name] {
+        const auto current = weakState.lock();
+        MenuBarManager* const bar = current ? current->menuBarManager() : nullptr;
+        MenuBarSection* const section = bar ? bar->section(name) : nullptr;
+        if (section && section->isEnabled()) toggle(*section);
+    });
+}
+
+}  // namespace
+
+void HIDEventManager::handleShowOnClick(AppState& state, const Screen& screen, EventFlags modifierFlags,
+                                        bool isDoubleClick, std::optional<Point> location) {
+    GeneralSettings& general = state.settings().general();
+    if (!general.showOnClick.get()) return;
+    if (onScreenItemWindows().empty()) {
+        log_.debug("handleShowOnClick: suppressing, no menu bar items on-screen for active space");
+        return;
+    }
+    if (!isMouseInsideEmptyMenuBarSpace(state, screen)) return;
+    if (isCursorOverForeignUIElement()) {
+        log_.debug("handleShowOnClick: suppressing, cursor over foreign UI element");
+        return;
+    }
+    MenuBarManager* const bar = state.menuBarManager();
+    if (!bar) return;
+    const std::shared_ptr<AppState> shared = state.shared_from_this();
+    if (isDoubleClick) {
+        if (general.showOnDoubleClick.get()) toggleLater(shared, MenuBarSectionName::alwaysHidden);
+        return;
+    }
+    if (hasAll(modifierFlags, EventFlags::control)) {
+        handleSecondaryContextMenu(state, screen);
+        return;
+    }
+    MenuBarSection* const alwaysHidden = bar->section(MenuBarSectionName::alwaysHidden);
+    if (hasAll(modifierFlags, EventFlags::option)) {
+        if (!state.settings().advanced().useOptionClickToShowAlwaysHiddenSection.get()) return;
+        if (alwaysHidden && alwaysHidden->isEnabled()) toggleLater(shared, MenuBarSectionName::alwaysHidden);
+        return;
+    }
+    MenuBarSection* const hidden = bar->section(MenuBarSectionName::hidden);
+    if (!hidden || !hidden->isEnabled()) return;
+    if (alwaysHidden && bar->zelBarPanel().currentSection() == MenuBarSectionName::alwaysHidden) {
+        disarmShowOnClickGuard();
+        onMainLoop([weakState = std::weak_ptr(shared)] {
+            const auto current = weakState.lock();
+            MenuBarManager* const manager = current ? current->menuBarManager() : nullptr;
+            if (MenuBarSection* section = manager ? manager->section(MenuBarSectionName::alwaysHidden) : nullptr) {
+                section->hide();
+            }
+        });
+        return;
+    }
+    // The first click of a double click shows the hidden section; the guard keeps the second from hiding it.
+    const bool aboutToShow = hidden->isHidden();
+    if (general.showOnDoubleClick.get() && aboutToShow && alwaysHidden && alwaysHidden->isEnabled() && location) {
+        armShowOnClickGuard(screen, *location);
+    } else {
+        disarmShowOnClickGuard();
+    }
+    toggleLater(shared, MenuBarSectionName::hidden);
+}
+
+}  // namespace vell

@@ -1,0 +1,100 @@
+#include "Vell/Input/HIDEventManager.h"
+
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/Sleep.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Screens/Screens.h"
+#include "Vell/App/AppState.h"
+#include "Vell/Foundation/BundleProperties.h"
+#include "Vell/Foundation/MenuBarHitTests.h"
+#include "Vell/Foundation/ScreenCapture.h"
+#include "Vell/ItemManager/ControlItem.h"
+#include "Vell/ItemManager/ItemCache.h"
+#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/MenuBar/MenuBarManager.h"
+#include "Vell/MenuBar/MenuBarSection.h"
+#include "Vell/Settings/AdvancedSettings.h"
+#include "Vell/Settings/AppSettings.h"
+#include "Vell/UI/CustomTooltipPanel.h"
+
+#include <algorithm>
+
+namespace vell {
+
+namespace {
+
+// The tooltip panel is shared; the menu bar's tooltips are shown and hidden under this owner.
+const std::string kTooltipOwner = "menuBar";
+
+// The item's name, or the application's over one of its own dividers; none for any other window.
+std::optional<std::string> tooltipText(AppState& state, WindowID window) {
+    for (const MenuBarItem& item : state.itemManager().itemCache.get().managedItems()) {
+        if (item.windowID == window) return item.displayName();
+    }
+    if (MenuBarManager* bar = state.menuBarManager()) {
+        for (const auto& section : bar->sections()) {
+            if (section->controlItem().window.get() == window) return displayName();
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void HIDEventManager::updateMenuBarTooltip(AppState& state, const Screen& screen) {
+    if (!screenCapture_ || !screenCapture_->cachedCheckPermissions(false) ||
+        !state.settings().advanced().showMenuBarTooltips.get()) {
+        return;
+    }
+    const auto pointer = MenuBarHitTests::pointerLocation();
+    if (!MenuBarHitTests::isMouseInsideMenuBar(screen) || !pointer) {
+        hideMenuBarTooltip();
+        return;
+    }
+    const std::vector<WindowBounds> bounds = windowBounds();
+    const auto hovered =
+        std::ranges::find_if(bounds, [&](const WindowBounds& entry) { return entry.bounds.contains(*pointer); });
+    if (hovered == bounds.end()) {
+        hideMenuBarTooltip();
+        return;
+    }
+    if (tooltipHoveredWindowID_ == hovered->windowID) return;
+    hideMenuBarTooltip();
+    tooltipHoveredWindowID_ = hovered->windowID;
+    tooltipTask_ = startTask(RunLoop::main(), showTooltipLater(seconds(state.settings().advanced().tooltipDelay.get()),
+                                                               *hovered, state.weak_from_this(), screen));
+}
+
+void HIDEventManager::hideMenuBarTooltip() {
+    tooltipTask_.cancel();
+    tooltipTask_ = {};
+    tooltipHoveredWindowID_.reset();
+    CustomTooltipPanel::shared().hide(kTooltipOwner);
+}
+
+// The tooltip hangs from the middle of the item's bottom edge, in AppKit's space of the first screen.
+Task<void> HIDEventManager::showTooltipLater(Duration delay, WindowBounds hovered, std::weak_ptr<AppState> appState,
+                                             Screen screen) {
+    const std::weak_ptr<const bool> alive = alive_;
+    if (delay > Duration::zero()) {
+        try {
+            co_await sleep(delay);
+        } catch (const CancellationError&) {
+            co_return;
+        }
+    }
+    if (alive.expired() || isTaskCancelled()) co_return;
+    const std::vector<WindowBounds> current = windowBounds();
+    const auto again = std::ranges::find(current, hovered.windowID, &WindowBounds::windowID);
+    const Rect bounds = again != current.end() ? again->bounds : hovered.bounds;
+    const auto state = appState.lock();
+    const auto text = state ? tooltipText(*state, hovered.windowID) : std::nullopt;
+    if (!text) co_return;
+    const std::vector<Screen> screens = PlatformBinding::platform().screens().screens();
+    if (screens.empty()) co_return;
+    const Point anchor{bounds.midX(), screens.front().frame.height() - bounds.maxY()};
+    CustomTooltipPanel::shared().show(*text, screen, kTooltipOwner, anchor);
+}
+
+}  // namespace vell
