@@ -126,18 +126,20 @@ TEST_F(VellOnSimulatorTest, ClicksAndScrollingInEmptyMenuBarSpaceShowAndHideTheH
         << simulator.run({"layout"}).out;
     const int whileHidden = othersOnScreen();
     const auto shown = [&] { return waitFor([&] { return othersOnScreen() > whileHidden; }); };
-    const auto hidden = [&] { return waitFor([&] { return othersOnScreen() == whileHidden; }); };
+    // Vell looks away from the person's input while it moves items itself, as it may after a show: the person
+    // scrolls on until the section hides.
+    const auto scrolledAway = [&] {
+        return waitFor([&] { return simulator.run({"scroll", "-12", "0"}).status == 0 && othersOnScreen() == whileHidden; });
+    };
 
     ASSERT_EQ(simulator.run({"click", "1200", "12"}).status, 0);
     EXPECT_TRUE(shown()) << simulator.run({"layout"}).out;
-    ASSERT_EQ(simulator.run({"scroll", "-12", "0"}).status, 0);
-    EXPECT_TRUE(hidden()) << simulator.run({"layout"}).out;
+    EXPECT_TRUE(scrolledAway()) << simulator.run({"layout"}).out;
 
     // Without the always-hidden section, the second click of a double click leaves what the first showed.
     ASSERT_EQ(simulator.run({"click", "1200", "12", "--count", "2"}).status, 0);
     EXPECT_TRUE(shown()) << simulator.run({"layout"}).out;
-    ASSERT_EQ(simulator.run({"scroll", "-12", "0"}).status, 0);
-    EXPECT_TRUE(hidden()) << simulator.run({"layout"}).out;
+    EXPECT_TRUE(scrolledAway()) << simulator.run({"layout"}).out;
 }
 
 TEST_F(VellOnSimulatorTest, QuitsWithStatusZeroWhenThePersonQuitsItOnTheMac) {

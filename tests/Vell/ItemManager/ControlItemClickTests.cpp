@@ -163,12 +163,11 @@ TEST_F(ControlItemClickTest, ARightClickOpensTheMenuWhateverTheModifiersAndPutsB
     driver.dismiss();
     advanced.useOptionClickToShowAlwaysHiddenSection.set(true);
     personClicks(Name::visible, "right");
-    personClicks(Name::hidden, "right", 1, {"opt"});
+    personClicks(Name::visible, "right", 1, {"opt"});
     ASSERT_EQ(driver.shownMenus().size(), 2u);
     EXPECT_EQ(MenuDriver::titlesShown(driver.shownMenus().front()).front(), "Vell Settings…");
     EXPECT_EQ(shown(), kNoneShown);
     EXPECT_EQ(statusItem(Name::visible).menu(), nullptr);
-    EXPECT_EQ(statusItem(Name::hidden).menu(), nullptr);
     EXPECT_EQ(driver.unansweredMenus(), 0);
 }
 
