@@ -76,6 +76,8 @@ void HIDEventManager::armShowOnClickGuard(const Screen& screen, Point location) 
 }
 
 Task<void> HIDEventManager::endGuardAfter(Duration interval, std::uint64_t token) {
+    // Each task's handle is the manager's: a manager gone before the task first ran has cancelled it.
+    if (isTaskCancelled()) co_return;
     const std::weak_ptr<const bool> alive = alive_;
     try {
         co_await sleep(interval);

@@ -149,6 +149,8 @@ void HIDEventManager::withdrawHoverTask() {
 
 Task<void> HIDEventManager::runHoverTask(HoverAction action, Duration delay, std::weak_ptr<AppState> appState,
                                          Screen screen, std::uint64_t token) {
+    // Each task's handle is the manager's: a manager gone before the task first ran has cancelled it.
+    if (isTaskCancelled()) co_return;
     const std::weak_ptr<const bool> alive = alive_;
     bool slept = true;
     try {
@@ -228,6 +230,8 @@ void HIDEventManager::startHoverRearmTask(AppState& state) {
 }
 
 Task<void> HIDEventManager::runHoverRearm(std::weak_ptr<AppState> appState, std::uint64_t token) {
+    // Each task's handle is the manager's: a manager gone before the task first ran has cancelled it.
+    if (isTaskCancelled()) co_return;
     const std::weak_ptr<const bool> alive = alive_;
     if (appState.expired()) co_return;
     auto waiting = sleepUnlessCancelled(kRearmFirstCheck);

@@ -41,6 +41,8 @@ void HIDEventManager::handleSecondaryContextMenu(AppState& state, const Screen& 
 }
 
 Task<void> HIDEventManager::openSecondaryContextMenu(std::weak_ptr<AppState> appState, Screen screen) {
+    // Each task's handle is the manager's: a manager gone before the task first ran has cancelled it.
+    if (isTaskCancelled()) co_return;
     const std::weak_ptr<const bool> alive = alive_;
     const auto location = secondaryContextMenuLocation(appState.lock(), screen);
     if (alive.expired() || !location) co_return;

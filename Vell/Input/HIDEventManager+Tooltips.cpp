@@ -76,6 +76,8 @@ void HIDEventManager::hideMenuBarTooltip() {
 // The tooltip hangs from the middle of the item's bottom edge, in AppKit's space of the first screen.
 Task<void> HIDEventManager::showTooltipLater(Duration delay, WindowBounds hovered, std::weak_ptr<AppState> appState,
                                              Screen screen) {
+    // Each task's handle is the manager's: a manager gone before the task first ran has cancelled it.
+    if (isTaskCancelled()) co_return;
     const std::weak_ptr<const bool> alive = alive_;
     if (delay > Duration::zero()) {
         try {

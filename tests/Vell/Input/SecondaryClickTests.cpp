@@ -193,6 +193,19 @@ TEST_F(MenuBarTooltipTest, LeavingTheItemOrTheBarOrAnyPressHidesIt) {
     EXPECT_FALSE(panel.isShown());
 }
 
+// A manager gone before its tooltip's task first ran: the task ends without touching it.
+TEST_F(MenuBarTooltipTest, AManagerGoneBeforeItsTaskRunsLeavesNothingBehind) {
+    auto shortLived = std::make_unique<HIDEventManager>(&screenCapture);
+    shortLived->setAppState(appState);
+    shortLived->enable();
+    shortLived->updateWindowBounds(manager.itemCache.get());
+    world.warpPointer(middleOf(a));
+    shortLived->updateMenuBarTooltip(*appState, *platform.screens().mainScreen());
+    shortLived.reset();
+    wait(1s);
+    EXPECT_FALSE(panel.isShown());
+}
+
 TEST_F(MenuBarTooltipTest, SwitchedOffItNeitherShowsNorHidesWhatIsShown) {
     advanced.tooltipDelay.set(0);
     pointAt(middleOf(a));
