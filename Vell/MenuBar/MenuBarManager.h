@@ -4,6 +4,7 @@
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/Subscription.h"
+#include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Workspace/ActivationPolicy.h"
 #include "Shared/Diagnostics/DiagLog.h"
@@ -103,6 +104,16 @@ public:
     // For after every change of a control item's state: shows automatically hidden menus once no section is
     // shown inline, and hides them 50 ms later when a shown section overflows.
     void updateApplicationMenusVisibility();
+
+    // The menu-bar colour (MenuBarManager+MenuBarColor.cpp): what the observers hand on of the system's state.
+    //
+    // Refreshes the colour while the settings window is visible, and stops when it is hidden.
+    void handleSettingsWindowVisibility(bool isVisible);
+    void handleActiveSpaceOrScreenChange();
+    void handleScreensDidSleep();
+    void handleScreensDidWake();
+    // Follows the appearance configuration in effect until the task is cancelled.
+    Task<void> observeAppearanceConfiguration();
 
     // The secondary context menu (MenuBarManager+SecondaryContextMenu.cpp).
     //
