@@ -106,6 +106,7 @@ void BitmapContext::paintCoverage(const std::vector<double>& covered, const Pixe
 }
 
 void BitmapContext::fill(const NSBezierPath& path) {
+    prepareToDraw();
     const Rect bounds = path.bounds();
     if (state_.shadowColor) {
         const int radius = static_cast<int>(std::lround(state_.shadowBlur / 2));

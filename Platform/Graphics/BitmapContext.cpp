@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vell {
 
@@ -35,13 +36,36 @@ std::unique_ptr<BitmapContext> BitmapContext::create(int width, int height, int 
 }
 
 BitmapContext::BitmapContext(const ImageFormat& format, const PixelLayout& layout)
-    : format_(format), layout_(layout), bytes_(format.bytesPerRow * static_cast<std::size_t>(format.height), 0) {
+    : format_(format),
+      layout_(layout),
+      byteCount_(format.bytesPerRow * static_cast<std::size_t>(format.height)),
+      bytes_(std::make_shared_for_overwrite<std::uint8_t[]>(byteCount_)) {
     state_.clip = {0, 0, format.width, format.height};
+}
+
+std::span<const std::uint8_t> BitmapContext::data() const {
+    zeroIfUntouched();
+    return {bytes_.get(), byteCount_};
+}
+
+void BitmapContext::zeroIfUntouched() const {
+    if (!untouched_) return;
+    std::fill_n(bytes_.get(), byteCount_, std::uint8_t{0});
+    untouched_ = false;
+}
+
+void BitmapContext::prepareToDraw() {
+    zeroIfUntouched();
+    if (bytes_.use_count() == 1) return;
+    auto own = std::make_shared_for_overwrite<std::uint8_t[]>(byteCount_);
+    std::copy_n(bytes_.get(), byteCount_, own.get());
+    bytes_ = std::move(own);
 }
 
 void BitmapContext::draw(const CGImage& image, Rect rect) {
     if (rect.width() <= 0 || rect.height() <= 0) return;
     if (drawOneToOne(image, rect)) return;
+    prepareToDraw();
     // The rectangle in device pixels, rows counted from the top.
     const double left = rect.minX();
     const double top = height() - rect.maxY();
@@ -76,11 +100,16 @@ bool BitmapContext::drawOneToOne(const CGImage& image, Rect rect) {
                             hasRGBModel(image.colorSpace()) == hasRGBModel(format_.colorSpace) &&
                             (alpha == AlphaInfo::premultipliedFirst || alpha == AlphaInfo::premultipliedLast) &&
                             state_.clip.left <= firstColumn && firstColumn + image.width() <= state_.clip.right;
+    if (copiesRows && untouched_) {
+        copyRowsOntoUntouched(image, firstColumn, firstRow);
+        return true;
+    }
+    prepareToDraw();
     const auto pixelBytes = static_cast<std::size_t>(layout_.bytesPerPixel());
     const std::size_t span = static_cast<std::size_t>(image.width()) * pixelBytes;
     for (int row = 0; row < image.height(); ++row) {
         const int y = firstRow + row;
-        auto* target = bytes_.data() + static_cast<std::size_t>(y) * format_.bytesPerRow + firstColumn * pixelBytes;
+        auto* target = bytes_.get() + static_cast<std::size_t>(y) * format_.bytesPerRow + firstColumn * pixelBytes;
         const bool rowInClip = y >= state_.clip.top && y < state_.clip.bottom;
         if (copiesRows && rowInClip &&
             (blendMode_ == BlendMode::copy || std::all_of(target, target + span, [](std::uint8_t byte) { return byte == 0; }))) {
@@ -90,6 +119,26 @@ bool BitmapContext::drawOneToOne(const CGImage& image, Rect rect) {
         for (int column = 0; column < image.width(); ++column) paint(firstColumn + column, y, image.pixel(column, row));
     }
     return true;
+}
+
+void BitmapContext::copyRowsOntoUntouched(const CGImage& image, int firstColumn, int firstRow) {
+    const std::size_t stride = format_.bytesPerRow;
+    const std::size_t before = static_cast<std::size_t>(firstColumn) * static_cast<std::size_t>(layout_.bytesPerPixel());
+    const std::size_t span = static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(layout_.bytesPerPixel());
+    const int copiedFrom = std::max(firstRow, state_.clip.top);
+    const int copiedTo = std::min(firstRow + image.height(), state_.clip.bottom);
+    const std::uint8_t* source = image.data().data();
+    std::uint8_t* target = bytes_.get();
+    for (int y = 0; y < height(); ++y, target += stride) {
+        if (y < copiedFrom || y >= copiedTo) {
+            std::fill_n(target, stride, std::uint8_t{0});
+            continue;
+        }
+        if (before > 0) std::fill_n(target, before, std::uint8_t{0});
+        std::memcpy(target + before, source + static_cast<std::size_t>(y - firstRow) * image.bytesPerRow(), span);
+        if (before + span < stride) std::fill_n(target + before + span, stride - before - span, std::uint8_t{0});
+    }
+    untouched_ = false;
 }
 
 // The source pixels under one destination pixel: the nearest one, or their area-weighted mean.
@@ -121,7 +170,7 @@ Pixel BitmapContext::sample(const CGImage& image, double left, double top, doubl
 
 void BitmapContext::paint(int x, int y, const Pixel& source) {
     if (!isInsideClip(x, y)) return;
-    auto* target = bytes_.data() + static_cast<std::size_t>(y) * format_.bytesPerRow +
+    auto* target = bytes_.get() + static_cast<std::size_t>(y) * format_.bytesPerRow +
                    static_cast<std::size_t>(x) * static_cast<std::size_t>(layout_.bytesPerPixel());
     if (blendMode_ == BlendMode::copy) {
         layout_.write(target, source);
@@ -133,6 +182,6 @@ void BitmapContext::paint(int x, int y, const Pixel& source) {
                            source.blue + under.blue * keep, source.alpha + under.alpha * keep});
 }
 
-ImageRef BitmapContext::makeImage() const { return CGImage::create(format_, bytes_); }
+ImageRef BitmapContext::makeImage() const { return CGImage::create(format_, bytes_, data()); }
 
 }  // namespace vell

@@ -18,7 +18,8 @@ enum class InterpolationQuality { defaultQuality, none, low, medium, high };
 // `normal` draws over what is there (source over); `copy` replaces it.
 enum class BlendMode { normal, copy };
 
-// A drawing surface over a zero-filled bitmap of its own. Drawing coordinates have their origin at the
+// A drawing surface over a zero-filled bitmap of its own. The zeros are written only when needed: a first draw
+// that copies an image's rows over the whole bitmap leaves none to write. Drawing coordinates have their origin at the
 // bottom-left corner with y growing up, as the system's drawing has it; the bytes keep the top row first.
 class BitmapContext {
 public:
@@ -31,7 +32,7 @@ public:
     int height() const { return format_.height; }
     std::size_t bytesPerRow() const { return format_.bytesPerRow; }
     const ImageFormat& format() const { return format_; }
-    std::span<const std::uint8_t> data() const { return bytes_; }
+    std::span<const std::uint8_t> data() const;
 
     void setInterpolationQuality(InterpolationQuality quality) { quality_ = quality; }
     void setBlendMode(BlendMode mode) { blendMode_ = mode; }
@@ -40,7 +41,7 @@ public:
     // painted.
     void draw(const CGImage& image, Rect rect);
 
-    // An image of the context's current pixels.
+    // An image of the context's current pixels. It shares them until the context next draws.
     ImageRef makeImage() const;
 
     // The graphics state (BitmapContext+Path.cpp): clip, fill colour and shadow, saved and restored as a
@@ -75,7 +76,12 @@ private:
 
     BitmapContext(const ImageFormat& format, const PixelLayout& layout);
 
+    // Readies the bytes for drawing: zeroed, and the context's own again if an image shares them.
+    void prepareToDraw();
+    void zeroIfUntouched() const;
     bool drawOneToOne(const CGImage& image, Rect rect);
+    // A one-to-one copy of rows as the first thing drawn: every byte written once, with the image's rows or zeros.
+    void copyRowsOntoUntouched(const CGImage& image, int firstColumn, int firstRow);
     Pixel sample(const CGImage& image, double left, double top, double right, double bottom) const;
     void paint(int x, int y, const Pixel& source);
 
@@ -87,7 +93,10 @@ private:
 
     ImageFormat format_;
     PixelLayout layout_;
-    std::vector<std::uint8_t> bytes_;
+    std::size_t byteCount_;
+    std::shared_ptr<std::uint8_t[]> bytes_;
+    // Nothing drawn and the bytes not zeroed yet; zeroing them is no change a reader could see.
+    mutable bool untouched_ = true;
     InterpolationQuality quality_ = InterpolationQuality::defaultQuality;
     BlendMode blendMode_ = BlendMode::normal;
     GraphicsState state_;

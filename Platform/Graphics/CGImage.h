@@ -29,11 +29,15 @@ struct ImageFormat {
 };
 
 // An immutable bitmap image: its pixels never change once made, so images are shared freely across threads.
-// Rows are stored top row first.
+// Rows are stored top row first. Images may share one block of bytes (a crop shares its source's, an image of a
+// bitmap context the context's until the context draws again), so making one rarely copies pixels.
 class CGImage {
 public:
     // None when the format is not a supported one or the bytes are too few for it.
     static ImageRef create(const ImageFormat& format, std::vector<std::uint8_t> bytes);
+    // The same over bytes that `owner` keeps alive and nobody writes again.
+    static ImageRef create(const ImageFormat& format, std::shared_ptr<const void> owner,
+                           std::span<const std::uint8_t> bytes);
 
     int width() const { return format_.width; }
     int height() const { return format_.height; }
@@ -52,16 +56,24 @@ public:
     Pixel pixel(int x, int y) const;
 
     // The part of the image inside `rect` (pixels, rows from the top), after widening it to whole pixels and
-    // cutting it to the image; none when nothing is left.
+    // cutting it to the image; none when nothing is left. It shares this image's bytes and row stride.
     ImageRef cropping(Rect rect) const;
 
 private:
-    CGImage(const ImageFormat& format, const PixelLayout& layout, std::vector<std::uint8_t> bytes)
-        : format_(format), layout_(layout), bytes_(std::move(bytes)) {}
+    // Only `create` makes images; the key lets it make them in one allocation with their count.
+    struct MadeByCreate {};
+
+public:
+    CGImage(MadeByCreate, const ImageFormat& format, const PixelLayout& layout, std::shared_ptr<const void> owner,
+            std::span<const std::uint8_t> bytes)
+        : format_(format), layout_(layout), owner_(std::move(owner)), bytes_(bytes) {}
+
+private:
 
     ImageFormat format_;
     PixelLayout layout_;
-    std::vector<std::uint8_t> bytes_;
+    std::shared_ptr<const void> owner_;
+    std::span<const std::uint8_t> bytes_;
 };
 
 }  // namespace vell
