@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/Publisher.h"
+#include "Platform/Host/KernelProcessRecord.h"
 #include "Platform/Host/MemoryPressure.h"
 #include "Platform/Host/UserAccount.h"
 
@@ -21,6 +22,10 @@ public:
     virtual UserAccount currentUser() = 0;
     // The level of every change of the system's memory pressure, published on the main run loop.
     virtual Publisher<MemoryPressure> memoryPressureEvents() = 0;
+    // The kernel's table of every process (sysctl CTL_KERN, KERN_PROC, KERN_PROC_ALL). Without records, sets
+    // `size` to the bytes the table takes now; with them, fills up to `size` bytes of whole records and sets
+    // `size` to the bytes filled. 0 on success, else an errno value (ENOMEM when the records are too few).
+    virtual int readProcessTable(KernelProcessRecord* records, std::size_t& size) = 0;
 };
 
 }  // namespace vell

@@ -31,6 +31,8 @@ public:
     virtual Rect displayBounds(DisplayID display) = 0;
     // The display's UUID in its text form; none for an unknown display.
     virtual std::optional<std::string> displayUUID(DisplayID display) = 0;
+    // Whether the display mirrors another or is mirrored (CGDisplayIsInMirrorSet).
+    virtual bool displayIsInMirrorSet(DisplayID display) = 0;
     // The UUID text of the display whose menu bar is active, or none.
     virtual std::optional<std::string> copyActiveMenuBarDisplayIdentifier() = 0;
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/Publisher.h"
 #include "Platform/Graphics/CGImage.h"
+#include "Platform/Workspace/PresentationOptions.h"
 #include "Platform/Workspace/ProcessLiveness.h"
 #include "Platform/Workspace/RunningApplication.h"
 #include "Platform/Workspace/WorkspaceNotification.h"
@@ -72,6 +73,9 @@ public:
     virtual std::optional<std::string> openNewApplicationInstance(const std::string& executablePath) = 0;
     // Published on the main run loop.
     virtual Publisher<WorkspaceNotification> notifications() = 0;
+    // The system's presentation options (currentSystemPresentationOptions): the current ones, then each change,
+    // on the main run loop.
+    virtual Publisher<PresentationOptions> systemPresentationOptions() = 0;
 };
 
 }  // namespace vell

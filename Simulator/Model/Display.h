@@ -31,6 +31,8 @@ struct Display {
     std::optional<Notch> notch;
     std::vector<Space> spaces;
     SpaceID currentSpace = 0;
+    // The display this one shows the picture of, when it mirrors one.
+    std::optional<DisplayID> mirrorOf;
 
     Rect menuBarFrame() const { return makeRect(frame.minX(), frame.minY(), frame.width(), menuBarHeight); }
     std::optional<Rect> notchFrame() const;

@@ -89,6 +89,23 @@ void World::setActiveMenuBarDisplay(DisplayID id) {
     if (activeSpace() != activeBefore) notify(notifications::activeSpaceDidChange);
 }
 
+void World::setMirror(DisplayID id, std::optional<DisplayID> source) {
+    Display* target = mutableDisplay(id);
+    if (!target) throw std::invalid_argument("no display " + std::to_string(id));
+    if (source && (!display(*source) || *source == id)) {
+        throw std::invalid_argument("display " + std::to_string(id) + " cannot mirror display " + std::to_string(*source));
+    }
+    if (target->mirrorOf == source) return;
+    target->mirrorOf = source;
+    notify(notifications::screenParametersDidChange);
+}
+
+bool World::isInMirrorSet(DisplayID id) const {
+    return std::any_of(displays_.begin(), displays_.end(), [id](const Display& display) {
+        return display.mirrorOf && (display.id == id || *display.mirrorOf == id);
+    });
+}
+
 SpaceID World::addSpace(DisplayID id, SpaceKind kind) {
     Display* target = mutableDisplay(id);
     if (!target) return 0;

@@ -87,6 +87,12 @@ std::optional<bool> World::bundleFileExists(std::string_view path) const {
     return std::nullopt;
 }
 
+void World::setPresentationOptions(std::uint64_t options) {
+    if (options == presentationOptions_) return;
+    presentationOptions_ = options;
+    notify(notifications::presentationOptionsDidChange, {{"options", options}});
+}
+
 void World::raiseMemoryPressure(std::string_view level) {
     if (level != "warning" && level != "critical") {
         throw std::invalid_argument("no memory-pressure level \"" + std::string(level) + "\"; warning or critical");

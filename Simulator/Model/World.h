@@ -54,6 +54,11 @@ public:
     DisplayID mainDisplay() const;  // the display at the origin of the global space; 0 with none
     DisplayID activeMenuBarDisplay() const { return activeMenuBarDisplay_; }
     void setActiveMenuBarDisplay(DisplayID id);
+    // The display shows the picture of `source` from now on, or its own again with none; throws
+    // std::invalid_argument for a display that is not attached or one that would mirror itself.
+    void setMirror(DisplayID id, std::optional<DisplayID> source);
+    // Whether the display mirrors another or another mirrors it.
+    bool isInMirrorSet(DisplayID id) const;
     SpaceID addSpace(DisplayID id, SpaceKind kind);
     void switchSpace(DisplayID id, SpaceID space);
     SpaceID activeSpace() const;  // the current Space of the display with the active menu bar
@@ -106,6 +111,10 @@ public:
     // The system finds memory short: tells every process the level, "warning" or "critical" (anything else is
     // refused with std::invalid_argument).
     void raiseMemoryPressure(std::string_view level);
+    // The system's presentation options (NSApplicationPresentationOptions bits), which every process is told
+    // when they change; none by default.
+    std::uint64_t presentationOptions() const { return presentationOptions_; }
+    void setPresentationOptions(std::uint64_t options);
     // User notifications: a process asks to show them (always granted) and adds them; one of the same process
     // and identifier is replaced. Delivered ones stay, in order.
     bool requestNotificationAuthorization(Pid pid);
@@ -402,6 +411,7 @@ private:
     std::vector<std::string> revealedFiles_;
     std::optional<std::string> hardwareModel_;
     std::string systemVersion_ = "26.0";
+    std::uint64_t presentationOptions_ = 0;
     std::set<Pid> notificationRequesters_;
     std::vector<UserNotification> deliveredNotifications_;
     std::map<TapID, Pid> tapOwners_;

@@ -22,6 +22,8 @@ inline constexpr std::string_view didActivateApplication = "didActivateApplicati
 inline constexpr std::string_view didDeactivateApplication = "didDeactivateApplication";
 inline constexpr std::string_view activeSpaceDidChange = "activeSpaceDidChange";
 inline constexpr std::string_view screenParametersDidChange = "screenParametersDidChange";
+// "options": the system's presentation options now.
+inline constexpr std::string_view presentationOptionsDidChange = "presentationOptionsDidChange";
 // "level": "warning" or "critical".
 inline constexpr std::string_view memoryPressure = "memoryPressure";
 inline constexpr std::string_view menuBarLayoutDidChange = "menuBarLayoutDidChange";

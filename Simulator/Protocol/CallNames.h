@@ -25,6 +25,7 @@ inline constexpr char copyManagedDisplaySpaces[] = "windowServer.copyManagedDisp
 inline constexpr char copySpacesForWindows[] = "windowServer.copySpacesForWindows";
 inline constexpr char displayBounds[] = "windowServer.displayBounds";
 inline constexpr char displayUUID[] = "windowServer.displayUUID";
+inline constexpr char displayIsInMirrorSet[] = "windowServer.displayIsInMirrorSet";
 inline constexpr char isAppUnresponsive[] = "windowServer.isAppUnresponsive";
 inline constexpr char mainDisplay[] = "windowServer.mainDisplay";
 inline constexpr char managedDisplayCurrentSpace[] = "windowServer.managedDisplayCurrentSpace";
@@ -63,6 +64,8 @@ inline constexpr char application[] = "workspace.application";
 inline constexpr char processLiveness[] = "workspace.processLiveness";
 // The short command name of a process the simulated Mac runs or knows of; null for any other number.
 inline constexpr char processName[] = "workspace.processName";
+// The system's presentation options, a whole number of NSApplicationPresentationOptions bits.
+inline constexpr char presentationOptions[] = "workspace.presentationOptions";
 inline constexpr char frontmost[] = "workspace.frontmost";
 inline constexpr char openURL[] = "workspace.openURL";
 inline constexpr char revealFiles[] = "workspace.revealFiles";
@@ -80,6 +83,8 @@ inline constexpr char setActivationPolicy[] = "workspace.setActivationPolicy";
 // What the Mac tells about itself.
 namespace host {
 inline constexpr char info[] = "host.info";
+// The short command names of every process the Mac runs, background ones included, as its process table has them.
+inline constexpr char processTable[] = "host.processTable";
 }  // namespace host
 
 // The caller's user notifications.
@@ -200,6 +205,10 @@ inline constexpr char setAXEnabled[] = "control.setAXEnabled";
 inline constexpr char setAXOffset[] = "control.setAXOffset";
 inline constexpr char setAccessibilityTrusted[] = "control.setAccessibilityTrusted";
 inline constexpr char switchSpace[] = "control.switchSpace";
+// "display" mirrors "of", or (with "of" null) shows its own picture again.
+inline constexpr char setMirror[] = "control.setMirror";
+// "options": the system's presentation options from now on.
+inline constexpr char setPresentationOptions[] = "control.setPresentationOptions";
 inline constexpr char setScreenCaptureAllowed[] = "control.setScreenCaptureAllowed";
 inline constexpr char setExtrasMenuBar[] = "control.setExtrasMenuBar";
 inline constexpr char setFinishedLaunching[] = "control.setFinishedLaunching";

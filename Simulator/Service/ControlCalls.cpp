@@ -202,6 +202,17 @@ void addControlCalls(CallTable& table) {
         call.world.switchSpace(display.id, display.spaces[index - 1].id);
         return Reply::success();
     };
+    table[calls::setMirror] = [](CallContext& call) {
+        if (!call.args.contains("display")) throw std::invalid_argument("which display?");
+        const json& source = call.args.value("of", json());
+        call.world.setMirror(chosenDisplay(call).id,
+                             source.is_null() ? std::nullopt : std::optional(requireExactInteger<DisplayID>(source)));
+        return Reply::success();
+    };
+    table[calls::setPresentationOptions] = [](CallContext& call) {
+        call.world.setPresentationOptions(requireExactInteger<std::uint64_t>(call.args.at("options")));
+        return Reply::success();
+    };
     table[calls::memoryPressure] = [](CallContext& call) {
         call.world.raiseMemoryPressure(call.args.at("level").get<std::string>());
         return Reply::success();

@@ -23,6 +23,11 @@ void addHostCalls(CallTable& calls) {
         return Reply::success(
             {{"hardwareModel", model ? json(*model) : json()}, {"systemVersion", call.world.systemVersion()}});
     };
+    calls[callNames::host::processTable] = [](CallContext& call) {
+        json names = json::array();
+        for (const Process& process : call.world.processes()) names.push_back(process.processName);
+        return Reply::success(names);
+    };
     calls[callNames::workspace::revealFiles] = [](CallContext& call) {
         call.world.revealFiles(call.args.at("paths").get<std::vector<std::string>>());
         return Reply::success();

@@ -88,6 +88,9 @@ void addWindowServerCalls(CallTable& table) {
         const Display* display = call.world.display(requireExactInteger<DisplayID>(call.args.at("display")));
         return Reply::success(display ? json(display->uuid) : json());
     };
+    table[calls::displayIsInMirrorSet] = [](CallContext& call) {
+        return Reply::success(call.world.isInMirrorSet(requireExactInteger<DisplayID>(call.args.at("display"))));
+    };
     table[calls::activeMenuBarDisplayIdentifier] = [](CallContext& call) {
         const Display* display = call.world.display(call.world.activeMenuBarDisplay());
         return Reply::success(display ? json(display->uuid) : json());

@@ -45,6 +45,9 @@ void addWorkspaceCalls(CallTable& calls) {
         const Process* process = call.world.process(requireExactInteger<Pid>(call.args.at("pid")));
         return Reply::success(process ? json(process->processName) : json());
     };
+    calls[callNames::workspace::presentationOptions] = [](CallContext& call) {
+        return Reply::success(call.world.presentationOptions());
+    };
     calls[callNames::workspace::frontmost] = [](CallContext& call) {
         const auto frontmost = call.world.frontmost();
         return Reply::success(frontmost ? json(*frontmost) : json());

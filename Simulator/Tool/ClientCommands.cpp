@@ -268,6 +268,18 @@ const std::vector<ClientCommand>& clientCommands() {
                          {{"display", parseWhole(arguments.positional.at(0), "DISPLAY")},
                           {"index", parseWhole(arguments.positional.at(1), "INDEX")}});
          }},
+        {"mirror", "mirror DISPLAY --of DISPLAY", {"of"}, 1, 1,
+         [](Link& link, const CommandArguments& arguments) {
+             if (!arguments.has("of")) throw UsageError("mirror needs --of DISPLAY");
+             callOrThrow(link, callNames::control::setMirror,
+                         {{"display", parseWhole(arguments.positional.at(0), "DISPLAY")},
+                          {"of", parseWhole(arguments.option("of"), "DISPLAY")}});
+         }},
+        {"unmirror", "unmirror DISPLAY", {}, 1, 1,
+         [](Link& link, const CommandArguments& arguments) {
+             callOrThrow(link, callNames::control::setMirror,
+                         {{"display", parseWhole(arguments.positional.at(0), "DISPLAY")}, {"of", nullptr}});
+         }},
         {"memory-pressure", "memory-pressure warning|critical", {}, 1, 1,
          [](Link& link, const CommandArguments& arguments) {
              callOrThrow(link, callNames::control::memoryPressure, {{"level", arguments.positional.at(0)}});

@@ -1,5 +1,6 @@
 #include "Vell/App/AppWindows.h"
 
+#include "Platform/AppKit/Application.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Vell/App/AppState.h"
 #include "Vell/UI/PermissionsWindow.h"
@@ -49,6 +50,12 @@ void AppWindows::open(ZelWindowIdentifier identifier) {
     opened.window->move(static_cast<int>(origin.x), static_cast<int>(origin.y));
     opened.window->show();
     opened.number = windowServer_.orderInWindow(rawValue(identifier), Rect{origin, size}, windowLevels::normal, false);
+    opened.listed = std::make_shared<AppWindow>(std::string(rawValue(identifier)));
+    opened.listed->frame.set(Rect{origin, size});
+    opened.listed->isVisible.set(true);
+    auto windows = Application::shared().windows.get();
+    windows.push_back(opened.listed);
+    Application::shared().windows.set(std::move(windows));
     open_.emplace(identifier, std::move(opened));
 }
 
@@ -57,6 +64,10 @@ void AppWindows::dismiss(ZelWindowIdentifier identifier) {
     if (found == open_.end()) return;
     found->second.window->close();
     if (found->second.number != 0) windowServer_.orderOutWindow(found->second.number);
+    found->second.listed->isVisible.set(false);
+    auto windows = Application::shared().windows.get();
+    std::erase(windows, found->second.listed);
+    Application::shared().windows.set(std::move(windows));
     open_.erase(found);
 }
 

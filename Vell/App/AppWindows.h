@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/AppKit/AppWindow.h"
 #include "Platform/Concurrency/Subscription.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
 #include "Vell/UI/PermissionsWindowModel.h"
@@ -33,6 +34,8 @@ private:
     struct OpenWindow {
         std::unique_ptr<ZelWindow> window;
         WindowID number = 0;
+        // The window as the application object lists it.
+        std::shared_ptr<AppWindow> listed;
     };
 
     void open(ZelWindowIdentifier identifier);

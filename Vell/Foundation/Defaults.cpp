@@ -9,6 +9,11 @@ UserDefaults& currentHostGlobalDomain() {
     return domain;
 }
 
+UserDefaults& globalDomain() {
+    static UserDefaults domain{std::string(kGlobalDomainName)};
+    return domain;
+}
+
 std::optional<PlistValue> object(Key key, const UserDefaults& from) { return from.value(rawValue(key)); }
 
 }  // namespace vell::Defaults

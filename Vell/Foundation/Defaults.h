@@ -23,6 +23,9 @@ UserDefaults& store();
 // The global domain of this machine, where the system keeps settings every application reads ("NSStatusItemSpacing"
 // and the like); one instance for the life of the process.
 UserDefaults& currentHostGlobalDomain();
+// The global domain for any host, where the person's system-wide choices are kept ("_HIHideMenuBar" and the
+// like); one instance for the life of the process.
+UserDefaults& globalDomain();
 
 // What is stored under the key, or none when it is absent.
 std::optional<PlistValue> object(Key key, const UserDefaults& from = store());

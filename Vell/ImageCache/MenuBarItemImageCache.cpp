@@ -82,4 +82,10 @@ std::optional<MenuBarItemImageCache::CaptureScreen> MenuBarItemImageCache::resol
     return CaptureScreen{screens.front(), fellBack};
 }
 
+void MenuBarItemImageCache::clearAttention(const MenuBarItemTag& tag) {
+    TagSet tags = tagsSeekingAttention.get();
+    tags.erase(tag);
+    tagsSeekingAttention.set(std::move(tags));
+}
+
 }  // namespace vell

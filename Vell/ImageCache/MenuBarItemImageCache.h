@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/PassthroughSubject.h"
 #include "Platform/Concurrency/Subscription.h"
 #include "Platform/Concurrency/Task.h"
@@ -42,6 +43,7 @@ class ScreenCapture;
 class MenuBarItemImageCache {
 public:
     using ImageMap = std::unordered_map<MenuBarItemTag, CapturedImage>;
+    using TagSet = std::unordered_set<MenuBarItemTag>;
 
     // An item's picture trimmed of its transparent margins and sized in points, with the picture it was made from.
     struct TrimmedImage {
@@ -77,6 +79,11 @@ public:
     TaskHandle<void> currentUpdateTask;
     // The live-refresh loop.
     TaskHandle<void> liveRefreshTask;
+    // The items whose icons keep coming back to pictures they showed before: they ask for attention. Every change
+    // is told, an equal set included.
+    Observable<TagSet> tagsSeekingAttention{{}, Notify::always};
+    // Takes the item out of `tagsSeekingAttention`, so that only fresh signs of attention bring it back.
+    void clearAttention(const MenuBarItemTag& tag);
 
     // True while the list of item hotkeys is expanded; a change re-evaluates the live refresh.
     bool isItemHotkeyListExpanded() const { return isItemHotkeyListExpanded_.get(); }

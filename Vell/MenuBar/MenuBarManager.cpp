@@ -30,6 +30,7 @@ MenuBarManager::~MenuBarManager() {
         task->cancel();
     }
     settingsWindowVisibilityCancellable.cancel();
+    cancellables_.cancelAll();
 }
 
 MenuBarSection* MenuBarManager::section(MenuBarSectionName name) const {
@@ -53,6 +54,7 @@ bool MenuBarManager::isAnySectionShown() const {
 
 void MenuBarManager::performSetup(const std::shared_ptr<AppState>& appState) {
     appState_ = appState;
+    configureCancellables();
     zelBarPanel_.setAppState(appState);
     searchPanel_.setAppState(appState);
     appearanceEditorPanel_.performSetup(appState);

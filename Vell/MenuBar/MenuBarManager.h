@@ -3,10 +3,15 @@
 #include "Platform/AppKit/Responder.h"
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Concurrency/Observable.h"
+#include "Platform/AppKit/AppWindow.h"
 #include "Platform/Concurrency/Subscription.h"
+#include "Platform/Concurrency/SubscriptionSet.h"
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Workspace/ActivationPolicy.h"
+#include "Platform/Workspace/WorkspaceNotification.h"
+#include "Vell/Items/MenuBarItemTag.h"
+#include "Vell/Settings/RehideStrategy.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/MenuBar/MenuBarAppearanceEditorPanel.h"
 #include "Vell/MenuBar/MenuBarAverageColorInfo.h"
@@ -21,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_set>
 
 namespace vell {
 
@@ -59,6 +65,8 @@ public:
     Observable<std::set<MenuBarSectionName>> sectionsRevealedBeforeZenMode{{}};
     Observable<bool> showOnHoverAllowedBeforeZenMode{true};
     Observable<bool> isZenModeEngagedAutomatically{false};
+    // The application's settings window while it lists one.
+    Observable<std::shared_ptr<AppWindow>> settingsWindow{nullptr};
     // The menu bar's average colour on the current display; none until measured, which nothing does yet.
     Observable<std::optional<MenuBarAverageColorInfo>> averageColorInfo{std::nullopt};
 
@@ -88,10 +96,37 @@ public:
     MenuBarLayoutEditorPanel& layoutEditorPanel() { return layoutEditorPanel_; }
     const WallpaperChangeMonitor& wallpaperChangeMonitor() const { return wallpaperChangeMonitor_; }
 
-    // Once, after the settings are set up: keeps the application state, hands the panels and editors the state, and for every section gives it and its control item the state, adds the visible
+    // Once, after the settings are set up: keeps the application state, installs the observers, hands the panels
+    // and editors the state, and for every section gives it and its control item the state, adds the visible
     // control item to the bar (enabled with "ShowZelIcon"), starts the control item's subscriptions and takes
     // its state as the section's desired state.
     void performSetup(const std::shared_ptr<AppState>& appState);
+
+    // The observers (MenuBarManager+Observers.cpp): the system's menu-bar hiding, activations of other
+    // applications, the settings window, per-display settings, the Dock-icon setting, Spaces, screens, the
+    // appearance, attention and the control items' states. Installed once by the set-up; those that need the
+    // application state only when it is there.
+    void configureCancellables();
+    // Hides the shown sections a moment after another application became active, unless the re-hide strategy,
+    // the pointer or (smart) an open item menu says otherwise.
+    void rehideOnApplicationActivation(const WorkspaceNotification& notification);
+    void hideDockIconWhenTogglingDidChange(bool hideDockIcon);
+    // Whether the pointer is in the menu bar of the active display (else the main one) or near the presented Zel
+    // bar.
+    bool isPointerInMenuBarOrNearZelBar() const;
+
+    // Zen mode (MenuBarManager+ZenMode.cpp): the concealable sections put away and hover off, until it ends and
+    // puts back what it took. `engageZenMode` and `disengageZenMode` leave the automatic mark to their callers.
+    void toggleZenMode();
+    void engageZenMode();
+    void disengageZenMode();
+    // The presentation monitor's verdict: engages an automatic zen mode, or withdraws one it engaged.
+    void updateAutomaticZenMode(bool isPresenting);
+
+    // Attention (MenuBarManager+Attention.cpp).
+    //
+    // The concealed section whose cached items hold the tag; none for the visible section or an unknown item.
+    MenuBarSection* concealedSection(const MenuBarItemTag& tag, AppState& appState) const;
 
     // Application menus (MenuBarManager+ApplicationMenus.cpp).
     //
@@ -141,6 +176,15 @@ private:
                                                     Screen screen, bool isHiddenShownInline,
                                                     bool isAlwaysHiddenShownInline);
     ActivationPolicy policyAfterHideActivation(bool isManual);
+    void forgetApplicationMenusHiding();
+    void observeGlobalMenuBarHiding(SubscriptionSet& subscriptions);
+    static Task<void> rehideAfterActivation(std::weak_ptr<const bool> alive, MenuBarManager* manager,
+                                            RehideStrategy strategy);
+    // Shows the concealed section of an item that asks for attention, and clears the item's mark.
+    static Task<void> surfaceItemsSeekingAttention(std::weak_ptr<const bool> alive, MenuBarManager& manager,
+                                                   std::weak_ptr<AppState> appState,
+                                                   AsyncValues<std::unordered_set<MenuBarItemTag>> tags);
+    void surfaceSection(const MenuBarItemTag& tag, AppState& appState);
 
     Workspace& workspace_;
     GeneralSettings& general_;
@@ -153,6 +197,7 @@ private:
     MenuBarAppearanceEditorPanel appearanceEditorPanel_;
     MenuBarLayoutEditorPanel layoutEditorPanel_;
     const Sections sections_;
+    SubscriptionSet cancellables_;
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

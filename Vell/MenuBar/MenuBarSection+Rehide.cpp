@@ -3,9 +3,7 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Vell/App/AppState.h"
-#include "Vell/Foundation/MenuBarHitTests.h"
 #include "Vell/MenuBar/MenuBarManager.h"
-#include "Vell/MenuBar/MenuBarScreens.h"
 #include "Vell/Settings/AppSettings.h"
 
 namespace vell {
@@ -49,13 +47,8 @@ void MenuBarSection::startRehideTimer() {
 
 bool MenuBarSection::isMouseInsideMenuBar() const {
     const auto appState = lockedAppState();
-    if (!appState) return false;
-    if (const auto screen = MenuBarScreens::activeMenuBarScreenElseMain();
-        screen && MenuBarHitTests::isMouseInsideMenuBar(*screen)) {
-        return true;
-    }
-    const MenuBarManager* manager = appState->menuBarManager();
-    return manager && manager->zelBarPanel().isPointerNear();
+    const MenuBarManager* manager = appState ? appState->menuBarManager() : nullptr;
+    return manager && manager->isPointerInMenuBarOrNearZelBar();
 }
 
 }  // namespace vell

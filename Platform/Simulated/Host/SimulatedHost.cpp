@@ -2,6 +2,8 @@
 
 #include "Simulator/Protocol/CallNames.h"
 
+#include <cerrno>
+
 namespace vell {
 
 namespace {
@@ -32,6 +34,24 @@ std::optional<std::string> SimulatedHost::hardwareModel() {
     auto model = infoText(link_, "hardwareModel");
     if (model && model->empty()) return std::nullopt;
     return model;
+}
+
+int SimulatedHost::readProcessTable(KernelProcessRecord* records, std::size_t& size) {
+    const sim::Reply reply = link_.call(sim::callNames::host::processTable);
+    if (!reply.ok() || !reply.result.is_array()) return EIO;
+    const std::size_t needed = reply.result.size() * KernelProcessRecord::kSize;
+    if (!records) {
+        size = needed;
+        return 0;
+    }
+    if (size < needed) return ENOMEM;
+    for (std::size_t index = 0; index < reply.result.size(); ++index) {
+        const nlohmann::json& name = reply.result[index];
+        records[index] = {};
+        if (name.is_string()) name.get<std::string>().copy(records[index].shortName, KernelProcessRecord::kShortNameSize - 1);
+    }
+    size = needed;
+    return 0;
 }
 
 std::string SimulatedHost::operatingSystemVersionString() {

@@ -19,6 +19,7 @@ public:
     std::string operatingSystemVersionString() override;
     UserAccount currentUser() override { return UserAccount::current(); }
     Publisher<MemoryPressure> memoryPressureEvents() override { return memoryPressure_.publisher(); }
+    int readProcessTable(KernelProcessRecord* records, std::size_t& size) override;
 
 private:
     sim::Link& link_;

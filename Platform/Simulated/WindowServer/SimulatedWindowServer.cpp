@@ -70,6 +70,11 @@ std::optional<std::string> SimulatedWindowServer::displayUUID(DisplayID display)
     return result->get<std::string>();
 }
 
+bool SimulatedWindowServer::displayIsInMirrorSet(DisplayID display) {
+    const auto result = resultOf(calls::displayIsInMirrorSet, {{"display", display}});
+    return result && result->is_boolean() && result->get<bool>();
+}
+
 std::optional<std::string> SimulatedWindowServer::copyActiveMenuBarDisplayIdentifier() {
     const auto result = resultOf(calls::activeMenuBarDisplayIdentifier);
     if (!result || !result->is_string()) return std::nullopt;

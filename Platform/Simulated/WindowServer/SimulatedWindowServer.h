@@ -15,6 +15,7 @@ public:
     DisplayID mainDisplayID() override;
     Rect displayBounds(DisplayID display) override;
     std::optional<std::string> displayUUID(DisplayID display) override;
+    bool displayIsInMirrorSet(DisplayID display) override;
     std::optional<std::string> copyActiveMenuBarDisplayIdentifier() override;
     std::int32_t getProcessForPID(ProcessID pid, ProcessSerialNumber& process) override;
     bool eventIsAppUnresponsive(const ProcessSerialNumber& process) override;

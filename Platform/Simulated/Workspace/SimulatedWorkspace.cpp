@@ -57,6 +57,8 @@ SimulatedWorkspace::SimulatedWorkspace(sim::Link& link)
       quitRequestHandler_(link.addPushHandler(sim::callNames::pushes::quitRequest,
                                               [this](const json&) { quitRequests_.send(QuitRequest{}); })) {
     link_.call(sim::callNames::notifications::subscribe);
+    const sim::Reply options = link_.call(sim::callNames::workspace::presentationOptions);
+    if (options.ok() && options.result.is_number_unsigned()) presentationOptions_.set(options.result.get<PresentationOptions>());
 }
 
 SimulatedWorkspace::~SimulatedWorkspace() {
@@ -210,6 +212,10 @@ std::optional<RunningApplication> SimulatedWorkspace::menuBarOwningApplication()
 }
 
 void SimulatedWorkspace::forward(const json& push) {
+    if (push.at("name") == "presentationOptionsDidChange") {
+        presentationOptions_.set(push.at("info").at("options").get<PresentationOptions>());
+        return;
+    }
     const auto kind = notificationKinds().find(push.at("name").get<std::string>());
     if (kind == notificationKinds().end()) return;
     const json& info = push.at("info");

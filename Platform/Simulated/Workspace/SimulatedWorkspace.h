@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/PassthroughSubject.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Simulator/Link/Link.h"
@@ -41,6 +42,7 @@ public:
     std::optional<std::string> processName(ProcessID processIdentifier) override;
     std::optional<std::string> openNewApplicationInstance(const std::string& executablePath) override;
     Publisher<WorkspaceNotification> notifications() override { return notifications_.publisher(); }
+    Publisher<PresentationOptions> systemPresentationOptions() override { return presentationOptions_.publisher(); }
 
 private:
     void forward(const nlohmann::json& push);
@@ -48,6 +50,7 @@ private:
     sim::Link& link_;
     PassthroughSubject<WorkspaceNotification> notifications_;
     PassthroughSubject<QuitRequest> quitRequests_;
+    Observable<PresentationOptions> presentationOptions_{0};
     sim::Link::PushHandlerId pushHandler_;
     sim::Link::PushHandlerId quitRequestHandler_;
 };

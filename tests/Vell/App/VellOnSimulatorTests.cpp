@@ -3,8 +3,13 @@
 #include "tests/Support/ToolProcess.h"
 
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -45,6 +50,8 @@ class VellOnSimulatorTest : public ::testing::Test {
 protected:
     static constexpr auto kBound = 60s;
 
+    VellOnSimulatorTest() : VellOnSimulatorTest(std::string(VELL_SCENARIOS_DIR) + "/wide-display.json") {}
+    explicit VellOnSimulatorTest(const std::string& scenario) : simulator({"--scenario", scenario}) {}
     ~VellOnSimulatorTest() override {
         vell.stop();
         simulator.stop();
@@ -79,7 +86,7 @@ protected:
     }
 
     const test::TemporaryFolder home{"vell-home"};
-    sim::test::SimulatorProcess simulator{{"--scenario", std::string(VELL_SCENARIOS_DIR) + "/wide-display.json"}};
+    sim::test::SimulatorProcess simulator;
     test::ToolProcess vell{"../Vell.app/Contents/MacOS/Vell",
                            {},
                            {{"VELL_SIM_SOCKET", simulator.socket().string()},
@@ -152,6 +159,38 @@ TEST_F(VellOnSimulatorTest, QuitsWithStatusZeroWhenThePersonQuitsItOnTheMac) {
 TEST_F(VellOnSimulatorTest, QuitsWithStatusZeroOnATerminationSignal) {
     ASSERT_TRUE(waitFor([&] { return item("Vell.ControlItem.Visible").has_value(); }));
     EXPECT_EQ(vell.stop(), 0);
+}
+
+// The wide display with a projector beside it, and Vell set to go into zen mode while the screen is presented.
+class VellDuringPresentationTest : public VellOnSimulatorTest {
+protected:
+    VellDuringPresentationTest() : VellOnSimulatorTest(writeScenario()) {}
+    ~VellDuringPresentationTest() override { std::filesystem::remove(scenarioPath()); }
+
+    static std::filesystem::path scenarioPath() {
+        return std::filesystem::temp_directory_path() / ("vell-presentation-" + std::to_string(getpid()) + ".json");
+    }
+    static std::string writeScenario() {
+        nlohmann::json scenario = nlohmann::json::parse(std::ifstream(std::string(VELL_SCENARIOS_DIR) + "/wide-display.json"));
+        scenario["displays"].push_back({{"name", "Projector"}, {"size", {1280, 720}}, {"scale", 1}});
+        scenario["defaults"]["com.dravik.Vell"]["AutoZenWhileSharingScreen"] = true;
+        std::ofstream(scenarioPath()) << scenario.dump();
+        return scenarioPath().string();
+    }
+};
+
+TEST_F(VellDuringPresentationTest, MirroringTheDisplayPutsTheShownSectionAwayAndItsEndBringsItBack) {
+    ASSERT_TRUE(waitFor([&] { return item("Vell.ControlItem.Hidden") && othersOnScreen() > 0; }))
+        << simulator.run({"layout"}).out;
+    const int whileHidden = othersOnScreen();
+    clickVellIcon();
+    ASSERT_TRUE(waitFor([&] { return othersOnScreen() > whileHidden; })) << simulator.run({"layout"}).out;
+
+    ASSERT_EQ(simulator.run({"mirror", "2", "--of", "1"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return othersOnScreen() == whileHidden; })) << simulator.run({"layout"}).out;
+
+    ASSERT_EQ(simulator.run({"unmirror", "2"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return othersOnScreen() > whileHidden; })) << simulator.run({"layout"}).out;
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ public:
     void activateIgnoringOtherApps() override { workspace_.activateIgnoringOtherApps(); }
     void deactivate() override { workspace_.deactivate(); }
     void setMainMenuItemsHidden(bool hidden) override { workspace_.setMainMenuItemsHidden(hidden); }
+    Publisher<PresentationOptions> systemPresentationOptions() override { return workspace_.systemPresentationOptions(); }
     std::optional<RunningApplication> menuBarOwningApplication() override {
         return workspace_.menuBarOwningApplication();
     }

@@ -96,6 +96,7 @@ TEST_F(ApplicationMenusTest, AHideActivatesNowAnd25msLaterWithThePolicyWorkedOut
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         general.hideDockIconWhenToggling.set(testCase.dockIconHidden);
+        settle();  // the manager hears of the setting before the hiding
         manager().hideApplicationMenus(testCase.isManual);
         settle();
         EXPECT_TRUE(isVellActive());

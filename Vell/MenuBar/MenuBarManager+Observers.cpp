@@ -1,0 +1,222 @@
+#include "Vell/MenuBar/MenuBarManager.h"
+
+#include "Platform/AppKit/Application.h"
+#include "Platform/Concurrency/Filter.h"
+#include "Platform/Concurrency/Map.h"
+#include "Platform/Concurrency/Merge.h"
+#include "Platform/Concurrency/ReceiveOn.h"
+#include "Platform/Concurrency/RemoveDuplicates.h"
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/Sleep.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Screens/Screens.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Vell/App/AppState.h"
+#include "Vell/Foundation/Defaults.h"
+#include "Vell/Foundation/MenuBarHitTests.h"
+#include "Vell/MenuBar/MenuBarScreens.h"
+#include "Vell/Settings/AppSettings.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace vell {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view kSettingsWindowIdentifier = "SettingsWindow";
+constexpr std::string_view kGlobalHideMenuBarKey = "_HIHideMenuBar";
+// A re-hide never comes sooner than this after the last show, so a show is not undone by the activation it causes.
+constexpr Duration kShowSettlingTime = 500ms;
+
+Duration baseRehideDelay(RehideStrategy strategy) { return strategy == RehideStrategy::smart ? 250ms : 100ms; }
+
+bool hidesMenuBar(PresentationOptions options) {
+    return (options & (presentationOptions::autoHideMenuBar | presentationOptions::hideMenuBar)) != 0;
+}
+
+std::shared_ptr<AppWindow> settingsWindowAmong(const std::vector<std::shared_ptr<AppWindow>>& windows) {
+    for (const auto& window : windows) {
+        if (window->identifier() == kSettingsWindowIdentifier) return window;
+    }
+    return nullptr;
+}
+
+// Every value, the first included, re-applies the sections' desired states.
+Task<void> applyDesiredStatesOnConfigurationChanges(std::weak_ptr<const bool> alive, MenuBarManager& manager,
+                                                    AsyncValues<DisplayConfigurations> configurations) {
+    while (co_await configurations.next()) {
+        if (alive.expired()) co_return;
+        for (const auto& section : manager.sections()) section->applyDesiredState();
+    }
+}
+
+Task<void> followHideDockIconSetting(std::weak_ptr<const bool> alive, MenuBarManager& manager,
+                                     AsyncValues<bool> values) {
+    while (const auto value = co_await values.next()) {
+        if (alive.expired()) co_return;
+        manager.hideDockIconWhenTogglingDidChange(*value);
+    }
+}
+
+// Follows the visibility of each settings window found; a window that goes leaves its subscription in place.
+Task<void> followSettingsWindow(std::weak_ptr<const bool> alive, MenuBarManager& manager,
+                                AsyncValues<std::shared_ptr<AppWindow>> windows) {
+    while (const auto window = co_await windows.next()) {
+        if (alive.expired()) co_return;
+        if (!*window) continue;
+        manager.settingsWindowVisibilityCancellable =
+            (*window)->isVisible.publisher() | removeDuplicates() | receiveOn(RunLoop::main()) |
+            sink([alive, &manager](bool isVisible) {
+                if (!alive.expired()) manager.handleSettingsWindowVisibility(isVisible);
+            });
+    }
+}
+
+}  // namespace
+
+void MenuBarManager::configureCancellables() {
+    hideDockIconWhenTogglingObservationTask.cancel();
+    hideDockIconWhenTogglingObservationTask = {};
+    SubscriptionSet subscriptions;
+    Platform& platform = PlatformBinding::platform();
+    const auto whileAlive = [alive = std::weak_ptr(alive_)](auto handler) {
+        return [alive, handler](const auto& value) {
+            if (!alive.expired()) handler(value);
+        };
+    };
+
+    subscriptions.add(platform.workspace().systemPresentationOptions() | receiveOn(RunLoop::main()) |
+                      sink(whileAlive([this](PresentationOptions options) {
+                          isMenuBarHiddenBySystem.set(hidesMenuBar(options));
+                      })));
+    observeGlobalMenuBarHiding(subscriptions);
+    subscriptions.add(platform.workspace().notifications() |
+                      filter([](const WorkspaceNotification& notification) {
+                          return notification.kind == WorkspaceNotificationKind::didActivateApplication;
+                      }) |
+                      receiveOn(RunLoop::main()) |
+                      sink(whileAlive([this](const WorkspaceNotification& notification) {
+                          rehideOnApplicationActivation(notification);
+                      })));
+
+    const std::shared_ptr<AppState> appState = appState_.lock();
+    if (appState) {
+        subscriptions.add(Application::shared().windows.publisher() | sink(whileAlive([this](const auto& windows) {
+                              settingsWindow.set(settingsWindowAmong(windows));
+                          })));
+        displayConfigurationsObservationTask =
+            startTask(RunLoop::main(),
+                      applyDesiredStatesOnConfigurationChanges(
+                          alive_, *this, appState->settings().displaySettings().observableConfigurations().values()));
+        hideDockIconWhenTogglingObservationTask = startTask(
+            RunLoop::main(), followHideDockIconSetting(alive_, *this, general_.hideDockIconWhenToggling.observable().values()));
+    }
+    settingsWindowObservationTask =
+        startTask(RunLoop::main(), followSettingsWindow(alive_, *this, settingsWindow.values()));
+
+    const auto signal = map([](const auto&) { return std::monostate{}; });
+    subscriptions.add(merge(platform.workspace().notifications() |
+                                filter([](const WorkspaceNotification& notification) {
+                                    return notification.kind == WorkspaceNotificationKind::activeSpaceDidChange;
+                                }) |
+                                signal,
+                            platform.screens().parameterChanges() | signal) |
+                      receiveOn(RunLoop::main()) |
+                      sink(whileAlive([this](std::monostate) { handleActiveSpaceOrScreenChange(); })));
+
+    if (appState) {
+        appearanceConfigurationObservationTask.cancel();
+        appearanceConfigurationObservationTask = startTask(RunLoop::main(), observeAppearanceConfiguration());
+        attentionObservationTask.cancel();
+        attentionObservationTask = startTask(
+            RunLoop::main(), surfaceItemsSeekingAttention(alive_, *this, appState_,
+                                                          appState->imageCache().tagsSeekingAttention.values()));
+    }
+
+    std::vector<Publisher<std::monostate>> states;
+    for (const auto& section : sections_) states.push_back(section->controlItem().state.publisher() | signal);
+    subscriptions.add(merge(states[0], states[1], states[2]) | receiveOn(RunLoop::main()) |
+                      sink(whileAlive([this](std::monostate) { updateApplicationMenusVisibility(); })));
+    cancellables_ = std::move(subscriptions);
+}
+
+// The always-hidden control item's window moving up or down is the signal that the person may have switched the
+// menu bar's automatic hiding; the global default says how it stands.
+void MenuBarManager::observeGlobalMenuBarHiding(SubscriptionSet& subscriptions) {
+    ControlItem* alwaysHidden = controlItem(MenuBarSectionName::alwaysHidden);
+    if (!alwaysHidden || !alwaysHidden->window.get()) return;
+    subscriptions.add(alwaysHidden->frame.publisher() |
+                      filter([](const std::optional<Rect>& frame) { return frame.has_value(); }) |
+                      map([](const std::optional<Rect>& frame) { return frame->origin.y; }) | removeDuplicates() |
+                      receiveOn(RunLoop::main()) |
+                      sink([alive = std::weak_ptr(alive_), this](double) {
+                          if (alive.expired()) return;
+                          const auto stored = Defaults::globalDomain().value(kGlobalHideMenuBarKey);
+                          if (const bool* hides = stored ? stored->getIf<bool>() : nullptr) {
+                              isMenuBarHiddenBySystemUserDefaults.set(*hides);
+                          }
+                      }));
+}
+
+void MenuBarManager::rehideOnApplicationActivation(const WorkspaceNotification& notification) {
+    const std::shared_ptr<AppState> appState = appState_.lock();
+    if (!appState || !general_.autoRehide.get()) return;
+    if (notification.processIdentifier && *notification.processIdentifier == ::getpid()) return;
+    const RehideStrategy strategy = general_.rehideStrategy.get();
+    if (strategy == RehideStrategy::timed) return;
+    if (!MenuBarScreens::activeMenuBarScreenElseMain() || isPointerInMenuBarOrNearZelBar()) return;
+    startTask(RunLoop::main(), rehideAfterActivation(alive_, this, strategy)).detach();
+}
+
+bool MenuBarManager::isPointerInMenuBarOrNearZelBar() const {
+    const auto screen = MenuBarScreens::activeMenuBarScreenElseMain();
+    return (screen && MenuBarHitTests::isMouseInsideMenuBar(*screen)) || zelBarPanel_.isPointerNear();
+}
+
+Task<void> MenuBarManager::rehideAfterActivation(std::weak_ptr<const bool> alive, MenuBarManager* manager,
+                                                 RehideStrategy strategy) {
+    if (alive.expired()) co_return;
+    Duration delay = baseRehideDelay(strategy);
+    if (const auto lastShow = manager->lastShowTimestamp.get()) {
+        delay = std::max(delay, kShowSettlingTime - (ContinuousClock::now() - *lastShow));
+    }
+    co_await sleepUnlessCancelled(delay);
+    if (isTaskCancelled() || alive.expired() || manager->general_.rehideStrategy.get() != strategy) co_return;
+    if (strategy == RehideStrategy::smart) {
+        const std::shared_ptr<AppState> appState = manager->appState_.lock();
+        if (!appState) co_return;
+        const bool menuOpen = co_await appState->itemManager().isAnyItemMenuOpen();
+        if (menuOpen || alive.expired()) co_return;
+    }
+    for (const auto& section : manager->sections_) {
+        if (!section->isHidden()) section->hide();
+    }
+}
+
+void MenuBarManager::hideDockIconWhenTogglingDidChange(bool hideDockIcon) {
+    const bool hiding = isHidingApplicationMenus.get() && !isManuallyHidingApplicationMenus.get();
+    if (!hideDockIcon || !hiding) return;
+    const std::shared_ptr<AppState> appState = appState_.lock();
+    if (!appState) {
+        showApplicationMenus();
+    } else if (appState->hasVisibleAppUI() || workspace_.activationPolicy() == ActivationPolicy::regular) {
+        forgetApplicationMenusHiding();
+    } else {
+        showApplicationMenus();
+    }
+}
+
+void MenuBarManager::forgetApplicationMenusHiding() {
+    cancelHideApplicationMenusActivationTask();
+    isHidingApplicationMenus.set(false);
+    isManuallyHidingApplicationMenus.set(false);
+}
+
+}  // namespace vell

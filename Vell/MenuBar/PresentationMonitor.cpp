@@ -1,0 +1,152 @@
+#include "Vell/MenuBar/PresentationMonitor.h"
+
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/Sleep.h"
+#include "Platform/Concurrency/WorkerPool.h"
+#include "Platform/Host/Host.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Screens/Screens.h"
+#include "Platform/WindowServer/WindowServer.h"
+#include "Vell/App/AppState.h"
+#include "Vell/MenuBar/MenuBarManager.h"
+#include "Vell/Settings/AppSettings.h"
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+namespace vell {
+
+namespace {
+
+constexpr Duration kPollInterval = std::chrono::seconds(5);
+// The table may grow between asking its size and reading it: a few records more leave room.
+constexpr std::size_t kSpareRecords = 16;
+constexpr int kProcessTableAttempts = 3;
+constexpr std::string_view kScreenSharingProcess = "screensharingd";
+
+Task<bool> scanForScreenSharing(Host& host) { co_return PresentationMonitor::isScreenSharingProcessRunning(host); }
+
+}  // namespace
+
+PresentationMonitor::PresentationMonitor(DiagLog diagLog) : diagLog_(std::move(diagLog)) {}
+
+PresentationMonitor::~PresentationMonitor() {
+    for (TaskHandle<void>* task : {&settingTask_, &pollTask_, &evaluateTask_}) task->cancel();
+}
+
+void PresentationMonitor::start(const std::shared_ptr<AppState>& appState) {
+    appState_ = appState;
+    platform_ = &PlatformBinding::platform();
+    settingTask_ = startTask(RunLoop::main(), followSetting(alive_, *this));
+    if (appState->settings().advanced().autoZenWhileSharingScreen.get()) startMonitoring();
+}
+
+Task<void> PresentationMonitor::followSetting(std::weak_ptr<const bool> alive, PresentationMonitor& monitor) {
+    if (alive.expired()) co_return;
+    // The task holds no share of the application state, which owns the monitor and so the task.
+    std::optional<AsyncValues<bool>> settings;
+    if (const std::shared_ptr<AppState> appState = monitor.appState_.lock()) {
+        settings.emplace(appState->settings().advanced().autoZenWhileSharingScreen.observable().values());
+    }
+    if (!settings) co_return;
+    auto& values = *settings;
+    while (const auto isOn = co_await values.next()) {
+        if (alive.expired()) co_return;
+        if (*isOn) {
+            monitor.startMonitoring();
+        } else {
+            monitor.stopMonitoring();
+        }
+    }
+}
+
+void PresentationMonitor::startMonitoring() {
+    if (isMonitoring_) return;
+    isMonitoring_ = true;
+    screenParameters_ = platform_->screens().parameterChanges() | sink([alive = std::weak_ptr(alive_), this](ScreenParametersChange) {
+                            if (!alive.expired()) scheduleEvaluation();
+                        });
+    pollTask_ = startTask(RunLoop::main(), poll(alive_, *this));
+    scheduleEvaluation();
+}
+
+void PresentationMonitor::stopMonitoring() {
+    isMonitoring_ = false;
+    screenParameters_.cancel();
+    pollTask_.cancel();
+    evaluateTask_.cancel();
+    isPresenting_ = false;
+    const std::shared_ptr<AppState> appState = appState_.lock();
+    MenuBarManager* manager = appState ? appState->menuBarManager() : nullptr;
+    if (manager && manager->isZenModeActive.get() && manager->isZenModeEngagedAutomatically.get()) {
+        manager->disengageZenMode();
+        manager->isZenModeEngagedAutomatically.set(false);
+    }
+}
+
+Task<void> PresentationMonitor::poll(std::weak_ptr<const bool> alive, PresentationMonitor& monitor) {
+    while (!isTaskCancelled()) {
+        if (alive.expired()) co_return;
+        monitor.scheduleEvaluation();
+        co_await sleepUnlessCancelled(kPollInterval);
+    }
+}
+
+void PresentationMonitor::scheduleEvaluation() {
+    evaluateTask_.cancel();
+    evaluateTask_ = startTask(RunLoop::main(), evaluate(alive_, *this));
+}
+
+Task<void> PresentationMonitor::evaluate(std::weak_ptr<const bool> alive, PresentationMonitor& monitor) {
+    if (isTaskCancelled() || alive.expired()) co_return;
+    const bool mirrored = monitor.isAnyDisplayMirrored();
+    // The scan runs to its end whatever happens to this evaluation meanwhile; the evaluation resumes here.
+    const TaskHandle<bool> scan = startTask(WorkerPool::shared(), scanForScreenSharing(monitor.platform_->host()), TaskPriority::utility);
+    const bool sharing = co_await scan.value();
+    if (isTaskCancelled() || alive.expired()) co_return;
+    const bool presenting = mirrored || sharing;
+    if (presenting != monitor.isPresenting_) {
+        monitor.isPresenting_ = presenting;
+        monitor.diagLog_.info(presenting ? "Screen is being presented or shared — engaging zen mode"
+                                         : "Presentation ended — withdrawing zen mode");
+    }
+    const std::shared_ptr<AppState> appState = monitor.appState_.lock();
+    if (MenuBarManager* manager = appState ? appState->menuBarManager() : nullptr) {
+        manager->updateAutomaticZenMode(presenting);
+    }
+}
+
+bool PresentationMonitor::isAnyDisplayMirrored() const {
+    for (const Screen& screen : platform_->screens().screens()) {
+        if (screen.displayID != 0 && platform_->windowServer().displayIsInMirrorSet(screen.displayID)) return true;
+    }
+    return false;
+}
+
+std::set<std::string> PresentationMonitor::runningProcessNames(Host& host) {
+    std::size_t size = 0;
+    if (host.readProcessTable(nullptr, size) != 0 || size == 0) return {};
+    for (int attempt = 0; attempt < kProcessTableAttempts; ++attempt) {
+        std::vector<KernelProcessRecord> records(size / KernelProcessRecord::kSize + kSpareRecords);
+        std::size_t filled = records.size() * KernelProcessRecord::kSize;
+        if (host.readProcessTable(records.data(), filled) == 0) {
+            std::set<std::string> names;
+            for (std::size_t index = 0; index < filled / KernelProcessRecord::kSize; ++index) {
+                const KernelProcessRecord& record = records[index];
+                const std::string name(record.shortName, strnlen(record.shortName, KernelProcessRecord::kShortNameSize));
+                if (!name.empty()) names.insert(name);
+            }
+            return names;
+        }
+        if (host.readProcessTable(nullptr, size) != 0 || size == 0) return {};
+    }
+    return {};
+}
+
+bool PresentationMonitor::isScreenSharingProcessRunning(Host& host) {
+    return runningProcessNames(host).contains(std::string(kScreenSharingProcess));
+}
+
+}  // namespace vell
