@@ -202,6 +202,16 @@ void addControlCalls(CallTable& table) {
         call.world.switchSpace(display.id, display.spaces[index - 1].id);
         return Reply::success();
     };
+    table[calls::deliveredNotifications] = [](CallContext& call) {
+        nlohmann::json delivered = nlohmann::json::array();
+        for (const UserNotification& notification : call.world.deliveredNotifications()) {
+            delivered.push_back({{"pid", notification.pid},
+                                 {"identifier", notification.identifier},
+                                 {"title", notification.title},
+                                 {"body", notification.body}});
+        }
+        return Reply::success(delivered);
+    };
     table[calls::memoryPressure] = [](CallContext& call) {
         call.world.raiseMemoryPressure(call.args.at("level").get<std::string>());
         return Reply::success();
