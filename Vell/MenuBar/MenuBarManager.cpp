@@ -1,5 +1,6 @@
 #include "Vell/MenuBar/MenuBarManager.h"
 
+#include "Platform/Concurrency/RunLoop.h"
 #include "Vell/Settings/GeneralSettings.h"
 
 #include <chrono>
@@ -30,6 +31,8 @@ MenuBarManager::~MenuBarManager() {
         task->cancel();
     }
     settingsWindowVisibilityCancellable.cancel();
+    itemCacheHotkeySubscription_.cancel();
+    if (itemHotkeysReload_) RunLoop::main().cancel(*itemHotkeysReload_);
 }
 
 MenuBarSection* MenuBarManager::section(MenuBarSectionName name) const {
@@ -65,6 +68,8 @@ void MenuBarManager::performSetup(const std::shared_ptr<AppState>& appState) {
         controlItem.configureCancellables();
         section->desiredState.set(controlItem.state.get());
     }
+    loadItemHotkeys();
+    observeItemCacheForHotkeys(*appState);
 }
 
 }  // namespace vell
