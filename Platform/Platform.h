@@ -9,6 +9,7 @@ class Cursor;
 class EventSystem;
 class Host;
 class HotKeys;
+class Keyboard;
 class ScreenCaptureKit;
 class Screens;
 class StatusBar;
@@ -31,6 +32,8 @@ public:
     virtual Accessibility& accessibility() = 0;
     virtual EventSystem& events() = 0;
     virtual HotKeys& hotKeys() = 0;
+    // The keyboard layouts and the system's own shortcuts.
+    virtual Keyboard& keyboard() = 0;
     virtual Cursor& cursor() = 0;
     virtual Screens& screens() = 0;
     virtual ScreenCaptureKit& screenCapture() = 0;

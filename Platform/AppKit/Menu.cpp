@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/Application.h"
 #include "Platform/AppKit/MenuPresenter.h"
+#include "Platform/Concurrency/PassthroughSubject.h"
 #include "Platform/Concurrency/RunLoop.h"
 
 namespace vell {
@@ -16,7 +17,14 @@ bool isAlternateOf(const MenuItem& alternate, const MenuItem& primary) {
         !hasAny(primary.keyEquivalentModifierMask, EventFlags::option);
 }
 
+PassthroughSubject<MenuTracking>& trackingSubject() {
+    static PassthroughSubject<MenuTracking> subject;
+    return subject;
+}
+
 }  // namespace
+
+Publisher<MenuTracking> Menu::trackingNotifications() { return trackingSubject().publisher(); }
 
 MenuItem& Menu::addItem(MenuItem item) { return items.emplace_back(std::move(item)); }
 
@@ -38,7 +46,9 @@ std::vector<const MenuItem*> Menu::itemsShown(bool optionHeld) const {
 bool Menu::popUp(Point location) const {
     const RunLoop::TrackingScope tracking(RunLoop::current());
     MenuPresenter* presenter = MenuPresenter::installed();
+    trackingSubject().send(MenuTracking::didBegin);
     const MenuItem* chosen = presenter ? presenter->track(*this, location) : nullptr;
+    trackingSubject().send(MenuTracking::didEnd);
     if (!chosen) return false;
     Application::shared().sendAction(chosen->action, chosen->target, *chosen);
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/AppKit/MenuItem.h"
+#include "Platform/Concurrency/Publisher.h"
 #include "Platform/Geometry/Geometry.h"
 
 #include <string>
@@ -8,6 +9,10 @@
 #include <vector>
 
 namespace vell {
+
+// A menu of the application opening or closing, as AppKit's NSMenu did-begin and did-end tracking notifications
+// tell it.
+enum class MenuTracking { didBegin, didEnd };
 
 // A menu as a plain model: a title and its items in order. Built by the code that opens it and shown by the
 // installed MenuPresenter (MenuPresenter.h): the Qt menu in the application, a test's driver in tests.
@@ -35,6 +40,10 @@ public:
     // The thread's run loop tracks meanwhile: its default-mode work waits until then (RunLoop.h). Answers
     // whether an item was chosen. Main thread only.
     bool popUp(Point location) const;
+
+    // Every menu's tracking, announced on the main thread as the menu opens and as it closes (before the chosen
+    // item's action is sent), to whoever listens at the time.
+    static Publisher<MenuTracking> trackingNotifications();
 };
 
 }  // namespace vell

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Platform/Concurrency/Publisher.h"
+#include "Platform/Concurrency/Subscription.h"
+
+#include <functional>
 
 #include <cstdint>
 #include <optional>
@@ -54,14 +56,25 @@ struct HotKeyEvent {
     bool operator==(const HotKeyEvent&) const = default;
 };
 
+// Runs for each event of the process's hot keys; answers noErr when it handled the event, else
+// eventNotHandledErr, so the system passes the event on.
+using HotKeyEventHandler = std::function<OSStatus(const HotKeyEvent&)>;
+
+// The handler installed on the event dispatcher target (InstallEventHandler): in place while `installation`
+// lives, which the status noErr alone brings.
+struct HotKeyHandlerInstallation {
+    OSStatus status = hotKeyStatus::noErr;
+    std::optional<Subscription> installation;
+};
+
 class HotKeys {
 public:
     virtual ~HotKeys() = default;
 
     virtual HotKeyRegistration registerHotKey(std::uint32_t keyCode, std::uint32_t carbonModifiers, EventHotKeyID id) = 0;
     virtual OSStatus unregisterHotKey(EventHotKeyRef reference) = 0;
-    // The events of this process's hot keys, on the main run loop.
-    virtual Publisher<HotKeyEvent> events() const = 0;
+    // The handler receives the pressed and released events of this process's hot keys on the main run loop.
+    virtual HotKeyHandlerInstallation installEventHandler(HotKeyEventHandler handler) = 0;
 };
 
 }  // namespace vell

@@ -6,6 +6,7 @@
 #include "Platform/Simulated/Events/SimulatedCursor.h"
 #include "Platform/Simulated/Events/SimulatedEventSystem.h"
 #include "Platform/Simulated/Events/SimulatedHotKeys.h"
+#include "Platform/Simulated/Events/SimulatedKeyboard.h"
 #include "Platform/Simulated/Host/SimulatedHost.h"
 #include "Platform/Simulated/Notifications/SimulatedUserNotificationCenter.h"
 #include "Platform/Simulated/ScreenCapture/SimulatedScreenCaptureKit.h"
@@ -25,6 +26,7 @@ struct SimulatedPlatform::Facilities {
     std::unique_ptr<SimulatedAccessibility> accessibility;
     std::unique_ptr<SimulatedEventSystem> events;
     std::unique_ptr<SimulatedHotKeys> hotKeys;
+    std::unique_ptr<SimulatedKeyboard> keyboard;
     std::unique_ptr<SimulatedCursor> cursor;
     std::unique_ptr<SimulatedScreens> screens;
     std::unique_ptr<SimulatedScreenCaptureKit> screenCapture;
@@ -67,6 +69,7 @@ Workspace& SimulatedPlatform::workspace() { return madeOnce(mutex_, facilities_-
 Accessibility& SimulatedPlatform::accessibility() { return madeOnce(mutex_, facilities_->accessibility, *link_); }
 EventSystem& SimulatedPlatform::events() { return madeOnce(mutex_, facilities_->events, *link_); }
 HotKeys& SimulatedPlatform::hotKeys() { return madeOnce(mutex_, facilities_->hotKeys, *link_); }
+Keyboard& SimulatedPlatform::keyboard() { return madeOnce(mutex_, facilities_->keyboard, *link_); }
 Cursor& SimulatedPlatform::cursor() { return madeOnce(mutex_, facilities_->cursor, *link_); }
 Screens& SimulatedPlatform::screens() { return madeOnce(mutex_, facilities_->screens, *link_); }
 ScreenCaptureKit& SimulatedPlatform::screenCapture() { return madeOnce(mutex_, facilities_->screenCapture, *link_); }

@@ -27,6 +27,7 @@ public:
     Accessibility& accessibility() override;
     EventSystem& events() override;
     HotKeys& hotKeys() override;
+    Keyboard& keyboard() override;
     Cursor& cursor() override;
     Screens& screens() override;
     ScreenCaptureKit& screenCapture() override;

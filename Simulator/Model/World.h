@@ -9,6 +9,7 @@
 #include "Simulator/Model/EventPipeline.h"
 #include "Simulator/Model/FaultPlan.h"
 #include "Simulator/Model/HotKeyTable.h"
+#include "Simulator/Model/KeyboardLayout.h"
 #include "Simulator/Model/Process.h"
 #include "Simulator/Model/Descriptions.h"
 #include "Simulator/Model/StatusItem.h"
@@ -238,6 +239,13 @@ public:
                                       HotKeyHandler handler);
     OSStatus unregisterHotKey(Pid owner, EventHotKeyRef reference);
 
+    // The keyboard: the current ASCII-capable layout (the U.S. one at first) and the system's own shortcuts,
+    // each a key code with Carbon modifier masks, all switched on (none at first).
+    KeyboardLayout keyboardLayout() const { return keyboardLayout_; }
+    void setKeyboardLayout(KeyboardLayout layout) { keyboardLayout_ = layout; }
+    const std::vector<HotKeyCombination>& symbolicHotKeys() const { return symbolicHotKeys_; }
+    void setSymbolicHotKeys(std::vector<HotKeyCombination> hotKeys) { symbolicHotKeys_ = std::move(hotKeys); }
+
     // Screen capture (World+Capture.cpp). Whether the person has allowed screen capture; allowed at first.
     // Screen capture is kept by bundle identifier, as the system keeps it across launches; an application the
     // person has not decided about gets the answer for everyone (allowed at first), which the first form sets
@@ -404,6 +412,8 @@ private:
     std::optional<LastClick> lastClick_;
     std::deque<PostedEvent> postedToProcesses_;
     HotKeyTable hotKeys_;
+    KeyboardLayout keyboardLayout_ = KeyboardLayout::unitedStates;
+    std::vector<HotKeyCombination> symbolicHotKeys_;
 
     bool screenCaptureAllowed_ = true;
     std::map<std::string, bool> screenCaptureDecisions_;

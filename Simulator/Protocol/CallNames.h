@@ -137,6 +137,13 @@ inline constexpr char registerHotKey[] = "hotKeys.register";
 inline constexpr char unregisterHotKey[] = "hotKeys.unregister";
 }  // namespace hotKeys
 
+// The keyboard layout and the system's own shortcuts.
+namespace keyboard {
+// What a key types on the current ASCII-capable layout, or null when there is no layout or it types nothing.
+inline constexpr char layoutCharacter[] = "keyboard.layoutCharacter";
+inline constexpr char symbolicHotKeys[] = "keyboard.symbolicHotKeys";
+}  // namespace keyboard
+
 // The pointer.
 namespace cursor {
 inline constexpr char hide[] = "cursor.hide";
@@ -183,6 +190,8 @@ inline constexpr char setMessagingTimeout[] = "accessibility.setMessagingTimeout
 // What vell-sim and the tests do to the Mac: the person's mouse, applications, items, displays, faults, trust.
 namespace control {
 inline constexpr char addItem[] = "control.addItem";
+// Every process's delivered user notifications, in order.
+inline constexpr char deliveredNotifications[] = "control.deliveredNotifications";
 inline constexpr char openWindow[] = "control.openWindow";
 inline constexpr char attachDisplay[] = "control.attachDisplay";
 inline constexpr char clearFaults[] = "control.clearFaults";

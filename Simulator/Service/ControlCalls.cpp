@@ -213,6 +213,16 @@ void addControlCalls(CallTable& table) {
         call.world.setPresentationOptions(requireExactInteger<std::uint64_t>(call.args.at("options")));
         return Reply::success();
     };
+    table[calls::deliveredNotifications] = [](CallContext& call) {
+        nlohmann::json delivered = nlohmann::json::array();
+        for (const UserNotification& notification : call.world.deliveredNotifications()) {
+            delivered.push_back({{"pid", notification.pid},
+                                 {"identifier", notification.identifier},
+                                 {"title", notification.title},
+                                 {"body", notification.body}});
+        }
+        return Reply::success(delivered);
+    };
     table[calls::memoryPressure] = [](CallContext& call) {
         call.world.raiseMemoryPressure(call.args.at("level").get<std::string>());
         return Reply::success();

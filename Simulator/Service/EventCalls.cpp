@@ -70,6 +70,21 @@ void addEventCalls(CallTable& calls) {
         const auto reference = requireExactInteger<EventHotKeyRef>(call.args.at("reference"));
         return Reply::success({{"status", call.world.unregisterHotKey(call.process(), reference)}});
     };
+    calls[callNames::keyboard::layoutCharacter] = [](CallContext& call) {
+        const auto character =
+            layoutCharacter(call.world.keyboardLayout(), requireExactInteger<std::uint16_t>(call.args.at("keyCode")));
+        return Reply::success(character ? json(*character) : json());
+    };
+    // In the form of the system's list: every shortcut switched on.
+    calls[callNames::keyboard::symbolicHotKeys] = [](CallContext& call) {
+        json hotKeys = json::array();
+        for (const HotKeyCombination& combination : call.world.symbolicHotKeys()) {
+            hotKeys.push_back({{"kHISymbolicHotKeyEnabled", true},
+                               {"kHISymbolicHotKeyCode", combination.keyCode},
+                               {"kHISymbolicHotKeyModifiers", combination.modifiers}});
+        }
+        return Reply::success(hotKeys);
+    };
     calls[callNames::events::post] = [](CallContext& call) {
         Event event = codec::decodeEvent(call.args.at("event"));
         const TapLocation location = codec::decodeTapLocation(call.args.at("location"));

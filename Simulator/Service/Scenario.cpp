@@ -194,6 +194,21 @@ StatusItemID addItemFrom(World& world, Pid owner, const json& entry) {
 namespace {
 
 // What the person has already allowed in System Settings when the Mac starts, kept by bundle identifier.
+// "us" or "none".
+KeyboardLayout keyboardLayoutFrom(const json& value) {
+    const std::string name = textIn(value, "keyboardLayout");
+    if (name == "us") return KeyboardLayout::unitedStates;
+    if (name == "none") return KeyboardLayout::none;
+    throw ScenarioError("keyboardLayout: expected \"us\" or \"none\"");
+}
+
+// [key code, Carbon modifier masks].
+HotKeyCombination symbolicHotKeyFrom(const json& value) {
+    if (!value.is_array() || value.size() != 2) throw ScenarioError("expected [key code, modifiers]");
+    return {static_cast<std::uint32_t>(wholeNumberIn(value[0], "key code", 0, 0xFFFF)),
+            static_cast<std::uint32_t>(wholeNumberIn(value[1], "modifiers", 0, 0xFFFFFFFF))};
+}
+
 void grantPermissionsFrom(World& world, const json& scenario) {
     within("permissions", [&] {
         const json permissions = scenario.value("permissions", json::object());
@@ -223,6 +238,13 @@ void loadScenario(World& world, const json& scenario) {
                 seconds(numberIn(scenario.at("doubleClickInterval"), "doubleClickInterval", 0, kLongestDoubleClickInterval)));
         }
     });
+    within("scenario", [&] {
+        if (scenario.contains("keyboardLayout")) world.setKeyboardLayout(keyboardLayoutFrom(scenario.at("keyboardLayout")));
+    });
+    std::vector<HotKeyCombination> symbolicHotKeys;
+    forEachIn(scenario, "symbolicHotKeys", "symbolicHotKeys",
+              [&](std::size_t, const json& entry) { symbolicHotKeys.push_back(symbolicHotKeyFrom(entry)); });
+    world.setSymbolicHotKeys(std::move(symbolicHotKeys));
     forEachIn(scenario, "displays", "displays", [&](std::size_t, const json& display) { attachDisplayFrom(world, display); });
     within("defaults", [&] {
         const json defaults = scenario.value("defaults", json::object());

@@ -67,6 +67,14 @@ void printLayout(Link& link, const CommandArguments& arguments) {
     }
 }
 
+// One line per notification the Mac has delivered, oldest first: identifier, title and body, separated by tabs.
+void printNotifications(Link& link, const CommandArguments&) {
+    for (const json& notification : callOrThrow(link, callNames::control::deliveredNotifications, json::object())) {
+        fmt::print("{}\t{}\t{}\n", notification.at("identifier").get<std::string>(),
+                   notification.at("title").get<std::string>(), notification.at("body").get<std::string>());
+    }
+}
+
 void saveSnapshot(Link& link, const CommandArguments& arguments) {
     const ItemImage snapshot =
         codec::decodeImage(callOrThrow(link, callNames::control::snapshot, withDisplay(arguments)));
@@ -280,6 +288,7 @@ const std::vector<ClientCommand>& clientCommands() {
              callOrThrow(link, callNames::control::setMirror,
                          {{"display", parseWhole(arguments.positional.at(0), "DISPLAY")}, {"of", nullptr}});
          }},
+        {"notifications", "notifications", {}, 0, 0, printNotifications},
         {"memory-pressure", "memory-pressure warning|critical", {}, 1, 1,
          [](Link& link, const CommandArguments& arguments) {
              callOrThrow(link, callNames::control::memoryPressure, {{"level", arguments.positional.at(0)}});

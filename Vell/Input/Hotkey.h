@@ -16,28 +16,37 @@ namespace vell {
 class AppState;
 
 // One global hotkey: an optional key combination bound to an action. While it has a combination and an
-// application state, a listener keeps the combination registered, and pressing it runs the action on the
-// application state. Main thread only; held by shared pointer, so that registrations can refer to it weakly.
+// application state, a listener keeps the combination registered for key-down, and pressing it runs the action
+// on the application state. A hotkey may exist without a combination, so that the settings can offer a recorder
+// for it. Main thread only; held by shared pointer, so that its registration's handler can hold it weakly.
+//
+// Typical use:
+//     auto hotkey = Hotkey::make(std::nullopt, HotkeyAction::openMenuBarItem);
+//     hotkey->setAppState(appState, registry);
+//     hotkey->keyCombinationDidChange = [] { /* store the combination */ };
+//     hotkey->setKeyCombination(KeyCombination{{49}, Modifiers::command});  // registers, then stores
 class Hotkey : public std::enable_shared_from_this<Hotkey> {
 public:
     // Keeps one registration of the hotkey's combination; unregisters it when invalidated or destroyed.
     class Listener {
     public:
-        // None when the hotkey has no application state, registry or combination, or the registry refuses it.
+        // None, without a message, when the hotkey has no application state, registry or combination; none when
+        // the registry refuses it (the registry logs why).
         static std::unique_ptr<Listener> make(Hotkey& hotkey, HotkeyRegistry::EventKind kind);
         ~Listener() { invalidate(); }
         Listener(const Listener&) = delete;
         Listener& operator=(const Listener&) = delete;
 
+        // Ends the registration and forgets its identifier. With the registry gone it logs "Error invalidating
+        // hotkey: missing HotkeyRegistry" and keeps the identifier.
         void invalidate();
-        bool isValid() const { return isValid_; }
+        std::optional<std::uint32_t> id() const { return id_; }
 
     private:
         Listener(std::uint32_t id, std::weak_ptr<HotkeyRegistry> registry) : id_(id), registry_(std::move(registry)) {}
 
-        std::uint32_t id_;
+        std::optional<std::uint32_t> id_;
         std::weak_ptr<HotkeyRegistry> registry_;
-        bool isValid_ = true;
         DiagLog diagLog_{"Hotkey"};
     };
 
@@ -50,9 +59,10 @@ public:
     HotkeyAction action() const { return action_; }
 
     std::optional<KeyCombination> keyCombination() const { return keyCombination_.get(); }
+    // Observers see only real changes.
     const Observable<std::optional<KeyCombination>>& observableKeyCombination() const { return keyCombination_; }
-    // Every assignment, of the current value too: stores it, invalidates and clears the listener, gives the
-    // hotkey a new key-down listener, then runs keyCombinationDidChange.
+    // Every assignment, of the current value too: stores it, registers afresh (enable), then runs
+    // keyCombinationDidChange.
     void setKeyCombination(std::optional<KeyCombination> keyCombination);
     std::function<void()> keyCombinationDidChange;
 
@@ -60,17 +70,25 @@ public:
     // register with; both held weakly.
     void setAppState(std::weak_ptr<AppState> appState, std::weak_ptr<HotkeyRegistry> registry);
 
-    // Registers the combination afresh: a new listener in place of the current one.
+    // Drops the current registration, then registers the current combination for key-down under a new
+    // identifier; a refused registration leaves no listener until the next enable.
     void enable();
+    // Drops the current registration.
+    void disable();
     Listener* listener() const { return listener_.get(); }
-    void setListener(std::unique_ptr<Listener> listener) { listener_ = std::move(listener); }
+
+    // Equal combinations (or none) and equal actions.
+    bool operator==(const Hotkey& other) const {
+        return keyCombination() == other.keyCombination() && action_ == other.action_;
+    }
 
 private:
     explicit Hotkey(HotkeyAction action) : action_(action) {}
-    void performAction() const;
+    // What a press does (Hotkey+Dispatch.cpp).
+    void dispatch(const std::shared_ptr<AppState>& appState);
 
     const HotkeyAction action_;
-    Observable<std::optional<KeyCombination>> keyCombination_{std::nullopt, Notify::always};
+    Observable<std::optional<KeyCombination>> keyCombination_{std::nullopt};
     std::weak_ptr<AppState> appState_;
     std::weak_ptr<HotkeyRegistry> registry_;
     std::unique_ptr<Listener> listener_;

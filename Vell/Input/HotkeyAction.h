@@ -1,9 +1,12 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace vell {
+
+class AppState;
 
 // What a global hotkey does; stored by its raw text.
 enum class HotkeyAction {
@@ -14,9 +17,14 @@ enum class HotkeyAction {
     toggleApplicationMenus,
     toggleAutoRehide,
     toggleZenMode,
-    profileApply,
-    openMenuBarItem,
+    profileApply,     // one per profile, handled by the hotkey itself
+    openMenuBarItem,  // one per menu-bar item, handled by the hotkey itself
 };
+
+inline constexpr std::array<HotkeyAction, 9> kAllHotkeyActions = {
+    HotkeyAction::toggleHiddenSection,    HotkeyAction::toggleAlwaysHiddenSection, HotkeyAction::searchMenuBarItems,
+    HotkeyAction::enableZelBar,           HotkeyAction::toggleApplicationMenus,    HotkeyAction::toggleAutoRehide,
+    HotkeyAction::toggleZenMode,          HotkeyAction::profileApply,              HotkeyAction::openMenuBarItem};
 
 constexpr std::string_view rawValue(HotkeyAction action) {
     constexpr std::array<std::string_view, 9> kRawValues = {
@@ -25,10 +33,24 @@ constexpr std::string_view rawValue(HotkeyAction action) {
     return kRawValues[static_cast<std::size_t>(action)];
 }
 
+// The action stored as `text`; none for any other text.
+constexpr std::optional<HotkeyAction> hotkeyActionFromRawValue(std::string_view text) {
+    for (const HotkeyAction action : kAllHotkeyActions) {
+        if (rawValue(action) == text) return action;
+    }
+    return std::nullopt;
+}
+
 // The actions the hotkeys settings offer, in order: all but the per-profile and per-item ones.
 inline constexpr std::array<HotkeyAction, 7> kHotkeySettingsCases = {
     HotkeyAction::toggleHiddenSection,    HotkeyAction::toggleAlwaysHiddenSection, HotkeyAction::searchMenuBarItems,
     HotkeyAction::enableZelBar,           HotkeyAction::toggleApplicationMenus,    HotkeyAction::toggleAutoRehide,
     HotkeyAction::toggleZenMode};
+
+// Performs one of the first seven actions on the application state (HotkeyAction.cpp): toggles a section (and,
+// when it is left shown, stops hover from showing until the next hide), the search panel, the active display's
+// Zel bar, the application menus, automatic rehiding or zen mode, the last two with a feedback notification
+// ("HotkeyToggleFeedback") that replaces the one before. The per-profile and per-item actions do nothing here.
+void perform(HotkeyAction action, AppState& appState);
 
 }  // namespace vell

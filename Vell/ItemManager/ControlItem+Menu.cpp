@@ -16,8 +16,8 @@ namespace {
 using MenuText::localized;
 using MenuText::symbol;
 
-EventFlags modifierMask(std::int64_t modifiers) {
-    static constexpr std::array<std::pair<std::int64_t, EventFlags>, 4> kFlags = {{
+EventFlags modifierMask(Modifiers modifiers) {
+    static constexpr std::array<std::pair<Modifiers, EventFlags>, 4> kFlags = {{
         {Modifiers::control, EventFlags::control},
         {Modifiers::option, EventFlags::option},
         {Modifiers::shift, EventFlags::shift},
@@ -25,7 +25,7 @@ EventFlags modifierMask(std::int64_t modifiers) {
     }};
     EventFlags mask{};
     for (const auto& [bit, flag] : kFlags) {
-        if (modifiers & bit) mask = mask | flag;
+        if (modifiers.contains(bit)) mask = mask | flag;
     }
     return mask;
 }

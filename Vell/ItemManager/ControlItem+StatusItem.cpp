@@ -155,10 +155,9 @@ void ControlItem::updateSectionHotkey(bool isVisible) {
     if (!hotkey) return;
     if (isVisible) {
         hotkey->enable();
-        return;
+    } else {
+        hotkey->disable();
     }
-    if (Hotkey::Listener* listener = hotkey->listener()) listener->invalidate();
-    hotkey->setListener(nullptr);
 }
 
 }  // namespace vell

@@ -1,5 +1,6 @@
 #include "Vell/MenuBar/MenuBarManager.h"
 
+#include "Platform/Concurrency/RunLoop.h"
 #include "Vell/Settings/GeneralSettings.h"
 
 #include <chrono>
@@ -31,6 +32,8 @@ MenuBarManager::~MenuBarManager() {
     }
     settingsWindowVisibilityCancellable.cancel();
     cancellables_.cancelAll();
+    itemCacheHotkeySubscription_.cancel();
+    if (itemHotkeysReload_) RunLoop::main().cancel(*itemHotkeysReload_);
 }
 
 MenuBarSection* MenuBarManager::section(MenuBarSectionName name) const {
@@ -67,6 +70,8 @@ void MenuBarManager::performSetup(const std::shared_ptr<AppState>& appState) {
         controlItem.configureCancellables();
         section->desiredState.set(controlItem.state.get());
     }
+    loadItemHotkeys();
+    observeItemCacheForHotkeys(*appState);
 }
 
 }  // namespace vell

@@ -13,6 +13,7 @@
 #include "Vell/Items/MenuBarItemTag.h"
 #include "Vell/Settings/RehideStrategy.h"
 #include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/Input/KeyCombination.h"
 #include "Vell/MenuBar/MenuBarAppearanceEditorPanel.h"
 #include "Vell/MenuBar/MenuBarAverageColorInfo.h"
 #include "Vell/MenuBar/MenuBarSection.h"
@@ -23,13 +24,16 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <unordered_set>
+#include <string>
 
 namespace vell {
 
+class Hotkey;
 class Menu;
 class Workspace;
 
@@ -69,6 +73,13 @@ public:
     Observable<std::shared_ptr<AppWindow>> settingsWindow{nullptr};
     // The menu bar's average colour on the current display; none until measured, which nothing does yet.
     Observable<std::optional<MenuBarAverageColorInfo>> averageColorInfo{std::nullopt};
+
+    // The per-item hotkeys, by item identifier (the text form of the item's tag): one for every live item but the
+    // control items and items without a source process, and one for every stored identifier.
+    Observable<std::map<std::string, std::shared_ptr<Hotkey>>> itemHotkeys{{}};
+    // The item each per-item hotkey opens, by the hotkey's identity; only hotkeys with a combination after their
+    // first change.
+    Observable<std::map<const Hotkey*, std::string>> hotkeyItemMap{{}};
 
     // The observers' tasks and subscriptions, cancelled when the manager goes.
     TaskHandle<void> displayConfigurationsObservationTask;
@@ -150,6 +161,19 @@ public:
     // Follows the appearance configuration in effect until the task is cancelled.
     Task<void> observeAppearanceConfiguration();
 
+    // Per-item hotkeys (MenuBarManager+ItemHotkeys.cpp). Their combinations are stored under
+    // "MenuBarItemHotkeys", a dictionary from item identifier to the JSON data of a key combination.
+    //
+    // Rebuilds itemHotkeys and hotkeyItemMap from the stored dictionary, read entry by entry (a value that does
+    // not read gives a hotkey without a combination and is left stored as it is), and from the live items; the
+    // hotkeys of identifiers in neither are unregistered and dropped. The rebuild's own assignments store
+    // nothing. Run at the end of set-up, 0.5 s after the item cache last changed, and by the profiles after they
+    // wrote the dictionary. Nothing without the application state.
+    void loadItemHotkeys();
+    // Activates the first item of the current item cache with the identifier, without waiting; logs "Cannot open
+    // menu bar item; no live item for identifier " and the identifier when there is none.
+    void openMenuBarItem(const std::string& identifier);
+
     // The secondary context menu (MenuBarManager+SecondaryContextMenu.cpp).
     //
     // Builds the application's own context menu afresh and pops it up at `location` (AppKit's global space: origin
@@ -161,6 +185,13 @@ public:
     bool tryToPerform(std::string_view action, const MenuItem& sender) override;
 
 private:
+    // The save step of one per-item hotkey: runs whenever its combination is set.
+    void saveItemHotkey(const Hotkey& hotkey, const std::string& identifier);
+    std::shared_ptr<Hotkey> makeItemHotkey(const std::shared_ptr<AppState>& appState, const std::string& identifier,
+                                           std::optional<KeyCombination> combination);
+    // Reloads the per-item hotkeys once the item cache has been quiet for 0.5 s.
+    void observeItemCacheForHotkeys(AppState& appState);
+
     void showAppearanceEditorPanel(const MenuItem& sender);
     void showLayoutEditorPanel(const MenuItem& sender);
     void applyProfileFromMenu(const MenuItem& sender);
@@ -198,6 +229,10 @@ private:
     MenuBarLayoutEditorPanel layoutEditorPanel_;
     const Sections sections_;
     SubscriptionSet cancellables_;
+    // True while loadItemHotkeys assigns combinations, which it read from the store and must not write back.
+    bool isRebuildingItemHotkeys_ = false;
+    Subscription itemCacheHotkeySubscription_;
+    std::optional<TimerId> itemHotkeysReload_;
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

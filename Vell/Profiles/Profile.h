@@ -2,7 +2,11 @@
 
 #include "Shared/WindowServer/UUID.h"
 
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace vell {
 
@@ -13,11 +17,19 @@ struct ProfileMetadata {
     bool operator==(const ProfileMetadata&) const = default;
 };
 
-// One stored profile, as far as this form reads one: its identity and name. Its settings and layout join it with
-// the applying of profiles.
+// What a profile's layout carries beside the sections, keyed by item identifier (the text form of the item's
+// tag): the names the person gave items, and each item's hotkey as the stored JSON bytes of its key combination.
+struct ProfileMenuBarLayout {
+    std::map<std::string, std::string> customNames;
+    std::optional<std::map<std::string, std::vector<std::uint8_t>>> itemHotkeys;
+};
+
+// One stored profile, as far as this form reads one: its identity, name and the item names and hotkeys of its
+// layout. Its settings and the rest of its layout join it with the applying of profiles.
 struct Profile {
     UUID id;
     std::string name;
+    ProfileMenuBarLayout menuBarLayout;
 };
 
 }  // namespace vell

@@ -1,5 +1,7 @@
 #include "Vell/Profiles/ProfileDecoder.h"
 
+#include "Platform/Coding/Base64.h"
+
 #include <nlohmann/json.hpp>
 
 namespace vell {
@@ -42,6 +44,37 @@ std::string decodeName(const nlohmann::json& value) {
     return value.get<std::string>();
 }
 
+// An object whose every value `decodeValue` reads; null for none.
+template <class Value, class DecodeValue>
+std::optional<std::map<std::string, Value>> decodeMap(const nlohmann::json& value, const std::string& path,
+                                                      DecodeValue decodeValue) {
+    if (value.is_null()) return std::nullopt;
+    if (!value.is_object()) throw ProfileDecodingError(path + ": not an object");
+    std::map<std::string, Value> entries;
+    for (const auto& [key, entry] : value.items()) entries.emplace(key, decodeValue(entry, path + "." + key));
+    return entries;
+}
+
+std::string decodeText(const nlohmann::json& value, const std::string& path) {
+    if (!value.is_string()) throw ProfileDecodingError(path + ": not text");
+    return value.get<std::string>();
+}
+
+// Data is Base64 text in the file.
+std::vector<std::uint8_t> decodeData(const nlohmann::json& value, const std::string& path) {
+    auto bytes = base64Decoded(decodeText(value, path));
+    if (!bytes) throw ProfileDecodingError(path + ": not Base64");
+    return std::move(*bytes);
+}
+
+ProfileMenuBarLayout decodeMenuBarLayout(const nlohmann::json& value) {
+    if (value.is_null()) return {};
+    if (!value.is_object()) throw ProfileDecodingError("menuBarLayout: not an object");
+    return {decodeMap<std::string>(member(value, "customNames"), "menuBarLayout.customNames", decodeText).value_or(
+                std::map<std::string, std::string>{}),
+            decodeMap<std::vector<std::uint8_t>>(member(value, "itemHotkeys"), "menuBarLayout.itemHotkeys", decodeData)};
+}
+
 }  // namespace
 
 Profile ProfileDecoder::decode(std::string_view json) const {
@@ -50,7 +83,8 @@ Profile ProfileDecoder::decode(std::string_view json) const {
     // Read in the order of the record's fields; the first that fails decides the error.
     UUID id = decodeID(member(object, "id"));
     std::string name = decodeName(member(object, "name"));
-    return Profile{std::move(id), std::move(name)};
+    ProfileMenuBarLayout menuBarLayout = decodeMenuBarLayout(member(object, "menuBarLayout"));
+    return Profile{std::move(id), std::move(name), std::move(menuBarLayout)};
 }
 
 }  // namespace vell

@@ -1,5 +1,9 @@
 #include "Vell/Profiles/ProfileManager.h"
 
+#include "Vell/App/AppState.h"
+#include "Vell/Foundation/Defaults.h"
+#include "Vell/MenuBar/MenuBarManager.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -8,8 +12,8 @@
 
 namespace vell {
 
-ProfileManager::ProfileManager(std::filesystem::path profilesDirectory)
-    : profilesDirectory_(std::move(profilesDirectory)) {}
+ProfileManager::ProfileManager(std::filesystem::path profilesDirectory, UserDefaults* defaults)
+    : defaults_(defaults ? *defaults : Defaults::store()), profilesDirectory_(std::move(profilesDirectory)) {}
 
 std::filesystem::path ProfileManager::defaultProfilesDirectory() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
@@ -42,6 +46,21 @@ void ProfileManager::switchToProfile(const UUID& id, const Profile& profile, con
     const std::optional<UUID> previousProfileID = activeProfileID.get();
     activeProfileID.set(id);
     applyProfile(profile, appState, previousProfileID, false);
+}
+
+void ProfileManager::applyProfile(const Profile& profile, const std::shared_ptr<AppState>& appState,
+                                  std::optional<UUID> /*previousProfileID*/, bool /*applySpacing*/) {
+    log_.info("applyProfile entered: name=" + profile.name);
+    PlistDictionary itemHotkeys;
+    for (const auto& [identifier, data] : profile.menuBarLayout.itemHotkeys.value_or(
+             std::map<std::string, std::vector<std::uint8_t>>{})) {
+        itemHotkeys.emplace(identifier, PlistData(data));
+    }
+    PlistDictionary customNames;
+    for (const auto& [identifier, name] : profile.menuBarLayout.customNames) customNames.emplace(identifier, name);
+    defaults_.set(Defaults::rawValue(Defaults::Key::menuBarItemHotkeys), std::move(itemHotkeys));
+    defaults_.set(Defaults::rawValue(Defaults::Key::menuBarItemCustomNames), std::move(customNames));
+    if (appState && appState->menuBarManager()) appState->menuBarManager()->loadItemHotkeys();
 }
 
 bool ProfileManager::updateActiveProfileSectionOrder(const std::string& /*sectionKey*/,

@@ -2,12 +2,14 @@
 
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/Defaults/UserDefaults.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Shared/WindowServer/UUID.h"
 #include "Vell/Profiles/Profile.h"
 #include "Vell/Profiles/ProfileDecoder.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -17,6 +19,7 @@
 namespace vell {
 
 class AppState;
+class Hotkey;
 
 // A profile's file that cannot be read.
 class ProfileReadError : public std::runtime_error {
@@ -26,11 +29,14 @@ public:
 
 // The profiles: named sets of settings and layouts, one of them active, each stored in its own file in the
 // profiles folder, named by its UUID followed by ".json". This form is given its list; loading the manifest,
-// writing profiles and applying their settings and layouts come later. Lives on the main thread.
+// writing profiles, their own hotkeys, and applying their settings and layouts come later. Lives on the main
+// thread.
 class ProfileManager {
 public:
-    // The folder defaults to "Vell/Profiles" in the application-support folder ($XDG_DATA_HOME).
-    explicit ProfileManager(std::filesystem::path profilesDirectory = defaultProfilesDirectory());
+    // The folder defaults to "Vell/Profiles" in the application-support folder ($XDG_DATA_HOME); applying a
+    // profile writes the application's standard settings.
+    explicit ProfileManager(std::filesystem::path profilesDirectory = defaultProfilesDirectory(),
+                            UserDefaults* defaults = nullptr);
     virtual ~ProfileManager() = default;
     ProfileManager(const ProfileManager&) = delete;
     ProfileManager& operator=(const ProfileManager&) = delete;
@@ -47,6 +53,8 @@ public:
     // The layout apply of a profile; running while it is set and not finished.
     TaskHandle<> layoutTask;
     bool isApplyingLayout() const { return layoutTask && !layoutTask.isFinished(); }
+    // The profile each profile hotkey applies, by the hotkey's identity.
+    std::map<const Hotkey*, UUID> hotkeyProfileMap;
 
     const std::filesystem::path& profilesDirectory() const { return profilesDirectory_; }
     // The file of the profile with `id`.
@@ -64,9 +72,12 @@ public:
     void switchToProfile(const UUID& id, const Profile& profile, const std::shared_ptr<AppState>& appState);
 
     // Applies the profile's settings, starts the apply of its layout and runs its hooks, given the profile
-    // that was active before and whether to apply the item spacing too. This form has nothing to apply yet.
-    virtual void applyProfile(const Profile& /*profile*/, const std::shared_ptr<AppState>& /*appState*/,
-                              std::optional<UUID> /*previousProfileID*/, bool /*applySpacing*/) {}
+    // that was active before and whether to apply the item spacing too. This form logs "applyProfile entered:
+    // name=" and the name, writes the profile's item hotkeys under "MenuBarItemHotkeys" (an empty dictionary when
+    // it has none) and its custom item names under "MenuBarItemCustomNames", then has the menu-bar manager load
+    // the per-item hotkeys anew.
+    virtual void applyProfile(const Profile& profile, const std::shared_ptr<AppState>& appState,
+                              std::optional<UUID> previousProfileID, bool applySpacing);
 
     // Applies the active profile again from its file, the item spacing too unless `applySpacing` is false (the
     // display settings pass false after they changed the spacing themselves). Does nothing while no profile is
@@ -82,6 +93,7 @@ public:
 
 private:
     const DiagLog log_{"ProfileManager"};
+    UserDefaults& defaults_;
     std::weak_ptr<AppState> appState_;
     const std::filesystem::path profilesDirectory_;
     const ProfileDecoder decoder_{};

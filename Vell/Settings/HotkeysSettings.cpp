@@ -78,8 +78,7 @@ void HotkeysSettings::performSetup(const std::shared_ptr<AppState>& appState) {
     appState_ = appState;
     for (const std::shared_ptr<Hotkey>& hotkey : hotkeys_) {
         hotkey->setAppState(appState, registry_);
-        if (Hotkey::Listener* listener = hotkey->listener()) listener->invalidate();
-        hotkey->setListener(Hotkey::Listener::make(*hotkey, HotkeyRegistry::EventKind::keyDown));
+        hotkey->enable();
     }
 }
 

@@ -20,6 +20,7 @@ public:
     Accessibility& accessibility() override { throw none(); }
     EventSystem& events() override { throw none(); }
     HotKeys& hotKeys() override { throw none(); }
+    Keyboard& keyboard() override { throw none(); }
     Cursor& cursor() override { throw none(); }
     Screens& screens() override { throw none(); }
     ScreenCaptureKit& screenCapture() override { throw none(); }

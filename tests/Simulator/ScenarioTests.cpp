@@ -89,6 +89,16 @@ TEST_F(ScenarioTest, StoredDefaultsAndVisibilityComeFromTheScenario) {
     EXPECT_THAT(names, ::testing::ElementsAre("a", "b"));
 }
 
+TEST_F(ScenarioTest, TheKeyboardLayoutAndTheSystemsShortcutsComeFromTheScenario) {
+    EXPECT_EQ(world.keyboardLayout(), KeyboardLayout::unitedStates);
+    EXPECT_TRUE(world.symbolicHotKeys().empty());
+    loadScenario(world, parseScenario(R"({"keyboardLayout": "none", "symbolicHotKeys": [[49, 256], [49, 2304]]})"));
+    EXPECT_EQ(world.keyboardLayout(), KeyboardLayout::none);
+    EXPECT_EQ(world.symbolicHotKeys(), (std::vector<HotKeyCombination>{{49, 0x100}, {49, 0x900}}));
+    EXPECT_EQ(layoutCharacter(KeyboardLayout::none, 0), std::nullopt);
+    EXPECT_EQ(layoutCharacter(KeyboardLayout::unitedStates, 0), "a");
+}
+
 TEST_F(ScenarioTest, AWindowTakesItsLevelFromTheScenarioAndIsOrdinaryWithoutOne) {
     loadScenario(world, parseScenario(R"({
         "displays": [ { "size": [1000, 700] } ],
@@ -191,6 +201,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "displays[0]: scale: expected a number from 1 to 4"},
         BadScenario{"NumberTooLargeForADouble", R"({"displays": [{"size": [1e400, 600]}]})", "not JSON"},
         BadScenario{"DisplaysThatAreNoList", R"({"displays": 5})", "displays: expected a list"},
+        BadScenario{"AKeyboardLayoutTheMacLacks", R"({"keyboardLayout": "dvorak"})",
+                    "scenario: keyboardLayout: expected \"us\" or \"none\""},
+        BadScenario{"AShortcutOfOneNumber", R"({"symbolicHotKeys": [[49]]})",
+                    "symbolicHotKeys[0]: expected [key code, modifiers]"},
+        BadScenario{"AShortcutKeyNoKeyboardHas", R"({"symbolicHotKeys": [[65536, 256]]})",
+                    "symbolicHotKeys[0]: key code: expected a whole number from 0 to 65535"},
         BadScenario{"PermissionsThatAreNoObject", R"({"permissions": ["accessibility"]})",
                     "permissions: expected an object"},
         BadScenario{"APermissionTheMacDoesNotKeep", R"({"permissions": {"camera": ["a"]}})",

@@ -225,6 +225,22 @@ TEST_F(VellSimToolTest, MemoryPressureIsAnnouncedToTheConnectedProcesses) {
     listener->removePushHandler(handler);
 }
 
+TEST_F(VellSimToolTest, TheDeliveredNotificationsAreListedOldestFirstWithTheirReplacements) {
+    RunLoop pushes;
+    const auto application = simulator.connectAsVell(&pushes);
+    const auto add = [&](const char* identifier, const char* title, const char* body) {
+        ASSERT_TRUE(application->call("userNotifications.add", {{"identifier", identifier}, {"title", title},
+                                                                {"body", body}, {"userInfo", json::object()}}).ok());
+    };
+    EXPECT_EQ(simulator.run({"notifications"}).out, "");
+    add("Feedback", "Zen mode is on", "");
+    add("Report", "Couldn't move", "Try again");
+    add("Feedback", "Zen mode is off", "");
+    const ToolResult listed = simulator.run({"notifications"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, "Report\tCouldn't move\tTry again\nFeedback\tZen mode is off\t\n");
+}
+
 TEST_F(VellSimToolTest, ARelaunchedApplicationIsANewProcessWhoseItemsComeBackAtTheirPlaces) {
     const ToolResult launched = simulator.run({"launch", "com.example.widget"});
     ASSERT_EQ(launched.status, 0) << launched.err;

@@ -22,8 +22,10 @@ std::optional<HotKeyEvent> decodeHotKeyPush(const json& push) {
     }
 }
 
+// A failed call answers with the system's status, so a fault armed on the call reads as the system's refusal.
 OSStatus statusOf(const sim::Reply& reply) {
-    if (!reply.ok() || !reply.result.is_object()) return hotKeyStatus::eventNotHandledErr;
+    if (!reply.ok()) return reply.error;
+    if (!reply.result.is_object()) return hotKeyStatus::eventNotHandledErr;
     return reply.result.value("status", hotKeyStatus::eventNotHandledErr);
 }
 
@@ -50,6 +52,11 @@ HotKeyRegistration SimulatedHotKeys::registerHotKey(std::uint32_t keyCode, std::
 
 OSStatus SimulatedHotKeys::unregisterHotKey(EventHotKeyRef reference) {
     return statusOf(link_.call(calls::unregisterHotKey, {{"reference", reference}}));
+}
+
+HotKeyHandlerInstallation SimulatedHotKeys::installEventHandler(HotKeyEventHandler handler) {
+    return {hotKeyStatus::noErr,
+            events_.publisher().sink([handler = std::move(handler)](const HotKeyEvent& event) { handler(event); })};
 }
 
 }  // namespace vell

@@ -17,7 +17,8 @@ public:
 
     HotKeyRegistration registerHotKey(std::uint32_t keyCode, std::uint32_t carbonModifiers, EventHotKeyID id) override;
     OSStatus unregisterHotKey(EventHotKeyRef reference) override;
-    Publisher<HotKeyEvent> events() const override { return events_.publisher(); }
+    // Always in place: the simulated Mac's events reach the process through its link.
+    HotKeyHandlerInstallation installEventHandler(HotKeyEventHandler handler) override;
 
 private:
     sim::Link& link_;

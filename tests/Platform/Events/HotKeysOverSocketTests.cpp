@@ -28,7 +28,10 @@ protected:
     std::unique_ptr<sim::SocketLink> link = simulator.connectAsVell(&loop);
     SimulatedHotKeys hotKeys{*link};
     std::vector<HotKeyEvent> received;
-    Subscription receiving = hotKeys.events().sink([this](const HotKeyEvent& event) { received.push_back(event); });
+    Subscription receiving = *hotKeys.installEventHandler([this](const HotKeyEvent& event) {
+        received.push_back(event);
+        return hotKeyStatus::noErr;
+    }).installation;
 };
 
 TEST_F(HotKeysOverSocketTest, TheRegistrantGetsItsCombinationPressedAndReleased) {

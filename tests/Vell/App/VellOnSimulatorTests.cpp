@@ -85,8 +85,28 @@ protected:
         ASSERT_EQ(simulator.run({"click", x, "12"}).status, 0);
     }
 
+    // The person's hotkeys, stored before Vell starts: Option-Command-Space toggles the hidden section and
+    // Control-Option-H automatic rehiding (each the JSON [key code, modifiers] as data, in hexadecimal).
+    bool storeHotkeys() {
+        const test::ToolResult stored = test::runTool(
+            "defaults",
+            {"write", "com.dravik.Vell", "Hotkeys", "-dict", "ToggleHiddenSection", "-data", "5b34392c31305d",
+             "ToggleAutoRehide", "-data", "5b342c335d"},
+            {{"XDG_CONFIG_HOME", simulator.configHome().string()}});
+        EXPECT_EQ(stored.status, 0) << stored.err;
+        return stored.status == 0;
+    }
+    // The lines of `vell-sim notifications`.
+    std::vector<std::string> notifications() {
+        std::vector<std::string> lines;
+        std::istringstream listed(simulator.run({"notifications"}).out);
+        for (std::string line; std::getline(listed, line);) lines.push_back(line);
+        return lines;
+    }
+
     const test::TemporaryFolder home{"vell-home"};
     sim::test::SimulatorProcess simulator;
+    const bool hotkeysStored = storeHotkeys();
     test::ToolProcess vell{"../Vell.app/Contents/MacOS/Vell",
                            {},
                            {{"VELL_SIM_SOCKET", simulator.socket().string()},
@@ -147,6 +167,26 @@ TEST_F(VellOnSimulatorTest, ClicksAndScrollingInEmptyMenuBarSpaceShowAndHideTheH
     ASSERT_EQ(simulator.run({"click", "1200", "12", "--count", "2"}).status, 0);
     EXPECT_TRUE(shown()) << simulator.run({"layout"}).out;
     EXPECT_TRUE(scrolledAway()) << simulator.run({"layout"}).out;
+}
+
+TEST_F(VellOnSimulatorTest, ItsHotkeysToggleTheHiddenSectionAndAutomaticRehidingWithFeedback) {
+    ASSERT_TRUE(hotkeysStored);
+    ASSERT_TRUE(waitFor([&] { return item("Vell.ControlItem.Hidden") && othersOnScreen() > 0; }))
+        << simulator.run({"layout"}).out;
+    const int whileHidden = othersOnScreen();
+
+    ASSERT_EQ(simulator.run({"key", "49", "--modifiers", "cmd,opt"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return othersOnScreen() > whileHidden; })) << simulator.run({"layout"}).out;
+    ASSERT_EQ(simulator.run({"key", "49", "--modifiers", "cmd,opt"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return othersOnScreen() == whileHidden; })) << simulator.run({"layout"}).out;
+
+    const auto feedback = [](const char* title) { return std::vector<std::string>{std::string("HotkeyToggleFeedback\t") + title + "\t"}; };
+    ASSERT_EQ(simulator.run({"key", "4", "--modifiers", "ctrl,opt"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return notifications() == feedback("Automatic rehiding is off"); }))
+        << simulator.run({"notifications"}).out;
+    ASSERT_EQ(simulator.run({"key", "4", "--modifiers", "ctrl,opt"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return notifications() == feedback("Automatic rehiding is on"); }))
+        << simulator.run({"notifications"}).out;
 }
 
 TEST_F(VellOnSimulatorTest, QuitsWithStatusZeroWhenThePersonQuitsItOnTheMac) {

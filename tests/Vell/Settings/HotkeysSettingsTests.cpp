@@ -10,8 +10,8 @@ namespace vell {
 namespace {
 
 constexpr std::uint32_t kSpace = 49;
-const KeyCombination kCommandSpace{kSpace, Modifiers::command};
-const KeyCombination kControlOptionH{4, Modifiers::control | Modifiers::option};
+const KeyCombination kCommandSpace{{kSpace}, Modifiers::command};
+const KeyCombination kControlOptionH{{4}, Modifiers::control | Modifiers::option};
 
 PlistData json(const std::string& text) { return PlistData(text.begin(), text.end()); }
 
@@ -90,8 +90,9 @@ TEST_F(HotkeysSettingsTest, ASaveRewritesTheDictionaryKeepingForeignKeys) {
               (PlistDictionary{{"OpenMenuBarItem", json("[1,1]")}, {"Unknown", json("x")}}));
 }
 
+// Zen mode's switch is asked of the application state, where the test hears it.
 TEST_F(HotkeysSettingsTest, AStoredHotkeyRunsItsActionOnlyAfterSetUp) {
-    store(PlistDictionary{{"ToggleHiddenSection", json("[49,8]")}});
+    store(PlistDictionary{{"ToggleZenMode", json("[49,8]")}});
     HotkeysSettings& hotkeys = makeSettings();
     type(kSpace, EventFlags::command);
     EXPECT_TRUE(actions.empty());
@@ -99,12 +100,12 @@ TEST_F(HotkeysSettingsTest, AStoredHotkeyRunsItsActionOnlyAfterSetUp) {
     hotkeys.performSetup(appState);
     type(kSpace, EventFlags::command);
     type(kSpace, EventFlags::command | EventFlags::shift);
-    EXPECT_EQ(actions, std::vector<HotkeyAction>{HotkeyAction::toggleHiddenSection});
+    EXPECT_EQ(actions, std::vector<HotkeyAction>{HotkeyAction::toggleZenMode});
 
-    hotkeys.hotkey(HotkeyAction::toggleHiddenSection)->setKeyCombination(kControlOptionH);
+    hotkeys.hotkey(HotkeyAction::toggleZenMode)->setKeyCombination(kControlOptionH);
     type(kSpace, EventFlags::command);
     type(4, EventFlags::control | EventFlags::option);
-    EXPECT_EQ(actions, (std::vector<HotkeyAction>{HotkeyAction::toggleHiddenSection, HotkeyAction::toggleHiddenSection}))
+    EXPECT_EQ(actions, (std::vector<HotkeyAction>{HotkeyAction::toggleZenMode, HotkeyAction::toggleZenMode}))
         << "the old combination is given back, the new one registered";
 }
 
@@ -128,15 +129,18 @@ TEST_F(HotkeysSettingsTest, ACombinationAnotherProcessHoldsKeepsTheStoredHotkeyU
     EXPECT_EQ(defaults.dictionaryValue("Hotkeys"), (PlistDictionary{{"ToggleHiddenSection", json("[49,8]")}}));
 }
 
-// A stored key code the system cannot take (it holds 32 bits, unsigned) is refused, not cut down to another key.
-TEST_F(HotkeysSettingsTest, AStoredKeyCodeTheSystemCannotTakeStaysUnregistered) {
+// A stored key code no keyboard reports (they hold 16 bits) is refused as it is read, not cut down to another key.
+TEST_F(HotkeysSettingsTest, AStoredKeyCodeNoKeyboardReportsStaysUnregistered) {
     store(PlistDictionary{{"ToggleHiddenSection", json("[-1,8]")}, {"ToggleZenMode", json("[4294967345,8]")}});
     test::CategoryLogLines registry("HotkeyRegistry");
     HotkeysSettings& hotkeys = makeSettings();
     hotkeys.performSetup(appState);
     EXPECT_EQ(hotkeys.hotkey(HotkeyAction::toggleHiddenSection)->listener(), nullptr);
     EXPECT_EQ(hotkeys.hotkey(HotkeyAction::toggleZenMode)->listener(), nullptr);
-    EXPECT_EQ(registry.sinceLastLook(), std::vector<std::string>(2, "ERROR Hotkey does not have a valid key combination"));
+    const auto lines = logged.sinceLastLook();
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines) EXPECT_TRUE(line.starts_with("ERROR Error decoding hotkey: ")) << line;
+    EXPECT_TRUE(registry.sinceLastLook().empty());
     type(kSpace, EventFlags::command);
     EXPECT_TRUE(actions.empty());
 }

@@ -1,12 +1,13 @@
-#include "Platform/Events/KeyboardLayout.h"
+#include "Simulator/Model/KeyboardLayout.h"
 
 #include <map>
 
-namespace vell {
+namespace vell::sim {
 
-std::optional<std::string> asciiCapableLayoutCharacter(std::int64_t keyCode) {
+std::optional<std::string> layoutCharacter(KeyboardLayout layout, std::uint16_t keyCode) {
+    if (layout == KeyboardLayout::none) return std::nullopt;
     // Virtual key codes number the keys by their place on the keyboard, not by what they type.
-    static const std::map<std::int64_t, std::string> kUnitedStates = {
+    static const std::map<std::uint16_t, std::string> kUnitedStates = {
         {0, "a"},   {1, "s"},   {2, "d"},   {3, "f"},   {4, "h"},   {5, "g"},   {6, "z"},   {7, "x"},
         {8, "c"},   {9, "v"},   {11, "b"},  {12, "q"},  {13, "w"},  {14, "e"},  {15, "r"},  {16, "y"},
         {17, "t"},  {18, "1"},  {19, "2"},  {20, "3"},  {21, "4"},  {22, "6"},  {23, "5"},  {24, "="},
@@ -21,4 +22,4 @@ std::optional<std::string> asciiCapableLayoutCharacter(std::int64_t keyCode) {
     return found->second;
 }
 
-}  // namespace vell
+}  // namespace vell::sim
