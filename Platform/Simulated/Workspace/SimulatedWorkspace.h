@@ -41,6 +41,10 @@ public:
     std::optional<std::string> processName(ProcessID processIdentifier) override;
     std::optional<std::string> openNewApplicationInstance(const std::string& executablePath) override;
     Publisher<WorkspaceNotification> notifications() override { return notifications_.publisher(); }
+    // An event that does not read as one is dropped.
+    Publisher<AppleEvent> appleEvents() override { return appleEvents_.publisher(); }
+    CodeSigningResult signingInformation(ProcessID processIdentifier) override;
+    std::vector<std::string> registeredURLSchemes(ProcessID processIdentifier) override;
 
 private:
     void forward(const nlohmann::json& push);
@@ -48,8 +52,10 @@ private:
     sim::Link& link_;
     PassthroughSubject<WorkspaceNotification> notifications_;
     PassthroughSubject<QuitRequest> quitRequests_;
+    PassthroughSubject<AppleEvent> appleEvents_;
     sim::Link::PushHandlerId pushHandler_;
     sim::Link::PushHandlerId quitRequestHandler_;
+    sim::Link::PushHandlerId appleEventHandler_;
 };
 
 }  // namespace vell
