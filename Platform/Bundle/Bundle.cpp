@@ -14,34 +14,31 @@ namespace fs = std::filesystem;
 
 using PlistPtr = std::unique_ptr<std::remove_pointer_t<plist_t>, decltype(&plist_free)>;
 
-// The string values of a plist's top-level dictionary; Info.plist files hold nothing else that we read.
-std::optional<std::map<std::string, std::string>> readInfoStrings(const fs::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) return std::nullopt;
-    const std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-    plist_t raw = nullptr;
-    plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
-    PlistPtr root(raw, &plist_free);
-    if (!root || plist_get_node_type(root.get()) != PLIST_DICT) return std::nullopt;
+std::optional<std::string> stringOf(plist_t node) {
+    if (!node || plist_get_node_type(node) != PLIST_STRING) return std::nullopt;
+    char* text = nullptr;
+    plist_get_string_val(node, &text);
+    std::string value(text ? text : "");
+    free(text);
+    return value;
+}
 
-    std::map<std::string, std::string> strings;
-    plist_dict_iter iterator = nullptr;
-    plist_dict_new_iter(root.get(), &iterator);
-    for (;;) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(root.get(), iterator, &key, &value);
-        if (!key) break;
-        if (plist_get_node_type(value) == PLIST_STRING) {
-            char* text = nullptr;
-            plist_get_string_val(value, &text);
-            strings.emplace(key, text);
-            free(text);
+// Every string of "CFBundleURLSchemes" in each dictionary of the "CFBundleURLTypes" array; other shapes add
+// nothing.
+std::vector<std::string> urlSchemesOf(plist_t root) {
+    std::vector<std::string> schemes;
+    const plist_t types = plist_dict_get_item(root, "CFBundleURLTypes");
+    if (!types || plist_get_node_type(types) != PLIST_ARRAY) return schemes;
+    for (uint32_t index = 0; index < plist_array_get_size(types); ++index) {
+        const plist_t type = plist_array_get_item(types, index);
+        if (plist_get_node_type(type) != PLIST_DICT) continue;
+        const plist_t list = plist_dict_get_item(type, "CFBundleURLSchemes");
+        if (!list || plist_get_node_type(list) != PLIST_ARRAY) continue;
+        for (uint32_t entry = 0; entry < plist_array_get_size(list); ++entry) {
+            if (auto scheme = stringOf(plist_array_get_item(list, entry))) schemes.push_back(std::move(*scheme));
         }
-        free(key);
     }
-    free(iterator);
-    return strings;
+    return schemes;
 }
 
 bool isBundleDirectory(const fs::path& path) {
@@ -51,10 +48,37 @@ bool isBundleDirectory(const fs::path& path) {
 
 }  // namespace
 
-Bundle::Bundle(fs::path path, std::map<std::string, std::string> info) : path_(std::move(path)), info_(std::move(info)) {}
+Bundle::Bundle(fs::path path, Info info)
+    : path_(std::move(path)), info_(std::move(info.strings)), urlSchemes_(std::move(info.urlSchemes)) {}
+
+// The string values of a plist's top-level dictionary, and the URL schemes it registers.
+std::optional<Bundle::Info> Bundle::readInfo(const fs::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) return std::nullopt;
+    const std::string bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    plist_t raw = nullptr;
+    plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &raw);
+    PlistPtr root(raw, &plist_free);
+    if (!root || plist_get_node_type(root.get()) != PLIST_DICT) return std::nullopt;
+
+    Info info;
+    plist_dict_iter iterator = nullptr;
+    plist_dict_new_iter(root.get(), &iterator);
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(root.get(), iterator, &key, &value);
+        if (!key) break;
+        if (auto text = stringOf(value)) info.strings.emplace(key, std::move(*text));
+        free(key);
+    }
+    free(iterator);
+    info.urlSchemes = urlSchemesOf(root.get());
+    return info;
+}
 
 std::optional<Bundle> Bundle::at(const fs::path& bundlePath) {
-    auto info = readInfoStrings(bundlePath / "Contents" / "Info.plist");
+    auto info = readInfo(bundlePath / "Contents" / "Info.plist");
     if (!info) return std::nullopt;
     return Bundle(bundlePath, std::move(*info));
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vell {
 
@@ -32,15 +33,24 @@ public:
     // A string value of the Info.plist; absent when missing or not a string.
     std::optional<std::string> infoString(const std::string& key) const;
 
+    // The URL schemes the bundle registers (every "CFBundleURLSchemes" entry of its "CFBundleURLTypes").
+    const std::vector<std::string>& urlSchemes() const { return urlSchemes_; }
+
     // The resource `name` (with its extension) if it exists in Resources/.
     std::optional<std::filesystem::path> resource(const std::string& name) const;
 
 private:
     Bundle() = default;
-    Bundle(std::filesystem::path path, std::map<std::string, std::string> info);
+    struct Info {
+        std::map<std::string, std::string> strings;
+        std::vector<std::string> urlSchemes;
+    };
+    Bundle(std::filesystem::path path, Info info);
+    static std::optional<Info> readInfo(const std::filesystem::path& file);
 
     std::filesystem::path path_;
     std::map<std::string, std::string> info_;
+    std::vector<std::string> urlSchemes_;
 };
 
 }  // namespace vell

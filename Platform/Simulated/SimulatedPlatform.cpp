@@ -54,6 +54,7 @@ sim::ProcessIdentity identityFor(ProcessRole role) {
         bundle.identifier().value_or(""), bundle.infoString("CFBundleName").value_or(""),
         role == ProcessRole::application ? ActivationPolicy::accessory : ActivationPolicy::prohibited);
     identity.bundlePath = bundle.path().string();
+    identity.urlSchemes = bundle.urlSchemes();
     return identity;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Platform/AppleEvents/AppleEvent.h"
 #include "Platform/Concurrency/Publisher.h"
 #include "Platform/Graphics/CGImage.h"
 #include "Platform/Workspace/PresentationOptions.h"
+#include "Platform/Workspace/CodeSigningInformation.h"
 #include "Platform/Workspace/ProcessLiveness.h"
 #include "Platform/Workspace/RunningApplication.h"
 #include "Platform/Workspace/WorkspaceNotification.h"
@@ -76,6 +78,14 @@ public:
     // The system's presentation options (currentSystemPresentationOptions): the current ones, then each change,
     // on the main run loop.
     virtual Publisher<PresentationOptions> systemPresentationOptions() = 0;
+    // The Apple events other processes send the calling application (a URL to open, a reopen), published on the
+    // main run loop in the order they came.
+    virtual Publisher<AppleEvent> appleEvents() = 0;
+    // The signing information of the code the process runs, read from that very process.
+    virtual CodeSigningResult signingInformation(ProcessID processIdentifier) = 0;
+    // The URL schemes the running application registers (its Info.plist's URL types), in lower case; none for a
+    // process that runs no application.
+    virtual std::vector<std::string> registeredURLSchemes(ProcessID processIdentifier) = 0;
 };
 
 }  // namespace vell

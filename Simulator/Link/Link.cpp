@@ -10,7 +10,7 @@
 namespace vell::sim {
 
 ProcessIdentity ProcessIdentity::current(std::string bundleIdentifier, std::string name, ActivationPolicy activationPolicy) {
-    return {getpid(), std::move(bundleIdentifier), std::move(name), {}, activationPolicy};
+    return {getpid(), std::move(bundleIdentifier), std::move(name), {}, activationPolicy, {}};
 }
 
 Link::PushHandlerId Link::addPushHandler(std::string kind, PushHandler handler) {
@@ -32,7 +32,8 @@ void Link::introduce(const std::optional<ProcessIdentity>& identity) {
                            {"bundleIdentifier", identity->bundleIdentifier},
                            {"name", identity->name},
                            {"bundlePath", identity->bundlePath},
-                           {"activationPolicy", codec::encode(identity->activationPolicy)}};
+                           {"activationPolicy", codec::encode(identity->activationPolicy)},
+                           {"urlSchemes", identity->urlSchemes}};
     }
     const Reply reply = call(callNames::session::hello, args);
     if (!reply.ok()) throw LinkError("the simulator refused the connection: " + reply.message);

@@ -4,6 +4,7 @@
 #include "Simulator/Protocol/Identifiers.h"
 
 #include <string>
+#include <vector>
 
 namespace vell::sim {
 
@@ -15,6 +16,7 @@ struct ProcessIdentity {
     std::string name;
     std::string bundlePath;
     ActivationPolicy activationPolicy = ActivationPolicy::regular;
+    std::vector<std::string> urlSchemes;  // the URL schemes its bundle registers
 
     // This process, under the given names.
     static ProcessIdentity current(std::string bundleIdentifier, std::string name,

@@ -29,6 +29,8 @@ struct ApplicationDescription {
     // Paths that exist inside the bundle, relative to it ("Contents/Frameworks/…").
     std::vector<std::string> bundleFiles;
     ActivationPolicy activationPolicy = ActivationPolicy::regular;
+    std::optional<std::string> teamIdentifier;  // the team its code is signed with; none when unsigned
+    std::vector<std::string> urlSchemes;        // the URL schemes its Info.plist registers
     std::optional<Pid> pid;  // external processes bring their own; others get the next free one
     bool external = false;
 };

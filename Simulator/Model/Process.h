@@ -5,6 +5,7 @@
 #include "Simulator/Protocol/Identifiers.h"
 #include "Simulator/Protocol/OwnerBehaviour.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,8 @@ struct Process {
     bool external = false;
     OwnerBehaviour behaviour = OwnerBehaviour::normal;
     Duration eventDelay{};  // how much later events reach a `slow` process
+    std::optional<std::string> teamIdentifier;  // the team its code is signed with; none when unsigned
+    std::vector<std::string> urlSchemes;        // the URL schemes it registers, in lower case
 };
 
 }  // namespace vell::sim

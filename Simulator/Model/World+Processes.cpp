@@ -1,10 +1,20 @@
 #include "Simulator/Model/World.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <stdexcept>
 
 namespace vell::sim {
+
+namespace {
+
+std::string lowercased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+}  // namespace
 
 Pid World::launch(const ApplicationDescription& description) {
     Process launched;
@@ -19,6 +29,8 @@ Pid World::launch(const ApplicationDescription& description) {
     launched.launchDate = WallClock::now();
     launched.activationPolicy = description.activationPolicy;
     launched.external = description.external;
+    launched.teamIdentifier = description.teamIdentifier;
+    for (const std::string& scheme : description.urlSchemes) launched.urlSchemes.push_back(lowercased(scheme));
     processes_.push_back(launched);
     if (description.bundleIdentifier == kDockBundleIdentifier) addWallpaperWindows(launched.pid);
     notify(notifications::didLaunchApplication, {{"pid", launched.pid}});
@@ -35,7 +47,9 @@ Pid World::relaunch(Pid pid) {
                                              .processName = running->processName,
                                              .bundlePath = running->bundlePath,
                                              .bundleFiles = running->bundleFiles,
-                                             .activationPolicy = running->activationPolicy};
+                                             .activationPolicy = running->activationPolicy,
+                                             .teamIdentifier = running->teamIdentifier,
+                                             .urlSchemes = running->urlSchemes};
     const std::vector<StatusItem> items = statusItemsOf(pid);
     quit(pid);
 
@@ -118,6 +132,14 @@ Process* World::mutableProcess(Pid pid) { return const_cast<Process*>(std::as_co
 const Process* World::processWithBundleIdentifier(std::string_view bundleIdentifier) const {
     const auto found = std::find_if(processes_.begin(), processes_.end(),
                                     [&](const Process& p) { return p.bundleIdentifier == bundleIdentifier; });
+    return found == processes_.end() ? nullptr : &*found;
+}
+
+const Process* World::applicationRegisteringScheme(std::string_view scheme) const {
+    const std::string wanted = lowercased(std::string(scheme));
+    const auto found = std::find_if(processes_.begin(), processes_.end(), [&](const Process& p) {
+        return std::find(p.urlSchemes.begin(), p.urlSchemes.end(), wanted) != p.urlSchemes.end();
+    });
     return found == processes_.end() ? nullptr : &*found;
 }
 

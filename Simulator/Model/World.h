@@ -75,6 +75,8 @@ public:
     const std::vector<Process>& processes() const { return processes_; }  // in launch order
     const Process* process(Pid pid) const;
     const Process* processWithBundleIdentifier(std::string_view bundleIdentifier) const;
+    // The first running application, in launch order, whose Info.plist registers the URL scheme (any case).
+    const Process* applicationRegisteringScheme(std::string_view scheme) const;
     // Whether a process the world ran itself (not one that introduced itself) runs still; none for a number the
     // world never gave out.
     std::optional<bool> isOwnProcessAlive(Pid pid) const;

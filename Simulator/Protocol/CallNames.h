@@ -8,6 +8,8 @@ namespace vell::sim::callNames {
 namespace pushes {
 // The system asks the session's process to quit.
 inline constexpr char quitRequest[] = "quitRequest";
+// Another process sends the session's process an Apple event (a URL to open, a reopen).
+inline constexpr char appleEvent[] = "appleEvent";
 }  // namespace pushes
 
 // The connection introduces itself.
@@ -78,6 +80,10 @@ inline constexpr char fileExists[] = "workspace.fileExists";
 inline constexpr char iconForFile[] = "workspace.iconForFile";
 inline constexpr char runningApplications[] = "workspace.runningApplications";
 inline constexpr char setActivationPolicy[] = "workspace.setActivationPolicy";
+// The team identifier a running process's code is signed with (null when none); fails for no running process.
+inline constexpr char signingInformation[] = "workspace.signingInformation";
+// The URL schemes a running application registers, in lower case.
+inline constexpr char urlSchemes[] = "workspace.urlSchemes";
 }  // namespace workspace
 
 // What the Mac tells about itself.
@@ -205,6 +211,11 @@ inline constexpr char launch[] = "control.launch";
 inline constexpr char layout[] = "control.layout";
 inline constexpr char memoryPressure[] = "control.memoryPressure";
 inline constexpr char move[] = "control.move";
+// The person opens a running application again (Finder, Dock): a reopen Apple event to it.
+inline constexpr char open[] = "control.open";
+// A URL opened on the Mac, from a process or from none: a get-URL Apple event to the application registering
+// its scheme.
+inline constexpr char openURL[] = "control.openURL";
 inline constexpr char quit[] = "control.quit";
 inline constexpr char relaunch[] = "control.relaunch";
 inline constexpr char release[] = "control.release";

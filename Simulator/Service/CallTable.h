@@ -48,6 +48,11 @@ void addWindowImageCalls(CallTable& calls);
 // The host facts, revealing files and user notifications.
 void addHostCalls(CallTable& calls);
 
+// The application `name` names by its "pid", else by its "bundleIdentifier", which must be running.
+Pid applicationNamed(const World& world, const nlohmann::json& name);
+// Apple events: the code signing and URL schemes of running applications, reopening one and opening URLs.
+void addAppleEventCalls(CallTable& calls);
+
 // Asks the process to quit, as the system's terminate request does: a connected process hears it as its quit
 // request; one the world models quits at once, unless it has stopped answering. False when no application runs
 // under the identifier (the window server is none).

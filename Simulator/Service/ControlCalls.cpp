@@ -11,6 +11,14 @@ namespace vell::sim {
 
 namespace calls = callNames::control;
 
+Pid applicationNamed(const World& world, const nlohmann::json& name) {
+    if (name.contains("pid")) return requireExactInteger<Pid>(name.at("pid"));
+    const auto bundleIdentifier = name.at("bundleIdentifier").get<std::string>();
+    const Process* process = world.processWithBundleIdentifier(bundleIdentifier);
+    if (!process) throw std::invalid_argument("no running application " + bundleIdentifier);
+    return process->pid;
+}
+
 namespace {
 
 using nlohmann::json;
@@ -29,13 +37,7 @@ const StatusItem& itemOfWindow(const CallContext& call) {
     return *item;
 }
 
-Pid applicationNamed(const CallContext& call) {
-    if (call.args.contains("pid")) return requireExactInteger<Pid>(call.args.at("pid"));
-    const auto bundleIdentifier = call.args.at("bundleIdentifier").get<std::string>();
-    const Process* process = call.world.processWithBundleIdentifier(bundleIdentifier);
-    if (!process) throw std::invalid_argument("no running application " + bundleIdentifier);
-    return process->pid;
-}
+Pid applicationNamed(const CallContext& call) { return applicationNamed(call.world, call.args); }
 
 json layoutLine(const World& world, const StatusItem& item) {
     const Window& window = *world.windows().find(item.window);

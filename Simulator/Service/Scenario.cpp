@@ -129,6 +129,8 @@ Pid launchApplicationFrom(World& world, const json& entry) {
     description.bundlePath = entry.value("bundlePath", std::string());
     description.bundleFiles = entry.value("bundleFiles", std::vector<std::string>());
     description.activationPolicy = codec::decodeActivationPolicy(entry.value("activationPolicy", json("regular")));
+    if (entry.contains("teamIdentifier")) description.teamIdentifier = entry.at("teamIdentifier").get<std::string>();
+    description.urlSchemes = entry.value("urlSchemes", std::vector<std::string>());
     const Pid pid = world.launch(description);
     world.setExtrasMenuBar(pid, entry.value("extrasMenuBar", true));
     world.setFinishedLaunching(pid, entry.value("finishedLaunching", true));

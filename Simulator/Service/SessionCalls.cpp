@@ -18,6 +18,7 @@ void addSessionCalls(CallTable& calls) {
         description.name = process.at("name").get<std::string>();
         description.bundlePath = process.value("bundlePath", std::string());
         description.activationPolicy = codec::decodeActivationPolicy(process.value("activationPolicy", nlohmann::json("regular")));
+        description.urlSchemes = process.value("urlSchemes", std::vector<std::string>());
         description.external = true;
         call.session.process = call.world.launch(description);
         return Reply::success(*call.session.process);

@@ -24,6 +24,7 @@ WorldService::WorldService(World& world) : world_(world) {
     addPermissionCalls(calls_);
     addWindowImageCalls(calls_);
     addHostCalls(calls_);
+    addAppleEventCalls(calls_);
 }
 
 WorldService::~WorldService() {

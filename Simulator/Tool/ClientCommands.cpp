@@ -155,6 +155,18 @@ void quit(Link& link, const CommandArguments& arguments) {
     callOrThrow(link, callNames::control::quit, applicationNamed(arguments.positional.at(0)));
 }
 
+// A URL opened on the Mac; with --from, as that application opening it.
+void openURL(Link& link, const CommandArguments& arguments) {
+    json args = {{"url", arguments.positional.at(0)}};
+    if (arguments.has("from")) {
+        args["from"] = applicationNamed(arguments.option("from"));
+        args["senderType"] = arguments.option("sender-type", "long");
+    } else if (arguments.has("sender-type")) {
+        throw UsageError("--sender-type names how --from travels");
+    }
+    callOrThrow(link, callNames::control::openURL, args);
+}
+
 void relaunch(Link& link, const CommandArguments& arguments) {
     fmt::print("{}\n", callOrThrow(link, callNames::control::relaunch, applicationNamed(arguments.positional.at(0))).get<int>());
 }
@@ -253,6 +265,12 @@ const std::vector<ClientCommand>& clientCommands() {
         {"launch", "launch BUNDLE_ID [--name NAME] [--policy regular|accessory|prohibited]", {"name", "policy"}, 1, 1, launch},
         {"quit", "quit PID|BUNDLE_ID", {}, 1, 1, quit},
         {"relaunch", "relaunch PID|BUNDLE_ID", {}, 1, 1, relaunch},
+        {"open", "open BUNDLE_ID", {}, 1, 1,
+         [](Link& link, const CommandArguments& arguments) {
+             callOrThrow(link, callNames::control::open, {{"bundleIdentifier", arguments.positional.at(0)}});
+         }},
+        {"open-url", "open-url URL [--from PID|BUNDLE_ID] [--sender-type long|shor|doub|none]",
+         {"from", "sender-type"}, 1, 1, openURL},
         {"owner", "owner PID|BUNDLE_ID normal|ignores-press|refuses-drop|deaf|slow [--delay MS]", {"delay"}, 2, 2,
          setOwnerBehaviour},
         {"fault", "fault CALL KIND [--times N | --probability P --seed S] [--target T] [--delay MS] [--error CODE]",

@@ -5,6 +5,8 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/Lorvick/UIElement.h"
 #include "Shared/WindowServer/Bridging.h"
@@ -14,6 +16,7 @@
 #include "Vell/App/TestHarness.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Settings/AppPermissions.h"
+#include "Vell/Settings/AppSettings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -47,16 +50,35 @@ Task<void> endUnlessTerminated(Workspace& workspace, ProcessID other) {
 }  // namespace
 
 AppDelegate::AppDelegate(std::shared_ptr<AppState> appState, Workspace& workspace, WindowServer& windowServer,
-                         UserDefaults* defaults)
+                         NotificationCenter& notifications, UserDefaults* defaults, Termination termination)
     : appState_(std::move(appState)),
       workspace_(workspace),
       windowServer_(windowServer),
-      defaults_(defaults ? *defaults : Defaults::store()) {}
+      defaults_(defaults ? *defaults : Defaults::store()),
+      notifications_(notifications),
+      termination_(std::move(termination)) {
+    if (!termination_.restoreBlockedItems) {
+        termination_.restoreBlockedItems = [appState = appState_](Duration allowance) {
+            return appState->itemManager().restoreBlockedItems(allowance);
+        };
+    }
+    if (!termination_.reply) {
+        termination_.reply = [this] {
+            applicationWillTerminate();
+            terminateApplication(workspace_);
+        };
+    }
+}
 
+AppDelegate::~AppDelegate() = default;
+
+// The per-display settings read their map when the application state was made, before the migration could
+// write it; they read it again before anything else can write it.
 void AppDelegate::applicationWillFinishLaunching() {
     lorvick::UIElement::setDefaultMessagingTimeout(messagingTimeout(defaults_));
     enforceSingleInstance();
-    MigrationManager().migrateAll();
+    MigrationManager(PlatformBinding::platform().screens(), Bridging(windowServer_), defaults_).migrateAll();
+    appState_->settings().displaySettings().reloadConfigurations();
     registerURLEventHandler();
 }
 
@@ -122,14 +144,10 @@ bool AppDelegate::tryToPerform(std::string_view action, const MenuItem& /*sender
         return true;
     }
     if (action == "terminate:") {
-        terminateApplication(workspace_);
+        applicationShouldTerminate();
         return true;
     }
     return false;
 }
-
-void AppDelegate::openSettingsWindow() { appState_->openWindow(ZelWindowIdentifier::settings); }
-
-void AppDelegate::handleQuitRequest() { terminateApplication(workspace_); }
 
 }  // namespace vell

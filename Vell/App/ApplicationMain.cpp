@@ -56,7 +56,7 @@ int runApplication(int argc, char** argv) {
     loop.makeMain();
     AppDelegate* quitHandler = nullptr;
     const QuitSignals quitSignals(loop, [&quitHandler] {
-        if (quitHandler) quitHandler->handleQuitRequest();
+        if (quitHandler) quitHandler->applicationShouldTerminate();
     });
     std::unique_ptr<Platform> platform;
     try {
@@ -68,6 +68,8 @@ int runApplication(int argc, char** argv) {
     const PlatformBinding binding(*platform);
     useOffscreenPlatformUnlessTold();
     QApplication application(argc, argv);
+    // Vell stays in the menu bar when its last window closes; the delegate decides what closing means.
+    QApplication::setQuitOnLastWindowClosed(false);
     QtMenuPresenter menuPresenter;
     MenuPresenter::install(&menuPresenter);
 
@@ -90,13 +92,21 @@ int runApplication(int argc, char** argv) {
     // The delegate, and with it the application state, is kept for the life of the process and never released:
     // the state's managers and the work they started keep it too, and none of them runs once the application
     // has quit.
-    static AppDelegate* const keptDelegate = new AppDelegate(appState, platform->workspace(), platform->windowServer());
+    static AppDelegate* const keptDelegate =
+        new AppDelegate(appState, platform->workspace(), platform->windowServer(), notifications);
     AppDelegate& delegate = *keptDelegate;
     Application::shared().setDelegate(&delegate);
     quitHandler = &delegate;
     const AppWindows windows(*appState, platform->windowServer(), platform->workspace(), defaults);
     const Subscription quitRequests =
-        platform->workspace().quitRequests().sink([&delegate](QuitRequest) { delegate.handleQuitRequest(); });
+        platform->workspace().quitRequests().sink([&delegate](QuitRequest) { delegate.applicationShouldTerminate(); });
+    const Subscription reopenRequests = platform->workspace().appleEvents().sink([&](const AppleEvent& event) {
+        if (event.eventClass == appleEvents::kCoreEventClass && event.eventID == appleEvents::kReopenApplication) {
+            delegate.applicationShouldHandleReopen(appState->hasVisibleAppUI());
+        }
+    });
+    QObject::connect(&application, &QGuiApplication::lastWindowClosed,
+                     [&delegate] { delegate.applicationShouldTerminateAfterLastWindowClosed(); });
     TaskHandle<void> relaunch;
     const Subscription relaunchRequests = appState->relaunchRequests().sink([&](RelaunchRequest) {
         relaunch = startTask(loop, relaunchApplication(appState, platform->workspace(), executablePath(bundle),

@@ -1,5 +1,7 @@
 #include "Vell/Foundation/URL.h"
 
+#include "Platform/Coding/Utf8.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -39,6 +41,31 @@ bool hasOnlyURLCharacters(std::string_view text) {
     return true;
 }
 
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    return std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+}
+
+// Parsing has checked every "%" is followed by two hexadecimal digits.
+std::string percentDecoded(std::string_view text) {
+    std::string decoded;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        if (text[index] == '%' && index + 2 < text.size()) {
+            decoded += static_cast<char>(hexValue(text[index + 1]) * 16 + hexValue(text[index + 2]));
+            index += 2;
+        } else {
+            decoded += text[index];
+        }
+    }
+    return isValidUtf8(decoded) ? decoded : std::string(text);
+}
+
+URLQueryItem queryItem(std::string_view text) {
+    const auto equals = text.find('=');
+    if (equals == std::string_view::npos) return {percentDecoded(text), std::nullopt};
+    return {percentDecoded(text.substr(0, equals)), percentDecoded(text.substr(equals + 1))};
+}
+
 }  // namespace
 
 std::optional<URL> URL::parse(std::string_view text) {
@@ -50,6 +77,30 @@ std::string URL::scheme() const {
     std::string scheme = text_.substr(0, schemeLength(text_));
     std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
     return scheme;
+}
+
+std::optional<std::string> URL::host() const {
+    const std::string_view rest = std::string_view(text_).substr(schemeLength(text_) + 1);
+    if (!rest.starts_with("//")) return std::nullopt;
+    std::string_view authority = rest.substr(2, rest.find_first_of("/?#", 2) - 2);
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    if (authority.starts_with('[')) return std::string(authority.substr(0, authority.find(']') + 1));
+    return std::string(authority.substr(0, authority.find(':')));
+}
+
+std::optional<std::vector<URLQueryItem>> URL::queryItems() const {
+    const auto question = text_.find('?');
+    if (question == std::string::npos) return std::nullopt;
+    const std::string_view query = std::string_view(text_).substr(question + 1, text_.find('#', question) - question - 1);
+    std::vector<URLQueryItem> items;
+    std::size_t start = 0;
+    for (;;) {
+        const auto ampersand = query.find('&', start);
+        items.push_back(queryItem(query.substr(start, ampersand - start)));
+        if (ampersand == std::string_view::npos) break;
+        start = ampersand + 1;
+    }
+    return items;
 }
 
 URL URL::appendingPathComponent(std::string_view component) const {

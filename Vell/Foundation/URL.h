@@ -3,8 +3,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vell {
+
+// One "name=value" of a URL's query, percent-decoded; an item written without "=" has no value.
+struct URLQueryItem {
+    std::string name;
+    std::optional<std::string> value;
+
+    bool operator==(const URLQueryItem&) const = default;
+};
 
 // An absolute URL: a scheme, a colon and the rest, in URL characters only.
 class URL {
@@ -16,6 +25,13 @@ public:
     const std::string& absoluteString() const { return text_; }
     // In lower case.
     std::string scheme() const;
+
+    // The host as written, between "//" and the next "/", "?" or "#", without a user part or port; none for a
+    // URL without "//" ("vell:settings").
+    std::optional<std::string> host() const;
+    // The query's items in order, split at "&"; none without a query. A name or value whose decoded bytes are
+    // not UTF-8 is kept as written.
+    std::optional<std::vector<URLQueryItem>> queryItems() const;
 
     // The URL with one more path component (in URL characters); any query or fragment stays at the end.
     URL appendingPathComponent(std::string_view component) const;

@@ -78,6 +78,9 @@ public:
     std::optional<std::string> lastAppliedActiveDisplayUUID() const { return lastAppliedActiveDisplayUUID_.get(); }
 
     const Observable<DisplayConfigurations>& observableConfigurations() const { return configurations_; }
+    // Reads "DisplayZelBarConfigurations" again, as the load does: the settings migration writes it after the
+    // manager was made. Nothing when nothing is stored.
+    void reloadConfigurations() { loadConfigurations(); }
 
     // Set by the display settings pane around a spacing change it has confirmed with the person itself.
     bool isCommittingUserSpacingChange = false;

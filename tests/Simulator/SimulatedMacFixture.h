@@ -18,12 +18,17 @@ class SimulatedMacTest : public WorldTest {
 protected:
     DisplayID builtIn = world.attachDisplay(macBookDisplay());
     WorldService service{world};
-    SimulatedPlatform platform{std::make_unique<LocalLink>(
-        service, loop, ProcessIdentity::current("com.dravik.Vell", "Vell", ActivationPolicy::accessory))};
+    SimulatedPlatform platform{std::make_unique<LocalLink>(service, loop, vellIdentity())};
     // The platform's link, for the tests that talk to the simulator or make facilities of their own.
     Link& vell = platform.link();
 
     static Pid vellPid() { return getpid(); }
+    // Vell's bundle registers the "vell" URL scheme.
+    static ProcessIdentity vellIdentity() {
+        ProcessIdentity identity = ProcessIdentity::current("com.dravik.Vell", "Vell", ActivationPolicy::accessory);
+        identity.urlSchemes = {"vell"};
+        return identity;
+    }
 };
 
 }  // namespace vell::sim::test

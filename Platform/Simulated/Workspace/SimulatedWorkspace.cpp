@@ -1,6 +1,7 @@
 #include "Platform/Simulated/Workspace/SimulatedWorkspace.h"
 
 #include "Platform/Simulated/ScreenCapture/CaptureWire.h"
+#include "Simulator/Protocol/AppleEventWire.h"
 #include "Simulator/Protocol/CallNames.h"
 #include "Simulator/Protocol/Codec.h"
 
@@ -55,13 +56,17 @@ SimulatedWorkspace::SimulatedWorkspace(sim::Link& link)
     : link_(link),
       pushHandler_(link.addPushHandler("notification", [this](const json& push) { forward(push); })),
       quitRequestHandler_(link.addPushHandler(sim::callNames::pushes::quitRequest,
-                                              [this](const json&) { quitRequests_.send(QuitRequest{}); })) {
+                                              [this](const json&) { quitRequests_.send(QuitRequest{}); })),
+      appleEventHandler_(link.addPushHandler(sim::callNames::pushes::appleEvent, [this](const json& push) {
+          if (auto event = sim::appleEventWire::decode(push.value("event", json()))) appleEvents_.send(*event);
+      })) {
     link_.call(sim::callNames::notifications::subscribe);
     const sim::Reply options = link_.call(sim::callNames::workspace::presentationOptions);
     if (options.ok() && options.result.is_number_unsigned()) presentationOptions_.set(options.result.get<PresentationOptions>());
 }
 
 SimulatedWorkspace::~SimulatedWorkspace() {
+    link_.removePushHandler(appleEventHandler_);
     link_.removePushHandler(quitRequestHandler_);
     link_.removePushHandler(pushHandler_);
 }
@@ -146,6 +151,22 @@ ImageRef SimulatedWorkspace::icon(const std::string& path) {
     } catch (const std::exception&) {
         return nullptr;
     }
+}
+
+CodeSigningResult SimulatedWorkspace::signingInformation(ProcessID processIdentifier) {
+    const sim::Reply reply = link_.call(sim::callNames::workspace::signingInformation, {{"pid", processIdentifier}});
+    if (!reply.ok() || !reply.result.is_object()) return {std::nullopt, reply.ok() ? -1 : reply.error};
+    return {CodeSigningInformation{optionalText(reply.result.value("teamIdentifier", json()))}, 0};
+}
+
+std::vector<std::string> SimulatedWorkspace::registeredURLSchemes(ProcessID processIdentifier) {
+    const sim::Reply reply = link_.call(sim::callNames::workspace::urlSchemes, {{"pid", processIdentifier}});
+    std::vector<std::string> schemes;
+    if (!reply.ok() || !reply.result.is_array()) return schemes;
+    for (const json& scheme : reply.result) {
+        if (scheme.is_string()) schemes.push_back(scheme.get<std::string>());
+    }
+    return schemes;
 }
 
 void SimulatedWorkspace::terminate() { link_.call(sim::callNames::workspace::terminate); }

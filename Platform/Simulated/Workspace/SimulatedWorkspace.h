@@ -43,6 +43,10 @@ public:
     std::optional<std::string> openNewApplicationInstance(const std::string& executablePath) override;
     Publisher<WorkspaceNotification> notifications() override { return notifications_.publisher(); }
     Publisher<PresentationOptions> systemPresentationOptions() override { return presentationOptions_.publisher(); }
+    // An event that does not read as one is dropped.
+    Publisher<AppleEvent> appleEvents() override { return appleEvents_.publisher(); }
+    CodeSigningResult signingInformation(ProcessID processIdentifier) override;
+    std::vector<std::string> registeredURLSchemes(ProcessID processIdentifier) override;
 
 private:
     void forward(const nlohmann::json& push);
@@ -51,8 +55,10 @@ private:
     PassthroughSubject<WorkspaceNotification> notifications_;
     PassthroughSubject<QuitRequest> quitRequests_;
     Observable<PresentationOptions> presentationOptions_{0};
+    PassthroughSubject<AppleEvent> appleEvents_;
     sim::Link::PushHandlerId pushHandler_;
     sim::Link::PushHandlerId quitRequestHandler_;
+    sim::Link::PushHandlerId appleEventHandler_;
 };
 
 }  // namespace vell

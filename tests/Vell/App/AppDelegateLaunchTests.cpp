@@ -34,7 +34,7 @@ protected:
     }
     bool isRunning(sim::Pid pid) { return world.process(pid) != nullptr; }
 
-    AppDelegate delegate{appState, platform.workspace(), platform.windowServer(), &defaults};
+    AppDelegate delegate{appState, platform.workspace(), platform.windowServer(), notifications, &defaults};
     test::CategoryLogLines permissionLines{"Permissions"};
 };
 
@@ -56,6 +56,18 @@ TEST_F(AppDelegateLaunchTest, TheMessagingTimeOutIsTheStoredNonNegativeNumberEls
         delegate.applicationWillFinishLaunching();
         EXPECT_EQ(lorvick::UIElement::defaultMessagingTimeout(), stored.timeout) << stored.name;
     }
+}
+
+// The per-display settings were made with the application state, before the migration wrote their map.
+TEST_F(AppDelegateLaunchTest, ThePerDisplaySettingsTakeUpTheMigratedMapAtOnce) {
+    defaults.set("UseZelBar", PlistValue(true));
+    defaults.set("ZelBarLocation", PlistValue(std::int64_t{3}));
+    ASSERT_TRUE(appState->settings().displaySettings().configurations().empty());
+    delegate.applicationWillFinishLaunching();
+    const DisplayConfigurations configurations = appState->settings().displaySettings().configurations();
+    ASSERT_EQ(configurations.size(), 1u);
+    EXPECT_TRUE(configurations.begin()->second.useZelBar);
+    EXPECT_EQ(configurations.begin()->second.zelBarLocation, ZelBarLocation::leftAligned);
 }
 
 TEST_F(AppDelegateLaunchTest, OlderInstancesAreAskedToQuitAndOneStillRunningAfterThreeSecondsIsEnded) {

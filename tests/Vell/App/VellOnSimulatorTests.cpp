@@ -1,15 +1,13 @@
 #include "tests/Simulator/SimulatorProcess.h"
+#include "tests/Support/BuildTree.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/ToolProcess.h"
 
 #include <gmock/gmock.h>
-#include <nlohmann/json.hpp>
 
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -44,19 +42,32 @@ std::vector<LayoutItem> parseLayout(const std::string& text) {
     return items;
 }
 
+// The `defaults` tool on the settings under `configHome`.
+test::ToolResult runDefaults(const std::filesystem::path& configHome, const std::vector<std::string>& arguments) {
+    return test::runTool(test::builtTool("defaults").string(), arguments, {{"XDG_CONFIG_HOME", configHome.string()}});
+}
+
 // The real Vell, from its bundle in the build, on a `vell-sim serve` of the wide display where it is trusted, with
-// settings, logs and caches of its own. Real processes answer in real time: each wait looks again until a bound.
+// settings, logs and caches of its own; `prepare` writes its settings before it starts. Real processes answer in
+// real time: each wait looks again until a bound.
 class VellOnSimulatorTest : public ::testing::Test {
 protected:
     static constexpr auto kBound = 60s;
+    static constexpr char kDomain[] = "com.dravik.Vell";
 
-    VellOnSimulatorTest() : VellOnSimulatorTest(std::string(VELL_SCENARIOS_DIR) + "/wide-display.json") {}
-    explicit VellOnSimulatorTest(const std::string& scenario) : simulator({"--scenario", scenario}) {}
+    // Given the folder of the settings, before Vell starts.
+    using Preparation = std::function<void(const std::filesystem::path&)>;
+    explicit VellOnSimulatorTest(Preparation prepare = {}) : prepare_(std::move(prepare)) {}
+
     ~VellOnSimulatorTest() override {
         vell.stop();
         simulator.stop();
     }
 
+    // The `defaults` tool on Vell's settings.
+    test::ToolResult defaults(const std::vector<std::string>& arguments) {
+        return runDefaults(simulator.configHome(), arguments);
+    }
     std::vector<LayoutItem> layout() { return parseLayout(simulator.run({"layout"}).out); }
     std::optional<LayoutItem> item(const std::string& title) {
         for (const LayoutItem& shown : layout()) {
@@ -105,9 +116,10 @@ protected:
     }
 
     const test::TemporaryFolder home{"vell-home"};
-    sim::test::SimulatorProcess simulator;
+    sim::test::SimulatorProcess simulator{{"--scenario", std::string(VELL_SCENARIOS_DIR) + "/wide-display.json"}};
     const bool hotkeysStored = storeHotkeys();
-    test::ToolProcess vell{"../Vell.app/Contents/MacOS/Vell",
+    const Preparation prepare_;
+    test::ToolProcess vell{(prepare_ ? prepare_(simulator.configHome()) : void(), std::string("../Vell.app/Contents/MacOS/Vell")),
                            {},
                            {{"VELL_SIM_SOCKET", simulator.socket().string()},
                             {"XDG_CONFIG_HOME", simulator.configHome().string()},
@@ -201,28 +213,20 @@ TEST_F(VellOnSimulatorTest, QuitsWithStatusZeroOnATerminationSignal) {
     EXPECT_EQ(vell.stop(), 0);
 }
 
-// The wide display with a projector beside it, and Vell set to go into zen mode while the screen is presented.
+// Vell set to go into zen mode while the screen is presented, with a projector beside the wide display.
 class VellDuringPresentationTest : public VellOnSimulatorTest {
 protected:
-    VellDuringPresentationTest() : VellOnSimulatorTest(writeScenario()) {}
-    ~VellDuringPresentationTest() override { std::filesystem::remove(scenarioPath()); }
-
-    static std::filesystem::path scenarioPath() {
-        return std::filesystem::temp_directory_path() / ("vell-presentation-" + std::to_string(getpid()) + ".json");
-    }
-    static std::string writeScenario() {
-        nlohmann::json scenario = nlohmann::json::parse(std::ifstream(std::string(VELL_SCENARIOS_DIR) + "/wide-display.json"));
-        scenario["displays"].push_back({{"name", "Projector"}, {"size", {1280, 720}}, {"scale", 1}});
-        scenario["defaults"]["com.dravik.Vell"]["AutoZenWhileSharingScreen"] = true;
-        std::ofstream(scenarioPath()) << scenario.dump();
-        return scenarioPath().string();
-    }
+    VellDuringPresentationTest()
+        : VellOnSimulatorTest([](const std::filesystem::path& configHome) {
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "AutoZenWhileSharingScreen", "-bool", "true"}).status, 0);
+          }) {}
 };
 
 TEST_F(VellDuringPresentationTest, MirroringTheDisplayPutsTheShownSectionAwayAndItsEndBringsItBack) {
     ASSERT_TRUE(waitFor([&] { return item("Vell.ControlItem.Hidden") && othersOnScreen() > 0; }))
         << simulator.run({"layout"}).out;
     const int whileHidden = othersOnScreen();
+    ASSERT_EQ(simulator.run({"attach-display", "1280", "720", "--name", "Projector", "--scale", "1"}).status, 0);
     clickVellIcon();
     ASSERT_TRUE(waitFor([&] { return othersOnScreen() > whileHidden; })) << simulator.run({"layout"}).out;
 
@@ -231,6 +235,41 @@ TEST_F(VellDuringPresentationTest, MirroringTheDisplayPutsTheShownSectionAwayAnd
 
     ASSERT_EQ(simulator.run({"unmirror", "2"}).status, 0);
     EXPECT_TRUE(waitFor([&] { return othersOnScreen() > whileHidden; })) << simulator.run({"layout"}).out;
+}
+
+TEST_F(VellOnSimulatorTest, AURLFromAnAllowedApplicationTogglesTheHiddenSectionAndOneWithoutASenderDoesNothing) {
+    ASSERT_EQ(defaults({"write", kDomain, "SettingsURIWhitelist", "-array", "com.apple.finder"}).status, 0);
+    ASSERT_TRUE(waitFor([&] { return item("Vell.ControlItem.Hidden") && othersOnScreen() > 0; }))
+        << simulator.run({"layout"}).out;
+    const int whileHidden = othersOnScreen();
+
+    ASSERT_EQ(simulator.run({"open-url", "vell://toggle-hidden"}).status, 0);
+    ASSERT_EQ(simulator.run({"open-url", "VELL://toggle-hidden", "--from", "com.apple.finder", "--sender-type", "doub"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return othersOnScreen() > whileHidden; })) << simulator.run({"layout"}).out;
+    ASSERT_EQ(simulator.run({"open-url", "vell://toggle-hidden", "--from", "com.apple.finder"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return othersOnScreen() == whileHidden; })) << simulator.run({"layout"}).out;
+}
+
+// Settings an earlier version stored: one Zel-bar switch and location for every display.
+class VellMigratingOnSimulatorTest : public VellOnSimulatorTest {
+protected:
+    VellMigratingOnSimulatorTest()
+        : VellOnSimulatorTest([](const std::filesystem::path& configHome) {
+              for (const std::vector<std::string>& write :
+                   {std::vector<std::string>{"write", kDomain, "UseZelBar", "-bool", "true"},
+                    std::vector<std::string>{"write", kDomain, "ZelBarLocation", "-int", "3"}}) {
+                  ASSERT_EQ(runDefaults(configHome, write).status, 0);
+              }
+          }) {}
+};
+
+TEST_F(VellMigratingOnSimulatorTest, TheLegacyZelBarSettingsBecomeOneRecordForTheDisplayOnceAndVellRunsOn) {
+    EXPECT_TRUE(waitFor([&] { return defaults({"read", kDomain, "hasMigratedPerDisplayZelBar"}).out == "1\n"; }));
+    const test::ToolResult stored = defaults({"read", kDomain, "DisplayZelBarConfigurations"});
+    EXPECT_EQ(stored.status, 0) << stored.err;
+    EXPECT_TRUE(waitFor([&] { return item("Vell.ControlItem.Visible").has_value(); }));
+    EXPECT_EQ(simulator.run({"quit", "com.dravik.Vell"}).status, 0);
+    EXPECT_EQ(vell.wait(), 0);
 }
 
 }  // namespace

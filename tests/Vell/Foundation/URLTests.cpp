@@ -45,5 +45,40 @@ TEST(URLTest, AppendsAPathComponentBeforeAnyQueryOrFragment) {
     }
 }
 
+TEST(URLTest, TheHostLiesBetweenTheSlashesAndThePathWithoutUserOrPort) {
+    const struct {
+        const char* text;
+        std::optional<std::string> host;
+    } cases[] = {
+        {"vell://Set?key=a", "Set"},
+        {"vell://toggle-hidden", "toggle-hidden"},
+        {"vell://get/path#top", "get"},
+        {"https://user:pw@example.com:8080/x", "example.com"},
+        {"https://[::1]:80/", "[::1]"},
+        {"vell://?key=a", ""},
+        {"vell:settings", std::nullopt},
+        {"vell:/set", std::nullopt},
+    };
+    for (const auto& testCase : cases) EXPECT_EQ(URL::parse(testCase.text)->host(), testCase.host) << testCase.text;
+}
+
+TEST(URLTest, QueryItemsAreSplitInOrderAndPercentDecoded) {
+    using Items = std::vector<URLQueryItem>;
+    const struct {
+        const char* text;
+        std::optional<Items> items;
+    } cases[] = {
+        {"vell://set", std::nullopt},
+        {"vell://set?key=a&value=b", Items{{"key", "a"}, {"value", "b"}}},
+        {"vell://set?key=a%20b&flag&empty=", Items{{"key", "a b"}, {"flag", std::nullopt}, {"empty", ""}}},
+        {"vell://get?callback=app%3A%2F%2Fx%3Fy%3D1#frag", Items{{"callback", "app://x?y=1"}}},
+        {"vell://get?a=1=2&a=3", Items{{"a", "1=2"}, {"a", "3"}}},
+        {"vell://get?plus=a+b", Items{{"plus", "a+b"}}},
+        // Bytes that decode to no UTF-8 text stay as they were written.
+        {"vell://get?bad=%FF%FE", Items{{"bad", "%FF%FE"}}},
+    };
+    for (const auto& testCase : cases) EXPECT_EQ(URL::parse(testCase.text)->queryItems(), testCase.items) << testCase.text;
+}
+
 }  // namespace
 }  // namespace vell
