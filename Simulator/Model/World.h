@@ -112,6 +112,11 @@ public:
     // Whether the process has asked, for tests.
     bool hasRequestedNotificationAuthorization(Pid pid) const { return notificationRequesters_.contains(pid); }
     void addUserNotification(UserNotification notification);
+    // The process takes its delivered notifications with these identifiers away.
+    void removeDeliveredNotifications(Pid pid, const std::vector<std::string>& identifiers);
+    // The person answers the latest delivered notification with the identifier, which leaves the list; none
+    // when no such notification is delivered.
+    std::optional<UserNotification> takeDeliveredNotification(std::string_view identifier);
     const std::vector<UserNotification>& deliveredNotifications() const { return deliveredNotifications_; }
     // Installs an application (replacing one of the bundle identifier); its path defaults as a launch's does.
     void installApplication(InstalledApplication application);

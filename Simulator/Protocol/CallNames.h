@@ -8,6 +8,8 @@ namespace vell::sim::callNames {
 namespace pushes {
 // The system asks the session's process to quit.
 inline constexpr char quitRequest[] = "quitRequest";
+// The person clicked or dismissed one of the session's user notifications.
+inline constexpr char notificationResponse[] = "notificationResponse";
 }  // namespace pushes
 
 // The connection introduces itself.
@@ -87,6 +89,7 @@ namespace userNotifications {
 inline constexpr char requestAuthorization[] = "userNotifications.requestAuthorization";
 inline constexpr char add[] = "userNotifications.add";
 inline constexpr char delivered[] = "userNotifications.delivered";
+inline constexpr char removeDelivered[] = "userNotifications.removeDelivered";
 }  // namespace userNotifications
 
 // Pushes of workspace, screen and status-bar notifications to the session.
@@ -192,6 +195,7 @@ inline constexpr char layout[] = "control.layout";
 inline constexpr char memoryPressure[] = "control.memoryPressure";
 inline constexpr char move[] = "control.move";
 inline constexpr char quit[] = "control.quit";
+inline constexpr char respondToNotification[] = "control.respondToNotification";
 inline constexpr char relaunch[] = "control.relaunch";
 inline constexpr char release[] = "control.release";
 inline constexpr char removeItem[] = "control.removeItem";
