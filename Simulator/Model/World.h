@@ -3,6 +3,7 @@
 #include "Platform/Accessibility/AXErrorCode.h"
 #include "Platform/Concurrency/Executor.h"
 #include "Simulator/Model/AccessibilityState.h"
+#include "Simulator/Model/ApplicationAccessibilityNotification.h"
 #include "Simulator/Model/Capture.h"
 #include "Simulator/Model/DefaultsStore.h"
 #include "Simulator/Model/Display.h"
@@ -279,6 +280,11 @@ public:
                                        const AccessibilityValue& info = AccessibilityValue::Dictionary{});
     // Trust is kept by bundle identifier, as the system keeps it across launches.
     void setAccessibilityTrusted(const std::string& bundleIdentifier, bool trusted);
+    // What applications posted of their own accessibility objects, in order.
+    void postApplicationAccessibilityNotification(ApplicationAccessibilityNotification notification);
+    const std::vector<ApplicationAccessibilityNotification>& applicationAccessibilityNotifications() const {
+        return applicationAccessibilityNotifications_;
+    }
     // Whether the process may use the interface; when it may not and `prompt` is set, the user is asked.
     bool checkAccessibilityTrust(Pid pid, bool prompt);
     int accessibilityPromptCount(const std::string& bundleIdentifier) const;
@@ -409,6 +415,7 @@ private:
     std::string systemVersion_ = "26.0";
     std::set<Pid> notificationRequesters_;
     std::vector<UserNotification> deliveredNotifications_;
+    std::vector<ApplicationAccessibilityNotification> applicationAccessibilityNotifications_;
     std::map<TapID, Pid> tapOwners_;
     std::vector<InstalledApplication> installedApplications_;
     std::vector<CaptureStreamStep> streamScript_{StreamSample{}};

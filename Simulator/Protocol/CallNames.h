@@ -156,6 +156,7 @@ inline constexpr char stopStream[] = "capture.stopStream";
 
 // The accessibility interface.
 namespace accessibility {
+inline constexpr char postApplicationNotification[] = "accessibility.postApplicationNotification";
 inline constexpr char actionDescription[] = "accessibility.actionDescription";
 inline constexpr char actionNames[] = "accessibility.actionNames";
 inline constexpr char addNotification[] = "accessibility.addNotification";
