@@ -68,6 +68,9 @@ public:
     // Whether this process may use the interface; the kAXTrustedCheckOptionPrompt option set to true lets the
     // platform ask the user to allow it.
     virtual bool isProcessTrustedWithOptions(const AXObject::Dictionary& options) = 0;
+    // Posts a notification of this application's own accessibility object, with its user information, for
+    // assistive applications such as screen readers (an announcement request among them).
+    virtual void postApplicationNotification(std::string_view notification, const AXObject::Dictionary& userInfo) = 0;
 
     virtual AXErrorCode observerCreate(ProcessID pid, AXObserverCallback callback, AXObserverRef& observer) = 0;
     virtual AXErrorCode observerCreateWithInfoCallback(ProcessID pid, AXObserverCallbackWithInfo callback,

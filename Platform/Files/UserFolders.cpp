@@ -24,4 +24,8 @@ std::filesystem::path homeDirectory() {
     return "/";
 }
 
+std::filesystem::path cachesDirectory() {
+    return absoluteEnvironmentPath("XDG_CACHE_HOME").value_or(homeDirectory() / ".cache");
+}
+
 }  // namespace vell

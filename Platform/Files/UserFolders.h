@@ -12,4 +12,7 @@ std::optional<std::filesystem::path> absoluteEnvironmentPath(const char* name);
 // The user's home folder: $HOME when it is absolute, else the user's entry in the password database, else "/".
 std::filesystem::path homeDirectory();
 
+// The user's caches folder: $XDG_CACHE_HOME, else ~/.cache. Read from the environment on every call.
+std::filesystem::path cachesDirectory();
+
 }  // namespace vell

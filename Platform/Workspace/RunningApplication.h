@@ -19,6 +19,8 @@ struct RunningApplication {
     ActivationPolicy activationPolicy = ActivationPolicy::regular;
     bool isActive = false;
     bool isFinishedLaunching = true;
+    // The application has quit since the list that holds this record was read.
+    bool isTerminated = false;
 
     bool operator==(const RunningApplication&) const = default;
 };

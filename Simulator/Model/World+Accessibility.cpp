@@ -85,6 +85,10 @@ void World::plantAccessibilityAttribute(const AccessibilityElement& element, std
     accessibility_.plantedAttributes[element][std::move(name)] = {std::move(value), settable};
 }
 
+void World::postApplicationAccessibilityNotification(ApplicationAccessibilityNotification notification) {
+    applicationAccessibilityNotifications_.push_back(std::move(notification));
+}
+
 void World::postAccessibilityNotification(const AccessibilityElement& element, std::string_view name,
                                           const AccessibilityValue& info) {
     notify(notifications::accessibilityNotification, {{"element", element}, {"notification", name}, {"info", info}});

@@ -35,6 +35,21 @@ void World::addUserNotification(UserNotification notification) {
     deliveredNotifications_.push_back(std::move(notification));
 }
 
+void World::removeDeliveredNotifications(Pid pid, const std::vector<std::string>& identifiers) {
+    std::erase_if(deliveredNotifications_, [&](const UserNotification& delivered) {
+        return delivered.pid == pid && std::ranges::find(identifiers, delivered.identifier) != identifiers.end();
+    });
+}
+
+std::optional<UserNotification> World::takeDeliveredNotification(std::string_view identifier) {
+    const auto latest = std::ranges::find(deliveredNotifications_.rbegin(), deliveredNotifications_.rend(), identifier,
+                                          &UserNotification::identifier);
+    if (latest == deliveredNotifications_.rend()) return std::nullopt;
+    UserNotification taken = std::move(*latest);
+    deliveredNotifications_.erase(std::next(latest).base());
+    return taken;
+}
+
 void World::installApplication(InstalledApplication application) {
     if (application.path.empty()) application.path = "/Applications/" + application.name + ".app";
     std::erase_if(installedApplications_, [&](const InstalledApplication& installed) {

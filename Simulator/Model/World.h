@@ -3,6 +3,7 @@
 #include "Platform/Accessibility/AXErrorCode.h"
 #include "Platform/Concurrency/Executor.h"
 #include "Simulator/Model/AccessibilityState.h"
+#include "Simulator/Model/ApplicationAccessibilityNotification.h"
 #include "Simulator/Model/Capture.h"
 #include "Simulator/Model/DefaultsStore.h"
 #include "Simulator/Model/Display.h"
@@ -124,6 +125,11 @@ public:
     // Whether the process has asked, for tests.
     bool hasRequestedNotificationAuthorization(Pid pid) const { return notificationRequesters_.contains(pid); }
     void addUserNotification(UserNotification notification);
+    // The process takes its delivered notifications with these identifiers away.
+    void removeDeliveredNotifications(Pid pid, const std::vector<std::string>& identifiers);
+    // The person answers the latest delivered notification with the identifier, which leaves the list; none
+    // when no such notification is delivered.
+    std::optional<UserNotification> takeDeliveredNotification(std::string_view identifier);
     const std::vector<UserNotification>& deliveredNotifications() const { return deliveredNotifications_; }
     // Installs an application (replacing one of the bundle identifier); its path defaults as a launch's does.
     void installApplication(InstalledApplication application);
@@ -293,6 +299,11 @@ public:
                                        const AccessibilityValue& info = AccessibilityValue::Dictionary{});
     // Trust is kept by bundle identifier, as the system keeps it across launches.
     void setAccessibilityTrusted(const std::string& bundleIdentifier, bool trusted);
+    // What applications posted of their own accessibility objects, in order.
+    void postApplicationAccessibilityNotification(ApplicationAccessibilityNotification notification);
+    const std::vector<ApplicationAccessibilityNotification>& applicationAccessibilityNotifications() const {
+        return applicationAccessibilityNotifications_;
+    }
     // Whether the process may use the interface; when it may not and `prompt` is set, the user is asked.
     bool checkAccessibilityTrust(Pid pid, bool prompt);
     int accessibilityPromptCount(const std::string& bundleIdentifier) const;
@@ -426,6 +437,7 @@ private:
     std::uint64_t presentationOptions_ = 0;
     std::set<Pid> notificationRequesters_;
     std::vector<UserNotification> deliveredNotifications_;
+    std::vector<ApplicationAccessibilityNotification> applicationAccessibilityNotifications_;
     std::map<TapID, Pid> tapOwners_;
     std::vector<InstalledApplication> installedApplications_;
     std::vector<CaptureStreamStep> streamScript_{StreamSample{}};

@@ -10,6 +10,8 @@ namespace pushes {
 inline constexpr char quitRequest[] = "quitRequest";
 // Another process sends the session's process an Apple event (a URL to open, a reopen).
 inline constexpr char appleEvent[] = "appleEvent";
+// The person clicked or dismissed one of the session's user notifications.
+inline constexpr char notificationResponse[] = "notificationResponse";
 }  // namespace pushes
 
 // The connection introduces itself.
@@ -98,6 +100,7 @@ namespace userNotifications {
 inline constexpr char requestAuthorization[] = "userNotifications.requestAuthorization";
 inline constexpr char add[] = "userNotifications.add";
 inline constexpr char delivered[] = "userNotifications.delivered";
+inline constexpr char removeDelivered[] = "userNotifications.removeDelivered";
 }  // namespace userNotifications
 
 // Pushes of workspace, screen and status-bar notifications to the session.
@@ -171,6 +174,7 @@ inline constexpr char stopStream[] = "capture.stopStream";
 
 // The accessibility interface.
 namespace accessibility {
+inline constexpr char postApplicationNotification[] = "accessibility.postApplicationNotification";
 inline constexpr char actionDescription[] = "accessibility.actionDescription";
 inline constexpr char actionNames[] = "accessibility.actionNames";
 inline constexpr char addNotification[] = "accessibility.addNotification";
@@ -217,6 +221,7 @@ inline constexpr char open[] = "control.open";
 // its scheme.
 inline constexpr char openURL[] = "control.openURL";
 inline constexpr char quit[] = "control.quit";
+inline constexpr char respondToNotification[] = "control.respondToNotification";
 inline constexpr char relaunch[] = "control.relaunch";
 inline constexpr char release[] = "control.release";
 inline constexpr char removeItem[] = "control.removeItem";

@@ -210,6 +210,12 @@ void addTrustCalls(CallTable& table) {
         if (!call.session.process) return Reply::success(false);
         return Reply::success(call.world.checkAccessibilityTrust(*call.session.process, call.args.value("prompt", false)));
     };
+    // What an application posts of its own object reaches assistive applications; the world keeps it for tests.
+    table[calls::postApplicationNotification] = [](CallContext& call) {
+        call.world.postApplicationAccessibilityNotification(
+            {call.process(), call.args.at("notification").get<std::string>(), call.args.value("info", nlohmann::json())});
+        return Reply::success();
+    };
 }
 
 }  // namespace

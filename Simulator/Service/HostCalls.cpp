@@ -43,6 +43,26 @@ void addHostCalls(CallTable& calls) {
                                         call.args.at("body").get<std::string>(), userInfo});
         return Reply::success();
     };
+    calls[callNames::userNotifications::removeDelivered] = [](CallContext& call) {
+        call.world.removeDeliveredNotifications(call.process(),
+                                                call.args.at("identifiers").get<std::vector<std::string>>());
+        return Reply::success();
+    };
+    // The person clicks ("default") or dismisses ("dismiss") a delivered notification; its application hears it.
+    calls[callNames::control::respondToNotification] = [](CallContext& call) {
+        const std::string action = call.args.value("action", "default");
+        if (action != "default" && action != "dismiss") throw std::invalid_argument("action: default or dismiss");
+        const auto identifier = call.args.at("identifier").get<std::string>();
+        const auto notification = call.world.takeDeliveredNotification(identifier);
+        if (!notification) throw std::invalid_argument("no delivered notification " + identifier);
+        if (Session* session = call.sessionOfProcess(notification->pid)) {
+            session->push({{"push", callNames::pushes::notificationResponse},
+                           {"identifier", notification->identifier},
+                           {"action", action},
+                           {"userInfo", notification->userInfo}});
+        }
+        return Reply::success();
+    };
     calls[callNames::userNotifications::delivered] = [](CallContext& call) {
         json delivered = json::array();
         for (const UserNotification& notification : call.world.deliveredNotifications()) {

@@ -311,6 +311,11 @@ const std::vector<ClientCommand>& clientCommands() {
          [](Link& link, const CommandArguments& arguments) {
              callOrThrow(link, callNames::control::memoryPressure, {{"level", arguments.positional.at(0)}});
          }},
+        {"notification-click", "notification-click ID [--action default|dismiss]", {"action"}, 1, 1,
+         [](Link& link, const CommandArguments& arguments) {
+             callOrThrow(link, callNames::control::respondToNotification,
+                         {{"identifier", arguments.positional.at(0)}, {"action", arguments.option("action", "default")}});
+         }},
         {"grant", "grant accessibility|screen-capture PID|BUNDLE_ID", {}, 2, 2,
          [](Link& link, const CommandArguments& arguments) { decidePermission(link, arguments, true); }},
         {"revoke", "revoke accessibility|screen-capture PID|BUNDLE_ID", {}, 2, 2,

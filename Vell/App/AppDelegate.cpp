@@ -11,7 +11,8 @@
 #include "Shared/Lorvick/UIElement.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/App/AppState.h"
-#include "Vell/App/LaunchWarnings.h"
+#include "Vell/App/ConflictingManagerDetector.h"
+#include "Vell/App/MacOSCompatibilityWarning.h"
 #include "Vell/App/MigrationManager.h"
 #include "Vell/App/TestHarness.h"
 #include "Vell/Foundation/Defaults.h"
@@ -103,8 +104,8 @@ void AppDelegate::enforceSingleInstance() {
 void AppDelegate::applicationDidFinishLaunching() {
     workspace_.setMainMenuItemsHidden(true);
     Bridging(windowServer_).cgsSetConnectionProperty(PropertyList(true), "SetsCursorInBackground");
-    MacOSCompatibilityWarning::showIfNeeded(appState_->updatesManager());
-    ConflictingManagerDetector::showWarningIfNeeded();
+    MacOSCompatibilityWarning::showIfNeeded(&appState_->updatesManager());
+    ConflictingManagerDetector::showWarningIfNeeded(workspace_);
 
     const bool hasCompletedFirstLaunch =
         defaults_.boolValue(Defaults::rawValue(Defaults::Key::hasCompletedFirstLaunch)).value_or(false);

@@ -121,7 +121,7 @@ void AppState::setUpFromItemManager() {
     const std::shared_ptr<AppState> self = shared_from_this();
     presentationMonitor_.start(self);
     updatesManager_.performSetup(self);
-    userNotificationManager_.appState = self;
+    userNotificationManager_.performSetup(self);
     profileManager_->performSetup(self);
 
     logDebug("setupTask: AppState setup sequence complete");

@@ -55,6 +55,7 @@ AppState::AppState(Managers managers)
       navigationState_(defaults_),
       services_{managers.logger ? std::move(managers.logger) : DiagnosticLogger::shared(), managers.pellis,
                 managers.corvin},
+      updatesManager_(defaults_),
       hidEventManager_(managers.screenCapture) {}
 
 AppState::AppState(std::unique_ptr<MenuBarItemSpacingManager> spacingManager,

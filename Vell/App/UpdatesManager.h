@@ -1,30 +1,100 @@
 #pragma once
 
-#include "Platform/Concurrency/PassthroughSubject.h"
+#include "Platform/Concurrency/Observable.h"
+#include "Platform/Concurrency/Subscription.h"
+#include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/Updates/SoftwareUpdater.h"
+#include "Vell/App/UpdateChannel.h"
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace vell {
 
 class AppState;
+class Constants;
+class UserDefaults;
 
-// An update check the person asked for.
-struct UserInitiatedUpdateCheck {};
-
-// The software updates. This form has no update framework yet: it hands each check the person asks for on to
-// the part of the application that carries it out, which listens to userInitiatedChecks. Main thread only.
-class UpdatesManager {
+// The application's one point of contact with the software-update framework: it owns the updater (made on
+// first use, started at most once per process), answers what the updater and its interface ask, mirrors the
+// updater's state for the settings window and keeps the person's update channel. Main thread only.
+//
+// A check the person asks for activates the application, opens the settings window and lets the updater report.
+// After the compatibility warning's switch to beta, a check that finds nothing or fails opens the releases page,
+// once. An update a scheduled check finds is told in an "UpdateCheck" notification.
+class UpdatesManager final : public SoftwareUpdaterDelegate {
 public:
-    // Keeps the application state it is set up with.
-    void performSetup(const std::shared_ptr<AppState>& appState) { appState_ = appState; }
+    using UpdaterFactory = std::function<std::unique_ptr<SoftwareUpdater>(SoftwareUpdaterDelegate&)>;
+
+    // `defaults` is the application's settings domain, where the channel and the update consent are kept;
+    // `constants` name the releases page (the main bundle's unless given).
+    explicit UpdatesManager(UserDefaults& defaults, const Constants* constants = nullptr);
+    ~UpdatesManager() override;
+    UpdatesManager(const UpdatesManager&) = delete;
+    UpdatesManager& operator=(const UpdatesManager&) = delete;
+
+    // The updater this platform brings (LocalFeedUpdater) unless another is set before first use.
+    void setUpdaterFactory(UpdaterFactory factory) { makeUpdater_ = std::move(factory); }
+    SoftwareUpdater& updaterController();
+
+    Observable<bool> canCheckForUpdates{false};
+    Observable<std::optional<WallInstant>> lastUpdateCheckDate{std::nullopt};
+    Observable<bool> hasStartedUpdater{false};
+    // The running check was started by the compatibility warning's switch to beta.
+    bool isCheckingAfterCompatibilityWarning = false;
+    // How the releases page is opened; the workspace's default handler unless replaced.
+    std::function<void(const std::string& url)> openURL;
+
+    // Keeps the application state (weakly), makes the updater without starting it, forgets a feed address an
+    // older version stored, and mirrors the updater's can-check flag and last check's date.
+    void performSetup(const std::shared_ptr<AppState>& appState);
     bool hasAppState() const { return !appState_.expired(); }
 
-    void checkForUpdates() { checks_.send({}); }
-    Publisher<UserInitiatedUpdateCheck> userInitiatedChecks() const { return checks_.publisher(); }
+    // Starts the updater unless it has been started already.
+    void startUpdater();
+    // The person's check: nothing without the application state.
+    void checkForUpdates();
+    // The compatibility warning's switch: beta updates, and a check at once.
+    void switchToBetaAndCheck();
+    void finishCompatibilityCheck();
+    // Tells of an update a scheduled check found, unless the person asked for the check or the compatibility
+    // warning did.
+    void postUpdateAvailableNotification(const UpdateItem& update, bool userInitiated);
+
+    // For the running system's major version.
+    UpdateChannel updateChannel() const;
+    // Stores the channel; a started updater then checks in the background, from a task of its own.
+    void setUpdateChannel(UpdateChannel channel);
+    // The updater's switches; turning one on also stores "hasSeenUpdateConsent".
+    bool checksAutomatically();
+    void setChecksAutomatically(bool checks);
+    bool downloadsAutomatically();
+    void setDownloadsAutomatically(bool downloads);
+
+    // SoftwareUpdaterDelegate
+    bool shouldPromptForPermissionToCheckForUpdates() override { return false; }
+    std::optional<std::string> feedURLString() override;
+    std::set<std::string> allowedChannels() override;
+    void didNotFindUpdate() override { finishCompatibilityCheck(); }
+    void didAbortWithError(const std::string&) override { finishCompatibilityCheck(); }
+    void willScheduleUpdateCheckAfterDelay(Duration delay) override;
+    bool supportsGentleScheduledUpdateReminders() override { return true; }
+    bool shouldHandleShowingScheduledUpdate(const UpdateItem& update, bool immediateFocus) override;
+    void willHandleShowingUpdate(bool handleShowingUpdate, const UpdateItem& update, bool userInitiated) override;
+    void didGiveUserAttentionToUpdate(const UpdateItem& update) override;
 
 private:
+    void consentOnTurningOn(bool turnedOn);
+
+    UserDefaults& defaults_;
+    const Constants& constants_;
     std::weak_ptr<AppState> appState_;
-    PassthroughSubject<UserInitiatedUpdateCheck> checks_;
+    UpdaterFactory makeUpdater_;
+    std::unique_ptr<SoftwareUpdater> updaterController_;
+    std::vector<Subscription> cancellables_;
+    std::vector<TaskHandle<void>> tasks_;
 };
 
 }  // namespace vell

@@ -1,17 +1,92 @@
 #include "Vell/App/UserNotificationManager.h"
 
-#include "Platform/Notifications/UserNotificationCenter.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Vell/App/AppState.h"
 
 namespace vell {
 
-bool UserNotificationManager::requestAuthorization() {
-    return PlatformBinding::platform().userNotifications().requestAuthorization();
+namespace {
+
+constexpr char kReportPathKey[] = "reportPath";
+
+// The report's path in a "MoveFailed" notification's user information; empty when absent or not text.
+std::string reportPath(const UserNotificationResponse& response) {
+    const auto found = response.userInfo.find(kReportPathKey);
+    if (found == response.userInfo.end()) return {};
+    const std::string* path = found->second.getIf<std::string>();
+    return path ? *path : std::string();
 }
 
-void UserNotificationManager::add(const UserNotificationRequest& request) {
-    PlatformBinding::platform().userNotifications().add(request);
+}  // namespace
+
+UserNotificationManager::~UserNotificationManager() {
+    if (delegateOf_ && delegateOf_->delegate() == this) delegateOf_->setDelegate(nullptr);
+}
+
+UserNotificationCenter& UserNotificationManager::center() { return PlatformBinding::platform().userNotifications(); }
+
+void UserNotificationManager::performSetup(const std::shared_ptr<AppState>& appState) {
+    appState_ = appState;
+    delegateOf_ = &center();
+    delegateOf_->setDelegate(this);
+}
+
+Task<void> UserNotificationManager::requestAuthorization() {
+    VELL_ASSERT_MAIN_ACTOR();
+    try {
+        center().requestAuthorization();
+    } catch (const UserNotificationError& error) {
+        diagLog_.error(std::string("Failed to request notification authorization: ") + error.what());
+    }
+    co_return;
+}
+
+void UserNotificationManager::add(const UserNotificationRequest& request) { center().add(request); }
+
+void UserNotificationManager::removeDeliveredNotifications(const std::vector<UserNotificationIdentifier>& identifiers) {
+    std::vector<std::string> rawValues;
+    for (const UserNotificationIdentifier identifier : identifiers) rawValues.emplace_back(rawValue(identifier));
+    center().removeDeliveredNotifications(rawValues);
+}
+
+void UserNotificationManager::handleResponse(const UserNotificationResponse& response,
+                                             const std::function<void()>& completionHandler) {
+    VELL_ASSERT_MAIN_ACTOR();
+    const auto appState = appState_.lock();
+    const auto identifier = userNotificationIdentifier(response.identifier);
+    if (appState && identifier && response.actionIdentifier == kUserNotificationDefaultActionIdentifier) {
+        route(*appState, *identifier, response);
+    }
+    // The windows open from tasks of their own, which run after this.
+    completionHandler();
+}
+
+void UserNotificationManager::route(AppState& appState, UserNotificationIdentifier identifier,
+                                    const UserNotificationResponse& response) {
+    switch (identifier) {
+    case UserNotificationIdentifier::updateCheck:
+        appState.updatesManager().checkForUpdates();
+        return;
+    case UserNotificationIdentifier::triggerFired:
+        appState.navigationState().settingsNavigationIdentifier.set(SettingsNavigationIdentifier::triggers);
+        appState.openWindow(ZelWindowIdentifier::settings);
+        return;
+    case UserNotificationIdentifier::moveFailed: {
+        const std::string path = reportPath(response);
+        Workspace& workspace = PlatformBinding::platform().workspace();
+        if (!path.empty() && workspace.fileExists(path)) {
+            workspace.activateFileViewerSelecting({path});
+        } else {
+            appState.openWindow(ZelWindowIdentifier::settings);
+        }
+        return;
+    }
+    case UserNotificationIdentifier::hotkeyToggleFeedback:
+        return;
+    }
 }
 
 }  // namespace vell

@@ -64,4 +64,12 @@ const std::optional<URL>& Constants::menuBarItemSpacingExecutableURL() const {
     return menuBarItemSpacingExecutableURL_.get([this] { return infoPlistURL("VellMenuBarItemSpacingExecutableURI"); });
 }
 
+const std::optional<URL>& Constants::killallExecutableURL() const {
+    return killallExecutableURL_.get([this] { return infoPlistURL("VellKillallExecutableURI"); });
+}
+
+const std::optional<URL>& Constants::tccutilExecutableURL() const {
+    return tccutilExecutableURL_.get([this] { return infoPlistURL("VellTccutilExecutableURI"); });
+}
+
 }  // namespace vell

@@ -36,6 +36,9 @@ public:
     static const URL& translationURL();
     const std::optional<URL>& launchctlExecutableURL() const;
     const std::optional<URL>& menuBarItemSpacingExecutableURL() const;
+    // The command-line tools the maintenance actions run.
+    const std::optional<URL>& killallExecutableURL() const;
+    const std::optional<URL>& tccutilExecutableURL() const;
 
     // The Info.plist value of `key` when it is text that parses as a URL with a scheme; otherwise none, after
     // "Missing or invalid Info.plist URL for key: <key>" is logged as an error.
@@ -51,6 +54,8 @@ private:
     OnceValue<std::optional<URL>> donateURL_;
     OnceValue<std::optional<URL>> launchctlExecutableURL_;
     OnceValue<std::optional<URL>> menuBarItemSpacingExecutableURL_;
+    OnceValue<std::optional<URL>> killallExecutableURL_;
+    OnceValue<std::optional<URL>> tccutilExecutableURL_;
 };
 
 }  // namespace vell

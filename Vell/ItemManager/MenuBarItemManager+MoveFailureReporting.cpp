@@ -203,8 +203,7 @@ void MenuBarItemManager::presentAutomaticMoveFailure(const MenuBarItem& item, co
 Task<void> MenuBarItemManager::requestNotificationAuthorization(std::weak_ptr<const bool> alive,
                                                                 MenuBarItemManager& manager) {
     AppState* const state = alive.expired() ? nullptr : manager.appState.get();
-    if (state) state->userNotificationManager().requestAuthorization();
-    co_return;
+    if (state) co_await state->userNotificationManager().requestAuthorization();
 }
 
 void MenuBarItemManager::reportAutomaticMoveFailureDetached(MenuBarItem item,

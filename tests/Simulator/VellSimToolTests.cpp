@@ -241,6 +241,42 @@ TEST_F(VellSimToolTest, TheDeliveredNotificationsAreListedOldestFirstWithTheirRe
     EXPECT_EQ(listed.out, "Report\tCouldn't move\tTry again\nFeedback\tZen mode is off\t\n");
 }
 
+TEST_F(VellSimToolTest, ANotificationClickedOrDismissedReachesItsApplicationAndLeavesTheCenter) {
+    RunLoop pushes;
+    std::vector<json> responses;
+    const auto vell = simulator.connectAsVell(&pushes);
+    const auto handler = vell->addPushHandler("notificationResponse", [&](const json& push) { responses.push_back(push); });
+    const auto add = [&](const std::string& identifier, json userInfo) {
+        ASSERT_TRUE(vell->call("userNotifications.add",
+                               {{"identifier", identifier}, {"title", "t"}, {"body", "b"}, {"userInfo", userInfo}})
+                        .ok());
+    };
+    add("MoveFailed", {{"reportPath", "/tmp/report.txt"}});
+    add("UpdateCheck", json::object());
+
+    const ToolResult dismissed = simulator.run({"notification-click", "MoveFailed", "--action", "dismiss"});
+    ASSERT_EQ(dismissed.status, 0) << dismissed.err;
+    ASSERT_EQ(simulator.run({"notification-click", "UpdateCheck"}).status, 0);
+
+    ASSERT_TRUE(vell::test::runUntil(pushes, [&] { return responses.size() == 2; }));
+    EXPECT_EQ(responses[0], json({{"push", "notificationResponse"}, {"identifier", "MoveFailed"}, {"action", "dismiss"},
+                                  {"userInfo", {{"reportPath", "/tmp/report.txt"}}}}));
+    EXPECT_EQ(responses[1].at("identifier"), "UpdateCheck");
+    EXPECT_EQ(responses[1].at("action"), "default");
+    EXPECT_EQ(vell->call("userNotifications.delivered").result, json::array()) << "answered ones leave the center";
+
+    const std::vector<std::vector<std::string>> refused = {
+        {"notification-click", "UpdateCheck"}, {"notification-click", "Other"},
+        {"notification-click", "MoveFailed", "--action", "open"}, {"notification-click"}};
+    add("MoveFailed", json::object());
+    for (const auto& arguments : refused) {
+        const ToolResult result = simulator.run(arguments);
+        EXPECT_EQ(result.status, 1) << arguments.back();
+        EXPECT_THAT(result.err, HasSubstr("vell-sim: ")) << arguments.back();
+    }
+    vell->removePushHandler(handler);
+}
+
 TEST_F(VellSimToolTest, ARelaunchedApplicationIsANewProcessWhoseItemsComeBackAtTheirPlaces) {
     const ToolResult launched = simulator.run({"launch", "com.example.widget"});
     ASSERT_EQ(launched.status, 0) << launched.err;

@@ -104,4 +104,10 @@ bool SimulatedAccessibility::isProcessTrustedWithOptions(const AXObject::Diction
     return reply.ok() && reply.result.is_boolean() && reply.result.get<bool>();
 }
 
+void SimulatedAccessibility::postApplicationNotification(std::string_view notification,
+                                                         const AXObject::Dictionary& userInfo) {
+    link_.call(calls::postApplicationNotification,
+               {{"notification", notification}, {"info", encodeAXObject(AXObject(userInfo))}});
+}
+
 }  // namespace vell

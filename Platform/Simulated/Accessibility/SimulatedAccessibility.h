@@ -54,6 +54,7 @@ public:
     AXErrorCode copyElementAtPosition(const AXUIElementRef& element, float x, float y, AXUIElementRef& found) override;
     AXErrorCode setMessagingTimeout(const AXUIElementRef& element, float seconds) override;
     bool isProcessTrustedWithOptions(const AXObject::Dictionary& options) override;
+    void postApplicationNotification(std::string_view notification, const AXObject::Dictionary& userInfo) override;
 
     // Observers (SimulatedAccessibility+Observers.cpp).
     AXErrorCode observerCreate(ProcessID pid, AXObserverCallback callback, AXObserverRef& observer) override;

@@ -128,5 +128,28 @@ TEST(LocalizedFormatTest, FillsTextPlaceholdersAndNothingElse) {
     }
 }
 
+TEST(LocalizedFormatTest, FillsSeveralPlaceholdersInTurnOrByPosition) {
+    const std::vector<LocalizedArgument> tool = {std::string_view("tccutil"), std::int64_t{1}, std::string_view("no")};
+    const struct {
+        const char* format;
+        std::vector<LocalizedArgument> arguments;
+        const char* text;
+    } cases[] = {
+        {"%@ failed with exit status %d: %@", tool, "tccutil failed with exit status 1: no"},
+        {"%@ failed with exit status %lld.", tool, "tccutil failed with exit status 1."},
+        {"%3$@ (%2$d) von %1$@", tool, "no (1) von tccutil"},
+        // A value of the other kind, or none at all, leaves the placeholder as written.
+        {"%d %@", tool, "%d %@"},
+        {"%@ %d %@ %@ %lld", tool, "tccutil 1 no %@ %lld"},
+        {"%4$@ %0$@ 100%% %", tool, "%4$@ %0$@ 100% %"},
+        {"Version %@ (%@) is now available", {std::string_view("2.0"), std::string_view("200")},
+         "Version 2.0 (200) is now available"},
+        {"", {}, ""},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(formatLocalized(testCase.format, testCase.arguments), testCase.text) << testCase.format;
+    }
+}
+
 }  // namespace
 }  // namespace vell

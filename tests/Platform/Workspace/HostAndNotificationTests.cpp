@@ -64,5 +64,65 @@ TEST_F(HostTest, ANotificationReplacesTheApplicationsEarlierOneOfItsIdentifier) 
     EXPECT_EQ(listed.result.size(), 2u);
 }
 
+// Records the answers it hears and completes each at once.
+struct RecordingNotificationDelegate final : UserNotificationCenterDelegate {
+    std::vector<UserNotificationResponse> responses;
+    void didReceive(const UserNotificationResponse& response, std::function<void()> completionHandler) override {
+        responses.push_back(response);
+        completionHandler();
+    }
+};
+
+TEST_F(HostTest, DeliveredNotificationsAreRemovedByIdentifierForTheirOwnApplicationOnly) {
+    UserNotificationCenter& center = platform.userNotifications();
+    center.add({"UpdateCheck", "Update", "", {}});
+    center.add({"MoveFailed", "Failed", "", {}});
+    center.add({"HotkeyToggleFeedback", "Toggled", "", {}});
+    world.addUserNotification({vellPid() + 1, "UpdateCheck", "Another application's", "", nlohmann::json::object()});
+
+    center.removeDeliveredNotifications({"UpdateCheck", "HotkeyToggleFeedback", "Unknown"});
+
+    std::vector<std::string> left;
+    for (const auto& notification : world.deliveredNotifications()) left.push_back(notification.title);
+    EXPECT_THAT(left, ElementsAre("Failed", "Another application's"));
+    center.removeDeliveredNotifications({});
+    EXPECT_EQ(world.deliveredNotifications().size(), 2u);
+}
+
+TEST_F(HostTest, ThePersonsAnswersReachTheDelegateOnTheMainLoopWithTheUserInformation) {
+    UserNotificationCenter& center = platform.userNotifications();
+    RecordingNotificationDelegate delegate;
+    center.add({"MoveFailed", "Failed", "", {{"reportPath", PlistValue(std::string("/tmp/r.txt"))}}});
+    center.add({"UpdateCheck", "Update", "", {}});
+    const auto respond = [&](const std::string& identifier, const std::string& action) {
+        return vell.call(sim::callNames::control::respondToNotification, {{"identifier", identifier}, {"action", action}});
+    };
+
+    ASSERT_TRUE(respond("UpdateCheck", "dismiss").ok());
+    settle();
+    EXPECT_EQ(center.delegate(), nullptr);
+    EXPECT_TRUE(delegate.responses.empty()) << "without a delegate the answer is dropped";
+
+    center.setDelegate(&delegate);
+    center.add({"UpdateCheck", "Update", "", {}});
+    ASSERT_TRUE(respond("MoveFailed", "default").ok());
+    ASSERT_TRUE(respond("UpdateCheck", "dismiss").ok());
+    EXPECT_TRUE(delegate.responses.empty()) << "delivered by the main loop";
+    settle();
+    const UserNotificationResponse clicked{
+        "MoveFailed", kUserNotificationDefaultActionIdentifier, {{"reportPath", PlistValue(std::string("/tmp/r.txt"))}}};
+    const UserNotificationResponse dismissed{"UpdateCheck", kUserNotificationDismissActionIdentifier, {}};
+    EXPECT_THAT(delegate.responses, ElementsAre(clicked, dismissed));
+    EXPECT_TRUE(world.deliveredNotifications().empty());
+    EXPECT_FALSE(respond("MoveFailed", "default").ok()) << "an answered notification is gone";
+    center.setDelegate(nullptr);
+}
+
+TEST_F(HostTest, AnAuthorizationTheSystemCannotAnswerIsThrown) {
+    world.faults().arm({.call = sim::callNames::userNotifications::requestAuthorization, .errorCode = 1});
+    EXPECT_THROW(platform.userNotifications().requestAuthorization(), UserNotificationError);
+    EXPECT_TRUE(platform.userNotifications().requestAuthorization());
+}
+
 }  // namespace
 }  // namespace vell

@@ -82,7 +82,7 @@ TEST_F(AppStateSetupTest, TheAppearanceAndHIDEventsComeBeforeTheImageCacheAndThe
                                  appState->hidEventManager().appState() == appState,
                                  appState->presentationMonitor().isStarted(),
                                  appState->updatesManager().hasAppState(),
-                                 !appState->userNotificationManager().appState.expired(),
+                                 appState->userNotificationManager().hasAppState(),
                                  appState->profileManager().hasAppState()};
     };
     EXPECT_THAT(given(), Each(false)) << "nothing is given the state before the set-up";

@@ -5,6 +5,7 @@
 #include "Vell/Automation/TriggerFeatureFlagsManager.h"
 #include "Vell/Input/Hotkey.h"
 #include "tests/Support/MenuDriver.h"
+#include "tests/Vell/App/Support/RecordingUpdater.h"
 #include "tests/Vell/ItemManager/ControlItemFixture.h"
 
 #include <gmock/gmock.h>
@@ -199,7 +200,15 @@ TEST_F(ControlItemMenuTest, TheProfilesSubmenuMarksTheActiveProfile) {
 // The person picks items of the menu one opening at a time; each reaches its service.
 class ControlItemMenuActionTest : public ControlItemMenuTest {
 protected:
-    ControlItemMenuActionTest() { Application::shared().setDelegate(&delegate); }
+    ControlItemMenuActionTest() {
+        Application::shared().setDelegate(&delegate);
+        appState->updatesManager().setUpdaterFactory([this](SoftwareUpdaterDelegate&) {
+            auto made = std::make_unique<test::RecordingUpdater>();
+            updater = made.get();
+            return made;
+        });
+        appState->updatesManager().performSetup(appState);
+    }
     ~ControlItemMenuActionTest() override { Application::shared().setDelegate(nullptr); }
 
     // Opens the menu once, answered with what the driver was told.
@@ -211,12 +220,10 @@ protected:
     MenuDriver driver;
     AppDelegate delegate{appState, platform.workspace(), platform.windowServer()};
     std::vector<ZelWindowIdentifier> windowRequests;
-    int updateChecks = 0;
+    test::RecordingUpdater* updater = nullptr;
     int relaunches = 0;
     Subscription windowRequestsSubscription =
         appState->windowRequests().sink([this](ZelWindowIdentifier window) { windowRequests.push_back(window); });
-    Subscription updatesSubscription =
-        appState->updatesManager().userInitiatedChecks().sink([this](UserInitiatedUpdateCheck) { ++updateChecks; });
     Subscription relaunchSubscription = appState->relaunchRequests().sink([this](RelaunchRequest) { ++relaunches; });
 };
 
@@ -247,7 +254,7 @@ TEST_F(ControlItemMenuActionTest, TheOtherItemsReachTheirServices) {
     EXPECT_TRUE(appState->menuBarManager()->searchPanel().isShown.get());
     EXPECT_TRUE(featureFlags().enabledRawValues().get().empty());
     EXPECT_EQ(defaults.arrayValue("TriggerFeatureFlags"), PlistArray{});
-    EXPECT_EQ(updateChecks, 1);
+    EXPECT_EQ(updater->userInitiatedChecks, 1);
     EXPECT_THAT(world.openedURLs(), ElementsAre("https://example.com/donate"));
     EXPECT_THAT(windowRequests, ElementsAre(ZelWindowIdentifier::settings));
     EXPECT_EQ(relaunches, 1) << "a restart under way is not started again";
@@ -333,7 +340,7 @@ TEST_F(ControlItemMenuActionTest, ActionsWithTheWrongRepresentedValueOrNoApplica
     EXPECT_TRUE(orphan.tryToPerform("applyProfileFromMenu:", MenuItem{.representedObject = kWork}));
     settle();
     EXPECT_FALSE(appState->menuBarManager()->searchPanel().isShown.get());
-    EXPECT_EQ(updateChecks, 0);
+    EXPECT_EQ(updater->userInitiatedChecks, 0);
     EXPECT_EQ(relaunches, 0);
     EXPECT_TRUE(profileManager.applied.empty());
 }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Simulator/Link/Link.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vell::sim {
+
+// The system tools the maintenance actions run, acting on the simulated Mac instead of this machine. Each takes
+// the tool's arguments (without its name), writes its complaints to `error` and answers its exit status.
+
+// `killall NAME`: quits every running application whose process is named NAME (the executable's name, that is
+// its bundle's name without ".app", or the application's name); 1 when none is.
+int runKillall(Link& link, const std::vector<std::string>& arguments, const std::function<void(std::string)>& error);
+
+// `tccutil reset Accessibility|ScreenCapture BUNDLE_ID`: takes the application's permission back, as the person
+// would in System Settings; 1 for any other service or a missing bundle identifier.
+int runTccutil(Link& link, const std::vector<std::string>& arguments, const std::function<void(std::string)>& error);
+
+// Runs a stand-in as its executable's main: connects to vell-sim, runs it, and tells a failed connection on
+// standard error, prefixed with the tool's name, with status 1.
+int runStandIn(const char* toolName, int argc, char** argv,
+               int (*run)(Link&, const std::vector<std::string>&, const std::function<void(std::string)>&));
+
+}  // namespace vell::sim

@@ -1,0 +1,17 @@
+#include "Vell/App/AccessibilityAnnouncement.h"
+
+#include "Platform/Accessibility/Accessibility.h"
+#include "Platform/Concurrency/MainActor.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+
+namespace vell {
+
+void postAccessibilityAnnouncement(const std::string& text) {
+    VELL_ASSERT_MAIN_ACTOR();
+    PlatformBinding::platform().accessibility().postApplicationNotification(
+        kAccessibilityAnnouncementRequestedNotification,
+        {{kAccessibilityAnnouncementKey, text}, {kAccessibilityPriorityKey, kAccessibilityPriorityMedium}});
+}
+
+}  // namespace vell

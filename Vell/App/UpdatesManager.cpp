@@ -1,0 +1,167 @@
+#include "Vell/App/UpdatesManager.h"
+
+#include "Platform/Bundle/Bundle.h"
+#include "Platform/Bundle/LocalizedFormat.h"
+#include "Platform/Bundle/StringCatalog.h"
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/Updates/LocalFeedUpdater.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Vell/App/AppState.h"
+#include "Vell/App/OperatingSystemVersion.h"
+#include "Vell/Foundation/Constants.h"
+#include "Vell/Foundation/Defaults.h"
+
+#include <unistd.h>
+
+namespace vell {
+
+namespace {
+
+constexpr char kFeedURLKey[] = "SUFeedURL";
+
+std::string localized(std::string_view english) { return StringCatalog::main().localizedString(english); }
+
+std::int64_t runningMajorVersion() { return operatingSystemMajorVersion(PlatformBinding::platform().host()); }
+
+bool isApplicationActive() {
+    const auto frontmost = PlatformBinding::platform().workspace().frontmostApplication();
+    return frontmost && frontmost->processIdentifier == ::getpid();
+}
+
+// Its handle is the manager's: a task that finds itself cancelled outlived the manager.
+Task<void> checkInBackgroundIfStarted(UpdatesManager& manager) {
+    if (isTaskCancelled()) co_return;
+    if (manager.hasStartedUpdater.get()) manager.updaterController().checkForUpdatesInBackground();
+    co_return;
+}
+
+Task<void> requestNotificationAuthorization(std::weak_ptr<AppState> weakState) {
+    if (const auto appState = weakState.lock()) co_await appState->userNotificationManager().requestAuthorization();
+}
+
+}  // namespace
+
+UpdatesManager::UpdatesManager(UserDefaults& defaults, const Constants* constants)
+    : openURL([](const std::string& url) { PlatformBinding::platform().workspace().openURL(url); }),
+      defaults_(defaults),
+      constants_(constants ? *constants : Constants::main()),
+      makeUpdater_([&defaults](SoftwareUpdaterDelegate& delegate) -> std::unique_ptr<SoftwareUpdater> {
+          Platform& platform = PlatformBinding::platform();
+          return std::make_unique<LocalFeedUpdater>(delegate, defaults, platform.host(), platform.workspace());
+      }) {}
+
+UpdatesManager::~UpdatesManager() = default;
+
+SoftwareUpdater& UpdatesManager::updaterController() {
+    if (!updaterController_) updaterController_ = makeUpdater_(*this);
+    return *updaterController_;
+}
+
+void UpdatesManager::performSetup(const std::shared_ptr<AppState>& appState) {
+    appState_ = appState;
+    SoftwareUpdater& updater = updaterController();
+    updater.clearFeedURLFromUserDefaults();
+    std::vector<Subscription> subscriptions;
+    subscriptions.push_back(updater.canCheckForUpdates().publisher().sink([this](bool can) { canCheckForUpdates.set(can); }));
+    subscriptions.push_back(updater.lastUpdateCheckDate().publisher().sink(
+        [this](std::optional<WallInstant> date) { lastUpdateCheckDate.set(date); }));
+    cancellables_ = std::move(subscriptions);
+}
+
+void UpdatesManager::startUpdater() {
+    if (hasStartedUpdater.get()) return;
+    hasStartedUpdater.set(true);
+    updaterController().start();
+}
+
+void UpdatesManager::checkForUpdates() {
+    const auto appState = appState_.lock();
+    if (!appState) return;
+    startUpdater();
+    appState->activate(ActivationPolicy::regular);
+    appState->openWindow(ZelWindowIdentifier::settings);
+    updaterController().checkForUpdates();
+}
+
+void UpdatesManager::switchToBetaAndCheck() {
+    isCheckingAfterCompatibilityWarning = true;
+    startUpdater();
+    setUpdateChannel(UpdateChannel::beta);
+}
+
+void UpdatesManager::finishCompatibilityCheck() {
+    if (!isCheckingAfterCompatibilityWarning) return;
+    isCheckingAfterCompatibilityWarning = false;
+    if (const auto& releases = constants_.releasesURL()) openURL(releases->absoluteString());
+}
+
+void UpdatesManager::postUpdateAvailableNotification(const UpdateItem& update, bool userInitiated) {
+    const bool afterCompatibilityWarning = std::exchange(isCheckingAfterCompatibilityWarning, false);
+    const auto appState = appState_.lock();
+    if (userInitiated || afterCompatibilityWarning || !appState) return;
+    UserNotificationRequest request;
+    request.identifier = std::string(rawValue(UserNotificationIdentifier::updateCheck));
+    request.title = localized("A new update is available");
+    request.body = formatLocalized(localized("Version %@ (%@) is now available"),
+                                   {std::string_view(update.displayVersion), std::string_view(update.version)});
+    appState->userNotificationManager().add(request);
+}
+
+UpdateChannel UpdatesManager::updateChannel() const { return currentUpdateChannel(defaults_, runningMajorVersion()); }
+
+void UpdatesManager::setUpdateChannel(UpdateChannel channel) {
+    storeUpdateChannel(defaults_, channel);
+    std::erase_if(tasks_, [](const TaskHandle<void>& task) { return task.isFinished(); });
+    tasks_.push_back(startTask(RunLoop::main(), checkInBackgroundIfStarted(*this)));
+}
+
+bool UpdatesManager::checksAutomatically() { return updaterController().automaticallyChecksForUpdates(); }
+
+void UpdatesManager::setChecksAutomatically(bool checks) {
+    updaterController().setAutomaticallyChecksForUpdates(checks);
+    consentOnTurningOn(checks);
+}
+
+bool UpdatesManager::downloadsAutomatically() { return updaterController().automaticallyDownloadsUpdates(); }
+
+void UpdatesManager::setDownloadsAutomatically(bool downloads) {
+    updaterController().setAutomaticallyDownloadsUpdates(downloads);
+    consentOnTurningOn(downloads);
+}
+
+void UpdatesManager::consentOnTurningOn(bool turnedOn) {
+    if (turnedOn) defaults_.set(Defaults::rawValue(Defaults::Key::hasSeenUpdateConsent), PlistValue(true));
+}
+
+std::optional<std::string> UpdatesManager::feedURLString() { return Bundle::main().infoString(kFeedURLKey); }
+
+std::set<std::string> UpdatesManager::allowedChannels() {
+    const std::int64_t major = runningMajorVersion();
+    return allowedChannelNames(currentUpdateChannel(defaults_, major), major);
+}
+
+void UpdatesManager::willScheduleUpdateCheckAfterDelay(Duration /*delay*/) {
+    if (appState_.expired()) return;
+    std::erase_if(tasks_, [](const TaskHandle<void>& task) { return task.isFinished(); });
+    tasks_.push_back(startTask(RunLoop::main(), requestNotificationAuthorization(appState_)));
+}
+
+bool UpdatesManager::shouldHandleShowingScheduledUpdate(const UpdateItem& /*update*/, bool immediateFocus) {
+    return isCheckingAfterCompatibilityWarning || (isApplicationActive() && immediateFocus);
+}
+
+void UpdatesManager::willHandleShowingUpdate(bool /*handleShowingUpdate*/, const UpdateItem& update,
+                                             bool userInitiated) {
+    postUpdateAvailableNotification(update, userInitiated);
+}
+
+void UpdatesManager::didGiveUserAttentionToUpdate(const UpdateItem& /*update*/) {
+    if (const auto appState = appState_.lock()) {
+        appState->userNotificationManager().removeDeliveredNotifications({UserNotificationIdentifier::updateCheck});
+    }
+}
+
+}  // namespace vell
