@@ -106,6 +106,17 @@ public:
     // The system finds memory short: tells every process the level, "warning" or "critical" (anything else is
     // refused with std::invalid_argument).
     void raiseMemoryPressure(std::string_view level);
+    // The system appearance every application takes as its effective one: "light" (the default) or "dark";
+    // anything else is refused with std::invalid_argument. The name is the appearance's, as AppKit gives it.
+    void setAppearance(std::string_view appearance);
+    std::string appearanceName() const;
+    // The displays go to sleep and wake: the workspace tells every process ("screensDidSleep",
+    // "screensDidWake"), once for each change.
+    void sleepDisplays();
+    void wakeDisplays();
+    bool areDisplaysAsleep() const { return displaysAsleep_; }
+    // A display's desktop picture becomes a plain colour; nothing for an unknown display.
+    void setWallpaperColour(DisplayID display, RgbColour colour);
     // User notifications: a process asks to show them (always granted) and adds them; one of the same process
     // and identifier is replaced. Delivered ones stay, in order.
     bool requestNotificationAuthorization(Pid pid);
@@ -402,6 +413,8 @@ private:
     std::vector<std::string> revealedFiles_;
     std::optional<std::string> hardwareModel_;
     std::string systemVersion_ = "26.0";
+    bool darkAppearance_ = false;
+    bool displaysAsleep_ = false;
     std::set<Pid> notificationRequesters_;
     std::vector<UserNotification> deliveredNotifications_;
     std::map<TapID, Pid> tapOwners_;
