@@ -78,7 +78,7 @@ bool MenuBarManager::isSettingsWindowVisible() const {
 Task<void> MenuBarManager::updateAverageColors() {
     // The task's handle is the manager's: a manager gone before the task first ran has cancelled it.
     if (isTaskCancelled()) co_return;
-    const auto state = appState_.lock();
+    auto state = appState_.lock();
     if (!state || areDisplaysAsleep || !state->screenCapture()) co_return;
     const QWidget* settingsWindow = windowWithIdentifier(kSettingsWindowIdentifier);
     const bool settingsVisible = settingsWindow && settingsWindow->isVisible();
@@ -120,6 +120,9 @@ Task<void> MenuBarManager::updateAverageColors() {
     }
     if (requests.empty()) co_return;
 
+    ScreenCapture* const capture = state->screenCapture();
+    // The batch holds the application state only weakly while it waits.
+    state.reset();
     const std::int64_t generation = ++captureGeneration;
     // Each display's result is published as it comes in, on the main loop, so results land in completion order.
     std::vector<TaskHandle<void>> children;
@@ -133,7 +136,7 @@ Task<void> MenuBarManager::updateAverageColors() {
                     co_await sampleDisplayColors(alive, manager, capture, std::move(request), needsPalette);
                 co_await hopTo(mainExecutor());
                 if (!alive.expired()) manager->publishColorSample(sample, generation, activeMenuBarDisplay);
-            }(alive_, this, state->screenCapture(), std::move(request), needs.wallpaperPalette, generation,
+            }(alive_, this, capture, std::move(request), needs.wallpaperPalette, generation,
               activeMenuBarDisplay)));
     }
     for (TaskHandle<void>& child : children) co_await child.value();
