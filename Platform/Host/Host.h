@@ -19,6 +19,9 @@ public:
     virtual std::optional<std::string> hardwareModel() = 0;
     // The process information's operating-system version text ("Version 26.0").
     virtual std::string operatingSystemVersionString() = 0;
+    // The name of the application's effective appearance, which follows the system's light or dark
+    // appearance ("NSAppearanceNameAqua", "NSAppearanceNameDarkAqua"); the light one when it cannot be read.
+    virtual std::string effectiveAppearanceName() = 0;
     virtual UserAccount currentUser() = 0;
     // The level of every change of the system's memory pressure, published on the main run loop.
     virtual Publisher<MemoryPressure> memoryPressureEvents() = 0;

@@ -12,6 +12,8 @@ enum class WorkspaceNotificationKind {
     didActivateApplication,
     didDeactivateApplication,
     activeSpaceDidChange,
+    screensDidSleep,
+    screensDidWake,
 };
 
 // What the workspace announces; the application notifications name the application's process.

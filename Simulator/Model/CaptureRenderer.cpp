@@ -65,6 +65,13 @@ void compositeOver(ItemImage& target, const ItemImage& source, int left, int top
     }
 }
 
+Rgba wallpaperColourOf(const World& world, const Window& window) {
+    const Display* display = world.display(window.display);
+    if (!display || !display->wallpaperColour) return kDesktopColour;
+    const auto& [red, green, blue] = *display->wallpaperColour;
+    return {red, green, blue, 255};
+}
+
 bool isCaptured(const CaptureRequest& request, WindowNumber number) {
     const bool listed = std::find(request.windows.begin(), request.windows.end(), number) != request.windows.end();
     return listed == request.includingWindows;
@@ -114,7 +121,7 @@ void drawWindow(ItemImage& capture, const CaptureArea& area, const World& world,
     const int targetHeight = static_cast<int>(std::lround(window.bounds.height() * area.yScale));
     if (window.role == WindowRole::wallpaper) {
         // A plain, opaque colour: filled where it shows rather than drawn whole and scaled.
-        fillPixels(capture, left, top, targetWidth, targetHeight, kDesktopColour);
+        fillPixels(capture, left, top, targetWidth, targetHeight, wallpaperColourOf(world, window));
         return;
     }
     compositeOver(capture, resampled(contentOf(world, window, area.backingScale), targetWidth, targetHeight), left, top);

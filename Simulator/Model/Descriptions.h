@@ -19,6 +19,7 @@ struct DisplayDescription {
     std::optional<double> menuBarHeight;  // 37 points on a notched display, else 24
     std::optional<Notch> notch;
     int spaces = 1;
+    std::optional<RgbColour> wallpaperColour;
 };
 
 struct ApplicationDescription {

@@ -4,6 +4,8 @@
 #include "Simulator/Model/Space.h"
 #include "Simulator/Protocol/Identifiers.h"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +22,9 @@ struct Notch {
     double height = 0;
 };
 
+// A colour as red, green and blue, each 0-255.
+using RgbColour = std::array<std::uint8_t, 3>;
+
 // One attached display. Frames are in the window server's global space (top-left origin, y down).
 struct Display {
     DisplayID id = 0;
@@ -33,6 +38,9 @@ struct Display {
     SpaceID currentSpace = 0;
     // The display this one shows the picture of, when it mirrors one.
     std::optional<DisplayID> mirrorOf;
+    // The desktop picture, one plain colour; the default blue when none is set. The menu bar, translucent as the
+    // system draws it, takes on some of it.
+    std::optional<RgbColour> wallpaperColour;
 
     Rect menuBarFrame() const { return makeRect(frame.minX(), frame.minY(), frame.width(), menuBarHeight); }
     std::optional<Rect> notchFrame() const;

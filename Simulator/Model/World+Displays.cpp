@@ -23,6 +23,7 @@ DisplayID World::attachDisplay(const DisplayDescription& description) {
     added.frame = Rect{origin, description.size};
     added.backingScale = description.backingScale;
     added.notch = description.notch;
+    added.wallpaperColour = description.wallpaperColour;
     added.menuBarHeight = description.menuBarHeight.value_or(description.notch ? kNotchedMenuBarHeight : kMenuBarHeight);
     displays_.push_back(added);
     for (int index = 0; index < std::max(description.spaces, 1); ++index) addSpace(added.id, SpaceKind::ordinary);
@@ -153,6 +154,12 @@ void World::addDisplayWindows(const Display& target) {
                         .role = WindowRole::menuBar,
                         .display = target.id});
     if (const Process* dock = processWithBundleIdentifier(kDockBundleIdentifier)) addWallpaperWindow(dock->pid, target);
+}
+
+void World::setWallpaperColour(DisplayID id, RgbColour colour) {
+    for (Display& shown : displays_) {
+        if (shown.id == id) shown.wallpaperColour = colour;
+    }
 }
 
 void World::addWallpaperWindows(Pid dock) {

@@ -115,4 +115,27 @@ void World::raiseMemoryPressure(std::string_view level) {
     notify(notifications::memoryPressure, {{"level", level}});
 }
 
+void World::setAppearance(std::string_view appearance) {
+    if (appearance != "light" && appearance != "dark") {
+        throw std::invalid_argument("no appearance \"" + std::string(appearance) + "\"; light or dark");
+    }
+    darkAppearance_ = appearance == "dark";
+}
+
+std::string World::appearanceName() const {
+    return darkAppearance_ ? "NSAppearanceNameDarkAqua" : "NSAppearanceNameAqua";
+}
+
+void World::sleepDisplays() {
+    if (displaysAsleep_) return;
+    displaysAsleep_ = true;
+    notify(notifications::screensDidSleep);
+}
+
+void World::wakeDisplays() {
+    if (!displaysAsleep_) return;
+    displaysAsleep_ = false;
+    notify(notifications::screensDidWake);
+}
+
 }  // namespace vell::sim

@@ -119,6 +119,17 @@ public:
     // when they change; none by default.
     std::uint64_t presentationOptions() const { return presentationOptions_; }
     void setPresentationOptions(std::uint64_t options);
+    // The system appearance every application takes as its effective one: "light" (the default) or "dark";
+    // anything else is refused with std::invalid_argument. The name is the appearance's, as AppKit gives it.
+    void setAppearance(std::string_view appearance);
+    std::string appearanceName() const;
+    // The displays go to sleep and wake: the workspace tells every process ("screensDidSleep",
+    // "screensDidWake"), once for each change.
+    void sleepDisplays();
+    void wakeDisplays();
+    bool areDisplaysAsleep() const { return displaysAsleep_; }
+    // A display's desktop picture becomes a plain colour; nothing for an unknown display.
+    void setWallpaperColour(DisplayID display, RgbColour colour);
     // User notifications: a process asks to show them (always granted) and adds them; one of the same process
     // and identifier is replaced. Delivered ones stay, in order.
     bool requestNotificationAuthorization(Pid pid);
@@ -435,6 +446,8 @@ private:
     std::optional<std::string> hardwareModel_;
     std::string systemVersion_ = "26.0";
     std::uint64_t presentationOptions_ = 0;
+    bool darkAppearance_ = false;
+    bool displaysAsleep_ = false;
     std::set<Pid> notificationRequesters_;
     std::vector<UserNotification> deliveredNotifications_;
     std::vector<ApplicationAccessibilityNotification> applicationAccessibilityNotifications_;

@@ -26,6 +26,8 @@ inline constexpr std::string_view screenParametersDidChange = "screenParametersD
 inline constexpr std::string_view presentationOptionsDidChange = "presentationOptionsDidChange";
 // "level": "warning" or "critical".
 inline constexpr std::string_view memoryPressure = "memoryPressure";
+inline constexpr std::string_view screensDidSleep = "screensDidSleep";
+inline constexpr std::string_view screensDidWake = "screensDidWake";
 inline constexpr std::string_view menuBarLayoutDidChange = "menuBarLayoutDidChange";
 inline constexpr std::string_view windowOcclusionDidChange = "windowOcclusionDidChange";
 inline constexpr std::string_view statusItemPressed = "statusItemPressed";

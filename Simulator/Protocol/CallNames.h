@@ -214,6 +214,9 @@ inline constexpr char key[] = "control.key";
 inline constexpr char launch[] = "control.launch";
 inline constexpr char layout[] = "control.layout";
 inline constexpr char memoryPressure[] = "control.memoryPressure";
+inline constexpr char setAppearance[] = "control.setAppearance";
+inline constexpr char sleepDisplays[] = "control.sleepDisplays";
+inline constexpr char wakeDisplays[] = "control.wakeDisplays";
 inline constexpr char move[] = "control.move";
 // The person opens a running application again (Finder, Dock): a reopen Apple event to it.
 inline constexpr char open[] = "control.open";

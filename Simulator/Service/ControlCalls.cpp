@@ -229,6 +229,18 @@ void addControlCalls(CallTable& table) {
         call.world.raiseMemoryPressure(call.args.at("level").get<std::string>());
         return Reply::success();
     };
+    table[calls::setAppearance] = [](CallContext& call) {
+        call.world.setAppearance(call.args.at("appearance").get<std::string>());
+        return Reply::success();
+    };
+    table[calls::sleepDisplays] = [](CallContext& call) {
+        call.world.sleepDisplays();
+        return Reply::success();
+    };
+    table[calls::wakeDisplays] = [](CallContext& call) {
+        call.world.wakeDisplays();
+        return Reply::success();
+    };
     table[calls::detachDisplay] = [](CallContext& call) {
         if (!call.args.contains("display")) throw std::invalid_argument("which display?");
         call.world.detachDisplay(chosenDisplay(call).id);

@@ -21,7 +21,8 @@ void addHostCalls(CallTable& calls) {
     calls[callNames::host::info] = [](CallContext& call) {
         const auto& model = call.world.hardwareModel();
         return Reply::success(
-            {{"hardwareModel", model ? json(*model) : json()}, {"systemVersion", call.world.systemVersion()}});
+            {{"hardwareModel", model ? json(*model) : json()}, {"systemVersion", call.world.systemVersion()},
+             {"appearanceName", call.world.appearanceName()}});
     };
     calls[callNames::host::processTable] = [](CallContext& call) {
         json names = json::array();

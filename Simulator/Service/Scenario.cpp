@@ -5,7 +5,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cctype>
 #include <limits>
+#include <string>
 #include <map>
 
 namespace vell::sim {
@@ -30,6 +33,19 @@ double numberIn(const json& value, const char* key, double lowest, double highes
         throw ScenarioError(fmt::format("{}: expected a number from {} to {}", key, lowest, highest));
     }
     return value.get<double>();
+}
+
+// A colour written "#RRGGBB"; ScenarioError naming the key otherwise.
+RgbColour colourIn(const json& value, const char* key) {
+    const std::string text = value.is_string() ? value.get<std::string>() : std::string();
+    const bool wellFormed = text.size() == 7 && text[0] == '#' &&
+                            std::all_of(text.begin() + 1, text.end(), [](unsigned char c) { return std::isxdigit(c); });
+    if (!wellFormed) throw ScenarioError(fmt::format("{}: expected a colour \"#RRGGBB\"", key));
+    RgbColour colour{};
+    for (std::size_t channel = 0; channel < 3; ++channel) {
+        colour[channel] = static_cast<std::uint8_t>(std::stoi(text.substr(1 + 2 * channel, 2), nullptr, 16));
+    }
+    return colour;
 }
 
 // A slow application takes its events at most this late.
@@ -114,6 +130,7 @@ DisplayID attachDisplayFrom(World& world, const json& entry) {
     if (entry.contains("spaces")) {
         description.spaces = static_cast<int>(wholeNumberIn(entry.at("spaces"), "spaces", 1, kMostSpaces));
     }
+    if (entry.contains("wallpaperColor")) description.wallpaperColour = colourIn(entry.at("wallpaperColor"), "wallpaperColor");
     const auto fullScreenSpaces =
         entry.contains("fullScreenSpaces") ? wholeNumberIn(entry.at("fullScreenSpaces"), "fullScreenSpaces", 0, kMostSpaces) : 0;
     const DisplayID id = world.attachDisplay(description);
@@ -232,6 +249,11 @@ void loadScenario(World& world, const json& scenario) {
         if (!scenario.is_object()) throw ScenarioError("expected an object");
         if (scenario.contains("itemSpacing")) {
             world.setItemSpacing(numberIn(scenario.at("itemSpacing"), "itemSpacing", 0, kLargestLength));
+        }
+        if (scenario.contains("appearance")) {
+            const std::string appearance = textIn(scenario.at("appearance"), "appearance");
+            if (appearance != "light" && appearance != "dark") throw ScenarioError("appearance: expected light or dark");
+            world.setAppearance(appearance);
         }
         if (scenario.contains("hardwareModel")) world.setHardwareModel(textIn(scenario.at("hardwareModel"), "hardwareModel"));
         if (scenario.contains("systemVersion")) world.setSystemVersion(textIn(scenario.at("systemVersion"), "systemVersion"));

@@ -316,6 +316,18 @@ const std::vector<ClientCommand>& clientCommands() {
              callOrThrow(link, callNames::control::respondToNotification,
                          {{"identifier", arguments.positional.at(0)}, {"action", arguments.option("action", "default")}});
          }},
+        {"appearance", "appearance light|dark", {}, 1, 1,
+         [](Link& link, const CommandArguments& arguments) {
+             callOrThrow(link, callNames::control::setAppearance, {{"appearance", arguments.positional.at(0)}});
+         }},
+        {"sleep-displays", "sleep-displays", {}, 0, 0,
+         [](Link& link, const CommandArguments&) {
+             callOrThrow(link, callNames::control::sleepDisplays, json::object());
+         }},
+        {"wake-displays", "wake-displays", {}, 0, 0,
+         [](Link& link, const CommandArguments&) {
+             callOrThrow(link, callNames::control::wakeDisplays, json::object());
+         }},
         {"grant", "grant accessibility|screen-capture PID|BUNDLE_ID", {}, 2, 2,
          [](Link& link, const CommandArguments& arguments) { decidePermission(link, arguments, true); }},
         {"revoke", "revoke accessibility|screen-capture PID|BUNDLE_ID", {}, 2, 2,

@@ -49,6 +49,7 @@ AppState::AppState(Managers managers)
       profileManager_(std::move(managers.profileManager)),
       imageCache_(managers.imageCache ? std::move(managers.imageCache) : std::make_unique<MenuBarItemImageCache>()),
       spacerManager_(std::move(managers.spacerManager)),
+      screenCapture_(managers.screenCapture),
       defaults_(managers.defaults ? *managers.defaults : Defaults::store()),
       appearanceManager_(defaults_),
       itemGroupManager_(defaults_),

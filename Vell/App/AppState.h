@@ -131,6 +131,8 @@ public:
     // The application's own handling of the person's clicks and scrolling in the menu bar, which synthetic
     // clicks and moves turn off around themselves.
     HIDEventManager& hidEventManager() { return hidEventManager_; }
+    // The application's screen capture, when it was given one.
+    ScreenCapture* screenCapture() const { return screenCapture_; }
 
     // The sections and their control items; none until the application hands them over at launch.
     MenuBarManager* menuBarManager() const { return menuBarManager_.get(); }
@@ -218,6 +220,7 @@ private:
     const std::unique_ptr<ProfileManager> profileManager_;
     const std::unique_ptr<MenuBarItemImageCache> imageCache_;
     const std::unique_ptr<MenuBarSpacerManager> spacerManager_;
+    ScreenCapture* const screenCapture_;
     UserDefaults& defaults_;
     MenuBarAppearanceManager appearanceManager_;
     MenuBarItemGroupManager itemGroupManager_;

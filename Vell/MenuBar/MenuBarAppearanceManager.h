@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Platform/Concurrency/Observable.h"
 #include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/MenuBar/MenuBarAppearanceConfigurationV2.h"
 
 #include <memory>
 
@@ -17,6 +19,10 @@ public:
 
     // Given by the application state's set-up.
     std::weak_ptr<AppState> appState;
+
+    // The configuration in force on the active Space: the built-in one for as long as neither the stored
+    // configuration nor a Space's override is read.
+    Observable<MenuBarAppearanceConfigurationV2> effectiveConfiguration{Defaults::defaultAppearanceConfiguration()};
 
     // Reads "MenuBarAppearanceConfigurationV2" and "MenuBarAppearanceSpaceOverrides"; each must be one JSON
     // object, and one that is not is logged. An absent key is no error.

@@ -1,16 +1,170 @@
 #include "Vell/MenuBar/MenuBarManager.h"
 
+#include "Platform/Concurrency/AsyncValues.h"
+#include "Platform/Concurrency/CancellationError.h"
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/TaskContext.h"
+#include "Platform/Concurrency/TimerPublisher.h"
+#include "Platform/Host/Host.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Vell/App/AppState.h"
+#include "Vell/Foundation/ScreenGeometry.h"
+
+#include <algorithm>
+#include <chrono>
+
 namespace vell {
 
-// Nothing samples the menu bar's colour yet, so none of the system's changes needs an answer.
-void MenuBarManager::handleSettingsWindowVisibility(bool) {}
+namespace {
 
-void MenuBarManager::handleActiveSpaceOrScreenChange() {}
+// The refreshes' tolerances (10 s and 5 s) are met by the platform's timers, which fire at their deadlines.
+constexpr Duration kSettingsRefreshInterval = std::chrono::seconds(60);
+constexpr Duration kAdaptiveRefreshInterval = std::chrono::seconds(30);
+constexpr Duration kWakePollInterval = std::chrono::seconds(1);
+constexpr Duration kWakePollLimit = std::chrono::seconds(10);
 
-void MenuBarManager::handleScreensDidSleep() {}
+SystemAppearance currentSystemAppearance() {
+    return systemAppearance(PlatformBinding::platform().host().effectiveAppearanceName());
+}
 
-void MenuBarManager::handleScreensDidWake() {}
+// A repeating timer on the main loop in its default mode, so that it waits while a menu tracks; its first tick
+// comes one interval after it starts.
+Subscription repeatingDefaultModeTimer(Duration interval, std::function<void()> tick) {
+    return timerPublisher(interval, RunLoop::main(), RunLoopMode::defaultMode) |
+           sink([tick = std::move(tick)](ContinuousInstant) { tick(); });
+}
 
-Task<void> MenuBarManager::observeAppearanceConfiguration() { co_return; }
+}  // namespace
+
+std::optional<MenuBarAdaptiveColorNeeds> MenuBarManager::adaptiveColorNeeds() {
+    const auto state = appState_.lock();
+    if (!state) return std::nullopt;
+    return vell::adaptiveColorNeeds(selectedPartialConfiguration(
+        state->appearanceManager().effectiveConfiguration.get(), currentSystemAppearance()));
+}
+
+void MenuBarManager::startColorTask(Task<void> task) {
+    std::erase_if(colorTasks_, [](const TaskHandle<void>& handle) { return handle.isFinished(); });
+    colorTasks_.push_back(startTask(RunLoop::main(), std::move(task)));
+}
+
+void MenuBarManager::handleSettingsWindowVisibility(bool isVisible) {
+    if (!isVisible) {
+        averageColorRefreshCancellable = Subscription();
+        return;
+    }
+    startColorTask(updateAverageColors());
+    averageColorRefreshCancellable =
+        repeatingDefaultModeTimer(kSettingsRefreshInterval, [this] { startColorTask(updateAverageColors()); });
+}
+
+void MenuBarManager::handleActiveSpaceOrScreenChange() {
+    const auto needs = adaptiveColorNeeds();
+    if (isSettingsWindowVisible() || (needs && needs->any())) startColorTask(updateAverageColors());
+}
+
+void MenuBarManager::handleScreensDidSleep() {
+    sleepColorCache.set(averageColors.get());
+    areDisplaysAsleep = true;
+}
+
+void MenuBarManager::handleScreensDidWake() {
+    areDisplaysAsleep = false;
+    const auto needs = adaptiveColorNeeds();
+    if (!needs || !needs->any()) return;
+    const auto cached = sleepColorCache.get();
+    if (!cached) {
+        startColorTask(updateAverageColors());
+        return;
+    }
+    // Whatever a batch still running captured belongs to before the wake.
+    ++captureGeneration;
+    averageColors.set(*cached);
+    if (const auto screen = ScreenGeometry::screenWithActiveMenuBar()) {
+        const auto found = cached->find(ScreenGeometry::displayID(*screen));
+        if (found != cached->end()) averageColorInfo.set(found->second);
+    }
+    wakePollPrevColors.set(std::nullopt);
+    wakePollStableCount.set(0);
+    wakePollDidChange.set(false);
+    wakePollStartTime.set(ContinuousClock::now());
+    wakePollTimer = repeatingDefaultModeTimer(kWakePollInterval, [this] { startColorTask(pollAfterWake()); });
+}
+
+Task<void> MenuBarManager::pollAfterWake() {
+    // The task's handle is the manager's: a manager gone before the task first ran has cancelled it.
+    if (isTaskCancelled()) co_return;
+    const auto endPoll = [this] {
+        sleepColorCache.set(std::nullopt);
+        wakePollTimer = Subscription();
+    };
+    if (const auto start = wakePollStartTime.get(); start && ContinuousClock::now() - *start >= kWakePollLimit) {
+        endPoll();
+        co_return;
+    }
+    co_await updateAverageColors();
+    if (isTaskCancelled()) co_return;
+    const auto current = averageColors.get();
+    const auto cached = sleepColorCache.get();
+    if (!wakePollDidChange.get() && cached && current != *cached) wakePollDidChange.set(true);
+    if (wakePollDidChange.get()) {
+        if (wakePollPrevColors.get() == current) {
+            wakePollStableCount.set(wakePollStableCount.get() + 1);
+            if (wakePollStableCount.get() >= 1) {
+                endPoll();
+                co_return;
+            }
+        } else {
+            wakePollStableCount.set(0);
+        }
+    }
+    wakePollPrevColors.set(current);
+}
+
+void MenuBarManager::startAdaptiveRefresh() {
+    startColorTask(updateAverageColorsWithRetry());
+    adaptiveColorRefreshCancellable =
+        repeatingDefaultModeTimer(kAdaptiveRefreshInterval, [this] { startColorTask(updateAverageColors()); });
+    wallpaperChangeMonitor_.onChange = [this, alive = std::weak_ptr(alive_)] {
+        if (!alive.expired()) startColorTask(updateAverageColorsWithRetry());
+    };
+    wallpaperChangeMonitor_.start();
+}
+
+void MenuBarManager::stopAdaptiveRefresh() {
+    adaptiveColorRefreshCancellable = Subscription();
+    wallpaperChangeMonitor_.stop();
+}
+
+Task<void> MenuBarManager::observeAppearanceConfiguration() {
+    // The task's handle is the manager's: a manager gone before the task first ran has cancelled it.
+    if (isTaskCancelled()) co_return;
+    std::optional<AsyncValues<MenuBarAppearanceConfigurationV2>> configurations;
+    if (const auto state = appState_.lock()) configurations.emplace(state->appearanceManager().effectiveConfiguration.values());
+    if (!configurations) co_return;
+    std::optional<MenuBarAdaptiveColorNeeds> lastNeeds;
+    while (true) {
+        std::optional<MenuBarAppearanceConfigurationV2> configuration;
+        try {
+            configuration = co_await configurations->next();
+        } catch (const CancellationError&) {
+            co_return;
+        }
+        if (!configuration || isTaskCancelled()) co_return;
+        if (appState_.expired()) continue;
+        const MenuBarAdaptiveColorNeeds needs =
+            vell::adaptiveColorNeeds(selectedPartialConfiguration(*configuration, currentSystemAppearance()));
+        if (lastNeeds == needs) continue;
+        if (!needs.any()) {
+            stopAdaptiveRefresh();
+        } else if (lastNeeds && lastNeeds->any()) {
+            startColorTask(updateAverageColorsWithRetry());
+        } else {
+            startAdaptiveRefresh();
+        }
+        lastNeeds = needs;
+    }
+}
 
 }  // namespace vell

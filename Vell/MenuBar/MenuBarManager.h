@@ -15,7 +15,9 @@
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/Input/KeyCombination.h"
 #include "Vell/MenuBar/MenuBarAppearanceEditorPanel.h"
+#include "Shared/WindowServer/WindowInfo.h"
 #include "Vell/MenuBar/MenuBarAverageColorInfo.h"
+#include "Vell/MenuBar/MenuBarColorCapture.h"
 #include "Vell/MenuBar/MenuBarSection.h"
 #include "Vell/MenuBar/WallpaperChangeMonitor.h"
 #include "Vell/Search/MenuBarSearchPanel.h"
@@ -23,13 +25,16 @@
 #include "Vell/ZelBar/ZelBarPanel.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
-#include <unordered_set>
+#include <span>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace vell {
 
@@ -71,7 +76,7 @@ public:
     Observable<bool> isZenModeEngagedAutomatically{false};
     // The application's settings window while it lists one.
     Observable<std::shared_ptr<AppWindow>> settingsWindow{nullptr};
-    // The menu bar's average colour on the current display; none until measured, which nothing does yet.
+    // The menu bar's average colour on the display with the active menu bar; none until measured.
     Observable<std::optional<MenuBarAverageColorInfo>> averageColorInfo{std::nullopt};
 
     // The per-item hotkeys, by item identifier (the text form of the item's tag): one for every live item but the
@@ -105,6 +110,7 @@ public:
     MenuBarSearchPanel& searchPanel() { return searchPanel_; }
     MenuBarAppearanceEditorPanel& appearanceEditorPanel() { return appearanceEditorPanel_; }
     MenuBarLayoutEditorPanel& layoutEditorPanel() { return layoutEditorPanel_; }
+    WallpaperChangeMonitor& wallpaperChangeMonitor() { return wallpaperChangeMonitor_; }
     const WallpaperChangeMonitor& wallpaperChangeMonitor() const { return wallpaperChangeMonitor_; }
 
     // Once, after the settings are set up: keeps the application state, installs the observers, hands the panels
@@ -151,14 +157,55 @@ public:
     // shown inline, and hides them 50 ms later when a shown section overflows.
     void updateApplicationMenusVisibility();
 
-    // The menu-bar colour (MenuBarManager+MenuBarColor.cpp): what the observers hand on of the system's state.
+    // The menu-bar colour (MenuBarManager+MenuBarColor*.cpp): the menu bar of each display sampled over its
+    // wallpaper, while an adaptive appearance or the settings window needs it. Nothing of it logs.
+    //
+    // The colour and wallpaper palette of every display sampled; entries are added or replaced, never removed.
+    Observable<std::map<DisplayID, MenuBarAverageColorInfo>> averageColors{{}};
+    Observable<std::map<DisplayID, WallpaperPalette>> wallpaperPalettes{{}};
+    // The refresh every 60 s while the settings window is visible, and every 30 s while an adaptive colour is
+    // needed; both in the main loop's default mode.
+    Subscription averageColorRefreshCancellable;
+    Subscription adaptiveColorRefreshCancellable;
+    // From screens-did-sleep to screens-did-wake: nothing is captured.
+    bool areDisplaysAsleep = false;
+    // The colours from before the displays slept, until the poll after wake ends.
+    Observable<std::optional<std::map<DisplayID, MenuBarAverageColorInfo>>> sleepColorCache{std::nullopt};
+    // The number of the latest capture batch; a batch publishes only while it is still the latest.
+    std::int64_t captureGeneration = 0;
+    // The poll every second after wake, and its progress.
+    Subscription wakePollTimer;
+    Observable<std::optional<std::map<DisplayID, MenuBarAverageColorInfo>>> wakePollPrevColors{std::nullopt};
+    Observable<int> wakePollStableCount{0};
+    Observable<bool> wakePollDidChange{false};
+    Observable<std::optional<ContinuousInstant>> wakePollStartTime{std::nullopt};
+
+    // What the appearance asks to be sampled: the average colour (an adaptive tint or background) and the
+    // wallpaper palette (an adaptive gradient tint); none without the application state.
+    std::optional<MenuBarAdaptiveColorNeeds> adaptiveColorNeeds();
+    // One capture batch over the screens that need sampling, published as each display's result comes in.
+    Task<void> updateAverageColors();
+    // Batches one second apart, ten at most, until every screen has a colour (and, for an adaptive gradient, a
+    // palette).
+    Task<void> updateAverageColorsWithRetry();
+    // One step of the poll after wake.
+    Task<void> pollAfterWake();
+    // Whether the display shows a menu bar: the accessibility element at its menu-bar window's origin is a menu
+    // bar.
+    static bool isMenuBarPresent(std::span<const WindowInfo> windows, DisplayID displayID);
+
+    // What the observers hand on of the system's state.
     //
     // Refreshes the colour while the settings window is visible, and stops when it is hidden.
     void handleSettingsWindowVisibility(bool isVisible);
+    // Samples once when the settings window is visible or an adaptive colour is needed.
     void handleActiveSpaceOrScreenChange();
+    // Keeps the colours and stops capturing.
     void handleScreensDidSleep();
+    // Restores the kept colours and polls until the desktop is back, with an adaptive appearance.
     void handleScreensDidWake();
-    // Follows the appearance configuration in effect until the task is cancelled.
+    // Follows the appearance configuration in effect, starting and stopping the adaptive refresh and the
+    // wallpaper monitor, until the task is cancelled.
     Task<void> observeAppearanceConfiguration();
 
     // Per-item hotkeys (MenuBarManager+ItemHotkeys.cpp). Their combinations are stored under
@@ -217,12 +264,22 @@ private:
                                                    AsyncValues<std::unordered_set<MenuBarItemTag>> tags);
     void surfaceSection(const MenuBarItemTag& tag, AppState& appState);
 
+    // The menu-bar colour's own tasks, each ended with the manager.
+    void startColorTask(Task<void> task);
+    void publishColorSample(const MenuBarColorSample& sample, std::int64_t generation,
+                            std::optional<DisplayID> activeMenuBarDisplay);
+    bool isSettingsWindowVisible() const;
+    // Every screen has a colour, and a palette when `needsPalette`.
+    bool everyScreenSampled(bool needsPalette) const;
+    void startAdaptiveRefresh();
+    void stopAdaptiveRefresh();
+
     Workspace& workspace_;
     GeneralSettings& general_;
     const std::string displayName_;
     const DiagLog diagLog_{"MenuBarManager"};
     std::weak_ptr<AppState> appState_;
-    const WallpaperChangeMonitor wallpaperChangeMonitor_;
+    WallpaperChangeMonitor wallpaperChangeMonitor_;
     ZelBarPanel zelBarPanel_;
     MenuBarSearchPanel searchPanel_;
     MenuBarAppearanceEditorPanel appearanceEditorPanel_;
@@ -234,6 +291,7 @@ private:
     Subscription itemCacheHotkeySubscription_;
     std::optional<TimerId> itemHotkeysReload_;
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    std::vector<TaskHandle<void>> colorTasks_;
 };
 
 }  // namespace vell

@@ -58,4 +58,8 @@ std::string SimulatedHost::operatingSystemVersionString() {
     return "Version " + infoText(link_, "systemVersion").value_or(UserAccount::kUnknown);
 }
 
+std::string SimulatedHost::effectiveAppearanceName() {
+    return infoText(link_, "appearanceName").value_or("NSAppearanceNameAqua");
+}
+
 }  // namespace vell

@@ -17,6 +17,7 @@ public:
 
     std::optional<std::string> hardwareModel() override;
     std::string operatingSystemVersionString() override;
+    std::string effectiveAppearanceName() override;
     UserAccount currentUser() override { return UserAccount::current(); }
     Publisher<MemoryPressure> memoryPressureEvents() override { return memoryPressure_.publisher(); }
     int readProcessTable(KernelProcessRecord* records, std::size_t& size) override;

@@ -46,6 +46,8 @@ const std::map<std::string, WorkspaceNotificationKind, std::less<>>& notificatio
         {"didActivateApplication", WorkspaceNotificationKind::didActivateApplication},
         {"didDeactivateApplication", WorkspaceNotificationKind::didDeactivateApplication},
         {"activeSpaceDidChange", WorkspaceNotificationKind::activeSpaceDidChange},
+        {"screensDidSleep", WorkspaceNotificationKind::screensDidSleep},
+        {"screensDidWake", WorkspaceNotificationKind::screensDidWake},
     };
     return kinds;
 }

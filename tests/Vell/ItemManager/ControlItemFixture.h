@@ -8,6 +8,7 @@
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/App/AppState.h"
 #include "Vell/Foundation/Constants.h"
+#include "Vell/Foundation/ScreenCapture.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
@@ -81,6 +82,10 @@ protected:
     const ResourceBundle appBundle{{{"VellDonateURL", ResourceBundle::string("https://example.com/donate")}}};
     const Constants constants{appBundle.bundle()};
     const TemporaryFolder profilesFolder{"Profiles"};
+    // The application's screen capture, which the menu-bar colour samples through.
+    const Bridging bridging{platform.windowServer()};
+    WindowCapture windowCapture{platform.screenCapture()};
+    ScreenCapture screenCapture{platform.screenCapture(), bridging, platform.workspace(), windowCapture};
     std::shared_ptr<AppState> appState = [this] {
         auto state = std::make_shared<AppState>(AppState::Managers{
             .settings = makeAppSettings(platform, notifications, defaults, systemDefaults),
@@ -89,6 +94,7 @@ protected:
             .itemManager = std::make_unique<MenuBarItemManager>(),
             .profileManager = std::make_unique<RecordingProfileManager>(profilesFolder.path()),
             .defaults = &defaults,
+            .screenCapture = &screenCapture,
         });
         state->setMenuBarManager(
             std::make_unique<MenuBarManager>(dependenciesOf(state->settings()), state->settings().hotkeys()));
