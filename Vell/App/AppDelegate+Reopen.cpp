@@ -14,6 +14,7 @@ namespace {
 // Work started for later holds the state weakly and does nothing once it is gone.
 Task<void> openSettingsLater(std::weak_ptr<AppState> weakState) {
     co_await sleepUnlessCancelled(AppDelegate::kSettingsOpeningDelay);
+    if (isTaskCancelled()) co_return;
     if (const auto appState = weakState.lock()) appState->activate(ActivationPolicy::regular);
     auto openWindow = [](std::weak_ptr<AppState> weakState) -> Task<void> {
         if (const auto appState = weakState.lock()) appState->openWindow(ZelWindowIdentifier::settings);
@@ -34,7 +35,8 @@ void AppDelegate::openSettingsWindow() { openSettingsFromReopen(); }
 
 void AppDelegate::openSettingsFromReopen() {
     diagLog_.debug("Opening settings window from app icon/dock/menu click");
-    startTask(RunLoop::main(), openSettingsLater(appState_)).detach();
+    std::erase_if(settingsOpenings_, [](const TaskHandle<void>& opening) { return opening.isFinished(); });
+    settingsOpenings_.push_back(startTask(RunLoop::main(), openSettingsLater(appState_)));
 }
 
 bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed() {

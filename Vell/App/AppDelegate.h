@@ -133,6 +133,8 @@ private:
     NotificationCenter& notifications_;
     Termination termination_;
     std::vector<TaskHandle<void>> launchTasks_;
+    // The pending openings of the settings window; those left when the delegate goes are cancelled.
+    std::vector<TaskHandle<void>> settingsOpenings_;
     Subscription urlEvents_;
 
     bool isPreparingForTermination_ = false;

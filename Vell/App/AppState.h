@@ -158,7 +158,7 @@ public:
     // among the open windows.
     bool hasVisibleAppUI();
 
-    // A hotkey asks for its action here; the managers that carry the actions out listen to hotkeyActions.
+    // The zen-mode hotkey asks for its action here; the menu-bar manager, which owns zen mode, listens.
     void performHotkeyAction(HotkeyAction action) { hotkeyActions_.send(action); }
     Publisher<HotkeyAction> hotkeyActions() const { return hotkeyActions_.publisher(); }
 

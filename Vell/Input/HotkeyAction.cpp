@@ -15,8 +15,7 @@ namespace {
 constexpr const char* kFeedbackIdentifier = "HotkeyToggleFeedback";
 
 Task<void> requestNotificationAuthorization(std::weak_ptr<AppState> weakAppState) {
-    if (const auto appState = weakAppState.lock()) appState->userNotificationManager().requestAuthorization();
-    co_return;
+    if (const auto appState = weakAppState.lock()) co_await appState->userNotificationManager().requestAuthorization();
 }
 
 // Asks for leave to notify without waiting for the answer, and shows the text at once; a newer feedback takes

@@ -99,9 +99,9 @@ void MenuBarManager::updateApplicationMenusVisibility() {
     }
     const auto screen = MenuBarScreens::activeMenuBarScreenElseMain();
     if (!screen) return;
-    startTask(RunLoop::main(),
-              checkApplicationMenusOverflow(alive_, this, *screen, isHiddenShownInline, isAlwaysHiddenShownInline))
-        .detach();
+    std::erase_if(overflowChecks_, [](const TaskHandle<void>& check) { return check.isFinished(); });
+    overflowChecks_.push_back(startTask(
+        RunLoop::main(), checkApplicationMenusOverflow(alive_, this, *screen, isHiddenShownInline, isAlwaysHiddenShownInline)));
 }
 
 }  // namespace vell

@@ -82,6 +82,7 @@ Task<void> followSettingsWindow(std::weak_ptr<const bool> alive, MenuBarManager&
 }  // namespace
 
 void MenuBarManager::configureCancellables() {
+    averageColorRefreshCancellable.cancel();
     hideDockIconWhenTogglingObservationTask.cancel();
     hideDockIconWhenTogglingObservationTask = {};
     SubscriptionSet subscriptions;
@@ -108,6 +109,10 @@ void MenuBarManager::configureCancellables() {
 
     const std::shared_ptr<AppState> appState = appState_.lock();
     if (appState) {
+        subscriptions.add(appState->hotkeyActions() | filter([](HotkeyAction action) {
+                              return action == HotkeyAction::toggleZenMode;
+                          }) |
+                          sink(whileAlive([this](HotkeyAction) { toggleZenMode(); })));
         subscriptions.add(Application::shared().windows.publisher() | sink(whileAlive([this](const auto& windows) {
                               settingsWindow.set(settingsWindowAmong(windows));
                           })));
@@ -122,6 +127,10 @@ void MenuBarManager::configureCancellables() {
         startTask(RunLoop::main(), followSettingsWindow(alive_, *this, settingsWindow.values()));
 
     const auto signal = map([](const auto&) { return std::monostate{}; });
+    subscriptions.add(platform.workspace().notifications() | sink(whileAlive([this](const WorkspaceNotification& notification) {
+                          if (notification.kind == WorkspaceNotificationKind::screensDidSleep) handleScreensDidSleep();
+                          if (notification.kind == WorkspaceNotificationKind::screensDidWake) handleScreensDidWake();
+                      })));
     subscriptions.add(merge(platform.workspace().notifications() |
                                 filter([](const WorkspaceNotification& notification) {
                                     return notification.kind == WorkspaceNotificationKind::activeSpaceDidChange;

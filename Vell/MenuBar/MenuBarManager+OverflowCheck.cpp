@@ -39,7 +39,7 @@ Task<void> MenuBarManager::checkApplicationMenusOverflow(std::weak_ptr<const boo
                                                         Screen screen, bool isHiddenShownInline,
                                                         bool isAlwaysHiddenShownInline) {
     co_await sleepUnlessCancelled(kOverflowCheckDelay);
-    if (alive.expired()) co_return;
+    if (isTaskCancelled() || alive.expired()) co_return;
     const auto menus = ScreenGeometry::getApplicationMenuFrame(screen);
     if (!menus) co_return;
     auto reading = MenuBarItem::currentItems(std::nullopt, MenuBarWindowListOption::activeSpace, true);

@@ -52,8 +52,8 @@ public:
     using Sections = std::array<std::unique_ptr<MenuBarSection>, 3>;
 
     MenuBarManager(ControlItem::Dependencies dependencies, HotkeysSettings& hotkeys);
-    // Cancels the observation tasks and subscriptions; the pending activation of an application-menus hiding is
-    // let go to run on.
+    // Cancels the observation tasks, the subscriptions and the pending overflow checks; the pending activation of
+    // an application-menus hiding is let go to run on.
     ~MenuBarManager() override;
     MenuBarManager(const MenuBarManager&) = delete;
     MenuBarManager& operator=(const MenuBarManager&) = delete;
@@ -286,6 +286,8 @@ private:
     MenuBarLayoutEditorPanel layoutEditorPanel_;
     const Sections sections_;
     SubscriptionSet cancellables_;
+    // The pending overflow checks, each on its own; those left when the manager goes are cancelled.
+    std::vector<TaskHandle<void>> overflowChecks_;
     // True while loadItemHotkeys assigns combinations, which it read from the store and must not write back.
     bool isRebuildingItemHotkeys_ = false;
     Subscription itemCacheHotkeySubscription_;

@@ -37,6 +37,9 @@ public:
     void deactivate() override { workspace_.deactivate(); }
     void setMainMenuItemsHidden(bool hidden) override { workspace_.setMainMenuItemsHidden(hidden); }
     Publisher<PresentationOptions> systemPresentationOptions() override { return workspace_.systemPresentationOptions(); }
+    Publisher<AppleEvent> appleEvents() override { return workspace_.appleEvents(); }
+    CodeSigningResult signingInformation(ProcessID pid) override { return workspace_.signingInformation(pid); }
+    std::vector<std::string> registeredURLSchemes(ProcessID pid) override { return workspace_.registeredURLSchemes(pid); }
     std::optional<RunningApplication> menuBarOwningApplication() override {
         return workspace_.menuBarOwningApplication();
     }

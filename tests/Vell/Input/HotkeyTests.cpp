@@ -185,6 +185,9 @@ TEST_F(HotkeyTest, EachFeedbackTakesThePlaceOfTheOneBefore) {
 
     perform(HotkeyAction::toggleZenMode, *appState);
     settle();
+    EXPECT_THAT(notifications(), ElementsAre(std::pair<std::string, std::string>{"HotkeyToggleFeedback", "Zen mode is on"}));
+    perform(HotkeyAction::toggleZenMode, *appState);
+    settle();
     EXPECT_THAT(notifications(), ElementsAre(std::pair<std::string, std::string>{"HotkeyToggleFeedback", "Zen mode is off"}));
 }
 

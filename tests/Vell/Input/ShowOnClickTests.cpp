@@ -234,7 +234,15 @@ TEST_F(SmartRehideTest, TheApplicationBehindTheClickDecides) {
         ASSERT_TRUE(isShown(MenuBarSectionName::hidden));
         const sim::Pid pid = launchWithWindow("com.example.clicked" + std::to_string(++launched), testCase.policy,
                                               testCase.title);
-        if (testCase.activate) world.activate(pid);
+        if (testCase.activate) {
+            // The activation's own re-hide runs its course first, so that only the click decides.
+            world.activate(pid);
+            settle();
+            time.advance(500ms);
+            settle();
+            if (!isShown(MenuBarSectionName::hidden)) section(MenuBarSectionName::hidden).show(false);
+            settle();
+        }
         clickAt(kInWindow);
         EXPECT_TRUE(isShown(MenuBarSectionName::hidden)) << "not before a quarter of a second";
         time.advance(250ms);

@@ -31,7 +31,12 @@ protected:
         manager.appState.set(appState.get());
         time.runUntilIdle();
     }
-    ~CachePassPellisTest() override { waitUntil([&] { return !manager.cacheGate->isInProgress(); }); }
+    // A pass may leave the application menus' second activation a few milliseconds away; it finishes before the
+    // loop goes, so that its frame is not left suspended.
+    ~CachePassPellisTest() override {
+        time.advance(std::chrono::milliseconds(100));
+        waitUntil([&] { return !manager.cacheGate->isInProgress(); });
+    }
 
     void pass(bool resolveSourcePID) {
         finish(manager.cacheItemsRegardless(std::nullopt, CacheOptions{.resolveSourcePID = resolveSourcePID}));

@@ -218,7 +218,7 @@ protected:
     }
 
     MenuDriver driver;
-    AppDelegate delegate{appState, platform.workspace(), platform.windowServer()};
+    AppDelegate delegate{appState, platform.workspace(), platform.windowServer(), notifications, &defaults};
     std::vector<ZelWindowIdentifier> windowRequests;
     test::RecordingUpdater* updater = nullptr;
     int relaunches = 0;

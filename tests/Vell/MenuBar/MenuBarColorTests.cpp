@@ -107,6 +107,9 @@ protected:
         launch("com.apple.dock");
         world.setScreenCaptureAllowed("com.dravik.Vell", true);
         world.setWallpaperColour(primary(), kRed);
+        // The tests follow the appearance themselves, at the moments they choose.
+        manager().appearanceConfigurationObservationTask.cancel();
+        settle();
     }
     ~MenuBarColorTest() override {
         manager().averageColorRefreshCancellable.cancel();

@@ -46,7 +46,7 @@ protected:
     }
 
     MenuDriver driver;
-    AppDelegate delegate{appState, platform.workspace(), platform.windowServer()};
+    AppDelegate delegate{appState, platform.workspace(), platform.windowServer(), notifications, &defaults};
     int relaunches = 0;
     Subscription relaunchSubscription = appState->relaunchRequests().sink([this](RelaunchRequest) { ++relaunches; });
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/Support/OffscreenApplication.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -21,7 +23,9 @@ public:
         std::string informativeText;
     };
 
+    // The application comes first: a timer started before it exists never fires.
     AlertAnswers() {
+        offscreenApplication();
         QObject::connect(&watch_, &QTimer::timeout, [this] { answer(); });
         watch_.start(1);
     }

@@ -4,7 +4,6 @@
 #include "Vell/URLScheme/SettingsURIWhitelist.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/CategoryLogLines.h"
-#include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Vell/URLScheme/AlertAnswers.h"
 
@@ -21,8 +20,6 @@ using ::testing::IsEmpty;
 // system log has no warning level: warnings reach it as errors.
 class SettingsURIAuthorizationTest : public sim::test::SimulatedMacTest {
 protected:
-    SettingsURIAuthorizationTest() { test::offscreenApplication(); }
-
     SettingsURISender sender(const std::string& bundleIdentifier, std::optional<std::string> team) {
         const sim::Pid pid = world.launch({.bundleIdentifier = bundleIdentifier, .name = "Sender",
                                            .teamIdentifier = std::move(team)});
