@@ -362,6 +362,7 @@ bool RunLoop::dispatchDescriptors(bool wait) {
 }
 
 bool RunLoop::runPass(bool wait) {
+    callObservers(RunLoopActivity::beforeSources);
     bool ran = runReadyJobs();
     ran = runDueTimers() || ran;
     ran = dispatchDescriptors(wait && !ran) || ran;
@@ -393,7 +394,9 @@ void RunLoop::stop() {
 void RunLoop::runUntilIdle() {
     AwakeScope awake(*this);
     bool ran = false;
-    while (runReadyJobs() || runDueTimers() || dispatchDescriptors(false)) {
+    for (;;) {
+        callObservers(RunLoopActivity::beforeSources);
+        if (!(runReadyJobs() || runDueTimers() || dispatchDescriptors(false))) break;
         ran = true;
     }
     if (ran) ++activity_.wakeUps;

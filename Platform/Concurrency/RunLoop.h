@@ -28,6 +28,12 @@ using WatchId = std::uint64_t;
 // tracks on the loop (beginTracking) and runs once tracking has ended, so that it never runs inside the menu.
 enum class RunLoopMode { common, defaultMode };
 
+// Where in a pass of the run functions an observer is called: before sources is just before the pass runs its ready
+// jobs, due timers and ready descriptors.
+enum class RunLoopActivity { beforeSources };
+
+using RunLoopObserverId = std::uint64_t;
+
 // A thread's event loop: posted jobs, timers on the continuous clock and file-descriptor watches,
 // multiplexed with epoll. The loop sleeps in the kernel when it has nothing to do.
 //
@@ -86,6 +92,15 @@ public:
     WatchId watch(int fd, FdEvents events, std::function<void(FdEvents)> handler);
     void unwatch(WatchId watch);
 
+    // Calls `callback` at `activity` of every pass of the run functions until removed, lower orders first and equal
+    // ones in the order they were added; a default-mode observer is not called while a menu tracks. Observers may
+    // add and remove observers from their calls: one added is first called on the next pass, one removed is not
+    // called again. Owning thread only.
+    RunLoopObserverId addObserver(RunLoopActivity activity, RunLoopMode mode, int order,
+                                  std::function<void()> callback);
+    // Does nothing unless the observer was added in `mode`.
+    void removeObserver(RunLoopObserverId observer, RunLoopMode mode);
+
     // Runs until stop() is called.
     void run();
     void stop();
@@ -132,6 +147,9 @@ private:
     void runOrHold(TimerId timer, Job& job);
     void runHeldJobs();
     Job takeHeld(TimerId timer);
+
+    struct Observer;
+    void callObservers(RunLoopActivity activity);
 
     bool runPass(bool wait);
     bool runReadyJobs();
@@ -180,6 +198,8 @@ private:
     std::optional<ContinuousInstant> armedDeadline_;  // the kernel timer's, until it fires
     std::vector<Job> spareBatch_;                      // keeps the ready queue's capacity between passes
     std::unordered_map<WatchId, Watch> watches_;
+    std::vector<std::shared_ptr<Observer>> observers_;  // in calling order
+    RunLoopObserverId nextObserverId_ = 1;
     int trackingDepth_ = 0;
     std::deque<HeldJob> heldForDefaultMode_;  // guarded by mutex_, as cancel may come from any thread
     WatchId nextWatchId_ = 1;

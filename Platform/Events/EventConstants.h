@@ -39,6 +39,8 @@ constexpr EventMask eventMaskBit(EventType type) {
     return number < 64 ? static_cast<EventMask>(std::uint64_t{1} << number) : EventMask{};
 }
 
+inline constexpr EventMask kAnyEventMask = static_cast<EventMask>(~std::uint64_t{0});
+
 inline constexpr EventMask kAnyMouseEventMask = eventMaskBit(EventType::leftMouseDown) |
     eventMaskBit(EventType::leftMouseUp) | eventMaskBit(EventType::rightMouseDown) |
     eventMaskBit(EventType::rightMouseUp) | eventMaskBit(EventType::mouseMoved) |
