@@ -82,10 +82,4 @@ std::optional<MenuBarItemImageCache::CaptureScreen> MenuBarItemImageCache::resol
     return CaptureScreen{screens.front(), fellBack};
 }
 
-void MenuBarItemImageCache::clearAttention(const MenuBarItemTag& tag) {
-    TagSet tags = tagsSeekingAttention.get();
-    tags.erase(tag);
-    tagsSeekingAttention.set(std::move(tags));
-}
-
 }  // namespace vell

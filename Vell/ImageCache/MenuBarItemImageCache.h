@@ -13,14 +13,17 @@
 #include "Vell/Foundation/WindowImageOption.h"
 #include "Vell/ImageCache/CapturedImage.h"
 #include "Vell/ImageCache/ImageDemand.h"
+#include "Vell/ImageCache/MenuBarItemAttentionDetector.h"
 #include "Vell/ImageCache/TagAccessOrder.h"
 #include "Vell/ItemManager/ObservedProperty.h"
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -39,7 +42,8 @@ class ScreenCapture;
 // Logs under "MenuBarItemImageCache".
 //
 // The model and set-up are here (MenuBarItemImageCache.cpp) and in MenuBarItemImageCache+Observers.cpp; the
-// other concerns each have a file: +Storage, +Blacklist, +Capture, +Apply, +CacheUpdate and +LiveRefresh.
+// other concerns each have a file: +Storage, +Blacklist, +Capture, +Apply, +CacheUpdate, +Attention and
+// +LiveRefresh.
 class MenuBarItemImageCache {
 public:
     using ImageMap = std::unordered_map<MenuBarItemTag, CapturedImage>;
@@ -79,11 +83,6 @@ public:
     TaskHandle<void> currentUpdateTask;
     // The live-refresh loop.
     TaskHandle<void> liveRefreshTask;
-    // The items whose icons keep coming back to pictures they showed before: they ask for attention. Every change
-    // is told, an equal set included.
-    Observable<TagSet> tagsSeekingAttention{{}, Notify::always};
-    // Takes the item out of `tagsSeekingAttention`, so that only fresh signs of attention bring it back.
-    void clearAttention(const MenuBarItemTag& tag);
 
     // True while the list of item hotkeys is expanded; a change re-evaluates the live refresh.
     bool isItemHotkeyListExpanded() const { return isItemHotkeyListExpanded_.get(); }
@@ -193,6 +192,32 @@ public:
     Task<void> updateCacheWithoutChecks(std::vector<MenuBarSectionName> sections, std::optional<DisplayID> displayID);
     static constexpr Duration kRecentMoveUpdateWindow = std::chrono::seconds(1);
 
+    // Attention (MenuBarItemImageCache+Attention.cpp).
+    //
+    // The fingerprints of the watched items' recent pictures.
+    MenuBarItemAttentionDetector attentionDetector;
+    // The items whose picture blinks: they ask for attention. Every set() is told, an equal set included, so the
+    // cache's own updates store only a changed set, and clearing a tag always tells.
+    Observable<TagSet> tagsSeekingAttention{{}, Notify::always};
+    // The tag identifiers the triggers want watched; a change re-evaluates the live refresh.
+    const std::unordered_set<std::string>& attentionDetectionItemIdentifiers() const {
+        return attentionDetectionItemIdentifiers_;
+    }
+    void setAttentionDetectionItemIdentifiers(std::unordered_set<std::string> identifiers);
+    // Equal within this process for pictures of equal size, scale (-0 as +0) and pixel bytes; never kept.
+    static std::int64_t fingerprint(const CapturedImage& picture);
+    // Samples the watched items among a refresh's pictures, changed or not, and publishes the items that blink.
+    // Watched are every pictured item while "SurfaceItemsSeekingAttention" is on, else the pictured items the
+    // triggers name; with neither nobody seeks attention and the samples wait. A refresh calls it after storing
+    // its changed pictures.
+    void updateAttention(const ImageMap& refreshed);
+    bool isSeekingAttention(const MenuBarItemTag& tag, double now) const {
+        return attentionDetector.isSeekingAttention(tag, now);
+    }
+    // Forgets the item's samples and takes it out of `tagsSeekingAttention`, telling the observers even when it
+    // was not in: only a new run of changes brings it back.
+    void clearAttention(const MenuBarItemTag& tag);
+
     // Demand (MenuBarItemImageCache+LiveRefresh.cpp).
     //
     // Who needs pictures now; nobody without the application state.
@@ -206,6 +231,9 @@ public:
     void updateLiveRefreshState();
 
 private:
+    // The tags to sample: none when nothing is watched.
+    std::optional<TagSet> watchedTags() const;
+
     // Observers (MenuBarItemImageCache+Observers.cpp).
     void configureCancellables();
     void observeMemoryPressure();
@@ -232,6 +260,7 @@ private:
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     std::weak_ptr<AppState> appState_;
     ObservedProperty<bool> isItemHotkeyListExpanded_{false};
+    std::unordered_set<std::string> attentionDetectionItemIdentifiers_;
 
     mutable std::mutex failedCapturesLock_;
     std::unordered_map<MenuBarItemTag, FailedCapture> failedCaptures_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Concurrency/Sleep.h"
 #include "Shared/WindowServer/WindowInfo.h"
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
 #include "Vell/ItemManager/ItemCache.h"
@@ -10,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,17 @@ protected:
         }
         EXPECT_TRUE(handle.isFinished()) << "task still suspended";
         return handle.result();
+    }
+    // Puts a live refresh in place that runs until it is stopped; the flag says when it was.
+    std::shared_ptr<bool> startLiveRefresh() {
+        auto stopped = std::make_shared<bool>(false);
+        const auto refresh = [](std::shared_ptr<bool> stopped) -> Task<void> {
+            co_await sleepUnlessCancelled(std::chrono::hours(1));
+            *stopped = true;
+        };
+        cache.liveRefreshTask = startTask(loop, refresh(stopped));
+        settle();
+        return stopped;
     }
     // A picture with something to see.
     static CapturedImage picture(double scale = 2) { return CapturedImage{solidImage(4, 2, {200, 10, 10, 255}), scale}; }

@@ -1,6 +1,5 @@
 #include "tests/Vell/ImageCache/ImageCacheFixture.h"
 
-#include "Platform/Concurrency/Sleep.h"
 #include "Vell/Settings/AppSettings.h"
 
 #include <functional>
@@ -250,17 +249,6 @@ TEST_F(ImageCacheSetupTest, TheCaptureScreenIsThePreferredOneWhenConnected) {
 
 TEST_F(ImageCacheSetupTest, OnlyARealChangeOfALiveRefreshSettingStopsTheRunningRefresh) {
     setUpCache();
-    // A refresh that runs until it is stopped, and says when it was.
-    const auto refreshing = [&] {
-        auto stopped = std::make_shared<bool>(false);
-        const auto refresh = [](std::shared_ptr<bool> stopped) -> Task<void> {
-            co_await sleepUnlessCancelled(std::chrono::hours(1));
-            *stopped = true;
-        };
-        cache.liveRefreshTask = startTask(loop, refresh(stopped));
-        settle();
-        return stopped;
-    };
     struct Case {
         const char* change;
         std::function<void()> apply;
@@ -274,7 +262,7 @@ TEST_F(ImageCacheSetupTest, OnlyARealChangeOfALiveRefreshSettingStopsTheRunningR
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.change);
-        const auto stopped = refreshing();
+        const auto stopped = startLiveRefresh();
         testCase.apply();
         settle();
         EXPECT_EQ(*stopped, testCase.stops);
