@@ -3,6 +3,7 @@
 #include "Vell/Input/HotkeyRegistry.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/CategoryLogLines.h"
+#include "tests/Vell/Input/KeyCombinations.h"
 
 #include <gmock/gmock.h>
 
@@ -12,10 +13,6 @@ namespace vell {
 namespace {
 
 using ::testing::ElementsAre;
-
-constexpr std::uint32_t kSpace = 49;
-const KeyCombination kCommandSpace{{kSpace}, Modifiers::command};
-const KeyCombination kControlOptionH{{4}, Modifiers::control | Modifiers::option};
 
 // The simulated Mac's hot keys, whose handler installation can be made to fail.
 class FailingInstallation final : public HotKeys {

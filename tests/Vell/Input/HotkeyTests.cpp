@@ -1,5 +1,6 @@
 #include "Vell/Input/Hotkey.h"
 #include "tests/Support/CategoryLogLines.h"
+#include "tests/Vell/Input/KeyCombinations.h"
 #include "tests/Vell/ItemManager/ControlItemFixture.h"
 
 #include <gmock/gmock.h>
@@ -10,10 +11,6 @@ namespace vell {
 namespace {
 
 using ::testing::ElementsAre;
-
-constexpr std::uint32_t kSpace = 49;
-const KeyCombination kCommandSpace{{kSpace}, Modifiers::command};
-const KeyCombination kControlOptionH{{4}, Modifiers::control | Modifiers::option};
 
 TEST(HotkeyActionTest, NineRawValuesAndTheSevenTheSettingsOffer) {
     const struct {

@@ -13,9 +13,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr auto kShow = ControlItem::HidingState::showSection;
-constexpr auto kHide = ControlItem::HidingState::hideSection;
-
 // A plain 1000-point screen with the active menu bar and an application's menus at its left, 328 points wide
 // from the screen's edge.
 class ApplicationMenusTest : public MenuBarTest {

@@ -1,6 +1,7 @@
 #include "Vell/Input/Hotkey.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "tests/Support/CategoryLogLines.h"
+#include "tests/Vell/Input/KeyCombinations.h"
 #include "tests/Vell/ItemManager/ControlItemFixture.h"
 
 #include <gmock/gmock.h>
@@ -10,10 +11,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
-
-constexpr std::uint32_t kSpace = 49;
-const KeyCombination kCommandSpace{{kSpace}, Modifiers::command};
-const KeyCombination kControlOptionH{{4}, Modifiers::control | Modifiers::option};
 
 PlistData json(const std::string& text) { return PlistData(text.begin(), text.end()); }
 

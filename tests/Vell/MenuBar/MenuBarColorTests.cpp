@@ -40,6 +40,9 @@ MATCHER_P(ColourNear, expected, "") {
     return rgb->components[3] == 1;
 }
 
+// A sampled colour, if any, of the simulated bar over the wallpaper colour.
+auto SampledOver(sim::RgbColour wallpaper) { return testing::Optional(ColourNear(barOver(wallpaper))); }
+
 MenuBarAppearancePartialConfiguration partial(MenuBarTintKind tint, MenuBarBackgroundKind background) {
     MenuBarAppearancePartialConfiguration configuration = MenuBarAppearancePartialConfiguration::defaultConfiguration();
     configuration.tintKind = tint;
@@ -180,8 +183,8 @@ TEST_F(MenuBarColorTest, AnAdaptiveTintSamplesEveryScreenAndTheActiveMenuBarLead
     const DisplayID second = attachSecond(kBlue);
     useAppearance(MenuBarTintKind::adaptive);
     capture();
-    EXPECT_THAT(colourOf(primary()), testing::Optional(ColourNear(barOver(kRed))));
-    EXPECT_THAT(colourOf(second), testing::Optional(ColourNear(barOver(kBlue))));
+    EXPECT_THAT(colourOf(primary()), SampledOver(kRed));
+    EXPECT_THAT(colourOf(second), SampledOver(kBlue));
     ASSERT_TRUE(manager().averageColorInfo.get());
     EXPECT_THAT(manager().averageColorInfo.get()->color, ColourNear(barOver(kRed)));
     EXPECT_TRUE(manager().wallpaperPalettes.get().empty()) << "no palette without an adaptive gradient";
@@ -196,7 +199,7 @@ TEST_F(MenuBarColorTest, AnAdaptiveTintSamplesEveryScreenAndTheActiveMenuBarLead
     world.setWallpaperColour(second, kGreen);
     capture();
     EXPECT_EQ(announced, 1) << "only the second display changed";
-    EXPECT_THAT(colourOf(second), testing::Optional(ColourNear(barOver(kGreen))));
+    EXPECT_THAT(colourOf(second), SampledOver(kGreen));
     EXPECT_THAT(manager().averageColorInfo.get()->color, ColourNear(barOver(kRed)));
 }
 
@@ -224,7 +227,7 @@ TEST_F(MenuBarColorTest, WithoutAnAdaptiveAppearanceOneScreenIsSampledWhileTheZe
     appState->navigationState().isSearchPresented.set(true);
     capture();
     EXPECT_EQ(manager().averageColors.get().size(), 1u);
-    EXPECT_THAT(colourOf(primary()), testing::Optional(ColourNear(barOver(kRed))));
+    EXPECT_THAT(colourOf(primary()), SampledOver(kRed));
     EXPECT_FALSE(colourOf(second));
 }
 
@@ -266,7 +269,7 @@ TEST_F(MenuBarColorTest, WakeRestoresTheColoursDropsTheOlderBatchAndPollsUntilSt
 
     time.advance(1s);
     settle();
-    EXPECT_THAT(colourOf(primary()), testing::Optional(ColourNear(barOver(kBlue))));
+    EXPECT_THAT(colourOf(primary()), SampledOver(kBlue));
     EXPECT_TRUE(manager().wakePollDidChange.get());
     EXPECT_TRUE(manager().wakePollTimer.isActive());
 
@@ -304,7 +307,7 @@ TEST_F(MenuBarColorTest, TheRetryRunsBatchesASecondApartWhileAScreenLacksAColour
     }
     time.advance(1s);
     settle();
-    EXPECT_THAT(colourOf(primary()), testing::Optional(ColourNear(barOver(kRed))));
+    EXPECT_THAT(colourOf(primary()), SampledOver(kRed));
     EXPECT_TRUE(retrying.isFinished());
 
     // Every capture fails: ten batches, the last nine seconds after the first, then it gives up.
@@ -326,15 +329,15 @@ TEST_F(MenuBarColorTest, TheSettingsWindowSamplesItsScreenAtOnceAndEverySixtySec
     showSettingsWindow();
     manager().handleSettingsWindowVisibility(true);
     settle();
-    EXPECT_THAT(colourOf(primary()), testing::Optional(ColourNear(barOver(kRed))));
+    EXPECT_THAT(colourOf(primary()), SampledOver(kRed));
 
     world.setWallpaperColour(primary(), kBlue);
     time.advance(59s);
     settle();
-    EXPECT_THAT(colourOf(primary()), testing::Optional(ColourNear(barOver(kRed))));
+    EXPECT_THAT(colourOf(primary()), SampledOver(kRed));
     time.advance(1s);
     settle();
-    EXPECT_THAT(colourOf(primary()), testing::Optional(ColourNear(barOver(kBlue))));
+    EXPECT_THAT(colourOf(primary()), SampledOver(kBlue));
 
     // A tick that comes while a menu tracks waits for the tracking to end.
     world.setWallpaperColour(primary(), kGreen);
@@ -342,17 +345,17 @@ TEST_F(MenuBarColorTest, TheSettingsWindowSamplesItsScreenAtOnceAndEverySixtySec
         RunLoop::TrackingScope tracking(&loop);
         time.advance(60s);
         settle();
-        EXPECT_THAT(colourOf(primary()), testing::Optional(ColourNear(barOver(kBlue))));
+        EXPECT_THAT(colourOf(primary()), SampledOver(kBlue));
     }
     settle();
-    EXPECT_THAT(colourOf(primary()), testing::Optional(ColourNear(barOver(kGreen))));
+    EXPECT_THAT(colourOf(primary()), SampledOver(kGreen));
 
     settingsWindow->hide();
     manager().handleSettingsWindowVisibility(false);
     world.setWallpaperColour(primary(), kRed);
     time.advance(120s);
     settle();
-    EXPECT_THAT(colourOf(primary()), testing::Optional(ColourNear(barOver(kGreen))));
+    EXPECT_THAT(colourOf(primary()), SampledOver(kGreen));
 }
 
 TEST_F(MenuBarColorTest, SpaceOrScreenChangesSampleOnlyWhenSomethingNeedsTheColour) {
@@ -363,7 +366,7 @@ TEST_F(MenuBarColorTest, SpaceOrScreenChangesSampleOnlyWhenSomethingNeedsTheColo
     useAppearance(MenuBarTintKind::solid, MenuBarBackgroundKind::adaptive);
     manager().handleActiveSpaceOrScreenChange();
     settle();
-    EXPECT_THAT(colourOf(primary()), testing::Optional(ColourNear(barOver(kRed))));
+    EXPECT_THAT(colourOf(primary()), SampledOver(kRed));
 }
 
 TEST_F(MenuBarColorTest, TheAppearanceTurnsTheAdaptiveRefreshAndTheWallpaperMonitorOnAndOff) {
@@ -372,16 +375,16 @@ TEST_F(MenuBarColorTest, TheAppearanceTurnsTheAdaptiveRefreshAndTheWallpaperMoni
     std::ofstream(index) << "first";
     useAppearance(MenuBarTintKind::adaptive);
     observeAppearance();
-    EXPECT_THAT(colourOf(primary()), testing::Optional(ColourNear(barOver(kRed))));
+    EXPECT_THAT(colourOf(primary()), SampledOver(kRed));
     EXPECT_GE(manager().wallpaperChangeMonitor().fileDescriptor(), 0);
 
     world.setWallpaperColour(primary(), kBlue);
     time.advance(29s);
     settle();
-    EXPECT_THAT(colourOf(primary()), testing::Optional(ColourNear(barOver(kRed))));
+    EXPECT_THAT(colourOf(primary()), SampledOver(kRed));
     time.advance(1s);
     settle();
-    EXPECT_THAT(colourOf(primary()), testing::Optional(ColourNear(barOver(kBlue))));
+    EXPECT_THAT(colourOf(primary()), SampledOver(kBlue));
 
     // A change of the wallpaper index samples again half a second later.
     world.setWallpaperColour(primary(), kGreen);
@@ -389,10 +392,10 @@ TEST_F(MenuBarColorTest, TheAppearanceTurnsTheAdaptiveRefreshAndTheWallpaperMoni
     settle();
     time.advance(400ms);
     settle();
-    EXPECT_THAT(colourOf(primary()), testing::Optional(ColourNear(barOver(kBlue))));
+    EXPECT_THAT(colourOf(primary()), SampledOver(kBlue));
     time.advance(100ms);
     settle();
-    EXPECT_THAT(colourOf(primary()), testing::Optional(ColourNear(barOver(kGreen))));
+    EXPECT_THAT(colourOf(primary()), SampledOver(kGreen));
 
     useAppearance(MenuBarTintKind::solid);
     settle();
@@ -401,11 +404,11 @@ TEST_F(MenuBarColorTest, TheAppearanceTurnsTheAdaptiveRefreshAndTheWallpaperMoni
     world.setWallpaperColour(primary(), kRed);
     time.advance(60s);
     settle();
-    EXPECT_THAT(colourOf(primary()), testing::Optional(ColourNear(barOver(kGreen))));
+    EXPECT_THAT(colourOf(primary()), SampledOver(kGreen));
 
     useAppearance(MenuBarTintKind::adaptiveGradient);
     settle();
-    EXPECT_THAT(colourOf(primary()), testing::Optional(ColourNear(barOver(kRed))));
+    EXPECT_THAT(colourOf(primary()), SampledOver(kRed));
     EXPECT_TRUE(manager().adaptiveColorRefreshCancellable.isActive());
     EXPECT_FALSE(manager().wallpaperPalettes.get().empty());
 }

@@ -14,6 +14,10 @@
 
 namespace vell::test {
 
+// The control items' states, as the tests compare them.
+inline constexpr auto kShow = ControlItem::HidingState::showSection;
+inline constexpr auto kHide = ControlItem::HidingState::hideSection;
+
 // The menu-bar manager of an application state on the in-process simulated Mac, in virtual time, set up as the
 // application sets it up, with the pointer away from the menu bar and Vell's own main menu hidden. A plain
 // screen (1000 points, no notch) can stand in for the MacBook's.

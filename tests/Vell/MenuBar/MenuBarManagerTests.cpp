@@ -9,8 +9,6 @@
 namespace vell::test {
 namespace {
 
-constexpr auto kHide = ControlItem::HidingState::hideSection;
-
 // A manager made as the application state makes it, not set up yet.
 class MenuBarManagerTest : public ControlItemTest {
 protected:

@@ -13,9 +13,6 @@ using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr auto kShow = ControlItem::HidingState::showSection;
-constexpr auto kHide = ControlItem::HidingState::hideSection;
-
 class MenuBarObserversTest : public MenuBarTest {
 protected:
     MenuBarObserversTest() : MenuBarTest(true) {}

@@ -8,9 +8,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr auto kShow = ControlItem::HidingState::showSection;
-constexpr auto kHide = ControlItem::HidingState::hideSection;
-
 class SectionTest : public MenuBarTest {};
 
 TEST_F(SectionTest, AnInlineShowOfTheHiddenSectionLeavesTheAlwaysHiddenOneHiddenAndTheAlwaysHiddenShowsAll) {

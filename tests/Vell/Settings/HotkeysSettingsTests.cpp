@@ -3,15 +3,12 @@
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Support/StandardDefaults.h"
+#include "tests/Vell/Input/KeyCombinations.h"
 
 #include <gtest/gtest.h>
 
 namespace vell {
 namespace {
-
-constexpr std::uint32_t kSpace = 49;
-const KeyCombination kCommandSpace{{kSpace}, Modifiers::command};
-const KeyCombination kControlOptionH{{4}, Modifiers::control | Modifiers::option};
 
 PlistData json(const std::string& text) { return PlistData(text.begin(), text.end()); }
 
