@@ -35,8 +35,7 @@ void AppDelegate::openSettingsWindow() { openSettingsFromReopen(); }
 
 void AppDelegate::openSettingsFromReopen() {
     diagLog_.debug("Opening settings window from app icon/dock/menu click");
-    std::erase_if(settingsOpenings_, [](const TaskHandle<void>& opening) { return opening.isFinished(); });
-    settingsOpenings_.push_back(startTask(RunLoop::main(), openSettingsLater(appState_)));
+    settingsOpenings_.add(startTask(RunLoop::main(), openSettingsLater(appState_)));
 }
 
 bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed() {

@@ -135,8 +135,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::startLaunchTask(Task<void> task) {
-    std::erase_if(launchTasks_, [](const TaskHandle<void>& handle) { return handle.isFinished(); });
-    launchTasks_.push_back(startTask(RunLoop::main(), std::move(task)));
+    launchTasks_.add(startTask(RunLoop::main(), std::move(task)));
 }
 
 bool AppDelegate::tryToPerform(std::string_view action, const MenuItem& /*sender*/) {

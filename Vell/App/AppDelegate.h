@@ -4,6 +4,7 @@
 #include "Platform/AppleEvents/AppleEvent.h"
 #include "Platform/Concurrency/Subscription.h"
 #include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/Concurrency/TaskSet.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Shared/WindowServer/UUID.h"
@@ -132,9 +133,9 @@ private:
     UserDefaults& defaults_;
     NotificationCenter& notifications_;
     Termination termination_;
-    std::vector<TaskHandle<void>> launchTasks_;
+    TaskSet launchTasks_;
     // The pending openings of the settings window; those left when the delegate goes are cancelled.
-    std::vector<TaskHandle<void>> settingsOpenings_;
+    TaskSet settingsOpenings_;
     Subscription urlEvents_;
 
     bool isPreparingForTermination_ = false;

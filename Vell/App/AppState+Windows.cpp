@@ -46,8 +46,7 @@ Task<void> openWindowTask(std::weak_ptr<AppState> weakState, ZelWindowIdentifier
 void AppState::logDebug(std::string message) const { diagLog_.debug(std::move(message)); }
 
 void AppState::startWindowTask(Task<void> task) {
-    std::erase_if(windowTasks_, [](const TaskHandle<void>& handle) { return handle.isFinished(); });
-    windowTasks_.push_back(startTask(RunLoop::main(), std::move(task)));
+    windowTasks_.add(startTask(RunLoop::main(), std::move(task)));
 }
 
 void AppState::openWindow(ZelWindowIdentifier identifier) {

@@ -12,6 +12,7 @@
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/Concurrency/TaskSet.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/MenuBar/MenuBarAppearanceManager.h"
@@ -232,7 +233,7 @@ private:
     PassthroughSubject<RelaunchRequest> relaunchRequests_;
     const Services services_;
     TaskHandle<void> setupTask_;
-    std::vector<TaskHandle<void>> windowTasks_;
+    TaskSet windowTasks_;
     UpdatesManager updatesManager_;
     UserNotificationManager userNotificationManager_;
     PresentationMonitor presentationMonitor_;

@@ -114,8 +114,7 @@ UpdateChannel UpdatesManager::updateChannel() const { return currentUpdateChanne
 
 void UpdatesManager::setUpdateChannel(UpdateChannel channel) {
     storeUpdateChannel(defaults_, channel);
-    std::erase_if(tasks_, [](const TaskHandle<void>& task) { return task.isFinished(); });
-    tasks_.push_back(startTask(RunLoop::main(), checkInBackgroundIfStarted(*this)));
+    tasks_.add(startTask(RunLoop::main(), checkInBackgroundIfStarted(*this)));
 }
 
 bool UpdatesManager::checksAutomatically() { return updaterController().automaticallyChecksForUpdates(); }
@@ -145,8 +144,7 @@ std::set<std::string> UpdatesManager::allowedChannels() {
 
 void UpdatesManager::willScheduleUpdateCheckAfterDelay(Duration /*delay*/) {
     if (appState_.expired()) return;
-    std::erase_if(tasks_, [](const TaskHandle<void>& task) { return task.isFinished(); });
-    tasks_.push_back(startTask(RunLoop::main(), requestNotificationAuthorization(appState_)));
+    tasks_.add(startTask(RunLoop::main(), requestNotificationAuthorization(appState_)));
 }
 
 bool UpdatesManager::shouldHandleShowingScheduledUpdate(const UpdateItem& /*update*/, bool immediateFocus) {

@@ -3,6 +3,7 @@
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/Subscription.h"
 #include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Updates/SoftwareUpdater.h"
 #include "Vell/App/UpdateChannel.h"
 
@@ -94,7 +95,7 @@ private:
     UpdaterFactory makeUpdater_;
     std::unique_ptr<SoftwareUpdater> updaterController_;
     std::vector<Subscription> cancellables_;
-    std::vector<TaskHandle<void>> tasks_;
+    TaskSet tasks_;
 };
 
 }  // namespace vell

@@ -99,8 +99,7 @@ void MenuBarManager::updateApplicationMenusVisibility() {
     }
     const auto screen = MenuBarScreens::activeMenuBarScreenElseMain();
     if (!screen) return;
-    std::erase_if(overflowChecks_, [](const TaskHandle<void>& check) { return check.isFinished(); });
-    overflowChecks_.push_back(startTask(
+    overflowChecks_.add(startTask(
         RunLoop::main(), checkApplicationMenusOverflow(alive_, this, *screen, isHiddenShownInline, isAlwaysHiddenShownInline)));
 }
 

@@ -45,8 +45,7 @@ std::optional<MenuBarAdaptiveColorNeeds> MenuBarManager::adaptiveColorNeeds() {
 }
 
 void MenuBarManager::startColorTask(Task<void> task) {
-    std::erase_if(colorTasks_, [](const TaskHandle<void>& handle) { return handle.isFinished(); });
-    colorTasks_.push_back(startTask(RunLoop::main(), std::move(task)));
+    colorTasks_.add(startTask(RunLoop::main(), std::move(task)));
 }
 
 void MenuBarManager::handleSettingsWindowVisibility(bool isVisible) {

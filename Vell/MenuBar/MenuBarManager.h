@@ -8,6 +8,7 @@
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Workspace/ActivationPolicy.h"
 #include "Platform/Workspace/WorkspaceNotification.h"
 #include "Vell/Items/MenuBarItemTag.h"
@@ -287,13 +288,13 @@ private:
     const Sections sections_;
     SubscriptionSet cancellables_;
     // The pending overflow checks, each on its own; those left when the manager goes are cancelled.
-    std::vector<TaskHandle<void>> overflowChecks_;
+    TaskSet overflowChecks_;
     // True while loadItemHotkeys assigns combinations, which it read from the store and must not write back.
     bool isRebuildingItemHotkeys_ = false;
     Subscription itemCacheHotkeySubscription_;
     std::optional<TimerId> itemHotkeysReload_;
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
-    std::vector<TaskHandle<void>> colorTasks_;
+    TaskSet colorTasks_;
 };
 
 }  // namespace vell

@@ -68,8 +68,8 @@ void PresentationMonitor::startMonitoring() {
     screenParameters_ = platform_->screens().parameterChanges() | sink([alive = std::weak_ptr(alive_), this](ScreenParametersChange) {
                             if (!alive.expired()) scheduleEvaluation();
                         });
+    // The poll evaluates at once, then every interval.
     pollTask_ = startTask(RunLoop::main(), poll(alive_, *this));
-    scheduleEvaluation();
 }
 
 void PresentationMonitor::stopMonitoring() {

@@ -3,6 +3,7 @@
 #include "Platform/Concurrency/Race.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskLocal.h"
+#include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Concurrency/WorkerPool.h"
 #include "tests/Support/VirtualTimeFixture.h"
 
@@ -140,6 +141,21 @@ TEST_F(TaskTest, DetachedHandleLetsTheTaskFinish) {
     }
     time.advance(1s);
     EXPECT_THAT(log, ElementsAre("done"));
+}
+
+TEST_F(TaskTest, ATaskSetLetsItsTasksRunAsOthersJoinAndCancelsThoseLeftWhenItGoes) {
+    std::vector<std::string> log;
+    {
+        TaskSet tasks;
+        tasks.add(startTask(loop, sleepThenRecord(1s, log, "first")));
+        tasks.add(startTask(loop, sleepThenRecord(3s, log, "long")));
+        time.advance(1s);
+        tasks.add(startTask(loop, sleepThenRecord(1s, log, "joined after the first finished")));
+        time.advance(2s);
+        tasks.add(startTask(loop, sleepThenRecord(1h, log, "never")));
+    }
+    time.advance(2h);
+    EXPECT_THAT(log, ElementsAre("first", "joined after the first finished", "long"));
 }
 
 TEST_F(TaskTest, CancellationHandlerRunsOnceAndImmediatelyWhenAlreadyCancelled) {

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Platform/Concurrency/TaskHandle.h"
+
+#include <vector>
+
+namespace vell {
+
+// The tasks an object starts and keeps for its lifetime: finished ones are let go as new ones join, and those
+// still running are cancelled when the set is destroyed.
+class TaskSet {
+public:
+    void add(TaskHandle<void> task);
+
+private:
+    std::vector<TaskHandle<void>> tasks_;
+};
+
+}  // namespace vell
