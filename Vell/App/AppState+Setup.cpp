@@ -67,7 +67,7 @@ Task<void> AppState::setUpUntilItemManager() {
     // Keeps the state for the whole sequence: it suspends only at the service start below.
     const std::shared_ptr<AppState> self = shared_from_this();
     Pellis::Connection& pellis = services_.pellis ? *services_.pellis : Pellis::Connection::shared();
-    Corvin::Connection& corvin = services_.corvin ? *services_.corvin : Corvin::Connection::shared();
+    Corvin::Connection& corvin = captureService();
     DiagnosticLogger& logger = *services_.logger;
 
     logger.setOnRotate([&pellis] { startTask(RunLoop::main(), pellis.syncLogging()).detach(); });

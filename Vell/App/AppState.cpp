@@ -5,6 +5,7 @@
 #include "Platform/WindowServer/WindowServer.h"
 #include "Shared/Diagnostics/DiagnosticLogger.h"
 #include "Vell/Foundation/Defaults.h"
+#include "Vell/Items/CorvinConnection.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
 
@@ -80,6 +81,10 @@ AppState::~AppState() = default;
 
 AppSettings& AppState::settings() const { return required(settings_, "settings"); }
 AppPermissions& AppState::permissions() const { return required(permissions_, "permissions"); }
+
+Corvin::Connection& AppState::captureService() const {
+    return services_.corvin ? *services_.corvin : Corvin::Connection::shared();
+}
 
 void AppState::relaunch() {
     if (isRestarting.get()) return;

@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/PassthroughSubject.h"
+#include "Platform/Concurrency/Subscription.h"
 #include "Vell/App/AppNavigationState.h"
 #include "Vell/App/UpdatesManager.h"
 #include "Vell/App/UserNotificationManager.h"
@@ -134,6 +135,8 @@ public:
     HIDEventManager& hidEventManager() { return hidEventManager_; }
     // The application's screen capture, when it was given one.
     ScreenCapture* screenCapture() const { return screenCapture_; }
+    // The capture service's connection the set-up starts: the one given, else the process's shared one.
+    Corvin::Connection& captureService() const;
 
     // The sections and their control items; none until the application hands them over at launch.
     MenuBarManager* menuBarManager() const { return menuBarManager_.get(); }
@@ -213,6 +216,9 @@ private:
     void startWindowTask(Task<void> task);
     Task<void> setUpUntilItemManager();
     void setUpFromItemManager();
+    // The last step of the set-up: the observers that keep the active Space, the frontmost and settings-window
+    // flags, the drag flag, the pictures and the screen count current (AppState+Observers.cpp). Once only.
+    void configureCancellables();
 
     const std::unique_ptr<AppSettings> settings_;
     const std::unique_ptr<AppPermissions> permissions_;
@@ -239,6 +245,10 @@ private:
     PresentationMonitor presentationMonitor_;
     HIDEventManager hidEventManager_;
     std::unique_ptr<MenuBarManager> menuBarManager_;
+    std::vector<Subscription> cancellables_;
+    TaskHandle<void> hidEventManagerObservationTask_;
+    TaskHandle<void> navigationStateObservationTask_;
+    TaskHandle<void> screenParametersObservationTask_;
 };
 
 }  // namespace vell

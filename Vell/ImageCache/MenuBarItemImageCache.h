@@ -33,6 +33,9 @@ namespace vell {
 
 class AppState;
 class ScreenCapture;
+namespace Corvin {
+class Connection;
+}
 
 // A picture of every menu-bar item, so that the places that draw items which are hidden or off screen (the Zel
 // bar, the search panel, the layout editor, the settings panes) can draw them. Pictures are taken through the
@@ -83,6 +86,11 @@ public:
     TaskHandle<void> currentUpdateTask;
     // The live-refresh loop.
     TaskHandle<void> liveRefreshTask;
+    // When the hidden and always-hidden sections were last refreshed, and the visible one by composite capture:
+    // the live refresh and the section recapture space their captures of a section by them.
+    ObservedProperty<std::optional<ContinuousInstant>> lastHiddenRefreshAt{std::nullopt};
+    ObservedProperty<std::optional<ContinuousInstant>> lastAlwaysHiddenRefreshAt{std::nullopt};
+    ObservedProperty<std::optional<ContinuousInstant>> lastSCKRefreshAt{std::nullopt};
 
     // True while the list of item hotkeys is expanded; a change re-evaluates the live refresh.
     bool isItemHotkeyListExpanded() const { return isItemHotkeyListExpanded_.get(); }
@@ -175,6 +183,39 @@ public:
     void updateDisplaySnapshot(DisplayID displayID, const std::vector<MenuBarItemTag>& freshTags);
     // Drops the pictures of the section's items.
     void clearImages(MenuBarSectionName section);
+
+    // Refresh of changed images (MenuBarItemImageCache+Refresh.cpp): takes the items' pictures again and stores
+    // only those that changed; every picture taken is sampled for attention.
+    //
+    // One composite of the items' windows cut into theirs; without `useScreenCaptureKit`, the capture service.
+    Task<void> refreshImages(std::vector<MenuBarItem> items, bool useScreenCaptureKit, double scale);
+    // One batch request to the capture service, which sees windows a hidden section pushes off screen.
+    Task<void> refreshImagesViaCaptureService(std::vector<MenuBarItem> items, double scale);
+    void applyRefreshedImages(const ImageMap& refreshed);
+
+    // Display snapshots (MenuBarItemImageCache+DisplaySnapshots.cpp).
+    //
+    // Puts the display's pictures of the section back, or clears the section's pictures taken on another
+    // display; true while a capture is still needed.
+    bool prepareImagesForDisplay(DisplayID displayID, MenuBarSectionName section);
+    // Takes the section's pictures again on the display, under the capture semaphore, and keeps its snapshot.
+    Task<void> recaptureSection(MenuBarSectionName section, DisplayID displayID);
+    Task<void> refreshSection(MenuBarSectionName section, std::vector<MenuBarItem> items, double scale);
+    // Waits out the section's spacing since its stamp, then stamps it.
+    Task<void> waitForSectionRefreshSlot(MenuBarSectionName section);
+    bool hasCachedImage(MenuBarSectionName section) const;
+    // Drops the snapshots of displays no longer connected.
+    void pruneDisplaySnapshots();
+    // Bounds the snapshots to 200 pictures each, dropping other displays' snapshots first.
+    void trimDisplaySnapshots();
+    static constexpr std::size_t kSnapshotBound = 200;
+
+    // Capture by identifier (MenuBarItemImageCache+IdentifierCapture.cpp).
+    //
+    // Pictures taken now through the capture service of the items with these tag identifiers, on screen or not;
+    // stored nowhere.
+    Task<std::unordered_map<std::string, ImageRef>> captureImagesByIdentifier(
+        std::unordered_set<std::string> identifiers);
     static constexpr std::size_t kCacheBound = 200;
     static constexpr std::size_t kSizeLogThreshold = 30;
 
@@ -226,11 +267,22 @@ public:
     // The update the set-up and the change handler start: the needs' sections, or, for the open layout pane,
     // all three in the background.
     Task<void> runDemandDrivenUpdate(bool layoutPane);
-    // Starts or stops the live refresh as its consumers come and go. The loop itself is not built yet: without
-    // the application state this stops it, otherwise it does nothing.
+    // Starts or stops the live refresh as its consumers come and go.
     void updateLiveRefreshState();
 
 private:
+    // Live refresh (MenuBarItemImageCache+LiveRefresh.cpp): passes until cancelled or the state is gone.
+    Task<void> liveRefresh();
+
+    // Capture by identifier (MenuBarItemImageCache+IdentifierCapture.cpp).
+    struct IdentifierCaptureRequest {
+        std::string identifier;
+        WindowID windowID = 0;
+    };
+    static Task<std::unordered_map<std::string, ImageRef>> captureIdentifierRequests(
+        std::vector<IdentifierCaptureRequest> requests, Corvin::Connection& captureService, std::uint32_t option,
+        double scale);
+
     // The tags to sample: none when nothing is watched.
     std::optional<TagSet> watchedTags() const;
 
