@@ -88,6 +88,8 @@ void MenuBarItemImageCache::updateDisplaySnapshot(DisplayID displayID, const std
     if (snapshot.empty()) return;
     imagesByDisplay.insert_or_assign(displayID, std::move(snapshot));
     lastCaptureDisplayID.set(displayID);
+    pruneDisplaySnapshots();
+    trimDisplaySnapshots();
 }
 
 void MenuBarItemImageCache::clearImages(MenuBarSectionName section) {
