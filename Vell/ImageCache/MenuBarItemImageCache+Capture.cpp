@@ -1,6 +1,5 @@
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
 
-#include "Platform/Geometry/RectOperations.h"
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
 #include "Platform/Screens/Screens.h"
@@ -8,15 +7,14 @@
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/App/AppState.h"
-#include "Vell/Foundation/ImageRedraw.h"
 #include "Vell/Foundation/ImageTransparency.h"
 #include "Vell/Foundation/ScreenCapture.h"
+#include "Vell/ImageCache/CompositeLayout.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace vell {
 
@@ -25,13 +23,6 @@ namespace {
 bool isFullyTransparent(const ImageRef& image) { return isTransparent(image, 0); }
 
 std::string number(double value) { return doubleDescription(value); }
-
-// The part of `frame` in a composite of `unionFrame` taken at `scale`, in pixels; left unrounded, as cropping
-// widens it to whole pixels.
-Rect cropRectangle(const Rect& frame, const Rect& unionFrame, double scale) {
-    return makeRect((frame.minX() - unionFrame.minX()) * scale, (frame.minY() - unionFrame.minY()) * scale,
-                    frame.width() * scale, frame.height() * scale);
-}
 
 }  // namespace
 
@@ -119,20 +110,15 @@ Task<MenuBarItemImageCache::ImageMap> MenuBarItemImageCache::captureImages(MenuB
 Task<std::pair<MenuBarItemImageCache::ImageMap, std::vector<MenuBarItem>>> MenuBarItemImageCache::compositeCapture(
     std::vector<std::pair<MenuBarItem, Rect>> itemFrames, double expectedScale) {
     std::vector<MenuBarItem> excluded;
-    std::vector<WindowID> windowIDs;
-    std::map<WindowID, std::pair<MenuBarItem, Rect>> byWindow;
-    Rect unionFrame = kNullRect;
+    CompositeLayout layout;
     for (const auto& [item, frame] : itemFrames) {
-        if (frame.width() <= 0 || frame.height() <= 0) {
+        if (!layout.add(item, frame)) {
             log_.debug(fmt::format("compositeCapture: skipping degenerate bounds for {} ({}x{})", item.logDescription(),
                                    number(frame.width()), number(frame.height())));
             excluded.push_back(item);
-            continue;
         }
-        windowIDs.push_back(item.windowID);
-        byWindow.insert_or_assign(item.windowID, std::pair(item, frame));
-        unionFrame = unionOf(unionFrame, frame);
     }
+    const std::vector<WindowID>& windowIDs = layout.windowIDs;
     if (windowIDs.empty()) co_return std::pair(ImageMap{}, std::move(excluded));
 
     const auto everyItem = [&] {
@@ -147,11 +133,11 @@ Task<std::pair<MenuBarItemImageCache::ImageMap, std::vector<MenuBarItem>>> MenuB
                                  windowIDs.size()));
         co_return everyItem();
     }
-    const std::optional<double> scale = resolveCaptureScale(composite->width(), unionFrame.width(), expectedScale);
+    const std::optional<double> scale = resolveCaptureScale(composite->width(), layout.unionFrame.width(), expectedScale);
     if (!scale) {
         log_.warning(fmt::format(
             "compositeCapture: implausible scale — {}px wide for a {}pt union at expected scale {}, excluding {} windows",
-            composite->width(), number(unionFrame.width()), number(expectedScale), windowIDs.size()));
+            composite->width(), number(layout.unionFrame.width()), number(expectedScale), windowIDs.size()));
         co_return everyItem();
     }
     if (*scale != expectedScale) {
@@ -172,22 +158,21 @@ Task<std::pair<MenuBarItemImageCache::ImageMap, std::vector<MenuBarItem>>> MenuB
     int missing = 0;
     int transparent = 0;
     for (const WindowID windowID : windowIDs) {
-        const auto remembered = byWindow.find(windowID);
-        if (remembered == byWindow.end()) continue;
+        const auto remembered = layout.byWindow.find(windowID);
+        if (remembered == layout.byWindow.end()) continue;
         const auto& [item, frame] = remembered->second;
         if (isBlacklisted(item.tag)) {
             log_.debug("Skipping composite capture for repeatedly failing item: " + item.logDescription());
             excluded.push_back(item);
             continue;
         }
-        const ImageRef crop = composite->cropping(cropRectangle(frame, unionFrame, *scale));
-        if (!crop) {
+        ImageRef copy = layout.cut(*composite, frame, *scale);
+        if (!copy) {
             ++missing;
             recordCaptureFailure(item, WallClock::now());
             excluded.push_back(item);
             continue;
         }
-        ImageRef copy = redrawnInBitmap(crop);
         if (isFullyTransparent(copy)) {
             ++transparent;
             recordCaptureFailure(item, WallClock::now());

@@ -1,0 +1,87 @@
+#include "Vell/ImageCache/MenuBarItemImageCache.h"
+
+#include "Platform/Concurrency/CancellationError.h"
+#include "Platform/Concurrency/GlobalQueue.h"
+#include "Platform/Concurrency/MainActor.h"
+#include "Vell/App/AppState.h"
+#include "Vell/ImageCache/CaptureServiceFrameImage.h"
+#include "Vell/Items/CorvinConnection.h"
+
+#include <exception>
+
+namespace vell {
+
+namespace {
+
+using ImagesByIdentifier = std::unordered_map<std::string, ImageRef>;
+
+}  // namespace
+
+Task<std::unordered_map<std::string, ImageRef>> MenuBarItemImageCache::captureImagesByIdentifier(
+    std::unordered_set<std::string> identifiers) {
+    VELL_ASSERT_MAIN_ACTOR();
+    std::vector<IdentifierCaptureRequest> requests;
+    std::optional<CaptureScreen> screen;
+    Corvin::Connection* captureService = nullptr;
+    // The state is not held while the capture waits.
+    if (const std::shared_ptr<AppState> state = appState(); state && !identifiers.empty()) {
+        const ItemCache& itemCache = state->itemManager().itemCache.get();
+        for (const MenuBarItem& item : itemCache.managedItems()) {
+            std::string identifier = item.tag.tagIdentifier();
+            if (identifiers.contains(identifier)) requests.push_back({std::move(identifier), item.windowID});
+        }
+        if (!requests.empty()) screen = resolveCaptureScreen(itemCache.displayID);
+        captureService = &state->captureService();
+    }
+    if (!screen) co_return ImagesByIdentifier{};
+
+    const std::weak_ptr<const bool> alive = alive_;
+    try {
+        auto waiting = captureSemaphore.wait();
+        co_await std::move(waiting);
+    } catch (const CancellationError&) {
+        co_return ImagesByIdentifier{};
+    }
+    // A cache gone meanwhile took its semaphore with it: there is nobody to give the permit back to.
+    if (alive.expired()) co_return ImagesByIdentifier{};
+    ImagesByIdentifier images;
+    std::exception_ptr failure;
+    try {
+        auto capturing = captureIdentifierRequests(std::move(requests), *captureService,
+                                                   static_cast<std::uint32_t>(captureOption),
+                                                   screen->screen.backingScaleFactor);
+        images = co_await std::move(capturing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (alive.expired()) co_return ImagesByIdentifier{};
+    auto signalling = captureSemaphore.signal();
+    co_await std::move(signalling);
+    if (failure) std::rethrow_exception(failure);
+    co_return images;
+}
+
+Task<std::unordered_map<std::string, ImageRef>> MenuBarItemImageCache::captureIdentifierRequests(
+    std::vector<IdentifierCaptureRequest> requests, Corvin::Connection& captureService, std::uint32_t option,
+    double scale) {
+    std::vector<WindowID> windowIDs;
+    for (const IdentifierCaptureRequest& request : requests) windowIDs.push_back(request.windowID);
+    auto capturing = captureService.capture(std::move(windowIDs), option, scale);
+    std::vector<Corvin::Frame> frames = co_await std::move(capturing);
+    if (frames.empty() || isTaskCancelled()) co_return ImagesByIdentifier{};
+
+    std::unordered_map<WindowID, std::string> identifiers;
+    for (IdentifierCaptureRequest& request : requests) {
+        identifiers.insert_or_assign(request.windowID, std::move(request.identifier));
+    }
+    co_await hopTo(GlobalQueue::userInitiated());
+    ImagesByIdentifier images;
+    for (Corvin::Frame& frame : frames) {
+        const auto identifier = identifiers.find(frame.windowID);
+        if (identifier == identifiers.end()) continue;
+        if (ImageRef image = imageOfFrame(std::move(frame))) images.insert_or_assign(identifier->second, std::move(image));
+    }
+    co_return images;
+}
+
+}  // namespace vell
