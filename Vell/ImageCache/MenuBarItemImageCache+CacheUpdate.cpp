@@ -68,6 +68,12 @@ Task<void> MenuBarItemImageCache::updateCache(std::vector<MenuBarSectionName> se
 
 Task<void> MenuBarItemImageCache::forceUpdateCache(std::vector<MenuBarSectionName> sections,
                                                    std::optional<DisplayID> displayID) {
+    auto refilling = underCaptureSemaphore(updateCacheWithoutChecks(std::move(sections), displayID));
+    co_await std::move(refilling);
+}
+
+Task<void> MenuBarItemImageCache::underCaptureSemaphore(Task<void> capture) {
+    const std::weak_ptr<const bool> alive = alive_;
     try {
         auto waiting = captureSemaphore.wait();
         co_await std::move(waiting);
@@ -76,11 +82,11 @@ Task<void> MenuBarItemImageCache::forceUpdateCache(std::vector<MenuBarSectionNam
     }
     std::exception_ptr failure;
     try {
-        auto refilling = updateCacheWithoutChecks(std::move(sections), displayID);
-        co_await std::move(refilling);
+        co_await std::move(capture);
     } catch (...) {
         failure = std::current_exception();
     }
+    if (alive.expired()) co_return;
     auto signalling = captureSemaphore.signal();
     co_await std::move(signalling);
     if (failure) std::rethrow_exception(failure);

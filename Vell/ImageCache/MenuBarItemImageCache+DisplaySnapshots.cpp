@@ -1,5 +1,7 @@
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
 
+#include "Platform/Concurrency/Sleep.h"
+#include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
 #include "Platform/Screens/Screens.h"
@@ -89,6 +91,62 @@ bool MenuBarItemImageCache::hasCachedImage(MenuBarSectionName section) const {
     const std::vector<MenuBarItem>& items = state->itemManager().itemCache.get().items(section);
     if (items.empty()) return true;
     return std::ranges::any_of(items, [&](const MenuBarItem& item) { return images.get().contains(item.tag); });
+}
+
+Task<void> MenuBarItemImageCache::recaptureSection(MenuBarSectionName section, DisplayID displayID) {
+    std::optional<CaptureScreen> found;
+    std::vector<MenuBarItem> items;
+    if (const std::shared_ptr<AppState> state = appState()) {
+        found = resolveCaptureScreen(displayID);
+        items = state->itemManager().itemCache.get().items(section);
+    }
+    if (!found) co_return;
+    std::erase_if(items, [](const MenuBarItem& item) { return item.tag.isControlItem(); });
+    if (items.empty()) co_return;
+    const DisplayID captureDisplayID = found->screen.displayID;
+    log_.notice(fmt::format("recaptureSection: section={} displayID={} items={}", logString(section),
+                            captureDisplayID, items.size()));
+    std::vector<MenuBarItemTag> tags;
+    for (const MenuBarItem& item : items) tags.push_back(item.tag);
+
+    const std::weak_ptr<const bool> alive = alive_;
+    auto refreshing =
+        underCaptureSemaphore(refreshSection(section, std::move(items), found->screen.backingScaleFactor));
+    co_await std::move(refreshing);
+    if (alive.expired() || isTaskCancelled()) co_return;
+    updateDisplaySnapshot(captureDisplayID, tags);
+}
+
+Task<void> MenuBarItemImageCache::refreshSection(MenuBarSectionName section, std::vector<MenuBarItem> items,
+                                                 double scale) {
+    const std::weak_ptr<const bool> alive = alive_;
+    if (section == MenuBarSectionName::visible) {
+        auto refreshing = refreshImages(std::move(items), true, scale);
+        co_await std::move(refreshing);
+        if (!alive.expired()) lastSCKRefreshAt.set(ContinuousClock::now());
+        co_return;
+    }
+    auto waiting = waitForSectionRefreshSlot(section);
+    co_await std::move(waiting);
+    if (alive.expired()) co_return;
+    auto refreshing = refreshImagesViaCaptureService(std::move(items), scale);
+    co_await std::move(refreshing);
+}
+
+Task<void> MenuBarItemImageCache::waitForSectionRefreshSlot(MenuBarSectionName section) {
+    if (section == MenuBarSectionName::visible) co_return;
+    const bool hidden = section == MenuBarSectionName::hidden;
+    auto& stamp = hidden ? lastHiddenRefreshAt : lastAlwaysHiddenRefreshAt;
+    const Duration spacing = hidden ? kHiddenRefreshSpacing : kAlwaysHiddenRefreshSpacing;
+    if (const std::optional<ContinuousInstant> last = stamp.get()) {
+        const Duration elapsed = ContinuousClock::now() - *last;
+        if (elapsed < spacing) {
+            const std::weak_ptr<const bool> alive = alive_;
+            co_await sleepUnlessCancelled(spacing - elapsed);
+            if (alive.expired()) co_return;
+        }
+    }
+    stamp.set(ContinuousClock::now());
 }
 
 void MenuBarItemImageCache::pruneDisplaySnapshots() {

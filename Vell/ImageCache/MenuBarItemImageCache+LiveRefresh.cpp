@@ -1,9 +1,99 @@
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
 
+#include "Platform/Concurrency/MainActor.h"
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/Sleep.h"
+#include "Platform/Concurrency/TaskContext.h"
 #include "Vell/App/AppState.h"
+#include "Vell/Items/CorvinConnection.h"
 #include "Vell/Settings/AppSettings.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <set>
+
 namespace vell {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// No section is captured more often than 30 times a second, the always-hidden one not more than once a second.
+constexpr Duration kFastestSpacing = MenuBarItemImageCache::kHiddenRefreshSpacing;
+constexpr Duration kAlwaysHiddenSpacing = MenuBarItemImageCache::kAlwaysHiddenRefreshSpacing;
+// Items that have just moved are still settling into their places.
+constexpr Duration kRecentMoveWindow = 2s;
+constexpr Duration kNothingToRefreshWait = 50ms;
+constexpr Duration kDisabledWait = 1s;
+
+const char* text(bool value) { return value ? "true" : "false"; }
+
+bool isDue(std::optional<ContinuousInstant> stamp, ContinuousInstant passStart, Duration spacing) {
+    return !stamp || passStart - *stamp >= spacing;
+}
+
+// The display the pictures are wanted for: the Zel bar's while it shows, else the item cache's.
+std::optional<DisplayID> liveRefreshDisplay(AppState& state) {
+    if (state.navigationState().isZelBarPresented.get()) {
+        if (const MenuBarManager* menuBar = state.menuBarManager()) {
+            if (const auto screen = menuBar->zelBarPanel().screen()) return screen->displayID;
+        }
+    }
+    return state.itemManager().itemCache.get().displayID;
+}
+
+// The sections somebody shows now: the search panel's chosen ones, all three for the settings panes that draw
+// items, else the Zel bar's.
+std::set<MenuBarSectionName> requestedSections(AppState& state, bool itemHotkeyListExpanded) {
+    AppNavigationState& navigation = state.navigationState();
+    const auto pane = navigation.settingsNavigationIdentifier.get();
+    const bool settings = navigation.isSettingsPresented.get();
+    const bool layoutPane = settings && pane == SettingsNavigationIdentifier::menuBarLayout;
+    const bool hotkeyList = settings && pane == SettingsNavigationIdentifier::hotkeys && itemHotkeyListExpanded;
+    const bool search = navigation.isSearchPresented.get();
+    if (search && !layoutPane && !hotkeyList) {
+        const AdvancedSettings& advanced = state.settings().advanced();
+        std::set<MenuBarSectionName> sections;
+        if (advanced.searchIncludeVisible.get()) sections.insert(MenuBarSectionName::visible);
+        if (advanced.searchIncludeHidden.get()) sections.insert(MenuBarSectionName::hidden);
+        if (advanced.searchIncludeAlwaysHidden.get()) sections.insert(MenuBarSectionName::alwaysHidden);
+        return sections;
+    }
+    if (search || layoutPane || hotkeyList) return {kAllMenuBarSectionNames.begin(), kAllMenuBarSectionNames.end()};
+    if (navigation.isZelBarPresented.get()) {
+        if (const MenuBarManager* menuBar = state.menuBarManager()) {
+            if (const auto section = menuBar->zelBarPanel().currentSection()) return {*section};
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+// What one pass works from, read after its gates.
+struct MenuBarItemImageCache::LiveRefreshPass {
+    Screen screen;
+    Duration spacing{};
+    std::set<MenuBarSectionName> requested;
+    bool globalAttention = false;
+    std::unordered_set<std::string> watched;
+    ContinuousInstant start;
+    ContinuousInstant deadline;
+    std::vector<MenuBarItemTag> refreshedTags;
+    std::vector<MenuBarItem> hiddenItems;
+    std::vector<MenuBarItem> alwaysHiddenItems;
+
+    Duration alwaysHiddenSpacing() const { return std::max(kAlwaysHiddenSpacing, spacing); }
+
+    // Moves the deadline up to when the section, stamped `stamp`, is next due, never into the past.
+    void fold(std::optional<ContinuousInstant> stamp, Duration sectionSpacing) {
+        const ContinuousInstant now = ContinuousClock::now();
+        ContinuousInstant due = stamp.value_or(start) + sectionSpacing;
+        if (due <= now) due = now + sectionSpacing;
+        deadline = std::min(deadline, due);
+    }
+};
 
 ImageDemand MenuBarItemImageCache::currentImageDemand() const {
     const std::shared_ptr<AppState> state = appState();
@@ -33,10 +123,183 @@ Task<void> MenuBarItemImageCache::runDemandDrivenUpdate(bool layoutPane) {
     }
 }
 
+bool MenuBarItemImageCache::isGlobalAttentionOn() const {
+    const std::shared_ptr<AppState> state = appState();
+    return state && state->settings().advanced().surfaceItemsSeekingAttention.get();
+}
+
 void MenuBarItemImageCache::updateLiveRefreshState() {
-    if (hasAppState()) return;
-    liveRefreshTask.cancel();
+    VELL_ASSERT_MAIN_ACTOR();
+    if (!hasAppState()) {
+        liveRefreshTask.cancel();
+        liveRefreshTask = {};
+        return;
+    }
+    liveRefreshDecisions_.add(startTask(RunLoop::main(), decideLiveRefresh(alive_)));
+}
+
+Task<void> MenuBarItemImageCache::decideLiveRefresh(std::weak_ptr<const bool> alive) {
+    if (alive.expired()) co_return;
+    const ImageDemand demand = currentImageDemand();
+    const bool globalAttention = isGlobalAttentionOn();
+    const std::size_t watched = attentionDetectionItemIdentifiers_.size();
+    const bool shouldRun = demand.needsImages() || watched > 0 || globalAttention;
+    if (shouldRun == static_cast<bool>(liveRefreshTask)) co_return;
+    if (!shouldRun) {
+        auto stopping = stopLiveRefresh();
+        co_await std::move(stopping);
+        co_return;
+    }
+    log_.debug(fmt::format("Starting live refresh (zelBar={}, search={}, settings={}, attentionTriggers={}, "
+                           "globalAttention={})",
+                           text(demand.isZelBarPresented), text(demand.isSearchPresented),
+                           text(demand.isSettingsPresented), watched, text(globalAttention)));
+    lastSCKRefreshAt.set(std::nullopt);
+    lastHiddenRefreshAt.set(std::nullopt);
+    lastAlwaysHiddenRefreshAt.set(std::nullopt);
+    liveRefreshTask = startTask(RunLoop::main(), liveRefresh(alive_));
+}
+
+Task<void> MenuBarItemImageCache::stopLiveRefresh() {
+    log_.debug("Stopping live refresh");
+    TaskHandle<void> loop = std::move(liveRefreshTask);
     liveRefreshTask = {};
+    loop.cancel();
+    const std::weak_ptr<const bool> alive = alive_;
+    co_await loop.value();
+    // A loop started meanwhile still needs the capture service as it is.
+    if (alive.expired() || liveRefreshTask) co_return;
+    Corvin::Connection* service = nullptr;
+    if (const std::shared_ptr<AppState> state = appState()) service = &state->captureService();
+    if (!service) co_return;
+    auto recycling = service->recycle();
+    co_await std::move(recycling);
+}
+
+Task<void> MenuBarItemImageCache::liveRefresh(std::weak_ptr<const bool> alive) {
+    if (alive.expired()) co_return;
+    log_.debug("Live refresh loop started");
+    for (;;) {
+        if (isTaskCancelled() || !hasAppState()) {
+            log_.debug("Live refresh loop stopped");
+            co_return;
+        }
+        LiveRefreshPass pass;
+        if (const std::optional<Duration> skipped = prepareLivePass(pass)) {
+            co_await sleepUnlessCancelled(*skipped);
+            if (alive.expired()) co_return;
+            continue;
+        }
+        auto passing = runLivePass(pass);
+        co_await std::move(passing);
+        if (alive.expired()) co_return;
+        if (const ContinuousInstant now = ContinuousClock::now(); now < pass.deadline) {
+            co_await sleepUnlessCancelled(pass.deadline - now);
+            if (alive.expired()) co_return;
+        }
+    }
+}
+
+std::optional<Duration> MenuBarItemImageCache::prepareLivePass(LiveRefreshPass& pass) {
+    const std::shared_ptr<AppState> state = appState();
+    const AdvancedSettings& advanced = state->settings().advanced();
+    const double interval = advanced.iconRefreshInterval.get();
+    if (!(interval > 0)) return kDisabledWait;
+    pass.spacing = std::max(kFastestSpacing, seconds(interval));
+
+    const std::optional<DisplayID> chosen = liveRefreshDisplay(*state);
+    const std::optional<CaptureScreen> found = resolveCaptureScreen(chosen);
+    if (!found) {
+        log_.warning("liveRefresh: no connected screens available, skipping");
+        return pass.spacing;
+    }
+    if (found->fellBack && chosen) {
+        log_.warning(fmt::format("liveRefresh: cached displayID {} is not connected; using displayID {}", *chosen,
+                                 found->screen.displayID));
+    }
+    pass.screen = found->screen;
+
+    pass.requested = requestedSections(*state, isItemHotkeyListExpanded());
+    pass.globalAttention = isGlobalAttentionOn();
+    pass.watched = attentionDetectionItemIdentifiers_;
+    if (pass.requested.empty() && !pass.globalAttention && pass.watched.empty()) return kNothingToRefreshWait;
+
+    const MenuBarItemManager& itemManager = state->itemManager();
+    if (itemManager.hasRecentMoveOperation(kRecentMoveWindow) || itemManager.isResettingLayout.get()) {
+        return pass.spacing;
+    }
+    pass.start = ContinuousClock::now();
+    pass.deadline = pass.start + pass.spacing;
+    return std::nullopt;
+}
+
+std::vector<MenuBarItem> MenuBarItemImageCache::liveRefreshItems(const LiveRefreshPass& pass,
+                                                                 MenuBarSectionName section) const {
+    const std::shared_ptr<AppState> state = appState();
+    if (!state) return {};
+    // Hidden sections are pictured for attention in full; the visible one only for the items watched.
+    const bool whole = pass.requested.contains(section) ||
+                       (section != MenuBarSectionName::visible && pass.globalAttention);
+    std::vector<MenuBarItem> items = state->itemManager().itemCache.get().items(section);
+    if (!whole) {
+        std::erase_if(items, [&](const MenuBarItem& item) { return !pass.watched.contains(item.tag.tagIdentifier()); });
+    }
+    return items;
+}
+
+Task<void> MenuBarItemImageCache::runLivePass(LiveRefreshPass& pass) {
+    const std::weak_ptr<const bool> alive = alive_;
+    for (const MenuBarSectionName section : kAllMenuBarSectionNames) {
+        std::vector<MenuBarItem> items = liveRefreshItems(pass, section);
+        if (items.empty()) continue;
+        if (section == MenuBarSectionName::hidden) {
+            pass.hiddenItems = std::move(items);
+        } else if (section == MenuBarSectionName::alwaysHidden) {
+            pass.alwaysHiddenItems = std::move(items);
+        } else {
+            auto refreshing = refreshVisibleSectionIfDue(pass, std::move(items));
+            co_await std::move(refreshing);
+            if (alive.expired()) co_return;
+            pass.fold(lastSCKRefreshAt.get(), pass.spacing);
+        }
+    }
+    auto batch = sendCaptureServiceBatchIfDue(pass);
+    co_await std::move(batch);
+    if (alive.expired()) co_return;
+    updateDisplaySnapshot(pass.screen.displayID, pass.refreshedTags);
+    if (!pass.hiddenItems.empty()) pass.fold(lastHiddenRefreshAt.get(), pass.spacing);
+    if (!pass.alwaysHiddenItems.empty()) pass.fold(lastAlwaysHiddenRefreshAt.get(), pass.alwaysHiddenSpacing());
+}
+
+Task<void> MenuBarItemImageCache::refreshVisibleSectionIfDue(LiveRefreshPass& pass, std::vector<MenuBarItem> items) {
+    if (!isDue(lastSCKRefreshAt.get(), pass.start, pass.spacing)) co_return;
+    lastSCKRefreshAt.set(pass.start);
+    log_.debug(fmt::format("liveRefresh (SCK): section={} items={}", logString(MenuBarSectionName::visible),
+                           items.size()));
+    for (const MenuBarItem& item : items) pass.refreshedTags.push_back(item.tag);
+    auto capturing = underCaptureSemaphore(refreshImages(std::move(items), true, pass.screen.backingScaleFactor));
+    co_await std::move(capturing);
+}
+
+Task<void> MenuBarItemImageCache::sendCaptureServiceBatchIfDue(LiveRefreshPass& pass) {
+    const bool hiddenDue = !pass.hiddenItems.empty() && isDue(lastHiddenRefreshAt.get(), pass.start, pass.spacing);
+    const bool alwaysHiddenDue = !pass.alwaysHiddenItems.empty() &&
+                                 isDue(lastAlwaysHiddenRefreshAt.get(), pass.start, pass.alwaysHiddenSpacing());
+    if (!hiddenDue && !alwaysHiddenDue) co_return;
+    // The service takes one batch at a time. When both are due, the section that has waited longer goes (one never
+    // refreshed counts as having waited longest), the always-hidden one on a tie: neither starves the other.
+    const auto hiddenStamp = lastHiddenRefreshAt.get();
+    const auto alwaysHiddenStamp = lastAlwaysHiddenRefreshAt.get();
+    const bool hiddenWaitedLonger = alwaysHiddenStamp && (!hiddenStamp || *hiddenStamp < *alwaysHiddenStamp);
+    const bool hiddenGoes = hiddenDue && (!alwaysHiddenDue || hiddenWaitedLonger);
+    const MenuBarSectionName section = hiddenGoes ? MenuBarSectionName::hidden : MenuBarSectionName::alwaysHidden;
+    std::vector<MenuBarItem> items = hiddenGoes ? pass.hiddenItems : pass.alwaysHiddenItems;
+    (hiddenGoes ? lastHiddenRefreshAt : lastAlwaysHiddenRefreshAt).set(pass.start);
+    log_.debug(fmt::format("liveRefresh (capture): {} items={}", rawValue(section), items.size()));
+    for (const MenuBarItem& item : items) pass.refreshedTags.push_back(item.tag);
+    auto capturing = underCaptureSemaphore(refreshImagesViaCaptureService(std::move(items),
+                                                                          pass.screen.backingScaleFactor));
+    co_await std::move(capturing);
 }
 
 }  // namespace vell

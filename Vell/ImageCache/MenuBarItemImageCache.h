@@ -5,6 +5,7 @@
 #include "Platform/Concurrency/Subscription.h"
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Graphics/NSImage.h"
 #include "Platform/Screens/Screen.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
@@ -45,8 +46,8 @@ class Connection;
 // Logs under "MenuBarItemImageCache".
 //
 // The model and set-up are here (MenuBarItemImageCache.cpp) and in MenuBarItemImageCache+Observers.cpp; the
-// other concerns each have a file: +Storage, +Blacklist, +Capture, +Apply, +CacheUpdate, +Attention and
-// +LiveRefresh.
+// other concerns each have a file: +Storage, +Blacklist, +Capture, +Apply, +CacheUpdate, +Attention, +Refresh,
+// +DisplaySnapshots, +IdentifierCapture and +LiveRefresh.
 class MenuBarItemImageCache {
 public:
     using ImageMap = std::unordered_map<MenuBarItemTag, CapturedImage>;
@@ -209,6 +210,9 @@ public:
     // Bounds the snapshots to 200 pictures each, dropping other displays' snapshots first.
     void trimDisplaySnapshots();
     static constexpr std::size_t kSnapshotBound = 200;
+    // The least time between the starts of two captures of the hidden section, and of the always-hidden one.
+    static constexpr Duration kHiddenRefreshSpacing = seconds(1.0 / 30);
+    static constexpr Duration kAlwaysHiddenRefreshSpacing = std::chrono::seconds(1);
 
     // Capture by identifier (MenuBarItemImageCache+IdentifierCapture.cpp).
     //
@@ -270,9 +274,29 @@ public:
     // Starts or stops the live refresh as its consumers come and go.
     void updateLiveRefreshState();
 
+    // Runs the capture with the capture semaphore's permit (MenuBarItemImageCache+CacheUpdate.cpp); a wait
+    // cancelled skips it.
+    Task<void> underCaptureSemaphore(Task<void> capture);
+
 private:
-    // Live refresh (MenuBarItemImageCache+LiveRefresh.cpp): passes until cancelled or the state is gone.
-    Task<void> liveRefresh();
+    // Live refresh (MenuBarItemImageCache+LiveRefresh.cpp).
+    struct LiveRefreshPass;
+    // Whether every item's picture is watched for attention ("SurfaceItemsSeekingAttention").
+    bool isGlobalAttentionOn() const;
+    // Starts the loop when somebody needs pictures or attention is watched, else stops it. Each of these tasks
+    // is given the cache's life, as it may start after the cache has gone.
+    Task<void> decideLiveRefresh(std::weak_ptr<const bool> alive);
+    // Ends the loop and, unless another started meanwhile, has the capture service recycled.
+    Task<void> stopLiveRefresh();
+    // Passes until cancelled or the state is gone.
+    Task<void> liveRefresh(std::weak_ptr<const bool> alive);
+    // Reads what the pass works from; the time to wait instead when it must not run.
+    std::optional<Duration> prepareLivePass(LiveRefreshPass& pass);
+    std::vector<MenuBarItem> liveRefreshItems(const LiveRefreshPass& pass, MenuBarSectionName section) const;
+    Task<void> runLivePass(LiveRefreshPass& pass);
+    Task<void> refreshVisibleSectionIfDue(LiveRefreshPass& pass, std::vector<MenuBarItem> items);
+    // One capture-service batch at most: the service takes one at a time.
+    Task<void> sendCaptureServiceBatchIfDue(LiveRefreshPass& pass);
 
     // Capture by identifier (MenuBarItemImageCache+IdentifierCapture.cpp).
     struct IdentifierCaptureRequest {
@@ -312,6 +336,7 @@ private:
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     std::weak_ptr<AppState> appState_;
     ObservedProperty<bool> isItemHotkeyListExpanded_{false};
+    TaskSet liveRefreshDecisions_;
     std::unordered_set<std::string> attentionDetectionItemIdentifiers_;
 
     mutable std::mutex failedCapturesLock_;
