@@ -26,6 +26,9 @@ public:
     // In the order they were launched.
     virtual std::vector<RunningApplication> runningApplications() = 0;
     virtual std::optional<RunningApplication> frontmostApplication() = 0;
+    // The frontmost application observed (key-value observation of frontmostApplication): the current one as a
+    // receiver subscribes, then each new one, on the main run loop.
+    virtual Publisher<std::optional<RunningApplication>> frontmostApplicationChanges() = 0;
     virtual std::optional<RunningApplication> runningApplication(ProcessID processIdentifier) = 0;
     // Whether the process exists (`kill` with signal 0), whether or not it is an application.
     virtual ProcessLiveness processLiveness(ProcessID processIdentifier) = 0;

@@ -199,6 +199,8 @@ inline constexpr char setMessagingTimeout[] = "accessibility.setMessagingTimeout
 
 // What vell-sim and the tests do to the Mac: the person's mouse, applications, items, displays, faults, trust.
 namespace control {
+// The person brings a running application to the front: it becomes frontmost, announced as any activation is.
+inline constexpr char activate[] = "control.activate";
 inline constexpr char addItem[] = "control.addItem";
 // Every process's delivered user notifications, in order.
 inline constexpr char deliveredNotifications[] = "control.deliveredNotifications";

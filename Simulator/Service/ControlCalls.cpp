@@ -173,6 +173,12 @@ void addControlCalls(CallTable& table) {
         }
         return Reply::success();
     };
+    table[calls::activate] = [](CallContext& call) {
+        const Pid pid = applicationNamed(call);
+        if (!call.world.process(pid)) throw std::invalid_argument("no process " + std::to_string(pid));
+        call.world.activate(pid);
+        return Reply::success();
+    };
     table[calls::relaunch] = [](CallContext& call) { return Reply::success(call.world.relaunch(applicationNamed(call))); };
     table[calls::addItem] = [](CallContext& call) {
         const StatusItemID id = addItemFrom(call.world, applicationNamed(call), call.args.at("item"));

@@ -265,6 +265,10 @@ const std::vector<ClientCommand>& clientCommands() {
         {"launch", "launch BUNDLE_ID [--name NAME] [--policy regular|accessory|prohibited]", {"name", "policy"}, 1, 1, launch},
         {"quit", "quit PID|BUNDLE_ID", {}, 1, 1, quit},
         {"relaunch", "relaunch PID|BUNDLE_ID", {}, 1, 1, relaunch},
+        {"activate", "activate PID|BUNDLE_ID", {}, 1, 1,
+         [](Link& link, const CommandArguments& arguments) {
+             callOrThrow(link, callNames::control::activate, applicationNamed(arguments.positional.at(0)));
+         }},
         {"open", "open BUNDLE_ID", {}, 1, 1,
          [](Link& link, const CommandArguments& arguments) {
              callOrThrow(link, callNames::control::open, {{"bundleIdentifier", arguments.positional.at(0)}});

@@ -123,6 +123,7 @@ void AppState::setUpFromItemManager() {
     updatesManager_.performSetup(self);
     userNotificationManager_.performSetup(self);
     profileManager_->performSetup(self);
+    configureCancellables();
 
     logDebug("setupTask: AppState setup sequence complete");
 }

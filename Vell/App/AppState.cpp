@@ -4,6 +4,7 @@
 #include "Platform/Screens/Screens.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Shared/Diagnostics/DiagnosticLogger.h"
+#include "Vell/App/ActiveSpace.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Items/CorvinConnection.h"
 #include "Vell/Settings/AppPermissions.h"
@@ -25,13 +26,8 @@ T& required(const std::unique_ptr<T>& manager, const char* name) {
     return *manager;
 }
 
-// The window server numbers a full-screen Space's type 2.
-constexpr int kFullScreenSpaceType = 2;
-
 SpaceInfo activeSpaceOf(WindowServer* windowServer) {
-    if (!windowServer) return {};
-    const SpaceID space = windowServer->getActiveSpace();
-    return {space, windowServer->spaceGetType(space) == kFullScreenSpaceType};
+    return windowServer ? spaceInfo(*windowServer, windowServer->getActiveSpace()) : SpaceInfo{};
 }
 
 std::int64_t screenCountOf(Screens* screens) {

@@ -225,6 +225,38 @@ TEST_F(VellSimToolTest, MemoryPressureIsAnnouncedToTheConnectedProcesses) {
     listener->removePushHandler(handler);
 }
 
+TEST_F(VellSimToolTest, ThePersonBringsAnApplicationToTheFrontByProcessOrBundleIdentifier) {
+    RunLoop pushes;
+    std::vector<std::pair<std::string, Pid>> announced;
+    const auto listener = SocketLink::connect(simulator.socket(), &pushes);
+    const auto handler = listener->addPushHandler("notification", [&](const json& push) {
+        const std::string name = push.at("name").get<std::string>();
+        if (name == "didActivateApplication" || name == "didDeactivateApplication") {
+            announced.emplace_back(name, push.at("info").at("pid").get<Pid>());
+        }
+    });
+    ASSERT_TRUE(listener->call("notifications.subscribe").ok());
+    const auto frontmost = [&] { return link->call("workspace.frontmost").result.get<Pid>(); };
+    const Pid finder = frontmost();
+    const ToolResult launched = simulator.run({"launch", "com.example.widget"});
+    ASSERT_EQ(launched.status, 0) << launched.err;
+    const Pid widget = std::stoi(launched.out);
+
+    const ToolResult byName = simulator.run({"activate", "com.example.widget"});
+    ASSERT_EQ(byName.status, 0) << byName.err;
+    EXPECT_EQ(frontmost(), widget);
+    ASSERT_EQ(simulator.run({"activate", std::to_string(widget)}).status, 0) << "already frontmost";
+    ASSERT_EQ(simulator.run({"activate", std::to_string(finder)}).status, 0);
+    EXPECT_EQ(frontmost(), finder);
+
+    const std::vector<std::pair<std::string, Pid>> expected = {
+        {"didDeactivateApplication", finder}, {"didActivateApplication", widget},
+        {"didDeactivateApplication", widget}, {"didActivateApplication", finder}};
+    EXPECT_TRUE(vell::test::runUntil(pushes, [&] { return announced.size() == expected.size(); }));
+    EXPECT_EQ(announced, expected);
+    listener->removePushHandler(handler);
+}
+
 TEST_F(VellSimToolTest, TheDeliveredNotificationsAreListedOldestFirstWithTheirReplacements) {
     RunLoop pushes;
     const auto application = simulator.connectAsVell(&pushes);
@@ -392,6 +424,9 @@ TEST_F(VellSimToolTest, WrongArgumentsFailWithOneLine) {
         {"memory-pressure", "severe"},
         {"memory-pressure"},
         {"relaunch", "com.example.nobody"},
+        {"activate", "com.example.nobody"},
+        {"activate", "99999"},
+        {"activate"},
         {"click", "5"},
         {"click", "5", "5", "--button", "middle"},
         {"click", "5", "5", "--count", "0"},

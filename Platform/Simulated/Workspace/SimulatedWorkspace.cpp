@@ -52,6 +52,17 @@ const std::map<std::string, WorkspaceNotificationKind, std::less<>>& notificatio
     return kinds;
 }
 
+// What can change which application is frontmost.
+bool mayChangeFrontmost(WorkspaceNotificationKind kind) {
+    return kind == WorkspaceNotificationKind::didActivateApplication ||
+           kind == WorkspaceNotificationKind::didDeactivateApplication ||
+           kind == WorkspaceNotificationKind::didTerminateApplication;
+}
+
+std::optional<ProcessID> processOf(const std::optional<RunningApplication>& application) {
+    return application ? std::optional(application->processIdentifier) : std::nullopt;
+}
+
 }  // namespace
 
 SimulatedWorkspace::SimulatedWorkspace(sim::Link& link)
@@ -86,6 +97,22 @@ std::optional<RunningApplication> SimulatedWorkspace::frontmostApplication() {
         if (application.isActive) return std::move(application);
     }
     return std::nullopt;
+}
+
+Publisher<std::optional<RunningApplication>> SimulatedWorkspace::frontmostApplicationChanges() {
+    using Frontmost = std::optional<RunningApplication>;
+    return Publisher<Frontmost>([this](Receiver<Frontmost> receiver) {
+        auto last = std::make_shared<Frontmost>(frontmostApplication());
+        receiver(*last);
+        // Only a different application is a change, as the observed property would tell it.
+        return notifications_.publisher().sink([this, receiver, last](const WorkspaceNotification& notification) {
+            if (!mayChangeFrontmost(notification.kind)) return;
+            Frontmost current = frontmostApplication();
+            if (processOf(current) == processOf(*last)) return;
+            *last = std::move(current);
+            receiver(*last);
+        });
+    });
 }
 
 // One application's record, not the whole list: the item model asks this for every item it reads.

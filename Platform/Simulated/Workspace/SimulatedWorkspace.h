@@ -17,6 +17,8 @@ public:
 
     std::vector<RunningApplication> runningApplications() override;
     std::optional<RunningApplication> frontmostApplication() override;
+    // Read again at every activation, deactivation and termination the simulated Mac announces.
+    Publisher<std::optional<RunningApplication>> frontmostApplicationChanges() override;
     std::optional<RunningApplication> runningApplication(ProcessID processIdentifier) override;
     bool activate(ProcessID processIdentifier) override;
     ActivationPolicy activationPolicy() override;

@@ -14,6 +14,7 @@
 #include "Vell/Settings/AppSettings.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Support/OffscreenApplication.h"
+#include "tests/Support/RunLoopWait.h"
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/TestDiagnosticEnvironment.h"
@@ -99,6 +100,8 @@ protected:
             .logger = logger,
             .pellis = &pellis,
             .corvin = &corvin,
+            .windowServer = &platform.windowServer(),
+            .screens = &platform.screens(),
         });
         installMenuBarManager(state, platform, constants);
         return state;
@@ -109,6 +112,35 @@ protected:
         appState->windowRequests().sink([this](ZelWindowIdentifier window) { requested.push_back(window); });
     Subscription dismissals =
         appState->windowDismissals().sink([this](ZelWindowIdentifier window) { dismissed.push_back(window); });
+};
+
+// The application state with accessibility granted, found by the permissions' polling, so that its set-up runs.
+class SetUpAppStateTest : public AppStateTest {
+protected:
+    SetUpAppStateTest() {
+        decide(true, false);
+        time.advance(Permission::kPollInterval);
+        settle();
+    }
+
+    // Starts a set-up as the application delegate does, and lets it run as far as it goes without time passing.
+    TaskHandle<void> startSetup() {
+        auto handle = startTask(loop, appState->performSetup());
+        settle();
+        return handle;
+    }
+    // Waits until the set-up sequence has run to its end. The service start answers from another thread, so the
+    // set-up is awaited in real time before virtual time moves: otherwise a slow answer lets window activations
+    // overtake it.
+    void awaitSetupSequence() {
+        ASSERT_TRUE(runUntil(loop, [this] { return appState->itemManager().appState.get() != nullptr; }));
+    }
+    // Lets the set-ups run to their end.
+    void finishSetups() {
+        awaitSetupSequence();
+        time.advance(std::chrono::seconds(1));
+        settle();
+    }
 };
 
 }  // namespace vell::test

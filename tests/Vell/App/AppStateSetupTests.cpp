@@ -1,5 +1,4 @@
 #include "Vell/Foundation/DisplayCache.h"
-#include "tests/Support/RunLoopWait.h"
 #include "tests/Vell/App/AppStateFixture.h"
 
 #include <gmock/gmock.h>
@@ -27,29 +26,7 @@ const std::vector<std::string> kSequence = {
     "DEBUG setupTask: AppState setup sequence complete",
 };
 
-class AppStateSetupTest : public test::AppStateTest {
-protected:
-    // Accessibility granted, found by the permissions' polling.
-    AppStateSetupTest() {
-        decide(true, false);
-        time.advance(Permission::kPollInterval);
-        settle();
-    }
-
-    // Starts a set-up as the application delegate does, and lets it run as far as it goes without time passing.
-    TaskHandle<void> startSetup() {
-        auto handle = startTask(loop, appState->performSetup());
-        settle();
-        return handle;
-    }
-    // Lets the set-ups run to their end. The service start answers from another thread, so the set-up is awaited
-    // in real time before virtual time moves: otherwise a slow answer lets window activations overtake it.
-    void finishSetups() {
-        ASSERT_TRUE(test::runUntil(loop, [this] { return appState->itemManager().appState.get() != nullptr; }));
-        time.advance(1s);
-        settle();
-    }
-};
+class AppStateSetupTest : public test::SetUpAppStateTest {};
 
 TEST_F(AppStateSetupTest, TwoCallsRunTheSequenceOnceInOrderAndEachSwitchesToRegularAndBack) {
     const TaskHandle<void> first = startTask(loop, appState->performSetup());

@@ -24,6 +24,9 @@ public:
         return applications;
     }
     std::optional<RunningApplication> frontmostApplication() override { return workspace_.frontmostApplication(); }
+    Publisher<std::optional<RunningApplication>> frontmostApplicationChanges() override {
+        return workspace_.frontmostApplicationChanges();
+    }
     std::optional<RunningApplication> runningApplication(ProcessID pid) override {
         if (hidden_.contains(pid)) return std::nullopt;
         return workspace_.runningApplication(pid);
