@@ -51,8 +51,7 @@ constexpr Duration kDisplaySettlingMaxDuration = 60s;
 // Above this many pictures a refresh says how the cache stands.
 constexpr std::size_t kCacheStatusImageCount = 15;
 
-const std::vector<MenuBarSectionName> kAllSections = {MenuBarSectionName::visible, MenuBarSectionName::hidden,
-                                                      MenuBarSectionName::alwaysHidden};
+const std::vector<MenuBarSectionName> kAllSections(kAllMenuBarSectionNames.begin(), kAllMenuBarSectionNames.end());
 
 const DiagLog& appStateLog() {
     static const DiagLog log("AppState");

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -235,6 +236,39 @@ TEST_F(VellDuringPresentationTest, MirroringTheDisplayPutsTheShownSectionAwayAnd
 
     ASSERT_EQ(simulator.run({"unmirror", "2"}).status, 0);
     EXPECT_TRUE(waitFor([&] { return othersOnScreen() > whileHidden; })) << simulator.run({"layout"}).out;
+}
+
+// Vell set to bring forward the items that seek attention.
+class VellSurfacingAttentionTest : public VellOnSimulatorTest {
+protected:
+    VellSurfacingAttentionTest()
+        : VellOnSimulatorTest([](const std::filesystem::path& configHome) {
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "SurfaceItemsSeekingAttention", "-bool", "true"}).status, 0);
+          }) {}
+
+    std::optional<LayoutItem> hiddenItemOfAnotherApplication() {
+        for (const LayoutItem& shown : layout()) {
+            if (!shown.onScreen && shown.owner != "Vell") return shown;
+        }
+        return std::nullopt;
+    }
+};
+
+// The capture service pictures the hidden item again and again; its picture switching back and forth is blinking.
+TEST_F(VellSurfacingAttentionTest, AnItemBlinkingInTheHiddenSectionBringsTheSectionForward) {
+    ASSERT_TRUE(waitFor([&] { return item("Vell.ControlItem.Hidden") && othersOnScreen() > 0; }))
+        << simulator.run({"layout"}).out;
+    const int whileHidden = othersOnScreen();
+    const auto blinker = hiddenItemOfAnotherApplication();
+    ASSERT_TRUE(blinker) << simulator.run({"layout"}).out;
+
+    int flips = 0;
+    EXPECT_TRUE(waitFor([&] {
+        ++flips;
+        EXPECT_EQ(simulator.run({"set-image", blinker->window, flips % 2 ? "A" : "B"}).status, 0);
+        std::this_thread::sleep_for(250ms);
+        return othersOnScreen() > whileHidden;
+    })) << simulator.run({"layout"}).out;
 }
 
 TEST_F(VellOnSimulatorTest, AURLFromAnAllowedApplicationTogglesTheHiddenSectionAndOneWithoutASenderDoesNothing) {
