@@ -83,7 +83,7 @@ bool AppDelegate::senderPasses(const URL& url, const std::optional<SettingsURISe
 void AppDelegate::handleSettingsURIRequest(const URL& url, const SettingsURIRequest& request,
                                            const std::optional<SettingsURISender>& sender) {
     namespace route = SettingsURIRoute;
-    if (!defaults_.boolValue(Defaults::rawValue(Defaults::Key::settingsURIEnabled)).value_or(false)) {
+    if (!Defaults::isOn(Defaults::Key::settingsURIEnabled, defaults_)) {
         diagLog_.debug("Settings URI is disabled, ignoring: " + url.absoluteString());
         return;
     }

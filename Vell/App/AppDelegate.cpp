@@ -108,7 +108,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     ConflictingManagerDetector::showWarningIfNeeded(workspace_);
 
     const bool hasCompletedFirstLaunch =
-        defaults_.boolValue(Defaults::rawValue(Defaults::Key::hasCompletedFirstLaunch)).value_or(false);
+        Defaults::isOn(Defaults::Key::hasCompletedFirstLaunch, defaults_);
     const PermissionsState state = appState_->permissions().permissionsState();
     const DiagLog permissionsLog("Permissions");
     auto runSetup = [](std::shared_ptr<AppState> appState) -> Task<void> { co_await appState->performSetup(); };

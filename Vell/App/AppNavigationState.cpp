@@ -15,7 +15,7 @@ void AppNavigationState::SelectedPane::set(SettingsNavigationIdentifier pane) {
 AppNavigationState::AppNavigationState(UserDefaults& defaults) : settingsNavigationIdentifier(defaults) {
     const auto stored = defaults.stringValue(Defaults::rawValue(Defaults::Key::lastSettingsPane));
     const auto pane = stored ? vell::settingsNavigationIdentifier(*stored) : std::nullopt;
-    if (!pane || defaults.boolValue(Defaults::rawValue(Defaults::Key::simpleMode)).value_or(false)) return;
+    if (!pane || Defaults::isOn(Defaults::Key::simpleMode, defaults)) return;
     settingsNavigationIdentifier.set(*pane);
 }
 

@@ -149,7 +149,7 @@ void handleSettingsWindowVisibility(AppState& state, UserDefaults& defaults, boo
         workspace.deactivate();
         return;
     }
-    if (!defaults.boolValue(Defaults::rawValue(Defaults::Key::hasSeenUpdateConsent)).value_or(false)) {
+    if (!Defaults::isOn(Defaults::Key::hasSeenUpdateConsent, defaults)) {
         state.isUpdateConsentPresented.set(true);
         return;
     }

@@ -72,7 +72,7 @@ Task<void> AppState::setUpUntilItemManager() {
 
     logger.setOnRotate([&pellis] { startTask(RunLoop::main(), pellis.syncLogging()).detach(); });
     logger.setRotationPolicy(AdvancedSettings::readDiagnosticLogSettings(defaults_));
-    if (defaults_.boolValue(Defaults::rawValue(Defaults::Key::enableDiagnosticLogging)).value_or(false)) {
+    if (Defaults::isOn(Defaults::Key::enableDiagnosticLogging, defaults_)) {
         logger.setEnabled(true);
     }
     logDebug("setupTask: starting AppState setup sequence");

@@ -75,7 +75,7 @@ bool AppState::hasVisibleAppUI() {
 }
 
 void AppState::showOnboardingIfNeeded() {
-    if (!defaults_.boolValue(Defaults::rawValue(Defaults::Key::hasSeenOnboarding)).value_or(false)) {
+    if (!Defaults::isOn(Defaults::Key::hasSeenOnboarding, defaults_)) {
         isOnboardingPresented.set(true);
     }
 }

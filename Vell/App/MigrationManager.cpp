@@ -9,10 +9,6 @@ namespace vell {
 
 namespace {
 
-bool storedBool(const UserDefaults& defaults, Defaults::Key key) {
-    return defaults.boolValue(Defaults::rawValue(key)).value_or(false);
-}
-
 // A raw value outside the five locations, negative ones included, is the dynamic location.
 ZelBarLocation legacyLocation(const UserDefaults& defaults) {
     const auto raw = defaults.integerValue(Defaults::rawValue(Defaults::Key::zelBarLocation)).value_or(0);
@@ -43,9 +39,9 @@ void MigrationManager::migrateAll() {
 }
 
 MigrationManager::MigrationResult MigrationManager::migratePerDisplayZelBar() {
-    if (storedBool(defaults_, Defaults::Key::hasMigratedPerDisplayZelBar)) return std::nullopt;
-    const bool useZelBar = storedBool(defaults_, Defaults::Key::useZelBar);
-    const bool onlyOnNotchedDisplays = storedBool(defaults_, Defaults::Key::useZelBarOnlyOnNotchedDisplay);
+    if (Defaults::isOn(Defaults::Key::hasMigratedPerDisplayZelBar, defaults_)) return std::nullopt;
+    const bool useZelBar = Defaults::isOn(Defaults::Key::useZelBar, defaults_);
+    const bool onlyOnNotchedDisplays = Defaults::isOn(Defaults::Key::useZelBarOnlyOnNotchedDisplay, defaults_);
     const ZelBarLocation location = legacyLocation(defaults_);
     const auto markMigrated = [this] {
         defaults_.set(Defaults::rawValue(Defaults::Key::hasMigratedPerDisplayZelBar), PlistValue(true));

@@ -25,7 +25,7 @@ TriggerFeatureFlagsManager::TriggerFeatureFlagsManager(UserDefaults& defaults)
     : defaults_(defaults),
       enabledRawValues_(storedRawValues(defaults)),
       showsAllOffInMenuBarMenu_(
-          defaults.boolValue(Defaults::rawValue(Defaults::Key::showTriggerFeatureFlagsAllOffMenuItem)).value_or(false)) {}
+          Defaults::isOn(Defaults::Key::showTriggerFeatureFlagsAllOffMenuItem, defaults)) {}
 
 void TriggerFeatureFlagsManager::setEnabledRawValues(std::set<std::string> rawValues) {
     // Observers hear of the change once it is stored.

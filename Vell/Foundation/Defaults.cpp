@@ -16,4 +16,6 @@ UserDefaults& globalDomain() {
 
 std::optional<PlistValue> object(Key key, const UserDefaults& from) { return from.value(rawValue(key)); }
 
+bool isOn(Key key, const UserDefaults& from) { return from.boolValue(rawValue(key)).value_or(false); }
+
 }  // namespace vell::Defaults

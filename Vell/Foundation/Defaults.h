@@ -30,6 +30,9 @@ UserDefaults& globalDomain();
 // What is stored under the key, or none when it is absent.
 std::optional<PlistValue> object(Key key, const UserDefaults& from = store());
 
+// Whether the key holds true: false when it is absent or holds no Boolean, as for a switch never turned on.
+bool isOn(Key key, const UserDefaults& from = store());
+
 // A stored value as one of the types a settings domain holds directly, under the read-if-present rule's
 // conversions (see PlistValueConversion.h).
 template <class T>

@@ -9,7 +9,7 @@ namespace vell {
 namespace {
 
 bool isSurfacingOn() {
-    return Defaults::store().boolValue(Defaults::rawValue(Defaults::Key::surfaceItemsSeekingAttention)).value_or(false);
+    return Defaults::isOn(Defaults::Key::surfaceItemsSeekingAttention);
 }
 
 }  // namespace
