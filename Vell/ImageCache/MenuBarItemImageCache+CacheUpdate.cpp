@@ -80,6 +80,8 @@ Task<void> MenuBarItemImageCache::underCaptureSemaphore(Task<void> capture) {
     } catch (const CancellationError&) {
         co_return;
     }
+    // A cache gone meanwhile took its semaphore with it: there is nobody to capture for or give the permit back to.
+    if (alive.expired()) co_return;
     std::exception_ptr failure;
     try {
         co_await std::move(capture);

@@ -1,13 +1,10 @@
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
 
-#include "Platform/Concurrency/CancellationError.h"
 #include "Platform/Concurrency/GlobalQueue.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Vell/App/AppState.h"
 #include "Vell/ImageCache/CaptureServiceFrameImage.h"
 #include "Vell/Items/CorvinConnection.h"
-
-#include <exception>
 
 namespace vell {
 
@@ -16,6 +13,14 @@ namespace {
 using ImagesByIdentifier = std::unordered_map<std::string, ImageRef>;
 
 }  // namespace
+
+Task<void> MenuBarItemImageCache::captureInto(ImagesByIdentifier& images,
+                                              std::vector<IdentifierCaptureRequest> requests,
+                                              Corvin::Connection& captureService, std::uint32_t option,
+                                              double scale) {
+    auto capturing = captureIdentifierRequests(std::move(requests), captureService, option, scale);
+    images = co_await std::move(capturing);
+}
 
 Task<std::unordered_map<std::string, ImageRef>> MenuBarItemImageCache::captureImagesByIdentifier(
     std::unordered_set<std::string> identifiers) {
@@ -36,28 +41,12 @@ Task<std::unordered_map<std::string, ImageRef>> MenuBarItemImageCache::captureIm
     if (!screen) co_return ImagesByIdentifier{};
 
     const std::weak_ptr<const bool> alive = alive_;
-    try {
-        auto waiting = captureSemaphore.wait();
-        co_await std::move(waiting);
-    } catch (const CancellationError&) {
-        co_return ImagesByIdentifier{};
-    }
-    // A cache gone meanwhile took its semaphore with it: there is nobody to give the permit back to.
-    if (alive.expired()) co_return ImagesByIdentifier{};
     ImagesByIdentifier images;
-    std::exception_ptr failure;
-    try {
-        auto capturing = captureIdentifierRequests(std::move(requests), *captureService,
-                                                   static_cast<std::uint32_t>(captureOption),
-                                                   screen->screen.backingScaleFactor);
-        images = co_await std::move(capturing);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto capturing = underCaptureSemaphore(captureInto(images, std::move(requests), *captureService,
+                                                       static_cast<std::uint32_t>(captureOption),
+                                                       screen->screen.backingScaleFactor));
+    co_await std::move(capturing);
     if (alive.expired()) co_return ImagesByIdentifier{};
-    auto signalling = captureSemaphore.signal();
-    co_await std::move(signalling);
-    if (failure) std::rethrow_exception(failure);
     co_return images;
 }
 

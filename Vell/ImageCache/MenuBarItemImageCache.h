@@ -306,6 +306,10 @@ private:
     static Task<std::unordered_map<std::string, ImageRef>> captureIdentifierRequests(
         std::vector<IdentifierCaptureRequest> requests, Corvin::Connection& captureService, std::uint32_t option,
         double scale);
+    // The same, the pictures put into `images`: a capture to run under the capture semaphore.
+    static Task<void> captureInto(std::unordered_map<std::string, ImageRef>& images,
+                                  std::vector<IdentifierCaptureRequest> requests, Corvin::Connection& captureService,
+                                  std::uint32_t option, double scale);
 
     // The tags to sample: none when nothing is watched.
     std::optional<TagSet> watchedTags() const;
