@@ -25,4 +25,9 @@ struct RunningApplication {
     bool operator==(const RunningApplication&) const = default;
 };
 
+// The application's process, or none without an application.
+inline std::optional<ProcessID> processOf(const std::optional<RunningApplication>& application) {
+    return application ? std::optional(application->processIdentifier) : std::nullopt;
+}
+
 }  // namespace vell

@@ -98,10 +98,6 @@ Subscription observeActiveSpace(std::weak_ptr<AppState> weakState) {
            });
 }
 
-std::optional<ProcessID> processOf(const std::optional<RunningApplication>& application) {
-    return application ? std::optional(application->processIdentifier) : std::nullopt;
-}
-
 Subscription observeFrontmostApplication(std::weak_ptr<AppState> weakState) {
     Workspace& workspace = platform().workspace();
     const std::optional<ProcessID> own = processOf(workspace.runningApplication(::getpid()));

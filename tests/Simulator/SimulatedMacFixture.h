@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Platform/Screens/Screens.h"
 #include "Platform/Simulated/SimulatedPlatform.h"
 #include "Simulator/Service/LocalLink.h"
 #include "Simulator/Service/WorldService.h"
 #include "tests/Simulator/WorldFixture.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <memory>
@@ -21,6 +23,15 @@ protected:
     SimulatedPlatform platform{std::make_unique<LocalLink>(service, loop, vellIdentity())};
     // The platform's link, for the tests that talk to the simulator or make facilities of their own.
     Link& vell = platform.link();
+
+    // The platform's screen of the display.
+    vell::Screen screenOf(DisplayID display) {
+        for (const vell::Screen& screen : platform.screens().screens()) {
+            if (screen.displayID == display) return screen;
+        }
+        ADD_FAILURE() << "no screen for display " << display;
+        return {};
+    }
 
     static Pid vellPid() { return getpid(); }
     // Vell's bundle registers the "vell" URL scheme.

@@ -59,10 +59,6 @@ bool mayChangeFrontmost(WorkspaceNotificationKind kind) {
            kind == WorkspaceNotificationKind::didTerminateApplication;
 }
 
-std::optional<ProcessID> processOf(const std::optional<RunningApplication>& application) {
-    return application ? std::optional(application->processIdentifier) : std::nullopt;
-}
-
 }  // namespace
 
 SimulatedWorkspace::SimulatedWorkspace(sim::Link& link)

@@ -21,13 +21,6 @@ protected:
         time.advance(std::chrono::seconds(1));  // background retries finish under their own binding
     }
 
-    Screen screenOf(sim::DisplayID display) {
-        for (const Screen& screen : platform.screens().screens()) {
-            if (screen.displayID == display) return screen;
-        }
-        ADD_FAILURE() << "no screen for display " << display;
-        return {};
-    }
     sim::DisplayID attachExternal() {
         sim::DisplayDescription description = plainDisplay(1000);
         return world.attachDisplay(description);

@@ -39,15 +39,8 @@ protected:
     void showZelBar(MenuBarSectionName section) {
         ZelBarPanel& panel = appState->menuBarManager()->zelBarPanel();
         panel.setAppState(appState);
-        panel.show(section, builtInScreen(), false);
+        panel.show(section, screenOf(builtIn), false);
         settle();
-    }
-    Screen builtInScreen() {
-        for (const Screen& screen : platform.screens().screens()) {
-            if (screen.displayID == builtIn) return screen;
-        }
-        ADD_FAILURE() << "no built-in screen";
-        return {};
     }
     void showSearch() {
         appState->navigationState().isSearchPresented.set(true);
