@@ -1,6 +1,8 @@
 # Common settings for every target of our own: warnings on, sources found from the repository root.
 function(vell_target_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  # Aggregates are made with designated initializers that leave the members with defaults out; GCC before 14
+  # warns of every member left out that way.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
 endfunction()
 

@@ -14,8 +14,8 @@ namespace {
 
 // A left click handled after its press: the application state, and with it the menu-bar manager and this
 // control item, stays for the task's life.
-Task<void> handleClickTask(std::shared_ptr<AppState> appState, ControlItem* controlItem, Event event,
-                           EventFlags modifierFlags) {
+Task<void> handleClickTask([[maybe_unused]] std::shared_ptr<AppState> appState, ControlItem* controlItem,
+                           Event event, EventFlags modifierFlags) {
     controlItem->handleClick(event, modifierFlags);
     co_return;
 }

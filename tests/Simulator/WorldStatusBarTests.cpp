@@ -167,7 +167,9 @@ TEST_F(WorldStatusBarTest, ARelaunchRemakesTheItemsOfTheNewProcessWithTheirPictu
             EXPECT_EQ(item.owner, relaunched);
             EXPECT_EQ(item.button.image, picture);
         }
-        if (item.autosaveName == "hosted") EXPECT_EQ(item.hostedFor, relaunched) << "Control Center shows it again";
+        if (item.autosaveName == "hosted") {
+            EXPECT_EQ(item.hostedFor, relaunched) << "Control Center shows it again";
+        }
     }
     EXPECT_THROW(world.relaunch(alpha), std::invalid_argument) << "no longer running";
 }

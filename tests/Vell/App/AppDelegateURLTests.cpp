@@ -91,7 +91,9 @@ TEST_F(AppDelegateURLTest, TheSenderIsTheRunningApplicationWhoseProcessTheSender
     for (const auto& testCase : cases) {
         const auto sender = delegate.senderOf(urlEvent(text("vell://search"), testCase.attribute));
         EXPECT_EQ(sender.has_value(), testCase.named) << testCase.name;
-        if (sender) EXPECT_EQ(*sender, trusted) << testCase.name;
+        if (sender) {
+            EXPECT_EQ(*sender, trusted) << testCase.name;
+        }
     }
 }
 

@@ -140,7 +140,9 @@ TEST_F(ApplyCacheUpdateTest, AboveTwoHundredTheLeastRecentlyUsedPicturesOfItemsN
         EXPECT_EQ(cache.images.get().size(), testCase.left);
         const auto lines = cacheLines.sinceLastLook();
         for (const std::string& line : testCase.evictionLines) EXPECT_THAT(lines, Contains(line));
-        if (testCase.evictionLines.empty()) EXPECT_THAT(lines, Not(Contains(HasSubstr("LRU cache eviction"))));
+        if (testCase.evictionLines.empty()) {
+            EXPECT_THAT(lines, Not(Contains(HasSubstr("LRU cache eviction"))));
+        }
         if (testCase.left < static_cast<std::size_t>(testCase.cached)) {
             EXPECT_FALSE(cache.images.get().contains(all[0].tag)) << "the least recently used goes first";
         }

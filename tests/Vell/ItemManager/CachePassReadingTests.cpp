@@ -56,7 +56,9 @@ TEST(ReusingCachedIdentitiesTest, OnlyAnUnresolvedItemBorrowsItsWindowsResolvedT
         EXPECT_EQ(items[0].tag == test.cached.tag, test.borrows) << test.name;
         EXPECT_EQ(items[0].windowID, test.read.windowID) << test.name;
         EXPECT_EQ(items[0].title, test.read.title) << test.name;
-        if (test.borrows) EXPECT_EQ(items[0].sourcePID, test.cached.sourcePID) << test.name;
+        if (test.borrows) {
+            EXPECT_EQ(items[0].sourcePID, test.cached.sourcePID) << test.name;
+        }
     }
 }
 

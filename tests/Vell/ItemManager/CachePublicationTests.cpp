@@ -192,7 +192,9 @@ TEST_F(CachePublicationTest, ASavedOrderIsWrittenOnlyWhenNoRuleHoldsItBack) {
         logLines.sinceLastLook();
         publish(test.options);
         EXPECT_FALSE(savedOrderWritten()) << test.name;
-        if (!test.refusal.empty()) EXPECT_THAT(logLines.sinceLastLook(), Contains("ERROR " + test.refusal)) << test.name;
+        if (!test.refusal.empty()) {
+            EXPECT_THAT(logLines.sinceLastLook(), Contains("ERROR " + test.refusal)) << test.name;
+        }
         manager.pendingDivergenceObservedAt.set(std::nullopt);
         manager.unfinishedMoveBatchObservedAt.set(std::nullopt);
         manager.isRestoringItemOrder.set(false);

@@ -35,7 +35,9 @@ TEST(HiddenControlItemRebuildPositionTest, ThePositionComesFromTheNeighboursStor
     for (const Case& c : cases) {
         const Position position = hiddenControlItemRebuildPosition(c.managedItems, c.stored);
         EXPECT_EQ(position, c.expected) << c.name;
-        if (!c.wording.empty()) EXPECT_EQ(rebuildPositionWording(position), c.wording) << c.name;
+        if (!c.wording.empty()) {
+            EXPECT_EQ(rebuildPositionWording(position), c.wording) << c.name;
+        }
     }
 }
 

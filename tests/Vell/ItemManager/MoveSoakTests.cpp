@@ -167,7 +167,9 @@ TEST_F(MoveSoakTest, EveryMoveEndsInTimeAndLeavesNothingHeldWhateverGoesWrong) {
     EXPECT_EQ(restore.result(), 0);
     for (const auto& name : liveNames()) EXPECT_NE(frameOf(items.at(name).id).minX(), -1) << name;
     for (const auto& [name, soak] : items) {
-        if (!removed.contains(name)) EXPECT_TRUE(exists(soak)) << name << " was lost";
+        if (!removed.contains(name)) {
+            EXPECT_TRUE(exists(soak)) << name << " was lost";
+        }
     }
 }
 

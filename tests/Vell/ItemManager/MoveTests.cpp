@@ -158,7 +158,9 @@ TEST_F(MoveTransactionTest, TheItemGatesRefuseBeforeAnyEventIsPosted) {
         auto handle = startMove(c.moving, MoveDestination::leftOfItem(item("a")), c.options);
         EXPECT_EQ(runToEnd(handle), c.error) << c.name;
         const auto lines = logLines.sinceLastLook();
-        if (!c.line.empty()) EXPECT_THAT(lines, Contains(c.line)) << c.name;
+        if (!c.line.empty()) {
+            EXPECT_THAT(lines, Contains(c.line)) << c.name;
+        }
         EXPECT_EQ(order(), (std::vector<std::string>{"a", "b", "c", "d"})) << c.name;
         EXPECT_FALSE(manager.lastMoveOperationTimestamp.get()) << c.name;
         expectCleanExit();
