@@ -107,8 +107,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     MacOSCompatibilityWarning::showIfNeeded(&appState_->updatesManager());
     ConflictingManagerDetector::showWarningIfNeeded(workspace_);
 
-    const bool hasCompletedFirstLaunch =
-        Defaults::isOn(Defaults::Key::hasCompletedFirstLaunch, defaults_);
+    const bool hasCompletedFirstLaunch = Defaults::isOn(Defaults::Key::hasCompletedFirstLaunch, defaults_);
     const PermissionsState state = appState_->permissions().permissionsState();
     const DiagLog permissionsLog("Permissions");
     auto runSetup = [](std::shared_ptr<AppState> appState) -> Task<void> { co_await appState->performSetup(); };

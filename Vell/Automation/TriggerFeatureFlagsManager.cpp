@@ -24,8 +24,7 @@ std::set<std::string> storedRawValues(const UserDefaults& defaults) {
 TriggerFeatureFlagsManager::TriggerFeatureFlagsManager(UserDefaults& defaults)
     : defaults_(defaults),
       enabledRawValues_(storedRawValues(defaults)),
-      showsAllOffInMenuBarMenu_(
-          Defaults::isOn(Defaults::Key::showTriggerFeatureFlagsAllOffMenuItem, defaults)) {}
+      showsAllOffInMenuBarMenu_(Defaults::isOn(Defaults::Key::showTriggerFeatureFlagsAllOffMenuItem, defaults)) {}
 
 void TriggerFeatureFlagsManager::setEnabledRawValues(std::set<std::string> rawValues) {
     // Observers hear of the change once it is stored.

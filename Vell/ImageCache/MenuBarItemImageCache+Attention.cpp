@@ -30,8 +30,7 @@ std::int64_t MenuBarItemImageCache::fingerprint(const CapturedImage& picture) {
 
 std::optional<MenuBarItemImageCache::TagSet> MenuBarItemImageCache::watchedTags() const {
     // Read on every update rather than through the settings model, so that a change made anywhere counts at once.
-    const bool everyItem =
-        Defaults::isOn(Defaults::Key::surfaceItemsSeekingAttention);
+    const bool everyItem = Defaults::isOn(Defaults::Key::surfaceItemsSeekingAttention);
     if (!everyItem && attentionDetectionItemIdentifiers_.empty()) return std::nullopt;
     TagSet watched;
     for (const auto& [tag, picture] : images.get()) {

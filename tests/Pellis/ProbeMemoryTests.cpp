@@ -113,7 +113,7 @@ TEST_F(ProbeMemoryTest, AMemoryPastOneThousandTwentyFourEntriesKeepsOnlyRunningA
 TEST_F(ProbeMemoryTest, AWronglyTypedMemoryReadsAsEmptyAndIsRewrittenClean) {
     const sim::Pid pid = launchWithItems("com.example.app");
     for (const PlistValue& damaged : {PlistValue(PlistDictionary{{"com.example.app", "3"}}), PlistValue("3"),
-                                     PlistValue(PlistArray{PlistValue(std::int64_t{3})})}) {
+                                      PlistValue(PlistArray{PlistValue(std::int64_t{3})})}) {
         defaults.set(kKey, damaged);
         EXPECT_THAT(stored(), IsEmpty());
         cache.reset();
