@@ -54,6 +54,7 @@ test::ToolResult runDefaults(const std::filesystem::path& configHome, const std:
 class VellOnSimulatorTest : public ::testing::Test {
 protected:
     static constexpr auto kBound = 60s;
+    static constexpr double kHidingDividerWidth = 10000;
     static constexpr char kDomain[] = "com.dravik.Vell";
 
     // Given the folder of the settings, before Vell starts.
@@ -81,6 +82,15 @@ protected:
         int count = 0;
         for (const LayoutItem& shown : layout()) count += shown.onScreen && shown.owner != "Vell";
         return count;
+    }
+    // Waits until the hidden section is hidden, its divider grown to push its items off the bar, with at least
+    // `others` items of other applications left on screen. Counting before the divider grows would take the
+    // moment when every item still shows for the hidden state.
+    bool waitUntilHidden(int others = 1) {
+        return waitFor([&] {
+            const auto divider = item("Vell.ControlItem.Hidden");
+            return divider && divider->width >= kHidingDividerWidth && othersOnScreen() >= others;
+        });
     }
     bool waitFor(const std::function<bool()>& done) {
         for (const auto deadline = std::chrono::steady_clock::now() + kBound; std::chrono::steady_clock::now() < deadline;) {
@@ -132,7 +142,7 @@ protected:
 TEST_F(VellOnSimulatorTest, ItsControlItemsJoinTheBarAndClicksOnItsIconShowAndHideTheHiddenSection) {
     ASSERT_TRUE(waitFor([&] { return item("Vell.ControlItem.Visible") && item("Vell.ControlItem.Hidden"); }))
         << simulator.run({"layout"}).out;
-    ASSERT_TRUE(waitFor([&] { return othersOnScreen() > 0; }));
+    ASSERT_TRUE(waitUntilHidden()) << simulator.run({"layout"}).out;
     const int whileHidden = othersOnScreen();
 
     clickVellIcon();
@@ -147,8 +157,7 @@ TEST_F(VellOnSimulatorTest, ItsControlItemsJoinTheBarAndClicksOnItsIconShowAndHi
 // The person Command-drags another application's item onto its neighbour: every section shows, and stays shown
 // after the drop.
 TEST_F(VellOnSimulatorTest, ThePersonsCommandDragOfAnItemShowsEverySection) {
-    ASSERT_TRUE(waitFor([&] { return item("Vell.ControlItem.Hidden") && othersOnScreen() > 1; }))
-        << simulator.run({"layout"}).out;
+    ASSERT_TRUE(waitUntilHidden(2)) << simulator.run({"layout"}).out;
     const int whileHidden = othersOnScreen();
     std::vector<LayoutItem> others;
     for (const LayoutItem& shown : layout()) {
@@ -162,8 +171,7 @@ TEST_F(VellOnSimulatorTest, ThePersonsCommandDragOfAnItemShowsEverySection) {
 
 // The empty stretch of the wide display's menu bar, between Finder's menus and the items.
 TEST_F(VellOnSimulatorTest, ClicksAndScrollingInEmptyMenuBarSpaceShowAndHideTheHiddenSection) {
-    ASSERT_TRUE(waitFor([&] { return item("Vell.ControlItem.Hidden") && othersOnScreen() > 0; }))
-        << simulator.run({"layout"}).out;
+    ASSERT_TRUE(waitUntilHidden()) << simulator.run({"layout"}).out;
     const int whileHidden = othersOnScreen();
     const auto shown = [&] { return waitFor([&] { return othersOnScreen() > whileHidden; }); };
     // Vell looks away from the person's input while it moves items itself, as it may after a show: the person
@@ -184,8 +192,7 @@ TEST_F(VellOnSimulatorTest, ClicksAndScrollingInEmptyMenuBarSpaceShowAndHideTheH
 
 TEST_F(VellOnSimulatorTest, ItsHotkeysToggleTheHiddenSectionAndAutomaticRehidingWithFeedback) {
     ASSERT_TRUE(hotkeysStored);
-    ASSERT_TRUE(waitFor([&] { return item("Vell.ControlItem.Hidden") && othersOnScreen() > 0; }))
-        << simulator.run({"layout"}).out;
+    ASSERT_TRUE(waitUntilHidden()) << simulator.run({"layout"}).out;
     const int whileHidden = othersOnScreen();
 
     ASSERT_EQ(simulator.run({"key", "49", "--modifiers", "cmd,opt"}).status, 0);
@@ -224,8 +231,7 @@ protected:
 };
 
 TEST_F(VellDuringPresentationTest, MirroringTheDisplayPutsTheShownSectionAwayAndItsEndBringsItBack) {
-    ASSERT_TRUE(waitFor([&] { return item("Vell.ControlItem.Hidden") && othersOnScreen() > 0; }))
-        << simulator.run({"layout"}).out;
+    ASSERT_TRUE(waitUntilHidden()) << simulator.run({"layout"}).out;
     const int whileHidden = othersOnScreen();
     ASSERT_EQ(simulator.run({"attach-display", "1280", "720", "--name", "Projector", "--scale", "1"}).status, 0);
     clickVellIcon();
@@ -256,8 +262,7 @@ protected:
 
 // The capture service pictures the hidden item again and again; its picture switching back and forth is blinking.
 TEST_F(VellSurfacingAttentionTest, AnItemBlinkingInTheHiddenSectionBringsTheSectionForward) {
-    ASSERT_TRUE(waitFor([&] { return item("Vell.ControlItem.Hidden") && othersOnScreen() > 0; }))
-        << simulator.run({"layout"}).out;
+    ASSERT_TRUE(waitUntilHidden()) << simulator.run({"layout"}).out;
     const int whileHidden = othersOnScreen();
     const auto blinker = hiddenItemOfAnotherApplication();
     ASSERT_TRUE(blinker) << simulator.run({"layout"}).out;
@@ -273,8 +278,7 @@ TEST_F(VellSurfacingAttentionTest, AnItemBlinkingInTheHiddenSectionBringsTheSect
 
 TEST_F(VellOnSimulatorTest, AURLFromAnAllowedApplicationTogglesTheHiddenSectionAndOneWithoutASenderDoesNothing) {
     ASSERT_EQ(defaults({"write", kDomain, "SettingsURIWhitelist", "-array", "com.apple.finder"}).status, 0);
-    ASSERT_TRUE(waitFor([&] { return item("Vell.ControlItem.Hidden") && othersOnScreen() > 0; }))
-        << simulator.run({"layout"}).out;
+    ASSERT_TRUE(waitUntilHidden()) << simulator.run({"layout"}).out;
     const int whileHidden = othersOnScreen();
 
     ASSERT_EQ(simulator.run({"open-url", "vell://toggle-hidden"}).status, 0);
