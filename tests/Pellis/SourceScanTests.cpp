@@ -16,7 +16,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using Answers = std::vector<std::optional<ProcessID>>;
 
-constexpr const char* kControlCenter = "com.apple.controlcenter";
+constexpr const char* kControlCenterBundle = "com.apple.controlcenter";
 
 // A step past a limit that doubles hold exactly.
 constexpr double kJustPast = 1.0 / 1024;
@@ -53,7 +53,7 @@ protected:
         return found;
     }
 
-    sim::Pid controlCenter = launchWithItems(kControlCenter);
+    sim::Pid controlCenter = launchWithItems(kControlCenterBundle);
 };
 
 // Control Center's bar keeps a child for its generic slot too; the slot rule leaves that one to the application.
@@ -136,7 +136,7 @@ TEST_F(SourceScanTest, ATitleOfTwoRunningInstancesOrOfControlCenterIsNoExactMatc
     launchWithItems("com.example.twin");
     launchWithItems("com.example.twin");
     const auto twin = itemOf(host, "com.example.twin");
-    const auto center = itemOf(host, kControlCenter, 31);
+    const auto center = itemOf(host, kControlCenterBundle, 31);
     startCache();
     EXPECT_EQ(ownersOf({twin, center}), (Answers{std::nullopt, std::nullopt}));
     EXPECT_THAT(infos(), IsEmpty());

@@ -18,10 +18,6 @@ namespace {
 
 constexpr auto kLargestID = std::numeric_limits<std::uint64_t>::max();
 
-XPCMessage object() {
-    return XPCMessage::object();
-}
-
 TEST(MessageCodedFormTest, EachCaseIsOneKeyHoldingItsPayloadContainer) {
     const Corvin::CaptureBatchRequest batch{.requestID = 7, .windowIDs = {120, 121}, .optionRawValue = 9,
                                             .expectedScale = 2};
@@ -30,12 +26,12 @@ TEST(MessageCodedFormTest, EachCaseIsOneKeyHoldingItsPayloadContainer) {
         XPCMessage coded;
         XPCMessage expected;
     } cases[] = {
-        {"start", Corvin::Request::start().encoded(), {{"start", object()}}},
-        {"recycle", Corvin::Request::recycle().encoded(), {{"recycle", object()}}},
+        {"start", Corvin::Request::start().encoded(), {{"start", XPCMessage::object()}}},
+        {"recycle", Corvin::Request::recycle().encoded(), {{"recycle", XPCMessage::object()}}},
         {"answer to configureLogging", Corvin::Response::configureLogging().encoded(),
-         {{"configureLogging", object()}}},
+         {{"configureLogging", XPCMessage::object()}}},
         {"configureLogging with neither value", Corvin::Request::configureLogging(std::nullopt, std::nullopt).encoded(),
-         {{"configureLogging", object()}}},
+         {{"configureLogging", XPCMessage::object()}}},
         {"configureLogging with a policy only", Pellis::Request::configureLogging(std::nullopt, kPolicy).encoded(),
          {{"configureLogging", {{"rotationPolicy", kPolicy}}}}},
         {"configureLogging with a path only", Pellis::Request::configureLogging("/x.log", std::nullopt).encoded(),

@@ -22,10 +22,6 @@ using Path = std::vector<std::string>;
 
 constexpr const char* kWrongKeyCount = "Invalid number of keys found, expected one.";
 
-XPCMessage object() {
-    return XPCMessage::object();
-}
-
 const XPCMessage kBatchRequest{
     {"captureBatch",
      {{"_0", {{"requestID", 7}, {"windowIDs", {120, 121}}, {"optionRawValue", 9}, {"expectedScale", 2.0}}}}}};
@@ -40,11 +36,13 @@ TEST(MessageDecodingTest, OnlyCaseKeysCountAndPayloadsIgnoreOtherKeys) {
         XPCMessage message;
         Corvin::Request expected;
     } cases[] = {
-        {"start", {{"start", object()}}, Corvin::Request::start()},
-        {"recycle", {{"recycle", object()}}, Corvin::Request::recycle()},
+        {"start", {{"start", XPCMessage::object()}}, Corvin::Request::start()},
+        {"recycle", {{"recycle", XPCMessage::object()}}, Corvin::Request::recycle()},
         {"start holding another key", {{"start", {{"note", 1}}}}, Corvin::Request::start()},
-        {"start beside a key that names no case", {{"start", object()}, {"stop", object()}}, Corvin::Request::start()},
-        {"configureLogging with neither value", {{"configureLogging", object()}},
+        {"start beside a key that names no case",
+         {{"start", XPCMessage::object()}, {"stop", XPCMessage::object()}},
+         Corvin::Request::start()},
+        {"configureLogging with neither value", {{"configureLogging", XPCMessage::object()}},
          Corvin::Request::configureLogging(std::nullopt, std::nullopt)},
         {"configureLogging with null values",
          {{"configureLogging", {{"filePath", nullptr}, {"rotationPolicy", nullptr}}}},
@@ -87,15 +85,19 @@ TEST(MessageDecodingTest, FailuresNameTheirKindAndPlace) {
         Kind kind;
         Path codingPath;
     } cases[] = {
-        {"no key", captureRequest, object(), Kind::typeMismatch, {}},
-        {"two case keys", captureRequest, {{"start", object()}, {"recycle", object()}}, Kind::typeMismatch, {}},
-        {"only a key that names no case", captureRequest, {{"stop", object()}}, Kind::typeMismatch, {}},
+        {"no key", captureRequest, XPCMessage::object(), Kind::typeMismatch, {}},
+        {"two case keys",
+         captureRequest,
+         {{"start", XPCMessage::object()}, {"recycle", XPCMessage::object()}},
+         Kind::typeMismatch,
+         {}},
+        {"only a key that names no case", captureRequest, {{"stop", XPCMessage::object()}}, Kind::typeMismatch, {}},
         {"the other service's case", captureRequest, {{"sourcePIDs", {{"_0", XPCMessage::array()}}}},
          Kind::typeMismatch, {}},
         {"not a keyed container", captureRequest, XPCMessage::array({"start"}), Kind::typeMismatch, {}},
         {"case value not keyed", captureRequest, {{"start", 1}}, Kind::typeMismatch, {"start"}},
         {"case value null", captureResponse, {{"recycle", nullptr}}, Kind::typeMismatch, {"recycle"}},
-        {"no _0", captureRequest, {{"captureBatch", object()}}, Kind::keyNotFound, batch},
+        {"no _0", captureRequest, {{"captureBatch", XPCMessage::object()}}, Kind::keyNotFound, batch},
         {"_0 not keyed", captureRequest, changed(kBatchRequest, "/captureBatch/_0", {1, 2}), Kind::typeMismatch,
          batch},
         {"no requestID", captureRequest, changed(kBatchRequest, "/captureBatch/_0/requestID", kRemoved),
@@ -129,7 +131,7 @@ TEST(MessageDecodingTest, FailuresNameTheirKindAndPlace) {
          {"configureLogging", "rotationPolicy"}},
         {"no instanceID", captureResponse, changed(kBatchResponse, "/captureBatch/_0/instanceID", kRemoved),
          Kind::keyNotFound, in(batch, {"instanceID"})},
-        {"frames not a list", captureResponse, changed(kBatchResponse, "/captureBatch/_0/frames", object()),
+        {"frames not a list", captureResponse, changed(kBatchResponse, "/captureBatch/_0/frames", XPCMessage::object()),
          Kind::typeMismatch, in(batch, {"frames"})},
         {"a frame without scale", captureResponse,
          changed(kBatchResponse, "/captureBatch/_0/frames/1/scale", kRemoved), Kind::keyNotFound,
@@ -142,7 +144,7 @@ TEST(MessageDecodingTest, FailuresNameTheirKindAndPlace) {
          in(batch, {"frames", "0", "width"})},
         {"a frame that is not keyed", captureResponse, changed(kBatchResponse, "/captureBatch/_0/frames/0", 1),
          Kind::typeMismatch, in(batch, {"frames", "0"})},
-        {"sourcePIDs request without _0", itemRequest, {{"sourcePIDs", object()}}, Kind::keyNotFound,
+        {"sourcePIDs request without _0", itemRequest, {{"sourcePIDs", XPCMessage::object()}}, Kind::keyNotFound,
          {"sourcePIDs", "_0"}},
         {"a window record that is not keyed", itemRequest, changed(kSourcePIDsRequest, "/sourcePIDs/_0/1", 121),
          Kind::typeMismatch, {"sourcePIDs", "_0", "1"}},
@@ -167,7 +169,8 @@ TEST(MessageDecodingTest, FailuresNameTheirKindAndPlace) {
 
 TEST(MessageDecodingTest, AWrongNumberOfCaseKeysSaysSo) {
     try {
-        Pellis::Response::decode({{"start", object()}, {"configureLogging", object()}, {"other", 1}});
+        Pellis::Response::decode(
+            {{"start", XPCMessage::object()}, {"configureLogging", XPCMessage::object()}, {"other", 1}});
         FAIL() << "decoded";
     } catch (const MessageDecodingError& error) {
         EXPECT_EQ(error.debugDescription(), kWrongKeyCount);

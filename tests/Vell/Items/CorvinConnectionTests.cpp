@@ -31,8 +31,6 @@ const std::string kConfigurationRejected = "Capture helper rejected logging conf
 
 using test::capturedBatch;
 
-std::optional<XPCMessage> answerEverything(const XPCMessage& request) { return test::corvinAnswer(request); }
-
 class CorvinConnectionTest : public test::ServiceClientFixture {
 protected:
     CorvinConnectionTest() : ServiceClientFixture("Corvin.Connection") {}
@@ -81,7 +79,7 @@ protected:
 };
 
 TEST_F(CorvinConnectionTest, TheFirstCaptureConfiguresLoggingFirstAndReturnsTheFramesInOrder) {
-    const auto service = serve(answerEverything);
+    const auto service = serve(test::corvinAnswer);
     EXPECT_EQ(windowsOf(finish(capture({3, 1, 2}))), (std::vector<WindowID>{3, 1, 2}));
     EXPECT_EQ(windowsOf(finish(capture({4}))), std::vector<WindowID>{4});
 
@@ -95,7 +93,7 @@ TEST_F(CorvinConnectionTest, TheFirstCaptureConfiguresLoggingFirstAndReturnsTheF
 }
 
 TEST_F(CorvinConnectionTest, BackToBackCapturesShareOneSession) {
-    const auto service = serve(answerEverything);
+    const auto service = serve(test::corvinAnswer);
     auto first = startTask(loop, capture({1}));
     auto second = startTask(loop, capture({2}));
     ASSERT_TRUE(waitUntil([&] { return first.isFinished() && second.isFinished(); }));
@@ -107,7 +105,7 @@ TEST_F(CorvinConnectionTest, BackToBackCapturesShareOneSession) {
 }
 
 TEST_F(CorvinConnectionTest, AfterARecycleTheNextCaptureConfiguresANewServiceProcessFirst) {
-    const auto service = serve(answerEverything);
+    const auto service = serve(test::corvinAnswer);
     finish(connection.start());
     finish(capture({1}));
     finish(connection.recycle());
@@ -139,7 +137,7 @@ TEST_F(CorvinConnectionTest, AnUnansweredAttemptIsRetriedOnceOnANewSessionWithAN
 }
 
 TEST_F(CorvinConnectionTest, ACancelledCallerGetsNoFramesAfterOneRetryThatSendsNothing) {
-    const auto service = serve(answerEverything);
+    const auto service = serve(test::corvinAnswer);
     finish(capture({1}));
     service->holdAnswers();
     auto capturing = startTask(loop, capture({2}));
@@ -189,7 +187,7 @@ TEST_F(CorvinConnectionTest, FramesThatFailTheChecksAreDroppedAndTheRestKeepThei
 }
 
 TEST_F(CorvinConnectionTest, ARotatedLogFileIsSentBeforeTheNextCapture) {
-    const auto service = serve(answerEverything);
+    const auto service = serve(test::corvinAnswer);
     finish(capture({1}));
     const auto first = logger->currentLogFile();
     logger->setRotationPolicy({.rotationInterval = 60});

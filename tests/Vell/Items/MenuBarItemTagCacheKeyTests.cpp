@@ -9,7 +9,7 @@ namespace {
 
 using Namespace = MenuBarItemTag::Namespace;
 
-const UUID kOwnerUUID = *UUID::parse("0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9");
+const UUID kKeyOwnerUUID = *UUID::parse("0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9");
 constexpr auto kLargestIndex = std::numeric_limits<std::int64_t>::max();
 constexpr auto kSmallestIndex = std::numeric_limits<std::int64_t>::min();
 
@@ -26,7 +26,7 @@ TEST(MenuBarItemTagCacheKeyTest, KeysWriteKindValueIndexAndTitle) {
         {MenuBarItemTag::clock(), "s:com.apple.controlcenter:0:Clock"},
         {{Namespace::string("com.example.app"), "a:b", 42, 2}, "s:com.example.app:2:a:b"},
         {{Namespace::null(), "Foo", std::nullopt, 3}, "n::3:Foo"},
-        {{Namespace::uuid(kOwnerUUID), "", 7, -4}, "u:0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9:-4:"},
+        {{Namespace::uuid(kKeyOwnerUUID), "", 7, -4}, "u:0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9:-4:"},
     };
     for (const auto& [tag, key] : cases) EXPECT_EQ(tag.cacheKey(), key);
 }
@@ -43,7 +43,7 @@ TEST(MenuBarItemTagCacheKeyTest, WellFormedKeysParse) {
         {"s:x:-5:Foo", {Namespace::string("x"), "Foo", std::nullopt, -5}},
         {"s:x:9223372036854775807:Foo", {Namespace::string("x"), "Foo", std::nullopt, kLargestIndex}},
         {"s:x:-9223372036854775808:Foo", {Namespace::string("x"), "Foo", std::nullopt, kSmallestIndex}},
-        {"u:0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9:1:Foo", {Namespace::uuid(kOwnerUUID), "Foo", std::nullopt, 1}},
+        {"u:0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9:1:Foo", {Namespace::uuid(kKeyOwnerUUID), "Foo", std::nullopt, 1}},
     };
     for (const auto& [key, expected] : cases) {
         const auto parsed = MenuBarItemTag::fromCacheKey(key);
@@ -67,7 +67,7 @@ TEST(MenuBarItemTagCacheKeyTest, RoundTripKeepsAllButTheWindow) {
         {Namespace::controlCenter(), "WiFi", 12, 1},
         {Namespace::string("com.example.app"), "a:b:3", 42, 2},
         {Namespace::string(""), "", 1, 0},
-        {Namespace::uuid(kOwnerUUID), "AudioVideoModule", 5, -1},
+        {Namespace::uuid(kKeyOwnerUUID), "AudioVideoModule", 5, -1},
         {Namespace::null(), "Foo", 9, 0},
     };
     for (const auto& tag : tags) {

@@ -19,8 +19,6 @@ namespace vell {
 namespace {
 
 using namespace std::chrono_literals;
-using Pellis::Request;
-using Pellis::Response;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::AllOf;
@@ -43,8 +41,6 @@ std::vector<WindowInfo> windows(std::size_t count) {
     }
     return records;
 }
-
-std::optional<XPCMessage> answerEverything(const XPCMessage& request) { return test::pellisAnswer(request); }
 
 // Like a service that cannot attach to the log file: the configuration gets no answer.
 std::optional<XPCMessage> refuseConfiguration(const XPCMessage& request) {
@@ -69,12 +65,13 @@ protected:
 };
 
 TEST_F(PellisConnectionTest, StartHandsTheServiceTheLogFileThenStartsIt) {
-    const auto service = serve(answerEverything);
+    const auto service = serve(test::pellisAnswer);
     finish(connection.start());
 
     const auto requests = service->requests();
     ASSERT_EQ(service->requestCases(), (std::vector<std::string>{"configureLogging", "start"}));
-    const auto configuration = std::get<Request::ConfigureLogging>(Request::decode(requests[0]).payload);
+    const auto configuration =
+        std::get<Pellis::Request::ConfigureLogging>(Pellis::Request::decode(requests[0]).payload);
     EXPECT_EQ(configuration.filePath, logger->currentLogFile()->string());
     EXPECT_EQ(configuration.rotationPolicy, logger->rotationPolicy());
     EXPECT_THAT(messages(), Contains("Starting Pellis connection"));
@@ -191,14 +188,15 @@ TEST_F(PellisConnectionTest, AConfigurationSentByStartEndsTheWaitingSyncLoop) {
 TEST_F(PellisConnectionTest, SourcePIDsAnswersOneEntryPerWindowInTheRequestsOrder) {
     const auto service = serve([](const XPCMessage& request) -> std::optional<XPCMessage> {
         if (test::caseOf(request) != "sourcePIDs") return test::pellisAnswer(request);
-        return Response::sourcePIDs({1003, std::nullopt, 1001}).encoded();
+        return Pellis::Response::sourcePIDs({1003, std::nullopt, 1001}).encoded();
     });
     auto records = windows(3);
     std::reverse(records.begin(), records.end());
 
     EXPECT_EQ(finish(connection.sourcePIDs(records)), (SourcePIDList{1003, std::nullopt, 1001}));
     ASSERT_EQ(service->requestCases(), std::vector<std::string>{"sourcePIDs"});
-    EXPECT_EQ(std::get<Request::SourcePIDs>(Request::decode(service->requests()[0]).payload).windows, records);
+    const auto request = Pellis::Request::decode(service->requests()[0]);
+    EXPECT_EQ(std::get<Pellis::Request::SourcePIDs>(request.payload).windows, records);
     EXPECT_THAT(errors(), ElementsAre());
 }
 
@@ -209,11 +207,11 @@ TEST_F(PellisConnectionTest, AnswersThatCannotBePairedWithTheWindowsGiveNoOwners
         XPCMessage answer;
         std::string error;
     } cases[] = {
-        {"another case", Response::configureLogging().encoded(),
-         "Source PIDs batch request returned invalid response " + Response::configureLogging().description()},
-        {"one entry short", Response::sourcePIDs({1001, 1002}).encoded(),
+        {"another case", Pellis::Response::configureLogging().encoded(),
+         "Source PIDs batch request returned invalid response " + Pellis::Response::configureLogging().description()},
+        {"one entry short", Pellis::Response::sourcePIDs({1001, 1002}).encoded(),
          "Source PIDs batch request returned 2 entries for 3 windows"},
-        {"one entry too many", Response::sourcePIDs({1001, 1002, 1003, 1004}).encoded(),
+        {"one entry too many", Pellis::Response::sourcePIDs({1001, 1002, 1003, 1004}).encoded(),
          "Source PIDs batch request returned 4 entries for 3 windows"},
         {"not a response", XPCMessage{{"sourcePIDs", {{"_0", "many"}}}}, "Source PIDs batch request returned nil"},
     };
@@ -228,7 +226,7 @@ TEST_F(PellisConnectionTest, AnswersThatCannotBePairedWithTheWindowsGiveNoOwners
 }
 
 TEST_F(PellisConnectionTest, ACancelledCallerGetsNoOwnersAtOnceAndTheLateAnswerIsDropped) {
-    const auto service = serve(answerEverything);
+    const auto service = serve(test::pellisAnswer);
     service->holdAnswers();
     auto asking = startTask(loop, connection.sourcePIDs(windows(2)));
     ASSERT_TRUE(waitUntil([&] { return service->countOf("sourcePIDs") == 1; }));
@@ -244,7 +242,7 @@ TEST_F(PellisConnectionTest, ACancelledCallerGetsNoOwnersAtOnceAndTheLateAnswerI
 }
 
 TEST_F(PellisConnectionTest, EachSessionItMakesIsNarrated) {
-    const auto service = serve(answerEverything);
+    const auto service = serve(test::pellisAnswer);
     EXPECT_EQ(finish(connection.sourcePIDs(windows(1))), SourcePIDList{1001});
     EXPECT_EQ(countOf(kCreatingSession), 1u);
     EXPECT_THAT(messages(), Contains("getOrCreateSession: XPC session activated successfully"));

@@ -5,9 +5,9 @@
 namespace vell {
 namespace {
 
-using Name = ControlItemImageSet::Name;
+using ImageSetName = ControlItemImageSet::Name;
 
-const ControlItemImageSet kCustomIcon{Name::custom, ControlItemImage::data({0x89, 'P', 'N', 'G'}),
+const ControlItemImageSet kCustomIcon{ImageSetName::custom, ControlItemImage::data({0x89, 'P', 'N', 'G'}),
                                       ControlItemImage::symbol("eye")};
 
 class GeneralSettingsTest : public test::SettingsModelTest {
@@ -112,7 +112,8 @@ TEST_F(GeneralSettingsTest, AnIconJSONCannotHoldIsLoggedAndTheStoredDataStays) {
     GeneralSettings& general = loadSettings();
     general.zelIcon.set(kCustomIcon);
     const auto before = modelDefaults().dataValue("ZelIcon");
-    const ControlItemImageSet unencodable{Name::custom, ControlItemImage::symbol("\xff"), ControlItemImage::symbol("eye")};
+    const ControlItemImageSet unencodable{ImageSetName::custom, ControlItemImage::symbol("\xff"),
+                                          ControlItemImage::symbol("eye")};
     general.zelIcon.set(unencodable);
     EXPECT_EQ(general.zelIcon.get(), unencodable);
     EXPECT_EQ(modelDefaults().dataValue("ZelIcon"), before);
