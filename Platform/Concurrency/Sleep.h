@@ -34,7 +34,9 @@ struct SleepAwaiter {
     template <class Promise>
     bool await_suspend(std::coroutine_handle<Promise> self) {
         auto& promise = promiseOf(self);
-        const auto shared = state;  // `this` must not be touched once the sleeper can be resumed
+        // `this` lives in the sleeper's frame and must not be touched once the sleeper can be resumed.
+        const auto shared = state;
+        const Duration delay = duration;
         shared->sleeper = self;
         shared->executor = promise.executor;
         shared->context = promise.context;
@@ -51,7 +53,7 @@ struct SleepAwaiter {
             });
             if (shared->claimed.load(std::memory_order_acquire)) return true;  // cancelled meanwhile
         }
-        shared->timer = shared->executor->postAfter(duration, [shared] {
+        shared->timer = shared->executor->postAfter(delay, [shared] {
             if (shared->claim()) resumeJob(shared->sleeper, shared->context)();
         });
         shared->timerArmed.store(true, std::memory_order_release);
