@@ -5,10 +5,11 @@
 
 namespace vell::test {
 
-// Sets an environment variable for the life of this object, then puts back what it was before (or unsets it).
+// Sets (or, with no value, unsets) an environment variable for the life of this object, then puts back what it
+// was before.
 class ScopedEnvironmentVariable {
 public:
-    ScopedEnvironmentVariable(std::string name, const std::string& value);
+    ScopedEnvironmentVariable(std::string name, const std::optional<std::string>& value);
     ~ScopedEnvironmentVariable();
     ScopedEnvironmentVariable(const ScopedEnvironmentVariable&) = delete;
     ScopedEnvironmentVariable& operator=(const ScopedEnvironmentVariable&) = delete;

@@ -1,25 +1,6 @@
 #include "tests/Support/TemporaryHome.h"
 
-#include <cstdlib>
-
 namespace vell::test {
-
-namespace {
-
-std::optional<std::string> environmentValue(const std::string& name) {
-    if (const char* value = std::getenv(name.c_str())) return value;
-    return std::nullopt;
-}
-
-void applyEnvironment(const std::string& name, const std::optional<std::string>& value) {
-    if (value) {
-        ::setenv(name.c_str(), value->c_str(), 1);
-    } else {
-        ::unsetenv(name.c_str());
-    }
-}
-
-}  // namespace
 
 TemporaryHome::TemporaryHome(const std::string& purpose) : root_(purpose) {
     setEnvironment("HOME", (root() / "home").string());
@@ -30,12 +11,12 @@ TemporaryHome::TemporaryHome(const std::string& purpose) : root_(purpose) {
 }
 
 TemporaryHome::~TemporaryHome() {
-    for (const auto& [name, value] : savedEnvironment_) applyEnvironment(name, value);
+    // Last set, first put back: a variable set twice ends as it was before the first.
+    while (!environment_.empty()) environment_.pop_back();
 }
 
 void TemporaryHome::setEnvironment(const std::string& name, const std::optional<std::string>& value) {
-    savedEnvironment_.try_emplace(name, environmentValue(name));
-    applyEnvironment(name, value);
+    environment_.push_back(std::make_unique<ScopedEnvironmentVariable>(name, value));
 }
 
 }  // namespace vell::test

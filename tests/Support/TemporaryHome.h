@@ -1,11 +1,13 @@
 #pragma once
 
+#include "tests/Support/ScopedEnvironmentVariable.h"
 #include "tests/Support/TemporaryFolder.h"
 
 #include <filesystem>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vell::test {
 
@@ -25,7 +27,7 @@ public:
 
 private:
     TemporaryFolder root_;
-    std::map<std::string, std::optional<std::string>> savedEnvironment_;
+    std::vector<std::unique_ptr<ScopedEnvironmentVariable>> environment_;
 };
 
 }  // namespace vell::test
