@@ -38,6 +38,12 @@ std::optional<bool> EventPipeline::isTapEnabled(TapID tap) const {
     return found->second.enabled;
 }
 
+std::vector<EventPipeline::TapState> EventPipeline::taps() const {
+    std::vector<TapState> states;
+    for (const auto& [id, tap] : taps_) states.push_back({id, tap.request, tap.enabled});
+    return states;
+}
+
 void EventPipeline::post(Event event, TapLocation location) {
     queue_.push_back({std::move(event), location, {}, 0});
     schedulePump();

@@ -35,10 +35,19 @@ public:
 
     EventPipeline(WorldScheduler& scheduler, Delivery delivery);
 
+    // A tap or monitor as the pipeline holds it.
+    struct TapState {
+        TapID id = 0;
+        TapRequest request;
+        bool enabled = true;
+    };
+
     TapID addTap(const TapRequest& request, TapHandler handler);
     void removeTap(TapID tap);
     void setTapEnabled(TapID tap, bool enabled);
     std::optional<bool> isTapEnabled(TapID tap) const;
+    // Every tap and monitor, oldest first.
+    std::vector<TapState> taps() const;
 
     void post(Event event, TapLocation location);
     void postAfter(Duration delay, Event event, TapLocation location);

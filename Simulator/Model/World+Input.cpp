@@ -57,6 +57,15 @@ TapID World::addTap(const TapRequest& request, TapHandler handler, std::optional
     return tap;
 }
 
+std::vector<World::TapDescription> World::taps() const {
+    std::vector<TapDescription> described;
+    for (const EventPipeline::TapState& state : events_.taps()) {
+        const auto owner = tapOwners_.find(state.id);
+        described.push_back({state, owner == tapOwners_.end() ? std::nullopt : std::optional(owner->second)});
+    }
+    return described;
+}
+
 void World::removeTap(TapID tap) {
     events_.removeTap(tap);
     tapOwners_.erase(tap);

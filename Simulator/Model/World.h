@@ -218,6 +218,12 @@ public:
     void invalidateTaps(Pid owner);
     void setTapEnabled(TapID tap, bool enabled) { events_.setTapEnabled(tap, enabled); }
     std::optional<bool> isTapEnabled(TapID tap) const { return events_.isTapEnabled(tap); }
+    // Every tap and monitor, oldest first, with the process that made it when one did.
+    struct TapDescription {
+        EventPipeline::TapState state;
+        std::optional<Pid> owner;
+    };
+    std::vector<TapDescription> taps() const;
     Point pointer() const { return pointer_; }
     void warpPointer(Point location) { pointer_ = location; }
     void hideCursor() { ++cursorHideCount_; }

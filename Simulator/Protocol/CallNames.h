@@ -205,6 +205,8 @@ inline constexpr char addItem[] = "control.addItem";
 // Every process's delivered user notifications, in order.
 inline constexpr char deliveredNotifications[] = "control.deliveredNotifications";
 inline constexpr char openWindow[] = "control.openWindow";
+// Every event tap and monitor, oldest first.
+inline constexpr char taps[] = "control.taps";
 inline constexpr char attachDisplay[] = "control.attachDisplay";
 inline constexpr char clearFaults[] = "control.clearFaults";
 inline constexpr char click[] = "control.click";

@@ -39,6 +39,33 @@ const StatusItem& itemOfWindow(const CallContext& call) {
 
 Pid applicationNamed(const CallContext& call) { return applicationNamed(call.world, call.args); }
 
+// Where a tap listens, as `taps` names it: a stage, or a process's taps or monitors with its identifier.
+std::string describe(const TapLocation& location) {
+    switch (location.kind) {
+        case TapLocation::Kind::hid: return "hid";
+        case TapLocation::Kind::session: return "session";
+        case TapLocation::Kind::annotatedSession: return "annotatedSession";
+        case TapLocation::Kind::process: return "process " + std::to_string(location.pid);
+        case TapLocation::Kind::localMonitor: return "localMonitor " + std::to_string(location.pid);
+        case TapLocation::Kind::globalMonitor: return "globalMonitor " + std::to_string(location.pid);
+    }
+    return "unknown";
+}
+
+json describe(const World::TapDescription& tap) {
+    json events = json::array();
+    const auto mask = static_cast<std::uint64_t>(tap.state.request.mask);
+    for (std::uint32_t type = 0; type < 64; ++type) {
+        if (mask & (std::uint64_t{1} << type)) events.push_back(type);
+    }
+    return {{"tap", tap.state.id},
+            {"pid", tap.owner ? json(*tap.owner) : json()},
+            {"location", describe(tap.state.request.location)},
+            {"listenOnly", tap.state.request.options == TapOptions::listenOnly},
+            {"events", events},
+            {"enabled", tap.state.enabled}};
+}
+
 json layoutLine(const World& world, const StatusItem& item) {
     const Window& window = *world.windows().find(item.window);
     const Process* owner = world.process(window.owner);
@@ -230,6 +257,11 @@ void addControlCalls(CallTable& table) {
                                  {"body", notification.body}});
         }
         return Reply::success(delivered);
+    };
+    table[calls::taps] = [](CallContext& call) {
+        json taps = json::array();
+        for (const World::TapDescription& tap : call.world.taps()) taps.push_back(describe(tap));
+        return Reply::success(taps);
     };
     table[calls::memoryPressure] = [](CallContext& call) {
         call.world.raiseMemoryPressure(call.args.at("level").get<std::string>());

@@ -75,6 +75,20 @@ void printNotifications(Link& link, const CommandArguments&) {
     }
 }
 
+// One line per event tap and monitor, oldest first: its number, the process that made it (- for none), where it
+// listens, whether it filters or only listens, the event types it takes (as Core Graphics numbers them) and
+// whether it is on, separated by tabs.
+void printTaps(Link& link, const CommandArguments&) {
+    for (const json& tap : callOrThrow(link, callNames::control::taps, json::object())) {
+        std::string events;
+        for (const json& type : tap.at("events")) events += (events.empty() ? "" : ",") + std::to_string(type.get<std::uint32_t>());
+        fmt::print("{}\t{}\t{}\t{}\t{}\t{}\n", tap.at("tap").get<std::uint64_t>(),
+                   tap.at("pid").is_null() ? "-" : std::to_string(tap.at("pid").get<int>()),
+                   tap.at("location").get<std::string>(), tap.at("listenOnly").get<bool>() ? "listen-only" : "filter",
+                   events, tap.at("enabled").get<bool>() ? "enabled" : "disabled");
+    }
+}
+
 void saveSnapshot(Link& link, const CommandArguments& arguments) {
     const ItemImage snapshot =
         codec::decodeImage(callOrThrow(link, callNames::control::snapshot, withDisplay(arguments)));
@@ -311,6 +325,7 @@ const std::vector<ClientCommand>& clientCommands() {
                          {{"display", parseWhole(arguments.positional.at(0), "DISPLAY")}, {"of", nullptr}});
          }},
         {"notifications", "notifications", {}, 0, 0, printNotifications},
+        {"taps", "taps", {}, 0, 0, printTaps},
         {"memory-pressure", "memory-pressure warning|critical", {}, 1, 1,
          [](Link& link, const CommandArguments& arguments) {
              callOrThrow(link, callNames::control::memoryPressure, {{"level", arguments.positional.at(0)}});

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <spng.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -383,6 +384,23 @@ TEST_F(VellSimToolTest, ThePersonHoldsAndReleasesKeysAndButtonsMovesAndScrollsFr
     const double sinceScroll = secondsSince(EventType::scrollWheel);
     ASSERT_EQ(simulator.run({"scroll", "0", "-3"}).status, 0);
     EXPECT_LT(secondsSince(EventType::scrollWheel), sinceScroll);
+}
+
+TEST_F(VellSimToolTest, TheTapsAndMonitorsAreListedOldestFirstWithTheirOwnersAndEvents) {
+    EXPECT_EQ(simulator.run({"taps"}).out, "");
+    auto vell = simulator.connectAsVell();
+    const auto tap = vell->call("events.createTap", {{"location", "session"}, {"placement", "head"},
+                                                     {"listenOnly", false}, {"mask", (1 << 1) | (1 << 22)}});
+    ASSERT_TRUE(tap.ok()) << tap.message;
+    ASSERT_TRUE(vell->call("events.addMonitor", {{"scope", "global"}, {"mask", 1 << 1}}).ok());
+    ASSERT_TRUE(vell->call("events.setTapEnabled", {{"tap", tap.result}, {"enabled", false}}).ok());
+
+    const std::string pid = std::to_string(::getpid());
+    EXPECT_EQ(simulator.run({"taps"}).out, tap.result.dump() + "\t" + pid + "\tsession\tfilter\t1,22\tdisabled\n" +
+                                               std::to_string(tap.result.get<int>() + 1) + "\t" + pid +
+                                               "\tglobalMonitor " + pid + "\tlisten-only\t1\tenabled\n");
+    vell.reset();
+    EXPECT_TRUE(eventually([&] { return simulator.run({"taps"}).out.empty(); })) << "they end with their connection";
 }
 
 TEST_F(VellSimToolTest, ThePersonGrantsAndRevokesPermissionsByProcessOrBundleIdentifier) {
