@@ -35,6 +35,24 @@ void toggleLater(const std::shared_ptr<AppState>& state, MenuBarSectionName name
     });
 }
 
+// A double click shows the always-hidden section when it may. Otherwise its first click's show normally still
+// stands and the second click leaves it; but when that show was undone in between (a scroll, a hotkey), the
+// second click is the person asking again, and shows the hidden section anew.
+void doubleClickLater(const std::shared_ptr<AppState>& state, bool showsAlwaysHidden, bool firstClickShowed) {
+    onMainLoop([weakState = std::weak_ptr(state), showsAlwaysHidden, firstClickShowed] {
+        const auto current = weakState.lock();
+        MenuBarManager* const bar = current ? current->menuBarManager() : nullptr;
+        if (!bar) return;
+        MenuBarSection* const alwaysHidden = bar->section(MenuBarSectionName::alwaysHidden);
+        if (showsAlwaysHidden && alwaysHidden && alwaysHidden->isEnabled()) {
+            toggle(*alwaysHidden);
+            return;
+        }
+        MenuBarSection* const hidden = bar->section(MenuBarSectionName::hidden);
+        if (firstClickShowed && hidden && hidden->isEnabled() && hidden->isHidden()) hidden->show(false);
+    });
+}
+
 }  // namespace
 
 void HIDEventManager::handleShowOnClick(AppState& state, const Screen& screen, EventFlags modifierFlags,
@@ -54,7 +72,8 @@ void HIDEventManager::handleShowOnClick(AppState& state, const Screen& screen, E
     if (!bar) return;
     const std::shared_ptr<AppState> shared = state.shared_from_this();
     if (isDoubleClick) {
-        if (general.showOnDoubleClick.get()) toggleLater(shared, MenuBarSectionName::alwaysHidden);
+        doubleClickLater(shared, general.showOnDoubleClick.get(), lastPlainClickShowed_);
+        lastPlainClickShowed_ = false;
         return;
     }
     if (hasAll(modifierFlags, EventFlags::control)) {
@@ -82,6 +101,7 @@ void HIDEventManager::handleShowOnClick(AppState& state, const Screen& screen, E
     }
     // The first click of a double click shows the hidden section; the guard keeps the second from hiding it.
     const bool aboutToShow = hidden->isHidden();
+    lastPlainClickShowed_ = aboutToShow;
     if (general.showOnDoubleClick.get() && aboutToShow && alwaysHidden && alwaysHidden->isEnabled() && location) {
         armShowOnClickGuard(screen, *location);
     } else {

@@ -240,6 +240,8 @@ private:
     std::uint64_t lastTaskToken_ = 0;
     std::optional<WallInstant> lastAppMenuClickTime_;
     ClickGuard clickGuard_;
+    // Whether the last plain click show on click took was about to show the hidden section.
+    bool lastPlainClickShowed_ = false;
     std::optional<DisplayID> lastMouseScreenID_;
     std::optional<DisplayID> lastActiveMenuBarDisplayID_;
     std::mutex mouseMovedTimeMutex_;

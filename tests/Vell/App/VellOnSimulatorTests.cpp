@@ -83,13 +83,30 @@ protected:
         for (const LayoutItem& shown : layout()) count += shown.onScreen && shown.owner != "Vell";
         return count;
     }
-    // Waits until the hidden section is hidden, its divider grown to push its items off the bar, with at least
-    // `others` items of other applications left on screen. Counting before the divider grows would take the
-    // moment when every item still shows for the hidden state.
-    bool waitUntilHidden(int others = 1) {
+    // Whether Vell watches the person's clicks: it holds a monitor of left mouse-downs (event type 1). Its items
+    // stand in the bar before its set-up gets that far, and a click before then goes unseen, as on a Mac.
+    bool isListening() {
+        std::istringstream taps(simulator.run({"taps"}).out);
+        for (std::string line; std::getline(taps, line);) {
+            std::vector<std::string> fields;
+            std::istringstream cells(line);
+            for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+            if (fields.size() != 6 || !fields[2].starts_with("globalMonitor") || fields[5] != "enabled") continue;
+            std::istringstream events(fields[4]);
+            for (std::string type; std::getline(events, type, ',');) {
+                if (type == "1") return true;
+            }
+        }
+        return false;
+    }
+    // Waits until Vell is set up with the hidden section hidden: it watches the person's clicks, and the hidden
+    // divider has grown to push its items off the bar, leaving at least `others` items of other applications on
+    // screen. Counting before the divider grows would take the moment when every item still shows for the hidden
+    // state.
+    bool waitUntilReadyAndHidden(int others = 1) {
         return waitFor([&] {
             const auto divider = item("Vell.ControlItem.Hidden");
-            return divider && divider->width >= kHidingDividerWidth && othersOnScreen() >= others;
+            return divider && divider->width >= kHidingDividerWidth && othersOnScreen() >= others && isListening();
         });
     }
     bool waitFor(const std::function<bool()>& done) {
@@ -142,7 +159,7 @@ protected:
 TEST_F(VellOnSimulatorTest, ItsControlItemsJoinTheBarAndClicksOnItsIconShowAndHideTheHiddenSection) {
     ASSERT_TRUE(waitFor([&] { return item("Vell.ControlItem.Visible") && item("Vell.ControlItem.Hidden"); }))
         << simulator.run({"layout"}).out;
-    ASSERT_TRUE(waitUntilHidden()) << simulator.run({"layout"}).out;
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
     const int whileHidden = othersOnScreen();
 
     clickVellIcon();
@@ -157,7 +174,7 @@ TEST_F(VellOnSimulatorTest, ItsControlItemsJoinTheBarAndClicksOnItsIconShowAndHi
 // The person Command-drags another application's item onto its neighbour: every section shows, and stays shown
 // after the drop.
 TEST_F(VellOnSimulatorTest, ThePersonsCommandDragOfAnItemShowsEverySection) {
-    ASSERT_TRUE(waitUntilHidden(2)) << simulator.run({"layout"}).out;
+    ASSERT_TRUE(waitUntilReadyAndHidden(2)) << simulator.run({"layout"}).out;
     const int whileHidden = othersOnScreen();
     std::vector<LayoutItem> others;
     for (const LayoutItem& shown : layout()) {
@@ -171,7 +188,7 @@ TEST_F(VellOnSimulatorTest, ThePersonsCommandDragOfAnItemShowsEverySection) {
 
 // The empty stretch of the wide display's menu bar, between Finder's menus and the items.
 TEST_F(VellOnSimulatorTest, ClicksAndScrollingInEmptyMenuBarSpaceShowAndHideTheHiddenSection) {
-    ASSERT_TRUE(waitUntilHidden()) << simulator.run({"layout"}).out;
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
     const int whileHidden = othersOnScreen();
     const auto shown = [&] { return waitFor([&] { return othersOnScreen() > whileHidden; }); };
     // Vell looks away from the person's input while it moves items itself, as it may after a show: the person
@@ -192,7 +209,7 @@ TEST_F(VellOnSimulatorTest, ClicksAndScrollingInEmptyMenuBarSpaceShowAndHideTheH
 
 TEST_F(VellOnSimulatorTest, ItsHotkeysToggleTheHiddenSectionAndAutomaticRehidingWithFeedback) {
     ASSERT_TRUE(hotkeysStored);
-    ASSERT_TRUE(waitUntilHidden()) << simulator.run({"layout"}).out;
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
     const int whileHidden = othersOnScreen();
 
     ASSERT_EQ(simulator.run({"key", "49", "--modifiers", "cmd,opt"}).status, 0);
@@ -231,7 +248,7 @@ protected:
 };
 
 TEST_F(VellDuringPresentationTest, MirroringTheDisplayPutsTheShownSectionAwayAndItsEndBringsItBack) {
-    ASSERT_TRUE(waitUntilHidden()) << simulator.run({"layout"}).out;
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
     const int whileHidden = othersOnScreen();
     ASSERT_EQ(simulator.run({"attach-display", "1280", "720", "--name", "Projector", "--scale", "1"}).status, 0);
     clickVellIcon();
@@ -262,7 +279,7 @@ protected:
 
 // The capture service pictures the hidden item again and again; its picture switching back and forth is blinking.
 TEST_F(VellSurfacingAttentionTest, AnItemBlinkingInTheHiddenSectionBringsTheSectionForward) {
-    ASSERT_TRUE(waitUntilHidden()) << simulator.run({"layout"}).out;
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
     const int whileHidden = othersOnScreen();
     const auto blinker = hiddenItemOfAnotherApplication();
     ASSERT_TRUE(blinker) << simulator.run({"layout"}).out;
@@ -278,7 +295,7 @@ TEST_F(VellSurfacingAttentionTest, AnItemBlinkingInTheHiddenSectionBringsTheSect
 
 TEST_F(VellOnSimulatorTest, AURLFromAnAllowedApplicationTogglesTheHiddenSectionAndOneWithoutASenderDoesNothing) {
     ASSERT_EQ(defaults({"write", kDomain, "SettingsURIWhitelist", "-array", "com.apple.finder"}).status, 0);
-    ASSERT_TRUE(waitUntilHidden()) << simulator.run({"layout"}).out;
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
     const int whileHidden = othersOnScreen();
 
     ASSERT_EQ(simulator.run({"open-url", "vell://toggle-hidden"}).status, 0);

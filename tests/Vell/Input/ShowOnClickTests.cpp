@@ -146,6 +146,41 @@ TEST_F(ShowOnClickTest, WithoutShowOnDoubleClickASecondClickDoesNothing) {
     EXPECT_FALSE(isShown(MenuBarSectionName::alwaysHidden));
 }
 
+// The system counts a click within the double-click interval of the last as its second, even when the person
+// scrolled in between. Where the second click of a double click cannot show the always-hidden section, it leaves
+// what the first showed, unless that was undone in between: then it is the person asking again.
+TEST_F(ShowOnClickTest, ASecondClickAfterTheFirstClicksShowWasUndoneShowsTheHiddenSectionAgain) {
+    struct Case {
+        const char* what;
+        bool alwaysHiddenSection;
+        bool showOnDoubleClick;
+        bool scrollAwayBetween;
+    };
+    const Case cases[] = {
+        {"a double click without the always-hidden section", false, true, false},
+        {"click, scroll away, click without the always-hidden section", false, true, true},
+        {"click, scroll away, click without show on double click", true, false, true},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        advanced.enableAlwaysHiddenSection.set(testCase.alwaysHiddenSection);
+        general.showOnDoubleClick.set(testCase.showOnDoubleClick);
+        settle();
+        clickAt(kEmptyStretch);
+        ASSERT_TRUE(isShown(MenuBarSectionName::hidden));
+        if (testCase.scrollAwayBetween) {
+            world.scroll(-12, 0);
+            settle();
+            ASSERT_FALSE(isShown(MenuBarSectionName::hidden));
+        }
+        clickAt(kEmptyStretch);
+        EXPECT_TRUE(isShown(MenuBarSectionName::hidden));
+        EXPECT_FALSE(isShown(MenuBarSectionName::alwaysHidden));
+        section(MenuBarSectionName::hidden).hide();
+        waitOutDoubleClick();
+    }
+}
+
 TEST_F(ShowOnClickTest, AClickWhileTheZelBarShowsTheAlwaysHiddenSectionHidesEverything) {
     ZelBarPanel& zelBar = appState->menuBarManager()->zelBarPanel();
     zelBar.show(MenuBarSectionName::alwaysHidden, *platform.screens().mainScreen(), false);
