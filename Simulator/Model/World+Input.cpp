@@ -119,6 +119,25 @@ void World::click(Point location, MouseButton button, int count, EventFlags modi
     }
 }
 
+void World::commandDrag(StatusItemID id, double x) {
+    const StatusItem* item = statusItem(id);
+    if (!item) return;
+    const Rect frame = windows_.find(item->window)->bounds;
+    const WindowNumber window = item->window;
+    const auto handAt = [this, window](EventType type, Point location, EventFlags flags) {
+        Event event = Event::mouse(type, location, MouseButton::left);
+        event.setFlags(flags);
+        event.setIntegerField(EventField::windowServerWindowNumber, window);
+        pointer_ = location;
+        post(std::move(event), TapLocation::hid(), InputOrigin::user);
+    };
+    const Point start{frame.midX(), frame.midY()};
+    const Point end{x, frame.midY()};
+    handAt(EventType::leftMouseDown, start, EventFlags::command);
+    scheduler_.postAfter(kHandMoment, [handAt, end] { handAt(EventType::leftMouseDragged, end, EventFlags::command); });
+    scheduler_.postAfter(2 * kHandMoment, [handAt, end] { handAt(EventType::leftMouseUp, end, {}); });
+}
+
 void World::moveMouse(Point location) {
     pointer_ = location;
     post(Event(EventType::mouseMoved, location, heldModifiers_), TapLocation::hid(), InputOrigin::user);

@@ -242,6 +242,11 @@ public:
     // and a release per click, the nth pair with click state n. Clicks of the same button within the
     // double-click interval of the last and a few points from it go on counting.
     void click(Point location, MouseButton button, int count, EventFlags modifiers);
+    // The person Command-drags the item's window and lets go at x, level with the item: the pointer goes to the
+    // item and presses, then moves to x and drags, then lets go there, each a hand's moment after the last, so
+    // that whoever reads the pointer on an event finds it where that event happened.
+    static constexpr Duration kHandMoment = std::chrono::milliseconds(100);
+    void commandDrag(StatusItemID item, double x);
     // The person moves the mouse to `location`: a mouse-moved event, with the modifier keys held.
     void moveMouse(Point location);
     // The person turns the scroll wheel by `deltaX`, `deltaY` lines at the pointer: a scroll-wheel event.

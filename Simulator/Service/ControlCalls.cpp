@@ -78,22 +78,6 @@ json layoutLine(const World& world, const StatusItem& item) {
             {"onScreen", window.onScreen}};
 }
 
-// The person at the mouse Command-drags the item's window and lets go at x, level with the item.
-void postCommandDrag(World& world, const StatusItem& item, double x) {
-    const Rect frame = world.windows().find(item.window)->bounds;
-    const Point start{frame.midX(), frame.midY()};
-    const Point end{x, frame.midY()};
-    const auto aimed = [&](EventType type, Point location, EventFlags flags) {
-        Event event = Event::mouse(type, location, MouseButton::left);
-        event.setFlags(flags);
-        event.setIntegerField(EventField::windowServerWindowNumber, item.window);
-        world.post(event, TapLocation::hid(), InputOrigin::user);
-    };
-    aimed(EventType::leftMouseDown, start, EventFlags::command);
-    aimed(EventType::leftMouseDragged, end, EventFlags::command);
-    aimed(EventType::leftMouseUp, end, {});
-}
-
 // The modifier keys the person holds, by the names vell-sim takes.
 EventFlags heldModifiers(const json& names) {
     static const std::map<std::string, EventFlags, std::less<>> byName = {
@@ -183,7 +167,7 @@ void addControlCalls(CallTable& table) {
         return Reply::success(image);
     };
     table[calls::drag] = [](CallContext& call) {
-        postCommandDrag(call.world, itemOfWindow(call), call.args.at("x").get<double>());
+        call.world.commandDrag(itemOfWindow(call).id, call.args.at("x").get<double>());
         return Reply::success();
     };
     table[calls::launch] = [](CallContext& call) {

@@ -317,6 +317,11 @@ TEST_F(VellSimToolTest, ARelaunchedApplicationIsANewProcessWhoseItemsComeBackAtT
         ASSERT_EQ(simulator.run({"add-item", "com.example.widget", name, "--position", position}).status, 0);
     }
     ASSERT_EQ(simulator.run({"drag", std::to_string(lineTitled(layoutFromOtherProcess(), "first").window), "--to", "0"}).status, 0);
+    ASSERT_TRUE(eventually([&] {
+        const auto dropped = layoutFromOtherProcess();
+        const double first = lineTitled(dropped, "first").x;
+        return first != -1 && first < lineTitled(dropped, "second").x;  // lifted at -1 until the release
+    })) << "the drop follows the command";
     const auto before = layoutFromOtherProcess();
 
     const ToolResult relaunched = simulator.run({"relaunch", "com.example.widget"});
