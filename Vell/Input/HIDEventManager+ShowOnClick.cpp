@@ -59,6 +59,9 @@ void HIDEventManager::handleShowOnClick(AppState& state, const Screen& screen, E
                                         bool isDoubleClick, std::optional<Point> location) {
     GeneralSettings& general = state.settings().general();
     if (!general.showOnClick.get()) return;
+    // A Command-press in the bar starts the system's drag of an item, which lifts the item from under the
+    // pointer: it is no click in empty space.
+    if (hasAll(modifierFlags, EventFlags::command)) return;
     if (onScreenItemWindows().empty()) {
         log_.debug("handleShowOnClick: suppressing, no menu bar items on-screen for active space");
         return;

@@ -119,6 +119,7 @@ TEST_F(ShowOnClickTest, ModifiersAndSettingsDecideWhatAClickDoes) {
     };
     const std::vector<Case> cases = {
         {"an Option-click without its setting does nothing at all", [] {}, EventFlags::option, false, false},
+        {"a Command-click starts the system's drag of an item", [] {}, EventFlags::command, false, false},
         {"an Option-click with its setting toggles the always-hidden section",
          [&] { advanced.useOptionClickToShowAlwaysHiddenSection.set(true); }, EventFlags::option, true, true},
         {"show on click off", [&] { general.showOnClick.set(false); }, {}, false, false},
