@@ -273,7 +273,9 @@ void HIDEventManager::handleMouseUp(const Event&) {
     startTask(RunLoop::main(), recacheAfterDrag(state)).detach();
 }
 
-// The person's drop settles the bar; the pass reads where the item went.
+// The person's drop settles the bar; the pass reads where the item went while every section still shows. Then
+// the drag's show ends: each section goes back to the state it was in, or the sections would show while counting
+// as hidden, which no hide could end and every later pass would read as a divider on its way.
 Task<void> HIDEventManager::recacheAfterDrag(std::weak_ptr<AppState> appState) {
     auto waiting = sleepUnlessCancelled(kRecacheAfterDrag);
     co_await std::move(waiting);
@@ -282,6 +284,7 @@ Task<void> HIDEventManager::recacheAfterDrag(std::weak_ptr<AppState> appState) {
     auto pass = state->itemManager().cacheItemsRegardless(std::nullopt,
                                                           {.skipRecentMoveCheck = true, .resolveSourcePID = true});
     co_await std::move(pass);
+    if (!state->hidEventManager().isDraggingMenuBarItem.get()) applyEverySectionsDesiredState(*state, std::nullopt);
 }
 
 }  // namespace vell

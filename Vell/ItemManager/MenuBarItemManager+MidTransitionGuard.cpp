@@ -28,9 +28,12 @@ std::optional<MenuBarSectionName> MenuBarItemManager::midTransitionSection(const
     const std::int64_t streak = midTransitionSkipStreak.get() + 1;
     midTransitionSkipStreak.set(streak);
     if (streak <= kMaximumHeldBackPublications) return detected;
-    log_.warning("midTransitionSection: " + std::string(logString(*detected)) + " still mid expand/collapse after " +
-                 std::to_string(streak) + " passes, accepting this one");
-    midTransitionSkipStreak.set(0);
+    // A divider that stays at odds with its section for this long is not on its way: the readings are taken
+    // from now on, until one finds the dividers in order again, so that the guard never holds the cache for good.
+    if (streak == kMaximumHeldBackPublications + 1) {
+        log_.warning("midTransitionSection: " + std::string(logString(*detected)) + " still mid expand/collapse after " +
+                     std::to_string(streak) + " passes, accepting this one");
+    }
     return std::nullopt;
 }
 
@@ -46,8 +49,11 @@ std::optional<MenuBarSectionName> MenuBarItemManager::sectionWithDividerOnItsWay
     for (const auto& [name, width] : candidates) {
         const MenuBarSection* section = menuBar->section(name);
         if (!section || !section->controlItem().storage().statusItem().isVisible()) continue;
+        // Measured against what its control item was told, not against the section's own wish: a drag of the
+        // person's shows every divider while the sections still count as hidden, and that is no transition.
         const bool isExtended = width > kExtendedDividerWidth;  // false for NaN
-        if (isExtended != section->isHidden()) return name;
+        const bool isPushing = section->controlItem().state.get() == ControlItem::HidingState::hideSection;
+        if (isExtended != isPushing) return name;
     }
     return std::nullopt;
 }

@@ -383,7 +383,8 @@ public:
     // The snapshot check of a pass for an operation that acts later: true until a move is stamped after
     // `baseline`, logging each false answer under `label`. Holds the manager; main thread.
     std::function<bool()> snapshotPreflight(std::string label, std::optional<ContinuousInstant> baseline) const;
-    // Consecutive passes held back: after three, the fourth is let through.
+    // Consecutive passes held back: after three, the fourth is let through, and so is every later one until a
+    // pass finds the dividers in order again.
     std::optional<MenuBarSectionName> midTransitionSection(const CacheContext& context);
     // Whether an item at or right of `fromX` has the middle of its left edge on no display; true with none.
     static bool isAnyItemOffScreen(std::span<const Rect> itemFrames, std::span<const Rect> displayBounds, double fromX);
@@ -981,7 +982,7 @@ private:
                                                  const PublicationMeasures& measures) const;
     bool hasRecentAutomaticMove() const;
     static bool hasBlockedItem(const ItemCache& cache);
-    // The section of the two hiding ones whose divider's length disagrees with whether it is hidden.
+    // The section of the two hiding ones whose divider's length disagrees with the state its control item was given.
     std::optional<MenuBarSectionName> sectionWithDividerOnItsWay(const CacheContext& context) const;
     static Task<void> recoveryCachePass(std::weak_ptr<const bool> alive, MenuBarItemManager& manager);
     static Task<void> authoritativeRecache(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
@@ -989,8 +990,12 @@ private:
     // The item windows of the active Space that are not known clones, in the window server's order.
     std::vector<WindowID> currentItemWindowIDs() const;
     bool isInControlItemLookupBackoff() const;
-    // The dividers among `items`, taken out of it (MenuBarItemManager+ControlItemDiscovery.cpp).
+    // The dividers among `items`, taken out of it, found by the given windows or else by the control items'
+    // own (MenuBarItemManager+ControlItemDiscovery.cpp). The always-hidden divider of a switched-off section is
+    // taken out too but stands for no section: the pair has none.
     std::optional<ControlItemPair> controlItemPair(std::vector<MenuBarItem>& items) const;
+    std::optional<ControlItemPair> controlItemPair(std::vector<MenuBarItem>& items, std::optional<WindowID> hiddenWindowID,
+                                                   std::optional<WindowID> alwaysHiddenWindowID) const;
     // The window number of the section's control item as its window reports it; none without one.
     std::optional<WindowID> controlItemWindowNumber(MenuBarSectionName name) const;
     // The same, but none for a number outside 1 to 2^32 - 1.

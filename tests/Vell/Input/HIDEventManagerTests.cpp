@@ -64,7 +64,10 @@ TEST_F(HIDEventManagerTest, TheHealthCheckRestartsRefusedMonitors) {
     personReleases(b);
 }
 
-TEST_F(HIDEventManagerTest, ACommandDragOfAnItemShowsEverySectionAndItsDropIsReadHalfASecondLater) {
+TEST_F(HIDEventManagerTest, ACommandDragOfAnItemShowsEverySectionItsDropIsReadHalfASecondLaterAndTheShowEnds) {
+    // Each section wants what its control item shows, as the menu-bar manager's set-up leaves them.
+    for (const auto& section : appState->menuBarManager()->sections()) section->desiredState.set(section->controlItem().state.get());
+    const auto statesBefore = controlItemStates();
     personDrags(a, b);
     EXPECT_TRUE(hid.isDraggingMenuBarItem.get());
     EXPECT_THAT(controlItemStates(), Contains(ControlItem::HidingState::showSection));
@@ -79,12 +82,11 @@ TEST_F(HIDEventManagerTest, ACommandDragOfAnItemShowsEverySectionAndItsDropIsRea
     EXPECT_EQ(manager.completedCacheCycles.get(), passesBefore);
     advanceAwaitingItemService(time, loop, 2s);
     EXPECT_GT(manager.completedCacheCycles.get(), passesBefore);
+    EXPECT_EQ(controlItemStates(), statesBefore) << "once the drop is read, each section is as it was before the drag";
 }
 
 TEST_F(HIDEventManagerTest, OnlyACommandDragOverAnItemCounts) {
     advanced.showAllSectionsOnUserDrag.set(false);
-    // The simulated Mac takes a lifted item's window off the bar, so the press reads as one in empty space.
-    appState->settings().general().showOnClick.set(false);
     const auto before = controlItemStates();
     personDrags(a, b, {});
     EXPECT_FALSE(hid.isDraggingMenuBarItem.get()) << "without Command";

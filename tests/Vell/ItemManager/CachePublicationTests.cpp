@@ -83,8 +83,14 @@ TEST_F(CachePublicationTest, TheGuardHoldsBackUpToThreeReadingsWithADividerOnIts
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("ERROR midTransitionSection: hidden section still mid expand/collapse after 4 passes, "
                          "accepting this one"));
-    EXPECT_EQ(manager.midTransitionSkipStreak.get(), 0);
-    EXPECT_EQ(manager.midTransitionSection(onItsWay), MenuBarSectionName::hidden);
+    EXPECT_EQ(manager.midTransitionSection(onItsWay), std::nullopt) << "a divider that stays at odds holds nothing back";
+    EXPECT_THAT(logLines.sinceLastLook(), IsEmpty()) << "the acceptance is told once";
+    CacheContext inOrder = context();
+    inOrder.hiddenControlItemBounds.size.width = 10000;
+    inOrder.alwaysHiddenControlItemBounds.clear();
+    EXPECT_EQ(manager.midTransitionSection(inOrder), std::nullopt);
+    EXPECT_EQ(manager.midTransitionSkipStreak.get(), 0) << "dividers in order end the acceptance";
+    EXPECT_EQ(manager.midTransitionSection(onItsWay), MenuBarSectionName::hidden) << "a new transition is held back";
 
     // A switched-off always-hidden section is passed over; without the application state nothing is on its way.
     CacheContext alwaysHiddenShort = context();
