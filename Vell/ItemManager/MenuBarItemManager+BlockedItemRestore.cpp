@@ -52,8 +52,7 @@ Task<int> MenuBarItemManager::restoreBlockedItems(std::optional<Duration> allowa
     }
     const int total = static_cast<int>(blocked.size());
     log_.warning("Found " + std::to_string(total) + " blocked items at x=-1, attempting to restore");
-    const auto pair = ControlItemPair::identify(items, controlItemWindowID(MenuBarSectionName::hidden),
-                                                controlItemWindowID(MenuBarSectionName::alwaysHidden));
+    const auto pair = controlItemPair(items);
     if (!pair || !pair->isAuthoritative()) {
         log_.error("Cannot restore items: unable to find hidden control item");
         co_return total;

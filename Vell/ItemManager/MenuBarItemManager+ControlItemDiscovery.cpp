@@ -108,8 +108,18 @@ std::set<WindowID> MenuBarItemManager::pruneOwnWindows(std::vector<MenuBarItem>&
 }
 
 std::optional<ControlItemPair> MenuBarItemManager::controlItemPair(std::vector<MenuBarItem>& items) const {
-    return ControlItemPair::identify(items, controlItemWindowID(MenuBarSectionName::hidden),
-                                     controlItemWindowID(MenuBarSectionName::alwaysHidden));
+    return controlItemPair(items, controlItemWindowID(MenuBarSectionName::hidden),
+                           controlItemWindowID(MenuBarSectionName::alwaysHidden));
+}
+
+// A switched-off divider's window lies wherever it was last ordered out, or where it was made when it never
+// stood in the bar: sorting by it would put hidden items in a section that is not there.
+std::optional<ControlItemPair> MenuBarItemManager::controlItemPair(std::vector<MenuBarItem>& items,
+                                                                   std::optional<WindowID> hiddenWindowID,
+                                                                   std::optional<WindowID> alwaysHiddenWindowID) const {
+    auto pair = ControlItemPair::identify(items, hiddenWindowID, alwaysHiddenWindowID);
+    if (pair && pair->alwaysHidden && !isAlwaysHiddenSectionEnabled()) pair->alwaysHidden.reset();
+    return pair;
 }
 
 }  // namespace vell

@@ -68,7 +68,7 @@ Task<int> MenuBarItemManager::runLayoutReset(LayoutResetTarget target) {
     std::vector<MenuBarItem> items = co_await std::move(reading);
     const auto hiddenWindowID = controlItemWindowID(MenuBarSectionName::hidden);
     const auto alwaysHiddenWindowID = controlItemWindowID(MenuBarSectionName::alwaysHidden);
-    std::optional<ControlItemPair> pair = ControlItemPair::identify(items, hiddenWindowID, alwaysHiddenWindowID);
+    std::optional<ControlItemPair> pair = controlItemPair(items, hiddenWindowID, alwaysHiddenWindowID);
     if (!pair) {
         log_.error("Layout reset aborted: missing hidden section control item");
         if (!state->settings().advanced().enableAlwaysHiddenSection.get()) throwMissingControlItems();
@@ -103,7 +103,7 @@ Task<std::optional<MenuBarItemManager::ResetReading>> MenuBarItemManager::recove
     co_await std::move(pausingOn);
     auto reading = readActiveSpaceItems();
     std::vector<MenuBarItem> items = co_await std::move(reading);
-    auto pair = ControlItemPair::identify(items, hiddenWindowID, alwaysHiddenWindowID);
+    auto pair = controlItemPair(items, hiddenWindowID, alwaysHiddenWindowID);
     if (!areDividersUsableForReset(pair, target)) co_return std::nullopt;
     co_return ResetReading{std::move(items), std::move(*pair)};
 }

@@ -113,8 +113,7 @@ Task<int> MenuBarItemManager::resetLayoutWithControlItems(ControlItemPair contro
 
     auto reading = readActiveSpaceItems();
     std::vector<MenuBarItem> newItems = co_await std::move(reading);
-    const auto newPair = ControlItemPair::identify(newItems, controlItemWindowID(MenuBarSectionName::hidden),
-                                                   controlItemWindowID(MenuBarSectionName::alwaysHidden));
+    const auto newPair = controlItemPair(newItems);
     if (!areDividersUsableForReset(newPair, target)) {
         log_.error("Layout reset aborted before pass 2: authoritative section dividers are unavailable");
         hidEvents.enable();

@@ -29,6 +29,9 @@ protected:
         settle();
         answerEveryItem();
         manager.appState.set(appState.get());
+        // As the manager's set-up asks it: whether the always-hidden section is on is the setting's to say.
+        manager.setAlwaysHiddenSectionEnabledQuery(
+            [&advanced = appState->settings().advanced()] { return advanced.enableAlwaysHiddenSection.get(); });
         logLines.sinceLastLook();
     }
     // No pass is left waiting for the service or the cache gate when the manager goes; a launch's recache keeps
