@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -143,17 +145,64 @@ protected:
         return lines;
     }
 
+    // The items of each section as the saved order names them ("visible", "hidden", ...), left to right, each by
+    // its title (what follows the identifier's colon).
+    using SectionTitles = std::map<std::string, std::vector<std::string>>;
+    SectionTitles savedOrder() {
+        SectionTitles order;
+        std::istringstream lines(defaults({"read", kDomain, "MenuBarItemManager.savedSectionOrder"}).out);
+        std::vector<std::string>* section = nullptr;
+        for (std::string line; std::getline(lines, line);) {
+            if (const auto opens = line.find(" = ("); opens != std::string::npos) {
+                section = &order[line.substr(line.find_first_not_of(' '), opens - line.find_first_not_of(' '))];
+            } else if (const auto colon = line.find(':'); section && colon != std::string::npos) {
+                section->push_back(line.substr(colon + 1, line.find('"', colon) - colon - 1));
+            }
+        }
+        return order;
+    }
+    // The bar's items by section as `vell-sim layout` shows them: those left of the hidden divider are hidden, the
+    // rest visible.
+    SectionTitles barOrder() {
+        SectionTitles order;
+        bool pastDivider = false;
+        for (const LayoutItem& shown : layout()) {
+            if (shown.title == "Vell.ControlItem.Hidden") {
+                pastDivider = true;
+                continue;
+            }
+            order[pastDivider ? "visible" : "hidden"].push_back(shown.title);
+        }
+        return order;
+    }
+    bool waitUntilTheSavedOrderFollowsTheBar() {
+        return waitFor([&] { return savedOrder() == barOrder(); });
+    }
+    std::string describeOrders() {
+        std::ostringstream text;
+        for (const auto& [what, order] : {std::pair{"saved", savedOrder()}, std::pair{"bar", barOrder()}}) {
+            text << what << ":";
+            for (const auto& [section, titles] : order) text << " " << section << "=" << titles.size();
+            text << "\n";
+        }
+        return text.str() + simulator.run({"layout"}).out;
+    }
+
+    std::map<std::string, std::string> vellEnvironment() const {
+        return {{"VELL_SIM_SOCKET", simulator.socket().string()},
+                {"XDG_CONFIG_HOME", simulator.configHome().string()},
+                {"XDG_STATE_HOME", (home.path() / "state").string()},
+                {"XDG_CACHE_HOME", (home.path() / "cache").string()},
+                {"XDG_DATA_HOME", (home.path() / "data").string()}};
+    }
+    static constexpr char kVellExecutable[] = "../Vell.app/Contents/MacOS/Vell";
+
     const test::TemporaryFolder home{"vell-home"};
     sim::test::SimulatorProcess simulator{{"--scenario", std::string(VELL_SCENARIOS_DIR) + "/wide-display.json"}};
     const bool hotkeysStored = storeHotkeys();
     const Preparation prepare_;
-    test::ToolProcess vell{(prepare_ ? prepare_(simulator.configHome()) : void(), std::string("../Vell.app/Contents/MacOS/Vell")),
-                           {},
-                           {{"VELL_SIM_SOCKET", simulator.socket().string()},
-                            {"XDG_CONFIG_HOME", simulator.configHome().string()},
-                            {"XDG_STATE_HOME", (home.path() / "state").string()},
-                            {"XDG_CACHE_HOME", (home.path() / "cache").string()},
-                            {"XDG_DATA_HOME", (home.path() / "data").string()}}};
+    test::ToolProcess vell{(prepare_ ? prepare_(simulator.configHome()) : void(), std::string(kVellExecutable)), {},
+                           vellEnvironment()};
 };
 
 TEST_F(VellOnSimulatorTest, ItsControlItemsJoinTheBarAndClicksOnItsIconShowAndHideTheHiddenSection) {
@@ -184,6 +233,85 @@ TEST_F(VellOnSimulatorTest, ThePersonsCommandDragOfAnItemShowsEverySection) {
     const auto onto = std::to_string(static_cast<int>(others[1].x + others[1].width / 2));
     ASSERT_EQ(simulator.run({"drag", others[0].window, "--to", onto}).status, 0);
     EXPECT_TRUE(waitFor([&] { return othersOnScreen() > whileHidden; })) << simulator.run({"layout"}).out;
+}
+
+// Vell writing its diagnostic log, which tells when its start-up settling has ended: until then a reading of the
+// bar is published but never saved, as the items of a starting Mac may still be arriving.
+class VellWithDiagnosticLogTest : public VellOnSimulatorTest {
+protected:
+    VellWithDiagnosticLogTest()
+        : VellOnSimulatorTest([](const std::filesystem::path& configHome) {
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "EnableDiagnosticLogging", "-bool", "true"}).status, 0);
+          }) {}
+
+    // How many times Vell has ended its start-up settling, over all its launches in this home.
+    int settlingsEnded() const {
+        int ended = 0;
+        const auto logs = home.path() / "state" / "Vell" / "Logs";
+        if (!std::filesystem::exists(logs)) return 0;
+        for (const auto& file : std::filesystem::directory_iterator(logs)) {
+            std::ifstream lines(file.path());
+            for (std::string line; std::getline(lines, line);) ended += line.ends_with("performSetup: settling period ended");
+        }
+        return ended;
+    }
+    bool waitUntilSettled(int launches = 1) {
+        return waitFor([&] { return settlingsEnded() >= launches; });
+    }
+};
+
+// The person Command-drags items while the hidden section is hidden: a hidden item into the visible section, one
+// within it, one back out of it, and one let go where it was picked up. Every section shows while a drag lasts;
+// after each drop the sections go back as they were, and the saved order follows the bar.
+TEST_F(VellWithDiagnosticLogTest, AfterEachCommandDragTheSectionsGoBackAndTheSavedOrderFollowsTheBar) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    ASSERT_TRUE(waitUntilSettled());
+    const auto middleOf = [&](const std::string& title) {
+        const auto shown = item(title);
+        return shown ? static_cast<int>(shown->x + shown->width / 2) : 0;
+    };
+    const auto dividerEnd = [&] {
+        const auto divider = item("Vell.ControlItem.Hidden");
+        return divider ? static_cast<int>(divider->x + divider->width) : 0;
+    };
+    const std::string moved = "com.apple.menuextra.battery";  // the hidden item nearest the divider
+    const std::string spotlight = "com.apple.menuextra.spotlight";
+    struct Drag {
+        const char* what;
+        std::string title;
+        std::function<int()> to;
+    };
+    const Drag drags[] = {
+        {"a hidden item into the visible section", moved, [&] { return middleOf("com.apple.menuextra.controlcenter"); }},
+        {"within the visible section", spotlight, [&] { return middleOf(moved); }},
+        {"out of the visible section", moved, [&] { return dividerEnd() - 40; }},
+        {"let go where it was picked up", spotlight, [&] { return middleOf(spotlight); }},
+    };
+    for (const Drag& drag : drags) {
+        SCOPED_TRACE(drag.what);
+        const auto window = item(drag.title);
+        ASSERT_TRUE(window);
+        ASSERT_EQ(simulator.run({"drag", window->window, "--to", std::to_string(drag.to())}).status, 0);
+        EXPECT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+        EXPECT_TRUE(waitUntilTheSavedOrderFollowsTheBar()) << describeOrders();
+    }
+    EXPECT_EQ(savedOrder().count("alwaysHidden"), 0u);
+}
+
+// Vell starts again in the same home, with the always-hidden section off, and an item is added: nothing is
+// always-hidden, and the saved order follows the bar.
+TEST_F(VellWithDiagnosticLogTest, ASecondLaunchWithTheAlwaysHiddenSectionOffCountsNothingAsAlwaysHidden) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    ASSERT_TRUE(waitUntilSettled());
+    ASSERT_EQ(simulator.run({"quit", "com.dravik.Vell"}).status, 0);
+    ASSERT_EQ(vell.wait(), 0);
+
+    const test::ToolProcess again(kVellExecutable, {}, vellEnvironment());
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    ASSERT_TRUE(waitUntilSettled(2));
+    ASSERT_EQ(simulator.run({"add-item", "com.getdropbox.dropbox", "second", "--title", "Second"}).status, 0);
+    EXPECT_TRUE(waitUntilTheSavedOrderFollowsTheBar()) << describeOrders();
+    EXPECT_EQ(savedOrder().count("alwaysHidden"), 0u);
 }
 
 // The empty stretch of the wide display's menu bar, between Finder's menus and the items.
