@@ -345,14 +345,16 @@ bool RunLoop::dispatchDescriptors(bool wait) {
     if (block) awake_.store(true, std::memory_order_relaxed);
     bool ran = false;
     for (int i = 0; i < count; ++i) {
-        const auto& event = events[static_cast<std::size_t>(i)];
-        if (event.data.u64 == kWakeKey) {
+        // epoll_event is packed on x86-64: its fields are read by value, never bound to a reference.
+        const std::uint64_t key = events[static_cast<std::size_t>(i)].data.u64;
+        const std::uint32_t flags = events[static_cast<std::size_t>(i)].events;
+        if (key == kWakeKey) {
             wakePending_.store(false);  // before the queue is looked at again: a later post signals anew
-        } else if (event.data.u64 == kTimerKey) {
+        } else if (key == kTimerKey) {
             armedDeadline_.reset();
-        } else if (auto found = watches_.find(event.data.u64); found != watches_.end()) {
+        } else if (auto found = watches_.find(key); found != watches_.end()) {
             auto handler = found->second.handler;  // the handler may unwatch itself
-            const auto fired = fromEpollEvents(event.events);
+            const auto fired = fromEpollEvents(flags);
             running_.store(true, std::memory_order_relaxed);
             runTakenJob([handler, fired] { (*handler)(fired); });
             ran = true;
