@@ -1,6 +1,7 @@
 #include "Simulator/Model/ItemArtwork.h"
 #include "Simulator/Model/Pixels.h"
 #include "Simulator/Model/WindowListImage.h"
+#include "Simulator/Protocol/Codec.h"
 #include "Simulator/Service/WorldService.h"
 #include "tests/Simulator/WorldFixture.h"
 
@@ -194,6 +195,40 @@ TEST_F(CaptureServiceTest, AnswersTheCaptureCallsAndTheirFaults) {
     EXPECT_EQ(service.handle(session, "capture.preflight", {}).error, 1004);
     EXPECT_EQ(service.handle(session, "capture.preflight", {}).result, false);
     EXPECT_EQ(service.handle(session, "capture.addStreamOutput", {{"type", "video"}}).error, kIllegalArgument);
+}
+
+// A fault's other scale changes the image by no more than two displays' scales differ, within the largest capture:
+// a few pixels asked for across the whole display must not come back as millions.
+TEST_F(CaptureServiceTest, AnImageAtAnotherScaleChangesByNoMoreThanTheDisplaysScalesDiffer) {
+    const struct {
+        const char* name;
+        nlohmann::json sourceRect;
+        std::int64_t width, height, scale;
+        int rescaledWidth, rescaledHeight;
+        double rescaledScale;
+    } cases[] = {
+        {"two pixels a point, taken at three", {0, 0, 100, 20}, 200, 40, 3, 300, 60, 3},
+        {"a few pixels across the display, taken at four", nullptr, 20, 20, 4, 80, 80, 4 * 20 / 1512.0},
+        {"sixteen pixels a point, taken at one", {0, 0, 10, 10}, 160, 160, 1, 40, 40, 4},
+        {"wider than the largest capture at four", {0, 0, 8192, 1}, 8192, 1, 4, 16384, 4, 4},
+    };
+    for (const auto& testCase : cases) {
+        world.faults().arm({.call = "capture.screenshot", .kind = FaultKind::otherScale, .target = testCase.scale});
+        const Reply reply = service.handle(session, "capture.screenshot",
+                                           {{"display", builtIn},
+                                            {"including", false},
+                                            {"windows", nlohmann::json::array()},
+                                            {"sourceRect", testCase.sourceRect},
+                                            {"width", testCase.width},
+                                            {"height", testCase.height},
+                                            {"showsCursor", false},
+                                            {"ignoresShadows", true}});
+        ASSERT_TRUE(reply.ok()) << testCase.name << ": " << reply.message;
+        const ItemImage image = codec::decodeImage(reply.result);
+        EXPECT_EQ(image.width, testCase.rescaledWidth) << testCase.name;
+        EXPECT_EQ(image.height, testCase.rescaledHeight) << testCase.name;
+        EXPECT_DOUBLE_EQ(image.scale, testCase.rescaledScale) << testCase.name;
+    }
 }
 
 // The private image function of the window server: exactly the listed windows, on screen or not, over their union.
