@@ -109,6 +109,25 @@ TEST_F(WorldCaptureTest, AScreenshotOfAnItemWindowShowsItsPixelsAtTheRequestedSc
     EXPECT_EQ(world.captureRequests().back(), itemCapture(1));
 }
 
+// At 16384 pixels a point the item's window alone would be half a million pixels across: a capture draws only
+// what it shows of each window, here one pixel of the item's own.
+TEST_F(WorldCaptureTest, AScreenshotFarAboveTheDisplaysScaleDrawsOnlyWhatItShows) {
+    const auto atBacking = world.screenshot(itemCapture(2));
+    ASSERT_TRUE(atBacking);
+    CaptureRequest request = itemCapture(2);
+    const Rect frame = frameOf(item);
+    request.sourceRect = makeRect(frame.minX() + 5.25, frame.minY() + 10.25, 1 / 256.0, 1 / 256.0);
+    request.width = 64;
+    request.height = 64;
+    const auto magnified = world.screenshot(request);
+    ASSERT_TRUE(magnified);
+    ASSERT_EQ(magnified->rgba.size(), 64u * 64 * 4);
+    const auto* expected = &atBacking->rgba[pixelOffset(*atBacking, 10, 20)];
+    for (std::size_t offset = 0; offset < magnified->rgba.size(); offset += 4) {
+        ASSERT_TRUE(std::equal(expected, expected + 4, &magnified->rgba[offset])) << "pixel " << offset / 4;
+    }
+}
+
 TEST_F(WorldCaptureTest, OnlyTheWindowsTheFilterLetsThroughAreDrawn) {
     CaptureRequest request = itemCapture(2);
     request.includingWindows = false;  // everything but the item: the menu bar behind it
