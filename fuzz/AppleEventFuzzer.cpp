@@ -1,18 +1,18 @@
 // An Apple event as another process sends it through the simulated Mac (CBOR of its push): it reads as one event
 // or as none; every descriptor answers its text and its integer without failing, and a direct object that is a
 // URL parses into a settings request, whose every query item survives.
+#include "Platform/Coding/BoundedCbor.h"
 #include "Simulator/Protocol/AppleEventWire.h"
 #include "Vell/URLScheme/SettingsURIRequest.h"
 #include "fuzz/Support/FuzzInput.h"
 
-#include <nlohmann/json.hpp>
-
 using namespace vell;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const nlohmann::json wire = nlohmann::json::from_cbor(data, data + size, true, false);
-    if (wire.is_discarded()) return 0;
-    const auto event = sim::appleEventWire::decode(wire);
+    // Decoded as the simulator's link decodes a frame: the library itself trusts a header's length.
+    const auto wire = decodeBoundedCbor(fuzz::bytesOf(data, size));
+    if (!wire) return 0;
+    const auto event = sim::appleEventWire::decode(*wire);
     if (!event) return 0;
     fuzz::require(sim::appleEventWire::decode(sim::appleEventWire::encode(*event)) == event, "an event reads back");
     for (const auto& [keyword, descriptor] : event->attributes) (void)descriptor.coercedInt32();

@@ -23,9 +23,10 @@ std::optional<std::int32_t> narrowed(std::optional<T> value) {
     if (!value) return std::nullopt;
     if constexpr (std::is_floating_point_v<T>) {
         if (!std::isfinite(*value) || std::trunc(*value) != *value) return std::nullopt;
-        if (*value < std::numeric_limits<std::int32_t>::min() || *value > std::numeric_limits<std::int32_t>::max()) {
-            return std::nullopt;
-        }
+        // Against 2^31, exact in any floating type: in a float the largest 32-bit integer rounds up to 2^31 and,
+        // as the bound, let it through.
+        constexpr T kBeyond = T(2147483648.0);
+        if (*value < -kBeyond || *value >= kBeyond) return std::nullopt;
         return static_cast<std::int32_t>(*value);
     } else {
         if (std::cmp_less(*value, std::numeric_limits<std::int32_t>::min()) ||

@@ -10,6 +10,8 @@ namespace vell {
 // cannot be obtained, the status that said so.
 struct CodeSigningInformation {
     std::optional<std::string> teamIdentifier;
+
+    bool operator==(const CodeSigningInformation&) const = default;
 };
 
 struct CodeSigningResult {
@@ -18,9 +20,5 @@ struct CodeSigningResult {
 
     bool operator==(const CodeSigningResult&) const = default;
 };
-
-inline bool operator==(const CodeSigningInformation& left, const CodeSigningInformation& right) {
-    return left.teamIdentifier == right.teamIdentifier;
-}
 
 }  // namespace vell

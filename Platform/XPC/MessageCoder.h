@@ -2,6 +2,10 @@
 
 #include "Platform/XPC/XPCMessage.h"
 
+// The whole library, not XPCMessage.h's declaration: decodeMessage answers the value inside a std::optional, which
+// no caller can hold without the complete type.
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <optional>
 #include <span>

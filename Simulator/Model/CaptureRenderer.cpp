@@ -45,13 +45,29 @@ ItemImage contentOf(const World& world, const Window& window, double scale) {
     return {};
 }
 
-// Straight-alpha source over: unlike the canvas, which paints over opaque bars, captures start out clear, so
-// a pixel over nothing keeps its own colour.
-void compositeOver(ItemImage& target, const ItemImage& source, int left, int top) {
-    for (int row = std::max(0, -top); row < source.height && top + row < target.height; ++row) {
-        for (int column = std::max(0, -left); column < source.width && left + column < target.width; ++column) {
-            const auto* over = &source.rgba[pixelOffset(source, column, row)];
-            auto* under = &target.rgba[pixelOffset(target, left + column, top + row)];
+// Far beyond any capture's side, far within 64 bits: where a window lands in a capture, however large its scale.
+constexpr double kFarPixels = 1e15;
+
+std::int64_t capturePixels(double value) {
+    return std::isnan(value) ? 0 : std::llround(std::clamp(value, -kFarPixels, kFarPixels));
+}
+
+// Straight-alpha source over, the source stretched over `width` by `height` pixels from (left, top), each pixel
+// taking the source pixel under its centre as `resampled` does. Unlike the canvas, which paints over opaque bars,
+// captures start out clear, so a pixel over nothing keeps its own colour. Only the pixels inside the target are
+// visited: at a capture's scale a window can be far larger than the capture.
+void compositeOver(ItemImage& target, const ItemImage& source, std::int64_t left, std::int64_t top,
+                   std::int64_t width, std::int64_t height) {
+    if (source.width <= 0 || source.height <= 0 || width <= 0 || height <= 0) return;
+    const std::int64_t lastRow = std::min<std::int64_t>(target.height, top + height);
+    const std::int64_t lastColumn = std::min<std::int64_t>(target.width, left + width);
+    for (std::int64_t row = std::max<std::int64_t>(0, top); row < lastRow; ++row) {
+        const int sourceY = std::min(source.height - 1, static_cast<int>((row - top + 0.5) * source.height / height));
+        for (std::int64_t column = std::max<std::int64_t>(0, left); column < lastColumn; ++column) {
+            const int sourceX =
+                std::min(source.width - 1, static_cast<int>((column - left + 0.5) * source.width / width));
+            const auto* over = &source.rgba[pixelOffset(source, sourceX, sourceY)];
+            auto* under = &target.rgba[pixelOffset(target, static_cast<int>(column), static_cast<int>(row))];
             const double overAlpha = over[3] / 255.0;
             const double underAlpha = under[3] / 255.0 * (1 - overAlpha);
             const double alpha = overAlpha + underAlpha;
@@ -115,16 +131,23 @@ ItemImage renderCapture(const World& world, const CaptureRequest& request) {
 }
 
 void drawWindow(ItemImage& capture, const CaptureArea& area, const World& world, const Window& window) {
-    const auto left = static_cast<int>(std::lround((window.bounds.minX() - area.origin.x) * area.xScale));
-    const auto top = static_cast<int>(std::lround((window.bounds.minY() - area.origin.y) * area.yScale));
-    const int targetWidth = static_cast<int>(std::lround(window.bounds.width() * area.xScale));
-    const int targetHeight = static_cast<int>(std::lround(window.bounds.height() * area.yScale));
+    const std::int64_t left = capturePixels((window.bounds.minX() - area.origin.x) * area.xScale);
+    const std::int64_t top = capturePixels((window.bounds.minY() - area.origin.y) * area.yScale);
+    const std::int64_t targetWidth = capturePixels(window.bounds.width() * area.xScale);
+    const std::int64_t targetHeight = capturePixels(window.bounds.height() * area.yScale);
     if (window.role == WindowRole::wallpaper) {
         // A plain, opaque colour: filled where it shows rather than drawn whole and scaled.
-        fillPixels(capture, left, top, targetWidth, targetHeight, wallpaperColourOf(world, window));
+        const std::int64_t firstColumn = std::max<std::int64_t>(0, left);
+        const std::int64_t firstRow = std::max<std::int64_t>(0, top);
+        const std::int64_t lastColumn = std::min<std::int64_t>(capture.width, left + targetWidth);
+        const std::int64_t lastRow = std::min<std::int64_t>(capture.height, top + targetHeight);
+        if (firstColumn >= lastColumn || firstRow >= lastRow) return;
+        fillPixels(capture, static_cast<int>(firstColumn), static_cast<int>(firstRow),
+                   static_cast<int>(lastColumn - firstColumn), static_cast<int>(lastRow - firstRow),
+                   wallpaperColourOf(world, window));
         return;
     }
-    compositeOver(capture, resampled(contentOf(world, window, area.backingScale), targetWidth, targetHeight), left, top);
+    compositeOver(capture, contentOf(world, window, area.backingScale), left, top, targetWidth, targetHeight);
 }
 
 }  // namespace vell::sim

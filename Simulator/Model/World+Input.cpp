@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace vell::sim {
@@ -18,6 +20,14 @@ constexpr double kMenuRowHeight = 22;
 constexpr double kMenuPadding = 8;
 // A second click further than this from the first, either way, starts a new count.
 constexpr double kMultipleClickReach = 4;
+
+// Whole lines as a wheel event carries them, in 32 bits: a turn beyond that saturates, and one that is no number
+// turns the wheel none.
+std::int64_t wheelLines(double delta) {
+    if (std::isnan(delta)) return 0;
+    return static_cast<std::int64_t>(std::clamp(std::trunc(delta), double{std::numeric_limits<std::int32_t>::min()},
+                                                double{std::numeric_limits<std::int32_t>::max()}));
+}
 
 bool isPress(EventType type) { return type == EventType::leftMouseDown || type == EventType::rightMouseDown; }
 
@@ -145,8 +155,8 @@ void World::moveMouse(Point location) {
 
 void World::scroll(double deltaX, double deltaY) {
     Event event(EventType::scrollWheel, pointer_, heldModifiers_);
-    event.setIntegerField(EventField::scrollWheelEventDeltaAxis1, static_cast<std::int64_t>(deltaY));
-    event.setIntegerField(EventField::scrollWheelEventDeltaAxis2, static_cast<std::int64_t>(deltaX));
+    event.setIntegerField(EventField::scrollWheelEventDeltaAxis1, wheelLines(deltaY));
+    event.setIntegerField(EventField::scrollWheelEventDeltaAxis2, wheelLines(deltaX));
     post(std::move(event), TapLocation::hid(), InputOrigin::user);
 }
 

@@ -249,7 +249,8 @@ public:
     void commandDrag(StatusItemID item, double x);
     // The person moves the mouse to `location`: a mouse-moved event, with the modifier keys held.
     void moveMouse(Point location);
-    // The person turns the scroll wheel by `deltaX`, `deltaY` lines at the pointer: a scroll-wheel event.
+    // The person turns the scroll wheel by `deltaX`, `deltaY` lines at the pointer: a scroll-wheel event, its deltas
+    // whole lines within 32 bits.
     void scroll(double deltaX, double deltaY);
     // What the person holds down: modifier keys and mouse buttons 0 to 31. Every event-source state reads the same
     // hands, and synthetic events never change them. Holding posts nothing.

@@ -20,7 +20,8 @@ enum class FaultKind {
     unplugDisplay,  // after answering, display `target` is detached
     actThenFail,    // the call acts, then fails with `errorCode`
     transparentImage,  // the image the call answers comes back with every pixel transparent
-    otherScale,        // the image the call answers comes back resampled to `target` pixels per point (at most 4)
+    otherScale,        // the image the call answers comes back resampled to `target` pixels per point (at most 4,
+                       // and at most four times its pixels each way, or a quarter)
 };
 
 // A fault armed for the next `times` calls of one operation, named as the simulator's protocol names it; or, with

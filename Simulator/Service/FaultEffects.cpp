@@ -2,6 +2,7 @@
 
 #include "Platform/Coding/ExactInteger.h"
 #include "Platform/WindowServer/WindowDescriptionKeys.h"
+#include "Simulator/Model/Capture.h"
 #include "Simulator/Model/CaptureRenderer.h"
 #include "Simulator/Model/Display.h"
 #include "Simulator/Protocol/Codec.h"
@@ -32,14 +33,20 @@ json transparentImage(const json& result) {
 }
 
 // The answer's image as taken at `scale` pixels per point, a scale no display has taken as the largest one; a
-// scale not above 0 leaves it as it is.
+// scale not above 0 leaves it as it is. Two displays' scales differ by at most the largest (the smallest is 1), so
+// the image grows or shrinks by no more than that each way, and stays within the largest capture: a request may
+// ask for a few pixels across a whole display, and that image at four pixels a point would be thousands of times
+// its pixels, drawn and sent for a call that asked for a handful.
 json rescaledImage(const json& result, double scale) {
     const ItemImage image = codec::decodeImage(result);
     if (scale <= 0 || image.scale <= 0) return result;
-    scale = std::min(scale, kLargestBackingScale);
-    const auto side = [&](int pixels) { return std::max(1, static_cast<int>(std::lround(pixels / image.scale * scale))); };
+    const double factor = std::clamp(std::min(scale, kLargestBackingScale) / image.scale, 1 / kLargestBackingScale,
+                                     kLargestBackingScale);
+    const auto side = [&](int pixels) {
+        return static_cast<int>(std::clamp<long>(std::lround(pixels * factor), 1, kLargestCaptureSide));
+    };
     ItemImage rescaled = resampled(image, side(image.width), side(image.height));
-    rescaled.scale = scale;
+    rescaled.scale = image.scale * factor;
     return codec::encode(rescaled);
 }
 

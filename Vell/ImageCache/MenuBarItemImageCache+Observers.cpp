@@ -87,9 +87,11 @@ void MenuBarItemImageCache::configureCancellables() {
 
 void MenuBarItemImageCache::observeMemoryPressure() {
     memoryPressureSource_.cancel();
-    const MemoryPressure levels = MemoryPressure::warning | MemoryPressure::critical;
     memoryPressureSource_ = PlatformBinding::platform().host().memoryPressureEvents() |
-                            filter([levels](MemoryPressure level) { return (level & levels) != MemoryPressure{}; }) |
+                            filter([](MemoryPressure level) {
+                                return (level & (MemoryPressure::warning | MemoryPressure::critical)) !=
+                                       MemoryPressure{};
+                            }) |
                             sink([alive = std::weak_ptr(alive_), this](MemoryPressure) {
                                 if (!alive.expired()) handleMemoryPressure();
                             });

@@ -3,6 +3,7 @@
 #include "Vell/Items/DecimalInteger.h"
 #include "Vell/Items/PendingLedger.h"
 
+#include <chrono>
 #include <limits>
 
 namespace vell {
@@ -15,6 +16,14 @@ std::optional<WindowID> windowIDOf(std::string_view text) {
     const auto number = parseDecimalInteger(text);
     if (!number || *number < 0 || *number > std::numeric_limits<WindowID>::max()) return std::nullopt;
     return static_cast<WindowID>(*number);
+}
+
+// Seconds since 1970 as a date the wall clock can hold: its nanoseconds run out in the year 2262.
+std::optional<std::chrono::sys_seconds> dateOf(std::string_view text) {
+    constexpr auto kFurthest = std::chrono::duration_cast<std::chrono::seconds>(WallInstant::duration::max()).count();
+    const auto seconds = parseDecimalInteger(text);
+    if (!seconds || *seconds > kFurthest || *seconds < -kFurthest) return std::nullopt;
+    return std::chrono::sys_seconds(std::chrono::seconds(*seconds));
 }
 
 }  // namespace
@@ -38,11 +47,7 @@ std::optional<MenuBarItemManager::WaitForRelaunchMarker> MenuBarItemManager::par
     const auto section = menuBarSectionName(afterWindow.substr(0, secondColon));
     if (!windowID || !section) return std::nullopt;
     WaitForRelaunchMarker marker{*windowID, *section, std::nullopt};
-    if (secondColon != std::string_view::npos) {
-        if (const auto seconds = parseDecimalInteger(afterWindow.substr(secondColon + 1))) {
-            marker.date = std::chrono::sys_seconds(std::chrono::seconds(*seconds));
-        }
-    }
+    if (secondColon != std::string_view::npos) marker.date = dateOf(afterWindow.substr(secondColon + 1));
     return marker;
 }
 

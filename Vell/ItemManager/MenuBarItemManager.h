@@ -175,7 +175,8 @@ public:
     };
     // With all three parts; the seconds truncated toward zero.
     static std::string makeWaitForRelaunchMarker(WindowID windowID, MenuBarSectionName section, WallInstant date);
-    // None unless the text is a marker; an empty or non-numeric third part only leaves the date out.
+    // None unless the text is a marker; an empty or non-numeric third part, or a date beyond the wall clock's
+    // reach, only leaves the date out.
     static std::optional<WaitForRelaunchMarker> parseWaitForRelaunchMarker(std::string_view text);
     // A pending-relocation value read as a marker, else as exactly a section key; none for anything else.
     static std::optional<PendingLedger::PendingEntry> pendingEntry(std::string tagIdentifier, std::string_view value);

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 namespace vell::sim::test {
 namespace {
 
@@ -84,6 +86,33 @@ TEST_F(EventDeliveryTest, EventsPassTheStagesBeforeRoutingFromTheOneTheyWerePost
     EXPECT_THAT(seen, ElementsAre(Sighting{"hid", 1}, Sighting{"session", 1}, Sighting{"annotated", 1},
                                   Sighting{"app", 1}, Sighting{"session", 2}, Sighting{"annotated", 2},
                                   Sighting{"app", 2}, Sighting{"annotated", 3}, Sighting{"app", 3}));
+}
+
+TEST_F(EventDeliveryTest, AScrollTurnsTheWheelByWholeLinesAsManyAsAWheelEventHolds) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> turned;
+    world.addTap({TapLocation::hid(), TapPlacement::tailAppend, TapOptions::listenOnly,
+                  eventMaskBit(EventType::scrollWheel)},
+                 [&](const Event& event, TapVerdict verdict) {
+                     turned.emplace_back(event.integerField(EventField::scrollWheelEventDeltaAxis2),
+                                         event.integerField(EventField::scrollWheelEventDeltaAxis1));
+                     verdict(event);
+                 });
+    constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int64_t kLeast = std::numeric_limits<std::int32_t>::min();
+    const struct {
+        double deltaX, deltaY;
+        std::pair<std::int64_t, std::int64_t> lines;
+    } cases[] = {
+        {-3.7, 2, {-3, 2}},
+        {-5.53402e19, 1e300, {kLeast, kMost}},
+        {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(), {0, kLeast}},
+    };
+    for (const auto& testCase : cases) {
+        turned.clear();
+        world.scroll(testCase.deltaX, testCase.deltaY);
+        settle();
+        EXPECT_THAT(turned, ElementsAre(testCase.lines)) << testCase.deltaX << ", " << testCase.deltaY;
+    }
 }
 
 TEST_F(EventDeliveryTest, TheWindowServerFillsInTheWindowUnderThePointer) {

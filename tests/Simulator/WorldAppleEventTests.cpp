@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <limits>
 
 namespace vell::sim::test {
 namespace {
@@ -154,6 +155,10 @@ TEST(AppleEventDescriptorTest, CoercesToA32BitIntegerAsTheManagerDoes) {
         {"ucom too large", {descriptorTypes::kUInt64, bytes(std::uint64_t{1} << 40)}, std::nullopt},
         {"magn too large", {descriptorTypes::kUInt32, bytes(std::uint32_t{0x80000000})}, std::nullopt},
         {"sing whole", {descriptorTypes::kFloat32, bytes(12.0f)}, 12},
+        {"sing at 2^31", {descriptorTypes::kFloat32, bytes(2147483648.0f)}, std::nullopt},
+        {"sing at -2^31", {descriptorTypes::kFloat32, bytes(-2147483648.0f)}, std::numeric_limits<std::int32_t>::min()},
+        {"doub at the largest", {descriptorTypes::kFloat64, bytes(2147483647.0)}, std::numeric_limits<std::int32_t>::max()},
+        {"doub at 2^31", {descriptorTypes::kFloat64, bytes(2147483648.0)}, std::nullopt},
         {"doub not finite", {descriptorTypes::kFloat64, bytes(1.0 / 0.0)}, std::nullopt},
         {"long of the wrong size", {descriptorTypes::kSInt32, {1, 2}}, std::nullopt},
         {"utf8 number", {descriptorTypes::kUTF8Text, {'4', '2'}}, 42},

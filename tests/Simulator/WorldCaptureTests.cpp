@@ -1,6 +1,7 @@
 #include "Simulator/Model/ItemArtwork.h"
 #include "Simulator/Model/Pixels.h"
 #include "Simulator/Model/WindowListImage.h"
+#include "Simulator/Protocol/Codec.h"
 #include "Simulator/Service/WorldService.h"
 #include "tests/Simulator/WorldFixture.h"
 
@@ -108,6 +109,25 @@ TEST_F(WorldCaptureTest, AScreenshotOfAnItemWindowShowsItsPixelsAtTheRequestedSc
     EXPECT_EQ(world.captureRequests().back(), itemCapture(1));
 }
 
+// At 16384 pixels a point the item's window alone would be half a million pixels across: a capture draws only
+// what it shows of each window, here one pixel of the item's own.
+TEST_F(WorldCaptureTest, AScreenshotFarAboveTheDisplaysScaleDrawsOnlyWhatItShows) {
+    const auto atBacking = world.screenshot(itemCapture(2));
+    ASSERT_TRUE(atBacking);
+    CaptureRequest request = itemCapture(2);
+    const Rect frame = frameOf(item);
+    request.sourceRect = makeRect(frame.minX() + 5.25, frame.minY() + 10.25, 1 / 256.0, 1 / 256.0);
+    request.width = 64;
+    request.height = 64;
+    const auto magnified = world.screenshot(request);
+    ASSERT_TRUE(magnified);
+    ASSERT_EQ(magnified->rgba.size(), 64u * 64 * 4);
+    const auto* expected = &atBacking->rgba[pixelOffset(*atBacking, 10, 20)];
+    for (std::size_t offset = 0; offset < magnified->rgba.size(); offset += 4) {
+        ASSERT_TRUE(std::equal(expected, expected + 4, &magnified->rgba[offset])) << "pixel " << offset / 4;
+    }
+}
+
 TEST_F(WorldCaptureTest, OnlyTheWindowsTheFilterLetsThroughAreDrawn) {
     CaptureRequest request = itemCapture(2);
     request.includingWindows = false;  // everything but the item: the menu bar behind it
@@ -194,6 +214,40 @@ TEST_F(CaptureServiceTest, AnswersTheCaptureCallsAndTheirFaults) {
     EXPECT_EQ(service.handle(session, "capture.preflight", {}).error, 1004);
     EXPECT_EQ(service.handle(session, "capture.preflight", {}).result, false);
     EXPECT_EQ(service.handle(session, "capture.addStreamOutput", {{"type", "video"}}).error, kIllegalArgument);
+}
+
+// A fault's other scale changes the image by no more than two displays' scales differ, within the largest capture:
+// a few pixels asked for across the whole display must not come back as millions.
+TEST_F(CaptureServiceTest, AnImageAtAnotherScaleChangesByNoMoreThanTheDisplaysScalesDiffer) {
+    const struct {
+        const char* name;
+        nlohmann::json sourceRect;
+        std::int64_t width, height, scale;
+        int rescaledWidth, rescaledHeight;
+        double rescaledScale;
+    } cases[] = {
+        {"two pixels a point, taken at three", {0, 0, 100, 20}, 200, 40, 3, 300, 60, 3},
+        {"a few pixels across the display, taken at four", nullptr, 20, 20, 4, 80, 80, 4 * 20 / 1512.0},
+        {"sixteen pixels a point, taken at one", {0, 0, 10, 10}, 160, 160, 1, 40, 40, 4},
+        {"wider than the largest capture at four", {0, 0, 8192, 1}, 8192, 1, 4, 16384, 4, 4},
+    };
+    for (const auto& testCase : cases) {
+        world.faults().arm({.call = "capture.screenshot", .kind = FaultKind::otherScale, .target = testCase.scale});
+        const Reply reply = service.handle(session, "capture.screenshot",
+                                           {{"display", builtIn},
+                                            {"including", false},
+                                            {"windows", nlohmann::json::array()},
+                                            {"sourceRect", testCase.sourceRect},
+                                            {"width", testCase.width},
+                                            {"height", testCase.height},
+                                            {"showsCursor", false},
+                                            {"ignoresShadows", true}});
+        ASSERT_TRUE(reply.ok()) << testCase.name << ": " << reply.message;
+        const ItemImage image = codec::decodeImage(reply.result);
+        EXPECT_EQ(image.width, testCase.rescaledWidth) << testCase.name;
+        EXPECT_EQ(image.height, testCase.rescaledHeight) << testCase.name;
+        EXPECT_DOUBLE_EQ(image.scale, testCase.rescaledScale) << testCase.name;
+    }
 }
 
 // The private image function of the window server: exactly the listed windows, on screen or not, over their union.
