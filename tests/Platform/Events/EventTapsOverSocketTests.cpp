@@ -5,10 +5,15 @@
 #include "tests/Platform/WindowServer/StatusItemWindows.h"
 #include "tests/Simulator/LinkWait.h"
 #include "tests/Simulator/SimulatorProcess.h"
+#include "tests/Support/ToolProcess.h"
 
 #include <gmock/gmock.h>
 
+#include <map>
+#include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace vell {
 namespace {
@@ -34,8 +39,12 @@ protected:
         return result;
     }
 
-    test::ToolResult drag(WindowID window, double x) {
-        return simulator.run({"drag", std::to_string(window), "--to", std::to_string(x)});
+    // The person's drag, from another process. This process's tap answers from its loop, so the loop must run
+    // while the drag goes on: a tap that has not answered within its time-out is switched off by the Mac.
+    std::unique_ptr<test::ToolProcess> startDrag(WindowID window, double x) {
+        return std::make_unique<test::ToolProcess>("vell-sim",
+                                                   std::vector<std::string>{"drag", std::to_string(window), "--to", std::to_string(x)},
+                                                   std::map<std::string, std::string>{{"VELL_SIM_SOCKET", simulator.socket().string()}});
     }
 };
 
@@ -52,17 +61,19 @@ TEST_F(EventTapsOverSocketTest, ATapInOneProcessDecidesWhatAnotherProcessesDragD
     const auto [spotlight, spotlightX] = before.at("com.apple.menuextra.spotlight");
     const double dropbox = before.at("com.getdropbox.dropbox.status").second;
 
-    ASSERT_EQ(drag(spotlight, dropbox - 1).status, 0);
+    auto dragging = startDrag(spotlight, dropbox - 1);
     ASSERT_TRUE(sim::test::runUntilOverLink(loop, *link, [&] { return tapped == 3; }))
         << "press, drag and release pass the tap";
+    ASSERT_EQ(dragging->wait(), 0);
     EXPECT_EQ(items().at("com.apple.menuextra.spotlight").second, spotlightX) << "the tap dropped the Command-press";
 
     guard->setEnabled(false);
-    ASSERT_EQ(drag(spotlight, dropbox - 1).status, 0);
+    dragging = startDrag(spotlight, dropbox - 1);
     ASSERT_TRUE(sim::test::runUntilOverLink(loop, *link, [&] {
         const auto now = items();
         return now.at("com.apple.menuextra.spotlight").second < now.at("com.getdropbox.dropbox.status").second;
     }));
+    EXPECT_EQ(dragging->wait(), 0);
     EXPECT_EQ(tapped, 3);
 
     // A third process sees the same bar.

@@ -1,6 +1,7 @@
 #include "tests/Vell/ImageCache/ImageCacheFixture.h"
 
 #include "Vell/Settings/AppSettings.h"
+#include "tests/Support/RunLoopWait.h"
 #include "tests/Vell/Items/Support/CaptureServiceDouble.h"
 
 #include <string>
@@ -127,7 +128,8 @@ TEST_F(LiveRefreshTest, APassWithinTwoSecondsOfAnItemMoveWaits) {
     run(1900ms);
     EXPECT_THAT(batches(), IsEmpty());
     run(1200ms);
-    EXPECT_THAT(batches(), Not(IsEmpty()));
+    // The batch reaches the service on the plumbing's threads, which virtual time does not wait for.
+    EXPECT_TRUE(test::runUntil(loop, [&] { return !batches().empty(); }));
 }
 
 TEST_F(LiveRefreshTest, GlobalAttentionRefreshesTheHiddenSectionsButNotTheVisibleOne) {
