@@ -1,6 +1,7 @@
 #include "Corvin/SkyLightAPI.h"
 #include "Corvin/WindowImageCapture.h"
 #include "tests/Shared/WindowServer/DiagnosticCapture.h"
+#include "tests/Support/BuildTree.h"
 #include "tests/Support/ResourceBundle.h"
 #include "tests/Support/TemporaryFolder.h"
 
@@ -87,7 +88,8 @@ TEST_F(UnopenableFrameworkTest, IsOpenedOnceAndAfterwardsOnlyReportedUnavailable
 
 class FrameworkWithoutImageFunctionTest : public SkyLightAPITest {
 protected:
-    FrameworkWithoutImageFunctionTest() : SkyLightAPITest(namingFramework(VELL_FRAMEWORK_WITHOUT_IMAGE_FUNCTION)) {}
+    FrameworkWithoutImageFunctionTest()
+        : SkyLightAPITest(namingFramework(test::fromBuildTree(VELL_FRAMEWORK_WITHOUT_IMAGE_FUNCTION).string())) {}
 };
 
 TEST_F(FrameworkWithoutImageFunctionTest, IsSearchedOnce) {
@@ -102,7 +104,8 @@ TEST_F(FrameworkWithoutImageFunctionTest, IsSearchedOnce) {
 // The simulated Mac's framework, with no simulator to reach: it opens, but every image comes back null.
 class UnreachableWindowServerTest : public SkyLightAPITest {
 protected:
-    UnreachableWindowServerTest() : SkyLightAPITest(namingFramework(VELL_SKYLIGHT_FRAMEWORK)) {
+    UnreachableWindowServerTest()
+        : SkyLightAPITest(namingFramework(test::fromBuildTree(VELL_SKYLIGHT_FRAMEWORK).string())) {
         ::setenv("VELL_SIM_SOCKET", (nowhere_.path() / "vell-sim.sock").c_str(), 1);
     }
     ~UnreachableWindowServerTest() override { ::unsetenv("VELL_SIM_SOCKET"); }

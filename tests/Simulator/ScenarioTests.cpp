@@ -1,5 +1,6 @@
 #include "Simulator/Service/Scenario.h"
 #include "tests/Simulator/WorldFixture.h"
+#include "tests/Support/BuildTree.h"
 #include "tests/Support/FileContents.h"
 
 #include <gmock/gmock.h>
@@ -115,7 +116,8 @@ TEST_F(ScenarioTest, AWindowTakesItsLevelFromTheScenarioAndIsOrdinaryWithoutOne)
 }
 
 TEST_F(ScenarioTest, TheWideDisplayScenarioHasRoomAndTrustsVell) {
-    loadScenario(world, parseScenario(vell::test::readFile(std::filesystem::path(VELL_SCENARIOS_DIR) / "wide-display.json")));
+    const auto scenario = vell::test::fromBuildTree(VELL_SCENARIOS_DIR) / "wide-display.json";
+    loadScenario(world, parseScenario(vell::test::readFile(scenario)));
     ASSERT_EQ(world.displays().size(), 1u);
     EXPECT_EQ(world.displays().front().frame, makeRect(0, 0, 2560, 1440));
     EXPECT_FALSE(world.displays().front().notch);

@@ -13,6 +13,10 @@ std::filesystem::path buildTree() {
     return tree;
 }
 
+std::filesystem::path fromBuildTree(const std::filesystem::path& relative) {
+    return (buildTree() / relative).lexically_normal();
+}
+
 std::filesystem::path builtApplication() { return buildTree() / "Vell.app"; }
 
 std::filesystem::path builtTool(const std::string& name) { return buildTree() / "bin" / name; }

@@ -9,6 +9,9 @@ namespace vell::test {
 // that says so, when the variable is missing: the test was started some other way.
 std::filesystem::path buildTree();
 
+// The file or folder at `relative`, a path relative to the build tree such as vell_test_path_definition gives.
+std::filesystem::path fromBuildTree(const std::filesystem::path& relative);
+
 // The application bundle the build made.
 std::filesystem::path builtApplication();
 

@@ -31,20 +31,20 @@ constexpr Probe kProbes[] = {
 };
 
 std::filesystem::path executableOf(const Probe& probe) {
-    if (std::string(probe.name) == kOutsideProbeName) return VELL_PEER_PROBE_OUTSIDE;
+    if (std::string(probe.name) == kOutsideProbeName) return test::outsideProbe();
     return *xpc::serviceExecutable(probe.name);
 }
 
 class XPCPeerCheckTest : public test::XPCTest {};
 
 TEST_F(XPCPeerCheckTest, ProbeOutsideTheBundleDiffersOnlyInWhereItLies) {
-    EXPECT_FALSE(enclosingApplicationBundle(VELL_PEER_PROBE_OUTSIDE));
+    EXPECT_FALSE(enclosingApplicationBundle(test::outsideProbe()));
     EXPECT_EQ(xpc::serviceExecutable(kOutsideProbeName), std::nullopt) << "so no launcher can start it";
 }
 
 TEST_F(XPCPeerCheckTest, SessionRefusesServicesThatFailAnyCheck) {
     // The launcher starts the probes in the bundle; the one outside is started here, as an impostor would be.
-    const auto outside = xpc::startServiceProcess(VELL_PEER_PROBE_OUTSIDE, {"serve", kOutsideProbeName});
+    const auto outside = xpc::startServiceProcess(test::outsideProbe(), {"serve", kOutsideProbeName});
     ASSERT_TRUE(test::waitForReadiness(outside));
 
     for (const auto& probe : kProbes) {

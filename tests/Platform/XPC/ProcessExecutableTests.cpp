@@ -1,6 +1,7 @@
 #include "Platform/Security/ProcessExecutable.h"
 #include "Platform/XPC/ServiceProcess.h"
 #include "tests/Platform/XPC/Support/ChildProcess.h"
+#include "tests/Platform/XPC/Support/XPCTest.h"
 #include "tests/Support/PrivateRuntimeDirectory.h"
 
 #include <sys/stat.h>
@@ -35,7 +36,7 @@ TEST(ProcessExecutableTest, OpensTheFileAProcessRuns) {
 TEST(ProcessExecutableTest, ExecutableReplacedSinceItStartedIsNotIdentified) {
     const test::PrivateRuntimeDirectory runtime;
     const auto copy = runtime.path() / "PeerProbe";
-    fs::copy_file(VELL_PEER_PROBE_OUTSIDE, copy);
+    fs::copy_file(test::outsideProbe(), copy);
     const auto probe = xpc::startServiceProcess(copy, {"serve", "com.dravik.Vell.ReplacedProbe"});
     ASSERT_TRUE(test::waitForReadiness(probe));
     ASSERT_TRUE(openProcessExecutable(probe.pid)) << "identified while its file is in place";

@@ -1,6 +1,7 @@
 #include "Platform/Security/CodeLocation.h"
 #include "Platform/Security/ExecutableTeamIdentifier.h"
 #include "Platform/Security/TeamIdentifier.h"
+#include "tests/Platform/XPC/Support/XPCTest.h"
 #include "tests/Support/TemporaryFolder.h"
 
 #include <elf.h>
@@ -108,7 +109,7 @@ TEST(TeamIdentifierTest, EachExecutableCarriesTheTeamItWasBuiltWith) {
         {testService("PeerProbeTrusted"), VELL_EXPECTED_TEAM_IDENTIFIER},
         {testService("PeerProbeOtherTeam"), VELL_OTHER_TEAM_IDENTIFIER},
         {testService("PeerProbeAdHoc"), std::nullopt},
-        {VELL_PEER_PROBE_OUTSIDE, VELL_EXPECTED_TEAM_IDENTIFIER},
+        {test::outsideProbe(), VELL_EXPECTED_TEAM_IDENTIFIER},
         {"/bin/sh", std::nullopt},
         {"/nonexistent/executable", std::nullopt},
     };

@@ -1,5 +1,6 @@
 #include "Vell/App/LocalizedError.h"
 #include "Vell/App/MaintenanceTools.h"
+#include "tests/Support/BuildTree.h"
 #include "tests/Support/FileContents.h"
 #include "tests/Support/RunLoopWait.h"
 #include "tests/Support/TemporaryFolder.h"
@@ -76,7 +77,7 @@ protected:
     fs::path tool(const std::string& name, const std::string& behaviour = "") {
         const fs::path path = root.path() / "tools" / name;
         fs::create_directories(path.parent_path());
-        if (!fs::exists(path)) fs::create_symlink(VELL_TOOL_DOUBLE, path);
+        if (!fs::exists(path)) fs::create_symlink(test::fromBuildTree(VELL_TOOL_DOUBLE), path);
         writeFile(path.string() + ".behaviour", behaviour);
         return path;
     }

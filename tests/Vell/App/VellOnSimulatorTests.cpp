@@ -198,7 +198,8 @@ protected:
     static constexpr char kVellExecutable[] = "../Vell.app/Contents/MacOS/Vell";
 
     const test::TemporaryFolder home{"vell-home"};
-    sim::test::SimulatorProcess simulator{{"--scenario", std::string(VELL_SCENARIOS_DIR) + "/wide-display.json"}};
+    sim::test::SimulatorProcess simulator{
+        {"--scenario", (test::fromBuildTree(VELL_SCENARIOS_DIR) / "wide-display.json").string()}};
     const bool hotkeysStored = storeHotkeys();
     const Preparation prepare_;
     test::ToolProcess vell{(prepare_ ? prepare_(simulator.configHome()) : void(), std::string(kVellExecutable)), {},

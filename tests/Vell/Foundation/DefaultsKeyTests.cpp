@@ -1,4 +1,5 @@
 #include "Vell/Foundation/DefaultsKey.h"
+#include "tests/Support/BuildTree.h"
 #include "tests/Support/FileContents.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ using Defaults::Key;
 
 // The texts of StoredDefaultsKeys.txt, in its order; lines starting with '#' are notes.
 std::vector<std::string> storedKeyTexts() {
-    std::istringstream lines(test::readFile(VELL_STORED_DEFAULTS_KEYS));
+    std::istringstream lines(test::readFile(test::fromBuildTree(VELL_STORED_DEFAULTS_KEYS)));
     std::vector<std::string> texts;
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && !line.starts_with('#')) texts.push_back(line);

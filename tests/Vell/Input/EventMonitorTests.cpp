@@ -47,8 +47,8 @@ protected:
     std::vector<std::string> seen;
 };
 
-const std::string kDown = std::to_string(static_cast<int>(EventType::leftMouseDown));
-const std::string kUp = std::to_string(static_cast<int>(EventType::leftMouseUp));
+const std::string kDownType = std::to_string(static_cast<int>(EventType::leftMouseDown));
+const std::string kUpType = std::to_string(static_cast<int>(EventType::leftMouseUp));
 
 TEST_F(EventMonitorTest, LocalMonitorsSeeWhatReachesTheApplicationGlobalOnesWhatReachesOthers) {
     auto swallowing = EventMonitor::local(kLeftDown, noting("swallowing", true));
@@ -60,7 +60,7 @@ TEST_F(EventMonitorTest, LocalMonitorsSeeWhatReachesTheApplicationGlobalOnesWhat
     hand(vellPid(), EventType::leftMouseUp);
     hand(other);
 
-    EXPECT_THAT(seen, ElementsAre("swallowing " + kDown, "after " + kUp, "elsewhere " + kDown));
+    EXPECT_THAT(seen, ElementsAre("swallowing " + kDownType, "after " + kUpType, "elsewhere " + kDownType));
 }
 
 TEST_F(EventMonitorTest, AMonitorThatOnlyWatchesNeverSwallows) {
@@ -73,7 +73,7 @@ TEST_F(EventMonitorTest, AMonitorThatOnlyWatchesNeverSwallows) {
     hand(vellPid());
     hand(other);
 
-    EXPECT_THAT(seen, ElementsAre("watching " + kDown, "after " + kDown, "watching " + kDown));
+    EXPECT_THAT(seen, ElementsAre("watching " + kDownType, "after " + kDownType, "watching " + kDownType));
 }
 
 TEST_F(EventMonitorTest, CopiesShareOneStateAndTheLastOneRemovesTheMonitors) {
@@ -88,7 +88,7 @@ TEST_F(EventMonitorTest, CopiesShareOneStateAndTheLastOneRemovesTheMonitors) {
         hand(vellPid());
     }
     hand(vellPid());
-    EXPECT_THAT(seen, ElementsAre("monitor " + kDown));
+    EXPECT_THAT(seen, ElementsAre("monitor " + kDownType));
 }
 
 TEST_F(EventMonitorTest, ARefusedMonitorIsInstalledAgainByTheRestartCheck) {
@@ -159,7 +159,7 @@ TEST_F(EventMonitorTest, APublishersSubscriberGetsEventsUntilItCancels) {
     hand(other);
     subscription.cancel();
     hand(vellPid());
-    EXPECT_THAT(seen, ElementsAre("subscriber " + kDown, "subscriber " + kDown));
+    EXPECT_THAT(seen, ElementsAre("subscriber " + kDownType, "subscriber " + kDownType));
 }
 
 }  // namespace

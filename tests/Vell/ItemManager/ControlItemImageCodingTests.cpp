@@ -6,14 +6,14 @@
 namespace vell {
 namespace {
 
-using Name = ControlItemImageSet::Name;
+using SetName = ControlItemImageSet::Name;
 using ::testing::HasSubstr;
 
 PlistData bytes(const std::string& text) { return PlistData(text.begin(), text.end()); }
 std::string text(const PlistData& data) { return std::string(data.begin(), data.end()); }
 
 TEST(ControlItemImageCodingTest, EachImageIsOneKeyHoldingItsPayloadUnderUnderscoreZero) {
-    const ControlItemImageSet set{Name::chevronDown, ControlItemImage::builtin(ControlItemImage::ImageBuiltinName::chevronSmall),
+    const ControlItemImageSet set{SetName::chevronDown, ControlItemImage::builtin(ControlItemImage::ImageBuiltinName::chevronSmall),
                                   ControlItemImage::data({0, 1, 2, 0xff})};
     EXPECT_EQ(text(encodeControlItemImageSet(set)),
               R"json({"name":"Chevron (Down)","hidden":{"builtin":{"_0":{"chevronSmall":{}}}},"visible":{"data":{"_0":"AAEC/w=="}}})json");
@@ -24,12 +24,12 @@ TEST(ControlItemImageCodingTest, EachImageIsOneKeyHoldingItsPayloadUnderUndersco
 TEST(ControlItemImageCodingTest, EverySetReadsBackAsItWasWritten) {
     const ControlItemImageSet sets[] = {
         Defaults::defaultZelIconSet(),
-        {Name::custom, ControlItemImage::data({}), ControlItemImage::data({'P', 'N', 'G', 0, 7})},
-        {Name::arrow, ControlItemImage::symbol("arrowshape.left"), ControlItemImage::builtin(ControlItemImage::ImageBuiltinName::chevronLarge)},
+        {SetName::custom, ControlItemImage::data({}), ControlItemImage::data({'P', 'N', 'G', 0, 7})},
+        {SetName::arrow, ControlItemImage::symbol("arrowshape.left"), ControlItemImage::builtin(ControlItemImage::ImageBuiltinName::chevronLarge)},
     };
     for (const ControlItemImageSet& set : sets) EXPECT_EQ(decodeControlItemImageSet(encodeControlItemImageSet(set)), set);
-    for (std::size_t name = 0; name <= static_cast<std::size_t>(Name::custom); ++name) {
-        EXPECT_EQ(controlItemImageSetName(rawValue(static_cast<Name>(name))), static_cast<Name>(name));
+    for (std::size_t name = 0; name <= static_cast<std::size_t>(SetName::custom); ++name) {
+        EXPECT_EQ(controlItemImageSetName(rawValue(static_cast<SetName>(name))), static_cast<SetName>(name));
     }
 }
 
@@ -72,7 +72,7 @@ TEST(ControlItemImageCodingTest, DataThatIsNoSetSaysWhy) {
 }
 
 TEST(ControlItemImageCodingTest, TextThatIsNotUTF8CannotBeEncoded) {
-    const ControlItemImageSet set{Name::custom, ControlItemImage::catalog("\xc3"), ControlItemImage::symbol("eye")};
+    const ControlItemImageSet set{SetName::custom, ControlItemImage::catalog("\xc3"), ControlItemImage::symbol("eye")};
     EXPECT_THROW(encodeControlItemImageSet(set), SettingsEncodingError);
 }
 

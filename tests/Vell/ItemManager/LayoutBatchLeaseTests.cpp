@@ -10,11 +10,11 @@ namespace vell::test {
 namespace {
 
 using ::testing::ElementsAre;
-using Kind = LayoutBatchKind;
+using BatchKind = LayoutBatchKind;
 
 class LayoutBatchLeaseTest : public MenuBarItemManagerTest {
 protected:
-    std::optional<LayoutBatchLease> acquire(Kind kind) { return manager->acquireLayoutBatchLease(kind); }
+    std::optional<LayoutBatchLease> acquire(BatchKind kind) { return manager->acquireLayoutBatchLease(kind); }
     bool isCurrent(const LayoutBatchLease& lease) const {
         return manager->isLayoutBatchLeaseCurrent(lease.generation, lease.kind);
     }
@@ -27,14 +27,14 @@ protected:
 TEST_F(LayoutBatchLeaseTest, EveryEventOfTheStateTableLeadsToItsNextState) {
     struct Case {
         std::string name;
-        std::optional<Kind> start;
+        std::optional<BatchKind> start;
         std::function<std::optional<LayoutBatchLease>()> event;
         std::optional<LayoutBatchLease> returned;
         std::optional<LayoutBatchLease> next;
         std::uint64_t nextGeneration;
     };
-    const auto acquiring = [this](Kind kind) { return [this, kind] { return acquire(kind); }; };
-    const auto revoking = [this](Kind kind) {
+    const auto acquiring = [this](BatchKind kind) { return [this, kind] { return acquire(kind); }; };
+    const auto revoking = [this](BatchKind kind) {
         return [this, kind]() -> std::optional<LayoutBatchLease> {
             manager->revokeLayoutBatchLease(kind);
             return std::nullopt;
@@ -47,22 +47,23 @@ TEST_F(LayoutBatchLeaseTest, EveryEventOfTheStateTableLeadsToItsNextState) {
         };
     };
     const std::vector<Case> cases = {
-        {"no lease, acquire", std::nullopt, acquiring(Kind::savedRestore), LayoutBatchLease{1, Kind::savedRestore},
-         LayoutBatchLease{1, Kind::savedRestore}, 1},
-        {"acquire a lower kind", Kind::explicitProfile, acquiring(Kind::profileResort), std::nullopt,
-         LayoutBatchLease{1, Kind::explicitProfile}, 1},
-        {"acquire the same kind", Kind::savedRestore, acquiring(Kind::savedRestore),
-         LayoutBatchLease{2, Kind::savedRestore}, LayoutBatchLease{2, Kind::savedRestore}, 2},
-        {"acquire a higher kind", Kind::savedRestore, acquiring(Kind::explicitProfile),
-         LayoutBatchLease{2, Kind::explicitProfile}, LayoutBatchLease{2, Kind::explicitProfile}, 2},
-        {"revoke its kind", Kind::profileResort, revoking(Kind::profileResort), std::nullopt, std::nullopt, 2},
-        {"revoke another kind", Kind::savedRestore, revoking(Kind::profileResort), std::nullopt,
-         LayoutBatchLease{1, Kind::savedRestore}, 1},
-        {"no lease, revoke", std::nullopt, revoking(Kind::savedRestore), std::nullopt, std::nullopt, 0},
-        {"the holder releases", Kind::profileResort, releasing({1, Kind::profileResort}), std::nullopt,
+        {"no lease, acquire", std::nullopt, acquiring(BatchKind::savedRestore),
+         LayoutBatchLease{1, BatchKind::savedRestore}, LayoutBatchLease{1, BatchKind::savedRestore}, 1},
+        {"acquire a lower kind", BatchKind::explicitProfile, acquiring(BatchKind::profileResort), std::nullopt,
+         LayoutBatchLease{1, BatchKind::explicitProfile}, 1},
+        {"acquire the same kind", BatchKind::savedRestore, acquiring(BatchKind::savedRestore),
+         LayoutBatchLease{2, BatchKind::savedRestore}, LayoutBatchLease{2, BatchKind::savedRestore}, 2},
+        {"acquire a higher kind", BatchKind::savedRestore, acquiring(BatchKind::explicitProfile),
+         LayoutBatchLease{2, BatchKind::explicitProfile}, LayoutBatchLease{2, BatchKind::explicitProfile}, 2},
+        {"revoke its kind", BatchKind::profileResort, revoking(BatchKind::profileResort), std::nullopt, std::nullopt,
+         2},
+        {"revoke another kind", BatchKind::savedRestore, revoking(BatchKind::profileResort), std::nullopt,
+         LayoutBatchLease{1, BatchKind::savedRestore}, 1},
+        {"no lease, revoke", std::nullopt, revoking(BatchKind::savedRestore), std::nullopt, std::nullopt, 0},
+        {"the holder releases", BatchKind::profileResort, releasing({1, BatchKind::profileResort}), std::nullopt,
          std::nullopt, 1},
-        {"a superseded holder releases", Kind::profileResort, releasing({0, Kind::profileResort}), std::nullopt,
-         LayoutBatchLease{1, Kind::profileResort}, 1},
+        {"a superseded holder releases", BatchKind::profileResort, releasing({0, BatchKind::profileResort}),
+         std::nullopt, LayoutBatchLease{1, BatchKind::profileResort}, 1},
     };
     for (const Case& c : cases) {
         manager = std::make_unique<MenuBarItemManager>(defaults);
@@ -74,11 +75,11 @@ TEST_F(LayoutBatchLeaseTest, EveryEventOfTheStateTableLeadsToItsNextState) {
 }
 
 TEST_F(LayoutBatchLeaseTest, ADeferredKindIsLoggedAndTheHigherHolderKeepsItsLease) {
-    const auto explicitApply = acquire(Kind::explicitProfile);
+    const auto explicitApply = acquire(BatchKind::explicitProfile);
     logLines.sinceLastLook();
 
-    EXPECT_FALSE(acquire(Kind::profileResort));
-    EXPECT_FALSE(acquire(Kind::savedRestore));
+    EXPECT_FALSE(acquire(BatchKind::profileResort));
+    EXPECT_FALSE(acquire(BatchKind::savedRestore));
 
     EXPECT_THAT(logLines.sinceLastLook(),
                 ElementsAre("DEBUG Layout batch profileResort deferred behind explicitProfile",
@@ -88,8 +89,8 @@ TEST_F(LayoutBatchLeaseTest, ADeferredKindIsLoggedAndTheHigherHolderKeepsItsLeas
 }
 
 TEST_F(LayoutBatchLeaseTest, ASupersededOrRevokedLeaseIsNeverCurrentAgain) {
-    const auto restore = acquire(Kind::savedRestore);
-    const auto explicitApply = acquire(Kind::explicitProfile);
+    const auto restore = acquire(BatchKind::savedRestore);
+    const auto explicitApply = acquire(BatchKind::explicitProfile);
     ASSERT_TRUE(restore && explicitApply);
     EXPECT_FALSE(isCurrent(*restore));
     EXPECT_TRUE(isCurrent(*explicitApply));
@@ -97,13 +98,13 @@ TEST_F(LayoutBatchLeaseTest, ASupersededOrRevokedLeaseIsNeverCurrentAgain) {
     manager->releaseLayoutBatchLease(*restore);
     EXPECT_EQ(active(), explicitApply);
 
-    manager->revokeLayoutBatchLease(Kind::explicitProfile);
+    manager->revokeLayoutBatchLease(BatchKind::explicitProfile);
     EXPECT_FALSE(isCurrent(*explicitApply));
-    for (Kind kind : {Kind::savedRestore, Kind::profileResort, Kind::explicitProfile}) {
+    for (BatchKind kind : {BatchKind::savedRestore, BatchKind::profileResort, BatchKind::explicitProfile}) {
         EXPECT_FALSE(manager->isLayoutBatchLeaseCurrent(generation(), kind));
     }
-    const auto next = acquire(Kind::savedRestore);
-    EXPECT_EQ(next, (LayoutBatchLease{4, Kind::savedRestore}));
+    const auto next = acquire(BatchKind::savedRestore);
+    EXPECT_EQ(next, (LayoutBatchLease{4, BatchKind::savedRestore}));
 }
 
 TEST_F(LayoutBatchLeaseTest, AnExplicitProfileApplyCancelsAScheduledResortEvenWithoutALease) {
@@ -115,7 +116,7 @@ TEST_F(LayoutBatchLeaseTest, AnExplicitProfileApplyCancelsAScheduledResortEvenWi
     manager->profileResortTask.set(startTask(loop, resort()));
     time.runUntilIdle();
 
-    EXPECT_TRUE(acquire(Kind::explicitProfile));
+    EXPECT_TRUE(acquire(BatchKind::explicitProfile));
     time.advance(std::chrono::seconds(2));
 
     EXPECT_FALSE(resorted);
@@ -126,7 +127,7 @@ TEST_F(LayoutBatchLeaseTest, TheGenerationWrapsAtTheEndOfItsRange) {
     manager->layoutBatchGeneration.set(std::numeric_limits<std::uint64_t>::max());
     NotificationCount notifications(manager->layoutBatchGeneration);
 
-    EXPECT_EQ(acquire(Kind::profileResort), (LayoutBatchLease{0, Kind::profileResort}));
+    EXPECT_EQ(acquire(BatchKind::profileResort), (LayoutBatchLease{0, BatchKind::profileResort}));
     EXPECT_EQ(notifications.count(), 1);
 }
 

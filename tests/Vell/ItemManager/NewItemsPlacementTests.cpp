@@ -13,7 +13,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using Relation = NewItemsPlacement::Relation;
 using Section = MenuBarSectionName;
-using Identifiers = std::vector<std::string>;
+using IdentifierList = std::vector<std::string>;
 
 class NewItemsPlacementTest : public MenuBarItemManagerTest {
 protected:
@@ -21,7 +21,7 @@ protected:
         manager->setAlwaysHiddenSectionEnabledQuery([this] { return alwaysHiddenEnabled; });
     }
 
-    void activateProfileOrder(Identifiers hiddenOrder) {
+    void activateProfileOrder(IdentifierList hiddenOrder) {
         ProfileLayout layout;
         layout.itemOrder = {{"hidden", std::move(hiddenOrder)}};
         manager->activeProfileLayout.set(layout);
@@ -34,9 +34,9 @@ struct IndexCase {
     std::string name;
     NewItemsPlacement placement;
     bool alwaysHiddenEnabled;
-    std::optional<Identifiers> profileHiddenOrder;
+    std::optional<IdentifierList> profileHiddenOrder;
     Section section;
-    Identifiers items;
+    IdentifierList items;
     std::optional<std::size_t> index;
 };
 
@@ -51,16 +51,16 @@ TEST_F(NewItemsPlacementTest, TheInsertionIndexFollowsAnchorProfileOrderAndSecti
         {"left of the anchor", leftOfA, false, std::nullopt, Section::hidden, {"x", "a", "y"}, 1},
         {"anchor with the section default relation", {"hidden", "a", Relation::sectionDefault}, false, std::nullopt,
          Section::hidden, {"x", "a", "y"}, 3},
-        {"profile: before the later neighbour", rightOfA, false, Identifiers{"x", "a", "y"}, Section::hidden,
+        {"profile: before the later neighbour", rightOfA, false, IdentifierList{"x", "a", "y"}, Section::hidden,
          {"x", "y"}, 1},
-        {"profile: after the earlier neighbour", leftOfA, false, Identifiers{"x", "a", "y"}, Section::hidden,
+        {"profile: after the earlier neighbour", leftOfA, false, IdentifierList{"x", "a", "y"}, Section::hidden,
          {"x", "y"}, 1},
-        {"profile: no earlier neighbour, so the later one", leftOfA, false, Identifiers{"a", "y"}, Section::hidden,
+        {"profile: no earlier neighbour, so the later one", leftOfA, false, IdentifierList{"a", "y"}, Section::hidden,
          {"x", "y"}, 1},
-        {"profile: no later neighbour, so the earlier one", rightOfA, false, Identifiers{"x", "a"}, Section::hidden,
+        {"profile: no later neighbour, so the earlier one", rightOfA, false, IdentifierList{"x", "a"}, Section::hidden,
          {"y", "x"}, 2},
-        {"profile: neither neighbour present", leftOfA, false, Identifiers{"a"}, Section::hidden, {"x", "y"}, 2},
-        {"profile: anchor not in its order", leftOfA, true, Identifiers{"x", "y"}, Section::hidden, {"x", "y"}, 0},
+        {"profile: neither neighbour present", leftOfA, false, IdentifierList{"a"}, Section::hidden, {"x", "y"}, 2},
+        {"profile: anchor not in its order", leftOfA, true, IdentifierList{"x", "y"}, Section::hidden, {"x", "y"}, 0},
         {"always-hidden placement while disabled, hidden section", alwaysHiddenDefault, false, std::nullopt,
          Section::hidden, {"x", "y"}, 2},
         {"always-hidden placement while disabled, always-hidden section", alwaysHiddenDefault, false, std::nullopt,
@@ -133,7 +133,7 @@ MenuBarItem ownItem(std::string title, std::int64_t instanceIndex = 0) {
     return itemWithTag({MenuBarItemTag::Namespace::ownApp(), std::move(title), std::nullopt, instanceIndex});
 }
 
-MenuBarItem appItem(std::string title, std::int64_t instanceIndex = 0) {
+MenuBarItem otherAppItem(std::string title, std::int64_t instanceIndex = 0) {
     return itemWithTag({MenuBarItemTag::Namespace::string("com.example.app"), std::move(title), 5, instanceIndex});
 }
 
@@ -146,13 +146,13 @@ TEST_F(NewItemsPlacementTest, AProfilePlacementInADisabledAlwaysHiddenSectionGoe
     };
     const std::vector<Case> cases = {
         {"first plain item of instance 0",
-         {ownItem("Vell.ControlItem.Hidden"), appItem("m", 1), appItem("k")},
+         {ownItem("Vell.ControlItem.Hidden"), otherAppItem("m", 1), otherAppItem("k")},
          {"hidden", "com.example.app:k", Relation::leftOfAnchor}},
         {"the application's own spacer",
-         {ownItem("Vell.Spacer.2"), appItem("k")},
+         {ownItem("Vell.Spacer.2"), otherAppItem("k")},
          {"hidden", ownItem("Vell.Spacer.2").tag.tagIdentifier(), Relation::leftOfAnchor}},
         {"another application's spacer is passed over",
-         {appItem("Other.Spacer.1"), appItem("k")},
+         {otherAppItem("Other.Spacer.1"), otherAppItem("k")},
          {"hidden", "com.example.app:k", Relation::leftOfAnchor}},
         {"no such item", {ownItem("Vell.ControlItem.Hidden")}, {"hidden", std::nullopt, Relation::sectionDefault}},
     };

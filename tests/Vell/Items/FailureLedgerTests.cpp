@@ -27,9 +27,9 @@ using Namespace = MenuBarItemTag::Namespace;
 
 constexpr std::chrono::days kDay{1};
 constexpr std::string_view kMarksKey = "UnresponsiveMenuBarItems";
-constexpr std::string_view kBuildKey = "UnresponsiveMenuBarItemsBuild";
+constexpr std::string_view kMarksBuildKey = "UnresponsiveMenuBarItemsBuild";
 // The build text of a process outside a bundle, as these tests run.
-constexpr std::string_view kTestBuild = "unknown/rule2";
+constexpr std::string_view kMarksTestBuild = "unknown/rule2";
 
 // An application's items on a simulated Mac, the standard settings emptied, and the ledger's log lines kept.
 class FailureLedgerTest : public test::ItemModelTest {
@@ -68,13 +68,13 @@ protected:
     }
 
     std::optional<PlistDictionary> storedMarks() const { return defaults.dictionaryValue(kMarksKey); }
-    std::optional<std::string> storedBuild() const { return defaults.stringValue(kBuildKey); }
+    std::optional<std::string> storedBuild() const { return defaults.stringValue(kMarksBuildKey); }
     void store(std::string_view build, PlistDictionary marks) {
-        defaults.set(kBuildKey, std::string(build));
+        defaults.set(kMarksBuildKey, std::string(build));
         defaults.set(kMarksKey, std::move(marks));
     }
     // Without the build text in the settings, any write of the ledger shows: it always writes that first.
-    void forgetStoredBuild() { defaults.remove(kBuildKey); }
+    void forgetStoredBuild() { defaults.remove(kMarksBuildKey); }
 
     static double secondsAt(WallInstant date) { return secondsSinceReferenceDate(date); }
     static Bundle bundleWithBuild(const std::string& version) {
@@ -125,7 +125,7 @@ TEST_F(FailureLedgerTest, AnotherBuildOrRuleDropsEveryStoredMark) {
 
 TEST_F(FailureLedgerTest, MarksYoungerThanFourteenDaysSurviveARelaunchOfTheSameBuild) {
     const WallInstant now = time.wallNow();
-    store(kTestBuild, {{"com.example.app:Recent", secondsAt(now - 13 * kDay)},
+    store(kMarksTestBuild, {{"com.example.app:Recent", secondsAt(now - 13 * kDay)},
                        {"com.example.app:Old", secondsAt(now - 15 * kDay)}});
 
     auto& ledger = startLedger();
@@ -139,7 +139,7 @@ TEST_F(FailureLedgerTest, MarksYoungerThanFourteenDaysSurviveARelaunchOfTheSameB
 
 TEST_F(FailureLedgerTest, DatesNoClockCanHoldAreDroppedLikeExpiredOnes) {
     const double recent = secondsAt(time.wallNow() - kDay);
-    store(kTestBuild, {{"com.example.app:Recent", recent},
+    store(kMarksTestBuild, {{"com.example.app:Recent", recent},
                        {"com.example.app:Forever", std::numeric_limits<double>::infinity()},
                        {"com.example.app:FarFuture", 1e300},
                        {"com.example.app:Undefined", std::numeric_limits<double>::quiet_NaN()}});
@@ -154,7 +154,7 @@ TEST_F(FailureLedgerTest, DatesNoClockCanHoldAreDroppedLikeExpiredOnes) {
 TEST_F(FailureLedgerTest, AStoredDictionaryWithAValueThatIsNotANumberIsIgnoredAndKeptUntilTheNextChange) {
     const PlistDictionary damaged{{"com.example.app:Clock", secondsAt(time.wallNow())},
                                   {"com.example.app:Other", std::string("yesterday")}};
-    store(kTestBuild, damaged);
+    store(kMarksTestBuild, damaged);
 
     auto& ledger = startLedger();
     const MenuBarItem clock = itemTitled("Clock");
@@ -184,7 +184,7 @@ TEST_F(FailureLedgerTest, TheThirdTimeOutMarksAnApplicationsItemUntilItsBuildRel
                             "DEBUG com.example.app:Clock failed 2 time(s); waiting for 3 before marking it",
                             "INFO Marked com.example.app:Clock as unresponsive to synthetic events"));
     EXPECT_EQ(storedMarks(), (PlistDictionary{{"com.example.app:Clock", secondsAt(time.wallNow())}}));
-    EXPECT_EQ(storedBuild(), kTestBuild);
+    EXPECT_EQ(storedBuild(), kMarksTestBuild);
 
     EXPECT_TRUE(startLedger().isMarkedUnresponsive(clock));
     EXPECT_THAT(logged(), IsEmpty());
@@ -285,7 +285,7 @@ TEST_F(FailureLedgerTest, AMarkExpiresWhenLookedAtFourteenDaysAfterItWasSet) {
     time.setWallTime(markedAt + 14 * kDay);
     EXPECT_FALSE(ledger.isMarkedUnresponsive(clock));
     EXPECT_EQ(storedMarks(), std::nullopt);
-    EXPECT_EQ(storedBuild(), kTestBuild);
+    EXPECT_EQ(storedBuild(), kMarksTestBuild);
 }
 
 TEST_F(FailureLedgerTest, AnAnswerClearsAMarkWithALine) {
@@ -343,7 +343,7 @@ TEST_F(FailureLedgerTest, RemovingAllWritesOnlyWhenThereWereMarks) {
     EXPECT_FALSE(ledger.isMarkedUnresponsive(battery));
     EXPECT_FALSE(ledger.isBackingOff(battery, now));
     EXPECT_EQ(storedMarks(), std::nullopt);
-    EXPECT_EQ(storedBuild(), kTestBuild);
+    EXPECT_EQ(storedBuild(), kMarksTestBuild);
 }
 
 TEST_F(FailureLedgerTest, SettingsThatCannotBeWrittenLeaveTheLedgerWorkingForTheProcess) {

@@ -12,7 +12,7 @@ namespace {
 
 using ::testing::ElementsAreArray;
 
-PlistValue dataOf(std::string_view text) { return PlistValue(PlistData(text.begin(), text.end())); }
+PlistValue plistDataValue(std::string_view text) { return PlistValue(PlistData(text.begin(), text.end())); }
 
 struct StoredAppearanceCase {
     std::string name;
@@ -43,13 +43,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StoredAppearanceCase{"NothingStored", {}, {}},
         StoredAppearanceCase{"Objects",
-                             {{"MenuBarAppearanceConfigurationV2", dataOf(R"({"isDynamic":false})")},
-                              {"MenuBarAppearanceSpaceOverrides", dataOf("{}")}},
+                             {{"MenuBarAppearanceConfigurationV2", plistDataValue(R"({"isDynamic":false})")},
+                              {"MenuBarAppearanceSpaceOverrides", plistDataValue("{}")}},
                              {}},
         StoredAppearanceCase{"NotData", {{"MenuBarAppearanceConfigurationV2", PlistValue(true)}}, {}},
         StoredAppearanceCase{
             "NeitherReads",
-            {{"MenuBarAppearanceConfigurationV2", dataOf("{")}, {"MenuBarAppearanceSpaceOverrides", dataOf("[]")}},
+            {{"MenuBarAppearanceConfigurationV2", plistDataValue("{")},
+             {"MenuBarAppearanceSpaceOverrides", plistDataValue("[]")}},
             {"ERROR Error decoding menu bar appearance configuration: the data is not valid JSON",
              "ERROR Error decoding per-Space appearance overrides: the data is not a JSON object"}}),
     [](const ::testing::TestParamInfo<StoredAppearanceCase>& info) { return info.param.name; });

@@ -181,7 +181,8 @@ std::string arrayOf(std::initializer_list<std::string> spacers) {
     for (const std::string& spacer : spacers) text += (text.size() > 1 ? "," : "") + spacer;
     return text + "]";
 }
-const std::string kRed = std::string(R"("color":{"components":[1,0,0,1],"colorSpace":")") + kSRGBProfile + R"("})";
+const std::string kRedColorField =
+    std::string(R"("color":{"components":[1,0,0,1],"colorSpace":")") + kSRGBProfile + R"("})";
 const std::string kGrey =
     std::string(R"("color":{"components":[0.5,1],"colorSpace":")") + kDeviceGrayProfile + R"("})";
 
@@ -191,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         StoredSpacersCase{"Empty", "[]", {}, ""},
         StoredSpacersCase{"WidthsClampedAndColours",
                           arrayOf({stored(kFirstId, R"("width":5,"other":1)"),
-                                   stored(kSecondId, R"("width":1000.5,)" + kRed)}),
+                                   stored(kSecondId, R"("width":1000.5,)" + kRedColorField)}),
                           {{uuid(kFirstId), 8, std::nullopt}, {uuid(kSecondId), 300, opaqueRed()}},
                           ""},
         StoredSpacersCase{"LowerCaseIdAndGreyColour",

@@ -10,7 +10,7 @@
 namespace vell {
 namespace {
 
-PlistData json(const std::string& text) { return PlistData(text.begin(), text.end()); }
+PlistData jsonData(const std::string& text) { return PlistData(text.begin(), text.end()); }
 
 // The hotkeys settings of Vell on a simulated Mac, where the person types at the keyboard; the actions the
 // hotkeys ask the application state for are kept.
@@ -51,10 +51,10 @@ TEST_F(HotkeysSettingsTest, SevenHotkeysInOrderAndNoneForTheOtherActions) {
 }
 
 TEST_F(HotkeysSettingsTest, StoredCombinationsLoadAndAnUndecodableOneLogsItsErrorAlone) {
-    store(PlistDictionary{{"ToggleHiddenSection", json("[49,8]")},
-                          {"SearchMenuBarItems", json("[49,8,1]")},
-                          {"ToggleZenMode", json("null")},
-                          {"OpenMenuBarItem", json("[1,1]")}});
+    store(PlistDictionary{{"ToggleHiddenSection", jsonData("[49,8]")},
+                          {"SearchMenuBarItems", jsonData("[49,8,1]")},
+                          {"ToggleZenMode", jsonData("null")},
+                          {"OpenMenuBarItem", jsonData("[1,1]")}});
     makeSettings();
     EXPECT_EQ(combinationOf(HotkeyAction::toggleHiddenSection), kCommandSpace);
     EXPECT_EQ(combinationOf(HotkeyAction::searchMenuBarItems), std::nullopt);
@@ -65,9 +65,9 @@ TEST_F(HotkeysSettingsTest, StoredCombinationsLoadAndAnUndecodableOneLogsItsErro
 }
 
 TEST_F(HotkeysSettingsTest, ADictionaryWithAnyValueThatIsNotDataLoadsNoHotkeyAtAll) {
-    for (const PlistValue& stored : {PlistValue(PlistDictionary{{"ToggleHiddenSection", json("[49,8]")},
+    for (const PlistValue& stored : {PlistValue(PlistDictionary{{"ToggleHiddenSection", jsonData("[49,8]")},
                                                                 {"EnableZelBar", std::string("[1,1]")}}),
-                                     PlistValue(json("[49,8]"))}) {
+                                     PlistValue(jsonData("[49,8]"))}) {
         store(stored);
         makeSettings();
         EXPECT_EQ(combinationOf(HotkeyAction::toggleHiddenSection), std::nullopt);
@@ -76,20 +76,20 @@ TEST_F(HotkeysSettingsTest, ADictionaryWithAnyValueThatIsNotDataLoadsNoHotkeyAtA
 }
 
 TEST_F(HotkeysSettingsTest, ASaveRewritesTheDictionaryKeepingForeignKeys) {
-    store(PlistDictionary{{"OpenMenuBarItem", json("[1,1]")}, {"Unknown", json("x")}});
+    store(PlistDictionary{{"OpenMenuBarItem", jsonData("[1,1]")}, {"Unknown", jsonData("x")}});
     HotkeysSettings& hotkeys = makeSettings();
     hotkeys.hotkey(HotkeyAction::enableZelBar)->setKeyCombination(kControlOptionH);
     EXPECT_EQ(defaults.dictionaryValue("Hotkeys"),
-              (PlistDictionary{{"EnableZelBar", json("[4,3]")}, {"OpenMenuBarItem", json("[1,1]")}, {"Unknown", json("x")}}));
+              (PlistDictionary{{"EnableZelBar", jsonData("[4,3]")}, {"OpenMenuBarItem", jsonData("[1,1]")}, {"Unknown", jsonData("x")}}));
 
     hotkeys.hotkey(HotkeyAction::enableZelBar)->setKeyCombination(std::nullopt);
     EXPECT_EQ(defaults.dictionaryValue("Hotkeys"),
-              (PlistDictionary{{"OpenMenuBarItem", json("[1,1]")}, {"Unknown", json("x")}}));
+              (PlistDictionary{{"OpenMenuBarItem", jsonData("[1,1]")}, {"Unknown", jsonData("x")}}));
 }
 
 // Zen mode's switch is asked of the application state, where the test hears it.
 TEST_F(HotkeysSettingsTest, AStoredHotkeyRunsItsActionOnlyAfterSetUp) {
-    store(PlistDictionary{{"ToggleZenMode", json("[49,8]")}});
+    store(PlistDictionary{{"ToggleZenMode", jsonData("[49,8]")}});
     HotkeysSettings& hotkeys = makeSettings();
     type(kSpace, EventFlags::command);
     EXPECT_TRUE(actions.empty());
@@ -111,7 +111,7 @@ TEST_F(HotkeysSettingsTest, ACombinationAnotherProcessHoldsKeepsTheStoredHotkeyU
     int otherPresses = 0;
     world.registerHotKey(other, {kSpace, carbonModifiers::cmdKey}, {1, 1},
                          [&](HotKeyEvent::Kind kind, EventHotKeyID) { otherPresses += kind == HotKeyEvent::Kind::pressed; });
-    store(PlistDictionary{{"ToggleHiddenSection", json("[49,8]")}});
+    store(PlistDictionary{{"ToggleHiddenSection", jsonData("[49,8]")}});
     test::CategoryLogLines registry("HotkeyRegistry");
     HotkeysSettings& hotkeys = makeSettings();
     hotkeys.performSetup(appState);
@@ -123,12 +123,12 @@ TEST_F(HotkeysSettingsTest, ACombinationAnotherProcessHoldsKeepsTheStoredHotkeyU
     type(kSpace, EventFlags::command);
     EXPECT_EQ(otherPresses, 1);
     EXPECT_TRUE(actions.empty());
-    EXPECT_EQ(defaults.dictionaryValue("Hotkeys"), (PlistDictionary{{"ToggleHiddenSection", json("[49,8]")}}));
+    EXPECT_EQ(defaults.dictionaryValue("Hotkeys"), (PlistDictionary{{"ToggleHiddenSection", jsonData("[49,8]")}}));
 }
 
 // A stored key code no keyboard reports (they hold 16 bits) is refused as it is read, not cut down to another key.
 TEST_F(HotkeysSettingsTest, AStoredKeyCodeNoKeyboardReportsStaysUnregistered) {
-    store(PlistDictionary{{"ToggleHiddenSection", json("[-1,8]")}, {"ToggleZenMode", json("[4294967345,8]")}});
+    store(PlistDictionary{{"ToggleHiddenSection", jsonData("[-1,8]")}, {"ToggleZenMode", jsonData("[4294967345,8]")}});
     test::CategoryLogLines registry("HotkeyRegistry");
     HotkeysSettings& hotkeys = makeSettings();
     hotkeys.performSetup(appState);

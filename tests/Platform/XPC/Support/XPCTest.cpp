@@ -1,6 +1,10 @@
 #include "tests/Platform/XPC/Support/XPCTest.h"
 
+#include "tests/Support/BuildTree.h"
+
 namespace vell::test {
+
+std::filesystem::path outsideProbe() { return fromBuildTree(VELL_PEER_PROBE_OUTSIDE); }
 
 bool XPCTest::waitForEndings(const RecordingSession& session, std::size_t count, std::size_t cancellations) {
     return waitUntil(

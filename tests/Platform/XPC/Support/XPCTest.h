@@ -4,11 +4,15 @@
 #include "tests/Platform/XPC/Support/RecordingSession.h"
 #include "tests/Support/ServiceTestFixture.h"
 
+#include <filesystem>
 #include <optional>
 
 namespace vell::test {
 
 inline constexpr char kTestServiceName[] = "com.dravik.Vell.TestService";
+
+// The peer probe built outside the test bundle, where no launcher finds it.
+std::filesystem::path outsideProbe();
 
 // The plumbing's own tests: sessions recorded by RecordingSession.
 class XPCTest : public ServiceTestFixture {

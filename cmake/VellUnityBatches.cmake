@@ -1,0 +1,44 @@
+# Compiles the C++ sources of `target` in batches: each batch is a file of the build that includes up to
+# VELL_UNITY_BATCH_SIZE of them, so that the headers they share are read once for the batch. A batch names its
+# sources relative to the repository root, which is on every target's include path, so that a checkout in another
+# folder compiles the very same text and finds it in the compiler cache (CMake's own unity batches name them by
+# absolute path). A batch is written only when its text changes, so a re-configure rebuilds nothing. The sources
+# stay on the target as headers, for IDEs; the batch's dependency file tells the build when one of them changes.
+set(VELL_UNITY_BATCH_SIZE 8)
+
+function(vell_unity_batches target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(included "")
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}" NORMALIZE OUTPUT_VARIABLE path)
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${path}" NORMALIZE inside_repository)
+    if(NOT inside_repository)
+      message(FATAL_ERROR "${target}: ${source} is outside the repository, where no batch can name it")
+    endif()
+    cmake_path(RELATIVE_PATH path BASE_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE relative_path)
+    list(APPEND included "${relative_path}")
+    set_source_files_properties("${path}" PROPERTIES HEADER_FILE_ONLY ON)
+  endforeach()
+
+  list(LENGTH included count)
+  set(first 0)
+  set(number 1)
+  while(first LESS count)
+    list(SUBLIST included ${first} ${VELL_UNITY_BATCH_SIZE} members)
+    set(text "// Sources of ${target}, compiled as one (vell_unity_batches).\n")
+    foreach(member IN LISTS members)
+      string(APPEND text "#include \"${member}\"\n")
+    endforeach()
+    set(batch "${binary_dir}/${target}.batches/Batch${number}.cpp")
+    # The text goes in through one variable, so that nothing in it is taken for another to substitute.
+    file(CONFIGURE OUTPUT "${batch}" CONTENT "@text@" @ONLY)
+    target_sources(${target} PRIVATE "${batch}")
+    math(EXPR first "${first} + ${VELL_UNITY_BATCH_SIZE}")
+    math(EXPR number "${number} + 1")
+  endwhile()
+endfunction()
