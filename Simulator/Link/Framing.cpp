@@ -16,10 +16,11 @@ constexpr std::size_t kHeaderSize = 4;
 
 std::vector<std::uint8_t> encodeFrame(const nlohmann::json& message) {
     const std::vector<std::uint8_t> body = nlohmann::json::to_cbor(message);
-    std::vector<std::uint8_t> frame(kHeaderSize);
+    std::vector<std::uint8_t> frame;
+    frame.reserve(kHeaderSize + body.size());
     const auto size = static_cast<std::uint32_t>(body.size());
     for (std::size_t index = 0; index < kHeaderSize; ++index) {
-        frame[index] = static_cast<std::uint8_t>(size >> (8 * (kHeaderSize - 1 - index)));
+        frame.push_back(static_cast<std::uint8_t>(size >> (8 * (kHeaderSize - 1 - index))));
     }
     frame.insert(frame.end(), body.begin(), body.end());
     return frame;
