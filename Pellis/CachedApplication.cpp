@@ -1,5 +1,7 @@
 #include "Pellis/CachedApplication.h"
 
+#include "Pellis/ExtrasMenuBarProbeStore.h"
+
 #include <algorithm>
 
 namespace vell::Pellis {
@@ -8,7 +10,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kMostStoredMisses = 4;
 constexpr auto kSeededWait = 5s;
 
 }  // namespace

@@ -14,6 +14,8 @@ namespace vell::Pellis {
 // Consecutive extras-bar probes that found no bar, by bundle identifier; only counts of 2 to 4 are kept, so that
 // an application without status items stays in back-off from one run of the service to the next.
 using ProbeMemory = std::map<std::string, std::int64_t>;
+// The most misses the memory keeps for one application.
+inline constexpr std::int64_t kMostStoredMisses = 4;
 
 // The probe memory as the service's own defaults domain stores it, under "ExtrasMenuBarProbeMisses", a
 // dictionary of integers. Any thread.

@@ -17,7 +17,7 @@ bool hasEmptyComponent(const std::vector<std::string_view>& components) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool hasDot(const std::optional<std::string>& title) { return title && title->find('.') != std::string::npos; }
+bool hasDottedTitle(const std::optional<std::string>& title) { return title && title->find('.') != std::string::npos; }
 
 // An application an icon may be given to: neither Control Center nor the own application.
 std::optional<ProcessID> eligibleProcess(Workspace& workspace, std::optional<ProcessID> pid,
@@ -69,7 +69,7 @@ std::vector<Marker> markers(std::span<const WindowRecord> records, std::string_v
                             std::string_view ownBundleIdentifier) {
     std::vector<Marker> found;
     for (const auto& record : records) {
-        if (!hasDot(record.title) || record.title->starts_with(controlItemPrefix) ||
+        if (!hasDottedTitle(record.title) || record.title->starts_with(controlItemPrefix) ||
             *record.title == ownBundleIdentifier) {
             continue;
         }
@@ -83,7 +83,7 @@ std::vector<Resolution> resolve(std::span<const UnresolvedIcon> icons, std::span
                                 Workspace& workspace) {
     std::vector<const UnresolvedIcon*> taken;
     for (const auto& icon : icons) {
-        if (!hasDot(icon.title)) taken.push_back(&icon);
+        if (!hasDottedTitle(icon.title)) taken.push_back(&icon);
     }
     // Exact equality: a width that is not a number is unique to nothing.
     const auto iconsOfWidth = [&](double width) {

@@ -13,7 +13,6 @@ namespace vell::Pellis {
 
 namespace {
 
-constexpr std::int64_t kMostStoredMisses = 4;
 constexpr std::size_t kMostRememberedApplications = 1024;
 
 using Records = std::vector<std::shared_ptr<CachedApplication>>;

@@ -6,9 +6,12 @@ function(vell_target_defaults target)
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
 endfunction()
 
+# A library's sources share most of their headers (those of the item manager all read MenuBarItemManager.h and
+# AppState.h, say), so they compile in batches.
 function(vell_library target)
   add_library(${target} STATIC ${ARGN})
   vell_target_defaults(${target})
+  vell_compile_in_batches(${target})
 endfunction()
 
 # A library of headers only: the interface of a platform facility whose implementations live elsewhere.

@@ -4,7 +4,14 @@
 # folder compiles the very same text and finds it in the compiler cache (CMake's own unity batches name them by
 # absolute path). A batch is written only when its text changes, so a re-configure rebuilds nothing. The sources
 # stay on the target as headers, for IDEs; the batch's dependency file tells the build when one of them changes.
+# A source marked SKIP_UNITY_BUILD_INCLUSION compiles by itself.
 set(VELL_UNITY_BATCH_SIZE 8)
+
+# Compiles the sources of `target` in batches once its folder has added all of them (the deferred call reads its
+# arguments when it runs, so the name goes in now, as text).
+function(vell_compile_in_batches target)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL vell_unity_batches [[${target}]])")
+endfunction()
 
 function(vell_unity_batches target)
   get_target_property(sources ${target} SOURCES)
@@ -16,6 +23,10 @@ function(vell_unity_batches target)
       continue()
     endif()
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${source_dir}" NORMALIZE OUTPUT_VARIABLE path)
+    get_source_file_property(compiles_alone "${path}" SKIP_UNITY_BUILD_INCLUSION)
+    if(compiles_alone)
+      continue()
+    endif()
     cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${path}" NORMALIZE inside_repository)
     if(NOT inside_repository)
       message(FATAL_ERROR "${target}: ${source} is outside the repository, where no batch can name it")
@@ -38,6 +49,11 @@ function(vell_unity_batches target)
     # The text goes in through one variable, so that nothing in it is taken for another to substitute.
     file(CONFIGURE OUTPUT "${batch}" CONTENT "@text@" @ONLY)
     target_sources(${target} PRIVATE "${batch}")
+    # GCC warns of a type with linkage that holds one of an anonymous namespace (a coroutine's frame, say) where
+    # the type is defined outside the main file, as a header's type would be in each includer; a batch's sources
+    # are no headers.
+    set_source_files_properties("${batch}"
+      PROPERTIES COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
     math(EXPR first "${first} + ${VELL_UNITY_BATCH_SIZE}")
     math(EXPR number "${number} + 1")
   endwhile()

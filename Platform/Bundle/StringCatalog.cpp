@@ -59,4 +59,6 @@ std::string StringCatalog::localizedString(std::string_view key, std::string_vie
     return std::string(key);
 }
 
+std::string localized(std::string_view english) { return StringCatalog::main().localizedString(english); }
+
 }  // namespace vell

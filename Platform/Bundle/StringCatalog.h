@@ -28,4 +28,7 @@ private:
     std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> translations_;
 };
 
+// The text for `english` in the preferred language, from the main bundle's catalogue.
+std::string localized(std::string_view english);
+
 }  // namespace vell

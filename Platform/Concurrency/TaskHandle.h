@@ -150,6 +150,13 @@ private:
     std::shared_ptr<detail::TaskState<T>> state_;
 };
 
+// The handle's result as a task, for what takes a task to await (a cancellation handler, a time-out). Awaiting it
+// does not cancel the handle's task.
+template <class T>
+Task<T> resultOf(const TaskHandle<T>& handle) {
+    co_return co_await handle.value();
+}
+
 // Starts `task` on `executor` as a task of its own. It inherits the task-locals of the task that starts it.
 template <class T>
 TaskHandle<T> startTask(Executor& executor, Task<T> task, TaskPriority priority = TaskPriority::medium) {

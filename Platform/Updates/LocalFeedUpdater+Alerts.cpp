@@ -7,8 +7,6 @@ namespace vell {
 
 namespace {
 
-std::string localized(std::string_view english) { return StringCatalog::main().localizedString(english); }
-
 void showOK(std::string message, std::string information) {
     Alert alert;
     alert.alertStyle = AlertStyle::informational;

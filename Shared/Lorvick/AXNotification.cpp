@@ -6,7 +6,7 @@ namespace vell::lorvick {
 
 namespace {
 
-const RawTextTable<AXNotification>& table() {
+const RawTextTable<AXNotification>& notificationTable() {
     static const RawTextTable<AXNotification> instance({
 #define LORVICK_MEMBER(member) #member,
         LORVICK_NOTIFICATION_MEMBERS(LORVICK_MEMBER)
@@ -19,8 +19,12 @@ const RawTextTable<AXNotification>& table() {
 
 }  // namespace
 
-std::string_view RawValueTraits<AXNotification>::of(AXNotification member) { return table().rawText(member); }
+std::string_view RawValueTraits<AXNotification>::of(AXNotification member) {
+    return notificationTable().rawText(member);
+}
 
-std::optional<AXNotification> RawValueTraits<AXNotification>::from(std::string_view raw) { return table().member(raw); }
+std::optional<AXNotification> RawValueTraits<AXNotification>::from(std::string_view raw) {
+    return notificationTable().member(raw);
+}
 
 }  // namespace vell::lorvick

@@ -6,7 +6,7 @@ namespace vell::lorvick {
 
 namespace {
 
-const RawTextTable<Action>& table() {
+const RawTextTable<Action>& actionTable() {
     static const RawTextTable<Action> instance({
 #define LORVICK_MEMBER(member) #member,
         LORVICK_ACTION_MEMBERS(LORVICK_MEMBER)
@@ -19,8 +19,8 @@ const RawTextTable<Action>& table() {
 
 }  // namespace
 
-std::string_view RawValueTraits<Action>::of(Action member) { return table().rawText(member); }
+std::string_view RawValueTraits<Action>::of(Action member) { return actionTable().rawText(member); }
 
-std::optional<Action> RawValueTraits<Action>::from(std::string_view raw) { return table().member(raw); }
+std::optional<Action> RawValueTraits<Action>::from(std::string_view raw) { return actionTable().member(raw); }
 
 }  // namespace vell::lorvick

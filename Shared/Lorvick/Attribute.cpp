@@ -6,7 +6,7 @@ namespace vell::lorvick {
 
 namespace {
 
-const RawTextTable<Attribute>& table() {
+const RawTextTable<Attribute>& attributeTable() {
     static const RawTextTable<Attribute> instance({
 #define LORVICK_MEMBER(member) #member,
         LORVICK_ATTRIBUTE_MEMBERS(LORVICK_MEMBER)
@@ -20,8 +20,8 @@ const RawTextTable<Attribute>& table() {
 
 }  // namespace
 
-std::string_view RawValueTraits<Attribute>::of(Attribute member) { return table().rawText(member); }
+std::string_view RawValueTraits<Attribute>::of(Attribute member) { return attributeTable().rawText(member); }
 
-std::optional<Attribute> RawValueTraits<Attribute>::from(std::string_view raw) { return table().member(raw); }
+std::optional<Attribute> RawValueTraits<Attribute>::from(std::string_view raw) { return attributeTable().member(raw); }
 
 }  // namespace vell::lorvick

@@ -17,7 +17,7 @@ struct StorageRegistryState {
     int insertionsSinceCleanup = 0;
 };
 
-StorageRegistryState& registry() {
+StorageRegistryState& storageRegistry() {
     static StorageRegistryState instance;
     return instance;
 }
@@ -41,7 +41,7 @@ std::size_t threadsWaitingForElements() { return gThreadsWaitingForElements.load
 StorageRegistration registerStorage(const AXUIElementRef& element) {
     auto candidate = std::make_shared<ElementStorage>();
     candidate->state.element = element;
-    StorageRegistryState& state = registry();
+    StorageRegistryState& state = storageRegistry();
     std::lock_guard lock(state.lock);
     std::weak_ptr<ElementStorage>& entry = state.entries[element.get()];
     if (auto living = entry.lock()) return {std::move(living), false};
@@ -51,7 +51,7 @@ StorageRegistration registerStorage(const AXUIElementRef& element) {
 }
 
 std::size_t registeredStorageCount() {
-    StorageRegistryState& state = registry();
+    StorageRegistryState& state = storageRegistry();
     std::lock_guard lock(state.lock);
     return state.entries.size();
 }

@@ -20,7 +20,7 @@ struct ObserverRegistry {
     std::unordered_map<const AXPlatformObserver*, std::weak_ptr<Observer>> entries;
 };
 
-ObserverRegistry& registry() {
+ObserverRegistry& observerRegistry() {
     static ObserverRegistry instance;
     return instance;
 }
@@ -65,8 +65,8 @@ std::shared_ptr<Observer> Observer::registered(ProcessID pid, State state) {
     if (!state.axObserver) throw AXError(AXErrorCode::failure);
     std::shared_ptr<Observer> observer(new Observer(pid, std::move(state)));
     {
-        std::lock_guard lock(registry().lock);
-        registry().entries[observer->state_.axObserver.get()] = observer;
+        std::lock_guard lock(observerRegistry().lock);
+        observerRegistry().entries[observer->state_.axObserver.get()] = observer;
     }
     observer->start();
     return observer;
@@ -76,8 +76,8 @@ std::shared_ptr<Observer> Observer::registered(ProcessID pid, State state) {
 Observer::~Observer() {
     stop();
     std::lock_guard lock(lock_);
-    std::lock_guard registryLock(registry().lock);
-    registry().entries.erase(state_.axObserver.get());
+    std::lock_guard registryLock(observerRegistry().lock);
+    observerRegistry().entries.erase(state_.axObserver.get());
 }
 
 std::optional<UIElement> Observer::application() const { return UIElement::forKnownProcessID(pid_); }
@@ -128,11 +128,11 @@ void Observer::deliver(const AXObserverRef& axObserver, const AXUIElementRef& el
                        const std::optional<AXObject>& info) {
     std::shared_ptr<Observer> observer;
     {
-        std::lock_guard lock(registry().lock);
-        const auto found = registry().entries.find(axObserver.get());
-        if (found != registry().entries.end()) observer = found->second.lock();
+        std::lock_guard lock(observerRegistry().lock);
+        const auto found = observerRegistry().entries.find(axObserver.get());
+        if (found != observerRegistry().entries.end()) observer = found->second.lock();
         if (!observer) {
-            if (found != registry().entries.end()) registry().entries.erase(found);
+            if (found != observerRegistry().entries.end()) observerRegistry().entries.erase(found);
             return;
         }
     }

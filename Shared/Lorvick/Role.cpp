@@ -6,7 +6,7 @@ namespace vell::lorvick {
 
 namespace {
 
-const RawTextTable<Role>& table() {
+const RawTextTable<Role>& roleTable() {
     static const RawTextTable<Role> instance({
 #define LORVICK_MEMBER(member) #member,
         LORVICK_ROLE_MEMBERS(LORVICK_MEMBER)
@@ -18,8 +18,8 @@ const RawTextTable<Role>& table() {
 
 }  // namespace
 
-std::string_view RawValueTraits<Role>::of(Role member) { return table().rawText(member); }
+std::string_view RawValueTraits<Role>::of(Role member) { return roleTable().rawText(member); }
 
-std::optional<Role> RawValueTraits<Role>::from(std::string_view raw) { return table().member(raw); }
+std::optional<Role> RawValueTraits<Role>::from(std::string_view raw) { return roleTable().member(raw); }
 
 }  // namespace vell::lorvick

@@ -6,7 +6,7 @@ namespace vell::lorvick {
 
 namespace {
 
-const RawTextTable<Subrole>& table() {
+const RawTextTable<Subrole>& subroleTable() {
     static const RawTextTable<Subrole> instance({
 #define LORVICK_MEMBER(member) #member,
         LORVICK_SUBROLE_MEMBERS(LORVICK_MEMBER)
@@ -19,8 +19,8 @@ const RawTextTable<Subrole>& table() {
 
 }  // namespace
 
-std::string_view RawValueTraits<Subrole>::of(Subrole member) { return table().rawText(member); }
+std::string_view RawValueTraits<Subrole>::of(Subrole member) { return subroleTable().rawText(member); }
 
-std::optional<Subrole> RawValueTraits<Subrole>::from(std::string_view raw) { return table().member(raw); }
+std::optional<Subrole> RawValueTraits<Subrole>::from(std::string_view raw) { return subroleTable().member(raw); }
 
 }  // namespace vell::lorvick

@@ -55,7 +55,7 @@ std::map<Key, AttributeValue> strictValues(const std::vector<Key>& keys, const A
     return result;
 }
 
-std::vector<std::string> namesOf(const std::vector<Attribute>& attributes) {
+std::vector<std::string> attributeNames(const std::vector<Attribute>& attributes) {
     std::vector<std::string> names;
     for (const Attribute attribute : attributes) names.emplace_back(rawValue(attribute));
     return names;
@@ -70,13 +70,13 @@ std::map<std::string, AttributeValue> UIElement::getMultipleAttributes(const std
 }
 
 std::map<Attribute, AttributeValue> UIElement::getMultipleAttributes(const std::vector<Attribute>& attributes) const {
-    const BatchAnswer answer = readBatch(*this, namesOf(attributes));
+    const BatchAnswer answer = readBatch(*this, attributeNames(attributes));
     if (answer.code != AXErrorCode::success) throw AXError(answer.code);
     return strictValues(attributes, answer.values);
 }
 
 std::map<Attribute, AttributeValue> UIElement::attributeValues(const std::vector<Attribute>& attributes) const {
-    const BatchAnswer answer = readBatch(*this, namesOf(attributes));
+    const BatchAnswer answer = readBatch(*this, attributeNames(attributes));
     if (answer.code != AXErrorCode::success || answer.values.size() != attributes.size()) return {};
     std::map<Attribute, AttributeValue> result;
     for (std::size_t index = 0; index < attributes.size(); ++index) {

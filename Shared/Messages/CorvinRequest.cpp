@@ -10,19 +10,19 @@ namespace {
 
 using namespace messages;
 
-struct PayloadContents : RequestPayloadContents {
+struct RequestContents : RequestPayloadContents {
     using RequestPayloadContents::operator();
     XPCMessage operator()(const CaptureBatchRequest& batch) const { return unnamedContents(batch); }
 };
 
-struct PayloadDetails : RequestPayloadDetails {
+struct RequestDetails : RequestPayloadDetails {
     using RequestPayloadDetails::operator();
     std::string operator()(const CaptureBatchRequest& batch) const {
         return fmt::format("requestID: {}, {}", batch.requestID, describeCount(batch.windowIDs.size(), "window"));
     }
 };
 
-constexpr MessageCoding<Request, 4, PayloadContents, PayloadDetails> kCoding{{{
+constexpr MessageCoding<Request, 4, RequestContents, RequestDetails> kRequestCoding{{{
     {"start", [](const MessageValue&) { return Request::start(); }},
     {"configureLogging",
      [](const MessageValue& contents) { return Request{decodeLoggingConfiguration(contents)}; }},
@@ -35,10 +35,10 @@ constexpr MessageCoding<Request, 4, PayloadContents, PayloadDetails> kCoding{{{
 
 }  // namespace
 
-XPCMessage Request::encoded() const { return kCoding.encode(*this); }
+XPCMessage Request::encoded() const { return kRequestCoding.encode(*this); }
 
-Request Request::decode(const XPCMessage& message) { return kCoding.decode(message); }
+Request Request::decode(const XPCMessage& message) { return kRequestCoding.decode(message); }
 
-std::string Request::description() const { return kCoding.describe(*this); }
+std::string Request::description() const { return kRequestCoding.describe(*this); }
 
 }  // namespace vell::Corvin

@@ -9,19 +9,19 @@ namespace {
 
 using namespace messages;
 
-struct PayloadContents : EmptyPayloadContents {
+struct ResponseContents : EmptyPayloadContents {
     using EmptyPayloadContents::operator();
     XPCMessage operator()(const CaptureBatchResponse& batch) const { return unnamedContents(batch); }
 };
 
-struct PayloadDetails : EmptyPayloadDetails {
+struct ResponseDetails : EmptyPayloadDetails {
     using EmptyPayloadDetails::operator();
     std::string operator()(const CaptureBatchResponse& batch) const {
         return fmt::format("requestID: {}, {}", batch.requestID, describeCount(batch.frames.size(), "frame"));
     }
 };
 
-constexpr MessageCoding<Response, 4, PayloadContents, PayloadDetails> kCoding{{{
+constexpr MessageCoding<Response, 4, ResponseContents, ResponseDetails> kResponseCoding{{{
     {"start", [](const MessageValue&) { return Response::start(); }},
     {"configureLogging", [](const MessageValue&) { return Response::configureLogging(); }},
     {"captureBatch",
@@ -33,10 +33,10 @@ constexpr MessageCoding<Response, 4, PayloadContents, PayloadDetails> kCoding{{{
 
 }  // namespace
 
-XPCMessage Response::encoded() const { return kCoding.encode(*this); }
+XPCMessage Response::encoded() const { return kResponseCoding.encode(*this); }
 
-Response Response::decode(const XPCMessage& message) { return kCoding.decode(message); }
+Response Response::decode(const XPCMessage& message) { return kResponseCoding.decode(message); }
 
-std::string Response::description() const { return kCoding.describe(*this); }
+std::string Response::description() const { return kResponseCoding.describe(*this); }
 
 }  // namespace vell::Corvin

@@ -29,19 +29,19 @@ std::string describeSourcePIDs(const std::vector<std::optional<ProcessID>>& pids
     return fmt::format("[{}]", fmt::join(elements, ", "));
 }
 
-struct PayloadContents : EmptyPayloadContents {
+struct ResponseContents : EmptyPayloadContents {
     using EmptyPayloadContents::operator();
     XPCMessage operator()(const Response::SourcePIDs& answer) const {
         return unnamedContents(encodeSourcePIDs(answer.pids));
     }
 };
 
-struct PayloadDetails : EmptyPayloadDetails {
+struct ResponseDetails : EmptyPayloadDetails {
     using EmptyPayloadDetails::operator();
     std::string operator()(const Response::SourcePIDs& answer) const { return describeSourcePIDs(answer.pids); }
 };
 
-constexpr MessageCoding<Response, 3, PayloadContents, PayloadDetails> kCoding{{{
+constexpr MessageCoding<Response, 3, ResponseContents, ResponseDetails> kResponseCoding{{{
     {"start", [](const MessageValue&) { return Response::start(); }},
     {"configureLogging", [](const MessageValue&) { return Response::configureLogging(); }},
     {"sourcePIDs",
@@ -52,10 +52,10 @@ constexpr MessageCoding<Response, 3, PayloadContents, PayloadDetails> kCoding{{{
 
 }  // namespace
 
-XPCMessage Response::encoded() const { return kCoding.encode(*this); }
+XPCMessage Response::encoded() const { return kResponseCoding.encode(*this); }
 
-Response Response::decode(const XPCMessage& message) { return kCoding.decode(message); }
+Response Response::decode(const XPCMessage& message) { return kResponseCoding.decode(message); }
 
-std::string Response::description() const { return kCoding.describe(*this); }
+std::string Response::description() const { return kResponseCoding.describe(*this); }
 
 }  // namespace vell::Pellis

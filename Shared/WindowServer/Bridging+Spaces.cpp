@@ -1,5 +1,7 @@
 #include "Shared/WindowServer/Bridging.h"
 
+#include "Shared/WindowServer/PropertyListEntries.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -16,11 +18,6 @@ bool isIntegerList(const PropertyList& value) {
            std::all_of(value.begin(), value.end(), [](const PropertyList& entry) { return entry.is_number_integer(); });
 }
 
-bool isDictionaryList(const PropertyList& value) {
-    return value.is_array() &&
-           std::all_of(value.begin(), value.end(), [](const PropertyList& entry) { return entry.is_object(); });
-}
-
 // Whether the answer of the call named `call` is there and of the expected kind; logs which it is not.
 bool isExpectedList(const DiagLog& log, std::string_view call, const PropertyList& answer,
                     bool (*isExpected)(const PropertyList&)) {
@@ -33,13 +30,6 @@ bool isExpectedList(const DiagLog& log, std::string_view call, const PropertyLis
         return false;
     }
     return true;
-}
-
-// The entry's text, or none when it is missing or not text.
-std::optional<std::string> textEntry(const PropertyList& dictionary, std::string_view key) {
-    const auto found = dictionary.find(key);
-    if (found == dictionary.end() || !found->is_string()) return std::nullopt;
-    return found->get<std::string>();
 }
 
 void appendSpacesOfDisplay(const PropertyList& display, std::vector<ManagedSpace>& spaces) {

@@ -3,6 +3,7 @@
 #include "Platform/WindowServer/WindowDescriptionKeys.h"
 #include "Platform/Coding/ExactInteger.h"
 #include "Shared/WindowServer/HashCombine.h"
+#include "Shared/WindowServer/PropertyListEntries.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,12 +25,6 @@ std::optional<T> integerEntry(const PropertyList& dictionary, std::string_view k
     return value ? exactInteger<T>(*value) : std::nullopt;
 }
 
-std::optional<std::string> textEntry(const PropertyList& dictionary, std::string_view key) {
-    const PropertyList* value = entry(dictionary, key);
-    if (!value || !value->is_string()) return std::nullopt;
-    return value->get<std::string>();
-}
-
 std::optional<double> numberEntry(const PropertyList& dictionary, std::string_view key) {
     const PropertyList* value = entry(dictionary, key);
     if (!value || !value->is_number()) return std::nullopt;
@@ -46,11 +41,6 @@ std::optional<Rect> rectEntry(const PropertyList& dictionary, std::string_view k
     const auto height = numberEntry(*value, kRectHeight);
     if (!x || !y || !width || !height) return std::nullopt;
     return makeRect(*x, *y, *width, *height);
-}
-
-bool isDictionaryList(const PropertyList& value) {
-    return value.is_array() &&
-           std::all_of(value.begin(), value.end(), [](const PropertyList& element) { return element.is_object(); });
 }
 
 constexpr std::string_view kWindowServerOwner = "Window Server";

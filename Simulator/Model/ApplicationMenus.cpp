@@ -13,7 +13,9 @@ constexpr double kPointsPerCharacter = 7;
 constexpr double kTitlePadding = 18;
 constexpr std::array<std::string_view, 5> kStandardMenus{"File", "Edit", "View", "Window", "Help"};
 
-double titleWidth(std::string_view title) { return static_cast<double>(title.size()) * kPointsPerCharacter + kTitlePadding; }
+double menuTitleWidth(std::string_view title) {
+    return static_cast<double>(title.size()) * kPointsPerCharacter + kTitlePadding;
+}
 
 }  // namespace
 
@@ -25,8 +27,8 @@ std::vector<ApplicationMenu> applicationMenus(const Process& application, const 
         x += width;
     };
     add("Apple", kAppleMenuWidth);
-    add(application.name, titleWidth(application.name));
-    for (const std::string_view title : kStandardMenus) add(std::string(title), titleWidth(title));
+    add(application.name, menuTitleWidth(application.name));
+    for (const std::string_view title : kStandardMenus) add(std::string(title), menuTitleWidth(title));
     return menus;
 }
 

@@ -26,7 +26,7 @@ void drawOutline(Canvas& canvas, int size, int stroke) {
     }
 }
 
-double titleWidth(std::string_view title) { return pixelFont::textWidth(title); }
+double buttonTitleWidth(std::string_view title) { return pixelFont::textWidth(title); }
 
 }  // namespace
 
@@ -50,7 +50,7 @@ std::string defaultGlyphText(std::string_view autosaveName) {
 
 double buttonContentWidth(const StatusButton& button) {
     const double image = button.image ? button.image->pointSize().width : 0;
-    const double title = titleWidth(button.title);
+    const double title = buttonTitleWidth(button.title);
     return image + title + (image > 0 && title > 0 ? kImageTitleGap : 0);
 }
 

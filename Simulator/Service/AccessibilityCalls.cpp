@@ -9,7 +9,7 @@
 
 namespace vell::sim {
 
-namespace calls = callNames::accessibility;
+namespace accessibilityCalls = callNames::accessibility;
 
 namespace {
 
@@ -124,94 +124,94 @@ CallHandler registration(Registering change) {
 }
 
 void addAttributeCalls(CallTable& table) {
-    table[calls::attributeValue] = messaging([](CallContext& call, const AccessibilityElement& element) {
+    table[accessibilityCalls::attributeValue] = messaging([](CallContext& call, const AccessibilityElement& element) {
         const AttributeRead read = readAttribute(call.world, element, textArgument(call, "attribute"));
         return read.error == AXErrorCode::success ? Reply::success(read.value) : axReply(read.error);
     });
-    table[calls::attributeValues] = messaging([](CallContext& call, const AccessibilityElement& element) {
+    table[accessibilityCalls::attributeValues] = messaging([](CallContext& call, const AccessibilityElement& element) {
         return attributeSlice(readAttribute(call.world, element, textArgument(call, "attribute")),
                               requireExactInteger<std::int64_t>(call.args.at("index")), requireExactInteger<std::int64_t>(call.args.at("maxValues")));
     });
-    table[calls::attributeValueCount] = messaging([](CallContext& call, const AccessibilityElement& element) {
+    table[accessibilityCalls::attributeValueCount] = messaging([](CallContext& call, const AccessibilityElement& element) {
         const AttributeRead read = readAttribute(call.world, element, textArgument(call, "attribute"));
         if (read.error != AXErrorCode::success) return axReply(read.error);
         const auto* list = read.value.as<AccessibilityValue::List>();
         return list ? Reply::success(list->size()) : axReply(AXErrorCode::illegalArgument);
     });
-    table[calls::attributeNames] = messaging([](CallContext& call, const AccessibilityElement& element) {
+    table[accessibilityCalls::attributeNames] = messaging([](CallContext& call, const AccessibilityElement& element) {
         json names = json::array();
         for (const auto& attribute : AccessibilityTree(call.world).attributes(element)) names.push_back(attribute.name);
         return Reply::success(names);
     });
     // No element of the simulated Mac takes parameters.
-    table[calls::parameterizedAttributeNames] =
+    table[accessibilityCalls::parameterizedAttributeNames] =
         messaging([](CallContext&, const AccessibilityElement&) { return Reply::success(json::array()); });
-    table[calls::parameterizedAttributeValue] = messaging(
+    table[accessibilityCalls::parameterizedAttributeValue] = messaging(
         [](CallContext&, const AccessibilityElement&) { return axReply(AXErrorCode::attributeUnsupported); });
-    table[calls::isAttributeSettable] = messaging([](CallContext& call, const AccessibilityElement& element) {
+    table[accessibilityCalls::isAttributeSettable] = messaging([](CallContext& call, const AccessibilityElement& element) {
         const auto attribute = AccessibilityTree(call.world).attribute(element, textArgument(call, "attribute"));
         return attribute ? Reply::success(attribute->settable) : axReply(AXErrorCode::attributeUnsupported);
     });
-    table[calls::setAttributeValue] = messaging([](CallContext& call, const AccessibilityElement& element) {
+    table[accessibilityCalls::setAttributeValue] = messaging([](CallContext& call, const AccessibilityElement& element) {
         const auto value = call.args.at("value").get<AccessibilityValue>();
         return axReply(call.world.setAccessibilityAttribute(element, textArgument(call, "attribute"), value));
     });
-    table[calls::multipleAttributeValues] = messaging([](CallContext& call, const AccessibilityElement& element) {
+    table[accessibilityCalls::multipleAttributeValues] = messaging([](CallContext& call, const AccessibilityElement& element) {
         return Reply::success(multipleValues(call.world, element, call.args.at("attributes").get<std::vector<std::string>>()));
     });
 }
 
 void addActionCalls(CallTable& table) {
-    table[calls::actionNames] = messaging([](CallContext& call, const AccessibilityElement& element) {
+    table[accessibilityCalls::actionNames] = messaging([](CallContext& call, const AccessibilityElement& element) {
         return Reply::success(AccessibilityTree(call.world).actionNames(element));
     });
-    table[calls::actionDescription] = messaging([](CallContext& call, const AccessibilityElement& element) {
+    table[accessibilityCalls::actionDescription] = messaging([](CallContext& call, const AccessibilityElement& element) {
         const std::string action = textArgument(call, "action");
         const auto actions = AccessibilityTree(call.world).actionNames(element);
         if (std::find(actions.begin(), actions.end(), action) == actions.end()) return axReply(AXErrorCode::actionUnsupported);
         return Reply::success(AccessibilityTree::actionDescription(action));
     });
-    table[calls::performAction] = messaging([](CallContext& call, const AccessibilityElement& element) {
+    table[accessibilityCalls::performAction] = messaging([](CallContext& call, const AccessibilityElement& element) {
         return axReply(call.world.performAccessibilityAction(element, textArgument(call, "action")));
     });
 }
 
 // The element's process and its messaging time-out are known without asking the application.
 void addElementCalls(CallTable& table) {
-    table[calls::pid] = [](CallContext& call) {
+    table[accessibilityCalls::pid] = [](CallContext& call) {
         const AccessibilityElement element = elementArgument(call);
         if (!AccessibilityTree(call.world).exists(element)) return axReply(AXErrorCode::invalidUIElement);
         return Reply::success(element.pid);
     };
-    table[calls::setMessagingTimeout] = [](CallContext& call) {
+    table[accessibilityCalls::setMessagingTimeout] = [](CallContext& call) {
         const bool exists = AccessibilityTree(call.world).exists(elementArgument(call));
         return axReply(exists ? AXErrorCode::success : AXErrorCode::invalidUIElement);
     };
-    table[calls::elementAtPosition] = elementAtPosition;
+    table[accessibilityCalls::elementAtPosition] = elementAtPosition;
 }
 
 void addObserverCalls(CallTable& table) {
-    table[calls::createObserver] = [](CallContext& call) {
+    table[accessibilityCalls::createObserver] = [](CallContext& call) {
         const Pid pid = requireExactInteger<Pid>(call.args.at("pid"));
         if (!call.world.process(pid)) return axReply(AXErrorCode::invalidUIElement);
         return Reply::success(observersOf(call).create(pid));
     };
-    table[calls::removeObserver] = [](CallContext& call) {
+    table[accessibilityCalls::removeObserver] = [](CallContext& call) {
         observersOf(call).remove(requireExactInteger<std::uint64_t>(call.args.at("observer")));
         return Reply::success();
     };
-    table[calls::addNotification] = registration(&AccessibilityObservers::add);
-    table[calls::removeNotification] = registration(&AccessibilityObservers::removeRegistration);
+    table[accessibilityCalls::addNotification] = registration(&AccessibilityObservers::add);
+    table[accessibilityCalls::removeNotification] = registration(&AccessibilityObservers::removeRegistration);
 }
 
 // Trust belongs to the calling process; a connection that is not a process is never trusted.
 void addTrustCalls(CallTable& table) {
-    table[calls::isProcessTrusted] = [](CallContext& call) {
+    table[accessibilityCalls::isProcessTrusted] = [](CallContext& call) {
         if (!call.session.process) return Reply::success(false);
         return Reply::success(call.world.checkAccessibilityTrust(*call.session.process, call.args.value("prompt", false)));
     };
     // What an application posts of its own object reaches assistive applications; the world keeps it for tests.
-    table[calls::postApplicationNotification] = [](CallContext& call) {
+    table[accessibilityCalls::postApplicationNotification] = [](CallContext& call) {
         call.world.postApplicationAccessibilityNotification(
             {call.process(), call.args.at("notification").get<std::string>(), call.args.value("info", nlohmann::json())});
         return Reply::success();

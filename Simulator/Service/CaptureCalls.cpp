@@ -7,7 +7,7 @@
 
 namespace vell::sim {
 
-namespace calls = callNames::capture;
+namespace captureCalls = callNames::capture;
 
 namespace {
 
@@ -37,7 +37,7 @@ CaptureRequest decodeRequest(const json& args) {
     return request;
 }
 
-json describe(const CaptureContent& content) {
+json describeCaptureContent(const CaptureContent& content) {
     json displays = json::array();
     for (const Display* display : content.displays) {
         displays.push_back(
@@ -67,7 +67,7 @@ Reply shareableContent(CallContext& call) {
     query.onScreenWindowsOnly = call.args.at("onScreenWindowsOnly").get<bool>();
     const auto content = call.world.shareableContent(query, call.session.process);
     if (!content) return Reply::failure(kUserDeclined, "The user declined screen capture");
-    return Reply::success(describe(*content));
+    return Reply::success(describeCaptureContent(*content));
 }
 
 Reply screenshot(CallContext& call) {
@@ -87,22 +87,22 @@ Reply startStream(CallContext& call) {
 }  // namespace
 
 void addCaptureCalls(CallTable& table) {
-    table[calls::shareableContent] = shareableContent;
-    table[calls::screenshot] = screenshot;
-    table[calls::addStreamOutput] = [](CallContext& call) {
+    table[captureCalls::shareableContent] = shareableContent;
+    table[captureCalls::screenshot] = screenshot;
+    table[captureCalls::addStreamOutput] = [](CallContext& call) {
         const auto type = call.args.at("type").get<std::string>();
         if (type != "screen" && type != "audio" && type != "microphone")
             throw std::invalid_argument("unknown output type");
         return Reply::success();
     };
-    table[calls::startStream] = startStream;
-    table[calls::stopStream] = [](CallContext& call) {
+    table[captureCalls::startStream] = startStream;
+    table[captureCalls::stopStream] = [](CallContext& call) {
         if (!call.world.stopCaptureStream(requireExactInteger<CaptureStreamID>(call.args.at("stream")))) {
             throw std::invalid_argument("no such stream");
         }
         return Reply::success();
     };
-    table[calls::preflight] = [](CallContext& call) { return Reply::success(call.world.preflightScreenCapture(call.session.process)); };
+    table[captureCalls::preflight] = [](CallContext& call) { return Reply::success(call.world.preflightScreenCapture(call.session.process)); };
 }
 
 }  // namespace vell::sim

@@ -9,7 +9,7 @@
 
 namespace vell::sim {
 
-namespace calls = callNames::control;
+namespace controlCalls = callNames::control;
 
 Pid applicationNamed(const World& world, const nlohmann::json& name) {
     if (name.contains("pid")) return requireExactInteger<Pid>(name.at("pid"));
@@ -40,7 +40,7 @@ const StatusItem& itemOfWindow(const CallContext& call) {
 Pid applicationNamed(const CallContext& call) { return applicationNamed(call.world, call.args); }
 
 // Where a tap listens, as `taps` names it: a stage, or a process's taps or monitors with its identifier.
-std::string describe(const TapLocation& location) {
+std::string describeTapLocation(const TapLocation& location) {
     switch (location.kind) {
         case TapLocation::Kind::hid: return "hid";
         case TapLocation::Kind::session: return "session";
@@ -52,7 +52,7 @@ std::string describe(const TapLocation& location) {
     return "unknown";
 }
 
-json describe(const World::TapDescription& tap) {
+json describeTap(const World::TapDescription& tap) {
     json events = json::array();
     const auto mask = static_cast<std::uint64_t>(tap.state.request.mask);
     for (std::uint32_t type = 0; type < 64; ++type) {
@@ -60,7 +60,7 @@ json describe(const World::TapDescription& tap) {
     }
     return {{"tap", tap.state.id},
             {"pid", tap.owner ? json(*tap.owner) : json()},
-            {"location", describe(tap.state.request.location)},
+            {"location", describeTapLocation(tap.state.request.location)},
             {"listenOnly", tap.state.request.options == TapOptions::listenOnly},
             {"events", events},
             {"enabled", tap.state.enabled}};
@@ -125,23 +125,23 @@ void postClicks(World& world, const json& args) {
 }  // namespace
 
 void addControlCalls(CallTable& table) {
-    table[calls::click] = [](CallContext& call) {
+    table[controlCalls::click] = [](CallContext& call) {
         postClicks(call.world, call.args);
         return Reply::success();
     };
-    table[calls::move] = [](CallContext& call) {
+    table[controlCalls::move] = [](CallContext& call) {
         call.world.moveMouse(codec::decodePoint(call.args.at("location")));
         return Reply::success();
     };
-    table[calls::scroll] = [](CallContext& call) {
+    table[controlCalls::scroll] = [](CallContext& call) {
         call.world.scroll(call.args.at("deltaX").get<double>(), call.args.at("deltaY").get<double>());
         return Reply::success();
     };
-    table[calls::hold] = [](CallContext& call) {
+    table[controlCalls::hold] = [](CallContext& call) {
         changeHeld(call.world, call.args, true);
         return Reply::success();
     };
-    table[calls::release] = [](CallContext& call) {
+    table[controlCalls::release] = [](CallContext& call) {
         if (call.args.empty()) {
             call.world.releaseEverything();
         } else {
@@ -149,31 +149,31 @@ void addControlCalls(CallTable& table) {
         }
         return Reply::success();
     };
-    table[calls::key] = [](CallContext& call) {
+    table[controlCalls::key] = [](CallContext& call) {
         call.world.typeKey(requireExactInteger<std::uint32_t>(call.args.at("keyCode")),
                            heldModifiers(call.args.value("modifiers", json::array())));
         return Reply::success();
     };
-    table[calls::layout] = [](CallContext& call) {
+    table[controlCalls::layout] = [](CallContext& call) {
         const Display& display = chosenDisplay(call);
         json lines = json::array();
         for (const StatusItem* item : call.world.itemsLeftToRight(display.id)) lines.push_back(layoutLine(call.world, *item));
         return Reply::success({{"display", display.id}, {"items", lines}});
     };
-    table[calls::snapshot] = [](CallContext& call) {
+    table[controlCalls::snapshot] = [](CallContext& call) {
         const Display& display = chosenDisplay(call);
         json image = codec::encode(renderMenuBar(call.world, display.id));
         image["display"] = display.id;
         return Reply::success(image);
     };
-    table[calls::drag] = [](CallContext& call) {
+    table[controlCalls::drag] = [](CallContext& call) {
         call.world.commandDrag(itemOfWindow(call).id, call.args.at("x").get<double>());
         return Reply::success();
     };
-    table[calls::launch] = [](CallContext& call) {
+    table[controlCalls::launch] = [](CallContext& call) {
         return Reply::success(launchApplicationFrom(call.world, call.args));
     };
-    table[calls::quit] = [](CallContext& call) {
+    table[controlCalls::quit] = [](CallContext& call) {
         const Pid pid = applicationNamed(call);
         if (!call.world.process(pid)) throw std::invalid_argument("no process " + std::to_string(pid));
         // A connected application hears the person's quit as its own quit request, as from the Dock.
@@ -184,33 +184,33 @@ void addControlCalls(CallTable& table) {
         }
         return Reply::success();
     };
-    table[calls::activate] = [](CallContext& call) {
+    table[controlCalls::activate] = [](CallContext& call) {
         const Pid pid = applicationNamed(call);
         if (!call.world.process(pid)) throw std::invalid_argument("no process " + std::to_string(pid));
         call.world.activate(pid);
         return Reply::success();
     };
-    table[calls::relaunch] = [](CallContext& call) { return Reply::success(call.world.relaunch(applicationNamed(call))); };
-    table[calls::addItem] = [](CallContext& call) {
+    table[controlCalls::relaunch] = [](CallContext& call) { return Reply::success(call.world.relaunch(applicationNamed(call))); };
+    table[controlCalls::addItem] = [](CallContext& call) {
         const StatusItemID id = addItemFrom(call.world, applicationNamed(call), call.args.at("item"));
         return Reply::success(layoutLine(call.world, *call.world.statusItem(id)));
     };
-    table[calls::openWindow] = [](CallContext& call) {
+    table[controlCalls::openWindow] = [](CallContext& call) {
         return Reply::success(openWindowFrom(call.world, applicationNamed(call), call.args.at("window")));
     };
-    table[calls::removeItem] = [](CallContext& call) {
+    table[controlCalls::removeItem] = [](CallContext& call) {
         call.world.removeStatusItem(itemOfWindow(call).id);
         return Reply::success();
     };
-    table[calls::setImage] = [](CallContext& call) {
+    table[controlCalls::setImage] = [](CallContext& call) {
         call.world.setGlyph(itemOfWindow(call).id, call.args.at("glyph").get<std::string>());
         return Reply::success();
     };
-    table[calls::attachDisplay] = [](CallContext& call) {
+    table[controlCalls::attachDisplay] = [](CallContext& call) {
         return Reply::success(attachDisplayFrom(call.world, call.args));
     };
     // The person switches a display to its nth Space, counted from 1 in the display's order.
-    table[calls::switchSpace] = [](CallContext& call) {
+    table[controlCalls::switchSpace] = [](CallContext& call) {
         if (!call.args.contains("display")) throw std::invalid_argument("which display?");
         const Display& display = chosenDisplay(call);
         const auto index = requireExactInteger<std::size_t>(call.args.at("index"));
@@ -221,18 +221,18 @@ void addControlCalls(CallTable& table) {
         call.world.switchSpace(display.id, display.spaces[index - 1].id);
         return Reply::success();
     };
-    table[calls::setMirror] = [](CallContext& call) {
+    table[controlCalls::setMirror] = [](CallContext& call) {
         if (!call.args.contains("display")) throw std::invalid_argument("which display?");
         const json& source = call.args.value("of", json());
         call.world.setMirror(chosenDisplay(call).id,
                              source.is_null() ? std::nullopt : std::optional(requireExactInteger<DisplayID>(source)));
         return Reply::success();
     };
-    table[calls::setPresentationOptions] = [](CallContext& call) {
+    table[controlCalls::setPresentationOptions] = [](CallContext& call) {
         call.world.setPresentationOptions(requireExactInteger<std::uint64_t>(call.args.at("options")));
         return Reply::success();
     };
-    table[calls::deliveredNotifications] = [](CallContext& call) {
+    table[controlCalls::deliveredNotifications] = [](CallContext& call) {
         nlohmann::json delivered = nlohmann::json::array();
         for (const UserNotification& notification : call.world.deliveredNotifications()) {
             delivered.push_back({{"pid", notification.pid},
@@ -242,69 +242,69 @@ void addControlCalls(CallTable& table) {
         }
         return Reply::success(delivered);
     };
-    table[calls::taps] = [](CallContext& call) {
+    table[controlCalls::taps] = [](CallContext& call) {
         json taps = json::array();
-        for (const World::TapDescription& tap : call.world.taps()) taps.push_back(describe(tap));
+        for (const World::TapDescription& tap : call.world.taps()) taps.push_back(describeTap(tap));
         return Reply::success(taps);
     };
-    table[calls::memoryPressure] = [](CallContext& call) {
+    table[controlCalls::memoryPressure] = [](CallContext& call) {
         call.world.raiseMemoryPressure(call.args.at("level").get<std::string>());
         return Reply::success();
     };
-    table[calls::setAppearance] = [](CallContext& call) {
+    table[controlCalls::setAppearance] = [](CallContext& call) {
         call.world.setAppearance(call.args.at("appearance").get<std::string>());
         return Reply::success();
     };
-    table[calls::sleepDisplays] = [](CallContext& call) {
+    table[controlCalls::sleepDisplays] = [](CallContext& call) {
         call.world.sleepDisplays();
         return Reply::success();
     };
-    table[calls::wakeDisplays] = [](CallContext& call) {
+    table[controlCalls::wakeDisplays] = [](CallContext& call) {
         call.world.wakeDisplays();
         return Reply::success();
     };
-    table[calls::detachDisplay] = [](CallContext& call) {
+    table[controlCalls::detachDisplay] = [](CallContext& call) {
         if (!call.args.contains("display")) throw std::invalid_argument("which display?");
         call.world.detachDisplay(chosenDisplay(call).id);
         return Reply::success();
     };
-    table[calls::setUnresponsive] = [](CallContext& call) {
+    table[controlCalls::setUnresponsive] = [](CallContext& call) {
         call.world.setUnresponsive(applicationNamed(call), call.args.at("unresponsive").get<bool>());
         return Reply::success();
     };
-    table[calls::invalidateTaps] = [](CallContext& call) {
+    table[controlCalls::invalidateTaps] = [](CallContext& call) {
         call.world.invalidateTaps(applicationNamed(call));
         return Reply::success();
     };
-    table[calls::setOwnerBehaviour] = [](CallContext& call) {
+    table[controlCalls::setOwnerBehaviour] = [](CallContext& call) {
         setOwnerBehaviourFrom(call.world, applicationNamed(call), call.args);
         return Reply::success();
     };
-    table[calls::setFinishedLaunching] = [](CallContext& call) {
+    table[controlCalls::setFinishedLaunching] = [](CallContext& call) {
         call.world.setFinishedLaunching(applicationNamed(call), call.args.at("finishedLaunching").get<bool>());
         return Reply::success();
     };
-    table[calls::setExtrasMenuBar] = [](CallContext& call) {
+    table[controlCalls::setExtrasMenuBar] = [](CallContext& call) {
         call.world.setExtrasMenuBar(applicationNamed(call), call.args.at("extrasMenuBar").get<bool>());
         return Reply::success();
     };
-    table[calls::setAXOffset] = [](CallContext& call) {
+    table[controlCalls::setAXOffset] = [](CallContext& call) {
         call.world.setItemAXOffset(itemOfWindow(call).id, codec::decodePoint(call.args.at("axOffset")));
         return Reply::success();
     };
-    table[calls::setItemUndrawn] = [](CallContext& call) {
+    table[controlCalls::setItemUndrawn] = [](CallContext& call) {
         call.world.setItemUndrawn(itemOfWindow(call).id, call.args.at("undrawn").get<bool>());
         return Reply::success();
     };
-    table[calls::setAXEnabled] = [](CallContext& call) {
+    table[controlCalls::setAXEnabled] = [](CallContext& call) {
         call.world.setItemAXEnabled(itemOfWindow(call).id, call.args.at("axEnabled").get<bool>());
         return Reply::success();
     };
-    table[calls::injectFault] = [](CallContext& call) {
+    table[controlCalls::injectFault] = [](CallContext& call) {
         call.world.faults().arm(codec::decodeFault(call.args));
         return Reply::success();
     };
-    table[calls::clearFaults] = [](CallContext& call) {
+    table[controlCalls::clearFaults] = [](CallContext& call) {
         call.world.faults().clear();
         return Reply::success();
     };

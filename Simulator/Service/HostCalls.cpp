@@ -8,7 +8,7 @@ namespace {
 
 using nlohmann::json;
 
-json describe(const UserNotification& notification) {
+json describeNotification(const UserNotification& notification) {
     return {{"identifier", notification.identifier},
             {"title", notification.title},
             {"body", notification.body},
@@ -67,7 +67,7 @@ void addHostCalls(CallTable& calls) {
     calls[callNames::userNotifications::delivered] = [](CallContext& call) {
         json delivered = json::array();
         for (const UserNotification& notification : call.world.deliveredNotifications()) {
-            if (notification.pid == call.process()) delivered.push_back(describe(notification));
+            if (notification.pid == call.process()) delivered.push_back(describeNotification(notification));
         }
         return Reply::success(delivered);
     };

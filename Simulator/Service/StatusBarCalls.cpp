@@ -7,7 +7,7 @@
 
 namespace vell::sim {
 
-namespace calls = callNames::statusBar;
+namespace statusBarCalls = callNames::statusBar;
 
 namespace {
 
@@ -47,47 +47,47 @@ const std::string& ownDomain(const CallContext& call) {
 }  // namespace
 
 void addStatusBarCalls(CallTable& table) {
-    table[calls::thickness] = [](CallContext&) { return Reply::success(kStatusBarThickness); };
-    table[calls::createItem] = [](CallContext& call) {
+    table[statusBarCalls::thickness] = [](CallContext&) { return Reply::success(kStatusBarThickness); };
+    table[statusBarCalls::createItem] = [](CallContext& call) {
         StatusItemDescription description;
         description.length = call.args.value("length", kVariableStatusItemLength);
         description.glyph = "";  // a new status item's button is empty
         const StatusItemID id = call.world.createStatusItem(call.process(), description);
         return Reply::success(describeItem(call.world, *call.world.statusItem(id)));
     };
-    table[calls::removeItem] = [](CallContext& call) {
+    table[statusBarCalls::removeItem] = [](CallContext& call) {
         call.world.removeStatusItem(ownItem(call).id);
         return Reply::success();
     };
-    table[calls::item] = [](CallContext& call) { return Reply::success(describeItem(call.world, ownItem(call))); };
-    table[calls::setLength] = [](CallContext& call) {
+    table[statusBarCalls::item] = [](CallContext& call) { return Reply::success(describeItem(call.world, ownItem(call))); };
+    table[statusBarCalls::setLength] = [](CallContext& call) {
         call.world.setLength(ownItem(call).id, call.args.at("length").get<double>());
         return Reply::success();
     };
-    table[calls::setVisible] = [](CallContext& call) {
+    table[statusBarCalls::setVisible] = [](CallContext& call) {
         call.world.setVisible(ownItem(call).id, call.args.at("visible").get<bool>());
         return Reply::success();
     };
-    table[calls::setAutosaveName] = [](CallContext& call) {
+    table[statusBarCalls::setAutosaveName] = [](CallContext& call) {
         call.world.setAutosaveName(ownItem(call).id, call.args.at("name").get<std::string>());
         return Reply::success();
     };
-    table[calls::setWidthConstraint] = [](CallContext& call) {
+    table[statusBarCalls::setWidthConstraint] = [](CallContext& call) {
         call.world.setWidthConstraintActive(ownItem(call).id, call.args.at("active").get<bool>());
         return Reply::success();
     };
-    table[calls::setContentWidth] = [](CallContext& call) {
+    table[statusBarCalls::setContentWidth] = [](CallContext& call) {
         call.world.setContentWidth(ownItem(call).id, call.args.at("width").get<double>());
         return Reply::success();
     };
-    table[calls::setButton] = [](CallContext& call) {
+    table[statusBarCalls::setButton] = [](CallContext& call) {
         call.world.setButton(ownItem(call).id, codec::decodeButton(call.args.at("button")));
         return Reply::success();
     };
-    table[calls::readDefault] = [](CallContext& call) {
+    table[statusBarCalls::readDefault] = [](CallContext& call) {
         return Reply::success(call.world.defaults().value(ownDomain(call), call.args.at("key").get<std::string>()));
     };
-    table[calls::writeDefault] = [](CallContext& call) {
+    table[statusBarCalls::writeDefault] = [](CallContext& call) {
         const auto key = call.args.at("key").get<std::string>();
         const json& value = call.args.at("value");
         if (value.is_null()) {

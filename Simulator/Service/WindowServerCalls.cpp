@@ -8,7 +8,7 @@
 
 namespace vell::sim {
 
-namespace calls = callNames::windowServer;
+namespace windowServerCalls = callNames::windowServer;
 
 namespace {
 
@@ -65,70 +65,70 @@ Reply windowFailure() { return Reply::failure(static_cast<std::int32_t>(CGError:
 }  // namespace
 
 void addWindowServerCalls(CallTable& table) {
-    table[calls::setConnectionProperty] = [](CallContext& call) {
+    table[windowServerCalls::setConnectionProperty] = [](CallContext& call) {
         call.session.connectionProperties[call.args.at("key").get<std::string>()] = call.args.value("value", json());
         return Reply::success();
     };
-    table[calls::connectionProperty] = [](CallContext& call) {
+    table[windowServerCalls::connectionProperty] = [](CallContext& call) {
         const auto& properties = call.session.connectionProperties;
         const auto found = properties.find(call.args.at("key").get<std::string>());
         return Reply::success(found == properties.end() ? json() : found->second);
     };
-    table[calls::activeDisplays] = [](CallContext& call) {
+    table[windowServerCalls::activeDisplays] = [](CallContext& call) {
         json ids = json::array();
         for (const Display& display : call.world.displays()) ids.push_back(display.id);
         return Reply::success(ids);
     };
-    table[calls::mainDisplay] = [](CallContext& call) { return Reply::success(call.world.mainDisplay()); };
-    table[calls::displayBounds] = [](CallContext& call) {
+    table[windowServerCalls::mainDisplay] = [](CallContext& call) { return Reply::success(call.world.mainDisplay()); };
+    table[windowServerCalls::displayBounds] = [](CallContext& call) {
         const Display* display = call.world.display(requireExactInteger<DisplayID>(call.args.at("display")));
         return Reply::success(codec::encode(display ? display->frame : Rect{}));
     };
-    table[calls::displayUUID] = [](CallContext& call) {
+    table[windowServerCalls::displayUUID] = [](CallContext& call) {
         const Display* display = call.world.display(requireExactInteger<DisplayID>(call.args.at("display")));
         return Reply::success(display ? json(display->uuid) : json());
     };
-    table[calls::displayIsInMirrorSet] = [](CallContext& call) {
+    table[windowServerCalls::displayIsInMirrorSet] = [](CallContext& call) {
         return Reply::success(call.world.isInMirrorSet(requireExactInteger<DisplayID>(call.args.at("display"))));
     };
-    table[calls::activeMenuBarDisplayIdentifier] = [](CallContext& call) {
+    table[windowServerCalls::activeMenuBarDisplayIdentifier] = [](CallContext& call) {
         const Display* display = call.world.display(call.world.activeMenuBarDisplay());
         return Reply::success(display ? json(display->uuid) : json());
     };
-    table[calls::processForPID] = [](CallContext& call) {
+    table[windowServerCalls::processForPID] = [](CallContext& call) {
         return Reply::success(call.world.process(requireExactInteger<Pid>(call.args.at("pid"))) ? 0 : kProcessNotFound);
     };
-    table[calls::isAppUnresponsive] = [](CallContext& call) {
+    table[windowServerCalls::isAppUnresponsive] = [](CallContext& call) {
         const Process* process = call.world.process(requireExactInteger<Pid>(call.args.at("pid")));
         return Reply::success(process && process->unresponsive);
     };
-    table[calls::setAppIsUnresponsiveNotificationTimeout] = [](CallContext& call) {
+    table[windowServerCalls::setAppIsUnresponsiveNotificationTimeout] = [](CallContext& call) {
         call.world.setUnresponsiveNotificationTimeout(call.args.at("seconds").get<double>());
         return Reply::success();
     };
-    table[calls::managedDisplayCurrentSpace] = [](CallContext& call) {
+    table[windowServerCalls::managedDisplayCurrentSpace] = [](CallContext& call) {
         const Display* display = call.world.displayWithUUID(call.args.at("display").get<std::string>());
         return Reply::success(display ? display->currentSpace : 0);
     };
-    table[calls::activeSpace] = [](CallContext& call) { return Reply::success(call.world.activeSpace()); };
-    table[calls::spaceType] = [](CallContext& call) {
+    table[windowServerCalls::activeSpace] = [](CallContext& call) { return Reply::success(call.world.activeSpace()); };
+    table[windowServerCalls::spaceType] = [](CallContext& call) {
         return Reply::success(spaceGetType(call.world, requireExactInteger<SpaceID>(call.args.at("space"))));
     };
     // An application's own windows: the process that orders one in owns it, and only it can order it out.
-    table[calls::orderInWindow] = [](CallContext& call) {
+    table[windowServerCalls::orderInWindow] = [](CallContext& call) {
         return Reply::success(call.world.openWindow(call.process(), call.args.at("title").get<std::string>(),
                                                     codec::decodeRect(call.args.at("bounds")),
                                                     requireExactInteger<WindowLevel>(call.args.at("level")),
                                                     call.args.at("ignoresMouseEvents").get<bool>()));
     };
-    table[calls::orderOutWindow] = [](CallContext& call) {
+    table[windowServerCalls::orderOutWindow] = [](CallContext& call) {
         const WindowNumber number = requireExactInteger<WindowNumber>(call.args.at("window"));
         const Window* window = call.world.windows().find(number);
         if (!window || window->owner != call.process()) throw std::invalid_argument("not a window of the caller");
         call.world.closeWindow(number);
         return Reply::success();
     };
-    table[calls::copySpacesForWindows] = [](CallContext& call) {
+    table[windowServerCalls::copySpacesForWindows] = [](CallContext& call) {
         json spaces = json::array();
         for (const auto number : call.args.at("windows").get<std::vector<WindowNumber>>()) {
             for (const SpaceID space : call.world.spacesOfWindow(number)) {
@@ -137,28 +137,28 @@ void addWindowServerCalls(CallTable& table) {
         }
         return Reply::success(spaces);
     };
-    table[calls::copyManagedDisplaySpaces] = [](CallContext& call) {
+    table[windowServerCalls::copyManagedDisplaySpaces] = [](CallContext& call) {
         return Reply::success(managedDisplaySpaces(call.world));
     };
-    table[calls::screenRectForWindow] = [](CallContext& call) {
+    table[windowServerCalls::screenRectForWindow] = [](CallContext& call) {
         const Window* window = namedWindow(call);
         return window ? Reply::success(codec::encode(window->bounds)) : windowFailure();
     };
-    table[calls::windowLevel] = [](CallContext& call) {
+    table[windowServerCalls::windowLevel] = [](CallContext& call) {
         const Window* window = namedWindow(call);
         return window ? Reply::success(window->level) : windowFailure();
     };
-    table[calls::windowCount] = [](CallContext& call) { return Reply::success(call.world.windows().count()); };
-    table[calls::onScreenWindowCount] = [](CallContext& call) {
+    table[windowServerCalls::windowCount] = [](CallContext& call) { return Reply::success(call.world.windows().count()); };
+    table[windowServerCalls::onScreenWindowCount] = [](CallContext& call) {
         return Reply::success(onScreenWindows(call.world).size());
     };
-    table[calls::onScreenWindowList] = [](CallContext& call) {
+    table[windowServerCalls::onScreenWindowList] = [](CallContext& call) {
         return Reply::success(windowNumbers(onScreenWindows(call.world)));
     };
-    table[calls::processMenuBarWindowList] = [](CallContext& call) {
+    table[windowServerCalls::processMenuBarWindowList] = [](CallContext& call) {
         return Reply::success(windowNumbers(call.world.menuBarWindows()));
     };
-    table[calls::windowDescriptions] = [](CallContext& call) {
+    table[windowServerCalls::windowDescriptions] = [](CallContext& call) {
         json descriptions = json::array();
         for (const auto number : call.args.at("windows").get<std::vector<WindowNumber>>()) {
             if (const Window* window = call.world.windows().find(number)) {

@@ -12,8 +12,6 @@ namespace vell {
 
 namespace {
 
-std::string localized(std::string_view english) { return StringCatalog::main().localizedString(english); }
-
 std::string joined(const std::vector<std::string>& names) {
     std::string text;
     for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;

@@ -12,12 +12,6 @@
 
 namespace vell {
 
-namespace {
-
-std::string localized(std::string_view english) { return StringCatalog::main().localizedString(english); }
-
-}  // namespace
-
 std::optional<MacOSCompatibilityWarning::Prompt> MacOSCompatibilityWarning::prompt(std::int64_t majorVersion,
                                                                                    bool canSubscribeToBeta) {
     if (majorVersion < kFirstUnsupportedMajorVersion) return std::nullopt;

@@ -22,8 +22,6 @@ namespace {
 
 constexpr char kFeedURLKey[] = "SUFeedURL";
 
-std::string localized(std::string_view english) { return StringCatalog::main().localizedString(english); }
-
 std::int64_t runningMajorVersion() { return operatingSystemMajorVersion(PlatformBinding::platform().host()); }
 
 bool isApplicationActive() {

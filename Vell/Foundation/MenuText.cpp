@@ -5,8 +5,6 @@
 
 namespace vell::MenuText {
 
-std::string localized(std::string_view english) { return StringCatalog::main().localizedString(english); }
-
 std::string localized(std::string_view format, std::string_view argument) {
     return formatLocalized(localized(format), argument);
 }

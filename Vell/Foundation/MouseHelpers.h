@@ -22,6 +22,14 @@ void hideCursor(std::optional<Duration> watchdogTime = std::nullopt);
 // Counts one hide as finished and shows the pointer once none is left. Extra calls only log.
 void showCursor();
 
+// Shows the pointer again as above when it goes out of scope, however the scope ends.
+struct CursorShownOnExit {
+    CursorShownOnExit() = default;
+    CursorShownOnExit(const CursorShownOnExit&) = delete;
+    CursorShownOnExit& operator=(const CursorShownOnExit&) = delete;
+    ~CursorShownOnExit() { showCursor(); }
+};
+
 // Moves the pointer to `point`, in global display coordinates with the origin at the top left of the main
 // display; posts a mouse-moved event instead when the pointer cannot be moved directly.
 void warpCursor(Point point);

@@ -22,8 +22,6 @@ namespace {
 
 bool isFullyTransparent(const ImageRef& image) { return isTransparent(image, 0); }
 
-std::string number(double value) { return doubleDescription(value); }
-
 }  // namespace
 
 std::optional<double> MenuBarItemImageCache::resolveCaptureScale(double pixelWidth, double pointWidth,
@@ -114,7 +112,7 @@ Task<std::pair<MenuBarItemImageCache::ImageMap, std::vector<MenuBarItem>>> MenuB
     for (const auto& [item, frame] : itemFrames) {
         if (!layout.add(item, frame)) {
             log_.debug(fmt::format("compositeCapture: skipping degenerate bounds for {} ({}x{})", item.logDescription(),
-                                   number(frame.width()), number(frame.height())));
+                                   doubleDescription(frame.width()), doubleDescription(frame.height())));
             excluded.push_back(item);
         }
     }
@@ -137,12 +135,13 @@ Task<std::pair<MenuBarItemImageCache::ImageMap, std::vector<MenuBarItem>>> MenuB
     if (!scale) {
         log_.warning(fmt::format(
             "compositeCapture: implausible scale — {}px wide for a {}pt union at expected scale {}, excluding {} windows",
-            composite->width(), number(layout.unionFrame.width()), number(expectedScale), windowIDs.size()));
+            composite->width(), doubleDescription(layout.unionFrame.width()), doubleDescription(expectedScale),
+            windowIDs.size()));
         co_return everyItem();
     }
     if (*scale != expectedScale) {
         log_.warning(fmt::format("compositeCapture: capture scale {} differs from display scale {}; using the captured scale",
-                                 number(*scale), number(expectedScale)));
+                                 doubleDescription(*scale), doubleDescription(expectedScale)));
     }
     if (isFullyTransparent(composite)) {
         log_.warning(fmt::format(
@@ -225,14 +224,15 @@ Task<std::pair<MenuBarItemImageCache::ImageMap, std::vector<MenuBarItem>>> MenuB
         if (!scale) {
             log_.warning(fmt::format(
                 "individualCapture: implausible scale for {} — {}px wide for bounds width {} at expected scale {}, excluding",
-                item.logDescription(), picture->width(), number(item.bounds.width()), number(expectedScale)));
+                item.logDescription(), picture->width(), doubleDescription(item.bounds.width()),
+                doubleDescription(expectedScale)));
             fail(item);
             continue;
         }
         if (*scale != expectedScale) {
             log_.warning(fmt::format(
                 "individualCapture: capture scale {} differs from display scale {} for {}; using the captured scale",
-                number(*scale), number(expectedScale), item.logDescription()));
+                doubleDescription(*scale), doubleDescription(expectedScale), item.logDescription()));
         }
         ++capturedCount;
         recordCaptureSuccess(item);

@@ -18,8 +18,6 @@ namespace vell {
 
 namespace {
 
-std::string number(double value) { return doubleDescription(value); }
-
 // Cheapest test first: the same image, then the same size and scale, then the same bytes.
 bool isUnchanged(const CapturedImage& stored, const CapturedImage& fresh) {
     if (stored.scale != fresh.scale) return false;
@@ -59,7 +57,7 @@ Task<void> MenuBarItemImageCache::refreshImages(std::vector<MenuBarItem> items, 
         const std::optional<Rect> frame = bridging.cgsGetScreenRectForWindow(item.windowID);
         if (frame && !layout.add(item, *frame)) {
             log.debug(fmt::format("refreshImages: skipping degenerate bounds for {} ({}x{})", item.logDescription(),
-                                  number(frame->width()), number(frame->height())));
+                                  doubleDescription(frame->width()), doubleDescription(frame->height())));
         }
     }
     if (layout.windowIDs.empty()) {
@@ -77,12 +75,12 @@ Task<void> MenuBarItemImageCache::refreshImages(std::vector<MenuBarItem> items, 
     const std::optional<double> captureScale = resolveCaptureScale(composite->width(), unionWidth, scale);
     if (!captureScale) {
         log.debug(fmt::format("refreshImages: implausible scale ({}px for a {}pt union at expected scale {}), skipping",
-                              composite->width(), number(unionWidth), number(scale)));
+                              composite->width(), doubleDescription(unionWidth), doubleDescription(scale)));
         co_return;
     }
     if (*captureScale != scale) {
         log.debug(fmt::format("refreshImages: capture scale {} differs from display scale {}; using the captured scale",
-                              number(*captureScale), number(scale)));
+                              doubleDescription(*captureScale), doubleDescription(scale)));
     }
     if (isTransparent(composite, 0)) {
         log.debug("refreshImages: composite is transparent, skipping");

@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/Clock.h"
 #include "Shared/Lorvick/UIElement.h"
+#include "Vell/ItemManager/ItemAccessibility.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,7 +29,6 @@ double qualifyingOverlap(const Rect& a, const Rect& b) {
 using lorvick::UIElement;
 
 constexpr Duration kReadDeadline = std::chrono::milliseconds(500);
-constexpr float kMessagingTimeoutSeconds = 0.25F;
 constexpr int kDeepestLevel = 6;
 constexpr int kMaximumVisits = 512;
 
@@ -47,7 +47,7 @@ public:
     void walk(const UIElement& element, int level) {
         if (level > kDeepestLevel || !canVisit()) return;
         ++visits_;
-        element.setMessagingTimeoutIgnoringFailure(kMessagingTimeoutSeconds);
+        element.setMessagingTimeoutIgnoringFailure(ItemAccessibility::kMessagingTimeoutSeconds);
         if (auto identity = identityOf(element)) found_.push_back(std::move(*identity));
         if (level == kDeepestLevel) return;
         const auto children = element.arrayAttribute<UIElement>("AXChildren").value_or(std::vector<UIElement>{});
@@ -73,7 +73,7 @@ std::vector<AXItemIdentity> identities(std::span<const RunningApplication> appli
         if (!walk.canVisit()) break;
         const auto element = UIElement::forRunningApplication(application);
         if (!element) continue;
-        element->setMessagingTimeoutIgnoringFailure(kMessagingTimeoutSeconds);
+        element->setMessagingTimeoutIgnoringFailure(ItemAccessibility::kMessagingTimeoutSeconds);
         const auto extrasMenuBar = element->attribute<UIElement>("AXExtrasMenuBar");
         if (!extrasMenuBar) continue;
         walk.walk(*extrasMenuBar, 0);

@@ -25,7 +25,6 @@ constexpr double kCollapsedWindowWidth = 1;
 // While the person drags an item, a collapsed divider stays a thin visible mark to drop beside.
 constexpr double kDraggingLength = 3;
 constexpr double kDraggingWindowWidth = 3;
-constexpr double kCreationLength = 1.0;
 
 void setLength(StatusItem& item, double length) {
     if (item.length() != length) item.setLength(length);

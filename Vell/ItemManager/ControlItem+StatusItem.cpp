@@ -17,7 +17,6 @@ namespace {
 
 constexpr double kCustomIconWidth = 25;
 constexpr double kCustomIconHeight = 17;
-constexpr std::string_view kPreferredPosition = "Preferred Position";
 
 }  // namespace
 

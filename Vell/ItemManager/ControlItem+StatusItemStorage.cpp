@@ -4,11 +4,6 @@
 
 namespace vell {
 
-namespace {
-constexpr std::string_view kPreferredPosition = "Preferred Position";
-constexpr double kCreationLength = 1.0;
-}  // namespace
-
 ControlItem::StatusItemStorage::StatusItemStorage(ControlItem& controlItem) : controlItem_(controlItem) {
     controlItem.seedStatusItemDefaults(controlItem.identifier());
     statusItem_ = controlItem.dependencies_.statusBar.statusItem(kCreationLength);

@@ -6,10 +6,6 @@
 
 namespace vell {
 
-namespace {
-constexpr std::string_view kPreferredPosition = "Preferred Position";
-}
-
 ControlItem::ControlItem(Identifier identifier, Dependencies dependencies)
     : identifier_(identifier), dependencies_(dependencies) {}
 

@@ -178,6 +178,11 @@ public:
     static void resetPreferredPositions(StatusItemDefaults& defaults);
 
 private:
+    // The key under which the system keeps a status item's position.
+    static constexpr std::string_view kPreferredPosition = "Preferred Position";
+    // The length a status item is made with, before the control item gives it its own.
+    static constexpr double kCreationLength = 1.0;
+
     void handleLeftMouseDown(const Event& event, const std::shared_ptr<AppState>& appState);
     // Shows or hides the section, when it exists and is enabled.
     void toggle(MenuBarSectionName name);

@@ -53,7 +53,7 @@ const Json& member(const Json& object, std::string_view key, std::string_view pa
     return *found;
 }
 
-std::string text(const Json& object, std::string_view key, std::string_view path) {
+std::string textMember(const Json& object, std::string_view key, std::string_view path) {
     const Json& value = member(object, key, path);
     if (!value.is_string()) throw SettingsDecodingError(std::string(path) + "." + std::string(key) + ": expected text");
     return value.get<std::string>();
@@ -84,7 +84,7 @@ ControlItemImage decodeImage(const Json& object, const std::string& path) {
         const Json& name = member(kindObject, "_0", kindPath);
         return ControlItemImage::builtin(static_cast<BuiltinName>(onlyCase(name, kBuiltinRawValues, namePath)));
     }
-    const std::string payload = text(kindObject, "_0", kindPath);
+    const std::string payload = textMember(kindObject, "_0", kindPath);
     switch (kind) {
     case 1:
         return ControlItemImage::symbol(payload);
@@ -123,7 +123,7 @@ ControlItemImageSet decodeControlItemImageSet(const PlistData& data) {
     } catch (const Json::exception& error) {
         throw SettingsDecodingError(std::string("not JSON: ") + error.what());
     }
-    const std::string name = text(json, "name", "ZelIcon");
+    const std::string name = textMember(json, "name", "ZelIcon");
     const auto decodedName = controlItemImageSetName(name);
     if (!decodedName) throw SettingsDecodingError("ZelIcon.name: no image set named \"" + name + "\"");
     return {*decodedName, decodeImage(member(json, "hidden", "ZelIcon"), "ZelIcon.hidden"),

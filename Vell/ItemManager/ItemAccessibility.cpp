@@ -9,8 +9,6 @@ namespace {
 using lorvick::AXError;
 using lorvick::UIElement;
 
-constexpr float kMessagingTimeoutSeconds = 0.25F;
-
 }  // namespace
 
 UIElement bounded(UIElement element) {

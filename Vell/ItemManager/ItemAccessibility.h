@@ -13,6 +13,9 @@
 // call; a read that fails counts as no value, and nothing here throws. Main thread.
 namespace vell::ItemAccessibility {
 
+// The messaging time-out each element gets, in seconds.
+inline constexpr float kMessagingTimeoutSeconds = 0.25F;
+
 // The process whose accessibility tree holds the item's element: its source, else its window's owner.
 inline ProcessID itemProcess(const MenuBarItem& item) { return item.sourcePID.value_or(item.ownerPID); }
 

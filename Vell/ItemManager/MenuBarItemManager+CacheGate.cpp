@@ -9,7 +9,7 @@ namespace vell {
 
 namespace {
 
-Task<void> releasing(std::shared_ptr<CacheGate> gate) {
+Task<void> releasingCacheGate(std::shared_ptr<CacheGate> gate) {
     auto release = gate->release();
     co_await std::move(release);
 }
@@ -30,7 +30,7 @@ void MenuBarItemManager::recordCacheAttemptCompletion(CacheAttempt* attempt, std
         completedCacheCycles.get() > cyclesAtStart && lastMoveOperationTimestamp.get() == baseline;
 }
 
-void MenuBarItemManager::releaseCacheGate() { startTask(RunLoop::main(), releasing(cacheGate)).detach(); }
+void MenuBarItemManager::releaseCacheGate() { startTask(RunLoop::main(), releasingCacheGate(cacheGate)).detach(); }
 
 void MenuBarItemManager::endCachePass(CachePassState& pass) {
     if (const auto token = pass.takeWaiterToken()) resumeBackgroundCacheWaiter(*token);

@@ -1,6 +1,7 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Platform/Concurrency/RunLoop.h"
+#include "Shared/Diagnostics/BoolDescription.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/App/AppState.h"
 #include "Vell/ItemManager/CacheActor.h"
@@ -20,19 +21,17 @@ namespace {
 constexpr Duration kRecentMoveWindow = std::chrono::seconds(1);
 constexpr MenuBarWindowListOption kActiveSpaceItems = MenuBarWindowListOption::activeSpace;
 
-std::string_view text(bool value) { return value ? "true" : "false"; }
-
 std::string enteringLine(const CacheOptions& options, bool hasCurrentItemWindowIDs) {
     return std::string("cacheItemsRegardless: entering (skipRecentMoveCheck=") +
-           std::string(text(options.skipRecentMoveCheck)) +
-           ", hasCurrentItemWindowIDs=" + std::string(text(hasCurrentItemWindowIDs)) +
-           ", resolveSourcePID=" + std::string(text(options.resolveSourcePID)) +
-           ", reuseCachedIdentities=" + std::string(text(options.reuseCachedIdentities)) +
-           ", skipSavedLayoutApply=" + std::string(text(options.skipSavedLayoutApply)) +
-           ", suppressAutomaticMoves=" + std::string(text(options.suppressAutomaticMoves)) +
-           ", suppressSavedOrderPersistence=" + std::string(text(options.suppressSavedOrderPersistence)) +
-           ", bypassSavedLayoutCooldown=" + std::string(text(options.bypassSavedLayoutCooldown)) +
-           ", forcePersistSavedOrder=" + std::string(text(options.forcePersistSavedOrder)) + ")";
+           boolDescription(options.skipRecentMoveCheck) +
+           ", hasCurrentItemWindowIDs=" + boolDescription(hasCurrentItemWindowIDs) +
+           ", resolveSourcePID=" + boolDescription(options.resolveSourcePID) +
+           ", reuseCachedIdentities=" + boolDescription(options.reuseCachedIdentities) +
+           ", skipSavedLayoutApply=" + boolDescription(options.skipSavedLayoutApply) +
+           ", suppressAutomaticMoves=" + boolDescription(options.suppressAutomaticMoves) +
+           ", suppressSavedOrderPersistence=" + boolDescription(options.suppressSavedOrderPersistence) +
+           ", bypassSavedLayoutCooldown=" + boolDescription(options.bypassSavedLayoutCooldown) +
+           ", forcePersistSavedOrder=" + boolDescription(options.forcePersistSavedOrder) + ")";
 }
 
 }  // namespace

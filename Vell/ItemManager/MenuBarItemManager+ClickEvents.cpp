@@ -20,7 +20,7 @@ namespace {
 
 constexpr Duration kEventPermitWait = std::chrono::milliseconds(3500);
 // Between moving the pointer onto the item and pressing.
-constexpr Duration kPointerSettle = std::chrono::milliseconds(10);
+constexpr Duration kClickPointerSettle = std::chrono::milliseconds(10);
 
 // The event semaphore's permit, held from its acquisition and given back, without waiting, however the attempt
 // ends: the release runs in a task of its own because it sits on paths that cannot await.
@@ -102,7 +102,7 @@ Task<void> MenuBarItemManager::postClickEvents(MenuBarItem item, std::uint32_t b
     const Event down = clickEvent(source, clickButton.down, target, clickButton.posted, item.windowID, 1);
     const Event up = clickEvent(source, clickButton.up, target, clickButton.posted, item.windowID, 0);
     PointerOnItem pointerOnItem(target, pointer->location());
-    co_await sleep(kPointerSettle);
+    co_await sleep(kClickPointerSettle);
     pointerOnItem.hide();
 
     const ContinuousInstant sendStart = ContinuousClock::now();

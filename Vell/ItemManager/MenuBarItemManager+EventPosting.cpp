@@ -29,17 +29,12 @@ Task<void> armTaps(std::vector<std::shared_ptr<EventTap>> taps, std::shared_ptr<
     if (!isTaskCancelled()) post(context->entryEvent, context->firstLocation);
 }
 
-// Shows the pointer again however the call ends.
-struct PointerShownOnExit {
-    ~PointerShownOnExit() { MouseHelpers::showCursor(); }
-};
-
 }  // namespace
 
 Task<void> MenuBarItemManager::postEvent(Event event, MenuBarItem item, EventContinuationKind kind, Duration timeout,
                                          std::int64_t count) {
     MouseHelpers::hideCursor();
-    const PointerShownOnExit shownOnExit;
+    const MouseHelpers::CursorShownOnExit shownOnExit;
     const ProcessID target = eventTargetPID(item, defaults_);
     event.setIntegerField(EventField::eventTargetUnixProcessID, target);
     auto context = std::make_shared<const EventContinuationContext>(EventContinuationContext{

@@ -4,6 +4,7 @@
 #include "Platform/Concurrency/CancellationHandler.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
+#include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Concurrency/WorkerPool.h"
 #include "Platform/Events/EventSystem.h"
 #include "Platform/Platform.h"
@@ -19,7 +20,7 @@ namespace {
 
 using InputPauseWaitResult = MenuBarItemManager::InputPauseWaitResult;
 
-constexpr Duration kPollInterval = std::chrono::milliseconds(50);
+constexpr Duration kInputPausePollInterval = std::chrono::milliseconds(50);
 constexpr Duration kMoveSpacing = std::chrono::milliseconds(25);
 constexpr std::int64_t kDefaultInputPauseThresholdMs = 50;
 constexpr std::int64_t kDefaultBulkApplyIdleThresholdMs = 300;
@@ -50,12 +51,10 @@ Task<InputPauseWaitResult> pollForInputPause(Duration threshold, std::optional<D
         }
         if (MenuBarItemManager::isUserInputIdle(threshold)) co_return InputPauseWaitResult::paused;
         if (timeout && ContinuousClock::now() - start >= *timeout) co_return InputPauseWaitResult::timedOut;
-        co_await sleep(kPollInterval);
+        co_await sleep(kInputPausePollInterval);
     }
     throw CancellationError();
 }
-
-Task<InputPauseWaitResult> resultOf(TaskHandle<InputPauseWaitResult>& polling) { co_return co_await polling.value(); }
 
 }  // namespace
 
@@ -126,7 +125,7 @@ Task<bool> MenuBarItemManager::waitForBulkApplyIdleGate() {
                        " ms without a lull; deferring");
             co_return false;
         }
-        if (co_await sleepReportingCancellation(kPollInterval)) co_return false;
+        if (co_await sleepReportingCancellation(kInputPausePollInterval)) co_return false;
     }
     co_return false;
 }

@@ -6,6 +6,7 @@
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
 #include "Platform/Workspace/Workspace.h"
+#include "Shared/Diagnostics/BoolDescription.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/ItemManager/DisplayFrames.h"
 #include "Vell/Items/PellisConnection.h"
@@ -28,8 +29,6 @@ const DiagLog& probeLog() {
     static const DiagLog log("MenuBarItemManager");
     return log;
 }
-
-std::string text(bool value) { return value ? "true" : "false"; }
 
 // A rectangle as AppKit writes one: {{x, y}, {width, height}}.
 std::string rectText(const Rect& rect) {
@@ -93,7 +92,7 @@ std::vector<MenuWindowCandidate> openMenuCandidates(const std::vector<WindowInfo
         const std::string owner = window.ownerName ? "Optional(\"" + *window.ownerName + "\")" : "nil";
         probeLog().debug("Found open menu window on " + path + ": PID " + std::to_string(window.ownerPID) +
                          ", owner: " + owner + ", title: " + window.title.value_or("nil") +
-                         ", isMenuRelated: " + text(window.isMenuBarLevel()) + ", bounds: " + rectText(window.bounds));
+                         ", isMenuRelated: " + boolDescription(window.isMenuBarLevel()) + ", bounds: " + rectText(window.bounds));
         candidates.push_back({window.windowID, window.bounds});
     }
     return candidates;
@@ -124,7 +123,7 @@ Task<bool> MenuBarItemManager::isAnyItemMenuOpen() {
     const auto cachedAt = menuOpenCheckCachedAt.get();
     const auto cached = menuOpenCheckCachedResult.get();
     if (cachedAt && cached && ContinuousClock::now() - *cachedAt <= kCachedResultLifetime) {
-        log_.debug("Menu open check: using cached result " + text(*cached));
+        log_.debug("Menu open check: using cached result " + boolDescription(*cached));
         co_return *cached;
     }
     if (menuOpenCheckTask.get()) {
@@ -216,7 +215,7 @@ bool MenuBarItemManager::evaluateMenuWindowCandidates(const std::vector<MenuWind
         log_.debug("Menu open check: ignoring " + std::to_string(ignored.size()) + " persistent candidate window(s) " +
                    windowList(ignored));
     }
-    log_.debug("Menu open check result: " + text(isOpen));
+    log_.debug("Menu open check result: " + boolDescription(isOpen));
     return isOpen;
 }
 

@@ -85,8 +85,6 @@ bool isExpectedEventError(const EventError& error) {
     }
 }
 
-std::string localized(std::string_view english) { return StringCatalog::main().localizedString(english); }
-
 // The path with the user's home folder written as "~".
 std::string abbreviatingHome(const std::filesystem::path& path) {
     const std::string text = path.string();

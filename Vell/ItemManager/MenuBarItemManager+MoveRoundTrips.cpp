@@ -27,10 +27,6 @@ Task<Point> pollForNewOrigin(MenuBarItem item, Point origin) {
     }
 }
 
-struct PointerShownOnExit {
-    ~PointerShownOnExit() { MouseHelpers::showCursor(); }
-};
-
 }  // namespace
 
 Duration MenuBarItemManager::stepTimeout(const MoveTransactionBudget& budget, std::int64_t divisor, Duration limit) {
@@ -43,7 +39,7 @@ Task<void> MenuBarItemManager::postMoveStep(Event event, MenuBarItem item, Durat
 
 Task<Point> MenuBarItemManager::waitForItemResponse(MenuBarItem item, Duration timeout, Point origin) {
     MouseHelpers::hideCursor();
-    const PointerShownOnExit shownOnExit;
+    const MouseHelpers::CursorShownOnExit shownOnExit;
     // Off the main thread, so that the main thread serves other work between polls; cancelling the caller does
     // not shorten the wait, which ends at the latest with its time-out.
     auto race = startTask(WorkerPool::shared(), raceAgainstTimeout(timeout, pollForNewOrigin(item, origin)));

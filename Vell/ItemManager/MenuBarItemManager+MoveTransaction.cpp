@@ -38,7 +38,7 @@ const TaskLocal<bool>& isHoldingMoveGate() {
     return local;
 }
 
-Task<void> releasing(SimpleSemaphore& gate) {
+Task<void> releasingMoveGate(SimpleSemaphore& gate) {
     co_await hopTo(RunLoop::main());
     co_await gate.signal();
 }
@@ -91,7 +91,7 @@ Task<void> MenuBarItemManager::move(MenuBarItem item, MoveDestination destinatio
     if (admitted) {
         if (options.didFinishWhileHoldingGate) options.didFinishWhileHoldingGate();
         // Released from a task of its own, so the next transaction may be admitted after this one has returned.
-        startTask(RunLoop::main(), releasing(moveGate())).detach();
+        startTask(RunLoop::main(), releasingMoveGate(moveGate())).detach();
     }
     if (failure) std::rethrow_exception(mappedMoveError(failure, item, budget));
     if (options.isUserInitiated) moveCircuitBreaker->clearByUserMove();

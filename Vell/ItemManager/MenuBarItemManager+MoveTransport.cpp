@@ -20,7 +20,7 @@ namespace vell {
 namespace {
 
 constexpr Duration kSemaphoreWaitCap = std::chrono::milliseconds(3500);
-constexpr Duration kPointerSettle = std::chrono::milliseconds(20);
+constexpr Duration kMovePointerSettle = std::chrono::milliseconds(20);
 constexpr Duration kFallbackReleaseLimit = std::chrono::milliseconds(100);
 constexpr Duration kGuardDeadlineFloor = std::chrono::milliseconds(1500);
 constexpr Duration kGuardDeadlineCeiling = std::chrono::seconds(3);
@@ -157,7 +157,7 @@ Task<MoveTransportResult> MenuBarItemManager::postMoveEvents(MenuBarItem item, M
         MouseHelpers::hideCursor();
         exit.pointerHidden();
     }
-    if (warped) co_await budget.sleepWithinBudget(kPointerSettle);
+    if (warped) co_await budget.sleepWithinBudget(kMovePointerSettle);
 
     const CheckedMoveGeometry second = co_await readMoveGeometry(item, destination, display);
     if (second.strategy == MoveStrategy::unsafePath) {

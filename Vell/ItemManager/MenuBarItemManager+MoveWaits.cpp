@@ -18,8 +18,6 @@ constexpr Duration kInputPauseWaitCap = std::chrono::seconds(2);
 
 using InputPauseWaitResult = MenuBarItemManager::InputPauseWaitResult;
 
-Task<InputPauseWaitResult> resultOf(const TaskHandle<InputPauseWaitResult>& race) { co_return co_await race.value(); }
-
 struct FramePair {
     std::optional<Rect> moving;
     std::optional<Rect> target;

@@ -10,7 +10,7 @@ namespace {
 
 using Relation = NewItemsPlacement::Relation;
 
-MenuBarSectionName sectionOf(const NewItemsPlacement& placement) {
+MenuBarSectionName placementSection(const NewItemsPlacement& placement) {
     return menuBarSectionName(placement.sectionKey).value_or(MenuBarSectionName::hidden);
 }
 
@@ -69,7 +69,7 @@ bool MenuBarItemManager::isAlwaysHiddenSectionEnabled() const {
 }
 
 MenuBarSectionName MenuBarItemManager::newItemsSection() const {
-    const MenuBarSectionName section = sectionOf(newItemsPlacement.get());
+    const MenuBarSectionName section = placementSection(newItemsPlacement.get());
     if (section == MenuBarSectionName::alwaysHidden && !isAlwaysHiddenSectionEnabled()) {
         return MenuBarSectionName::hidden;
     }
@@ -127,7 +127,7 @@ void MenuBarItemManager::updateNewItemsPlacement(MenuBarSectionName section,
 }
 
 void MenuBarItemManager::applyProfileNewItemsPlacement(const NewItemsPlacement& placement) {
-    const MenuBarSectionName section = sectionOf(placement);
+    const MenuBarSectionName section = placementSection(placement);
     NewItemsPlacement applied{std::string(rawValue(section)), placement.anchorIdentifier, placement.relation};
     if (section == MenuBarSectionName::alwaysHidden && !isAlwaysHiddenSectionEnabled()) {
         const auto& hiddenItems = itemCache.get().items(MenuBarSectionName::hidden);
@@ -143,7 +143,7 @@ void MenuBarItemManager::applyProfileNewItemsPlacement(const NewItemsPlacement& 
 
 void MenuBarItemManager::changeNewItemsPlacement(NewItemsPlacement placement, std::string_view logPrefix) {
     if (placement == newItemsPlacement.get()) return;
-    const std::string description = std::string(logPrefix) + std::string(logString(sectionOf(placement))) +
+    const std::string description = std::string(logPrefix) + std::string(logString(placementSection(placement))) +
                                     " at relation " + std::string(rawValue(placement.relation));
     newItemsPlacement.set(std::move(placement));
     saveNewItemsPlacement();

@@ -14,7 +14,7 @@ using PendingLedger::PendingMove;
 
 constexpr Duration kWaitForRelaunchTimeout = std::chrono::hours(24);
 
-MenuBarSectionName sectionOf(const PendingEntry& entry) {
+MenuBarSectionName pendingEntrySection(const PendingEntry& entry) {
     if (const auto* wait = std::get_if<PendingEntry::WaitForRelaunch>(&entry.kind)) return wait->section;
     return std::get<PendingEntry::Section>(entry.kind).section;
 }
@@ -85,7 +85,7 @@ Task<std::optional<bool>> MenuBarItemManager::relocatePendingItems(std::vector<M
         }
         if (const auto* move = std::get_if<PendingMove::Move>(&plan.value)) {
             const bool isSuperseded =
-                co_await movePendingItem(key, sectionOf(*entry), move->item, move->destination, movePreflight, run);
+                co_await movePendingItem(key, pendingEntrySection(*entry), move->item, move->destination, movePreflight, run);
             if (isSuperseded) {
                 savePendingRelocations();
                 if (run.recorder->didAcceptCurrentMove) co_return std::nullopt;

@@ -3,6 +3,7 @@
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
 #include "Platform/Workspace/Workspace.h"
+#include "Vell/Items/SystemNamespaceNames.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,8 +11,6 @@
 namespace vell {
 
 namespace {
-
-constexpr std::string_view kControlCenterBundleIdentifier = "com.apple.controlcenter";
 
 // Protected when exactly one trigger identifier shares the item's base form and, unless nothing is managed,
 // exactly one managed item does: that trigger names this very item under another instance index.
@@ -81,7 +80,7 @@ std::string MenuBarItemManager::orderFingerprint(const std::vector<std::string>&
 std::set<std::string> MenuBarItemManager::controlCenterDisplayNames() const {
     std::set<std::string> names;
     for (const RunningApplication& application : PlatformBinding::platform().workspace().runningApplications()) {
-        if (application.bundleIdentifier == kControlCenterBundleIdentifier && !application.localizedName.empty()) {
+        if (application.bundleIdentifier == SystemNamespaceNames::controlCenter && !application.localizedName.empty()) {
             names.insert(application.localizedName);
         }
     }

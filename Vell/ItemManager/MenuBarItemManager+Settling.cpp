@@ -14,7 +14,7 @@ namespace vell {
 
 namespace {
 
-constexpr Duration kPollInterval = std::chrono::milliseconds(500);
+constexpr Duration kSettlingPollInterval = std::chrono::milliseconds(500);
 constexpr int kStablePollsToSettle = 3;
 
 std::string instantDescription(ContinuousInstant instant) {
@@ -88,7 +88,7 @@ Task<void> MenuBarItemManager::runSettling(std::weak_ptr<const bool> alive, std:
             }
         }
         try {
-            co_await sleep(kPollInterval);
+            co_await sleep(kSettlingPollInterval);
         } catch (const CancellationError&) {
             // Whoever cancelled owns the fields now; a manager that is gone has nothing left to log through.
             if (!alive.expired()) log_.debug(reason + ": settling task cancelled");

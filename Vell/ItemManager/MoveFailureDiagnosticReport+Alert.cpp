@@ -14,8 +14,6 @@ namespace vell {
 
 namespace {
 
-std::string localized(std::string_view english) { return StringCatalog::main().localizedString(english); }
-
 std::string privacyNote() {
     return localized(
         "The report retains installed-app identities, menu-item titles and status text, and display/menu-bar "

@@ -6,6 +6,7 @@
 #include "Platform/PlatformBinding.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/Workspace/Workspace.h"
+#include "Shared/Diagnostics/BoolDescription.h"
 #include "Shared/Diagnostics/DiagnosticLogger.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Shared/Diagnostics/DurationDescription.h"
@@ -20,6 +21,7 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
+#include "Vell/Items/SystemNamespaceNames.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/MenuBar/MenuBarSection.h"
 
@@ -40,14 +42,11 @@ constexpr std::string_view kPrivacyNote =
     "sensitive. The report attempts to redact usernames and full names, home-directory paths, network and "
     "connected-device names, e-mail, IP and MAC addresses, script values, and precise location coordinates. "
     "Automated redaction cannot be guaranteed to catch everything. Review the report before sharing it.";
-constexpr std::string_view kControlCenterBundleIdentifier = "com.apple.controlcenter";
 constexpr std::string_view kSystemCloneTitle = "System Status Item Clone";
 constexpr std::string_view kUnresolvedControlCenterSlot =
     "Control Center generic slot with unresolved source PID; owning app unknown this cycle";
 
 using Lines = std::vector<std::string>;
-
-std::string boolText(bool value) { return value ? "true" : "false"; }
 
 std::string sectionText(MenuBarSectionName name) { return std::string(logString(name)); }
 
@@ -154,12 +153,12 @@ void addFailure(Lines& lines, const MoveFailureDiagnosticReport::Failure& failur
             lines.push_back("  liveBounds=" + Report::rectDescription(*live));
         }
     }
-    lines.push_back("Manager state: bulkApply=" + boolText(manager.isBulkApplyInProgress.get()) +
-                    " profileApply=" + boolText(manager.isApplyingProfileLayout.get()) +
-                    " resettingLayout=" + boolText(manager.isResettingLayout.get()) +
-                    " restoringOrder=" + boolText(manager.isRestoringItemOrder.get()) +
-                    " startupSettling=" + boolText(manager.isInStartupSettling.get()) +
-                    " controlItemsMissing=" + boolText(manager.areControlItemsMissing.get()) +
+    lines.push_back("Manager state: bulkApply=" + boolDescription(manager.isBulkApplyInProgress.get()) +
+                    " profileApply=" + boolDescription(manager.isApplyingProfileLayout.get()) +
+                    " resettingLayout=" + boolDescription(manager.isResettingLayout.get()) +
+                    " restoringOrder=" + boolDescription(manager.isRestoringItemOrder.get()) +
+                    " startupSettling=" + boolDescription(manager.isInStartupSettling.get()) +
+                    " controlItemsMissing=" + boolDescription(manager.areControlItemsMissing.get()) +
                     " lastMove=" + lastMoveText(manager));
 }
 
@@ -175,8 +174,8 @@ void addDisplays(Lines& lines) {
             index++, screen.displayID, MoveFailureDiagnosticReport::rectDescription(screen.frame),
             MoveFailureDiagnosticReport::rectDescription(screen.visibleFrame),
             doubleDescription(screen.backingScaleFactor), notchText(screen),
-            doubleDescription(screen.safeAreaInsets.top), boolText(main && main->displayID == screen.displayID),
-            boolText(screen.displayID == activeMenuBar)));
+            doubleDescription(screen.safeAreaInsets.top), boolDescription(main && main->displayID == screen.displayID),
+            boolDescription(screen.displayID == activeMenuBar)));
     }
 }
 
@@ -185,9 +184,9 @@ void addSettings(Lines& lines, bool isAlwaysHiddenSectionEnabled) {
     const auto postToOwner = Defaults::object(Key::postMoveEventsToWindowOwner);
     const bool* storedPostToOwner = postToOwner ? postToOwner->getIf<bool>() : nullptr;
     addHeading(lines, "Settings");
-    lines.push_back("postMoveEventsToWindowOwner=" + boolText(!storedPostToOwner || *storedPostToOwner));
+    lines.push_back("postMoveEventsToWindowOwner=" + boolDescription(!storedPostToOwner || *storedPostToOwner));
     lines.push_back("discardStrayMoveEvents=" + storedValueText(Key::discardStrayMoveEvents));
-    lines.push_back("enableAlwaysHiddenSection=" + boolText(isAlwaysHiddenSectionEnabled));
+    lines.push_back("enableAlwaysHiddenSection=" + boolDescription(isAlwaysHiddenSectionEnabled));
     lines.push_back("useZelBar=" + storedValueText(Key::useZelBar) +
                     " useZelBarOnlyOnNotchedDisplay=" + storedValueText(Key::useZelBarOnlyOnNotchedDisplay));
     lines.push_back("showOnClick=" + storedValueText(Key::showOnClick) +
@@ -365,7 +364,7 @@ std::string MoveFailureDiagnosticReport::hardwareModel() {
 
 std::string MoveFailureDiagnosticReport::itemSummaryLine(const MenuBarItem& item) {
     return fmt::format("{} windowID={} minX={:.1f} width={:.1f} onScreen={} source={}{}", item.tag.tagIdentifier(),
-                       item.windowID, item.bounds.minX(), item.bounds.size.width, boolText(item.isOnScreen),
+                       item.windowID, item.bounds.minX(), item.bounds.size.width, boolDescription(item.isOnScreen),
                        item.sourcePID ? std::to_string(*item.sourcePID) : "unresolved",
                        item.tag.isControlItem() ? " [control item]" : "");
 }
@@ -374,24 +373,24 @@ std::vector<std::string> MoveFailureDiagnosticReport::itemDetailLines(const Menu
                                                                       MenuBarItemManager& manager) {
     const Bridging bridging = Bridging::bound();
     const auto section = cachedSection(item, manager.itemCache.get());
-    const bool provisional = !item.sourcePID && item.tag.namespace_.description() == kControlCenterBundleIdentifier;
+    const bool provisional = !item.sourcePID && item.tag.namespace_.description() == SystemNamespaceNames::controlCenter;
     const std::string identifier = item.tag.tagIdentifier();
     return {
         "  identifier=" + identifier + " windowID=" + std::to_string(item.windowID),
-        "  bounds=" + rectDescription(item.bounds) + " onScreen=" + boolText(item.isOnScreen) +
+        "  bounds=" + rectDescription(item.bounds) + " onScreen=" + boolDescription(item.isOnScreen) +
             " cachedSection=" + (section ? sectionText(*section) : "not in cache"),
         "  owner=" + processDescription(item.ownerPID) +
             " source=" + (item.sourcePID ? processDescription(*item.sourcePID) : "unresolved"),
-        "  movability=" + movabilityText(item) + " provisionalIdentity=" + boolText(provisional) +
-            " systemClone=" + boolText(item.tag.title == kSystemCloneTitle) +
-            " canBeHidden=" + boolText(item.tag.canBeHidden() && !item.isResolvedControlCenterGenericItem()) +
-            " controlItem=" + boolText(item.tag.isControlItem()),
-        "  ownerUnresponsive=" + boolText(bridging.getProcessForPID(item.ownerPID)) + " sourceUnresponsive=" +
-            (item.sourcePID ? boolText(bridging.getProcessForPID(*item.sourcePID)) : "n/a") +
-            " ledgerUnresponsive=" + boolText(manager.failureLedger->isMarkedUnresponsive(item)) +
+        "  movability=" + movabilityText(item) + " provisionalIdentity=" + boolDescription(provisional) +
+            " systemClone=" + boolDescription(item.tag.title == kSystemCloneTitle) +
+            " canBeHidden=" + boolDescription(item.tag.canBeHidden() && !item.isResolvedControlCenterGenericItem()) +
+            " controlItem=" + boolDescription(item.tag.isControlItem()),
+        "  ownerUnresponsive=" + boolDescription(bridging.getProcessForPID(item.ownerPID)) + " sourceUnresponsive=" +
+            (item.sourcePID ? boolDescription(bridging.getProcessForPID(*item.sourcePID)) : "n/a") +
+            " ledgerUnresponsive=" + boolDescription(manager.failureLedger->isMarkedUnresponsive(item)) +
             " ledgerBackoff=" +
-            boolText(manager.failureLedger->isBackingOff(MenuBarItemTag::normalizedIdentifier(identifier),
-                                                         ContinuousClock::now())) +
+            boolDescription(manager.failureLedger->isBackingOff(MenuBarItemTag::normalizedIdentifier(identifier),
+                                                                ContinuousClock::now())) +
             " moveTimeout=" + moveTimeoutText(item, manager),
     };
 }

@@ -15,7 +15,7 @@ namespace {
 constexpr int kRuleVersion = 2;
 
 std::string_view marksKey() { return Defaults::rawValue(Defaults::Key::unresponsiveMenuBarItems); }
-std::string_view buildKey() { return Defaults::rawValue(Defaults::Key::unresponsiveMenuBarItemsBuild); }
+std::string_view marksBuildKey() { return Defaults::rawValue(Defaults::Key::unresponsiveMenuBarItemsBuild); }
 
 std::string buildTextOf(const Bundle& bundle) {
     return buildString(bundle).value_or("unknown") + "/rule" + std::to_string(kRuleVersion);
@@ -30,7 +30,7 @@ MenuBarItemFailureLedger::MenuBarItemFailureLedger(UserDefaults& defaults, const
 }
 
 void MenuBarItemFailureLedger::loadMarks() {
-    const auto storedBuild = defaults_.stringValue(buildKey());
+    const auto storedBuild = defaults_.stringValue(marksBuildKey());
     if (storedBuild == buildText_) {
         if (readStoredMarks()) persist();
         return;
@@ -63,7 +63,7 @@ bool MenuBarItemFailureLedger::readStoredMarks() {
 // the caller down with it: the marks still hold for this process, and the next change tries again.
 void MenuBarItemFailureLedger::persist() {
     try {
-        defaults_.set(buildKey(), buildText_);
+        defaults_.set(marksBuildKey(), buildText_);
         if (markDates_.empty()) {
             defaults_.remove(marksKey());
             return;

@@ -11,7 +11,7 @@ namespace vell {
 namespace {
 
 std::string_view countsKey() { return Defaults::rawValue(Defaults::Key::staleIdentifierMissCounts); }
-std::string_view buildKey() { return Defaults::rawValue(Defaults::Key::staleIdentifierMissCountsBuild); }
+std::string_view countsBuildKey() { return Defaults::rawValue(Defaults::Key::staleIdentifierMissCountsBuild); }
 
 // The stored counts; none when the stored value is not a dictionary of integers.
 std::optional<StaleIdentifierLedger::MissCounts> storedMissCounts(const UserDefaults& defaults) {
@@ -35,7 +35,7 @@ StaleIdentifierLedger::StaleIdentifierLedger(UserDefaults& defaults, const Bundl
 }
 
 void StaleIdentifierLedger::loadPersisted() {
-    const auto storedBuild = defaults_.stringValue(buildKey());
+    const auto storedBuild = defaults_.stringValue(countsBuildKey());
     if (storedBuild == buildText_) {
         missCounts_ = storedMissCounts(defaults_).value_or(MissCounts{});
         return;
@@ -51,7 +51,7 @@ void StaleIdentifierLedger::loadPersisted() {
 void StaleIdentifierLedger::persist() {
     VELL_ASSERT_MAIN_ACTOR();
     try {
-        defaults_.set(buildKey(), buildText_);
+        defaults_.set(countsBuildKey(), buildText_);
         if (missCounts_.empty()) {
             defaults_.remove(countsKey());
             return;

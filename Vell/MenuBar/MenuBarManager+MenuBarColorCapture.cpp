@@ -16,6 +16,7 @@
 #include "Vell/Foundation/ScreenCapture.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/Settings/AppSettings.h"
+#include "Vell/UI/ZelWindowIdentifier.h"
 
 #include <chrono>
 
@@ -23,7 +24,6 @@ namespace vell {
 
 namespace {
 
-constexpr const char* kSettingsWindowIdentifier = "SettingsWindow";
 constexpr double kAlphaThreshold = 0.5;
 constexpr int kMaximumSwatches = 5;
 constexpr int kMostBatchesPerRetry = 10;
@@ -71,7 +71,7 @@ Task<MenuBarColorSample> sampleDisplayColors(std::weak_ptr<const bool> alive, co
 }  // namespace
 
 bool MenuBarManager::isSettingsWindowVisible() const {
-    const QWidget* window = windowWithIdentifier(kSettingsWindowIdentifier);
+    const QWidget* window = windowWithIdentifier(rawValue(ZelWindowIdentifier::settings));
     return window && window->isVisible();
 }
 
@@ -80,7 +80,7 @@ Task<void> MenuBarManager::updateAverageColors() {
     if (isTaskCancelled()) co_return;
     auto state = appState_.lock();
     if (!state || areDisplaysAsleep || !state->screenCapture()) co_return;
-    const QWidget* settingsWindow = windowWithIdentifier(kSettingsWindowIdentifier);
+    const QWidget* settingsWindow = windowWithIdentifier(rawValue(ZelWindowIdentifier::settings));
     const bool settingsVisible = settingsWindow && settingsWindow->isVisible();
     const bool needsOneScreen = settingsVisible || state->navigationState().isZelBarPresented.get() ||
                                 state->settings().displaySettings().anyDisplayUsesZelBar() ||

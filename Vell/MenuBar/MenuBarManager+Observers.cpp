@@ -18,6 +18,7 @@
 #include "Vell/Foundation/MenuBarHitTests.h"
 #include "Vell/MenuBar/MenuBarScreens.h"
 #include "Vell/Settings/AppSettings.h"
+#include "Vell/UI/ZelWindowIdentifier.h"
 
 #include <unistd.h>
 
@@ -30,7 +31,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::string_view kSettingsWindowIdentifier = "SettingsWindow";
 constexpr std::string_view kGlobalHideMenuBarKey = "_HIHideMenuBar";
 // A re-hide never comes sooner than this after the last show, so a show is not undone by the activation it causes.
 constexpr Duration kShowSettlingTime = 500ms;
@@ -43,7 +43,7 @@ bool hidesMenuBar(PresentationOptions options) {
 
 std::shared_ptr<AppWindow> settingsWindowAmong(const std::vector<std::shared_ptr<AppWindow>>& windows) {
     for (const auto& window : windows) {
-        if (window->identifier() == kSettingsWindowIdentifier) return window;
+        if (window->identifier() == rawValue(ZelWindowIdentifier::settings)) return window;
     }
     return nullptr;
 }

@@ -4,8 +4,8 @@
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Bundle/StringCatalog.h"
 #include "Platform/Workspace/Workspace.h"
-#include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/Foundation/BundleProperties.h"
+#include "Vell/URLScheme/SettingsURIHandlerLog.h"
 #include "Vell/URLScheme/SettingsURIWhitelist.h"
 
 #include <algorithm>
@@ -13,11 +13,6 @@
 namespace vell::SettingsURIHandler {
 
 namespace {
-
-const DiagLog& diagLog() {
-    static const DiagLog log("SettingsURIHandler");
-    return log;
-}
 
 std::optional<std::string> teamOf(const SenderSigningIdentity& identity) {
     if (const auto* signed_ = std::get_if<SignedByTeam>(&identity)) return signed_->teamIdentifier;

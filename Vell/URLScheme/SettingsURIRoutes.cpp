@@ -1,15 +1,10 @@
 #include "Vell/URLScheme/SettingsURIRoutes.h"
 
-#include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/URLScheme/SettingsURIHandlerLog.h"
 
 namespace vell::SettingsURIHandler {
 
 namespace {
-
-const DiagLog& diagLog() {
-    static const DiagLog log("SettingsURIHandler");
-    return log;
-}
 
 void logInvalidKey(const std::string& key) { diagLog().warning("Settings URI: Invalid key '" + key + "'"); }
 

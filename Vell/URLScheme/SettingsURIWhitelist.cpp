@@ -1,8 +1,8 @@
 #include "Vell/URLScheme/SettingsURIWhitelist.h"
 
 #include "Platform/Workspace/Workspace.h"
-#include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/Foundation/NotificationNames.h"
+#include "Vell/URLScheme/SettingsURIHandlerLog.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,11 +11,6 @@
 namespace vell::SettingsURIHandler {
 
 namespace {
-
-const DiagLog& diagLog() {
-    static const DiagLog log("SettingsURIHandler");
-    return log;
-}
 
 std::string_view whitelistKey() { return Defaults::rawValue(Defaults::Key::settingsURIWhitelist); }
 std::string_view identitiesKey() { return Defaults::rawValue(Defaults::Key::settingsURISigningIdentities); }

@@ -5,23 +5,23 @@
 
 namespace vell {
 
-namespace calls = sim::callNames::accessibility;
+namespace accessibilityCalls = sim::callNames::accessibility;
 
 using nlohmann::json;
 
 AXErrorCode SimulatedAccessibility::copyActionNames(const AXUIElementRef& element, std::vector<std::string>& names) {
-    return decoded(ask(element, calls::actionNames),
+    return decoded(ask(element, accessibilityCalls::actionNames),
                    [&](const json& result) { names = result.get<std::vector<std::string>>(); });
 }
 
 AXErrorCode SimulatedAccessibility::copyActionDescription(const AXUIElementRef& element, std::string_view action,
                                                           AXObject& description) {
-    return decoded(ask(element, calls::actionDescription, {{"action", action}}),
+    return decoded(ask(element, accessibilityCalls::actionDescription, {{"action", action}}),
                    [&](const json& result) { description = decodeAXObject(result); });
 }
 
 AXErrorCode SimulatedAccessibility::performAction(const AXUIElementRef& element, std::string_view action) {
-    return ask(element, calls::performAction, {{"action", action}}).error;
+    return ask(element, accessibilityCalls::performAction, {{"action", action}}).error;
 }
 
 }  // namespace vell

@@ -3,7 +3,7 @@
 
 namespace vell {
 
-namespace calls = sim::callNames::accessibility;
+namespace accessibilityCalls = sim::callNames::accessibility;
 
 using nlohmann::json;
 
@@ -17,7 +17,7 @@ SimulatedObserver* simulatedObserver(const AXObserverRef& observer) {
 
 AXErrorCode SimulatedAccessibility::createObserver(ProcessID pid, SimulatedObserver::Callback callback,
                                                    AXObserverRef& observer) {
-    const sim::Reply reply = link_.call(calls::createObserver, {{"pid", pid}});
+    const sim::Reply reply = link_.call(accessibilityCalls::createObserver, {{"pid", pid}});
     if (!reply.ok()) return errorOf(reply);
     if (!reply.result.is_number_unsigned()) return AXErrorCode::failure;
     auto created = std::make_shared<SimulatedObserver>(reply.result.get<std::uint64_t>(), callback, observers_);
@@ -39,7 +39,7 @@ AXErrorCode SimulatedAccessibility::observerAddNotification(const AXObserverRef&
                                                             std::string_view notification) {
     const SimulatedObserver* simulated = simulatedObserver(observer);
     if (!simulated) return AXErrorCode::invalidUIElementObserver;
-    return ask(element, calls::addNotification, {{"observer", simulated->id()}, {"notification", notification}})
+    return ask(element, accessibilityCalls::addNotification, {{"observer", simulated->id()}, {"notification", notification}})
         .error;
 }
 
@@ -48,7 +48,7 @@ AXErrorCode SimulatedAccessibility::observerRemoveNotification(const AXObserverR
                                                                std::string_view notification) {
     const SimulatedObserver* simulated = simulatedObserver(observer);
     if (!simulated) return AXErrorCode::invalidUIElementObserver;
-    return ask(element, calls::removeNotification,
+    return ask(element, accessibilityCalls::removeNotification,
                {{"observer", simulated->id()}, {"notification", notification}})
         .error;
 }

@@ -7,7 +7,7 @@
 
 namespace vell {
 
-namespace calls = sim::callNames::accessibility;
+namespace accessibilityCalls = sim::callNames::accessibility;
 
 namespace {
 
@@ -75,12 +75,12 @@ AXErrorCode SimulatedAccessibility::decoded(const Answer& answer, const std::fun
 }
 
 AXErrorCode SimulatedAccessibility::getPid(const AXUIElementRef& element, ProcessID& pid) {
-    return decoded(ask(element, calls::pid), [&](const json& result) { pid = result.get<ProcessID>(); });
+    return decoded(ask(element, accessibilityCalls::pid), [&](const json& result) { pid = result.get<ProcessID>(); });
 }
 
 AXErrorCode SimulatedAccessibility::copyElementAtPosition(const AXUIElementRef& element, float x, float y,
                                                           AXUIElementRef& found) {
-    const Answer answer = ask(element, calls::elementAtPosition, {{"point", sim::codec::encode(Point{x, y})}});
+    const Answer answer = ask(element, accessibilityCalls::elementAtPosition, {{"point", sim::codec::encode(Point{x, y})}});
     return decoded(answer, [&](const json& result) {
         static_cast<void>(result.at("kind"));  // a token, or the answer is unreadable
         found = std::make_shared<SimulatedElement>(result);
@@ -90,7 +90,7 @@ AXErrorCode SimulatedAccessibility::copyElementAtPosition(const AXUIElementRef& 
 AXErrorCode SimulatedAccessibility::setMessagingTimeout(const AXUIElementRef& element, float seconds) {
     const auto* simulated = dynamic_cast<const SimulatedElement*>(element.get());
     if (!simulated || !(seconds >= 0)) return AXErrorCode::illegalArgument;
-    const AXErrorCode error = ask(element, calls::setMessagingTimeout, {{"timeout", seconds}}).error;
+    const AXErrorCode error = ask(element, accessibilityCalls::setMessagingTimeout, {{"timeout", seconds}}).error;
     if (error != AXErrorCode::success) return error;
     if (simulated->isSystemWide()) globalTimeout_.store(seconds);
     simulated->setMessagingTimeout(seconds);
@@ -100,13 +100,13 @@ AXErrorCode SimulatedAccessibility::setMessagingTimeout(const AXUIElementRef& el
 bool SimulatedAccessibility::isProcessTrustedWithOptions(const AXObject::Dictionary& options) {
     const auto prompt = options.find(std::string(kAXTrustedCheckOptionPrompt));
     const bool asksToPrompt = prompt != options.end() && prompt->second.is<bool>() && *prompt->second.as<bool>();
-    const sim::Reply reply = link_.call(calls::isProcessTrusted, {{"prompt", asksToPrompt}});
+    const sim::Reply reply = link_.call(accessibilityCalls::isProcessTrusted, {{"prompt", asksToPrompt}});
     return reply.ok() && reply.result.is_boolean() && reply.result.get<bool>();
 }
 
 void SimulatedAccessibility::postApplicationNotification(std::string_view notification,
                                                          const AXObject::Dictionary& userInfo) {
-    link_.call(calls::postApplicationNotification,
+    link_.call(accessibilityCalls::postApplicationNotification,
                {{"notification", notification}, {"info", encodeAXObject(AXObject(userInfo))}});
 }
 

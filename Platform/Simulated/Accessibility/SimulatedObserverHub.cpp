@@ -6,7 +6,7 @@
 
 namespace vell {
 
-namespace calls = sim::callNames::accessibility;
+namespace accessibilityCalls = sim::callNames::accessibility;
 
 SimulatedObserverHub::SimulatedObserverHub(sim::Link& link)
     : link_(link), pushHandler_(link.addPushHandler("accessibility", [this](const nlohmann::json& push) { dispatch(push); })) {}
@@ -23,7 +23,7 @@ void SimulatedObserverHub::forget(std::uint64_t id) {
         std::lock_guard lock(mutex_);
         observers_.erase(id);
     }
-    link_.send(calls::removeObserver, {{"observer", id}});
+    link_.send(accessibilityCalls::removeObserver, {{"observer", id}});
 }
 
 void SimulatedObserverHub::dispatch(const nlohmann::json& push) {

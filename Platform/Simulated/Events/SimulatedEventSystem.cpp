@@ -5,7 +5,7 @@
 
 namespace vell {
 
-namespace calls = sim::callNames::events;
+namespace eventCalls = sim::callNames::events;
 
 namespace {
 
@@ -21,7 +21,7 @@ sim::TapLocation simulated(EventTapLocation location) {
     return sim::TapLocation::session();
 }
 
-json encode(EventTapLocation location) { return sim::codec::encode(simulated(location)); }
+json encodeTapLocation(EventTapLocation location) { return sim::codec::encode(simulated(location)); }
 
 class SimulatedEventTap final : public EventTapPort {
 public:
@@ -30,7 +30,7 @@ public:
     ~SimulatedEventTap() override { invalidate(); }
 
     void setEnabled(bool enabled) override {
-        if (valid_) link_.call(calls::setTapEnabled, {{"tap", tap_}, {"enabled", enabled}});
+        if (valid_) link_.call(eventCalls::setTapEnabled, {{"tap", tap_}, {"enabled", enabled}});
     }
 
     bool isEnabled() override {
@@ -45,13 +45,13 @@ public:
         if (!valid_) return;
         valid_ = false;
         callbacks_->erase(tap_);
-        link_.call(calls::removeTap, {{"tap", tap_}});
+        link_.call(eventCalls::removeTap, {{"tap", tap_}});
     }
 
 private:
     std::optional<bool> enabledState() {
         if (!valid_) return std::nullopt;
-        const sim::Reply reply = link_.call(calls::isTapEnabled, {{"tap", tap_}});
+        const sim::Reply reply = link_.call(eventCalls::isTapEnabled, {{"tap", tap_}});
         if (!reply.ok() || !reply.result.is_boolean()) return std::nullopt;
         return reply.result.get<bool>();
     }
@@ -80,15 +80,15 @@ SimulatedEventSystem::SimulatedEventSystem(sim::Link& link)
 SimulatedEventSystem::~SimulatedEventSystem() { link_.removePushHandler(pushHandler_); }
 
 void SimulatedEventSystem::post(const Event& event, EventTapLocation location) {
-    link_.call(calls::post, {{"event", sim::codec::encode(event)}, {"location", encode(location)}});
+    link_.call(eventCalls::post, {{"event", sim::codec::encode(event)}, {"location", encodeTapLocation(location)}});
 }
 
 std::unique_ptr<EventTapPort> SimulatedEventSystem::createTap(EventTapLocation location, EventTapPlacement placement,
                                                           EventTapOptions options, EventMask mask, EventTapCallback callback) {
-    const sim::Reply reply = link_.call(calls::createTap, {{"location", encode(location)},
-                                                             {"placement", placement == EventTapPlacement::headInsert ? "head" : "tail"},
-                                                             {"listenOnly", options == EventTapOptions::listenOnly},
-                                                             {"mask", mask}});
+    const sim::Reply reply = link_.call(eventCalls::createTap, {{"location", encodeTapLocation(location)},
+                                                                {"placement", placement == EventTapPlacement::headInsert ? "head" : "tail"},
+                                                                {"listenOnly", options == EventTapOptions::listenOnly},
+                                                                {"mask", mask}});
     if (!reply.ok()) return nullptr;
     const auto tap = reply.result.get<std::uint64_t>();
     (*callbacks_)[tap] = std::move(callback);
@@ -109,7 +109,7 @@ std::unique_ptr<EventMonitorPort> SimulatedEventSystem::addGlobalMonitor(EventMa
 
 std::unique_ptr<EventMonitorPort> SimulatedEventSystem::addMonitor(std::string_view scope, EventMask mask,
                                                                    EventTapCallback callback) {
-    const sim::Reply reply = link_.call(calls::addMonitor, {{"scope", scope}, {"mask", mask}});
+    const sim::Reply reply = link_.call(eventCalls::addMonitor, {{"scope", scope}, {"mask", mask}});
     if (!reply.ok()) return nullptr;
     const auto monitor = reply.result.get<std::uint64_t>();
     (*callbacks_)[monitor] = std::move(callback);
@@ -117,7 +117,7 @@ std::unique_ptr<EventMonitorPort> SimulatedEventSystem::addMonitor(std::string_v
 }
 
 double SimulatedEventSystem::secondsSinceLastEventType(EventSourceStateID state, std::optional<EventType> type) {
-    const sim::Reply reply = link_.call(calls::secondsSinceLastEventType,
+    const sim::Reply reply = link_.call(eventCalls::secondsSinceLastEventType,
                                         {{"state", static_cast<std::int32_t>(state)},
                                          {"type", type ? json(static_cast<std::uint32_t>(*type)) : json()}});
     return reply.ok() && reply.result.is_number() ? reply.result.get<double>() : 0;
@@ -125,25 +125,25 @@ double SimulatedEventSystem::secondsSinceLastEventType(EventSourceStateID state,
 
 // The system's default when the simulator cannot be asked.
 double SimulatedEventSystem::doubleClickInterval() {
-    const sim::Reply reply = link_.call(calls::doubleClickInterval, nlohmann::json::object());
+    const sim::Reply reply = link_.call(eventCalls::doubleClickInterval, nlohmann::json::object());
     return reply.ok() && reply.result.is_number() ? reply.result.get<double>() : 0.5;
 }
 
 // A state the simulator cannot read holds nothing down.
 EventFlags SimulatedEventSystem::flagsState(EventSourceStateID state) {
-    const sim::Reply reply = link_.call(calls::flagsState, {{"state", static_cast<std::int32_t>(state)}});
+    const sim::Reply reply = link_.call(eventCalls::flagsState, {{"state", static_cast<std::int32_t>(state)}});
     return reply.ok() && reply.result.is_number_unsigned() ? static_cast<EventFlags>(reply.result.get<std::uint64_t>())
                                                             : EventFlags{};
 }
 
 bool SimulatedEventSystem::buttonState(EventSourceStateID state, std::uint32_t button) {
     const sim::Reply reply =
-        link_.call(calls::buttonState, {{"state", static_cast<std::int32_t>(state)}, {"button", button}});
+        link_.call(eventCalls::buttonState, {{"state", static_cast<std::int32_t>(state)}, {"button", button}});
     return reply.ok() && reply.result.is_boolean() && reply.result.get<bool>();
 }
 
 std::optional<EventSource> SimulatedEventSystem::createEventSource(EventSourceStateID state) {
-    if (!link_.call(calls::createSource, {{"state", static_cast<std::int32_t>(state)}}).ok()) return std::nullopt;
+    if (!link_.call(eventCalls::createSource, {{"state", static_cast<std::int32_t>(state)}}).ok()) return std::nullopt;
     return EventSource(state);
 }
 
@@ -168,7 +168,7 @@ void SimulatedEventSystem::answer(const json& push) {
         verdict = callback(event);
     }
     if (sequence == 0) return;
-    link_.send(calls::tapVerdict, {{"sequence", sequence}, {"event", verdict ? sim::codec::encode(*verdict) : json()}});
+    link_.send(eventCalls::tapVerdict, {{"sequence", sequence}, {"event", verdict ? sim::codec::encode(*verdict) : json()}});
 }
 
 }  // namespace vell

@@ -4,7 +4,7 @@
 
 namespace vell {
 
-namespace calls = sim::callNames::hotKeys;
+namespace hotKeyCalls = sim::callNames::hotKeys;
 
 namespace {
 
@@ -41,7 +41,7 @@ SimulatedHotKeys::~SimulatedHotKeys() { link_.removePushHandler(pushHandler_); }
 HotKeyRegistration SimulatedHotKeys::registerHotKey(std::uint32_t keyCode, std::uint32_t carbonModifiers,
                                                     EventHotKeyID id) {
     const sim::Reply reply = link_.call(
-        calls::registerHotKey,
+        hotKeyCalls::registerHotKey,
         {{"keyCode", keyCode}, {"modifiers", carbonModifiers}, {"signature", id.signature}, {"id", id.id}});
     const OSStatus status = statusOf(reply);
     if (status != hotKeyStatus::noErr) return {status, std::nullopt};
@@ -51,7 +51,7 @@ HotKeyRegistration SimulatedHotKeys::registerHotKey(std::uint32_t keyCode, std::
 }
 
 OSStatus SimulatedHotKeys::unregisterHotKey(EventHotKeyRef reference) {
-    return statusOf(link_.call(calls::unregisterHotKey, {{"reference", reference}}));
+    return statusOf(link_.call(hotKeyCalls::unregisterHotKey, {{"reference", reference}}));
 }
 
 HotKeyHandlerInstallation SimulatedHotKeys::installEventHandler(HotKeyEventHandler handler) {

@@ -7,17 +7,17 @@
 
 namespace vell {
 
-namespace calls = sim::callNames::keyboard;
+namespace keyboardCalls = sim::callNames::keyboard;
 
 std::optional<std::string> SimulatedKeyboard::asciiCapableLayoutCharacter(std::uint16_t keyCode) {
-    const sim::Reply reply = link_.call(calls::layoutCharacter, {{"keyCode", keyCode}});
+    const sim::Reply reply = link_.call(keyboardCalls::layoutCharacter, {{"keyCode", keyCode}});
     if (!reply.ok() || !reply.result.is_string()) return std::nullopt;
     return reply.result.get<std::string>();
 }
 
 // A failed call is the system's status; whatever answered is handed on as it came, for the caller to check.
 SymbolicHotKeys SimulatedKeyboard::copySymbolicHotKeys() {
-    const sim::Reply reply = link_.call(calls::symbolicHotKeys, nlohmann::json::object());
+    const sim::Reply reply = link_.call(keyboardCalls::symbolicHotKeys, nlohmann::json::object());
     if (!reply.ok()) return {reply.error, PlistArray{}};
     try {
         return {hotKeyStatus::noErr, sim::plistOf(reply.result)};

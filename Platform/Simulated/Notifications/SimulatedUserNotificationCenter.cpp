@@ -5,7 +5,7 @@
 
 namespace vell {
 
-namespace calls = sim::callNames::userNotifications;
+namespace userNotificationCalls = sim::callNames::userNotifications;
 
 SimulatedUserNotificationCenter::SimulatedUserNotificationCenter(sim::Link& link)
     : link_(link),
@@ -15,7 +15,7 @@ SimulatedUserNotificationCenter::SimulatedUserNotificationCenter(sim::Link& link
 SimulatedUserNotificationCenter::~SimulatedUserNotificationCenter() { link_.removePushHandler(responseHandler_); }
 
 bool SimulatedUserNotificationCenter::requestAuthorization() {
-    const sim::Reply reply = link_.call(calls::requestAuthorization);
+    const sim::Reply reply = link_.call(userNotificationCalls::requestAuthorization);
     if (!reply.ok()) throw UserNotificationError(reply.message);
     return reply.result.is_boolean() && reply.result.get<bool>();
 }
@@ -23,12 +23,12 @@ bool SimulatedUserNotificationCenter::requestAuthorization() {
 void SimulatedUserNotificationCenter::add(const UserNotificationRequest& request) {
     nlohmann::json userInfo = nlohmann::json::object();
     for (const auto& [key, value] : request.userInfo) userInfo[key] = sim::jsonOf(value);
-    link_.call(calls::add,
+    link_.call(userNotificationCalls::add,
                {{"identifier", request.identifier}, {"title", request.title}, {"body", request.body}, {"userInfo", userInfo}});
 }
 
 void SimulatedUserNotificationCenter::removeDeliveredNotifications(const std::vector<std::string>& identifiers) {
-    link_.call(calls::removeDelivered, {{"identifiers", identifiers}});
+    link_.call(userNotificationCalls::removeDelivered, {{"identifiers", identifiers}});
 }
 
 void SimulatedUserNotificationCenter::deliver(const nlohmann::json& push) {

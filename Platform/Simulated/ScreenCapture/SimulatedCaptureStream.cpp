@@ -5,7 +5,7 @@
 
 namespace vell {
 
-namespace calls = sim::callNames::capture;
+namespace captureCalls = sim::callNames::capture;
 
 namespace {
 
@@ -56,7 +56,7 @@ void SimulatedCaptureStream::State::stopPlaying() {
 
 void SimulatedCaptureStream::addStreamOutput(std::shared_ptr<StreamOutput> output, StreamOutputType type,
                                              Executor& sampleQueue) {
-    const sim::Reply reply = link_.call(calls::addStreamOutput, {{"type", nameOf(type)}});
+    const sim::Reply reply = link_.call(captureCalls::addStreamOutput, {{"type", nameOf(type)}});
     if (!reply.ok()) throw captureWire::errorOf(reply);
     std::lock_guard lock(state_->mutex);
     state_->outputs.push_back({std::move(output), type, &sampleQueue});
@@ -65,7 +65,7 @@ void SimulatedCaptureStream::addStreamOutput(std::shared_ptr<StreamOutput> outpu
 void SimulatedCaptureStream::startCapture(StreamCompletion completion) {
     callbackQueue_.post([&link = link_, &queue = callbackQueue_, request = request_, state = state_,
                          completion = std::move(completion)] {
-        const sim::Reply reply = link.call(calls::startStream, request);
+        const sim::Reply reply = link.call(captureCalls::startStream, request);
         if (!reply.ok()) return completion(captureWire::errorOf(reply));
         try {
             play(state, queue, reply.result);
@@ -85,7 +85,7 @@ void SimulatedCaptureStream::stopCapture(StreamCompletion completion) {
             stream = state->streamId;
         }
         if (!stream) return completion(ScreenCaptureError(-1, "the stream was never started"));
-        const sim::Reply reply = link.call(calls::stopStream, {{"stream", *stream}});
+        const sim::Reply reply = link.call(captureCalls::stopStream, {{"stream", *stream}});
         completion(reply.ok() ? std::nullopt : std::optional(captureWire::errorOf(reply)));
     });
 }

@@ -7,7 +7,7 @@
 
 namespace vell {
 
-namespace calls = sim::callNames::capture;
+namespace captureCalls = sim::callNames::capture;
 
 using captureWire::errorOf;
 using captureWire::unreadable;
@@ -17,7 +17,7 @@ SimulatedScreenCaptureKit::SimulatedScreenCaptureKit(sim::Link& link)
 
 void SimulatedScreenCaptureKit::getShareableContent(ShareableContentOptions options, ContentCompletion completion) {
     callbackQueue_.post([&link = link_, options, completion = std::move(completion)] {
-        const sim::Reply reply = link.call(calls::shareableContent, captureWire::encodeOptions(options));
+        const sim::Reply reply = link.call(captureCalls::shareableContent, captureWire::encodeOptions(options));
         if (!reply.ok()) return completion(std::nullopt, errorOf(reply));
         std::optional<ShareableContent> content;
         try {
@@ -33,7 +33,7 @@ void SimulatedScreenCaptureKit::captureImage(const ContentFilter& filter, const 
                                              ImageCompletion completion) {
     callbackQueue_.post([&link = link_, request = captureWire::encodeRequest(filter, configuration),
                          completion = std::move(completion)] {
-        const sim::Reply reply = link.call(calls::screenshot, request);
+        const sim::Reply reply = link.call(captureCalls::screenshot, request);
         if (!reply.ok()) return completion(nullptr, errorOf(reply));
         ImageRef frame;
         try {
@@ -53,7 +53,7 @@ std::unique_ptr<CaptureStream> SimulatedScreenCaptureKit::makeStream(const Conte
 }
 
 bool SimulatedScreenCaptureKit::preflightScreenCaptureAccess() {
-    const sim::Reply reply = link_.call(calls::preflight);
+    const sim::Reply reply = link_.call(captureCalls::preflight);
     return reply.ok() && reply.result.is_boolean() && reply.result.get<bool>();
 }
 

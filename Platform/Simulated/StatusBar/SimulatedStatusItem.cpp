@@ -22,7 +22,7 @@ StatusItemButton buttonFrom(const json& encoded) {
     return result;
 }
 
-json encode(const StatusItemButton& button) {
+json encodeButton(const StatusItemButton& button) {
     sim::StatusButton simulated{button.title, std::nullopt, button.isEnabled, button.appearsDisabled,
                                 button.alphaValue, button.isHighlighted};
     if (button.image) {
@@ -83,7 +83,7 @@ StatusItemButton SimulatedStatusItem::button() {
 }
 
 void SimulatedStatusItem::setButton(const StatusItemButton& button) {
-    change(sim::callNames::statusBar::setButton, {{"button", encode(button)}});
+    change(sim::callNames::statusBar::setButton, {{"button", encodeButton(button)}});
 }
 
 bool SimulatedStatusItem::isWindowVisibleOnScreen() {

@@ -5,15 +5,15 @@
 
 namespace vell {
 
-namespace calls = sim::callNames::statusBar;
+namespace statusBarCalls = sim::callNames::statusBar;
 
 nlohmann::json SimulatedStatusItemDefaults::read(std::string_view keyName, std::string_view autosaveName) {
-    sim::Reply reply = link_.call(calls::readDefault, {{"key", storedStatusItemKey(keyName, autosaveName)}});
+    sim::Reply reply = link_.call(statusBarCalls::readDefault, {{"key", storedStatusItemKey(keyName, autosaveName)}});
     return reply.ok() ? std::move(reply.result) : nlohmann::json();
 }
 
 void SimulatedStatusItemDefaults::write(std::string_view keyName, std::string_view autosaveName, nlohmann::json value) {
-    link_.call(calls::writeDefault, {{"key", storedStatusItemKey(keyName, autosaveName)}, {"value", std::move(value)}});
+    link_.call(statusBarCalls::writeDefault, {{"key", storedStatusItemKey(keyName, autosaveName)}, {"value", std::move(value)}});
 }
 
 std::optional<double> SimulatedStatusItemDefaults::number(std::string_view keyName, std::string_view autosaveName) {

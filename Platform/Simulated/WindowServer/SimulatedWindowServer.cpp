@@ -7,7 +7,7 @@
 
 namespace vell {
 
-namespace calls = sim::callNames::windowServer;
+namespace windowServerCalls = sim::callNames::windowServer;
 
 namespace {
 
@@ -41,12 +41,12 @@ CGError SimulatedWindowServer::checkedCall(std::string_view method, nlohmann::js
 }
 
 CGError SimulatedWindowServer::setConnectionProperty(std::string_view key, const PropertyList& value) {
-    return static_cast<CGError>(link_.call(calls::setConnectionProperty, {{"key", key}, {"value", value}}).error);
+    return static_cast<CGError>(link_.call(windowServerCalls::setConnectionProperty, {{"key", key}, {"value", value}}).error);
 }
 
 CGError SimulatedWindowServer::getActiveDisplayList(std::span<DisplayID> displays, std::uint32_t* count) {
     PropertyList list;
-    const CGError error = checkedCall(calls::activeDisplays, nlohmann::json::object(), isNumberList, list);
+    const CGError error = checkedCall(windowServerCalls::activeDisplays, nlohmann::json::object(), isNumberList, list);
     if (error != CGError::success) return error;
     const std::size_t filled = std::min(displays.size(), list.size());
     for (std::size_t index = 0; index < filled; ++index) displays[index] = list[index].get<DisplayID>();
@@ -55,34 +55,34 @@ CGError SimulatedWindowServer::getActiveDisplayList(std::span<DisplayID> display
 }
 
 DisplayID SimulatedWindowServer::mainDisplayID() {
-    const auto result = resultOf(calls::mainDisplay);
+    const auto result = resultOf(windowServerCalls::mainDisplay);
     return result && result->is_number_unsigned() ? result->get<DisplayID>() : 0;
 }
 
 Rect SimulatedWindowServer::displayBounds(DisplayID display) {
-    const auto result = resultOf(calls::displayBounds, {{"display", display}});
+    const auto result = resultOf(windowServerCalls::displayBounds, {{"display", display}});
     return result && isRect(*result) ? sim::codec::decodeRect(*result) : Rect{};
 }
 
 std::optional<std::string> SimulatedWindowServer::displayUUID(DisplayID display) {
-    const auto result = resultOf(calls::displayUUID, {{"display", display}});
+    const auto result = resultOf(windowServerCalls::displayUUID, {{"display", display}});
     if (!result || !result->is_string()) return std::nullopt;
     return result->get<std::string>();
 }
 
 bool SimulatedWindowServer::displayIsInMirrorSet(DisplayID display) {
-    const auto result = resultOf(calls::displayIsInMirrorSet, {{"display", display}});
+    const auto result = resultOf(windowServerCalls::displayIsInMirrorSet, {{"display", display}});
     return result && result->is_boolean() && result->get<bool>();
 }
 
 std::optional<std::string> SimulatedWindowServer::copyActiveMenuBarDisplayIdentifier() {
-    const auto result = resultOf(calls::activeMenuBarDisplayIdentifier);
+    const auto result = resultOf(windowServerCalls::activeMenuBarDisplayIdentifier);
     if (!result || !result->is_string()) return std::nullopt;
     return result->get<std::string>();
 }
 
 std::int32_t SimulatedWindowServer::getProcessForPID(ProcessID pid, ProcessSerialNumber& process) {
-    const auto result = resultOf(calls::processForPID, {{"pid", pid}});
+    const auto result = resultOf(windowServerCalls::processForPID, {{"pid", pid}});
     if (!result || !result->is_number_integer()) return static_cast<std::int32_t>(CGError::failure);
     const auto status = result->get<std::int32_t>();
     if (status == 0) process.pid = pid;
@@ -90,52 +90,52 @@ std::int32_t SimulatedWindowServer::getProcessForPID(ProcessID pid, ProcessSeria
 }
 
 bool SimulatedWindowServer::eventIsAppUnresponsive(const ProcessSerialNumber& process) {
-    const auto result = resultOf(calls::isAppUnresponsive, {{"pid", process.pid}});
+    const auto result = resultOf(windowServerCalls::isAppUnresponsive, {{"pid", process.pid}});
     return result && result->is_boolean() && result->get<bool>();
 }
 
 CGError SimulatedWindowServer::eventSetAppIsUnresponsiveNotificationTimeout(double seconds) {
     return static_cast<CGError>(
-        link_.call(calls::setAppIsUnresponsiveNotificationTimeout, {{"seconds", seconds}}).error);
+        link_.call(windowServerCalls::setAppIsUnresponsiveNotificationTimeout, {{"seconds", seconds}}).error);
 }
 
 SpaceID SimulatedWindowServer::managedDisplayGetCurrentSpace(std::string_view displayIdentifier) {
-    const auto result = resultOf(calls::managedDisplayCurrentSpace, {{"display", displayIdentifier}});
+    const auto result = resultOf(windowServerCalls::managedDisplayCurrentSpace, {{"display", displayIdentifier}});
     return result && result->is_number_unsigned() ? result->get<SpaceID>() : 0;
 }
 
 SpaceID SimulatedWindowServer::getActiveSpace() {
-    const auto result = resultOf(calls::activeSpace);
+    const auto result = resultOf(windowServerCalls::activeSpace);
     return result && result->is_number_unsigned() ? result->get<SpaceID>() : 0;
 }
 
 int SimulatedWindowServer::spaceGetType(SpaceID space) {
-    const auto result = resultOf(calls::spaceType, {{"space", space}});
+    const auto result = resultOf(windowServerCalls::spaceType, {{"space", space}});
     return result && result->is_number_integer() ? result->get<int>() : 0;
 }
 
 WindowID SimulatedWindowServer::orderInWindow(std::string_view title, const Rect& bounds, WindowLevel level,
                                               bool ignoresMouseEvents) {
-    const auto result = resultOf(calls::orderInWindow, {{"title", title},
-                                                        {"bounds", sim::codec::encode(bounds)},
-                                                        {"level", level},
-                                                        {"ignoresMouseEvents", ignoresMouseEvents}});
+    const auto result = resultOf(windowServerCalls::orderInWindow, {{"title", title},
+                                                                    {"bounds", sim::codec::encode(bounds)},
+                                                                    {"level", level},
+                                                                    {"ignoresMouseEvents", ignoresMouseEvents}});
     return result && result->is_number_unsigned() ? result->get<WindowID>() : 0;
 }
 
-void SimulatedWindowServer::orderOutWindow(WindowID window) { resultOf(calls::orderOutWindow, {{"window", window}}); }
+void SimulatedWindowServer::orderOutWindow(WindowID window) { resultOf(windowServerCalls::orderOutWindow, {{"window", window}}); }
 
 PropertyList SimulatedWindowServer::copySpacesForWindows(int mask, const std::vector<WindowID>& windows) {
-    return resultOf(calls::copySpacesForWindows, {{"mask", mask}, {"windows", windows}}).value_or(nullptr);
+    return resultOf(windowServerCalls::copySpacesForWindows, {{"mask", mask}, {"windows", windows}}).value_or(nullptr);
 }
 
 PropertyList SimulatedWindowServer::copyManagedDisplaySpaces() {
-    return resultOf(calls::copyManagedDisplaySpaces).value_or(nullptr);
+    return resultOf(windowServerCalls::copyManagedDisplaySpaces).value_or(nullptr);
 }
 
 CGError SimulatedWindowServer::getScreenRectForWindow(WindowID window, Rect& rect) {
     PropertyList result;
-    const CGError error = checkedCall(calls::screenRectForWindow, {{"window", window}}, isRect, result);
+    const CGError error = checkedCall(windowServerCalls::screenRectForWindow, {{"window", window}}, isRect, result);
     if (error == CGError::success) rect = sim::codec::decodeRect(result);
     return error;
 }
@@ -143,7 +143,7 @@ CGError SimulatedWindowServer::getScreenRectForWindow(WindowID window, Rect& rec
 CGError SimulatedWindowServer::getWindowLevel(WindowID window, WindowLevel& level) {
     PropertyList result;
     const auto isLevel = [](const PropertyList& value) { return value.is_number_integer(); };
-    const CGError error = checkedCall(calls::windowLevel, {{"window", window}}, isLevel, result);
+    const CGError error = checkedCall(windowServerCalls::windowLevel, {{"window", window}}, isLevel, result);
     if (error == CGError::success) level = result.get<WindowLevel>();
     return error;
 }
@@ -166,22 +166,22 @@ CGError SimulatedWindowServer::listCall(std::string_view method, std::span<Windo
     return CGError::success;
 }
 
-CGError SimulatedWindowServer::getWindowCount(std::int32_t& count) { return countCall(calls::windowCount, count); }
+CGError SimulatedWindowServer::getWindowCount(std::int32_t& count) { return countCall(windowServerCalls::windowCount, count); }
 
 CGError SimulatedWindowServer::getOnScreenWindowCount(std::int32_t& count) {
-    return countCall(calls::onScreenWindowCount, count);
+    return countCall(windowServerCalls::onScreenWindowCount, count);
 }
 
 CGError SimulatedWindowServer::getOnScreenWindowList(std::span<WindowID> windows, std::int32_t& count) {
-    return listCall(calls::onScreenWindowList, windows, count);
+    return listCall(windowServerCalls::onScreenWindowList, windows, count);
 }
 
 CGError SimulatedWindowServer::getProcessMenuBarWindowList(std::span<WindowID> windows, std::int32_t& count) {
-    return listCall(calls::processMenuBarWindowList, windows, count);
+    return listCall(windowServerCalls::processMenuBarWindowList, windows, count);
 }
 
 PropertyList SimulatedWindowServer::windowListCreateDescriptionFromArray(const std::vector<WindowID>& windows) {
-    return resultOf(calls::windowDescriptions, {{"windows", windows}}).value_or(nullptr);
+    return resultOf(windowServerCalls::windowDescriptions, {{"windows", windows}}).value_or(nullptr);
 }
 
 }  // namespace vell
