@@ -18,7 +18,8 @@ LoopThread::LoopThread(std::string name) {
     loop_ = ready.get();
 }
 
-LoopThread::~LoopThread() {
+void LoopThread::stop() {
+    if (!thread_.joinable()) return;
     loop_->stop();
     thread_.join();
 }

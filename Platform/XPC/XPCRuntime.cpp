@@ -22,14 +22,16 @@ bool XPCRuntime::post(Job job) {
     return true;
 }
 
-// The thread goes first, so that nothing runs on the loop while the launcher is taken apart.
+// The thread ends first, so that nothing runs on the loop while the launcher is taken apart; until it has ended,
+// its last jobs still find both.
 void XPCRuntime::shutDown() {
     {
         std::lock_guard lock(mutex_);
         shutDown_ = true;
     }
-    thread_.reset();
+    thread_->stop();
     launcher_.reset();
+    thread_.reset();
 }
 
 }  // namespace vell::xpc

@@ -250,6 +250,26 @@ TEST_F(RunLoopWakeUpTest, RoundTripsBetweenTwoLoopsNeverStall) {
     EXPECT_TRUE(arrives(finished));
 }
 
+// The plumbing's runtime stops its thread at exit while a job of the thread may still reach the thread through
+// its owner; the owner must stay whole until the job is done.
+TEST_F(RunLoopWakeUpTest, StoppingWaitsForTheJobUnderWayWhichStillReachesTheThread) {
+    auto owner = std::make_unique<LoopThread>("test.loop");
+    std::promise<void> started;
+    std::promise<void> stopping;
+    std::atomic<bool> reachedItsLoop = false;
+    owner->loop().post([&, go = stopping.get_future().share()] {
+        started.set_value();
+        go.wait();
+        reachedItsLoop = owner->loop().isCurrent();
+    });
+    auto running = started.get_future();
+    ASSERT_TRUE(arrives(running));
+    stopping.set_value();
+    owner->stop();
+    EXPECT_TRUE(reachedItsLoop);
+    owner->stop();
+}
+
 TEST_F(RunLoopWakeUpTest, PostsFromManyThreadsAsTheLoopGoesToSleepAllRun) {
     constexpr int kThreads = 4;
     constexpr int kPostsEach = 2000;
