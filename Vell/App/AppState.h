@@ -3,7 +3,7 @@
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/PassthroughSubject.h"
 #include "Platform/Concurrency/Subscription.h"
-#include "Vell/App/AppNavigationState.h"
+#include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/App/UpdatesManager.h"
 #include "Vell/App/UserNotificationManager.h"
 #include "Vell/Foundation/SpaceInfo.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vell/App/SettingsNavigationIdentifier.h"
+#include "Vell/Foundation/SettingsNavigationIdentifier.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "Vell/App/AppNavigationState.h"
+#include "Vell/Foundation/AppNavigationState.h"
 
 #include "Platform/Concurrency/CombineLatest.h"
 #include "Platform/Concurrency/Map.h"

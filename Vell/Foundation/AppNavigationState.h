@@ -3,7 +3,7 @@
 #include "Platform/Concurrency/AsyncValues.h"
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/PassthroughSubject.h"
-#include "Vell/App/SettingsNavigationIdentifier.h"
+#include "Vell/Foundation/SettingsNavigationIdentifier.h"
 
 #include <optional>
 

@@ -1,5 +1,5 @@
 #include "Platform/Defaults/UserDefaults.h"
-#include "Vell/App/AppNavigationState.h"
+#include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/Foundation/IconResource.h"
 #include "tests/Support/TemporaryHome.h"
 

@@ -1,4 +1,4 @@
-#include "Vell/App/SettingsNavigationIdentifier.h"
+#include "Vell/Foundation/SettingsNavigationIdentifier.h"
 
 #include "Vell/Foundation/IconResource.h"
 
