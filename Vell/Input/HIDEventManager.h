@@ -11,6 +11,7 @@
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/Input/EventMonitor.h"
 #include "Vell/Input/EventTap.h"
+#include "Vell/Input/InputSuspension.h"
 
 #include <cstdint>
 #include <memory>
@@ -42,7 +43,7 @@ bool isMouseNearMenuBar(const Screen& screen, double margin);
 // has been matched, or when a health check every 30 s finds them silenced for longer than 30 s. It keeps the
 // frames of the menu-bar item windows, so the pointer tests need not ask the window server on every move, and it
 // notices the person's own Command-drags of items. Made switched off, with no monitor; main thread only.
-class HIDEventManager {
+class HIDEventManager final : public InputSuspension {
 public:
     // A window at most this wide can be an item; a collapsed divider is far wider.
     static constexpr double kMaximumItemWindowWidth = 500;
@@ -68,9 +69,9 @@ public:
 
     // Silences the monitors (when none was pending) and counts one more disable; the silence is timed from the
     // latest call.
-    void disable();
+    void disable() override;
     // Counts one disable as ended; the last turns the monitors on again.
-    void enable();
+    void enable() override;
     // Once: follows the item cache, the control items and the screens for the window frames, follows the hover
     // settings, and starts the health check.
     void performSetup();

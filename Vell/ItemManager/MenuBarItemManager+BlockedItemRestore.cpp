@@ -58,8 +58,7 @@ Task<int> MenuBarItemManager::restoreBlockedItems(std::optional<Duration> allowa
         co_return total;
     }
 
-    HIDEventManager& hidEvents = state->hidEventManager();
-    hidEvents.disable();
+    InputSuspended inputSuspended(state->hidEventManager());
     int failures = 0;
     for (const MenuBarItem& item : blocked) {
         const auto left = timeLeft(allowance, start);
@@ -77,7 +76,7 @@ Task<int> MenuBarItemManager::restoreBlockedItems(std::optional<Duration> allowa
     const auto left = timeLeft(allowance, start);
     auto settling = sleepUnlessCancelled(std::min(kSettleAfterRestore, left.value_or(kSettleAfterRestore)));
     co_await std::move(settling);
-    hidEvents.enable();
+    inputSuspended.end();
     co_return failures;
 }
 

@@ -21,18 +21,6 @@ using Reaction = ClickReactionVerifier::Reaction;
 
 constexpr Duration kPauseBetweenAttempts = std::chrono::milliseconds(25);
 
-// Disables the HID event manager for the synthetic part of a click and enables it once however that ends.
-class HIDEventsDisabled {
-public:
-    explicit HIDEventsDisabled(HIDEventManager& manager) : manager_(manager) { manager_.disable(); }
-    ~HIDEventsDisabled() { manager_.enable(); }
-    HIDEventsDisabled(const HIDEventsDisabled&) = delete;
-    HIDEventsDisabled& operator=(const HIDEventsDisabled&) = delete;
-
-private:
-    HIDEventManager& manager_;
-};
-
 std::string millisecondsSince(ContinuousInstant start) {
     return wholeMilliseconds(ContinuousClock::now() - start);
 }
@@ -57,7 +45,7 @@ Task<Reaction> MenuBarItemManager::click(MenuBarItem item, std::uint32_t button,
     if (!skipInputPause) co_await waitForUserInputPause(std::nullopt, std::nullopt, nullptr);
     log_.info("Clicking " + item.logDescription() + " with " + std::string(ClickButton::forButton(button).logName));
     // The application state owns this manager, so its HID event manager outlives the click.
-    const HIDEventsDisabled hidEventsDisabled(state->hidEventManager());
+    const InputSuspended inputSuspended(state->hidEventManager());
     const bool wasUnresponsive = failureLedger->isMarkedUnresponsive(item);
     if (isTaskCancelled()) throw EventError(EventError::Kind::cannotComplete);
     auto attempts = clickAttempts(item, button, maxAttempts, wasUnresponsive);

@@ -100,8 +100,7 @@ Task<int> MenuBarItemManager::resetLayoutWithControlItems(ControlItemPair contro
     AppState* const state = appState.get();
     if (!state) throw LayoutResetError(LayoutResetError::Kind::missingAppState);
     if (MenuBarManager* const bar = state->menuBarManager()) bar->zelBarPanel().close();
-    HIDEventManager& hidEvents = state->hidEventManager();
-    hidEvents.disable();
+    InputSuspended inputSuspended(state->hidEventManager());
 
     // Moving what already sits in the hidden section as well packs it against the divider.
     std::vector<MenuBarItem> firstPass =
@@ -116,7 +115,6 @@ Task<int> MenuBarItemManager::resetLayoutWithControlItems(ControlItemPair contro
     const auto newPair = controlItemPair(newItems);
     if (!areDividersUsableForReset(newPair, target)) {
         log_.error("Layout reset aborted before pass 2: authoritative section dividers are unavailable");
-        hidEvents.enable();
         throw LayoutResetError(LayoutResetError::Kind::missingControlItems);
     }
     int failures = 0;
@@ -145,7 +143,7 @@ Task<int> MenuBarItemManager::resetLayoutWithControlItems(ControlItemPair contro
         {MenuBarSectionName::visible, MenuBarSectionName::hidden, MenuBarSectionName::alwaysHidden}, std::nullopt);
     co_await std::move(refreshing);
     ScreenGeometry::invalidateMenuBarHeightCache();
-    hidEvents.enable();
+    inputSuspended.end();
     co_return failures;
 }
 

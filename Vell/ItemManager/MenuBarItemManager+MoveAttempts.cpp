@@ -79,24 +79,16 @@ void MenuBarItemManager::recordMoveSuccess(const MenuBarItem& item) {
 
 Task<void> MenuBarItemManager::runMoveAttempts(MenuBarItem item, MoveDestination destination, DisplayID displayID,
                                                MoveOptions options, MoveTransactionBudget budget,
-                                               CurrentMoveEndpoints firstEndpoints, AppState& state) {
+                                               CurrentMoveEndpoints firstEndpoints, InputSuspended inputSuspended) {
     log_.info("Moving " + item.logDescription() + " to " + destination.logString() + " on display " +
               std::to_string(displayID));
-    HIDEventManager& hidEvents = state.hidEventManager();
     if (isInPlace(firstEndpoints, destination)) {
         log_.debug("Item has correct position, cancelling move");
         recordMoveSuccess(item);
-        hidEvents.enable();
         co_return;
     }
     if (!options.isUserInitiated) moveCircuitBreaker->record(MoveCircuitBreaker::Signal::move(item.tag.tagIdentifier()));
-    MovePointer pointer;
-    try {
-        pointer = hidePointerForMove(options, budget);
-    } catch (...) {
-        hidEvents.enable();
-        throw;
-    }
+    const MovePointer pointer = hidePointerForMove(options, budget);
     std::exception_ptr failure;
     try {
         co_await repeatMoveAttempts(item, destination, displayID, options, budget, firstEndpoints.target.bounds.minX());
@@ -104,7 +96,7 @@ Task<void> MenuBarItemManager::runMoveAttempts(MenuBarItem item, MoveDestination
         failure = std::current_exception();
     }
     restorePointerAfterMove(pointer.location, pointer.cursorHidden, pointer.start);
-    hidEvents.enable();
+    inputSuspended.end();
     if (failure) std::rethrow_exception(failure);
 }
 

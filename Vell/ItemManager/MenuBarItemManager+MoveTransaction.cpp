@@ -160,18 +160,11 @@ Task<void> MenuBarItemManager::moveHoldingGate(MenuBarItem item, MoveDestination
     const DisplayID display = moveDisplay(displayID);
     co_await currentMoveEndpoints(item, destination.item, display, false);
     throwIfSuperseded(item, options);
-    HIDEventManager& hidEvents = state->hidEventManager();
-    hidEvents.disable();
-    std::optional<CurrentMoveEndpoints> endpoints;
-    try {
-        co_await waitForMoveSpacing(budget);
-        endpoints = co_await currentMoveEndpoints(item, destination.item, display, true);
-    } catch (...) {
-        hidEvents.enable();
-        throw;
-    }
+    InputSuspended inputSuspended(state->hidEventManager());
+    co_await waitForMoveSpacing(budget);
+    CurrentMoveEndpoints endpoints = co_await currentMoveEndpoints(item, destination.item, display, true);
     co_await runMoveAttempts(std::move(item), std::move(destination), display, std::move(options), budget,
-                             std::move(*endpoints), *state);
+                             std::move(endpoints), std::move(inputSuspended));
 }
 
 void MenuBarItemManager::throwIfSuperseded(const MenuBarItem& item, const MoveOptions& options) {

@@ -10,6 +10,7 @@
 #include "Platform/Workspace/WorkspaceNotification.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/Foundation/Defaults.h"
+#include "Vell/Input/InputSuspension.h"
 #include "Vell/ItemManager/AXIdentityCatalog.h"
 #include "Vell/ItemManager/CacheOptions.h"
 #include "Vell/ItemManager/ClickReactionVerifier.h"
@@ -1112,7 +1113,8 @@ private:
     // The options of every move that brings a blocked item back into the visible section.
     static MoveOptions blockedItemMoveOptions(std::optional<Duration> watchdogTimeout);
     Task<void> runMoveAttempts(MenuBarItem item, MoveDestination destination, DisplayID displayID, MoveOptions options,
-                               MoveTransactionBudget budget, CurrentMoveEndpoints firstEndpoints, AppState& state);
+                               MoveTransactionBudget budget, CurrentMoveEndpoints firstEndpoints,
+                               InputSuspended inputSuspended);
     Task<void> repeatMoveAttempts(MenuBarItem item, MoveDestination destination, DisplayID displayID,
                                   MoveOptions options, MoveTransactionBudget budget, double firstTargetMinX);
     Task<MoveAttemptReport> makeMoveAttempt(MenuBarItem item, MoveDestination destination, DisplayID displayID,
