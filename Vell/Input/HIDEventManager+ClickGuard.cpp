@@ -146,11 +146,7 @@ HIDEventManager::GuardMouseUpState HIDEventManager::guardedMouseDown(const Event
     }
     if (hasAll(event.flags(), EventFlags::option) &&
         state.settings().advanced().useOptionClickToShowAlwaysHiddenSection.get() && alwaysHiddenUsable) {
-        if (alwaysHidden->isHidden()) {
-            alwaysHidden->show(false);
-        } else {
-            alwaysHidden->hide();
-        }
+        alwaysHidden->toggle(false);
         return GuardMouseUpState::swallowingThenDisarm;
     }
     return GuardMouseUpState::swallowing;

@@ -16,22 +16,13 @@ namespace {
 // Runs once the event handler has returned, as the person's click is still being delivered.
 void onMainLoop(std::function<void()> change) { RunLoop::main().post(std::move(change)); }
 
-// Shows a hidden section, or hides the sections when it is shown.
-void toggle(MenuBarSection& section) {
-    if (section.isHidden()) {
-        section.show(false);
-    } else {
-        section.hide();
-    }
-}
-
 // Toggles the named section later, as the click that asked for it ends; the section is looked up again then.
 void toggleLater(const std::shared_ptr<AppState>& state, MenuBarSectionName name) {
     onMainLoop([weakState = std::weak_ptr(state), name] {
         const auto current = weakState.lock();
         MenuBarManager* const bar = current ? current->menuBarManager() : nullptr;
         MenuBarSection* const section = bar ? bar->section(name) : nullptr;
-        if (section && section->isEnabled()) toggle(*section);
+        if (section && section->isEnabled()) section->toggle(false);
     });
 }
 
@@ -45,7 +36,7 @@ void doubleClickLater(const std::shared_ptr<AppState>& state, bool showsAlwaysHi
         if (!bar) return;
         MenuBarSection* const alwaysHidden = bar->section(MenuBarSectionName::alwaysHidden);
         if (showsAlwaysHidden && alwaysHidden && alwaysHidden->isEnabled()) {
-            toggle(*alwaysHidden);
+            alwaysHidden->toggle(false);
             return;
         }
         MenuBarSection* const hidden = bar->section(MenuBarSectionName::hidden);

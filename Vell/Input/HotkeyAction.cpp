@@ -28,11 +28,7 @@ void sendFeedback(AppState& appState, std::string_view english) {
 void toggleSection(MenuBarManager& manager, MenuBarSectionName name) {
     MenuBarSection* section = manager.section(name);
     if (!section) return;
-    if (section->isHidden()) {
-        section->show(true);
-    } else {
-        section->hide();
-    }
+    section->toggle(true);
     if (!section->isHidden()) manager.showOnHoverAllowed.set(false);
 }
 

@@ -79,12 +79,7 @@ void ControlItem::toggle(MenuBarSectionName name) {
     const auto appState = appState_.lock();
     MenuBarManager* manager = appState ? appState->menuBarManager() : nullptr;
     MenuBarSection* section = manager ? manager->section(name) : nullptr;
-    if (!section || !section->isEnabled()) return;
-    if (section->isHidden()) {
-        section->show(false);
-    } else {
-        section->hide();
-    }
+    if (section && section->isEnabled()) section->toggle(false);
 }
 
 void ControlItem::openMenu(AppState& appState) {

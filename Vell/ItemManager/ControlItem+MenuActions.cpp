@@ -50,12 +50,7 @@ bool ControlItem::tryToPerform(std::string_view action, const MenuItem& sender) 
 // The menu offers only enabled sections, so unlike a click this does not ask.
 void ControlItem::toggleMenuBarSection(const MenuItem& sender) {
     MenuBarSection* const* section = std::any_cast<MenuBarSection*>(&sender.representedObject);
-    if (!section || !*section) return;
-    if ((*section)->isHidden()) {
-        (*section)->show(false);
-    } else {
-        (*section)->hide();
-    }
+    if (section && *section) (*section)->toggle(false);
 }
 
 void ControlItem::showSearchPanel(const MenuItem& /*sender*/) {

@@ -100,6 +100,14 @@ void MenuBarSection::showInline(MenuBarManager& manager) {
     startRehideTimer();
 }
 
+void MenuBarSection::toggle(bool triggeredByHotkey) {
+    if (isHidden()) {
+        show(triggeredByHotkey);
+    } else {
+        hide();
+    }
+}
+
 void MenuBarSection::hide() {
     MenuBarManager* owner = manager();
     if (!owner || isHidden()) return;

@@ -50,6 +50,8 @@ public:
     // Hides all three sections, closes the Zel bar, allows show on hover again and stops every section's rehide
     // timer, unless this section is hidden already.
     void hide();
+    // Shows the section when it is hidden, else hides the sections.
+    void toggle(bool triggeredByHotkey);
     // Turns the desired state into the control item's state for the screen given, else the one with the pointer,
     // the active menu bar's or the main one. Hidden items stay shown only where the pointer and the active menu
     // bar share a display that always shows them and does not use the Zel bar.
