@@ -69,9 +69,12 @@ TEST_F(EventTapsOverSocketTest, ATapInOneProcessDecidesWhatAnotherProcessesDragD
 
     guard->setEnabled(false);
     dragging = startDrag(spotlight, dropbox - 1);
+    // The drag tool returns once it has pressed; the lifted item stands off the bar (at x -1) until the release
+    // drops it, a moment later.
     ASSERT_TRUE(sim::test::runUntilOverLink(loop, *link, [&] {
         const auto now = items();
-        return now.at("com.apple.menuextra.spotlight").second < now.at("com.getdropbox.dropbox.status").second;
+        const double x = now.at("com.apple.menuextra.spotlight").second;
+        return x >= 0 && x < now.at("com.getdropbox.dropbox.status").second;
     }));
     EXPECT_EQ(dragging->wait(), 0);
     EXPECT_EQ(tapped, 3);
