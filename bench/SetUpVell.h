@@ -79,7 +79,7 @@ private:
             .settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults),
             .permissions = std::make_unique<AppPermissions>(screenCapture, platform.workspace(), strings),
             .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
-            .itemManager = std::make_unique<MenuBarItemManager>(defaults),
+            .itemManager = std::make_unique<MenuBarItemManager>(reader, defaults),
             .profileManager = std::make_unique<ProfileManager>(profilesFolder.path()),
             .imageCache = nullptr,
             .spacerManager = nullptr,
@@ -126,6 +126,7 @@ private:
         DiagnosticLogger::create(test::testDiagnosticEnvironment("Vell", logFolder.path()));
     Pellis::Connection pellis{logger};
     Corvin::Connection corvin{logger};
+    MenuBarItemReader reader = test::itemReaderOver(platform, defaults);
     std::shared_ptr<AppState> appState_;
 };
 

@@ -2,6 +2,8 @@
 
 #include "Platform/Platform.h"
 #include "Shared/WindowServer/Bridging.h"
+#include "Vell/Items/MenuBarItemReader.h"
+#include "Vell/Items/PellisConnection.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
 
@@ -15,6 +17,8 @@ constexpr char kDisplayName[] = "Vell";
 
 std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
     Platform& platform = facilities.platform;
+    auto itemReader = std::make_unique<MenuBarItemReader>(Bridging(platform.windowServer()), platform.workspace(),
+                                                          Pellis::Connection::shared(), facilities.defaults);
     auto settings = std::make_unique<AppSettings>(AppSettings::Facilities{
         .notificationCenter = facilities.notifications,
         .hotKeys = platform.hotKeys(),
@@ -31,13 +35,14 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
                                   platform.workspace(), facilities.constants, kDisplayName},
         settings->hotkeys());
     auto spacingManager = std::make_unique<MenuBarItemSpacingManager>(facilities.systemDefaults);
-    auto itemManager = std::make_unique<MenuBarItemManager>(facilities.defaults);
+    auto itemManager = std::make_unique<MenuBarItemManager>(*itemReader, facilities.defaults);
     auto imageCache = std::make_unique<MenuBarItemImageCache>(&facilities.screenCapture);
     auto spacerManager = std::make_unique<MenuBarSpacerManager>(MenuBarSpacerManager::Dependencies{
         platform.statusBar(), platform.statusItemDefaults(), facilities.defaults});
     auto profileManager = std::make_unique<ProfileManager>();
 
     auto appState = std::make_shared<AppState>(Managers{
+        .itemReader = std::move(itemReader),
         .settings = std::move(settings),
         .permissions = std::move(permissions),
         .spacingManager = std::move(spacingManager),

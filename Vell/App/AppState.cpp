@@ -7,6 +7,7 @@
 #include "Vell/App/ActiveSpace.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Items/CorvinConnection.h"
+#include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
 
@@ -39,6 +40,7 @@ std::int64_t screenCountOf(Screens* screens) {
 AppState::AppState(Managers managers)
     : activeSpace(activeSpaceOf(managers.windowServer)),
       lastKnownScreenCount(screenCountOf(managers.screens)),
+      itemReader_(std::move(managers.itemReader)),
       settings_(std::move(managers.settings)),
       permissions_(std::move(managers.permissions)),
       spacingManager_(std::move(managers.spacingManager)),
@@ -58,7 +60,8 @@ AppState::AppState(Managers managers)
 
 AppState::AppState(std::unique_ptr<MenuBarItemSpacingManager> spacingManager,
                    std::unique_ptr<MenuBarItemManager> itemManager, std::unique_ptr<ProfileManager> profileManager)
-    : AppState(Managers{.settings = nullptr,
+    : AppState(Managers{.itemReader = nullptr,
+                        .settings = nullptr,
                         .permissions = nullptr,
                         .spacingManager = std::move(spacingManager),
                         .itemManager = std::move(itemManager),

@@ -42,6 +42,7 @@ class Connection;
 class AppPermissions;
 class Constants;
 class DiagnosticLogger;
+class MenuBarItemReader;
 class NotificationCenter;
 class Platform;
 class ScreenCapture;
@@ -63,6 +64,9 @@ class AppState : public std::enable_shared_from_this<AppState> {
 public:
     // Whoever fills one in includes AppSettings.h and AppPermissions.h.
     struct Managers {
+        // The reader the managers read the live items with, kept until they are gone; none when they were given
+        // one their maker keeps.
+        std::unique_ptr<MenuBarItemReader> itemReader;
         std::unique_ptr<AppSettings> settings;
         std::unique_ptr<AppPermissions> permissions;
         std::unique_ptr<MenuBarItemSpacingManager> spacingManager;
@@ -100,11 +104,11 @@ public:
         UserDefaults& systemDefaults;
     };
 
-    // The application's state with every manager made, in this order and none of them given the state: the
-    // settings, the permissions, the menu-bar manager with its sections and control items, the item spacing,
-    // the item manager, the image cache, the spacers and the profiles; the navigation state, the appearance, the
-    // item groups (loaded from the settings domain), the updates, the user notifications and the presentation
-    // monitor are the state's own (AppState+Creation.cpp).
+    // The application's state with every manager made, in this order and none of them given the state: the item
+    // reader, the settings, the permissions, the menu-bar manager with its sections and control items, the item
+    // spacing, the item manager, the image cache, the spacers and the profiles; the navigation state, the
+    // appearance, the item groups (loaded from the settings domain), the updates, the user notifications and the
+    // presentation monitor are the state's own (AppState+Creation.cpp).
     static std::shared_ptr<AppState> create(const Facilities& facilities);
 
     explicit AppState(Managers managers);
@@ -220,6 +224,7 @@ private:
     // flags, the drag flag, the pictures and the screen count current (AppState+Observers.cpp). Once only.
     void configureCancellables();
 
+    const std::unique_ptr<MenuBarItemReader> itemReader_;
     const std::unique_ptr<AppSettings> settings_;
     const std::unique_ptr<AppPermissions> permissions_;
     const std::unique_ptr<MenuBarItemSpacingManager> spacingManager_;

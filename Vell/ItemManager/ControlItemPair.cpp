@@ -5,6 +5,7 @@
 #include "Vell/ItemManager/AXIdentityCatalog.h"
 #include "Vell/ItemManager/ControlItemIdentifier.h"
 #include "Vell/ItemManager/ListText.h"
+#include "Vell/Items/MenuBarItemReader.h"
 
 #include <unistd.h>
 
@@ -105,22 +106,22 @@ bool corresponds(const Rect& frame, const Rect& bounds) {
 
 }  // namespace
 
-std::optional<ControlItemPair> ControlItemPair::identify(std::vector<MenuBarItem>& items,
+std::optional<ControlItemPair> ControlItemPair::identify(MenuBarItemReader& reader, std::vector<MenuBarItem>& items,
                                                          std::optional<WindowID> hiddenWindowID,
                                                          std::optional<WindowID> alwaysHiddenWindowID) {
     const auto pairWith = [&](MenuBarItem hidden, std::string_view line) {
         log().debug(std::string(line));
-        auto alwaysHidden = resolveAlwaysHidden(items, alwaysHiddenWindowID);
+        auto alwaysHidden = resolveAlwaysHidden(reader, items, alwaysHiddenWindowID);
         return ControlItemPair{std::move(hidden), std::move(alwaysHidden), Resolution::identity};
     };
     if (hiddenWindowID) {
         if (auto hidden = takeFirst(items, hasWindow(*hiddenWindowID))) {
             return pairWith(std::move(*hidden), "ControlItemPair: resolved via window ID");
         }
-        if (auto hidden = MenuBarItem::ownWindow(*hiddenWindowID)) {
+        if (auto hidden = reader.ownWindow(*hiddenWindowID)) {
             log().info("ControlItemPair: recovered hidden control item " + std::to_string(*hiddenWindowID) +
                        " from its own window; it was absent from the " + std::to_string(items.size()) + "-item list");
-            auto alwaysHidden = resolveAlwaysHidden(items, alwaysHiddenWindowID);
+            auto alwaysHidden = resolveAlwaysHidden(reader, items, alwaysHiddenWindowID);
             return ControlItemPair{std::move(*hidden), std::move(alwaysHidden), Resolution::identity};
         }
     }
@@ -156,13 +157,14 @@ std::set<std::string> ControlItemPair::duplicateControlItemTitles(const std::vec
     return duplicates;
 }
 
-std::optional<MenuBarItem> ControlItemPair::resolveAlwaysHidden(std::vector<MenuBarItem>& items,
+std::optional<MenuBarItem> ControlItemPair::resolveAlwaysHidden(MenuBarItemReader& reader,
+                                                               std::vector<MenuBarItem>& items,
                                                                std::optional<WindowID> windowID) {
     if (windowID && *windowID != 0) {
         if (auto item = takeFirst(items, hasWindow(*windowID))) return item;
         const std::string window = std::to_string(*windowID);
         const std::string list = " the " + std::to_string(items.size()) + "-item list";
-        auto item = MenuBarItem::ownWindow(*windowID);
+        auto item = reader.ownWindow(*windowID);
         if (item) {
             log().info("ControlItemPair: recovered always-hidden control item " + window +
                        " from its own window; it was absent from" + list);

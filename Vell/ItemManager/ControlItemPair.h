@@ -11,6 +11,8 @@
 
 namespace vell {
 
+class MenuBarItemReader;
+
 // The section dividers as found in one reading of the menu bar: the hidden section's control item and, when the
 // always-hidden section is in the bar, its control item. A snapshot, like the items themselves.
 struct ControlItemPair {
@@ -34,9 +36,9 @@ struct ControlItemPair {
 
     // Identifies the dividers among `items` and takes them out of it: by the hidden divider's window, else (when
     // no control-item title is doubled) by tag, else by source process and title, else by matching the
-    // application's own accessibility frames. None when the hidden divider cannot be told apart with certainty
-    // (ControlItemPair.cpp).
-    static std::optional<ControlItemPair> identify(std::vector<MenuBarItem>& items,
+    // application's own accessibility frames. A divider's window missing from `items` is read through `reader`.
+    // None when the hidden divider cannot be told apart with certainty (ControlItemPair.cpp).
+    static std::optional<ControlItemPair> identify(MenuBarItemReader& reader, std::vector<MenuBarItem>& items,
                                                    std::optional<WindowID> hiddenWindowID,
                                                    std::optional<WindowID> alwaysHiddenWindowID);
 
@@ -44,7 +46,8 @@ struct ControlItemPair {
     static std::set<std::string> duplicateControlItemTitles(const std::vector<MenuBarItem>& items);
     // The always-hidden divider: by its window when given (and not 0), and then by nothing else; otherwise by
     // source process and title, then by tag. Taken out of `items` when found there.
-    static std::optional<MenuBarItem> resolveAlwaysHidden(std::vector<MenuBarItem>& items,
+    static std::optional<MenuBarItem> resolveAlwaysHidden(MenuBarItemReader& reader,
+                                                          std::vector<MenuBarItem>& items,
                                                           std::optional<WindowID> windowID);
     // The dividers matched against the frames of the application's own status items in its accessibility tree,
     // taken out of `items`; none when the tree cannot be read or no match is unambiguous.

@@ -2,7 +2,7 @@
 
 #include "Platform/Concurrency/Sleep.h"
 #include "Vell/ItemManager/CachePassState.h"
-#include "Vell/Items/WindowNamespaceUUIDs.h"
+#include "Vell/Items/MenuBarItemReader.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -76,7 +76,7 @@ void MenuBarItemManager::recordPassWindowIDs(CachePassState& pass) {
 }
 
 void MenuBarItemManager::pruneCaches(std::span<const WindowID> windowIDs, std::span<const MenuBarItem> items) {
-    WindowNamespaceUUIDs::shared().prune(std::unordered_set<WindowID>(windowIDs.begin(), windowIDs.end()));
+    reader_.namespaceUUIDs().prune(std::unordered_set<WindowID>(windowIDs.begin(), windowIDs.end()));
     std::unordered_set<MenuBarItemTag> tags;
     for (const MenuBarItem& item : items) tags.insert(item.tag);
     pruneOperationTimeouts(tags);
@@ -84,7 +84,7 @@ void MenuBarItemManager::pruneCaches(std::span<const WindowID> windowIDs, std::s
 
 Task<MenuBarItem::EnumerationSnapshot> MenuBarItemManager::readMenuBarItems(const CachePassState& pass) const {
     auto reading =
-        MenuBarItem::getMenuBarItems(std::nullopt, MenuBarWindowListOption::activeSpace, pass.options.resolveSourcePID);
+        reader_.getMenuBarItems(std::nullopt, MenuBarWindowListOption::activeSpace, pass.options.resolveSourcePID);
     co_return co_await std::move(reading);
 }
 

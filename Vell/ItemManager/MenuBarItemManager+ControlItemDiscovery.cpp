@@ -117,7 +117,7 @@ std::optional<ControlItemPair> MenuBarItemManager::controlItemPair(std::vector<M
 std::optional<ControlItemPair> MenuBarItemManager::controlItemPair(std::vector<MenuBarItem>& items,
                                                                    std::optional<WindowID> hiddenWindowID,
                                                                    std::optional<WindowID> alwaysHiddenWindowID) const {
-    auto pair = ControlItemPair::identify(items, hiddenWindowID, alwaysHiddenWindowID);
+    auto pair = ControlItemPair::identify(reader_, items, hiddenWindowID, alwaysHiddenWindowID);
     if (pair && pair->alwaysHidden && !isAlwaysHiddenSectionEnabled()) pair->alwaysHidden.reset();
     return pair;
 }

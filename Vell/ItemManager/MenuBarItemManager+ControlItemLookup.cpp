@@ -4,6 +4,7 @@
 #include "Vell/ItemManager/CacheActor.h"
 #include "Vell/ItemManager/CachePassState.h"
 #include "Vell/ItemManager/ControlItem.h"
+#include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 
 #include <chrono>
@@ -24,7 +25,7 @@ std::string windowText(std::optional<WindowID> window) { return window ? std::to
 }  // namespace
 
 bool MenuBarItemManager::findControlItems(CachePassState& pass) {
-    pass.currentControlCenterGeneration = ProcessGeneration::currentControlCenter();
+    pass.currentControlCenterGeneration = reader_.currentControlCenter();
     pass.controlItems = controlItemPair(pass.items);
     if (!pass.controlItems) return handleMissingControlItems(pass);
     recordControlItemsFound(pass);

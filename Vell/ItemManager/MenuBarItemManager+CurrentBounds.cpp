@@ -3,6 +3,7 @@
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
+#include "Vell/Items/MenuBarItemReader.h"
 
 #include <algorithm>
 #include <functional>
@@ -37,7 +38,7 @@ std::optional<Rect> foundAgain(const std::vector<MenuBarItem>& items, const Menu
 
 Task<Rect> MenuBarItemManager::currentBounds(MenuBarItem item) {
     if (const auto frame = Bridging::bound().cgsGetScreenRectForWindow(item.windowID)) co_return *frame;
-    const auto snapshot = co_await MenuBarItem::getMenuBarItems(std::nullopt, MenuBarWindowListOption::onScreen, true);
+    const auto snapshot = co_await reader_.getMenuBarItems(std::nullopt, MenuBarWindowListOption::onScreen, true);
     if (const auto bounds = foundAgain(snapshot.items, item)) co_return *bounds;
     throw EventError(EventError::Kind::missingItemBounds, item);
 }

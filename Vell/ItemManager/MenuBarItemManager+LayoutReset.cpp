@@ -6,6 +6,7 @@
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/ItemManager/LayoutResetDividers.h"
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
+#include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Items/StaleIdentifierLedger.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/Settings/AdvancedSettings.h"
@@ -39,7 +40,7 @@ private:
 }  // namespace
 
 Task<std::vector<MenuBarItem>> MenuBarItemManager::readActiveSpaceItems() {
-    auto reading = MenuBarItem::getMenuBarItems(std::nullopt, MenuBarWindowListOption::activeSpace, true);
+    auto reading = reader_.getMenuBarItems(std::nullopt, MenuBarWindowListOption::activeSpace, true);
     MenuBarItem::EnumerationSnapshot snapshot = co_await std::move(reading);
     co_return std::move(snapshot.items);
 }

@@ -140,7 +140,8 @@ Task<void> MenuBarItemManager::reportAutomaticMoveFailure(MenuBarItem item, std:
                                                        "Automatic move requested by " + requester + "."};
     const std::shared_ptr<DiagnosticLogger> logger = log_.logger();
     const std::weak_ptr<const bool> alive = alive_;
-    const MoveFailureDiagnosticReport::LiveState live = co_await MoveFailureDiagnosticReport::readLiveState(logger);
+    const MoveFailureDiagnosticReport::LiveState live =
+        co_await MoveFailureDiagnosticReport::readLiveState(reader_, logger);
     AppState* const state = alive.expired() ? nullptr : appState.get();
     if (!state) co_return;
     const MoveFailureDiagnosticReport report = MoveFailureDiagnosticReport::assemble(failure, *state, live, *logger);

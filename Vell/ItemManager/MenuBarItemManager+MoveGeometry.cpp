@@ -9,6 +9,7 @@
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
+#include "Vell/Items/MenuBarItemReader.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -179,7 +180,7 @@ std::vector<MenuBarItem> MenuBarItemManager::moveAnchorControlItems() const {
     for (const MenuBarSectionName section : {MenuBarSectionName::hidden, MenuBarSectionName::alwaysHidden}) {
         const auto window = controlItemWindowID(section);
         if (!window) continue;
-        if (auto anchor = MenuBarItem::ownWindow(*window)) anchors.push_back(std::move(*anchor));
+        if (auto anchor = reader_.ownWindow(*window)) anchors.push_back(std::move(*anchor));
     }
     return anchors;
 }
@@ -187,11 +188,11 @@ std::vector<MenuBarItem> MenuBarItemManager::moveAnchorControlItems() const {
 Task<CurrentMoveEndpoints> MenuBarItemManager::currentMoveEndpoints(MenuBarItem item, MenuBarItem target,
                                                                     DisplayID display, bool fullEnumeration) {
     std::vector<MenuBarItem> pair{item, target};
-    auto refreshing = MenuBarItem::refreshedItems(std::move(pair));
+    auto refreshing = reader_.refreshedItems(std::move(pair));
     const std::vector<MenuBarItem> fresh = co_await std::move(refreshing);
     std::vector<MenuBarItem> snapshot;
     if (fullEnumeration) {
-        auto enumeration = co_await MenuBarItem::getMenuBarItems(display, MenuBarWindowListOption::activeSpace, false);
+        auto enumeration = co_await reader_.getMenuBarItems(display, MenuBarWindowListOption::activeSpace, false);
         std::erase_if(enumeration.items,
                       [](const MenuBarItem& entry) { return entry.tag.title == MenuBarItemTag::systemCloneTitle; });
         snapshot = overlayFreshItems(std::move(enumeration.items), fresh);

@@ -9,14 +9,6 @@
 
 namespace vell {
 
-namespace {
-
-Task<std::vector<MenuBarItem>> currentMenuBarItems() {
-    co_return co_await MenuBarItem::currentItems(std::nullopt, MenuBarWindowListOption::activeSpace, true);
-}
-
-}  // namespace
-
 MoveOptions MenuBarItemManager::blockedItemMoveOptions(std::optional<Duration> watchdogTimeout) {
     return {.watchdogTimeout = watchdogTimeout, .maxMoveAttempts = 8, .hideCursorAcrossAttempts = true,
             .isUserInitiated = false};
@@ -28,7 +20,7 @@ bool MenuBarItemManager::isWindowParked(const MenuBarItem& item) {
 }
 
 Task<bool> MenuBarItemManager::rescueBlockedItem(MenuBarItem item) {
-    const auto items = co_await currentMenuBarItems();
+    const auto items = co_await readActiveSpaceItems();
     const auto hidden = std::ranges::find(items, MenuBarItemTag::hiddenControlItem(), &MenuBarItem::tag);
     if (hidden == items.end()) {
         log_.error("Cannot rescue blocked item " + item.logDescription() + ": hidden control item not found");
@@ -55,7 +47,7 @@ Task<void> MenuBarItemManager::recoverStuckItemAfterMove(MenuBarItem item, MoveD
         log_.error("Cannot recover item: missing hidden control item window");
         co_return;
     }
-    const auto items = co_await currentMenuBarItems();
+    const auto items = co_await readActiveSpaceItems();
     const auto hidden = std::ranges::find(items, *window, &MenuBarItem::windowID);
     if (*window < 1 || hidden == items.end()) {
         log_.error("Cannot recover item: control item not found in menu bar items");

@@ -2,6 +2,7 @@
 
 #include "Vell/ItemManager/CacheActor.h"
 #include "Vell/ItemManager/CachePassState.h"
+#include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Items/SourceProcessIdentityCache.h"
 
 #include <unordered_set>
@@ -90,7 +91,7 @@ void MenuBarItemManager::restoreSourcePIDBaselines(CachePassState& pass) {
 }
 
 void MenuBarItemManager::refreshSourcePIDSeeds(const CachePassState& pass) {
-    const auto controlCenter = ProcessGeneration::currentControlCenter();
+    const auto controlCenter = reader_.currentControlCenter();
     const WallInstant now = WallClock::now();
     SourcePIDSeedsByWindow retained;
     std::vector<SourcePIDSeed> fresh;

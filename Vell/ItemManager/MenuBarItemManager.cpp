@@ -27,8 +27,9 @@ std::string_view name(MenuBarItemManager::SettlingKind kind) {
 
 }  // namespace
 
-MenuBarItemManager::MenuBarItemManager(UserDefaults& defaults, DiagLog log)
-    : defaults_(defaults),
+MenuBarItemManager::MenuBarItemManager(MenuBarItemReader& reader, UserDefaults& defaults, DiagLog log)
+    : reader_(reader),
+      defaults_(defaults),
       log_(std::move(log)),
       eventSemaphore(std::make_unique<SimpleSemaphore>(1)),
       failureLedger(std::make_unique<MenuBarItemFailureLedger>(defaults_)),

@@ -71,6 +71,7 @@ class EventTap;
 enum class EventSourceStateID : std::int32_t;
 struct CachePassState;
 class MenuBarItemFailureLedger;
+class MenuBarItemReader;
 class MoveCircuitBreaker;
 struct MoveFailureDiagnosticReport;
 struct ControlItemPair;
@@ -106,7 +107,8 @@ public:
     using MoveDestination = vell::MoveDestination;
     using MoveOptions = vell::MoveOptions;
 
-    explicit MenuBarItemManager(UserDefaults& defaults = Defaults::store(),
+    // Reads the menu bar through `reader`, which outlives it.
+    explicit MenuBarItemManager(MenuBarItemReader& reader, UserDefaults& defaults = Defaults::store(),
                                 DiagLog log = DiagLog("MenuBarItemManager"));
     virtual ~MenuBarItemManager();
     MenuBarItemManager(const MenuBarItemManager&) = delete;
@@ -123,6 +125,9 @@ public:
     std::int64_t addBackgroundCacheWaiter(Continuation<void> continuation);
     // Resumes the waiter of `token`, once: the entry goes before it is resumed, so a second call finds none.
     void resumeBackgroundCacheWaiter(std::int64_t token);
+
+    // What the manager reads the live items with.
+    MenuBarItemReader& reader() const { return reader_; }
 
     // Section-order helpers (MenuBarItemManager+SectionOrderHelpers.cpp).
     //
@@ -804,6 +809,7 @@ public:
     virtual void cancelStartupSettling(std::string_view reason);
 
 private:
+    MenuBarItemReader& reader_;
     UserDefaults& defaults_;
     const DiagLog log_;
 
@@ -1076,7 +1082,7 @@ private:
     };
     void applyCircuitBreakerGate(const MenuBarItem& item, const MoveOptions& options) const;
     // A fresh reading of the active Space's items on every display, with their source processes.
-    static Task<std::vector<MenuBarItem>> readActiveSpaceItems();
+    Task<std::vector<MenuBarItem>> readActiveSpaceItems();
     // The reset's second try at the dividers: the always-hidden section switched off and on, then the items read
     // again and the pair found with the windows the first try read. The new reading and pair, else none.
     struct ResetReading {

@@ -21,6 +21,7 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
+#include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Items/SystemNamespaceNames.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/MenuBar/MenuBarSection.h"
@@ -296,14 +297,14 @@ std::string redacted(const std::string& text) {
 
 Task<MoveFailureDiagnosticReport> MoveFailureDiagnosticReport::build(Failure failure, AppState& appState,
                                                                    std::shared_ptr<DiagnosticLogger> logger) {
-    const LiveState live = co_await readLiveState(logger);
+    const LiveState live = co_await readLiveState(appState.itemManager().reader(), logger);
     co_return assemble(failure, appState, live, *logger);
 }
 
 Task<MoveFailureDiagnosticReport::LiveState> MoveFailureDiagnosticReport::readLiveState(
-    std::shared_ptr<DiagnosticLogger> logger) {
+    MenuBarItemReader& reader, std::shared_ptr<DiagnosticLogger> logger) {
     LiveState live;
-    auto snapshot = co_await MenuBarItem::getMenuBarItems(std::nullopt, MenuBarWindowListOption::activeSpace, false);
+    auto snapshot = co_await reader.getMenuBarItems(std::nullopt, MenuBarWindowListOption::activeSpace, false);
     live.items = std::move(snapshot.items);
     live.wasLoggingEnabled = logger->isEnabled();
     live.logTail = co_await logger->tailSnapshot(kLogTailBytes);

@@ -25,6 +25,7 @@ namespace vell {
 class AppState;
 class DiagnosticLogger;
 class MenuBarItemManager;
+class MenuBarItemReader;
 
 // A plain-text report of one failed move of a menu-bar item, for an engineer to investigate: the build and the
 // machine, the item and its destination, the item manager's state, the displays, the settings that steer moves,
@@ -63,8 +64,9 @@ struct MoveFailureDiagnosticReport {
     // Reads the live state, then assembles the report; the application state must outlive the call.
     static Task<MoveFailureDiagnosticReport> build(Failure failure, AppState& appState,
                                                    std::shared_ptr<DiagnosticLogger> logger);
-    // The live items of the active Space without source processes, and the log's state and 2 MiB tail.
-    static Task<LiveState> readLiveState(std::shared_ptr<DiagnosticLogger> logger);
+    // The live items of the active Space without source processes, read by `reader`, and the log's state and
+    // 2 MiB tail.
+    static Task<LiveState> readLiveState(MenuBarItemReader& reader, std::shared_ptr<DiagnosticLogger> logger);
     // The report of that live state and the application state now, dated now.
     static MoveFailureDiagnosticReport assemble(const Failure& failure, AppState& appState, const LiveState& live,
                                                 const DiagnosticLogger& logger);

@@ -3,11 +3,8 @@
 #include "Shared/WindowServer/Bridging.h"
 #include "Shared/WindowServer/HashCombine.h"
 #include "Vell/Foundation/Defaults.h"
-#include "Vell/Items/MenuBarItemResolution.h"
 
 #include <fmt/format.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -32,22 +29,6 @@ MenuBarItem::MenuBarItem(const MenuBarItemFacts& facts)
       bounds(facts.window.bounds),
       title(facts.window.title),
       isOnScreen(facts.window.isOnScreen) {}
-
-MenuBarItem MenuBarItem::resolved(const WindowInfo& windowInfo, std::optional<ProcessID> sourcePID,
-                                  std::int64_t instanceIndex) {
-    auto resolution = MenuBarItemResolution::bound();
-    auto facts = resolution.factsOf(std::span(&windowInfo, 1));
-    resolution.setSource(facts.front(), sourcePID);
-    resolution.settleNamespaceUUIDs(facts);
-    facts.front().instanceIndex = instanceIndex;
-    return MenuBarItem(facts.front());
-}
-
-std::optional<MenuBarItem> MenuBarItem::ownWindow(WindowID windowID) {
-    const auto window = WindowInfo::fromWindowID(Bridging::bound(), windowID);
-    if (!window) return std::nullopt;
-    return resolved(*window, getpid());
-}
 
 bool MenuBarItem::operator==(const MenuBarItem& other) const {
     return tag == other.tag && windowID == other.windowID && ownerPID == other.ownerPID &&

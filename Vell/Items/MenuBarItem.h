@@ -18,9 +18,10 @@ namespace vell {
 
 // One menu-bar item as the system sees it at one moment: a status item's window with a stable identity, the
 // process that owns the window, the application that really owns the item when known, and where the window
-// was. A snapshot: fresh items come from a new enumeration, which settles the facts of every window first and
-// builds each item once from them (MenuBarItemResolution.h). Reads the running applications and the window
-// server through the platform bound to the process (PlatformBinding) and settings from the standard defaults.
+// was. A snapshot: fresh items come from a new reading of the item reader (MenuBarItemReader.h), which settles
+// the facts of every window first and builds each item once from them (MenuBarItemResolution.h). Its names and
+// current frame read the running applications and the window server through the platform bound to the process
+// (PlatformBinding) and settings from the standard defaults.
 struct MenuBarItem {
     MenuBarItemTag tag;
     WindowID windowID = 0;
@@ -32,11 +33,6 @@ struct MenuBarItem {
 
     // Built from what a resolution pass settled about its window; reads nothing.
     explicit MenuBarItem(const MenuBarItemFacts& facts);
-    // The item of one window with that source process and instance index, resolved on its own.
-    static MenuBarItem resolved(const WindowInfo& windowInfo, std::optional<ProcessID> sourcePID,
-                                std::int64_t instanceIndex = 0);
-    // An item for one of the application's own windows; none when the window is gone.
-    static std::optional<MenuBarItem> ownWindow(WindowID windowID);
 
     // Tags equal, then every other field (bounds exactly).
     bool operator==(const MenuBarItem& other) const;
@@ -72,22 +68,8 @@ struct MenuBarItem {
     std::optional<std::string> resolvedName() const;
     static void refreshResolvedNames(std::span<const MenuBarItem> items);
 
-    // Reading the live items (MenuBarItem+Enumeration.cpp). Main actor; nothing here fails or retries: a failure
-    // of the window server or the item service leaves fewer items or items without a source process.
-    struct EnumerationSnapshot;  // MenuBarItem+EnumerationSnapshot.h
-    // The items of every display, or of one, in window-list order, with their source processes from the item
-    // service (one request per pass), from stored seeds and by title, and numbered where they share a name.
-    static Task<EnumerationSnapshot> getMenuBarItems(std::optional<DisplayID> display,
-                                                     MenuBarWindowListOption option, bool resolveSourcePID);
-    // The snapshot's items alone.
-    static Task<std::vector<MenuBarItem>> currentItems(std::optional<DisplayID> display,
-                                                       MenuBarWindowListOption option, bool resolveSourcePID);
-    // The records of the menu-bar item windows; with a display, those whose vertical centre lies on it.
-    static std::vector<WindowInfo> getMenuBarItemWindows(std::optional<DisplayID> display,
-                                                         MenuBarWindowListOption option);
-    // The items whose windows still exist, rebuilt from fresh records and source processes with their instance
-    // indices kept (MenuBarItem+RefreshedItems.cpp).
-    static Task<std::vector<MenuBarItem>> refreshedItems(std::vector<MenuBarItem> items);
+    // What one reading of the live items gives (MenuBarItem+EnumerationSnapshot.h).
+    struct EnumerationSnapshot;
 };
 
 }  // namespace vell

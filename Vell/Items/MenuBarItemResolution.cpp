@@ -1,7 +1,5 @@
 #include "Vell/Items/MenuBarItemResolution.h"
 
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/Items/OwnControlItemWindow.h"
 
@@ -11,10 +9,6 @@ namespace vell {
 
 MenuBarItemResolution::MenuBarItemResolution(Workspace& workspace, WindowNamespaceUUIDs& namespaceUUIDs)
     : workspace_(workspace), namespaceUUIDs_(namespaceUUIDs) {}
-
-MenuBarItemResolution MenuBarItemResolution::bound() {
-    return MenuBarItemResolution(PlatformBinding::platform().workspace(), WindowNamespaceUUIDs::shared());
-}
 
 std::vector<MenuBarItemFacts> MenuBarItemResolution::factsOf(std::span<const WindowInfo> windows) {
     const ProcessID ownPID = ::getpid();

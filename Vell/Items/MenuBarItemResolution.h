@@ -20,7 +20,7 @@ struct MenuBarItem;
 // once. Lives for one pass; main actor.
 //
 // Typical use:
-//     auto resolution = MenuBarItemResolution::bound();
+//     auto resolution = reader.resolution();
 //     auto facts = resolution.factsOf(windows);
 //     for (...) resolution.setSource(facts[i], sourcePID);
 //     resolution.settleNamespaceUUIDs(facts);
@@ -29,8 +29,6 @@ struct MenuBarItem;
 class MenuBarItemResolution {
 public:
     MenuBarItemResolution(Workspace& workspace, WindowNamespaceUUIDs& namespaceUUIDs);
-    // Over the workspace of the platform bound to the process and the process's UUID store.
-    static MenuBarItemResolution bound();
 
     // The facts of each window with its owner application; the application's own dividers get the application
     // itself as their source.

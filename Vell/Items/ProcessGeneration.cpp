@@ -1,7 +1,5 @@
 #include "Vell/Items/ProcessGeneration.h"
 
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/WindowServer/HashCombine.h"
 #include "Vell/Items/SystemNamespaceNames.h"
@@ -18,9 +16,9 @@ std::size_t ProcessGeneration::hash() const {
 }
 
 // The workspace lists only applications that still run, each with its launch date.
-std::optional<ProcessGeneration> ProcessGeneration::currentControlCenter() {
+std::optional<ProcessGeneration> ProcessGeneration::currentControlCenter(Workspace& workspace) {
     std::optional<ProcessGeneration> latest;
-    for (const RunningApplication& application : PlatformBinding::platform().workspace().runningApplications()) {
+    for (const RunningApplication& application : workspace.runningApplications()) {
         if (application.bundleIdentifier != SystemNamespaceNames::controlCenter) continue;
         const ProcessGeneration candidate{application.processIdentifier, application.launchDate};
         if (!latest || std::tie(candidate.launchDate, candidate.pid) > std::tie(latest->launchDate, latest->pid)) {

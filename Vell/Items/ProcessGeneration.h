@@ -8,6 +8,8 @@
 
 namespace vell {
 
+class Workspace;
+
 // One run of a process: the process identifier with its launch date, so that a reused identifier is never
 // taken for the process that had it before.
 struct ProcessGeneration {
@@ -18,8 +20,8 @@ struct ProcessGeneration {
     std::size_t hash() const;
 
     // The running Control Center with the latest launch date (the higher process identifier between equal
-    // dates); none when Control Center is not running. Reads the item model's workspace.
-    static std::optional<ProcessGeneration> currentControlCenter();
+    // dates) among the workspace's applications; none when Control Center is not running.
+    static std::optional<ProcessGeneration> currentControlCenter(Workspace& workspace);
 };
 
 }  // namespace vell

@@ -2,12 +2,6 @@
 
 namespace vell {
 
-WindowNamespaceUUIDs& WindowNamespaceUUIDs::shared() {
-    // Never destroyed: the enumeration may still ask for a namespace while the process ends.
-    static auto* const store = new WindowNamespaceUUIDs;
-    return *store;
-}
-
 std::optional<UUID> WindowNamespaceUUIDs::lookUp(WindowID windowID) const {
     std::lock_guard lock(mutex_);
     const auto found = uuids_.find(windowID);

@@ -11,12 +11,10 @@
 namespace vell {
 
 // The UUID namespaces of windows with neither an application nor an owner name, kept per window identifier for
-// the life of the process so that such a window keeps its identity while it exists. Each operation holds the
-// lock for its own read or write only; any thread.
+// the life of the item reader that owns them, so that such a window keeps its identity while it exists. Each
+// operation holds the lock for its own read or write only; any thread.
 class WindowNamespaceUUIDs {
 public:
-    static WindowNamespaceUUIDs& shared();
-
     std::optional<UUID> lookUp(WindowID windowID) const;
     void store(WindowID windowID, UUID uuid);
     // Keeps exactly the entries of the given windows.

@@ -3,7 +3,7 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Vell/App/AppState.h"
 #include "Vell/Foundation/ScreenGeometry.h"
-#include "Vell/Items/MenuBarItem.h"
+#include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/MenuBar/ApplicationMenusOverflow.h"
 
 #include <algorithm>
@@ -36,13 +36,14 @@ double cachedWidth(const std::weak_ptr<AppState>& weakAppState, MenuBarSectionNa
 
 // Hides the menus when the section shown inline reaches past the room right of them; never shows them.
 Task<void> MenuBarManager::checkApplicationMenusOverflow(std::weak_ptr<const bool> alive, MenuBarManager* manager,
-                                                        Screen screen, bool isHiddenShownInline,
+                                                        MenuBarItemReader& reader, Screen screen,
+                                                        bool isHiddenShownInline,
                                                         bool isAlwaysHiddenShownInline) {
     co_await sleepUnlessCancelled(kOverflowCheckDelay);
     if (isTaskCancelled() || alive.expired()) co_return;
     const auto menus = ScreenGeometry::getApplicationMenuFrame(screen);
     if (!menus) co_return;
-    auto reading = MenuBarItem::currentItems(std::nullopt, MenuBarWindowListOption::activeSpace, true);
+    auto reading = reader.currentItems(std::nullopt, MenuBarWindowListOption::activeSpace, true);
     std::vector<MenuBarItem> items = co_await std::move(reading);
     if (alive.expired()) co_return;
     std::erase_if(items, [&](const MenuBarItem& item) {

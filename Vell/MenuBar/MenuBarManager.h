@@ -41,6 +41,7 @@ namespace vell {
 
 class Hotkey;
 class Menu;
+class MenuBarItemReader;
 class Workspace;
 
 // The menu bar as the person sees it: the three sections with their control items, the Zel bar, the search
@@ -251,8 +252,9 @@ private:
     // Tasks that outlive the manager end once `alive` has expired.
     static Task<void> runHideActivation(std::weak_ptr<const bool> alive, MenuBarManager* manager,
                                         std::weak_ptr<AppState> appState, bool isAccessory, bool isManual);
+    // The reader, the application state's, is used only while the manager lives.
     static Task<void> checkApplicationMenusOverflow(std::weak_ptr<const bool> alive, MenuBarManager* manager,
-                                                    Screen screen, bool isHiddenShownInline,
+                                                    MenuBarItemReader& reader, Screen screen, bool isHiddenShownInline,
                                                     bool isAlwaysHiddenShownInline);
     ActivationPolicy policyAfterHideActivation(bool isManual);
     void forgetApplicationMenusHiding();

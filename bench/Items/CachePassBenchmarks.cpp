@@ -22,7 +22,9 @@ constexpr int kSettlingPasses = 10;
 class CachingVell {
 public:
     CachingVell(MenuBarScene& scene, UserDefaults& defaults)
-        : appState_(test::makeItemManagerAppState(scene.platform(), notifications_, defaults, systemDefaults_)),
+        : reader_(test::itemReaderOver(scene.platform(), defaults)),
+          appState_(test::makeItemManagerAppState(scene.platform(), reader_, notifications_, defaults,
+                                                  systemDefaults_)),
           manager_(appState_->itemManager()) {
         test::installDividers(appState_, scene.platform());
         manager_.appState.set(appState_.get());
@@ -59,6 +61,7 @@ private:
     QApplication& application_ = test::offscreenApplication();
     NotificationCenter notifications_{RunLoop::main()};
     UserDefaults systemDefaults_{std::string(kGlobalDomainName), PreferencesHost::current};
+    MenuBarItemReader reader_;
     std::shared_ptr<AppState> appState_;
     MenuBarItemManager& manager_;
     std::int64_t cacheWrites_ = 0;

@@ -1,5 +1,7 @@
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
+#include "Vell/Foundation/Defaults.h"
 #include "bench/Items/MenuBarScene.h"
+#include "tests/Vell/Items/Support/ItemReaderOver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -7,8 +9,8 @@ namespace vell::bench {
 namespace {
 
 // One reading of the live items with their source processes, as the item manager makes it.
-void enumerationPass() {
-    auto snapshot = finishOnMain(MenuBarItem::getMenuBarItems(std::nullopt, MenuBarWindowListOption::activeSpace, true));
+void enumerationPass(MenuBarItemReader& reader) {
+    auto snapshot = finishOnMain(reader.getMenuBarItems(std::nullopt, MenuBarWindowListOption::activeSpace, true));
     benchmark::DoNotOptimize(snapshot.items.data());
 }
 
@@ -17,7 +19,8 @@ void enumerationPass() {
 // the raw calls'.
 void BM_EnumerationPass(benchmark::State& state) {
     MenuBarScene scene(static_cast<std::size_t>(state.range(0)));
-    enumerationPass();  // the first pass also syncs the service's logging
+    MenuBarItemReader reader = test::itemReaderOver(scene.platform(), Defaults::store());
+    enumerationPass(reader);  // the first pass also syncs the service's logging
     scene.takeCalls();
 
     std::int64_t passCalls = 0;
@@ -26,7 +29,7 @@ void BM_EnumerationPass(benchmark::State& state) {
     double rawSeconds = 0;
     for (auto _ : state) {
         const auto passStart = Clock::now();
-        enumerationPass();
+        enumerationPass(reader);
         const double pass = secondsSince(passStart);
         passCalls += scene.takeCalls();
 

@@ -5,11 +5,13 @@
 #include "Shared/Messages/PellisRequest.h"
 #include "Shared/Messages/PellisResponse.h"
 #include "Shared/WindowServer/Bridging.h"
+#include "Vell/Foundation/Defaults.h"
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/Items/PellisConnection.h"
 #include "tests/Simulator/SimulatorProcess.h"
 #include "tests/Support/FileContents.h"
+#include "tests/Vell/Items/Support/ItemReaderOver.h"
 #include "tests/Vell/Items/Support/ServiceClientFixture.h"
 
 #include <gmock/gmock.h>
@@ -133,8 +135,8 @@ TEST_F(PellisServiceTest, EveryWindowIsAnsweredInOrderWithTheApplicationReallyBe
 
 // The item enumeration asks once for all its windows and takes the service's answers as they come.
 TEST_F(PellisServiceTest, TheItemEnumerationGetsEachItemsRealOwnerInOneRequest) {
-    const auto snapshot =
-        finish(MenuBarItem::getMenuBarItems(std::nullopt, MenuBarWindowListOption::activeSpace, true));
+    MenuBarItemReader reader = itemReaderOver(platform, Defaults::store());
+    const auto snapshot = finish(reader.getMenuBarItems(std::nullopt, MenuBarWindowListOption::activeSpace, true));
     ASSERT_GT(snapshot.items.size(), 20u);
     for (const auto& item : snapshot.items) {
         EXPECT_EQ(item.sourcePID, realOwnerOf(snapshot.windowsByID.at(item.windowID))) << item.title.value_or("");

@@ -77,6 +77,7 @@ protected:
         DiagnosticLogger::create(testDiagnosticEnvironment("Vell", logFolder.path()));
     Pellis::Connection pellis{logger};
     Corvin::Connection corvin{logger};
+    MenuBarItemReader reader = itemReaderOver(platform, defaults);
     CategoryLogLines lines{"AppState"};
     TimedSaveImageCache* imageCache = nullptr;
     std::shared_ptr<AppState> appState = [this] {
@@ -91,7 +92,7 @@ protected:
             .settings = makeAppSettings(platform, notifications, defaults, systemDefaults),
             .permissions = std::make_unique<AppPermissions>(screenCapture, platform.workspace(), strings),
             .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
-            .itemManager = std::make_unique<MenuBarItemManager>(defaults),
+            .itemManager = std::make_unique<MenuBarItemManager>(reader, defaults),
             .profileManager = std::make_unique<ProfileManager>(profilesFolder.path()),
             .imageCache = std::move(cache),
             .spacerManager = std::make_unique<MenuBarSpacerManager>(MenuBarSpacerManager::Dependencies{

@@ -48,7 +48,7 @@ protected:
     MenuBarItem itemOfWindow(WindowID windowID, std::optional<ProcessID> sourcePID) {
         const auto info = WindowInfo::fromWindowID(bridging, windowID);
         EXPECT_TRUE(info) << "no window " << windowID;
-        return MenuBarItem::resolved(*info, sourcePID);
+        return reader.resolved(*info, sourcePID);
     }
     // The item cache of the item manager, on the built-in display.
     void setSections(std::vector<MenuBarItem> visible, std::vector<MenuBarItem> hidden = {},

@@ -37,11 +37,12 @@ protected:
         EnumerationTest::settle();
     }
     CachePassTest() : CachePassTest(nullptr) {}
-    // With the item manager `makeManager` makes over the test's defaults.
-    explicit CachePassTest(const std::function<std::unique_ptr<MenuBarItemManager>(UserDefaults&)>& makeManager)
-        : appState(makeItemManagerAppState(platform, notifications, defaults, systemDefaults,
+    // With the item manager `makeManager` makes over the test's reader and defaults.
+    using ManagerMaker = std::function<std::unique_ptr<MenuBarItemManager>(MenuBarItemReader&, UserDefaults&)>;
+    explicit CachePassTest(const ManagerMaker& makeManager)
+        : appState(makeItemManagerAppState(platform, reader, notifications, defaults, systemDefaults,
                                            DiagLog("MenuBarItemManager"),
-                                           makeManager ? makeManager(defaults) : nullptr)) {
+                                           makeManager ? makeManager(reader, defaults) : nullptr)) {
         sim::loadScenario(world, sim::parseScenario(sim::defaultScenarioText()));
         installDividers(appState, platform);
         settle();

@@ -58,7 +58,9 @@ private:
 class LateStagesTest : public CachePassTest {
 protected:
     LateStagesTest()
-        : CachePassTest([](UserDefaults& defaults) { return std::make_unique<ScriptedLayoutManager>(defaults); }) {}
+        : CachePassTest([](MenuBarItemReader& reader, UserDefaults& defaults) {
+              return std::make_unique<ScriptedLayoutManager>(reader, defaults);
+          }) {}
 
     // The active profile places every item of the bar but the dividers; none of them is sorted yet.
     void activateProfileOfTheBar() {

@@ -103,7 +103,7 @@ protected:
     }
     // Makes Control Center `age` old on the wall clock, as the simulated Mac launched it with the test.
     void ageControlCenter(Duration age) {
-        const auto launched = ProcessGeneration::currentControlCenter()->launchDate;
+        const auto launched = ProcessGeneration::currentControlCenter(workspace)->launchDate;
         time.advance(launched + age - WallClock::now());
     }
 };
@@ -178,7 +178,7 @@ TEST_F(CachePassReadingTest, ThePassStandsForTheCallersWindowsInTheirOrderWithou
     const MenuBarItemTag gone{MenuBarItemTag::Namespace::string("com.example.gone"), "Gone"};
     manager.moveOperationTimeouts.set({{gone, std::chrono::milliseconds(400)}});
     manager.clickOperationTimeouts.set({{gone, std::chrono::milliseconds(400)}});
-    WindowNamespaceUUIDs::shared().store(987654, UUID::random());
+    reader.namespaceUUIDs().store(987654, UUID::random());
 
     finish(manager.cacheItemsRegardless(given, {.resolveSourcePID = true}));
     settle();
@@ -188,7 +188,7 @@ TEST_F(CachePassReadingTest, ThePassStandsForTheCallersWindowsInTheirOrderWithou
     EXPECT_TRUE(manager.cacheActor->cachedCloneWindowIDs.contains(clone));
     EXPECT_TRUE(manager.moveOperationTimeouts.get().empty());
     EXPECT_TRUE(manager.clickOperationTimeouts.get().empty());
-    EXPECT_FALSE(WindowNamespaceUUIDs::shared().lookUp(987654));
+    EXPECT_FALSE(reader.namespaceUUIDs().lookUp(987654));
 }
 
 TEST_F(CachePassReadingTest, AMissCountsOnlyOutsideTheEditorsRefreshAndTwentySecondsAfterControlCenterLaunched) {

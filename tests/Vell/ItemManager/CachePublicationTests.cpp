@@ -25,11 +25,11 @@ protected:
     CachePublicationTest() {
         manager.isInStartupSettling.set(false);
         items = readItems();
-        controlItems = ControlItemPair::identify(items, dividerWindow(MenuBarSectionName::hidden),
+        controlItems = ControlItemPair::identify(reader, items, dividerWindow(MenuBarSectionName::hidden),
                                                  dividerWindow(MenuBarSectionName::alwaysHidden));
     }
     std::vector<MenuBarItem> readItems() {
-        return finish(MenuBarItem::getMenuBarItems(std::nullopt, MenuBarWindowListOption::activeSpace, true)).items;
+        return finish(reader.getMenuBarItems(std::nullopt, MenuBarWindowListOption::activeSpace, true)).items;
     }
     void publish(CacheOptions options = {}, std::optional<DisplayID> display = 1) {
         manager.uncheckedCacheItems(items, *controlItems, display, options, [] { return true; });
@@ -132,7 +132,7 @@ TEST_F(CachePublicationTest, AnItemShownForAWhileIsCachedWhereItGoesBackAlsoUnde
     settle();
     answerEveryItem();
     items = readItems();
-    controlItems = ControlItemPair::identify(items, dividerWindow(MenuBarSectionName::hidden),
+    controlItems = ControlItemPair::identify(reader, items, dividerWindow(MenuBarSectionName::hidden),
                                              dividerWindow(MenuBarSectionName::alwaysHidden));
     publish();
     const auto visible = manager.itemCache.get().items(MenuBarSectionName::visible);

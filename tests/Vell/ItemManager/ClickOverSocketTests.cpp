@@ -68,7 +68,9 @@ protected:
     UserDefaults& defaults = freshStandardDefaults();
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
-    std::shared_ptr<AppState> appState = makeItemManagerAppState(platform, notifications, defaults, systemDefaults);
+    MenuBarItemReader reader = itemReaderOver(platform, defaults);
+    std::shared_ptr<AppState> appState =
+        makeItemManagerAppState(platform, reader, notifications, defaults, systemDefaults);
     MenuBarItemManager& manager = appState->itemManager();
     WindowID window = 0;
 };

@@ -59,7 +59,7 @@ TEST_F(ControlItemDiscoveryTest, EachStrategyFindsTheDividersAndTakesThemOutOfTh
     };
     for (const Case& c : cases) {
         auto items = c.items;
-        const auto pair = ControlItemPair::identify(items, c.hiddenWindowID, c.alwaysHiddenWindowID);
+        const auto pair = ControlItemPair::identify(reader, items, c.hiddenWindowID, c.alwaysHiddenWindowID);
         ASSERT_TRUE(pair) << c.name;
         EXPECT_EQ(pair->resolution, c.resolution) << c.name;
         EXPECT_EQ(pair->isAuthoritative(), c.resolution == ControlItemPair::Resolution::identity) << c.name;
@@ -76,7 +76,7 @@ TEST_F(ControlItemDiscoveryTest, EachStrategyFindsTheDividersAndTakesThemOutOfTh
 
 TEST_F(ControlItemDiscoveryTest, AnAlwaysHiddenWindowThatIsGoneLeavesThePairWithoutItAndTriesNothingElse) {
     auto items = reading();
-    const auto pair = ControlItemPair::identify(items, dividerWindow(MenuBarSectionName::hidden), 999999);
+    const auto pair = ControlItemPair::identify(reader, items, dividerWindow(MenuBarSectionName::hidden), 999999);
     ASSERT_TRUE(pair);
     EXPECT_FALSE(pair->alwaysHidden);
     EXPECT_TRUE(holds(items, dividerWindow(MenuBarSectionName::alwaysHidden)));
@@ -97,7 +97,7 @@ TEST_F(ControlItemDiscoveryTest, DoubledTitlesResolveOnlyByUnambiguousFramesElse
 
     auto items = live;
     items.push_back(copy(hidden, 90001, -50000));
-    auto pair = ControlItemPair::identify(items, std::nullopt, std::nullopt);
+    auto pair = ControlItemPair::identify(reader, items, std::nullopt, std::nullopt);
     ASSERT_TRUE(pair);
     EXPECT_EQ(pair->resolution, ControlItemPair::Resolution::axFrameCorrelation);
     EXPECT_TRUE(holds(items, 90001));
@@ -107,7 +107,7 @@ TEST_F(ControlItemDiscoveryTest, DoubledTitlesResolveOnlyByUnambiguousFramesElse
 
     items = live;
     items.push_back(copy(alwaysHidden, 90002, 0));
-    EXPECT_FALSE(ControlItemPair::identify(items, std::nullopt, std::nullopt));
+    EXPECT_FALSE(ControlItemPair::identify(reader, items, std::nullopt, std::nullopt));
     // The system log files warnings at its error level.
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("ERROR ControlItemPair: refusing ambiguous same-title control windows without an "
@@ -118,7 +118,7 @@ TEST_F(ControlItemDiscoveryTest, WithoutAnyOwnItemNothingIsResolved) {
     auto items = reading();
     std::erase_if(items, [](const MenuBarItem& item) { return item.sourcePID == ::getpid(); });
     const std::size_t count = items.size();
-    EXPECT_FALSE(ControlItemPair::identify(items, std::nullopt, std::nullopt));
+    EXPECT_FALSE(ControlItemPair::identify(reader, items, std::nullopt, std::nullopt));
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("ERROR ControlItemPair: unresolved; no strategy identified the hidden control item among " +
                          std::to_string(count) + " item(s)"));

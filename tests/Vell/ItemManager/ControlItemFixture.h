@@ -16,6 +16,7 @@
 #include "tests/Support/ResourceBundle.h"
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Support/TemporaryFolder.h"
+#include "tests/Vell/Items/Support/ItemReaderOver.h"
 #include "tests/Vell/Settings/TestAppSettings.h"
 
 #include <memory>
@@ -86,12 +87,13 @@ protected:
     const Bridging bridging{platform.windowServer()};
     WindowCapture windowCapture{platform.screenCapture()};
     ScreenCapture screenCapture{platform.screenCapture(), bridging, platform.workspace(), windowCapture};
+    MenuBarItemReader reader = itemReaderOver(platform, defaults);
     std::shared_ptr<AppState> appState = [this] {
         auto state = std::make_shared<AppState>(AppState::Managers{
             .settings = makeAppSettings(platform, notifications, defaults, systemDefaults),
             .permissions = nullptr,
             .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
-            .itemManager = std::make_unique<MenuBarItemManager>(),
+            .itemManager = std::make_unique<MenuBarItemManager>(reader),
             .profileManager = std::make_unique<RecordingProfileManager>(profilesFolder.path()),
             .defaults = &defaults,
             .screenCapture = &screenCapture,

@@ -71,7 +71,7 @@ protected:
     // The pair of a fresh reading, found by the control items' windows.
     ControlItemPair livePair() {
         auto items = reading();
-        auto pair = ControlItemPair::identify(items, dividerWindow(MenuBarSectionName::hidden),
+        auto pair = ControlItemPair::identify(reader, items, dividerWindow(MenuBarSectionName::hidden),
                                               dividerWindow(MenuBarSectionName::alwaysHidden));
         EXPECT_TRUE(pair);
         return *pair;
@@ -103,7 +103,7 @@ protected:
     NotificationCenter notifications{loop};
     ReportLog reportLog;
     std::shared_ptr<AppState> appState =
-        makeItemManagerAppState(platform, notifications, defaults, systemDefaults, reportLog.log());
+        makeItemManagerAppState(platform, reader, notifications, defaults, systemDefaults, reportLog.log());
     AdvancedSettings& advanced = appState->settings().advanced();
     MenuBarItemManager& manager = appState->itemManager();
 };

@@ -7,6 +7,7 @@
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Support/VirtualTimeFixture.h"
 #include "tests/Vell/ItemManager/TestItems.h"
+#include "tests/Vell/Items/Support/ItemReaderOver.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,8 @@ protected:
     SimulatedPlatform platform{simulator.connectAsVell(&loop)};
     PlatformBinding binding{platform};
     UserDefaults& defaults = freshStandardDefaults();
-    MenuBarItemManager manager{defaults};
+    MenuBarItemReader reader = itemReaderOver(platform, defaults);
+    MenuBarItemManager manager{reader, defaults};
     ProcessID app = 0;
     WindowID window = 0;
 };

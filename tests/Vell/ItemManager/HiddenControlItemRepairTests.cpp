@@ -40,12 +40,12 @@ protected:
         settle();
     }
 
-    ControlItemPair dividers(ControlItemPair::Resolution resolution = ControlItemPair::Resolution::identity) const {
-        return {*MenuBarItem::ownWindow(dividerWindow(MenuBarSectionName::hidden)),
-                MenuBarItem::ownWindow(dividerWindow(MenuBarSectionName::alwaysHidden)), resolution};
+    ControlItemPair dividers(ControlItemPair::Resolution resolution = ControlItemPair::Resolution::identity) {
+        return {*reader.ownWindow(dividerWindow(MenuBarSectionName::hidden)),
+                reader.ownWindow(dividerWindow(MenuBarSectionName::alwaysHidden)), resolution};
     }
     // The hidden divider parked far left of every screen.
-    ControlItemPair parked() const {
+    ControlItemPair parked() {
         ControlItemPair pair = dividers();
         pair.hidden.bounds = makeRect(-20000, 0, 10, 24);
         return pair;

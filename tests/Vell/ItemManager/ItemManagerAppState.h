@@ -6,6 +6,7 @@
 #include "Vell/Foundation/Constants.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/Settings/AppPermissions.h"
+#include "tests/Vell/Items/Support/ItemReaderOver.h"
 #include "tests/Vell/Settings/TestAppSettings.h"
 
 #include <memory>
@@ -13,13 +14,14 @@
 namespace vell::test {
 
 // An application state on the test's platform with its settings and an item manager in the test's own defaults
-// domains, not yet set up.
+// domains, reading through the test's `reader`, not yet set up.
 // The item manager logs with `log`; a test gives its own in `itemManager`.
-inline std::shared_ptr<AppState> makeItemManagerAppState(Platform& platform, NotificationCenter& notifications,
-                                                         UserDefaults& defaults, UserDefaults& systemDefaults,
+inline std::shared_ptr<AppState> makeItemManagerAppState(Platform& platform, MenuBarItemReader& reader,
+                                                         NotificationCenter& notifications, UserDefaults& defaults,
+                                                         UserDefaults& systemDefaults,
                                                          DiagLog log = DiagLog("MenuBarItemManager"),
                                                          std::unique_ptr<MenuBarItemManager> itemManager = nullptr) {
-    if (!itemManager) itemManager = std::make_unique<MenuBarItemManager>(defaults, std::move(log));
+    if (!itemManager) itemManager = std::make_unique<MenuBarItemManager>(reader, defaults, std::move(log));
     return std::make_shared<AppState>(AppState::Managers{
         .settings = makeAppSettings(platform, notifications, defaults, systemDefaults),
         .permissions = nullptr,

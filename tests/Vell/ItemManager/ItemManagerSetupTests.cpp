@@ -61,7 +61,7 @@ protected:
     CategoryLogLines logLines{"MenuBarItemManager"};
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
-    std::shared_ptr<AppState> appState = makeItemManagerAppState(platform, notifications, defaults, systemDefaults);
+    std::shared_ptr<AppState> appState = makeItemManagerAppState(platform, reader, notifications, defaults, systemDefaults);
     MenuBarItemManager& manager = appState->itemManager();
 };
 
@@ -104,7 +104,7 @@ TEST_F(ItemManagerSetupTest, KnownIdentifiersDecideWhetherTheNextLeftmostRelocat
     };
     for (const auto& c : cases) {
         defaults.set("MenuBarItemManager.knownItemIdentifiers", c.stored);
-        MenuBarItemManager fresh(defaults);
+        MenuBarItemManager fresh(reader, defaults);
         fresh.performSetup(*appState);
         EXPECT_EQ(fresh.suppressNextNewLeftmostItemRelocation.get(), c.suppressed);
         EXPECT_EQ(fresh.knownItemIdentifiers.get().empty(), c.suppressed);
@@ -117,7 +117,7 @@ TEST_F(ItemManagerSetupTest, AnAlwaysHiddenSectionLeftOffByAResetIsSwitchedBackO
     for (const bool noted : {false, true}) {
         advanced.enableAlwaysHiddenSection.set(false);
         if (noted) defaults.set("MenuBarItemManager.alwaysHiddenSectionSwitchPending", PlistValue(true));
-        MenuBarItemManager fresh(defaults);
+        MenuBarItemManager fresh(reader, defaults);
         fresh.performSetup(*appState);
         EXPECT_EQ(advanced.enableAlwaysHiddenSection.get(), noted);
         EXPECT_FALSE(defaults.value("MenuBarItemManager.alwaysHiddenSectionSwitchPending"));

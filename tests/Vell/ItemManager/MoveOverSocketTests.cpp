@@ -102,7 +102,9 @@ protected:
     UserDefaults defaults{"com.dravik.Vell", PreferencesHost::current};
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
-    std::shared_ptr<AppState> appState = makeItemManagerAppState(platform, notifications, defaults, systemDefaults);
+    MenuBarItemReader reader = itemReaderOver(platform, defaults);
+    std::shared_ptr<AppState> appState =
+        makeItemManagerAppState(platform, reader, notifications, defaults, systemDefaults);
     MenuBarItemManager& manager = appState->itemManager();
     WindowID left = 0;
     WindowID right = 0;
@@ -112,7 +114,7 @@ TEST_F(MoveOverSocketTest, AMoveRightOfATargetShowsInTheSimulatorsLayout) {
     const auto before = layoutWindows();
     ASSERT_LT(position(before, left), position(before, right));
 
-    move(liveItem(loop, "widget.left"), MoveDestination::rightOfItem(liveItem(loop, "widget.right")));
+    move(liveItem(loop, reader, "widget.left"), MoveDestination::rightOfItem(liveItem(loop, reader, "widget.right")));
 
     const auto after = layoutWindows();
     EXPECT_EQ(position(after, left), position(after, right) + 1);
@@ -186,8 +188,8 @@ protected:
 TEST_P(MoveStrategyOverSocketTest, AnAttemptPostsWithItsStrategyAndTheLayoutShowsWhereTheItemLanded) {
     const StrategyCase& c = GetParam();
     if (c.faithfulDragMoves) defaults.set("faithfulDragMoves", true);
-    const MenuBarItem moving = liveItem(loop, c.moving);
-    const MenuBarItem target = liveItem(loop, c.target);
+    const MenuBarItem moving = liveItem(loop, reader, c.moving);
+    const MenuBarItem target = liveItem(loop, reader, c.target);
     const MoveDestination destination =
         c.side == MoveDestination::Side::rightOfItem ? MoveDestination::rightOfItem(target) : MoveDestination::leftOfItem(target);
     const auto before = layoutWindows();

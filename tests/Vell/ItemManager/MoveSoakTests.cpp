@@ -55,7 +55,7 @@ protected:
         sim::Pid owner;
     };
 
-    MenuBarItem item(const std::string& name) { return liveItem(loop, name); }
+    MenuBarItem item(const std::string& name) { return liveItem(loop, reader, name); }
     bool exists(const SoakItem& soak) const { return world.statusItem(soak.id) != nullptr; }
     std::vector<std::string> liveNames() const {
         std::vector<std::string> names;

@@ -42,7 +42,7 @@ protected:
     }
 
     // The item as a fresh reading of the bar has it, as movers pass it.
-    MenuBarItem item(const std::string& name) { return liveItem(loop, name); }
+    MenuBarItem item(const std::string& name) { return liveItem(loop, reader, name); }
     // The order of the four items; the fixture's own icon stays right of them.
     std::vector<std::string> order() const {
         std::vector<std::string> names = barOrder(builtIn);

@@ -25,9 +25,9 @@ protected:
         return run(manager.relocateNewLeftmostItems(std::move(read), std::move(*pair), knownWindows, {}, gate));
     }
     std::set<std::string> storedKnownIdentifiers() {
-        MenuBarItemManager reader(defaults);
-        reader.loadKnownItemIdentifiers();
-        return reader.knownItemIdentifiers.get();
+        MenuBarItemManager stored(reader, defaults);
+        stored.loadKnownItemIdentifiers();
+        return stored.knownItemIdentifiers.get();
     }
     void placeNewItems(const std::string& sectionKey) {
         manager.newItemsPlacement.set({sectionKey, std::nullopt, NewItemsPlacement::Relation::sectionDefault});

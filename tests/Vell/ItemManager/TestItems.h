@@ -2,6 +2,7 @@
 
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/Items/MenuBarItemFacts.h"
+#include "Vell/Items/MenuBarItemReader.h"
 #include "tests/Support/RunLoopWait.h"
 
 #include <algorithm>
@@ -30,8 +31,8 @@ inline MenuBarItem itemOfWindow(WindowID windowID, Rect bounds = {}) {
 }
 
 // The item titled `title` in a fresh reading of the bar, as movers pass items; an item of no window when none is.
-inline MenuBarItem liveItem(RunLoop& loop, const std::string& title) {
-    const auto items = finish(loop, MenuBarItem::currentItems(std::nullopt, MenuBarWindowListOption::activeSpace, true));
+inline MenuBarItem liveItem(RunLoop& loop, MenuBarItemReader& reader, const std::string& title) {
+    const auto items = finish(loop, reader.currentItems(std::nullopt, MenuBarWindowListOption::activeSpace, true));
     const auto found = std::ranges::find(items, title, [](const MenuBarItem& item) { return item.tag.title; });
     return found != items.end() ? *found : itemOfWindow(0);
 }

@@ -28,7 +28,7 @@ protected:
 
     MenuBarItem::EnumerationSnapshot enumerate(bool resolveSourcePID = true,
                                                std::optional<DisplayID> display = std::nullopt) {
-        return finish(MenuBarItem::getMenuBarItems(display, MenuBarWindowListOption::activeSpace, resolveSourcePID));
+        return finish(reader.getMenuBarItems(display, MenuBarWindowListOption::activeSpace, resolveSourcePID));
     }
 
     // The owner the service gives a window from now on; absent: it finds none.

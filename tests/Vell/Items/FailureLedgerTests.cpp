@@ -46,7 +46,7 @@ protected:
         window.windowID = nextWindowID_++;
         window.ownerPID = owner;
         window.title = title;
-        return MenuBarItem::resolved(window, std::nullopt);
+        return reader.resolved(window, std::nullopt);
     }
     MenuBarItem itemTitled(const std::string& title) { return itemTitled(title, app); }
 

@@ -5,13 +5,14 @@
 #include "Shared/WindowServer/Bridging.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/StandardDefaults.h"
+#include "tests/Vell/Items/Support/ItemReaderOver.h"
 
 #include <optional>
 #include <string>
 
 namespace vell::test {
 
-// A simulated Mac with the item model bound to it and no settings.
+// A simulated Mac with the item model bound to it, an item reader over it, and no settings.
 class ItemModelTest : public sim::test::SimulatedMacTest {
 protected:
     // An application as the workspace lists it; an empty bundle path gives the default one.
@@ -29,6 +30,7 @@ protected:
     Bridging bridging{platform.windowServer()};
     Workspace& workspace = platform.workspace();
     PlatformBinding binding{platform};
+    MenuBarItemReader reader = itemReaderOver(platform, defaults);
 };
 
 }  // namespace vell::test

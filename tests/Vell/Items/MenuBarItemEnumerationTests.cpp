@@ -253,7 +253,7 @@ TEST_F(MenuBarItemEnumerationTest, RefreshedItemsAreReadAgainWithTheirIndicesKep
     const WindowID dividerWindow = window(divider);
     world.removeStatusItem(gone);
 
-    const auto refreshed = finish(MenuBarItem::refreshedItems(before));
+    const auto refreshed = finish(reader.refreshedItems(before));
 
     ASSERT_EQ(refreshed.size(), 3U);
     for (const auto& item : refreshed) {
@@ -266,13 +266,13 @@ TEST_F(MenuBarItemEnumerationTest, RefreshedItemsAreReadAgainWithTheirIndicesKep
     EXPECT_EQ(sourcePIDRequests().back().size(), 3U) << "one request for the windows that are left";
 
     replyInstead(Pellis::Response::sourcePIDs({}).encoded());
-    for (const auto& item : finish(MenuBarItem::refreshedItems(before))) {
+    for (const auto& item : finish(reader.refreshedItems(before))) {
         EXPECT_EQ(item.sourcePID, item.windowID == dividerWindow ? std::optional(vellPid()) : std::nullopt);
     }
 
     const auto requestsSoFar = itemService.service().requests().size();
     for (const auto status : {divider, kept, renumbered}) world.removeStatusItem(status);
-    EXPECT_THAT(finish(MenuBarItem::refreshedItems(before)), IsEmpty());
+    EXPECT_THAT(finish(reader.refreshedItems(before)), IsEmpty());
     EXPECT_EQ(itemService.service().requests().size(), requestsSoFar) << "nothing left to ask about";
 }
 

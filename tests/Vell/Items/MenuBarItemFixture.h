@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Vell/Items/MenuBarItem.h"
-#include "Vell/Items/WindowNamespaceUUIDs.h"
 #include "tests/Vell/Items/ItemModelFixture.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +10,10 @@
 
 namespace vell::test {
 
-// A simulated Mac with the item model bound to it, no settings, and no UUID namespaces left from earlier tests
-// (each test's world numbers its windows from the start again).
+// A simulated Mac with the item model bound to it and no settings; each test's reader starts with no UUID
+// namespaces.
 class MenuBarItemTest : public ItemModelTest {
 protected:
-    MenuBarItemTest() { WindowNamespaceUUIDs::shared().prune({}); }
 
     // A menu-bar window record of `owner`, on screen at the top of the built-in display.
     WindowInfo windowRecord(ProcessID owner, std::optional<std::string> title,
@@ -31,7 +29,7 @@ protected:
 
     // An item whose window belongs to its own application.
     MenuBarItem itemOf(sim::Pid application, std::optional<std::string> title) {
-        return MenuBarItem::resolved(windowRecord(application, std::move(title)), application);
+        return reader.resolved(windowRecord(application, std::move(title)), application);
     }
 
     static ProcessID ownPid() { return vellPid(); }

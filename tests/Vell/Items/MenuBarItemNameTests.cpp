@@ -73,8 +73,8 @@ TEST_F(MenuBarItemNameTest, AnItemWithoutTitleIsNamedByItsApplication) {
 }
 
 TEST_F(MenuBarItemNameTest, AnItemWithoutRunningSourceIsAPlainMenuBarItem) {
-    EXPECT_EQ(MenuBarItem::resolved(windowRecord(app, "Clock"), std::nullopt).derivedDisplayName(), "Menu Bar Item");
-    EXPECT_EQ(MenuBarItem::resolved(windowRecord(app, "Clock"), kNoProcess).derivedDisplayName(), "Menu Bar Item");
+    EXPECT_EQ(reader.resolved(windowRecord(app, "Clock"), std::nullopt).derivedDisplayName(), "Menu Bar Item");
+    EXPECT_EQ(reader.resolved(windowRecord(app, "Clock"), kNoProcess).derivedDisplayName(), "Menu Bar Item");
 }
 
 TEST_F(MenuBarItemNameTest, DividersCarryTheApplicationsName) {
@@ -144,7 +144,7 @@ TEST_F(MenuBarItemNameTest, OnlyNamedNonSlotNonDividerItemsAreEligible) {
         {"own spacer", ownSpacer(), true},
         {"own divider", itemOf(ownPid(), "Vell.ControlItem.Hidden"), false},
         {"another application's spacer", itemOf(app, "Other.Spacer.1"), false},
-        {"UUID namespace", MenuBarItem::resolved(windowRecord(kNoProcess, "Item-0"), std::nullopt), false},
+        {"UUID namespace", reader.resolved(windowRecord(kNoProcess, "Item-0"), std::nullopt), false},
         {"empty namespace", itemOf(launchApplication("", ""), "Item-0"), false},
     };
     for (const auto& [scene, item, eligible] : cases) {
@@ -155,7 +155,7 @@ TEST_F(MenuBarItemNameTest, OnlyNamedNonSlotNonDividerItemsAreEligible) {
 
 TEST_F(MenuBarItemNameTest, TheNameDerivedWhileTheApplicationRanOutlivesIt) {
     const sim::Pid source = launchApplication("com.example.weather", "Weather Station");
-    const MenuBarItem item = MenuBarItem::resolved(windowRecord(controlCenter, "Item-4"), source);
+    const MenuBarItem item = reader.resolved(windowRecord(controlCenter, "Item-4"), source);
     const MenuBarItem slot = itemOf(controlCenter, "Item-3");
     MenuBarItem::refreshResolvedNames(std::vector{item, slot});
     EXPECT_EQ(storedResolvedNames(), PlistValue(PlistDictionary{{"com.example.weather:Item-4", "Weather Station"}}));
@@ -173,7 +173,7 @@ TEST_F(MenuBarItemNameTest, TheNameDerivedWhileTheApplicationRanOutlivesIt) {
 TEST_F(MenuBarItemNameTest, ANameThatIsNotUtf8IsNotStoredAndCostsNoOtherSetting) {
     defaults.set("Other", 1);
     const sim::Pid source = launchApplication("com.example.cafe", "Caf\xe9");
-    const MenuBarItem item = MenuBarItem::resolved(windowRecord(controlCenter, "Item-4"), source);
+    const MenuBarItem item = reader.resolved(windowRecord(controlCenter, "Item-4"), source);
     EXPECT_NO_THROW(MenuBarItem::refreshResolvedNames(std::vector{item}));
     EXPECT_EQ(storedResolvedNames(), std::nullopt);
     EXPECT_EQ(defaults.integerValue("Other"), 1);
@@ -182,7 +182,7 @@ TEST_F(MenuBarItemNameTest, ANameThatIsNotUtf8IsNotStoredAndCostsNoOtherSetting)
 TEST_F(MenuBarItemNameTest, ItemsWhoseTitlesDifferOnlyInChangingNumbersShareOneEntry) {
     const sim::Pid monitor = launchApplication("com.bjango.istatmenus.status", "iStat Menus");
     MenuBarItem::refreshResolvedNames(std::vector{itemOf(monitor, "CPU 12%")});
-    const MenuBarItem later = MenuBarItem::resolved(windowRecord(monitor, "CPU 87%"), std::nullopt);
+    const MenuBarItem later = reader.resolved(windowRecord(monitor, "CPU 87%"), std::nullopt);
     EXPECT_EQ(later.resolvedName(), "iStat Menus");
     EXPECT_EQ(storedResolvedNames(),
               PlistValue(PlistDictionary{{"com.bjango.istatmenus.status:CPU #%", "iStat Menus"}}));
@@ -224,7 +224,7 @@ TEST_F(MenuBarItemNameTest, AStoreGrownPast512KeepsOnlyTheCurrentItems) {
         current.emplace("com.example.app:Item-" + std::to_string(index), "Example");
     }
     // A current item without a name still keeps its entry.
-    items.push_back(MenuBarItem::resolved(windowRecord(app, "Kept"), std::nullopt));
+    items.push_back(reader.resolved(windowRecord(app, "Kept"), std::nullopt));
     current.emplace("com.example.app:Kept", "Kept before");
 
     PlistDictionary full = storeOf(512);

@@ -19,7 +19,7 @@ Namespace named(const char* text) { return Namespace::string(text); }
 
 TEST_F(MenuBarItemTest, BuildsTheTagAndCopiesTheWindowRecord) {
     const WindowInfo window = windowRecord(app, "Clock");
-    const MenuBarItem item = MenuBarItem::resolved(window, app);
+    const MenuBarItem item = reader.resolved(window, app);
     EXPECT_EQ(item.tag.namespace_, named("com.example.app"));
     EXPECT_EQ(item.tag.title, "Clock");
     EXPECT_EQ(item.tag.windowID, window.windowID);
@@ -31,7 +31,7 @@ TEST_F(MenuBarItemTest, BuildsTheTagAndCopiesTheWindowRecord) {
     EXPECT_EQ(item.title, "Clock");
     EXPECT_TRUE(item.isOnScreen);
 
-    const MenuBarItem untitled = MenuBarItem::resolved(windowRecord(app, std::nullopt), std::nullopt, 2);
+    const MenuBarItem untitled = reader.resolved(windowRecord(app, std::nullopt), std::nullopt, 2);
     EXPECT_EQ(untitled.tag.title, "");
     EXPECT_EQ(untitled.title, std::nullopt);
     EXPECT_EQ(untitled.tag.instanceIndex, 2);
@@ -39,21 +39,21 @@ TEST_F(MenuBarItemTest, BuildsTheTagAndCopiesTheWindowRecord) {
 
 TEST_F(MenuBarItemTest, ADividerHostedByControlCenterOrOwnedByTheApplicationIsTheApplicationsOwn) {
     const sim::Pid source = launchApplication("com.example.source", "Source");
-    EXPECT_EQ(MenuBarItem::resolved(windowRecord(controlCenter, "Vell.ControlItem.Hidden"), source).tag.namespace_,
+    EXPECT_EQ(reader.resolved(windowRecord(controlCenter, "Vell.ControlItem.Hidden"), source).tag.namespace_,
               Namespace::ownApp());
-    EXPECT_EQ(MenuBarItem::resolved(windowRecord(ownPid(), "Vell.ControlItem.Visible"), std::nullopt).tag.namespace_,
+    EXPECT_EQ(reader.resolved(windowRecord(ownPid(), "Vell.ControlItem.Visible"), std::nullopt).tag.namespace_,
               Namespace::ownApp());
     // Another application may not claim the application's dividers.
-    EXPECT_EQ(MenuBarItem::resolved(windowRecord(app, "Vell.ControlItem.Hidden"), std::nullopt).tag.namespace_,
+    EXPECT_EQ(reader.resolved(windowRecord(app, "Vell.ControlItem.Hidden"), std::nullopt).tag.namespace_,
               named("com.example.app"));
 }
 
 TEST_F(MenuBarItemTest, TheSourceApplicationNamesTheItemBeforeTheWindowsOwner) {
     const sim::Pid source = launchApplication("com.example.source", "Source");
-    EXPECT_EQ(MenuBarItem::resolved(windowRecord(controlCenter, "Item-0", "Control Center"), source).tag.namespace_,
+    EXPECT_EQ(reader.resolved(windowRecord(controlCenter, "Item-0", "Control Center"), source).tag.namespace_,
               named("com.example.source"));
     // A source that has quit falls back to the owner.
-    EXPECT_EQ(MenuBarItem::resolved(windowRecord(controlCenter, "Item-0", "Control Center"), kNoProcess).tag.namespace_,
+    EXPECT_EQ(reader.resolved(windowRecord(controlCenter, "Item-0", "Control Center"), kNoProcess).tag.namespace_,
               Namespace::controlCenter());
 }
 
@@ -76,24 +76,24 @@ TEST_F(MenuBarItemTest, ApplicationsWithoutBundleIdentifierAreNamedByOwnerNameTh
     };
     for (const auto& [scene, window, source, expected] : cases) {
         SCOPED_TRACE(scene);
-        EXPECT_EQ(MenuBarItem::resolved(window, source).tag.namespace_, expected);
+        EXPECT_EQ(reader.resolved(window, source).tag.namespace_, expected);
     }
 }
 
 TEST_F(MenuBarItemTest, AnUnnamedWindowKeepsItsUUIDNamespaceUntilPruned) {
     const WindowInfo window = windowRecord(kNoProcess, "Item-0");
-    const Namespace first = MenuBarItem::resolved(window, std::nullopt).tag.namespace_;
+    const Namespace first = reader.resolved(window, std::nullopt).tag.namespace_;
     ASSERT_EQ(first.kind(), Namespace::Kind::uuid);
-    EXPECT_EQ(MenuBarItem::resolved(window, std::nullopt).tag.namespace_, first);
+    EXPECT_EQ(reader.resolved(window, std::nullopt).tag.namespace_, first);
 
     const WindowInfo other = windowRecord(kNoProcess, "Item-0");
-    const Namespace second = MenuBarItem::resolved(other, std::nullopt).tag.namespace_;
+    const Namespace second = reader.resolved(other, std::nullopt).tag.namespace_;
     ASSERT_EQ(second.kind(), Namespace::Kind::uuid);
     EXPECT_NE(second, first);
 
-    WindowNamespaceUUIDs::shared().prune({window.windowID});
-    EXPECT_EQ(MenuBarItem::resolved(window, std::nullopt).tag.namespace_, first);
-    EXPECT_NE(MenuBarItem::resolved(other, std::nullopt).tag.namespace_, second);
+    reader.namespaceUUIDs().prune({window.windowID});
+    EXPECT_EQ(reader.resolved(window, std::nullopt).tag.namespace_, first);
+    EXPECT_NE(reader.resolved(other, std::nullopt).tag.namespace_, second);
 }
 
 TEST_F(MenuBarItemTest, AnItemForOneOfTheApplicationsOwnWindows) {
@@ -102,7 +102,7 @@ TEST_F(MenuBarItemTest, AnItemForOneOfTheApplicationsOwnWindows) {
     spacer.length = 20;
     const WindowID window = world.statusItem(world.createStatusItem(ownPid(), spacer))->window;
 
-    const auto item = MenuBarItem::ownWindow(window);
+    const auto item = reader.ownWindow(window);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->tag.namespace_, Namespace::ownApp());
     EXPECT_EQ(item->tag.title, "Vell.Spacer.1");
@@ -110,7 +110,7 @@ TEST_F(MenuBarItemTest, AnItemForOneOfTheApplicationsOwnWindows) {
     EXPECT_EQ(item->bounds, world.windows().find(window)->bounds);
 
     world.closeWindow(window);
-    EXPECT_FALSE(MenuBarItem::ownWindow(window));
+    EXPECT_FALSE(reader.ownWindow(window));
 }
 
 // The bundle identifier of a running application.
@@ -183,7 +183,7 @@ TEST_F(MenuBarItemTest, TheCurrentFrameComesFromTheWindowServerWhileTheWindowExi
     WindowInfo window = windowRecord(app, "Clock");
     window.windowID = windowOf(statusItem).number;
     window.bounds = makeRect(0, 0, 1, 1);
-    const MenuBarItem item = MenuBarItem::resolved(window, app);
+    const MenuBarItem item = reader.resolved(window, app);
     EXPECT_EQ(item.currentBounds(), frameOf(statusItem));
 
     world.removeStatusItem(statusItem);
@@ -200,7 +200,7 @@ protected:
 
     // A numbered Control Center slot; with a source process found after its tag was made.
     MenuBarItem genericSlot(std::optional<ProcessID> source) {
-        MenuBarItem slot = MenuBarItem::resolved(windowRecord(controlCenter, "Item-3"), std::nullopt);
+        MenuBarItem slot = reader.resolved(windowRecord(controlCenter, "Item-3"), std::nullopt);
         slot.sourcePID = source;
         return slot;
     }

@@ -47,7 +47,7 @@ protected:
     MenuBarItem itemAt(const std::string& title, double x, std::int64_t instanceIndex = 0) {
         WindowInfo window = windowRecord(app, title);
         window.bounds = makeRect(x, 0, 30, 37);
-        return MenuBarItem::resolved(window, app, instanceIndex);
+        return reader.resolved(window, app, instanceIndex);
     }
 
     static PendingEntry inSection(const std::string& identifier, Section section) {

@@ -56,7 +56,7 @@ protected:
 
     // The source process that restoring `seed` into a single unresolved `window` gives.
     std::optional<ProcessID> restoredSourcePID(const SourcePIDSeed& seed, const WindowInfo& window) {
-        const auto controlCenterNow = ProcessGeneration::currentControlCenter();
+        const auto controlCenterNow = ProcessGeneration::currentControlCenter(workspace);
         if (!controlCenterNow) return std::nullopt;
         std::vector<std::optional<ProcessID>> sourcePIDs(1);
         SourcePIDSeed::restoreSourcePIDs({{window.windowID, seed}}, sourcePIDs, std::span(&window, 1),

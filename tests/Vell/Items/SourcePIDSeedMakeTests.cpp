@@ -24,7 +24,7 @@ protected:
         MakeInputs made;
         made.controlCenter = generationOf(controlCenter);
         for (const auto& [window, source] : itemWindows) {
-            made.items.push_back(MenuBarItem::resolved(window, source));
+            made.items.push_back(reader.resolved(window, source));
             made.windows.emplace(window.windowID, window);
         }
         return made;
@@ -133,7 +133,7 @@ TEST_F(MakeSeedsTest, ControlCenterRelaunchReplacesTheStoredSeeds) {
     SourcePIDSeed::persistSeeds(makeSeeds(inputs({{window, weather}})));
 
     relaunch(controlCenter);
-    const auto newRun = ProcessGeneration::currentControlCenter();
+    const auto newRun = ProcessGeneration::currentControlCenter(workspace);
     ASSERT_TRUE(newRun);
     const auto stored = SourcePIDSeed::loadPersistedSeeds();
     std::vector<std::optional<ProcessID>> sourcePIDs(1);

@@ -49,20 +49,20 @@ TEST_F(ProcessIdentityTest, CurrentControlCenterIsTheLatestLaunched) {
     time.advance(seconds(1));
     const sim::Pid lowerButLater = launchApplication("com.apple.controlcenter", "Control Center", "", 100);
 
-    EXPECT_EQ(ProcessGeneration::currentControlCenter(), generationOf(lowerButLater));
+    EXPECT_EQ(ProcessGeneration::currentControlCenter(workspace), generationOf(lowerButLater));
 }
 
 TEST_F(ProcessIdentityTest, CurrentControlCenterPrefersTheHigherIdentifierAmongEqualDates) {
     const sim::Pid higher = launchApplication("com.apple.controlcenter", "Control Center", "", controlCenter + 10);
     launchApplication("com.apple.controlcenter", "Control Center", "", 100);
 
-    EXPECT_EQ(ProcessGeneration::currentControlCenter(), generationOf(higher));
+    EXPECT_EQ(ProcessGeneration::currentControlCenter(workspace), generationOf(higher));
 }
 
 TEST_F(ProcessIdentityTest, NoCurrentControlCenterWhenItIsNotRunning) {
     world.quit(controlCenter);
 
-    EXPECT_EQ(ProcessGeneration::currentControlCenter(), std::nullopt);
+    EXPECT_EQ(ProcessGeneration::currentControlCenter(workspace), std::nullopt);
 }
 
 TEST_F(ProcessIdentityTest, CacheLooksEachProcessUpOnceAndRemembersAbsentOnes) {

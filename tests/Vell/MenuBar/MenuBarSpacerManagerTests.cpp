@@ -297,11 +297,11 @@ TEST_F(MenuBarSpacerManagerTest, TheItemModelNamesTheSpacerItemSpacerAndKeepsItA
     const sim::StatusItem* made = simulatedItem(ids().front());
     ASSERT_NE(made, nullptr);
     const std::vector<WindowInfo> windows =
-        MenuBarItem::getMenuBarItemWindows(std::nullopt, MenuBarWindowListOption::itemsOnly);
+        reader.getMenuBarItemWindows(std::nullopt, MenuBarWindowListOption::itemsOnly);
     const auto record = std::ranges::find(windows, WindowID{made->window}, &WindowInfo::windowID);
     ASSERT_NE(record, windows.end());
 
-    const MenuBarItem item = MenuBarItem::resolved(*record, vellPid());
+    const MenuBarItem item = reader.resolved(*record, vellPid());
     EXPECT_EQ(item.displayName(), "Spacer");
     EXPECT_FALSE(item.tag.isControlItem());
 }

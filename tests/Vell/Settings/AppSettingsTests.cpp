@@ -4,6 +4,7 @@
 #include "Vell/Settings/AppSettings.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/StandardDefaults.h"
+#include "tests/Vell/Items/Support/ItemReaderOver.h"
 #include "tests/Vell/Settings/TestAppSettings.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +31,12 @@ protected:
     UserDefaults& defaults = seeded(test::freshStandardDefaults());
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
+    MenuBarItemReader reader = test::itemReaderOver(platform, defaults);
     std::shared_ptr<AppState> appState = std::make_shared<AppState>(AppState::Managers{
         .settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults),
         .permissions = nullptr,
         .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
-        .itemManager = std::make_unique<MenuBarItemManager>(),
+        .itemManager = std::make_unique<MenuBarItemManager>(reader),
         .profileManager = std::make_unique<ProfileManager>(),
     });
     AppSettings& settings = appState->settings();

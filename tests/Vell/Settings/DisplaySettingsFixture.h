@@ -11,6 +11,7 @@
 #include "tests/Support/SystemLogRecorder.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/StandardDefaults.h"
+#include "tests/Vell/Items/Support/ItemReaderOver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -118,8 +119,9 @@ protected:
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
     SystemLogRecorder logRecorder;
+    MenuBarItemReader reader = itemReaderOver(platform, defaults);
     std::shared_ptr<AppState> appState = std::make_shared<AppState>(
-        std::make_unique<ScriptedSpacingManager>(systemDefaults), std::make_unique<MenuBarItemManager>(),
+        std::make_unique<ScriptedSpacingManager>(systemDefaults), std::make_unique<MenuBarItemManager>(reader),
         std::make_unique<RecordingProfileManager>());
     ScriptedSpacingManager& spacingManager = static_cast<ScriptedSpacingManager&>(appState->spacingManager());
     RecordingProfileManager& profileManager = static_cast<RecordingProfileManager&>(appState->profileManager());

@@ -4,6 +4,7 @@
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Vell/Input/KeyCombinations.h"
+#include "tests/Vell/Items/Support/ItemReaderOver.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +32,10 @@ protected:
 
     UserDefaults& defaults = test::freshStandardDefaults();
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
+    MenuBarItemReader reader = test::itemReaderOver(platform, defaults);
     std::shared_ptr<AppState> appState =
         std::make_shared<AppState>(std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
-                                   std::make_unique<MenuBarItemManager>(), std::make_unique<ProfileManager>());
+                                   std::make_unique<MenuBarItemManager>(reader), std::make_unique<ProfileManager>());
     std::vector<HotkeyAction> actions;
     Subscription actionsAsked = appState->hotkeyActions().sink([this](HotkeyAction action) { actions.push_back(action); });
     test::CategoryLogLines logged{"HotkeysSettings"};

@@ -1,8 +1,6 @@
-#include "Vell/Items/MenuBarItem.h"
+#include "Vell/Items/MenuBarItemReader.h"
 
 #include "Platform/Concurrency/RunLoop.h"
-#include "Shared/WindowServer/Bridging.h"
-#include "Vell/Items/MenuBarItemResolution.h"
 #include "Vell/Items/PellisConnection.h"
 
 #include <unordered_map>
@@ -11,8 +9,7 @@ namespace vell {
 
 namespace {
 
-std::vector<WindowInfo> freshRecords(std::span<const MenuBarItem> items) {
-    const Bridging bridging = Bridging::bound();
+std::vector<WindowInfo> freshRecords(const Bridging& bridging, std::span<const MenuBarItem> items) {
     std::vector<WindowInfo> records;
     for (const auto& item : items) {
         const WindowID windowID = item.windowID;
@@ -24,17 +21,17 @@ std::vector<WindowInfo> freshRecords(std::span<const MenuBarItem> items) {
 
 }  // namespace
 
-Task<std::vector<MenuBarItem>> MenuBarItem::refreshedItems(std::vector<MenuBarItem> items) {
+Task<std::vector<MenuBarItem>> MenuBarItemReader::refreshedItems(std::vector<MenuBarItem> items) {
     co_await hopTo(RunLoop::main());
     std::unordered_map<WindowID, std::int64_t> instanceIndices;
     for (const auto& item : items) instanceIndices.emplace(item.windowID, item.tag.instanceIndex);  // the first wins
 
-    const auto records = freshRecords(items);
+    const auto records = freshRecords(bridging_, items);
     if (records.empty()) co_return std::vector<MenuBarItem>();
-    auto asking = Pellis::Connection::shared().sourcePIDs(records);
+    auto asking = itemService_.sourcePIDs(records);
     const auto answers = co_await std::move(asking);
 
-    auto resolution = MenuBarItemResolution::bound();
+    auto resolution = this->resolution();
     auto facts = resolution.factsOf(records);
     for (std::size_t i = 0; i < facts.size(); ++i) {
         if (!facts[i].isOwnControlItem) resolution.setSource(facts[i], answers[i]);

@@ -1,10 +1,8 @@
-#include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
+#include "Vell/Items/MenuBarItemReader.h"
 
 #include "Platform/Concurrency/RunLoop.h"
-#include "Shared/WindowServer/Bridging.h"
-#include "Vell/Foundation/Defaults.h"
+#include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
 #include "Vell/Items/MenuBarItemLog.h"
-#include "Vell/Items/MenuBarItemResolution.h"
 #include "Vell/Items/PellisConnection.h"
 #include "Vell/Items/SourcePIDPropagation.h"
 
@@ -38,22 +36,24 @@ std::unordered_map<WindowID, WindowInfo> windowTable(std::span<const WindowInfo>
 }
 
 // The item service answers one entry per window asked about, every entry absent when the exchange fails.
-Task<std::vector<std::optional<ProcessID>>> askItemService(std::span<const WindowInfo> windows,
+Task<std::vector<std::optional<ProcessID>>> askItemService(Pellis::Connection& itemService,
+                                                            std::span<const WindowInfo> windows,
                                                             std::span<const std::size_t> positions) {
     std::vector<std::optional<ProcessID>> entries(windows.size());
     if (positions.empty()) co_return entries;
     std::vector<WindowInfo> request;
     request.reserve(positions.size());
     for (const auto position : positions) request.push_back(windows[position]);
-    auto asking = Pellis::Connection::shared().sourcePIDs(std::move(request));
+    auto asking = itemService.sourcePIDs(std::move(request));
     const auto answers = co_await std::move(asking);
     for (std::size_t j = 0; j < positions.size(); ++j) entries[positions[j]] = answers[j];
     co_return entries;
 }
 
 SourcePIDSeedsByWindow restoreSeeds(std::vector<std::optional<ProcessID>>& entries, std::span<const WindowInfo> windows,
-                                    const ProcessGeneration& controlCenter, MenuBarItemResolution& resolution) {
-    const auto seeds = SourcePIDSeed::loadPersistedSeeds(Defaults::store());
+                                    const ProcessGeneration& controlCenter, MenuBarItemResolution& resolution,
+                                    const UserDefaults& defaults) {
+    const auto seeds = SourcePIDSeed::loadPersistedSeeds(defaults);
     const auto identity = [&resolution](ProcessID pid) { return resolution.identity(pid); };
     auto applied = SourcePIDSeed::restoreSourcePIDs(seeds, entries, windows, controlCenter, WallClock::now(),
                                                     identity, SourcePIDSeed::kMaximumAge);
@@ -93,24 +93,24 @@ void logUnresolvedSummary(std::span<const MenuBarItem> items) {
     menuBarItemLog().debug(std::move(summary));
 }
 
-// Every window but the application's own dividers goes to the item service in one request; seeds fill what it
-// left open while the same Control Center runs; titles lend resolved processes to the rest.
-Task<MenuBarItem::EnumerationSnapshot> getMenuBarItemsResolved(std::vector<WindowInfo> windows) {
-    auto resolution = MenuBarItemResolution::bound();
+}  // namespace
+
+Task<MenuBarItem::EnumerationSnapshot> MenuBarItemReader::getMenuBarItemsResolved(std::vector<WindowInfo> windows) {
+    auto resolution = this->resolution();
     auto facts = resolution.factsOf(windows);
     std::vector<std::size_t> askedPositions;
     for (std::size_t i = 0; i < facts.size(); ++i) {
         if (!facts[i].isOwnControlItem) askedPositions.push_back(i);
     }
 
-    auto asking = askItemService(windows, askedPositions);
+    auto asking = askItemService(itemService_, windows, askedPositions);
     auto entries = co_await std::move(asking);
 
     MenuBarItem::EnumerationSnapshot snapshot;
-    snapshot.controlCenterGeneration = ProcessGeneration::currentControlCenter();
+    snapshot.controlCenterGeneration = currentControlCenter();
     if (snapshot.controlCenterGeneration) {
         snapshot.appliedSourcePIDSeeds =
-            restoreSeeds(entries, windows, *snapshot.controlCenterGeneration, resolution);
+            restoreSeeds(entries, windows, *snapshot.controlCenterGeneration, resolution, defaults_);
     }
     for (std::size_t i = 0; i < facts.size(); ++i) {
         if (!facts[i].isOwnControlItem) resolution.setSource(facts[i], entries[i]);
@@ -124,9 +124,8 @@ Task<MenuBarItem::EnumerationSnapshot> getMenuBarItemsResolved(std::vector<Windo
     co_return snapshot;
 }
 
-// Only the application's own dividers get a source process; nothing is asked or restored.
-MenuBarItem::EnumerationSnapshot getMenuBarItemsExperimental(std::span<const WindowInfo> windows) {
-    auto resolution = MenuBarItemResolution::bound();
+MenuBarItem::EnumerationSnapshot MenuBarItemReader::getMenuBarItemsExperimental(std::span<const WindowInfo> windows) {
+    auto resolution = this->resolution();
     auto facts = resolution.factsOf(windows);
     resolution.settleNamespaceUUIDs(facts);
 
@@ -141,18 +140,15 @@ MenuBarItem::EnumerationSnapshot getMenuBarItemsExperimental(std::span<const Win
     return snapshot;
 }
 
-}  // namespace
-
-std::vector<WindowInfo> MenuBarItem::getMenuBarItemWindows(std::optional<DisplayID> display,
-                                                           MenuBarWindowListOption option) {
-    const Bridging bridging = Bridging::bound();
-    auto windowIDs = bridging.getMenuBarWindowList(itemWindowListOption(option));
+std::vector<WindowInfo> MenuBarItemReader::getMenuBarItemWindows(std::optional<DisplayID> display,
+                                                                 MenuBarWindowListOption option) const {
+    auto windowIDs = bridging_.getMenuBarWindowList(itemWindowListOption(option));
     menuBarItemLog().debug(fmt::format("getMenuBarItemWindows: Bridging returned {} window IDs (display={})",
                                        windowIDs.size(), display ? std::to_string(*display) : "nil"));
     std::reverse(windowIDs.begin(), windowIDs.end());
-    auto windows = WindowInfo::createWindows(bridging, windowIDs);
+    auto windows = WindowInfo::createWindows(bridging_, windowIDs);
     if (display) {
-        const Rect displayBounds = bridging.windowServer().displayBounds(*display);
+        const Rect displayBounds = bridging_.windowServer().displayBounds(*display);
         std::erase_if(windows, [&](const WindowInfo& window) { return !verticalCentreWithin(window.bounds, displayBounds); });
     }
     menuBarItemLog().debug(fmt::format("getMenuBarItemWindows: returning {} windows from {} raw IDs", windows.size(),
@@ -160,16 +156,16 @@ std::vector<WindowInfo> MenuBarItem::getMenuBarItemWindows(std::optional<Display
     return windows;
 }
 
-Task<MenuBarItem::EnumerationSnapshot> MenuBarItem::getMenuBarItems(std::optional<DisplayID> display,
-                                                                    MenuBarWindowListOption option,
-                                                                    bool resolveSourcePID) {
+Task<MenuBarItem::EnumerationSnapshot> MenuBarItemReader::getMenuBarItems(std::optional<DisplayID> display,
+                                                                          MenuBarWindowListOption option,
+                                                                          bool resolveSourcePID) {
     co_await hopTo(RunLoop::main());
     menuBarItemLog().debug(fmt::format("getMenuBarItems: starting (resolveSourcePID={})", resolveSourcePID));
     const auto windows = getMenuBarItemWindows(display, option);
     menuBarItemLog().debug(
         fmt::format("getMenuBarItems: processing {} windows for source PID resolution", windows.size()));
 
-    EnumerationSnapshot snapshot;
+    MenuBarItem::EnumerationSnapshot snapshot;
     if (resolveSourcePID) {
         auto resolving = getMenuBarItemsResolved(windows);
         snapshot = co_await std::move(resolving);
@@ -180,8 +176,8 @@ Task<MenuBarItem::EnumerationSnapshot> MenuBarItem::getMenuBarItems(std::optiona
     co_return snapshot;
 }
 
-Task<std::vector<MenuBarItem>> MenuBarItem::currentItems(std::optional<DisplayID> display,
-                                                         MenuBarWindowListOption option, bool resolveSourcePID) {
+Task<std::vector<MenuBarItem>> MenuBarItemReader::currentItems(std::optional<DisplayID> display,
+                                                               MenuBarWindowListOption option, bool resolveSourcePID) {
     auto reading = getMenuBarItems(display, option, resolveSourcePID);
     auto snapshot = co_await std::move(reading);
     co_return std::move(snapshot.items);
