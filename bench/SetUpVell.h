@@ -79,7 +79,7 @@ private:
             .settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults),
             .permissions = std::make_unique<AppPermissions>(screenCapture, platform.workspace(), strings),
             .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
-            .itemManager = std::make_unique<MenuBarItemManager>(reader, defaults),
+            .itemManager = std::make_unique<MenuBarItemManager>(platform, reader, defaults),
             .profileManager = std::make_unique<ProfileManager>(profilesFolder.path()),
             .imageCache = nullptr,
             .spacerManager = nullptr,

@@ -35,7 +35,7 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
                                   platform.workspace(), facilities.constants, kDisplayName},
         settings->hotkeys());
     auto spacingManager = std::make_unique<MenuBarItemSpacingManager>(facilities.systemDefaults);
-    auto itemManager = std::make_unique<MenuBarItemManager>(*itemReader, facilities.defaults);
+    auto itemManager = std::make_unique<MenuBarItemManager>(platform, *itemReader, facilities.defaults);
     auto imageCache = std::make_unique<MenuBarItemImageCache>(&facilities.screenCapture);
     auto spacerManager = std::make_unique<MenuBarSpacerManager>(MenuBarSpacerManager::Dependencies{
         platform.statusBar(), platform.statusItemDefaults(), facilities.defaults});

@@ -49,14 +49,14 @@ std::optional<UIElement> findElement(const MenuBarItem& item) {
     return *holder;
 }
 
-void activate(const MenuBarItem& item) {
+void activate(const Bridging& bridging, const MenuBarItem& item) {
     const auto element = findElement(item);
     if (!element) throw ActivationError(Kind::elementNotFound);
     const auto frame = ItemAccessibility::frame(ItemAccessibility::bounded(*element));
     if (!frame || !grown(*frame, kFrameTolerance).intersects(item.bounds)) throw ActivationError(Kind::frameMismatch);
-    const auto snapshot = ClickReactionVerifier::snapshot(item);
+    const auto snapshot = ClickReactionVerifier::snapshot(bridging, item);
     if (ItemAccessibility::press(*element)) return;
-    if (ClickReactionVerifier::detectReaction(snapshot)) return;
+    if (ClickReactionVerifier::detectReaction(bridging, snapshot)) return;
     throw ActivationError(Kind::actionFailed);
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 namespace vell {
+class Bridging;
 struct MenuBarItem;
 }
 
@@ -41,6 +42,6 @@ std::optional<lorvick::UIElement> findElement(const MenuBarItem& item);
 
 // Finds the element, checks its frame against the item's bounds and performs "AXPress" on it. A press that
 // reports an error still counts as done when one immediate look sees the item react. Throws ActivationError.
-void activate(const MenuBarItem& item);
+void activate(const Bridging& bridging, const MenuBarItem& item);
 
 }  // namespace vell::AXItemActivator

@@ -30,8 +30,7 @@ bool isMenuLike(const WindowInfo& window) {
 }
 
 // The reaction window among the on-screen windows that were not there at the snapshot.
-std::optional<WindowInfo> newReactionWindow(const Snapshot& snapshot) {
-    const Bridging bridging = Bridging::bound();
+std::optional<WindowInfo> newReactionWindow(const Bridging& bridging, const Snapshot& snapshot) {
     std::vector<WindowID> appeared = bridging.cgsGetOnScreenWindowList();
     std::erase_if(appeared, [&](WindowID window) { return snapshot.onScreenWindowIDs.contains(window); });
     if (appeared.empty()) return std::nullopt;
@@ -41,10 +40,10 @@ std::optional<WindowInfo> newReactionWindow(const Snapshot& snapshot) {
 
 }  // namespace
 
-Snapshot snapshot(const MenuBarItem& item) {
+Snapshot snapshot(const Bridging& bridging, const MenuBarItem& item) {
     Snapshot taken{.pids = {item.ownerPID}, .itemWindowID = item.windowID, .itemBounds = item.bounds};
     if (item.sourcePID) taken.pids.insert(*item.sourcePID);
-    const auto onScreen = Bridging::bound().cgsGetOnScreenWindowList();
+    const auto onScreen = bridging.cgsGetOnScreenWindowList();
     taken.onScreenWindowIDs.insert(onScreen.begin(), onScreen.end());
     return taken;
 }
@@ -58,8 +57,7 @@ std::optional<WindowInfo> reactionWindow(std::span<const WindowInfo> windows, co
     return menuLike != theirs.end() ? *menuLike : theirs.front();
 }
 
-bool hasItemWindowChanged(const Snapshot& snapshot) {
-    const Bridging bridging = Bridging::bound();
+bool hasItemWindowChanged(const Bridging& bridging, const Snapshot& snapshot) {
     if (!bridging.isWindowOnAnyDisplay(snapshot.itemWindowID)) {
         return snapshot.onScreenWindowIDs.contains(snapshot.itemWindowID);
     }
@@ -69,16 +67,16 @@ bool hasItemWindowChanged(const Snapshot& snapshot) {
            std::abs(frame->height() - snapshot.itemBounds.height()) > kSizeTolerance;
 }
 
-std::optional<Reaction> detectReaction(const Snapshot& snapshot) {
-    if (const auto window = newReactionWindow(snapshot)) return Reaction::newWindow(window->windowID);
-    if (hasItemWindowChanged(snapshot)) return Reaction::itemWindowChanged();
+std::optional<Reaction> detectReaction(const Bridging& bridging, const Snapshot& snapshot) {
+    if (const auto window = newReactionWindow(bridging, snapshot)) return Reaction::newWindow(window->windowID);
+    if (hasItemWindowChanged(bridging, snapshot)) return Reaction::itemWindowChanged();
     return std::nullopt;
 }
 
-Task<Reaction> waitForReaction(Snapshot snapshot) {
+Task<Reaction> waitForReaction(const Bridging& bridging, Snapshot snapshot) {
     const ContinuousInstant deadline = ContinuousClock::now() + kReactionWindow;
     while (true) {
-        if (const auto reaction = detectReaction(snapshot)) co_return *reaction;
+        if (const auto reaction = detectReaction(bridging, snapshot)) co_return *reaction;
         if (ContinuousClock::now() >= deadline) co_return Reaction::noReaction();
         try {
             co_await sleep(kCheckInterval);

@@ -10,13 +10,14 @@
 #include <span>
 
 namespace vell {
+class Bridging;
 struct MenuBarItem;
 }
 
 // Whether a click on a menu-bar item, however it was delivered, had a visible effect: a window of the item's
 // processes opened, or the item's own window changed size or went away. A caller takes a snapshot just before
-// the click and hands it back afterwards; nothing else is kept. Reads the window server of the platform bound to
-// the process.
+// the click and hands it back afterwards; nothing else is kept. Reads the window server through the bridging it
+// is given.
 namespace vell::ClickReactionVerifier {
 
 struct Snapshot {
@@ -44,7 +45,8 @@ struct Reaction {
     bool operator==(const Reaction&) const = default;
 };
 
-Snapshot snapshot(const MenuBarItem& item);
+// Each look goes to the window server through `bridging`.
+Snapshot snapshot(const Bridging& bridging, const MenuBarItem& item);
 
 // Of the windows owned by one of `pids`, in list order, the first at a menu level (pop-up menu, just below it,
 // status, main menu) or owned by "Window Server", else the first; none when none is theirs.
@@ -52,14 +54,14 @@ std::optional<WindowInfo> reactionWindow(std::span<const WindowInfo> windows, co
 
 // Whether the item's window left the displays since the snapshot, cannot be measured, or changed its width or
 // height by more than 1 point.
-bool hasItemWindowChanged(const Snapshot& snapshot);
+bool hasItemWindowChanged(const Bridging& bridging, const Snapshot& snapshot);
 
 // One look, without waiting: a new on-screen window of the item's processes, else a changed item window; none
 // when neither.
-std::optional<Reaction> detectReaction(const Snapshot& snapshot);
+std::optional<Reaction> detectReaction(const Bridging& bridging, const Snapshot& snapshot);
 
 // Looks at once, then every 20 ms until 250 ms on the continuous clock have passed; no reaction by then, or
-// cancellation, gives `noReaction`. Never throws. Runs on the caller's executor.
-Task<Reaction> waitForReaction(Snapshot snapshot);
+// cancellation, gives `noReaction`. Never throws. Runs on the caller's executor; `bridging` outlives the wait.
+Task<Reaction> waitForReaction(const Bridging& bridging, Snapshot snapshot);
 
 }  // namespace vell::ClickReactionVerifier

@@ -9,6 +9,7 @@
 #include "Vell/ItemManager/CachePassState.h"
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/ItemManager/MenuBarItemMovePolicy.h"
+#include "Vell/Items/MenuBarItemReader.h"
 
 #include <algorithm>
 #include <chrono>
@@ -67,7 +68,7 @@ Task<void> MenuBarItemManager::cacheItemsRegardless(std::optional<std::vector<Wi
     pass.baseline = lastMoveOperationTimestamp.get();
     pass.previousItemWindowIDs = cacheActor->cachedItemWindowIDs;
     pass.previousControlCenterGenericWindowIDs = cacheActor->cachedControlCenterGenericWindowIDs;
-    pass.displayID = Bridging::bound().getActiveMenuBarDisplayID();
+    pass.displayID = reader_.bridging().getActiveMenuBarDisplayID();
     try {
         auto running = runCachePass(pass);
         co_await std::move(running);
@@ -113,7 +114,7 @@ Task<void> MenuBarItemManager::fullPassWhileAlive(std::weak_ptr<const bool> aliv
 
 std::vector<WindowID> MenuBarItemManager::currentItemWindowIDs() const {
     std::vector<WindowID> windowIDs;
-    const auto listed = Bridging::bound().getMenuBarWindowList(kActiveSpaceItems | MenuBarWindowListOption::itemsOnly);
+    const auto listed = reader_.bridging().getMenuBarWindowList(kActiveSpaceItems | MenuBarWindowListOption::itemsOnly);
     for (const WindowID windowID : listed) {
         if (!cacheActor->cachedCloneWindowIDs.contains(windowID)) windowIDs.push_back(windowID);
     }

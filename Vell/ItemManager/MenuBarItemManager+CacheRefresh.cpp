@@ -5,6 +5,7 @@
 #include "Shared/WindowServer/WindowInfo.h"
 #include "Vell/ItemManager/CacheActor.h"
 #include "Vell/ItemManager/CacheAttempt.h"
+#include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Items/PellisConnection.h"
 
 #include <algorithm>
@@ -55,13 +56,13 @@ Task<void> MenuBarItemManager::recacheIfSourcePIDsResolvable(std::vector<WindowI
         if (isUnresolvedCachedItem(item, present)) candidates.push_back(item.windowID);
     }
     if (candidates.empty()) co_return;
-    std::vector<WindowInfo> windows = WindowInfo::createWindows(Bridging::bound(), candidates);
+    std::vector<WindowInfo> windows = WindowInfo::createWindows(reader_.bridging(), candidates);
     std::erase_if(windows, [](const WindowInfo& window) {
         return window.title && window.title->starts_with(kControlItemTitlePrefix);
     });
     if (windows.empty()) co_return;
     const std::size_t asked = windows.size();
-    auto asking = Pellis::Connection::shared().sourcePIDs(std::move(windows));
+    auto asking = reader_.itemService().sourcePIDs(std::move(windows));
     const auto answers = co_await std::move(asking);
     const auto resolved = std::ranges::count_if(answers, [](const auto& answer) { return answer.has_value(); });
     if (resolved == 0) co_return;

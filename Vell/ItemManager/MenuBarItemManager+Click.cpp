@@ -9,6 +9,7 @@
 #include "Vell/ItemManager/ClickButton.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
+#include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Settings/AppSettings.h"
 
 #include <chrono>
@@ -53,15 +54,15 @@ Task<Reaction> MenuBarItemManager::click(MenuBarItem item, std::uint32_t button,
 }
 
 Task<std::optional<Reaction>> MenuBarItemManager::clickThroughAccessibility(MenuBarItem item) {
-    const auto snapshot = ClickReactionVerifier::snapshot(item);
+    const auto snapshot = ClickReactionVerifier::snapshot(reader_.bridging(), item);
     std::exception_ptr failure;
     try {
-        AXItemActivator::activate(item);
+        AXItemActivator::activate(reader_.bridging(), item);
         log_.debug("Activated " + item.logDescription() + " via AX click delivery");
     } catch (...) {
         failure = std::current_exception();
     }
-    auto waiting = ClickReactionVerifier::waitForReaction(snapshot);
+    auto waiting = ClickReactionVerifier::waitForReaction(reader_.bridging(), snapshot);
     const Reaction reaction = co_await std::move(waiting);
     // A press that went through ends the click, whatever was seen of it.
     if (!failure) co_return reaction;
@@ -78,7 +79,7 @@ Task<Reaction> MenuBarItemManager::clickAttempts(MenuBarItem item, std::uint32_t
                                                  bool wasUnresponsive) {
     for (int attempt = 1;; ++attempt) {
         const ContinuousInstant start = ContinuousClock::now();
-        const auto snapshot = ClickReactionVerifier::snapshot(item);
+        const auto snapshot = ClickReactionVerifier::snapshot(reader_.bridging(), item);
         std::exception_ptr failure;
         try {
             co_await postClickEvents(item, button);
@@ -88,7 +89,7 @@ Task<Reaction> MenuBarItemManager::clickAttempts(MenuBarItem item, std::uint32_t
         const std::string attemptText = "Attempt " + std::to_string(attempt);
         if (!failure) {
             log_.debug(attemptText + " succeeded in " + millisecondsSince(start) + "ms, finished with click");
-            auto waiting = ClickReactionVerifier::waitForReaction(snapshot);
+            auto waiting = ClickReactionVerifier::waitForReaction(reader_.bridging(), snapshot);
             const Reaction reaction = co_await std::move(waiting);
             if (reaction.kind == Reaction::Kind::noReaction) {
                 log_.debug(item.logDescription() + " acknowledged the click but was not seen reacting to it");

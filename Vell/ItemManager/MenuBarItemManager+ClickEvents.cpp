@@ -5,7 +5,6 @@
 #include "Platform/Events/EventSource.h"
 #include "Platform/Events/EventSystem.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Shared/Diagnostics/DurationDescription.h"
 #include "Vell/Foundation/MouseHelpers.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
@@ -91,10 +90,10 @@ Task<void> MenuBarItemManager::postClickEvents(MenuBarItem item, std::uint32_t b
     const HeldEventPermit permit(*eventSemaphore);
     const Rect bounds = co_await currentBounds(item);
     const Point target{bounds.midX(), bounds.midY()};
-    EventSystem& events = PlatformBinding::platform().events();
+    EventSystem& events = platform_.events();
     const auto pointer = events.createEvent();
     if (!pointer) throw EventError(EventError::Kind::missingMouseLocation);
-    const EventSource source = makeEventSource(EventSourceStateID::hidSystem);
+    const EventSource source = makeEventSource(events, EventSourceStateID::hidSystem);
     const Duration timeout = clickOperationTimeout(item.tag);
     log_.debug("postClickEvents: using timeout " + wholeMilliseconds(timeout) + "ms for " + item.logDescription());
 

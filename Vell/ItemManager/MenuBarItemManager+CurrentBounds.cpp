@@ -37,7 +37,7 @@ std::optional<Rect> foundAgain(const std::vector<MenuBarItem>& items, const Menu
 }  // namespace
 
 Task<Rect> MenuBarItemManager::currentBounds(MenuBarItem item) {
-    if (const auto frame = Bridging::bound().cgsGetScreenRectForWindow(item.windowID)) co_return *frame;
+    if (const auto frame = reader_.bridging().cgsGetScreenRectForWindow(item.windowID)) co_return *frame;
     const auto snapshot = co_await reader_.getMenuBarItems(std::nullopt, MenuBarWindowListOption::onScreen, true);
     if (const auto bounds = foundAgain(snapshot.items, item)) co_return *bounds;
     throw EventError(EventError::Kind::missingItemBounds, item);

@@ -1,7 +1,6 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Workspace/RunningApplication.h"
 #include "Platform/Workspace/Workspace.h"
 
@@ -36,8 +35,8 @@ bool MenuBarItemManager::isDegradedItem(const MenuBarItem& item) {
 }
 
 std::vector<RunningApplication> MenuBarItemManager::runningHostApplications(
-    std::span<const std::string_view> bundleIdentifiers) {
-    const std::vector<RunningApplication> running = PlatformBinding::platform().workspace().runningApplications();
+    Workspace& workspace,     std::span<const std::string_view> bundleIdentifiers) {
+    const std::vector<RunningApplication> running = workspace.runningApplications();
     std::vector<RunningApplication> hosts;
     for (const std::string_view bundleIdentifier : bundleIdentifiers) {
         for (const RunningApplication& application : running) {
@@ -54,7 +53,8 @@ void MenuBarItemManager::enrichDegradedItemIdentities(std::span<const MenuBarIte
         degradedItemAXIdentities.set({});
         return;
     }
-    const std::vector<RunningApplication> hosts = runningHostApplications(kHostBundleIdentifiers);
+    const std::vector<RunningApplication> hosts =
+        runningHostApplications(platform_.workspace(), kHostBundleIdentifiers);
     if (hosts.empty()) {
         log_.debug("enrichDegradedItemIdentities: " + std::to_string(degraded.size()) +
                    " degraded item(s) present but no Control Center/SystemUIServer host is running");

@@ -3,7 +3,6 @@
 #include "Platform/Events/EventSource.h"
 #include "Platform/Events/EventSystem.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Vell/ItemManager/EventError.h"
 
 #include <map>
@@ -33,14 +32,14 @@ ProcessID MenuBarItemManager::eventTargetPID(const MenuBarItem& item, const User
     return item.ownerPID;
 }
 
-EventSource MenuBarItemManager::makeEventSource(EventSourceStateID stateID) {
+EventSource MenuBarItemManager::makeEventSource(EventSystem& events, EventSourceStateID stateID) {
     EventSourceTable& table = eventSourceTable();
     {
         std::lock_guard lock(table.mutex);
         if (const auto found = table.sources.find(stateID); found != table.sources.end()) return found->second;
     }
     // Made outside the lock: making a source asks the system.
-    const auto made = PlatformBinding::platform().events().createEventSource(stateID);
+    const auto made = events.createEventSource(stateID);
     if (!made) throw EventError(EventError::Kind::invalidEventSource);
     std::lock_guard lock(table.mutex);
     table.sources.insert_or_assign(stateID, *made);

@@ -8,7 +8,6 @@
 #include "Platform/Concurrency/WorkerPool.h"
 #include "Platform/Events/EventSystem.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Vell/ItemManager/BulkApplyIdleGateSettings.h"
 #include "Vell/ItemManager/EventError.h"
 
@@ -41,7 +40,7 @@ Task<bool> askOnMainActor(std::function<bool()> question) {
     co_return question();
 }
 
-Task<InputPauseWaitResult> pollForInputPause(Duration threshold, std::optional<Duration> timeout,
+Task<InputPauseWaitResult> pollForInputPause(EventSystem& events, Duration threshold, std::optional<Duration> timeout,
                                              std::function<bool()> shouldProceed, ContinuousInstant start) {
     while (!isTaskCancelled()) {
         if (shouldProceed) {
@@ -49,7 +48,7 @@ Task<InputPauseWaitResult> pollForInputPause(Duration threshold, std::optional<D
             const bool wanted = co_await askOnMainActor(shouldProceed);
             if (!wanted) co_return InputPauseWaitResult::superseded;
         }
-        if (MenuBarItemManager::isUserInputIdle(threshold)) co_return InputPauseWaitResult::paused;
+        if (MenuBarItemManager::isUserInputIdle(events, threshold)) co_return InputPauseWaitResult::paused;
         if (timeout && ContinuousClock::now() - start >= *timeout) co_return InputPauseWaitResult::timedOut;
         co_await sleep(kInputPausePollInterval);
     }
@@ -58,8 +57,7 @@ Task<InputPauseWaitResult> pollForInputPause(Duration threshold, std::optional<D
 
 }  // namespace
 
-bool MenuBarItemManager::isUserInputIdle(Duration threshold) {
-    EventSystem& events = PlatformBinding::platform().events();
+bool MenuBarItemManager::isUserInputIdle(EventSystem& events, Duration threshold) {
     constexpr auto state = EventSourceStateID::combinedSession;
     if (hasAny(events.flagsState(state), kModifierKeys)) return false;
     if (!isQuieterThan(events.secondsSinceLastEventType(state, EventType::mouseMoved), threshold)) return false;
@@ -76,7 +74,8 @@ Task<InputPauseWaitResult> MenuBarItemManager::waitForUserInputPause(std::option
     const Duration threshold = requiredPause.value_or(inputPauseThreshold());
     const auto start = ContinuousClock::now();
     const TaskContext* caller = co_await currentTaskContext();
-    auto polling = startTask(WorkerPool::shared(), pollForInputPause(threshold, timeout, std::move(shouldProceed), start),
+    auto polling = startTask(WorkerPool::shared(),
+                             pollForInputPause(platform_.events(), threshold, timeout, std::move(shouldProceed), start),
                              caller->priority());
     try {
         co_return co_await withTaskCancellationHandler(resultOf(polling), [&polling] { polling.cancel(); });
@@ -114,7 +113,7 @@ Task<bool> MenuBarItemManager::waitForBulkApplyIdleGate() {
     const auto start = ContinuousClock::now();
     while (!isTaskCancelled()) {
         const Duration elapsed = ContinuousClock::now() - start;
-        if (isUserInputIdle(settings.threshold)) {
+        if (isUserInputIdle(platform_.events(), settings.threshold)) {
             if (elapsed > Duration::zero()) {
                 log_.debug("Bulk apply idle gate: waited " + milliseconds(elapsed) + " ms for input to settle");
             }

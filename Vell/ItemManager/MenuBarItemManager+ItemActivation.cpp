@@ -1,11 +1,11 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/ItemAccessibility.h"
+#include "Vell/Items/MenuBarItemReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,11 +37,11 @@ double distanceOf(const UIElement& element, Point target) {
 }  // namespace
 
 Task<void> MenuBarItemManager::activateItem(MenuBarItem item, std::optional<DisplayID> displayID) {
-    if (!Bridging::bound().isWindowOnAnyDisplay(item.windowID)) {
+    if (!reader_.bridging().isWindowOnAnyDisplay(item.windowID)) {
         co_await temporarilyShow(item, 0, displayID, false);
         co_return;
     }
-    if (isElectronAppItem(item) && pressItemViaAccessibility(item)) {
+    if (isElectronAppItem(platform_.workspace(), item) && pressItemViaAccessibility(item)) {
         log_.info("Activated " + item.logDescription() + " via AX press");
         co_return;
     }
@@ -54,8 +54,7 @@ Task<void> MenuBarItemManager::activateItem(MenuBarItem item, std::optional<Disp
     if (failure) log_.error("Failed to activate " + item.logDescription() + ": " + errorDescription(failure));
 }
 
-bool MenuBarItemManager::isElectronAppItem(const MenuBarItem& item) {
-    Workspace& workspace = PlatformBinding::platform().workspace();
+bool MenuBarItemManager::isElectronAppItem(Workspace& workspace, const MenuBarItem& item) {
     const auto application = workspace.runningApplication(itemProcess(item));
     if (!application || !application->bundlePath) return false;
     return workspace.fileExists((std::filesystem::path(*application->bundlePath) / kElectronFrameworkPath).string());

@@ -4,11 +4,11 @@
 #include "Platform/Concurrency/WorkerPool.h"
 #include "Platform/Events/Cursor.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/Diagnostics/BoolDescription.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/ItemManager/DisplayFrames.h"
+#include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Items/PellisConnection.h"
 
 #include <algorithm>
@@ -37,18 +37,18 @@ std::string rectText(const Rect& rect) {
     return buffer;
 }
 
-bool isControlCenterProcess(ProcessID pid, const std::string& controlCenterBundleID) {
-    const auto application = PlatformBinding::platform().workspace().runningApplication(pid);
+bool isControlCenterProcess(Workspace& workspace, ProcessID pid, const std::string& controlCenterBundleID) {
+    const auto application = workspace.runningApplication(pid);
     return application && application->bundleIdentifier == controlCenterBundleID;
 }
 
 // Untitled windows at a menu level that Control Center does not own.
-std::vector<WindowInfo> menuLevelWindows(const std::string& controlCenterBundleID) {
-    const Bridging bridging = Bridging::bound();
+std::vector<WindowInfo> menuLevelWindows(const MenuBarItemReader& reader, const std::string& controlCenterBundleID) {
+    const Bridging& bridging = reader.bridging();
     std::vector<WindowInfo> candidates;
     for (WindowInfo& window : WindowInfo::createWindows(bridging, bridging.cgsGetOnScreenWindowList())) {
         if (!window.isMenuBarLevel() || !window.title.value_or("").empty()) continue;
-        if (isControlCenterProcess(window.ownerPID, controlCenterBundleID)) {
+        if (isControlCenterProcess(reader.workspace(), window.ownerPID, controlCenterBundleID)) {
             probeLog().debug("Skipping Control Center window: PID " + std::to_string(window.ownerPID) +
                              ", title: " + window.title.value_or("nil"));
             continue;
@@ -59,13 +59,13 @@ std::vector<WindowInfo> menuLevelWindows(const std::string& controlCenterBundleI
 }
 
 // The processes whose menus may be open: each item's source process, else its owner unless that is Control Center.
-std::unordered_set<ProcessID> candidateProcesses(const std::vector<MenuBarItem>& items,
+std::unordered_set<ProcessID> candidateProcesses(Workspace& workspace, const std::vector<MenuBarItem>& items,
                                                  const std::string& controlCenterBundleID) {
     std::unordered_set<ProcessID> processes;
     for (const MenuBarItem& item : items) {
         if (item.sourcePID) {
             processes.insert(*item.sourcePID);
-        } else if (!isControlCenterProcess(item.ownerPID, controlCenterBundleID)) {
+        } else if (!isControlCenterProcess(workspace, item.ownerPID, controlCenterBundleID)) {
             processes.insert(item.ownerPID);
         }
     }
@@ -73,11 +73,12 @@ std::unordered_set<ProcessID> candidateProcesses(const std::vector<MenuBarItem>&
 }
 
 // The items Control Center shows for others whose source process is not known yet.
-std::vector<WindowID> unresolvedHostedItemWindows(const std::vector<MenuBarItem>& items,
+std::vector<WindowID> unresolvedHostedItemWindows(Workspace& workspace, const std::vector<MenuBarItem>& items,
                                                   const std::string& controlCenterBundleID) {
     std::vector<WindowID> windows;
     for (const MenuBarItem& item : items) {
-        if (!item.sourcePID && !item.tag.isControlItem() && isControlCenterProcess(item.ownerPID, controlCenterBundleID))
+        if (!item.sourcePID && !item.tag.isControlItem() &&
+            isControlCenterProcess(workspace, item.ownerPID, controlCenterBundleID))
             windows.push_back(item.windowID);
     }
     return windows;
@@ -137,7 +138,8 @@ Task<bool> MenuBarItemManager::isAnyItemMenuOpen() {
     }
     const std::string controlCenter = MenuBarItemTag::Namespace::controlCenter().description();
     menuOpenCheckTask.set(startTask(WorkerPool::shared(),
-                                    probeMenuWindowCandidates(controlCenter, std::move(onScreen)), TaskPriority::utility));
+                                    probeMenuWindowCandidates(reader_, controlCenter, std::move(onScreen)),
+                                    TaskPriority::utility));
     const auto candidates = co_await menuOpenCheckTask.get().value();
     co_await hopTo(RunLoop::main());
     menuOpenCheckTask.set(TaskHandle<std::vector<MenuWindowCandidate>>());
@@ -147,14 +149,15 @@ Task<bool> MenuBarItemManager::isAnyItemMenuOpen() {
     co_return isOpen;
 }
 
-Task<std::vector<MenuWindowCandidate>> MenuBarItemManager::probeMenuWindowCandidates(std::string controlCenterBundleID,
+Task<std::vector<MenuWindowCandidate>> MenuBarItemManager::probeMenuWindowCandidates(MenuBarItemReader& reader,
+                                                                                    std::string controlCenterBundleID,
                                                                                     std::vector<MenuBarItem> items) {
-    const auto windows = menuLevelWindows(controlCenterBundleID);
+    const auto windows = menuLevelWindows(reader, controlCenterBundleID);
     if (windows.empty()) {
         probeLog().debug("Menu open check: no candidate menu windows on screen");
         co_return std::vector<MenuWindowCandidate>{};
     }
-    auto processes = candidateProcesses(items, controlCenterBundleID);
+    auto processes = candidateProcesses(reader.workspace(), items, controlCenterBundleID);
     probeLog().debug("Checking for open menus - fast path with " + std::to_string(items.size()) +
                      " cached menu bar items, " + std::to_string(processes.size()) + " candidate PIDs, " +
                      std::to_string(windows.size()) + " candidate menu windows");
@@ -163,14 +166,15 @@ Task<std::vector<MenuWindowCandidate>> MenuBarItemManager::probeMenuWindowCandid
         co_return found;
     }
     const auto unresolved =
-        WindowInfo::createWindows(Bridging::bound(), unresolvedHostedItemWindows(items, controlCenterBundleID));
+        WindowInfo::createWindows(reader.bridging(),
+                                  unresolvedHostedItemWindows(reader.workspace(), items, controlCenterBundleID));
     if (unresolved.empty()) {
         probeLog().debug("Menu open check: no candidate windows (fast path)");
         co_return std::vector<MenuWindowCandidate>{};
     }
     probeLog().debug("Menu open check: precise fallback resolving " + std::to_string(unresolved.size()) +
                      " unresolved window source PIDs");
-    const auto resolved = co_await resolveMenuWindowSourcePIDs(unresolved);
+    const auto resolved = co_await resolveMenuWindowSourcePIDs(reader, unresolved);
     processes.insert(resolved.begin(), resolved.end());
     auto found = openMenuCandidates(windows, processes, "precise fallback");
     probeLog().debug("Menu open check: " + std::to_string(found.size()) + " candidate windows (precise fallback with " +
@@ -178,9 +182,10 @@ Task<std::vector<MenuWindowCandidate>> MenuBarItemManager::probeMenuWindowCandid
     co_return found;
 }
 
-Task<std::set<ProcessID>> MenuBarItemManager::resolveMenuWindowSourcePIDs(std::vector<WindowInfo> windows) {
+Task<std::set<ProcessID>> MenuBarItemManager::resolveMenuWindowSourcePIDs(MenuBarItemReader& reader,
+                                                                           std::vector<WindowInfo> windows) {
     co_await hopTo(RunLoop::main());
-    const auto answers = co_await Pellis::Connection::shared().sourcePIDs(std::move(windows));
+    const auto answers = co_await reader.itemService().sourcePIDs(std::move(windows));
     std::set<ProcessID> resolved;
     for (const auto& answer : answers) {
         if (answer) resolved.insert(*answer);
@@ -189,7 +194,7 @@ Task<std::set<ProcessID>> MenuBarItemManager::resolveMenuWindowSourcePIDs(std::v
 }
 
 bool MenuBarItemManager::evaluateMenuWindowCandidates(const std::vector<MenuWindowCandidate>& candidates) {
-    const Point pointer = PlatformBinding::platform().cursor().location();
+    const Point pointer = platform_.cursor().location();
     const ContinuousInstant now = ContinuousClock::now();
     const auto displays = displayFrames();
     const auto previous = menuWindowFirstSeen.get();

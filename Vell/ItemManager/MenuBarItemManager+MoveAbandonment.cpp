@@ -1,7 +1,6 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/MenuBarItemMovePolicy.h"
@@ -31,13 +30,13 @@ std::string errorText(const std::exception_ptr& error) {
     return error ? errorDescription(error) : "unknown error";
 }
 
-bool isOwnedByControlCenter(const MenuBarItem& item) {
-    const auto application = PlatformBinding::platform().workspace().runningApplication(item.ownerPID);
+bool isOwnedByControlCenter(Workspace& workspace, const MenuBarItem& item) {
+    const auto application = workspace.runningApplication(item.ownerPID);
     return application && application->bundleIdentifier == SystemNamespaceNames::controlCenter;
 }
 
-bool isHostedByControlCenter(const MenuBarItem& item) {
-    return isOwnedByControlCenter(item) ||
+bool isHostedByControlCenter(Workspace& workspace, const MenuBarItem& item) {
+    return isOwnedByControlCenter(workspace, item) ||
            (!item.sourcePID && item.tag.namespace_ == MenuBarItemTag::Namespace::controlCenter());
 }
 
@@ -88,7 +87,8 @@ void MenuBarItemManager::logMoveAbandonment(MoveAbandonReason reason, std::int64
     }
 }
 
-bool MenuBarItemManager::isDefinitiveMoveFailure(const std::exception_ptr& error, const MenuBarItem& item) {
+bool MenuBarItemManager::isDefinitiveMoveFailure(Workspace& workspace, const std::exception_ptr& error,
+                                                 const MenuBarItem& item) {
     try {
         std::rethrow_exception(error);
     } catch (const EventError& eventError) {
@@ -97,7 +97,7 @@ bool MenuBarItemManager::isDefinitiveMoveFailure(const std::exception_ptr& error
             case EventError::Kind::itemResponseTimeout:
             case EventError::Kind::ownerUnresponsive:
                 // A silent owner counts against the item only where Control Center hosts it.
-                return isHostedByControlCenter(item);
+                return isHostedByControlCenter(workspace, item);
             default: return true;
         }
     } catch (...) {

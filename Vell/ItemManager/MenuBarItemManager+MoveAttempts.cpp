@@ -2,7 +2,6 @@
 
 #include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Shared/Diagnostics/DurationDescription.h"
 #include "Vell/App/AppState.h"
@@ -47,11 +46,11 @@ bool isOwnerFailure(MoveAbandonReason reason) {
            reason == MoveAbandonReason::ownerSilent || reason == MoveAbandonReason::noOwnerAndHostSilent;
 }
 
-MoveAttemptContext attemptContext(const MenuBarItem& item, const MoveOptions& options, DisplayID displayID,
-                                  bool isMarkedUnresponsive) {
+MoveAttemptContext attemptContext(WindowServer& windowServer, const MenuBarItem& item, const MoveOptions& options,
+                                  DisplayID displayID, bool isMarkedUnresponsive) {
     return {
         .maxAttempts = std::max<std::int64_t>(options.maxMoveAttempts, 1),
-        .displayWidth = PlatformBinding::platform().windowServer().displayBounds(displayID).width(),
+        .displayWidth = windowServer.displayBounds(displayID).width(),
         .isControlItem = item.tag.isControlItem(),
         .isMarkedUnresponsive = isMarkedUnresponsive,
         .isUnaddressableControlCenterSlot =
@@ -104,7 +103,7 @@ Task<void> MenuBarItemManager::repeatMoveAttempts(MenuBarItem item, MoveDestinat
                                                   MoveOptions options, MoveTransactionBudget budget,
                                                   double firstTargetMinX) {
     const MoveAttemptContext context =
-        attemptContext(item, options, displayID, failureLedger->isMarkedUnresponsive(item));
+        attemptContext(platform_.windowServer(), item, options, displayID, failureLedger->isMarkedUnresponsive(item));
     MoveAttemptState state{.targetPositions = {firstTargetMinX}};
     std::exception_ptr lastError;
     for (;;) {
@@ -207,7 +206,8 @@ Task<void> MenuBarItemManager::finishAbandonedMove(MoveAbandonReason reason, Men
     if (reason == MoveAbandonReason::refusedByMacOS) {
         recordMacOSRefusal(item);
     } else if (isOwnerFailure(reason) && error) {
-        failureLedger->recordFailure(item, isDefinitiveMoveFailure(error, item), ContinuousClock::now());
+        failureLedger->recordFailure(item, isDefinitiveMoveFailure(platform_.workspace(), error, item),
+                                     ContinuousClock::now());
     }
     log_.info("Move verdict: " + std::string(moveAbandonReasonText(reason)) + " for " + item.logDescription() +
               " after " + std::to_string(attempts) + " attempt(s) in " + wholeMilliseconds(elapsed(budget)) + " ms");

@@ -9,7 +9,6 @@
 #include "Platform/Host/Host.h"
 #include "Platform/Notifications/UserNotificationCenter.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Shared/Diagnostics/DiagnosticLogger.h"
 #include "Vell/App/AppState.h"
 #include "Vell/Foundation/ApplicationWindows.h"
@@ -86,9 +85,9 @@ bool isExpectedEventError(const EventError& error) {
 }
 
 // The path with the user's home folder written as "~".
-std::string abbreviatingHome(const std::filesystem::path& path) {
+std::string abbreviatingHome(Host& host, const std::filesystem::path& path) {
     const std::string text = path.string();
-    const std::string home = PlatformBinding::platform().host().currentUser().homeDirectory;
+    const std::string home = host.currentUser().homeDirectory;
     if (home.empty() || home == UserAccount::kUnknown || !text.starts_with(home)) return text;
     if (text.size() > home.size() && text[home.size()] != '/') return text;
     return "~" + text.substr(home.size());
@@ -193,7 +192,8 @@ void MenuBarItemManager::presentAutomaticMoveFailure(const MenuBarItem& item, co
     UserNotificationRequest request{std::string(kNotificationIdentifier), message, detail, {}};
     if (reportFile) {
         request.body = joinedSentences(
-            {detail, "A diagnostic report was saved to " + abbreviatingHome(reportFile->parent_path()) + "."});
+            {detail, "A diagnostic report was saved to " +
+                         abbreviatingHome(platform_.host(), reportFile->parent_path()) + "."});
         request.userInfo.emplace(std::string(kReportPathKey), PlistValue(reportFile->string()));
     }
     appState.get()->userNotificationManager().add(request);

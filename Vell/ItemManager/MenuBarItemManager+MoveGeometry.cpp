@@ -2,7 +2,6 @@
 
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
@@ -101,10 +100,10 @@ HiddenBand hiddenBand(const std::vector<MenuBarItem>& snapshot, const Rect& disp
     return band;
 }
 
-std::vector<MoveDisplayGeometry> moveDisplays() {
-    WindowServer& windowServer = Bridging::bound().windowServer();
+std::vector<MoveDisplayGeometry> moveDisplays(Platform& platform) {
+    WindowServer& windowServer = platform.windowServer();
     std::vector<MoveDisplayGeometry> displays;
-    for (const Screen& screen : PlatformBinding::platform().screens().screens()) {
+    for (const Screen& screen : platform.screens().screens()) {
         displays.push_back({screen.displayID, windowServer.displayBounds(screen.displayID)});
     }
     return displays;
@@ -143,8 +142,8 @@ struct NotchZone {
     double end;
 };
 
-std::optional<NotchZone> notchZone(DisplayID display) {
-    for (const Screen& screen : PlatformBinding::platform().screens().screens()) {
+std::optional<NotchZone> notchZone(Screens& screens, DisplayID display) {
+    for (const Screen& screen : screens.screens()) {
         if (screen.displayID != display) continue;
         if (!screen.auxiliaryTopLeftArea || !screen.auxiliaryTopRightArea) return std::nullopt;
         const double left = screen.auxiliaryTopLeftArea->maxX();
@@ -268,8 +267,8 @@ std::optional<std::pair<std::size_t, std::size_t>> MenuBarItemManager::snapshotO
 std::pair<MoveEndpointPlacement, MoveEndpointPlacement> MenuBarItemManager::validateMoveGeometry(
     const MenuBarItem& source, const MenuBarItem& target, const std::vector<MenuBarItem>& snapshot,
     DisplayID display) const {
-    const Rect displayBounds = Bridging::bound().windowServer().displayBounds(display);
-    const auto screens = moveDisplays();
+    const Rect displayBounds = reader_.bridging().windowServer().displayBounds(display);
+    const auto screens = moveDisplays(platform_);
     const HiddenBand band = hiddenBand(snapshot, displayBounds);
     const auto reject = [&](const MenuBarItem& endpoint) {
         log_.warning("Move rejected stale or cross-display endpoint geometry for <" + endpoint.tag.description() +
@@ -285,7 +284,7 @@ std::pair<MoveEndpointPlacement, MoveEndpointPlacement> MenuBarItemManager::vali
 
 std::pair<Point, Point> MenuBarItemManager::movePoints(const MenuBarItem& item, const MoveDestination& destination,
                                                        DisplayID display, Rect itemBounds, Rect targetBounds) const {
-    const Rect displayBounds = Bridging::bound().windowServer().displayBounds(display);
+    const Rect displayBounds = reader_.bridging().windowServer().displayBounds(display);
     const Point drop = dropPoint(destination.item, targetBounds, displayBounds, destination.side);
     log_.debug("Move points: startX=" + doubleDescription(drop.x) + " endX=" + doubleDescription(drop.x) +
                " startY=" + doubleDescription(drop.y) + " targetMinX=" + doubleDescription(targetBounds.minX()) +
@@ -300,11 +299,11 @@ MoveStrategy MenuBarItemManager::chooseMoveStrategy(const MenuBarItem& item, Mov
     if (sourcePlacement == MoveEndpointPlacement::offscreen || targetPlacement == MoveEndpointPlacement::offscreen) {
         return MoveStrategy::parkedTeleport;
     }
-    const Rect displayBounds = Bridging::bound().windowServer().displayBounds(display);
+    const Rect displayBounds = reader_.bridging().windowServer().displayBounds(display);
     const double start = itemBounds.midX();
     const auto outside = [&](double x) { return x < displayBounds.minX() || x > displayBounds.maxX(); };
     if (outside(start) || outside(endX)) return MoveStrategy::unsafePath;
-    if (const auto notch = notchZone(display)) {
+    if (const auto notch = notchZone(platform_.screens(), display)) {
         const auto within = [&](double x) { return notch->start <= x && x <= notch->end; };
         if (within(start) || within(endX)) return MoveStrategy::unsafePath;
         const bool crosses = (start < notch->start && notch->end < endX) || (notch->end < start && endX < notch->start);

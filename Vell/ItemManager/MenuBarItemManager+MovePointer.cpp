@@ -2,7 +2,6 @@
 
 #include "Platform/Events/EventSystem.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Vell/Foundation/MouseHelpers.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/MoveTransactionBudget.h"
@@ -26,8 +25,7 @@ constexpr Duration kMinimumPointerWatchdog = std::chrono::seconds(10);
 constexpr Duration kPointerWatchdogPerAttempt = std::chrono::seconds(4);
 constexpr Duration kPointerWatchdogMargin = std::chrono::milliseconds(100);
 
-bool hasPointerInputSince(Duration elapsed) {
-    EventSystem& events = PlatformBinding::platform().events();
+bool hasPointerInputSince(EventSystem& events, Duration elapsed) {
     return std::ranges::any_of(kPointerEventTypes, [&](EventType type) {
         const auto since = std::chrono::duration<double>(events.secondsSinceLastEventType(EventSourceStateID::hidSystem, type));
         return !(elapsed < since);
@@ -46,7 +44,7 @@ Duration MenuBarItemManager::movePointerWatchdog(const MoveOptions& options) {
 MenuBarItemManager::MovePointer MenuBarItemManager::hidePointerForMove(const MoveOptions& options,
                                                                        const MoveTransactionBudget& budget) {
     if (!options.hideCursorAcrossAttempts) return {.start = ContinuousClock::now()};
-    const auto pointerEvent = PlatformBinding::platform().events().createEvent();
+    const auto pointerEvent = platform_.events().createEvent();
     if (!pointerEvent) throw EventError(EventError::Kind::missingMouseLocation);
     MovePointer pointer{.location = pointerEvent->location(), .cursorHidden = true, .start = ContinuousClock::now()};
     const Duration remaining = budget.remaining();
@@ -58,7 +56,7 @@ MenuBarItemManager::MovePointer MenuBarItemManager::hidePointerForMove(const Mov
 void MenuBarItemManager::restorePointerAfterMove(Point location, bool cursorHidden, ContinuousInstant start) const {
     if (!cursorHidden) return;
     const Duration elapsed = std::max(ContinuousClock::now() - start, Duration::zero());
-    if (hasPointerInputSince(elapsed)) {
+    if (hasPointerInputSince(platform_.events(), elapsed)) {
         log_.debug("move: preserving physical pointer movement made during the transaction");
     } else {
         MouseHelpers::warpCursor(location);

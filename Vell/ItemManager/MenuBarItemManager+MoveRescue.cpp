@@ -3,6 +3,7 @@
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/MoveDestination.h"
+#include "Vell/Items/MenuBarItemReader.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,8 +15,8 @@ MoveOptions MenuBarItemManager::blockedItemMoveOptions(std::optional<Duration> w
             .isUserInitiated = false};
 }
 
-bool MenuBarItemManager::isWindowParked(const MenuBarItem& item) {
-    const auto frame = Bridging::bound().cgsGetScreenRectForWindow(item.windowID);
+bool MenuBarItemManager::isWindowParked(const Bridging& bridging, const MenuBarItem& item) {
+    const auto frame = bridging.cgsGetScreenRectForWindow(item.windowID);
     return frame && isParkedFrame(*frame);
 }
 
@@ -40,7 +41,9 @@ Task<bool> MenuBarItemManager::rescueBlockedItem(MenuBarItem item) {
 
 Task<void> MenuBarItemManager::recoverStuckItemAfterMove(MenuBarItem item, MoveDestination destination,
                                                          DisplayID displayID) {
-    if (destination.item.tag != MenuBarItemTag::alwaysHiddenControlItem() || !isWindowParked(item)) co_return;
+    if (destination.item.tag != MenuBarItemTag::alwaysHiddenControlItem() || !isWindowParked(reader_.bridging(), item)) {
+        co_return;
+    }
     log_.warning("Item " + item.logDescription() + " stuck at x=-1 after move - attempting recovery");
     const auto window = controlItemWindowNumber(MenuBarSectionName::hidden);
     if (!window) {

@@ -9,6 +9,7 @@
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/MoveTransactionBudget.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
+#include "Vell/Items/MenuBarItemReader.h"
 
 namespace vell {
 
@@ -17,10 +18,10 @@ namespace {
 constexpr Duration kResponsePollInterval = std::chrono::milliseconds(10);
 
 // The first origin of the item's window that is not `origin`, read at once and then every 10 ms.
-Task<Point> pollForNewOrigin(MenuBarItem item, Point origin) {
+Task<Point> pollForNewOrigin(const Bridging& bridging, MenuBarItem item, Point origin) {
     while (true) {
         checkCancellation();
-        const auto frame = Bridging::bound().cgsGetScreenRectForWindow(item.windowID);
+        const auto frame = bridging.cgsGetScreenRectForWindow(item.windowID);
         if (!frame) throw EventError(EventError::Kind::missingItemBounds, item);
         if (frame->origin != origin) co_return frame->origin;
         co_await sleep(kResponsePollInterval);
@@ -42,7 +43,8 @@ Task<Point> MenuBarItemManager::waitForItemResponse(MenuBarItem item, Duration t
     const MouseHelpers::CursorShownOnExit shownOnExit;
     // Off the main thread, so that the main thread serves other work between polls; cancelling the caller does
     // not shorten the wait, which ends at the latest with its time-out.
-    auto race = startTask(WorkerPool::shared(), raceAgainstTimeout(timeout, pollForNewOrigin(item, origin)));
+    auto race =
+        startTask(WorkerPool::shared(), raceAgainstTimeout(timeout, pollForNewOrigin(reader_.bridging(), item, origin)));
     std::exception_ptr failure;
     Point moved;
     try {

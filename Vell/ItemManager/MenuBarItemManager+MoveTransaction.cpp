@@ -15,6 +15,7 @@
 #include "Vell/ItemManager/MoveCircuitBreaker.h"
 #include "Vell/ItemManager/MoveGeometry.h"
 #include "Vell/ItemManager/MoveTransactionBudget.h"
+#include "Vell/Items/MenuBarItemReader.h"
 
 #include <chrono>
 
@@ -57,12 +58,12 @@ std::string_view immovableReason(const MenuBarItem& item) {
 
 // The given display, else that of the screen with the active menu bar, else of the main screen, else the window
 // server's active menu-bar display.
-DisplayID moveDisplay(std::optional<DisplayID> given) {
+DisplayID moveDisplay(Platform& platform, const Bridging& bridging, std::optional<DisplayID> given) {
     if (given) return *given;
     if (const auto active = ScreenGeometry::screenWithActiveMenuBar()) return ScreenGeometry::displayID(*active);
-    if (const auto main = PlatformBinding::platform().screens().mainScreen()) return ScreenGeometry::displayID(*main);
+    if (const auto main = platform.screens().mainScreen()) return ScreenGeometry::displayID(*main);
     // Falls back to the main display itself.
-    return Bridging::bound().getActiveMenuBarDisplayID();
+    return bridging.getActiveMenuBarDisplayID();
 }
 
 }  // namespace
@@ -113,7 +114,9 @@ Task<void> MenuBarItemManager::runAdmittedMove(MenuBarItem item, MoveDestination
                                                std::optional<DisplayID> displayID, bool skipInputPause,
                                                MoveOptions options, MoveTransactionBudget budget) {
     // Admission may have outlasted the pause the wait saw.
-    if (!skipInputPause && !isUserInputIdle(inputPauseThreshold())) throw EventError(EventError::Kind::cannotComplete);
+    if (!skipInputPause && !isUserInputIdle(platform_.events(), inputPauseThreshold())) {
+        throw EventError(EventError::Kind::cannotComplete);
+    }
     budget.throwIfSpent();
     co_await move(std::move(item), std::move(destination), displayID, true, std::move(options));
 }
@@ -157,7 +160,7 @@ Task<void> MenuBarItemManager::moveHoldingGate(MenuBarItem item, MoveDestination
     throwIfSuperseded(item, options);
     co_await waitWhileAnyItemMenuIsOpen(item, options, budget);
     checkBlockedItem(item, destination);
-    const DisplayID display = moveDisplay(displayID);
+    const DisplayID display = moveDisplay(platform_, reader_.bridging(), displayID);
     co_await currentMoveEndpoints(item, destination.item, display, false);
     throwIfSuperseded(item, options);
     InputSuspended inputSuspended(state->hidEventManager());
@@ -186,7 +189,7 @@ Task<void> MenuBarItemManager::waitWhileAnyItemMenuIsOpen(MenuBarItem item, Move
 }
 
 void MenuBarItemManager::checkBlockedItem(const MenuBarItem& item, const MoveDestination& destination) const {
-    if (!isWindowParked(item)) return;
+    if (!isWindowParked(reader_.bridging(), item)) return;
     if (destination.side == MoveDestination::Side::leftOfItem) {
         log_.warning("Skipping move for " + item.logDescription() + " - item is blocked (x=-1)");
         throw EventError(EventError::Kind::cannotComplete);

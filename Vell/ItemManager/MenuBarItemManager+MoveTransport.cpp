@@ -2,7 +2,6 @@
 
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Shared/Diagnostics/DurationDescription.h"
@@ -12,6 +11,7 @@
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/EventPosting.h"
 #include "Vell/ItemManager/PressReleaseGuard.h"
+#include "Vell/Items/MenuBarItemReader.h"
 
 #include <algorithm>
 
@@ -104,11 +104,11 @@ Task<MenuBarItemManager::CheckedMoveGeometry> MenuBarItemManager::readMoveGeomet
 // Refuses a target process that is gone or that the window server calls unresponsive.
 void MenuBarItemManager::checkMoveTarget(ProcessID pid, const MenuBarItem& item) const {
     const std::string process = "postMoveEvents: target PID " + std::to_string(pid) + " for " + item.logDescription();
-    if (PlatformBinding::platform().workspace().processLiveness(pid) == ProcessLiveness::gone) {
+    if (platform_.workspace().processLiveness(pid) == ProcessLiveness::gone) {
         log_.error(process + " is dead; skipping move");
         throw EventError(EventError::Kind::cannotComplete);
     }
-    if (Bridging::bound().getProcessForPID(pid)) {
+    if (reader_.bridging().getProcessForPID(pid)) {
         log_.warning(process + " is unresponsive; skipping move");
         throw EventError(EventError::Kind::ownerUnresponsive, item);
     }
@@ -168,9 +168,9 @@ Task<MoveTransportResult> MenuBarItemManager::postMoveEvents(MenuBarItem item, M
     const auto [pressPoint, strategy] = pressPlan(second.strategy, anchorAtSource, source.bounds, second.drop);
     if (warped && pressPoint != firstPress) MouseHelpers::warpCursor(pressPoint);
 
-    const EventSource eventSource = makeEventSource(EventSourceStateID::hidSystem);
+    const EventSource eventSource = makeEventSource(platform_.events(), EventSourceStateID::hidSystem);
     // Made so that a system without it fails here; its local-event settings change nothing on this platform.
-    makeEventSource(EventSourceStateID::combinedSession);
+    makeEventSource(platform_.events(), EventSourceStateID::combinedSession);
     const WindowID releaseWindow = releasesOnSource(strategy) ? source.windowID : second.endpoints.target.windowID;
     const Event press = makeMoveEvent(eventSource, EventType::leftMouseDown, pressPoint, EventFlags::command, source.windowID);
     const Event preparedRelease = makeMoveEvent(eventSource, EventType::leftMouseUp, second.drop, EventFlags{}, releaseWindow);

@@ -7,6 +7,7 @@
 #include "Vell/Foundation/TaskTimeoutError.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/MoveTransactionBudget.h"
+#include "Vell/Items/MenuBarItemReader.h"
 
 #include <chrono>
 
@@ -24,8 +25,7 @@ struct FramePair {
     bool operator==(const FramePair&) const = default;
 };
 
-FramePair readFrames(const MenuBarItem& moving, const MenuBarItem& target) {
-    const Bridging bridging = Bridging::bound();
+FramePair readFrames(const Bridging& bridging, const MenuBarItem& moving, const MenuBarItem& target) {
     return {bridging.cgsGetScreenRectForWindow(moving.windowID), bridging.cgsGetScreenRectForWindow(target.windowID)};
 }
 
@@ -67,12 +67,12 @@ void MenuBarItemManager::logInputPauseNotReached(const MenuBarItem& item, Durati
 Task<void> MenuBarItemManager::waitForLayoutToSettle(MenuBarItem moving, MenuBarItem target,
                                                      MoveTransactionBudget budget, Duration pollInterval,
                                                      std::int64_t maxPolls) {
-    FramePair previous = readFrames(moving, target);
+    FramePair previous = readFrames(reader_.bridging(), moving, target);
     if (maxPolls < 2) co_return;
     for (std::int64_t readings = 1;; ++readings) {
         budget.throwIfSpent();
         co_await budget.sleepWithinBudget(pollInterval);
-        const FramePair current = readFrames(moving, target);
+        const FramePair current = readFrames(reader_.bridging(), moving, target);
         if (current == previous) co_return;
         if (readings + 1 == maxPolls) {
             log_.debug("Layout still changing after " + std::to_string(maxPolls) + " polls while moving " +

@@ -4,6 +4,7 @@
 #include "Vell/ItemManager/CacheContext.h"
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/ItemManager/MoveDestination.h"
+#include "Vell/Items/MenuBarItemReader.h"
 
 #include <algorithm>
 
@@ -42,7 +43,7 @@ std::optional<MoveDestination> MenuBarItemManager::newItemsAnchor(MenuBarSection
     const auto isShownForAWhile = [&](const std::string& identifier) {
         return std::ranges::any_of(shown, [&](const auto& context) { return context.tag.tagIdentifier() == identifier; });
     };
-    const CacheContext context(controlItems, Bridging::bound().getActiveMenuBarDisplayID());
+    const CacheContext context(controlItems, reader_.bridging().getActiveMenuBarDisplayID());
     const auto anchor = std::ranges::find_if(items, [&](const MenuBarItem& item) {
         const std::string identifier = item.tag.tagIdentifier();
         return identifier == *placement.anchorIdentifier && !item.tag.isControlItem() &&

@@ -6,6 +6,7 @@
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/ItemManager/DesiredLayout.h"
 #include "Vell/ItemManager/LayoutSolver+Leftmost.h"
+#include "Vell/Items/MenuBarItemReader.h"
 
 namespace vell {
 
@@ -89,7 +90,7 @@ LayoutSolver::LeftmostMove MenuBarItemManager::planLeftmostMove(const std::vecto
                                                                 std::set<WindowID> recentWindowIDs) const {
     // The sections as the last published pass saw them.
     const ItemCache& previous = itemCache.get();
-    const CacheContext context(controlItems, Bridging::bound().getActiveMenuBarDisplayID());
+    const CacheContext context(controlItems, reader_.bridging().getActiveMenuBarDisplayID());
     LayoutSolver::LeftmostObservation observation{hiddenFrame, {}, std::move(previousWindowIDs),
                                                   std::move(recentWindowIDs)};
     for (const MenuBarItem& item : items) {
@@ -114,7 +115,7 @@ Task<std::optional<bool>> MenuBarItemManager::relocateNewItem(MenuBarItem item, 
     const MoveDestination destination = newItemsDestination(controlItems, items);
     const MenuBarSectionName section = newItemsSection();
     log_.info("Relocating new item " + item.logDescription() + " to " + std::string(logString(section)));
-    if (!Bridging::bound().cgsGetScreenRectForWindow(item.windowID)) {
+    if (!reader_.bridging().cgsGetScreenRectForWindow(item.windowID)) {
         log_.warning("Skipping relocation for " + item.logDescription() + "; no valid bounds, likely transient");
         co_return false;
     }

@@ -8,7 +8,6 @@
 #include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Concurrency/TimerPublisher.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/App/AppState.h"
 #include "Vell/ImageCache/MenuBarItemIconFallback.h"
@@ -97,7 +96,7 @@ void MenuBarItemManager::installObservers(AppState& state) {
     navigationStateObservationTask.set(
         startTask(RunLoop::main(), observeNavigation(alive_, *this, state.navigationState().selections())));
 
-    const Publisher<WorkspaceNotification> notifications = PlatformBinding::platform().workspace().notifications();
+    const Publisher<WorkspaceNotification> notifications = platform_.workspace().notifications();
     const auto whileAlive = [alive = std::weak_ptr<const bool>(alive_)](auto handler) {
         return [alive, handler](const WorkspaceNotification& notification) {
             if (!alive.expired()) handler(notification);
@@ -124,7 +123,7 @@ void MenuBarItemManager::handleApplicationLaunch(const WorkspaceNotification& no
     std::optional<std::string> bundleIdentifier;
     if (notification.processIdentifier) {
         const auto application =
-            PlatformBinding::platform().workspace().runningApplication(*notification.processIdentifier);
+            platform_.workspace().runningApplication(*notification.processIdentifier);
         if (application) bundleIdentifier = application->bundleIdentifier;
     }
     log_.debug("App launched" + (bundleIdentifier ? " (" + *bundleIdentifier + ")" : std::string()) +

@@ -1,7 +1,6 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/Items/SystemNamespaceNames.h"
 
@@ -79,7 +78,7 @@ std::string MenuBarItemManager::orderFingerprint(const std::vector<std::string>&
 
 std::set<std::string> MenuBarItemManager::controlCenterDisplayNames() const {
     std::set<std::string> names;
-    for (const RunningApplication& application : PlatformBinding::platform().workspace().runningApplications()) {
+    for (const RunningApplication& application : platform_.workspace().runningApplications()) {
         if (application.bundleIdentifier == SystemNamespaceNames::controlCenter && !application.localizedName.empty()) {
             names.insert(application.localizedName);
         }

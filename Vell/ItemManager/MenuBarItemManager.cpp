@@ -27,8 +27,10 @@ std::string_view name(MenuBarItemManager::SettlingKind kind) {
 
 }  // namespace
 
-MenuBarItemManager::MenuBarItemManager(MenuBarItemReader& reader, UserDefaults& defaults, DiagLog log)
-    : reader_(reader),
+MenuBarItemManager::MenuBarItemManager(Platform& platform, MenuBarItemReader& reader, UserDefaults& defaults,
+                                       DiagLog log)
+    : platform_(platform),
+      reader_(reader),
       defaults_(defaults),
       log_(std::move(log)),
       eventSemaphore(std::make_unique<SimpleSemaphore>(1)),

@@ -60,6 +60,7 @@
 namespace vell {
 
 class AppState;
+class Bridging;
 class CacheActor;
 struct CacheAttempt;
 struct CacheContext;
@@ -67,12 +68,14 @@ class CacheGate;
 class ControlItem;
 class EventError;
 class EventSource;
+class EventSystem;
 class EventTap;
 enum class EventSourceStateID : std::int32_t;
 struct CachePassState;
 class MenuBarItemFailureLedger;
 class MenuBarItemReader;
 class MoveCircuitBreaker;
+class Platform;
 struct MoveFailureDiagnosticReport;
 struct ControlItemPair;
 struct MoveDestination;
@@ -83,6 +86,7 @@ struct SavedLayoutApplyRequest;
 struct SourcePIDSeed;
 struct WindowInfo;
 class StaleIdentifierLedger;
+class Workspace;
 namespace LayoutSolver {
 struct LeftmostMove;
 }
@@ -107,8 +111,9 @@ public:
     using MoveDestination = vell::MoveDestination;
     using MoveOptions = vell::MoveOptions;
 
-    // Reads the menu bar through `reader`, which outlives it.
-    explicit MenuBarItemManager(MenuBarItemReader& reader, UserDefaults& defaults = Defaults::store(),
+    // Works on `platform` and reads the menu bar through `reader`, both of which outlive it.
+    explicit MenuBarItemManager(Platform& platform, MenuBarItemReader& reader,
+                                UserDefaults& defaults = Defaults::store(),
                                 DiagLog log = DiagLog("MenuBarItemManager"));
     virtual ~MenuBarItemManager();
     MenuBarItemManager(const MenuBarItemManager&) = delete;
@@ -425,7 +430,8 @@ public:
     // Replaces `degradedItemAXIdentities` with the identities of the degraded items among `items`.
     void enrichDegradedItemIdentities(std::span<const MenuBarItem> items);
     // Every running application with each of the bundle identifiers, in their order.
-    static std::vector<RunningApplication> runningHostApplications(std::span<const std::string_view> bundleIdentifiers);
+    static std::vector<RunningApplication> runningHostApplications(Workspace& workspace,
+                                                                   std::span<const std::string_view> bundleIdentifiers);
 
     // Control-item lookup and recovery (MenuBarItemManager+ControlItemLookup.cpp).
     //
@@ -577,7 +583,8 @@ public:
     Task<void> recoverStuckItemAfterMove(MenuBarItem item, MoveDestination destination, DisplayID displayID);
     // Whether a failed move counts against the item in the failure ledger: a silent or unresponsive owner does only
     // for items Control Center hosts; every other failure does.
-    static bool isDefinitiveMoveFailure(const std::exception_ptr& error, const MenuBarItem& item);
+    static bool isDefinitiveMoveFailure(Workspace& workspace, const std::exception_ptr& error,
+                                        const MenuBarItem& item);
     // The one line that says why a move was given up.
     void logMoveAbandonment(MoveAbandonReason reason, std::int64_t attemptNumber, const MenuBarItem& item,
                             const MoveDestination& destination, const std::vector<double>& targetPositions,
@@ -698,7 +705,7 @@ public:
     // The item's window owner, or its source process when "postMoveEventsToWindowOwner" is false.
     static ProcessID eventTargetPID(const MenuBarItem& item, const UserDefaults& defaults = Defaults::store());
     // The process-wide source of the state, made on first use; throws `invalidEventSource` when it cannot be.
-    static EventSource makeEventSource(EventSourceStateID stateID);
+    static EventSource makeEventSource(EventSystem& events, EventSourceStateID stateID);
     // An echo of the context's event (same field 42) that came back with other window fields.
     static bool isStrayEcho(const Event& event, const EventContinuationContext& context);
 
@@ -706,7 +713,7 @@ public:
     enum class InputPauseWaitResult { paused, timedOut, superseded };
     // Whether the person's input has paused for longer than `threshold`: no modifier key held, no mouse movement
     // and no scrolling within it, and no mouse button 0 to 31 down, asked in that order of the combined session.
-    static bool isUserInputIdle(Duration threshold);
+    static bool isUserInputIdle(EventSystem& events, Duration threshold);
     // Polls every 50 ms, off the main thread, until input has paused for `requiredPause` (else for
     // "inputPauseThresholdMs"), `shouldProceed` (asked on the main actor first in each poll) says no, or `timeout`
     // has passed (looked at only after a failed idle test). Throws `cannotComplete` when interrupted.
@@ -744,7 +751,7 @@ public:
     Task<void> activateItem(MenuBarItem item, std::optional<DisplayID> displayID = std::nullopt);
     // Whether the application of the item's process (its source, else its owner) is built on Electron: its
     // bundle holds the Electron framework.
-    static bool isElectronAppItem(const MenuBarItem& item);
+    static bool isElectronAppItem(Workspace& workspace, const MenuBarItem& item);
     // Presses the item's element in its process's status-item bar: the only child unchecked, else the child
     // nearest the item's centre when within 10 points. False when nothing was pressed; never throws.
     static bool pressItemViaAccessibility(const MenuBarItem& item);
@@ -776,14 +783,16 @@ public:
     Task<bool> isAnyItemMenuOpen();
     // The untitled menu-level windows, not Control Center's, of the processes behind `items` (asking the item
     // service for the sources of the items Control Center hosts only when no window matched otherwise).
-    // Touches nothing of the manager.
-    static Task<std::vector<MenuWindowCandidate>> probeMenuWindowCandidates(std::string controlCenterBundleID,
+    // Touches nothing of the manager; reads through `reader`.
+    static Task<std::vector<MenuWindowCandidate>> probeMenuWindowCandidates(MenuBarItemReader& reader,
+                                                                            std::string controlCenterBundleID,
                                                                             std::vector<MenuBarItem> items);
     // Whether one of the candidates is an open menu: not an overlay of half a display or more, and first seen less
     // than 30 s ago (30 s back at the first evaluation) or under the pointer. Keeps the first sightings.
     bool evaluateMenuWindowCandidates(const std::vector<MenuWindowCandidate>& candidates);
-    // The source processes the item service names for the windows, in one request.
-    static Task<std::set<ProcessID>> resolveMenuWindowSourcePIDs(std::vector<WindowInfo> windows);
+    // The source processes the reader's item service names for the windows, in one request.
+    static Task<std::set<ProcessID>> resolveMenuWindowSourcePIDs(MenuBarItemReader& reader,
+                                                                 std::vector<WindowInfo> windows);
 
     // Control-item order and own-icon relocation (MenuBarItemManager+ControlItemOrder.cpp). Each makes at most
     // one automatic move and answers false when the bar was not touched, true when the move succeeded, and none
@@ -809,6 +818,7 @@ public:
     virtual void cancelStartupSettling(std::string_view reason);
 
 private:
+    Platform& platform_;
     MenuBarItemReader& reader_;
     UserDefaults& defaults_;
     const DiagLog log_;
@@ -1115,7 +1125,7 @@ private:
     Task<void> waitWhileAnyItemMenuIsOpen(MenuBarItem item, MoveOptions options, MoveTransactionBudget budget);
     void checkBlockedItem(const MenuBarItem& item, const MoveDestination& destination) const;
     // Whether the window server has the item's window parked at x = -1 (held or blocked).
-    static bool isWindowParked(const MenuBarItem& item);
+    static bool isWindowParked(const Bridging& bridging, const MenuBarItem& item);
     // The options of every move that brings a blocked item back into the visible section.
     static MoveOptions blockedItemMoveOptions(std::optional<Duration> watchdogTimeout);
     Task<void> runMoveAttempts(MenuBarItem item, MoveDestination destination, DisplayID displayID, MoveOptions options,

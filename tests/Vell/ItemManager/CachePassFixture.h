@@ -37,12 +37,13 @@ protected:
         EnumerationTest::settle();
     }
     CachePassTest() : CachePassTest(nullptr) {}
-    // With the item manager `makeManager` makes over the test's reader and defaults.
-    using ManagerMaker = std::function<std::unique_ptr<MenuBarItemManager>(MenuBarItemReader&, UserDefaults&)>;
+    // With the item manager `makeManager` makes over the test's platform, reader and defaults.
+    using ManagerMaker =
+        std::function<std::unique_ptr<MenuBarItemManager>(Platform&, MenuBarItemReader&, UserDefaults&)>;
     explicit CachePassTest(const ManagerMaker& makeManager)
         : appState(makeItemManagerAppState(platform, reader, notifications, defaults, systemDefaults,
                                            DiagLog("MenuBarItemManager"),
-                                           makeManager ? makeManager(reader, defaults) : nullptr)) {
+                                           makeManager ? makeManager(platform, reader, defaults) : nullptr)) {
         sim::loadScenario(world, sim::parseScenario(sim::defaultScenarioText()));
         installDividers(appState, platform);
         settle();

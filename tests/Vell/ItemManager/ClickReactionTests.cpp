@@ -27,11 +27,11 @@ protected:
         return world.openWindow(owner, std::nullopt, makeRect(600, 40, 200, 100), level);
     }
     TaskHandle<Reaction> startWait(const ClickReactionVerifier::Snapshot& snapshot) {
-        return startTask(loop, ClickReactionVerifier::waitForReaction(snapshot));
+        return startTask(loop, ClickReactionVerifier::waitForReaction(bridging, snapshot));
     }
-    static std::optional<ActivationKind> activationFailure(const MenuBarItem& item) {
+    std::optional<ActivationKind> activationFailure(const MenuBarItem& item) {
         try {
-            AXItemActivator::activate(item);
+            AXItemActivator::activate(bridging, item);
         } catch (const AXItemActivator::ActivationError& error) {
             return error.kind();
         }
@@ -70,16 +70,16 @@ TEST_F(ClickReactionTest, TheReactionWindowIsTheFirstOfTheItemsProcessesAtAMenuL
 }
 
 TEST_F(ClickReactionTest, ASnapshotHoldsTheOwnerAndTheSourceWhenKnownTheItemAndTheWindowsOnScreen) {
-    const auto withSource = ClickReactionVerifier::snapshot(item(appItem, other));
+    const auto withSource = ClickReactionVerifier::snapshot(bridging, item(appItem, other));
     EXPECT_EQ(withSource.pids, (std::set<ProcessID>{app, other}));
     EXPECT_EQ(withSource.itemWindowID, windowOf(appItem).number);
     EXPECT_EQ(withSource.itemBounds, frameOf(appItem));
     EXPECT_TRUE(withSource.onScreenWindowIDs.contains(windowOf(otherItem).number));
-    EXPECT_EQ(ClickReactionVerifier::snapshot(item(appItem)).pids, std::set<ProcessID>{app});
+    EXPECT_EQ(ClickReactionVerifier::snapshot(bridging, item(appItem)).pids, std::set<ProcessID>{app});
 }
 
 TEST_F(ClickReactionTest, AWindowOfTheItemsProcessesIsFoundAtOnceOrAtTheNextLookAndAnUnrelatedOneIsNot) {
-    const auto snapshot = ClickReactionVerifier::snapshot(item(appItem));
+    const auto snapshot = ClickReactionVerifier::snapshot(bridging, item(appItem));
     const sim::WindowNumber menu = openWindow(app, windowLevels::popUpMenu);
     auto atOnce = startWait(snapshot);
     settle();
@@ -87,7 +87,7 @@ TEST_F(ClickReactionTest, AWindowOfTheItemsProcessesIsFoundAtOnceOrAtTheNextLook
     EXPECT_EQ(atOnce.result(), Reaction::newWindow(menu));
 
     world.closeWindow(menu);
-    auto later = startWait(ClickReactionVerifier::snapshot(item(appItem)));
+    auto later = startWait(ClickReactionVerifier::snapshot(bridging, item(appItem)));
     openWindow(other, windowLevels::popUpMenu);
     time.advance(100ms);
     EXPECT_FALSE(later.isFinished()) << "another application's window is no reaction";
@@ -98,14 +98,14 @@ TEST_F(ClickReactionTest, AWindowOfTheItemsProcessesIsFoundAtOnceOrAtTheNextLook
 }
 
 TEST_F(ClickReactionTest, NothingSeenEndsInNoReactionAtTheFirstLookPastTheQuarterSecondAndCancellingEndsItToo) {
-    auto quiet = startWait(ClickReactionVerifier::snapshot(item(appItem)));
+    auto quiet = startWait(ClickReactionVerifier::snapshot(bridging, item(appItem)));
     time.advance(260ms - 1ms);
     EXPECT_FALSE(quiet.isFinished()) << "the look at 240 ms is before the deadline, so one more follows";
     time.advance(1ms);
     ASSERT_TRUE(quiet.isFinished());
     EXPECT_EQ(quiet.result(), Reaction::noReaction());
 
-    auto cancelled = startWait(ClickReactionVerifier::snapshot(item(appItem)));
+    auto cancelled = startWait(ClickReactionVerifier::snapshot(bridging, item(appItem)));
     time.advance(30ms);
     cancelled.cancel();
     settle();
@@ -120,20 +120,21 @@ TEST_F(ClickReactionTest, TheItemWindowChangesWhenItGrowsByMoreThanOnePointOrLea
     };
     for (const Case c : {Case{31, false}, Case{32, true}, Case{29, false}, Case{28, true}}) {
         world.setLength(appItem, 30);
-        const auto snapshot = ClickReactionVerifier::snapshot(item(appItem));
+        const auto snapshot = ClickReactionVerifier::snapshot(bridging, item(appItem));
         world.setLength(appItem, c.length);
-        EXPECT_EQ(ClickReactionVerifier::hasItemWindowChanged(snapshot), c.changed) << c.length;
-        EXPECT_EQ(ClickReactionVerifier::detectReaction(snapshot),
+        EXPECT_EQ(ClickReactionVerifier::hasItemWindowChanged(bridging, snapshot), c.changed) << c.length;
+        EXPECT_EQ(ClickReactionVerifier::detectReaction(bridging, snapshot),
                   c.changed ? std::optional(Reaction::itemWindowChanged()) : std::nullopt)
             << c.length;
     }
     world.setLength(appItem, 30);
-    const auto onScreen = ClickReactionVerifier::snapshot(item(appItem));
+    const auto onScreen = ClickReactionVerifier::snapshot(bridging, item(appItem));
     world.removeStatusItem(appItem);
-    EXPECT_TRUE(ClickReactionVerifier::hasItemWindowChanged(onScreen)) << "the window went away";
+    EXPECT_TRUE(ClickReactionVerifier::hasItemWindowChanged(bridging, onScreen)) << "the window went away";
     ClickReactionVerifier::Snapshot neverShown = onScreen;
     neverShown.onScreenWindowIDs.clear();
-    EXPECT_FALSE(ClickReactionVerifier::hasItemWindowChanged(neverShown)) << "it was not on screen before either";
+    EXPECT_FALSE(ClickReactionVerifier::hasItemWindowChanged(bridging, neverShown))
+        << "it was not on screen before either";
 }
 
 TEST_F(ClickReactionTest, ThePressOpensTheItemsMenuThroughTheElementAtItsCentreWithTheShortMessagingTimeOut) {

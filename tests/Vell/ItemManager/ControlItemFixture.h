@@ -93,7 +93,7 @@ protected:
             .settings = makeAppSettings(platform, notifications, defaults, systemDefaults),
             .permissions = nullptr,
             .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
-            .itemManager = std::make_unique<MenuBarItemManager>(reader),
+            .itemManager = std::make_unique<MenuBarItemManager>(platform, reader),
             .profileManager = std::make_unique<RecordingProfileManager>(profilesFolder.path()),
             .defaults = &defaults,
             .screenCapture = &screenCapture,

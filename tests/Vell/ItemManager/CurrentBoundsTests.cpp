@@ -22,7 +22,7 @@ protected:
 
     Rect currentBounds(const MenuBarItem& item) { return finish(manager.currentBounds(item)); }
 
-    MenuBarItemManager manager{reader, defaults};
+    MenuBarItemManager manager{platform, reader, defaults};
     sim::Pid app = launch("com.example.app");
     sim::StatusItemID first = addItem(app, "first", 10);
     sim::StatusItemID second = addItem(app, "second", 20);

@@ -61,7 +61,7 @@ protected:
     PlatformBinding binding{platform};
     UserDefaults& defaults = freshStandardDefaults();
     MenuBarItemReader reader = itemReaderOver(platform, defaults);
-    MenuBarItemManager manager{reader, defaults};
+    MenuBarItemManager manager{platform, reader, defaults};
     ProcessID app = 0;
     WindowID window = 0;
 };

@@ -160,7 +160,9 @@ TEST_F(ItemActivationTest, AnElectronApplicationIsOneWhoseBundleHoldsTheFramewor
         {"no bundle location", itemOf(unbundled, std::nullopt), false},
         {"an application that is gone", itemOf(4242, std::nullopt), false},
     };
-    for (const Case& c : cases) EXPECT_EQ(MenuBarItemManager::isElectronAppItem(c.item), c.isElectron) << c.name;
+    for (const Case& c : cases) {
+        EXPECT_EQ(MenuBarItemManager::isElectronAppItem(workspace, c.item), c.isElectron) << c.name;
+    }
 }
 
 TEST_F(ItemActivationTest, AFailedClickIsLoggedAndTheActivationReturns) {

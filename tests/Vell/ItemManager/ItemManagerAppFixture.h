@@ -77,7 +77,7 @@ protected:
         return std::make_shared<AppState>(AppState::Managers{
             .settings = makeAppSettings(platform, notifications, defaults, systemDefaults),
             .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
-            .itemManager = std::make_unique<MenuBarItemManager>(reader, defaults, reportLog.log()),
+            .itemManager = std::make_unique<MenuBarItemManager>(platform, reader, defaults, reportLog.log()),
             .profileManager = std::move(profileManager),
             .imageCache = nullptr,
             .spacerManager = nullptr,

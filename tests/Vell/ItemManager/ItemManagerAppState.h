@@ -21,7 +21,7 @@ inline std::shared_ptr<AppState> makeItemManagerAppState(Platform& platform, Men
                                                          UserDefaults& systemDefaults,
                                                          DiagLog log = DiagLog("MenuBarItemManager"),
                                                          std::unique_ptr<MenuBarItemManager> itemManager = nullptr) {
-    if (!itemManager) itemManager = std::make_unique<MenuBarItemManager>(reader, defaults, std::move(log));
+    if (!itemManager) itemManager = std::make_unique<MenuBarItemManager>(platform, reader, defaults, std::move(log));
     return std::make_shared<AppState>(AppState::Managers{
         .settings = makeAppSettings(platform, notifications, defaults, systemDefaults),
         .permissions = nullptr,

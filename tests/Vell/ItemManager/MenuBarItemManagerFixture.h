@@ -17,7 +17,7 @@ namespace vell::test {
 class MenuBarItemManagerTest : public ItemModelTest {
 protected:
     CategoryLogLines logLines{"MenuBarItemManager"};
-    std::unique_ptr<MenuBarItemManager> manager = std::make_unique<MenuBarItemManager>(reader, defaults);
+    std::unique_ptr<MenuBarItemManager> manager = std::make_unique<MenuBarItemManager>(platform, reader, defaults);
 };
 
 // Counts the notifications one observed property sends while it lives.

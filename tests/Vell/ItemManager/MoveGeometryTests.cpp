@@ -41,7 +41,7 @@ protected:
         return item;
     }
 
-    MenuBarItemManager manager{reader, defaults};
+    MenuBarItemManager manager{platform, reader, defaults};
     CategoryLogLines logLines{"MenuBarItemManager"};
     sim::Pid app = launch("com.example.app");
     sim::StatusItemID first = addItem(app, "first", 10);

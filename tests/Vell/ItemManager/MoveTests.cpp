@@ -338,7 +338,9 @@ TEST_F(MoveAbandonmentTest, OnlyControlCenterItemsCountASilentOwnerAgainstThemse
         {"other move error", error(Kind::missingItemBounds), item("a"), true},
         {"not a move error", std::make_exception_ptr(std::runtime_error("boom")), item("a"), true},
     };
-    for (const Case& c : cases) EXPECT_EQ(MenuBarItemManager::isDefinitiveMoveFailure(c.error, c.item), c.definitive) << c.name;
+    for (const Case& c : cases) {
+        EXPECT_EQ(MenuBarItemManager::isDefinitiveMoveFailure(workspace, c.error, c.item), c.definitive) << c.name;
+    }
 }
 
 TEST(AXIdentityCatalogTest, TheBestIdentityOverlapsMoreThanHalfOfTheSmallerFrameAndAloneTheMost) {

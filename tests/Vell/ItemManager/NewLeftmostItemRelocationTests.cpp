@@ -25,7 +25,7 @@ protected:
         return run(manager.relocateNewLeftmostItems(std::move(read), std::move(*pair), knownWindows, {}, gate));
     }
     std::set<std::string> storedKnownIdentifiers() {
-        MenuBarItemManager stored(reader, defaults);
+        MenuBarItemManager stored(platform, reader, defaults);
         stored.loadKnownItemIdentifiers();
         return stored.knownItemIdentifiers.get();
     }

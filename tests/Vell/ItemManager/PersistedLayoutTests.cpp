@@ -208,7 +208,7 @@ TEST_F(PersistedLayoutTest, SavingThePlacementWritesTheLegacyKeyAndTheRecordAsDa
     // Data, shown as its bytes: the JSON text begins {".
     EXPECT_THAT(toolRead(kPlacementKey), ::testing::StartsWith("<7b22"));
 
-    const auto reloaded = std::make_unique<MenuBarItemManager>(reader, defaults);
+    const auto reloaded = std::make_unique<MenuBarItemManager>(platform, reader, defaults);
     reloaded->loadNewItemsPlacement();
     EXPECT_EQ(reloaded->newItemsPlacement.get(), manager->newItemsPlacement.get());
 }

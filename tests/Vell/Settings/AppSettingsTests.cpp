@@ -36,7 +36,7 @@ protected:
         .settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults),
         .permissions = nullptr,
         .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
-        .itemManager = std::make_unique<MenuBarItemManager>(reader),
+        .itemManager = std::make_unique<MenuBarItemManager>(platform, reader),
         .profileManager = std::make_unique<ProfileManager>(),
     });
     AppSettings& settings = appState->settings();

@@ -120,9 +120,10 @@ protected:
     NotificationCenter notifications{loop};
     SystemLogRecorder logRecorder;
     MenuBarItemReader reader = itemReaderOver(platform, defaults);
-    std::shared_ptr<AppState> appState = std::make_shared<AppState>(
-        std::make_unique<ScriptedSpacingManager>(systemDefaults), std::make_unique<MenuBarItemManager>(reader),
-        std::make_unique<RecordingProfileManager>());
+    std::shared_ptr<AppState> appState =
+        std::make_shared<AppState>(std::make_unique<ScriptedSpacingManager>(systemDefaults),
+                                   std::make_unique<MenuBarItemManager>(platform, reader),
+                                   std::make_unique<RecordingProfileManager>());
     ScriptedSpacingManager& spacingManager = static_cast<ScriptedSpacingManager&>(appState->spacingManager());
     RecordingProfileManager& profileManager = static_cast<RecordingProfileManager&>(appState->profileManager());
 

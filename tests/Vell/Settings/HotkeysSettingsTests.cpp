@@ -35,7 +35,8 @@ protected:
     MenuBarItemReader reader = test::itemReaderOver(platform, defaults);
     std::shared_ptr<AppState> appState =
         std::make_shared<AppState>(std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
-                                   std::make_unique<MenuBarItemManager>(reader), std::make_unique<ProfileManager>());
+                                   std::make_unique<MenuBarItemManager>(platform, reader),
+                                   std::make_unique<ProfileManager>());
     std::vector<HotkeyAction> actions;
     Subscription actionsAsked = appState->hotkeyActions().sink([this](HotkeyAction action) { actions.push_back(action); });
     test::CategoryLogLines logged{"HotkeysSettings"};
