@@ -12,7 +12,7 @@ void recycleAfterAnswer(std::shared_ptr<DiagnosticLogger> logger) {
 }
 
 void endProcess(DiagnosticLogger& logger) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     logger.flush();
     std::_Exit(0);
 }

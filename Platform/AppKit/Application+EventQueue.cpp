@@ -7,7 +7,7 @@
 namespace vell {
 
 std::optional<Event> Application::nextEvent(EventMask mask, RunLoopMode) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     const auto found = std::find_if(events_.begin(), events_.end(),
                                     [mask](const Event& event) { return hasAny(mask, eventMaskBit(event.type())); });
     if (found == events_.end()) return std::nullopt;
@@ -17,7 +17,7 @@ std::optional<Event> Application::nextEvent(EventMask mask, RunLoopMode) {
 }
 
 void Application::postEvent(Event event, bool atStart) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     if (atStart) {
         events_.push_front(std::move(event));
     } else {

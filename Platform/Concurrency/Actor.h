@@ -1,14 +1,14 @@
 #pragma once
 
+#include "Platform/Concurrency/Confinement.h"
 #include "Platform/Concurrency/SerialExecutor.h"
 #include "Platform/Concurrency/Task.h"
-
-#include <cassert>
 
 namespace vell {
 
 // Base of a type whose state is touched only on its own serial executor. Each isolated member coroutine
-// starts with `co_await isolate();`; callers await it from anywhere and are resumed on their own executor.
+// starts with `co_await isolate();`; callers await it from anywhere and are resumed on their own executor. Code
+// that must already be isolated checks it with `requireOn(executor(), ...)`.
 class Actor {
 public:
     Actor() = default;
@@ -20,7 +20,6 @@ public:
 
 protected:
     HopAwaiter isolate() { return hopTo(executor_); }
-    void assertIsolated() const { assert(executor_.isCurrent()); }
 
 private:
     SerialExecutor executor_;

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "Platform/Concurrency/Confinement.h"
 #include "Platform/Concurrency/RunLoop.h"
-
-#include <cassert>
 
 namespace vell {
 
@@ -11,6 +10,10 @@ inline Executor& mainExecutor() { return RunLoop::main(); }
 
 inline bool isOnMainActor() { return RunLoop::hasMain() && RunLoop::main().isCurrent(); }
 
-#define VELL_ASSERT_MAIN_ACTOR() assert(::vell::isOnMainActor() && "must run on the main actor")
+// Stops the process unless the caller runs on the main actor (see requireOn), which counts as not so before the
+// main loop is made.
+inline void requireMainActor(std::source_location where = std::source_location::current()) {
+    if (!isOnMainActor()) confinementBroken("the main actor", where);
+}
 
 }  // namespace vell

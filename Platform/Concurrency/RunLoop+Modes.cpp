@@ -1,5 +1,7 @@
 #include "Platform/Concurrency/RunLoop.h"
 
+#include "Platform/Concurrency/Confinement.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cassert>
@@ -51,19 +53,20 @@ Job RunLoop::takeHeld(TimerId timer) {
 }
 
 void RunLoop::beginTracking() {
-    assert(isCurrent());
+    requireOn(*this, "this run loop");
     ++trackingDepth_;
 }
 
 // The held work stays in its list until it runs, one job at a time, so a held timer can be cancelled up to then.
 void RunLoop::endTracking() {
-    assert(isCurrent() && trackingDepth_ > 0);
+    requireOn(*this, "this run loop");
+    assert(trackingDepth_ > 0);
     if (--trackingDepth_ > 0) return;
     post([this] { runHeldJobs(); });
 }
 
 bool RunLoop::isTracking() const {
-    assert(isCurrent());
+    requireOn(*this, "this run loop");
     return trackingDepth_ > 0;
 }
 

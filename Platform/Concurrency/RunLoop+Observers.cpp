@@ -1,7 +1,8 @@
 #include "Platform/Concurrency/RunLoop.h"
 
+#include "Platform/Concurrency/Confinement.h"
+
 #include <algorithm>
-#include <cassert>
 
 namespace vell {
 
@@ -16,7 +17,7 @@ struct RunLoop::Observer {
 
 RunLoopObserverId RunLoop::addObserver(RunLoopActivity activity, RunLoopMode mode, int order,
                                        std::function<void()> callback) {
-    assert(isCurrent());
+    requireOn(*this, "this run loop");
     const RunLoopObserverId id = nextObserverId_++;
     // After every observer of the same order, so that equal orders are called in the order they were added.
     const auto position = std::upper_bound(observers_.begin(), observers_.end(), order,
@@ -26,7 +27,7 @@ RunLoopObserverId RunLoop::addObserver(RunLoopActivity activity, RunLoopMode mod
 }
 
 void RunLoop::removeObserver(RunLoopObserverId observer, RunLoopMode mode) {
-    assert(isCurrent());
+    requireOn(*this, "this run loop");
     const auto found = std::find_if(observers_.begin(), observers_.end(), [&](const auto& candidate) {
         return candidate->id == observer && candidate->mode == mode;
     });

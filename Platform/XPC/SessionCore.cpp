@@ -1,5 +1,6 @@
 #include "Platform/XPC/SessionCore.h"
 
+#include "Platform/Concurrency/Confinement.h"
 #include "Platform/Concurrency/WorkerPool.h"
 #include "Platform/XPC/MessageCoder.h"
 #include "Platform/XPC/ServiceName.h"
@@ -66,7 +67,7 @@ void SessionCore::onLoop(std::function<void(SessionCore&)> job) {
 }
 
 void SessionCore::enqueue(std::uint64_t id, std::vector<std::uint8_t> frame, XPCReplyHandler onReply) {
-    assertOnLoop();
+    requireOn(loop_, "the plumbing's loop");
     if (phase_ == Phase::ended) return deliver(std::move(onReply), XPCReply(*ending_));
     const auto deadline = loop_.postAfter(requestTimeout_, [weak = weak_from_this(), id] {
         if (const auto self = weak.lock()) self->expire(id);
@@ -81,7 +82,7 @@ void SessionCore::enqueue(std::uint64_t id, std::vector<std::uint8_t> frame, XPC
 }
 
 void SessionCore::connect() {
-    assertOnLoop();
+    requireOn(loop_, "the plumbing's loop");
     phase_ = Phase::connecting;
     XPCRuntime::shared().launcher().connect(serviceName_, [weak = weak_from_this()](ConnectOutcome outcome) {
         if (const auto self = weak.lock()) self->connected(std::move(outcome));
@@ -89,7 +90,7 @@ void SessionCore::connect() {
 }
 
 void SessionCore::connected(ConnectOutcome outcome) {
-    assertOnLoop();
+    requireOn(loop_, "the plumbing's loop");
     if (phase_ == Phase::ended) return;  // cancelled meanwhile; the socket closes with the outcome
     if (const auto* error = std::get_if<XPCError>(&outcome)) return end(*error);
     auto socket = std::get<OwnedFd>(std::move(outcome));
@@ -106,7 +107,7 @@ void SessionCore::connected(ConnectOutcome outcome) {
 }
 
 void SessionCore::receive(WireFrame frame) {
-    assertOnLoop();
+    requireOn(loop_, "the plumbing's loop");
     if (frame.kind == FrameKind::request) return end(XPCError(Code::interrupted, "the service sent a request"));
     if (!pending_.contains(frame.requestId)) return;  // it timed out; the late answer has nobody to go to
     if (frame.kind == FrameKind::noReply) return complete(frame.requestId, XPCReply(XPCError(Code::noReply)));
@@ -116,14 +117,14 @@ void SessionCore::receive(WireFrame frame) {
 }
 
 void SessionCore::complete(std::uint64_t id, XPCReply reply) {
-    assertOnLoop();
+    requireOn(loop_, "the plumbing's loop");
     auto node = pending_.extract(id);
     loop_.cancel(node.mapped().deadline);
     deliver(std::move(node.mapped().onReply), std::move(reply));
 }
 
 void SessionCore::expire(std::uint64_t id) {
-    assertOnLoop();
+    requireOn(loop_, "the plumbing's loop");
     auto node = pending_.extract(id);
     if (node.empty()) return;
     std::erase_if(unsent_, [id](const auto& entry) { return entry.first == id; });
@@ -132,7 +133,7 @@ void SessionCore::expire(std::uint64_t id) {
 }
 
 void SessionCore::end(const XPCError& error) {
-    assertOnLoop();
+    requireOn(loop_, "the plumbing's loop");
     if (phase_ == Phase::ended) return;
     phase_ = Phase::ended;
     ending_ = error;
@@ -148,7 +149,7 @@ void SessionCore::end(const XPCError& error) {
 }
 
 void SessionCore::deliver(XPCReplyHandler onReply, XPCReply reply) {
-    assertOnLoop();
+    requireOn(loop_, "the plumbing's loop");
     target_->post([onReply = std::move(onReply), reply = std::move(reply)]() mutable { onReply(std::move(reply)); });
 }
 

@@ -6,7 +6,6 @@
 #include "Platform/XPC/XPCSession.h"
 
 #include <atomic>
-#include <cassert>
 #include <deque>
 #include <map>
 #include <memory>
@@ -40,7 +39,6 @@ private:
     void onLoop(std::function<void(SessionCore&)> job);
 
     // On the loop.
-    void assertOnLoop() const { assert(loop_.isCurrent() && "used only on the plumbing's loop"); }
     void enqueue(std::uint64_t id, std::vector<std::uint8_t> frame, XPCReplyHandler onReply);
     void connect();
     void connected(ConnectOutcome outcome);

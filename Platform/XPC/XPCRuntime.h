@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Platform/Concurrency/Confinement.h"
 #include "Platform/Concurrency/LoopThread.h"
 #include "Platform/XPC/ServiceLauncher.h"
 
-#include <cassert>
 #include <memory>
 #include <mutex>
 
@@ -27,7 +27,7 @@ public:
     RunLoop& loop() { return thread_->loop(); }
     // Used only on the loop's thread.
     ServiceLauncher& launcher() {
-        assert(thread_->loop().isCurrent() && "used only on the plumbing's loop");
+        requireOn(thread_->loop(), "the plumbing's loop");
         return *launcher_;
     }
 

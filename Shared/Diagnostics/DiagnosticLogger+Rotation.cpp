@@ -13,7 +13,7 @@
 namespace vell {
 
 void DiagnosticLogger::checkSizeRotation(std::int64_t bytes) {
-    assertOnWriteQueue();
+    requireOn(writeQueue_, "the write queue");
     const auto state = snapshot();
     const auto limit = state->rotationPolicy.maxFileSizeBytes;
     if (!state->isRotationOwner || limit == 0) return;
@@ -26,7 +26,7 @@ void DiagnosticLogger::checkSizeRotation(std::int64_t bytes) {
 }
 
 void DiagnosticLogger::scheduleMaintenanceTimer() {
-    assertOnWriteQueue();
+    requireOn(writeQueue_, "the write queue");
     maintenanceTimer_.cancel();
     const auto state = snapshot();
     const auto& policy = state->rotationPolicy;
@@ -38,7 +38,7 @@ void DiagnosticLogger::scheduleMaintenanceTimer() {
 }
 
 void DiagnosticLogger::maintenanceTick() {
-    assertOnWriteQueue();
+    requireOn(writeQueue_, "the write queue");
     const auto policy = rotationPolicy();
     if (policy.maxFileSizeBytes != 0) {
         const auto size = openFileSize();
@@ -69,7 +69,7 @@ void DiagnosticLogger::rotate() {
 }
 
 std::optional<std::uint64_t> DiagnosticLogger::openFileSize() {
-    assertOnWriteQueue();
+    requireOn(writeQueue_, "the write queue");
     if (!fileHandle_) return std::nullopt;
     return fileHandle_->size();
 }

@@ -46,7 +46,7 @@ bool DiagnosticLogger::attachOnQueue(const std::filesystem::path& file) {
     const auto approved = approveLogFilePath(file, logDirectoryURL());
     if (!approved) return false;
     // The application names, rotates and removes the files; a process that writes into its file never does.
-    assertOnWriteQueue();
+    requireOn(writeQueue_, "the write queue");
     publish([](Snapshot& state) { state.isRotationOwner = false; });
     if (currentLogFile() == *approved && fileHandle_) return true;
     return startLogging(*approved);
@@ -68,7 +68,7 @@ bool DiagnosticLogger::startLogging(const std::filesystem::path& file) {
 }
 
 bool DiagnosticLogger::startNewLogFile(const std::filesystem::path& file, const std::string& message) {
-    assertOnWriteQueue();
+    requireOn(writeQueue_, "the write queue");
     auto opened = openLogFile(file);
     if (!opened) return false;
     writeHeader(*opened->handle);
@@ -123,7 +123,7 @@ void DiagnosticLogger::closeLogFile(std::unique_ptr<LogFileHandle>& handle) {
 }
 
 void DiagnosticLogger::stop() {
-    assertOnWriteQueue();
+    requireOn(writeQueue_, "the write queue");
     maintenanceTimer_.cancel();
     closeLogFile(fileHandle_);
     publish([](Snapshot& state) { state.currentLogFile = std::nullopt; });

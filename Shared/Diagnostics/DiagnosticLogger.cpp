@@ -89,7 +89,7 @@ void DiagnosticLogger::flush() {
 
 void DiagnosticLogger::writeEntry(WallInstant timestamp, Level level, const std::string& category,
                                   const std::string& message) {
-    assertOnWriteQueue();
+    requireOn(writeQueue_, "the write queue");
     const auto line = formatLogTimestamp(timestamp) + " [" + std::string(levelText(level)) + "] [" + category + "] " +
                       message + "\n";
     if (fileHandle_) fileHandle_->write(line);  // without a file (switched off meanwhile) the line is dropped

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Concurrency/Confinement.h"
 #include "Platform/Concurrency/SerialExecutor.h"
 #include "Platform/Concurrency/Subscription.h"
 #include "Platform/Concurrency/Task.h"
@@ -11,7 +12,6 @@
 #include "Shared/Diagnostics/Locked.h"
 #include "Shared/Diagnostics/RotationPolicy.h"
 
-#include <cassert>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -113,7 +113,6 @@ private:
     // Write queue.
     void post(std::function<void(DiagnosticLogger&)> job);
     void runOnWriteQueueAndWait(const std::function<void()>& job);
-    void assertOnWriteQueue() const { assert(writeQueue_.isCurrent() && "used only on the write queue"); }
 
     // Publishes a copy of the snapshot with `change` made to it. Changes are made one at a time.
     void publish(const std::function<void(Snapshot&)>& change);
@@ -156,7 +155,7 @@ private:
     Locked<std::shared_ptr<const Snapshot>> snapshot_{std::make_shared<const Snapshot>()};
     Locked<std::function<void()>> onRotate_;
 
-    // Used only on the write queue (assertOnWriteQueue).
+    // Used only on the write queue (requireOn).
     std::unique_ptr<LogFileHandle> fileHandle_;
     Subscription maintenanceTimer_;
     ContinuousInstant segmentOpenedAt_;

@@ -8,7 +8,7 @@
 namespace vell {
 
 void postAccessibilityAnnouncement(const std::string& text) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     PlatformBinding::platform().accessibility().postApplicationNotification(
         kAccessibilityAnnouncementRequestedNotification,
         {{kAccessibilityAnnouncementKey, text}, {kAccessibilityPriorityKey, kAccessibilityPriorityMedium}});

@@ -35,7 +35,7 @@ void UserNotificationManager::performSetup(const std::shared_ptr<AppState>& appS
 }
 
 Task<void> UserNotificationManager::requestAuthorization() {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     try {
         center().requestAuthorization();
     } catch (const UserNotificationError& error) {
@@ -54,7 +54,7 @@ void UserNotificationManager::removeDeliveredNotifications(const std::vector<Use
 
 void UserNotificationManager::handleResponse(const UserNotificationResponse& response,
                                              const std::function<void()>& completionHandler) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     const auto appState = appState_.lock();
     const auto identifier = userNotificationIdentifier(response.identifier);
     if (appState && identifier && response.actionIdentifier == kUserNotificationDefaultActionIdentifier) {

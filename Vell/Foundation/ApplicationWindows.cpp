@@ -9,7 +9,7 @@
 namespace vell {
 
 QWidget* windowWithIdentifier(std::string_view identifier) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     if (identifier.empty()) return nullptr;
     const QString wanted = QString::fromUtf8(identifier.data(), static_cast<qsizetype>(identifier.size()));
     const QWidgetList windows = QApplication::topLevelWidgets();

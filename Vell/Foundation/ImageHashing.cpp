@@ -35,7 +35,7 @@ bool isAddressable(std::uint64_t width, std::uint64_t height) {
 }  // namespace
 
 std::optional<std::uint64_t> averageImageHash(const CGImage& image) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     auto context = BitmapContext::create(kAverageSide, kAverageSide, 8, kAverageSide, ColorSpace::deviceGray,
                                          BitmapInfo(AlphaInfo::none, ByteOrder::standard));
     if (!context) return std::nullopt;
@@ -51,7 +51,7 @@ std::optional<std::uint64_t> averageImageHash(const CGImage& image) {
 }
 
 std::optional<std::uint64_t> exactImageHash(const CGImage& image) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     const auto width = static_cast<std::uint64_t>(image.width());
     const auto height = static_cast<std::uint64_t>(image.height());
     if (width == 0 || height == 0 || !isAddressable(width, height)) return std::nullopt;

@@ -14,7 +14,7 @@ std::shared_ptr<const NSImage> resized(const std::shared_ptr<const NSImage>& ima
     if (!std::isfinite(scale) || scale <= 0) return image;
     auto scaled =
         std::make_shared<NSImage>(Size{size.width / scale, size.height / scale}, false, [image](Rect destination) {
-            VELL_ASSERT_MAIN_ACTOR();
+            requireMainActor();
             image->draw(destination);
             return true;
         });

@@ -16,7 +16,7 @@ RegisteredWindow::~RegisteredWindow() { orderOut(); }
 
 // The window server measures from the primary screen's top-left corner, AppKit from its bottom-left one.
 void RegisteredWindow::orderFront(const Rect& frame) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     orderOut();
     frame_ = frame;
     isVisible_ = true;

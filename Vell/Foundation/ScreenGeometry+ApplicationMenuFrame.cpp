@@ -70,7 +70,7 @@ Rect movedToLeftEdgeOf(const Screen& screen, const Rect& frame) {
 // Another screen than the main one uses its own menus' frame moved to its left edge, else the main screen's
 // frame moved there.
 std::optional<Rect> computeApplicationMenuFrame(const Screen& screen) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     const auto frame = menusUnion(screen);
     const auto main = PlatformBinding::platform().screens().mainScreen();
     if (!main || displayID(*main) == displayID(screen)) return isUsable(frame) ? frame : std::nullopt;

@@ -30,7 +30,7 @@ DisplayID displayID(const Screen& screen) { return screen.displayID; }
 // The pointer's location comes in the window server's space; screens are in AppKit's, anchored at the primary
 // screen (listed first).
 std::optional<Screen> screenWithMouse() {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     Platform& platform = PlatformBinding::platform();
     const auto screens = platform.screens().screens();
     if (screens.empty()) return std::nullopt;
@@ -41,7 +41,7 @@ std::optional<Screen> screenWithMouse() {
 }
 
 std::optional<Screen> screenWithActiveMenuBar() {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     const DisplayID active = Bridging::bound().getActiveMenuBarDisplayID();
     return firstScreen([&](const Screen& screen) { return displayID(screen) == active; });
 }

@@ -9,7 +9,7 @@
 namespace vell {
 
 std::optional<ManagedSpace> SpaceInfo::managedSpace(const Bridging& bridging) const {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     const auto spaces = bridging.cgsCopyManagedDisplaySpaces();
     const auto found = std::find_if(spaces.begin(), spaces.end(),
                                     [this](const ManagedSpace& space) { return space.spaceID == spaceID; });
@@ -18,7 +18,7 @@ std::optional<ManagedSpace> SpaceInfo::managedSpace(const Bridging& bridging) co
 }
 
 std::string SpaceInfo::displayName(const Bridging& bridging, const StringCatalog& strings) const {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     const auto space = managedSpace(bridging);
     if (!space) return strings.localizedString("Current Space");
     const char* key = isFullscreen ? "Full Screen Space %lld" : "Desktop %lld";

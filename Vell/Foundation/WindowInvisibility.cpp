@@ -65,7 +65,7 @@ Task<void> suspendUntilEnded(QWidget& window, std::shared_ptr<InvisibilityWait> 
 }  // namespace
 
 Task<void> waitForInvisible(QWidget& window) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     const auto wait = std::make_shared<InvisibilityWait>();
     // Lives until the wait is over; going, it stops observing the window.
     std::unique_ptr<WindowVisibilityObserver> observer;
@@ -74,7 +74,7 @@ Task<void> waitForInvisible(QWidget& window) {
 }
 
 Task<void> waitUntilInvisible(QWidget& window, Duration timeout) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     if (!window.isVisible()) co_return;
     auto contest = race(waitForInvisible(window), sleepUnlessCancelled(timeout));
     co_await std::move(contest);

@@ -12,7 +12,7 @@
 namespace vell {
 
 void MenuBarItemImageCache::setAttentionDetectionItemIdentifiers(std::unordered_set<std::string> identifiers) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     if (identifiers == attentionDetectionItemIdentifiers_) return;
     attentionDetectionItemIdentifiers_ = std::move(identifiers);
     updateLiveRefreshState();
@@ -40,7 +40,7 @@ std::optional<MenuBarItemImageCache::TagSet> MenuBarItemImageCache::watchedTags(
 }
 
 void MenuBarItemImageCache::updateAttention(const ImageMap& refreshed) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     const std::optional<TagSet> watched = watchedTags();
     if (!watched) {
         if (!tagsSeekingAttention.get().empty()) tagsSeekingAttention.set({});
@@ -63,7 +63,7 @@ void MenuBarItemImageCache::updateAttention(const ImageMap& refreshed) {
 }
 
 void MenuBarItemImageCache::clearAttention(const MenuBarItemTag& tag) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     attentionDetector.samples.erase(tag);
     TagSet tags = tagsSeekingAttention.get();
     tags.erase(tag);

@@ -24,7 +24,7 @@ Task<void> MenuBarItemImageCache::captureInto(ImagesByIdentifier& images,
 
 Task<std::unordered_map<std::string, ImageRef>> MenuBarItemImageCache::captureImagesByIdentifier(
     std::unordered_set<std::string> identifiers) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     std::vector<IdentifierCaptureRequest> requests;
     std::optional<CaptureScreen> screen;
     Corvin::Connection* captureService = nullptr;

@@ -129,7 +129,7 @@ bool MenuBarItemImageCache::isGlobalAttentionOn() const {
 }
 
 void MenuBarItemImageCache::updateLiveRefreshState() {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     if (!hasAppState()) {
         liveRefreshTask.cancel();
         liveRefreshTask = {};

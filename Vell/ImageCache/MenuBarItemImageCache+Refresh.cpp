@@ -135,7 +135,7 @@ Task<void> MenuBarItemImageCache::refreshImagesViaCaptureService(std::vector<Men
 }
 
 void MenuBarItemImageCache::applyRefreshedImages(const ImageMap& refreshed) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     std::size_t updated = 0;
     for (const auto& [tag, picture] : refreshed) {
         const auto stored = images.get().find(tag);

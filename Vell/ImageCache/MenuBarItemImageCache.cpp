@@ -45,7 +45,7 @@ void MenuBarItemImageCache::setItemHotkeyListExpanded(bool expanded) {
 }
 
 void MenuBarItemImageCache::performSetup(AppState& appState) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     appState_ = appState.weak_from_this();
     configureCancellables();
     loadFromDisk();

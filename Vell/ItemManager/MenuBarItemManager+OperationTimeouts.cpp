@@ -70,7 +70,7 @@ void MenuBarItemManager::updateClickOperationTimeout(Duration measured, const Me
 void MenuBarItemManager::pruneOperationTimeouts(const std::unordered_set<MenuBarItemTag>& presentTags) {
     const auto keepPresent = [&](auto timeouts) {
         std::erase_if(timeouts, [&](const auto& entry) {
-            assert(isOnMainActor());
+            requireMainActor();
             return !presentTags.contains(entry.first);
         });
         return timeouts;

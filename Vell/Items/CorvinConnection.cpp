@@ -31,13 +31,13 @@ Connection::Connection(std::shared_ptr<DiagnosticLogger> logger)
 Connection::~Connection() = default;
 
 Task<void> Connection::start() {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     auto exchange = send(Request::start());
     co_await std::move(exchange);
 }
 
 Task<void> Connection::recycle() {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     auto exchange = send(Request::recycle());
     co_await std::move(exchange);
     core_.session().cancel("recycle");
@@ -45,7 +45,7 @@ Task<void> Connection::recycle() {
 
 Task<std::vector<Frame>> Connection::capture(std::vector<WindowID> windowIDs, std::uint32_t option,
                                              double expectedScale) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     if (needsLoggingSync(core_.logger()->currentLogFile())) {
         auto syncing = syncLogging();
         co_await std::move(syncing);
@@ -64,7 +64,7 @@ Task<std::vector<Frame>> Connection::capture(std::vector<WindowID> windowIDs, st
 
 Task<std::optional<std::vector<Frame>>> Connection::captureOnce(std::vector<WindowID> windowIDs, std::uint32_t option,
                                                                 double expectedScale) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     const auto requestID = ++lastRequestID_;
     auto exchange = send(Request::captureBatch({requestID, std::move(windowIDs), option, expectedScale}));
     auto reply = co_await std::move(exchange);
@@ -82,7 +82,7 @@ Task<std::optional<std::vector<Frame>>> Connection::captureOnce(std::vector<Wind
 }
 
 Task<void> Connection::syncLogging() {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     // A refused configuration is not retried here: the next capture sends it again.
     auto syncing = core_.syncLogging({}, [this] { return sendLoggingConfiguration(); });
     co_await std::move(syncing);

@@ -25,7 +25,7 @@ std::string buildTextOf(const Bundle& bundle) {
 
 MenuBarItemFailureLedger::MenuBarItemFailureLedger(UserDefaults& defaults, const Bundle& bundle, DiagLog log)
     : defaults_(defaults), buildText_(buildTextOf(bundle)), log_(std::move(log)) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     loadMarks();
 }
 

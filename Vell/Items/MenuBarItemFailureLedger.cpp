@@ -31,7 +31,7 @@ bool MenuBarItemFailureLedger::hasExpired(WallInstant markDate) {
 }
 
 bool MenuBarItemFailureLedger::isMarkedUnresponsive(const MenuBarItem& item) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     const auto found = markDates_.find(identifierOf(item));
     if (found == markDates_.end()) return false;
     if (!hasExpired(found->second)) return true;
@@ -45,7 +45,7 @@ bool MenuBarItemFailureLedger::isBackingOff(const MenuBarItem& item, ContinuousI
 }
 
 bool MenuBarItemFailureLedger::isBackingOff(std::string_view identifier, ContinuousInstant now) const {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     const auto found = backoffHistory_.find(identifier);
     if (found == backoffHistory_.end()) return false;
     const std::int64_t failures = std::max<std::int64_t>(found->second.count, 1);
@@ -54,7 +54,7 @@ bool MenuBarItemFailureLedger::isBackingOff(std::string_view identifier, Continu
 }
 
 void MenuBarItemFailureLedger::recordFailure(const MenuBarItem& item, bool isDefinitive, ContinuousInstant now) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     const std::string identifier = identifierOf(item);
     Backoff& backoff = backoffHistory_[identifier];
     backoff = {backoff.count + 1, now};
@@ -74,7 +74,7 @@ void MenuBarItemFailureLedger::recordFailure(const MenuBarItem& item, bool isDef
 }
 
 void MenuBarItemFailureLedger::recordResponse(const MenuBarItem& item) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     const std::string identifier = identifierOf(item);
     backoffHistory_.erase(identifier);
     provisionalMarks_.erase(identifier);
@@ -84,7 +84,7 @@ void MenuBarItemFailureLedger::recordResponse(const MenuBarItem& item) {
 }
 
 void MenuBarItemFailureLedger::removeAll() {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     backoffHistory_.clear();
     provisionalMarks_.clear();
     if (markDates_.empty()) return;

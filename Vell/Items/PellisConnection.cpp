@@ -40,7 +40,7 @@ Connection::Connection(std::shared_ptr<DiagnosticLogger> logger)
 Connection::~Connection() = default;
 
 Task<void> Connection::start() {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     core_.log().debug("Starting Pellis connection");
     core_.loggingSync().isPending = false;
     auto attempt = sendLoggingConfiguration();
@@ -57,7 +57,7 @@ Task<void> Connection::start() {
 }
 
 Task<bool> Connection::sendLoggingConfiguration() {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     const auto configuration = ServiceLoggingConfiguration::current(*core_.logger());
     auto exchange = send(configuration.request<Request>());
     const auto reply = co_await std::move(exchange);
@@ -67,7 +67,7 @@ Task<bool> Connection::sendLoggingConfiguration() {
 }
 
 Task<SourcePIDList> Connection::sourcePIDs(std::vector<WindowInfo> windows) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     if (core_.loggingSync().isPending) syncLoggingInBackground();
     const auto count = windows.size();
     auto exchange = send(Request::sourcePIDs(std::move(windows)));
@@ -91,7 +91,7 @@ Task<SourcePIDList> Connection::sourcePIDs(std::vector<WindowInfo> windows) {
 }
 
 Task<void> Connection::syncLogging() {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     auto syncing = core_.syncLogging({kLoggingSyncAttempts, kLoggingSyncRetryDelay},
                                      [this] { return sendLoggingConfiguration(); });
     co_await std::move(syncing);

@@ -18,7 +18,7 @@ ServiceClientCore::ServiceClientCore(std::shared_ptr<DiagnosticLogger> logger, s
                                                 std::move(texts), [dropped = sessionDropped_] { *dropped = true; })) {}
 
 ServiceClientCore::LoggingSyncState& ServiceClientCore::loggingSync() {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     if (sessionDropped_->exchange(false)) loggingSync_.isPending = true;
     return loggingSync_;
 }

@@ -30,7 +30,7 @@ std::optional<StaleIdentifierLedger::MissCounts> storedMissCounts(const UserDefa
 
 StaleIdentifierLedger::StaleIdentifierLedger(UserDefaults& defaults, const Bundle& bundle, DiagLog log)
     : defaults_(defaults), buildText_(buildString(bundle).value_or("unknown")), log_(std::move(log)) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     loadPersisted();
 }
 
@@ -49,7 +49,7 @@ void StaleIdentifierLedger::loadPersisted() {
 // A settings file that cannot be written, or an identifier it cannot hold, must not fail the apply that reported
 // to the ledger: the counts still hold for this process, and the next change tries again.
 void StaleIdentifierLedger::persist() {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     try {
         defaults_.set(countsBuildKey(), buildText_);
         if (missCounts_.empty()) {

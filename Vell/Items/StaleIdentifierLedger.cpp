@@ -41,7 +41,7 @@ std::set<std::string> unmatchedOf(const std::set<std::string>& planned, const st
 
 std::set<std::string> StaleIdentifierLedger::recordApply(const std::set<std::string>& planned,
                                                          const std::set<std::string>& matched) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     if (planned.empty()) return {};
     const std::set<std::string> unmatched = unmatchedOf(planned, matched);
     if (static_cast<double>(unmatched.size()) / static_cast<double>(planned.size()) > kSampleCeiling) {
@@ -73,7 +73,7 @@ std::set<std::string> StaleIdentifierLedger::recordApply(const std::set<std::str
 }
 
 StaleIdentifierLedger::SectionOrder StaleIdentifierLedger::removingRetired(const SectionOrder& order) const {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     const bool anyRetired = std::ranges::any_of(missCounts_, [](const auto& entry) { return isRetired(entry.second); });
     if (!anyRetired) return order;
     const auto isKept = [this](const std::string& identifier) {
@@ -89,7 +89,7 @@ StaleIdentifierLedger::SectionOrder StaleIdentifierLedger::removingRetired(const
 }
 
 void StaleIdentifierLedger::setMissCounts(MissCounts missCounts) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     missCounts_ = std::move(missCounts);
 }
 

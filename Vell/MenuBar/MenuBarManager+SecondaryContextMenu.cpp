@@ -33,7 +33,7 @@ std::shared_ptr<Menu> profilesSubmenu(const ProfileManager& profileManager, Resp
 }  // namespace
 
 std::shared_ptr<Menu> MenuBarManager::createSecondaryContextMenu() {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     const auto appState = appState_.lock();
     auto menu = std::make_shared<Menu>(displayName_);
     menu->addItem({.title = localized("Edit Menu Bar Appearance…"),
@@ -79,7 +79,7 @@ std::shared_ptr<Menu> MenuBarManager::createSecondaryContextMenu() {
 
 // Menus open in the window server's space, whose y grows downwards from the primary screen's top edge.
 void MenuBarManager::showSecondaryContextMenu(Point location) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     const auto menu = createSecondaryContextMenu();
     const auto screens = PlatformBinding::platform().screens().screens();
     const double primaryHeight = screens.empty() ? 0 : screens.front().frame.height();

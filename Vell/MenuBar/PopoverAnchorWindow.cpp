@@ -11,7 +11,7 @@ constexpr Size kWindowSize{1, 1};
 }  // namespace
 
 const PopoverAnchorWindow::ContentView& PopoverAnchorWindow::show(const Screen& screen) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     if (!window_) window_ = std::make_unique<RegisteredWindow>("", kLevel, true);
     const Rect& visible = screen.visibleFrame;
     const Rect frame{Point{visible.midX(), visible.maxY() - kWindowSize.height}, kWindowSize};

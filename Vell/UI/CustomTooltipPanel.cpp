@@ -42,7 +42,7 @@ CustomTooltipPanel::CustomTooltipPanel(TextMeasure measure)
 CustomTooltipPanel& CustomTooltipPanel::shared() { return PlatformBinding::scoped<CustomTooltipPanel>(); }
 
 void CustomTooltipPanel::show(const std::string& text, const Screen& screen, std::string owner, Point anchor) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     text_ = text;
     const Size textSize = measure_(text);
     const Size size{textSize.width + kPadding.width, textSize.height + kPadding.height};
@@ -57,7 +57,7 @@ void CustomTooltipPanel::show(const std::string& text, const Screen& screen, std
 }
 
 void CustomTooltipPanel::hide(std::optional<std::string> owner) {
-    VELL_ASSERT_MAIN_ACTOR();
+    requireMainActor();
     if (owner && owner != currentOwner_) return;
     dismiss();
     hideWatchdog_.cancel();

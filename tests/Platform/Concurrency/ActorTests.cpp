@@ -19,7 +19,7 @@ class Counter : public Actor {
 public:
     Task<int> increment() {
         co_await isolate();
-        assertIsolated();
+        requireOn(executor(), "the actor's executor");
         const int before = value_;
         co_await sleep(1ms);  // suspension inside the actor: others may run, but never two at once
         value_ = before + 1;

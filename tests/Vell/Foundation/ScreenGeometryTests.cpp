@@ -178,9 +178,6 @@ TEST_F(ScreenGeometryTest, PruningDropsWhatBelongsToDisplaysThatAreGone) {
 using ScreenGeometryDeathTest = ScreenGeometryTest;
 
 TEST_F(ScreenGeometryDeathTest, AssertsThatItRunsOnTheMainThread) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "assertions are compiled out";
-#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(std::thread([] { screenWithMouse(); }).join(), "main actor");
 }
