@@ -1,5 +1,6 @@
 #include "Platform/AppKit/QtMainLoop.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 
 #include <QAbstractEventDispatcher>
@@ -20,6 +21,7 @@ QtMainLoop::~QtMainLoop() { QObject::disconnect(aboutToBlock_); }
 
 // The first run comes from inside Qt's loop, so that a quit asked for by the loop's work ends it.
 int QtMainLoop::exec() {
+    requireMainActor();
     QTimer::singleShot(0, [this] { loop_.runOnce(false); });
     return QCoreApplication::exec();
 }

@@ -1,5 +1,6 @@
 #include "Platform/AppKit/QuitSignals.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Files/LastError.h"
 
 #include <signal.h>
@@ -22,6 +23,7 @@ sigset_t quitSignals() {
 
 QuitSignals::QuitSignals(RunLoop& loop, std::function<void()> onQuitRequest)
     : loop_(loop), onQuitRequest_(std::move(onQuitRequest)) {
+    requireMainActor();
     const sigset_t signals = quitSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     descriptor_ = signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);

@@ -1,6 +1,7 @@
 #include "Platform/Updates/LocalFeedUpdater.h"
 
 #include "Platform/Concurrency/GlobalQueue.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -42,6 +43,7 @@ LocalFeedUpdater::LocalFeedUpdater(SoftwareUpdaterDelegate& delegate, UserDefaul
       workspace_(workspace),
       bundle_(std::move(bundle)),
       interface_(std::move(interface)) {
+    requireMainActor();
     if (const auto last = defaults_.dateValue(kLastCheckTimeKey)) {
         lastUpdateCheckDate_.set(std::chrono::time_point_cast<WallInstant::duration>(*last));
     }

@@ -1,5 +1,6 @@
 #include "Vell/Automation/TriggerFeatureFlagsManager.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Defaults/PlistValueConversion.h"
 
 namespace vell {
@@ -24,15 +25,19 @@ std::set<std::string> storedRawValues(const UserDefaults& defaults) {
 TriggerFeatureFlagsManager::TriggerFeatureFlagsManager(UserDefaults& defaults)
     : defaults_(defaults),
       enabledRawValues_(storedRawValues(defaults)),
-      showsAllOffInMenuBarMenu_(Defaults::isOn(Defaults::Key::showTriggerFeatureFlagsAllOffMenuItem, defaults)) {}
+      showsAllOffInMenuBarMenu_(Defaults::isOn(Defaults::Key::showTriggerFeatureFlagsAllOffMenuItem, defaults)) {
+    requireMainActor();
+}
 
 void TriggerFeatureFlagsManager::setEnabledRawValues(std::set<std::string> rawValues) {
+    requireMainActor();
     // Observers hear of the change once it is stored.
     persist(rawValues);
     enabledRawValues_.set(std::move(rawValues));
 }
 
 void TriggerFeatureFlagsManager::setShowsAllOffInMenuBarMenu(bool shows) {
+    requireMainActor();
     showsAllOffInMenuBarMenu_.set(shows);
     defaults_.set(Defaults::rawValue(Defaults::Key::showTriggerFeatureFlagsAllOffMenuItem), PlistValue(shows));
 }

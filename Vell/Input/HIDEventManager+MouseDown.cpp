@@ -1,5 +1,6 @@
 #include "Vell/Input/HIDEventManager.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Events/EventSystem.h"
@@ -92,6 +93,7 @@ std::optional<Screen> HIDEventManager::screenForClick() {
 }
 
 void HIDEventManager::handleMouseDown(const Event& event) {
+    requireMainActor();
     const auto state = appState_.lock();
     if (!state) return;
     const auto screen = screenForClick();

@@ -1,6 +1,7 @@
 #include "Vell/Input/HIDEventManager.h"
 
 #include "Platform/Concurrency/Debounce.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TimerPublisher.h"
@@ -41,7 +42,9 @@ bool isItemSized(const Rect& bounds) { return bounds.width() <= HIDEventManager:
 
 }  // namespace
 
-HIDEventManager::HIDEventManager(ScreenCapture* screenCapture) : screenCapture_(screenCapture) {}
+HIDEventManager::HIDEventManager(ScreenCapture* screenCapture) : screenCapture_(screenCapture) {
+    requireMainActor();
+}
 
 HIDEventManager::~HIDEventManager() = default;
 
@@ -96,6 +99,7 @@ void HIDEventManager::setEnabled(bool enabled) {
 }
 
 void HIDEventManager::disable() {
+    requireMainActor();
     if (disableCount_ == 0) setEnabled(false);
     ++disableCount_;
     lastStopTimestamp_ = ContinuousClock::now();
@@ -105,6 +109,7 @@ void HIDEventManager::disable() {
 }
 
 void HIDEventManager::enable() {
+    requireMainActor();
     if (disableCount_ > 0) --disableCount_;
     if (disableCount_ != 0) return;
     setEnabled(true);
@@ -122,6 +127,7 @@ bool HIDEventManager::needsMouseMovedTap() const {
 }
 
 void HIDEventManager::performSetup() {
+    requireMainActor();
     SubscriptionSet subscriptions;
     if (const auto state = appState_.lock()) {
         observeItemCache(*state);
@@ -189,6 +195,7 @@ bool HIDEventManager::isOverLiveItemWindow(Point pointer) {
 }
 
 void HIDEventManager::updateWindowBounds(const ItemCache& cache) {
+    requireMainActor();
     std::vector<WindowBounds> bounds = liveItemWindowBounds();
     std::unordered_set<WindowID> listed;
     for (const WindowBounds& entry : bounds) listed.insert(entry.windowID);
@@ -200,7 +207,10 @@ void HIDEventManager::updateWindowBounds(const ItemCache& cache) {
     storeWindowBounds(std::move(bounds));
 }
 
-void HIDEventManager::refreshWindowBounds() { storeWindowBounds(liveItemWindowBounds()); }
+void HIDEventManager::refreshWindowBounds() {
+    requireMainActor();
+    storeWindowBounds(liveItemWindowBounds());
+}
 
 void HIDEventManager::storeWindowBounds(std::vector<WindowBounds> bounds) {
     const std::lock_guard lock(windowBoundsMutex_);
@@ -224,6 +234,7 @@ bool HIDEventManager::isMouseOverMenuBarItemWindow() const {
 }
 
 void HIDEventManager::performHealthCheck() {
+    requireMainActor();
     if (!isEnabled_ && disableCount_ > 0 && lastStopTimestamp_) {
         const Duration silenced = ContinuousClock::now() - *lastStopTimestamp_;
         if (silenced > kLongestSilence) {
@@ -244,6 +255,7 @@ void HIDEventManager::performHealthCheck() {
 }
 
 void HIDEventManager::handleMouseDragged(const Event& event) {
+    requireMainActor();
     const auto state = appState_.lock();
     if (!state) return;
     if (!ScreenGeometry::screenWithActiveMenuBar() && !PlatformBinding::platform().screens().mainScreen()) return;
@@ -260,6 +272,7 @@ void HIDEventManager::handleMouseDragged(const Event& event) {
 }
 
 void HIDEventManager::handleMouseUp(const Event&) {
+    requireMainActor();
     if (!isDraggingMenuBarItem.get()) return;
     isDraggingMenuBarItem.set(false);
     const auto state = appState_.lock();

@@ -1,5 +1,6 @@
 #include "Vell/Input/Hotkey.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Vell/App/AppState.h"
@@ -45,6 +46,7 @@ void openBoundItem(const Hotkey& hotkey, AppState& appState) {
 }  // namespace
 
 void Hotkey::dispatch(const std::shared_ptr<AppState>& appState) {
+    requireMainActor();
     switch (action_) {
     case HotkeyAction::profileApply:
         applyBoundProfile(*this, appState);

@@ -1,5 +1,7 @@
 #include "Vell/Input/Hotkey.h"
 
+#include "Platform/Concurrency/MainActor.h"
+
 namespace vell {
 
 std::unique_ptr<Hotkey::Listener> Hotkey::Listener::make(Hotkey& hotkey, HotkeyRegistry::EventKind kind) {
@@ -36,17 +38,20 @@ std::shared_ptr<Hotkey> Hotkey::make(std::optional<KeyCombination> keyCombinatio
 }
 
 void Hotkey::setKeyCombination(std::optional<KeyCombination> keyCombination) {
+    requireMainActor();
     keyCombination_.set(std::move(keyCombination));
     enable();
     if (keyCombinationDidChange) keyCombinationDidChange();
 }
 
 void Hotkey::enable() {
+    requireMainActor();
     disable();
     listener_ = Listener::make(*this, HotkeyRegistry::EventKind::keyDown);
 }
 
 void Hotkey::disable() {
+    requireMainActor();
     if (listener_) listener_->invalidate();
     listener_.reset();
 }

@@ -1,5 +1,6 @@
 #include "Vell/Search/MenuBarSearchPanel.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/App/AppState.h"
 
 namespace vell {
@@ -9,6 +10,7 @@ void MenuBarSearchPanel::show(std::optional<Screen> /*screen*/) { setShown(true)
 void MenuBarSearchPanel::close() { setShown(false); }
 
 void MenuBarSearchPanel::setShown(bool shown) {
+    requireMainActor();
     isShown.set(shown);
     if (const auto appState = appState_.lock()) appState->navigationState().isSearchPresented.set(shown);
 }

@@ -1,5 +1,6 @@
 #include "Vell/Settings/AdvancedSettings.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/URLScheme/SettingsURIHandler.h"
 
 #include <algorithm>
@@ -44,6 +45,7 @@ AdvancedSettings::AdvancedSettings(NotificationCenter& notificationCenter, UserD
       notificationCenter_(notificationCenter),
       logger_(std::move(logger)),
       resyncLogging_(std::move(resyncLogging)) {
+    requireMainActor();
     installAfterChangeSteps();
 }
 
@@ -74,6 +76,7 @@ void AdvancedSettings::installAfterChangeSteps() {
 }
 
 void AdvancedSettings::loadInitialState() {
+    requireMainActor();
     isLoadingInitialState_ = true;
     for (const Defaults::Key key : {Defaults::Key::useOptionClickToShowAlwaysHiddenSection,
                                     Defaults::Key::useDoubleClickToShowAlwaysHiddenSection}) {
@@ -112,6 +115,7 @@ void AdvancedSettings::loadInitialState() {
 }
 
 void AdvancedSettings::subscribeToExternalChanges() {
+    requireMainActor();
     SubscriptionSet subscriptions;
     subscriptions.add(SettingsURIHandler::observeExternalChanges(
         notificationCenter_, [this](const ExternalSettingsChange& change) { handleExternalChange(change); }));
@@ -119,6 +123,7 @@ void AdvancedSettings::subscribeToExternalChanges() {
 }
 
 void AdvancedSettings::handleExternalChange(const ExternalSettingsChange& change) {
+    requireMainActor();
     const std::map<std::string_view, StoredSetting<bool>*> booleans = {
         {"enableAlwaysHiddenSection", &enableAlwaysHiddenSection},
         {"useOptionClickToShowAlwaysHiddenSection", &useOptionClickToShowAlwaysHiddenSection},

@@ -1,5 +1,7 @@
 #include "Vell/Settings/AppPermissions.h"
 
+#include "Platform/Concurrency/MainActor.h"
+
 #include <algorithm>
 
 namespace vell {
@@ -20,6 +22,7 @@ PermissionsState stateOf(const std::vector<Permission*>& permissions) {
 AppPermissions::AppPermissions(ScreenCapture& screenCapture, Workspace& workspace, const StringCatalog& strings,
                                DiagLog log)
     : diagLog_(std::move(log)), accessibility_(workspace, strings), screenRecording_(screenCapture, workspace, strings) {
+    requireMainActor();
     updatePermissionsState();
     // The permissions are members, so they never outlive the object their callbacks point at.
     accessibility_.setOnChange([this] { updatePermissionsState(); });
@@ -29,9 +32,13 @@ AppPermissions::AppPermissions(ScreenCapture& screenCapture, Workspace& workspac
 std::vector<Permission*> AppPermissions::allPermissions() { return {&accessibility_, &screenRecording_}; }
 
 // The property itself tells observers only of a real change.
-void AppPermissions::updatePermissionsState() { permissionsState_.set(stateOf(allPermissions())); }
+void AppPermissions::updatePermissionsState() {
+    requireMainActor();
+    permissionsState_.set(stateOf(allPermissions()));
+}
 
 void AppPermissions::stopAllChecks() {
+    requireMainActor();
     diagLog_.info("Stopping all permissions checks");
     accessibility_.stopCheck();
     screenRecording_.stopCheck();

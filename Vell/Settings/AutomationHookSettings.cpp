@@ -1,5 +1,6 @@
 #include "Vell/Settings/AutomationHookSettings.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/Foundation/SettingsCodingError.h"
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@ std::string_view keyOf(HookPhase phase) {
 }  // namespace
 
 AutomationHookSettings::AutomationHookSettings(UserDefaults& defaults) : defaults_(defaults) {
+    requireMainActor();
     setGlobalPreHook(loadGlobalHook(HookPhase::pre, defaults_));
     setGlobalPostHook(loadGlobalHook(HookPhase::post, defaults_));
     suppressPersist_ = false;

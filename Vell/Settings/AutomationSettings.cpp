@@ -1,5 +1,6 @@
 #include "Vell/Settings/AutomationSettings.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/Diagnostics/UnicodeText.h"
 #include "Vell/Foundation/NotificationNames.h"
@@ -12,6 +13,7 @@ namespace vell {
 AutomationSettings::AutomationSettings(Workspace& workspace, NotificationCenter& notificationCenter,
                                        UserDefaults& defaults)
     : workspace_(workspace), notificationCenter_(notificationCenter), defaults_(defaults) {
+    requireMainActor();
     bool stored = false;
     if (Defaults::readIfPresent(Defaults::Key::settingsURIEnabled, stored, defaults_)) {
         isSettingsURIEnabled_.set(stored);
@@ -24,6 +26,7 @@ AutomationSettings::AutomationSettings(Workspace& workspace, NotificationCenter&
 }
 
 void AutomationSettings::setSettingsURIEnabled(bool enabled) {
+    requireMainActor();
     isSettingsURIEnabled_.set(enabled);
     defaults_.set(Defaults::rawValue(Defaults::Key::settingsURIEnabled), enabled);
 }
@@ -35,6 +38,7 @@ AutomationSettings::WhitelistedApp AutomationSettings::entryFor(const std::strin
 }
 
 void AutomationSettings::reloadWhitelistedApps() {
+    requireMainActor();
     std::vector<WhitelistedApp> apps;
     for (const std::string& bundleIdentifier : SettingsURIHandler::loadWhitelist(defaults_)) {
         apps.push_back(entryFor(bundleIdentifier));
@@ -49,6 +53,7 @@ void AutomationSettings::reloadWhitelistedApps() {
 }
 
 void AutomationSettings::addWhitelistedApp(std::string_view text) {
+    requireMainActor();
     const std::string bundleIdentifier = trimmingWhiteSpace(text);
     if (bundleIdentifier.empty()) return;
     SettingsURIHandler::addToWhitelist(bundleIdentifier, std::nullopt, notificationCenter_, defaults_);

@@ -1,5 +1,6 @@
 #include "Vell/Settings/GeneralSettings.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/Foundation/SettingsCodingError.h"
@@ -26,6 +27,7 @@ std::optional<RehideStrategy> storedRehideStrategy(const PlistValue& value) {
 
 GeneralSettings::GeneralSettings(NotificationCenter& notificationCenter, UserDefaults& defaults, DiagLog log)
     : diagLog_(std::move(log)), defaults_(defaults), notificationCenter_(notificationCenter) {
+    requireMainActor();
     zelIcon.setAfterChange([this](const ControlItemImageSet& previous) { writeIcon(previous); });
 }
 
@@ -42,6 +44,7 @@ void GeneralSettings::writeIcon(const ControlItemImageSet&) {
 }
 
 void GeneralSettings::loadInitialState() {
+    requireMainActor();
     for (StoredSetting<bool>* option :
          {&showZelIcon, &customZelIconIsTemplate, &useZelBar, &useZelBarOnlyOnNotchedDisplay, &zelBarLocationOnHotkey,
           &showOnClick, &showOnDoubleClick, &showOnHover, &showOnScroll, &autoRehide, &simpleMode,
@@ -67,6 +70,7 @@ void GeneralSettings::loadIcon() {
 }
 
 void GeneralSettings::subscribeToExternalChanges() {
+    requireMainActor();
     SubscriptionSet subscriptions;
     subscriptions.add(SettingsURIHandler::observeExternalChanges(
         notificationCenter_, [this](const ExternalSettingsChange& change) { handleExternalChange(change); }));
@@ -74,6 +78,7 @@ void GeneralSettings::subscribeToExternalChanges() {
 }
 
 void GeneralSettings::handleExternalChange(const ExternalSettingsChange& change) {
+    requireMainActor();
     const std::map<std::string_view, StoredSetting<bool>*> booleans = {
         {"showZelIcon", &showZelIcon},
         {"customZelIconIsTemplate", &customZelIconIsTemplate},

@@ -1,5 +1,6 @@
 #include "Vell/Settings/HotkeysSettings.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/Foundation/SettingsCodingError.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ std::optional<PlistDictionary> storedCombinations(const UserDefaults& defaults) 
 
 HotkeysSettings::HotkeysSettings(HotKeys& hotKeys, UserDefaults& defaults, DiagLog log)
     : diagLog_(std::move(log)), defaults_(defaults), registry_(std::make_shared<HotkeyRegistry>(hotKeys)) {
+    requireMainActor();
     for (const HotkeyAction action : kHotkeySettingsCases) hotkeys_.push_back(Hotkey::make(std::nullopt, action));
     loadInitialState();
     observeHotkeyChanges();
@@ -75,6 +77,7 @@ void HotkeysSettings::save(const Hotkey& hotkey) {
 }
 
 void HotkeysSettings::performSetup(const std::shared_ptr<AppState>& appState) {
+    requireMainActor();
     appState_ = appState;
     for (const std::shared_ptr<Hotkey>& hotkey : hotkeys_) {
         hotkey->setAppState(appState, registry_);

@@ -1,5 +1,6 @@
 #include "Vell/Settings/Permission.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/Merge.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/TimerPublisher.h"
@@ -24,6 +25,7 @@ Permission::Permission(Kind kind) : kind_(std::move(kind)) {
 }
 
 void Permission::setHasPermission(bool granted) {
+    requireMainActor();
     if (granted == hasPermission_.get()) return;
     hasPermission_.set(granted);
     if (onChange_) onChange_();
@@ -32,6 +34,7 @@ void Permission::setHasPermission(bool granted) {
 // The check at once runs while the new polling is still being subscribed, before it is kept: a permission that
 // is granted already cancels only the polling it replaces, and its new polling ends at its first timer tick.
 void Permission::startCheck() {
+    requireMainActor();
     const auto ticks = merge(timerPublisher(kPollInterval, RunLoop::main()), currentInstantOnce());
     // The subscription is the permission's own, so no tick reaches a permission that is gone.
     Subscription polling = ticks.sink([this](const ContinuousInstant&) { tick(); });
@@ -44,6 +47,7 @@ void Permission::tick() {
 }
 
 void Permission::performRequest() {
+    requireMainActor();
     startCheck();
     kind_.request();
     if (kind_.settingsURL) kind_.openSettings(*kind_.settingsURL);

@@ -1,6 +1,7 @@
 #include "Vell/UI/PermissionsWindowModel.h"
 
 #include "Platform/AppKit/ApplicationTermination.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/App/AppState.h"
 #include "Vell/Foundation/Defaults.h"
 
@@ -15,12 +16,19 @@ PermissionsWindowModel::Content PermissionsWindowModel::content() const {
 AppPermissions& PermissionsWindowModel::permissions() const { return appState_.permissions(); }
 
 void PermissionsWindowModel::completeOnboarding() {
+    requireMainActor();
     defaults_.set(Defaults::rawValue(Defaults::Key::hasSeenOnboarding), PlistValue(true));
     appState_.completeOnboarding();
 }
 
-void PermissionsWindowModel::continueWithPermissions() { appState_.completeOnboarding(); }
+void PermissionsWindowModel::continueWithPermissions() {
+    requireMainActor();
+    appState_.completeOnboarding();
+}
 
-void PermissionsWindowModel::quit() { terminateApplication(workspace_); }
+void PermissionsWindowModel::quit() {
+    requireMainActor();
+    terminateApplication(workspace_);
+}
 
 }  // namespace vell

@@ -1,5 +1,6 @@
 #include "Vell/ZelBar/ZelBarPanel.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/App/AppState.h"
 #include "Vell/Foundation/MenuBarHitTests.h"
 
@@ -13,6 +14,7 @@ constexpr double kNearMargin = 15;
 }  // namespace
 
 void ZelBarPanel::show(MenuBarSectionName section, const Screen& screen, bool triggeredByHotkey) {
+    requireMainActor();
     currentSection_ = section;
     screen_ = screen;
     isTriggeredByHotkey_ = triggeredByHotkey;
@@ -22,6 +24,7 @@ void ZelBarPanel::show(MenuBarSectionName section, const Screen& screen, bool tr
 }
 
 void ZelBarPanel::close() {
+    requireMainActor();
     currentSection_.reset();
     screen_.reset();
     isTriggeredByHotkey_ = false;

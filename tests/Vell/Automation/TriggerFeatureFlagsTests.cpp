@@ -1,5 +1,6 @@
 #include "Vell/Automation/TriggerFeatureFlagsManager.h"
 #include "tests/Support/StandardDefaults.h"
+#include "tests/Support/VirtualTimeFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,11 @@
 namespace vell {
 namespace {
 
+// The manager lives on the main actor.
+class TriggerFeatureFlagsTest : public test::VirtualTimeFixture {};
+
 // The enabled features are read from a list of texts, whole or not at all; the menu option from a Bool.
-TEST(TriggerFeatureFlagsTest, ReadsWhatIsStoredWholeOrNotAtAll) {
+TEST_F(TriggerFeatureFlagsTest, ReadsWhatIsStoredWholeOrNotAtAll) {
     const struct {
         const char* what;
         std::optional<PlistValue> flags;
@@ -37,7 +41,7 @@ TEST(TriggerFeatureFlagsTest, ReadsWhatIsStoredWholeOrNotAtAll) {
     }
 }
 
-TEST(TriggerFeatureFlagsTest, AllOffStoresAnEmptyListBeforeObserversHearAndKeepsTheMenuOption) {
+TEST_F(TriggerFeatureFlagsTest, AllOffStoresAnEmptyListBeforeObserversHearAndKeepsTheMenuOption) {
     UserDefaults& defaults = test::freshStandardDefaults();
     TriggerFeatureFlagsManager flags(defaults);
     flags.setShowsAllOffInMenuBarMenu(true);
