@@ -1,5 +1,6 @@
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
 
 #include <fmt/format.h>
@@ -7,7 +8,7 @@
 namespace vell {
 
 bool MenuBarItemImageCache::isBlacklisted(const MenuBarItemTag& tag) {
-    const std::lock_guard lock(failedCapturesLock_);
+    requireMainActor();
     const auto record = failedCaptures_.find(tag);
     if (record == failedCaptures_.end() || record->second.failureCount < kBlacklistThreshold) return false;
     if (WallClock::now() - record->second.lastFailureTime < kBlacklistCooldown) return true;
@@ -16,7 +17,7 @@ bool MenuBarItemImageCache::isBlacklisted(const MenuBarItemTag& tag) {
 }
 
 void MenuBarItemImageCache::recordCaptureFailure(const MenuBarItem& item, WallInstant date) {
-    const std::lock_guard lock(failedCapturesLock_);
+    requireMainActor();
     if (const auto record = failedCaptures_.find(item.tag); record != failedCaptures_.end()) {
         const std::int64_t before = record->second.failureCount;
         record->second.failureCount = before + 1;
@@ -34,11 +35,8 @@ void MenuBarItemImageCache::recordCaptureFailure(const MenuBarItem& item, WallIn
 }
 
 void MenuBarItemImageCache::recordCaptureSuccess(const MenuBarItem& item) {
-    std::optional<FailedCapture> removed;
-    {
-        const std::lock_guard lock(failedCapturesLock_);
-        removed = removeFailureRecord(item.tag);
-    }
+    requireMainActor();
+    const std::optional<FailedCapture> removed = removeFailureRecord(item.tag);
     if (removed && removed->failureCount >= 2) {
         log_.info(fmt::format("Item recovered after {} previous failures: {}", removed->failureCount,
                               item.logDescription()));
@@ -54,14 +52,12 @@ std::optional<FailedCapture> MenuBarItemImageCache::removeFailureRecord(const Me
 }
 
 std::unordered_set<MenuBarItemTag> MenuBarItemImageCache::failedCaptureTags() const {
-    const std::lock_guard lock(failedCapturesLock_);
     std::unordered_set<MenuBarItemTag> tags;
     for (const auto& [tag, record] : failedCaptures_) tags.insert(tag);
     return tags;
 }
 
 std::optional<FailedCapture> MenuBarItemImageCache::failureRecord(const MenuBarItemTag& tag) const {
-    const std::lock_guard lock(failedCapturesLock_);
     const auto record = failedCaptures_.find(tag);
     if (record == failedCaptures_.end()) return std::nullopt;
     return record->second;

@@ -122,29 +122,20 @@ void MenuBarItemImageCache::clearAll() {
     accessOrder.clear();
     imagesByDisplay.clear();
     lastCaptureDisplayID.set(std::nullopt);
-    const std::lock_guard lock(failedCapturesLock_);
     failedCaptures_.clear();
 }
 
 void MenuBarItemImageCache::manualCleanup() {
     const std::size_t before = images.get().size();
     removeInvalidEntries({});
-    std::size_t records = 0;
-    {
-        const std::lock_guard lock(failedCapturesLock_);
-        records = failedCaptures_.size();
-        failedCaptures_.clear();
-    }
+    const std::size_t records = failedCaptures_.size();
+    failedCaptures_.clear();
     log_.info(fmt::format("Manual cleanup: cleared {} invalid entries and {} failed-capture records",
                           before - images.get().size(), records));
 }
 
 void MenuBarItemImageCache::logCacheStatus(const std::string& reason) const {
-    std::size_t records = 0;
-    {
-        const std::lock_guard lock(failedCapturesLock_);
-        records = failedCaptures_.size();
-    }
+    const std::size_t records = failedCaptures_.size();
     const std::optional<DisplayID> display = lastCaptureDisplayID.get();
     log_.info(fmt::format("=== Image Cache Status: {} ===\nimages: {}\nLRU entries: {}\ndisplays kept: {}\n"
                           "last capture display: {}\nfailed captures: {}",

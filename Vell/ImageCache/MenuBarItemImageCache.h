@@ -22,7 +22,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -42,7 +41,7 @@ class Connection;
 // bar, the search panel, the layout editor, the settings panes) can draw them. Pictures are taken through the
 // application's screen capture, one composite per section cut into the items' pictures, falling back to one
 // capture per item; items that keep failing are skipped for a while. Owned by the application state, set up once
-// by its set-up; main thread only, but for the failure records, which are kept under a lock of their own.
+// by its set-up; main thread only.
 // Logs under "MenuBarItemImageCache".
 //
 // The model and set-up are here (MenuBarItemImageCache.cpp) and in MenuBarItemImageCache+Observers.cpp; the
@@ -139,14 +138,12 @@ public:
     void loadFromDisk();
     virtual Task<void> saveToDisk();
 
-    // Capture failure blacklist (MenuBarItemImageCache+Blacklist.cpp). Each holds the records' lock for itself
-    // alone, never across a capture.
+    // Capture failure blacklist (MenuBarItemImageCache+Blacklist.cpp).
     //
     // Three failures, the latest less than 30 s ago; an older record is dropped.
     bool isBlacklisted(const MenuBarItemTag& tag);
     void recordCaptureFailure(const MenuBarItem& item, WallInstant date);
     void recordCaptureSuccess(const MenuBarItem& item);
-    // The caller holds the records' lock.
     std::optional<FailedCapture> removeFailureRecord(const MenuBarItemTag& tag);
     // The tags that have failure records.
     std::unordered_set<MenuBarItemTag> failedCaptureTags() const;
@@ -343,7 +340,6 @@ private:
     TaskSet liveRefreshDecisions_;
     std::unordered_set<std::string> attentionDetectionItemIdentifiers_;
 
-    mutable std::mutex failedCapturesLock_;
     std::unordered_map<MenuBarItemTag, FailedCapture> failedCaptures_;
 
     // The subscription of the merged change stream.

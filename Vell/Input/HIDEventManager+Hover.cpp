@@ -90,14 +90,10 @@ void HIDEventManager::handleMouseMoved(const Event&) {
 // The time slot is used up even by a move too short to look at.
 bool HIDEventManager::takeMouseMovedSlot() {
     const ContinuousInstant now = ContinuousClock::now();
-    {
-        const std::lock_guard lock(mouseMovedTimeMutex_);
-        if (lastMouseMovedProcessTime_ && now - *lastMouseMovedProcessTime_ < kMouseMovedInterval) return false;
-        lastMouseMovedProcessTime_ = now;
-    }
+    if (lastMouseMovedProcessTime_ && now - *lastMouseMovedProcessTime_ < kMouseMovedInterval) return false;
+    lastMouseMovedProcessTime_ = now;
     const auto pointer = MenuBarHitTests::unflippedPointerLocation();
     if (!pointer) return false;
-    const std::lock_guard lock(mouseMovedLocationMutex_);
     const double dx = pointer->x - lastMouseMovedLocation_.x;
     const double dy = pointer->y - lastMouseMovedLocation_.y;
     if (dx * dx + dy * dy < 1.0) return false;

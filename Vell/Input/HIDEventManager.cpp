@@ -212,15 +212,9 @@ void HIDEventManager::refreshWindowBounds() {
     storeWindowBounds(liveItemWindowBounds());
 }
 
-void HIDEventManager::storeWindowBounds(std::vector<WindowBounds> bounds) {
-    const std::lock_guard lock(windowBoundsMutex_);
-    windowBounds_ = std::move(bounds);
-}
+void HIDEventManager::storeWindowBounds(std::vector<WindowBounds> bounds) { windowBounds_ = std::move(bounds); }
 
-std::vector<HIDEventManager::WindowBounds> HIDEventManager::windowBounds() const {
-    const std::lock_guard lock(windowBoundsMutex_);
-    return windowBounds_;
-}
+std::vector<HIDEventManager::WindowBounds> HIDEventManager::windowBounds() const { return windowBounds_; }
 
 bool HIDEventManager::isMouseOverMenuBarItemWindow() const {
     const auto pointer = MenuBarHitTests::pointerLocation();

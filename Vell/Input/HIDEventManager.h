@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -245,9 +244,7 @@ private:
     bool lastPlainClickShowed_ = false;
     std::optional<DisplayID> lastMouseScreenID_;
     std::optional<DisplayID> lastActiveMenuBarDisplayID_;
-    std::mutex mouseMovedTimeMutex_;
     std::optional<ContinuousInstant> lastMouseMovedProcessTime_;
-    std::mutex mouseMovedLocationMutex_;
     Point lastMouseMovedLocation_;
     Hover hover_;
     std::optional<bool> lastShowOnHover_;
@@ -259,7 +256,6 @@ private:
     PassthroughSubject<std::monostate> controlItemStateChanges_;
     Subscription itemCacheObservation_;
     Subscription healthCheckTimer_;
-    mutable std::mutex windowBoundsMutex_;
     std::vector<WindowBounds> windowBounds_;
     // Handlers hold this weakly and do nothing once the manager is gone.
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
