@@ -103,12 +103,11 @@ bool MenuBarItemManager::isCachePassCancelled(std::string_view message) const {
 }
 
 void MenuBarItemManager::startFullPass(CacheOptions options) {
-    startTask(RunLoop::main(), fullPassWhileAlive(alive_, *this, options)).detach();
+    tasks_.add(startTask(RunLoop::main(), fullPassWhileAlive(*this, options)));
 }
 
-Task<void> MenuBarItemManager::fullPassWhileAlive(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
-                                                  CacheOptions options) {
-    if (alive.expired()) co_return;
+Task<void> MenuBarItemManager::fullPassWhileAlive(MenuBarItemManager& manager, CacheOptions options) {
+    if (isTaskCancelled()) co_return;
     co_await manager.cacheItemsRegardless(std::nullopt, options);
 }
 

@@ -17,14 +17,13 @@ constexpr Duration kAuthoritativeRecacheDelay = std::chrono::milliseconds(300);
 }  // namespace
 
 void MenuBarItemManager::scheduleRecoveryCachePass() {
-    startTask(RunLoop::main(), recoveryCachePass(alive_, *this)).detach();
+    tasks_.add(startTask(RunLoop::main(), recoveryCachePass(*this)));
 }
 
 void MenuBarItemManager::scheduleAuthoritativeRecache(CacheOptions options, MoveResult moveResult,
                                                       std::optional<std::int64_t> waiterToken) {
-    startTask(RunLoop::main(),
-              authoritativeRecache(alive_, *this, authoritativeRecacheOptions(options, moveResult), waiterToken))
-        .detach();
+    tasks_.add(startTask(RunLoop::main(),
+                         authoritativeRecache(*this, authoritativeRecacheOptions(options, moveResult), waiterToken)));
 }
 
 CacheOptions MenuBarItemManager::authoritativeRecacheOptions(CacheOptions options, MoveResult moveResult) {
@@ -46,19 +45,19 @@ bool MenuBarItemManager::handsOverToAuthoritativeRecache(CachePassState& pass, M
     return true;
 }
 
-Task<void> MenuBarItemManager::recoveryCachePass(std::weak_ptr<const bool> alive, MenuBarItemManager& manager) {
+Task<void> MenuBarItemManager::recoveryCachePass(MenuBarItemManager& manager) {
     auto pausing = sleepUnlessCancelled(kRecoveryDelay);
     co_await std::move(pausing);
-    if (alive.expired()) co_return;
+    if (isTaskCancelled()) co_return;
     auto passing = manager.cacheItemsRegardless(std::nullopt, CacheOptions{.resolveSourcePID = true});
     co_await std::move(passing);
 }
 
-Task<void> MenuBarItemManager::authoritativeRecache(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
-                                                    CacheOptions options, std::optional<std::int64_t> waiterToken) {
+Task<void> MenuBarItemManager::authoritativeRecache(MenuBarItemManager& manager, CacheOptions options,
+                                                    std::optional<std::int64_t> waiterToken) {
     auto pausing = sleepUnlessCancelled(kAuthoritativeRecacheDelay);
     co_await std::move(pausing);
-    if (alive.expired()) co_return;
+    if (isTaskCancelled()) co_return;
     auto passing = manager.cacheItemsRegardless(std::nullopt, options, waiterToken);
     co_await std::move(passing);
 }

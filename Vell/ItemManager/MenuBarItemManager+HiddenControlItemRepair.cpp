@@ -129,14 +129,13 @@ void MenuBarItemManager::rebuildHiddenControlItem(ControlItem& controlItem, std:
     const auto position = hiddenControlItemRebuildPosition(managedItemCount, storedPositions(controlItem));
     log_.warning(reason + rebuildPositionWording(position));
     controlItem.rebuildStatusItem(position ? std::optional(position->value) : std::nullopt);
-    // Nobody keeps or cancels the follow-up pass; it does nothing once the manager is gone.
-    startTask(RunLoop::main(), repairFollowUpPass(alive_, *this, followUpOptions)).detach();
+    // Only the manager keeps the follow-up pass, which ends with it.
+    tasks_.add(startTask(RunLoop::main(), repairFollowUpPass(*this, followUpOptions)));
 }
 
-Task<void> MenuBarItemManager::repairFollowUpPass(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
-                                                  CacheOptions options) {
+Task<void> MenuBarItemManager::repairFollowUpPass(MenuBarItemManager& manager, CacheOptions options) {
     co_await sleepUnlessCancelled(kFollowUpDelay);
-    if (alive.expired()) co_return;
+    if (isTaskCancelled()) co_return;
     co_await manager.cacheItemsRegardless(std::nullopt, options);
 }
 

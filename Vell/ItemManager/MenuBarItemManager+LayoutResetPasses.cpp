@@ -149,24 +149,22 @@ Task<int> MenuBarItemManager::resetLayoutWithControlItems(ControlItemPair contro
 
 void MenuBarItemManager::startBackgroundCacheWait(Continuation<void> continuation) {
     const std::int64_t token = addBackgroundCacheWaiter(std::move(continuation));
-    startTask(RunLoop::main(), backgroundCacheWaitPass(alive_, *this, token)).detach();
-    startTask(RunLoop::main(), backgroundCacheWatchdog(alive_, *this, token)).detach();
+    tasks_.add(startTask(RunLoop::main(), backgroundCacheWaitPass(*this, token)));
+    tasks_.add(startTask(RunLoop::main(), backgroundCacheWatchdog(*this, token)));
 }
 
-Task<void> MenuBarItemManager::backgroundCacheWaitPass(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
-                                                       std::int64_t token) {
-    if (alive.expired()) co_return;
+Task<void> MenuBarItemManager::backgroundCacheWaitPass(MenuBarItemManager& manager, std::int64_t token) {
+    if (isTaskCancelled()) co_return;
     auto pass = manager.cacheItemsRegardless(std::nullopt, {.skipRecentMoveCheck = true, .resolveSourcePID = true},
                                              token);
     co_await std::move(pass);
 }
 
 // A pass that could not take the cache gate never resumes its waiter; the reset goes on after the limit.
-Task<void> MenuBarItemManager::backgroundCacheWatchdog(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
-                                                       std::int64_t token) {
+Task<void> MenuBarItemManager::backgroundCacheWatchdog(MenuBarItemManager& manager, std::int64_t token) {
     auto waiting = sleepUnlessCancelled(kBackgroundCacheWaitLimit);
     co_await std::move(waiting);
-    if (alive.expired() || !manager.backgroundCacheWaiters.get().contains(token)) co_return;
+    if (isTaskCancelled() || !manager.backgroundCacheWaiters.get().contains(token)) co_return;
     manager.log_.warning("resetLayout: background cache wait timed out after " +
                          durationDescription(kBackgroundCacheWaitLimit) + "; resuming via watchdog");
     manager.resumeBackgroundCacheWaiter(token);

@@ -188,7 +188,7 @@ void MenuBarItemManager::presentAutomaticMoveFailure(const MenuBarItem& item, co
         MoveFailureDiagnosticReport::presentSaveAlert(std::move(alert), settingsWindow, report);
         return;
     }
-    startTask(RunLoop::main(), requestNotificationAuthorization(alive_, *this)).detach();
+    tasks_.add(startTask(RunLoop::main(), requestNotificationAuthorization(*this)));
     UserNotificationRequest request{std::string(kNotificationIdentifier), message, detail, {}};
     if (reportFile) {
         request.body = joinedSentences(
@@ -199,9 +199,8 @@ void MenuBarItemManager::presentAutomaticMoveFailure(const MenuBarItem& item, co
     appState.get()->userNotificationManager().add(request);
 }
 
-Task<void> MenuBarItemManager::requestNotificationAuthorization(std::weak_ptr<const bool> alive,
-                                                                MenuBarItemManager& manager) {
-    AppState* const state = alive.expired() ? nullptr : manager.appState.get();
+Task<void> MenuBarItemManager::requestNotificationAuthorization(MenuBarItemManager& manager) {
+    AppState* const state = isTaskCancelled() ? nullptr : manager.appState.get();
     if (state) co_await state->userNotificationManager().requestAuthorization();
 }
 
@@ -210,16 +209,15 @@ void MenuBarItemManager::reportAutomaticMoveFailureDetached(MenuBarItem item,
                                                             std::optional<MenuBarSectionName> expectedSection,
                                                             std::exception_ptr error, std::string requester) {
     if (isCurrentTaskCancelled() || isExpectedAutomaticMoveFailure(error)) return;
-    startTask(RunLoop::main(), reportDetached(alive_, *this, std::move(item), std::move(destination), expectedSection,
-                                              std::move(error), std::move(requester)))
-        .detach();
+    tasks_.add(startTask(RunLoop::main(), reportDetached(*this, std::move(item), std::move(destination),
+                                                         expectedSection, std::move(error), std::move(requester))));
 }
 
-Task<void> MenuBarItemManager::reportDetached(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
-                                              MenuBarItem item, std::optional<MoveDestination> destination,
+Task<void> MenuBarItemManager::reportDetached(MenuBarItemManager& manager, MenuBarItem item,
+                                              std::optional<MoveDestination> destination,
                                               std::optional<MenuBarSectionName> expectedSection,
                                               std::exception_ptr error, std::string requester) {
-    if (alive.expired()) co_return;
+    if (isTaskCancelled()) co_return;
     co_await manager.reportAutomaticMoveFailure(std::move(item), std::move(destination), expectedSection,
                                                 std::move(error), std::move(requester));
 }

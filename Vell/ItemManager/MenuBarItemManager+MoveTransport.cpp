@@ -28,8 +28,8 @@ constexpr int kFaithfulDragSteps = 3;
 
 std::string pointText(Point point) { return "(" + doubleDescription(point.x) + "," + doubleDescription(point.y) + ")"; }
 
-Task<void> signalWhileAlive(std::weak_ptr<const bool> alive, SimpleSemaphore& semaphore) {
-    if (!alive.lock()) co_return;
+Task<void> signalWhileAlive(SimpleSemaphore& semaphore) {
+    if (isTaskCancelled()) co_return;
     co_await semaphore.signal();
 }
 
@@ -51,7 +51,7 @@ public:
             manager_.lastMoveOperationTimestamp.set(ContinuousClock::now());
         }
         // A task of its own: the permit comes back a moment after the attempt has returned or thrown.
-        startTask(RunLoop::main(), signalWhileAlive(manager_.alive_, *manager_.eventSemaphore)).detach();
+        manager_.tasks_.add(startTask(RunLoop::main(), signalWhileAlive(*manager_.eventSemaphore)));
     }
     MoveTransportExit(const MoveTransportExit&) = delete;
     MoveTransportExit& operator=(const MoveTransportExit&) = delete;

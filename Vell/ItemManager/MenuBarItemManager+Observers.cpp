@@ -27,20 +27,20 @@ constexpr Duration kGroupOrderQuietPeriod = std::chrono::milliseconds(250);
 constexpr Duration kLaunchRecacheInterval = std::chrono::milliseconds(2500);
 constexpr Duration kReturningApplicationSettling = std::chrono::seconds(8);
 
-// One full pass, then two checks 2.5 s apart, each only while the manager lives; the waits happen regardless.
-Task<void> launchRecache(std::weak_ptr<const bool> alive, MenuBarItemManager& manager) {
+// One full pass, then two checks 2.5 s apart; the manager's task, so it ends with the manager.
+Task<void> launchRecache(MenuBarItemManager& manager) {
     try {
-        if (!alive.expired()) co_await manager.cacheItemsRegardless(std::nullopt, CacheOptions{.resolveSourcePID = true});
+        if (!isTaskCancelled()) co_await manager.cacheItemsRegardless(std::nullopt, CacheOptions{.resolveSourcePID = true});
         for (int check = 0; check < 2; ++check) {
             co_await sleep(kLaunchRecacheInterval);
-            if (!alive.expired()) co_await manager.cacheItemsIfNeeded();
+            if (!isTaskCancelled()) co_await manager.cacheItemsIfNeeded();
         }
     } catch (const CancellationError&) {
     }
 }
 
-Task<void> checkWhileAlive(std::weak_ptr<const bool> alive, MenuBarItemManager& manager) {
-    if (!alive.expired()) co_await manager.cacheItemsIfNeeded();
+Task<void> checkWhileAlive(MenuBarItemManager& manager) {
+    if (!isTaskCancelled()) co_await manager.cacheItemsIfNeeded();
 }
 
 // Re-applies the group order after each change but the state found at the start, 0.25 s after it; changes made
@@ -131,21 +131,21 @@ void MenuBarItemManager::handleApplicationLaunch(const WorkspaceNotification& no
     if (bundleIdentifier && hasKnownItem(knownItemIdentifiers.get(), *bundleIdentifier)) {
         startSettling("appLaunch", {*bundleIdentifier}, kReturningApplicationSettling);
     }
-    startTask(RunLoop::main(), launchRecache(alive_, *this)).detach();
+    tasks_.add(startTask(RunLoop::main(), launchRecache(*this)));
 }
 
 void MenuBarItemManager::handleApplicationTermination(const WorkspaceNotification& notification) {
     if (notification.processIdentifier) MenuBarItemIconFallback::removeIcon(*notification.processIdentifier);
     log_.debug("App terminated, refreshing cache");
-    startTask(RunLoop::main(), checkWhileAlive(alive_, *this)).detach();
+    tasks_.add(startTask(RunLoop::main(), checkWhileAlive(*this)));
 }
 
 void MenuBarItemManager::handleApplicationActivation() {
-    startTask(RunLoop::main(), checkWhileAlive(alive_, *this)).detach();
+    tasks_.add(startTask(RunLoop::main(), checkWhileAlive(*this)));
 }
 
 void MenuBarItemManager::handleCacheTick() {
-    startTask(RunLoop::main(), checkWhileAlive(alive_, *this)).detach();
+    tasks_.add(startTask(RunLoop::main(), checkWhileAlive(*this)));
 }
 
 }  // namespace vell

@@ -6,6 +6,7 @@
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Workspace/WorkspaceNotification.h"
 #include "Shared/Diagnostics/DiagLog.h"
@@ -1002,9 +1003,9 @@ private:
     static bool hasBlockedItem(const ItemCache& cache);
     // The section of the two hiding ones whose divider's length disagrees with the state its control item was given.
     std::optional<MenuBarSectionName> sectionWithDividerOnItsWay(const CacheContext& context) const;
-    static Task<void> recoveryCachePass(std::weak_ptr<const bool> alive, MenuBarItemManager& manager);
-    static Task<void> authoritativeRecache(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
-                                           CacheOptions options, std::optional<std::int64_t> waiterToken);
+    static Task<void> recoveryCachePass(MenuBarItemManager& manager);
+    static Task<void> authoritativeRecache(MenuBarItemManager& manager, CacheOptions options,
+                                           std::optional<std::int64_t> waiterToken);
     // The item windows of the active Space that are not known clones, in the window server's order.
     std::vector<WindowID> currentItemWindowIDs() const;
     bool isInControlItemLookupBackoff() const;
@@ -1058,8 +1059,8 @@ private:
     void presentAutomaticMoveFailure(const MenuBarItem& item, const std::exception_ptr& error,
                                      const MoveFailureDiagnosticReport& report,
                                      const std::optional<std::filesystem::path>& reportFile);
-    static Task<void> requestNotificationAuthorization(std::weak_ptr<const bool> alive, MenuBarItemManager& manager);
-    static Task<void> reportDetached(std::weak_ptr<const bool> alive, MenuBarItemManager& manager, MenuBarItem item,
+    static Task<void> requestNotificationAuthorization(MenuBarItemManager& manager);
+    static Task<void> reportDetached(MenuBarItemManager& manager, MenuBarItem item,
                                      std::optional<MoveDestination> destination,
                                      std::optional<MenuBarSectionName> expectedSection, std::exception_ptr error,
                                      std::string requester);
@@ -1107,10 +1108,8 @@ private:
     void switchAlwaysHiddenSectionForReset(AppState& state, bool enabled);
     void finishInterruptedAlwaysHiddenSwitch(AppState& state);
     Task<int> runLayoutReset(LayoutResetTarget target);
-    static Task<void> backgroundCacheWaitPass(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
-                                              std::int64_t token);
-    static Task<void> backgroundCacheWatchdog(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
-                                              std::int64_t token);
+    static Task<void> backgroundCacheWaitPass(MenuBarItemManager& manager, std::int64_t token);
+    static Task<void> backgroundCacheWatchdog(MenuBarItemManager& manager, std::int64_t token);
     // One move of the restore before quitting, within `timeLeft` when the quit allows only so much; whether it
     // landed. Logs either way; never throws.
     Task<bool> restoreBlockedItem(MenuBarItem item, MenuBarItem hiddenDivider, std::optional<Duration> timeLeft);
@@ -1149,8 +1148,7 @@ private:
     void logInputPauseNotReached(const MenuBarItem& item, Duration limit) const;
     // "inputPauseThresholdMs": negative as 0, missing or not a number as 50 ms.
     Duration inputPauseThreshold() const;
-    static Task<void> fullPassWhileAlive(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
-                                         CacheOptions options);
+    static Task<void> fullPassWhileAlive(MenuBarItemManager& manager, CacheOptions options);
     // The pass's divider order stage; true when its move reached the move gate and the pass ends, handing its
     // waiter to an authoritative recache (MenuBarItemManager+ControlItemOrder.cpp).
     Task<bool> didMoveControlItems(CachePassState& pass);
@@ -1204,8 +1202,7 @@ private:
     ControlItem* hiddenControlItem() const;
     void rebuildHiddenControlItem(ControlItem& controlItem, std::int64_t managedItemCount, const std::string& reason,
                                   CacheOptions followUpOptions);
-    static Task<void> repairFollowUpPass(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
-                                         CacheOptions options);
+    static Task<void> repairFollowUpPass(MenuBarItemManager& manager, CacheOptions options);
     // Only ever counts up, wrapping at the end of its range.
     void advanceLayoutBatchGeneration();
     std::optional<MoveDestination> newItemsAnchor(MenuBarSectionName section, const ControlItemPair& controlItems,
@@ -1216,6 +1213,9 @@ private:
     std::function<bool()> isAlwaysHiddenSectionEnabled_;
     // Tasks that outlive a call hold this weakly and touch the manager only while it lives.
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    // The tasks the manager starts and no one else keeps (the follow-up passes, the failure reports); those left
+    // when the manager goes are cancelled, so that they never touch it.
+    TaskSet tasks_;
 };
 
 }  // namespace vell

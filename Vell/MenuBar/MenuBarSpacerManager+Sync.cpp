@@ -22,9 +22,9 @@ constexpr std::string_view kPreferredPosition = "Preferred Position";
 constexpr std::string_view kVisible = "Visible";
 constexpr std::string_view kVisibleCC = "VisibleCC";
 
-Task<void> configureLater(std::weak_ptr<const bool> alive, MenuBarSpacerManager& manager, UUID id, int attempt) {
+Task<void> configureLater(MenuBarSpacerManager& manager, UUID id, int attempt) {
     co_await sleep(MenuBarSpacerManager::kConfigurationRetryDelay);
-    if (alive.expired()) co_return;
+    if (isTaskCancelled()) co_return;
     manager.configureStatusItem(id, attempt);
 }
 
@@ -111,7 +111,7 @@ void MenuBarSpacerManager::configureStatusItem(const UUID& id, int attempt) {
     // The bar titles an item's window with the item's autosave name, the spacer's name, once there is a window.
     if (found->second->windowNumber() != 0) return;
     if (attempt < kLastConfigurationAttempt) {
-        startTask(RunLoop::main(), configureLater(alive_, *this, id, attempt + 1)).detach();
+        configurationRetries_.add(startTask(RunLoop::main(), configureLater(*this, id, attempt + 1)));
         return;
     }
     log_.warning("Spacer " + id.string() + " never produced a button window; title not set");

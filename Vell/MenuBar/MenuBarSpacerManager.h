@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Concurrency/Observable.h"
+#include "Platform/Concurrency/TaskSet.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/MenuBar/MenuBarSpacer.h"
@@ -92,8 +93,8 @@ private:
     const DiagLog log_{"MenuBarSpacerManager"};
     Dependencies dependencies_;
     std::map<UUID, std::unique_ptr<StatusItem>> statusItems_;
-    // Expires with the manager, for the later looks at status items without a window to do nothing then.
-    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    // The later looks at status items without a window; those left when the manager goes are cancelled.
+    TaskSet configurationRetries_;
 };
 
 }  // namespace vell

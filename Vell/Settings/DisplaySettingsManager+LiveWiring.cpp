@@ -108,7 +108,7 @@ void DisplaySettingsManager::applyActiveDisplaySpacing(const std::string& reason
         const auto previous = lastAppliedActiveDisplayUUID();
         setLastAppliedActiveDisplayUUID(uuid);
         spacingManager.offset = offset;
-        startTask(RunLoop::main(), runSpacingRelaunch(alive_, appState, reason, uuid, previous)).detach();
+        spacingRelaunches_.add(startTask(RunLoop::main(), runSpacingRelaunch(appState, reason, uuid, previous)));
         return;
     }
     if (reason == "screenParametersChanged") {
@@ -156,11 +156,10 @@ void DisplaySettingsManager::setLastAppliedActiveDisplayUUID(std::optional<std::
     lastAppliedActiveDisplayUUID_.set(std::move(uuid));
 }
 
-Task<void> DisplaySettingsManager::runSpacingRelaunch(std::weak_ptr<const bool> alive,
-                                                      std::shared_ptr<AppState> appState, std::string reason,
+Task<void> DisplaySettingsManager::runSpacingRelaunch(std::shared_ptr<AppState> appState, std::string reason,
                                                       std::optional<std::string> appliedUUID,
                                                       std::optional<std::string> previousUUID) {
-    if (!alive.lock()) co_return;
+    if (isTaskCancelled()) co_return;
     MenuBarItemManager& itemManager = appState->itemManager();
     itemManager.startSettling(settlingReason(reason, ":preflight"), {}, kSettlingMaxDuration);
     SpacingApplyResult result;
@@ -175,7 +174,7 @@ Task<void> DisplaySettingsManager::runSpacingRelaunch(std::weak_ptr<const bool> 
     }
     if (!failure.empty()) {
         itemManager.cancelStartupSettling(settlingReason(reason, ":error"));
-        if (!alive.lock()) co_return;
+        if (isTaskCancelled()) co_return;
         if (lastAppliedActiveDisplayUUID() == appliedUUID) setLastAppliedActiveDisplayUUID(previousUUID);
         diagLog_.error("applyActiveDisplaySpacing(" + reason + ") failed: " + failure);
     } else if (result.didRunRelaunchWave) {

@@ -4,6 +4,7 @@
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Screens/Screens.h"
@@ -179,8 +180,8 @@ private:
 
     // Live wiring.
     void setLastAppliedActiveDisplayUUID(std::optional<std::string> uuid);
-    // Touches the manager only while `alive` says it lives.
-    Task<void> runSpacingRelaunch(std::weak_ptr<const bool> alive, std::shared_ptr<AppState> appState, std::string reason,
+    // Touches the manager only while the task is not cancelled: it is cancelled when the manager goes.
+    Task<void> runSpacingRelaunch(std::shared_ptr<AppState> appState, std::string reason,
                                   std::optional<std::string> appliedUUID, std::optional<std::string> previousUUID);
 
     Screens& screens_;
@@ -202,8 +203,8 @@ private:
     std::weak_ptr<AppState> appState_;
     // While true, a change of `configurations` does not start the spacing reaction.
     bool isSpacingReactionSuspended_ = false;
-    // Spacing-relaunch tasks hold this weakly: they touch the manager only while it lives.
-    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    // The spacing relaunches under way; those left when the manager goes are cancelled.
+    TaskSet spacingRelaunches_;
 };
 
 }  // namespace vell
