@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <string>
 
 namespace vell {
 
@@ -14,7 +15,7 @@ namespace vell {
 using EventIdentity = std::uint64_t;
 
 // A synthetic or observed input event: type, location in the window server's global (top-left) space,
-// modifier flags and integer fields. Fields never set read as 0.
+// modifier flags, integer fields and, for a keyboard event, the characters it types. Fields never set read as 0.
 class Event {
 public:
     explicit Event(EventType type = EventType::null, Point location = {}, EventFlags flags = {})
@@ -50,6 +51,10 @@ public:
     void setIntegerField(EventField field, std::int64_t value) { fields_[field] = value; }
     const std::map<EventField, std::int64_t>& integerFields() const { return fields_; }
 
+    // What a keyboard event types, in UTF-8 (CGEventKeyboardGetUnicodeString); empty when it types nothing.
+    const std::string& unicodeString() const { return unicodeString_; }
+    void setUnicodeString(std::string text) { unicodeString_ = std::move(text); }
+
     bool operator==(const Event&) const = default;
 
 private:
@@ -63,6 +68,7 @@ private:
     Point location_;
     EventFlags flags_;
     std::map<EventField, std::int64_t> fields_;
+    std::string unicodeString_;
 };
 
 }  // namespace vell

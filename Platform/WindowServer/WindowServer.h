@@ -1,7 +1,11 @@
 #pragma once
 
+#include "Platform/Concurrency/Publisher.h"
 #include "Platform/Geometry/Geometry.h"
 #include "Platform/WindowServer/CGError.h"
+#include "Platform/WindowServer/OwnWindowTraits.h"
+#include "Platform/WindowServer/WindowBackingImage.h"
+#include "Platform/WindowServer/WindowEvent.h"
 #include "Platform/WindowServer/WindowLevel.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
 
@@ -68,12 +72,20 @@ public:
     virtual PropertyList windowListCreateDescriptionFromArray(const std::vector<WindowID>& windows) = 0;
 
     // The calling application's own windows, as the window server lists them: one ordered in on screen under a
-    // title, at a level (the front of it), and ordered out again. A window that ignores mouse events is passed
+    // title, at its level (the front of it), and ordered out again. A window that ignores mouse events is passed
     // over when the window server looks for the window under the pointer. Answers the window's number; 0 when it
     // was refused.
-    virtual WindowID orderInWindow(std::string_view title, const Rect& bounds, WindowLevel level,
-                                   bool ignoresMouseEvents) = 0;
+    virtual WindowID orderInWindow(std::string_view title, const Rect& bounds, const OwnWindowTraits& traits) = 0;
     virtual void orderOutWindow(WindowID window) = 0;
+    // Moves or resizes one of them; it keeps its number, its place in the stack and its image.
+    virtual CGError setWindowBounds(WindowID window, const Rect& bounds) = 0;
+    // What one of them shows from now on, to the person and to screen capture, until the next image: the window's
+    // size at the backing scale of its display (the one holding the window's middle, else the main one), no side
+    // longer than kLargestBackingImageSide. Any other image, or a window the caller does not own, is refused with
+    // illegalArgument and changes nothing. The window server keeps one image a window, and drops it with the window.
+    virtual CGError setWindowImage(WindowID window, const WindowBackingImage& image) = 0;
+    // What the window server hands to these windows, on the loop the platform delivers on (the main loop).
+    virtual Publisher<WindowEvent> windowEvents() = 0;
 };
 
 }  // namespace vell

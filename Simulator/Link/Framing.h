@@ -18,6 +18,8 @@ public:
 };
 
 inline constexpr std::size_t kMaximumFrameSize = 64u << 20;
+// The most pixel bytes one call carries, leaving the rest of its frame for what else the call says.
+inline constexpr std::size_t kLargestImageBytesInACall = kMaximumFrameSize - (64u << 10);
 
 std::vector<std::uint8_t> encodeFrame(const nlohmann::json& message);
 

@@ -19,7 +19,7 @@ constexpr double kTitleBarHeight = 28;
 
 ItemImage clearImage(int width, int height, double scale) { return Canvas(width, height, kClear).take(scale); }
 
-// An ordinary window or a menu: a pale panel with its title in a bar along the top.
+// An ordinary window that has no image of its own, or a menu: a pale panel with its title in a bar along the top.
 ItemImage renderPanel(const Window& window, double scale) {
     Canvas canvas(toPixels(window.bounds.width(), scale), toPixels(window.bounds.height(), scale), kWindowColour);
     const int titleBarHeight = toPixels(kTitleBarHeight, scale);
@@ -83,9 +83,7 @@ void compositeOver(ItemImage& target, const ItemImage& source, std::int64_t left
 
 Rgba wallpaperColourOf(const World& world, const Window& window) {
     const Display* display = world.display(window.display);
-    if (!display || !display->wallpaperColour) return kDesktopColour;
-    const auto& [red, green, blue] = *display->wallpaperColour;
-    return {red, green, blue, 255};
+    return display ? desktopColour(*display) : kDesktopColour;
 }
 
 bool isCaptured(const CaptureRequest& request, WindowNumber number) {
@@ -121,18 +119,29 @@ ItemImage renderCapture(const World& world, const CaptureRequest& request) {
                                 source.width(), source.height());
     ItemImage capture = clearImage(width, height, xScale);
     const CaptureArea area{shown.origin, xScale, yScale, display->backingScale};
+    drawOnScreenWindows(capture, area, world, shown,
+                        [&](const Window& window) { return isCaptured(request, window.number); });
+    return capture;
+}
+
+void drawOnScreenWindows(ItemImage& capture, const CaptureArea& area, const World& world, const Rect& shown,
+                         const std::function<bool(const Window&)>& isDrawn) {
     const auto& stack = world.windows().frontToBack();
     for (auto number = stack.rbegin(); number != stack.rend(); ++number) {
         const Window& window = *world.windows().find(*number);
-        if (!window.onScreen || !window.bounds.intersects(shown) || !isCaptured(request, window.number)) continue;
-        drawWindow(capture, area, world, window);
+        if (window.onScreen && window.bounds.intersects(shown) && isDrawn(window)) drawWindow(capture, area, world, window);
     }
-    return capture;
+}
+
+Rgba desktopColour(const Display& display) {
+    if (!display.wallpaperColour) return kDesktopColour;
+    const auto& [red, green, blue] = *display.wallpaperColour;
+    return {red, green, blue, 255};
 }
 
 void drawWindow(ItemImage& capture, const CaptureArea& area, const World& world, const Window& window) {
     const std::int64_t left = capturePixels((window.bounds.minX() - area.origin.x) * area.xScale);
-    const std::int64_t top = capturePixels((window.bounds.minY() - area.origin.y) * area.yScale);
+    const std::int64_t top = capturePixels((window.bounds.minY() - area.origin.y) * area.yScale) - area.firstRow;
     const std::int64_t targetWidth = capturePixels(window.bounds.width() * area.xScale);
     const std::int64_t targetHeight = capturePixels(window.bounds.height() * area.yScale);
     if (window.role == WindowRole::wallpaper) {
@@ -145,6 +154,10 @@ void drawWindow(ItemImage& capture, const CaptureArea& area, const World& world,
         fillPixels(capture, static_cast<int>(firstColumn), static_cast<int>(firstRow),
                    static_cast<int>(lastColumn - firstColumn), static_cast<int>(lastRow - firstRow),
                    wallpaperColourOf(world, window));
+        return;
+    }
+    if (window.image) {
+        compositeOver(capture, *window.image, left, top, targetWidth, targetHeight);
         return;
     }
     compositeOver(capture, contentOf(world, window, area.backingScale), left, top, targetWidth, targetHeight);

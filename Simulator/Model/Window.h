@@ -3,7 +3,9 @@
 #include "Platform/Geometry/Geometry.h"
 #include "Platform/WindowServer/WindowLevel.h"
 #include "Simulator/Protocol/Identifiers.h"
+#include "Simulator/Protocol/ItemImage.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,6 +27,11 @@ struct Window {
     SpaceID space = 0;
     // Passed over when looking for the window under a point, as clicks go through it.
     bool ignoresMouseEvents = false;
+    // A click in it leaves the active application active, as in a non-activating panel.
+    bool preventsActivation = false;
+    // What its owner last drew in it, at its display's backing scale; none until the owner draws. One image a
+    // window, shared by the copies of this record a renderer makes.
+    std::shared_ptr<const ItemImage> image;
 };
 
 }  // namespace vell::sim

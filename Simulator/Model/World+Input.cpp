@@ -1,5 +1,6 @@
 #include "Simulator/Model/World.h"
 
+#include "Simulator/Model/EventKinds.h"
 #include "Simulator/Protocol/Codec.h"
 
 #include <algorithm>
@@ -40,8 +41,25 @@ nlohmann::json itemEventInfo(const StatusItem& item, const Event& event) {
     return {{"item", item.id}, {"pid", item.owner}, {"button", button}, {"event", codec::encode(event)}};
 }
 
-bool isKeyboardEvent(EventType type) {
-    return type == EventType::keyDown || type == EventType::keyUp || type == EventType::flagsChanged;
+// What a key types with Shift held: a letter in capitals; anything else as it is.
+std::string shifted(std::string typed, EventFlags modifiers) {
+    if (hasAll(modifiers, EventFlags::shift) && typed.size() == 1 && typed[0] >= 'a' && typed[0] <= 'z')
+        typed[0] = static_cast<char>(typed[0] - 'a' + 'A');
+    return typed;
+}
+
+// The text cut into its characters, each the bytes of one code point; the protocol carries only UTF-8.
+std::vector<std::string> utf8Characters(std::string_view text) {
+    std::vector<std::string> characters;
+    for (const char byte : text) {
+        const bool continues = (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+        if (continues && !characters.empty()) {
+            characters.back() += byte;
+        } else {
+            characters.emplace_back(1, byte);
+        }
+    }
+    return characters;
 }
 
 bool isKeyPressOrRelease(EventType type) { return type == EventType::keyDown || type == EventType::keyUp; }
@@ -101,9 +119,24 @@ Duration World::timeSinceUserInput(std::optional<EventType> type) const {
 }
 
 void World::typeKey(std::uint32_t keyCode, EventFlags modifiers) {
+    const auto typed = std::in_range<std::uint16_t>(keyCode)
+                           ? layoutCharacter(keyboardLayout_, static_cast<std::uint16_t>(keyCode))
+                           : std::nullopt;
+    pressKey(keyCode, modifiers, typed ? shifted(*typed, modifiers) : std::string());
+}
+
+void World::typeText(std::string_view text) {
+    for (const std::string& character : utf8Characters(text)) {
+        const KeyStroke stroke = layoutKeyStroke(keyboardLayout_, character);
+        pressKey(stroke.keyCode, stroke.shift ? EventFlags::shift : EventFlags{}, character);
+    }
+}
+
+void World::pressKey(std::uint32_t keyCode, EventFlags modifiers, const std::string& typed) {
     for (const EventType type : {EventType::keyDown, EventType::keyUp}) {
         Event event(type, pointer_, modifiers);
         event.setIntegerField(EventField::keyboardEventKeycode, keyCode);
+        event.setUnicodeString(typed);
         post(std::move(event), TapLocation::hid(), InputOrigin::user);
     }
 }
@@ -201,7 +234,9 @@ std::optional<Pid> World::route(Event& event) {
     if (isKeyboardEvent(event.type())) return frontmost_;
     if (!isMouseEvent(event.type()) && event.type() != EventType::scrollWheel) return std::nullopt;
     pointer_ = event.location();
-    const Window* target = targetWindow(event);
+    const Window* target = grabbedWindow(event);
+    if (isMouseUp(event.type())) mouseGrab_.reset();
+    if (!target) target = targetWindow(event);
     if (!target) return windowServerPid_;
     if (event.integerField(EventField::windowUnderMousePointer) == 0) {
         event.setIntegerField(EventField::windowUnderMousePointer, target->number);
@@ -219,6 +254,11 @@ EventPipeline::Reception World::reception(Pid pid) const {
 OwnerBehaviour World::ownerBehaviour(const StatusItem& item) const {
     const Process* owner = process(item.owner);
     return owner ? owner->behaviour : OwnerBehaviour::normal;
+}
+
+const Window* World::grabbedWindow(const Event& event) const {
+    if (!mouseGrab_ || !(isMouseDragged(event.type()) || isMouseUp(event.type()))) return nullptr;
+    return windows_.find(*mouseGrab_);
 }
 
 const Window* World::targetWindow(const Event& event) const {
@@ -245,10 +285,13 @@ void World::deliver(Pid pid, const Event& event) {
         return;
     }
     if (isRelease(event.type())) {
-        releaseOverItem(event);
+        if (!handToOwnWindow(pid, event)) releaseOverItem(event);
         return;
     }
-    if (!isPress(event.type())) return;
+    if (!isPress(event.type())) {
+        handToOwnWindow(pid, event);
+        return;
+    }
     const Window* target = targetWindow(event);
     const StatusItem* item = target ? statusItemWithWindow(target->number) : nullptr;
     const bool pressedOwnMenuItem = item && openMenuItem() == item->id;
@@ -257,7 +300,11 @@ void World::deliver(Pid pid, const Event& event) {
         closeMenu();
         if (insideMenu) return;  // a press inside the menu picks an entry, which closes it
     }
-    if (item) pressItem(*item, event, pressedOwnMenuItem);
+    if (item) {
+        pressItem(*item, event, pressedOwnMenuItem);
+        return;
+    }
+    handToOwnWindow(pid, event);
 }
 
 void World::pressItem(const StatusItem& item, const Event& event, bool closedItsMenu) {

@@ -98,6 +98,7 @@ void World::quit(Pid pid) {
     for (const WindowNumber number : windows) windows_.remove(number);
     events_.processGone(pid);
     hotKeys_.removeAll(pid);
+    windowEventReceivers_.erase(pid);
     if (!process(pid)->external) endedOwnProcesses_.insert(pid);
     std::erase_if(processes_, [&](const Process& p) { return p.pid == pid; });
     if (frontmost_ == pid) frontmost_.reset();
@@ -184,33 +185,6 @@ void World::setFinishedLaunching(Pid pid, bool finished) {
 
 void World::setExtrasMenuBar(Pid pid, bool present) {
     if (Process* target = mutableProcess(pid)) target->hasExtrasMenuBar = present;
-}
-
-WindowNumber World::openWindow(Pid owner, std::optional<std::string> title, Rect bounds, WindowLevel level,
-                               bool ignoresMouseEvents) {
-    const Display* home = display(mainDisplay());
-    for (const Display& candidate : displays_) {
-        if (candidate.frame.contains(Point{bounds.midX(), bounds.midY()})) home = &candidate;
-    }
-    return windows_.add(Window{.owner = owner,
-                               .title = std::move(title),
-                               .level = level,
-                               .bounds = bounds,
-                               .role = WindowRole::ordinary,
-                               .display = home ? home->id : 0,
-                               .space = home ? home->currentSpace : 0,
-                               .ignoresMouseEvents = ignoresMouseEvents});
-}
-
-void World::closeWindow(WindowNumber number) {
-    const Window* window = windows_.find(number);
-    if (!window) return;
-    if (const StatusItem* item = statusItemWithWindow(number)) {
-        removeStatusItem(item->id);
-        return;
-    }
-    if (openMenu_ && openMenu_->window == number) openMenu_.reset();
-    windows_.remove(number);
 }
 
 std::vector<WindowNumber> World::menuBarWindows() const {

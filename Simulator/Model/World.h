@@ -2,6 +2,8 @@
 
 #include "Platform/Accessibility/AXErrorCode.h"
 #include "Platform/Concurrency/Executor.h"
+#include "Platform/WindowServer/OwnWindowTraits.h"
+#include "Platform/WindowServer/WindowEvent.h"
 #include "Simulator/Model/AccessibilityState.h"
 #include "Simulator/Model/ApplicationAccessibilityNotification.h"
 #include "Simulator/Model/Capture.h"
@@ -158,12 +160,26 @@ public:
     // it; none until one does. Kept only to be read back: processes answer or not as they are told.
     std::optional<double> unresponsiveNotificationTimeout() const { return unresponsiveNotificationTimeout_; }
     void setUnresponsiveNotificationTimeout(double seconds) { unresponsiveNotificationTimeout_ = seconds; }
-    WindowNumber openWindow(Pid owner, std::optional<std::string> title, Rect bounds,
-                            WindowLevel level = windowLevels::normal, bool ignoresMouseEvents = false);
+
+    // Windows (World+Windows.cpp). A process's own window opens at the front of its level, on the display holding
+    // its middle (the main display when none does) and that display's current Space.
+    WindowNumber openWindow(Pid owner, std::optional<std::string> title, Rect bounds, const OwnWindowTraits& traits = {});
     void closeWindow(WindowNumber number);
+    // The window goes to `bounds`, and to the display holding its middle; it keeps its number, its place in the
+    // stack and its image.
+    void moveWindow(WindowNumber number, Rect bounds);
+    // What the window shows from now on: its size at its display's backing scale, no side over
+    // kLargestBackingImageSide. Any other image, or a window that does not exist, is refused with
+    // std::invalid_argument and changes nothing.
+    void setWindowImage(WindowNumber number, ItemImage image);
     const WindowStack& windows() const { return windows_; }
     // Windows of the status bar and the menu bars, in the window server's order (front to back).
     std::vector<WindowNumber> menuBarWindows() const;
+    // Where the events the window server hands to a process's own windows go, and the keys it is handed while it
+    // is active: a process that joined the Mac takes them itself (WindowEvent); the world models no widgets in the
+    // windows of the others. Gone when the process quits.
+    using WindowEventReceiver = std::function<void(const WindowEvent&)>;
+    void setWindowEventReceiver(Pid pid, WindowEventReceiver receiver);
 
     // The status bar (World+StatusBar.cpp).
     StatusItemID createStatusItem(Pid owner, const StatusItemDescription& description);
@@ -236,7 +252,11 @@ public:
     std::optional<StatusItemID> openMenuItem() const;
     // The person presses and releases a key with `modifiers` held: a combination a process holds as a hot key
     // goes to that process as the hot key's pressed and released events, any other to the frontmost application.
+    // The events carry what the key types on the current layout, in capitals with Shift.
     void typeKey(std::uint32_t keyCode, EventFlags modifiers);
+    // The person types the text: a key press and release for each character, carrying the character, on the key
+    // that types it on the current layout (with Shift for a capital letter), else on key code 0.
+    void typeText(std::string_view text);
     // The person's input enters at the HID event tap, as the hardware's does.
     // The person clicks `button` at `location` `count` times in quick succession with `modifiers` held: a press
     // and a release per click, the nth pair with click state n. Clicks of the same button within the
@@ -379,7 +399,19 @@ private:
     void rewritePositionAfterDrop(const StatusItem& dropped, const StatusItem* left, const StatusItem* right,
                                   std::vector<const StatusItem*> row);
 
+    // World+Windows.cpp
+    const Display* displayHolding(const Rect& bounds) const;
+    // An event for one of the process's own windows, or a key it is handed, goes to its receiver: false when it
+    // has none, or the event is neither.
+    bool handToOwnWindow(Pid pid, const Event& event);
+    // A press in one of a process's own windows: the window comes to the front of its level, its application
+    // becomes active unless the window prevents that, and the drag that follows stays with the window until the
+    // release.
+    void pressOwnWindow(const Window& window);
+
     // World+Input.cpp
+    // The person's key press and release, carrying what the key types.
+    void pressKey(std::uint32_t keyCode, EventFlags modifiers, const std::string& typed);
     static std::uint32_t buttonBit(std::uint32_t button) { return button < kMouseButtonCount ? 1u << button : 0; }
     std::optional<Pid> route(Event& event);
     EventPipeline::Reception reception(Pid pid) const;
@@ -387,6 +419,8 @@ private:
     OwnerBehaviour ownerBehaviour(const StatusItem& item) const;
     void deliver(Pid pid, const Event& event);
     const Window* targetWindow(const Event& event) const;
+    // The own window a press went down in, for the drags and the release that follow it.
+    const Window* grabbedWindow(const Event& event) const;
     // The hot key a key event types, if a process holds it.
     const HotKeyTable::Registration* hotKeyTyped(const Event& event) const;
     void pressItem(const StatusItem& item, const Event& event, bool closedItsMenu);
@@ -431,6 +465,9 @@ private:
     DefaultsStore defaults_;
     std::optional<StatusItemID> heldItem_;
     std::optional<OpenMenu> openMenu_;
+    std::map<Pid, WindowEventReceiver> windowEventReceivers_;
+    // The own window a press went down in, which takes the drag until the release.
+    std::optional<WindowNumber> mouseGrab_;
 
     EventPipeline events_;
     Point pointer_;

@@ -12,6 +12,8 @@ inline constexpr char quitRequest[] = "quitRequest";
 inline constexpr char appleEvent[] = "appleEvent";
 // The person clicked or dismissed one of the session's user notifications.
 inline constexpr char notificationResponse[] = "notificationResponse";
+// The window server hands an event to one of the session's process's windows.
+inline constexpr char windowEvent[] = "windowEvent";
 }  // namespace pushes
 
 // The connection introduces itself.
@@ -48,6 +50,9 @@ inline constexpr char windowListImage[] = "windowServer.windowListImage";
 inline constexpr char spaceType[] = "windowServer.spaceType";
 inline constexpr char orderInWindow[] = "windowServer.orderInWindow";
 inline constexpr char orderOutWindow[] = "windowServer.orderOutWindow";
+inline constexpr char setWindowBounds[] = "windowServer.setWindowBounds";
+// The pixels one of the caller's windows shows from now on.
+inline constexpr char setWindowImage[] = "windowServer.setWindowImage";
 }  // namespace windowServer
 
 // The screens as the application sees them.
@@ -250,6 +255,10 @@ inline constexpr char setUnresponsive[] = "control.setUnresponsive";
 inline constexpr char invalidateTaps[] = "control.invalidateTaps";
 inline constexpr char setOwnerBehaviour[] = "control.setOwnerBehaviour";
 inline constexpr char snapshot[] = "control.snapshot";
+// The person types text: a key press and release for each character.
+inline constexpr char type[] = "control.type";
+// Every window of the window server, front to back.
+inline constexpr char windows[] = "control.windows";
 }  // namespace control
 
 }  // namespace vell::sim::callNames

@@ -96,11 +96,17 @@ json encode(const Rect& rect) { return json::array({rect.minX(), rect.minY(), re
 json encode(const Event& event) {
     json fields = json::object();
     for (const auto& [field, value] : event.integerFields()) fields[std::to_string(static_cast<std::uint32_t>(field))] = value;
-    return {{"id", event.identity()},
-            {"type", static_cast<std::uint32_t>(event.type())},
-            {"location", encode(event.location())},
-            {"flags", event.flags()},
-            {"fields", fields}};
+    json encoded = {{"id", event.identity()},
+                    {"type", static_cast<std::uint32_t>(event.type())},
+                    {"location", encode(event.location())},
+                    {"flags", event.flags()},
+                    {"fields", fields}};
+    if (!event.unicodeString().empty()) encoded["text"] = event.unicodeString();
+    return encoded;
+}
+
+json encode(const WindowEvent& event) {
+    return {{"window", event.window}, {"location", encode(event.location)}, {"event", encode(event.event)}};
 }
 
 json encode(const TapLocation& location) {
@@ -108,9 +114,17 @@ json encode(const TapLocation& location) {
     return {{"pid", location.pid}};
 }
 
+json encodeImage(int width, int height, double scale, std::span<const std::uint8_t> rgba) {
+    return {{"width", width},
+            {"height", height},
+            {"scale", scale},
+            {"rgba", json::binary(std::vector<std::uint8_t>(rgba.begin(), rgba.end()))}};
+}
+
 json encode(const ItemImage& image) {
-    return {{"width", image.width}, {"height", image.height}, {"scale", image.scale}, {"rgba", json::binary(image.rgba)},
-            {"template", image.isTemplate}};
+    json encoded = encodeImage(image.width, image.height, image.scale, image.rgba);
+    encoded["template"] = image.isTemplate;
+    return encoded;
 }
 
 json encode(const StatusButton& button) {
@@ -152,8 +166,17 @@ Event decodeEvent(const json& value) {
     for (const auto& [field, fieldValue] : value.at("fields").items()) {
         fields[static_cast<EventField>(std::stoul(field))] = requireExactInteger<std::int64_t>(fieldValue);
     }
-    return Event::restored(requireExactInteger<EventIdentity>(value.at("id")), static_cast<EventType>(requireExactInteger<std::uint32_t>(value.at("type"))),
-                           decodePoint(value.at("location")), value.at("flags").get<EventFlags>(), std::move(fields));
+    Event event = Event::restored(requireExactInteger<EventIdentity>(value.at("id")),
+                                  static_cast<EventType>(requireExactInteger<std::uint32_t>(value.at("type"))),
+                                  decodePoint(value.at("location")), value.at("flags").get<EventFlags>(),
+                                  std::move(fields));
+    if (value.contains("text")) event.setUnicodeString(value.at("text").get<std::string>());
+    return event;
+}
+
+WindowEvent decodeWindowEvent(const json& value) {
+    return {requireExactInteger<WindowID>(value.at("window")), decodePoint(value.at("location")),
+            decodeEvent(value.at("event"))};
 }
 
 TapLocation decodeTapLocation(const json& value) {
@@ -174,6 +197,8 @@ ItemImage decodeImage(const json& value) {
     ItemImage image;
     image.width = requireExactInteger<int>(value.at("width"));
     image.height = requireExactInteger<int>(value.at("height"));
+    // Two negative sides would multiply to a small, positive pixel count.
+    if (image.width < 0 || image.height < 0) throw std::invalid_argument("an image side is negative");
     image.scale = value.at("scale").get<double>();
     image.rgba = value.at("rgba").get_binary();
     image.isTemplate = value.value("template", false);

@@ -2,6 +2,7 @@
 
 #include "Platform/Events/Event.h"
 #include "Platform/Geometry/Geometry.h"
+#include "Platform/WindowServer/WindowEvent.h"
 #include "Platform/Workspace/ActivationPolicy.h"
 #include "Simulator/Protocol/Fault.h"
 #include "Simulator/Protocol/ItemImage.h"
@@ -9,6 +10,9 @@
 #include "Simulator/Protocol/TapRequest.h"
 
 #include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <span>
 
 namespace vell::sim::codec {
 
@@ -18,8 +22,11 @@ namespace vell::sim::codec {
 nlohmann::json encode(Point point);
 nlohmann::json encode(const Rect& rect);
 nlohmann::json encode(const Event& event);
+nlohmann::json encode(const WindowEvent& event);
 nlohmann::json encode(const TapLocation& location);
 nlohmann::json encode(const ItemImage& image);
+// An image's pixels as they travel, from bytes kept elsewhere; decodeImage reads them.
+nlohmann::json encodeImage(int width, int height, double scale, std::span<const std::uint8_t> rgba);
 nlohmann::json encode(const StatusButton& button);
 nlohmann::json encode(const Fault& fault);
 nlohmann::json encode(ActivationPolicy policy);
@@ -27,6 +34,7 @@ nlohmann::json encode(ActivationPolicy policy);
 Point decodePoint(const nlohmann::json& value);
 Rect decodeRect(const nlohmann::json& value);
 Event decodeEvent(const nlohmann::json& value);
+WindowEvent decodeWindowEvent(const nlohmann::json& value);
 TapLocation decodeTapLocation(const nlohmann::json& value);
 TapRequest decodeTapRequest(const nlohmann::json& value);
 ItemImage decodeImage(const nlohmann::json& value);

@@ -50,6 +50,10 @@ void addHostCalls(CallTable& calls);
 
 // The application `name` names by its "pid", else by its "bundleIdentifier", which must be running.
 Pid applicationNamed(const World& world, const nlohmann::json& name);
+// The display the arguments name by "display", else the one with the active menu bar; it must be attached.
+const Display& chosenDisplay(const World& world, const nlohmann::json& args);
+// What the person sees: a display's menu bar or the whole display, and the list of every window.
+void addScreenControlCalls(CallTable& calls);
 // Apple events: the code signing and URL schemes of running applications, reopening one and opening URLs.
 void addAppleEventCalls(CallTable& calls);
 

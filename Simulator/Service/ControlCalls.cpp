@@ -1,5 +1,4 @@
 #include "Platform/Coding/ExactInteger.h"
-#include "Simulator/Model/MenuBarRenderer.h"
 #include "Simulator/Protocol/CallNames.h"
 #include "Simulator/Protocol/Codec.h"
 #include "Simulator/Service/CallTable.h"
@@ -10,6 +9,13 @@
 namespace vell::sim {
 
 namespace controlCalls = callNames::control;
+
+const Display& chosenDisplay(const World& world, const nlohmann::json& args) {
+    const DisplayID id = args.value("display", world.activeMenuBarDisplay());
+    const Display* display = world.display(id);
+    if (!display) throw std::invalid_argument("no display " + std::to_string(id));
+    return *display;
+}
 
 Pid applicationNamed(const World& world, const nlohmann::json& name) {
     if (name.contains("pid")) return requireExactInteger<Pid>(name.at("pid"));
@@ -23,12 +29,7 @@ namespace {
 
 using nlohmann::json;
 
-const Display& chosenDisplay(const CallContext& call) {
-    const DisplayID id = call.args.value("display", call.world.activeMenuBarDisplay());
-    const Display* display = call.world.display(id);
-    if (!display) throw std::invalid_argument("no display " + std::to_string(id));
-    return *display;
-}
+const Display& chosenDisplay(const CallContext& call) { return chosenDisplay(call.world, call.args); }
 
 const StatusItem& itemOfWindow(const CallContext& call) {
     const auto window = requireExactInteger<WindowNumber>(call.args.at("window"));
@@ -154,17 +155,15 @@ void addControlCalls(CallTable& table) {
                            heldModifiers(call.args.value("modifiers", json::array())));
         return Reply::success();
     };
+    table[controlCalls::type] = [](CallContext& call) {
+        call.world.typeText(call.args.at("text").get<std::string>());
+        return Reply::success();
+    };
     table[controlCalls::layout] = [](CallContext& call) {
         const Display& display = chosenDisplay(call);
         json lines = json::array();
         for (const StatusItem* item : call.world.itemsLeftToRight(display.id)) lines.push_back(layoutLine(call.world, *item));
         return Reply::success({{"display", display.id}, {"items", lines}});
-    };
-    table[controlCalls::snapshot] = [](CallContext& call) {
-        const Display& display = chosenDisplay(call);
-        json image = codec::encode(renderMenuBar(call.world, display.id));
-        image["display"] = display.id;
-        return Reply::success(image);
     };
     table[controlCalls::drag] = [](CallContext& call) {
         call.world.commandDrag(itemOfWindow(call).id, call.args.at("x").get<double>());

@@ -164,13 +164,15 @@ void setOwnerBehaviourFrom(World& world, Pid pid, const json& entry) {
     world.setOwnerBehaviour(pid, *behaviour, std::chrono::milliseconds(delay));
 }
 
+Rect windowBoundsFrom(const json& value) { return rectFrom(value); }
+
 WindowNumber openWindowFrom(World& world, Pid owner, const json& entry) {
     const auto level = entry.contains("level")
                            ? wholeNumberIn(entry.at("level"), "level", std::numeric_limits<WindowLevel>::min(),
                                            std::numeric_limits<WindowLevel>::max())
                            : windowLevels::normal;
     return world.openWindow(owner, entry.at("title").get<std::string>(), rectFrom(entry.at("bounds")),
-                            static_cast<WindowLevel>(level));
+                            {.level = static_cast<WindowLevel>(level)});
 }
 
 void installApplicationFrom(World& world, const json& entry) {

@@ -23,6 +23,8 @@ void loadScenario(World& world, const nlohmann::json& scenario);
 // JSON library's exceptions. An item's "hostedFor" names a running application by bundle identifier.
 DisplayID attachDisplayFrom(World& world, const nlohmann::json& entry);
 Pid launchApplicationFrom(World& world, const nlohmann::json& entry);
+// A window's bounds, [x, y, width, height]: coordinates within ±1,000,000, the width and height 0 or more.
+Rect windowBoundsFrom(const nlohmann::json& value);
 // A window of `owner` with the entry's "title", "bounds" and "level" (the normal level when absent).
 WindowNumber openWindowFrom(World& world, Pid owner, const nlohmann::json& entry);
 StatusItemID addItemFrom(World& world, Pid owner, const nlohmann::json& entry);

@@ -21,6 +21,11 @@ void addSessionCalls(CallTable& calls) {
         description.urlSchemes = process.value("urlSchemes", std::vector<std::string>());
         description.external = true;
         call.session.process = call.world.launch(description);
+        call.world.setWindowEventReceiver(*call.session.process, [push = call.session.push](const WindowEvent& event) {
+            nlohmann::json message = codec::encode(event);
+            message["push"] = callNames::pushes::windowEvent;
+            push(std::move(message));
+        });
         return Reply::success(*call.session.process);
     };
 }

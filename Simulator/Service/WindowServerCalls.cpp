@@ -2,6 +2,7 @@
 #include "Simulator/Protocol/CallNames.h"
 #include "Simulator/Protocol/Codec.h"
 #include "Simulator/Service/CallTable.h"
+#include "Simulator/Service/Scenario.h"
 #include "Simulator/Service/WindowDescription.h"
 
 #include "Platform/WindowServer/CGError.h"
@@ -62,6 +63,20 @@ std::vector<WindowNumber> onScreenWindows(const World& world) {
 
 Reply windowFailure() { return Reply::failure(static_cast<std::int32_t>(CGError::illegalArgument), "no such window"); }
 
+// The window the call names, which must be one of the caller's own.
+WindowNumber ownWindow(const CallContext& call) {
+    const WindowNumber number = requireExactInteger<WindowNumber>(call.args.at("window"));
+    const Window* window = call.world.windows().find(number);
+    if (!window || window->owner != call.process()) throw std::invalid_argument("not a window of the caller");
+    return number;
+}
+
+OwnWindowTraits ownWindowTraits(const json& args) {
+    return {.level = requireExactInteger<WindowLevel>(args.at("level")),
+            .ignoresMouseEvents = args.at("ignoresMouseEvents").get<bool>(),
+            .preventsActivation = args.value("preventsActivation", false)};
+}
+
 }  // namespace
 
 void addWindowServerCalls(CallTable& table) {
@@ -117,15 +132,19 @@ void addWindowServerCalls(CallTable& table) {
     // An application's own windows: the process that orders one in owns it, and only it can order it out.
     table[windowServerCalls::orderInWindow] = [](CallContext& call) {
         return Reply::success(call.world.openWindow(call.process(), call.args.at("title").get<std::string>(),
-                                                    codec::decodeRect(call.args.at("bounds")),
-                                                    requireExactInteger<WindowLevel>(call.args.at("level")),
-                                                    call.args.at("ignoresMouseEvents").get<bool>()));
+                                                    windowBoundsFrom(call.args.at("bounds")),
+                                                    ownWindowTraits(call.args)));
     };
     table[windowServerCalls::orderOutWindow] = [](CallContext& call) {
-        const WindowNumber number = requireExactInteger<WindowNumber>(call.args.at("window"));
-        const Window* window = call.world.windows().find(number);
-        if (!window || window->owner != call.process()) throw std::invalid_argument("not a window of the caller");
-        call.world.closeWindow(number);
+        call.world.closeWindow(ownWindow(call));
+        return Reply::success();
+    };
+    table[windowServerCalls::setWindowBounds] = [](CallContext& call) {
+        call.world.moveWindow(ownWindow(call), windowBoundsFrom(call.args.at("bounds")));
+        return Reply::success();
+    };
+    table[windowServerCalls::setWindowImage] = [](CallContext& call) {
+        call.world.setWindowImage(ownWindow(call), codec::decodeImage(call.args.at("image")));
         return Reply::success();
     };
     table[windowServerCalls::copySpacesForWindows] = [](CallContext& call) {

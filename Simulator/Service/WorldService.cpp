@@ -19,6 +19,7 @@ WorldService::WorldService(World& world) : world_(world) {
     addStatusBarCalls(calls_);
     addEventCalls(calls_);
     addControlCalls(calls_);
+    addScreenControlCalls(calls_);
     addAccessibilityCalls(calls_);
     addCaptureCalls(calls_);
     addPermissionCalls(calls_);

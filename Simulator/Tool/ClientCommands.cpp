@@ -28,6 +28,7 @@ struct ClientCommand {
     std::size_t minimum;
     std::size_t maximum;
     std::function<void(Link&, const CommandArguments&)> run;
+    std::set<std::string> flags = {};
 };
 
 // A whole number that T holds: converting any other number to T would have undefined behaviour.
@@ -89,10 +90,51 @@ void printTaps(Link& link, const CommandArguments&) {
     }
 }
 
+// A band of a whole display's rows, [first, count], as the snapshot call answers it.
+json displayBand(Link& link, const CommandArguments& arguments, int first, int count) {
+    json args = withDisplay(arguments);
+    args["whole"] = true;
+    args["rows"] = {first, count};
+    return callOrThrow(link, callNames::control::snapshot, args);
+}
+
+// A whole display travels in bands of rows, each far within what one answer carries.
+ItemImage wholeDisplay(Link& link, const CommandArguments& arguments) {
+    constexpr std::size_t kBandBytes = 16u << 20;
+    const json outline = displayBand(link, arguments, 0, 0);
+    ItemImage whole = codec::decodeImage(outline);
+    const int height = outline.at("totalHeight").get<int>();
+    const int bandRows = static_cast<int>(std::max<std::size_t>(1, kBandBytes / (std::max(whole.width, 1) * 4u)));
+    for (int first = 0; first < height; first += bandRows) {
+        const ItemImage band = codec::decodeImage(displayBand(link, arguments, first, bandRows));
+        whole.rgba.insert(whole.rgba.end(), band.rgba.begin(), band.rgba.end());
+    }
+    whole.height = height;
+    return whole;
+}
+
+// The menu bar, or with --whole the whole display.
 void saveSnapshot(Link& link, const CommandArguments& arguments) {
     const ItemImage snapshot =
-        codec::decodeImage(callOrThrow(link, callNames::control::snapshot, withDisplay(arguments)));
+        arguments.hasFlag("whole") ? wholeDisplay(link, arguments)
+                                   : codec::decodeImage(callOrThrow(link, callNames::control::snapshot, withDisplay(arguments)));
     writeRGBAPng(arguments.positional.at(0), snapshot.width, snapshot.height, snapshot.rgba);
+}
+
+// One line per window, front to back: its number, its owner's process identifier and bundle identifier (- for
+// none), its title, its frame (x, y, width, height), its level, whether it is on screen and whether its owner gave
+// it an image, separated by tabs.
+void printWindows(Link& link, const CommandArguments&) {
+    for (const json& window : callOrThrow(link, callNames::control::windows, json::object())) {
+        const Rect frame = codec::decodeRect(window.at("frame"));
+        fmt::print("{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\n", window.at("window").get<std::uint32_t>(),
+                   window.at("pid").get<int>(),
+                   window.at("bundleIdentifier").is_null() ? "-" : window.at("bundleIdentifier").get<std::string>(),
+                   window.at("title").is_null() ? "" : window.at("title").get<std::string>(), frame.minX(), frame.minY(),
+                   frame.width(), frame.height(), window.at("level").get<int>(),
+                   window.at("onScreen").get<bool>() ? "on-screen" : "off-screen",
+                   window.at("hasImage").get<bool>() ? "image" : "no-image");
+    }
 }
 
 void drag(Link& link, const CommandArguments& arguments) {
@@ -267,9 +309,14 @@ void decidePermission(Link& link, const CommandArguments& arguments, bool grante
 const std::vector<ClientCommand>& clientCommands() {
     static const std::vector<ClientCommand> commands = {
         {"layout", "layout [--display N]", {"display"}, 0, 0, printLayout},
-        {"snapshot", "snapshot [--display N] FILE.png", {"display"}, 1, 1, saveSnapshot},
+        {"snapshot", "snapshot [--whole] [--display N] FILE.png", {"display"}, 1, 1, saveSnapshot, {"whole"}},
+        {"windows", "windows", {}, 0, 0, printWindows},
         {"drag", "drag WINDOW --to X", {"to"}, 1, 1, drag},
         {"key", "key CODE [--modifiers cmd,opt,ctrl,shift]", {"modifiers"}, 1, 1, typeKey},
+        {"type", "type TEXT", {}, 1, 1,
+         [](Link& link, const CommandArguments& arguments) {
+             callOrThrow(link, callNames::control::type, {{"text", arguments.positional.at(0)}});
+         }},
         {"click", "click X Y [--button left|right] [--count N] [--modifiers cmd,opt,ctrl,shift]",
          {"button", "count", "modifiers"}, 2, 2, click},
         {"move", "move X Y", {}, 2, 2, moveMouse},
@@ -362,7 +409,7 @@ bool runClientCommand(const std::string& name, const std::vector<std::string>& w
         if (name != command.name) continue;
         CommandArguments arguments;
         try {
-            arguments = parseCommandArguments(words, command.options, command.minimum, command.maximum);
+            arguments = parseCommandArguments(words, command.options, command.minimum, command.maximum, command.flags);
         } catch (const UsageError& error) {
             throw UsageError(std::string(error.what()) + " (usage: vell-sim " + command.usage + ")");
         }

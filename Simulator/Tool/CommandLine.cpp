@@ -14,7 +14,8 @@ double CommandArguments::number(const std::string& name, double fallback) const 
 }
 
 CommandArguments parseCommandArguments(const std::vector<std::string>& words, const std::set<std::string>& knownOptions,
-                                       std::size_t minimum, std::size_t maximum) {
+                                       std::size_t minimum, std::size_t maximum,
+                                       const std::set<std::string>& knownFlags) {
     CommandArguments arguments;
     for (std::size_t index = 0; index < words.size(); ++index) {
         const std::string& word = words[index];
@@ -23,6 +24,10 @@ CommandArguments parseCommandArguments(const std::vector<std::string>& words, co
             continue;
         }
         const std::string name = word.substr(2);
+        if (knownFlags.contains(name)) {
+            arguments.flags.insert(name);
+            continue;
+        }
         if (!knownOptions.contains(name)) throw UsageError("unknown option " + word);
         if (index + 1 == words.size()) throw UsageError("option " + word + " needs a value");
         arguments.options[name] = words[++index];

@@ -13,8 +13,9 @@ namespace vell::sim {
 struct ServerLimits {
     // Connections served at once; one more is closed as soon as it is accepted.
     std::size_t clients = 64;
-    // The largest call a client may send; a larger frame ends that client's connection.
-    std::size_t callBytes = 16u << 20;
+    // The largest call a client may send; a larger frame ends that client's connection. A frame's worth, so that
+    // a window's pixels covering a large display at scale 2 fit in one.
+    std::size_t callBytes = kMaximumFrameSize;
     // Answers and pushes waiting for a client that does not read; past this the client is dropped.
     std::size_t pendingBytes = 2 * kMaximumFrameSize;
 };

@@ -41,7 +41,7 @@ void AppWindows::open(ZelWindowIdentifier identifier) {
         shown->raise();
         return;
     }
-    OpenWindow opened{make(identifier), 0};
+    OpenWindow opened{make(identifier)};
     opened.window->adjustSize();
     const Rect display = windowServer_.displayBounds(windowServer_.mainDisplayID());
     const Size size{static_cast<double>(opened.window->width()), static_cast<double>(opened.window->height())};
@@ -49,7 +49,6 @@ void AppWindows::open(ZelWindowIdentifier identifier) {
                        display.origin.y + (display.size.height - size.height) / 2};
     opened.window->move(static_cast<int>(origin.x), static_cast<int>(origin.y));
     opened.window->show();
-    opened.number = windowServer_.orderInWindow(rawValue(identifier), Rect{origin, size}, windowLevels::normal, false);
     opened.listed = std::make_shared<AppWindow>(std::string(rawValue(identifier)));
     opened.listed->frame.set(Rect{origin, size});
     opened.listed->isVisible.set(true);
@@ -63,7 +62,6 @@ void AppWindows::dismiss(ZelWindowIdentifier identifier) {
     const auto found = open_.find(identifier);
     if (found == open_.end()) return;
     found->second.window->close();
-    if (found->second.number != 0) windowServer_.orderOutWindow(found->second.number);
     found->second.listed->isVisible.set(false);
     auto windows = Application::shared().windows.get();
     std::erase(windows, found->second.listed);

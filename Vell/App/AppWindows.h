@@ -2,7 +2,6 @@
 
 #include "Platform/AppKit/AppWindow.h"
 #include "Platform/Concurrency/Subscription.h"
-#include "Platform/WindowServer/WindowServerTypes.h"
 #include "Vell/UI/PermissionsWindowModel.h"
 #include "Vell/UI/ZelWindow.h"
 
@@ -17,9 +16,9 @@ class WindowServer;
 class Workspace;
 
 // The application's own windows as Qt windows, one per identifier: the window the application state asks for is
-// made afresh (so the permissions window shows what is current), shown, and ordered in with the window server
-// under its identifier, centred on the main display; a dismissal closes it and orders it out. Main thread; the
-// state, the facilities and the defaults must outlive it.
+// made afresh (so the permissions window shows what is current) and shown, centred on the main display; a
+// dismissal closes it. The window layer (Vell/Windowing) shows them on the window server. Main thread; the state,
+// the facilities and the defaults must outlive it.
 class AppWindows {
 public:
     AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, UserDefaults& defaults);
@@ -33,7 +32,6 @@ public:
 private:
     struct OpenWindow {
         std::unique_ptr<ZelWindow> window;
-        WindowID number = 0;
         // The window as the application object lists it.
         std::shared_ptr<AppWindow> listed;
     };

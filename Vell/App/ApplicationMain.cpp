@@ -1,6 +1,7 @@
 #include "Vell/App/ApplicationMain.h"
 
 #include "Platform/AppKit/Application.h"
+#include "Platform/AppKit/OffscreenScreens.h"
 #include "Platform/AppKit/QtMainLoop.h"
 #include "Platform/AppKit/QtMenuPresenter.h"
 #include "Platform/AppKit/QuitSignals.h"
@@ -10,6 +11,7 @@
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
+#include "Platform/Screens/Screens.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/App/AppDelegate.h"
@@ -20,6 +22,7 @@
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Foundation/ScreenCapture.h"
 #include "Vell/Foundation/WindowCapture.h"
+#include "Vell/Windowing/WindowLayer.h"
 
 #include <QApplication>
 
@@ -29,11 +32,6 @@
 namespace vell {
 
 namespace {
-
-// The application draws with Qt, on no display unless one is asked for.
-void useOffscreenPlatformUnlessTold() {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-}
 
 std::string executablePath(const Bundle& bundle) {
     return (bundle.executablesPath() / bundle.infoString("CFBundleExecutable").value_or("Vell")).string();
@@ -45,8 +43,8 @@ void exitProcess(int status) { QCoreApplication::exit(status); }
 }  // namespace
 
 // The application is assembled here, in this order: the main run loop and the quit signals (before any other
-// thread starts, so every thread leaves them to the loop), the platform and its binding, Qt, the facilities the
-// managers share, the application state with every manager, its delegate and windows; then it launches and runs
+// thread starts, so every thread leaves them to the loop), the platform and its binding, Qt and the window layer
+// that shows its windows on the window server, the facilities the managers share, the application state with every manager, its delegate and windows; then it launches and runs
 // until it quits.
 int runApplication(int argc, char** argv) {
     // Kept for the life of the process and never ended: the standard defaults domains, made on first use and
@@ -66,8 +64,11 @@ int runApplication(int argc, char** argv) {
         return 1;
     }
     const PlatformBinding binding(*platform);
-    useOffscreenPlatformUnlessTold();
+    // The application draws with Qt, on no display unless one is asked for: the window server shows its windows.
+    auto offscreenScreens = std::make_unique<OffscreenScreens>(platform->screens().screens());
     QApplication application(argc, argv);
+    offscreenScreens.reset();
+    const WindowLayer windowLayer(loop);
     // Vell stays in the menu bar when its last window closes; the delegate decides what closing means.
     QApplication::setQuitOnLastWindowClosed(false);
     QtMenuPresenter menuPresenter;

@@ -9,35 +9,63 @@
 
 namespace vell {
 
-RegisteredWindow::RegisteredWindow(std::string title, WindowLevel level, bool ignoresMouseEvents)
-    : title_(std::move(title)), level_(level), ignoresMouseEvents_(ignoresMouseEvents) {}
+namespace {
+
+WindowServer& boundWindowServer() { return PlatformBinding::platform().windowServer(); }
+
+// The window server measures from the primary screen's top-left corner, AppKit from its bottom-left one; the
+// conversion is its own inverse.
+double primaryScreenHeight() {
+    const auto screens = PlatformBinding::platform().screens().screens();
+    return screens.empty() ? 0 : screens.front().frame.height();
+}
+
+}  // namespace
+
+RegisteredWindow::RegisteredWindow(std::string title, OwnWindowTraits traits)
+    : title_(std::move(title)), traits_(traits) {}
 
 RegisteredWindow::~RegisteredWindow() { orderOut(); }
 
-// The window server measures from the primary screen's top-left corner, AppKit from its bottom-left one.
-void RegisteredWindow::orderFront(const Rect& frame) {
+void RegisteredWindow::orderFront(const Rect& frame) { place(appKitToWindowServer(frame, primaryScreenHeight())); }
+
+void RegisteredWindow::orderFrontAt(const Rect& bounds) { place(bounds); }
+
+void RegisteredWindow::place(const Rect& bounds) {
     requireMainActor();
-    orderOut();
-    frame_ = frame;
+    frame_ = windowServerToAppKit(bounds, primaryScreenHeight());
     isVisible_ = true;
-    Platform& platform = PlatformBinding::platform();
-    const auto screens = platform.screens().screens();
-    const double primaryHeight = screens.empty() ? 0 : screens.front().frame.height();
-    number_ = platform.windowServer().orderInWindow(title_, appKitToWindowServer(frame, primaryHeight), level_,
-                                                    ignoresMouseEvents_);
+    if (isListedUnderThisBinding()) {
+        if (boundWindowServer().setWindowBounds(number_, bounds) == CGError::success) return;
+        forgetUnlessListed();
+        if (number_ != 0) return;
+    }
+    number_ = boundWindowServer().orderInWindow(title_, bounds, traits_);
     binding_ = PlatformBinding::generation();
 }
 
 void RegisteredWindow::orderOut() {
-    if (isListedUnderThisBinding()) PlatformBinding::platform().windowServer().orderOutWindow(number_);
+    if (isListedUnderThisBinding()) boundWindowServer().orderOutWindow(number_);
     number_ = 0;
     isVisible_ = false;
+}
+
+bool RegisteredWindow::setImage(const WindowBackingImage& image) {
+    if (!isListedUnderThisBinding()) return false;
+    if (boundWindowServer().setWindowImage(number_, image) == CGError::success) return true;
+    forgetUnlessListed();
+    return false;
 }
 
 WindowID RegisteredWindow::windowNumber() const { return isListedUnderThisBinding() ? number_ : 0; }
 
 bool RegisteredWindow::isListedUnderThisBinding() const {
     return number_ != 0 && binding_ == PlatformBinding::generation();
+}
+
+void RegisteredWindow::forgetUnlessListed() {
+    Rect bounds;
+    if (boundWindowServer().getScreenRectForWindow(number_, bounds) != CGError::success) number_ = 0;
 }
 
 }  // namespace vell

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "Platform/Geometry/Geometry.h"
-#include "Platform/WindowServer/WindowLevel.h"
+#include "Platform/WindowServer/OwnWindowTraits.h"
+#include "Platform/WindowServer/WindowBackingImage.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
 
 #include <cstdint>
@@ -9,38 +10,46 @@
 
 namespace vell {
 
-// One of this application's own windows as the window server lists it, at a fixed level: ordered in at a frame,
-// moved, ordered out. It works with the window server of the platform bound to the process (PlatformBinding);
-// a window ordered in under one binding is forgotten, not ordered out, once another binding (or none) holds, as
-// that window server has gone with its platform. Main thread only.
+// One of this application's own windows as the window server lists it, with fixed traits (level, mouse
+// behaviour): ordered in at a frame, moved, given its pixels, ordered out. It works with the window server of the
+// platform bound to the process (PlatformBinding); a window ordered in under one binding is forgotten, not ordered
+// out, once another binding (or none) holds, as that window server has gone with its platform. A window the
+// window server no longer has is forgotten too, without an error, and ordered in anew when next placed. Main
+// thread only.
 class RegisteredWindow {
 public:
-    RegisteredWindow(std::string title, WindowLevel level, bool ignoresMouseEvents);
+    RegisteredWindow(std::string title, OwnWindowTraits traits);
     // Orders the window out.
     ~RegisteredWindow();
     RegisteredWindow(const RegisteredWindow&) = delete;
     RegisteredWindow& operator=(const RegisteredWindow&) = delete;
 
     // Places the window at `frame` (AppKit's global space) in front of the other windows of its level, whether or
-    // not the application is active; a window already in is moved there. The window server has no call that
-    // moves a window, so it is ordered in anew under a new number.
+    // not the application is active; a window already in is moved there, keeping its number, its place in the
+    // stack and its image.
     void orderFront(const Rect& frame);
+    // The same with the frame in the window server's global space (top-left origin, y down), as Qt has it.
+    void orderFrontAt(const Rect& bounds);
     void orderOut();
+    // What the window shows from now on (WindowServer::setWindowImage); false when the window server refused it,
+    // or the window is not in.
+    bool setImage(const WindowBackingImage& image);
 
     bool isVisible() const { return isVisible_; }
     // Where the window was last placed, kept once it is ordered out.
     const Rect& frame() const { return frame_; }
     // The window server's number while it lists the window; 0 otherwise, or when it refused the window.
     WindowID windowNumber() const;
-    WindowLevel level() const { return level_; }
-    bool ignoresMouseEvents() const { return ignoresMouseEvents_; }
+    const OwnWindowTraits& traits() const { return traits_; }
 
 private:
+    void place(const Rect& bounds);
     bool isListedUnderThisBinding() const;
+    // After a call the window server refused: a window it no longer has is forgotten.
+    void forgetUnlessListed();
 
     const std::string title_;
-    const WindowLevel level_;
-    const bool ignoresMouseEvents_;
+    const OwnWindowTraits traits_;
     Rect frame_;
     bool isVisible_ = false;
     WindowID number_ = 0;

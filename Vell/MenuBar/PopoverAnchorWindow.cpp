@@ -12,7 +12,7 @@ constexpr Size kWindowSize{1, 1};
 
 const PopoverAnchorWindow::ContentView& PopoverAnchorWindow::show(const Screen& screen) {
     requireMainActor();
-    if (!window_) window_ = std::make_unique<RegisteredWindow>("", kLevel, true);
+    if (!window_) window_ = std::make_unique<RegisteredWindow>("", OwnWindowTraits{.level = kLevel, .ignoresMouseEvents = true});
     const Rect& visible = screen.visibleFrame;
     const Rect frame{Point{visible.midX(), visible.maxY() - kWindowSize.height}, kWindowSize};
     window_->orderFront(frame);

@@ -37,7 +37,7 @@ Rect placedBelow(Point anchor, Size size, const Rect& visibleFrame) {
 CustomTooltipPanel::CustomTooltipPanel() : CustomTooltipPanel(intrinsicLabelSize) {}
 
 CustomTooltipPanel::CustomTooltipPanel(TextMeasure measure)
-    : measure_(std::move(measure)), window_("", windowLevels::popUpMenu, true) {}
+    : measure_(std::move(measure)), window_("", {.level = windowLevels::popUpMenu, .ignoresMouseEvents = true}) {}
 
 CustomTooltipPanel& CustomTooltipPanel::shared() { return PlatformBinding::scoped<CustomTooltipPanel>(); }
 

@@ -1,5 +1,7 @@
 #include "Platform/Simulated/WindowServer/SimulatedWindowServer.h"
 
+#include "Platform/Simulated/WindowServer/WindowEventPush.h"
+#include "Simulator/Link/Framing.h"
 #include "Simulator/Protocol/CallNames.h"
 #include "Simulator/Protocol/Codec.h"
 
@@ -23,6 +25,15 @@ bool isRect(const PropertyList& value) {
 }
 
 }  // namespace
+
+SimulatedWindowServer::SimulatedWindowServer(sim::Link& link)
+    : link_(link),
+      pushHandler_(link.addPushHandler(sim::callNames::pushes::windowEvent,
+                                       [events = windowEvents_](const nlohmann::json& push) {
+                                           if (auto event = windowEventOfPush(push)) events->send(std::move(*event));
+                                       })) {}
+
+SimulatedWindowServer::~SimulatedWindowServer() { link_.removePushHandler(pushHandler_); }
 
 std::optional<PropertyList> SimulatedWindowServer::resultOf(std::string_view method, nlohmann::json args) {
     sim::Reply reply = link_.call(method, std::move(args));
@@ -114,16 +125,28 @@ int SimulatedWindowServer::spaceGetType(SpaceID space) {
     return result && result->is_number_integer() ? result->get<int>() : 0;
 }
 
-WindowID SimulatedWindowServer::orderInWindow(std::string_view title, const Rect& bounds, WindowLevel level,
-                                              bool ignoresMouseEvents) {
+WindowID SimulatedWindowServer::orderInWindow(std::string_view title, const Rect& bounds,
+                                              const OwnWindowTraits& traits) {
     const auto result = resultOf(windowServerCalls::orderInWindow, {{"title", title},
-                                                                    {"bounds", sim::codec::encode(bounds)},
-                                                                    {"level", level},
-                                                                    {"ignoresMouseEvents", ignoresMouseEvents}});
+                                                        {"bounds", sim::codec::encode(bounds)},
+                                                        {"level", traits.level},
+                                                        {"ignoresMouseEvents", traits.ignoresMouseEvents},
+                                                        {"preventsActivation", traits.preventsActivation}});
     return result && result->is_number_unsigned() ? result->get<WindowID>() : 0;
 }
 
 void SimulatedWindowServer::orderOutWindow(WindowID window) { resultOf(windowServerCalls::orderOutWindow, {{"window", window}}); }
+
+CGError SimulatedWindowServer::setWindowBounds(WindowID window, const Rect& bounds) {
+    return static_cast<CGError>(
+        link_.call(windowServerCalls::setWindowBounds, {{"window", window}, {"bounds", sim::codec::encode(bounds)}}).error);
+}
+
+CGError SimulatedWindowServer::setWindowImage(WindowID window, const WindowBackingImage& image) {
+    if (image.rgba.size() > sim::kLargestImageBytesInACall) return CGError::cannotComplete;
+    const auto pixels = sim::codec::encodeImage(image.width, image.height, image.scale, image.rgba);
+    return static_cast<CGError>(link_.call(windowServerCalls::setWindowImage, {{"window", window}, {"image", pixels}}).error);
+}
 
 PropertyList SimulatedWindowServer::copySpacesForWindows(int mask, const std::vector<WindowID>& windows) {
     return resultOf(windowServerCalls::copySpacesForWindows, {{"mask", mask}, {"windows", windows}}).value_or(nullptr);

@@ -1,14 +1,21 @@
 #pragma once
 
+#include "Platform/Concurrency/PassthroughSubject.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Simulator/Link/Link.h"
 
+#include <memory>
+
 namespace vell {
 
-// The window server of the simulated Mac, reached through a link.
+// The window server of the simulated Mac, reached through a link. An image the link cannot carry in one call
+// (kLargestImageBytesInACall) is not sent, and answers cannotComplete.
 class SimulatedWindowServer final : public WindowServer {
 public:
-    explicit SimulatedWindowServer(sim::Link& link) : link_(link) {}
+    explicit SimulatedWindowServer(sim::Link& link);
+    ~SimulatedWindowServer() override;
+    SimulatedWindowServer(const SimulatedWindowServer&) = delete;
+    SimulatedWindowServer& operator=(const SimulatedWindowServer&) = delete;
 
     CGError setConnectionProperty(std::string_view key, const PropertyList& value) override;
     CGError getActiveDisplayList(std::span<DisplayID> displays, std::uint32_t* count) override;
@@ -32,9 +39,11 @@ public:
     CGError getOnScreenWindowList(std::span<WindowID> windows, std::int32_t& count) override;
     CGError getProcessMenuBarWindowList(std::span<WindowID> windows, std::int32_t& count) override;
     PropertyList windowListCreateDescriptionFromArray(const std::vector<WindowID>& windows) override;
-    WindowID orderInWindow(std::string_view title, const Rect& bounds, WindowLevel level,
-                           bool ignoresMouseEvents) override;
+    WindowID orderInWindow(std::string_view title, const Rect& bounds, const OwnWindowTraits& traits) override;
     void orderOutWindow(WindowID window) override;
+    CGError setWindowBounds(WindowID window, const Rect& bounds) override;
+    CGError setWindowImage(WindowID window, const WindowBackingImage& image) override;
+    Publisher<WindowEvent> windowEvents() override { return windowEvents_->publisher(); }
 
 private:
     // The call's result when it succeeded, else none.
@@ -46,6 +55,8 @@ private:
     CGError listCall(std::string_view method, std::span<WindowID> windows, std::int32_t& count);
 
     sim::Link& link_;
+    std::shared_ptr<PassthroughSubject<WindowEvent>> windowEvents_ = std::make_shared<PassthroughSubject<WindowEvent>>();
+    sim::Link::PushHandlerId pushHandler_;
 };
 
 }  // namespace vell

@@ -1,5 +1,6 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Vell/App/AppWindows.h"
+#include "Vell/Windowing/WindowLayer.h"
 #include "tests/Vell/App/AppStateFixture.h"
 
 #include <gmock/gmock.h>
@@ -12,7 +13,7 @@ namespace {
 using Window = ZelWindowIdentifier;
 using namespace std::chrono_literals;
 
-// The application's windows as Qt windows known to the simulated window server.
+// The application's windows as Qt windows, which the window layer shows on the simulated window server.
 class AppWindowsTest : public test::AppStateTest {
 protected:
     // The window server's windows of this process titled `title`.
@@ -31,11 +32,13 @@ protected:
         settle();
     }
 
+    WindowLayer layer{loop};
     AppWindows windows{*appState, platform.windowServer(), platform.workspace(), defaults};
 };
 
-TEST_F(AppWindowsTest, AnOpenedWindowIsShownAndOrderedInUnderItsIdentifierUntilItIsDismissed) {
-    for (const Window identifier : {Window::settings, Window::permissions}) {
+TEST_F(AppWindowsTest, AnOpenedWindowIsShownCentredOnTheMainDisplayUnderItsTitleUntilItIsDismissed) {
+    const Rect display = world.display(builtIn)->frame;
+    for (const auto& [identifier, title] : {std::pair{Window::settings, "Vell"}, std::pair{Window::permissions, "Permissions"}}) {
         const std::string name(rawValue(identifier));
         appState->openWindow(identifier);
         time.advance(100ms);
@@ -44,13 +47,16 @@ TEST_F(AppWindowsTest, AnOpenedWindowIsShownAndOrderedInUnderItsIdentifierUntilI
         ASSERT_NE(shown, nullptr) << name;
         EXPECT_TRUE(shown->isVisible());
         EXPECT_EQ(shown->objectName().toStdString(), name);
-        ASSERT_EQ(serverWindows(name).size(), 1u) << name;
-        EXPECT_TRUE(serverWindows(name).front()->onScreen);
+        ASSERT_EQ(serverWindows(title).size(), 1u) << name;
+        const sim::Window& listed = *serverWindows(title).front();
+        EXPECT_TRUE(listed.onScreen);
+        EXPECT_NEAR(listed.bounds.midX(), display.midX(), 1) << name;
+        EXPECT_NEAR(listed.bounds.midY(), display.midY(), 1) << name;
 
         appState->dismissWindow(identifier);
         settle();
         EXPECT_EQ(windows.window(identifier), nullptr);
-        EXPECT_TRUE(serverWindows(name).empty()) << name;
+        EXPECT_TRUE(serverWindows(title).empty()) << name;
     }
 }
 

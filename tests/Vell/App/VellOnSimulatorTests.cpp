@@ -1,3 +1,4 @@
+#include "Platform/Graphics/Png.h"
 #include "tests/Simulator/SimulatorProcess.h"
 #include "tests/Support/BuildTree.h"
 #include "tests/Support/TemporaryFolder.h"
@@ -6,7 +7,9 @@
 #include <gmock/gmock.h>
 
 
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -432,6 +435,102 @@ TEST_F(VellOnSimulatorTest, AURLFromAnAllowedApplicationTogglesTheHiddenSectionA
     EXPECT_TRUE(waitFor([&] { return othersOnScreen() > whileHidden; })) << simulator.run({"layout"}).out;
     ASSERT_EQ(simulator.run({"open-url", "vell://toggle-hidden", "--from", "com.apple.finder"}).status, 0);
     EXPECT_TRUE(waitFor([&] { return othersOnScreen() == whileHidden; })) << simulator.run({"layout"}).out;
+}
+
+// One line of `vell-sim windows`.
+struct ListedWindow {
+    std::string bundleIdentifier;
+    std::string title;
+    Rect frame;
+    bool hasImage = false;
+};
+
+std::vector<ListedWindow> parseWindows(const std::string& text) {
+    std::vector<ListedWindow> windows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+        if (fields.size() != 11) continue;
+        windows.push_back({fields[2], fields[3],
+                           makeRect(std::stod(fields[4]), std::stod(fields[5]), std::stod(fields[6]), std::stod(fields[7])),
+                           fields[10] == "image"});
+    }
+    return windows;
+}
+
+// A person looking at the wide display (scale 2) in a whole snapshot, point by point.
+class Screenshot {
+public:
+    explicit Screenshot(const std::filesystem::path& file) : image_(readPng(file)) {}
+    using Colour = std::array<long, 3>;
+    Colour at(Point point) const {
+        const Pixel pixel = image_->pixel(static_cast<int>(point.x * 2), static_cast<int>(point.y * 2));
+        return {std::lround(pixel.red * 255), std::lround(pixel.green * 255), std::lround(pixel.blue * 255)};
+    }
+    bool differsWithin(const Screenshot& other, const Rect& frame) const {
+        for (double y = frame.minY(); y < frame.maxY(); y += 0.5) {
+            for (double x = frame.minX(); x < frame.maxX(); x += 0.5) {
+                if (at({x, y}) != other.at({x, y})) return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    ImageRef image_;
+};
+
+// The settings window opens at the person's request, shows on the Mac as Vell draws it, and takes the person's
+// clicks.
+class VellSettingsOnSimulatorTest : public VellOnSimulatorTest {
+protected:
+    std::optional<ListedWindow> settingsWindow() {
+        for (const ListedWindow& window : parseWindows(simulator.run({"windows"}).out)) {
+            if (window.bundleIdentifier == kDomain && window.title == "Vell" && window.hasImage) return window;
+        }
+        return std::nullopt;
+    }
+    Screenshot look() {
+        const auto file = pictures.path() / ("screen-" + std::to_string(++looks) + ".png");
+        EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
+        return Screenshot(file);
+    }
+    // Where the window's lowest control is, as a person finds it: up its middle from the bottom edge, the first
+    // point that is not the window's background.
+    static std::optional<Point> lowestControl(const Screenshot& screen, const Rect& frame) {
+        const Screenshot::Colour background = screen.at({frame.midX(), frame.maxY() - 1});
+        for (double y = frame.maxY() - 1; y > frame.minY(); y -= 0.5) {
+            if (screen.at({frame.midX(), y}) != background) return Point{frame.midX(), y - 4};
+        }
+        return std::nullopt;
+    }
+
+    const test::TemporaryFolder pictures{"screens"};
+    int looks = 0;
+};
+
+TEST_F(VellSettingsOnSimulatorTest, TheSettingsWindowShowsItsOwnPixelsAndAClickOnItsButtonStoresTheAnswer) {
+    ASSERT_EQ(defaults({"write", kDomain, "SettingsURIWhitelist", "-array", "com.apple.finder"}).status, 0);
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    ASSERT_EQ(simulator.run({"open-url", "vell://open-settings", "--from", "com.apple.finder"}).status, 0);
+    ASSERT_TRUE(waitFor([&] { return settingsWindow().has_value(); })) << simulator.run({"windows"}).out;
+    const Rect frame = settingsWindow()->frame;
+
+    const Screenshot before = look();
+    const Screenshot::Colour palePanelTitleBar{222, 222, 226};
+    EXPECT_NE(before.at({frame.minX() + 4, frame.minY() + 4}), palePanelTitleBar) << "Vell's pixels, not the pale panel";
+    const auto button = lowestControl(before, frame);
+    ASSERT_TRUE(button) << "the window shows a control";
+    ASSERT_EQ(defaults({"read", kDomain, "hasSeenUpdateConsent"}).status, 1) << "not answered yet";
+
+    const auto x = std::to_string(static_cast<int>(button->x));
+    const auto y = std::to_string(static_cast<int>(button->y));
+    ASSERT_EQ(simulator.run({"click", x, y}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return defaults({"read", kDomain, "hasSeenUpdateConsent"}).out == "1\n"; }))
+        << "the update consent, answered by the click";
+    EXPECT_TRUE(waitFor([&] { return look().differsWithin(before, frame); })) << "the window shows what follows";
 }
 
 // Settings an earlier version stored: one Zel-bar switch and location for every display.

@@ -73,7 +73,7 @@ TEST_F(SecondaryClickTest, AnotherApplicationsMenuOrElementKeepsTheMenuClosedWit
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.what);
-        const sim::WindowNumber window = world.openWindow(owner, "Other", testCase.window, testCase.level);
+        const sim::WindowNumber window = world.openWindow(owner, "Other", testCase.window, {.level = testCase.level});
         clickAt(kEmptyStretch);
         wait(100ms);
         EXPECT_THAT(menus.shownMenus(), IsEmpty());

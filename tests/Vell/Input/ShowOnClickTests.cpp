@@ -192,7 +192,7 @@ TEST_F(ShowOnClickTest, AClickWhileTheZelBarShowsTheAlwaysHiddenSectionHidesEver
 }
 
 TEST_F(ShowOnClickTest, ClicksOverAnotherApplicationsWindowAreLeftAloneWithALine) {
-    world.openWindow(owner, "Banner", makeRect(500, 0, 200, 30), windowLevels::status);
+    world.openWindow(owner, "Banner", makeRect(500, 0, 200, 30), {.level = windowLevels::status});
     clickAt(kEmptyStretch);
     EXPECT_FALSE(isShown(MenuBarSectionName::hidden));
     EXPECT_THAT(hidLines.sinceLastLook(),

@@ -24,7 +24,7 @@ protected:
     }
     // A window of `owner` at `level` under the item, as a menu opening would make it.
     sim::WindowNumber openWindow(sim::Pid owner, WindowLevel level) {
-        return world.openWindow(owner, std::nullopt, makeRect(600, 40, 200, 100), level);
+        return world.openWindow(owner, std::nullopt, makeRect(600, 40, 200, 100), {.level = level});
     }
     TaskHandle<Reaction> startWait(const ClickReactionVerifier::Snapshot& snapshot) {
         return startTask(loop, ClickReactionVerifier::waitForReaction(bridging, snapshot));

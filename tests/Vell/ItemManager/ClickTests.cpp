@@ -84,7 +84,7 @@ TEST_F(ClickTest, AFailedPressIsFollowedByASyntheticClickOnlyWhenNothingReacted)
     auto reacted = startClick(item());
     auto opening = startTask(loop, [](sim::World& world, sim::Pid app) -> Task<void> {
         co_await sleep(100ms);
-        world.openWindow(app, std::nullopt, makeRect(600, 40, 200, 100), windowLevels::popUpMenu);
+        world.openWindow(app, std::nullopt, makeRect(600, 40, 200, 100), {.level = windowLevels::popUpMenu});
     }(world, app));
     runUntilFinished(reacted);
     EXPECT_EQ(reacted.result().kind, Reaction::Kind::newWindow);

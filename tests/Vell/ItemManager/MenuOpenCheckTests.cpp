@@ -123,9 +123,9 @@ TEST_F(MenuOpenCheckTest, AnAnswerIsReusedForAQuarterSecondAndCallersShareOnePro
 TEST_F(MenuOpenCheckTest, TitledControlCenterAndOverlayWindowsNeverCount) {
     EXPECT_FALSE(menuOpen());
     const sim::Pid rectangle = shownAppItem().owner;
-    world.openWindow(rectangle, "Preferences", makeRect(100, 100, 200, 200), windowLevels::popUpMenu);
-    world.openWindow(pidOf("com.apple.controlcenter"), std::nullopt, makeRect(300, 40, 200, 200), windowLevels::popUpMenu);
-    const WindowID overlay = world.openWindow(rectangle, "", makeRect(0, 0, 1512, 491), windowLevels::popUpMenu);
+    world.openWindow(rectangle, "Preferences", makeRect(100, 100, 200, 200), {.level = windowLevels::popUpMenu});
+    world.openWindow(pidOf("com.apple.controlcenter"), std::nullopt, makeRect(300, 40, 200, 200), {.level = windowLevels::popUpMenu});
+    const WindowID overlay = world.openWindow(rectangle, "", makeRect(0, 0, 1512, 491), {.level = windowLevels::popUpMenu});
     cursor.warp({700, 300});
     later();
     EXPECT_FALSE(menuOpen());
@@ -145,7 +145,7 @@ TEST_F(MenuOpenCheckTest, AMenuOfAnItemControlCenterHostsIsFoundByAskingTheItemS
         }
     }
     manager.itemCache.set(cache);
-    world.openWindow(pidOf("com.apple.weather"), std::nullopt, makeRect(1200, 40, 200, 200), windowLevels::popUpMenu);
+    world.openWindow(pidOf("com.apple.weather"), std::nullopt, makeRect(1200, 40, 200, 200), {.level = windowLevels::popUpMenu});
     later();
     EXPECT_TRUE(menuOpen());
     EXPECT_THAT(logLines.sinceLastLook(),

@@ -1,0 +1,76 @@
+#include "Platform/AppKit/OffscreenScreens.h"
+
+#include "Platform/Screens/ScreenCoordinates.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtGlobal>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace vell {
+
+namespace {
+
+constexpr char kPlatformVariable[] = "QT_QPA_PLATFORM";
+constexpr char kOffscreen[] = "offscreen";
+// Qt's own points: every size the window server gives is in points already.
+constexpr int kBaseDpi = 96;
+
+QJsonObject screenEntry(const Screen& screen, double primaryHeight) {
+    const Rect bounds = appKitToWindowServer(screen.frame, primaryHeight);
+    return {{"name", QString::fromStdString(screen.localizedName)},
+            {"x", bounds.minX()},
+            {"y", bounds.minY()},
+            {"width", bounds.width()},
+            {"height", bounds.height()},
+            {"logicalDpi", kBaseDpi},
+            {"logicalBaseDpi", kBaseDpi},
+            {"dpr", 1}};
+}
+
+bool isPlainOffscreenOrUnset() {
+    const QByteArray platform = qgetenv(kPlatformVariable);
+    return platform.isEmpty() || platform == kOffscreen;
+}
+
+}  // namespace
+
+std::string offscreenConfiguration(const std::vector<Screen>& screens) {
+    QJsonArray entries;
+    const double primaryHeight = screens.empty() ? 0 : screens.front().frame.height();
+    for (const Screen& screen : screens) entries.append(screenEntry(screen, primaryHeight));
+    const QJsonObject configuration{{"windowFrameMargins", false}, {"screens", entries}};
+    return QJsonDocument(configuration).toJson(QJsonDocument::Compact).toStdString();
+}
+
+// The configuration lives in an anonymous memory file, which leaves nothing behind.
+OffscreenScreens::OffscreenScreens(const std::vector<Screen>& screens)
+    : hadPlatform_(!qEnvironmentVariableIsEmpty(kPlatformVariable)), previousPlatform_(qgetenv(kPlatformVariable)) {
+    if (!isPlainOffscreenOrUnset()) return;
+    qputenv(kPlatformVariable, kOffscreen);
+    if (screens.empty()) return;
+    descriptor_ = ::memfd_create("vell-offscreen-screens", MFD_CLOEXEC);
+    if (descriptor_ < 0) return;
+    const std::string text = offscreenConfiguration(screens);
+    if (::write(descriptor_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return;
+    const std::string platform = std::string(kOffscreen) + ":configfile=/proc/self/fd/" + std::to_string(descriptor_);
+    qputenv(kPlatformVariable, QByteArray::fromStdString(platform));
+}
+
+// Processes the application starts find the platform they would have found: the file is this process's own.
+OffscreenScreens::~OffscreenScreens() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    if (hadPlatform_) {
+        qputenv(kPlatformVariable, previousPlatform_);
+    } else {
+        qunsetenv(kPlatformVariable);
+    }
+}
+
+}  // namespace vell

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Platform/Concurrency/Clock.h"
+#include "Platform/Concurrency/Executor.h"
+#include "Vell/Foundation/RegisteredWindow.h"
+#include "Vell/Windowing/WidgetPixels.h"
+
+#include <optional>
+
+class QWidget;
+
+namespace vell {
+
+// One of the application's Qt windows as the window server has it: ordered in at the widget's frame with the
+// traits it shows with (WidgetWindowTraits.h) while it is shown, moved and resized with it, ordered out when it
+// hides or goes. After it paints, what it shows, at the backing scale of its display, becomes its image: only
+// when that changed, and at most once a frame interval. Its timer runs on `executor`. Main thread only.
+class LayerWindow {
+public:
+    static constexpr Duration kFrameInterval = std::chrono::nanoseconds(1'000'000'000 / 60);
+
+    LayerWindow(QWidget& widget, Executor& executor);
+    ~LayerWindow();
+    LayerWindow(const LayerWindow&) = delete;
+    LayerWindow& operator=(const LayerWindow&) = delete;
+
+    void shown();
+    void hidden();
+    // The widget moved or changed size.
+    void moved();
+    // The widget or one of its children painted, not for this window's own drawing of its image.
+    void painted();
+
+    QWidget& widget() const { return widget_; }
+    // The window server's number while the window is shown; 0 otherwise.
+    WindowID windowNumber() const { return registered_ ? registered_->windowNumber() : 0; }
+    const OwnWindowTraits* traits() const { return registered_ ? &registered_->traits() : nullptr; }
+
+private:
+    void scheduleImage();
+    void sendImage();
+    Rect bounds() const;
+
+    QWidget& widget_;
+    Executor& executor_;
+    std::optional<RegisteredWindow> registered_;
+    // What the window server shows of the window, to leave out an image that has not changed.
+    WidgetPixels sentPixels_;
+    std::optional<ContinuousInstant> lastSent_;
+    TimerId imageTimer_ = 0;
+    bool isDrawing_ = false;
+};
+
+}  // namespace vell

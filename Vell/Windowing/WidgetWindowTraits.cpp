@@ -1,0 +1,27 @@
+#include "Vell/Windowing/WidgetWindowTraits.h"
+
+#include <QVariant>
+#include <QWidget>
+
+namespace vell {
+
+namespace {
+
+constexpr char kLevelProperty[] = "vellWindowLevel";
+
+}  // namespace
+
+OwnWindowTraits windowTraitsOf(const QWidget& window) {
+    const Qt::WindowType type = window.windowType();
+    const bool isPopUp = type == Qt::Popup || type == Qt::ToolTip;
+    const QVariant level = window.property(kLevelProperty);
+    const Qt::WindowFlags flags = window.windowFlags();
+    return {.level = level.isValid() ? level.value<WindowLevel>() : isPopUp ? windowLevels::popUpMenu : windowLevels::normal,
+            .ignoresMouseEvents = type == Qt::ToolTip || flags.testFlag(Qt::WindowTransparentForInput),
+            .preventsActivation = isPopUp || flags.testFlag(Qt::WindowDoesNotAcceptFocus) ||
+                                  window.testAttribute(Qt::WA_ShowWithoutActivating)};
+}
+
+void setWindowLevel(QWidget& window, WindowLevel level) { window.setProperty(kLevelProperty, QVariant::fromValue(level)); }
+
+}  // namespace vell

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Platform/WindowServer/OwnWindowTraits.h"
+
+class QWidget;
+
+namespace vell {
+
+// What the window server keeps of a Qt window beside its frame, read from the widget as it is shown: the level
+// set for it with setWindowLevel, else the pop-up menu level for a pop-up (a menu) or a tooltip and the normal
+// level for any other; a tooltip and a window transparent for input let the mouse through; a pop-up, a tooltip
+// and a window that does not take focus or shows without activating (a non-activating panel) leave the active
+// application active when clicked.
+OwnWindowTraits windowTraitsOf(const QWidget& window);
+
+// The level the window stands at from its next showing, for the panels that stand above or below the normal ones
+// (the Zel bar, the overlays over the menu bar).
+void setWindowLevel(QWidget& window, WindowLevel level);
+
+}  // namespace vell

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Platform/WindowServer/WindowEvent.h"
+
+class QWidget;
+
+namespace vell {
+
+// Hands what the window server handed to one of the application's windows to its Qt window, as the platform's
+// own input would reach it: the mouse to the widget under its location there, with its button, the buttons held,
+// the click count (a second click is a double click) and the modifier keys (Command as Qt's Control, Control as
+// its Meta); the wheel by lines of 15 degrees; a key to the window's focus widget, with what it types. A window
+// without its Qt window, or an event of no kind Qt takes, is left alone.
+void deliverToWindow(QWidget& window, const WindowEvent& event);
+
+}  // namespace vell

@@ -1,0 +1,98 @@
+#include "Vell/Windowing/WindowLayer.h"
+
+#include "Platform/Concurrency/MainActor.h"
+#include "Platform/Platform.h"
+#include "Platform/PlatformBinding.h"
+#include "Platform/WindowServer/WindowServer.h"
+#include "Vell/Windowing/WindowEventDelivery.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+namespace vell {
+
+namespace {
+
+bool isPress(EventType type) {
+    return type == EventType::leftMouseDown || type == EventType::rightMouseDown || type == EventType::otherMouseDown;
+}
+
+}  // namespace
+
+WindowLayer::WindowLayer(Executor& executor)
+    : executor_(executor),
+      events_(PlatformBinding::platform().windowServer().windowEvents().sink(
+          [this](const WindowEvent& event) { deliver(event); })) {
+    QApplication::instance()->installEventFilter(this);
+}
+
+WindowLayer::~WindowLayer() {
+    QApplication::instance()->removeEventFilter(this);
+    events_.cancel();
+}
+
+bool WindowLayer::eventFilter(QObject* watched, QEvent* event) {
+    if (!watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    switch (event->type()) {
+        case QEvent::Show:
+            if (widget->isWindow()) windowShown(*widget);
+            break;
+        case QEvent::Hide:
+            if (const auto found = windows_.find(widget); found != windows_.end()) found->second->hidden();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (const auto found = windows_.find(widget); found != windows_.end()) found->second->moved();
+            break;
+        case QEvent::Paint:
+            if (const auto found = windows_.find(widget->window()); found != windows_.end()) found->second->painted();
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
+void WindowLayer::windowShown(QWidget& widget) {
+    requireMainActor();
+    auto& window = windows_[&widget];
+    if (!window) {
+        window = std::make_unique<LayerWindow>(widget, executor_);
+        QObject::connect(&widget, &QObject::destroyed, this, [this](QObject* gone) {
+            windowGone(static_cast<QWidget*>(gone));
+        });
+    }
+    window->shown();
+    lastShown_ = &widget;
+}
+
+void WindowLayer::windowGone(QWidget* widget) {
+    windows_.erase(widget);
+    if (lastShown_ == widget) lastShown_ = nullptr;
+}
+
+QWidget* WindowLayer::windowNumbered(WindowID number) const {
+    if (number == 0) return nullptr;
+    for (const auto& [widget, window] : windows_) {
+        if (window->windowNumber() == number) return widget;
+    }
+    return nullptr;
+}
+
+QWidget* WindowLayer::keyWindow() const {
+    QWidget* active = QApplication::activeWindow();
+    if (active && windows_.contains(active) && active->isVisible()) return active;
+    return lastShown_ && lastShown_->isVisible() ? lastShown_ : nullptr;
+}
+
+// A window that has gone since the window server handed the event on is passed over.
+void WindowLayer::deliver(const WindowEvent& event) {
+    QWidget* target = event.window == 0 ? keyWindow() : windowNumbered(event.window);
+    if (!target) return;
+    if (isPress(event.event.type()) && target->windowType() != Qt::Popup) target->activateWindow();
+    deliverToWindow(*target, event);
+}
+
+}  // namespace vell

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Platform/Concurrency/Executor.h"
+#include "Platform/Concurrency/Subscription.h"
+#include "Platform/WindowServer/WindowEvent.h"
+#include "Vell/Windowing/LayerWindow.h"
+
+#include <QObject>
+
+#include <map>
+#include <memory>
+
+class QWidget;
+
+namespace vell {
+
+// The one place where the application's Qt windows meet the window server, as AppKit's windows meet a Mac's:
+// every top-level widget the application shows (window, panel, menu, dialog, tooltip) is a window of the window
+// server of the platform bound to the process while it is shown (LayerWindow), and what the window server hands
+// to those windows reaches their widgets (WindowEventDelivery.h): the mouse the window under it, a key the key
+// window (Qt's active window when it is one of them, else the one shown last). A press makes its window Qt's
+// active one, as a click makes a Mac's window key. Watches every object of the Qt application, which must exist,
+// from its making to its end; one at a time. Main thread only.
+//
+//     WindowLayer layer(RunLoop::main());  // after the platform is bound and the Qt application made
+class WindowLayer : public QObject {
+public:
+    // The windows' image timers run on `executor`.
+    explicit WindowLayer(Executor& executor);
+    ~WindowLayer() override;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The shown window the window server lists under the number; null for any other.
+    QWidget* windowNumbered(WindowID number) const;
+
+private:
+    void windowShown(QWidget& widget);
+    void windowGone(QWidget* widget);
+    void deliver(const WindowEvent& event);
+    QWidget* keyWindow() const;
+
+    Executor& executor_;
+    std::map<QWidget*, std::unique_ptr<LayerWindow>> windows_;
+    QWidget* lastShown_ = nullptr;
+    Subscription events_;
+};
+
+}  // namespace vell

@@ -1,0 +1,175 @@
+#include "Simulator/Model/DisplayRenderer.h"
+#include "Simulator/Model/Pixels.h"
+#include "Simulator/Model/WindowListImage.h"
+#include "Simulator/Protocol/Codec.h"
+#include "tests/Simulator/ConnectedApplicationFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <array>
+
+namespace vell::sim::test {
+namespace {
+
+using nlohmann::json;
+using Colour = std::array<std::uint8_t, 4>;
+
+constexpr Colour kRed{200, 30, 40, 255};
+constexpr Colour kGreen{20, 180, 60, 255};
+constexpr Colour kPanelTitleBar{222, 222, 226, 255};
+constexpr Colour kDesktop{46, 92, 150, 255};
+
+// Every pixel of the image in one colour.
+ItemImage solidImage(int width, int height, double scale, Colour colour) {
+    ItemImage image{width, height, scale, {}};
+    for (int pixel = 0; pixel < width * height; ++pixel) image.rgba.insert(image.rgba.end(), colour.begin(), colour.end());
+    return image;
+}
+
+Colour pixelColourAt(const ItemImage& image, int x, int y) {
+    const auto* pixel = &image.rgba.at(pixelOffset(image, x, y));
+    return {pixel[0], pixel[1], pixel[2], pixel[3]};
+}
+
+// Windows an application that joined the Mac drew in, on a display of scale 2.
+class WorldWindowImageTest : public ConnectedApplicationTest {
+protected:
+    static constexpr Pid kVell = 90001;
+    static constexpr Pid kStranger = 90002;
+
+    WindowNumber orderIn(SessionId session, Rect bounds, WindowLevel level = windowLevels::normal) {
+        const Reply opened = service.handle(session, "windowServer.orderInWindow",
+                                            {{"title", "Settings"},
+                                             {"bounds", codec::encode(bounds)},
+                                             {"level", level},
+                                             {"ignoresMouseEvents", false}});
+        EXPECT_TRUE(opened.ok()) << opened.message;
+        return opened.ok() ? opened.result.get<WindowNumber>() : 0;
+    }
+    Reply setImage(SessionId session, WindowNumber window, const json& image) {
+        return service.handle(session, "windowServer.setWindowImage", {{"window", window}, {"image", image}});
+    }
+    std::shared_ptr<const ItemImage> imageOf(WindowNumber window) const { return world.windows().find(window)->image; }
+
+    DisplayID display = world.attachDisplay(plainDisplay());
+    SessionId vell = connect(kVell, "com.dravik.Vell");
+    SessionId stranger = connect(kStranger, "com.example.stranger");
+    // 50 by 40 points at (100, 200): 100 by 80 pixels.
+    WindowNumber window = orderIn(vell, makeRect(100, 200, 50, 40));
+};
+
+TEST_F(WorldWindowImageTest, WhatTheOwnerDrewIsWhatTheWholeDisplayAndEveryCaptureShow) {
+    ASSERT_TRUE(setImage(vell, window, codec::encode(solidImage(100, 80, 2, kRed))).ok());
+
+    const ItemImage whole = renderDisplay(world, display);
+    EXPECT_EQ(whole.width, 2000);
+    EXPECT_EQ(whole.height, 1600);
+    EXPECT_EQ(pixelColourAt(whole, 201, 401), kRed);
+    EXPECT_EQ(pixelColourAt(whole, 299, 479), kRed) << "the window's last pixel";
+    EXPECT_EQ(pixelColourAt(whole, 300, 480), kDesktop) << "the desktop beside it";
+    EXPECT_NE(pixelColourAt(whole, 1, 1), kDesktop) << "the menu bar over the desktop";
+
+    const ItemImage screenshot = world.screenshot({.display = display}).value();
+    EXPECT_EQ(pixelColourAt(screenshot, 250, 440), kRed);
+    const auto listed = renderWindowListImage(world, {window}, std::nullopt);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(*listed, solidImage(100, 80, 2, kRed)) << "the window alone, as it drew itself";
+}
+
+TEST_F(WorldWindowImageTest, AWindowWithoutAnImageIsThePalePanelUntilItsOwnerDraws) {
+    const auto titleBar = [&] { return pixelColourAt(renderDisplay(world, display), 202, 402); };
+    EXPECT_EQ(titleBar(), kPanelTitleBar);
+    ASSERT_TRUE(setImage(vell, window, codec::encode(solidImage(100, 80, 2, kGreen))).ok());
+    EXPECT_EQ(titleBar(), kGreen);
+}
+
+TEST_F(WorldWindowImageTest, AnImageOfAnotherSizeScaleOrOwnerIsRefusedAndChangesNothing) {
+    ASSERT_TRUE(setImage(vell, window, codec::encode(solidImage(100, 80, 2, kRed))).ok());
+    const auto first = imageOf(window);
+    const WindowNumber wide = orderIn(vell, makeRect(0, 300, 9000, 0.5));
+    json negative = codec::encode(solidImage(1, 1, 2, kGreen));
+    negative["width"] = -1;
+    negative["height"] = -1;
+    json short_ = codec::encode(solidImage(100, 80, 2, kGreen));
+    short_["rgba"] = json::binary(std::vector<std::uint8_t>(100 * 80 * 4 - 1));
+    const struct {
+        const char* what;
+        SessionId caller;
+        WindowNumber window;
+        json image;
+    } refused[] = {
+        {"another application's call", stranger, window, codec::encode(solidImage(100, 80, 2, kGreen))},
+        {"a pixel too narrow", vell, window, codec::encode(solidImage(99, 80, 2, kGreen))},
+        {"a pixel too tall", vell, window, codec::encode(solidImage(100, 81, 2, kGreen))},
+        {"another scale than the display's", vell, window, codec::encode(solidImage(50, 40, 1, kGreen))},
+        {"a side over 16384 pixels", vell, wide, codec::encode(solidImage(18000, 1, 2, kGreen))},
+        {"fewer pixels than its size", vell, window, short_},
+        {"sides below zero", vell, window, negative},
+        {"no such window", vell, 99999, codec::encode(solidImage(100, 80, 2, kGreen))},
+        {"no image at all", vell, window, json()},
+    };
+    for (const auto& [what, caller, target, image] : refused) {
+        SCOPED_TRACE(what);
+        const Reply reply = setImage(caller, target, image);
+        EXPECT_FALSE(reply.ok());
+        EXPECT_NE(reply.error, 0);
+        EXPECT_EQ(imageOf(window), first);
+        EXPECT_EQ(imageOf(wide), nullptr);
+    }
+}
+
+TEST_F(WorldWindowImageTest, TheWindowServerKeepsOneImageAWindowAndDropsItWithTheWindow) {
+    ASSERT_TRUE(setImage(vell, window, codec::encode(solidImage(100, 80, 2, kRed))).ok());
+    ASSERT_TRUE(setImage(vell, window, codec::encode(solidImage(100, 80, 2, kGreen))).ok());
+    EXPECT_EQ(*imageOf(window), solidImage(100, 80, 2, kGreen));
+    EXPECT_EQ(imageOf(window).use_count(), 2) << "the window's one image, and this test's look at it";
+
+    const std::weak_ptr<const ItemImage> kept = imageOf(window);
+    ASSERT_TRUE(service.handle(vell, "windowServer.orderOutWindow", {{"window", window}}).ok());
+    EXPECT_TRUE(kept.expired()) << "gone with the window";
+
+    const WindowNumber again = orderIn(vell, makeRect(100, 200, 50, 40));
+    ASSERT_TRUE(setImage(vell, again, codec::encode(solidImage(100, 80, 2, kRed))).ok());
+    const std::weak_ptr<const ItemImage> ofTheQuitter = imageOf(again);
+    service.closeSession(vell);
+    EXPECT_TRUE(ofTheQuitter.expired()) << "gone with the application";
+}
+
+TEST_F(WorldWindowImageTest, AMoveKeepsTheWindowsNumberPlaceAndImageAndOnlyItsOwnerMovesIt) {
+    const WindowNumber front = orderIn(vell, makeRect(500, 500, 10, 10));
+    ASSERT_TRUE(setImage(vell, window, codec::encode(solidImage(100, 80, 2, kRed))).ok());
+    const auto image = imageOf(window);
+    const auto stack = world.windows().frontToBack();
+
+    const auto move = [&](SessionId caller, const json& bounds) {
+        return service.handle(caller, "windowServer.setWindowBounds", {{"window", window}, {"bounds", bounds}});
+    };
+    ASSERT_TRUE(move(vell, {300, 250, 50, 40}).ok());
+    EXPECT_EQ(world.windows().find(window)->bounds, makeRect(300, 250, 50, 40));
+    EXPECT_EQ(world.windows().frontToBack(), stack);
+    EXPECT_EQ(imageOf(window), image);
+    EXPECT_EQ(pixelColourAt(renderDisplay(world, display), 601, 501), kRed);
+    EXPECT_NE(world.windows().frontToBack().front(), window) << "still behind " << front;
+
+    EXPECT_FALSE(move(stranger, {0, 0, 50, 40}).ok());
+    EXPECT_FALSE(move(vell, {0, 0, -5, 40}).ok()) << "no negative size";
+    EXPECT_FALSE(move(vell, {0, 0, 1e300, 40}).ok()) << "no coordinate beyond the world";
+    EXPECT_EQ(world.windows().find(window)->bounds, makeRect(300, 250, 50, 40));
+}
+
+TEST_F(WorldWindowImageTest, AWholeDisplayInBandsOfRowsIsTheWholeDisplayToThePixel) {
+    ASSERT_TRUE(setImage(vell, window, codec::encode(solidImage(100, 80, 2, kRed))).ok());
+    orderIn(vell, makeRect(120.25, 210.75, 33.5, 17.25));  // a panel whose edges fall between pixels
+    const ItemImage whole = renderDisplay(world, display);
+    ItemImage stitched = renderDisplay(world, display, 0, 0);
+    EXPECT_EQ(stitched.height, 0);
+    for (int first = 0; first < displayPixelHeight(world, display); first += 7) {
+        const ItemImage band = renderDisplay(world, display, first, 7);
+        stitched.rgba.insert(stitched.rgba.end(), band.rgba.begin(), band.rgba.end());
+        stitched.height += band.height;
+    }
+    EXPECT_EQ(stitched, whole);
+}
+
+}  // namespace
+}  // namespace vell::sim::test

@@ -1,0 +1,196 @@
+#include "Simulator/Protocol/Codec.h"
+#include "tests/Simulator/ConnectedApplicationFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace vell::sim::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using nlohmann::json;
+
+// What a window event push said: the window, the event's type, where in the window, its click state and flags.
+struct Handed {
+    WindowNumber window;
+    EventType type;
+    Point location;
+    std::int64_t clickState;
+    EventFlags flags;
+    bool operator==(const Handed&) const = default;
+};
+
+void PrintTo(const Handed& handed, std::ostream* out) {
+    *out << "window " << handed.window << " type " << static_cast<int>(handed.type) << " at " << handed.location.x
+         << "," << handed.location.y << " click " << handed.clickState << " flags " << static_cast<std::uint64_t>(handed.flags);
+}
+
+// The person's mouse and keyboard over the windows of an application that joined the Mac.
+class WorldWindowInputTest : public ConnectedApplicationTest {
+protected:
+    static constexpr Pid kVell = 90001;
+
+    WorldWindowInputTest() { world.activate(finder); }
+
+    WindowNumber orderIn(Rect bounds, WindowLevel level = windowLevels::normal, bool ignoresMouse = false,
+                         bool preventsActivation = false) {
+        const Reply opened = service.handle(vell, "windowServer.orderInWindow",
+                                            {{"title", "Window"},
+                                             {"bounds", codec::encode(bounds)},
+                                             {"level", level},
+                                             {"ignoresMouseEvents", ignoresMouse},
+                                             {"preventsActivation", preventsActivation}});
+        EXPECT_TRUE(opened.ok()) << opened.message;
+        return opened.ok() ? opened.result.get<WindowNumber>() : 0;
+    }
+    std::vector<Handed> handed() const {
+        std::vector<Handed> events;
+        for (const json& push : pushesOf(kVell, "windowEvent")) {
+            const WindowEvent event = codec::decodeWindowEvent(push);
+            events.push_back({event.window, event.event.type(), event.location,
+                              event.event.integerField(EventField::mouseEventClickState), event.event.flags()});
+        }
+        return events;
+    }
+    bool isInFront(WindowNumber front, WindowNumber back) const {
+        const auto& stack = world.windows().frontToBack();
+        return std::find(stack.begin(), stack.end(), front) < std::find(stack.begin(), stack.end(), back);
+    }
+    std::vector<std::string> typed() const {
+        std::vector<std::string> characters;
+        for (const json& push : pushesOf(kVell, "windowEvent")) {
+            const WindowEvent event = codec::decodeWindowEvent(push);
+            if (event.event.type() == EventType::keyDown) characters.push_back(event.event.unicodeString());
+        }
+        return characters;
+    }
+
+    DisplayID display = world.attachDisplay(plainDisplay());
+    Pid finder = launch("com.apple.finder");
+    SessionId vell = connect(kVell, "com.dravik.Vell");
+    WindowNumber window = orderIn(makeRect(100, 200, 300, 200));
+};
+
+TEST_F(WorldWindowInputTest, ThePersonsClicksReachTheWindowUnderThemAtTheirPlaceInItWithCountAndModifiers) {
+    world.click({130, 220}, MouseButton::left, 2, EventFlags::command);
+    settle();
+    EXPECT_THAT(handed(), ElementsAre(Handed{window, EventType::leftMouseDown, {30, 20}, 1, EventFlags::command},
+                                      Handed{window, EventType::leftMouseUp, {30, 20}, 1, EventFlags::command},
+                                      Handed{window, EventType::leftMouseDown, {30, 20}, 2, EventFlags::command},
+                                      Handed{window, EventType::leftMouseUp, {30, 20}, 2, EventFlags::command}));
+
+    pushes.clear();
+    world.moveMouse({399, 399});
+    world.scroll(0, -3);
+    world.click({150, 250}, MouseButton::right, 1, {});
+    settle();
+    EXPECT_THAT(handed(), ElementsAre(Handed{window, EventType::mouseMoved, {299, 199}, 0, {}},
+                                      Handed{window, EventType::scrollWheel, {299, 199}, 0, {}},
+                                      Handed{window, EventType::rightMouseDown, {50, 50}, 1, {}},
+                                      Handed{window, EventType::rightMouseUp, {50, 50}, 1, {}}));
+}
+
+TEST_F(WorldWindowInputTest, OnlyTheFrontmostWindowThereThatTakesTheMouseGetsIt) {
+    const WindowNumber passThrough = orderIn(makeRect(100, 200, 50, 50), windowLevels::popUpMenu, true);
+    world.click({110, 210}, MouseButton::left, 1, {});
+    settle();
+    EXPECT_EQ(handed().front().window, window) << "through the window that ignores the mouse, " << passThrough;
+
+    pushes.clear();
+    const WindowNumber panel = orderIn(makeRect(100, 200, 50, 50), windowLevels::status);
+    world.click({110, 210}, MouseButton::left, 1, {});
+    settle();
+    EXPECT_EQ(handed().front().window, panel) << "the higher level";
+
+    pushes.clear();
+    world.openWindow(finder, "Recents", makeRect(0, 0, 1000, 800), {.level = windowLevels::popUpMenu + 1});
+    world.click({110, 210}, MouseButton::left, 1, {});
+    settle();
+    EXPECT_THAT(handed(), IsEmpty()) << "another application's window in front";
+}
+
+TEST_F(WorldWindowInputTest, TheTapsAndMonitorsSeeTheEventFirstAndMayKeepItFromTheWindow) {
+    const Reply monitor = service.handle(vell, "events.addMonitor",
+                                         {{"scope", "local"}, {"mask", static_cast<std::uint64_t>(eventMaskBit(EventType::leftMouseDown))}});
+    ASSERT_TRUE(monitor.ok()) << monitor.message;
+    world.click({130, 220}, MouseButton::left, 1, {});
+    settle();
+    EXPECT_THAT(handed(), IsEmpty()) << "the press waits for the monitor, and the release behind it";
+    const auto tapped = pushesOf(kVell, "tap");
+    ASSERT_EQ(tapped.size(), 1u);
+    ASSERT_TRUE(service.handle(vell, "events.tapVerdict", {{"sequence", tapped.front().at("sequence")}, {"event", nullptr}}).ok());
+    settle();
+    EXPECT_THAT(handed(), ElementsAre(Handed{window, EventType::leftMouseUp, {30, 20}, 1, {}})) << "the press dropped";
+}
+
+TEST_F(WorldWindowInputTest, APressActivatesTheApplicationAndRaisesTheWindowUnlessItIsANonActivatingPanel) {
+    const WindowNumber panel = orderIn(makeRect(600, 200, 100, 100), windowLevels::normal, false, true);
+    world.click({650, 250}, MouseButton::left, 1, {});
+    settle();
+    EXPECT_EQ(world.frontmost(), finder) << "a non-activating panel leaves the front application in front";
+    EXPECT_EQ(handed().back().window, panel);
+
+    ASSERT_TRUE(isInFront(panel, window));
+    world.click({130, 220}, MouseButton::left, 1, {});
+    settle();
+    EXPECT_EQ(world.frontmost(), kVell);
+    EXPECT_TRUE(isInFront(window, panel)) << "the clicked window comes to the front of its level";
+}
+
+TEST_F(WorldWindowInputTest, ADragThatLeavesTheWindowStaysWithItUntilTheRelease) {
+    world.post(Event::mouse(EventType::leftMouseDown, {390, 390}, MouseButton::left), TapLocation::hid(), InputOrigin::user);
+    world.post(Event::mouse(EventType::leftMouseDragged, {600, 500}, MouseButton::left), TapLocation::hid(), InputOrigin::user);
+    world.post(Event::mouse(EventType::leftMouseUp, {610, 510}, MouseButton::left), TapLocation::hid(), InputOrigin::user);
+    world.post(Event::mouse(EventType::leftMouseDragged, {620, 520}, MouseButton::left), TapLocation::hid(), InputOrigin::user);
+    settle();
+    EXPECT_THAT(handed(), ElementsAre(Handed{window, EventType::leftMouseDown, {290, 190}, 0, {}},
+                                      Handed{window, EventType::leftMouseDragged, {500, 300}, 0, {}},
+                                      Handed{window, EventType::leftMouseUp, {510, 310}, 0, {}}))
+        << "nothing after the release";
+}
+
+TEST_F(WorldWindowInputTest, KeysAndTypedTextReachTheApplicationWhileItIsActiveWithWhatTheyType) {
+    world.typeKey(0, {});
+    world.typeText("ab");
+    settle();
+    EXPECT_THAT(typed(), IsEmpty()) << "the keys go to Finder, which is in front";
+
+    world.activate(kVell);
+    world.typeKey(0, EventFlags::shift);
+    world.typeKey(36, {});
+    world.typeText("Hé?");
+    settle();
+    EXPECT_THAT(typed(), ElementsAre("A", "", "H", "é", "?"));
+    const auto events = handed();
+    ASSERT_EQ(events.size(), 10u);
+    EXPECT_TRUE(std::all_of(events.begin(), events.end(), [](const Handed& event) { return event.window == 0; }))
+        << "for the application's key window";
+}
+
+// The key the person's typing presses for each character.
+TEST(LayoutKeyStrokeTest, ACharacterIsTypedOnItsKeyACapitalWithShiftAndAnyOtherOnKeyZero) {
+    const struct {
+        std::string_view character;
+        KeyboardLayout layout;
+        KeyStroke stroke;
+    } cases[] = {
+        {"a", KeyboardLayout::unitedStates, {0, false}},
+        {"A", KeyboardLayout::unitedStates, {0, true}},
+        {"z", KeyboardLayout::unitedStates, {6, false}},
+        {"Z", KeyboardLayout::unitedStates, {6, true}},
+        {".", KeyboardLayout::unitedStates, {47, false}},
+        {"/", KeyboardLayout::unitedStates, {44, false}},
+        {"1", KeyboardLayout::unitedStates, {18, false}},
+        {" ", KeyboardLayout::unitedStates, {49, false}},
+        {"?", KeyboardLayout::unitedStates, {0, false}},
+        {"é", KeyboardLayout::unitedStates, {0, false}},
+        {"a", KeyboardLayout::none, {0, false}},
+    };
+    for (const auto& [character, layout, stroke] : cases) {
+        SCOPED_TRACE(std::string(character));
+        EXPECT_EQ(layoutKeyStroke(layout, character), stroke);
+    }
+}
+
+}  // namespace
+}  // namespace vell::sim::test

@@ -1,0 +1,55 @@
+#include "Vell/Windowing/WidgetWindowTraits.h"
+#include "tests/Support/OffscreenApplication.h"
+
+#include <gmock/gmock.h>
+
+#include <QWidget>
+
+#include <functional>
+
+namespace vell::test {
+namespace {
+
+void PrintTo(const OwnWindowTraits& traits, std::ostream* out) {
+    *out << "level " << traits.level << (traits.ignoresMouseEvents ? ", ignores the mouse" : "")
+         << (traits.preventsActivation ? ", prevents activation" : "");
+}
+
+TEST(WidgetWindowTraitsTest, AWindowStandsAndTakesTheMouseAsItsKindAndFlagsTell) {
+    offscreenApplication();
+    const struct {
+        const char* what;
+        std::function<void(QWidget&)> make;
+        OwnWindowTraits traits;
+    } cases[] = {
+        {"a plain window", [](QWidget&) {}, {}},
+        {"a dialog", [](QWidget& window) { window.setWindowFlags(Qt::Dialog); }, {}},
+        {"a menu", [](QWidget& window) { window.setWindowFlags(Qt::Popup); },
+         {.level = windowLevels::popUpMenu, .preventsActivation = true}},
+        {"a tooltip", [](QWidget& window) { window.setWindowFlags(Qt::ToolTip); },
+         {.level = windowLevels::popUpMenu, .ignoresMouseEvents = true, .preventsActivation = true}},
+        {"transparent for input", [](QWidget& window) { window.setWindowFlags(Qt::Window | Qt::WindowTransparentForInput); },
+         {.ignoresMouseEvents = true}},
+        {"taking no focus", [](QWidget& window) { window.setWindowFlags(Qt::Tool | Qt::WindowDoesNotAcceptFocus); },
+         {.preventsActivation = true}},
+        {"shown without activating", [](QWidget& window) { window.setAttribute(Qt::WA_ShowWithoutActivating); },
+         {.preventsActivation = true}},
+        {"at a level of its own", [](QWidget& window) { setWindowLevel(window, windowLevels::status); },
+         {.level = windowLevels::status}},
+        {"a menu at a level of its own",
+         [](QWidget& window) {
+             window.setWindowFlags(Qt::Popup);
+             setWindowLevel(window, windowLevels::mainMenu);
+         },
+         {.level = windowLevels::mainMenu, .preventsActivation = true}},
+    };
+    for (const auto& [what, make, traits] : cases) {
+        SCOPED_TRACE(what);
+        QWidget window;
+        make(window);
+        EXPECT_EQ(windowTraitsOf(window), traits);
+    }
+}
+
+}  // namespace
+}  // namespace vell::test

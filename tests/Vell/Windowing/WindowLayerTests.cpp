@@ -1,0 +1,257 @@
+#include "Platform/PlatformBinding.h"
+#include "Vell/Windowing/WidgetWindowTraits.h"
+#include "Vell/Windowing/WindowLayer.h"
+#include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Support/OffscreenApplication.h"
+
+#include <gmock/gmock.h>
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <array>
+#include <memory>
+
+namespace vell::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Colour = std::array<std::uint8_t, 4>;
+
+// A window that paints itself in one colour.
+class ColourWidget : public QWidget {
+public:
+    explicit ColourWidget(QColor colour) : colour_(colour) { setWindowTitle("Colour"); }
+    void setColour(QColor colour) {
+        colour_ = colour;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
+
+private:
+    QColor colour_;
+};
+
+// Qt windows of this process on the simulated MacBook (scale 2) through the window layer, in virtual time.
+class WindowLayerTest : public sim::test::SimulatedMacTest {
+protected:
+    // Qt's own events and the loop's work, until both are done.
+    void settleWindows() {
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::processEvents();
+            settle();
+        }
+    }
+    // The window server's window of this process with the title; null when there is none.
+    const sim::Window* listed(const std::string& title) const {
+        for (const sim::WindowNumber number : world.windows().frontToBack()) {
+            const sim::Window* window = world.windows().find(number);
+            if (window->owner == vellPid() && window->title == title) return window;
+        }
+        return nullptr;
+    }
+    static Rect boundsOf(const QWidget& widget) {
+        const QRect geometry = widget.geometry();
+        return makeRect(geometry.x(), geometry.y(), geometry.width(), geometry.height());
+    }
+    static Colour colourAt(const sim::ItemImage& image, int x, int y) {
+        const auto offset = (static_cast<std::size_t>(y) * image.width + x) * 4;
+        return {image.rgba[offset], image.rgba[offset + 1], image.rgba[offset + 2], image.rgba[offset + 3]};
+    }
+    void showColour(const std::string& title = "Colour") {
+        colour.setWindowTitle(QString::fromStdString(title));
+        colour.setGeometry(300, 200, 120, 80);
+        colour.show();
+        settleWindows();
+    }
+    // The person clicks the middle of the widget, `count` times.
+    void click(const QWidget& widget, int count = 1, EventFlags modifiers = {}) {
+        const QPoint middle = widget.mapToGlobal(widget.rect().center());
+        world.click({static_cast<double>(middle.x()), static_cast<double>(middle.y())}, MouseButton::left, count, modifiers);
+        settleWindows();
+    }
+
+    QApplication& application = offscreenApplication();
+    PlatformBinding binding{platform};
+    WindowLayer layer{loop};
+    ColourWidget colour{Qt::red};
+};
+
+TEST_F(WindowLayerTest, AShownWindowIsAWindowOfTheWindowServerAtItsFrameUntilItHidesOrGoes) {
+    showColour();
+    const sim::Window* shown = listed("Colour");
+    ASSERT_NE(shown, nullptr);
+    const sim::WindowNumber number = shown->number;
+    EXPECT_EQ(shown->bounds, boundsOf(colour));
+    EXPECT_EQ(shown->level, windowLevels::normal);
+    EXPECT_TRUE(shown->onScreen);
+    EXPECT_EQ(layer.windowNumbered(number), &colour);
+
+    colour.move(350, 260);
+    colour.resize(140, 90);
+    settleWindows();
+    ASSERT_NE(listed("Colour"), nullptr);
+    EXPECT_EQ(listed("Colour")->number, number) << "moved, not ordered in anew";
+    EXPECT_EQ(listed("Colour")->bounds, boundsOf(colour));
+
+    colour.hide();
+    settleWindows();
+    EXPECT_EQ(listed("Colour"), nullptr);
+    EXPECT_EQ(layer.windowNumbered(number), nullptr);
+
+    auto passing = std::make_unique<ColourWidget>(Qt::blue);
+    passing->setWindowTitle("Passing");
+    passing->show();
+    settleWindows();
+    ASSERT_NE(listed("Passing"), nullptr);
+    passing.reset();
+    settleWindows();
+    EXPECT_EQ(listed("Passing"), nullptr) << "gone with its widget";
+}
+
+TEST_F(WindowLayerTest, WhatTheWindowPaintsBecomesItsImageAtItsDisplaysScale) {
+    showColour();
+    const sim::Window* shown = listed("Colour");
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->image, nullptr);
+    EXPECT_EQ(shown->image->width, 240);
+    EXPECT_EQ(shown->image->height, 160);
+    EXPECT_EQ(shown->image->scale, 2);
+    EXPECT_EQ(colourAt(*shown->image, 0, 0), (Colour{255, 0, 0, 255}));
+    EXPECT_EQ(colourAt(*shown->image, 239, 159), (Colour{255, 0, 0, 255}));
+
+    const sim::DisplayID plain = world.attachDisplay([] {
+        sim::DisplayDescription description = plainDisplay();
+        description.backingScale = 1;
+        return description;
+    }());
+    settleWindows();
+    const Rect beside = world.display(plain)->frame;
+    colour.move(static_cast<int>(beside.minX()) + 100, 100);
+    settleWindows();
+    time.advance(LayerWindow::kFrameInterval);
+    ASSERT_NE(listed("Colour")->image, nullptr);
+    EXPECT_EQ(listed("Colour")->image->scale, 1) << "drawn again at the scale of the display it moved to";
+    EXPECT_EQ(listed("Colour")->image->width, 120);
+}
+
+TEST_F(WindowLayerTest, AnImageGoesOnlyWhenThePixelsChangedAndAtMostOnceAFrameInterval) {
+    showColour();
+    const auto image = [&] { return listed("Colour")->image; };
+    const auto first = image();
+    ASSERT_NE(first, nullptr);
+
+    colour.update();
+    settleWindows();
+    EXPECT_EQ(image(), first) << "painted again alike";
+
+    time.advance(5ms);
+    colour.setColour(Qt::green);
+    settleWindows();
+    EXPECT_EQ(image(), first) << "within the frame interval of the last image";
+    time.advance(LayerWindow::kFrameInterval - 5ms - 1ns);
+    EXPECT_EQ(image(), first);
+    time.advance(1ns);
+    ASSERT_NE(image(), first) << "a frame interval after the last image";
+    EXPECT_EQ(colourAt(*image(), 10, 10), (Colour{0, 255, 0, 255}));
+
+    time.advance(LayerWindow::kFrameInterval);
+    const auto second = image();
+    colour.setColour(Qt::blue);
+    settleWindows();
+    EXPECT_NE(image(), second) << "at once when the last image is a frame interval old";
+}
+
+TEST_F(WindowLayerTest, AWindowTheWindowServerHasLostIsForgottenAndOrderedInAnewWhenItMoves) {
+    showColour();
+    const sim::WindowNumber lost = listed("Colour")->number;
+    world.closeWindow(lost);
+    colour.setColour(Qt::green);
+    settleWindows();
+    EXPECT_EQ(listed("Colour"), nullptr) << "its image went nowhere";
+
+    colour.move(320, 220);
+    settleWindows();
+    ASSERT_NE(listed("Colour"), nullptr);
+    EXPECT_NE(listed("Colour")->number, lost);
+    EXPECT_EQ(listed("Colour")->bounds, boundsOf(colour));
+}
+
+TEST_F(WindowLayerTest, AMenuAToolTipAndAPanelStandAtTheirLevelsAndTakeTheMouseAsTheirKindsDo) {
+    QMenu menu;
+    menu.setWindowTitle("Menu");
+    menu.addAction("One");
+    menu.popup(QPoint(200, 100));
+    ColourWidget panel(Qt::gray);
+    panel.setWindowTitle("Panel");
+    panel.setWindowFlags(Qt::Tool | Qt::WindowDoesNotAcceptFocus);
+    setWindowLevel(panel, windowLevels::status);
+    panel.show();
+    settleWindows();
+    ASSERT_NE(listed("Menu"), nullptr);
+    EXPECT_EQ(listed("Menu")->level, windowLevels::popUpMenu);
+    EXPECT_TRUE(listed("Menu")->preventsActivation);
+    ASSERT_NE(listed("Panel"), nullptr);
+    EXPECT_EQ(listed("Panel")->level, windowLevels::status);
+    EXPECT_TRUE(listed("Panel")->preventsActivation);
+    EXPECT_FALSE(listed("Panel")->ignoresMouseEvents);
+    menu.hide();
+}
+
+TEST_F(WindowLayerTest, ThePersonsClicksReachTheWidgetUnderThemAndActivateTheApplication) {
+    QWidget window;
+    window.setWindowTitle("Buttons");
+    auto* layout = new QVBoxLayout(&window);
+    auto* first = new QPushButton("First", &window);
+    auto* second = new QPushButton("Second", &window);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    int firstClicks = 0;
+    int secondClicks = 0;
+    QObject::connect(first, &QPushButton::clicked, [&] { ++firstClicks; });
+    QObject::connect(second, &QPushButton::clicked, [&] { ++secondClicks; });
+    window.setGeometry(200, 150, 200, 120);
+    window.show();
+    settleWindows();
+    ASSERT_NE(listed("Buttons"), nullptr);
+    ASSERT_NE(world.frontmost(), vellPid());
+
+    click(*second);
+    EXPECT_EQ(secondClicks, 1);
+    EXPECT_EQ(firstClicks, 0);
+    EXPECT_EQ(world.frontmost(), vellPid()) << "a click on a regular window activates the application";
+
+    world.openWindow(launch("com.apple.finder"), "Recents", makeRect(0, 0, 1512, 982), {.level = windowLevels::status});
+    click(*first);
+    EXPECT_EQ(firstClicks, 0) << "another application's window in front takes the click";
+}
+
+TEST_F(WindowLayerTest, KeysAndTypedTextReachTheFocusWidgetOfTheKeyWindow) {
+    QWidget window;
+    window.setWindowTitle("Field");
+    auto* field = new QLineEdit(&window);
+    (new QVBoxLayout(&window))->addWidget(field);
+    window.setGeometry(200, 150, 240, 60);
+    window.show();
+    settleWindows();
+    click(*field);
+    ASSERT_EQ(world.frontmost(), vellPid());
+    ASSERT_TRUE(field->hasFocus());
+
+    world.typeText("Hi there");
+    settleWindows();
+    EXPECT_EQ(field->text(), "Hi there");
+    world.typeKey(51, {});  // Delete
+    world.typeKey(0, EventFlags::shift);
+    settleWindows();
+    EXPECT_EQ(field->text(), "Hi therA");
+}
+
+}  // namespace
+}  // namespace vell::test
