@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <fstream>
 #include <sstream>
 
@@ -182,6 +183,102 @@ TEST_F(VellSimToolTest, ASnapshotIsAPngOfTheWholeMenuBar) {
     EXPECT_EQ(header.height, 37u * 2);
     const std::size_t notchPixel = (10u * header.width + 756u * 2) * 4;
     EXPECT_EQ(pixels[notchPixel], 0) << "the notch is drawn";
+}
+
+// The PNG's pixels, rows top first, four bytes each.
+struct DecodedPng {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<std::uint8_t> rgba;
+    std::array<std::uint8_t, 4> at(std::uint32_t x, std::uint32_t y) const {
+        const std::size_t offset = (static_cast<std::size_t>(y) * width + x) * 4;
+        return {rgba[offset], rgba[offset + 1], rgba[offset + 2], rgba[offset + 3]};
+    }
+};
+
+DecodedPng decodePng(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    spng_ctx* context = spng_ctx_new(0);
+    spng_set_png_buffer(context, bytes.data(), bytes.size());
+    spng_ihdr header{};
+    DecodedPng decoded;
+    if (spng_get_ihdr(context, &header) == 0) {
+        std::size_t size = 0;
+        spng_decoded_image_size(context, SPNG_FMT_RGBA8, &size);
+        decoded = {header.width, header.height, std::vector<std::uint8_t>(size)};
+        EXPECT_EQ(spng_decode_image(context, decoded.rgba.data(), size, SPNG_FMT_RGBA8, 0), 0);
+    }
+    spng_ctx_free(context);
+    return decoded;
+}
+
+// Vell's own window on the MacBook, 100 by 50 points at (300, 400), which it drew all red.
+class VellSimWindowsTest : public VellSimToolTest {
+protected:
+    VellSimWindowsTest() {
+        const Reply opened = vell->call("windowServer.orderInWindow",
+                                        {{"title", "Settings"}, {"bounds", {300, 400, 100, 50}}, {"level", 0}, {"ignoresMouseEvents", false}});
+        EXPECT_TRUE(opened.ok()) << opened.message;
+        window = opened.result.get<WindowNumber>();
+        std::vector<std::uint8_t> red;
+        for (int pixel = 0; pixel < 200 * 100; ++pixel) red.insert(red.end(), {200, 30, 40, 255});
+        const Reply drawn = vell->call("windowServer.setWindowImage",
+                                       {{"window", window}, {"image", codec::encode(ItemImage{200, 100, 2, red})}});
+        EXPECT_TRUE(drawn.ok()) << drawn.message;
+    }
+    RunLoop pushes;
+    std::unique_ptr<SocketLink> vell = simulator.connectAsVell(&pushes);
+    WindowNumber window = 0;
+};
+
+TEST_F(VellSimWindowsTest, EveryWindowIsListedFrontToBackWithItsOwnerFrameLevelAndImage) {
+    const ToolResult listed = simulator.run({"windows"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(listed.out);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::istringstream columns(line);
+        for (std::string field; std::getline(columns, field, '\t');) fields.push_back(field);
+        EXPECT_EQ(fields.size(), 11u) << line;
+        lines.push_back(fields);
+    }
+    const auto titled = [&](const std::string& title) {
+        const auto found = std::find_if(lines.begin(), lines.end(), [&](const auto& fields) { return fields.at(3) == title; });
+        return found == lines.end() ? std::vector<std::string>{} : *found;
+    };
+    EXPECT_THAT(titled("Settings"), ::testing::ElementsAre(std::to_string(window), std::to_string(getpid()), "com.dravik.Vell",
+                                                           "Settings", "300", "400", "100", "50", "0", "on-screen", "image"));
+    EXPECT_THAT(titled("Menubar"), ::testing::ElementsAre(::testing::_, ::testing::_, "-", "Menubar", "0", "0", "1512", "37",
+                                                          "24", "on-screen", "no-image"));
+    EXPECT_EQ(lines.size(), link->call("windowServer.windowCount").result.get<std::size_t>());
+}
+
+TEST_F(VellSimWindowsTest, AWholeSnapshotIsAPngOfTheDisplayWithEveryWindowAsItsOwnerDrewIt) {
+    const auto file = simulator.directory() / "screen.png";
+    const ToolResult result = simulator.run({"snapshot", "--whole", file.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const DecodedPng screen = decodePng(file);
+    EXPECT_EQ(screen.width, 1512u * 2);
+    EXPECT_EQ(screen.height, 982u * 2) << "every band of rows";
+    EXPECT_EQ(screen.at(650, 850), (std::array<std::uint8_t, 4>{200, 30, 40, 255})) << "Vell's window";
+    EXPECT_EQ(screen.at(756 * 2, 10), (std::array<std::uint8_t, 4>{0, 0, 0, 255})) << "the notch of the menu bar";
+    EXPECT_EQ(screen.at(1512 * 2 - 1, 982 * 2 - 1), (std::array<std::uint8_t, 4>{46, 92, 150, 255})) << "the desktop";
+}
+
+TEST_F(VellSimWindowsTest, TypedTextAndKeysReachTheActiveApplicationWithWhatTheyType) {
+    std::string typed;
+    const auto handler = vell->addPushHandler("windowEvent", [&](const json& push) {
+        const WindowEvent event = codec::decodeWindowEvent(push);
+        if (event.event.type() == EventType::keyDown) typed += event.event.unicodeString();
+    });
+    ASSERT_TRUE(vell->call("workspace.activateSelf").ok());
+    ASSERT_EQ(simulator.run({"type", "Hi!"}).status, 0);
+    ASSERT_EQ(simulator.run({"key", "0", "--modifiers", "shift"}).status, 0);
+    EXPECT_TRUE(vell::test::runUntil(pushes, [&] { return typed.size() == 4; }));
+    EXPECT_EQ(typed, "Hi!A");
+    vell->removePushHandler(handler);
 }
 
 TEST_F(VellSimToolTest, ChangesMadeFromTheCommandLineShowInTheLayout) {
@@ -440,6 +537,11 @@ TEST_F(VellSimToolTest, WrongArgumentsFailWithOneLine) {
         {"drag", "window", "--to", "5"},
         {"drag", "99999", "--to", "5"},
         {"snapshot"},
+        {"snapshot", "--whole"},
+        {"snapshot", "--whole", "--display", "7", "x.png"},
+        {"windows", "extra"},
+        {"type"},
+        {"type", "a", "b"},
         {"set-image", "103"},
         {"quit", "com.example.nobody"},
         {"attach-display", "wide", "1080"},
@@ -487,7 +589,7 @@ TEST(VellSimWithoutServer, EveryCommandFailsWithOneLineWhenNothingServes) {
              {"layout"}, {"snapshot", "x.png"}, {"drag", "1", "--to", "2"}, {"launch", "a.b"}, {"quit", "1"},
              {"add-item", "a.b", "c"}, {"remove-item", "1"}, {"set-image", "1", "X"}, {"attach-display", "1", "1"},
              {"detach-display", "1"}, {"click", "1", "1"}, {"move", "1", "1"}, {"scroll", "1", "1"},
-             {"hold", "cmd"}, {"release"}}) {
+             {"hold", "cmd"}, {"release"}, {"windows"}, {"type", "x"}, {"snapshot", "--whole", "x.png"}}) {
         SCOPED_TRACE(arguments.front());
         const ToolResult result = runTool("vell-sim", arguments, nowhere);
         EXPECT_EQ(result.status, 1);
