@@ -1,6 +1,7 @@
 #include "Vell/Windowing/WindowLayer.h"
 
 #include "Platform/Concurrency/MainActor.h"
+#include "Platform/Events/EventSystem.h"
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
 #include "Platform/WindowServer/WindowServer.h"
@@ -8,7 +9,11 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
+
+#include <algorithm>
+#include <vector>
 
 namespace vell {
 
@@ -17,6 +22,11 @@ namespace {
 bool isPress(EventType type) {
     return type == EventType::leftMouseDown || type == EventType::rightMouseDown || type == EventType::otherMouseDown;
 }
+
+constexpr EventMask kPresses = eventMaskBit(EventType::leftMouseDown) | eventMaskBit(EventType::rightMouseDown) |
+                               eventMaskBit(EventType::otherMouseDown);
+
+bool isPopUp(const QWidget& widget) { return widget.windowType() == Qt::Popup; }
 
 }  // namespace
 
@@ -40,7 +50,7 @@ bool WindowLayer::eventFilter(QObject* watched, QEvent* event) {
             if (widget->isWindow()) windowShown(*widget);
             break;
         case QEvent::Hide:
-            if (const auto found = windows_.find(widget); found != windows_.end()) found->second->hidden();
+            if (windows_.contains(widget)) windowHidden(*widget);
             break;
         case QEvent::Move:
         case QEvent::Resize:
@@ -66,11 +76,38 @@ void WindowLayer::windowShown(QWidget& widget) {
     }
     window->shown();
     lastShown_ = &widget;
+    if (isPopUp(widget) && !pressesElsewhere_) {
+        pressesElsewhere_ = PlatformBinding::platform().events().addGlobalMonitor(
+            kPresses, [this](const Event&) { closePopUps(); });
+    }
+}
+
+void WindowLayer::windowHidden(QWidget& widget) {
+    windows_.at(&widget)->hidden();
+    if (isPopUp(widget) && !isPopUpShownBeside(&widget)) pressesElsewhere_.reset();
+}
+
+bool WindowLayer::isPopUpShownBeside(const QWidget* widget) const {
+    return std::any_of(windows_.begin(), windows_.end(), [&](const auto& entry) {
+        return entry.first != widget && isPopUp(*entry.first) && entry.first->isVisible();
+    });
+}
+
+// Each pop-up closes once, unless closing another took it along; a menu's closing ends the loop that shows it.
+void WindowLayer::closePopUps() {
+    std::vector<QPointer<QWidget>> shown;
+    for (const auto& [widget, window] : windows_) {
+        if (isPopUp(*widget) && widget->isVisible()) shown.emplace_back(widget);
+    }
+    for (const QPointer<QWidget>& popUp : shown) {
+        if (popUp) popUp->close();
+    }
 }
 
 void WindowLayer::windowGone(QWidget* widget) {
     windows_.erase(widget);
     if (lastShown_ == widget) lastShown_ = nullptr;
+    if (!isPopUpShownBeside(nullptr)) pressesElsewhere_.reset();
 }
 
 QWidget* WindowLayer::windowNumbered(WindowID number) const {

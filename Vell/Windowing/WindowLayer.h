@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/Executor.h"
 #include "Platform/Concurrency/Subscription.h"
+#include "Platform/Events/EventMonitorPort.h"
 #include "Platform/WindowServer/WindowEvent.h"
 #include "Vell/Windowing/LayerWindow.h"
 
@@ -19,7 +20,8 @@ namespace vell {
 // server of the platform bound to the process while it is shown (LayerWindow), and what the window server hands
 // to those windows reaches their widgets (WindowEventDelivery.h): the mouse the window under it, a key the key
 // window (Qt's active window when it is one of them, else the one shown last). A press makes its window Qt's
-// active one, as a click makes a Mac's window key. Watches every object of the Qt application, which must exist,
+// active one, as a click makes a Mac's window key. While a pop-up (a menu) is up, a press the window server hands
+// to another application closes the pop-ups, as a Mac's menu closes at a click anywhere else. Watches every object of the Qt application, which must exist,
 // from its making to its end; one at a time. Main thread only.
 //
 //     WindowLayer layer(RunLoop::main());  // after the platform is bound and the Qt application made
@@ -36,7 +38,11 @@ public:
 
 private:
     void windowShown(QWidget& widget);
+    void windowHidden(QWidget& widget);
     void windowGone(QWidget* widget);
+    // Whether a pop-up other than `widget` is shown.
+    bool isPopUpShownBeside(const QWidget* widget) const;
+    void closePopUps();
     void deliver(const WindowEvent& event);
     QWidget* keyWindow() const;
 
@@ -44,6 +50,8 @@ private:
     std::map<QWidget*, std::unique_ptr<LayerWindow>> windows_;
     QWidget* lastShown_ = nullptr;
     Subscription events_;
+    // Held while a pop-up is up.
+    std::unique_ptr<EventMonitorPort> pressesElsewhere_;
 };
 
 }  // namespace vell

@@ -204,6 +204,39 @@ TEST_F(WindowLayerTest, AMenuAToolTipAndAPanelStandAtTheirLevelsAndTakeTheMouseA
     menu.hide();
 }
 
+TEST_F(WindowLayerTest, AMenuClosesAtAPressElsewhereAndWatchesThePersonOnlyWhileItIsUp) {
+    const auto watching = [&] {
+        const auto taps = world.taps();
+        return std::count_if(taps.begin(), taps.end(), [&](const sim::World::TapDescription& tap) {
+            return tap.owner == vellPid() && tap.state.request.location.kind == sim::TapLocation::Kind::globalMonitor;
+        });
+    };
+    world.openWindow(launch("com.apple.finder"), "Recents", makeRect(600, 300, 400, 300));
+    QMenu menu;
+    menu.setWindowTitle("Menu");
+    menu.addAction("One");
+    int chosen = 0;
+    QObject::connect(&menu, &QMenu::triggered, [&] { ++chosen; });
+    const auto popUp = [&] {
+        menu.popup(QPoint(200, 100));
+        settleWindows();
+        ASSERT_TRUE(menu.isVisible());
+        EXPECT_EQ(watching(), 1);
+    };
+
+    popUp();
+    world.click({700, 400}, MouseButton::left, 1, {});
+    settleWindows();
+    EXPECT_FALSE(menu.isVisible()) << "a press on another application's window";
+    EXPECT_EQ(watching(), 0);
+
+    popUp();
+    click(menu);
+    EXPECT_EQ(chosen, 1) << "a press in the menu chooses";
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_EQ(watching(), 0);
+}
+
 TEST_F(WindowLayerTest, ThePersonsClicksReachTheWidgetUnderThemAndActivateTheApplication) {
     QWidget window;
     window.setWindowTitle("Buttons");

@@ -1,0 +1,142 @@
+// What showing the application's windows costs the window server: one backing-image upload of an 800 x 600-point
+// window at scale 2, in this process and over a real vell-sim's socket, beside one copy of as many bytes; and one
+// whole-display snapshot of a 2560 x 1440-point display at scale 2 with 30 windows that drew themselves, beside the
+// snapshot of its menu bar alone, with what the simulator keeps a window.
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Simulated/SimulatedPlatform.h"
+#include "Platform/WindowServer/WindowServer.h"
+#include "Simulator/Model/DisplayRenderer.h"
+#include "Simulator/Model/MenuBarRenderer.h"
+#include "Simulator/Service/LocalLink.h"
+#include "Simulator/Service/WorldService.h"
+#include "tests/Simulator/SimulatorProcess.h"
+#include "tests/Support/TemporaryHome.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace vell {
+namespace {
+
+constexpr int kWindowWidth = 800;
+constexpr int kWindowHeight = 600;
+constexpr double kScale = 2;
+constexpr int kImageWidth = static_cast<int>(kWindowWidth * kScale);
+constexpr int kImageHeight = static_cast<int>(kWindowHeight * kScale);
+constexpr std::size_t kImageBytes = static_cast<std::size_t>(kImageWidth) * kImageHeight * 4;
+
+// Two window pictures, so that every upload brings other pixels than the last.
+std::vector<std::vector<std::uint8_t>> alternatingPictures() {
+    return {std::vector<std::uint8_t>(kImageBytes, 0xEF), std::vector<std::uint8_t>(kImageBytes, 0x30)};
+}
+
+void uploadAgainAndAgain(benchmark::State& state, WindowServer& windowServer, WindowID window) {
+    const auto pictures = alternatingPictures();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const auto& picture = pictures[next++ % pictures.size()];
+        if (windowServer.setWindowImage(window, {kImageWidth, kImageHeight, kScale, picture}) != CGError::success) {
+            state.SkipWithError("the window server refused the image");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kImageBytes));
+}
+
+// The window server of a MacBook in this process: the upload's coding and the window server's checks, no socket.
+void BM_BackingImageUploadInProcess(benchmark::State& state) {
+    test::TemporaryHome home{"window-bench"};
+    RunLoop loop;
+    sim::World world{loop};
+    world.attachDisplay({.size = {1512, 982}});
+    sim::WorldService service{world};
+    SimulatedPlatform platform{std::make_unique<sim::LocalLink>(
+        service, loop, sim::ProcessIdentity::current("com.dravik.Vell", "Vell", ActivationPolicy::accessory))};
+    WindowServer& windowServer = platform.windowServer();
+    const WindowID window = windowServer.orderInWindow("Settings", makeRect(100, 100, kWindowWidth, kWindowHeight), {});
+    uploadAgainAndAgain(state, windowServer, window);
+}
+BENCHMARK(BM_BackingImageUploadInProcess)->Unit(benchmark::kMillisecond);
+
+// The same to a vell-sim of its own, as Vell uploads: through the socket to another process.
+void BM_BackingImageUploadToVellSim(benchmark::State& state) {
+    const sim::test::SimulatorProcess simulator;
+    SimulatedPlatform platform{simulator.connectAsVell()};
+    WindowServer& windowServer = platform.windowServer();
+    const WindowID window = windowServer.orderInWindow("Settings", makeRect(100, 100, kWindowWidth, kWindowHeight), {});
+    uploadAgainAndAgain(state, windowServer, window);
+}
+BENCHMARK(BM_BackingImageUploadToVellSim)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor under both: copying the image's bytes once.
+void BM_CopyOfTheBackingImageBytes(benchmark::State& state) {
+    const auto pictures = alternatingPictures();
+    std::vector<std::uint8_t> target(kImageBytes);
+    for (auto _ : state) {
+        std::memcpy(target.data(), pictures.front().data(), kImageBytes);
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kImageBytes));
+}
+BENCHMARK(BM_CopyOfTheBackingImageBytes)->Unit(benchmark::kMillisecond);
+
+// A Studio Display with 30 windows of 600 x 400 points, each drawn in a shade of its own, overlapping in steps down
+// and across, and one application's items in the menu bar.
+class BusyDisplay {
+public:
+    static constexpr int kWindows = 30;
+
+    BusyDisplay() {
+        sim::ApplicationDescription application{.bundleIdentifier = "com.example.app", .name = "App"};
+        const sim::Pid owner = world.launch(application);
+        for (int index = 0; index < kWindows; ++index) {
+            const Rect bounds = makeRect(60.0 * index, 30.0 + 32.0 * index, 600, 400);
+            const sim::WindowNumber window = world.openWindow(owner, "Window", bounds);
+            sim::ItemImage image{1200, 800, kScale, std::vector<std::uint8_t>(1200u * 800u * 4, static_cast<std::uint8_t>(8 * index))};
+            world.setWindowImage(window, std::move(image));
+        }
+        for (int item = 0; item < 12; ++item) world.createStatusItem(owner, {.length = 30});
+    }
+
+    // The bytes the world keeps for the windows' images, and how many images it keeps, counted once each.
+    std::size_t imageBytes() const {
+        std::size_t bytes = 0;
+        for (const sim::ItemImage* image : images()) bytes += image->rgba.size();
+        return bytes;
+    }
+    std::set<const sim::ItemImage*> images() const {
+        std::set<const sim::ItemImage*> kept;
+        for (const sim::WindowNumber number : world.windows().frontToBack()) {
+            if (const auto& image = world.windows().find(number)->image) kept.insert(image.get());
+        }
+        return kept;
+    }
+
+    test::TemporaryHome home{"window-bench"};
+    RunLoop loop;
+    sim::World world{loop};
+    sim::DisplayID display = world.attachDisplay({.name = "Studio Display", .size = {2560, 1440}});
+};
+
+void BM_WholeDisplaySnapshotWithThirtyWindows(benchmark::State& state) {
+    const BusyDisplay busy;
+    for (auto _ : state) benchmark::DoNotOptimize(sim::renderDisplay(busy.world, busy.display));
+    state.counters["imagesPerWindow"] = static_cast<double>(busy.images().size()) / BusyDisplay::kWindows;
+    state.counters["imageBytesPerWindow"] = static_cast<double>(busy.imageBytes()) / BusyDisplay::kWindows;
+}
+BENCHMARK(BM_WholeDisplaySnapshotWithThirtyWindows)->Unit(benchmark::kMillisecond);
+
+// Beside it: the menu bar alone, which `snapshot` draws.
+void BM_MenuBarSnapshotOfTheSameDisplay(benchmark::State& state) {
+    const BusyDisplay busy;
+    for (auto _ : state) benchmark::DoNotOptimize(sim::renderMenuBar(busy.world, busy.display));
+}
+BENCHMARK(BM_MenuBarSnapshotOfTheSameDisplay)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vell
