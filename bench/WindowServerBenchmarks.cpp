@@ -1,16 +1,24 @@
-// What showing the application's windows costs the window server: one backing-image upload of an 800 x 600-point
-// window at scale 2, in this process and over a real vell-sim's socket, beside one copy of as many bytes; and one
-// whole-display snapshot of a 2560 x 1440-point display at scale 2 with 30 windows that drew themselves, beside the
-// snapshot of its menu bar alone, with what the simulator keeps a window.
+// What showing the application's windows costs: one backing-image upload of an 800 x 600-point window at scale 2,
+// in this process and over a real vell-sim's socket, beside one copy of as many bytes, and the window layer's whole
+// round for such a window (drawn anew by Qt, compared, uploaded); and one whole-display snapshot of a 2560 x
+// 1440-point display at scale 2 with 30 windows that drew themselves, beside the snapshot of its menu bar alone,
+// with what the simulator keeps a window.
 #include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/VirtualTime.h"
+#include "Platform/PlatformBinding.h"
 #include "Platform/Simulated/SimulatedPlatform.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Simulator/Model/DisplayRenderer.h"
 #include "Simulator/Model/MenuBarRenderer.h"
 #include "Simulator/Service/LocalLink.h"
 #include "Simulator/Service/WorldService.h"
+#include "Vell/Windowing/WindowLayer.h"
 #include "tests/Simulator/SimulatorProcess.h"
+#include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/TemporaryHome.h"
+
+#include <QCoreApplication>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -72,7 +80,53 @@ void BM_BackingImageUploadToVellSim(benchmark::State& state) {
 }
 BENCHMARK(BM_BackingImageUploadToVellSim)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The floor under both: copying the image's bytes once.
+// The window layer's round after a window of Vell painted: Qt draws it anew at scale 2, the layer compares it with
+// what it sent last and uploads it, in virtual time a frame interval after the last image.
+void BM_WindowLayerRoundOfAnEightHundredBySixHundredWindow(benchmark::State& state) {
+    test::offscreenApplication();
+    test::TemporaryHome home{"window-bench"};
+    VirtualTime time;
+    RunLoop loop;
+    loop.makeMain();
+    sim::World world{loop};
+    world.attachDisplay({.size = {1512, 982}});
+    sim::WorldService service{world};
+    SimulatedPlatform platform{std::make_unique<sim::LocalLink>(
+        service, loop, sim::ProcessIdentity::current("com.dravik.Vell", "Vell", ActivationPolicy::accessory))};
+    const PlatformBinding binding{platform};
+    const WindowLayer layer{loop};
+    QWidget window;
+    window.setWindowTitle("Settings");
+    window.setGeometry(100, 100, kWindowWidth, kWindowHeight);
+    window.show();
+    const auto settle = [&] {
+        QCoreApplication::processEvents();
+        time.advance(LayerWindow::kFrameInterval);
+    };
+    settle();
+    const auto image = [&]() -> const sim::ItemImage* {
+        for (const sim::WindowNumber number : world.windows().frontToBack()) {
+            const sim::Window& listed = *world.windows().find(number);
+            if (listed.title == "Settings") return listed.image.get();
+        }
+        return nullptr;
+    };
+    const QColor shades[] = {Qt::white, Qt::lightGray};
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const sim::ItemImage* before = image();
+        window.setStyleSheet(QString("background: %1").arg(shades[next++ % 2].name()));
+        settle();
+        if (image() == before) {
+            state.SkipWithError("the window's image did not change");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kImageBytes));
+}
+BENCHMARK(BM_WindowLayerRoundOfAnEightHundredBySixHundredWindow)->Unit(benchmark::kMillisecond);
+
+// The floor under them: copying the image's bytes once.
 void BM_CopyOfTheBackingImageBytes(benchmark::State& state) {
     const auto pictures = alternatingPictures();
     std::vector<std::uint8_t> target(kImageBytes);
@@ -84,6 +138,14 @@ void BM_CopyOfTheBackingImageBytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kImageBytes));
 }
 BENCHMARK(BM_CopyOfTheBackingImageBytes)->Unit(benchmark::kMillisecond);
+
+// An opaque grey picture, as a window's mostly is.
+sim::ItemImage opaqueImage(int width, int height, std::uint8_t shade) {
+    sim::ItemImage image{width, height, kScale, {}};
+    image.rgba.reserve(static_cast<std::size_t>(width) * height * 4);
+    for (int pixel = 0; pixel < width * height; ++pixel) image.rgba.insert(image.rgba.end(), {shade, shade, shade, 255});
+    return image;
+}
 
 // A Studio Display with 30 windows of 600 x 400 points, each drawn in a shade of its own, overlapping in steps down
 // and across, and one application's items in the menu bar.
@@ -97,8 +159,7 @@ public:
         for (int index = 0; index < kWindows; ++index) {
             const Rect bounds = makeRect(60.0 * index, 30.0 + 32.0 * index, 600, 400);
             const sim::WindowNumber window = world.openWindow(owner, "Window", bounds);
-            sim::ItemImage image{1200, 800, kScale, std::vector<std::uint8_t>(1200u * 800u * 4, static_cast<std::uint8_t>(8 * index))};
-            world.setWindowImage(window, std::move(image));
+            world.setWindowImage(window, opaqueImage(1200, 800, static_cast<std::uint8_t>(8 * index)));
         }
         for (int item = 0; item < 12; ++item) world.createStatusItem(owner, {.length = 30});
     }

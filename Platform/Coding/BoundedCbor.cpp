@@ -1,5 +1,6 @@
 #include "Platform/Coding/BoundedCbor.h"
 
+#include "Platform/Coding/CheckedCborValue.h"
 #include "Platform/Coding/Utf8.h"
 
 #include <limits>
@@ -8,11 +9,6 @@
 namespace vell {
 
 namespace {
-
-enum class Major : std::uint8_t { unsignedInteger, negativeInteger, bytes, text, array, map, tag, simple };
-
-constexpr std::uint8_t kIndefinite = 31;
-constexpr std::uint8_t kBreak = 0xff;
 
 // Walks one data item after another without building anything; false at the first thing the decoder must not see.
 class CborCheck {
@@ -48,19 +44,19 @@ private:
     bool item(std::size_t depth) {
         if (depth > kMaximumCborDepth || remaining() == 0) return false;
         const std::uint8_t head = bytes_[position_++];
-        const auto major = static_cast<Major>(head >> 5);
+        const auto major = static_cast<cbor::Major>(head >> 5);
         const std::uint8_t additional = head & 0x1f;
-        if (major == Major::simple) return simple(additional);
-        if (additional == kIndefinite) return indefinite(major, depth);
+        if (major == cbor::Major::simple) return simple(additional);
+        if (additional == cbor::kIndefinite) return indefinite(major, depth);
         std::uint64_t value = 0;
         if (!argument(additional, value)) return false;
         switch (major) {
-            case Major::unsignedInteger: return true;
-            case Major::negativeInteger: return value <= std::uint64_t{std::numeric_limits<std::int64_t>::max()};
-            case Major::bytes: return take(value);
-            case Major::text: return text(value);
-            case Major::array: return value <= remaining() && items(value, depth);
-            case Major::map: return value <= remaining() / 2 && entries(value, depth);
+            case cbor::Major::unsignedInteger: return true;
+            case cbor::Major::negativeInteger: return value <= std::uint64_t{std::numeric_limits<std::int64_t>::max()};
+            case cbor::Major::bytes: return take(value);
+            case cbor::Major::text: return text(value);
+            case cbor::Major::array: return value <= remaining() && items(value, depth);
+            case cbor::Major::map: return value <= remaining() / 2 && entries(value, depth);
             default: return false;  // tags
         }
     }
@@ -97,30 +93,34 @@ private:
     }
 
     bool key() {
-        return remaining() > 0 && static_cast<Major>(bytes_[position_] >> 5) == Major::text && item(0);
+        return remaining() > 0 && static_cast<cbor::Major>(bytes_[position_] >> 5) == cbor::Major::text && item(0);
     }
 
     bool atBreak() {
-        if (remaining() == 0 || bytes_[position_] != kBreak) return false;
+        if (remaining() == 0 || bytes_[position_] != cbor::kBreak) return false;
         ++position_;
         return true;
     }
 
-    // Strings in definite chunks of their own kind, containers item by item, up to the break.
-    bool indefinite(Major major, std::size_t depth) {
+    // Strings in definite chunks of their own kind, containers item by item, up to the break. Nothing else has an
+    // indefinite length.
+    bool indefinite(cbor::Major major, std::size_t depth) {
+        const bool hasIndefiniteLength = major == cbor::Major::bytes || major == cbor::Major::text ||
+                                         major == cbor::Major::array || major == cbor::Major::map;
+        if (!hasIndefiniteLength) return false;
         while (!atBreak()) {
             if (remaining() == 0) return false;
             switch (major) {
-                case Major::bytes:
-                case Major::text:
-                    if (static_cast<Major>(bytes_[position_] >> 5) != major ||
-                        (bytes_[position_] & 0x1f) == kIndefinite || !item(depth + 1))
+                case cbor::Major::bytes:
+                case cbor::Major::text:
+                    if (static_cast<cbor::Major>(bytes_[position_] >> 5) != major ||
+                        (bytes_[position_] & 0x1f) == cbor::kIndefinite || !item(depth + 1))
                         return false;
                     break;
-                case Major::array:
+                case cbor::Major::array:
                     if (!item(depth + 1)) return false;
                     break;
-                case Major::map:
+                case cbor::Major::map:
                     if (!key() || !item(depth + 1)) return false;
                     break;
                 default: return false;
@@ -137,9 +137,7 @@ private:
 
 std::optional<nlohmann::json> decodeBoundedCbor(std::span<const std::uint8_t> bytes) {
     if (!CborCheck(bytes).isOneWholeItem()) return std::nullopt;
-    auto value = nlohmann::json::from_cbor(bytes.begin(), bytes.end(), /*strict=*/true, /*allow_exceptions=*/false);
-    if (value.is_discarded()) return std::nullopt;
-    return value;
+    return checkedCborValue(bytes);
 }
 
 }  // namespace vell

@@ -14,15 +14,15 @@ constexpr std::size_t kHeaderSize = 4;
 
 }  // namespace
 
+// The body is written straight after room for its header, which is filled in once its length is known: a call with
+// a window's pixels is megabytes, not copied again.
 std::vector<std::uint8_t> encodeFrame(const nlohmann::json& message) {
-    const std::vector<std::uint8_t> body = nlohmann::json::to_cbor(message);
-    std::vector<std::uint8_t> frame;
-    frame.reserve(kHeaderSize + body.size());
-    const auto size = static_cast<std::uint32_t>(body.size());
+    std::vector<std::uint8_t> frame(kHeaderSize);
+    nlohmann::json::to_cbor(message, frame);
+    const auto size = static_cast<std::uint32_t>(frame.size() - kHeaderSize);
     for (std::size_t index = 0; index < kHeaderSize; ++index) {
-        frame.push_back(static_cast<std::uint8_t>(size >> (8 * (kHeaderSize - 1 - index))));
+        frame[index] = static_cast<std::uint8_t>(size >> (8 * (kHeaderSize - 1 - index)));
     }
-    frame.insert(frame.end(), body.begin(), body.end());
     return frame;
 }
 

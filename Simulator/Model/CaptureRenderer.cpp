@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace vell::sim {
 
@@ -52,6 +54,36 @@ std::int64_t capturePixels(double value) {
     return std::isnan(value) ? 0 : std::llround(std::clamp(value, -kFarPixels, kFarPixels));
 }
 
+// Straight-alpha source over one pixel. An opaque source pixel replaces what is under it and a clear one leaves it,
+// exactly as the blend would have them.
+void blendOver(std::uint8_t* under, const std::uint8_t* over) {
+    if (over[3] == 255) {
+        std::memcpy(under, over, 4);
+        return;
+    }
+    if (over[3] == 0) return;
+    const double overAlpha = over[3] / 255.0;
+    const double underAlpha = under[3] / 255.0 * (1 - overAlpha);
+    const double alpha = overAlpha + underAlpha;
+    for (int channel = 0; channel < 3; ++channel) {
+        under[channel] =
+            static_cast<std::uint8_t>(std::lround((over[channel] * overAlpha + under[channel] * underAlpha) / alpha));
+    }
+    under[3] = static_cast<std::uint8_t>(std::lround(alpha * 255));
+}
+
+// The source pixel under the centre of each target pixel from `first` to `last` of a span `length` long from
+// `start`, along a source side `sourceLength` long.
+std::vector<int> sourcePixelsAlong(std::int64_t first, std::int64_t last, std::int64_t start, std::int64_t length,
+                                   int sourceLength) {
+    std::vector<int> pixels;
+    pixels.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, last - first)));
+    for (std::int64_t pixel = first; pixel < last; ++pixel) {
+        pixels.push_back(std::min(sourceLength - 1, static_cast<int>((pixel - start + 0.5) * sourceLength / length)));
+    }
+    return pixels;
+}
+
 // Straight-alpha source over, the source stretched over `width` by `height` pixels from (left, top), each pixel
 // taking the source pixel under its centre as `resampled` does. Unlike the canvas, which paints over opaque bars,
 // captures start out clear, so a pixel over nothing keeps its own colour. Only the pixels inside the target are
@@ -59,24 +91,20 @@ std::int64_t capturePixels(double value) {
 void compositeOver(ItemImage& target, const ItemImage& source, std::int64_t left, std::int64_t top,
                    std::int64_t width, std::int64_t height) {
     if (source.width <= 0 || source.height <= 0 || width <= 0 || height <= 0) return;
+    const std::int64_t firstRow = std::max<std::int64_t>(0, top);
+    const std::int64_t firstColumn = std::max<std::int64_t>(0, left);
     const std::int64_t lastRow = std::min<std::int64_t>(target.height, top + height);
     const std::int64_t lastColumn = std::min<std::int64_t>(target.width, left + width);
-    for (std::int64_t row = std::max<std::int64_t>(0, top); row < lastRow; ++row) {
-        const int sourceY = std::min(source.height - 1, static_cast<int>((row - top + 0.5) * source.height / height));
-        for (std::int64_t column = std::max<std::int64_t>(0, left); column < lastColumn; ++column) {
-            const int sourceX =
-                std::min(source.width - 1, static_cast<int>((column - left + 0.5) * source.width / width));
-            const auto* over = &source.rgba[pixelOffset(source, sourceX, sourceY)];
-            auto* under = &target.rgba[pixelOffset(target, static_cast<int>(column), static_cast<int>(row))];
-            const double overAlpha = over[3] / 255.0;
-            const double underAlpha = under[3] / 255.0 * (1 - overAlpha);
-            const double alpha = overAlpha + underAlpha;
-            if (alpha <= 0) continue;
-            for (int channel = 0; channel < 3; ++channel) {
-                under[channel] = static_cast<std::uint8_t>(
-                    std::lround((over[channel] * overAlpha + under[channel] * underAlpha) / alpha));
-            }
-            under[3] = static_cast<std::uint8_t>(std::lround(alpha * 255));
+    if (firstRow >= lastRow || firstColumn >= lastColumn) return;
+    const std::vector<int> sourceColumns = sourcePixelsAlong(firstColumn, lastColumn, left, width, source.width);
+    const std::vector<int> sourceRows = sourcePixelsAlong(firstRow, lastRow, top, height, source.height);
+    for (std::int64_t row = firstRow; row < lastRow; ++row) {
+        const int sourceY = sourceRows[static_cast<std::size_t>(row - firstRow)];
+        const std::uint8_t* sourceRow = &source.rgba[pixelOffset(source, 0, sourceY)];
+        auto* under = &target.rgba[pixelOffset(target, static_cast<int>(firstColumn), static_cast<int>(row))];
+        for (const int sourceX : sourceColumns) {
+            blendOver(under, sourceRow + static_cast<std::size_t>(sourceX) * 4);
+            under += 4;
         }
     }
 }

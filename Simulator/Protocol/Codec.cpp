@@ -168,7 +168,8 @@ Event decodeEvent(const json& value) {
     }
     Event event = Event::restored(requireExactInteger<EventIdentity>(value.at("id")),
                                   static_cast<EventType>(requireExactInteger<std::uint32_t>(value.at("type"))),
-                                  decodePoint(value.at("location")), value.at("flags").get<EventFlags>(),
+                                  decodePoint(value.at("location")),
+                                  static_cast<EventFlags>(requireExactInteger<std::uint64_t>(value.at("flags"))),
                                   std::move(fields));
     if (value.contains("text")) event.setUnicodeString(value.at("text").get<std::string>());
     return event;
@@ -189,7 +190,7 @@ TapRequest decodeTapRequest(const json& value) {
     request.location = decodeTapLocation(value.at("location"));
     request.placement = value.at("placement") == "tail" ? TapPlacement::tailAppend : TapPlacement::headInsert;
     request.options = value.at("listenOnly").get<bool>() ? TapOptions::listenOnly : TapOptions::defaultFilter;
-    request.mask = value.at("mask").get<EventMask>();
+    request.mask = static_cast<EventMask>(requireExactInteger<std::uint64_t>(value.at("mask")));
     return request;
 }
 

@@ -117,7 +117,7 @@ void addEventCalls(CallTable& calls) {
         const TapRequest request{.location = local ? TapLocation::localMonitor(pid) : TapLocation::globalMonitor(pid),
                                  .placement = TapPlacement::tailAppend,
                                  .options = local ? TapOptions::defaultFilter : TapOptions::listenOnly,
-                                 .mask = call.args.at("mask").get<EventMask>()};
+                                 .mask = static_cast<EventMask>(requireExactInteger<std::uint64_t>(call.args.at("mask")))};
         auto tapId = std::make_shared<TapID>(0);
         const TapID id = call.world.addTap(request, forwardToSession(call.session, tapId, !local), pid);
         *tapId = id;

@@ -100,22 +100,29 @@ void SimulatorServer::handleEvents(ConnectionId id, FdEvents events) {
     if (hasAny(events, FdEvents::readable | FdEvents::hangup)) readFrom(id);
 }
 
+// Takes up to a turn's worth of what the client sent: a large call (a window's image) comes in a few turns, and no
+// client holds up the others for long. The end of the connection after some bytes is seen on the next turn, once
+// the calls those bytes made are answered.
 void SimulatorServer::readFrom(ConnectionId id) {
+    constexpr std::size_t kReadPerTurn = 4u << 20;
     std::vector<nlohmann::json> calls;
     SessionId session = 0;
     {
         const auto found = connections_.find(id);
         if (found == connections_.end()) return;
         session = found->second.session;
-        std::uint8_t buffer[16384];
-        const ssize_t count = recv(found->second.fd, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (count < 0 && (errno == EAGAIN || errno == EINTR)) return;
-        if (count <= 0) return disconnect(id);
-        found->second.decoder.append(buffer, static_cast<std::size_t>(count));
-        try {
-            while (auto call = found->second.decoder.next()) calls.push_back(std::move(*call));
-        } catch (const FramingError&) {
-            return disconnect(id);
+        for (std::size_t taken = 0; taken < kReadPerTurn;) {
+            const ssize_t count = recv(found->second.fd, readBuffer_.data(), readBuffer_.size(), MSG_DONTWAIT);
+            if (count < 0 && (errno == EAGAIN || errno == EINTR)) break;
+            if (count <= 0 && taken > 0) break;
+            if (count <= 0) return disconnect(id);
+            found->second.decoder.append(readBuffer_.data(), static_cast<std::size_t>(count));
+            taken += static_cast<std::size_t>(count);
+            try {
+                while (auto call = found->second.decoder.next()) calls.push_back(std::move(*call));
+            } catch (const FramingError&) {
+                return disconnect(id);
+            }
         }
     }
     for (const auto& call : calls) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <vector>
 
 namespace vell::sim {
 
@@ -63,6 +64,8 @@ private:
     WatchId listenerWatch_ = 0;
     std::map<ConnectionId, Connection> connections_;
     ConnectionId nextConnection_ = 1;
+    // What one read takes from a client.
+    std::vector<std::uint8_t> readBuffer_ = std::vector<std::uint8_t>(256u << 10);
 };
 
 }  // namespace vell::sim

@@ -1,3 +1,5 @@
+#include "Simulator/Protocol/Codec.h"
+#include "Simulator/Service/WorldService.h"
 #include "tests/Simulator/WorldFixture.h"
 
 #include <gmock/gmock.h>
@@ -228,6 +230,38 @@ TEST_F(EventDeliveryTest, TheCursorHidesAsOftenAsItIsShownAndInputIdleTimeCounts
     time.advance(2s);
     EXPECT_EQ(world.timeSinceUserInput(EventType::keyDown), 2s);
     EXPECT_EQ(world.timeSinceUserInput(EventType::leftMouseDown), 7s);
+}
+
+// Flags and masks are bits: a number that is not a whole one of 64 bits is refused, never converted.
+TEST_F(EventDeliveryTest, AnEventOrATapWhoseFlagsOrMaskAreNoWholeNumberIsRefused) {
+    WorldService service{world};
+    const SessionId session = service.openSession([](nlohmann::json) {});
+    const auto eventWithFlags = [](const nlohmann::json& flags) {
+        nlohmann::json event = codec::encode(Event(EventType::leftMouseDown, {1, 1}));
+        event["flags"] = flags;
+        return nlohmann::json{{"event", event}, {"location", "session"}};
+    };
+    const auto tapWithMask = [](const nlohmann::json& mask) {
+        return nlohmann::json{{"location", "session"}, {"placement", "head"}, {"listenOnly", true}, {"mask", mask}};
+    };
+    const double notANumber = -std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* what;
+        const char* call;
+        nlohmann::json args;
+    } refused[] = {
+        {"flags that are no number", "events.post", eventWithFlags(notANumber)},
+        {"flags of a fraction", "events.post", eventWithFlags(0.5)},
+        {"flags below zero", "events.post", eventWithFlags(-1)},
+        {"a mask that is no number", "events.createTap", tapWithMask(notANumber)},
+        {"a mask beyond 64 bits", "events.createTap", tapWithMask(1e30)},
+    };
+    for (const auto& [what, call, args] : refused) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(service.handle(session, call, args).error, kIllegalArgument);
+    }
+    EXPECT_TRUE(world.taps().empty());
+    service.closeSession(session);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace vell {
 
 // The event a "windowEvent" push from the simulated Mac hands to one of the application's windows; none for a
-// push that is not one, which the application drops rather than stop on.
+// push that is not one, or one at a place that is no number, which the application drops rather than stop on.
 std::optional<WindowEvent> windowEventOfPush(const nlohmann::json& push);
 
 }  // namespace vell

@@ -6,6 +6,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 namespace vell {
 namespace {
 
@@ -98,8 +100,17 @@ TEST(WindowEventPushTest, AWindowEventPushReadsBackAndAnyOtherPushIsNone) {
     textNumber["event"]["text"] = 5;
     json shortPoint = push;
     shortPoint["location"] = {1};
+    json nowhere = push;
+    nowhere["location"] = {std::numeric_limits<double>::quiet_NaN(), 2};
+    json eventNowhere = push;
+    eventNowhere["event"]["location"] = {3, std::numeric_limits<double>::infinity()};
+    json flagsNoNumber = push;
+    flagsNoNumber["event"]["flags"] = -std::numeric_limits<double>::quiet_NaN();
+    json flagsOfAFraction = push;
+    flagsOfAFraction["event"]["flags"] = 0.5;
     for (const json& broken : {without("window"), without("location"), without("event"), negativeWindow, textNumber,
-                               shortPoint, json("windowEvent"), json()}) {
+                               shortPoint, nowhere, eventNowhere, flagsNoNumber, flagsOfAFraction, json("windowEvent"),
+                               json()}) {
         SCOPED_TRACE(broken.dump());
         EXPECT_EQ(windowEventOfPush(broken), std::nullopt);
     }
