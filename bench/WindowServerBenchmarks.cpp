@@ -94,7 +94,7 @@ void BM_WindowLayerRoundOfAnEightHundredBySixHundredWindow(benchmark::State& sta
     SimulatedPlatform platform{std::make_unique<sim::LocalLink>(
         service, loop, sim::ProcessIdentity::current("com.dravik.Vell", "Vell", ActivationPolicy::accessory))};
     const PlatformBinding binding{platform};
-    const WindowLayer layer{loop};
+    const WindowLayer layer{platform, loop};
     QWidget window;
     window.setWindowTitle("Settings");
     window.setGeometry(100, 100, kWindowWidth, kWindowHeight);

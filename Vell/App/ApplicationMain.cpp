@@ -68,7 +68,7 @@ int runApplication(int argc, char** argv) {
     auto offscreenScreens = std::make_unique<OffscreenScreens>(platform->screens().screens());
     QApplication application(argc, argv);
     offscreenScreens.reset();
-    const WindowLayer windowLayer(loop);
+    const WindowLayer windowLayer(*platform, loop);
     // Vell stays in the menu bar when its last window closes; the delegate decides what closing means.
     QApplication::setQuitOnLastWindowClosed(false);
     QtMenuPresenter menuPresenter;

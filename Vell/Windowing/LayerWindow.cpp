@@ -1,7 +1,5 @@
 #include "Vell/Windowing/LayerWindow.h"
 
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Screens/ScreenCoordinates.h"
 #include "Platform/Screens/Screens.h"
 #include "Vell/Windowing/WidgetWindowTraits.h"
@@ -9,28 +7,36 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace vell {
 
 namespace {
 
-// The backing scale of the display holding the middle of `bounds` (window-server space), else of the main one.
-double backingScaleAt(const Rect& bounds) {
-    const auto screens = PlatformBinding::platform().screens().screens();
-    if (screens.empty()) return 1;
+// The screen holding `middle` (window-server space), else the primary one; none without screens.
+std::optional<Screen> screenHolding(const std::vector<Screen>& screens, Point middle) {
+    if (screens.empty()) return std::nullopt;
     const double primaryHeight = screens.front().frame.height();
-    const Point middle{bounds.midX(), bounds.midY()};
     const auto holding = std::find_if(screens.begin(), screens.end(), [&](const Screen& screen) {
         return appKitToWindowServer(screen.frame, primaryHeight).contains(middle);
     });
-    return (holding == screens.end() ? screens.front() : *holding).backingScaleFactor;
+    return holding == screens.end() ? screens.front() : *holding;
 }
 
 }  // namespace
 
-LayerWindow::LayerWindow(QWidget& widget, Executor& executor) : widget_(widget), executor_(executor) {}
+LayerWindow::LayerWindow(QWidget& widget, Screens& screens, Executor& executor)
+    : widget_(widget), screens_(screens), executor_(executor) {}
 
 LayerWindow::~LayerWindow() { executor_.cancel(imageTimer_); }
+
+// The backing scale of the display holding the window's middle, else of the main one.
+double LayerWindow::backingScale() const {
+    const Rect frame = bounds();
+    const auto screen = screenHolding(screens_.screens(), Point{frame.midX(), frame.midY()});
+    return screen ? screen->backingScaleFactor : 1;
+}
 
 // Qt's global space is the window server's: origin at the main display's top-left corner, y down.
 Rect LayerWindow::bounds() const {
@@ -54,7 +60,7 @@ void LayerWindow::hidden() {
 void LayerWindow::moved() {
     if (!registered_) return;
     registered_->orderFrontAt(bounds());
-    if (backingScaleAt(bounds()) != sentPixels_.scale) scheduleImage();
+    if (backingScale() != sentPixels_.scale) scheduleImage();
 }
 
 void LayerWindow::painted() {
@@ -74,7 +80,7 @@ void LayerWindow::scheduleImage() {
 void LayerWindow::sendImage() {
     if (!registered_) return;
     isDrawing_ = true;
-    WidgetPixels pixels = drawnPixels(widget_, backingScaleAt(bounds()));
+    WidgetPixels pixels = drawnPixels(widget_, backingScale());
     isDrawing_ = false;
     if (pixels == sentPixels_) return;
     if (!registered_->setImage({pixels.width, pixels.height, pixels.scale, pixels.rgba})) return;

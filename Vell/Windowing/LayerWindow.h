@@ -11,15 +11,17 @@ class QWidget;
 
 namespace vell {
 
+class Screens;
+
 // One of the application's Qt windows as the window server has it: ordered in at the widget's frame with the
 // traits it shows with (WidgetWindowTraits.h) while it is shown, moved and resized with it, ordered out when it
-// hides or goes. After it paints, what it shows, at the backing scale of its display, becomes its image: only
-// when that changed, and at most once a frame interval. Its timer runs on `executor`. Main thread only.
+// hides or goes. After it paints, what it shows, at the backing scale of its display among `screens`, becomes its
+// image: only when that changed, and at most once a frame interval. Its timer runs on `executor`. Main thread only.
 class LayerWindow {
 public:
     static constexpr Duration kFrameInterval = std::chrono::nanoseconds(1'000'000'000 / 60);
 
-    LayerWindow(QWidget& widget, Executor& executor);
+    LayerWindow(QWidget& widget, Screens& screens, Executor& executor);
     ~LayerWindow();
     LayerWindow(const LayerWindow&) = delete;
     LayerWindow& operator=(const LayerWindow&) = delete;
@@ -40,8 +42,10 @@ private:
     void scheduleImage();
     void sendImage();
     Rect bounds() const;
+    double backingScale() const;
 
     QWidget& widget_;
+    Screens& screens_;
     Executor& executor_;
     std::optional<RegisteredWindow> registered_;
     // What the window server shows of the window, to leave out an image that has not changed.

@@ -3,7 +3,6 @@
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Events/EventSystem.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Vell/Windowing/WindowEventDelivery.h"
 
@@ -30,10 +29,10 @@ bool isPopUp(const QWidget& widget) { return widget.windowType() == Qt::Popup; }
 
 }  // namespace
 
-WindowLayer::WindowLayer(Executor& executor)
-    : executor_(executor),
-      events_(PlatformBinding::platform().windowServer().windowEvents().sink(
-          [this](const WindowEvent& event) { deliver(event); })) {
+WindowLayer::WindowLayer(Platform& platform, Executor& executor)
+    : platform_(platform),
+      executor_(executor),
+      events_(platform.windowServer().windowEvents().sink([this](const WindowEvent& event) { deliver(event); })) {
     QApplication::instance()->installEventFilter(this);
 }
 
@@ -69,7 +68,7 @@ void WindowLayer::windowShown(QWidget& widget) {
     requireMainActor();
     auto& window = windows_[&widget];
     if (!window) {
-        window = std::make_unique<LayerWindow>(widget, executor_);
+        window = std::make_unique<LayerWindow>(widget, platform_.screens(), executor_);
         QObject::connect(&widget, &QObject::destroyed, this, [this](QObject* gone) {
             windowGone(static_cast<QWidget*>(gone));
         });
@@ -77,7 +76,7 @@ void WindowLayer::windowShown(QWidget& widget) {
     window->shown();
     lastShown_ = &widget;
     if (isPopUp(widget) && !pressesElsewhere_) {
-        pressesElsewhere_ = PlatformBinding::platform().events().addGlobalMonitor(
+        pressesElsewhere_ = platform_.events().addGlobalMonitor(
             kPresses, [this](const Event&) { closePopUps(); });
     }
 }

@@ -15,20 +15,23 @@ class QWidget;
 
 namespace vell {
 
+class Platform;
+
 // The one place where the application's Qt windows meet the window server, as AppKit's windows meet a Mac's:
 // every top-level widget the application shows (window, panel, menu, dialog, tooltip) is a window of the window
-// server of the platform bound to the process while it is shown (LayerWindow), and what the window server hands
+// server while it is shown (LayerWindow), and what the window server hands
 // to those windows reaches their widgets (WindowEventDelivery.h): the mouse the window under it, a key the key
 // window (Qt's active window when it is one of them, else the one shown last). A press makes its window Qt's
 // active one, as a click makes a Mac's window key. While a pop-up (a menu) is up, a press the window server hands
 // to another application closes the pop-ups, as a Mac's menu closes at a click anywhere else. Watches every object of the Qt application, which must exist,
 // from its making to its end; one at a time. Main thread only.
 //
-//     WindowLayer layer(RunLoop::main());  // after the platform is bound and the Qt application made
+//     WindowLayer layer(platform, RunLoop::main());  // once the platform is bound and the Qt application made
 class WindowLayer : public QObject {
 public:
-    // The windows' image timers run on `executor`.
-    explicit WindowLayer(Executor& executor);
+    // The platform must be the one bound to the process, which the windows are shown on (RegisteredWindow); the
+    // windows' image timers run on `executor`.
+    WindowLayer(Platform& platform, Executor& executor);
     ~WindowLayer() override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,6 +49,7 @@ private:
     void deliver(const WindowEvent& event);
     QWidget* keyWindow() const;
 
+    Platform& platform_;
     Executor& executor_;
     std::map<QWidget*, std::unique_ptr<LayerWindow>> windows_;
     QWidget* lastShown_ = nullptr;

@@ -32,7 +32,7 @@ protected:
         settle();
     }
 
-    WindowLayer layer{loop};
+    WindowLayer layer{platform, loop};
     AppWindows windows{*appState, platform.windowServer(), platform.workspace(), defaults};
 };
 

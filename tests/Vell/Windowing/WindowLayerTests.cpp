@@ -79,7 +79,7 @@ protected:
 
     QApplication& application = offscreenApplication();
     PlatformBinding binding{platform};
-    WindowLayer layer{loop};
+    WindowLayer layer{platform, loop};
     ColourWidget colour{Qt::red};
 };
 
