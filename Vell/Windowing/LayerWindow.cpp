@@ -1,5 +1,6 @@
 #include "Vell/Windowing/LayerWindow.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Screens/ScreenCoordinates.h"
 #include "Platform/Screens/Screens.h"
 #include "Vell/Windowing/WidgetWindowTraits.h"
@@ -45,6 +46,7 @@ Rect LayerWindow::bounds() const {
 }
 
 void LayerWindow::shown() {
+    requireMainActor();
     registered_.emplace(widget_.windowTitle().toStdString(), windowTraitsOf(widget_));
     registered_->orderFrontAt(bounds());
     sentPixels_ = {};
@@ -52,18 +54,21 @@ void LayerWindow::shown() {
 }
 
 void LayerWindow::hidden() {
+    requireMainActor();
     executor_.cancel(imageTimer_);
     imageTimer_ = 0;
     registered_.reset();
 }
 
 void LayerWindow::moved() {
+    requireMainActor();
     if (!registered_) return;
     registered_->orderFrontAt(bounds());
     if (backingScale() != sentPixels_.scale) scheduleImage();
 }
 
 void LayerWindow::painted() {
+    requireMainActor();
     if (registered_ && !isDrawing_) scheduleImage();
 }
 

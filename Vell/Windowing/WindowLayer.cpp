@@ -33,6 +33,7 @@ WindowLayer::WindowLayer(Platform& platform, Executor& executor)
     : platform_(platform),
       executor_(executor),
       events_(platform.windowServer().windowEvents().sink([this](const WindowEvent& event) { deliver(event); })) {
+    requireMainActor();
     QApplication::instance()->installEventFilter(this);
 }
 
@@ -125,6 +126,7 @@ QWidget* WindowLayer::keyWindow() const {
 
 // A window that has gone since the window server handed the event on is passed over.
 void WindowLayer::deliver(const WindowEvent& event) {
+    requireMainActor();
     QWidget* target = event.window == 0 ? keyWindow() : windowNumbered(event.window);
     if (!target) return;
     if (isPress(event.event.type()) && target->windowType() != Qt::Popup) target->activateWindow();
