@@ -3,6 +3,7 @@
 #include "Simulator/Protocol/Codec.h"
 #include "tests/Simulator/SimulatorProcess.h"
 #include "tests/Support/RunLoopWait.h"
+#include "tests/Support/TabSeparated.h"
 #include "tests/Support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
@@ -34,9 +35,7 @@ std::vector<LayoutLine> parseLayout(const std::string& text) {
     std::vector<LayoutLine> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> fields;
-        std::istringstream columns(line);
-        for (std::string field; std::getline(columns, field, '\t');) fields.push_back(field);
+        const std::vector<std::string> fields = vell::test::tabSeparatedFields(line);
         EXPECT_EQ(fields.size(), 7u) << line;
         if (fields.size() != 7) continue;
         lines.push_back({static_cast<WindowNumber>(std::stoul(fields[0])), std::stod(fields[1]), fields[5], fields[6] == "on-screen"});
@@ -238,9 +237,7 @@ TEST_F(VellSimWindowsTest, EveryWindowIsListedFrontToBackWithItsOwnerFrameLevelA
     std::vector<std::vector<std::string>> lines;
     std::istringstream in(listed.out);
     for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> fields;
-        std::istringstream columns(line);
-        for (std::string field; std::getline(columns, field, '\t');) fields.push_back(field);
+        const std::vector<std::string> fields = vell::test::tabSeparatedFields(line);
         EXPECT_EQ(fields.size(), 11u) << line;
         lines.push_back(fields);
     }

@@ -1,6 +1,7 @@
 #include "Platform/Graphics/Png.h"
 #include "tests/Simulator/SimulatorProcess.h"
 #include "tests/Support/BuildTree.h"
+#include "tests/Support/TabSeparated.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/ToolProcess.h"
 
@@ -39,9 +40,7 @@ std::vector<LayoutItem> parseLayout(const std::string& text) {
     std::vector<LayoutItem> items;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> fields;
-        std::istringstream cells(line);
-        for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+        const std::vector<std::string> fields = test::tabSeparatedFields(line);
         if (fields.size() != 7) continue;
         items.push_back({fields[0], std::stod(fields[1]), std::stod(fields[2]), fields[4], fields[5], fields[6] == "on-screen"});
     }
@@ -93,9 +92,7 @@ protected:
     bool isListening() {
         std::istringstream taps(simulator.run({"taps"}).out);
         for (std::string line; std::getline(taps, line);) {
-            std::vector<std::string> fields;
-            std::istringstream cells(line);
-            for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+            const std::vector<std::string> fields = test::tabSeparatedFields(line);
             if (fields.size() != 6 || !fields[2].starts_with("globalMonitor") || fields[5] != "enabled") continue;
             std::istringstream events(fields[4]);
             for (std::string type; std::getline(events, type, ',');) {
@@ -449,9 +446,7 @@ std::vector<ListedWindow> parseWindows(const std::string& text) {
     std::vector<ListedWindow> windows;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> fields;
-        std::istringstream cells(line);
-        for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+        const std::vector<std::string> fields = test::tabSeparatedFields(line);
         if (fields.size() != 11) continue;
         windows.push_back({fields[2], fields[3],
                            makeRect(std::stod(fields[4]), std::stod(fields[5]), std::stod(fields[6]), std::stod(fields[7])),
