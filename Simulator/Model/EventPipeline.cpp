@@ -50,7 +50,12 @@ void EventPipeline::post(Event event, TapLocation location) {
 }
 
 void EventPipeline::postAfter(Duration delay, Event event, TapLocation location) {
-    scheduler_.postAfter(delay, [this, event = std::move(event), location]() mutable { post(std::move(event), location); });
+    ++scheduledPosts_;
+    scheduler_.postAfter(delay, [this, event = std::move(event), location, alive = std::weak_ptr(lifetime_)]() mutable {
+        if (!alive.lock()) return;
+        --scheduledPosts_;
+        post(std::move(event), location);
+    });
 }
 
 void EventPipeline::processAnswersAgain(Pid pid) {
@@ -98,8 +103,10 @@ void EventPipeline::enterStage(InFlight flight) {
         if (reception.deaf) return;
         if (reception.delay > Duration::zero() && !flight.delayed) {
             flight.delayed = true;
+            ++scheduledPosts_;
             scheduler_.postAfter(reception.delay, [this, flight = std::move(flight), alive = std::weak_ptr(lifetime_)] {
                 if (!alive.lock()) return;
+                --scheduledPosts_;
                 queue_.push_back(flight);
                 schedulePump();
             });

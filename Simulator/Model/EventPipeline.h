@@ -52,6 +52,10 @@ public:
     void post(Event event, TapLocation location);
     void postAfter(Duration delay, Event event, TapLocation location);
 
+    // Nothing posted is on its way: no event waits to be posted, passes a tap or waits out a slow process's
+    // delay. Events held for a process that does not answer wait for it and do not count.
+    bool isIdle() const { return queue_.empty() && !current_ && !awaitingVerdict_ && scheduledPosts_ == 0; }
+
     // A process answers again: what it held goes first.
     void processAnswersAgain(Pid pid);
     void processGone(Pid pid);
@@ -92,6 +96,7 @@ private:
     std::optional<InFlight> current_;
     std::map<Pid, std::deque<InFlight>> held_;
     bool pumpScheduled_ = false;
+    int scheduledPosts_ = 0;  // posted with a delay, or held back for a slow process, and not yet queued
 
     bool awaitingVerdict_ = false;
     std::uint64_t verdictToken_ = 0;

@@ -177,8 +177,15 @@ void World::commandDrag(StatusItemID id, double x) {
     const Point start{frame.midX(), frame.midY()};
     const Point end{x, frame.midY()};
     handAt(EventType::leftMouseDown, start, EventFlags::command);
-    scheduler_.postAfter(kHandMoment, [handAt, end] { handAt(EventType::leftMouseDragged, end, EventFlags::command); });
-    scheduler_.postAfter(2 * kHandMoment, [handAt, end] { handAt(EventType::leftMouseUp, end, {}); });
+    const auto later = [this, handAt, end](int moments, EventType type, EventFlags flags) {
+        ++handMovesPending_;
+        scheduler_.postAfter(moments * kHandMoment, [this, handAt, end, type, flags] {
+            --handMovesPending_;
+            handAt(type, end, flags);
+        });
+    };
+    later(1, EventType::leftMouseDragged, EventFlags::command);
+    later(2, EventType::leftMouseUp, {});
 }
 
 void World::moveMouse(Point location) {

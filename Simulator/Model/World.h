@@ -267,6 +267,9 @@ public:
     // that whoever reads the pointer on an event finds it where that event happened.
     static constexpr Duration kHandMoment = std::chrono::milliseconds(100);
     void commandDrag(StatusItemID item, double x);
+    // The person's hands are still and what they did has passed every tap on its way: no drag is under way and
+    // no event is in transit (see EventPipeline::isIdle).
+    bool isInputSettled() const { return handMovesPending_ == 0 && events_.isIdle(); }
     // The person moves the mouse to `location`: a mouse-moved event, with the modifier keys held.
     void moveMouse(Point location);
     // The person turns the scroll wheel by `deltaX`, `deltaY` lines at the pointer: a scroll-wheel event, its deltas
@@ -483,6 +486,7 @@ private:
         int clickState = 0;
     };
     std::optional<LastClick> lastClick_;
+    int handMovesPending_ = 0;  // the later moves of a drag under way
     std::deque<PostedEvent> postedToProcesses_;
     HotKeyTable hotKeys_;
     KeyboardLayout keyboardLayout_ = KeyboardLayout::unitedStates;

@@ -217,6 +217,8 @@ inline constexpr char clearFaults[] = "control.clearFaults";
 inline constexpr char click[] = "control.click";
 inline constexpr char detachDisplay[] = "control.detachDisplay";
 inline constexpr char drag[] = "control.drag";
+// Whether the person's input has settled: no drag under way, nothing on its way through the taps.
+inline constexpr char inputSettled[] = "control.inputSettled";
 inline constexpr char hold[] = "control.hold";
 inline constexpr char injectFault[] = "control.injectFault";
 inline constexpr char key[] = "control.key";

@@ -169,6 +169,7 @@ void addControlCalls(CallTable& table) {
         call.world.commandDrag(itemOfWindow(call).id, call.args.at("x").get<double>());
         return Reply::success();
     };
+    table[controlCalls::inputSettled] = [](CallContext& call) { return Reply::success(call.world.isInputSettled()); };
     table[controlCalls::launch] = [](CallContext& call) {
         return Reply::success(launchApplicationFrom(call.world, call.args));
     };

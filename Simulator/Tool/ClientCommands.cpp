@@ -10,10 +10,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <concepts>
 #include <functional>
 #include <limits>
+#include <thread>
 
 namespace vell::sim {
 
@@ -137,10 +139,23 @@ void printWindows(Link& link, const CommandArguments&) {
     }
 }
 
+// The person's hands take a few moments of the world's clock: the tool waits for them, so that whoever runs it
+// next finds the drop made, as after a person's drag, and never posts over it.
+void awaitSettledInput(Link& link) {
+    constexpr auto kPatience = std::chrono::seconds(10);
+    constexpr auto kGlance = std::chrono::milliseconds(5);
+    const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+    while (!callOrThrow(link, callNames::control::inputSettled, json::object()).get<bool>()) {
+        if (std::chrono::steady_clock::now() > giveUp) throw std::runtime_error("the drag is still under way after 10 s");
+        std::this_thread::sleep_for(kGlance);
+    }
+}
+
 void drag(Link& link, const CommandArguments& arguments) {
     if (!arguments.has("to")) throw UsageError("drag needs --to X");
     callOrThrow(link, callNames::control::drag,
                 {{"window", parseWhole(arguments.positional.at(0), "WINDOW")}, {"x", arguments.number("to", 0)}});
+    awaitSettledInput(link);
 }
 
 // "cmd,opt" → ["cmd", "opt"]; the simulator names a word that is no modifier key.

@@ -97,13 +97,13 @@ TEST_F(VellSimToolTest, AMoveMadeByOneProcessIsSeenByTheOther) {
     const WindowNumber spotlight = lineTitled(before, "com.apple.menuextra.spotlight").window;
     const LayoutLine dropbox = lineTitled(before, "com.getdropbox.dropbox.status");
 
-    // The other process drags Spotlight to the left of Dropbox.
+    // The other process drags Spotlight to the left of Dropbox; the tool returns once it has let go.
     const ToolResult drag = simulator.run({"drag", std::to_string(spotlight), "--to", std::to_string(dropbox.x - 1)});
     ASSERT_EQ(drag.status, 0) << drag.err;
-    ASSERT_TRUE(eventually([&] {
-        const auto now = itemsSeenThrough(*link);
-        return lineTitled(now, "com.apple.menuextra.spotlight").x < lineTitled(now, "com.getdropbox.dropbox.status").x;
-    }));
+    const auto dropped = itemsSeenThrough(*link);
+    const double droppedAt = lineTitled(dropped, "com.apple.menuextra.spotlight").x;
+    EXPECT_NE(droppedAt, -1) << "still lifted";
+    ASSERT_LT(droppedAt, lineTitled(dropped, "com.getdropbox.dropbox.status").x);
 
     // This process Command-drags it back, to the right of the battery, with synthetic events.
     const auto current = itemsSeenThrough(*link);
@@ -411,12 +411,8 @@ TEST_F(VellSimToolTest, ARelaunchedApplicationIsANewProcessWhoseItemsComeBackAtT
         ASSERT_EQ(simulator.run({"add-item", "com.example.widget", name, "--position", position}).status, 0);
     }
     ASSERT_EQ(simulator.run({"drag", std::to_string(lineTitled(layoutFromOtherProcess(), "first").window), "--to", "0"}).status, 0);
-    ASSERT_TRUE(eventually([&] {
-        const auto dropped = layoutFromOtherProcess();
-        const double first = lineTitled(dropped, "first").x;
-        return first != -1 && first < lineTitled(dropped, "second").x;  // lifted at -1 until the release
-    })) << "the drop follows the command";
     const auto before = layoutFromOtherProcess();
+    ASSERT_LT(lineTitled(before, "first").x, lineTitled(before, "second").x);
 
     const ToolResult relaunched = simulator.run({"relaunch", "com.example.widget"});
 

@@ -80,7 +80,7 @@ ToolResult ToolProcess::readOutputs(const std::string& until, int limitMs) {
     int open = 2;
     while (open > 0) {
         if (!until.empty() && result.out.find(until) != std::string::npos) break;
-        if (poll(polls.data(), polls.size(), limitMs) <= 0) break;
+        if (::poll(polls.data(), polls.size(), limitMs) <= 0) break;
         for (std::size_t index = 0; index < polls.size(); ++index) {
             if (polls[index].fd < 0 || !(polls[index].revents & (POLLIN | POLLHUP))) continue;
             char buffer[4096];
@@ -101,6 +101,14 @@ int ToolProcess::wait() {
     if (pid_ < 0) return -1;
     int status = 0;
     waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::optional<int> ToolProcess::poll() {
+    if (pid_ < 0) return -1;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == 0) return std::nullopt;
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
 
     // Waits for it to end; its exit status, or -1 when it did not exit normally or was already waited for.
     int wait();
+    // Its exit status once it has ended (-1 as for `wait`), without waiting; none while it runs.
+    std::optional<int> poll();
     // Sends it SIGTERM and waits for it.
     int stop();
 

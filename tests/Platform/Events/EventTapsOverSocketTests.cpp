@@ -69,14 +69,14 @@ TEST_F(EventTapsOverSocketTest, ATapInOneProcessDecidesWhatAnotherProcessesDragD
 
     guard->setEnabled(false);
     dragging = startDrag(spotlight, dropbox - 1);
-    // The drag tool returns once it has pressed; the lifted item stands off the bar (at x -1) until the release
-    // drops it, a moment later.
-    ASSERT_TRUE(sim::test::runUntilOverLink(loop, *link, [&] {
-        const auto now = items();
-        const double x = now.at("com.apple.menuextra.spotlight").second;
-        return x >= 0 && x < now.at("com.getdropbox.dropbox.status").second;
-    }));
-    EXPECT_EQ(dragging->wait(), 0);
+    // The drag tool returns once the release has dropped the item.
+    std::optional<int> dragStatus;
+    ASSERT_TRUE(sim::test::runUntilOverLink(loop, *link, [&] { return (dragStatus = dragging->poll()).has_value(); }));
+    EXPECT_EQ(dragStatus, 0);
+    const auto dropped = items();
+    const double x = dropped.at("com.apple.menuextra.spotlight").second;
+    EXPECT_GE(x, 0) << "still lifted";
+    EXPECT_LT(x, dropped.at("com.getdropbox.dropbox.status").second);
     EXPECT_EQ(tapped, 3);
 
     // A third process sees the same bar.
