@@ -208,7 +208,9 @@ void EventPipeline::giveUpOnVerdict(std::uint64_t token) {
     if (!awaitingVerdict_ || token != verdictToken_) return;
     awaitingVerdict_ = false;
     const auto found = taps_.find(awaitedTap_);
-    if (found != taps_.end()) {
+    // A local monitor is the application's own code, run as it takes its events: the Mac never switches it off.
+    // A slow one lets this event go on unchanged, so that it holds nobody's input, and sees every later one.
+    if (found != taps_.end() && found->second.request.location.kind != TapLocation::Kind::localMonitor) {
         found->second.enabled = false;
         const TapHandler handler = found->second.handler;
         handler(Event(EventType::tapDisabledByTimeout), [](std::optional<Event>) {});

@@ -30,7 +30,8 @@ public:
         std::function<Reception(Pid)> reception = [](Pid) { return Reception{}; };
     };
 
-    // An active filter that has not answered by then is switched off and the event passes unchanged.
+    // An active filter that has not answered by then is switched off and the event passes unchanged; a local
+    // monitor stays on.
     static constexpr Duration kTapTimeout = std::chrono::seconds(1);
 
     EventPipeline(WorldScheduler& scheduler, Delivery delivery);

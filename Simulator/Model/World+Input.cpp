@@ -319,8 +319,13 @@ void World::pressItem(const StatusItem& item, const Event& event, bool closedIts
         lift(item.id);
         return;
     }
-    if (closedItsMenu) return;
+    if (closedItsMenu || !coversPoint(item, event.location())) return;
     clickItem(item, event);
+}
+
+bool World::coversPoint(const StatusItem& item, Point location) const {
+    const Window* window = windows_.find(item.window);
+    return window && window->bounds.contains(location);
 }
 
 // A disabled button sends its owner nothing, as a collapsed divider's does not.
@@ -335,7 +340,7 @@ void World::clickItem(const StatusItem& item, const Event& press) {
 void World::releaseOverItem(const Event& release) {
     const Window* target = targetWindow(release);
     const StatusItem* item = target ? statusItemWithWindow(target->number) : nullptr;
-    if (item && item->menu.empty() && item->button.enabled) {
+    if (item && item->menu.empty() && item->button.enabled && coversPoint(*item, release.location())) {
         notify(notifications::statusItemReleased, itemEventInfo(*item, release));
     }
 }

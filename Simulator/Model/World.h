@@ -431,6 +431,10 @@ private:
     void clickItem(const StatusItem& item, const Event& press);
     // A release over an item without a menu is handed to its owner.
     void releaseOverItem(const Event& release);
+    // Whether the item's window still covers the point. The receiving application hit-tests an event within the
+    // window it was routed to: one routed to an item's window that has since moved or shrunk away from the point
+    // reaches no button.
+    bool coversPoint(const StatusItem& item, Point location) const;
     void lift(StatusItemID id);
     void drop(StatusItemID id, Point location);
     const Display* barDisplayUnder(Point location) const;

@@ -189,6 +189,33 @@ TEST_F(EventDeliveryTest, AFilterThatNeverAnswersIsSwitchedOffAndTheEventPasses)
     EXPECT_THAT(seen, ElementsAre(Sighting{"app", 1}, Sighting{"app", 2}));
 }
 
+// A busy application answers its local monitor late: the Mac goes on without the answer, but the monitor is the
+// application's own and keeps seeing what comes to it, a press on its item after the late one included.
+TEST_F(EventDeliveryTest, ALocalMonitorThatAnswersLateLetsTheEventPassAndStaysOn) {
+    std::vector<std::int64_t> monitored;
+    std::vector<TapVerdict> unanswered;
+    const TapID monitor = world.addTap(
+        {TapLocation::localMonitor(app), TapPlacement::tailAppend, TapOptions::defaultFilter, kAnyMouseEventMask},
+        [&](const Event& event, TapVerdict verdict) {
+            monitored.push_back(event.integerField(EventField::eventSourceUserData));
+            if (monitored.size() == 1) {
+                unanswered.push_back(std::move(verdict));
+            } else {
+                verdict(event);
+            }
+        });
+
+    world.post(aimedAtItem(1), TapLocation::session());
+    settle();
+    time.advance(EventPipeline::kTapTimeout);
+    unanswered.front()(std::nullopt);  // too late to drop it
+    world.post(aimedAtItem(2), TapLocation::session());
+    settle();
+
+    EXPECT_EQ(world.isTapEnabled(monitor), true);
+    EXPECT_THAT(monitored, ElementsAre(1, 2)) << "no time-out event, and the next press seen";
+}
+
 TEST_F(EventDeliveryTest, AProcessThatStopsAnsweringHoldsItsEventsUntilItAnswersAgain) {
     recorder("app", TapLocation::process(app), TapPlacement::headInsert);
     recorder("session", TapLocation::session(), TapPlacement::tailAppend);

@@ -208,6 +208,31 @@ TEST_F(ItemMenuTest, AnItemWithoutAMenuHandsThePressToItsOwner) {
     EXPECT_EQ(menuWindow(), nullptr);
 }
 
+// The owner shrinks its item while the second press of a double click waits in its queue, as a divider collapses
+// at the first click: that press was routed to the item's window while it still covered the point, and reaches no
+// button.
+TEST_F(ItemMenuTest, APressRoutedToAnItemThatShrankAwayFromThePointPressesNothing) {
+    StatusItemDescription description;
+    description.autosaveName = "own";
+    description.length = 30;
+    const auto own = world.createStatusItem(alpha, description);
+    const Point onIt = centreOf(own);
+    int pressed = 0;
+    world.observe([&](const WorldNotification& note) { pressed += note.name == notifications::statusItemPressed; });
+    world.addTap({TapLocation::localMonitor(alpha), TapPlacement::tailAppend, TapOptions::defaultFilter,
+                  eventMaskBit(EventType::leftMouseDown)},
+                 [&](const Event& event, TapVerdict verdict) {
+                     if (event.integerField(EventField::mouseEventClickState) == 2) world.setLength(own, 1);
+                     verdict(event);
+                 });
+
+    world.click(onIt, MouseButton::left, 2, {});
+    settle();
+
+    EXPECT_FALSE(frameOf(own).contains(onIt));
+    EXPECT_EQ(pressed, 1) << "the first press only";
+}
+
 }  // namespace
 }  // namespace vell::sim::test
 
