@@ -57,6 +57,19 @@ bool RegisteredWindow::setImage(const WindowBackingImage& image) {
     return false;
 }
 
+void RegisteredWindow::setTitle(std::string title) {
+    requireMainActor();
+    title_ = std::move(title);
+    if (isListedUnderThisBinding() && boundWindowServer().setWindowTitle(number_, title_) != CGError::success) {
+        forgetUnlessListed();
+    }
+}
+
+void RegisteredWindow::makeKey() {
+    requireMainActor();
+    if (isListedUnderThisBinding() && boundWindowServer().makeKeyWindow(number_) != CGError::success) forgetUnlessListed();
+}
+
 WindowID RegisteredWindow::windowNumber() const { return isListedUnderThisBinding() ? number_ : 0; }
 
 bool RegisteredWindow::isListedUnderThisBinding() const {
