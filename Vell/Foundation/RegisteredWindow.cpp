@@ -4,21 +4,14 @@
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
 #include "Platform/Screens/ScreenCoordinates.h"
-#include "Platform/Screens/Screens.h"
 #include "Platform/WindowServer/WindowServer.h"
+#include "Vell/Foundation/ScreenGeometry.h"
 
 namespace vell {
 
 namespace {
 
 WindowServer& boundWindowServer() { return PlatformBinding::platform().windowServer(); }
-
-// The window server measures from the primary screen's top-left corner, AppKit from its bottom-left one; the
-// conversion is its own inverse.
-double primaryScreenHeight() {
-    const auto screens = PlatformBinding::platform().screens().screens();
-    return screens.empty() ? 0 : screens.front().frame.height();
-}
 
 }  // namespace
 
@@ -27,13 +20,13 @@ RegisteredWindow::RegisteredWindow(std::string title, OwnWindowTraits traits)
 
 RegisteredWindow::~RegisteredWindow() { orderOut(); }
 
-void RegisteredWindow::orderFront(const Rect& frame) { place(appKitToWindowServer(frame, primaryScreenHeight())); }
+void RegisteredWindow::orderFront(const Rect& frame) { place(appKitToWindowServer(frame, ScreenGeometry::primaryScreenHeight())); }
 
 void RegisteredWindow::orderFrontAt(const Rect& bounds) { place(bounds); }
 
 void RegisteredWindow::place(const Rect& bounds) {
     requireMainActor();
-    frame_ = windowServerToAppKit(bounds, primaryScreenHeight());
+    frame_ = windowServerToAppKit(bounds, ScreenGeometry::primaryScreenHeight());
     isVisible_ = true;
     if (isListedUnderThisBinding()) {
         if (boundWindowServer().setWindowBounds(number_, bounds) == CGError::success) return;
