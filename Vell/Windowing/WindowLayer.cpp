@@ -111,6 +111,7 @@ void WindowLayer::stopWatchingPresses() {
 
 void WindowLayer::windowHidden(QWidget& widget) {
     windows_.at(&widget)->hidden();
+    if (underPointer_ == &widget) underPointer_ = nullptr;
     if (isPopUp(widget) && !isPopUpShownBeside(&widget)) stopWatchingPresses();
 }
 
