@@ -96,11 +96,14 @@ void WindowLayer::windowShown(QWidget& widget) {
 
 // Qt closes its pop-ups at a press in one of the application's windows; a press the window server hands to
 // another application, or to none of these windows (a status item of the application), is the layer's to see.
+// The press that closes them there does nothing else, as a Mac's menu keeps the click that ends it; they close
+// once the monitor has answered, as closing them ends the monitor.
 void WindowLayer::watchPressesElsewhere() {
     pressesElsewhere_ = platform_.events().addGlobalMonitor(kPresses, [this](const Event&) { closePopUps(); });
-    pressesOutsideWindows_ = platform_.events().addLocalMonitor(kPresses, [this](const Event& press) {
-        if (!windowNumbered(static_cast<WindowID>(press.integerField(EventField::windowUnderMousePointer)))) closePopUps();
-        return std::optional(press);
+    pressesOutsideWindows_ = platform_.events().addLocalMonitor(kPresses, [this](const Event& press) -> std::optional<Event> {
+        if (windowNumbered(static_cast<WindowID>(press.integerField(EventField::windowUnderMousePointer)))) return press;
+        QMetaObject::invokeMethod(this, [this] { closePopUps(); }, Qt::QueuedConnection);
+        return std::nullopt;
     });
 }
 

@@ -26,7 +26,8 @@ class Platform;
 // key, the window server's key window, as a click makes a Mac's window key; so does Qt's activation of a window
 // that does not show without activating (WidgetWindowTraits.h). A title change reaches the window server. While a
 // pop-up (a menu) is up, a press the window server hands to another application, or to the application outside
-// these windows (at its status item), closes the pop-ups, as a Mac's menu closes at a click anywhere else. Qt's
+// these windows (at its status item), closes the pop-ups, as a Mac's menu closes at a click anywhere else; a press
+// of the application's that closes them goes no further. Qt's
 // offscreen screens follow the displays as they change (OffscreenScreens.h). Watches every object of the Qt
 // application, which must exist, from its making to its end; one at a time. Main thread only.
 //

@@ -1,4 +1,5 @@
 #include "Platform/PlatformBinding.h"
+#include "Simulator/Model/WorldNotification.h"
 #include "Vell/Windowing/WidgetWindowTraits.h"
 #include "Vell/Windowing/WindowLayer.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
@@ -365,9 +366,17 @@ TEST_F(WindowLayerTest, TheKeyWindowIsTheOneClickedOrActivatedAndANonActivatingP
     EXPECT_EQ(world.keyWindow(), listed("Activated")->number) << "activated as it was shown";
 }
 
-TEST_F(WindowLayerTest, AMenuClosesAtAPressOnTheApplicationsOwnStatusItem) {
+TEST_F(WindowLayerTest, AMenuClosesAtAPressOnTheApplicationsOwnStatusItemWhichDoesNothingElse) {
     const sim::StatusItemID item = world.createStatusItem(vellPid(), {.autosaveName = "Control", .title = "V"});
     const Rect itemBounds = world.windows().find(world.statusItem(item)->window)->bounds;
+    int presses = 0;
+    const auto observer = world.observe([&](const sim::WorldNotification& notification) {
+        presses += notification.name == sim::notifications::statusItemPressed;
+    });
+    const auto pressItem = [&] {
+        world.click({itemBounds.midX(), itemBounds.midY()}, MouseButton::left, 1, {});
+        settleWindows();
+    };
     QMenu menu;
     menu.setWindowTitle("Menu");
     menu.addAction("One");
@@ -375,9 +384,12 @@ TEST_F(WindowLayerTest, AMenuClosesAtAPressOnTheApplicationsOwnStatusItem) {
     settleWindows();
     ASSERT_TRUE(menu.isVisible());
 
-    world.click({itemBounds.midX(), itemBounds.midY()}, MouseButton::left, 1, {});
-    settleWindows();
+    pressItem();
     EXPECT_FALSE(menu.isVisible());
+    EXPECT_EQ(presses, 0) << "the press that closed the menu";
+    pressItem();
+    EXPECT_EQ(presses, 1) << "with no menu up";
+    world.unobserve(observer);
 }
 
 TEST_F(WindowLayerTest, QtsScreensFollowTheDisplaysAsTheyAreAttachedAndDetached) {
