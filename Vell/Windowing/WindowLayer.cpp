@@ -89,9 +89,10 @@ void WindowLayer::windowShown(QWidget& widget) {
             windowGone(static_cast<QWidget*>(gone));
         });
     }
+    // Watching before the pop-up is on screen, so that no press at it goes unseen.
+    if (isPopUp(widget) && !pressesElsewhere_) watchPressesElsewhere();
     window->shown();
     lastShown_ = &widget;
-    if (isPopUp(widget) && !pressesElsewhere_) watchPressesElsewhere();
 }
 
 // Qt closes its pop-ups at a press in one of the application's windows; a press the window server hands to
