@@ -1,5 +1,6 @@
-// The calls an application makes about its own windows, with the arguments as they arrive over the simulator's
-// link (CBOR), from the window's owner or from another application: a refused call changes no window, an image the
+// The calls an application makes about its own windows (order in and out, move, draw, retitle, make key), with the
+// arguments as they arrive over the simulator's link (CBOR), from the window's owner or from another application: a
+// refused call changes no window, an image the
 // window server takes is its window's size at its display's scale within the longest side, and the display draws
 // whatever the calls left (a window resized since its image, too).
 #include "Platform/Coding/BoundedCbor.h"
@@ -13,6 +14,8 @@
 #include "fuzz/Support/FuzzInput.h"
 
 #include <array>
+#include <optional>
+#include <string>
 #include <tuple>
 
 using namespace vell;
@@ -20,10 +23,12 @@ using namespace vell::sim;
 
 namespace {
 
-constexpr std::array<const char*, 4> kCalls = {callNames::windowServer::setWindowImage,
+constexpr std::array<const char*, 6> kCalls = {callNames::windowServer::setWindowImage,
                                                 callNames::windowServer::setWindowBounds,
                                                 callNames::windowServer::orderInWindow,
-                                                callNames::windowServer::orderOutWindow};
+                                                callNames::windowServer::orderOutWindow,
+                                                callNames::windowServer::setWindowTitle,
+                                                callNames::windowServer::makeKeyWindow};
 
 SessionId connectedApplication(WorldService& service, Pid pid) {
     const SessionId session = service.openSession([](nlohmann::json) {});
@@ -33,10 +38,11 @@ SessionId connectedApplication(WorldService& service, Pid pid) {
 
 // What a call could change of the windows.
 auto windowsOf(const World& world) {
-    std::vector<std::tuple<WindowNumber, Rect, const ItemImage*, DisplayID>> windows;
+    std::vector<std::tuple<WindowNumber, Rect, const ItemImage*, DisplayID, std::optional<std::string>, bool>> windows;
     for (const WindowNumber number : world.windows().frontToBack()) {
         const Window& window = *world.windows().find(number);
-        windows.emplace_back(number, window.bounds, window.image.get(), window.display);
+        windows.emplace_back(number, window.bounds, window.image.get(), window.display, window.title,
+                             world.keyWindow() == number);
     }
     return windows;
 }

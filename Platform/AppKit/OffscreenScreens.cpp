@@ -3,10 +3,13 @@
 #include "Platform/Screens/ScreenCoordinates.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QtGlobal>
+#include <qpa/qplatformnativeinterface.h>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -22,9 +25,9 @@ constexpr char kOffscreen[] = "offscreen";
 // Qt's own points: every size the window server gives is in points already.
 constexpr int kBaseDpi = 96;
 
-QJsonObject screenEntry(const Screen& screen, double primaryHeight) {
+QJsonObject screenEntry(const Screen& screen, const QString& name, double primaryHeight) {
     const Rect bounds = appKitToWindowServer(screen.frame, primaryHeight);
-    return {{"name", QString::fromStdString(screen.localizedName)},
+    return {{"name", name},
             {"x", bounds.minX()},
             {"y", bounds.minY()},
             {"width", bounds.width()},
@@ -39,14 +42,34 @@ bool isPlainOffscreenOrUnset() {
     return platform.isEmpty() || platform == kOffscreen;
 }
 
+QJsonObject configurationOf(const std::vector<Screen>& screens) {
+    QJsonArray entries;
+    QSet<QString> names;
+    const double primaryHeight = screens.empty() ? 0 : screens.front().frame.height();
+    for (const Screen& screen : screens) {
+        QString name = QString::fromStdString(screen.localizedName);
+        if (names.contains(name)) name += QString(" %1").arg(screen.displayID);
+        names.insert(name);
+        entries.append(screenEntry(screen, name, primaryHeight));
+    }
+    return {{"windowFrameMargins", false}, {"screens", entries}};
+}
+
+// The offscreen platform's own way to change its screens while it runs, as its native interface offers it.
+using SetConfiguration = void (*)(const QJsonObject& configuration, QPlatformNativeInterface* platform);
+
 }  // namespace
 
 std::string offscreenConfiguration(const std::vector<Screen>& screens) {
-    QJsonArray entries;
-    const double primaryHeight = screens.empty() ? 0 : screens.front().frame.height();
-    for (const Screen& screen : screens) entries.append(screenEntry(screen, primaryHeight));
-    const QJsonObject configuration{{"windowFrameMargins", false}, {"screens", entries}};
-    return QJsonDocument(configuration).toJson(QJsonDocument::Compact).toStdString();
+    return QJsonDocument(configurationOf(screens)).toJson(QJsonDocument::Compact).toStdString();
+}
+
+void placeOffscreenScreens(const std::vector<Screen>& screens) {
+    if (screens.empty() || QGuiApplication::platformName() != kOffscreen) return;
+    QPlatformNativeInterface* platform = QGuiApplication::platformNativeInterface();
+    void* resource = platform ? platform->nativeResourceForIntegration("setConfiguration") : nullptr;
+    if (!resource) return;
+    reinterpret_cast<SetConfiguration>(resource)(configurationOf(screens), platform);
 }
 
 // The configuration lives in an anonymous memory file, which leaves nothing behind.

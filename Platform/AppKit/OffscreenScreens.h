@@ -14,7 +14,7 @@ namespace vell {
 // screen stays on the display a person sees. For its lifetime the Qt platform is set to one reading that
 // configuration, unless the environment names a platform other than the plain offscreen one; the Qt application
 // is to be made during that lifetime, and the environment is as it was once it ends. The screens stand as they
-// were then.
+// were then until placeOffscreenScreens places them anew.
 //
 //     auto screens = std::make_unique<OffscreenScreens>(platform.screens().screens());
 //     QApplication application(argc, argv);
@@ -32,7 +32,13 @@ private:
     int descriptor_ = -1;
 };
 
-// The offscreen platform's configuration of those screens, as JSON.
+// The offscreen platform's configuration of those screens, as JSON. Each screen is named by its display's name,
+// followed by its display's number when an earlier screen has the name, as Qt tells its screens apart by name.
 std::string offscreenConfiguration(const std::vector<Screen>& screens);
+
+// Qt's screens stand where `screens` do from now on, when the Qt application runs on the offscreen platform: a
+// display attached, detached, moved or resized is a screen added, removed, moved or resized. Without screens, or
+// on another platform, Qt's screens stay as they are.
+void placeOffscreenScreens(const std::vector<Screen>& screens);
 
 }  // namespace vell

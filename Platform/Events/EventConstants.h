@@ -16,6 +16,8 @@ enum class EventType : std::uint32_t {
     mouseMoved = 5,
     leftMouseDragged = 6,
     rightMouseDragged = 7,
+    // AppKit's, never posted: the pointer left a window it had been over, handed to that window alone.
+    mouseExited = 9,
     keyDown = 10,
     keyUp = 11,
     flagsChanged = 12,

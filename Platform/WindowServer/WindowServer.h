@@ -84,6 +84,13 @@ public:
     // longer than kLargestBackingImageSide. Any other image, or a window the caller does not own, is refused with
     // illegalArgument and changes nothing. The window server keeps one image a window, and drops it with the window.
     virtual CGError setWindowImage(WindowID window, const WindowBackingImage& image) = 0;
+    // The title one of them is listed under from now on.
+    virtual CGError setWindowTitle(WindowID window, std::string_view title) = 0;
+    // One of them becomes the key window, as a click in it or its showing makes it: while the application is active,
+    // or always when the window is a non-activating panel, it takes the keys typed (windowEvents). It stays key
+    // until another window is, it goes, another application comes to the front or the person presses in another
+    // application's window. A window the caller does not own is refused with illegalArgument.
+    virtual CGError makeKeyWindow(WindowID window) = 0;
     // What the window server hands to these windows, on the loop the platform delivers on (the main loop).
     virtual Publisher<WindowEvent> windowEvents() = 0;
 };

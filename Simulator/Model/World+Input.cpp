@@ -235,10 +235,13 @@ std::optional<StatusItemID> World::openMenuItem() const {
 
 // The window server sends mouse and scroll-wheel events to the owner of the window they name, else of the window
 // under them, and keeps those that hit no window; keyboard events go to the process holding them as a hot key, else to the
-// frontmost application. Routed mouse events move the pointer.
+// owner of the key window while it takes keys, else to the frontmost application. Routed mouse events move the pointer.
 std::optional<Pid> World::route(Event& event) {
     if (const HotKeyTable::Registration* hotKey = hotKeyTyped(event)) return hotKey->owner;
-    if (isKeyboardEvent(event.type())) return frontmost_;
+    if (isKeyboardEvent(event.type())) {
+        const Window* key = keyTakingWindow();
+        return key ? std::optional(key->owner) : frontmost_;
+    }
     if (!isMouseEvent(event.type()) && event.type() != EventType::scrollWheel) return std::nullopt;
     pointer_ = event.location();
     const Window* target = grabbedWindow(event);
@@ -287,6 +290,9 @@ void World::deliver(Pid pid, const Event& event) {
         handler(kind, hotKey->id);
         return;
     }
+    if (isMouseEvent(event.type()) || event.type() == EventType::scrollWheel) {
+        leavePointerWindowUnlessUnder(targetWindow(event));
+    }
     if (event.type() == EventType::leftMouseUp && heldItem_) {
         drop(*heldItem_, event.location());
         return;
@@ -311,7 +317,7 @@ void World::deliver(Pid pid, const Event& event) {
         pressItem(*item, event, pressedOwnMenuItem);
         return;
     }
-    handToOwnWindow(pid, event);
+    if (!handToOwnWindow(pid, event) && target && target->role == WindowRole::ordinary) keyWindow_.reset();
 }
 
 void World::pressItem(const StatusItem& item, const Event& event, bool closedItsMenu) {

@@ -148,6 +148,7 @@ void World::activate(Pid pid) {
     if (!process(pid) || frontmost_ == pid) return;
     const auto previous = frontmost_;
     frontmost_ = pid;
+    if (const Window* key = keyWindow_ ? windows_.find(*keyWindow_) : nullptr; key && key->owner != pid) keyWindow_.reset();
     std::erase(activationOrder_, pid);
     activationOrder_.push_back(pid);
     if (previous) notify(notifications::didDeactivateApplication, {{"pid", *previous}});

@@ -5,6 +5,7 @@
 #include "Simulator/Model/Pixels.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace vell::sim {
 
@@ -36,7 +37,9 @@ void World::closeWindow(WindowNumber number) {
         return;
     }
     if (openMenu_ && openMenu_->window == number) openMenu_.reset();
-    if (mouseGrab_ == number) mouseGrab_.reset();
+    for (std::optional<WindowNumber>* follows : {&mouseGrab_, &keyWindow_, &pointerWindow_}) {
+        if (*follows == number) follows->reset();
+    }
     windows_.remove(number);
 }
 
@@ -65,6 +68,23 @@ void World::setWindowImage(WindowNumber number, ItemImage image) {
     window->image = std::make_shared<const ItemImage>(std::move(image));
 }
 
+void World::setWindowTitle(WindowNumber number, std::string title) {
+    Window* window = windows_.find(number);
+    if (!window) throw std::invalid_argument("no such window");
+    window->title = std::move(title);
+}
+
+void World::makeKeyWindow(WindowNumber number) {
+    if (!windows_.find(number)) throw std::invalid_argument("no such window");
+    keyWindow_ = number;
+}
+
+const Window* World::keyTakingWindow() const {
+    const Window* key = keyWindow_ ? windows_.find(*keyWindow_) : nullptr;
+    if (!key || !(key->preventsActivation || frontmost_ == key->owner)) return nullptr;
+    return key;
+}
+
 void World::setWindowEventReceiver(Pid pid, WindowEventReceiver receiver) {
     windowEventReceivers_[pid] = std::move(receiver);
 }
@@ -73,7 +93,8 @@ bool World::handToOwnWindow(Pid pid, const Event& event) {
     const auto receiver = windowEventReceivers_.find(pid);
     if (receiver == windowEventReceivers_.end()) return false;
     if (isKeyboardEvent(event.type())) {
-        receiver->second(WindowEvent{.event = event});
+        const Window* key = keyTakingWindow();
+        receiver->second(WindowEvent{.window = key && key->owner == pid ? key->number : 0, .event = event});
         return true;
     }
     if (!isMouseEvent(event.type()) && event.type() != EventType::scrollWheel) return false;
@@ -85,8 +106,19 @@ bool World::handToOwnWindow(Pid pid, const Event& event) {
     const WindowEventReceiver deliver = receiver->second;
     if (isMouseDown(event.type())) pressOwnWindow(*target);
     if (isMouseUp(event.type())) mouseGrab_.reset();
+    pointerWindow_ = target->number;
     deliver(handed);
     return true;
+}
+
+void World::leavePointerWindowUnlessUnder(const Window* under) {
+    if (!pointerWindow_ || (under && under->number == *pointerWindow_)) return;
+    const Window* left = windows_.find(*std::exchange(pointerWindow_, std::nullopt));
+    const auto receiver = left ? windowEventReceivers_.find(left->owner) : windowEventReceivers_.end();
+    if (receiver == windowEventReceivers_.end()) return;
+    const Point location{pointer_.x - left->bounds.minX(), pointer_.y - left->bounds.minY()};
+    const WindowEventReceiver deliver = receiver->second;
+    deliver(WindowEvent{left->number, location, Event(EventType::mouseExited, pointer_, heldModifiers_)});
 }
 
 void World::pressOwnWindow(const Window& window) {

@@ -172,12 +172,22 @@ public:
     // kLargestBackingImageSide. Any other image, or a window that does not exist, is refused with
     // std::invalid_argument and changes nothing.
     void setWindowImage(WindowNumber number, ItemImage image);
+    // The title the window is listed under from now on; a window that does not exist is refused with
+    // std::invalid_argument.
+    void setWindowTitle(WindowNumber number, std::string title);
+    // The window its owner made key: while its application is active, or always when it is a non-activating panel,
+    // it takes the keys the person types that no hot key holds. It stays key until its owner makes another key, it
+    // goes, another application comes to the front or the person presses in another application's window. A window
+    // that does not exist is refused with std::invalid_argument.
+    void makeKeyWindow(WindowNumber number);
+    std::optional<WindowNumber> keyWindow() const { return keyWindow_; }
     const WindowStack& windows() const { return windows_; }
     // Windows of the status bar and the menu bars, in the window server's order (front to back).
     std::vector<WindowNumber> menuBarWindows() const;
     // Where the events the window server hands to a process's own windows go, and the keys it is handed while it
-    // is active: a process that joined the Mac takes them itself (WindowEvent); the world models no widgets in the
-    // windows of the others. Gone when the process quits.
+    // is active or its key window takes them: a process that joined the Mac takes them itself (WindowEvent); the
+    // world models no widgets in the windows of the others. A window the pointer leaves after it was handed the
+    // mouse is handed a mouseExited event at the pointer. Gone when the process quits.
     using WindowEventReceiver = std::function<void(const WindowEvent&)>;
     void setWindowEventReceiver(Pid pid, WindowEventReceiver receiver);
 
@@ -411,6 +421,10 @@ private:
     // becomes active unless the window prevents that, and the drag that follows stays with the window until the
     // release.
     void pressOwnWindow(const Window& window);
+    // The key window while it takes the keys, else null.
+    const Window* keyTakingWindow() const;
+    // The own window last handed the mouse is told the pointer left it, unless `under` is that window.
+    void leavePointerWindowUnlessUnder(const Window* under);
 
     // World+Input.cpp
     // The person's key press and release, carrying what the key types.
@@ -475,6 +489,9 @@ private:
     std::map<Pid, WindowEventReceiver> windowEventReceivers_;
     // The own window a press went down in, which takes the drag until the release.
     std::optional<WindowNumber> mouseGrab_;
+    std::optional<WindowNumber> keyWindow_;
+    // The own window last handed the mouse, until the pointer leaves it.
+    std::optional<WindowNumber> pointerWindow_;
 
     EventPipeline events_;
     Point pointer_;

@@ -53,6 +53,9 @@ inline constexpr char orderOutWindow[] = "windowServer.orderOutWindow";
 inline constexpr char setWindowBounds[] = "windowServer.setWindowBounds";
 // The pixels one of the caller's windows shows from now on.
 inline constexpr char setWindowImage[] = "windowServer.setWindowImage";
+inline constexpr char setWindowTitle[] = "windowServer.setWindowTitle";
+// One of the caller's windows becomes the key window.
+inline constexpr char makeKeyWindow[] = "windowServer.makeKeyWindow";
 }  // namespace windowServer
 
 // The screens as the application sees them.

@@ -147,6 +147,14 @@ void addWindowServerCalls(CallTable& table) {
         call.world.setWindowImage(ownWindow(call), codec::decodeImage(call.args.at("image")));
         return Reply::success();
     };
+    table[windowServerCalls::setWindowTitle] = [](CallContext& call) {
+        call.world.setWindowTitle(ownWindow(call), call.args.at("title").get<std::string>());
+        return Reply::success();
+    };
+    table[windowServerCalls::makeKeyWindow] = [](CallContext& call) {
+        call.world.makeKeyWindow(ownWindow(call));
+        return Reply::success();
+    };
     table[windowServerCalls::copySpacesForWindows] = [](CallContext& call) {
         json spaces = json::array();
         for (const auto number : call.args.at("windows").get<std::vector<WindowNumber>>()) {

@@ -4,21 +4,14 @@
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
 #include "Platform/Screens/ScreenCoordinates.h"
-#include "Platform/Screens/Screens.h"
 #include "Platform/WindowServer/WindowServer.h"
+#include "Vell/Foundation/ScreenGeometry.h"
 
 namespace vell {
 
 namespace {
 
 WindowServer& boundWindowServer() { return PlatformBinding::platform().windowServer(); }
-
-// The window server measures from the primary screen's top-left corner, AppKit from its bottom-left one; the
-// conversion is its own inverse.
-double primaryScreenHeight() {
-    const auto screens = PlatformBinding::platform().screens().screens();
-    return screens.empty() ? 0 : screens.front().frame.height();
-}
 
 }  // namespace
 
@@ -27,13 +20,13 @@ RegisteredWindow::RegisteredWindow(std::string title, OwnWindowTraits traits)
 
 RegisteredWindow::~RegisteredWindow() { orderOut(); }
 
-void RegisteredWindow::orderFront(const Rect& frame) { place(appKitToWindowServer(frame, primaryScreenHeight())); }
+void RegisteredWindow::orderFront(const Rect& frame) { place(appKitToWindowServer(frame, ScreenGeometry::primaryScreenHeight())); }
 
 void RegisteredWindow::orderFrontAt(const Rect& bounds) { place(bounds); }
 
 void RegisteredWindow::place(const Rect& bounds) {
     requireMainActor();
-    frame_ = windowServerToAppKit(bounds, primaryScreenHeight());
+    frame_ = windowServerToAppKit(bounds, ScreenGeometry::primaryScreenHeight());
     isVisible_ = true;
     if (isListedUnderThisBinding()) {
         if (boundWindowServer().setWindowBounds(number_, bounds) == CGError::success) return;
@@ -55,6 +48,19 @@ bool RegisteredWindow::setImage(const WindowBackingImage& image) {
     if (boundWindowServer().setWindowImage(number_, image) == CGError::success) return true;
     forgetUnlessListed();
     return false;
+}
+
+void RegisteredWindow::setTitle(std::string title) {
+    requireMainActor();
+    title_ = std::move(title);
+    if (isListedUnderThisBinding() && boundWindowServer().setWindowTitle(number_, title_) != CGError::success) {
+        forgetUnlessListed();
+    }
+}
+
+void RegisteredWindow::makeKey() {
+    requireMainActor();
+    if (isListedUnderThisBinding() && boundWindowServer().makeKeyWindow(number_) != CGError::success) forgetUnlessListed();
 }
 
 WindowID RegisteredWindow::windowNumber() const { return isListedUnderThisBinding() ? number_ : 0; }

@@ -34,6 +34,10 @@ public:
     // What the window shows from now on (WindowServer::setWindowImage); false when the window server refused it,
     // or the window is not in.
     bool setImage(const WindowBackingImage& image);
+    // The title the window is listed under from now on, and when it is next ordered in.
+    void setTitle(std::string title);
+    // The window becomes the window server's key window (WindowServer::makeKeyWindow), when it is in.
+    void makeKey();
 
     bool isVisible() const { return isVisible_; }
     // Where the window was last placed, kept once it is ordered out.
@@ -48,7 +52,7 @@ private:
     // After a call the window server refused: a window it no longer has is forgotten.
     void forgetUnlessListed();
 
-    const std::string title_;
+    std::string title_;
     const OwnWindowTraits traits_;
     Rect frame_;
     bool isVisible_ = false;

@@ -27,6 +27,11 @@ std::optional<Screen> firstScreen(const std::function<bool(const Screen&)>& matc
 
 DisplayID displayID(const Screen& screen) { return screen.displayID; }
 
+double primaryScreenHeight() {
+    const auto screens = PlatformBinding::platform().screens().screens();
+    return screens.empty() ? 0 : screens.front().frame.height();
+}
+
 // The pointer's location comes in the window server's space; screens are in AppKit's, anchored at the primary
 // screen (listed first).
 std::optional<Screen> screenWithMouse() {

@@ -16,6 +16,10 @@ namespace vell::ScreenGeometry {
 // The screen's display identifier (its "NSScreenNumber").
 DisplayID displayID(const Screen& screen);
 
+// The primary screen's height, by which AppKit's global space and the window server's turn into each other
+// (ScreenCoordinates.h); 0 without screens.
+double primaryScreenHeight();
+
 // The first screen whose frame holds the pointer; none when none does. Main thread only.
 std::optional<Screen> screenWithMouse();
 // The first screen showing the active menu bar; none when none does. Main thread only.

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "Platform/Screens/Screen.h"
-#include "Vell/Foundation/RegisteredWindow.h"
+#include "Platform/WindowServer/WindowLevel.h"
 
 #include <memory>
 
+class QWidget;
+
 namespace vell {
 
-// The invisible 1 x 1 point window the editor popovers are shown from: borderless and clear, at level 25, letting
-// clicks through, without a shadow. Each editor panel owns one; its window is made on first use and then only
-// moved and ordered front, never closed while the anchor lives. Main thread only.
+// The invisible 1 x 1 point window the editor popovers are shown from: a borderless, clear Qt window at level 25
+// that lets clicks through, takes no focus and has no shadow, shown on the window server with its clear pixels by
+// the window layer (Vell/Windowing). Each editor panel owns one; its window is made on first use and then only
+// moved and shown, never closed while the anchor lives. Main thread only.
 class PopoverAnchorWindow {
 public:
     // The view popovers are shown from: the window's whole content, in AppKit's global space.
@@ -19,15 +22,20 @@ public:
 
     static constexpr WindowLevel kLevel = windowLevels::status;  // 25
 
-    // Places the window at the middle of the screen's visible frame, just below the menu bar, orders it front
-    // whether or not the application is active, and answers its content view.
+    PopoverAnchorWindow();
+    ~PopoverAnchorWindow();
+    PopoverAnchorWindow(const PopoverAnchorWindow&) = delete;
+    PopoverAnchorWindow& operator=(const PopoverAnchorWindow&) = delete;
+
+    // Places the window at the middle of the screen's visible frame, just below the menu bar, shows it whether or
+    // not the application is active, and answers its content view.
     const ContentView& show(const Screen& screen);
 
     // None until the first showing.
-    const RegisteredWindow* window() const { return window_.get(); }
+    const QWidget* window() const { return window_.get(); }
 
 private:
-    std::unique_ptr<RegisteredWindow> window_;
+    std::unique_ptr<QWidget> window_;
     ContentView contentView_;
 };
 

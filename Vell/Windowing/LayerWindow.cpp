@@ -72,6 +72,16 @@ void LayerWindow::painted() {
     if (registered_ && !isDrawing_) scheduleImage();
 }
 
+void LayerWindow::retitled() {
+    requireMainActor();
+    if (registered_) registered_->setTitle(widget_.windowTitle().toStdString());
+}
+
+void LayerWindow::madeKey() {
+    requireMainActor();
+    if (registered_) registered_->makeKey();
+}
+
 void LayerWindow::scheduleImage() {
     if (imageTimer_ != 0) return;
     const ContinuousInstant due = lastSent_ ? *lastSent_ + kFrameInterval : ContinuousClock::now();

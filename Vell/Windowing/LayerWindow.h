@@ -32,6 +32,10 @@ public:
     void moved();
     // The widget or one of its children painted, not for this window's own drawing of its image.
     void painted();
+    // The widget's title changed.
+    void retitled();
+    // The window becomes the window server's key window.
+    void madeKey();
 
     QWidget& widget() const { return widget_; }
     // The window server's number while the window is shown; 0 otherwise.

@@ -22,6 +22,17 @@ OwnWindowTraits windowTraitsOf(const QWidget& window) {
                                   window.testAttribute(Qt::WA_ShowWithoutActivating)};
 }
 
+bool becomesKeyWhenClicked(const QWidget& window) {
+    const Qt::WindowType type = window.windowType();
+    const Qt::WindowFlags flags = window.windowFlags();
+    return type != Qt::Popup && type != Qt::ToolTip && !flags.testFlag(Qt::WindowTransparentForInput) &&
+           !flags.testFlag(Qt::WindowDoesNotAcceptFocus);
+}
+
+bool becomesKeyWhenActivated(const QWidget& window) {
+    return becomesKeyWhenClicked(window) && !window.testAttribute(Qt::WA_ShowWithoutActivating);
+}
+
 void setWindowLevel(QWidget& window, WindowLevel level) { window.setProperty(kLevelProperty, QVariant::fromValue(level)); }
 
 }  // namespace vell

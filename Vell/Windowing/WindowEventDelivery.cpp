@@ -19,6 +19,10 @@ namespace {
 // A notch of a wheel turns it 15 degrees, which Qt counts in eighths.
 constexpr int kAngleUnitsPerLine = 120;
 
+QPointF localPosition(const WindowEvent& handed) { return {handed.location.x, handed.location.y}; }
+
+QPointF globalPosition(const WindowEvent& handed) { return {handed.event.location().x, handed.event.location().y}; }
+
 Qt::KeyboardModifiers qtModifiers(EventFlags flags) {
     static constexpr std::array<std::pair<EventFlags, Qt::KeyboardModifier>, 4> kModifiers = {{
         {EventFlags::command, Qt::ControlModifier},
@@ -91,26 +95,35 @@ void sendWheel(QWindow& window, const WindowEvent& handed) {
     const Event& event = handed.event;
     const QPoint angle(static_cast<int>(event.integerField(EventField::scrollWheelEventDeltaAxis2) * kAngleUnitsPerLine),
                        static_cast<int>(event.integerField(EventField::scrollWheelEventDeltaAxis1) * kAngleUnitsPerLine));
-    QWheelEvent wheel(QPointF(handed.location.x, handed.location.y), QPointF(event.location().x, event.location().y),
-                      QPoint(), angle, Qt::NoButton, qtModifiers(event.flags()), Qt::NoScrollPhase, false);
+    QWheelEvent wheel(localPosition(handed), globalPosition(handed), QPoint(), angle, Qt::NoButton,
+                      qtModifiers(event.flags()), Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&window, &wheel);
 }
 
 void sendMouse(QWindow& window, const WindowEvent& handed, const MouseAction& action) {
     const Event& event = handed.event;
-    QMouseEvent mouse(action.type, QPointF(handed.location.x, handed.location.y),
-                      QPointF(event.location().x, event.location().y), action.button, action.held,
+    QMouseEvent mouse(action.type, localPosition(handed), globalPosition(handed), action.button, action.held,
                       qtModifiers(event.flags()));
     QCoreApplication::sendEvent(&window, &mouse);
 }
 
 }  // namespace
 
+void deliverEnteringToWindow(QWidget& window, const WindowEvent& first) {
+    QWindow* qtWindow = window.windowHandle();
+    if (!qtWindow) return;
+    QEnterEvent enter(localPosition(first), localPosition(first), globalPosition(first));
+    QCoreApplication::sendEvent(qtWindow, &enter);
+}
+
 void deliverToWindow(QWidget& window, const WindowEvent& handed) {
     QWindow* qtWindow = window.windowHandle();
     if (!qtWindow) return;
     const EventType type = handed.event.type();
-    if (type == EventType::keyDown || type == EventType::keyUp) {
+    if (type == EventType::mouseExited) {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(qtWindow, &leave);
+    } else if (type == EventType::keyDown || type == EventType::keyUp) {
         sendKey(*qtWindow, handed.event);
     } else if (type == EventType::scrollWheel) {
         sendWheel(*qtWindow, handed);

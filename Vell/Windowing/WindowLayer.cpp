@@ -1,9 +1,12 @@
 #include "Vell/Windowing/WindowLayer.h"
 
+#include "Platform/AppKit/OffscreenScreens.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Events/EventSystem.h"
 #include "Platform/Platform.h"
+#include "Platform/Screens/Screens.h"
 #include "Platform/WindowServer/WindowServer.h"
+#include "Vell/Windowing/WidgetWindowTraits.h"
 #include "Vell/Windowing/WindowEventDelivery.h"
 
 #include <QApplication>
@@ -12,6 +15,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace vell {
@@ -32,7 +36,9 @@ bool isPopUp(const QWidget& widget) { return widget.windowType() == Qt::Popup; }
 WindowLayer::WindowLayer(Platform& platform, Executor& executor)
     : platform_(platform),
       executor_(executor),
-      events_(platform.windowServer().windowEvents().sink([this](const WindowEvent& event) { deliver(event); })) {
+      events_(platform.windowServer().windowEvents().sink([this](const WindowEvent& event) { deliver(event); })),
+      screenChanges_(platform.screens().parameterChanges().sink(
+          [this](ScreenParametersChange) { placeOffscreenScreens(platform_.screens().screens()); })) {
     requireMainActor();
     QApplication::instance()->installEventFilter(this);
 }
@@ -40,6 +46,7 @@ WindowLayer::WindowLayer(Platform& platform, Executor& executor)
 WindowLayer::~WindowLayer() {
     QApplication::instance()->removeEventFilter(this);
     events_.cancel();
+    screenChanges_.cancel();
 }
 
 bool WindowLayer::eventFilter(QObject* watched, QEvent* event) {
@@ -59,6 +66,14 @@ bool WindowLayer::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Paint:
             if (const auto found = windows_.find(widget->window()); found != windows_.end()) found->second->painted();
             break;
+        case QEvent::WindowTitleChange:
+            if (const auto found = windows_.find(widget); found != windows_.end()) found->second->retitled();
+            break;
+        case QEvent::WindowActivate:
+            if (const auto found = windows_.find(widget); found != windows_.end() && becomesKeyWhenActivated(*widget)) {
+                found->second->madeKey();
+            }
+            break;
         default:
             break;
     }
@@ -74,17 +89,34 @@ void WindowLayer::windowShown(QWidget& widget) {
             windowGone(static_cast<QWidget*>(gone));
         });
     }
+    // Watching before the pop-up is on screen, so that no press at it goes unseen.
+    if (isPopUp(widget) && !pressesElsewhere_) watchPressesElsewhere();
     window->shown();
     lastShown_ = &widget;
-    if (isPopUp(widget) && !pressesElsewhere_) {
-        pressesElsewhere_ = platform_.events().addGlobalMonitor(
-            kPresses, [this](const Event&) { closePopUps(); });
-    }
+}
+
+// Qt closes its pop-ups at a press in one of the application's windows; a press the window server hands to
+// another application, or to none of these windows (a status item of the application), is the layer's to see.
+// The press that closes them there does nothing else, as a Mac's menu keeps the click that ends it; they close
+// once the monitor has answered, as closing them ends the monitor.
+void WindowLayer::watchPressesElsewhere() {
+    pressesElsewhere_ = platform_.events().addGlobalMonitor(kPresses, [this](const Event&) { closePopUps(); });
+    pressesOutsideWindows_ = platform_.events().addLocalMonitor(kPresses, [this](const Event& press) -> std::optional<Event> {
+        if (windowNumbered(static_cast<WindowID>(press.integerField(EventField::windowUnderMousePointer)))) return press;
+        QMetaObject::invokeMethod(this, [this] { closePopUps(); }, Qt::QueuedConnection);
+        return std::nullopt;
+    });
+}
+
+void WindowLayer::stopWatchingPresses() {
+    pressesElsewhere_.reset();
+    pressesOutsideWindows_.reset();
 }
 
 void WindowLayer::windowHidden(QWidget& widget) {
     windows_.at(&widget)->hidden();
-    if (isPopUp(widget) && !isPopUpShownBeside(&widget)) pressesElsewhere_.reset();
+    if (underPointer_ == &widget) underPointer_ = nullptr;
+    if (isPopUp(widget) && !isPopUpShownBeside(&widget)) stopWatchingPresses();
 }
 
 bool WindowLayer::isPopUpShownBeside(const QWidget* widget) const {
@@ -107,7 +139,8 @@ void WindowLayer::closePopUps() {
 void WindowLayer::windowGone(QWidget* widget) {
     windows_.erase(widget);
     if (lastShown_ == widget) lastShown_ = nullptr;
-    if (!isPopUpShownBeside(nullptr)) pressesElsewhere_.reset();
+    if (underPointer_ == widget) underPointer_ = nullptr;
+    if (!isPopUpShownBeside(nullptr)) stopWatchingPresses();
 }
 
 QWidget* WindowLayer::windowNumbered(WindowID number) const {
@@ -116,6 +149,19 @@ QWidget* WindowLayer::windowNumbered(WindowID number) const {
         if (window->windowNumber() == number) return widget;
     }
     return nullptr;
+}
+
+// The window server tells a window the pointer left it; that it came in is the first of its events there.
+void WindowLayer::followPointer(QWidget& target, const WindowEvent& event) {
+    const EventType type = event.event.type();
+    if (type == EventType::mouseExited) {
+        if (underPointer_ == &target) underPointer_ = nullptr;
+        return;
+    }
+    if (!isMouseEvent(type) && type != EventType::scrollWheel) return;
+    if (underPointer_ == &target) return;
+    underPointer_ = &target;
+    deliverEnteringToWindow(target, event);
 }
 
 QWidget* WindowLayer::keyWindow() const {
@@ -129,7 +175,11 @@ void WindowLayer::deliver(const WindowEvent& event) {
     requireMainActor();
     QWidget* target = event.window == 0 ? keyWindow() : windowNumbered(event.window);
     if (!target) return;
-    if (isPress(event.event.type()) && target->windowType() != Qt::Popup) target->activateWindow();
+    if (isPress(event.event.type())) {
+        if (target->windowType() != Qt::Popup) target->activateWindow();
+        if (becomesKeyWhenClicked(*target)) windows_.at(target)->madeKey();
+    }
+    followPointer(*target, event);
     deliverToWindow(*target, event);
 }
 

@@ -20,11 +20,16 @@ class Platform;
 // The one place where the application's Qt windows meet the window server, as AppKit's windows meet a Mac's:
 // every top-level widget the application shows (window, panel, menu, dialog, tooltip) is a window of the window
 // server while it is shown (LayerWindow), and what the window server hands
-// to those windows reaches their widgets (WindowEventDelivery.h): the mouse the window under it, a key the key
-// window (Qt's active window when it is one of them, else the one shown last). A press makes its window Qt's
-// active one, as a click makes a Mac's window key. While a pop-up (a menu) is up, a press the window server hands
-// to another application closes the pop-ups, as a Mac's menu closes at a click anywhere else. Watches every object of the Qt application, which must exist,
-// from its making to its end; one at a time. Main thread only.
+// to those windows reaches their widgets (WindowEventDelivery.h): the mouse the window under it, after an enter
+// event at the first of it there, and the window it left a leave event; a key the window the window server names, else the key window (Qt's active window when it
+// is one of them, else the one shown last). A press makes its window Qt's active one and, for a window that can be
+// key, the window server's key window, as a click makes a Mac's window key; so does Qt's activation of a window
+// that does not show without activating (WidgetWindowTraits.h). A title change reaches the window server. While a
+// pop-up (a menu) is up, a press the window server hands to another application, or to the application outside
+// these windows (at its status item), closes the pop-ups, as a Mac's menu closes at a click anywhere else; a press
+// of the application's that closes them goes no further. Qt's
+// offscreen screens follow the displays as they change (OffscreenScreens.h). Watches every object of the Qt
+// application, which must exist, from its making to its end; one at a time. Main thread only.
 //
 //     WindowLayer layer(platform, RunLoop::main());  // once the platform is bound and the Qt application made
 class WindowLayer : public QObject {
@@ -45,17 +50,25 @@ private:
     void windowGone(QWidget* widget);
     // Whether a pop-up other than `widget` is shown.
     bool isPopUpShownBeside(const QWidget* widget) const;
+    void watchPressesElsewhere();
+    void stopWatchingPresses();
     void closePopUps();
     void deliver(const WindowEvent& event);
+    // Tells the target the pointer came into it, before the first of the pointer's events there.
+    void followPointer(QWidget& target, const WindowEvent& event);
     QWidget* keyWindow() const;
 
     Platform& platform_;
     Executor& executor_;
     std::map<QWidget*, std::unique_ptr<LayerWindow>> windows_;
     QWidget* lastShown_ = nullptr;
+    // The window the pointer is in, as the window server's events tell; null outside the application's windows.
+    QWidget* underPointer_ = nullptr;
     Subscription events_;
+    Subscription screenChanges_;
     // Held while a pop-up is up.
     std::unique_ptr<EventMonitorPort> pressesElsewhere_;
+    std::unique_ptr<EventMonitorPort> pressesOutsideWindows_;
 };
 
 }  // namespace vell

@@ -278,6 +278,33 @@ TEST_F(VellSimWindowsTest, TypedTextAndKeysReachTheActiveApplicationWithWhatThey
     vell->removePushHandler(handler);
 }
 
+TEST_F(VellSimWindowsTest, TypedTextReachesVellsKeyPanelWhileAnotherApplicationIsActiveAndARetitledWindowIsListedAnew) {
+    const Reply opened = vell->call("windowServer.orderInWindow", {{"title", "Search"},
+                                                                   {"bounds", {300, 500, 200, 40}},
+                                                                   {"level", 0},
+                                                                   {"ignoresMouseEvents", false},
+                                                                   {"preventsActivation", true}});
+    ASSERT_TRUE(opened.ok()) << opened.message;
+    const auto panel = opened.result.get<WindowNumber>();
+    std::vector<WindowNumber> typedTo;
+    const auto handler = vell->addPushHandler("windowEvent", [&](const json& push) {
+        const WindowEvent event = codec::decodeWindowEvent(push);
+        if (event.event.type() == EventType::keyDown) typedTo.push_back(event.window);
+    });
+    ASSERT_EQ(simulator.run({"activate", "com.apple.finder"}).status, 0);
+    ASSERT_TRUE(vell->call("windowServer.makeKeyWindow", {{"window", panel}}).ok());
+    ASSERT_EQ(simulator.run({"type", "ok"}).status, 0);
+    EXPECT_TRUE(vell::test::runUntil(pushes, [&] { return typedTo.size() == 2; }));
+    EXPECT_THAT(typedTo, ::testing::ElementsAre(panel, panel));
+    vell->removePushHandler(handler);
+
+    ASSERT_TRUE(vell->call("windowServer.setWindowTitle", {{"window", window}, {"title", "General"}}).ok());
+    const ToolResult listed = simulator.run({"windows"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_THAT(listed.out, ::testing::HasSubstr(std::to_string(window) + "\t" + std::to_string(getpid()) +
+                                                 "\tcom.dravik.Vell\tGeneral\t"));
+}
+
 TEST_F(VellSimToolTest, ChangesMadeFromTheCommandLineShowInTheLayout) {
     const ToolResult launched = simulator.run({"launch", "com.example.widget", "--name", "Widget", "--policy", "accessory"});
     ASSERT_EQ(launched.status, 0) << launched.err;

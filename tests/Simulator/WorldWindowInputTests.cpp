@@ -100,13 +100,14 @@ TEST_F(WorldWindowInputTest, OnlyTheFrontmostWindowThereThatTakesTheMouseGetsIt)
     const WindowNumber panel = orderIn(makeRect(100, 200, 50, 50), windowLevels::status);
     world.click({110, 210}, MouseButton::left, 1, {});
     settle();
-    EXPECT_EQ(handed().front().window, panel) << "the higher level";
+    EXPECT_EQ(handed().back().window, panel) << "the higher level";
 
     pushes.clear();
     world.openWindow(finder, "Recents", makeRect(0, 0, 1000, 800), {.level = windowLevels::popUpMenu + 1});
     world.click({110, 210}, MouseButton::left, 1, {});
     settle();
-    EXPECT_THAT(handed(), IsEmpty()) << "another application's window in front";
+    EXPECT_THAT(handed(), ElementsAre(Handed{panel, EventType::mouseExited, {10, 10}, 0, {}}))
+        << "another application's window in front: only that the pointer left the panel for it";
 }
 
 TEST_F(WorldWindowInputTest, TheTapsAndMonitorsSeeTheEventFirstAndMayKeepItFromTheWindow) {
@@ -145,8 +146,9 @@ TEST_F(WorldWindowInputTest, ADragThatLeavesTheWindowStaysWithItUntilTheRelease)
     settle();
     EXPECT_THAT(handed(), ElementsAre(Handed{window, EventType::leftMouseDown, {290, 190}, 0, {}},
                                       Handed{window, EventType::leftMouseDragged, {500, 300}, 0, {}},
-                                      Handed{window, EventType::leftMouseUp, {510, 310}, 0, {}}))
-        << "nothing after the release";
+                                      Handed{window, EventType::leftMouseUp, {510, 310}, 0, {}},
+                                      Handed{window, EventType::mouseExited, {520, 320}, 0, {}}))
+        << "after the release, only that the pointer is out";
 }
 
 TEST_F(WorldWindowInputTest, KeysAndTypedTextReachTheApplicationWhileItIsActiveWithWhatTheyType) {
@@ -165,6 +167,62 @@ TEST_F(WorldWindowInputTest, KeysAndTypedTextReachTheApplicationWhileItIsActiveW
     ASSERT_EQ(events.size(), 10u);
     EXPECT_TRUE(std::all_of(events.begin(), events.end(), [](const Handed& event) { return event.window == 0; }))
         << "for the application's key window";
+}
+
+TEST_F(WorldWindowInputTest, TheKeyWindowTakesTheKeysWhileItsApplicationIsActiveOrAlwaysWhenItIsANonActivatingPanel) {
+    const WindowNumber panel = orderIn(makeRect(600, 200, 100, 100), windowLevels::normal, false, true);
+    const auto makeKey = [&](WindowNumber number) {
+        const Reply made = service.handle(vell, "windowServer.makeKeyWindow", {{"window", number}});
+        EXPECT_TRUE(made.ok()) << made.message;
+    };
+    const auto typedTo = [&](std::string_view text) {
+        pushes.clear();
+        world.typeText(text);
+        settle();
+        std::vector<WindowNumber> windows;
+        for (const Handed& event : handed()) {
+            if (event.type == EventType::keyDown) windows.push_back(event.window);
+        }
+        return windows;
+    };
+
+    makeKey(window);
+    EXPECT_THAT(typedTo("a"), IsEmpty()) << "a window of an application behind the front one";
+    makeKey(panel);
+    EXPECT_THAT(typedTo("b"), ElementsAre(panel)) << "a non-activating panel, its application behind";
+    EXPECT_EQ(world.frontmost(), finder);
+
+    world.activate(kVell);
+    makeKey(window);
+    EXPECT_THAT(typedTo("c"), ElementsAre(window));
+    world.activate(finder);
+    EXPECT_EQ(world.keyWindow(), std::nullopt) << "another application came to the front";
+    EXPECT_THAT(typedTo("d"), IsEmpty());
+
+    const WindowNumber recents = world.openWindow(finder, "Recents", makeRect(800, 500, 100, 100));
+    makeKey(panel);
+    world.click({850, 550}, MouseButton::left, 1, {});
+    EXPECT_THAT(typedTo("e"), IsEmpty()) << "a press in another application's window";
+
+    makeKey(panel);
+    ASSERT_TRUE(service.handle(vell, "windowServer.orderOutWindow", {{"window", panel}}).ok());
+    EXPECT_EQ(world.keyWindow(), std::nullopt) << "gone with the window";
+    EXPECT_FALSE(service.handle(vell, "windowServer.makeKeyWindow", {{"window", recents}}).ok()) << "not its window";
+    EXPECT_EQ(world.keyWindow(), std::nullopt);
+}
+
+TEST_F(WorldWindowInputTest, AWindowThePointerLeavesIsToldOnceAtWhereThePointerWent) {
+    const WindowNumber beside = orderIn(makeRect(500, 200, 100, 100));
+    for (const Point at : {Point{150, 250}, Point{160, 260}, Point{550, 250}, Point{700, 700}, Point{710, 710}}) {
+        world.moveMouse(at);
+    }
+    world.scroll(0, 1);
+    settle();
+    EXPECT_THAT(handed(), ElementsAre(Handed{window, EventType::mouseMoved, {50, 50}, 0, {}},
+                                      Handed{window, EventType::mouseMoved, {60, 60}, 0, {}},
+                                      Handed{window, EventType::mouseExited, {450, 50}, 0, {}},
+                                      Handed{beside, EventType::mouseMoved, {50, 50}, 0, {}},
+                                      Handed{beside, EventType::mouseExited, {200, 500}, 0, {}}));
 }
 
 // The key the person's typing presses for each character.

@@ -148,6 +148,14 @@ CGError SimulatedWindowServer::setWindowImage(WindowID window, const WindowBacki
     return static_cast<CGError>(link_.call(windowServerCalls::setWindowImage, {{"window", window}, {"image", pixels}}).error);
 }
 
+CGError SimulatedWindowServer::setWindowTitle(WindowID window, std::string_view title) {
+    return static_cast<CGError>(link_.call(windowServerCalls::setWindowTitle, {{"window", window}, {"title", title}}).error);
+}
+
+CGError SimulatedWindowServer::makeKeyWindow(WindowID window) {
+    return static_cast<CGError>(link_.call(windowServerCalls::makeKeyWindow, {{"window", window}}).error);
+}
+
 PropertyList SimulatedWindowServer::copySpacesForWindows(int mask, const std::vector<WindowID>& windows) {
     return resultOf(windowServerCalls::copySpacesForWindows, {{"mask", mask}, {"windows", windows}}).value_or(nullptr);
 }

@@ -43,6 +43,8 @@ public:
     void orderOutWindow(WindowID window) override;
     CGError setWindowBounds(WindowID window, const Rect& bounds) override;
     CGError setWindowImage(WindowID window, const WindowBackingImage& image) override;
+    CGError setWindowTitle(WindowID window, std::string_view title) override;
+    CGError makeKeyWindow(WindowID window) override;
     Publisher<WindowEvent> windowEvents() override { return windowEvents_->publisher(); }
 
 private:

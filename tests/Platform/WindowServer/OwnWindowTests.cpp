@@ -57,6 +57,21 @@ TEST_F(OwnWindowTest, ItsOwnWindowsMoveAndTakeImagesAndNoOneElses) {
     EXPECT_EQ(listed(others).image, nullptr);
 }
 
+TEST_F(OwnWindowTest, ItsOwnWindowsAreRetitledAndMadeKeyAndNoOneElses) {
+    const sim::Pid finder = launch("com.apple.finder");
+    const WindowID others = world.openWindow(finder, "Recents", makeRect(0, 0, 50, 40));
+
+    EXPECT_EQ(windowServer.setWindowTitle(window, "General"), CGError::success);
+    EXPECT_EQ(listed(window).title, "General");
+    EXPECT_EQ(windowServer.makeKeyWindow(window), CGError::success);
+    EXPECT_EQ(world.keyWindow(), window);
+
+    EXPECT_EQ(windowServer.setWindowTitle(others, "Mine"), CGError::illegalArgument);
+    EXPECT_EQ(windowServer.makeKeyWindow(others), CGError::illegalArgument);
+    EXPECT_EQ(listed(others).title, "Recents");
+    EXPECT_EQ(world.keyWindow(), window);
+}
+
 TEST_F(OwnWindowTest, AnImageTheLinkCannotCarryInOneCallIsNeverSent) {
     // 2048.5 by 2048.5 points at scale 2: 4097 pixels a side, within the window server's longest side, past a call.
     const WindowID large = windowServer.orderInWindow("Large", makeRect(0, 0, 2048.5, 2048.5), {});

@@ -528,6 +528,26 @@ TEST_F(VellSettingsOnSimulatorTest, TheSettingsWindowShowsItsOwnPixelsAndAClickO
     EXPECT_TRUE(waitFor([&] { return look().differsWithin(before, frame); })) << "the window shows what follows";
 }
 
+// The control item's application menu is one of Vell's windows while it is up; a click on Vell's icon closes it,
+// as a Mac closes a menu at a click outside it.
+TEST_F(VellOnSimulatorTest, AClickOnItsIconClosesTheApplicationMenuOpenedFromIt) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    const auto vellWindows = [&] {
+        const std::vector<ListedWindow> windows = parseWindows(simulator.run({"windows"}).out);
+        return std::count_if(windows.begin(), windows.end(),
+                             [&](const ListedWindow& window) { return window.bundleIdentifier == kDomain; });
+    };
+    const auto before = vellWindows();
+    const auto icon = item("Vell.ControlItem.Visible");
+    ASSERT_TRUE(icon);
+    const auto x = std::to_string(static_cast<int>(icon->x + icon->width / 2));
+
+    ASSERT_EQ(simulator.run({"click", x, "12", "--button", "right"}).status, 0);
+    ASSERT_TRUE(waitFor([&] { return vellWindows() > before; })) << simulator.run({"windows"}).out;
+    ASSERT_EQ(simulator.run({"click", x, "12"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return vellWindows() == before; })) << simulator.run({"windows"}).out;
+}
+
 // Settings an earlier version stored: one Zel-bar switch and location for every display.
 class VellMigratingOnSimulatorTest : public VellOnSimulatorTest {
 protected:

@@ -4,10 +4,14 @@
 #include "Platform/Screens/ScreenCoordinates.h"
 #include "Vell/App/AppDelegate.h"
 #include "Vell/MenuBar/MenuBarScreens.h"
+#include "Vell/Windowing/WindowLayer.h"
 #include "tests/Support/MenuDriver.h"
+#include "tests/Support/OffscreenApplication.h"
 #include "tests/Vell/MenuBar/MenuBarFixture.h"
 
 #include <gmock/gmock.h>
+
+#include <QWidget>
 
 #include <fstream>
 
@@ -45,6 +49,16 @@ protected:
         return none;
     }
 
+    // The window server's window of one of the application's Qt windows; null while it has none.
+    const sim::Window* listedAs(const QWidget& widget) const {
+        for (const sim::WindowNumber number : world.windows().frontToBack()) {
+            if (layer.windowNumbered(number) == &widget) return world.windows().find(number);
+        }
+        return nullptr;
+    }
+
+    QApplication& application = offscreenApplication();
+    WindowLayer layer{platform, loop};
     MenuDriver driver;
     AppDelegate delegate{appState, platform.workspace(), platform.windowServer(), notifications, &defaults};
     int relaunches = 0;
@@ -167,12 +181,10 @@ TEST_F(SecondaryContextMenuTest, TheEditorsOpenOnTheActiveMenuBarsScreenFromAnAn
     const Rect anchorFrame{Point{screen.visibleFrame.midX(), screen.visibleFrame.maxY() - 1}, Size{1, 1}};
     const auto checkAnchor = [&](const PopoverAnchorWindow& anchor, std::optional<PopoverAnchorWindow::ContentView> view) {
         ASSERT_NE(anchor.window(), nullptr);
-        const RegisteredWindow& window = *anchor.window();
-        EXPECT_TRUE(window.isVisible());
-        EXPECT_EQ(window.frame(), anchorFrame);
+        EXPECT_TRUE(anchor.window()->isVisible());
         ASSERT_TRUE(view);
         EXPECT_EQ(view->frame, anchorFrame);
-        const sim::Window* listed = world.windows().find(window.windowNumber());
+        const sim::Window* listed = listedAs(*anchor.window());
         ASSERT_NE(listed, nullptr);
         EXPECT_EQ(listed->level, 25);
         EXPECT_TRUE(listed->ignoresMouseEvents);
@@ -180,6 +192,11 @@ TEST_F(SecondaryContextMenuTest, TheEditorsOpenOnTheActiveMenuBarsScreenFromAnAn
         EXPECT_EQ(listed->bounds, appKitToWindowServer(anchorFrame, platform.screens().screens().front().frame.height()));
         EXPECT_NE(world.windows().windowAt(Point{listed->bounds.midX(), listed->bounds.midY()}), listed)
             << "a click at the anchor goes through it";
+        ASSERT_NE(listed->image, nullptr) << "drawn by the window layer, not a pale panel";
+        EXPECT_FALSE(listed->image->rgba.empty());
+        for (std::size_t alpha = 3; alpha < listed->image->rgba.size(); alpha += 4) {
+            EXPECT_EQ(listed->image->rgba[alpha], 0) << "clear at byte " << alpha;
+        }
     };
 
     driver.choose({"Edit Menu Bar Appearance…"});
@@ -193,7 +210,7 @@ TEST_F(SecondaryContextMenuTest, TheEditorsOpenOnTheActiveMenuBarsScreenFromAnAn
     checkAnchor(appearance.anchorWindow(), appearance.anchorView());
     checkAnchor(layout.anchorWindow(), layout.anchorView());
 
-    const RegisteredWindow* first = appearance.anchorWindow().window();
+    const QWidget* first = appearance.anchorWindow().window();
     const std::size_t windowCount = world.windows().count();
     driver.choose({"Edit Menu Bar Appearance…"});
     open();

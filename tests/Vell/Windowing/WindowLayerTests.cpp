@@ -1,4 +1,5 @@
 #include "Platform/PlatformBinding.h"
+#include "Simulator/Model/WorldNotification.h"
 #include "Vell/Windowing/WidgetWindowTraits.h"
 #include "Vell/Windowing/WindowLayer.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
@@ -11,8 +12,10 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -284,6 +287,129 @@ TEST_F(WindowLayerTest, KeysAndTypedTextReachTheFocusWidgetOfTheKeyWindow) {
     world.typeKey(0, EventFlags::shift);
     settleWindows();
     EXPECT_EQ(field->text(), "Hi therA");
+}
+
+TEST_F(WindowLayerTest, ATitleChangeReachesTheWindowServer) {
+    showColour();
+    const sim::WindowNumber number = listed("Colour")->number;
+    colour.setWindowTitle("Renamed");
+    settleWindows();
+    ASSERT_NE(listed("Renamed"), nullptr);
+    EXPECT_EQ(listed("Renamed")->number, number);
+    colour.hide();
+    colour.setWindowTitle("Colour");
+    settleWindows();
+    colour.show();
+    settleWindows();
+    EXPECT_NE(listed("Colour"), nullptr) << "ordered in anew under the title it has then";
+}
+
+TEST_F(WindowLayerTest, AWidgetThePointerLeavesIsToldSoItsHoverEnds) {
+    QWidget window;
+    window.setWindowTitle("Hover");
+    auto* button = new QPushButton("Button", &window);
+    (new QVBoxLayout(&window))->addWidget(button);
+    window.setGeometry(200, 150, 200, 80);
+    window.show();
+    settleWindows();
+    int leaves = 0;
+    struct LeaveCounter : QObject {
+        int& count;
+        explicit LeaveCounter(int& count) : count(count) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Leave) ++count;
+            return false;
+        }
+    } counter(leaves);
+    button->installEventFilter(&counter);
+    const QPoint middle = button->mapToGlobal(button->rect().center());
+
+    world.moveMouse({static_cast<double>(middle.x()), static_cast<double>(middle.y())});
+    settleWindows();
+    ASSERT_TRUE(button->underMouse());
+    world.moveMouse({900, 700});
+    settleWindows();
+    EXPECT_FALSE(button->underMouse());
+    EXPECT_EQ(leaves, 1);
+}
+
+TEST_F(WindowLayerTest, TheKeyWindowIsTheOneClickedOrActivatedAndANonActivatingPanelTakesKeysBehindTheFrontApplication) {
+    const sim::Pid finder = launch("com.apple.finder");
+    world.activate(finder);
+    QWidget panel;
+    panel.setWindowTitle("Search");
+    panel.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    panel.setAttribute(Qt::WA_ShowWithoutActivating);
+    auto* field = new QLineEdit(&panel);
+    (new QVBoxLayout(&panel))->addWidget(field);
+    panel.setGeometry(200, 150, 240, 60);
+    panel.show();
+    settleWindows();
+    ASSERT_NE(listed("Search"), nullptr);
+    EXPECT_NE(world.keyWindow(), listed("Search")->number) << "shown without activating";
+
+    click(*field);
+    EXPECT_EQ(world.keyWindow(), listed("Search")->number);
+    EXPECT_EQ(world.frontmost(), finder) << "a non-activating panel";
+    world.typeText("find");
+    settleWindows();
+    EXPECT_EQ(field->text(), "find");
+
+    world.openWindow(finder, "Recents", makeRect(800, 500, 300, 200));
+    world.click({900, 600}, MouseButton::left, 1, {});
+    world.typeText("x");
+    settleWindows();
+    EXPECT_EQ(field->text(), "find") << "the keys go to the application whose window was pressed";
+
+    showColour("Activated");
+    ASSERT_NE(listed("Activated"), nullptr);
+    EXPECT_EQ(world.keyWindow(), listed("Activated")->number) << "activated as it was shown";
+}
+
+TEST_F(WindowLayerTest, AMenuClosesAtAPressOnTheApplicationsOwnStatusItemWhichDoesNothingElse) {
+    const sim::StatusItemID item = world.createStatusItem(vellPid(), {.autosaveName = "Control", .title = "V"});
+    const Rect itemBounds = world.windows().find(world.statusItem(item)->window)->bounds;
+    int presses = 0;
+    const auto observer = world.observe([&](const sim::WorldNotification& notification) {
+        presses += notification.name == sim::notifications::statusItemPressed;
+    });
+    const auto pressItem = [&] {
+        world.click({itemBounds.midX(), itemBounds.midY()}, MouseButton::left, 1, {});
+        settleWindows();
+    };
+    QMenu menu;
+    menu.setWindowTitle("Menu");
+    menu.addAction("One");
+    menu.popup(QPoint(200, 100));
+    settleWindows();
+    ASSERT_TRUE(menu.isVisible());
+
+    pressItem();
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_EQ(presses, 0) << "the press that closed the menu";
+    pressItem();
+    EXPECT_EQ(presses, 1) << "with no menu up";
+    world.unobserve(observer);
+}
+
+TEST_F(WindowLayerTest, QtsScreensFollowTheDisplaysAsTheyAreAttachedAndDetached) {
+    const auto qtScreenAt = [](const Rect& bounds) {
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        return std::any_of(screens.begin(), screens.end(), [&](const QScreen* screen) {
+            const QRect geometry = screen->geometry();
+            return makeRect(geometry.x(), geometry.y(), geometry.width(), geometry.height()) == bounds;
+        });
+    };
+    const sim::DisplayID studio = world.attachDisplay(plainDisplay());
+    settleWindows();
+    const Rect studioBounds = world.display(studio)->frame;
+    EXPECT_TRUE(qtScreenAt(studioBounds));
+    EXPECT_TRUE(qtScreenAt(world.display(builtIn)->frame));
+
+    world.detachDisplay(studio);
+    settleWindows();
+    EXPECT_FALSE(qtScreenAt(studioBounds));
+    EXPECT_TRUE(qtScreenAt(world.display(builtIn)->frame));
 }
 
 }  // namespace
