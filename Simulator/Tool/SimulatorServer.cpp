@@ -138,9 +138,9 @@ void SimulatorServer::readFrom(ConnectionId id) {
             if (count < 0 && (errno == EAGAIN || errno == EINTR)) break;
             if (count <= 0 && taken > 0) break;
             if (count <= 0) return disconnect(id);
-            found->second.decoder.append(readBuffer_.data(), static_cast<std::size_t>(count));
             taken += static_cast<std::size_t>(count);
             try {
+                found->second.decoder.append(readBuffer_.data(), static_cast<std::size_t>(count));
                 while (auto call = found->second.decoder.next()) calls.push_back(std::move(*call));
             } catch (const FramingError&) {
                 return disconnect(id);
