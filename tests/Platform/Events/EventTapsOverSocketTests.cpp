@@ -58,14 +58,14 @@ TEST_F(EventTapsOverSocketTest, ATapInOneProcessDecidesWhatAnotherProcessesDragD
                                   });
     ASSERT_TRUE(guard);
     const auto before = items();
-    const auto [spotlight, spotlightX] = before.at("com.apple.menuextra.spotlight");
-    const double dropbox = before.at("com.getdropbox.dropbox.status").second;
+    const auto [spotlight, spotlightX] = before.at("Spotlight");
+    const double dropbox = before.at("Dropbox").second;
 
     auto dragging = startDrag(spotlight, dropbox - 1);
     ASSERT_TRUE(sim::test::runUntilOverLink(loop, *link, [&] { return tapped == 3; }))
         << "press, drag and release pass the tap";
     ASSERT_EQ(dragging->wait(), 0);
-    EXPECT_EQ(items().at("com.apple.menuextra.spotlight").second, spotlightX) << "the tap dropped the Command-press";
+    EXPECT_EQ(items().at("Spotlight").second, spotlightX) << "the tap dropped the Command-press";
 
     guard->setEnabled(false);
     dragging = startDrag(spotlight, dropbox - 1);
@@ -73,8 +73,8 @@ TEST_F(EventTapsOverSocketTest, ATapInOneProcessDecidesWhatAnotherProcessesDragD
     // drops it, a moment later.
     ASSERT_TRUE(sim::test::runUntilOverLink(loop, *link, [&] {
         const auto now = items();
-        const double x = now.at("com.apple.menuextra.spotlight").second;
-        return x >= 0 && x < now.at("com.getdropbox.dropbox.status").second;
+        const double x = now.at("Spotlight").second;
+        return x >= 0 && x < now.at("Dropbox").second;
     }));
     EXPECT_EQ(dragging->wait(), 0);
     EXPECT_EQ(tapped, 3);
