@@ -46,7 +46,7 @@ void checkGroups(const PlistData& data) {
 void checkSpacers(const PlistData& data) {
     std::vector<MenuBarSpacer> decoded;
     try {
-        decoded = decodeMenuBarSpacers(data);
+        decoded = decodeMenuBarSpacers(data).spacers;
     } catch (const SettingsDecodingError&) {
         return;
     }
@@ -56,7 +56,8 @@ void checkSpacers(const PlistData& data) {
     } catch (const SettingsEncodingError&) {
         return;
     }
-    fuzz::require(decodeMenuBarSpacers(encoded) == decoded, "spacers read back");
+    const StoredMenuBarSpacers readBack = decodeMenuBarSpacers(encoded);
+    fuzz::require(readBack.spacers == decoded && readBack.refusals.empty(), "spacers read back");
 }
 
 void checkIconData(const PlistData& data) {

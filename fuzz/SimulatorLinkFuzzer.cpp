@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WorldService service(world);
     const SessionId session = service.openSession([](nlohmann::json) {});
     FrameDecoder decoder(kCallBytes);
-    decoder.append(data, size);
     try {
+        decoder.append(data, size);
         while (auto call = decoder.next()) {
             const auto answer = answerCallMessage(service, session, *call);
             fuzz::require(!answer || answer->contains("error"), "an answer carries its error code");

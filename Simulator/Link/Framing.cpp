@@ -4,6 +4,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace vell::sim {
@@ -11,6 +12,12 @@ namespace vell::sim {
 namespace {
 
 constexpr std::size_t kHeaderSize = 4;
+
+std::size_t frameBodySize(const std::uint8_t* header) {
+    std::size_t size = 0;
+    for (std::size_t index = 0; index < kHeaderSize; ++index) size = (size << 8) | header[index];
+    return size;
+}
 
 }  // namespace
 
@@ -26,16 +33,38 @@ std::vector<std::uint8_t> encodeFrame(const nlohmann::json& message) {
     return frame;
 }
 
-void FrameDecoder::append(const std::uint8_t* data, std::size_t size) { buffer_.insert(buffer_.end(), data, data + size); }
+// Keeps the new bytes one boundary at a time, so that the header of every frame is checked before its body is kept.
+void FrameDecoder::append(const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const std::size_t taken = std::min(size, nextBoundary() - buffer_.size());
+        buffer_.insert(buffer_.end(), data, data + taken);
+        data += taken;
+        size -= taken;
+        while (buffer_.size() == nextBoundary()) crossBoundary();
+    }
+}
+
+std::size_t FrameDecoder::nextBoundary() const { return frameEnd_ ? *frameEnd_ : wholeFrames_ + kHeaderSize; }
+
+void FrameDecoder::crossBoundary() {
+    if (frameEnd_) {
+        wholeFrames_ = *frameEnd_;
+        frameEnd_.reset();
+        return;
+    }
+    const std::size_t size = frameBodySize(buffer_.data() + wholeFrames_);
+    if (size > maximumFrameSize_) throw FramingError("frame too large");
+    frameEnd_ = wholeFrames_ + kHeaderSize + size;
+}
 
 std::optional<nlohmann::json> FrameDecoder::next() {
-    if (buffer_.size() < kHeaderSize) return std::nullopt;
-    std::size_t size = 0;
-    for (std::size_t index = 0; index < kHeaderSize; ++index) size = (size << 8) | buffer_[index];
-    if (size > maximumFrameSize_) throw FramingError("frame too large");
-    if (buffer_.size() < kHeaderSize + size) return std::nullopt;
+    if (wholeFrames_ == 0) return std::nullopt;
+    const std::size_t size = frameBodySize(buffer_.data());
     auto message = decodeBoundedCbor(std::span(buffer_).subspan(kHeaderSize, size));
-    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(kHeaderSize + size));
+    const std::size_t frame = kHeaderSize + size;
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(frame));
+    wholeFrames_ -= frame;
+    if (frameEnd_) *frameEnd_ -= frame;
     if (!message) throw FramingError("frame is not CBOR");
     return std::move(*message);
 }

@@ -23,20 +23,27 @@ inline constexpr std::size_t kLargestImageBytesInACall = kMaximumFrameSize - (64
 
 std::vector<std::uint8_t> encodeFrame(const nlohmann::json& message);
 
-// Collects bytes as they arrive and hands out whole messages. It holds at most one frame it has not handed out,
-// so what it buffers stays within the frame limit it was made with and the bytes of one append.
+// Collects bytes as they arrive and hands out whole messages. A frame whose header names a length above the limit
+// it was made with is refused as soon as its header is in, before any of its body is kept.
 class FrameDecoder {
 public:
     explicit FrameDecoder(std::size_t maximumFrameSize = kMaximumFrameSize) : maximumFrameSize_(maximumFrameSize) {}
 
+    // Throws FramingError on a frame above the limit; the connection's bytes after it cannot be trusted.
     void append(const std::uint8_t* data, std::size_t size);
-    // The next whole message, if one has arrived. Throws FramingError on a frame above the limit or one that is
-    // not CBOR within the bounds of decodeBoundedCbor (Platform/Coding/BoundedCbor.h); nothing else.
+    // The next whole message, if one has arrived. Throws FramingError on a frame that is not CBOR within the bounds
+    // of decodeBoundedCbor (Platform/Coding/BoundedCbor.h); nothing else.
     std::optional<nlohmann::json> next();
 
 private:
+    // Where the bytes kept reach the next boundary: the end of the header or of the body being received.
+    std::size_t nextBoundary() const;
+    void crossBoundary();
+
     std::size_t maximumFrameSize_;
     std::vector<std::uint8_t> buffer_;
+    std::size_t wholeFrames_ = 0;           // bytes of buffer_ in frames that have arrived whole
+    std::optional<std::size_t> frameEnd_;  // in buffer_, of the frame being received once its header is in
 };
 
 // Writes all bytes to a blocking descriptor; false when the peer is gone.

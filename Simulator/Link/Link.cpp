@@ -1,5 +1,6 @@
 #include "Simulator/Link/Link.h"
 
+#include "Platform/Log/SystemLog.h"
 #include "Simulator/Protocol/CallNames.h"
 #include "Simulator/Protocol/Codec.h"
 
@@ -40,18 +41,37 @@ void Link::introduce(const std::optional<ProcessIdentity>& identity) {
 }
 
 void Link::deliverPush(Executor& executor, nlohmann::json push) {
-    executor.post([handlers = std::weak_ptr(handlers_), push = std::move(push)] {
+    const auto kind = push.is_object() ? push.find("push") : push.end();
+    if (kind == push.end() || !kind->is_string()) return logMisshapenPush(push, "it names no kind");
+    executor.post([handlers = std::weak_ptr(handlers_), kind = kind->get<std::string>(), push = std::move(push)] {
         const auto alive = handlers.lock();
         if (!alive) return;
         std::vector<PushHandler> matching;
         {
             std::lock_guard lock(alive->mutex);
             for (const auto& [id, entry] : alive->entries) {
-                if (push.value("push", std::string()) == entry.first) matching.push_back(entry.second);
+                if (kind == entry.first) matching.push_back(entry.second);
             }
         }
         for (const auto& handler : matching) handler(push);
     });
+}
+
+bool isNotificationNamed(const nlohmann::json& push, std::string_view name) {
+    const auto found = push.find("name");
+    return found != push.end() && found->is_string() && found->get_ref<const std::string&>() == name;
+}
+
+void logMisshapenPush(const nlohmann::json& push, std::string_view why) {
+    constexpr std::size_t kShownBytes = 200;
+    std::string shown = push.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (shown.size() > kShownBytes) {
+        std::size_t cut = kShownBytes;
+        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xc0) == 0x80) --cut;  // inside a character
+        shown = shown.substr(0, cut) + "…";
+    }
+    writeToSystemLog({LogLevel::error, "com.dravik.Vell", "Simulator",
+                      "Dropped a push of the wrong shape from the simulated Mac (" + std::string(why) + "): " + shown});
 }
 
 }  // namespace vell::sim

@@ -39,8 +39,14 @@ public:
     // Sends a call whose answer nobody waits for.
     virtual void send(std::string_view method, nlohmann::json args) = 0;
 
-    // Runs `handler` for every push of the kind ("tap", "notification").
+    // Runs `handler` for every push of the kind ("tap", "notification"). A handler that reads its push does so with
+    // addPushReader instead.
     PushHandlerId addPushHandler(std::string kind, PushHandler handler);
+    // Reads every push of the kind with `read`, which answers an optional value (none for a push that is not for
+    // its handler, a notification of another name) and throws, as the codec's decoders do, on a push of the wrong
+    // shape; `handle` gets what was read. A push of the wrong shape is logged and dropped, never handled in part.
+    template <class Read, class Handle>
+    PushHandlerId addPushReader(std::string kind, Read read, Handle handle);
     void removePushHandler(PushHandlerId id);
 
 protected:
@@ -58,5 +64,24 @@ private:
 
     std::shared_ptr<Handlers> handlers_ = std::make_shared<Handlers>();
 };
+
+// Whether the push is the notification of that name; a notification of no name is none.
+bool isNotificationNamed(const nlohmann::json& push, std::string_view name);
+
+// Says in the system log that a push could not be read and is dropped.
+void logMisshapenPush(const nlohmann::json& push, std::string_view why);
+
+template <class Read, class Handle>
+Link::PushHandlerId Link::addPushReader(std::string kind, Read read, Handle handle) {
+    return addPushHandler(std::move(kind), [read = std::move(read), handle = std::move(handle)](const nlohmann::json& push) {
+        decltype(read(push)) value;
+        try {
+            value = read(push);
+        } catch (const std::exception& error) {
+            return logMisshapenPush(push, error.what());
+        }
+        if (value) handle(std::move(*value));
+    });
+}
 
 }  // namespace vell::sim

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <stdexcept>
@@ -61,6 +62,7 @@ SimulatorServer::SimulatorServer(RunLoop& loop, WorldService& service, std::file
 SimulatorServer::~SimulatorServer() {
     while (!connections_.empty()) disconnect(connections_.begin()->first);
     loop_.unwatch(listenerWatch_);
+    loop_.cancel(acceptRetry_);
     close(listener_);
     std::error_code ignored;
     std::filesystem::remove(socketPath_, ignored);
@@ -73,12 +75,20 @@ void SimulatorServer::listen() {
     check(bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address), "bind " + socketPath_.string());
     check(chmod(socketPath_.c_str(), 0600), "chmod " + socketPath_.string());
     check(::listen(listener_, 16), "listen");
+    watchListener();
+}
+
+void SimulatorServer::watchListener() {
     listenerWatch_ = loop_.watch(listener_, FdEvents::readable, [this](FdEvents) { acceptConnection(); });
 }
 
 void SimulatorServer::acceptConnection() {
     const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (fd < 0) return;
+    if (fd < 0) {
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) backOffAccepting();
+        return;
+    }
+    acceptBackOff_ = {};
     if (connections_.size() >= limits_.clients) {
         close(fd);
         return;
@@ -88,6 +98,18 @@ void SimulatorServer::acceptConnection() {
                                  .first->second;
     connection.session = service_.openSession([this, id](nlohmann::json push) { send(id, push); }, peerProcess(fd));
     watch(id, connection, false);
+}
+
+void SimulatorServer::backOffAccepting() {
+    constexpr Duration kFirstBackOff = std::chrono::milliseconds(10);
+    constexpr Duration kLongestBackOff = std::chrono::seconds(1);
+    acceptBackOff_ = acceptBackOff_ == Duration{} ? kFirstBackOff : std::min(acceptBackOff_ * 2, kLongestBackOff);
+    loop_.unwatch(listenerWatch_);
+    listenerWatch_ = 0;
+    acceptRetry_ = loop_.postAfter(acceptBackOff_, [this] {
+        acceptRetry_ = 0;
+        watchListener();
+    });
 }
 
 void SimulatorServer::handleEvents(ConnectionId id, FdEvents events) {
@@ -116,9 +138,9 @@ void SimulatorServer::readFrom(ConnectionId id) {
             if (count < 0 && (errno == EAGAIN || errno == EINTR)) break;
             if (count <= 0 && taken > 0) break;
             if (count <= 0) return disconnect(id);
-            found->second.decoder.append(readBuffer_.data(), static_cast<std::size_t>(count));
             taken += static_cast<std::size_t>(count);
             try {
+                found->second.decoder.append(readBuffer_.data(), static_cast<std::size_t>(count));
                 while (auto call = found->second.decoder.next()) calls.push_back(std::move(*call));
             } catch (const FramingError&) {
                 return disconnect(id);

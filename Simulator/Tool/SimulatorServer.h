@@ -47,6 +47,10 @@ private:
 
     void listen();
     void acceptConnection();
+    // Out of descriptors, the listener stays readable: it is left alone until a descriptor may have freed, so the
+    // loop does not spin on it while it serves the clients it has.
+    void backOffAccepting();
+    void watchListener();
     void handleEvents(ConnectionId id, FdEvents events);
     void readFrom(ConnectionId id);
     void send(ConnectionId id, const nlohmann::json& message);
@@ -62,6 +66,8 @@ private:
     ServerLimits limits_;
     int listener_ = -1;
     WatchId listenerWatch_ = 0;
+    TimerId acceptRetry_ = 0;
+    Duration acceptBackOff_{};  // zero while accepting goes well
     std::map<ConnectionId, Connection> connections_;
     ConnectionId nextConnection_ = 1;
     // What one read takes from a client.

@@ -75,15 +75,19 @@ std::size_t onlyCase(const Json& object, const std::array<std::string_view, Coun
     return *found;
 }
 
+// The name of a built-in image: its case as an object of one key, or, as the name was stored at first, its raw text.
+BuiltinName decodeBuiltinName(const Json& name, const std::string& path) {
+    if (!name.is_string()) return static_cast<BuiltinName>(onlyCase(name, kBuiltinRawValues, path));
+    const auto text = name.get<std::string>();
+    if (const auto builtin = caseWithRawValue<BuiltinName>(kBuiltinRawValues, text)) return *builtin;
+    throw SettingsDecodingError(path + ": no built-in image named \"" + text + "\"");
+}
+
 ControlItemImage decodeImage(const Json& object, const std::string& path) {
     const std::size_t kind = onlyCase(object, kImageKinds, path);
     const std::string kindPath = path + "." + std::string(kImageKinds[kind]);
     const Json& kindObject = object.at(kImageKinds[kind]);
-    if (kind == 0) {
-        const std::string namePath = kindPath + "._0";
-        const Json& name = member(kindObject, "_0", kindPath);
-        return ControlItemImage::builtin(static_cast<BuiltinName>(onlyCase(name, kBuiltinRawValues, namePath)));
-    }
+    if (kind == 0) return ControlItemImage::builtin(decodeBuiltinName(member(kindObject, "_0", kindPath), kindPath + "._0"));
     const std::string payload = textMember(kindObject, "_0", kindPath);
     switch (kind) {
     case 1:

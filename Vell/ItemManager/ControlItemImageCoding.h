@@ -8,7 +8,9 @@
 
 // The JSON form of the control items' pictures, the form the general settings store under "ZelIcon": an image is
 // an object with one key naming its kind ("builtin", "symbol", "catalog", "data") whose value holds the payload
-// under "_0" (image bytes as Base64 text); a set is {"name": raw text, "hidden": image, "visible": image}.
+// under "_0" (image bytes as Base64 text); a set is {"name": raw text, "hidden": image, "visible": image}. A built-in
+// image's payload is its name's case as an object of one key ({"chevronSmall": {}}); the name's raw text, the form it
+// was stored in at first, reads too.
 
 namespace vell {
 

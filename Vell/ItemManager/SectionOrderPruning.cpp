@@ -62,6 +62,7 @@ public:
                     controlCenterTitles_.insert(entry.title);
                 } else if (isRegularTitleSource(entry)) {
                     regularTitles_.insert(entry.title);
+                    if (!hasWhitespace(entry.namespaceText)) ownedRegularTitles_.insert(entry.title);
                 }
             }
         }
@@ -98,7 +99,9 @@ private:
     }
 
     // An entry filed under a display name of Control Center, or a namespace no bundle identifier has, that
-    // stands for an item already listed under its real owner.
+    // stands for an item already listed under its real owner. A generic title counts as listed only under a
+    // namespace that is a bundle identifier: an application without one files its own items under its name, and
+    // its entry would otherwise stand in for itself.
     bool isStandInForAnotherEntry(const Entry& entry) const {
         const bool isDisplayName = displayNames_.contains(entry.namespaceText);
         if (!isDisplayName && !hasWhitespace(entry.namespaceText)) return false;
@@ -109,13 +112,14 @@ private:
         }
         const std::string_view bare = withoutTrailingIndex(entry.title);
         const bool isGenericTitle = bare.starts_with("Item-") && isDigits(bare.substr(5));
-        return isGenericTitle && regularTitles_.contains(std::string(bare));
+        return isGenericTitle && ownedRegularTitles_.contains(std::string(bare));
     }
 
     const std::set<std::string>& displayNames_;
     const std::string ownNamespace_;
     std::set<std::string> controlCenterTitles_;
     std::set<std::string> regularTitles_;
+    std::set<std::string> ownedRegularTitles_;  // of regular entries whose namespace has no whitespace
 };
 
 // The lists in claiming order: visible, hidden, always-hidden, then the others, which claim only within

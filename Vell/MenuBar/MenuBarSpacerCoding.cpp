@@ -5,7 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <string>
+#include <variant>
 
 namespace vell {
 
@@ -19,18 +21,24 @@ const Json& required(const Json& object, const std::string& key) {
     return *found;
 }
 
-MenuBarSpacer decodeSpacer(const Json& object) {
+// A spacer, or why it alone is refused.
+std::variant<MenuBarSpacer, std::string> decodeSpacer(const Json& object) {
     if (!object.is_object()) throw SettingsDecodingError("type mismatch: a spacer is not a JSON object");
     const Json& text = required(object, "id");
     const auto id = text.is_string() ? UUID::parse(text.get<std::string>()) : std::nullopt;
     if (!id) throw SettingsDecodingError("type mismatch: id is not a UUID");
     const Json& width = required(object, "width");
     if (!width.is_number()) throw SettingsDecodingError("type mismatch: width is not a number");
-    MenuBarSpacer spacer{*id, MenuBarSpacer::clampedWidth(width.get<double>()), std::nullopt};
+    MenuBarSpacer spacer{*id, width.get<double>(), std::nullopt};
     // A null colour is no colour, as for any optional value the standard decoder reads.
     if (const auto color = object.find("color"); color != object.end() && !color->is_null()) {
         spacer.color = decodeZelColor(*color);
     }
+    // Clamping would turn an infinite width into the widest spacer, a negative one into the narrowest, and keep NaN.
+    if (!std::isfinite(spacer.width) || spacer.width < 0) {
+        return "the spacer " + id->string() + " has a width that is no length: " + width.dump();
+    }
+    spacer.width = MenuBarSpacer::clampedWidth(spacer.width);
     return spacer;
 }
 
@@ -51,13 +59,20 @@ PlistData encodeMenuBarSpacers(const std::vector<MenuBarSpacer>& spacers) {
     return PlistData(text.begin(), text.end());
 }
 
-std::vector<MenuBarSpacer> decodeMenuBarSpacers(const PlistData& data) {
+StoredMenuBarSpacers decodeMenuBarSpacers(const PlistData& data) {
     const Json array = Json::parse(data.begin(), data.end(), nullptr, false);
     if (array.is_discarded()) throw SettingsDecodingError("the data is not valid JSON");
     if (!array.is_array()) throw SettingsDecodingError("the data is not a JSON array");
-    std::vector<MenuBarSpacer> spacers;
-    for (const Json& object : array) spacers.push_back(decodeSpacer(object));
-    return spacers;
+    StoredMenuBarSpacers stored;
+    for (const Json& object : array) {
+        auto spacer = decodeSpacer(object);
+        if (auto* read = std::get_if<MenuBarSpacer>(&spacer)) {
+            stored.spacers.push_back(std::move(*read));
+        } else {
+            stored.refusals.push_back(std::move(std::get<std::string>(spacer)));
+        }
+    }
+    return stored;
 }
 
 }  // namespace vell

@@ -27,7 +27,9 @@ void MenuBarSpacerManager::loadSpacers() {
     const auto data = dependencies_.defaults.dataValue(storedKey());
     if (!data) return;
     try {
-        spacers.set(decodeMenuBarSpacers(*data));
+        StoredMenuBarSpacers stored = decodeMenuBarSpacers(*data);
+        for (const std::string& refusal : stored.refusals) log_.error("Refused a stored spacer: " + refusal);
+        spacers.set(std::move(stored.spacers));
     } catch (const SettingsDecodingError& error) {
         log_.error(std::string("Error decoding spacers: ") + error.what());
     }

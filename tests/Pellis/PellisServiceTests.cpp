@@ -71,8 +71,8 @@ protected:
     // Who really stands behind each window of the default scenario: its owner, except for the two items Control
     // Center shows for Music and Weather.
     std::optional<ProcessID> realOwnerOf(const WindowInfo& window) const {
-        if (window.title == "com.apple.menuextra.nowplaying") return pidOf("com.apple.Music");
-        if (window.title == "com.apple.weather.menu") return pidOf("com.apple.weather");
+        if (window.title == "Item-0") return pidOf("com.apple.Music");
+        if (window.title == "Item-1") return pidOf("com.apple.weather");
         return window.ownerPID;
     }
 

@@ -13,7 +13,7 @@ namespace vell::test {
 
 // Stands between a platform facility and the simulated Mac: passes every call on, remembers each one in
 // order, and can answer the next calls of one method with scripted replies, for shapes of answer the world
-// never gives.
+// never gives. The world's pushes do not reach its facilities; the test hands them its own.
 class RecordingLink final : public sim::Link {
 public:
     struct Call {
@@ -31,6 +31,10 @@ public:
 
     // The calls made since the last time they were taken.
     std::vector<Call> takeCalls();
+
+    // Hands the facilities over this link a push, on `executor`, as if the simulated Mac had sent it: for shapes of
+    // push the world never sends.
+    void push(Executor& executor, nlohmann::json message) { deliverPush(executor, std::move(message)); }
 
 private:
     sim::Link& world_;

@@ -37,7 +37,7 @@ TEST_F(ScenarioTest, TheDefaultScenarioIsACrowdedFourteenInchMacBook) {
     EXPECT_GE(owners.size(), 15u);
     EXPECT_GE(hosted, 2);
     EXPECT_GT(hidden, 0) << "a crowded notched bar hides what does not fit";
-    EXPECT_EQ(items.back()->autosaveName, "com.apple.menuextra.clock");
+    EXPECT_EQ(items.back()->autosaveName, "Clock");
 
     const Process* controlCenter = world.processWithBundleIdentifier("com.apple.controlcenter");
     ASSERT_NE(controlCenter, nullptr);

@@ -3,6 +3,11 @@
 #include "tests/Simulator/RawSimulatorClient.h"
 #include "tests/Simulator/SimulatorProcess.h"
 #include "tests/Support/TemporaryFolder.h"
+#include "tests/Support/VirtualTimeFixture.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +27,28 @@ std::vector<std::uint8_t> windowCountCalls(std::uint64_t count) {
     }
     return bytes;
 }
+
+// Every descriptor the process may still open, under a soft limit lowered for as long as it lives.
+class UsedUpDescriptors {
+public:
+    UsedUpDescriptors() {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 1024);
+        setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held_.push_back(fd);
+    }
+    ~UsedUpDescriptors() {
+        for (const int fd : held_) close(fd);
+        setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+    UsedUpDescriptors(const UsedUpDescriptors&) = delete;
+    UsedUpDescriptors& operator=(const UsedUpDescriptors&) = delete;
+
+private:
+    rlimit saved_{};
+    std::vector<int> held_;
+};
 
 std::vector<std::uint8_t> frameOf(std::vector<std::uint8_t> body) {
     const auto size = static_cast<std::uint32_t>(body.size());
@@ -121,15 +148,14 @@ TEST_F(SimulatorServerTest, AClientThatNeverReadsHoldsUpNoOtherClient) {
     }
 }
 
-// A server on the test's own loop, with limits small enough to reach.
-class SimulatorServerLimitsTest : public ::testing::Test {
+// A server on the test's own loop in virtual time, with limits small enough to reach.
+class SimulatorServerLimitsTest : public vell::test::VirtualTimeFixture {
 protected:
     RawSimulatorClient connect() {
         return RawSimulatorClient(folder.path() / "vell-sim.sock", [this] { loop.runOnce(false); });
     }
 
     vell::test::TemporaryFolder folder{"sim-limits"};
-    RunLoop loop;
     World world{loop};
     WorldService service{world};
     SimulatorServer server{loop, service, folder.path() / "vell-sim.sock",
@@ -145,6 +171,28 @@ TEST_F(SimulatorServerLimitsTest, AClientPastTheLimitIsClosedAtOnce) {
         client->send(windowCountCall(1));
         EXPECT_TRUE(client->receive());
     }
+}
+
+// The connection it could not accept kept the listener readable, and the loop spun on it.
+TEST_F(SimulatorServerLimitsTest, OutOfDescriptorsItServesTheClientsItHasUntilOneFrees) {
+    auto served = connect();
+    served.send(windowCountCall(1));
+    ASSERT_TRUE(served.receive());
+    auto waiting = connect();  // queued until the server accepts it
+    {
+        const UsedUpDescriptors usedUp;
+        ASSERT_TRUE(loop.runOnce(false));  // the accept that fails
+        EXPECT_FALSE(loop.runOnce(false)) << "the loop keeps trying to accept";
+        served.send(windowCountCall(2));
+        const auto answer = served.receive();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->at("id"), 2);
+    }
+    time.advance(std::chrono::seconds(1));
+    waiting.send(windowCountCall(3));
+    const auto answer = waiting.receive();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->at("id"), 3);
 }
 
 TEST_F(SimulatorServerLimitsTest, ACallAboveItsLimitEndsItsConnection) {

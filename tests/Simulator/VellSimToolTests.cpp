@@ -94,48 +94,48 @@ TEST_F(VellSimToolTest, TwoProcessesSeeTheSameMenuBar) {
 
 TEST_F(VellSimToolTest, AMoveMadeByOneProcessIsSeenByTheOther) {
     const auto before = itemsSeenThrough(*link);
-    const WindowNumber spotlight = lineTitled(before, "com.apple.menuextra.spotlight").window;
-    const LayoutLine dropbox = lineTitled(before, "com.getdropbox.dropbox.status");
+    const WindowNumber spotlight = lineTitled(before, "Spotlight").window;
+    const LayoutLine dropbox = lineTitled(before, "Dropbox");
 
     // The other process drags Spotlight to the left of Dropbox; the tool returns once it has let go.
     const ToolResult drag = simulator.run({"drag", std::to_string(spotlight), "--to", std::to_string(dropbox.x - 1)});
     ASSERT_EQ(drag.status, 0) << drag.err;
     const auto dropped = itemsSeenThrough(*link);
-    const double droppedAt = lineTitled(dropped, "com.apple.menuextra.spotlight").x;
+    const double droppedAt = lineTitled(dropped, "Spotlight").x;
     EXPECT_NE(droppedAt, -1) << "still lifted";
-    ASSERT_LT(droppedAt, lineTitled(dropped, "com.getdropbox.dropbox.status").x);
+    ASSERT_LT(droppedAt, lineTitled(dropped, "Dropbox").x);
 
     // This process Command-drags it back, to the right of the battery, with synthetic events.
     const auto current = itemsSeenThrough(*link);
-    const LayoutLine battery = lineTitled(current, "com.apple.menuextra.battery");
+    const LayoutLine battery = lineTitled(current, "Battery");
     const auto post = [&](EventType type, Point at, EventFlags flags) {
         Event event = Event::mouse(type, at, MouseButton::left);
         event.setFlags(flags);
         event.setIntegerField(EventField::windowServerWindowNumber, spotlight);
         ASSERT_TRUE(link->call("events.post", {{"event", codec::encode(event)}, {"location", "session"}}).ok());
     };
-    const Point press{lineTitled(current, "com.apple.menuextra.spotlight").x + 10, 10};
+    const Point press{lineTitled(current, "Spotlight").x + 10, 10};
     post(EventType::leftMouseDown, press, EventFlags::command);
-    ASSERT_TRUE(eventually([&] { return lineTitled(itemsSeenThrough(*link), "com.apple.menuextra.spotlight").x == -1; }));
-    const LayoutLine reflowedBattery = lineTitled(itemsSeenThrough(*link), "com.apple.menuextra.battery");
+    ASSERT_TRUE(eventually([&] { return lineTitled(itemsSeenThrough(*link), "Spotlight").x == -1; }));
+    const LayoutLine reflowedBattery = lineTitled(itemsSeenThrough(*link), "Battery");
     post(EventType::leftMouseUp, {reflowedBattery.x + 60, 10}, {});
-    ASSERT_TRUE(eventually([&] { return lineTitled(itemsSeenThrough(*link), "com.apple.menuextra.spotlight").x > battery.x; }));
+    ASSERT_TRUE(eventually([&] { return lineTitled(itemsSeenThrough(*link), "Spotlight").x > battery.x; }));
 
     const auto there = layoutFromOtherProcess();
-    EXPECT_GT(lineTitled(there, "com.apple.menuextra.spotlight").x, lineTitled(there, "com.apple.menuextra.battery").x);
+    EXPECT_GT(lineTitled(there, "Spotlight").x, lineTitled(there, "Battery").x);
     EXPECT_EQ(there, itemsSeenThrough(*link));
 }
 
 TEST_F(VellSimToolTest, StoredPositionsLiveInTheApplicationsDomainWhereTheDefaultsToolReadsThem) {
     const auto storedSpotlightPosition = [&] {
         return runTool("defaults",
-                       {"read", "com.apple.Spotlight", "NSStatusItem Preferred Position com.apple.menuextra.spotlight"},
+                       {"read", "com.apple.Spotlight", "NSStatusItem Preferred Position Spotlight"},
                        {{"XDG_CONFIG_HOME", simulator.configHome().string()}});
     };
     ASSERT_EQ(storedSpotlightPosition().out, "10\n");
     const auto before = itemsSeenThrough(*link);
-    const WindowNumber spotlight = lineTitled(before, "com.apple.menuextra.spotlight").window;
-    const LayoutLine dropbox = lineTitled(before, "com.getdropbox.dropbox.status");
+    const WindowNumber spotlight = lineTitled(before, "Spotlight").window;
+    const LayoutLine dropbox = lineTitled(before, "Dropbox");
 
     ASSERT_EQ(simulator.run({"drag", std::to_string(spotlight), "--to", std::to_string(dropbox.x - 1)}).status, 0);
 

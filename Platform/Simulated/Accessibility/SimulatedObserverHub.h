@@ -21,8 +21,16 @@ public:
     // The observer is going: no more pushes reach it, and the simulator drops its registrations.
     void forget(std::uint64_t id);
 
+    // What an "accessibility" push says: which observer is told what of which element.
+    struct ObservedNotification {
+        std::uint64_t observer;
+        nlohmann::json element;
+        std::string notification;
+        AXObject info;
+    };
+
 private:
-    void dispatch(const nlohmann::json& push);
+    void dispatch(ObservedNotification notification);
 
     sim::Link& link_;
     std::mutex mutex_;

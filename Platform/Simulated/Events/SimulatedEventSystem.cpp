@@ -1,5 +1,6 @@
 #include "Platform/Simulated/Events/SimulatedEventSystem.h"
 
+#include "Platform/Coding/ExactInteger.h"
 #include "Simulator/Protocol/CallNames.h"
 #include "Simulator/Protocol/Codec.h"
 
@@ -22,6 +23,12 @@ sim::TapLocation simulated(EventTapLocation location) {
 }
 
 json encodeTapLocation(EventTapLocation location) { return sim::codec::encode(simulated(location)); }
+
+std::optional<SimulatedEventSystem::TappedEvent> readTappedEvent(const json& push) {
+    return SimulatedEventSystem::TappedEvent{requireExactInteger<std::uint64_t>(push.at("tap")),
+                                             requireExactInteger<std::uint64_t>(push.at("sequence")),
+                                             sim::codec::decodeEvent(push.at("event"))};
+}
 
 class SimulatedEventTap final : public EventTapPort {
 public:
@@ -75,7 +82,8 @@ private:
 }  // namespace
 
 SimulatedEventSystem::SimulatedEventSystem(sim::Link& link)
-    : link_(link), pushHandler_(link.addPushHandler("tap", [this](const json& push) { answer(push); })) {}
+    : link_(link),
+      pushHandler_(link.addPushReader("tap", readTappedEvent, [this](const TappedEvent& tapped) { answer(tapped); })) {}
 
 SimulatedEventSystem::~SimulatedEventSystem() { link_.removePushHandler(pushHandler_); }
 
@@ -158,17 +166,16 @@ std::optional<Event> SimulatedEventSystem::createEvent() {
 }
 
 // Runs the tap's callback and, for an active tap, sends its verdict back.
-void SimulatedEventSystem::answer(const json& push) {
-    const auto sequence = push.at("sequence").get<std::uint64_t>();
-    const Event event = sim::codec::decodeEvent(push.at("event"));
-    const auto found = callbacks_->find(push.at("tap").get<std::uint64_t>());
-    std::optional<Event> verdict = event;
+void SimulatedEventSystem::answer(const TappedEvent& tapped) {
+    const auto found = callbacks_->find(tapped.tap);
+    std::optional<Event> verdict = tapped.event;
     if (found != callbacks_->end()) {
         const EventTapCallback callback = found->second;
-        verdict = callback(event);
+        verdict = callback(tapped.event);
     }
-    if (sequence == 0) return;
-    link_.send(eventCalls::tapVerdict, {{"sequence", sequence}, {"event", verdict ? sim::codec::encode(*verdict) : json()}});
+    if (tapped.sequence == 0) return;
+    link_.send(eventCalls::tapVerdict,
+               {{"sequence", tapped.sequence}, {"event", verdict ? sim::codec::encode(*verdict) : json()}});
 }
 
 }  // namespace vell

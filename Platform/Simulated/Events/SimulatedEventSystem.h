@@ -30,9 +30,15 @@ public:
     std::optional<Event> createEvent() override;
 
     using Callbacks = std::map<std::uint64_t, EventTapCallback>;
+    // An event a tap or monitor of this process is given; a sequence of 0 wants no verdict back.
+    struct TappedEvent {
+        std::uint64_t tap;
+        std::uint64_t sequence;
+        Event event;
+    };
 
 private:
-    void answer(const nlohmann::json& push);
+    void answer(const TappedEvent& tapped);
     std::unique_ptr<EventMonitorPort> addMonitor(std::string_view scope, EventMask mask, EventTapCallback callback);
 
     sim::Link& link_;

@@ -1,5 +1,6 @@
 #include "Platform/Simulated/Events/SimulatedHotKeys.h"
 
+#include "Platform/Coding/ExactInteger.h"
 #include "Simulator/Protocol/CallNames.h"
 
 namespace vell {
@@ -10,16 +11,13 @@ namespace {
 
 using nlohmann::json;
 
-// A push the simulator sends only to the registrant; one that does not read is dropped.
+// A push the simulator sends only to the registrant.
 std::optional<HotKeyEvent> decodeHotKeyPush(const json& push) {
-    try {
-        const auto kind = push.at("kind").get<std::string>();
-        if (kind != "pressed" && kind != "released") return std::nullopt;
-        return HotKeyEvent{kind == "pressed" ? HotKeyEvent::Kind::pressed : HotKeyEvent::Kind::released,
-                           {push.at("signature").get<std::uint32_t>(), push.at("id").get<std::uint32_t>()}};
-    } catch (const json::exception&) {
-        return std::nullopt;
-    }
+    const auto kind = push.at("kind").get<std::string>();
+    if (kind != "pressed" && kind != "released") throw std::invalid_argument("a hot key that is neither pressed nor released");
+    return HotKeyEvent{kind == "pressed" ? HotKeyEvent::Kind::pressed : HotKeyEvent::Kind::released,
+                       {requireExactInteger<std::uint32_t>(push.at("signature")),
+                        requireExactInteger<std::uint32_t>(push.at("id"))}};
 }
 
 // A failed call answers with the system's status, so a fault armed on the call reads as the system's refusal.
@@ -32,9 +30,8 @@ OSStatus statusOf(const sim::Reply& reply) {
 }  // namespace
 
 SimulatedHotKeys::SimulatedHotKeys(sim::Link& link)
-    : link_(link), pushHandler_(link.addPushHandler("hotKey", [this](const json& push) {
-          if (const auto event = decodeHotKeyPush(push)) events_.send(*event);
-      })) {}
+    : link_(link),
+      pushHandler_(link.addPushReader("hotKey", decodeHotKeyPush, [this](const HotKeyEvent& event) { events_.send(event); })) {}
 
 SimulatedHotKeys::~SimulatedHotKeys() { link_.removePushHandler(pushHandler_); }
 

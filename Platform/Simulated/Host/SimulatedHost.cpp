@@ -17,13 +17,17 @@ std::optional<std::string> infoText(sim::Link& link, const char* field) {
     return found->get<std::string>();
 }
 
+std::optional<MemoryPressure> readMemoryPressure(const nlohmann::json& push) {
+    if (!sim::isNotificationNamed(push, "memoryPressure")) return std::nullopt;
+    return push.at("info").at("level").get<std::string>() == "critical" ? MemoryPressure::critical
+                                                                        : MemoryPressure::warning;
+}
+
 }  // namespace
 
 SimulatedHost::SimulatedHost(sim::Link& link)
-    : link_(link), pushHandler_(link.addPushHandler("notification", [this](const nlohmann::json& push) {
-          if (push.at("name") != "memoryPressure") return;
-          const nlohmann::json& level = push.at("info").at("level");
-          memoryPressure_.send(level == "critical" ? MemoryPressure::critical : MemoryPressure::warning);
+    : link_(link), pushHandler_(link.addPushReader("notification", readMemoryPressure, [this](MemoryPressure pressure) {
+          memoryPressure_.send(pressure);
       })) {
     link_.call(sim::callNames::notifications::subscribe);
 }

@@ -7,10 +7,27 @@ namespace vell {
 
 namespace userNotificationCalls = sim::callNames::userNotifications;
 
+namespace {
+
+std::optional<UserNotificationResponse> readNotificationResponse(const nlohmann::json& push) {
+    UserNotificationResponse response;
+    response.identifier = push.at("identifier").get<std::string>();
+    const auto action = push.at("action").get<std::string>();
+    if (action != "dismiss" && action != "default") throw std::invalid_argument("an answer of no known action");
+    response.actionIdentifier =
+        action == "dismiss" ? kUserNotificationDismissActionIdentifier : kUserNotificationDefaultActionIdentifier;
+    const nlohmann::json& userInfo = push.at("userInfo");
+    if (!userInfo.is_object()) throw std::invalid_argument("a notification's information that is no object");
+    for (const auto& [key, value] : userInfo.items()) response.userInfo.emplace(key, sim::plistOf(value));
+    return response;
+}
+
+}  // namespace
+
 SimulatedUserNotificationCenter::SimulatedUserNotificationCenter(sim::Link& link)
     : link_(link),
-      responseHandler_(link.addPushHandler(sim::callNames::pushes::notificationResponse,
-                                           [this](const nlohmann::json& push) { deliver(push); })) {}
+      responseHandler_(link.addPushReader(sim::callNames::pushes::notificationResponse, readNotificationResponse,
+                                          [this](const UserNotificationResponse& response) { deliver(response); })) {}
 
 SimulatedUserNotificationCenter::~SimulatedUserNotificationCenter() { link_.removePushHandler(responseHandler_); }
 
@@ -31,16 +48,8 @@ void SimulatedUserNotificationCenter::removeDeliveredNotifications(const std::ve
     link_.call(userNotificationCalls::removeDelivered, {{"identifiers", identifiers}});
 }
 
-void SimulatedUserNotificationCenter::deliver(const nlohmann::json& push) {
-    if (!delegate_) return;
-    UserNotificationResponse response;
-    response.identifier = push.value("identifier", "");
-    response.actionIdentifier = push.value("action", "") == "dismiss" ? kUserNotificationDismissActionIdentifier
-                                                                      : kUserNotificationDefaultActionIdentifier;
-    if (const auto userInfo = push.find("userInfo"); userInfo != push.end() && userInfo->is_object()) {
-        for (const auto& [key, value] : userInfo->items()) response.userInfo.emplace(key, sim::plistOf(value));
-    }
-    delegate_->didReceive(response, [] {});
+void SimulatedUserNotificationCenter::deliver(const UserNotificationResponse& response) {
+    if (delegate_) delegate_->didReceive(response, [] {});
 }
 
 }  // namespace vell

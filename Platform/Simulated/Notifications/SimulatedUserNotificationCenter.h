@@ -21,7 +21,7 @@ public:
     UserNotificationCenterDelegate* delegate() const override { return delegate_; }
 
 private:
-    void deliver(const nlohmann::json& push);
+    void deliver(const UserNotificationResponse& response);
 
     sim::Link& link_;
     UserNotificationCenterDelegate* delegate_ = nullptr;

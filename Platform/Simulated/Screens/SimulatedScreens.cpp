@@ -43,7 +43,7 @@ double primaryHeightOf(const json& descriptions) {
 
 SimulatedScreens::SimulatedScreens(sim::Link& link)
     : link_(link), pushHandler_(link.addPushHandler("notification", [this](const json& push) {
-          if (push.at("name") == "screenParametersDidChange") changes_.send({});
+          if (sim::isNotificationNamed(push, "screenParametersDidChange")) changes_.send({});
       })) {
     link_.call(sim::callNames::notifications::subscribe);
 }

@@ -1,5 +1,6 @@
 #include "Platform/Simulated/StatusBar/SimulatedStatusBar.h"
 
+#include "Platform/Coding/ExactInteger.h"
 #include "Platform/Simulated/StatusBar/SimulatedStatusItem.h"
 #include "Simulator/Protocol/CallNames.h"
 #include "Simulator/Protocol/Codec.h"
@@ -8,40 +9,59 @@ namespace vell {
 
 namespace {
 
-// A press on, or a release over, one of this application's items reaches its action when the item sends on
-// events of that type.
-void sendItemAction(SimulatedStatusBar::Actions& actions, const nlohmann::json& push) {
-    if (push.at("name") != "statusItemPressed" && push.at("name") != "statusItemReleased") return;
-    const nlohmann::json& info = push.at("info");
-    const auto found = actions.find(info.at("item").get<std::uint64_t>());
+using nlohmann::json;
+
+// A press on, or a release over, one of this application's items.
+struct ItemEvent {
+    std::uint64_t item;
+    Event event;
+};
+
+std::optional<ItemEvent> readItemEvent(const json& push) {
+    if (!sim::isNotificationNamed(push, "statusItemPressed") && !sim::isNotificationNamed(push, "statusItemReleased")) {
+        return std::nullopt;
+    }
+    const json& info = push.at("info");
+    return ItemEvent{requireExactInteger<std::uint64_t>(info.at("item")), sim::codec::decodeEvent(info.at("event"))};
+}
+
+std::optional<WindowID> readOcclusionChange(const json& push) {
+    if (!sim::isNotificationNamed(push, "windowOcclusionDidChange")) return std::nullopt;
+    return requireExactInteger<WindowID>(push.at("info").at("window"));
+}
+
+// The event reaches the item's action when the item sends on events of its type.
+void sendItemAction(SimulatedStatusBar::Actions& actions, const ItemEvent& itemEvent) {
+    const auto found = actions.find(itemEvent.item);
     if (found == actions.end() || !found->second.action) return;
-    const Event currentEvent = sim::codec::decodeEvent(info.at("event"));
-    if (!hasAny(found->second.sendsOn, eventMaskBit(currentEvent.type()))) return;
+    if (!hasAny(found->second.sendsOn, eventMaskBit(itemEvent.event.type()))) return;
     // The action may replace itself; keep it alive for the call.
     const auto action = found->second.action;
-    action(currentEvent);
+    action(itemEvent.event);
 }
 
 }  // namespace
 
 SimulatedStatusBar::SimulatedStatusBar(sim::Link& link)
     : link_(link),
-      pushHandler_(link.addPushHandler("notification", [actions = actions_, occlusionChanges = occlusionChanges_,
-                                                        layoutChanges = layoutChanges_](const nlohmann::json& push) {
-          if (push.at("name") == "menuBarLayoutDidChange") {
-              layoutChanges->send({});
-              return;
-          }
-          if (push.at("name") == "windowOcclusionDidChange") {
-              occlusionChanges->send(push.at("info").at("window").get<WindowID>());
-              return;
-          }
-          sendItemAction(*actions, push);
+      layoutHandler_(link.addPushHandler("notification", [layoutChanges = layoutChanges_](const json& push) {
+          if (sim::isNotificationNamed(push, "menuBarLayoutDidChange")) layoutChanges->send({});
+      })),
+      occlusionHandler_(link.addPushReader("notification", readOcclusionChange,
+                                           [occlusionChanges = occlusionChanges_](WindowID window) {
+                                               occlusionChanges->send(window);
+                                           })),
+      itemEventHandler_(link.addPushReader("notification", readItemEvent, [actions = actions_](const ItemEvent& itemEvent) {
+          sendItemAction(*actions, itemEvent);
       })) {
     link_.call(sim::callNames::notifications::subscribe);
 }
 
-SimulatedStatusBar::~SimulatedStatusBar() { link_.removePushHandler(pushHandler_); }
+SimulatedStatusBar::~SimulatedStatusBar() {
+    link_.removePushHandler(itemEventHandler_);
+    link_.removePushHandler(occlusionHandler_);
+    link_.removePushHandler(layoutHandler_);
+}
 
 std::unique_ptr<StatusItem> SimulatedStatusBar::statusItem(double length) {
     const sim::Reply reply = link_.call(sim::callNames::statusBar::createItem, {{"length", length}});

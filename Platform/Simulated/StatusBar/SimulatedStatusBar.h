@@ -38,7 +38,9 @@ private:
     std::shared_ptr<PassthroughSubject<WindowID>> occlusionChanges_ = std::make_shared<PassthroughSubject<WindowID>>();
     std::shared_ptr<PassthroughSubject<StatusBarLayoutChange>> layoutChanges_ =
         std::make_shared<PassthroughSubject<StatusBarLayoutChange>>();
-    sim::Link::PushHandlerId pushHandler_;
+    sim::Link::PushHandlerId layoutHandler_;
+    sim::Link::PushHandlerId occlusionHandler_;
+    sim::Link::PushHandlerId itemEventHandler_;
 };
 
 }  // namespace vell

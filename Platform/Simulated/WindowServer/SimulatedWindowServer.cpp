@@ -28,10 +28,10 @@ bool isRect(const PropertyList& value) {
 
 SimulatedWindowServer::SimulatedWindowServer(sim::Link& link)
     : link_(link),
-      pushHandler_(link.addPushHandler(sim::callNames::pushes::windowEvent,
-                                       [events = windowEvents_](const nlohmann::json& push) {
-                                           if (auto event = windowEventOfPush(push)) events->send(std::move(*event));
-                                       })) {}
+      pushHandler_(link.addPushReader(
+          sim::callNames::pushes::windowEvent,
+          [](const nlohmann::json& push) { return std::optional(windowEventOfPush(push)); },
+          [events = windowEvents_](WindowEvent event) { events->send(std::move(event)); })) {}
 
 SimulatedWindowServer::~SimulatedWindowServer() { link_.removePushHandler(pushHandler_); }
 

@@ -14,18 +14,10 @@ bool isFinite(Point point) { return std::isfinite(point.x) && std::isfinite(poin
 }  // namespace
 
 // An event at no real place would reach Qt as a position it cannot round to a pixel.
-std::optional<WindowEvent> windowEventOfPush(const nlohmann::json& push) {
-    try {
-        WindowEvent event = sim::codec::decodeWindowEvent(push);
-        if (!isFinite(event.location) || !isFinite(event.event.location())) return std::nullopt;
-        return event;
-    } catch (const nlohmann::json::exception&) {
-        return std::nullopt;
-    } catch (const std::invalid_argument&) {
-        return std::nullopt;
-    } catch (const std::out_of_range&) {
-        return std::nullopt;
-    }
+WindowEvent windowEventOfPush(const nlohmann::json& push) {
+    WindowEvent event = sim::codec::decodeWindowEvent(push);
+    if (!isFinite(event.location) || !isFinite(event.event.location())) throw std::invalid_argument("an event at no place");
+    return event;
 }
 
 }  // namespace vell

@@ -1,5 +1,6 @@
 #include "Platform/Simulated/Workspace/SimulatedWorkspace.h"
 
+#include "Platform/Coding/ExactInteger.h"
 #include "Platform/Simulated/ScreenCapture/CaptureWire.h"
 #include "Simulator/Protocol/AppleEventWire.h"
 #include "Simulator/Protocol/CallNames.h"
@@ -52,6 +53,27 @@ const std::map<std::string, WorkspaceNotificationKind, std::less<>>& notificatio
     return kinds;
 }
 
+std::optional<WorkspaceNotification> readWorkspaceNotification(const json& push) {
+    const auto kind = notificationKinds().find(push.at("name").get<std::string>());
+    if (kind == notificationKinds().end()) return std::nullopt;
+    const json& info = push.at("info");
+    if (!info.is_object()) throw std::invalid_argument("a notification's information that is no object");
+    std::optional<ProcessID> pid;
+    if (info.contains("pid")) pid = requireExactInteger<ProcessID>(info.at("pid"));
+    return WorkspaceNotification{kind->second, pid};
+}
+
+std::optional<PresentationOptions> readPresentationOptions(const json& push) {
+    if (!sim::isNotificationNamed(push, "presentationOptionsDidChange")) return std::nullopt;
+    return requireExactInteger<PresentationOptions>(push.at("info").at("options"));
+}
+
+std::optional<AppleEvent> readAppleEvent(const json& push) {
+    auto event = sim::appleEventWire::decode(push.at("event"));
+    if (!event) throw std::invalid_argument("no Apple event");
+    return event;
+}
+
 // What can change which application is frontmost.
 bool mayChangeFrontmost(WorkspaceNotificationKind kind) {
     return kind == WorkspaceNotificationKind::didActivateApplication ||
@@ -63,12 +85,14 @@ bool mayChangeFrontmost(WorkspaceNotificationKind kind) {
 
 SimulatedWorkspace::SimulatedWorkspace(sim::Link& link)
     : link_(link),
-      pushHandler_(link.addPushHandler("notification", [this](const json& push) { forward(push); })),
+      pushHandler_(link.addPushReader("notification", readWorkspaceNotification,
+                                      [this](const WorkspaceNotification& notification) { notifications_.send(notification); })),
+      presentationOptionsHandler_(link.addPushReader("notification", readPresentationOptions,
+                                                     [this](PresentationOptions options) { presentationOptions_.set(options); })),
       quitRequestHandler_(link.addPushHandler(sim::callNames::pushes::quitRequest,
                                               [this](const json&) { quitRequests_.send(QuitRequest{}); })),
-      appleEventHandler_(link.addPushHandler(sim::callNames::pushes::appleEvent, [this](const json& push) {
-          if (auto event = sim::appleEventWire::decode(push.value("event", json()))) appleEvents_.send(*event);
-      })) {
+      appleEventHandler_(link.addPushReader(sim::callNames::pushes::appleEvent, readAppleEvent,
+                                            [this](const AppleEvent& event) { appleEvents_.send(event); })) {
     link_.call(sim::callNames::notifications::subscribe);
     const sim::Reply options = link_.call(sim::callNames::workspace::presentationOptions);
     if (options.ok() && options.result.is_number_unsigned()) presentationOptions_.set(options.result.get<PresentationOptions>());
@@ -77,6 +101,7 @@ SimulatedWorkspace::SimulatedWorkspace(sim::Link& link)
 SimulatedWorkspace::~SimulatedWorkspace() {
     link_.removePushHandler(appleEventHandler_);
     link_.removePushHandler(quitRequestHandler_);
+    link_.removePushHandler(presentationOptionsHandler_);
     link_.removePushHandler(pushHandler_);
 }
 
@@ -255,19 +280,6 @@ std::optional<RunningApplication> SimulatedWorkspace::menuBarOwningApplication()
     const sim::Reply reply = link_.call(sim::callNames::workspace::menuBarOwner);
     if (!reply.ok() || !reply.result.is_number_integer()) return std::nullopt;
     return runningApplication(reply.result.get<ProcessID>());
-}
-
-void SimulatedWorkspace::forward(const json& push) {
-    if (push.at("name") == "presentationOptionsDidChange") {
-        presentationOptions_.set(push.at("info").at("options").get<PresentationOptions>());
-        return;
-    }
-    const auto kind = notificationKinds().find(push.at("name").get<std::string>());
-    if (kind == notificationKinds().end()) return;
-    const json& info = push.at("info");
-    std::optional<ProcessID> pid;
-    if (info.contains("pid")) pid = info.at("pid").get<ProcessID>();
-    notifications_.send({kind->second, pid});
 }
 
 }  // namespace vell

@@ -51,7 +51,6 @@ public:
     std::vector<std::string> registeredURLSchemes(ProcessID processIdentifier) override;
 
 private:
-    void forward(const nlohmann::json& push);
 
     sim::Link& link_;
     PassthroughSubject<WorkspaceNotification> notifications_;
@@ -59,6 +58,7 @@ private:
     Observable<PresentationOptions> presentationOptions_{0};
     PassthroughSubject<AppleEvent> appleEvents_;
     sim::Link::PushHandlerId pushHandler_;
+    sim::Link::PushHandlerId presentationOptionsHandler_;
     sim::Link::PushHandlerId quitRequestHandler_;
     sim::Link::PushHandlerId appleEventHandler_;
 };

@@ -58,14 +58,14 @@ TEST_F(EventTapsOverSocketTest, ATapInOneProcessDecidesWhatAnotherProcessesDragD
                                   });
     ASSERT_TRUE(guard);
     const auto before = items();
-    const auto [spotlight, spotlightX] = before.at("com.apple.menuextra.spotlight");
-    const double dropbox = before.at("com.getdropbox.dropbox.status").second;
+    const auto [spotlight, spotlightX] = before.at("Spotlight");
+    const double dropbox = before.at("Dropbox").second;
 
     auto dragging = startDrag(spotlight, dropbox - 1);
     ASSERT_TRUE(sim::test::runUntilOverLink(loop, *link, [&] { return tapped == 3; }))
         << "press, drag and release pass the tap";
     ASSERT_EQ(dragging->wait(), 0);
-    EXPECT_EQ(items().at("com.apple.menuextra.spotlight").second, spotlightX) << "the tap dropped the Command-press";
+    EXPECT_EQ(items().at("Spotlight").second, spotlightX) << "the tap dropped the Command-press";
 
     guard->setEnabled(false);
     dragging = startDrag(spotlight, dropbox - 1);
@@ -74,9 +74,9 @@ TEST_F(EventTapsOverSocketTest, ATapInOneProcessDecidesWhatAnotherProcessesDragD
     ASSERT_TRUE(sim::test::runUntilOverLink(loop, *link, [&] { return (dragStatus = dragging->poll()).has_value(); }));
     EXPECT_EQ(dragStatus, 0);
     const auto dropped = items();
-    const double x = dropped.at("com.apple.menuextra.spotlight").second;
+    const double x = dropped.at("Spotlight").second;
     EXPECT_GE(x, 0) << "still lifted";
-    EXPECT_LT(x, dropped.at("com.getdropbox.dropbox.status").second);
+    EXPECT_LT(x, dropped.at("Dropbox").second);
     EXPECT_EQ(tapped, 3);
 
     // A third process sees the same bar.

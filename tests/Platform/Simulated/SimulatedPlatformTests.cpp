@@ -2,11 +2,13 @@
 #include "Platform/Screens/Screens.h"
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Simulated/SimulatedPlatform.h"
+#include "Simulator/Protocol/Codec.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Platform/Workspace/Workspace.h"
 #include "tests/Simulator/RecordingLink.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Simulator/SimulatorProcess.h"
+#include "tests/Support/SystemLogRecorder.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/VirtualTimeFixture.h"
 
@@ -25,6 +27,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using nlohmann::json;
 
 // A second platform on the simulated MacBook, over a link that notes every call.
 class SimulatedPlatformTest : public sim::test::SimulatedMacTest {
@@ -47,6 +50,64 @@ TEST_F(SimulatedPlatformTest, MakesEachFacilityOnceOnFirstUseAndAsksNothingBefor
     EXPECT_THAT(calls(), ElementsAre("notifications.subscribe")) << "the screens subscribe once, as they are made";
     EXPECT_EQ(recorded.windowServer().mainDisplayID(), builtIn);
     EXPECT_THAT(calls(), ElementsAre("windowServer.mainDisplay"));
+}
+
+// Each of these was taken apart unchecked: most stopped the application, the rest had their numbers converted.
+TEST_F(SimulatedPlatformTest, APushOfTheWrongShapeIsLoggedAndDroppedAndTheNextOneIsHandled) {
+    recorded.windowServer();
+    recorded.workspace();
+    recorded.accessibility();
+    recorded.events();
+    recorded.screens();
+    recorded.statusBar();
+    recorded.host();
+    recorded.userNotifications();
+    std::vector<HotKeyEvent> hotKeys;
+    const auto installation = recorded.hotKeys().installEventHandler([&](const HotKeyEvent& event) {
+        hotKeys.push_back(event);
+        return hotKeyStatus::noErr;
+    });
+    const json event = sim::codec::encode(Event(EventType::leftMouseDown, {3, 4}));
+    const struct {
+        const char* name;
+        json push;
+    } cases[] = {
+        {"no kind", json::object()},
+        {"a kind that is no text", {{"push", 5}}},
+        {"no object", json::array({"tap"})},
+        {"a tapped event without its sequence", {{"push", "tap"}, {"tap", 1}, {"event", event}}},
+        {"a tap of a fraction", {{"push", "tap"}, {"tap", 1.5}, {"sequence", 1}, {"event", event}}},
+        {"a hot key of a real out of range",
+         {{"push", "hotKey"}, {"kind", "pressed"}, {"signature", 1e300}, {"id", 1}}},
+        {"a hot key neither pressed nor released", {{"push", "hotKey"}, {"kind", "held"}, {"signature", 1}, {"id", 1}}},
+        {"a notification of no name", {{"push", "notification"}, {"info", json::object()}}},
+        {"a launch whose process is text",
+         {{"push", "notification"}, {"name", "didLaunchApplication"}, {"info", {{"pid", "Finder"}}}}},
+        {"presentation options below zero",
+         {{"push", "notification"}, {"name", "presentationOptionsDidChange"}, {"info", {{"options", -1}}}}},
+        {"an occlusion change of no window",
+         {{"push", "notification"}, {"name", "windowOcclusionDidChange"}, {"info", json::object()}}},
+        {"an item press without its event",
+         {{"push", "notification"}, {"name", "statusItemPressed"}, {"info", {{"item", 1}}}}},
+        {"memory pressure of no level", {{"push", "notification"}, {"name", "memoryPressure"}, {"info", json::object()}}},
+        {"an accessibility notification for no observer",
+         {{"push", "accessibility"}, {"element", json::object()}, {"notification", "AXMoved"}, {"info", nullptr}}},
+        {"an answer to a notification named by a number",
+         {{"push", "notificationResponse"}, {"identifier", 5}, {"action", "default"}, {"userInfo", json::object()}}},
+        {"a window event without its window", {{"push", "windowEvent"}, {"location", {1, 2}}, {"event", event}}},
+        {"an Apple event that is none", {{"push", "appleEvent"}, {"event", 5}}},
+    };
+    for (const auto& testCase : cases) {
+        const test::SystemLogRecorder log;
+        recording.push(loop, testCase.push);
+        EXPECT_NO_THROW(loop.runUntilIdle()) << testCase.name;
+        const auto logged = log.messages("Simulator");
+        ASSERT_FALSE(logged.empty()) << testCase.name;
+        EXPECT_THAT(logged.front(), HasSubstr("Dropped a push of the wrong shape")) << testCase.name;
+    }
+    recording.push(loop, {{"push", "hotKey"}, {"kind", "pressed"}, {"signature", 7}, {"id", 2}});
+    loop.runUntilIdle();
+    EXPECT_THAT(hotKeys, ElementsAre(HotKeyEvent{HotKeyEvent::Kind::pressed, {7, 2}}));
 }
 
 // connectPlatform with vell-sim's socket named in the environment, as the executables find it.

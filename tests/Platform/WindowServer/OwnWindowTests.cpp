@@ -94,8 +94,8 @@ TEST_F(OwnWindowTest, ThePersonsInputOverAWindowArrivesOnTheLoopWithItsPlaceInTh
     EXPECT_EQ(arrived[1].event.type(), EventType::leftMouseUp);
 }
 
-// What the application reads of a push is what the window server sent; a push that is not one is dropped.
-TEST(WindowEventPushTest, AWindowEventPushReadsBackAndAnyOtherPushIsNone) {
+// What the application reads of a push is what the window server sent; a push that is not one is refused.
+TEST(WindowEventPushTest, AWindowEventPushReadsBackAndAnyOtherPushIsRefused) {
     Event event(EventType::keyDown, {3, 4}, EventFlags::shift);
     event.setIntegerField(EventField::keyboardEventKeycode, 0);
     event.setUnicodeString("A");
@@ -127,7 +127,7 @@ TEST(WindowEventPushTest, AWindowEventPushReadsBackAndAnyOtherPushIsNone) {
                                shortPoint, nowhere, eventNowhere, flagsNoNumber, flagsOfAFraction, json("windowEvent"),
                                json()}) {
         SCOPED_TRACE(broken.dump());
-        EXPECT_EQ(windowEventOfPush(broken), std::nullopt);
+        EXPECT_ANY_THROW(windowEventOfPush(broken));
     }
 }
 

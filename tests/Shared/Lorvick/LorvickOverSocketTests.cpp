@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <map>
+#include <set>
 
 namespace vell::lorvick {
 namespace {
@@ -48,7 +49,7 @@ protected:
 
 TEST_F(LorvickOverSocketTest, EveryStatusItemIsAChildOfItsApplicationsExtrasMenuBarWithTheFrameOfItsWindow) {
     std::map<std::string, Rect> frames;
-    std::map<std::string, ProcessID> owners;
+    std::map<std::string, std::set<ProcessID>> owners;
     for (const UIElement& application : UIElement::all()) {
         const auto extras = application.attribute<UIElement>(Attribute::extrasMenuBar);
         if (!extras) continue;
@@ -56,15 +57,15 @@ TEST_F(LorvickOverSocketTest, EveryStatusItemIsAChildOfItsApplicationsExtrasMenu
         for (const UIElement& item : *items) {
             const std::string identifier = *item.attribute<std::string>(Attribute::identifier);
             frames[identifier] = *item.attribute<Rect>(Attribute::frame);
-            owners[identifier] = item.pid();
+            owners[identifier].insert(item.pid());
         }
     }
     EXPECT_EQ(frames, itemWindows());
     EXPECT_EQ(frames.size(), 25u);
-    EXPECT_EQ(owners.at("com.apple.weather.menu"), pidOf("com.apple.weather"))
-        << "an item Control Center shows for Weather is Weather's child";
-    EXPECT_EQ(owners.at("com.apple.menuextra.wifi"), pidOf("com.apple.controlcenter"));
-    EXPECT_EQ(owners.at("us.zoom.xos.meeting"), pidOf("us.zoom.xos"));
+    EXPECT_EQ(owners.at("Item-1"), (std::set<ProcessID>{pidOf("com.apple.weather"), pidOf("com.apple.controlcenter")}))
+        << "an item Control Center shows for Weather is Weather's child, and Control Center's in its generic slot";
+    EXPECT_EQ(owners.at("WiFi"), std::set<ProcessID>{pidOf("com.apple.controlcenter")});
+    EXPECT_EQ(owners.at("Meeting"), std::set<ProcessID>{pidOf("us.zoom.xos")});
 }
 
 TEST_F(LorvickOverSocketTest, AHungApplicationHoldsOnlyTheCallerWhileTheSimulatorAnswersOthers) {

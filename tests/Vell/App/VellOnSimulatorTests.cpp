@@ -275,15 +275,15 @@ TEST_F(VellWithDiagnosticLogTest, AfterEachCommandDragTheSectionsGoBackAndTheSav
         const auto divider = item("Vell.ControlItem.Hidden");
         return divider ? static_cast<int>(divider->x + divider->width) : 0;
     };
-    const std::string moved = "com.apple.menuextra.battery";  // the hidden item nearest the divider
-    const std::string spotlight = "com.apple.menuextra.spotlight";
+    const std::string moved = "Battery";  // the hidden item nearest the divider
+    const std::string spotlight = "Spotlight";
     struct Drag {
         const char* what;
         std::string title;
         std::function<int()> to;
     };
     const Drag drags[] = {
-        {"a hidden item into the visible section", moved, [&] { return middleOf("com.apple.menuextra.controlcenter"); }},
+        {"a hidden item into the visible section", moved, [&] { return middleOf("BentoBox-0"); }},
         {"within the visible section", spotlight, [&] { return middleOf(moved); }},
         {"out of the visible section", moved, [&] { return dividerEnd() - 40; }},
         {"let go where it was picked up", spotlight, [&] { return middleOf(spotlight); }},

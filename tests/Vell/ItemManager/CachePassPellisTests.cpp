@@ -85,8 +85,8 @@ TEST_F(CachePassPellisTest, OnlyAFullPassLaunchesTheServiceAndItsOwnersLetTheOrd
     pass(true);
     EXPECT_EQ(manager.completedCacheCycles.get(), 2);
     EXPECT_TRUE(pidOf(kServiceBundleIdentifier));
-    EXPECT_EQ(cachedItemTitled("com.apple.menuextra.nowplaying").sourcePID, pidOf("com.apple.Music"));
-    EXPECT_EQ(cachedItemTitled("com.apple.weather.menu").sourcePID, pidOf("com.apple.weather"));
+    EXPECT_EQ(cachedItemTitled("Item-0").sourcePID, pidOf("com.apple.Music"));
+    EXPECT_EQ(cachedItemTitled("Item-1").sourcePID, pidOf("com.apple.weather"));
     for (const MenuBarItem& item : manager.itemCache.get().managedItems()) {
         EXPECT_TRUE(item.sourcePID) << item.title.value_or("");
     }

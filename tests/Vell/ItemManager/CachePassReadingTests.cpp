@@ -11,6 +11,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace vell::test {
 namespace {
 
@@ -250,17 +252,13 @@ TEST_F(CachePassReadingTest, TheAlwaysHiddenDividerIsRecreatedOnceOnTheThirdPass
 
 TEST_F(CachePassReadingTest, DegradedItemsAreMatchedToTheirHostsAccessibilityIdentitiesOnlyWhileTheSettingIsOn) {
     const sim::Pid controlCenter = world.processWithBundleIdentifier("com.apple.controlcenter")->pid;
-    const auto ownItem = std::ranges::find_if(world.statusItems(), [&](const sim::StatusItem& item) {
-        return item.owner == controlCenter && !item.hostedFor;
-    });
-    ASSERT_NE(ownItem, world.statusItems().end());
-    const sim::StatusItem& hosted = *ownItem;
+    const sim::StatusItem& hosted = hostedItem();
+    answer(hosted.window, std::nullopt);  // left in Control Center's slot
     world.plantAccessibilityAttribute(sim::AccessibilityElement::statusItem(controlCenter, hosted.id), "AXIdentifier",
                                       sim::AccessibilityValue(std::string("com.example.hosted")));
     pass();
     ASSERT_TRUE(cachedItem(hosted.window));
-    ASSERT_TRUE(MenuBarItemManager::isDegradedItem(*cachedItem(hosted.window)))
-        << "its window carries a reverse-domain title";
+    ASSERT_TRUE(MenuBarItemManager::isDegradedItem(*cachedItem(hosted.window))) << "one of Control Center's slots";
     EXPECT_TRUE(manager.degradedItemAXIdentities.get().empty()) << "off by default";
 
     defaults.set("EnableDegradedItemAXEnrichment", true);
@@ -275,6 +273,30 @@ TEST_F(CachePassReadingTest, DegradedItemsAreMatchedToTheirHostsAccessibilityIde
     time.advance(std::chrono::seconds(2));
     pass();
     EXPECT_TRUE(manager.degradedItemAXIdentities.get().empty()) << "another type counts as off";
+}
+
+// The built-in Mac named Control Center's items and most applications' items in reverse-domain form, the form that
+// marks an item whose window names only its host: nearly every item counted as degraded, and the items Control
+// Center showed for others, absent from its own bar, matched nothing there by frame.
+TEST_F(CachePassReadingTest, OnTheBuiltInMacOnlyControlCentersSlotsAreDegradedAndEachMatchesItsChildByFrame) {
+    std::set<WindowID> hosted;
+    for (const sim::StatusItem& item : world.statusItems()) {
+        if (!item.hostedFor) continue;
+        hosted.insert(item.window);
+        answer(item.window, std::nullopt);  // their owner unknown, as before the item service finds it
+    }
+    ASSERT_EQ(hosted.size(), 2u);
+    defaults.set("EnableDegradedItemAXEnrichment", true);
+    pass();
+    std::set<WindowID> degraded;
+    for (const MenuBarItem& item : manager.itemCache.get().managedItems()) {
+        // The application's own items carry dotted titles of its own making.
+        if (MenuBarItemManager::isDegradedItem(item) && !item.tag.isControlItem()) degraded.insert(item.windowID);
+    }
+    EXPECT_EQ(degraded, hosted);
+    std::set<WindowID> matched;
+    for (const auto& [window, identity] : manager.degradedItemAXIdentities.get()) matched.insert(window);
+    EXPECT_EQ(matched, hosted);
 }
 
 TEST_F(CachePassReadingTest, TheCatalogueWalksToTheSixthLevelAndReadsChildrenOfElementsWithoutFrames) {

@@ -141,7 +141,7 @@ TEST_F(MenuOpenCheckTest, AMenuOfAnItemControlCenterHostsIsFoundByAskingTheItemS
     ItemCache cache = manager.itemCache.get();
     for (auto& [section, items] : cache.storage) {
         for (MenuBarItem& item : items) {
-            if (item.tag.title == "com.apple.weather.menu" || item.title == "com.apple.weather.menu") item.sourcePID.reset();
+            if (item.tag.title == "Item-1" || item.title == "Item-1") item.sourcePID.reset();
         }
     }
     manager.itemCache.set(cache);

@@ -45,6 +45,11 @@ TEST(SectionOrderPruningTest, RemovesWhatCanNeverMatchAndKeepsTheOrder) {
         {"a namespace with whitespace standing in for a regular item",
          {{"hidden", {"Some Agent:Item-3:1", "Some Agent:Helper"}}, {"visible", {"com.a:Item-3"}}}, {},
          {{"hidden", {"Some Agent:Helper"}}, {"visible", {"com.a:Item-3"}}}},
+        // An application without a bundle identifier files its items under its name, and an item it makes without
+        // an autosave name is titled "Item-" and its index: such an entry once counted its own title and went.
+        {"a namespace with whitespace keeps a generic title listed under no bundle identifier",
+         {{"hidden", {"Some Agent:Item-4"}}, {"visible", {"Other Agent:Item-4"}}}, {},
+         {{"hidden", {"Some Agent:Item-4"}}, {"visible", {"Other Agent:Item-4"}}}},
         {"sections claim in the order visible, hidden, always-hidden",
          {{"alwaysHidden", {"com.a:A"}}, {"hidden", {"com.a:A", "com.b:B"}}, {"visible", {"com.b:B"}}}, {},
          {{"alwaysHidden", {}}, {"hidden", {"com.a:A"}}, {"visible", {"com.b:B"}}}},

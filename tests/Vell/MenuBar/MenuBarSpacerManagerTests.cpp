@@ -19,6 +19,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 using namespace std::chrono_literals;
 
 constexpr std::string_view kKey = "MenuBarSpacers";
@@ -225,6 +226,25 @@ INSTANTIATE_TEST_SUITE_P(
                                                         R"("colorSpace":")" + kSRGBProfile + R"("})")}),
                           {}, "Invalid color space or components"}),
     [](const auto& info) { return info.param.name; });
+
+// Clamped, a negative width made the narrowest spacer. (JSON has no NaN or infinity: its reader refuses a number
+// past the largest double as it refuses any text that is not JSON.)
+TEST_F(MenuBarSpacerManagerTest, ASpacerOfAWidthThatIsNoLengthIsRefusedAloneAndLoggedAndTheRestLoad) {
+    for (const std::string width : {"-5", "-0.5", "-1.7e308"}) {
+        SCOPED_TRACE(width);
+        const std::string text = arrayOf({stored(kFirstId, R"("width":40)"), stored(kSecondId, R"("width":)" + width)});
+        defaults.set(kKey, PlistValue(dataOf(text)));
+
+        manager.loadSpacers();
+
+        EXPECT_EQ(manager.spacers.get(), (std::vector<MenuBarSpacer>{{uuid(kFirstId), 40, std::nullopt}}));
+        const auto logged = lines.sinceLastLook();
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_THAT(logged[0], StartsWith("ERROR Refused a stored spacer: the spacer " + uuid(kSecondId).string() +
+                                          " has a width that is no length"));
+        EXPECT_EQ(storedText(), text) << "the stored data is left as it was";
+    }
+}
 
 TEST_F(MenuBarSpacerManagerTest, NothingStoredLoadsNothingAndMakesNoItem) {
     manager.loadSpacers();
@@ -468,7 +488,7 @@ TEST_F(MenuBarSpacerManagerTest, LookingAgainEndsWithTheManager) {
     }
     time.advance(20s);
     settle();
-    EXPECT_THAT(lines.sinceLastLook(), ElementsAre(::testing::StartsWith("INFO Created spacer ")));
+    EXPECT_THAT(lines.sinceLastLook(), ElementsAre(StartsWith("INFO Created spacer ")));
 }
 
 }  // namespace

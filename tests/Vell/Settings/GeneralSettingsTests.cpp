@@ -95,6 +95,17 @@ TEST_F(GeneralSettingsTest, AStoredCustomIconLoadsAsTheIconAndTheLastCustomOne) 
     EXPECT_EQ(general.lastCustomZelIcon.get(), kCustomIcon);
 }
 
+// Once built-in names were stored as objects, an icon stored before no longer read and the default set took its place.
+TEST_F(GeneralSettingsTest, AnIconStoredWithTheBuiltInNameAsTextIsThePersonsChoice) {
+    storeIcon(R"({"name":"Custom","hidden":{"builtin":{"_0":"chevronLarge"}},"visible":{"builtin":{"_0":"chevronSmall"}}})");
+    GeneralSettings& general = loadSettings();
+    const ControlItemImageSet chosen{ImageSetName::custom, ControlItemImage::builtin(ControlItemImage::ImageBuiltinName::chevronLarge),
+                                     ControlItemImage::builtin(ControlItemImage::ImageBuiltinName::chevronSmall)};
+    EXPECT_EQ(general.zelIcon.get(), chosen);
+    EXPECT_EQ(general.lastCustomZelIcon.get(), chosen);
+    EXPECT_TRUE(logged.sinceLastLook().empty());
+}
+
 TEST_F(GeneralSettingsTest, UndecodableIconDataLogsItsErrorAndKeepsTheDefaultAndTheData) {
     const std::string stored = R"({"name":"Custom","hidden":{"symbol":{"_0":"a"},"catalog":{"_0":"b"}},"visible":{}})";
     storeIcon(stored);
@@ -106,6 +117,12 @@ TEST_F(GeneralSettingsTest, UndecodableIconDataLogsItsErrorAndKeepsTheDefaultAnd
     EXPECT_NE(lines[0].find(" icon: "), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("Invalid number of keys found, expected one."), std::string::npos) << lines[0];
     EXPECT_EQ(modelDefaults().dataValue("ZelIcon"), PlistData(stored.begin(), stored.end()));
+
+    general.showOnHover.set(!general.showOnHover.get());
+    EXPECT_EQ(modelDefaults().dataValue("ZelIcon"), PlistData(stored.begin(), stored.end()))
+        << "no other change writes the default over it";
+    general.zelIcon.set(kCustomIcon);
+    EXPECT_EQ(modelDefaults().dataValue("ZelIcon"), encodeControlItemImageSet(kCustomIcon)) << "the person chose anew";
 }
 
 TEST_F(GeneralSettingsTest, AnIconJSONCannotHoldIsLoggedAndTheStoredDataStays) {
