@@ -267,6 +267,9 @@ public:
     // that whoever reads the pointer on an event finds it where that event happened.
     static constexpr Duration kHandMoment = std::chrono::milliseconds(100);
     void commandDrag(StatusItemID item, double x);
+    // The same drag down off the bar: the person lets go over the desktop below the item, which takes it out of
+    // the bar.
+    void commandDragOffBar(StatusItemID item);
     // The person moves the mouse to `location`: a mouse-moved event, with the modifier keys held.
     void moveMouse(Point location);
     // The person turns the scroll wheel by `deltaX`, `deltaY` lines at the pointer: a scroll-wheel event, its deltas
@@ -429,7 +432,11 @@ private:
     // A release over an item without a menu is handed to its owner.
     void releaseOverItem(const Event& release);
     void lift(StatusItemID id);
+    // The person's Command-drag of the item to `end`, where they let go.
+    void handDrag(StatusItemID item, Point end);
     void drop(StatusItemID id, Point location);
+    // Over the bar's display, under the menu bar: where a person drops an item to take it out of the bar.
+    bool isBelowTheBar(Point location) const;
     const Display* barDisplayUnder(Point location) const;
     void openMenu(const StatusItem& item);
     void closeMenu();

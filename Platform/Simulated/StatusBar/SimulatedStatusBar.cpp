@@ -22,6 +22,15 @@ void sendItemAction(SimulatedStatusBar::Actions& actions, const nlohmann::json& 
     action(currentEvent);
 }
 
+// A change of one of this application's items' visibility reaches its handler.
+void tellVisibilityChange(SimulatedStatusBar::Actions& actions, const nlohmann::json& push) {
+    const auto found = actions.find(push.at("info").at("item").get<std::uint64_t>());
+    if (found == actions.end() || !found->second.visibilityChanged) return;
+    // The handler may replace itself; keep it alive for the call.
+    const auto handler = found->second.visibilityChanged;
+    handler();
+}
+
 }  // namespace
 
 SimulatedStatusBar::SimulatedStatusBar(sim::Link& link)
@@ -34,6 +43,10 @@ SimulatedStatusBar::SimulatedStatusBar(sim::Link& link)
           }
           if (push.at("name") == "windowOcclusionDidChange") {
               occlusionChanges->send(push.at("info").at("window").get<WindowID>());
+              return;
+          }
+          if (push.at("name") == "statusItemVisibilityDidChange") {
+              tellVisibilityChange(*actions, push);
               return;
           }
           sendItemAction(*actions, push);

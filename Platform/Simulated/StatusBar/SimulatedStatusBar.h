@@ -28,6 +28,7 @@ public:
     struct ItemAction {
         EventMask sendsOn = eventMaskBit(EventType::leftMouseUp);
         std::function<void(const Event&)> action;
+        std::function<void()> visibilityChanged;
     };
     // Presses and releases on this application's items, by item, waiting for their actions.
     using Actions = std::map<std::uint64_t, ItemAction>;
