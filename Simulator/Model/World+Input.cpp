@@ -177,6 +177,7 @@ void World::commandDragOffBar(StatusItemID id) {
     // Where the person sees it: a divider pushing the items off-screen shows only its right end.
     double x = frame.midX();
     if (const Display* bar = display(activeMenuBarDisplay_)) x = std::clamp(x, bar->frame.minX(), bar->frame.maxX() - 1);
+    personTakingOut_ = id;
     handDrag(id, Point{x, frame.maxY() + kBelowTheBarDrop});
 }
 
@@ -360,11 +361,12 @@ void World::lift(StatusItemID id) {
 }
 
 // The item lands between the items left and right of the release point (each item's middle decides), but
-// never right of the items that cannot move. Released below the bar, over its display, it leaves the bar: it is
-// made invisible where it was, as the system does with an item the person drags out. Released anywhere else,
-// it stays blocked at x = -1.
+// never right of the items that cannot move. The person dragging it off the bar takes it out: it is made
+// invisible where it was, as the system does. Released anywhere else, it stays blocked at x = -1, as
+// synthetic drags that miss the bar leave items.
 void World::drop(StatusItemID id, Point location) {
     heldItem_.reset();
+    const bool takenOut = std::exchange(personTakingOut_, std::nullopt) == id;
     StatusItem* item = mutableItem(id);
     if (!item) return;
     if (ownerBehaviour(*item) == OwnerBehaviour::refusesDrop) {
@@ -374,7 +376,7 @@ void World::drop(StatusItemID id, Point location) {
         return;
     }
     const Display* bar = barDisplayUnder(location);
-    if (!bar && isBelowTheBar(location)) {
+    if (!bar && takenOut) {
         item->placement = ItemPlacement::inBar;
         setVisible(id, false);
         return;
@@ -404,14 +406,6 @@ const Display* World::barDisplayUnder(Point location) const {
     const Rect band = makeRect(bar->frame.minX() - kOffscreenBarExtent, bar->frame.minY(),
                                bar->frame.width() + kOffscreenBarExtent, bar->menuBarHeight);
     return band.contains(location) ? bar : nullptr;
-}
-
-bool World::isBelowTheBar(Point location) const {
-    const Display* bar = display(activeMenuBarDisplay_);
-    if (!bar || bar->isInFullScreenSpace()) return false;
-    const Rect frame = bar->frame;
-    return location.x >= frame.minX() && location.x < frame.maxX() && location.y >= frame.minY() + bar->menuBarHeight &&
-           location.y < frame.maxY();
 }
 
 void World::openMenu(const StatusItem& item) {

@@ -435,8 +435,6 @@ private:
     // The person's Command-drag of the item to `end`, where they let go.
     void handDrag(StatusItemID item, Point end);
     void drop(StatusItemID id, Point location);
-    // Over the bar's display, under the menu bar: where a person drops an item to take it out of the bar.
-    bool isBelowTheBar(Point location) const;
     const Display* barDisplayUnder(Point location) const;
     void openMenu(const StatusItem& item);
     void closeMenu();
@@ -471,6 +469,8 @@ private:
     double itemSpacing_ = 16;
     DefaultsStore defaults_;
     std::optional<StatusItemID> heldItem_;
+    // The item the person is dragging off the bar, which their release takes out of it.
+    std::optional<StatusItemID> personTakingOut_;
     std::optional<OpenMenu> openMenu_;
     std::map<Pid, WindowEventReceiver> windowEventReceivers_;
     // The own window a press went down in, which takes the drag until the release.

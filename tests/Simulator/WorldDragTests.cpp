@@ -96,7 +96,7 @@ TEST_F(WorldDragTest, APressNamingTheItemWindowLiftsItWhereverThePointerIs) {
 }
 
 TEST_F(WorldDragTest, AReleaseOffTheBarLeavesTheItemBlockedUntilItIsMovedAgain) {
-    commandDrag(a, {500, 100000});  // below every display
+    commandDrag(a, {500, 300});
 
     EXPECT_EQ(world.statusItem(a)->placement, ItemPlacement::blocked);
     EXPECT_DOUBLE_EQ(frameOf(a).minX(), -1);
@@ -110,13 +110,15 @@ TEST_F(WorldDragTest, AReleaseOffTheBarLeavesTheItemBlockedUntilItIsMovedAgain) 
     EXPECT_EQ(world.statusItem(a)->placement, ItemPlacement::inBar);
 }
 
-// Dropped on the desktop, the item leaves the bar as if its owner had hidden it, and its owner is told.
-TEST_F(WorldDragTest, AReleaseBelowTheBarTakesTheItemOutAndTellsItsOwner) {
+// The person drops it on the desktop: the item leaves the bar as if its owner had hidden it, and its owner is told.
+TEST_F(WorldDragTest, ThePersonsDragOffTheBarTakesTheItemOutAndTellsItsOwner) {
     std::vector<nlohmann::json> told;
     world.observe([&](const WorldNotification& note) {
         if (note.name == notifications::statusItemVisibilityDidChange) told.push_back(note.info);
     });
-    commandDrag(a, {500, 300});
+    world.commandDragOffBar(a);
+    time.advance(2 * World::kHandMoment);
+    settle();
 
     EXPECT_FALSE(world.statusItem(a)->visible);
     EXPECT_FALSE(windowOf(a).onScreen);
