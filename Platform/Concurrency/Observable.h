@@ -46,9 +46,12 @@ public:
     // The current value, then every value set.
     Publisher<T> publisher() const { return broadcast_->publisher(detail::Replay::current); }
 
+    // One signal when this property is destroyed, after which its publisher sends nothing more.
+    Publisher<std::monostate> ended() const { return ended_.publisher(); }
+
     // The current value, then the values set, coalesced while the consumer is busy; ends when this property
     // is destroyed.
-    AsyncValues<T> values() const { return AsyncValues<T>(publisher(), ended_.publisher()); }
+    AsyncValues<T> values() const { return AsyncValues<T>(publisher(), ended()); }
 
 private:
     const Notify notify_;

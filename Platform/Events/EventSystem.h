@@ -33,6 +33,11 @@ public:
     virtual std::optional<EventSource> createEventSource(EventSourceStateID state) = 0;
     // An event of no source and no type, located where the pointer is; none when the pointer cannot be read.
     virtual std::optional<Event> createEvent() = 0;
+    // The events the program makes to post: a mouse event from `source`, carrying its state, and a null event of
+    // no source (a marker in the event stream); none when the system cannot make one.
+    virtual std::optional<Event> createMouseEvent(const EventSource& source, EventType type, Point location,
+                                                  MouseButton button) = 0;
+    virtual std::optional<Event> createNullEvent() = 0;
     // The person's setting for how soon a second click counts as a double click, in seconds.
     virtual double doubleClickInterval() = 0;
 };

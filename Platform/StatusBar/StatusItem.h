@@ -29,6 +29,9 @@ public:
     virtual void setAutosaveName(const std::string& name) = 0;
     virtual bool isVisible() = 0;
     virtual void setVisible(bool visible) = 0;
+    // Called on the main run loop after the item was shown or taken out of the bar, by the program or by the
+    // person, who takes an item out by Command-dragging it off the bar; isVisible tells which it is now.
+    virtual void setVisibilityChangeHandler(std::function<void()> handler) = 0;
     virtual StatusItemButton button() = 0;
     virtual void setButton(const StatusItemButton& button) = 0;
 

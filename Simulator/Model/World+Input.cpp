@@ -16,6 +16,8 @@ namespace {
 // The bar reaches this far left of its display for items pushed off-screen; a release further left is not
 // over the bar.
 constexpr double kOffscreenBarExtent = 10000;
+// How far below the bar the person lets go of an item they drag off it.
+constexpr double kBelowTheBarDrop = 100;
 constexpr double kMenuWidth = 220;
 constexpr double kMenuRowHeight = 22;
 constexpr double kMenuPadding = 8;
@@ -165,6 +167,23 @@ void World::click(Point location, MouseButton button, int count, EventFlags modi
 void World::commandDrag(StatusItemID id, double x) {
     const StatusItem* item = statusItem(id);
     if (!item) return;
+    handDrag(id, Point{x, windows_.find(item->window)->bounds.midY()});
+}
+
+void World::commandDragOffBar(StatusItemID id) {
+    const StatusItem* item = statusItem(id);
+    if (!item) return;
+    const Rect frame = windows_.find(item->window)->bounds;
+    // Where the person sees it: a divider pushing the items off-screen shows only its right end.
+    double x = frame.midX();
+    if (const Display* bar = display(activeMenuBarDisplay_)) x = std::clamp(x, bar->frame.minX(), bar->frame.maxX() - 1);
+    personTakingOut_ = id;
+    handDrag(id, Point{x, frame.maxY() + kBelowTheBarDrop});
+}
+
+void World::handDrag(StatusItemID id, Point end) {
+    const StatusItem* item = statusItem(id);
+    if (!item) return;
     const Rect frame = windows_.find(item->window)->bounds;
     const WindowNumber window = item->window;
     const auto handAt = [this, window](EventType type, Point location, EventFlags flags) {
@@ -175,7 +194,6 @@ void World::commandDrag(StatusItemID id, double x) {
         post(std::move(event), TapLocation::hid(), InputOrigin::user);
     };
     const Point start{frame.midX(), frame.midY()};
-    const Point end{x, frame.midY()};
     handAt(EventType::leftMouseDown, start, EventFlags::command);
     const auto later = [this, handAt, end](int moments, EventType type, EventFlags flags) {
         ++handMovesPending_;
@@ -361,9 +379,12 @@ void World::lift(StatusItemID id) {
 }
 
 // The item lands between the items left and right of the release point (each item's middle decides), but
-// never right of the items that cannot move; released anywhere else, it stays blocked at x = -1.
+// never right of the items that cannot move. The person dragging it off the bar takes it out: it is made
+// invisible where it was, as the system does. Released anywhere else, it stays blocked at x = -1, as
+// synthetic drags that miss the bar leave items.
 void World::drop(StatusItemID id, Point location) {
     heldItem_.reset();
+    const bool takenOut = std::exchange(personTakingOut_, std::nullopt) == id;
     StatusItem* item = mutableItem(id);
     if (!item) return;
     if (ownerBehaviour(*item) == OwnerBehaviour::refusesDrop) {
@@ -373,6 +394,11 @@ void World::drop(StatusItemID id, Point location) {
         return;
     }
     const Display* bar = barDisplayUnder(location);
+    if (!bar && takenOut) {
+        item->placement = ItemPlacement::inBar;
+        setVisible(id, false);
+        return;
+    }
     if (!bar) {
         item->placement = ItemPlacement::blocked;
         relayout();

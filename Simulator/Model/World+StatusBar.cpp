@@ -86,9 +86,11 @@ void World::setVisible(StatusItemID id, bool visible) {
     StatusItem* item = mutableItem(id);
     if (!item) return;
     defaults_.setStatusItemValue(domainOf(*item), kVisibleKey, item->autosaveName, visible);
+    const bool changed = item->visible != visible;
     item->visible = visible;
     if (!visible && openMenuItem() == id) closeMenu();
     relayout();
+    if (changed) notify(notifications::statusItemVisibilityDidChange, {{"item", id}, {"visible", visible}});
 }
 
 void World::setAutosaveName(StatusItemID id, std::string name) {

@@ -277,6 +277,9 @@ public:
     // that whoever reads the pointer on an event finds it where that event happened.
     static constexpr Duration kHandMoment = std::chrono::milliseconds(100);
     void commandDrag(StatusItemID item, double x);
+    // The same drag down off the bar: the person lets go over the desktop below the item, which takes it out of
+    // the bar.
+    void commandDragOffBar(StatusItemID item);
     // The person's hands are still and what they did has passed every tap on its way: no drag is under way and
     // no event is in transit (see EventPipeline::isIdle).
     bool isInputSettled() const { return handMovesPending_ == 0 && events_.isIdle(); }
@@ -450,6 +453,8 @@ private:
     // reaches no button.
     bool coversPoint(const StatusItem& item, Point location) const;
     void lift(StatusItemID id);
+    // The person's Command-drag of the item to `end`, where they let go.
+    void handDrag(StatusItemID item, Point end);
     void drop(StatusItemID id, Point location);
     const Display* barDisplayUnder(Point location) const;
     void openMenu(const StatusItem& item);
@@ -485,6 +490,8 @@ private:
     double itemSpacing_ = 16;
     DefaultsStore defaults_;
     std::optional<StatusItemID> heldItem_;
+    // The item the person is dragging off the bar, which their release takes out of it.
+    std::optional<StatusItemID> personTakingOut_;
     std::optional<OpenMenu> openMenu_;
     std::map<Pid, WindowEventReceiver> windowEventReceivers_;
     // The own window a press went down in, which takes the drag until the release.

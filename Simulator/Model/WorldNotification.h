@@ -32,6 +32,8 @@ inline constexpr std::string_view menuBarLayoutDidChange = "menuBarLayoutDidChan
 inline constexpr std::string_view windowOcclusionDidChange = "windowOcclusionDidChange";
 inline constexpr std::string_view statusItemPressed = "statusItemPressed";
 inline constexpr std::string_view statusItemReleased = "statusItemReleased";
+// "item" and "visible": an item shown or taken out of the bar, by its owner or by the person's Command-drag.
+inline constexpr std::string_view statusItemVisibilityDidChange = "statusItemVisibilityDidChange";
 // "element" (a token), "notification" (its name) and "info" (a value) of an accessibility notification.
 inline constexpr std::string_view accessibilityNotification = "accessibilityNotification";
 }  // namespace notifications

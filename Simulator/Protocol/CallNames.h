@@ -137,6 +137,7 @@ namespace events {
 inline constexpr char addMonitor[] = "events.addMonitor";
 inline constexpr char buttonState[] = "events.buttonState";
 inline constexpr char createSource[] = "events.createSource";
+inline constexpr char createEvent[] = "events.createEvent";
 inline constexpr char flagsState[] = "events.flagsState";
 inline constexpr char createTap[] = "events.createTap";
 inline constexpr char doubleClickInterval[] = "events.doubleClickInterval";

@@ -166,7 +166,12 @@ void addControlCalls(CallTable& table) {
         return Reply::success({{"display", display.id}, {"items", lines}});
     };
     table[controlCalls::drag] = [](CallContext& call) {
-        call.world.commandDrag(itemOfWindow(call).id, call.args.at("x").get<double>());
+        const StatusItemID item = itemOfWindow(call).id;
+        if (call.args.value("offBar", false)) {
+            call.world.commandDragOffBar(item);
+        } else {
+            call.world.commandDrag(item, call.args.at("x").get<double>());
+        }
         return Reply::success();
     };
     table[controlCalls::inputSettled] = [](CallContext& call) { return Reply::success(call.world.isInputSettled()); };

@@ -162,6 +162,12 @@ void addEventCalls(CallTable& calls) {
         requireSourceState(call.args);
         return Reply::success();
     };
+    // Events hold nothing in the world until they are posted; the call exists so that making one can fail.
+    calls[callNames::events::createEvent] = [](CallContext& call) {
+        if (call.args.contains("state")) requireSourceState(call.args);
+        requireExactInteger<std::uint32_t>(call.args.at("type"));
+        return Reply::success();
+    };
     // Every source state reads the person's hands.
     calls[callNames::events::flagsState] = [](CallContext& call) {
         requireSourceState(call.args);

@@ -152,9 +152,13 @@ void awaitSettledInput(Link& link) {
 }
 
 void drag(Link& link, const CommandArguments& arguments) {
-    if (!arguments.has("to")) throw UsageError("drag needs --to X");
-    callOrThrow(link, callNames::control::drag,
-                {{"window", parseWhole(arguments.positional.at(0), "WINDOW")}, {"x", arguments.number("to", 0)}});
+    const auto window = parseWhole(arguments.positional.at(0), "WINDOW");
+    if (arguments.hasFlag("off") == arguments.has("to")) throw UsageError("drag needs --to X or --off");
+    if (arguments.hasFlag("off")) {
+        callOrThrow(link, callNames::control::drag, {{"window", window}, {"offBar", true}});
+    } else {
+        callOrThrow(link, callNames::control::drag, {{"window", window}, {"x", arguments.number("to", 0)}});
+    }
     awaitSettledInput(link);
 }
 
@@ -326,7 +330,7 @@ const std::vector<ClientCommand>& clientCommands() {
         {"layout", "layout [--display N]", {"display"}, 0, 0, printLayout},
         {"snapshot", "snapshot [--whole] [--display N] FILE.png", {"display"}, 1, 1, saveSnapshot, {"whole"}},
         {"windows", "windows", {}, 0, 0, printWindows},
-        {"drag", "drag WINDOW --to X", {"to"}, 1, 1, drag},
+        {"drag", "drag WINDOW --to X | --off", {"to"}, 1, 1, drag, {"off"}},
         {"key", "key CODE [--modifiers cmd,opt,ctrl,shift]", {"modifiers"}, 1, 1, typeKey},
         {"type", "type TEXT", {}, 1, 1,
          [](Link& link, const CommandArguments& arguments) {

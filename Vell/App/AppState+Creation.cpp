@@ -24,6 +24,7 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
         .hotKeys = platform.hotKeys(),
         .screens = platform.screens(),
         .bridging = Bridging(platform.windowServer()),
+        .workspace = platform.workspace(),
         .defaults = facilities.defaults,
         .systemDefaults = facilities.systemDefaults,
     });

@@ -115,11 +115,16 @@ std::shared_ptr<AppWindow> settingsWindowAmong(const std::vector<std::shared_ptr
     return nullptr;
 }
 
+// The window's visibility, then false once the window is gone: a released window shows nothing.
+Publisher<bool> visibilityUntilReleased(const std::shared_ptr<AppWindow>& window) {
+    return merge(window->isVisible.publisher(), window->isVisible.ended() | map([](std::monostate) { return false; }));
+}
+
 // Whether the latest settings window is visible, at most one value per throttle interval.
 Publisher<bool> settingsWindowVisibility() {
     return Application::shared().windows.publisher() | map(settingsWindowAmong) |
            filter([](const std::shared_ptr<AppWindow>& window) { return window != nullptr; }) |
-           map([](const std::shared_ptr<AppWindow>& window) { return window->isVisible.publisher(); }) |
+           map(visibilityUntilReleased) |
            switchToLatest() | throttle(kSettingsVisibilityThrottle, RunLoop::main(), ThrottleKeeps::latest) |
            removeDuplicates();
 }

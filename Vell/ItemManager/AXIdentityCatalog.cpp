@@ -1,6 +1,7 @@
 #include "Vell/ItemManager/AXIdentityCatalog.h"
 
 #include "Platform/Concurrency/Clock.h"
+#include "Shared/Lorvick/AXError.h"
 #include "Shared/Lorvick/UIElement.h"
 #include "Vell/ItemManager/ItemAccessibility.h"
 
@@ -48,9 +49,14 @@ public:
         if (level > kDeepestLevel || !canVisit()) return;
         ++visits_;
         element.setMessagingTimeoutIgnoringFailure(ItemAccessibility::kMessagingTimeoutSeconds);
-        if (auto identity = identityOf(element)) found_.push_back(std::move(*identity));
-        if (level == kDeepestLevel) return;
-        const auto children = element.arrayAttribute<UIElement>("AXChildren").value_or(std::vector<UIElement>{});
+        std::vector<UIElement> children;
+        try {
+            if (auto identity = identityOf(element)) found_.push_back(std::move(*identity));
+            if (level == kDeepestLevel) return;
+            children = element.arrayAttribute<UIElement>("AXChildren").value_or(std::vector<UIElement>{});
+        } catch (const lorvick::AXError&) {
+            return;  // an element that does not answer, or answers nonsense, gives nothing more
+        }
         for (const UIElement& child : children) {
             if (!canVisit()) return;
             walk(child, level + 1);
@@ -74,9 +80,13 @@ std::vector<AXItemIdentity> identities(std::span<const RunningApplication> appli
         const auto element = UIElement::forRunningApplication(application);
         if (!element) continue;
         element->setMessagingTimeoutIgnoringFailure(ItemAccessibility::kMessagingTimeoutSeconds);
-        const auto extrasMenuBar = element->attribute<UIElement>("AXExtrasMenuBar");
-        if (!extrasMenuBar) continue;
-        walk.walk(*extrasMenuBar, 0);
+        std::optional<UIElement> extrasMenuBar;
+        try {
+            extrasMenuBar = element->attribute<UIElement>("AXExtrasMenuBar");
+        } catch (const lorvick::AXError&) {
+            continue;  // an application that does not answer is left out
+        }
+        if (extrasMenuBar) walk.walk(*extrasMenuBar, 0);
     }
     return std::move(walk).found();
 }

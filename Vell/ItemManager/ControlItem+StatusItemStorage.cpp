@@ -11,6 +11,11 @@ ControlItem::StatusItemStorage::StatusItemStorage(ControlItem& controlItem) : co
     statusItem_->setAction([&controlItem](const Event& currentEvent) { controlItem.performAction(currentEvent); });
     statusItem_->sendActionOn(eventMaskBit(EventType::leftMouseDown) | eventMaskBit(EventType::rightMouseUp));
     controlItem.isStatusItemVisible_.set(statusItem_->isVisible());
+    // The person may take the item out of the bar; the system tells, and the control item publishes it as its own
+    // change.
+    statusItem_->setVisibilityChangeHandler([&controlItem, item = statusItem_.get()] {
+        controlItem.isStatusItemVisible_.set(item->isVisible());
+    });
 }
 
 ControlItem::StatusItemStorage::~StatusItemStorage() {

@@ -58,9 +58,13 @@ private:
 
 // One of the click's two events: no modifier keys, its own identity in the user data, the item's window under
 // the pointer, and the click state.
-Event clickEvent(const EventSource& source, EventType type, Point target, MouseButton button, WindowID window,
-                 std::int64_t clickState) {
-    Event event = source.mouseEvent(type, target, button);
+// Throws eventCreationFailure when the system cannot make it.
+Event clickEvent(EventSystem& events, const EventSource& source, EventType type, Point target, MouseButton button,
+                 const MenuBarItem& item, std::int64_t clickState) {
+    auto created = events.createMouseEvent(source, type, target, button);
+    if (!created) throw EventError(EventError::Kind::eventCreationFailure, item);
+    Event event = std::move(*created);
+    const WindowID window = item.windowID;
     event.setFlags(EventFlags{});
     event.setIntegerField(EventField::eventSourceUserData, static_cast<std::int64_t>(event.identity()));
     event.setIntegerField(EventField::windowUnderMousePointer, window);
@@ -98,8 +102,8 @@ Task<void> MenuBarItemManager::postClickEvents(MenuBarItem item, std::uint32_t b
     log_.debug("postClickEvents: using timeout " + wholeMilliseconds(timeout) + "ms for " + item.logDescription());
 
     const ClickButton clickButton = ClickButton::forButton(button);
-    const Event down = clickEvent(source, clickButton.down, target, clickButton.posted, item.windowID, 1);
-    const Event up = clickEvent(source, clickButton.up, target, clickButton.posted, item.windowID, 0);
+    const Event down = clickEvent(events, source, clickButton.down, target, clickButton.posted, item, 1);
+    const Event up = clickEvent(events, source, clickButton.up, target, clickButton.posted, item, 0);
     PointerOnItem pointerOnItem(target, pointer->location());
     co_await sleep(kClickPointerSettle);
     pointerOnItem.hide();

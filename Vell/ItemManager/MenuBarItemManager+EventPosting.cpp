@@ -3,6 +3,7 @@
 #include "Platform/Concurrency/CancellationError.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/WorkerPool.h"
+#include "Platform/Platform.h"
 #include "Vell/Foundation/MouseHelpers.h"
 #include "Vell/Foundation/WithTimeout.h"
 #include "Vell/Input/EventTap.h"
@@ -14,10 +15,11 @@ namespace vell {
 namespace {
 
 // A null event whose user data is its own identity, which no other event of the process ever has.
-Event makeMarker() {
-    Event marker(EventType::null);
-    marker.setIntegerField(EventField::eventSourceUserData, static_cast<std::int64_t>(marker.identity()));
-    return marker;
+Event makeMarker(EventSystem& events, const MenuBarItem& item) {
+    auto marker = events.createNullEvent();
+    if (!marker) throw EventError(EventError::Kind::eventCreationFailure, item);
+    marker->setIntegerField(EventField::eventSourceUserData, static_cast<std::int64_t>(marker->identity()));
+    return *marker;
 }
 
 // Enables the taps in list order, then sends the entry marker; stops where it finds itself cancelled.
@@ -35,10 +37,12 @@ Task<void> MenuBarItemManager::postEvent(Event event, MenuBarItem item, EventCon
                                          std::int64_t count) {
     MouseHelpers::hideCursor();
     const MouseHelpers::CursorShownOnExit shownOnExit;
+    Event entryMarker = makeMarker(platform_.events(), item);
+    Event exitMarker = makeMarker(platform_.events(), item);
     const ProcessID target = eventTargetPID(item, defaults_);
     event.setIntegerField(EventField::eventTargetUnixProcessID, target);
     auto context = std::make_shared<const EventContinuationContext>(EventContinuationContext{
-        event, item, target, makeMarker(), makeMarker(), EventTapLocation::process(target),
+        event, item, target, std::move(entryMarker), std::move(exitMarker), EventTapLocation::process(target),
         EventTapLocation::sessionEventTap()});
     auto cells = std::make_shared<EventContinuationCells>(count);
     const TaskContext* caller = co_await currentTaskContext();

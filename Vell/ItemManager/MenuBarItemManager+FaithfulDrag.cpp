@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
+#include "Platform/Platform.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/MoveTransactionBudget.h"
 #include "Vell/ItemManager/PressReleaseGuard.h"
@@ -35,8 +36,8 @@ Task<Point> MenuBarItemManager::performFaithfulDrag(std::vector<MoveGesture::Ste
             const CurrentMoveEndpoints endpoints =
                 co_await currentMoveEndpoints(context.item, destination.item, display, false);
             validateMoveGeometry(endpoints.source, endpoints.target, endpoints.snapshot, display);
-            Event event = makeMoveEvent(context.source, eventType(step.subtype), step.point, flagsOf(step.subtype),
-                                        endpoints.source.windowID);
+            Event event = makeMoveEvent(platform_.events(), context.source, eventType(step.subtype), step.point,
+                                        flagsOf(step.subtype), endpoints.source.windowID, context.item);
             auto post = chargedToBudget(budget, postMoveStep(std::move(event), endpoints.source, stepTimeout(budget, 1, stepLimit), 1));
             co_await std::move(post);
             budget.throwIfSpent();
@@ -54,8 +55,8 @@ Task<Point> MenuBarItemManager::performFaithfulDrag(std::vector<MoveGesture::Ste
         movePoints(endpoints.source, current, display, endpoints.source.bounds, endpoints.target.bounds);
     // On the item's own top edge: the item is held under the pointer, so the release names its window.
     const Point releasePoint{endPoint.x, endpoints.source.bounds.minY()};
-    Event release = makeMoveEvent(context.source, EventType::leftMouseUp, releasePoint, EventFlags{},
-                                  endpoints.source.windowID);
+    Event release = makeMoveEvent(platform_.events(), context.source, EventType::leftMouseUp, releasePoint, EventFlags{},
+                                  endpoints.source.windowID, context.item);
     auto post = chargedToBudget(budget, postMoveStep(std::move(release), endpoints.source, stepTimeout(budget, 2, stepLimit), 2));
     co_await std::move(post);
     budget.throwIfSpent();

@@ -172,8 +172,11 @@ Task<MoveTransportResult> MenuBarItemManager::postMoveEvents(MenuBarItem item, M
     // Made so that a system without it fails here; its local-event settings change nothing on this platform.
     makeEventSource(platform_.events(), EventSourceStateID::combinedSession);
     const WindowID releaseWindow = releasesOnSource(strategy) ? source.windowID : second.endpoints.target.windowID;
-    const Event press = makeMoveEvent(eventSource, EventType::leftMouseDown, pressPoint, EventFlags::command, source.windowID);
-    const Event preparedRelease = makeMoveEvent(eventSource, EventType::leftMouseUp, second.drop, EventFlags{}, releaseWindow);
+    EventSystem& events = platform_.events();
+    const Event press =
+        makeMoveEvent(events, eventSource, EventType::leftMouseDown, pressPoint, EventFlags::command, source.windowID, item);
+    const Event preparedRelease =
+        makeMoveEvent(events, eventSource, EventType::leftMouseUp, second.drop, EventFlags{}, releaseWindow, item);
     const Duration operationTimeout = moveOperationTimeout(source.tag);
     log_.debug("Move operation timeout: " + durationDescription(operationTimeout));
     log_.info("Move strategy: " + std::string(moveStrategyName(strategy)) + " for " + item.logDescription() +
@@ -243,7 +246,8 @@ Task<Point> MenuBarItemManager::performTeleport(const MoveTransportPlan& plan) {
     }
     const WindowID releaseWindow =
         releasesOnSource(plan.strategy) ? third.endpoints.source.windowID : third.endpoints.target.windowID;
-    Event release = makeMoveEvent(plan.eventSource, EventType::leftMouseUp, releasePoint, EventFlags{}, releaseWindow);
+    Event release = makeMoveEvent(platform_.events(), plan.eventSource, EventType::leftMouseUp, releasePoint, EventFlags{},
+                                  releaseWindow, source);
     auto releasing = postMoveStep(std::move(release), source, stepTimeout(budget, 2, limit), 2);
     co_await std::move(releasing);
     budget.throwIfSpent();

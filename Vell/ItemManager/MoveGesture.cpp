@@ -1,5 +1,7 @@
 #include "Vell/ItemManager/MoveGesture.h"
 
+#include "Vell/ItemManager/EventError.h"
+
 #include <algorithm>
 
 namespace vell {
@@ -13,8 +15,11 @@ EventType eventType(MoveSubtype subtype) {
     return EventType::leftMouseUp;
 }
 
-Event makeMoveEvent(const EventSource& source, EventType type, Point location, EventFlags flags, WindowID window) {
-    Event event = source.mouseEvent(type, location, MouseButton::left);
+Event makeMoveEvent(EventSystem& events, const EventSource& source, EventType type, Point location, EventFlags flags,
+                    WindowID window, const MenuBarItem& item) {
+    auto created = events.createMouseEvent(source, type, location, MouseButton::left);
+    if (!created) throw EventError(EventError::Kind::eventCreationFailure, item);
+    Event event = std::move(*created);
     event.setFlags(flags);
     event.setIntegerField(EventField::eventSourceUserData, static_cast<std::int64_t>(event.identity()));
     for (const EventField field : {EventField::windowUnderMousePointer,

@@ -3,6 +3,7 @@
 #include "Platform/Events/EventConstants.h"
 #include "Platform/Events/Event.h"
 #include "Platform/Events/EventSource.h"
+#include "Platform/Events/EventSystem.h"
 #include "Platform/Geometry/Geometry.h"
 #include "Vell/Items/MenuBarItem.h"
 
@@ -17,9 +18,11 @@ class PressReleaseGuard;
 enum class MoveSubtype { mouseDown, mouseDragged, mouseUp };
 EventType eventType(MoveSubtype subtype);
 
-// One mouse event of a move from `source`, left button: with `flags` only, its own identity in field 42, so
-// that it is recognised when it comes back, and `window` in fields 91, 92 and 51.
-Event makeMoveEvent(const EventSource& source, EventType type, Point location, EventFlags flags, WindowID window);
+// One mouse event of a move of `item` from `source`, left button: with `flags` only, its own identity in field
+// 42, so that it is recognised when it comes back, and `window` in fields 91, 92 and 51. Throws
+// eventCreationFailure when the system cannot make it.
+Event makeMoveEvent(EventSystem& events, const EventSource& source, EventType type, Point location, EventFlags flags,
+                    WindowID window, const MenuBarItem& item);
 
 // A Command-drag as a person makes it: press, a few dragged steps towards the end, release.
 namespace MoveGesture {

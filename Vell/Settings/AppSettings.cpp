@@ -6,8 +6,8 @@ AppSettings::AppSettings(const Facilities& facilities)
     : advanced_(facilities.notificationCenter, facilities.defaults),
       general_(facilities.notificationCenter, facilities.defaults),
       hotkeys_(facilities.hotKeys, facilities.defaults),
-      displaySettings_(facilities.screens, facilities.bridging, facilities.notificationCenter, facilities.defaults,
-                       facilities.systemDefaults),
+      displaySettings_(facilities.screens, facilities.bridging, facilities.workspace, facilities.notificationCenter,
+                       facilities.defaults, facilities.systemDefaults),
       triggers_(facilities.defaults) {}
 
 void AppSettings::performSetup(const std::shared_ptr<AppState>& appState) {

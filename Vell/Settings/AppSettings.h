@@ -24,6 +24,7 @@ public:
         HotKeys& hotKeys;
         Screens& screens;
         Bridging bridging;
+        Workspace& workspace;
         UserDefaults& defaults = Defaults::store();
         UserDefaults& systemDefaults = Defaults::currentHostGlobalDomain();
     };

@@ -131,6 +131,7 @@ bool DisplaySettingsManager::confirmSpacingRelaunchIfNeeded(int offset) {
 }
 
 bool DisplaySettingsManager::presentSpacingRelaunchConfirmation() {
+    workspace_.activateIgnoringOtherApps();
     const StringCatalog& strings = StringCatalog::main();
     Alert alert;
     alert.messageText = strings.localizedString("Apply menu bar spacing change?");

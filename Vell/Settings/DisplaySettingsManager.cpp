@@ -24,11 +24,12 @@ void sortByName(std::vector<DisplaySettingsManager::DisplayInfo>& displays) {
 
 }  // namespace
 
-DisplaySettingsManager::DisplaySettingsManager(Screens& screens, Bridging bridging,
+DisplaySettingsManager::DisplaySettingsManager(Screens& screens, Bridging bridging, Workspace& workspace,
                                                NotificationCenter& notificationCenter, UserDefaults& defaults,
                                                UserDefaults& systemDefaults, DiagLog log)
     : screens_(screens),
       bridging_(std::move(bridging)),
+      workspace_(workspace),
       notificationCenter_(notificationCenter),
       defaults_(defaults),
       systemDefaults_(systemDefaults),

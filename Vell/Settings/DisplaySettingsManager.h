@@ -8,6 +8,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Screens/Screens.h"
+#include "Platform/Workspace/Workspace.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/Defaults.h"
@@ -55,8 +56,8 @@ public:
         bool operator==(const DisplayInfo&) const = default;
     };
 
-    DisplaySettingsManager(Screens& screens, Bridging bridging, NotificationCenter& notificationCenter,
-                           UserDefaults& defaults = Defaults::store(),
+    DisplaySettingsManager(Screens& screens, Bridging bridging, Workspace& workspace,
+                           NotificationCenter& notificationCenter, UserDefaults& defaults = Defaults::store(),
                            UserDefaults& systemDefaults = Defaults::currentHostGlobalDomain(),
                            DiagLog log = DiagLog("DisplaySettingsManager"));
     ~DisplaySettingsManager();
@@ -140,6 +141,7 @@ public:
     void applyActiveDisplaySpacing(const std::string& reason);
     // True to go ahead: without asking when no application would be relaunched or asking is not wanted.
     bool confirmSpacingRelaunchIfNeeded(int offset);
+    // Brings the application to the front first, whichever application is active, so that the alert shows there.
     bool presentSpacingRelaunchConfirmation();
 
     // The system's item spacing, when it is an integer.
@@ -186,6 +188,7 @@ private:
 
     Screens& screens_;
     const Bridging bridging_;
+    Workspace& workspace_;
     NotificationCenter& notificationCenter_;
     UserDefaults& defaults_;
     UserDefaults& systemDefaults_;

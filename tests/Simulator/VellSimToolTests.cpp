@@ -556,6 +556,7 @@ TEST_F(VellSimToolTest, WrongArgumentsFailWithOneLine) {
         {"drag", "103"},
         {"drag", "window", "--to", "5"},
         {"drag", "99999", "--to", "5"},
+        {"drag", "103", "--to", "5", "--off"},
         {"snapshot"},
         {"snapshot", "--whole"},
         {"snapshot", "--whole", "--display", "7", "x.png"},

@@ -1,3 +1,4 @@
+#include "Simulator/Protocol/StatusItemKey.h"
 #include "tests/Simulator/WorldFixture.h"
 
 #include <gmock/gmock.h>
@@ -107,6 +108,27 @@ TEST_F(WorldDragTest, AReleaseOffTheBarLeavesTheItemBlockedUntilItIsMovedAgain) 
     commandDrag(a, [&] { return rightOf(b); });
     EXPECT_THAT(barOrder(display), ElementsAre("d", "c", "b", "a", "clock"));
     EXPECT_EQ(world.statusItem(a)->placement, ItemPlacement::inBar);
+}
+
+// The person drops it on the desktop: the item leaves the bar as if its owner had hidden it, and its owner is told.
+TEST_F(WorldDragTest, ThePersonsDragOffTheBarTakesTheItemOutAndTellsItsOwner) {
+    std::vector<nlohmann::json> told;
+    world.observe([&](const WorldNotification& note) {
+        if (note.name == notifications::statusItemVisibilityDidChange) told.push_back(note.info);
+    });
+    world.commandDragOffBar(a);
+    time.advance(2 * World::kHandMoment);
+    settle();
+
+    EXPECT_FALSE(world.statusItem(a)->visible);
+    EXPECT_FALSE(windowOf(a).onScreen);
+    EXPECT_EQ(world.defaults().statusItemFlag("com.example.alpha", kVisibleKey, "a"), false);
+    EXPECT_EQ(storedPosition(a), 10) << "its place is kept for when it is shown again";
+    EXPECT_THAT(told, ElementsAre(nlohmann::json{{"item", a}, {"visible", false}}));
+
+    world.setVisible(a, true);
+    EXPECT_THAT(barOrder(display), ElementsAre("d", "c", "b", "a", "clock"));
+    EXPECT_EQ(told.size(), 2u);
 }
 
 TEST_F(WorldDragTest, AReleaseOnTheOffScreenPartOfTheBarLandsThere) {

@@ -165,6 +165,21 @@ std::optional<Event> SimulatedEventSystem::createEvent() {
     }
 }
 
+std::optional<Event> SimulatedEventSystem::createMouseEvent(const EventSource& source, EventType type, Point location,
+                                                            MouseButton button) {
+    const json arguments = {{"state", static_cast<std::int32_t>(source.stateID())},
+                            {"type", static_cast<std::uint32_t>(type)}};
+    if (!link_.call(eventCalls::createEvent, arguments).ok()) return std::nullopt;
+    return source.mouseEvent(type, location, button);
+}
+
+std::optional<Event> SimulatedEventSystem::createNullEvent() {
+    if (!link_.call(eventCalls::createEvent, {{"type", static_cast<std::uint32_t>(EventType::null)}}).ok()) {
+        return std::nullopt;
+    }
+    return Event(EventType::null);
+}
+
 // Runs the tap's callback and, for an active tap, sends its verdict back.
 void SimulatedEventSystem::answer(const TappedEvent& tapped) {
     const auto found = callbacks_->find(tapped.tap);

@@ -28,6 +28,9 @@ public:
     bool buttonState(EventSourceStateID state, std::uint32_t button) override;
     std::optional<EventSource> createEventSource(EventSourceStateID state) override;
     std::optional<Event> createEvent() override;
+    std::optional<Event> createMouseEvent(const EventSource& source, EventType type, Point location,
+                                          MouseButton button) override;
+    std::optional<Event> createNullEvent() override;
 
     using Callbacks = std::map<std::uint64_t, EventTapCallback>;
     // An event a tap or monitor of this process is given; a sequence of 0 wants no verdict back.

@@ -40,6 +40,21 @@ void sendItemAction(SimulatedStatusBar::Actions& actions, const ItemEvent& itemE
     action(itemEvent.event);
 }
 
+// The item whose visibility changed.
+std::optional<std::uint64_t> readVisibilityChange(const json& push) {
+    if (!sim::isNotificationNamed(push, "statusItemVisibilityDidChange")) return std::nullopt;
+    return requireExactInteger<std::uint64_t>(push.at("info").at("item"));
+}
+
+// A change of one of this application's items' visibility reaches its handler.
+void tellVisibilityChange(SimulatedStatusBar::Actions& actions, std::uint64_t item) {
+    const auto found = actions.find(item);
+    if (found == actions.end() || !found->second.visibilityChanged) return;
+    // The handler may replace itself; keep it alive for the call.
+    const auto handler = found->second.visibilityChanged;
+    handler();
+}
+
 }  // namespace
 
 SimulatedStatusBar::SimulatedStatusBar(sim::Link& link)
@@ -53,11 +68,15 @@ SimulatedStatusBar::SimulatedStatusBar(sim::Link& link)
                                            })),
       itemEventHandler_(link.addPushReader("notification", readItemEvent, [actions = actions_](const ItemEvent& itemEvent) {
           sendItemAction(*actions, itemEvent);
+      })),
+      visibilityHandler_(link.addPushReader("notification", readVisibilityChange, [actions = actions_](std::uint64_t item) {
+          tellVisibilityChange(*actions, item);
       })) {
     link_.call(sim::callNames::notifications::subscribe);
 }
 
 SimulatedStatusBar::~SimulatedStatusBar() {
+    link_.removePushHandler(visibilityHandler_);
     link_.removePushHandler(itemEventHandler_);
     link_.removePushHandler(occlusionHandler_);
     link_.removePushHandler(layoutHandler_);

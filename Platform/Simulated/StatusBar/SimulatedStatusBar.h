@@ -28,6 +28,7 @@ public:
     struct ItemAction {
         EventMask sendsOn = eventMaskBit(EventType::leftMouseUp);
         std::function<void(const Event&)> action;
+        std::function<void()> visibilityChanged;
     };
     // Presses and releases on this application's items, by item, waiting for their actions.
     using Actions = std::map<std::uint64_t, ItemAction>;
@@ -41,6 +42,7 @@ private:
     sim::Link::PushHandlerId layoutHandler_;
     sim::Link::PushHandlerId occlusionHandler_;
     sim::Link::PushHandlerId itemEventHandler_;
+    sim::Link::PushHandlerId visibilityHandler_;
 };
 
 }  // namespace vell

@@ -129,4 +129,8 @@ void SimulatedStatusItem::setAction(std::function<void(const Event&)> action) { 
 
 void SimulatedStatusItem::sendActionOn(EventMask mask) { (*actions_)[item_].sendsOn = mask; }
 
+void SimulatedStatusItem::setVisibilityChangeHandler(std::function<void()> handler) {
+    (*actions_)[item_].visibilityChanged = std::move(handler);
+}
+
 }  // namespace vell

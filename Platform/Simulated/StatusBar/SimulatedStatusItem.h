@@ -18,6 +18,7 @@ public:
     void setAutosaveName(const std::string& name) override;
     bool isVisible() override;
     void setVisible(bool visible) override;
+    void setVisibilityChangeHandler(std::function<void()> handler) override;
     StatusItemButton button() override;
     void setButton(const StatusItemButton& button) override;
     bool isWidthConstraintActive() override;

@@ -3,12 +3,14 @@
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Simulated/SimulatedPlatform.h"
 #include "Simulator/Protocol/Codec.h"
+#include "Platform/StatusBar/StatusBar.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Platform/Workspace/Workspace.h"
 #include "tests/Simulator/RecordingLink.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Simulator/SimulatorProcess.h"
 #include "tests/Support/SystemLogRecorder.h"
+#include "tests/Support/RunLoopWait.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/VirtualTimeFixture.h"
 
@@ -131,6 +133,21 @@ TEST_F(ConnectedPlatformTest, AServiceJoinsAsABackgroundProcessAndTheApplication
         EXPECT_EQ(running->activationPolicy, policy);
         EXPECT_EQ(running->bundleIdentifier, Bundle::main().identifier());
     }
+}
+
+// The person, at another process's command line, drags the application's item off the bar.
+TEST_F(ConnectedPlatformTest, AnItemThePersonDragsOffTheBarIsToldToItsOwner) {
+    const auto platform = connectPlatform(ProcessRole::application);
+    const auto item = platform->statusBar().statusItem(30);
+    item->setAutosaveName("dragged");
+    bool heard = false;
+    item->setVisibilityChangeHandler([&] { heard = true; });
+
+    const test::ToolResult drag = simulator.run({"drag", std::to_string(item->windowNumber()), "--off"});
+    ASSERT_EQ(drag.status, 0) << drag.err;
+
+    ASSERT_TRUE(test::runUntil(loop, [&] { return heard; }));
+    EXPECT_FALSE(item->isVisible());
 }
 
 TEST_F(ConnectedPlatformTest, SaysWhenTheSimulatedMacIsNotRunning) {

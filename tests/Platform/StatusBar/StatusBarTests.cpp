@@ -43,6 +43,33 @@ TEST_F(StatusBarTest, ANewItemIsAnEmptyVariableLengthButtonAtTheLeftEnd) {
     EXPECT_DOUBLE_EQ(statusBar.thickness(), 24);
 }
 
+// The item's owner hears of every change of its visibility, the program's own and the person's Command-drag off
+// the bar, and of nothing else.
+TEST_F(StatusBarTest, TheOwnerHearsWhenItsItemIsShownOrTakenOutOfTheBar) {
+    auto item = namedItem("mine");
+    std::vector<bool> heard;
+    item->setVisibilityChangeHandler([&] { heard.push_back(item->isVisible()); });
+
+    for (const bool visible : {false, false, true}) {
+        item->setVisible(visible);
+        settle();
+    }
+    item->setLength(40);
+    settle();
+    EXPECT_THAT(heard, ElementsAre(false, true)) << "once per change";
+
+    heard.clear();
+    for (const sim::StatusItemID dragged : {world.statusItemWithWindow(item->windowNumber())->id, otherItem}) {
+        world.commandDragOffBar(dragged);
+        time.advance(2 * sim::World::kHandMoment);
+        settle();
+    }
+    EXPECT_FALSE(world.statusItem(otherItem)->visible);
+    EXPECT_THAT(heard, ElementsAre(false)) << "nothing of the other application's item";
+    EXPECT_FALSE(item->isVisible());
+    EXPECT_EQ(defaults.flag("Visible", "mine"), false);
+}
+
 TEST_F(StatusBarTest, AnAutosaveNameBringsTheStoredPositionAndVisibility) {
     defaults.setNumber(kPosition, "Vell.ControlItem.Visible", 0.0);
     defaults.setNumber(kPosition, "Vell.ControlItem.Hidden", 1.0);

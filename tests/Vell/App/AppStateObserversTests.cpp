@@ -195,6 +195,25 @@ TEST_F(AppStateObserversTest, VisibilityFlickersWithinATenthOfASecondShowOnlyThe
     EXPECT_EQ(policy(), ActivationPolicy::accessory) << "never closed";
 }
 
+// The window the observer follows ends while it is shown: the settings count as closed, as after a hide.
+TEST_F(AppStateObserversTest, ASettingsWindowReleasedWhileShownCountsAsClosed) {
+    auto window = std::make_shared<AppWindow>("SettingsWindow");
+    Application::shared().windows.set({window});
+    window->isVisible.set(true);
+    time.advance(100ms);
+    settle();
+    ASSERT_TRUE(appState->navigationState().isSettingsPresented.get());
+
+    Application::shared().windows.set({});
+    window.reset();
+    time.advance(100ms);
+    settle();
+
+    EXPECT_FALSE(appState->navigationState().isSettingsPresented.get());
+    EXPECT_FALSE(appState->openWindows.get().contains(ZelWindowIdentifier::settings));
+    EXPECT_EQ(policy(), ActivationPolicy::accessory);
+}
+
 TEST_F(AppStateObserversTest, EachReturnToTheFrontWithTheSettingsWindowOpenRefreshesThePictures) {
     showSettingsWindow(true);
     appState->activate(ActivationPolicy::regular);

@@ -135,6 +135,11 @@ public:
         return events_.createEventSource(state);
     }
     std::optional<Event> createEvent() override { return events_.createEvent(); }
+    std::optional<Event> createMouseEvent(const EventSource& source, EventType type, Point location,
+                                          MouseButton button) override {
+        return events_.createMouseEvent(source, type, location, button);
+    }
+    std::optional<Event> createNullEvent() override { return events_.createNullEvent(); }
     double doubleClickInterval() override { return events_.doubleClickInterval(); }
 
 private:

@@ -151,6 +151,10 @@ public:
     bool buttonState(EventSourceStateID, std::uint32_t) override { return false; }
     std::optional<EventSource> createEventSource(EventSourceStateID) override { return std::nullopt; }
     std::optional<Event> createEvent() override { return std::nullopt; }
+    std::optional<Event> createMouseEvent(const EventSource&, EventType, Point, MouseButton) override {
+        return std::nullopt;
+    }
+    std::optional<Event> createNullEvent() override { return std::nullopt; }
     double doubleClickInterval() override { return 0.5; }
 
     EventTapCallback callback;

@@ -1,3 +1,4 @@
+#include "Platform/Accessibility/ThreadSleep.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/Lorvick/UIElement.h"
 #include "Simulator/Model/AccessibilityElement.h"
@@ -6,12 +7,14 @@
 #include "Vell/Items/ProcessGeneration.h"
 #include "Vell/Items/WindowNamespaceUUIDs.h"
 #include "tests/Vell/ItemManager/CachePassFixture.h"
+#include "tests/Support/RunLoopWait.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <set>
+#include <future>
 
 namespace vell::test {
 namespace {
@@ -326,6 +329,58 @@ TEST_F(CachePassReadingTest, TheCatalogueWalksToTheSixthLevelAndReadsChildrenOfE
     EXPECT_EQ(std::ranges::count(found, loopingFrame, &AXIdentityCatalog::AXItemIdentity::frame), 6);
     EXPECT_EQ(std::ranges::count(found, belowFrame, &AXIdentityCatalog::AXItemIdentity::frame), 1);
     EXPECT_EQ(found.size(), 7u);
+}
+
+// An item whose children are eight of itself: a tree far larger than one read may visit.
+TEST_F(CachePassReadingTest, OneCatalogueReadVisitsAtMost512ElementsAndThenReadsNoFurtherApplication) {
+    const sim::Pid wide = launchApplication("com.example.wide", "Wide");
+    const sim::StatusItemID branching = addItem(wide, "Branching");
+    const sim::StatusItemID late = addItem(launchApplication("com.example.late", "Late"), "Late");
+    const sim::AccessibilityElement element = sim::AccessibilityElement::statusItem(wide, branching);
+    world.plantAccessibilityAttribute(
+        element, "AXChildren",
+        sim::AccessibilityValue(sim::AccessibilityValue::List(8, sim::AccessibilityValue(element))));
+
+    std::vector<RunningApplication> applications;
+    for (const sim::Pid pid : {wide, world.statusItem(late)->owner}) applications.push_back(*workspace.runningApplication(pid));
+    const auto found = AXIdentityCatalog::identities(applications);
+
+    // The extras menu bar, which has no frame, and 511 readings of the item, at levels 1 to 4.
+    EXPECT_EQ(found.size(), 511u);
+    EXPECT_EQ(std::ranges::count(found, frameOf(branching), &AXIdentityCatalog::AXItemIdentity::frame), 511);
+    EXPECT_EQ(std::ranges::count(found, frameOf(late), &AXIdentityCatalog::AXItemIdentity::frame), 0);
+}
+
+// Applications that do not answer each hold the read for the catalogue's messaging time-out of a quarter second;
+// the read starts no element once half a second has passed.
+TEST_F(CachePassReadingTest, OneCatalogueReadStartsNothingPastHalfASecond) {
+    const sim::StatusItemID late = addItem(launchApplication("com.example.late", "Late"), "Late");
+    struct Case {
+        int hung;
+        bool readsTheLastApplication;
+    };
+    for (const Case testCase : {Case{2, true}, Case{3, false}}) {
+        SCOPED_TRACE(testCase.hung);
+        std::vector<RunningApplication> applications;
+        for (int index = 0; index < testCase.hung; ++index) {
+            const std::string name = "hung" + std::to_string(testCase.hung) + "-" + std::to_string(index);
+            const sim::Pid hung = launchApplication("com.example." + name, name);
+            addItem(hung, name);
+            world.setUnresponsive(hung, true);
+            applications.push_back(*workspace.runningApplication(hung));
+        }
+        applications.push_back(*workspace.runningApplication(world.statusItem(late)->owner));
+
+        auto reading = std::async(std::launch::async, [&] { return AXIdentityCatalog::identities(applications); });
+        for (int index = 0; index < testCase.hung; ++index) {
+            ASSERT_TRUE(runUntil(loop, [] { return sleepingThreadCount() == 1; })) << "application " << index;
+            time.advance(std::chrono::milliseconds(250));
+        }
+        const auto found = reading.get();
+
+        EXPECT_EQ(std::ranges::count(found, frameOf(late), &AXIdentityCatalog::AXItemIdentity::frame),
+                  testCase.readsTheLastApplication ? 1 : 0);
+    }
 }
 
 }  // namespace

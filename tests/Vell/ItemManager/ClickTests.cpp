@@ -207,6 +207,13 @@ TEST_F(ClickTest, FailuresThatAreNotTheItemsFaultAreThrownButNeverCounted) {
              return item();
          },
          Kind::missingMouseLocation},
+        // Each attempt's mouse-down cannot be made: the permit goes back and nothing is posted.
+        {"no event",
+         [&] {
+             world.faults().arm({.call = "events.createEvent", .kind = sim::FaultKind::errorCode, .times = 3});
+             return item();
+         },
+         Kind::eventCreationFailure},
     };
     for (const Case& c : cases) {
         const MenuBarItem clicked = c.prepare();

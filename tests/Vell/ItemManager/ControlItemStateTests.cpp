@@ -205,6 +205,30 @@ TEST_F(ControlItemStateTest, ASectionsHotkeyWorksOnlyWhileItsDividerIsVisible) {
     EXPECT_NE(alwaysHiddenHotkey->listener(), nullptr);
 }
 
+// The person takes a divider out of the bar with a Command-drag: the control item hears of it from the system and
+// reacts as to its own change.
+TEST_F(ControlItemStateTest, ADividerThePersonDragsOffTheBarCountsAsHiddenAndTheAlwaysHiddenOneComesBack) {
+    setUp();
+    const auto dragOff = [&](Name name) {
+        world.commandDragOffBar(world.statusItemWithWindow(statusItem(name).windowNumber())->id);
+        time.advance(2 * sim::World::kHandMoment);
+        settle();
+    };
+    const auto hotkey = hotkeys.hotkey(HotkeyAction::toggleHiddenSection);
+    hotkey->setKeyCombination(KeyCombination{4, Modifiers::control | Modifiers::option});
+    ASSERT_NE(hotkey->listener(), nullptr);
+
+    dragOff(Name::hidden);
+    EXPECT_FALSE(statusItem(Name::hidden).isVisible());
+    EXPECT_EQ(hotkey->listener(), nullptr) << "its divider is out of the bar";
+
+    advanced.enableAlwaysHiddenSection.set(true);
+    settle();
+    ASSERT_TRUE(statusItem(Name::alwaysHidden).isVisible());
+    dragOff(Name::alwaysHidden);
+    EXPECT_TRUE(statusItem(Name::alwaysHidden).isVisible()) << "the section is on, so its divider is put back";
+}
+
 TEST_F(ControlItemStateTest, TheWindowGeometryIsPublishedOnceItSettles) {
     setUp();
     settleGeometry();

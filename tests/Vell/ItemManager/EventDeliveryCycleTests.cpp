@@ -182,6 +182,21 @@ TEST_F(EventDeliveryCycleTest, AnEchoOfAnEarlierEventIsNeverTakenForTheNextOnesE
     EXPECT_NO_THROW(second.result());
     EXPECT_THAT(logLines.sinceLastLook(), Not(Contains(HasSubstr("came back on the wrong window"))));
 }
+// A marker the system cannot make ends the post before anything is posted, the cursor shown again.
+TEST_F(EventDeliveryCycleTest, AMarkerTheSystemCannotMakeEndsThePostBeforeAnythingIsPosted) {
+    for (const int refused : {1, 2}) {  // the entry marker, then the exit marker too
+        world.faults().arm({.call = "events.createEvent", .kind = sim::FaultKind::errorCode, .times = refused});
+        const Event press = pressOnItem();
+        auto handle = startPost(press, EventContinuationKind::click);
+        settle();
+        ASSERT_TRUE(handle.isFinished()) << refused;
+        EXPECT_EQ(failureOf(handle), Kind::eventCreationFailure) << refused;
+        EXPECT_EQ(copiesOf(press, atSession) + copiesOf(press, atProcess), 0) << refused;
+        EXPECT_EQ(EventTap::liveTapCount(), 0u) << refused;
+        EXPECT_TRUE(world.isCursorVisible()) << refused;
+        world.faults().clear();
+    }
+}
 
 // The race cancels the waiting step at any moment, also before it has installed its handler: the waiter must still
 // be resumed, or the caller waits forever holding the event semaphore.

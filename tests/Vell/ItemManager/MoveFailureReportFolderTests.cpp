@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/MoveFailureDiagnosticReport.h"
 #include "tests/Support/FileContents.h"
+#include "tests/Support/FullDiskStandIn.h"
 #include "tests/Support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
@@ -58,6 +59,23 @@ TEST(MoveFailureReportFolderTest, AFolderThatCannotBeMadeIsAnErrorAndNothingIsPr
     EXPECT_ANY_THROW(Report::writeAutomatically({"text\n", kReportName}, root.path() / "Logs" / "Diagnostics"));
 
     EXPECT_EQ(namesIn(root.path()), std::vector<std::string>{"Logs"});
+}
+
+// The folder is there and full of reports, but the disk takes no more bytes: the write fails, leaves no part
+// of the new report nor its temporary file, and the old reports all stay, as nothing was written to make room for.
+TEST(MoveFailureReportFolderTest, AFailedWriteIntoAnExistingFolderIsAnErrorAndLeavesTheFolderAsItWas) {
+    TemporaryFolder root("report-folder");
+    const fs::path folder = root.path() / "Diagnostics";
+    fs::create_directories(folder);
+    for (int index = 0; index < Report::kKeptReports; ++index) addFile(folder, reportName(index), index);
+    const std::vector<std::string> before = namesIn(folder);
+
+    {
+        const FullDiskStandIn fullDisk;
+        EXPECT_THROW(Report::writeAutomatically({"text\n", kReportName}, folder), std::system_error);
+    }
+
+    EXPECT_EQ(namesIn(folder), before);
 }
 
 TEST(MoveFailureReportFolderTest, PruningKeepsTheNewestReportsAndEverythingElse) {

@@ -1,6 +1,8 @@
 #include "Platform/Concurrency/CancellationError.h"
+#include "Simulator/Protocol/CallNames.h"
 #include "Vell/ItemManager/EventError.h"
 #include "tests/Support/FileContents.h"
+#include "tests/Support/FullDiskStandIn.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/RunLoopWait.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
@@ -11,6 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -160,18 +163,55 @@ TEST_F(MoveFailureReportingTest, FailuresArePresentedOncePerItemInTenMinutesAndO
     EXPECT_EQ(manager.lastAutomaticMoveFailureReport.get(), start + 591s);
 }
 
-TEST_F(MoveFailureReportingTest, AReportThatCannotBeWrittenIsLoggedAndTheFailureStillPresented) {
-    std::filesystem::create_directories(reportLog.reportFolder().parent_path());
-    writeFile(reportLog.reportFolder(), "a file where the folder should be");
+// The person clicks the notification on the Mac, and the Finder shows the report it tells of.
+TEST_F(MoveFailureReportingTest, AClickOnTheNotificationShowsItsReportInTheFinder) {
+    appState->userNotificationManager().performSetup(appState);
     report(item("a"), dropReverted(item("a")));
-    const auto lines = logLines.sinceLastLook();
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_THAT(lines[0], StartsWith("ERROR Could not save the diagnostic report for " + item("a").logDescription() + ": "));
-    EXPECT_THAT(lines[1], AllOf(StartsWith("INFO Presenting the failed"), EndsWith("; report=not saved")));
     ASSERT_EQ(world.deliveredNotifications().size(), 1u);
-    EXPECT_EQ(world.deliveredNotifications().front().body,
-              "EventError.dropReverted(item: " + item("a").tag.description() + ")");
-    EXPECT_EQ(world.deliveredNotifications().front().userInfo, nlohmann::json::object());
+    const std::string written = (reportLog.reportFolder() / reportName(0)).string();
+    ASSERT_THAT(world.revealedFiles(), IsEmpty());
+
+    ASSERT_TRUE(vell.call(sim::callNames::control::respondToNotification, {{"identifier", "MoveFailed"}}).ok());
+    settle();
+
+    EXPECT_THAT(world.revealedFiles(), ElementsAre(written));
+}
+
+TEST_F(MoveFailureReportingTest, AReportThatCannotBeWrittenIsLoggedAndTheFailureStillPresented) {
+    const std::filesystem::path folder = reportLog.reportFolder();
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool fullDisk;
+    };
+    const Case cases[] = {
+        {"no folder can be made", [&] { writeFile(folder, "a file where the folder should be"); }, false},
+        {"the folder is there, the disk is full", [&] { std::filesystem::create_directories(folder); }, true},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder.parent_path());
+        testCase.arrange();
+        world.removeDeliveredNotifications(vellPid(), {"MoveFailed"});
+        manager.automaticMoveFailureReports.set({});
+        manager.lastAutomaticMoveFailureReport.set(std::nullopt);
+        {
+            const std::optional<FullDiskStandIn> fullDisk =
+                testCase.fullDisk ? std::optional<FullDiskStandIn>(std::in_place) : std::nullopt;
+            report(item("a"), dropReverted(item("a")));
+        }
+        const auto lines = logLines.sinceLastLook();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_THAT(lines[0],
+                    StartsWith("ERROR Could not save the diagnostic report for " + item("a").logDescription() + ": "));
+        EXPECT_THAT(lines[1], AllOf(StartsWith("INFO Presenting the failed"), EndsWith("; report=not saved")));
+        ASSERT_EQ(world.deliveredNotifications().size(), 1u);
+        EXPECT_EQ(world.deliveredNotifications().front().body,
+                  "EventError.dropReverted(item: " + item("a").tag.description() + ")");
+        EXPECT_EQ(world.deliveredNotifications().front().userInfo, nlohmann::json::object());
+        EXPECT_THAT(reportLog.reports(), IsEmpty());
+    }
 }
 
 TEST_F(MoveFailureReportingTest, AVisibleSettingsWindowGetsAnAlertSheetInsteadOfANotification) {

@@ -1,5 +1,9 @@
 #include "Vell/ItemManager/MoveGesture.h"
 
+#include "Vell/ItemManager/EventError.h"
+#include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Vell/ItemManager/TestItems.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -22,10 +26,16 @@ TEST(MoveGestureTest, AGestureIsAPressEvenDraggedStepsTheEndAndARelease) {
     }
 }
 
-TEST(MoveGestureTest, MoveEventsCarryTheirIdentityTheWindowAndOnlyTheirFlags) {
-    const EventSource source(EventSourceStateID::hidSystem);
-    const Event press = makeMoveEvent(source, EventType::leftMouseDown, {10, 2}, EventFlags::command, 77);
-    const Event release = makeMoveEvent(source, EventType::leftMouseUp, {10, 2}, EventFlags{}, 78);
+class MoveEventTest : public sim::test::SimulatedMacTest {
+protected:
+    EventSystem& events = platform.events();
+    const EventSource source{EventSourceStateID::hidSystem};
+    const MenuBarItem item = itemWithTag({MenuBarItemTag::Namespace::string("com.example.app"), "Item"});
+};
+
+TEST_F(MoveEventTest, MoveEventsCarryTheirIdentityTheWindowAndOnlyTheirFlags) {
+    const Event press = makeMoveEvent(events, source, EventType::leftMouseDown, {10, 2}, EventFlags::command, 77, item);
+    const Event release = makeMoveEvent(events, source, EventType::leftMouseUp, {10, 2}, EventFlags{}, 78, item);
     EXPECT_EQ(press.flags(), EventFlags::command);
     EXPECT_EQ(release.flags(), EventFlags{});
     EXPECT_EQ(press.integerField(EventField::eventSourceUserData), static_cast<std::int64_t>(press.identity()));
@@ -36,6 +46,19 @@ TEST(MoveGestureTest, MoveEventsCarryTheirIdentityTheWindowAndOnlyTheirFlags) {
         EXPECT_EQ(release.integerField(field), 78);
     }
     EXPECT_EQ(press.integerField(EventField::eventSourceStateID), 1);
+}
+
+TEST_F(MoveEventTest, AnEventTheSystemCannotMakeIsAnEventCreationFailureOfTheItem) {
+    world.faults().arm({.call = "events.createEvent", .kind = sim::FaultKind::errorCode});
+    try {
+        makeMoveEvent(events, source, EventType::leftMouseDown, {10, 2}, EventFlags::command, 77, item);
+        ADD_FAILURE() << "made";
+    } catch (const EventError& error) {
+        EXPECT_EQ(error.kind(), EventError::Kind::eventCreationFailure);
+        EXPECT_EQ(error.item(), item);
+    }
+    EXPECT_NO_THROW(makeMoveEvent(events, source, EventType::leftMouseDown, {10, 2}, EventFlags::command, 77, item))
+        << "the next is made";
 }
 
 }  // namespace

@@ -56,6 +56,9 @@ public:
     void setAutosaveName(const std::string& name) override { item_->setAutosaveName(name); }
     bool isVisible() override { return item_->isVisible(); }
     void setVisible(bool visible) override { item_->setVisible(visible); }
+    void setVisibilityChangeHandler(std::function<void()> handler) override {
+        item_->setVisibilityChangeHandler(std::move(handler));
+    }
     StatusItemButton button() override { return item_->button(); }
     void setButton(const StatusItemButton& button) override {
         ++buttonsSet;

@@ -84,8 +84,8 @@ protected:
 
     DisplaySettingsManager& makeManager() {
         manager.reset();
-        return manager.emplace(platform.screens(), Bridging(platform.windowServer()), notifications, defaults,
-                               systemDefaults);
+        return manager.emplace(platform.screens(), Bridging(platform.windowServer()), platform.workspace(),
+                               notifications, defaults, systemDefaults);
     }
     // Made and set up with an application state.
     DisplaySettingsManager& setUpManager() {
@@ -131,6 +131,8 @@ protected:
     int unexpectedAlerts = 0;
     // The texts of every alert shown: message, informative text, button titles, check box title.
     std::vector<std::vector<std::string>> alertsShown;
+    // The application the simulated Mac had in front while each alert was up.
+    std::vector<std::optional<sim::Pid>> frontmostAtAlerts;
 
     std::optional<DisplaySettingsManager> manager;
 
@@ -156,6 +158,7 @@ private:
         };
         alertsShown.push_back({text("alertMessage"), text("alertInformativeText"), text("alertButton1"),
                                text("alertButton2"), text("alertSuppressionButton")});
+        frontmostAtAlerts.push_back(world.frontmost());
         AlertAnswer answer{"alertButton2"};
         if (alertAnswers.empty()) {
             ++unexpectedAlerts;

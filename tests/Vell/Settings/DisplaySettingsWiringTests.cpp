@@ -136,9 +136,11 @@ TEST_F(DisplaySettingsWiringTest, AFirstLaunchWithoutSpacingKeysAsksNothingAndWr
 
 TEST_F(DisplaySettingsWiringTest, AskingShowsTheAlertAndApplyWithDontAskAgainStopsAsking) {
     alertAnswers = {{"alertButton1", true}};
+    world.activate(launch("com.example.mail"));
     setUpManager();
     changeOffset(2);
     ASSERT_EQ(alertsShown.size(), 1u);
+    EXPECT_THAT(frontmostAtAlerts, ElementsAre(vellPid())) << "the application came to the front over the active one";
     EXPECT_THAT(alertsShown[0],
                 ElementsAre("Apply menu bar spacing change?",
                             "Applying this spacing change will relaunch each app with a menu bar item. Relaunching "

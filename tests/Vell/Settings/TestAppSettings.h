@@ -17,6 +17,7 @@ inline std::unique_ptr<AppSettings> makeAppSettings(Platform& platform, Notifica
         .hotKeys = platform.hotKeys(),
         .screens = platform.screens(),
         .bridging = Bridging(platform.windowServer()),
+        .workspace = platform.workspace(),
         .defaults = defaults,
         .systemDefaults = systemDefaults,
     });
