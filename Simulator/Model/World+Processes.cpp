@@ -150,6 +150,7 @@ void World::activate(Pid pid) {
     frontmost_ = pid;
     std::erase(activationOrder_, pid);
     activationOrder_.push_back(pid);
+    bringWindowsToActiveSpace(pid);
     if (previous) notify(notifications::didDeactivateApplication, {{"pid", *previous}});
     notify(notifications::didActivateApplication, {{"pid", pid}});
 }

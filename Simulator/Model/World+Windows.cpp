@@ -25,7 +25,8 @@ WindowNumber World::openWindow(Pid owner, std::optional<std::string> title, Rect
                                .display = home ? home->id : 0,
                                .space = home ? home->currentSpace : 0,
                                .ignoresMouseEvents = traits.ignoresMouseEvents,
-                               .preventsActivation = traits.preventsActivation});
+                               .preventsActivation = traits.preventsActivation,
+                               .collectionBehavior = traits.collectionBehavior});
 }
 
 void World::closeWindow(WindowNumber number) {
@@ -87,6 +88,14 @@ bool World::handToOwnWindow(Pid pid, const Event& event) {
     if (isMouseUp(event.type())) mouseGrab_.reset();
     deliver(handed);
     return true;
+}
+
+void World::bringWindowsToActiveSpace(Pid pid) {
+    for (const WindowNumber number : windows_.frontToBack()) {
+        Window* window = windows_.find(number);
+        if (window->owner != pid || !(window->collectionBehavior & collectionBehaviors::moveToActiveSpace)) continue;
+        if (const Display* home = display(window->display)) window->space = home->currentSpace;
+    }
 }
 
 void World::pressOwnWindow(const Window& window) {

@@ -408,6 +408,9 @@ private:
     // becomes active unless the window prevents that, and the drag that follows stays with the window until the
     // release.
     void pressOwnWindow(const Window& window);
+    // The process's windows that move to the active Space (collectionBehaviors::moveToActiveSpace) go to the
+    // current Space of their display, as the process becomes active.
+    void bringWindowsToActiveSpace(Pid pid);
 
     // World+Input.cpp
     // The person's key press and release, carrying what the key types.

@@ -1,5 +1,7 @@
 #include "Vell/UI/ZelWindow.h"
 
+#include "Vell/Windowing/WidgetWindowTraits.h"
+
 #include <QVBoxLayout>
 
 namespace vell {
@@ -8,6 +10,7 @@ ZelWindow::ZelWindow(ZelWindowIdentifier identifier, const std::string& title, Q
     : identifier_(identifier) {
     setObjectName(QString::fromUtf8(rawValue(identifier).data(), static_cast<int>(rawValue(identifier).size())));
     setWindowTitle(QString::fromStdString(title));
+    addCollectionBehavior(*this, collectionBehaviors::moveToActiveSpace);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);

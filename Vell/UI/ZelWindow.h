@@ -9,7 +9,8 @@
 namespace vell {
 
 // One of the application's windows: named by its identifier's raw value (its object name), titled, and showing
-// one content view that fills it. It opens only when asked (AppState::openWindow), never by itself.
+// one content view that fills it. It opens only when asked (AppState::openWindow), never by itself, and moves to
+// the active Space when the application is made active.
 class ZelWindow : public QWidget {
 public:
     ZelWindow(ZelWindowIdentifier identifier, const std::string& title, QWidget* content);
