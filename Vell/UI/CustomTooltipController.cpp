@@ -5,8 +5,6 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Geometry/RectOperations.h"
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Screens/ScreenCoordinates.h"
 #include "Platform/Screens/Screens.h"
 #include "Shared/WindowServer/UUID.h"
@@ -38,8 +36,8 @@ Rect rectOf(const QRect& rect) { return makeRect(rect.x(), rect.y(), rect.width(
 
 }  // namespace
 
-CustomTooltipController::CustomTooltipController(QWidget& view, std::string text)
-    : view_(&view), id_(UUID::random().string()), text_(std::move(text)) {}
+CustomTooltipController::CustomTooltipController(QWidget& view, std::string text, Screens& screens)
+    : view_(&view), screens_(screens), id_(UUID::random().string()), text_(std::move(text)) {}
 
 void CustomTooltipController::scheduleShow(double delay) {
     requireMainActor();
@@ -71,7 +69,7 @@ void CustomTooltipController::cancel() {
 void CustomTooltipController::show() {
     requireMainActor();
     if (!view_ || !view_->parentWidget()) return;
-    const std::vector<Screen> screens = PlatformBinding::platform().screens().screens();
+    const std::vector<Screen> screens = screens_.screens();
     if (screens.empty()) return;
     const double primaryHeight = screens.front().frame.height();
     const QPointF bottomCentre = view_->mapToGlobal(QPointF(view_->width() / 2.0, view_->height()));

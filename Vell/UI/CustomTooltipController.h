@@ -9,16 +9,19 @@
 
 namespace vell {
 
+class Screens;
+
 // Shows the shared tooltip panel (CustomTooltipPanel.h) for one view: below the middle of its bottom edge, after
 // a delay, as an owner of its own, so that it hides only its own tooltip. The view is held weakly; a pending show
 // ends with `cancel`, a new schedule or the controller's end. Main thread only.
 //
-//     CustomTooltipController tooltip(itemView, "Wi-Fi");
+//     CustomTooltipController tooltip(itemView, "Wi-Fi", platform.screens());
 //     tooltip.scheduleShow(0.5);   // the pointer entered
 //     tooltip.cancel();            // it left, or the item is pressed
 class CustomTooltipController {
 public:
-    CustomTooltipController(QWidget& view, std::string text);
+    // The screens are those the view's window is shown on; they must outlive the controller.
+    CustomTooltipController(QWidget& view, std::string text, Screens& screens);
     CustomTooltipController(const CustomTooltipController&) = delete;
     CustomTooltipController& operator=(const CustomTooltipController&) = delete;
 
@@ -40,6 +43,7 @@ private:
 
     TaskHandle<void> timer_;
     QPointer<QWidget> view_;
+    Screens& screens_;
     const std::string id_;
     std::string text_;
 };

@@ -228,8 +228,8 @@ protected:
     QWidget window;
     QWidget first;
     QWidget second;
-    CustomTooltipController a{first, "First"};
-    CustomTooltipController b{second, "Second"};
+    CustomTooltipController a{first, "First", platform.screens()};
+    CustomTooltipController b{second, "Second", platform.screens()};
 };
 
 TEST_F(CustomTooltipControllerTest, AShowAnchorsAtTheMiddleOfTheViewsBottomEdge) {
@@ -283,7 +283,7 @@ TEST_F(CustomTooltipControllerTest, AScheduledShowWaitsItsDelayUnlessCancelledOr
     a.cancel();
 
     {
-        CustomTooltipController passing{first, "Passing"};
+        CustomTooltipController passing{first, "Passing", platform.screens()};
         passing.scheduleShow(0.5);
     }
     time.advance(1s);
@@ -295,7 +295,7 @@ TEST_F(CustomTooltipControllerTest, AViewOutOfItsWindowOrGoneShowsNothing) {
     a.show();
     EXPECT_FALSE(shared.isShown());
     auto* passing = new QWidget(&window);
-    CustomTooltipController orphan{*passing, "Gone"};
+    CustomTooltipController orphan{*passing, "Gone", platform.screens()};
     delete passing;
     orphan.scheduleShow(0);
     EXPECT_FALSE(shared.isShown());
