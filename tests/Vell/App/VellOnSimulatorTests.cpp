@@ -600,6 +600,8 @@ TEST_F(VellShowingTooltipsOnSimulatorTest, ThePointerOnAnItemBringsItsTooltipEig
     EXPECT_EQ(shown.minY(), item.maxY() + 18) << "18 points below the item";
     EXPECT_NEAR(shown.midX(), item.midX(), 1) << "centred on it";
     EXPECT_GT(shown.width(), 12) << "the item's name with the padding";
+    EXPECT_EQ(simulator.run({"quit", "com.dravik.Vell"}).status, 0);
+    EXPECT_EQ(vell.wait(), 0) << "quits cleanly with its tooltip made";
 }
 
 }  // namespace
