@@ -104,8 +104,9 @@ void CustomTooltipPanel::show(const std::string& text, Point anchor, const std::
     frame_ = Rect{originBelow(anchor, size, home->visibleFrame), size};
     if (!window_) makeWindow();
     label_->setText(QString::fromStdString(text));
-    window_->setFixedSize(qtGeometry(frame_).size());
-    window_->setGeometry(qtGeometry(frame_));
+    const QRect geometry = qtGeometry(frame_);
+    window_->setFixedSize(geometry.size());
+    window_->setGeometry(geometry);
     window_->show();
     window_->raise();
     hideWatchdog_ = startTask(RunLoop::main(), hideWhenForgotten(this));

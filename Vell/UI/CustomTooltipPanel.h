@@ -62,10 +62,8 @@ public:
     const std::optional<std::string>& currentOwner() const { return currentOwner_; }
     bool isShown() const;
     const std::string& text() const { return text_; }
-    // In AppKit's global space; kept once hidden.
+    // In AppKit's global space, exact (the window's frame is in whole points); kept once hidden.
     Rect frame() const { return frame_; }
-    // The panel's window; null before the first show.
-    QWidget* window() const { return window_.get(); }
 
 private:
     static Task<void> hideWhenForgotten(CustomTooltipPanel* panel);
