@@ -47,7 +47,9 @@ void AppWindows::open(ZelWindowIdentifier identifier) {
     const Size size{static_cast<double>(opened.window->width()), static_cast<double>(opened.window->height())};
     const Point origin{display.origin.x + (display.size.width - size.width) / 2,
                        display.origin.y + (display.size.height - size.height) / 2};
-    opened.window->move(static_cast<int>(origin.x), static_cast<int>(origin.y));
+    // Where the window shows what it draws; a frame Qt keeps around it lies outside.
+    opened.window->setGeometry(static_cast<int>(origin.x), static_cast<int>(origin.y), opened.window->width(),
+                               opened.window->height());
     opened.window->show();
     opened.listed = std::make_shared<AppWindow>(std::string(rawValue(identifier)));
     opened.listed->frame.set(Rect{origin, size});

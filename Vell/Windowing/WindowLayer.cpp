@@ -54,7 +54,7 @@ bool WindowLayer::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::Move:
         case QEvent::Resize:
-            if (const auto found = windows_.find(widget); found != windows_.end()) found->second->moved();
+            if (const auto found = windows_.find(widget); found != windows_.end()) found->second->changed();
             break;
         case QEvent::Paint:
             if (const auto found = windows_.find(widget->window()); found != windows_.end()) found->second->painted();
@@ -74,7 +74,7 @@ void WindowLayer::windowShown(QWidget& widget) {
             windowGone(static_cast<QWidget*>(gone));
         });
     }
-    window->shown();
+    window->changed();
     lastShown_ = &widget;
     if (isPopUp(widget) && !pressesElsewhere_) {
         pressesElsewhere_ = platform_.events().addGlobalMonitor(
@@ -83,7 +83,7 @@ void WindowLayer::windowShown(QWidget& widget) {
 }
 
 void WindowLayer::windowHidden(QWidget& widget) {
-    windows_.at(&widget)->hidden();
+    windows_.at(&widget)->changed();
     if (isPopUp(widget) && !isPopUpShownBeside(&widget)) pressesElsewhere_.reset();
 }
 
