@@ -15,7 +15,15 @@ AppWindows::AppWindows(AppState& appState, WindowServer& windowServer, Workspace
       permissionsModel_(appState, workspace, defaults),
       requests_(appState.windowRequests().sink([this](ZelWindowIdentifier identifier) { open(identifier); })),
       dismissals_(
-          appState.windowDismissals().sink([this](ZelWindowIdentifier identifier) { dismiss(identifier); })) {}
+          appState.windowDismissals().sink([this](ZelWindowIdentifier identifier) { dismiss(identifier); })) {
+    for (const ZelWindowIdentifier identifier : {ZelWindowIdentifier::settings, ZelWindowIdentifier::permissions}) {
+        scenes_.emplace(identifier, once([this, identifier] {
+                            open(identifier);
+                            dismiss(identifier);
+                        }))
+            .first->second.setUp();
+    }
+}
 
 AppWindows::~AppWindows() {
     while (!open_.empty()) dismiss(open_.begin()->first);

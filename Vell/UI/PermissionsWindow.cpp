@@ -32,7 +32,7 @@ std::unique_ptr<ZelWindow> makePermissionsWindow(PermissionsWindowModel& model) 
     QWidget* content = makeContent(model);
     content->setFixedSize(static_cast<int>(PermissionsWindowModel::kContentSize.width),
                           static_cast<int>(PermissionsWindowModel::kContentSize.height));
-    auto window = std::make_unique<ZelWindow>(ZelWindowIdentifier::permissions, "Permissions", content);
+    auto window = std::make_unique<ZelWindow>(ZelWindowIdentifier::permissions, content);
     fitWindowToContent(*window);
     return window;
 }

@@ -52,6 +52,14 @@ test::ToolResult runDefaults(const std::filesystem::path& configHome, const std:
     return test::runTool(test::builtTool("defaults").string(), arguments, {{"XDG_CONFIG_HOME", configHome.string()}});
 }
 
+// The person lets Vell capture the screen on the `vell-sim serve` whose settings are under `configHome`.
+void grantScreenCapture(const std::filesystem::path& configHome) {
+    const test::ToolResult granted =
+        test::runTool("vell-sim", {"grant", "screen-capture", "com.dravik.Vell"},
+                      {{"VELL_SIM_SOCKET", (configHome.parent_path() / "vell-sim.sock").string()}});
+    ASSERT_EQ(granted.status, 0) << granted.err;
+}
+
 // The real Vell, from its bundle in the build, on a `vell-sim serve` of the wide display where it is trusted, with
 // settings, logs and caches of its own; `prepare` writes its settings before it starts. Real processes answer in
 // real time: each wait looks again until a bound.
@@ -479,10 +487,17 @@ private:
     ImageRef image_;
 };
 
-// The settings window opens at the person's request, shows on the Mac as Vell draws it, and takes the person's
+// Vell launched before, with every permission it needs, so that none of its windows has cause to open at launch:
+// the settings window opens at the person's request, shows on the Mac as Vell draws it, and takes the person's
 // clicks.
 class VellSettingsOnSimulatorTest : public VellOnSimulatorTest {
 protected:
+    VellSettingsOnSimulatorTest()
+        : VellOnSimulatorTest([](const std::filesystem::path& configHome) {
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "hasCompletedFirstLaunch", "-bool", "true"}).status, 0);
+              grantScreenCapture(configHome);
+          }) {}
+
     std::optional<ListedWindow> settingsWindow() {
         for (const ListedWindow& window : parseWindows(simulator.run({"windows"}).out)) {
             if (window.bundleIdentifier == kDomain && window.title == "Vell" && window.hasImage) return window;
@@ -508,9 +523,13 @@ protected:
     int looks = 0;
 };
 
-TEST_F(VellSettingsOnSimulatorTest, TheSettingsWindowShowsItsOwnPixelsAndAClickOnItsButtonStoresTheAnswer) {
+TEST_F(VellSettingsOnSimulatorTest, NeitherWindowShowsAtLaunchAndTheOpenedSettingsShowItsPixelsAndTakeAClick) {
     ASSERT_EQ(defaults({"write", kDomain, "SettingsURIWhitelist", "-array", "com.apple.finder"}).status, 0);
     ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    for (const ListedWindow& window : parseWindows(simulator.run({"windows"}).out)) {
+        EXPECT_FALSE(window.bundleIdentifier == kDomain && (window.title == "Vell" || window.title == "Permissions"))
+            << "shown at launch: " << window.title;
+    }
     ASSERT_EQ(simulator.run({"open-url", "vell://open-settings", "--from", "com.apple.finder"}).status, 0);
     ASSERT_TRUE(waitFor([&] { return settingsWindow().has_value(); })) << simulator.run({"windows"}).out;
     const Rect frame = settingsWindow()->frame;
@@ -560,10 +579,7 @@ protected:
     VellShowingTooltipsOnSimulatorTest()
         : VellOnSimulatorTest([](const std::filesystem::path& configHome) {
               ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "ShowMenuBarTooltips", "-bool", "true"}).status, 0);
-              const test::ToolResult granted =
-                  test::runTool("vell-sim", {"grant", "screen-capture", kDomain},
-                                {{"VELL_SIM_SOCKET", (configHome.parent_path() / "vell-sim.sock").string()}});
-              ASSERT_EQ(granted.status, 0) << granted.err;
+              grantScreenCapture(configHome);
           }) {}
 
     std::optional<ListedWindow> listedWindow(const std::function<bool(const ListedWindow&)>& wanted) {

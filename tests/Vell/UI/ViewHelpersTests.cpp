@@ -1,12 +1,14 @@
 #include "Platform/PlatformBinding.h"
 #include "Vell/UI/LocalEventMonitor.h"
 #include "Vell/UI/OnFrameChange.h"
+#include "Vell/UI/OnceScene.h"
 #include "Vell/UI/OnWindowChange.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/ZelWindow.h"
 #include "Vell/Windowing/WindowLayer.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/OffscreenApplication.h"
+#include "tests/Support/ResourceBundle.h"
 
 #include <gmock/gmock.h>
 
@@ -158,17 +160,44 @@ TEST_F(ViewHelpersTest, AKeyDownActionThatAnswersTruePassesItsKeyOn) {
 }
 
 TEST_F(ViewHelpersTest, TheApplicationsWindowsTellTheWindowServerTheyMoveToTheActiveSpace) {
-    ZelWindow settings(ZelWindowIdentifier::settings, "Vell", new QWidget);
+    ZelWindow settings(ZelWindowIdentifier::settings, new QWidget);
     settings.show();
     settleWindows();
     const sim::Window* listed = nullptr;
     for (const sim::WindowNumber number : world.windows().frontToBack()) {
         const sim::Window* candidate = world.windows().find(number);
-        if (candidate->owner == vellPid() && candidate->title == "Vell") listed = candidate;
+        if (candidate->owner == vellPid() && candidate->title == titleOf(ZelWindowIdentifier::settings).toStdString()) {
+            listed = candidate;
+        }
     }
     ASSERT_NE(listed, nullptr);
     EXPECT_EQ(listed->collectionBehavior & collectionBehaviors::moveToActiveSpace,
               collectionBehaviors::moveToActiveSpace);
+}
+
+TEST_F(ViewHelpersTest, TheSettingsWindowIsTitledWithTheApplicationsDisplayName) {
+    const ResourceBundle renamed({{"CFBundleDisplayName", ResourceBundle::string("Vell Beta")},
+                                  {"CFBundleName", ResourceBundle::string("Vell")}});
+    EXPECT_EQ(titleOf(ZelWindowIdentifier::settings, renamed.bundle()), "Vell Beta");
+    EXPECT_EQ(titleOf(ZelWindowIdentifier::permissions, renamed.bundle()), "Permissions");
+}
+
+TEST_F(ViewHelpersTest, ASceneRunsItsActionAtItsFirstSetUpOnly) {
+    int runs = 0;
+    QWidget opened;
+    OnceScene scene = once([&] {
+        ++runs;
+        opened.show();
+        scene.setUp();
+    });
+    EXPECT_EQ(runs, 0) << "not before the set-up";
+    scene.setUp();
+    EXPECT_EQ(runs, 1) << "a set-up from within the action runs nothing";
+    EXPECT_TRUE(opened.isVisible());
+    opened.close();
+    scene.setUp();
+    EXPECT_EQ(runs, 1) << "set up again";
+    EXPECT_FALSE(opened.isVisible());
 }
 
 TEST_F(ViewHelpersTest, TheSharedFontsFollowTheTextStylesAndAreMadeOnce) {
