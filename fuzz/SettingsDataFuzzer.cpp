@@ -3,6 +3,9 @@
 // the same value. The bytes of a custom icon become a picture or none. The item groups under
 // "MenuBarItemGroups" read or fail with a decoding error. The spacers under "MenuBarSpacers" read or fail with a
 // decoding error, and what reads is written (unless a number has no JSON form) and read again as the same list.
+// Any JSON document is tried as a colour, a gradient stop and a gradient, as the appearance settings and imported
+// profiles hold them: it reads or fails with a decoding error, and what reads is written and read again as the same
+// value.
 #include "Platform/Coding/Base64.h"
 #include "Platform/Graphics/NSImage.h"
 #include "Vell/Foundation/SettingsCodingError.h"
@@ -10,6 +13,8 @@
 #include "Vell/ItemGroups/MenuBarItemGroupCoding.h"
 #include "Vell/ItemManager/ControlItemImageCoding.h"
 #include "Vell/MenuBar/MenuBarSpacerCoding.h"
+#include "Vell/UI/ZelColorCoding.h"
+#include "Vell/UI/ZelGradientCoding.h"
 #include "fuzz/Support/FuzzInput.h"
 
 using namespace vell;
@@ -60,6 +65,34 @@ void checkSpacers(const PlistData& data) {
     fuzz::require(readBack.spacers == decoded && readBack.refusals.empty(), "spacers read back");
 }
 
+template <class Decode, class Encode>
+void checkReadsBack(const nlohmann::ordered_json& json, Decode decode, Encode encode, const char* what) {
+    std::optional<decltype(decode(json))> decoded;
+    try {
+        decoded = decode(json);
+    } catch (const SettingsDecodingError&) {
+        return;
+    }
+    nlohmann::ordered_json encoded;
+    try {
+        encoded = encode(*decoded);
+    } catch (const SettingsEncodingError&) {
+        return;
+    }
+    fuzz::require(decode(nlohmann::ordered_json::parse(encoded.dump())) == *decoded, what);
+}
+
+void checkColorsAndGradients(std::string_view text) {
+    const auto json = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (json.is_discarded()) return;
+    checkReadsBack(json, [](const auto& value) { return decodeZelColor(value); },
+                   [](const ZelColor& color) { return encodeZelColor(color); }, "colour reads back");
+    checkReadsBack(json, [](const auto& value) { return decodeColorStop(value); },
+                   [](const ZelGradient::ColorStop& stop) { return encodeColorStop(stop); }, "stop reads back");
+    checkReadsBack(json, [](const auto& value) { return decodeZelGradient(value); },
+                   [](const ZelGradient& gradient) { return encodeZelGradient(gradient); }, "gradient reads back");
+}
+
 void checkIconData(const PlistData& data) {
     const auto picture = ControlItemImage::data(std::vector<std::uint8_t>(data.begin(), data.end())).nsImage(true);
     if (picture) fuzz::require(picture->isTemplate() && picture->size().width > 0, "a picture is a template with a size");
@@ -80,5 +113,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkSpacers(bytes);
     checkIconData(bytes);
     checkBase64(fuzz::textOf(data, size));
+    checkColorsAndGradients(fuzz::textOf(data, size));
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "Platform/Graphics/CGColor.h"
 
+#include <functional>
 #include <utility>
 
 namespace vell {
@@ -16,6 +17,23 @@ std::optional<CGColor> CGColor::convertedToDeviceRGB() const {
     }
     if (components.size() != 4) return std::nullopt;
     return CGColor{ColorSpace::deviceRGB, components};
+}
+
+std::optional<CGColor> CGColor::copyWithAlpha(double alpha) const {
+    if (components.empty()) return std::nullopt;
+    CGColor copy = *this;
+    copy.components.back() = alpha;
+    return copy;
+}
+
+void hashInto(std::size_t& seed, std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
+
+void hashNumberInto(std::size_t& seed, double value) { hashInto(seed, std::hash<double>{}(value == 0 ? 0.0 : value)); }
+
+std::size_t hashOf(const CGColor& color) {
+    std::size_t seed = static_cast<std::size_t>(color.space);
+    for (const double component : color.components) hashNumberInto(seed, component);
+    return seed;
 }
 
 }  // namespace vell

@@ -8,11 +8,14 @@ namespace vell {
 
 namespace {
 
-constexpr std::array<std::pair<ColorSpace, std::string_view>, 4> kProfileNames = {{
+constexpr std::array<std::pair<ColorSpace, std::string_view>, 7> kProfileNames = {{
     {ColorSpace::deviceGray, "Device Gray"},
     {ColorSpace::deviceRGB, "Device RGB"},
     {ColorSpace::sRGB, "sRGB IEC61966-2.1"},
     {ColorSpace::displayP3, "Display P3"},
+    {ColorSpace::extendedSRGB, "Extended sRGB"},
+    {ColorSpace::extendedLinearSRGB, "Extended Linear sRGB"},
+    {ColorSpace::extendedDisplayP3, "Extended Display P3"},
 }};
 
 }  // namespace

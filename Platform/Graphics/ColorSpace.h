@@ -7,9 +7,9 @@
 
 namespace vell {
 
-// The colour spaces the system names. Colour values are never converted between the RGB spaces: the simulated
-// Mac has one kind of screen, so they differ only in name and model.
-enum class ColorSpace { deviceGray, deviceRGB, sRGB, displayP3 };
+// The colour spaces the system names; the extended ones take components outside 0 to 1. Colour values are never
+// converted between the RGB spaces: the simulated Mac has one kind of screen, so they differ only in name and model.
+enum class ColorSpace { deviceGray, deviceRGB, sRGB, displayP3, extendedSRGB, extendedLinearSRGB, extendedDisplayP3 };
 
 enum class ColorSpaceModel { monochrome, rgb };
 
@@ -24,7 +24,7 @@ constexpr std::size_t componentCount(ColorSpaceModel model) { return model == Co
 
 // The ICC profile of a colour space, as stored colours carry it. The simulated Mac's profiles are not a real
 // Mac's: each is its space's profile name in UTF-8 ("Device Gray", "Device RGB", "sRGB IEC61966-2.1",
-// "Display P3").
+// "Display P3", "Extended sRGB", "Extended Linear sRGB", "Extended Display P3").
 std::vector<std::uint8_t> iccProfileData(ColorSpace space);
 // The colour space of an ICC profile; none for bytes that are no profile of this platform's.
 std::optional<ColorSpace> colorSpaceWithICCProfile(const std::vector<std::uint8_t>& profile);

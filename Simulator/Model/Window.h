@@ -29,6 +29,8 @@ struct Window {
     bool ignoresMouseEvents = false;
     // A click in it leaves the active application active, as in a non-activating panel.
     bool preventsActivation = false;
+    // How it goes with the Spaces (OwnWindowTraits.h).
+    std::uint64_t collectionBehavior = 0;
     // What its owner last drew in it, at its display's backing scale; none until the owner draws. One image a
     // window, shared by the copies of this record a renderer makes.
     std::shared_ptr<const ItemImage> image;

@@ -151,6 +151,7 @@ void World::activate(Pid pid) {
     if (const Window* key = keyWindow_ ? windows_.find(*keyWindow_) : nullptr; key && key->owner != pid) keyWindow_.reset();
     std::erase(activationOrder_, pid);
     activationOrder_.push_back(pid);
+    bringWindowsToActiveSpace(pid);
     if (previous) notify(notifications::didDeactivateApplication, {{"pid", *previous}});
     notify(notifications::didActivateApplication, {{"pid", pid}});
 }

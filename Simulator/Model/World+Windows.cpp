@@ -26,7 +26,8 @@ WindowNumber World::openWindow(Pid owner, std::optional<std::string> title, Rect
                                .display = home ? home->id : 0,
                                .space = home ? home->currentSpace : 0,
                                .ignoresMouseEvents = traits.ignoresMouseEvents,
-                               .preventsActivation = traits.preventsActivation});
+                               .preventsActivation = traits.preventsActivation,
+                               .collectionBehavior = traits.collectionBehavior});
 }
 
 void World::closeWindow(WindowNumber number) {
@@ -119,6 +120,14 @@ void World::leavePointerWindowUnlessUnder(const Window* under) {
     const Point location{pointer_.x - left->bounds.minX(), pointer_.y - left->bounds.minY()};
     const WindowEventReceiver deliver = receiver->second;
     deliver(WindowEvent{left->number, location, Event(EventType::mouseExited, pointer_, heldModifiers_)});
+}
+
+void World::bringWindowsToActiveSpace(Pid pid) {
+    for (const WindowNumber number : windows_.frontToBack()) {
+        Window* window = windows_.find(number);
+        if (window->owner != pid || !(window->collectionBehavior & collectionBehaviors::moveToActiveSpace)) continue;
+        if (const Display* home = display(window->display)) window->space = home->currentSpace;
+    }
 }
 
 void World::pressOwnWindow(const Window& window) {

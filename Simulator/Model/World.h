@@ -428,6 +428,9 @@ private:
     const Window* keyTakingWindow() const;
     // The own window last handed the mouse is told the pointer left it, unless `under` is that window.
     void leavePointerWindowUnlessUnder(const Window* under);
+    // The process's windows that move to the active Space (collectionBehaviors::moveToActiveSpace) go to the
+    // current Space of their display, as the process becomes active.
+    void bringWindowsToActiveSpace(Pid pid);
 
     // World+Input.cpp
     // The person's key press and release, carrying what the key types.

@@ -74,7 +74,8 @@ WindowNumber ownWindow(const CallContext& call) {
 OwnWindowTraits ownWindowTraits(const json& args) {
     return {.level = requireExactInteger<WindowLevel>(args.at("level")),
             .ignoresMouseEvents = args.at("ignoresMouseEvents").get<bool>(),
-            .preventsActivation = args.value("preventsActivation", false)};
+            .preventsActivation = args.value("preventsActivation", false),
+            .collectionBehavior = requireExactInteger<std::uint64_t>(args.value("collectionBehavior", json(0)))};
 }
 
 }  // namespace

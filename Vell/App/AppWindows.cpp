@@ -15,7 +15,15 @@ AppWindows::AppWindows(AppState& appState, WindowServer& windowServer, Workspace
       permissionsModel_(appState, workspace, defaults),
       requests_(appState.windowRequests().sink([this](ZelWindowIdentifier identifier) { open(identifier); })),
       dismissals_(
-          appState.windowDismissals().sink([this](ZelWindowIdentifier identifier) { dismiss(identifier); })) {}
+          appState.windowDismissals().sink([this](ZelWindowIdentifier identifier) { dismiss(identifier); })) {
+    for (const ZelWindowIdentifier identifier : {ZelWindowIdentifier::settings, ZelWindowIdentifier::permissions}) {
+        scenes_.emplace(identifier, once([this, identifier] {
+                            open(identifier);
+                            dismiss(identifier);
+                        }))
+            .first->second.setUp();
+    }
+}
 
 AppWindows::~AppWindows() {
     while (!open_.empty()) dismiss(open_.begin()->first);
@@ -47,7 +55,9 @@ void AppWindows::open(ZelWindowIdentifier identifier) {
     const Size size{static_cast<double>(opened.window->width()), static_cast<double>(opened.window->height())};
     const Point origin{display.origin.x + (display.size.width - size.width) / 2,
                        display.origin.y + (display.size.height - size.height) / 2};
-    opened.window->move(static_cast<int>(origin.x), static_cast<int>(origin.y));
+    // Where the window shows what it draws; a frame Qt keeps around it lies outside.
+    opened.window->setGeometry(static_cast<int>(origin.x), static_cast<int>(origin.y), opened.window->width(),
+                               opened.window->height());
     opened.window->show();
     opened.listed = std::make_shared<AppWindow>(std::string(rawValue(identifier)));
     opened.listed->frame.set(Rect{origin, size});

@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/AppWindow.h"
 #include "Platform/Concurrency/Subscription.h"
+#include "Vell/UI/OnceScene.h"
 #include "Vell/UI/PermissionsWindowModel.h"
 #include "Vell/UI/ZelWindow.h"
 
@@ -17,8 +18,11 @@ class Workspace;
 
 // The application's own windows as Qt windows, one per identifier: the window the application state asks for is
 // made afresh (so the permissions window shows what is current) and shown, centred on the main display; a
-// dismissal closes it. The window layer (Vell/Windowing) shows them on the window server. Main thread; the state,
-// the facilities and the defaults must outlive it.
+// dismissal closes it. The window layer (Vell/Windowing) shows them on the window server. Each window's scene is
+// set up when the owner is made, once the application object and the window layer exist and before the launch:
+// that first set-up opens the window and closes it again at once, in one turn of the main loop, so the window
+// server never shows it, and the application's set-up later finds it closed. Main thread; the state, the
+// facilities and the defaults must outlive it.
 class AppWindows {
 public:
     AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, UserDefaults& defaults);
@@ -45,6 +49,7 @@ private:
     UserDefaults& defaults_;
     PermissionsWindowModel permissionsModel_;
     std::map<ZelWindowIdentifier, OpenWindow> open_;
+    std::map<ZelWindowIdentifier, OnceScene> scenes_;
     Subscription requests_;
     Subscription dismissals_;
 };

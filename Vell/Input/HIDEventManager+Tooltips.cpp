@@ -73,7 +73,7 @@ void HIDEventManager::hideMenuBarTooltip() {
     CustomTooltipPanel::shared().hide(kTooltipOwner);
 }
 
-// The tooltip hangs from the middle of the item's bottom edge, in AppKit's space of the first screen.
+// The tooltip hangs below the middle of the item's bottom edge, in AppKit's space of the first screen.
 Task<void> HIDEventManager::showTooltipLater(Duration delay, WindowBounds hovered, std::weak_ptr<AppState> appState,
                                              Screen screen) {
     // Each task's handle is the manager's: a manager gone before the task first ran has cancelled it.
@@ -96,7 +96,7 @@ Task<void> HIDEventManager::showTooltipLater(Duration delay, WindowBounds hovere
     const std::vector<Screen> screens = PlatformBinding::platform().screens().screens();
     if (screens.empty()) co_return;
     const Point anchor{bounds.midX(), screens.front().frame.height() - bounds.maxY()};
-    CustomTooltipPanel::shared().show(*text, screen, kTooltipOwner, anchor);
+    CustomTooltipPanel::shared().show(*text, anchor, screen, kTooltipOwner);
 }
 
 }  // namespace vell

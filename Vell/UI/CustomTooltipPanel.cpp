@@ -5,43 +5,92 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
+#include "Platform/Screens/ScreenCoordinates.h"
 #include "Platform/Screens/Screens.h"
 #include "Vell/UI/LabelSize.h"
+#include "Vell/Windowing/WidgetWindowTraits.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QToolTip>
+#include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vell {
 
 namespace {
 
-// The given screen when its frame holds the anchor, else the first screen whose frame does.
-std::optional<Screen> screenHolding(Point anchor, const Screen& preferred) {
-    if (preferred.frame.contains(anchor)) return preferred;
+// Of the screens whose frame holds the anchor, the one whose frame is the preferred screen's, else the first.
+std::optional<Screen> screenHolding(Point anchor, const std::optional<Screen>& preferred) {
+    std::optional<Screen> first;
     for (const Screen& screen : PlatformBinding::platform().screens().screens()) {
-        if (screen.frame.contains(anchor)) return screen;
+        if (!screen.frame.contains(anchor)) continue;
+        if (preferred && screen.frame == preferred->frame) return screen;
+        if (!first) first = screen;
     }
-    return std::nullopt;
+    return first;
 }
 
-// Centred on the anchor and below it (AppKit's y grows upwards), then moved inside the visible frame. A panel
-// wider or taller than the room keeps to the left or bottom edge.
-Rect placedBelow(Point anchor, Size size, const Rect& visibleFrame) {
+// Centred on the anchor with its top edge 18 points below it (AppKit's y grows upwards), then moved inside the
+// visible frame. A panel wider or taller than the room keeps to the left or bottom edge.
+Point originBelow(Point anchor, Size size, const Rect& visibleFrame) {
     const double margin = CustomTooltipPanel::kScreenMargin;
-    const double x = std::min(anchor.x - size.width / 2, visibleFrame.maxX() - margin - size.width);
-    const double y = std::min(anchor.y - size.height, visibleFrame.maxY() - margin - size.height);
-    return Rect{Point{std::max(x, visibleFrame.minX() + margin), std::max(y, visibleFrame.minY() + margin)}, size};
+    const double x = std::min(anchor.x - size.width / 2, visibleFrame.maxX() - size.width - margin);
+    const double y = std::min(anchor.y - size.height - CustomTooltipPanel::kGapBelowAnchor,
+                              visibleFrame.maxY() - size.height - margin);
+    return {std::max(x, visibleFrame.minX() + margin), std::max(y, visibleFrame.minY() + margin)};
+}
+
+double primaryScreenHeight() {
+    const std::vector<Screen> screens = PlatformBinding::platform().screens().screens();
+    return screens.empty() ? 0 : screens.front().frame.height();
+}
+
+QRect qtGeometry(const Rect& frame) {
+    const Rect bounds = appKitToWindowServer(frame, primaryScreenHeight());
+    return {static_cast<int>(std::lround(bounds.minX())), static_cast<int>(std::lround(bounds.minY())),
+            static_cast<int>(std::lround(bounds.width())), static_cast<int>(std::lround(bounds.height()))};
 }
 
 }  // namespace
 
 CustomTooltipPanel::CustomTooltipPanel() : CustomTooltipPanel(intrinsicLabelSize) {}
 
-CustomTooltipPanel::CustomTooltipPanel(TextMeasure measure)
-    : measure_(std::move(measure)), window_("", {.level = windowLevels::popUpMenu, .ignoresMouseEvents = true}) {}
+CustomTooltipPanel::CustomTooltipPanel(TextMeasure measure) : measure_(std::move(measure)) {}
+
+CustomTooltipPanel::~CustomTooltipPanel() = default;
 
 CustomTooltipPanel& CustomTooltipPanel::shared() { return PlatformBinding::scoped<CustomTooltipPanel>(); }
 
-void CustomTooltipPanel::show(const std::string& text, const Screen& screen, std::string owner, Point anchor) {
+// A clear, shadowed window holding a capsule of corner radius 4, the label inset 6 and 2 points inside it. A tooltip
+// window lets the mouse through and leaves the active application active (WidgetWindowTraits.h).
+void CustomTooltipPanel::makeWindow() {
+    window_ = std::make_unique<QWidget>(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    window_->setObjectName("CustomTooltipPanel");
+    window_->setAttribute(Qt::WA_TranslucentBackground);
+    window_->setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowLevel(*window_, kLevel);
+    auto* container = new QVBoxLayout(window_.get());
+    container->setContentsMargins(0, 0, 0, 0);
+    auto* glass = new QFrame(window_.get());
+    glass->setObjectName("glassView");
+    glass->setStyleSheet("#glassView { background-color: rgba(246, 246, 246, 230); border-radius: 4px; }");
+    container->addWidget(glass);
+    auto* holder = new QVBoxLayout(glass);
+    holder->setContentsMargins(static_cast<int>(kPadding.width / 2), static_cast<int>(kPadding.height / 2),
+                               static_cast<int>(kPadding.width / 2), static_cast<int>(kPadding.height / 2));
+    label_ = new QLabel(glass);
+    label_->setFont(QToolTip::font());
+    label_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    holder->addWidget(label_);
+}
+
+bool CustomTooltipPanel::isShown() const { return window_ && window_->isVisible(); }
+
+void CustomTooltipPanel::show(const std::string& text, Point anchor, const std::optional<Screen>& screen,
+                              std::optional<std::string> owner) {
     requireMainActor();
     text_ = text;
     const Size textSize = measure_(text);
@@ -52,20 +101,27 @@ void CustomTooltipPanel::show(const std::string& text, const Screen& screen, std
         return;
     }
     currentOwner_ = std::move(owner);
-    window_.orderFront(placedBelow(anchor, size, home->visibleFrame));
+    frame_ = Rect{originBelow(anchor, size, home->visibleFrame), size};
+    if (!window_) makeWindow();
+    label_->setText(QString::fromStdString(text));
+    const QRect geometry = qtGeometry(frame_);
+    window_->setFixedSize(geometry.size());
+    window_->setGeometry(geometry);
+    window_->show();
+    window_->raise();
     hideWatchdog_ = startTask(RunLoop::main(), hideWhenForgotten(this));
 }
 
-void CustomTooltipPanel::hide(std::optional<std::string> owner) {
+void CustomTooltipPanel::hide(const std::optional<std::string>& owner) {
     requireMainActor();
-    if (owner && owner != currentOwner_) return;
+    if (owner && currentOwner_ && owner != currentOwner_) return;
     dismiss();
     hideWatchdog_.cancel();
 }
 
 void CustomTooltipPanel::dismiss() {
     currentOwner_.reset();
-    window_.orderOut();
+    if (window_) window_->hide();
 }
 
 // The watchdog only dismisses: cancelling it from its own task is left to whoever replaces it.

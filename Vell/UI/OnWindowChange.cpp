@@ -1,5 +1,8 @@
 #include "Vell/UI/OnWindowChange.h"
 
+#include "Platform/Concurrency/MainActor.h"
+#include "Platform/Concurrency/RunLoop.h"
+
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
@@ -11,34 +14,36 @@ namespace {
 // Watches the view's parent changes, which is how a Qt widget enters or leaves a window.
 class WindowChangeHook : public QObject {
 public:
-    WindowChangeHook(QWidget& view, std::function<void(QWidget&)> action)
+    WindowChangeHook(QWidget& view, std::function<void(QWidget*)> action)
         : QObject(&view), view_(view), action_(std::move(action)) {
         view.installEventFilter(this);
-        check();
+        if (view.parentWidget()) reportLater();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &view_ && event->type() == QEvent::ParentChange) check();
+        if (watched == &view_ && event->type() == QEvent::ParentChange) reportLater();
         return false;
     }
 
 private:
-    void check() {
-        QWidget* window = view_.parentWidget() ? view_.window() : nullptr;
-        if (window == hostingWindow_) return;
-        hostingWindow_ = window;
-        if (window) action_(*window);
+    // The view's window as it is when the task runs, not as it was at the move.
+    void reportLater() {
+        requireMainActor();
+        RunLoop::main().post([hook = QPointer<WindowChangeHook>(this)] {
+            if (!hook) return;
+            QWidget& view = hook->view_;
+            hook->action_(view.parentWidget() ? view.window() : nullptr);
+        });
     }
 
     QWidget& view_;
-    std::function<void(QWidget&)> action_;
-    QPointer<QWidget> hostingWindow_;
+    std::function<void(QWidget*)> action_;
 };
 
 }  // namespace
 
-void onWindowChange(QWidget& view, std::function<void(QWidget& window)> action) {
+void onWindowChange(QWidget& view, std::function<void(QWidget* window)> action) {
     new WindowChangeHook(view, std::move(action));
 }
 

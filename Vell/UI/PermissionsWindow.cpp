@@ -1,7 +1,6 @@
 #include "Vell/UI/PermissionsWindow.h"
 
 #include "Vell/Settings/AppPermissions.h"
-#include "Vell/UI/OnWindowChange.h"
 #include "Vell/UI/PermissionsWindowModel.h"
 #include "Vell/UI/VellOnboardingView.h"
 #include "Vell/UI/VellPermissionsView.h"
@@ -33,8 +32,9 @@ std::unique_ptr<ZelWindow> makePermissionsWindow(PermissionsWindowModel& model) 
     QWidget* content = makeContent(model);
     content->setFixedSize(static_cast<int>(PermissionsWindowModel::kContentSize.width),
                           static_cast<int>(PermissionsWindowModel::kContentSize.height));
-    onWindowChange(*content, fitWindowToContent);
-    return std::make_unique<ZelWindow>(ZelWindowIdentifier::permissions, "Permissions", content);
+    auto window = std::make_unique<ZelWindow>(ZelWindowIdentifier::permissions, content);
+    fitWindowToContent(*window);
+    return window;
 }
 
 }  // namespace vell

@@ -45,7 +45,7 @@ std::unique_ptr<ZelWindow> makeSettingsWindow(AppState& appState, UserDefaults& 
         content));
     layout->addWidget(makeSheet("onboardingSheet", "Welcome to Vell", "Close", appState.isOnboardingPresented,
                                 [&appState] { appState.isOnboardingPresented.set(false); }, content));
-    return std::make_unique<ZelWindow>(ZelWindowIdentifier::settings, "Vell", content);
+    return std::make_unique<ZelWindow>(ZelWindowIdentifier::settings, content);
 }
 
 }  // namespace vell

@@ -12,49 +12,64 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const Json& member(const Json& object, const std::string& key) {
-    if (!object.is_object()) throw SettingsDecodingError("type mismatch: a colour is not a JSON object");
+const Json& colorMember(const Json& object, const std::string& key, const std::string& path) {
+    if (!object.is_object()) throw SettingsDecodingError(atCodingPath(path, "type mismatch: a colour is not a JSON object"));
     const auto found = object.find(key);
-    if (found == object.end()) throw SettingsDecodingError("key not found: " + key);
+    if (found == object.end()) throw SettingsDecodingError(atCodingPath(path, "key not found: " + key));
     return *found;
 }
 
-std::vector<double> components(const Json& object) {
-    const Json& array = member(object, "components");
-    if (!array.is_array()) throw SettingsDecodingError("type mismatch: components is not an array");
+std::vector<double> colorComponents(const Json& object, const std::string& path) {
+    const Json& array = colorMember(object, "components", path);
+    if (!array.is_array()) throw SettingsDecodingError(atCodingPath(path, "type mismatch: components is not an array"));
     std::vector<double> numbers;
     for (const Json& element : array) {
-        if (!element.is_number()) throw SettingsDecodingError("type mismatch: components holds a non-number");
+        if (!element.is_number()) {
+            throw SettingsDecodingError(atCodingPath(path, "type mismatch: components holds a non-number"));
+        }
         numbers.push_back(element.get<double>());
     }
     return numbers;
 }
 
-std::vector<std::uint8_t> profile(const Json& object) {
-    const Json& text = member(object, "colorSpace");
+std::vector<std::uint8_t> colorProfile(const Json& object, const std::string& path) {
+    const Json& text = colorMember(object, "colorSpace", path);
     const auto bytes = text.is_string() ? base64Decoded(text.get<std::string>()) : std::nullopt;
-    if (!bytes) throw SettingsDecodingError("type mismatch: colorSpace is not Base64 data");
+    if (!bytes) throw SettingsDecodingError(atCodingPath(path, "type mismatch: colorSpace is not Base64 data"));
     return *bytes;
 }
 
 }  // namespace
 
-Json encodeZelColor(const ZelColor& color) {
-    if (color.cgColor.components.empty()) throw SettingsEncodingError("Missing color components");
-    Json object = Json::object();
+std::string atCodingPath(const std::string& path, const std::string& message) {
+    return path.empty() ? message : path + ": " + message;
+}
+
+std::string codingPathOf(const std::string& path, const std::string& key) {
+    return path.empty() ? key : path + "." + key;
+}
+
+// Everything is checked before anything is written, so a colour that fails leaves nothing behind.
+Json encodeZelColor(const ZelColor& color, const std::string& path) {
+    if (color.cgColor.components.empty()) throw SettingsEncodingError(atCodingPath(path, "Missing color components"));
     Json components = Json::array();
-    for (const double component : color.cgColor.components) components.push_back(encodableNumber(component));
+    try {
+        for (const double component : color.cgColor.components) components.push_back(encodableNumber(component));
+    } catch (const SettingsEncodingError& error) {
+        throw SettingsEncodingError(atCodingPath(path, error.what()));
+    }
+    Json object = Json::object();
     object["components"] = std::move(components);
     object["colorSpace"] = base64Encoded(iccProfileData(color.cgColor.space));
     return object;
 }
 
-ZelColor decodeZelColor(const Json& object) {
-    std::vector<double> numbers = components(object);
-    const auto space = colorSpaceWithICCProfile(profile(object));
-    if (!space) throw SettingsDecodingError("colorSpace: Invalid ICC profile data");
+ZelColor decodeZelColor(const Json& object, const std::string& path) {
+    std::vector<double> numbers = colorComponents(object, path);
+    const auto space = colorSpaceWithICCProfile(colorProfile(object, path));
+    if (!space) throw SettingsDecodingError(atCodingPath(codingPathOf(path, "colorSpace"), "Invalid ICC profile data"));
     auto color = CGColor::create(*space, std::move(numbers));
-    if (!color) throw SettingsDecodingError("Invalid color space or components");
+    if (!color) throw SettingsDecodingError(atCodingPath(path, "Invalid color space or components"));
     return {std::move(*color)};
 }
 

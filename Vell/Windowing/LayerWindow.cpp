@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vell {
@@ -30,7 +31,10 @@ std::optional<Screen> screenHolding(const std::vector<Screen>& screens, Point mi
 LayerWindow::LayerWindow(QWidget& widget, Screens& screens, Executor& executor)
     : widget_(widget), screens_(screens), executor_(executor) {}
 
-LayerWindow::~LayerWindow() { executor_.cancel(imageTimer_); }
+LayerWindow::~LayerWindow() {
+    executor_.cancel(commitTimer_);
+    executor_.cancel(imageTimer_);
+}
 
 // The backing scale of the display holding the window's middle, else of the main one.
 double LayerWindow::backingScale() const {
@@ -45,26 +49,31 @@ Rect LayerWindow::bounds() const {
     return makeRect(geometry.x(), geometry.y(), geometry.width(), geometry.height());
 }
 
-void LayerWindow::shown() {
+void LayerWindow::changed() {
     requireMainActor();
-    registered_.emplace(widget_.windowTitle().toStdString(), windowTraitsOf(widget_));
-    registered_->orderFrontAt(bounds());
-    sentPixels_ = {};
-    scheduleImage();
+    if (commitTimer_ != 0) return;
+    commitTimer_ = executor_.postAfter(Duration::zero(), [this] {
+        commitTimer_ = 0;
+        commit();
+    });
 }
 
-void LayerWindow::hidden() {
-    requireMainActor();
-    executor_.cancel(imageTimer_);
-    imageTimer_ = 0;
-    registered_.reset();
-}
-
-void LayerWindow::moved() {
-    requireMainActor();
-    if (!registered_) return;
+void LayerWindow::commit() {
+    if (!widget_.isVisible()) {
+        executor_.cancel(imageTimer_);
+        imageTimer_ = 0;
+        keyOnCommit_ = false;
+        registered_.reset();
+        return;
+    }
+    const bool isNew = !registered_;
+    if (isNew) {
+        registered_.emplace(widget_.windowTitle().toStdString(), windowTraitsOf(widget_));
+        sentPixels_ = {};
+    }
     registered_->orderFrontAt(bounds());
-    if (backingScale() != sentPixels_.scale) scheduleImage();
+    if (std::exchange(keyOnCommit_, false)) registered_->makeKey();
+    if (isNew || backingScale() != sentPixels_.scale) scheduleImage();
 }
 
 void LayerWindow::painted() {
@@ -77,9 +86,14 @@ void LayerWindow::retitled() {
     if (registered_) registered_->setTitle(widget_.windowTitle().toStdString());
 }
 
+// A window made key as it is shown becomes key once the turn's end has ordered it in.
 void LayerWindow::madeKey() {
     requireMainActor();
-    if (registered_) registered_->makeKey();
+    if (registered_ && commitTimer_ == 0) {
+        registered_->makeKey();
+    } else {
+        keyOnCommit_ = true;
+    }
 }
 
 void LayerWindow::scheduleImage() {

@@ -15,8 +15,11 @@ class Screens;
 
 // One of the application's Qt windows as the window server has it: ordered in at the widget's frame with the
 // traits it shows with (WidgetWindowTraits.h) while it is shown, moved and resized with it, ordered out when it
-// hides or goes. After it paints, what it shows, at the backing scale of its display among `screens`, becomes its
-// image: only when that changed, and at most once a frame interval. Its timer runs on `executor`. Main thread only.
+// hides; gone with it at once. What the widget did in one turn of the main loop reaches the window server at the
+// turn's end, as a Mac's window server commits a transaction: a window shown and hidden again within one turn is
+// never ordered in, one hidden and shown again stays where it is. After it paints, what it shows, at the backing
+// scale of its display among `screens`, becomes its image: only when that changed, and at most once a frame
+// interval. Its timers run on `executor`. Main thread only.
 class LayerWindow {
 public:
     static constexpr Duration kFrameInterval = std::chrono::nanoseconds(1'000'000'000 / 60);
@@ -26,10 +29,8 @@ public:
     LayerWindow(const LayerWindow&) = delete;
     LayerWindow& operator=(const LayerWindow&) = delete;
 
-    void shown();
-    void hidden();
-    // The widget moved or changed size.
-    void moved();
+    // The widget was shown or hidden, moved or resized.
+    void changed();
     // The widget or one of its children painted, not for this window's own drawing of its image.
     void painted();
     // The widget's title changed.
@@ -43,6 +44,8 @@ public:
     const OwnWindowTraits* traits() const { return registered_ ? &registered_->traits() : nullptr; }
 
 private:
+    // The window server takes the widget's visibility and frame as they are now.
+    void commit();
     void scheduleImage();
     void sendImage();
     Rect bounds() const;
@@ -55,8 +58,10 @@ private:
     // What the window server shows of the window, to leave out an image that has not changed.
     WidgetPixels sentPixels_;
     std::optional<ContinuousInstant> lastSent_;
+    TimerId commitTimer_ = 0;
     TimerId imageTimer_ = 0;
     bool isDrawing_ = false;
+    bool keyOnCommit_ = false;  // made key before the window server had it
 };
 
 }  // namespace vell

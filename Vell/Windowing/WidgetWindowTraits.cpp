@@ -8,6 +8,11 @@ namespace vell {
 namespace {
 
 constexpr char kLevelProperty[] = "vellWindowLevel";
+constexpr char kCollectionBehaviorProperty[] = "vellCollectionBehavior";
+
+std::uint64_t collectionBehaviorOf(const QWidget& window) {
+    return window.property(kCollectionBehaviorProperty).toULongLong();
+}
 
 }  // namespace
 
@@ -19,7 +24,8 @@ OwnWindowTraits windowTraitsOf(const QWidget& window) {
     return {.level = level.isValid() ? level.value<WindowLevel>() : isPopUp ? windowLevels::popUpMenu : windowLevels::normal,
             .ignoresMouseEvents = type == Qt::ToolTip || flags.testFlag(Qt::WindowTransparentForInput),
             .preventsActivation = isPopUp || flags.testFlag(Qt::WindowDoesNotAcceptFocus) ||
-                                  window.testAttribute(Qt::WA_ShowWithoutActivating)};
+                                  window.testAttribute(Qt::WA_ShowWithoutActivating),
+            .collectionBehavior = collectionBehaviorOf(window)};
 }
 
 bool becomesKeyWhenClicked(const QWidget& window) {
@@ -34,5 +40,9 @@ bool becomesKeyWhenActivated(const QWidget& window) {
 }
 
 void setWindowLevel(QWidget& window, WindowLevel level) { window.setProperty(kLevelProperty, QVariant::fromValue(level)); }
+
+void addCollectionBehavior(QWidget& window, std::uint64_t behavior) {
+    window.setProperty(kCollectionBehaviorProperty, QVariant::fromValue(collectionBehaviorOf(window) | behavior));
+}
 
 }  // namespace vell

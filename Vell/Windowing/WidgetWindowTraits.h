@@ -10,7 +10,7 @@ namespace vell {
 // set for it with setWindowLevel, else the pop-up menu level for a pop-up (a menu) or a tooltip and the normal
 // level for any other; a tooltip and a window transparent for input let the mouse through; a pop-up, a tooltip
 // and a window that does not take focus or shows without activating (a non-activating panel) leave the active
-// application active when clicked.
+// application active when clicked; and the collection behaviour given it with addCollectionBehavior.
 OwnWindowTraits windowTraitsOf(const QWidget& window);
 
 // Whether a click in the window makes it the key window, which takes the keys typed: a window that takes the
@@ -22,5 +22,7 @@ bool becomesKeyWhenActivated(const QWidget& window);
 // The level the window stands at from its next showing, for the panels that stand above or below the normal ones
 // (the Zel bar, the overlays over the menu bar).
 void setWindowLevel(QWidget& window, WindowLevel level);
+// Adds the bits (collectionBehaviors) to how the window goes with the Spaces from its next showing.
+void addCollectionBehavior(QWidget& window, std::uint64_t behavior);
 
 }  // namespace vell

@@ -61,7 +61,7 @@ bool WindowLayer::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::Move:
         case QEvent::Resize:
-            if (const auto found = windows_.find(widget); found != windows_.end()) found->second->moved();
+            if (const auto found = windows_.find(widget); found != windows_.end()) found->second->changed();
             break;
         case QEvent::Paint:
             if (const auto found = windows_.find(widget->window()); found != windows_.end()) found->second->painted();
@@ -91,7 +91,7 @@ void WindowLayer::windowShown(QWidget& widget) {
     }
     // Watching before the pop-up is on screen, so that no press at it goes unseen.
     if (isPopUp(widget) && !pressesElsewhere_) watchPressesElsewhere();
-    window->shown();
+    window->changed();
     lastShown_ = &widget;
 }
 
@@ -114,7 +114,7 @@ void WindowLayer::stopWatchingPresses() {
 }
 
 void WindowLayer::windowHidden(QWidget& widget) {
-    windows_.at(&widget)->hidden();
+    windows_.at(&widget)->changed();
     if (underPointer_ == &widget) underPointer_ = nullptr;
     if (isPopUp(widget) && !isPopUpShownBeside(&widget)) stopWatchingPresses();
 }

@@ -131,7 +131,8 @@ WindowID SimulatedWindowServer::orderInWindow(std::string_view title, const Rect
                                                         {"bounds", sim::codec::encode(bounds)},
                                                         {"level", traits.level},
                                                         {"ignoresMouseEvents", traits.ignoresMouseEvents},
-                                                        {"preventsActivation", traits.preventsActivation}});
+                                                        {"preventsActivation", traits.preventsActivation},
+                                                        {"collectionBehavior", traits.collectionBehavior}});
     return result && result->is_number_unsigned() ? result->get<WindowID>() : 0;
 }
 

@@ -40,6 +40,20 @@ TEST_F(OwnWindowTest, AWindowStandsAtItsTraitsLevelAndTakesTheMouseAsTheyTell) {
     EXPECT_FALSE(listed(window).preventsActivation);
 }
 
+TEST_F(OwnWindowTest, AWindowThatMovesToTheActiveSpaceGoesThereAsItsApplicationIsMadeActive) {
+    const WindowID following = windowServer.orderInWindow(
+        "Settings", makeRect(0, 0, 10, 10), {.collectionBehavior = collectionBehaviors::moveToActiveSpace});
+    EXPECT_EQ(listed(following).collectionBehavior, collectionBehaviors::moveToActiveSpace);
+    const sim::SpaceID first = world.display(builtIn)->currentSpace;
+    const sim::SpaceID second = world.addSpace(builtIn, sim::SpaceKind::ordinary);
+    world.switchSpace(builtIn, second);
+    world.activate(launch("com.example.other"));
+    EXPECT_EQ(listed(following).space, first) << "not before its application is active";
+    world.activate(vellPid());
+    EXPECT_EQ(listed(following).space, second);
+    EXPECT_EQ(listed(window).space, first) << "a window without the behaviour stays";
+}
+
 TEST_F(OwnWindowTest, ItsOwnWindowsMoveAndTakeImagesAndNoOneElses) {
     const sim::Pid finder = launch("com.apple.finder");
     const WindowID others = world.openWindow(finder, "Recents", makeRect(0, 0, 50, 40));

@@ -1,3 +1,4 @@
+#include "Platform/AppKit/Application.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Vell/App/AppWindows.h"
 #include "Vell/Windowing/WindowLayer.h"
@@ -12,6 +13,8 @@ namespace {
 
 using Window = ZelWindowIdentifier;
 using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 // The application's windows as Qt windows, which the window layer shows on the simulated window server.
 class AppWindowsTest : public test::AppStateTest {
@@ -38,8 +41,9 @@ protected:
 
 TEST_F(AppWindowsTest, AnOpenedWindowIsShownCentredOnTheMainDisplayUnderItsTitleUntilItIsDismissed) {
     const Rect display = world.display(builtIn)->frame;
-    for (const auto& [identifier, title] : {std::pair{Window::settings, "Vell"}, std::pair{Window::permissions, "Permissions"}}) {
+    for (const Window identifier : {Window::settings, Window::permissions}) {
         const std::string name(rawValue(identifier));
+        const std::string title = titleOf(identifier).toStdString();
         appState->openWindow(identifier);
         time.advance(100ms);
         settle();
@@ -79,6 +83,41 @@ TEST_F(AppWindowsTest, TheSettingsWindowShowsItsSheetsWhileTheStateAsksAndTheirA
     press("onboardingSheetButton");
     EXPECT_FALSE(appState->isOnboardingPresented.get());
     EXPECT_FALSE(sheetShown("onboardingSheet"));
+}
+
+// The owner made as the application makes it, at the launch.
+class AppWindowsSetUpTest : public test::AppStateTest {
+protected:
+    // A window of the window server's own, numbered as the window server numbers every window.
+    sim::WindowNumber orderInProbe() { return world.openWindow(world.windowServerPid(), "Probe", makeRect(0, 0, 10, 10)); }
+
+    WindowLayer layer{platform, loop};
+};
+
+TEST_F(AppWindowsSetUpTest, TheFirstSetUpOpensAndClosesEachWindowOnceAndTheWindowServerNeverShowsThem) {
+    std::vector<std::string> listings;
+    const Subscription listed = Application::shared().windows.publisher().sink([&](const auto& windows) {
+        std::string listing;
+        for (const auto& window : windows) listing += window->identifier() + (window->isVisible.get() ? " shown" : "");
+        listings.push_back(listing);
+    });
+    const sim::WindowNumber before = orderInProbe();
+
+    const AppWindows windows{*appState, platform.windowServer(), platform.workspace(), defaults};
+    settle();
+    EXPECT_THAT(listings, ElementsAre("", "SettingsWindow shown", "", "PermissionsWindow shown", ""));
+    for (const Window identifier : {Window::settings, Window::permissions}) {
+        EXPECT_EQ(windows.window(identifier), nullptr) << rawValue(identifier) << " is closed";
+    }
+    EXPECT_EQ(orderInProbe(), before + 1) << "the window server was given no window in between";
+    EXPECT_THAT(requested, IsEmpty()) << "the application state asked for nothing";
+    EXPECT_THAT(dismissed, IsEmpty());
+    EXPECT_THAT(appState->openWindows.get(), IsEmpty());
+
+    appState->openWindow(Window::permissions);
+    settle();
+    ASSERT_NE(windows.window(Window::permissions), nullptr) << "opened later by its identifier";
+    EXPECT_TRUE(windows.window(Window::permissions)->isVisible());
 }
 
 }  // namespace

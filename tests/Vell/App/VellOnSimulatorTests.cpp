@@ -52,6 +52,14 @@ test::ToolResult runDefaults(const std::filesystem::path& configHome, const std:
     return test::runTool(test::builtTool("defaults").string(), arguments, {{"XDG_CONFIG_HOME", configHome.string()}});
 }
 
+// The person lets Vell capture the screen on the `vell-sim serve` whose settings are under `configHome`.
+void grantScreenCapture(const std::filesystem::path& configHome) {
+    const test::ToolResult granted =
+        test::runTool("vell-sim", {"grant", "screen-capture", "com.dravik.Vell"},
+                      {{"VELL_SIM_SOCKET", (configHome.parent_path() / "vell-sim.sock").string()}});
+    ASSERT_EQ(granted.status, 0) << granted.err;
+}
+
 // The real Vell, from its bundle in the build, on a `vell-sim serve` of the wide display where it is trusted, with
 // settings, logs and caches of its own; `prepare` writes its settings before it starts. Real processes answer in
 // real time: each wait looks again until a bound.
@@ -436,9 +444,11 @@ TEST_F(VellOnSimulatorTest, AURLFromAnAllowedApplicationTogglesTheHiddenSectionA
 
 // One line of `vell-sim windows`.
 struct ListedWindow {
+    std::string number;
     std::string bundleIdentifier;
     std::string title;
     Rect frame;
+    int level = 0;
     bool hasImage = false;
 };
 
@@ -448,9 +458,9 @@ std::vector<ListedWindow> parseWindows(const std::string& text) {
     for (std::string line; std::getline(lines, line);) {
         const std::vector<std::string> fields = test::tabSeparatedFields(line);
         if (fields.size() != 11) continue;
-        windows.push_back({fields[2], fields[3],
+        windows.push_back({fields[0], fields[2], fields[3],
                            makeRect(std::stod(fields[4]), std::stod(fields[5]), std::stod(fields[6]), std::stod(fields[7])),
-                           fields[10] == "image"});
+                           std::stoi(fields[8]), fields[10] == "image"});
     }
     return windows;
 }
@@ -477,10 +487,17 @@ private:
     ImageRef image_;
 };
 
-// The settings window opens at the person's request, shows on the Mac as Vell draws it, and takes the person's
+// Vell launched before, with every permission it needs, so that none of its windows has cause to open at launch:
+// the settings window opens at the person's request, shows on the Mac as Vell draws it, and takes the person's
 // clicks.
 class VellSettingsOnSimulatorTest : public VellOnSimulatorTest {
 protected:
+    VellSettingsOnSimulatorTest()
+        : VellOnSimulatorTest([](const std::filesystem::path& configHome) {
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "hasCompletedFirstLaunch", "-bool", "true"}).status, 0);
+              grantScreenCapture(configHome);
+          }) {}
+
     std::optional<ListedWindow> settingsWindow() {
         for (const ListedWindow& window : parseWindows(simulator.run({"windows"}).out)) {
             if (window.bundleIdentifier == kDomain && window.title == "Vell" && window.hasImage) return window;
@@ -506,9 +523,13 @@ protected:
     int looks = 0;
 };
 
-TEST_F(VellSettingsOnSimulatorTest, TheSettingsWindowShowsItsOwnPixelsAndAClickOnItsButtonStoresTheAnswer) {
+TEST_F(VellSettingsOnSimulatorTest, NeitherWindowShowsAtLaunchAndTheOpenedSettingsShowItsPixelsAndTakeAClick) {
     ASSERT_EQ(defaults({"write", kDomain, "SettingsURIWhitelist", "-array", "com.apple.finder"}).status, 0);
     ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    for (const ListedWindow& window : parseWindows(simulator.run({"windows"}).out)) {
+        EXPECT_FALSE(window.bundleIdentifier == kDomain && (window.title == "Vell" || window.title == "Permissions"))
+            << "shown at launch: " << window.title;
+    }
     ASSERT_EQ(simulator.run({"open-url", "vell://open-settings", "--from", "com.apple.finder"}).status, 0);
     ASSERT_TRUE(waitFor([&] { return settingsWindow().has_value(); })) << simulator.run({"windows"}).out;
     const Rect frame = settingsWindow()->frame;
@@ -568,6 +589,55 @@ TEST_F(VellMigratingOnSimulatorTest, TheLegacyZelBarSettingsBecomeOneRecordForTh
     EXPECT_TRUE(waitFor([&] { return item("Vell.ControlItem.Visible").has_value(); }));
     EXPECT_EQ(simulator.run({"quit", "com.dravik.Vell"}).status, 0);
     EXPECT_EQ(vell.wait(), 0);
+}
+
+// Vell with its menu-bar tooltips on and leave to capture the screen, both given before it starts.
+class VellShowingTooltipsOnSimulatorTest : public VellOnSimulatorTest {
+protected:
+    static constexpr int kTooltipLevel = 26;
+
+    VellShowingTooltipsOnSimulatorTest()
+        : VellOnSimulatorTest([](const std::filesystem::path& configHome) {
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "ShowMenuBarTooltips", "-bool", "true"}).status, 0);
+              grantScreenCapture(configHome);
+          }) {}
+
+    std::optional<ListedWindow> listedWindow(const std::function<bool(const ListedWindow&)>& wanted) {
+        for (const ListedWindow& window : parseWindows(simulator.run({"windows"}).out)) {
+            if (wanted(window)) return window;
+        }
+        return std::nullopt;
+    }
+    std::optional<ListedWindow> tooltip() {
+        return listedWindow([](const ListedWindow& window) {
+            return window.bundleIdentifier == kDomain && window.level == kTooltipLevel && window.hasImage;
+        });
+    }
+};
+
+TEST_F(VellShowingTooltipsOnSimulatorTest, ThePointerOnAnItemBringsItsTooltipEighteenPointsBelowItCentredOnIt) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    // The leftmost of the others' items, far from the screen's right edge, which would hold the tooltip off it.
+    std::optional<LayoutItem> hovered;
+    for (const LayoutItem& shown : layout()) {
+        if (shown.onScreen && shown.owner != "Vell" && !hovered) hovered = shown;
+    }
+    ASSERT_TRUE(hovered);
+    const auto itemWindow = listedWindow([&](const ListedWindow& window) { return window.number == hovered->window; });
+    ASSERT_TRUE(itemWindow) << simulator.run({"windows"}).out;
+    const Rect item = itemWindow->frame;
+    EXPECT_FALSE(tooltip()) << "no tooltip before the pointer comes";
+
+    const auto x = std::to_string(static_cast<int>(item.midX()));
+    const auto y = std::to_string(static_cast<int>(item.midY()));
+    ASSERT_EQ(simulator.run({"move", x, y}).status, 0);
+    ASSERT_TRUE(waitFor([&] { return tooltip().has_value(); })) << simulator.run({"windows"}).out;
+    const Rect shown = tooltip()->frame;
+    EXPECT_EQ(shown.minY(), item.maxY() + 18) << "18 points below the item";
+    EXPECT_NEAR(shown.midX(), item.midX(), 1) << "centred on it";
+    EXPECT_GT(shown.width(), 12) << "the item's name with the padding";
+    EXPECT_EQ(simulator.run({"quit", "com.dravik.Vell"}).status, 0);
+    EXPECT_EQ(vell.wait(), 0) << "quits cleanly with its tooltip made";
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ TEST_F(MenuBarTooltipTest, AnItemsNameShowsBelowItAfterTheDelay) {
     EXPECT_EQ(panel.currentOwner(), "menuBar");
     const Screen screen = *platform.screens().mainScreen();
     EXPECT_NEAR(panel.frame().midX(), frameOf(a).midX(), 0.5) << "centred under the item";
-    EXPECT_LE(panel.frame().maxY(), screen.frame.height() - frameOf(a).maxY()) << "below its bottom edge";
+    EXPECT_EQ(panel.frame().maxY(), screen.frame.height() - frameOf(a).maxY() - 18) << "18 points below its bottom edge";
 }
 
 TEST_F(MenuBarTooltipTest, MovingOnTheSameItemKeepsTheWaitAndAnotherItemRestartsIt) {

@@ -12,7 +12,8 @@ namespace {
 
 void PrintTo(const OwnWindowTraits& traits, std::ostream* out) {
     *out << "level " << traits.level << (traits.ignoresMouseEvents ? ", ignores the mouse" : "")
-         << (traits.preventsActivation ? ", prevents activation" : "");
+         << (traits.preventsActivation ? ", prevents activation" : "") << ", collection behaviour "
+         << traits.collectionBehavior;
 }
 
 TEST(WidgetWindowTraitsTest, AWindowStandsAndTakesTheMouseAsItsKindAndFlagsTell) {
@@ -42,6 +43,12 @@ TEST(WidgetWindowTraitsTest, AWindowStandsAndTakesTheMouseAsItsKindAndFlagsTell)
              setWindowLevel(window, windowLevels::mainMenu);
          },
          {.level = windowLevels::mainMenu, .preventsActivation = true}},
+        {"moving to the active Space, and more",
+         [](QWidget& window) {
+             addCollectionBehavior(window, collectionBehaviors::moveToActiveSpace);
+             addCollectionBehavior(window, 1);
+         },
+         {.collectionBehavior = collectionBehaviors::moveToActiveSpace | 1}},
     };
     for (const auto& [what, make, traits] : cases) {
         SCOPED_TRACE(what);

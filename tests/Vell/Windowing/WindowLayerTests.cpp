@@ -118,6 +118,29 @@ TEST_F(WindowLayerTest, AShownWindowIsAWindowOfTheWindowServerAtItsFrameUntilItH
     EXPECT_EQ(listed("Passing"), nullptr) << "gone with its widget";
 }
 
+TEST_F(WindowLayerTest, WhatAWindowDoesWithinOneTurnReachesTheWindowServerAtTheTurnsEnd) {
+    colour.setGeometry(300, 200, 120, 80);
+    colour.show();
+    EXPECT_EQ(listed("Colour"), nullptr) << "not before the turn ends";
+    colour.close();
+    settleWindows();
+    EXPECT_EQ(listed("Colour"), nullptr) << "shown and closed within one turn: never ordered in";
+
+    showColour();
+    ASSERT_NE(listed("Colour"), nullptr);
+    const sim::WindowNumber number = listed("Colour")->number;
+    const Rect before = listed("Colour")->bounds;
+    colour.hide();
+    colour.move(340, 240);
+    colour.show();
+    ASSERT_NE(listed("Colour"), nullptr) << "not ordered out before the turn ends";
+    EXPECT_EQ(listed("Colour")->bounds, before);
+    settleWindows();
+    ASSERT_NE(listed("Colour"), nullptr);
+    EXPECT_EQ(listed("Colour")->number, number) << "hidden and shown again within one turn: kept";
+    EXPECT_EQ(listed("Colour")->bounds, boundsOf(colour)) << "where it was at the turn's end";
+}
+
 TEST_F(WindowLayerTest, WhatTheWindowPaintsBecomesItsImageAtItsDisplaysScale) {
     showColour();
     const sim::Window* shown = listed("Colour");
