@@ -6,6 +6,7 @@
 #include "Platform/Screens/Screens.h"
 #include "Platform/StatusBar/StatusItem.h"
 #include "Vell/App/AppState.h"
+#include "Vell/MenuBar/SectionControl.h"
 #include "Vell/Settings/AdvancedSettings.h"
 
 namespace vell {
@@ -52,16 +53,13 @@ void ControlItem::handleLeftMouseDown(const Event& event, const std::shared_ptr<
 
 void ControlItem::handleClick(const Event& event, EventFlags modifierFlags) {
     const auto appState = appState_.lock();
-    MenuBarManager* manager = appState ? appState->menuBarManager() : nullptr;
-    if (!manager) return;
+    if (!appState) return;
     const AdvancedSettings& advanced = dependencies_.advanced;
     if (advanced.useDoubleClickToShowAlwaysHiddenSection.get() &&
-        event.integerField(EventField::mouseEventClickState) >= 2 && identifier_ == Identifier::visible) {
-        MenuBarSection* alwaysHidden = manager->section(MenuBarSectionName::alwaysHidden);
-        if (alwaysHidden && alwaysHidden->isEnabled()) {
-            alwaysHidden->show(false);
-            return;
-        }
+        event.integerField(EventField::mouseEventClickState) >= 2 && identifier_ == Identifier::visible &&
+        sections_.isEnabled(MenuBarSectionName::alwaysHidden)) {
+        sections_.show(MenuBarSectionName::alwaysHidden, false);
+        return;
     }
     // Control wins over Option.
     if (hasAny(modifierFlags, EventFlags::control)) {
@@ -76,10 +74,7 @@ void ControlItem::handleClick(const Event& event, EventFlags modifierFlags) {
 }
 
 void ControlItem::toggle(MenuBarSectionName name) {
-    const auto appState = appState_.lock();
-    MenuBarManager* manager = appState ? appState->menuBarManager() : nullptr;
-    MenuBarSection* section = manager ? manager->section(name) : nullptr;
-    if (section && section->isEnabled()) section->toggle(false);
+    if (sections_.isEnabled(name)) sections_.toggle(name, false);
 }
 
 void ControlItem::openMenu(AppState& appState) {

@@ -30,6 +30,7 @@ class Constants;
 class GeneralSettings;
 class Menu;
 class Screens;
+class SectionControl;
 class StatusBar;
 class StatusItem;
 class StatusItemDefaults;
@@ -91,7 +92,8 @@ public:
         std::unique_ptr<StatusItem> statusItem_;
     };
 
-    ControlItem(Identifier identifier, Dependencies dependencies);
+    // `sections` carries out the shows and hides the clicks ask for.
+    ControlItem(Identifier identifier, Dependencies dependencies, SectionControl& sections);
     ~ControlItem() override;
     ControlItem(const ControlItem&) = delete;
     ControlItem& operator=(const ControlItem&) = delete;
@@ -214,6 +216,7 @@ private:
 
     const Identifier identifier_;
     const Dependencies dependencies_;
+    SectionControl& sections_;
     std::unique_ptr<StatusItemStorage> storage_;
     std::vector<std::unique_ptr<StatusItem>> spacerItems_;
     std::optional<ImageSource> appliedImageSource_;

@@ -18,9 +18,9 @@ MenuBarManager::MenuBarManager(ControlItem::Dependencies dependencies, HotkeysSe
       general_(dependencies.general),
       displayName_(dependencies.displayName),
       wallpaperChangeMonitor_(WallpaperChangeMonitor::systemIndexPath(), kWallpaperDebounce),
-      sections_{std::make_unique<MenuBarSection>(MenuBarSectionName::visible, dependencies, hotkeys),
-                std::make_unique<MenuBarSection>(MenuBarSectionName::hidden, dependencies, hotkeys),
-                std::make_unique<MenuBarSection>(MenuBarSectionName::alwaysHidden, dependencies, hotkeys)} {}
+      sections_{std::make_unique<MenuBarSection>(MenuBarSectionName::visible, dependencies, *this, hotkeys),
+                std::make_unique<MenuBarSection>(MenuBarSectionName::hidden, dependencies, *this, hotkeys),
+                std::make_unique<MenuBarSection>(MenuBarSectionName::alwaysHidden, dependencies, *this, hotkeys)} {}
 
 MenuBarManager::~MenuBarManager() {
     // The pending activation holds only a weak share of the manager and ends by itself once it is gone.
@@ -46,6 +46,28 @@ MenuBarSection* MenuBarManager::section(MenuBarSectionName name) const {
 ControlItem* MenuBarManager::controlItem(MenuBarSectionName name) const {
     MenuBarSection* found = section(name);
     return found ? &found->controlItem() : nullptr;
+}
+
+bool MenuBarManager::isEnabled(MenuBarSectionName name) const {
+    const MenuBarSection* named = section(name);
+    return named && named->isEnabled();
+}
+
+bool MenuBarManager::isHidden(MenuBarSectionName name) const {
+    const MenuBarSection* named = section(name);
+    return !named || named->isHidden();
+}
+
+void MenuBarManager::show(MenuBarSectionName name, bool byHotkey) {
+    if (MenuBarSection* named = section(name)) named->show(byHotkey);
+}
+
+void MenuBarManager::hide(MenuBarSectionName name) {
+    if (MenuBarSection* named = section(name)) named->hide();
+}
+
+void MenuBarManager::toggle(MenuBarSectionName name, bool byHotkey) {
+    if (MenuBarSection* named = section(name)) named->toggle(byHotkey);
 }
 
 bool MenuBarManager::isAnySectionShown() const {

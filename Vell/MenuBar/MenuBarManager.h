@@ -20,6 +20,7 @@
 #include "Vell/MenuBar/MenuBarAverageColorInfo.h"
 #include "Vell/MenuBar/MenuBarColorCapture.h"
 #include "Vell/MenuBar/MenuBarSection.h"
+#include "Vell/MenuBar/SectionControl.h"
 #include "Vell/MenuBar/WallpaperChangeMonitor.h"
 #include "Vell/Search/MenuBarSearchPanel.h"
 #include "Vell/UI/MenuBarLayoutEditorPanel.h"
@@ -47,9 +48,9 @@ class Workspace;
 // The menu bar as the person sees it: the three sections with their control items, the Zel bar, the search
 // panel, the two editors and the wallpaper monitor, made once and never replaced; and the state of the section
 // logic: show on hover, the last show, the hiding of the application menus and zen mode. Observable fields
-// announce a change only when the value differs. It answers the actions of the application's own context menu.
-// Main thread only.
-class MenuBarManager final : public Responder {
+// announce a change only when the value differs. It answers the actions of the application's own context menu,
+// and the features' shows and hides of its sections. Main thread only.
+class MenuBarManager final : public Responder, public SectionControl {
 public:
     using Sections = std::array<std::unique_ptr<MenuBarSection>, 3>;
 
@@ -104,8 +105,14 @@ public:
     MenuBarSection* section(MenuBarSectionName name) const;
     // That section's control item, whether or not it is visible.
     ControlItem* controlItem(MenuBarSectionName name) const;
-    // Whether some section is not hidden.
-    bool isAnySectionShown() const;
+
+    // The sections as the features see them, by name.
+    bool isEnabled(MenuBarSectionName name) const override;
+    bool isHidden(MenuBarSectionName name) const override;
+    bool isAnySectionShown() const override;
+    void show(MenuBarSectionName name, bool byHotkey) override;
+    void hide(MenuBarSectionName name) override;
+    void toggle(MenuBarSectionName name, bool byHotkey) override;
 
     ZelBarPanel& zelBarPanel() { return zelBarPanel_; }
     const ZelBarPanel& zelBarPanel() const { return zelBarPanel_; }

@@ -16,10 +16,11 @@ MenuBarSectionName counterpart(MenuBarSectionName name) {
 
 }  // namespace
 
-MenuBarSection::MenuBarSection(MenuBarSectionName name, ControlItem::Dependencies dependencies, HotkeysSettings& hotkeys)
+MenuBarSection::MenuBarSection(MenuBarSectionName name, ControlItem::Dependencies dependencies,
+                               SectionControl& sections, HotkeysSettings& hotkeys)
     // The control items are in the order of the sections.
     : name_(name),
-      controlItem_(std::make_unique<ControlItem>(static_cast<ControlItem::Identifier>(name), dependencies)),
+      controlItem_(std::make_unique<ControlItem>(static_cast<ControlItem::Identifier>(name), dependencies, sections)),
       hotkeys_(hotkeys) {}
 
 MenuBarSection::~MenuBarSection() = default;

@@ -16,6 +16,7 @@ namespace vell {
 class Hotkey;
 class HotkeysSettings;
 class MenuBarManager;
+class SectionControl;
 
 // One section of the menu bar and the control item that divides it off. A show decides where the section's
 // items go (inline, inline once the application menus are hidden, or the Zel bar), drives every section's
@@ -23,7 +24,9 @@ class MenuBarManager;
 // or gives its neutral value, while the application state is unset or gone. Main thread only.
 class MenuBarSection {
 public:
-    MenuBarSection(MenuBarSectionName name, ControlItem::Dependencies dependencies, HotkeysSettings& hotkeys);
+    // The control item asks `sections` for the shows and hides its clicks make.
+    MenuBarSection(MenuBarSectionName name, ControlItem::Dependencies dependencies, SectionControl& sections,
+                   HotkeysSettings& hotkeys);
     ~MenuBarSection();
     MenuBarSection(const MenuBarSection&) = delete;
     MenuBarSection& operator=(const MenuBarSection&) = delete;

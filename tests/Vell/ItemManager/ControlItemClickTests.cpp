@@ -190,7 +190,7 @@ TEST_F(ControlItemClickTest, WithNoItemWindowsOnTheActiveSpaceLeftClicksAreIgnor
 
 TEST_F(ControlItemClickTest, WithoutTheApplicationStateClicksDoNothing) {
     MenuDriver driver;
-    ControlItem orphan(ControlItem::Identifier::visible, dependencies());
+    ControlItem orphan(ControlItem::Identifier::visible, dependencies(), sections());
     orphan.performAction(leftMouseDown(1));
     orphan.performAction(Event(EventType::rightMouseUp));
     settle();

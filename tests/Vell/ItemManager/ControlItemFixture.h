@@ -74,6 +74,8 @@ protected:
     ControlItem& controlItem(MenuBarSectionName name) { return appState->menuBarManager()->section(name)->controlItem(); }
     StatusItem& statusItem(MenuBarSectionName name) { return controlItem(name).storage().statusItem(); }
     ControlItem::Dependencies dependencies() { return dependenciesOf(appState->settings()); }
+    // What a control item of the test's own shows and hides: the manager's sections.
+    SectionControl& sections() { return *appState->menuBarManager(); }
 
     // The sections read the screens and the pointer of the platform bound to the process.
     PlatformBinding binding{platform};

@@ -333,7 +333,7 @@ TEST_F(ControlItemMenuActionTest, ActionsWithTheWrongRepresentedValueOrNoApplica
     EXPECT_TRUE(section(Name::hidden).isHidden());
     EXPECT_TRUE(profileManager.applied.empty());
 
-    ControlItem orphan(ControlItem::Identifier::visible, dependencies());
+    ControlItem orphan(ControlItem::Identifier::visible, dependencies(), sections());
     for (const char* action : {"showSearchPanel", "disableAllTriggerFeatureFlags", "checkForUpdates", "restartFromMenu"}) {
         EXPECT_TRUE(orphan.tryToPerform(action, MenuItem{})) << action;
     }
@@ -351,7 +351,8 @@ TEST_F(ControlItemMenuActionTest, WithoutADonationAddressSupportOpensNothing) {
     const Constants noAddresses(bundleWithoutAddresses.bundle());
     ControlItem visible(ControlItem::Identifier::visible,
                         {platform.statusBar(), platform.statusItemDefaults(), platform.screens(), general, advanced,
-                         Bridging(platform.windowServer()), platform.workspace(), noAddresses, "Vell"});
+                         Bridging(platform.windowServer()), platform.workspace(), noAddresses, "Vell"},
+                        sections());
     EXPECT_TRUE(visible.tryToPerform("openDonateURL", MenuItem{}));
     settle();
     EXPECT_TRUE(world.openedURLs().empty());

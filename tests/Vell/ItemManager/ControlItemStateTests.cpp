@@ -226,7 +226,7 @@ TEST_F(ControlItemStateTest, TheWindowGeometryIsPublishedOnceItSettles) {
 }
 
 TEST_F(ControlItemStateTest, WithoutAnApplicationStateNothingIsUpdated) {
-    ControlItem orphan(ControlItem::Identifier::hidden, dependencies());
+    ControlItem orphan(ControlItem::Identifier::hidden, dependencies(), sections());
     orphan.storage();
     orphan.updateStatusItem();
     orphan.updateLength(true);
