@@ -105,10 +105,10 @@ public:
     };
 
     // The application's state with every manager made, in this order and none of them given the state: the item
-    // reader, the settings, the permissions, the menu-bar manager with its sections and control items, the item
-    // spacing, the item manager, the image cache, the spacers and the profiles; the navigation state, the
-    // appearance, the item groups (loaded from the settings domain), the updates, the user notifications and the
-    // presentation monitor are the state's own (AppState+Creation.cpp).
+    // reader, the settings, the permissions, the item spacing, the item manager, the menu-bar manager with its
+    // sections and control items (reading the item manager's cache), the image cache, the spacers and the
+    // profiles; the navigation state, the appearance, the item groups (loaded from the settings domain), the
+    // updates, the user notifications and the presentation monitor are the state's own (AppState+Creation.cpp).
     static std::shared_ptr<AppState> create(const Facilities& facilities);
 
     explicit AppState(Managers managers);

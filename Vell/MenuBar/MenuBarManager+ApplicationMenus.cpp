@@ -100,8 +100,8 @@ void MenuBarManager::updateApplicationMenusVisibility() {
     const auto screen = MenuBarScreens::activeMenuBarScreenElseMain();
     if (!screen) return;
     overflowChecks_.add(startTask(
-        RunLoop::main(), checkApplicationMenusOverflow(alive_, this, appState->itemManager().reader(), *screen,
-                                                     isHiddenShownInline, isAlwaysHiddenShownInline)));
+        RunLoop::main(), checkApplicationMenusOverflow(alive_, this, *screen, isHiddenShownInline,
+                                                     isAlwaysHiddenShownInline)));
 }
 
 }  // namespace vell

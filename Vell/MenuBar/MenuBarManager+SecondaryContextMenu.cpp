@@ -3,7 +3,6 @@
 #include "Platform/AppKit/Menu.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Screens/ScreenCoordinates.h"
 #include "Platform/Screens/Screens.h"
 #include "Vell/App/AppState.h"
@@ -81,7 +80,7 @@ std::shared_ptr<Menu> MenuBarManager::createSecondaryContextMenu() {
 void MenuBarManager::showSecondaryContextMenu(Point location) {
     requireMainActor();
     const auto menu = createSecondaryContextMenu();
-    const auto screens = PlatformBinding::platform().screens().screens();
+    const auto screens = platform_.screens().screens();
     const double primaryHeight = screens.empty() ? 0 : screens.front().frame.height();
     menu->popUp(appKitToWindowServer(location, primaryHeight));
 }

@@ -1,6 +1,7 @@
 #include "Vell/MenuBar/MenuBarManager.h"
 
 #include "Platform/Concurrency/RunLoop.h"
+#include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/Settings/GeneralSettings.h"
 
 #include <chrono>
@@ -13,14 +14,25 @@ constexpr Duration kWallpaperDebounce = std::chrono::milliseconds(500);
 
 }  // namespace
 
-MenuBarManager::MenuBarManager(ControlItem::Dependencies dependencies, HotkeysSettings& hotkeys)
-    : workspace_(dependencies.workspace),
-      general_(dependencies.general),
-      displayName_(dependencies.displayName),
+MenuBarManager::MenuBarManager(Dependencies dependencies)
+    : platform_(dependencies.platform),
+      workspace_(dependencies.controlItems.workspace),
+      general_(dependencies.controlItems.general),
+      items_(dependencies.items),
+      reader_(dependencies.reader),
+      displayName_(dependencies.controlItems.displayName),
       wallpaperChangeMonitor_(WallpaperChangeMonitor::systemIndexPath(), kWallpaperDebounce),
-      sections_{std::make_unique<MenuBarSection>(MenuBarSectionName::visible, dependencies, *this, hotkeys),
-                std::make_unique<MenuBarSection>(MenuBarSectionName::hidden, dependencies, *this, hotkeys),
-                std::make_unique<MenuBarSection>(MenuBarSectionName::alwaysHidden, dependencies, *this, hotkeys)} {}
+      sections_{makeSection(MenuBarSectionName::visible, dependencies),
+                makeSection(MenuBarSectionName::hidden, dependencies),
+                makeSection(MenuBarSectionName::alwaysHidden, dependencies)} {}
+
+std::unique_ptr<MenuBarSection> MenuBarManager::makeSection(MenuBarSectionName name,
+                                                            const Dependencies& dependencies) {
+    return std::make_unique<MenuBarSection>(name, MenuBarSection::Dependencies{.controlItem = dependencies.controlItems,
+                                                                               .sections = *this,
+                                                                               .hotkeys = dependencies.hotkeys,
+                                                                               .items = dependencies.items});
+}
 
 MenuBarManager::~MenuBarManager() {
     // The pending activation holds only a weak share of the manager and ends by itself once it is gone.
@@ -93,7 +105,7 @@ void MenuBarManager::performSetup(const std::shared_ptr<AppState>& appState) {
         section->desiredState.set(controlItem.state.get());
     }
     loadItemHotkeys();
-    observeItemCacheForHotkeys(*appState);
+    observeItemCacheForHotkeys();
 }
 
 }  // namespace vell

@@ -41,8 +41,11 @@
 namespace vell {
 
 class Hotkey;
+class ItemCacheSource;
 class Menu;
 class MenuBarItemReader;
+class Platform;
+class WindowServer;
 class Workspace;
 
 // The menu bar as the person sees it: the three sections with their control items, the Zel bar, the search
@@ -54,7 +57,17 @@ class MenuBarManager final : public Responder, public SectionControl {
 public:
     using Sections = std::array<std::unique_ptr<MenuBarSection>, 3>;
 
-    MenuBarManager(ControlItem::Dependencies dependencies, HotkeysSettings& hotkeys);
+    // What the manager works with, all of which outlive it: the platform, what its control items work with, the
+    // hotkeys settings, the item cache it reads and the reader it reads the bar with.
+    struct Dependencies {
+        Platform& platform;
+        ControlItem::Dependencies controlItems;
+        HotkeysSettings& hotkeys;
+        ItemCacheSource& items;
+        MenuBarItemReader& reader;
+    };
+
+    explicit MenuBarManager(Dependencies dependencies);
     // Cancels the observation tasks, the subscriptions and the pending overflow checks; the pending activation of
     // an application-menus hiding is let go to run on.
     ~MenuBarManager() override;
@@ -152,7 +165,7 @@ public:
     // Attention (MenuBarManager+Attention.cpp).
     //
     // The concealed section whose cached items hold the tag; none for the visible section or an unknown item.
-    MenuBarSection* concealedSection(const MenuBarItemTag& tag, AppState& appState) const;
+    MenuBarSection* concealedSection(const MenuBarItemTag& tag) const;
 
     // Application menus (MenuBarManager+ApplicationMenus.cpp).
     //
@@ -201,7 +214,7 @@ public:
     Task<void> pollAfterWake();
     // Whether the display shows a menu bar: the accessibility element at its menu-bar window's origin is a menu
     // bar.
-    static bool isMenuBarPresent(std::span<const WindowInfo> windows, DisplayID displayID);
+    static bool isMenuBarPresent(WindowServer& windowServer, std::span<const WindowInfo> windows, DisplayID displayID);
 
     // What the observers hand on of the system's state.
     //
@@ -241,12 +254,14 @@ public:
     bool tryToPerform(std::string_view action, const MenuItem& sender) override;
 
 private:
+    // One of the three sections, whose control item asks this manager for its shows and hides.
+    std::unique_ptr<MenuBarSection> makeSection(MenuBarSectionName name, const Dependencies& dependencies);
     // The save step of one per-item hotkey: runs whenever its combination is set.
     void saveItemHotkey(const Hotkey& hotkey, const std::string& identifier);
     std::shared_ptr<Hotkey> makeItemHotkey(const std::shared_ptr<AppState>& appState, const std::string& identifier,
                                            std::optional<KeyCombination> combination);
     // Reloads the per-item hotkeys once the item cache has been quiet for 0.5 s.
-    void observeItemCacheForHotkeys(AppState& appState);
+    void observeItemCacheForHotkeys();
 
     void showAppearanceEditorPanel(const MenuItem& sender);
     void showLayoutEditorPanel(const MenuItem& sender);
@@ -259,9 +274,8 @@ private:
     // Tasks that outlive the manager end once `alive` has expired.
     static Task<void> runHideActivation(std::weak_ptr<const bool> alive, MenuBarManager* manager,
                                         std::weak_ptr<AppState> appState, bool isAccessory, bool isManual);
-    // The reader, the application state's, is used only while the manager lives.
     static Task<void> checkApplicationMenusOverflow(std::weak_ptr<const bool> alive, MenuBarManager* manager,
-                                                    MenuBarItemReader& reader, Screen screen, bool isHiddenShownInline,
+                                                    Screen screen, bool isHiddenShownInline,
                                                     bool isAlwaysHiddenShownInline);
     ActivationPolicy policyAfterHideActivation(bool isManual);
     void forgetApplicationMenusHiding();
@@ -284,8 +298,11 @@ private:
     void startAdaptiveRefresh();
     void stopAdaptiveRefresh();
 
+    Platform& platform_;
     Workspace& workspace_;
     GeneralSettings& general_;
+    ItemCacheSource& items_;
+    MenuBarItemReader& reader_;
     const std::string displayName_;
     const DiagLog diagLog_{"MenuBarManager"};
     std::weak_ptr<AppState> appState_;

@@ -2,6 +2,7 @@
 
 #include "Vell/App/AppState.h"
 #include "Vell/Foundation/ScreenGeometry.h"
+#include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/MenuBar/MenuBarScreens.h"
 #include "Vell/Settings/AppSettings.h"
 
@@ -30,13 +31,13 @@ bool MenuBarSection::usesZelBarOn(const AppState& appState, DisplayID display) c
     if (name_ == MenuBarSectionName::alwaysHidden && configuration.useVellBarForAlwaysHidden) return true;
     const AdvancedSettings& advanced = settings.advanced();
     return advanced.useVellBarOnNotchOverflow.get() && advanced.enableMenuBarItemOverflow.get() &&
-           !appState.itemManager().notchOverflowEjectedUIDs.get().empty();
+           items_.hasItemsEjectedPastNotch();
 }
 
 double MenuBarSection::requiredInlineWidth() const {
     const auto appState = lockedAppState();
     if (!appState) return 0;
-    const ItemCache& cache = appState->itemManager().itemCache.get();
+    const ItemCache& cache = items_.currentItemCache();
     double width = totalWidth(cache.items(MenuBarSectionName::visible)) + totalWidth(cache.items(MenuBarSectionName::hidden));
     if (name_ == MenuBarSectionName::alwaysHidden) width += totalWidth(cache.items(MenuBarSectionName::alwaysHidden));
     return width;

@@ -3,6 +3,7 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Vell/App/AppState.h"
+#include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/Settings/AppSettings.h"
 
@@ -10,9 +11,10 @@ namespace vell {
 
 namespace {
 
-// Holds the section and the application state weakly: it ends once either is gone or it is cancelled.
+// Holds the section and the application state, which owns the item cache, weakly: it ends once either is gone or
+// it is cancelled.
 Task<void> rehideAfter(Duration interval, std::weak_ptr<const bool> sectionAlive, MenuBarSection* section,
-                       std::weak_ptr<AppState> weakAppState) {
+                       std::weak_ptr<AppState> weakAppState, ItemCacheSource& items) {
     co_await sleepUnlessCancelled(interval);
     if (isTaskCancelled() || sectionAlive.expired() || weakAppState.expired()) co_return;
     if (section->isMouseInsideMenuBar()) {
@@ -22,7 +24,7 @@ Task<void> rehideAfter(Duration interval, std::weak_ptr<const bool> sectionAlive
     bool isMenuOpen = false;
     {
         const auto appState = weakAppState.lock();
-        auto check = appState->itemManager().isAnyItemMenuOpen();
+        auto check = items.isAnyItemMenuOpen();
         isMenuOpen = co_await std::move(check);
     }
     // A hide or a newer show while the check ran has the last word.
@@ -42,7 +44,7 @@ void MenuBarSection::startRehideTimer() {
     if (!appState) return;
     const GeneralSettings& general = appState->settings().general();
     if (!general.autoRehide.get() || general.rehideStrategy.get() == RehideStrategy::focusedApp) return;
-    rehideTask_ = startTask(RunLoop::main(), rehideAfter(seconds(general.rehideInterval.get()), alive_, this, appState_));
+    rehideTask_ = startTask(RunLoop::main(), rehideAfter(seconds(general.rehideInterval.get()), alive_, this, appState_, items_));
 }
 
 bool MenuBarSection::isMouseInsideMenuBar() const {

@@ -16,12 +16,13 @@ MenuBarSectionName counterpart(MenuBarSectionName name) {
 
 }  // namespace
 
-MenuBarSection::MenuBarSection(MenuBarSectionName name, ControlItem::Dependencies dependencies,
-                               SectionControl& sections, HotkeysSettings& hotkeys)
+MenuBarSection::MenuBarSection(MenuBarSectionName name, Dependencies dependencies)
     // The control items are in the order of the sections.
     : name_(name),
-      controlItem_(std::make_unique<ControlItem>(static_cast<ControlItem::Identifier>(name), dependencies, sections)),
-      hotkeys_(hotkeys) {}
+      controlItem_(std::make_unique<ControlItem>(static_cast<ControlItem::Identifier>(name), dependencies.controlItem,
+                                                 dependencies.sections)),
+      hotkeys_(dependencies.hotkeys),
+      items_(dependencies.items) {}
 
 MenuBarSection::~MenuBarSection() = default;
 

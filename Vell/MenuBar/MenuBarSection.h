@@ -15,6 +15,7 @@ namespace vell {
 
 class Hotkey;
 class HotkeysSettings;
+class ItemCacheSource;
 class MenuBarManager;
 class SectionControl;
 
@@ -24,9 +25,16 @@ class SectionControl;
 // or gives its neutral value, while the application state is unset or gone. Main thread only.
 class MenuBarSection {
 public:
-    // The control item asks `sections` for the shows and hides its clicks make.
-    MenuBarSection(MenuBarSectionName name, ControlItem::Dependencies dependencies, SectionControl& sections,
-                   HotkeysSettings& hotkeys);
+    // What a section works with, all of which outlive it: what its control item works with and the sections its
+    // clicks show and hide, the hotkeys settings, and the item cache its placement and rehiding read.
+    struct Dependencies {
+        ControlItem::Dependencies controlItem;
+        SectionControl& sections;
+        HotkeysSettings& hotkeys;
+        ItemCacheSource& items;
+    };
+
+    MenuBarSection(MenuBarSectionName name, Dependencies dependencies);
     ~MenuBarSection();
     MenuBarSection(const MenuBarSection&) = delete;
     MenuBarSection& operator=(const MenuBarSection&) = delete;
@@ -93,6 +101,7 @@ private:
     const MenuBarSectionName name_;
     const std::unique_ptr<ControlItem> controlItem_;
     HotkeysSettings& hotkeys_;
+    ItemCacheSource& items_;
     std::weak_ptr<AppState> appState_;
     TaskHandle<void> rehideTask_;
     const DiagLog diagLog_{"MenuBarSection"};

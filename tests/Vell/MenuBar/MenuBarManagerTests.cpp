@@ -12,7 +12,7 @@ namespace {
 // A manager made as the application state makes it, not set up yet.
 class MenuBarManagerTest : public ControlItemTest {
 protected:
-    std::unique_ptr<MenuBarManager> made = std::make_unique<MenuBarManager>(dependencies(), hotkeys);
+    std::unique_ptr<MenuBarManager> made = std::make_unique<MenuBarManager>(menuBarDependencies());
 };
 
 TEST_F(MenuBarManagerTest, AFreshManagerHoldsTheInitialStateAndTheThreeSectionsInNameOrder) {

@@ -141,7 +141,7 @@ TEST_F(SecondaryContextMenuTest, EachItemCarriesItsSymbolActionTargetAndKey) {
 TEST_F(SecondaryContextMenuTest, WithoutTheApplicationStateTheMenuLeavesOutTheProfilesAndQuit) {
     profileManager.profiles.set({{kWork, "Work"}});
     advanced.enableSecondaryContextMenuQuit.set(true);
-    MenuBarManager orphan(dependencies(), hotkeys);
+    MenuBarManager orphan(menuBarDependencies());
     EXPECT_THAT(MenuDriver::titlesShown(*orphan.createSecondaryContextMenu()),
                 ElementsAre("Edit Menu Bar Appearance…", "Edit Menu Bar Layout…", "-", "Vell Settings…"));
     orphan.tryToPerform("restartFromSecondaryContextMenu", MenuItem{});
