@@ -37,6 +37,7 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
                          settings->advanced(), Bridging(platform.windowServer()), platform.workspace(),
                          facilities.constants, kDisplayName},
         .hotkeys = settings->hotkeys(),
+        .displays = settings->displaySettings(),
         .items = *itemManager,
         .reader = *itemReader,
     });

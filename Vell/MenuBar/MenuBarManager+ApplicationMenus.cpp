@@ -77,13 +77,18 @@ void MenuBarManager::cancelHideApplicationMenusActivationTask() {
     pendingHideActivationIsAccessory.set(false);
 }
 
+bool MenuBarManager::isActiveSpaceFullscreen() const {
+    const auto appState = appState_.lock();
+    return appState && appState->activeSpace.get().isFullscreen;
+}
+
 void MenuBarManager::updateApplicationMenusVisibility() {
     const auto appState = appState_.lock();
     if (!appState) return;
     AppSettings& settings = appState->settings();
     if (!settings.advanced().hideApplicationMenus.get() || settings.general().hideDockIconWhenToggling.get()) return;
     if (settings.displaySettings().configuration(MenuBarScreens::activeMenuBarDisplayElseMain()).useZelBar) return;
-    if (isMenuBarHiddenBySystem.get() || appState->activeSpace.get().isFullscreen ||
+    if (isMenuBarHiddenBySystem.get() || isActiveSpaceFullscreen() ||
         appState->navigationState().isSettingsPresented.get()) {
         return;
     }

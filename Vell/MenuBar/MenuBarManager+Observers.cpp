@@ -187,6 +187,13 @@ bool MenuBarManager::isPointerInMenuBarOrNearZelBar() const {
     return (screen && MenuBarHitTests::isMouseInsideMenuBar(*screen)) || zelBarPanel_.isPointerNear();
 }
 
+Task<std::optional<bool>> MenuBarManager::checkItemMenusOpen() {
+    const std::shared_ptr<AppState> appState = appState_.lock();
+    if (!appState) co_return std::nullopt;
+    auto check = items_.isAnyItemMenuOpen();
+    co_return co_await std::move(check);
+}
+
 Task<void> MenuBarManager::rehideAfterActivation(std::weak_ptr<const bool> alive, MenuBarManager* manager,
                                                  RehideStrategy strategy) {
     if (alive.expired()) co_return;
@@ -197,11 +204,9 @@ Task<void> MenuBarManager::rehideAfterActivation(std::weak_ptr<const bool> alive
     co_await sleepUnlessCancelled(delay);
     if (isTaskCancelled() || alive.expired() || manager->general_.rehideStrategy.get() != strategy) co_return;
     if (strategy == RehideStrategy::smart) {
-        // The state, which owns the item cache, stays for the check.
-        const std::shared_ptr<AppState> appState = manager->appState_.lock();
-        if (!appState) co_return;
-        const bool menuOpen = co_await manager->items_.isAnyItemMenuOpen();
-        if (menuOpen || alive.expired()) co_return;
+        auto check = manager->checkItemMenusOpen();
+        const std::optional<bool> menuOpen = co_await std::move(check);
+        if (menuOpen.value_or(true) || alive.expired()) co_return;
     }
     for (const auto& section : manager->sections_) {
         if (!section->isHidden()) section->hide();

@@ -29,8 +29,9 @@ MenuBarManager::MenuBarManager(Dependencies dependencies)
 std::unique_ptr<MenuBarSection> MenuBarManager::makeSection(MenuBarSectionName name,
                                                             const Dependencies& dependencies) {
     return std::make_unique<MenuBarSection>(name, MenuBarSection::Dependencies{.controlItem = dependencies.controlItems,
-                                                                               .sections = *this,
+                                                                               .owner = *this,
                                                                                .hotkeys = dependencies.hotkeys,
+                                                                               .displays = dependencies.displays,
                                                                                .items = dependencies.items});
 }
 
@@ -97,7 +98,7 @@ void MenuBarManager::performSetup(const std::shared_ptr<AppState>& appState) {
     appearanceEditorPanel_.performSetup(appState);
     layoutEditorPanel_.setAppState(appState);
     for (const auto& section : sections_) {
-        section->setAppState(appState);
+        section->start();
         ControlItem& controlItem = section->controlItem();
         controlItem.setAppState(appState);
         if (section->name() == MenuBarSectionName::visible) controlItem.addToMenuBar(general_.showZelIcon.get());

@@ -40,6 +40,7 @@
 
 namespace vell {
 
+class DisplaySettingsManager;
 class Hotkey;
 class ItemCacheSource;
 class Menu;
@@ -58,11 +59,12 @@ public:
     using Sections = std::array<std::unique_ptr<MenuBarSection>, 3>;
 
     // What the manager works with, all of which outlive it: the platform, what its control items work with, the
-    // hotkeys settings, the item cache it reads and the reader it reads the bar with.
+    // hotkeys and per-display settings, the item cache it reads and the reader it reads the bar with.
     struct Dependencies {
         Platform& platform;
         ControlItem::Dependencies controlItems;
         HotkeysSettings& hotkeys;
+        DisplaySettingsManager& displays;
         ItemCacheSource& items;
         MenuBarItemReader& reader;
     };
@@ -153,6 +155,12 @@ public:
     // Whether the pointer is in the menu bar of the active display (else the main one) or near the presented Zel
     // bar.
     bool isPointerInMenuBarOrNearZelBar() const;
+    // Whether a menu of an item is open, asked of the item cache while the application state lasts, which it keeps
+    // for the check; none once the state is gone.
+    Task<std::optional<bool>> checkItemMenusOpen();
+    // Whether the Space the active menu bar's display shows is a full-screen one; false without the application
+    // state.
+    bool isActiveSpaceFullscreen() const;
 
     // Zen mode (MenuBarManager+ZenMode.cpp): the concealable sections put away and hover off, until it ends and
     // puts back what it took. `engageZenMode` and `disengageZenMode` leave the automatic mark to their callers.

@@ -116,6 +116,7 @@ private:
         return {.platform = platform,
                 .controlItems = dependenciesOf(state.settings()),
                 .hotkeys = state.settings().hotkeys(),
+                .displays = state.settings().displaySettings(),
                 .items = state.itemManager(),
                 .reader = reader};
     }

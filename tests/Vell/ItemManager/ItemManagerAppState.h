@@ -44,6 +44,7 @@ inline MenuBarManager& installMenuBarManager(const std::shared_ptr<AppState>& ap
                          settings.advanced(), Bridging(platform.windowServer()), platform.workspace(), constants,
                          "Vell"},
         .hotkeys = settings.hotkeys(),
+        .displays = settings.displaySettings(),
         .items = appState->itemManager(),
         .reader = appState->itemManager().reader(),
     }));

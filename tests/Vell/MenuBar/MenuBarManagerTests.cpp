@@ -69,7 +69,7 @@ TEST_F(MenuBarManagerTest, TheSetUpAddsTheVisibleDividerEvenWithoutItsIconAndTak
     EXPECT_FALSE(appState->navigationState().isSearchPresented.get());
 }
 
-TEST_F(MenuBarManagerTest, WithoutTheApplicationStateSectionsGiveTheirNeutralAnswers) {
+TEST_F(MenuBarManagerTest, SectionsGiveTheirNeutralAnswersUntilTheSetUpStartsThem) {
     MenuBarSection& hidden = *made->section(MenuBarSectionName::hidden);
     EXPECT_FALSE(hidden.shouldUseZelBar());
     EXPECT_EQ(hidden.requiredInlineWidth(), 0);
