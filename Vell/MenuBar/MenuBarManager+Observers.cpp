@@ -219,7 +219,7 @@ void MenuBarManager::hideDockIconWhenTogglingDidChange(bool hideDockIcon) {
     const std::shared_ptr<AppState> appState = appState_.lock();
     if (!appState) {
         showApplicationMenus();
-    } else if (appState->hasVisibleAppUI() || workspace_.activationPolicy() == ActivationPolicy::regular) {
+    } else if (appState->hasVisibleAppUI() || platform_.workspace().activationPolicy() == ActivationPolicy::regular) {
         forgetApplicationMenusHiding();
     } else {
         showApplicationMenus();

@@ -16,7 +16,6 @@ constexpr Duration kWallpaperDebounce = std::chrono::milliseconds(500);
 
 MenuBarManager::MenuBarManager(Dependencies dependencies)
     : platform_(dependencies.platform),
-      workspace_(dependencies.controlItems.workspace),
       general_(dependencies.controlItems.general),
       items_(dependencies.items),
       reader_(dependencies.reader),

@@ -47,7 +47,6 @@ class Menu;
 class MenuBarItemReader;
 class Platform;
 class WindowServer;
-class Workspace;
 
 // The menu bar as the person sees it: the three sections with their control items, the Zel bar, the search
 // panel, the two editors and the wallpaper monitor, made once and never replaced; and the state of the section
@@ -307,7 +306,6 @@ private:
     void stopAdaptiveRefresh();
 
     Platform& platform_;
-    Workspace& workspace_;
     GeneralSettings& general_;
     ItemCacheSource& items_;
     MenuBarItemReader& reader_;
