@@ -137,7 +137,7 @@ public:
     const WallpaperChangeMonitor& wallpaperChangeMonitor() const { return wallpaperChangeMonitor_; }
 
     // Once, after the settings are set up: keeps the application state, installs the observers, hands the panels
-    // and editors the state, and for every section gives it and its control item the state, adds the visible
+    // and editors the state, and for every section starts it, gives its control item the state, adds the visible
     // control item to the bar (enabled with "ShowZelIcon"), starts the control item's subscriptions and takes
     // its state as the section's desired state.
     void performSetup(const std::shared_ptr<AppState>& appState);
