@@ -17,6 +17,8 @@ constexpr Duration kWallpaperDebounce = std::chrono::milliseconds(500);
 MenuBarManager::MenuBarManager(Dependencies dependencies)
     : platform_(dependencies.platform),
       general_(dependencies.controlItems.general),
+      advanced_(dependencies.controlItems.advanced),
+      application_(dependencies.controlItems.application),
       items_(dependencies.items),
       reader_(dependencies.reader),
       displayName_(dependencies.controlItems.displayName),
@@ -70,6 +72,11 @@ bool MenuBarManager::isHidden(MenuBarSectionName name) const {
     return !named || named->isHidden();
 }
 
+std::shared_ptr<Hotkey> MenuBarManager::hotkey(MenuBarSectionName name) const {
+    const MenuBarSection* named = section(name);
+    return named ? named->hotkey() : nullptr;
+}
+
 void MenuBarManager::show(MenuBarSectionName name, bool byHotkey) {
     if (MenuBarSection* named = section(name)) named->show(byHotkey);
 }
@@ -99,7 +106,6 @@ void MenuBarManager::performSetup(const std::shared_ptr<AppState>& appState) {
     for (const auto& section : sections_) {
         section->start();
         ControlItem& controlItem = section->controlItem();
-        controlItem.setAppState(appState);
         if (section->name() == MenuBarSectionName::visible) controlItem.addToMenuBar(general_.showZelIcon.get());
         controlItem.configureCancellables();
         section->desiredState.set(controlItem.state.get());

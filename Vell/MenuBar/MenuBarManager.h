@@ -40,6 +40,8 @@
 
 namespace vell {
 
+class AdvancedSettings;
+class ApplicationActions;
 class DisplaySettingsManager;
 class Hotkey;
 class ItemCacheSource;
@@ -57,8 +59,9 @@ class MenuBarManager final : public Responder, public SectionControl {
 public:
     using Sections = std::array<std::unique_ptr<MenuBarSection>, 3>;
 
-    // What the manager works with, all of which outlive it: the platform, what its control items work with, the
-    // hotkeys and per-display settings, the item cache it reads and the reader it reads the bar with.
+    // What the manager works with, all of which outlive it: the platform, what its control items work with (the
+    // application among it, which the secondary context menu asks too), the hotkeys and per-display settings, the
+    // item cache it reads and the reader it reads the bar with.
     struct Dependencies {
         Platform& platform;
         ControlItem::Dependencies controlItems;
@@ -123,6 +126,7 @@ public:
     // The sections as the features see them, by name.
     bool isEnabled(MenuBarSectionName name) const override;
     bool isHidden(MenuBarSectionName name) const override;
+    std::shared_ptr<Hotkey> hotkey(MenuBarSectionName name) const override;
     bool isAnySectionShown() const override;
     void show(MenuBarSectionName name, bool byHotkey) override;
     void hide(MenuBarSectionName name) override;
@@ -307,6 +311,9 @@ private:
 
     Platform& platform_;
     GeneralSettings& general_;
+    AdvancedSettings& advanced_;
+    // What the secondary context menu asks of the application: the profiles, their choice and the restart.
+    ApplicationActions& application_;
     ItemCacheSource& items_;
     MenuBarItemReader& reader_;
     const std::string displayName_;

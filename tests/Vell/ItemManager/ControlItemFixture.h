@@ -73,7 +73,7 @@ protected:
 
     ControlItem& controlItem(MenuBarSectionName name) { return appState->menuBarManager()->section(name)->controlItem(); }
     StatusItem& statusItem(MenuBarSectionName name) { return controlItem(name).storage().statusItem(); }
-    ControlItem::Dependencies dependencies() { return dependenciesOf(appState->settings()); }
+    ControlItem::Dependencies dependencies() { return dependenciesOf(*appState); }
     // What a menu-bar manager of the test's own works with: the application state's settings and item cache.
     MenuBarManager::Dependencies menuBarDependencies() { return menuBarDependenciesOf(*appState); }
     // What a control item of the test's own shows and hides: the manager's sections.
@@ -114,15 +114,20 @@ protected:
 private:
     MenuBarManager::Dependencies menuBarDependenciesOf(AppState& state) {
         return {.platform = platform,
-                .controlItems = dependenciesOf(state.settings()),
+                .controlItems = dependenciesOf(state),
                 .hotkeys = state.settings().hotkeys(),
                 .displays = state.settings().displaySettings(),
                 .items = state.itemManager(),
                 .reader = reader};
     }
-    ControlItem::Dependencies dependenciesOf(AppSettings& appSettings) {
-        return {platform.statusBar(), platform.statusItemDefaults(), platform.screens(), appSettings.general(),
-                appSettings.advanced(), Bridging(platform.windowServer()), platform.workspace(), constants, "Vell"};
+    ControlItem::Dependencies dependenciesOf(AppState& state) {
+        AppSettings& appSettings = state.settings();
+        return {platform.statusBar(),      platform.statusItemDefaults(),
+                platform.screens(),        appSettings.general(),
+                appSettings.advanced(),    appSettings.hotkeys(),
+                appSettings.triggers().featureFlags(), Bridging(platform.windowServer()),
+                platform.workspace(),      constants,
+                "Vell",                    state};
     }
 };
 

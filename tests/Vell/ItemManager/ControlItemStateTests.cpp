@@ -225,13 +225,5 @@ TEST_F(ControlItemStateTest, TheWindowGeometryIsPublishedOnceItSettles) {
     EXPECT_EQ(visible.frame.get()->width(), 1);
 }
 
-TEST_F(ControlItemStateTest, WithoutAnApplicationStateNothingIsUpdated) {
-    ControlItem orphan(ControlItem::Identifier::hidden, dependencies(), sections());
-    orphan.storage();
-    orphan.updateStatusItem();
-    orphan.updateLength(true);
-    EXPECT_EQ(orphan.storage().statusItem().length(), 1.0);
-}
-
 }  // namespace
 }  // namespace vell

@@ -41,8 +41,8 @@ inline MenuBarManager& installMenuBarManager(const std::shared_ptr<AppState>& ap
     appState->setMenuBarManager(std::make_unique<MenuBarManager>(MenuBarManager::Dependencies{
         .platform = platform,
         .controlItems = {platform.statusBar(), platform.statusItemDefaults(), platform.screens(), settings.general(),
-                         settings.advanced(), Bridging(platform.windowServer()), platform.workspace(), constants,
-                         "Vell"},
+                         settings.advanced(), settings.hotkeys(), settings.triggers().featureFlags(),
+                         Bridging(platform.windowServer()), platform.workspace(), constants, "Vell", *appState},
         .hotkeys = settings.hotkeys(),
         .displays = settings.displaySettings(),
         .items = appState->itemManager(),
