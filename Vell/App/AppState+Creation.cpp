@@ -30,13 +30,9 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
     });
     auto permissions =
         std::make_unique<AppPermissions>(facilities.screenCapture, platform.workspace(), facilities.strings);
-    auto menuBarManager = std::make_unique<MenuBarManager>(
-        ControlItem::Dependencies{platform.statusBar(), platform.statusItemDefaults(), platform.screens(),
-                                  settings->general(), settings->advanced(), Bridging(platform.windowServer()),
-                                  platform.workspace(), facilities.constants, kDisplayName},
-        settings->hotkeys());
     auto spacingManager = std::make_unique<MenuBarItemSpacingManager>(facilities.systemDefaults);
     auto itemManager = std::make_unique<MenuBarItemManager>(platform, *itemReader, facilities.defaults);
+    MenuBarItemReader& reader = *itemReader;
     auto imageCache = std::make_unique<MenuBarItemImageCache>(&facilities.screenCapture);
     auto spacerManager = std::make_unique<MenuBarSpacerManager>(MenuBarSpacerManager::Dependencies{
         platform.statusBar(), platform.statusItemDefaults(), facilities.defaults});
@@ -59,7 +55,18 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
         .screens = &platform.screens(),
         .screenCapture = &facilities.screenCapture,
     });
-    appState->setMenuBarManager(std::move(menuBarManager));
+    AppSettings& appSettings = appState->settings();
+    appState->setMenuBarManager(std::make_unique<MenuBarManager>(MenuBarManager::Dependencies{
+        .platform = platform,
+        .controlItems = {platform.statusBar(), platform.statusItemDefaults(), platform.screens(), appSettings.general(),
+                         appSettings.advanced(), appSettings.hotkeys(), appSettings.triggers().featureFlags(),
+                         Bridging(platform.windowServer()), platform.workspace(), facilities.constants, kDisplayName,
+                         *appState},
+        .hotkeys = appSettings.hotkeys(),
+        .displays = appSettings.displaySettings(),
+        .items = appState->itemManager(),
+        .reader = reader,
+    }));
     return appState;
 }
 

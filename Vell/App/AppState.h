@@ -4,6 +4,7 @@
 #include "Platform/Concurrency/PassthroughSubject.h"
 #include "Platform/Concurrency/Subscription.h"
 #include "Vell/Foundation/AppNavigationState.h"
+#include "Vell/Foundation/ApplicationActions.h"
 #include "Vell/App/UpdatesManager.h"
 #include "Vell/App/UserNotificationManager.h"
 #include "Vell/Foundation/SpaceInfo.h"
@@ -59,8 +60,9 @@ class UserDefaults;
 // other through it. It owns the settings container and the permissions (made by the assembler in that order,
 // settings first, and handed over), the spacing manager, the item manager and the profile manager, each set
 // when it is made and never replaced, and the item groups; and it hands on the actions the hotkeys, the
-// onboarding and the window requests ask for to the parts of the application that carry them out.
-class AppState : public std::enable_shared_from_this<AppState> {
+// onboarding and the window requests ask for to the parts of the application that carry them out. It answers what
+// the menus and control items ask of the application (ApplicationActions).
+class AppState final : public std::enable_shared_from_this<AppState>, public ApplicationActions {
 public:
     // Whoever fills one in includes AppSettings.h and AppPermissions.h.
     struct Managers {
@@ -105,10 +107,11 @@ public:
     };
 
     // The application's state with every manager made, in this order and none of them given the state: the item
-    // reader, the settings, the permissions, the menu-bar manager with its sections and control items, the item
-    // spacing, the item manager, the image cache, the spacers and the profiles; the navigation state, the
-    // appearance, the item groups (loaded from the settings domain), the updates, the user notifications and the
-    // presentation monitor are the state's own (AppState+Creation.cpp).
+    // reader, the settings, the permissions, the item spacing, the item manager, the image cache, the spacers and
+    // the profiles; the navigation state, the appearance, the item groups (loaded from the settings domain), the
+    // updates, the user notifications and the presentation monitor are the state's own; last the menu-bar manager
+    // with its sections and control items (reading the item manager's cache, and asking the state as the
+    // application's actions) (AppState+Creation.cpp).
     static std::shared_ptr<AppState> create(const Facilities& facilities);
 
     explicit AppState(Managers managers);
@@ -193,7 +196,7 @@ public:
     // Restarts the application, once: a second request while the first is under way (isRestarting) does
     // nothing. The application core carries it out (Relaunch.h) and listens to relaunchRequests; a failed
     // relaunch sets isRestarting back to false, so a later one tries again.
-    void relaunch();
+    void relaunch() override;
     Observable<bool> isRestarting{false};
     Publisher<RelaunchRequest> relaunchRequests() const { return relaunchRequests_.publisher(); }
 
@@ -204,6 +207,13 @@ public:
     // notifications and the profiles; then switches the application to the regular policy and, 50 ms later, back
     // to the accessory policy (AppState+Setup.cpp). The caller keeps the state alive until it has finished.
     Task<void> performSetup();
+
+    // What the menus and control items ask of the application (AppState+ApplicationActions.cpp).
+    const Observable<bool>& draggingMenuBarItem() const override { return isDraggingMenuBarItem; }
+    std::shared_ptr<Menu> profilesMenu(Responder* target) const override;
+    void applyProfileFromMenu(const UUID& id, ProfileFailure onFailure) override;
+    void showSearchPanel() override;
+    void checkForUpdates() override { updatesManager_.checkForUpdates(); }
 
     // A line at DEBUG level under the state's own category, "AppState".
     void logDebug(std::string message) const;
@@ -245,6 +255,7 @@ private:
     const Services services_;
     TaskHandle<void> setupTask_;
     TaskSet windowTasks_;
+    TaskSet profileChoiceTasks_;
     UpdatesManager updatesManager_;
     UserNotificationManager userNotificationManager_;
     PresentationMonitor presentationMonitor_;

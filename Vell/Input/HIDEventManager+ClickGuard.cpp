@@ -9,7 +9,7 @@
 #include "Vell/Foundation/MenuBarHitTests.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/MenuBar/MenuBarManager.h"
-#include "Vell/MenuBar/MenuBarSection.h"
+#include "Vell/MenuBar/SectionControl.h"
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/Settings/AppSettings.h"
 #include "Vell/Settings/GeneralSettings.h"
@@ -136,17 +136,16 @@ std::optional<Event> HIDEventManager::handleShowOnClickGuardEvent(const Event& e
 // an Option-click toggles it when allowed, anything else is only kept from toggling the hidden section back.
 HIDEventManager::GuardMouseUpState HIDEventManager::guardedMouseDown(const Event& event, AppState& state) {
     GeneralSettings& general = state.settings().general();
-    MenuBarManager* const bar = state.menuBarManager();
-    MenuBarSection* const alwaysHidden = bar ? bar->section(MenuBarSectionName::alwaysHidden) : nullptr;
-    const bool alwaysHiddenUsable = alwaysHidden && alwaysHidden->isEnabled();
+    SectionControl* const sections = state.menuBarManager();
+    const bool alwaysHiddenUsable = sections && sections->isEnabled(MenuBarSectionName::alwaysHidden);
     if (event.integerField(EventField::mouseEventClickState) >= 2 && general.showOnClick.get() &&
         general.showOnDoubleClick.get() && alwaysHiddenUsable) {
-        alwaysHidden->show(false);
+        sections->show(MenuBarSectionName::alwaysHidden, false);
         return GuardMouseUpState::swallowingThenDisarm;
     }
     if (hasAll(event.flags(), EventFlags::option) &&
         state.settings().advanced().useOptionClickToShowAlwaysHiddenSection.get() && alwaysHiddenUsable) {
-        alwaysHidden->toggle(false);
+        sections->toggle(MenuBarSectionName::alwaysHidden, false);
         return GuardMouseUpState::swallowingThenDisarm;
     }
     return GuardMouseUpState::swallowing;

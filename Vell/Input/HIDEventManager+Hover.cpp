@@ -11,7 +11,7 @@
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/MenuBar/MenuBarScreens.h"
-#include "Vell/MenuBar/MenuBarSection.h"
+#include "Vell/MenuBar/SectionControl.h"
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/Settings/AppSettings.h"
 #include "Vell/Settings/GeneralSettings.h"
@@ -44,10 +44,8 @@ double scrollingDeltaY(const Event& event) {
     return static_cast<double>(event.integerField(EventField::scrollWheelEventDeltaAxis1));
 }
 
-MenuBarSection* hiddenSectionOf(AppState& state) {
-    MenuBarManager* const bar = state.menuBarManager();
-    return bar ? bar->section(MenuBarSectionName::hidden) : nullptr;
-}
+// The sections hover and scrolling show and hide, for as long as the state has its menu-bar manager.
+SectionControl* hoverSectionsOf(AppState& state) { return state.menuBarManager(); }
 
 // Inside the menu bar of the screen, or over the presented Zel bar or near it.
 bool isPointerInBarArea(AppState& state, const Screen& screen) {
@@ -104,10 +102,8 @@ bool HIDEventManager::takeMouseMovedSlot() {
 void HIDEventManager::handleShowOnHover(AppState& state, const Screen& screen) {
     MenuBarManager* const bar = state.menuBarManager();
     if (!state.settings().general().showOnHover.get() || !bar || !bar->showOnHoverAllowed.get()) return;
-    MenuBarSection* const hidden = hiddenSectionOf(state);
-    if (!hidden) return;
     const Duration delay = seconds(state.settings().advanced().showOnHoverDelay.get());
-    if (hidden->isHidden()) {
+    if (bar->isHidden(MenuBarSectionName::hidden)) {
         if (isMouseInsideEmptyMenuBarSpace(state, screen) && !isCursorOverForeignUIElement()) {
             if (hover_.pendingAction == HoverAction::show) return;
             startHoverTask(HoverAction::show, delay, state, screen);
@@ -157,9 +153,13 @@ Task<void> HIDEventManager::runHoverTask(HoverAction action, Duration delay, std
     if (alive.expired()) co_return;
     const auto state = appState.lock();
     if (slept && isEnabled_ && state) {
-        MenuBarSection* const hidden = hiddenSectionOf(*state);
-        if (hidden && action == HoverAction::show && isMouseInsideEmptyMenuBarSpace(*state, screen)) hidden->show(false);
-        if (hidden && action == HoverAction::hide && !isPointerInBarArea(*state, screen)) hidden->hide();
+        SectionControl* const sections = hoverSectionsOf(*state);
+        if (sections && action == HoverAction::show && isMouseInsideEmptyMenuBarSpace(*state, screen)) {
+            sections->show(MenuBarSectionName::hidden, false);
+        }
+        if (sections && action == HoverAction::hide && !isPointerInBarArea(*state, screen)) {
+            sections->hide(MenuBarSectionName::hidden);
+        }
     }
     if (hover_.taskToken != token) co_return;
     hover_.task = {};
@@ -260,8 +260,7 @@ bool HIDEventManager::rearmCheck(AppState& state) {
     if (!isMouseNearMenuBar(*screen, kRearmReach)) return false;
     handleShowOnHover(state, *screen);
     if (hover_.pendingAction == HoverAction::show) return false;
-    MenuBarSection* const hidden = hiddenSectionOf(state);
-    return !hidden || hidden->isHidden();
+    return bar->isHidden(MenuBarSectionName::hidden);
 }
 
 void HIDEventManager::cancelHover() {
@@ -274,13 +273,13 @@ void HIDEventManager::handleShowOnScroll(const Event& event, AppState& state, co
     if (!state.settings().general().showOnScroll.get()) return;
     if (!isMouseInsideEmptyMenuBarSpace(state, screen) && !isMouseInsideVisibleControlItem(state)) return;
     if (isCursorOverForeignUIElement()) return;
-    MenuBarSection* const hidden = hiddenSectionOf(state);
-    if (!hidden) return;
+    SectionControl* const sections = hoverSectionsOf(state);
+    if (!sections) return;
     const double average = (scrollingDeltaX(event) + scrollingDeltaY(event)) * 0.5;
     if (average > kScrollThreshold) {
-        hidden->show(false);
+        sections->show(MenuBarSectionName::hidden, false);
     } else if (average < -kScrollThreshold) {
-        hidden->hide();
+        sections->hide(MenuBarSectionName::hidden);
     }
 }
 

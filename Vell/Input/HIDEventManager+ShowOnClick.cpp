@@ -3,7 +3,7 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Vell/App/AppState.h"
 #include "Vell/MenuBar/MenuBarManager.h"
-#include "Vell/MenuBar/MenuBarSection.h"
+#include "Vell/MenuBar/SectionControl.h"
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/Settings/AppSettings.h"
 #include "Vell/Settings/GeneralSettings.h"
@@ -16,13 +16,14 @@ namespace {
 // Runs once the event handler has returned, as the person's click is still being delivered.
 void onMainLoop(std::function<void()> change) { RunLoop::main().post(std::move(change)); }
 
-// Toggles the named section later, as the click that asked for it ends; the section is looked up again then.
+// The sections, for as long as the application state has its menu-bar manager.
+SectionControl* sectionsOf(const std::shared_ptr<AppState>& state) { return state ? state->menuBarManager() : nullptr; }
+
+// Toggles the named section later, as the click that asked for it ends, when it is enabled then.
 void toggleLater(const std::shared_ptr<AppState>& state, MenuBarSectionName name) {
     onMainLoop([weakState = std::weak_ptr(state), name] {
-        const auto current = weakState.lock();
-        MenuBarManager* const bar = current ? current->menuBarManager() : nullptr;
-        MenuBarSection* const section = bar ? bar->section(name) : nullptr;
-        if (section && section->isEnabled()) section->toggle(false);
+        SectionControl* const sections = sectionsOf(weakState.lock());
+        if (sections && sections->isEnabled(name)) sections->toggle(name, false);
     });
 }
 
@@ -31,16 +32,16 @@ void toggleLater(const std::shared_ptr<AppState>& state, MenuBarSectionName name
 // second click is the person asking again, and shows the hidden section anew.
 void doubleClickLater(const std::shared_ptr<AppState>& state, bool showsAlwaysHidden, bool firstClickShowed) {
     onMainLoop([weakState = std::weak_ptr(state), showsAlwaysHidden, firstClickShowed] {
-        const auto current = weakState.lock();
-        MenuBarManager* const bar = current ? current->menuBarManager() : nullptr;
-        if (!bar) return;
-        MenuBarSection* const alwaysHidden = bar->section(MenuBarSectionName::alwaysHidden);
-        if (showsAlwaysHidden && alwaysHidden && alwaysHidden->isEnabled()) {
-            alwaysHidden->toggle(false);
+        SectionControl* const sections = sectionsOf(weakState.lock());
+        if (!sections) return;
+        if (showsAlwaysHidden && sections->isEnabled(MenuBarSectionName::alwaysHidden)) {
+            sections->toggle(MenuBarSectionName::alwaysHidden, false);
             return;
         }
-        MenuBarSection* const hidden = bar->section(MenuBarSectionName::hidden);
-        if (firstClickShowed && hidden && hidden->isEnabled() && hidden->isHidden()) hidden->show(false);
+        if (firstClickShowed && sections->isEnabled(MenuBarSectionName::hidden) &&
+            sections->isHidden(MenuBarSectionName::hidden)) {
+            sections->show(MenuBarSectionName::hidden, false);
+        }
     });
 }
 
@@ -74,29 +75,27 @@ void HIDEventManager::handleShowOnClick(AppState& state, const Screen& screen, E
         handleSecondaryContextMenu(state, screen);
         return;
     }
-    MenuBarSection* const alwaysHidden = bar->section(MenuBarSectionName::alwaysHidden);
+    const SectionControl& sections = *bar;
+    const bool alwaysHiddenEnabled = sections.isEnabled(MenuBarSectionName::alwaysHidden);
     if (hasAll(modifierFlags, EventFlags::option)) {
         if (!state.settings().advanced().useOptionClickToShowAlwaysHiddenSection.get()) return;
-        if (alwaysHidden && alwaysHidden->isEnabled()) toggleLater(shared, MenuBarSectionName::alwaysHidden);
+        if (alwaysHiddenEnabled) toggleLater(shared, MenuBarSectionName::alwaysHidden);
         return;
     }
-    MenuBarSection* const hidden = bar->section(MenuBarSectionName::hidden);
-    if (!hidden || !hidden->isEnabled()) return;
-    if (alwaysHidden && bar->zelBarPanel().currentSection() == MenuBarSectionName::alwaysHidden) {
+    if (!sections.isEnabled(MenuBarSectionName::hidden)) return;
+    if (bar->zelBarPanel().currentSection() == MenuBarSectionName::alwaysHidden) {
         disarmShowOnClickGuard();
         onMainLoop([weakState = std::weak_ptr(shared)] {
-            const auto current = weakState.lock();
-            MenuBarManager* const manager = current ? current->menuBarManager() : nullptr;
-            if (MenuBarSection* section = manager ? manager->section(MenuBarSectionName::alwaysHidden) : nullptr) {
-                section->hide();
+            if (SectionControl* const current = sectionsOf(weakState.lock())) {
+                current->hide(MenuBarSectionName::alwaysHidden);
             }
         });
         return;
     }
     // The first click of a double click shows the hidden section; the guard keeps the second from hiding it.
-    const bool aboutToShow = hidden->isHidden();
+    const bool aboutToShow = sections.isHidden(MenuBarSectionName::hidden);
     lastPlainClickShowed_ = aboutToShow;
-    if (general.showOnDoubleClick.get() && aboutToShow && alwaysHidden && alwaysHidden->isEnabled() && location) {
+    if (general.showOnDoubleClick.get() && aboutToShow && alwaysHiddenEnabled && location) {
         armShowOnClickGuard(screen, *location);
     } else {
         disarmShowOnClickGuard();

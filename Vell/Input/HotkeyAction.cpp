@@ -26,10 +26,8 @@ void sendFeedback(AppState& appState, std::string_view english) {
 }
 
 void toggleSection(MenuBarManager& manager, MenuBarSectionName name) {
-    MenuBarSection* section = manager.section(name);
-    if (!section) return;
-    section->toggle(true);
-    if (!section->isHidden()) manager.showOnHoverAllowed.set(false);
+    manager.toggle(name, true);
+    if (!manager.isHidden(name)) manager.showOnHoverAllowed.set(false);
 }
 
 }  // namespace

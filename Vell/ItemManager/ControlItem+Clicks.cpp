@@ -2,42 +2,39 @@
 
 #include "Platform/AppKit/Menu.h"
 #include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/StatusBar/StatusItem.h"
-#include "Vell/App/AppState.h"
+#include "Vell/MenuBar/SectionControl.h"
 #include "Vell/Settings/AdvancedSettings.h"
 
 namespace vell {
 
 namespace {
 
-// A left click handled after its press: the application state, and with it the menu-bar manager and this
-// control item, stays for the task's life.
-Task<void> handleClickTask([[maybe_unused]] std::shared_ptr<AppState> appState, ControlItem* controlItem,
-                           Event event, EventFlags modifierFlags) {
-    controlItem->handleClick(event, modifierFlags);
+// A left click handled after its press; the control item cancels it when it goes first.
+Task<void> handleClickTask(ControlItem* controlItem, Event event, EventFlags modifierFlags) {
+    if (!isTaskCancelled()) controlItem->handleClick(event, modifierFlags);
     co_return;
 }
 
 }  // namespace
 
 void ControlItem::performAction(const Event& currentEvent) {
-    const auto appState = appState_.lock();
-    if (!appState) return;
     switch (currentEvent.type()) {
     case EventType::rightMouseUp:
-        openMenu(*appState);
+        openMenu();
         break;
     case EventType::leftMouseDown:
-        handleLeftMouseDown(currentEvent, appState);
+        handleLeftMouseDown(currentEvent);
         break;
     default:
         break;
     }
 }
 
-void ControlItem::handleLeftMouseDown(const Event& event, const std::shared_ptr<AppState>& appState) {
+void ControlItem::handleLeftMouseDown(const Event& event) {
     std::optional<Screen> screen = currentScreen();
     if (!screen) screen = dependencies_.screens.mainScreen();
     using Option = MenuBarWindowListOption;
@@ -47,25 +44,20 @@ void ControlItem::handleLeftMouseDown(const Event& event, const std::shared_ptr<
         return;
     }
     const EventFlags modifierFlags = event.flags();
-    startTask(RunLoop::main(), handleClickTask(appState, this, event, modifierFlags)).detach();
+    clickTasks_.add(startTask(RunLoop::main(), handleClickTask(this, event, modifierFlags)));
 }
 
 void ControlItem::handleClick(const Event& event, EventFlags modifierFlags) {
-    const auto appState = appState_.lock();
-    MenuBarManager* manager = appState ? appState->menuBarManager() : nullptr;
-    if (!manager) return;
     const AdvancedSettings& advanced = dependencies_.advanced;
     if (advanced.useDoubleClickToShowAlwaysHiddenSection.get() &&
-        event.integerField(EventField::mouseEventClickState) >= 2 && identifier_ == Identifier::visible) {
-        MenuBarSection* alwaysHidden = manager->section(MenuBarSectionName::alwaysHidden);
-        if (alwaysHidden && alwaysHidden->isEnabled()) {
-            alwaysHidden->show(false);
-            return;
-        }
+        event.integerField(EventField::mouseEventClickState) >= 2 && identifier_ == Identifier::visible &&
+        sections_.isEnabled(MenuBarSectionName::alwaysHidden)) {
+        sections_.show(MenuBarSectionName::alwaysHidden, false);
+        return;
     }
     // Control wins over Option.
     if (hasAny(modifierFlags, EventFlags::control)) {
-        openMenu(*appState);
+        openMenu();
         return;
     }
     if (hasAny(modifierFlags, EventFlags::option)) {
@@ -76,15 +68,12 @@ void ControlItem::handleClick(const Event& event, EventFlags modifierFlags) {
 }
 
 void ControlItem::toggle(MenuBarSectionName name) {
-    const auto appState = appState_.lock();
-    MenuBarManager* manager = appState ? appState->menuBarManager() : nullptr;
-    MenuBarSection* section = manager ? manager->section(name) : nullptr;
-    if (section && section->isEnabled()) section->toggle(false);
+    if (sections_.isEnabled(name)) sections_.toggle(name, false);
 }
 
-void ControlItem::openMenu(AppState& appState) {
+void ControlItem::openMenu() {
     const std::shared_ptr<Menu> previous = storage().statusItem().menu();
-    storage().statusItem().setMenu(createMenu(appState));
+    storage().statusItem().setMenu(createMenu());
     storage().statusItem().performClick();
     // Read afresh: the menu's action may have replaced the status item.
     storage().statusItem().setMenu(previous);

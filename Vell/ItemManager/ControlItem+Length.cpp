@@ -2,7 +2,7 @@
 
 #include "Platform/Screens/Screens.h"
 #include "Platform/StatusBar/StatusBar.h"
-#include "Vell/App/AppState.h"
+#include "Vell/Foundation/ApplicationActions.h"
 #include "Vell/Settings/AdvancedSettings.h"
 
 #include <algorithm>
@@ -41,8 +41,6 @@ bool ControlItem::isPushing() const {
 }
 
 void ControlItem::updateLength(bool occupiesSpace) {
-    const auto appState = appState_.lock();
-    if (!appState) return;
     StatusItem& item = storage().statusItem();
     if (occupiesSpace) {
         setWidthConstraintActive(item, true);
@@ -51,7 +49,8 @@ void ControlItem::updateLength(bool occupiesSpace) {
         return;
     }
     removeSpacerItems();
-    const bool dragging = dependencies_.advanced.showAllSectionsOnUserDrag.get() && appState->isDraggingMenuBarItem.get();
+    const bool dragging = dependencies_.advanced.showAllSectionsOnUserDrag.get() &&
+                          dependencies_.application.draggingMenuBarItem().get();
     setWidthConstraintActive(item, false);
     setLength(item, dragging ? kDraggingLength : kCollapsedLength);
     setWindowWidth(dragging ? kDraggingWindowWidth : kCollapsedWindowWidth);

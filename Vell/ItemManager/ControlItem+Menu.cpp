@@ -1,10 +1,12 @@
 #include "Vell/ItemManager/ControlItem.h"
 
 #include "Platform/AppKit/Menu.h"
-#include "Vell/App/AppState.h"
+#include "Vell/Automation/TriggerFeatureFlagsManager.h"
+#include "Vell/Foundation/ApplicationActions.h"
 #include "Vell/Foundation/MenuText.h"
 #include "Vell/Input/Hotkey.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/MenuBar/SectionControl.h"
+#include "Vell/Settings/HotkeysSettings.h"
 
 #include <array>
 #include <utility>
@@ -50,8 +52,7 @@ SectionTitles sectionTitles(MenuBarSectionName name) {
 
 }  // namespace
 
-std::shared_ptr<Menu> ControlItem::createMenu(AppState& appState) {
-    AppSettings& settings = appState.settings();
+std::shared_ptr<Menu> ControlItem::createMenu() {
     const std::string& name = dependencies_.displayName;
     auto menu = std::make_shared<Menu>(name);
 
@@ -65,10 +66,10 @@ std::shared_ptr<Menu> ControlItem::createMenu(AppState& appState) {
                                       .image = symbol("magnifyingglass", "Search"),
                                       .action = "showSearchPanel",
                                       .target = this});
-    setKeyEquivalent(search, settings.hotkeys().hotkey(HotkeyAction::searchMenuBarItems));
+    setKeyEquivalent(search, dependencies_.hotkeys.hotkey(HotkeyAction::searchMenuBarItems));
     menu->addItem(MenuItem::separator());
 
-    const TriggerFeatureFlagsManager& featureFlags = settings.triggers().featureFlags();
+    const TriggerFeatureFlagsManager& featureFlags = dependencies_.triggerFeatureFlags;
     if (featureFlags.showsAllOffInMenuBarMenu().get()) {
         menu->addItem({.title = localized("All Trigger Features Off"),
                        .image = symbol("power", "All Trigger Features Off"),
@@ -78,33 +79,20 @@ std::shared_ptr<Menu> ControlItem::createMenu(AppState& appState) {
         menu->addItem(MenuItem::separator());
     }
 
-    MenuBarManager* manager = appState.menuBarManager();
     for (const MenuBarSectionName sectionName : {MenuBarSectionName::hidden, MenuBarSectionName::alwaysHidden}) {
-        MenuBarSection* section = manager ? manager->section(sectionName) : nullptr;
-        if (!section || !section->isEnabled()) continue;
+        if (!sections_.isEnabled(sectionName)) continue;
         const SectionTitles titles = sectionTitles(sectionName);
-        const bool isHidden = section->isHidden();
+        const bool isHidden = sections_.isHidden(sectionName);
         const std::string title = localized(isHidden ? titles.show : titles.hide);
         MenuItem& item = menu->addItem({.title = title,
                                         .image = SymbolImage{isHidden ? "eye" : "eye.slash", title},
                                         .action = "toggleMenuBarSectionFor:",
                                         .target = this,
-                                        .representedObject = section});
-        setKeyEquivalent(item, section->hotkey());
+                                        .representedObject = sectionName});
+        setKeyEquivalent(item, sections_.hotkey(sectionName));
     }
 
-    const ProfileManager& profileManager = appState.profileManager();
-    const std::vector<ProfileMetadata> profiles = profileManager.profiles.get();
-    if (!profiles.empty()) {
-        const std::optional<UUID> activeProfileID = profileManager.activeProfileID.get();
-        auto submenu = std::make_shared<Menu>(localized("Profiles"));
-        for (const ProfileMetadata& profile : profiles) {
-            submenu->addItem({.title = profile.name,
-                              .action = "applyProfileFromMenu:",
-                              .target = this,
-                              .representedObject = profile.id,
-                              .state = profile.id == activeProfileID ? ControlStateValue::on : ControlStateValue::off});
-        }
+    if (auto submenu = dependencies_.application.profilesMenu(this)) {
         menu->addItem(MenuItem::separator());
         menu->addItem({.title = localized("Profiles"),
                        .image = symbol("person.crop.rectangle.stack", "Profiles"),

@@ -1,34 +1,15 @@
 #include "Vell/ItemManager/ControlItem.h"
 
 #include "Platform/AppKit/MenuItem.h"
-#include "Platform/Concurrency/RunLoop.h"
-#include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Workspace/Workspace.h"
-#include "Vell/App/AppState.h"
+#include "Vell/Automation/TriggerFeatureFlagsManager.h"
+#include "Vell/Foundation/ApplicationActions.h"
 #include "Vell/Foundation/Constants.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/MenuBar/SectionControl.h"
 
 #include <map>
 
 namespace vell {
-
-namespace {
-
-// Reads the profile's file and applies it, marking it active first; a file that cannot be read or decoded
-// leaves everything as it was.
-Task<void> loadAndApplyProfile(std::weak_ptr<AppState> weakAppState, UUID id) {
-    const auto appState = weakAppState.lock();
-    if (!appState) co_return;
-    ProfileManager& profileManager = appState->profileManager();
-    try {
-        const Profile profile = profileManager.loadProfile(id);
-        profileManager.switchToProfile(id, profile, appState);
-    } catch (const ProfileReadError&) {
-    } catch (const ProfileDecodingError&) {
-    }
-}
-
-}  // namespace
 
 bool ControlItem::tryToPerform(std::string_view action, const MenuItem& sender) {
     using Action = void (ControlItem::*)(const MenuItem&);
@@ -49,38 +30,30 @@ bool ControlItem::tryToPerform(std::string_view action, const MenuItem& sender) 
 
 // The menu offers only enabled sections, so unlike a click this does not ask.
 void ControlItem::toggleMenuBarSection(const MenuItem& sender) {
-    MenuBarSection* const* section = std::any_cast<MenuBarSection*>(&sender.representedObject);
-    if (section && *section) (*section)->toggle(false);
+    if (const auto* name = std::any_cast<MenuBarSectionName>(&sender.representedObject)) sections_.toggle(*name, false);
 }
 
-void ControlItem::showSearchPanel(const MenuItem& /*sender*/) {
-    const auto appState = appState_.lock();
-    MenuBarManager* manager = appState ? appState->menuBarManager() : nullptr;
-    if (manager) manager->searchPanel().show(std::nullopt);
-}
+void ControlItem::showSearchPanel(const MenuItem& /*sender*/) { dependencies_.application.showSearchPanel(); }
 
 void ControlItem::disableAllTriggerFeatureFlags(const MenuItem& /*sender*/) {
-    if (const auto appState = appState_.lock()) appState->settings().triggers().featureFlags().disableAll();
+    dependencies_.triggerFeatureFlags.disableAll();
 }
 
+// A file that cannot be applied leaves everything as it was, unreported.
 void ControlItem::applyProfileFromMenu(const MenuItem& sender) {
-    const UUID* id = std::any_cast<UUID>(&sender.representedObject);
-    const auto appState = appState_.lock();
-    if (!id || !appState) return;
-    if (!appState->profileManager().acceptsMenuChoice(*id)) return;
-    startTask(RunLoop::main(), loadAndApplyProfile(appState, *id)).detach();
+    if (const UUID* id = std::any_cast<UUID>(&sender.representedObject)) {
+        dependencies_.application.applyProfileFromMenu(*id, nullptr);
+    }
 }
 
-void ControlItem::checkForUpdates(const MenuItem& /*sender*/) {
-    if (const auto appState = appState_.lock()) appState->updatesManager().checkForUpdates();
-}
+void ControlItem::checkForUpdates(const MenuItem& /*sender*/) { dependencies_.application.checkForUpdates(); }
 
 void ControlItem::openDonateURL(const MenuItem& /*sender*/) {
     if (const auto& url = dependencies_.constants.donateURL()) dependencies_.workspace.openURL(url->absoluteString());
 }
 
 void ControlItem::restartFromMenu(const MenuItem& /*sender*/) {
-    if (const auto appState = appState_.lock()) appState->relaunch();
+    dependencies_.application.relaunch();
 }
 
 }  // namespace vell

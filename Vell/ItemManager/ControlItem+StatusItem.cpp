@@ -2,10 +2,11 @@
 
 #include "Platform/Graphics/NSImage.h"
 #include "Platform/StatusBar/StatusBar.h"
-#include "Vell/App/AppState.h"
+#include "Vell/Foundation/ApplicationActions.h"
 #include "Vell/Foundation/StatusItemButtonImage.h"
 #include "Vell/Input/Hotkey.h"
 #include "Vell/ItemManager/ControlItemImageSet.h"
+#include "Vell/MenuBar/SectionControl.h"
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/Settings/GeneralSettings.h"
 
@@ -30,8 +31,6 @@ void ControlItem::addToMenuBar(bool enabled) {
 }
 
 void ControlItem::updateStatusItem() {
-    const auto appState = appState_.lock();
-    if (!appState) return;
     const bool isTemplate = dependencies_.general.customZelIconIsTemplate.get();
     if (identifier_ == Identifier::visible) {
         updateIcon(isTemplate);
@@ -65,7 +64,6 @@ void ControlItem::updateIcon(bool isTemplate) {
 
 void ControlItem::updateDivider(bool isTemplate) {
     StatusItem& item = storage().statusItem();
-    const auto appState = appState_.lock();
     StatusItemButton button = item.button();
     if (state.get() == HidingState::hideSection) {
         updateLength(true);
@@ -96,7 +94,7 @@ void ControlItem::updateDivider(bool isTemplate) {
     button = item.button();
     button.appearsDisabled = true;
     button.isHighlighted = false;
-    const bool dragging = appState && appState->isDraggingMenuBarItem.get() &&
+    const bool dragging = dependencies_.application.draggingMenuBarItem().get() &&
                           dependencies_.advanced.showAllSectionsOnUserDrag.get();
     button.title = dragging ? "|" : "";
     if (button != item.button()) item.setButton(button);
@@ -146,11 +144,8 @@ void ControlItem::applyAlwaysHiddenSectionSetting(const AdvancedSettings& advanc
 }
 
 void ControlItem::updateSectionHotkey(bool isVisible) {
-    const auto appState = appState_.lock();
-    if (!appState || !appState->menuBarManager()) return;
     // The identifiers are in the order of the section names.
-    const MenuBarSection* section = appState->menuBarManager()->section(static_cast<MenuBarSectionName>(identifier_));
-    const std::shared_ptr<Hotkey> hotkey = section ? section->hotkey() : nullptr;
+    const std::shared_ptr<Hotkey> hotkey = sections_.hotkey(static_cast<MenuBarSectionName>(identifier_));
     if (!hotkey) return;
     if (isVisible) {
         hotkey->enable();

@@ -4,7 +4,7 @@
 #include "Platform/Concurrency/RemoveDuplicates.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/StatusBar/StatusItem.h"
-#include "Vell/App/AppState.h"
+#include "Vell/Foundation/ApplicationActions.h"
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/Settings/GeneralSettings.h"
 
@@ -23,27 +23,25 @@ Publisher<T> onMain(const Publisher<T>& values) {
 void ControlItem::configureCancellables() {
     SubscriptionSet subscriptions;
     subscriptions.add(onMain(state.publisher() | removeDuplicates()) | sink([this](HidingState) { updateStatusItem(); }));
-    if (const auto appState = appState_.lock()) {
-        subscriptions.add(onMain(appState->isDraggingMenuBarItem.publisher() | removeDuplicates()) |
+    subscriptions.add(onMain(dependencies_.application.draggingMenuBarItem().publisher() | removeDuplicates()) |
+                      sink([this](bool) { updateStatusItem(); }));
+    GeneralSettings& general = dependencies_.general;
+    if (identifier_ == Identifier::visible) {
+        subscriptions.add(onMain(general.showZelIcon.observable().publisher()) | sink([this](bool show) {
+                              setStatusItemVisible(true);
+                              if (show) {
+                                  updateStatusItem();
+                              } else {
+                                  collapse();
+                              }
+                          }));
+        subscriptions.add(onMain(general.zelIcon.observable().publisher()) |
+                          sink([this](const ControlItemImageSet&) { updateStatusItem(); }));
+        subscriptions.add(onMain(general.customZelIconIsTemplate.observable().publisher()) |
                           sink([this](bool) { updateStatusItem(); }));
-        GeneralSettings& general = dependencies_.general;
-        if (identifier_ == Identifier::visible) {
-            subscriptions.add(onMain(general.showZelIcon.observable().publisher()) | sink([this](bool show) {
-                                  setStatusItemVisible(true);
-                                  if (show) {
-                                      updateStatusItem();
-                                  } else {
-                                      collapse();
-                                  }
-                              }));
-            subscriptions.add(onMain(general.zelIcon.observable().publisher()) |
-                              sink([this](const ControlItemImageSet&) { updateStatusItem(); }));
-            subscriptions.add(onMain(general.customZelIconIsTemplate.observable().publisher()) |
-                              sink([this](bool) { updateStatusItem(); }));
-        } else {
-            subscriptions.add(onMain(dependencies_.advanced.sectionDividerStyle.observable().publisher()) |
-                              sink([this](SectionDividerStyle) { updateStatusItem(); }));
-        }
+    } else {
+        subscriptions.add(onMain(dependencies_.advanced.sectionDividerStyle.observable().publisher()) |
+                          sink([this](SectionDividerStyle) { updateStatusItem(); }));
     }
     configureGeometryCancellables(subscriptions);
     cancellables_ = std::move(subscriptions);
@@ -55,7 +53,7 @@ void ControlItem::configureStatusItemCancellables() {
     SubscriptionSet subscriptions;
     subscriptions.add(onMain(isStatusItemVisible_.publisher()) | sink([this](bool visible) { updateSectionHotkey(visible); }));
     window.set(storage().statusItem().windowNumber());
-    if (identifier_ == Identifier::alwaysHidden && !appState_.expired()) {
+    if (identifier_ == Identifier::alwaysHidden) {
         AdvancedSettings& advanced = dependencies_.advanced;
         subscriptions.add(onMain(isStatusItemVisible_.publisher() | removeDuplicates()) |
                           sink([this, &advanced](bool) { applyAlwaysHiddenSectionSetting(advanced); }));

@@ -6,8 +6,8 @@
 
 namespace vell {
 
-ControlItem::ControlItem(Identifier identifier, Dependencies dependencies)
-    : identifier_(identifier), dependencies_(dependencies) {}
+ControlItem::ControlItem(Identifier identifier, Dependencies dependencies, SectionControl& sections)
+    : identifier_(identifier), dependencies_(dependencies), sections_(sections) {}
 
 ControlItem::~ControlItem() {
     cancellables_.cancelAll();

@@ -4,6 +4,7 @@
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
+#include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Geometry/Geometry.h"
 #include "Platform/Screens/Screen.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
@@ -25,14 +26,17 @@
 namespace vell {
 
 class AdvancedSettings;
-class AppState;
+class ApplicationActions;
 class Constants;
 class GeneralSettings;
+class HotkeysSettings;
 class Menu;
 class Screens;
+class SectionControl;
 class StatusBar;
 class StatusItem;
 class StatusItemDefaults;
+class TriggerFeatureFlagsManager;
 class NSImage;
 class Workspace;
 struct ControlItemImageSet;
@@ -47,18 +51,22 @@ public:
     using Identifier = ControlItemIdentifier;
     enum class HidingState { showSection, hideSection };
 
-    // What a control item works with: the platform's facilities, the settings its looks and clicks follow, and
-    // what its menu names and links to (the application's display name, read once, and the donation page).
+    // What a control item works with: the platform's facilities, the settings its looks, clicks and menu follow,
+    // what its menu names and links to (the application's display name, read once, and the donation page), and
+    // the application, whose drag its looks follow and whose actions its menu offers.
     struct Dependencies {
         StatusBar& statusBar;
         StatusItemDefaults& statusItemDefaults;
         Screens& screens;
         GeneralSettings& general;
         AdvancedSettings& advanced;
+        HotkeysSettings& hotkeys;
+        TriggerFeatureFlagsManager& triggerFeatureFlags;
         Bridging bridging;
         Workspace& workspace;
         const Constants& constants;
         std::string displayName;
+        ApplicationActions& application;
     };
 
     // What was last put on the button: equal sources leave the button's image alone.
@@ -91,7 +99,8 @@ public:
         std::unique_ptr<StatusItem> statusItem_;
     };
 
-    ControlItem(Identifier identifier, Dependencies dependencies);
+    // `sections` carries out the shows and hides the clicks ask for.
+    ControlItem(Identifier identifier, Dependencies dependencies, SectionControl& sections);
     ~ControlItem() override;
     ControlItem(const ControlItem&) = delete;
     ControlItem& operator=(const ControlItem&) = delete;
@@ -101,8 +110,6 @@ public:
 
     // Made, with the status item, on first use.
     StatusItemStorage& storage();
-
-    void setAppState(std::weak_ptr<AppState> appState) { appState_ = std::move(appState); }
 
     // Written by the owning section; every change updates the status item.
     Observable<HidingState> state{HidingState::hideSection};
@@ -148,13 +155,13 @@ public:
 
     // The button's action, with the event that sent it: a right release opens the menu; a left press, unless
     // no menu-bar item window shows on the active Space, is handled a moment later on the main actor with the
-    // modifier keys held now. Nothing without the application state.
+    // modifier keys held now.
     void performAction(const Event& currentEvent);
     // A left click: a double click on the visible item may show the always-hidden section; Control opens the
     // menu; Option toggles the always-hidden section, when the settings allow it; else the item's own section.
     void handleClick(const Event& event, EventFlags modifierFlags);
     // The application's menu as it stands now, for one opening.
-    std::shared_ptr<Menu> createMenu(AppState& appState);
+    std::shared_ptr<Menu> createMenu();
     // The menu's actions, by name (ControlItem+MenuActions.cpp).
     bool tryToPerform(std::string_view action, const MenuItem& sender) override;
 
@@ -183,11 +190,11 @@ private:
     // The length a status item is made with, before the control item gives it its own.
     static constexpr double kCreationLength = 1.0;
 
-    void handleLeftMouseDown(const Event& event, const std::shared_ptr<AppState>& appState);
+    void handleLeftMouseDown(const Event& event);
     // Shows or hides the section, when it exists and is enabled.
     void toggle(MenuBarSectionName name);
     // Attaches the menu for one click of the button, then puts back what was attached.
-    void openMenu(AppState& appState);
+    void openMenu();
 
     void toggleMenuBarSection(const MenuItem& sender);
     void showSearchPanel(const MenuItem& sender);
@@ -214,10 +221,10 @@ private:
 
     const Identifier identifier_;
     const Dependencies dependencies_;
+    SectionControl& sections_;
     std::unique_ptr<StatusItemStorage> storage_;
     std::vector<std::unique_ptr<StatusItem>> spacerItems_;
     std::optional<ImageSource> appliedImageSource_;
-    std::weak_ptr<AppState> appState_;
     // The status item's visibility switch as this control item last set or found it.
     Observable<bool> isStatusItemVisible_{false};
     SubscriptionSet cancellables_;
@@ -225,6 +232,8 @@ private:
     ControlItemOcclusion::Evaluator occlusionEvaluator_;
     std::optional<ContinuousInstant> lastDisplayChange_;
     const DiagLog diagLog_{"ControlItem"};
+    // The left clicks waiting for their turn; they end with the control item.
+    TaskSet clickTasks_;
 };
 
 }  // namespace vell

@@ -18,6 +18,7 @@
 #include "Vell/ItemManager/EventContinuation.h"
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/ItemManager/ItemCache.h"
+#include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/ItemManager/LayoutBarArrangedView.h"
 #include "Vell/ItemManager/LayoutBatchLease.h"
 #include "Vell/ItemManager/LayoutResetError.h"
@@ -102,8 +103,9 @@ struct PendingMove;
 // profile layouts, triggers and the notch overflow, as observed properties in the order below: a store tells the
 // observers only when the value changed (by equality; for task and subscription handles, unless both hold
 // nothing; always for the few whose types have no useful equality), a change in place always tells them. The six
-// owned objects are made once, in order, and never replaced. Main thread only.
-class MenuBarItemManager {
+// owned objects are made once, in order, and never replaced. It is the item cache the menu bar reads. Main thread
+// only.
+class MenuBarItemManager : public ItemCacheSource {
 public:
     // Why a settling period runs: the set-up's own ("cold"), one ahead of a change that may relaunch some
     // applications ("preflight"), or one that waits for the items of named applications ("expectedSet").
@@ -134,6 +136,13 @@ public:
 
     // What the manager reads the live items with.
     MenuBarItemReader& reader() const { return reader_; }
+
+    // The item cache as the menu bar reads it.
+    const ItemCache& currentItemCache() const override { return itemCache.get(); }
+    Subscription observeItemCache(std::function<void()> observer) const override {
+        return itemCache.observe(std::move(observer));
+    }
+    bool hasItemsEjectedPastNotch() const override { return !notchOverflowEjectedUIDs.get().empty(); }
 
     // Section-order helpers (MenuBarItemManager+SectionOrderHelpers.cpp).
     //
@@ -781,7 +790,7 @@ public:
     // The menu-open check (MenuBarItemManager+MenuOpenCheck.cpp): whether a menu of a menu-bar item is open, asked
     // before every automatic change of the bar. An answer is reused for 0.25 s, and callers that come while a
     // probe runs share it.
-    Task<bool> isAnyItemMenuOpen();
+    Task<bool> isAnyItemMenuOpen() override;
     // The untitled menu-level windows, not Control Center's, of the processes behind `items` (asking the item
     // service for the sources of the items Control Center hosts only when no window matched otherwise).
     // Touches nothing of the manager; reads through `reader`.

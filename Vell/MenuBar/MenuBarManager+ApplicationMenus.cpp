@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
+#include "Platform/Platform.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/App/AppState.h"
 #include "Vell/MenuBar/MenuBarScreens.h"
@@ -31,7 +32,7 @@ void MenuBarManager::hideApplicationMenus(bool isManual) {
     if (isManual) isManuallyHidingApplicationMenus.set(true);
     cancelHideApplicationMenusActivationTask();
     const bool isAccessory = general_.hideDockIconWhenToggling.get() && !isManual && !appState->hasVisibleAppUI() &&
-                             workspace_.activationPolicy() != ActivationPolicy::regular;
+                             platform_.workspace().activationPolicy() != ActivationPolicy::regular;
     pendingHideActivationIsAccessory.set(isAccessory);
     hideApplicationMenusActivationTask =
         startTask(RunLoop::main(), runHideActivation(alive_, this, appState_, isAccessory, isManual));
@@ -54,7 +55,7 @@ ActivationPolicy MenuBarManager::policyAfterHideActivation(bool isManual) {
     const bool hidesDockIcon = general_.hideDockIconWhenToggling.get();
     if (const auto appState = appState_.lock()) {
         if (appState->hasVisibleAppUI()) return ActivationPolicy::regular;
-        if (hidesDockIcon && workspace_.activationPolicy() == ActivationPolicy::regular) return ActivationPolicy::regular;
+        if (hidesDockIcon && platform_.workspace().activationPolicy() == ActivationPolicy::regular) return ActivationPolicy::regular;
     }
     return policyFor(hidesDockIcon && !isManual);
 }
@@ -66,8 +67,8 @@ void MenuBarManager::showApplicationMenus() {
         return;
     }
     diagLog_.info("Showing application menus");
-    workspace_.setActivationPolicy(ActivationPolicy::accessory);
-    workspace_.deactivate();
+    platform_.workspace().setActivationPolicy(ActivationPolicy::accessory);
+    platform_.workspace().deactivate();
     isHidingApplicationMenus.set(false);
     isManuallyHidingApplicationMenus.set(false);
 }
@@ -77,13 +78,18 @@ void MenuBarManager::cancelHideApplicationMenusActivationTask() {
     pendingHideActivationIsAccessory.set(false);
 }
 
+bool MenuBarManager::isActiveSpaceFullscreen() const {
+    const auto appState = appState_.lock();
+    return appState && appState->activeSpace.get().isFullscreen;
+}
+
 void MenuBarManager::updateApplicationMenusVisibility() {
     const auto appState = appState_.lock();
     if (!appState) return;
     AppSettings& settings = appState->settings();
     if (!settings.advanced().hideApplicationMenus.get() || settings.general().hideDockIconWhenToggling.get()) return;
     if (settings.displaySettings().configuration(MenuBarScreens::activeMenuBarDisplayElseMain()).useZelBar) return;
-    if (isMenuBarHiddenBySystem.get() || appState->activeSpace.get().isFullscreen ||
+    if (isMenuBarHiddenBySystem.get() || isActiveSpaceFullscreen() ||
         appState->navigationState().isSettingsPresented.get()) {
         return;
     }
@@ -100,8 +106,8 @@ void MenuBarManager::updateApplicationMenusVisibility() {
     const auto screen = MenuBarScreens::activeMenuBarScreenElseMain();
     if (!screen) return;
     overflowChecks_.add(startTask(
-        RunLoop::main(), checkApplicationMenusOverflow(alive_, this, appState->itemManager().reader(), *screen,
-                                                     isHiddenShownInline, isAlwaysHiddenShownInline)));
+        RunLoop::main(), checkApplicationMenusOverflow(alive_, this, *screen, isHiddenShownInline,
+                                                     isAlwaysHiddenShownInline)));
 }
 
 }  // namespace vell

@@ -3,6 +3,7 @@
 #include "Vell/App/AppState.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
+#include "Vell/ItemManager/ItemCacheSource.h"
 
 namespace vell {
 
@@ -35,7 +36,7 @@ Task<void> MenuBarManager::surfaceItemsSeekingAttention(std::weak_ptr<const bool
 }
 
 void MenuBarManager::surfaceSection(const MenuBarItemTag& tag, AppState& appState) {
-    MenuBarSection* concealed = concealedSection(tag, appState);
+    MenuBarSection* concealed = concealedSection(tag);
     if (!concealed) return;
     if (concealed->isHidden()) {
         diagLog_.info("Surfacing " + std::string(logString(concealed->name())) + " for an item seeking attention");
@@ -44,8 +45,8 @@ void MenuBarManager::surfaceSection(const MenuBarItemTag& tag, AppState& appStat
     appState.imageCache().clearAttention(tag);
 }
 
-MenuBarSection* MenuBarManager::concealedSection(const MenuBarItemTag& tag, AppState& appState) const {
-    const ItemCache& cache = appState.itemManager().itemCache.get();
+MenuBarSection* MenuBarManager::concealedSection(const MenuBarItemTag& tag) const {
+    const ItemCache& cache = items_.currentItemCache();
     for (const MenuBarSectionName name : {MenuBarSectionName::hidden, MenuBarSectionName::alwaysHidden}) {
         for (const MenuBarItem& item : cache.items(name)) {
             if (item.tag == tag) return section(name);

@@ -34,9 +34,9 @@ std::optional<KeyCombination> combinationIn(const PlistValue& stored) {
 
 // The live items a hotkey can open: neither the application's own control items nor items whose source process
 // is unknown.
-std::set<std::string> liveIdentifiers(const AppState& appState) {
+std::set<std::string> liveIdentifiers(const ItemCacheSource& cache) {
     std::set<std::string> identifiers;
-    for (const MenuBarItem& item : appState.itemManager().itemCache.get().managedItems()) {
+    for (const MenuBarItem& item : cache.currentItemCache().managedItems()) {
         if (item.tag.isControlItem() || !item.sourcePID) continue;
         identifiers.insert(item.tag.tagIdentifier());
     }
@@ -49,7 +49,7 @@ void MenuBarManager::loadItemHotkeys() {
     const auto appState = appState_.lock();
     if (!appState) return;
     const PlistDictionary stored = storedItemHotkeys();
-    std::set<std::string> identifiers = liveIdentifiers(*appState);
+    std::set<std::string> identifiers = liveIdentifiers(items_);
     for (const auto& [identifier, value] : stored) identifiers.insert(identifier);
 
     auto hotkeys = itemHotkeys.get();
@@ -137,8 +137,8 @@ void MenuBarManager::openMenuBarItem(const std::string& identifier) {
     diagLog_.info("Cannot open menu bar item; no live item for identifier " + identifier);
 }
 
-void MenuBarManager::observeItemCacheForHotkeys(AppState& appState) {
-    itemCacheHotkeySubscription_ = appState.itemManager().itemCache.observe([this] {
+void MenuBarManager::observeItemCacheForHotkeys() {
+    itemCacheHotkeySubscription_ = items_.observeItemCache([this] {
         if (itemHotkeysReload_) RunLoop::main().cancel(*itemHotkeysReload_);
         itemHotkeysReload_ = RunLoop::main().postAfter(kItemCacheQuietPeriod, [this, alive = std::weak_ptr<const bool>(alive_)] {
             if (alive.expired()) return;

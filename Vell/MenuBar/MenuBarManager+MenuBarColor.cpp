@@ -7,7 +7,6 @@
 #include "Platform/Concurrency/TimerPublisher.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Vell/App/AppState.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 
@@ -24,8 +23,8 @@ constexpr Duration kAdaptiveRefreshInterval = std::chrono::seconds(30);
 constexpr Duration kWakePollInterval = std::chrono::seconds(1);
 constexpr Duration kWakePollLimit = std::chrono::seconds(10);
 
-SystemAppearance currentSystemAppearance() {
-    return systemAppearance(PlatformBinding::platform().host().effectiveAppearanceName());
+SystemAppearance currentSystemAppearance(Platform& platform) {
+    return systemAppearance(platform.host().effectiveAppearanceName());
 }
 
 // A repeating timer on the main loop in its default mode, so that it waits while a menu tracks; its first tick
@@ -41,7 +40,7 @@ std::optional<MenuBarAdaptiveColorNeeds> MenuBarManager::adaptiveColorNeeds() {
     const auto state = appState_.lock();
     if (!state) return std::nullopt;
     return vell::adaptiveColorNeeds(selectedPartialConfiguration(
-        state->appearanceManager().effectiveConfiguration.get(), currentSystemAppearance()));
+        state->appearanceManager().effectiveConfiguration.get(), currentSystemAppearance(platform_)));
 }
 
 void MenuBarManager::startColorTask(Task<void> task) {
@@ -153,7 +152,7 @@ Task<void> MenuBarManager::observeAppearanceConfiguration() {
         if (!configuration || isTaskCancelled()) co_return;
         if (appState_.expired()) continue;
         const MenuBarAdaptiveColorNeeds needs =
-            vell::adaptiveColorNeeds(selectedPartialConfiguration(*configuration, currentSystemAppearance()));
+            vell::adaptiveColorNeeds(selectedPartialConfiguration(*configuration, currentSystemAppearance(platform_)));
         if (lastNeeds == needs) continue;
         if (!needs.any()) {
             stopAdaptiveRefresh();

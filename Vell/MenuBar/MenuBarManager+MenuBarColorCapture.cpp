@@ -5,7 +5,6 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Screens/ScreenCoordinates.h"
 #include "Platform/Screens/Screens.h"
 #include "Shared/Lorvick/AXError.h"
@@ -87,8 +86,7 @@ Task<void> MenuBarManager::updateAverageColors() {
                                 state->navigationState().isSearchPresented.get();
     const MenuBarAdaptiveColorNeeds needs = adaptiveColorNeeds().value_or(MenuBarAdaptiveColorNeeds{});
 
-    Platform& platform = PlatformBinding::platform();
-    const std::vector<Screen> allScreens = platform.screens().screens();
+    const std::vector<Screen> allScreens = platform_.screens().screens();
     std::vector<Screen> screens;
     if (needs.averageColor) {
         screens = allScreens;
@@ -101,7 +99,7 @@ Task<void> MenuBarManager::updateAverageColors() {
         co_return;
     }
 
-    const Bridging bridging(platform.windowServer());
+    const Bridging bridging(platform_.windowServer());
     const std::vector<WindowInfo> windows =
         WindowInfo::createWindows(bridging, bridging.cgsGetOnScreenWindowList());
     std::optional<DisplayID> activeMenuBarDisplay;
@@ -111,10 +109,10 @@ Task<void> MenuBarManager::updateAverageColors() {
     std::vector<MenuBarColorCaptureRequest> requests;
     for (const Screen& screen : screens) {
         const DisplayID display = ScreenGeometry::displayID(screen);
-        const auto menuBarWindow = WindowInfo::menuBarWindow(platform.windowServer(), windows, display);
+        const auto menuBarWindow = WindowInfo::menuBarWindow(platform_.windowServer(), windows, display);
         if (!menuBarWindow) continue;
         const auto wallpaperWindow =
-            WindowInfo::wallpaperWindow(platform.windowServer(), platform.workspace(), windows, display);
+            WindowInfo::wallpaperWindow(platform_.windowServer(), platform_.workspace(), windows, display);
         if (!wallpaperWindow) continue;
         requests.push_back(MenuBarColorCaptureRequest::make(display, *menuBarWindow, *wallpaperWindow));
     }
@@ -165,7 +163,7 @@ void MenuBarManager::publishColorSample(const MenuBarColorSample& sample, std::i
 bool MenuBarManager::everyScreenSampled(bool needsPalette) const {
     const auto colors = averageColors.get();
     const auto palettes = wallpaperPalettes.get();
-    for (const Screen& screen : PlatformBinding::platform().screens().screens()) {
+    for (const Screen& screen : platform_.screens().screens()) {
         const DisplayID display = ScreenGeometry::displayID(screen);
         if (!colors.contains(display)) return false;
         if (!needsPalette) continue;
@@ -188,8 +186,9 @@ Task<void> MenuBarManager::updateAverageColorsWithRetry() {
     }
 }
 
-bool MenuBarManager::isMenuBarPresent(std::span<const WindowInfo> windows, DisplayID displayID) {
-    const auto menuBarWindow = WindowInfo::menuBarWindow(PlatformBinding::platform().windowServer(), windows, displayID);
+bool MenuBarManager::isMenuBarPresent(WindowServer& windowServer, std::span<const WindowInfo> windows,
+                                      DisplayID displayID) {
+    const auto menuBarWindow = WindowInfo::menuBarWindow(windowServer, windows, displayID);
     if (!menuBarWindow) return false;
     try {
         const auto element = lorvick::UIElement::systemWideElement().elementAtPosition(

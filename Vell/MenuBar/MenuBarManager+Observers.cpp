@@ -10,7 +10,6 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/App/AppState.h"
@@ -86,19 +85,18 @@ void MenuBarManager::configureCancellables() {
     hideDockIconWhenTogglingObservationTask.cancel();
     hideDockIconWhenTogglingObservationTask = {};
     SubscriptionSet subscriptions;
-    Platform& platform = PlatformBinding::platform();
     const auto whileAlive = [alive = std::weak_ptr(alive_)](auto handler) {
         return [alive, handler](const auto& value) {
             if (!alive.expired()) handler(value);
         };
     };
 
-    subscriptions.add(platform.workspace().systemPresentationOptions() | receiveOn(RunLoop::main()) |
+    subscriptions.add(platform_.workspace().systemPresentationOptions() | receiveOn(RunLoop::main()) |
                       sink(whileAlive([this](PresentationOptions options) {
                           isMenuBarHiddenBySystem.set(hidesMenuBar(options));
                       })));
     observeGlobalMenuBarHiding(subscriptions);
-    subscriptions.add(platform.workspace().notifications() |
+    subscriptions.add(platform_.workspace().notifications() |
                       filter([](const WorkspaceNotification& notification) {
                           return notification.kind == WorkspaceNotificationKind::didActivateApplication;
                       }) |
@@ -127,16 +125,16 @@ void MenuBarManager::configureCancellables() {
         startTask(RunLoop::main(), followSettingsWindow(alive_, *this, settingsWindow.values()));
 
     const auto signal = map([](const auto&) { return std::monostate{}; });
-    subscriptions.add(platform.workspace().notifications() | sink(whileAlive([this](const WorkspaceNotification& notification) {
+    subscriptions.add(platform_.workspace().notifications() | sink(whileAlive([this](const WorkspaceNotification& notification) {
                           if (notification.kind == WorkspaceNotificationKind::screensDidSleep) handleScreensDidSleep();
                           if (notification.kind == WorkspaceNotificationKind::screensDidWake) handleScreensDidWake();
                       })));
-    subscriptions.add(merge(platform.workspace().notifications() |
+    subscriptions.add(merge(platform_.workspace().notifications() |
                                 filter([](const WorkspaceNotification& notification) {
                                     return notification.kind == WorkspaceNotificationKind::activeSpaceDidChange;
                                 }) |
                                 signal,
-                            platform.screens().parameterChanges() | signal) |
+                            platform_.screens().parameterChanges() | signal) |
                       receiveOn(RunLoop::main()) |
                       sink(whileAlive([this](std::monostate) { handleActiveSpaceOrScreenChange(); })));
 
@@ -189,6 +187,13 @@ bool MenuBarManager::isPointerInMenuBarOrNearZelBar() const {
     return (screen && MenuBarHitTests::isMouseInsideMenuBar(*screen)) || zelBarPanel_.isPointerNear();
 }
 
+Task<std::optional<bool>> MenuBarManager::checkItemMenusOpen() {
+    const std::shared_ptr<AppState> appState = appState_.lock();
+    if (!appState) co_return std::nullopt;
+    auto check = items_.isAnyItemMenuOpen();
+    co_return co_await std::move(check);
+}
+
 Task<void> MenuBarManager::rehideAfterActivation(std::weak_ptr<const bool> alive, MenuBarManager* manager,
                                                  RehideStrategy strategy) {
     if (alive.expired()) co_return;
@@ -199,10 +204,9 @@ Task<void> MenuBarManager::rehideAfterActivation(std::weak_ptr<const bool> alive
     co_await sleepUnlessCancelled(delay);
     if (isTaskCancelled() || alive.expired() || manager->general_.rehideStrategy.get() != strategy) co_return;
     if (strategy == RehideStrategy::smart) {
-        const std::shared_ptr<AppState> appState = manager->appState_.lock();
-        if (!appState) co_return;
-        const bool menuOpen = co_await appState->itemManager().isAnyItemMenuOpen();
-        if (menuOpen || alive.expired()) co_return;
+        auto check = manager->checkItemMenusOpen();
+        const std::optional<bool> menuOpen = co_await std::move(check);
+        if (menuOpen.value_or(true) || alive.expired()) co_return;
     }
     for (const auto& section : manager->sections_) {
         if (!section->isHidden()) section->hide();
@@ -215,7 +219,7 @@ void MenuBarManager::hideDockIconWhenTogglingDidChange(bool hideDockIcon) {
     const std::shared_ptr<AppState> appState = appState_.lock();
     if (!appState) {
         showApplicationMenus();
-    } else if (appState->hasVisibleAppUI() || workspace_.activationPolicy() == ActivationPolicy::regular) {
+    } else if (appState->hasVisibleAppUI() || platform_.workspace().activationPolicy() == ActivationPolicy::regular) {
         forgetApplicationMenusHiding();
     } else {
         showApplicationMenus();

@@ -1,7 +1,7 @@
 #include "Vell/MenuBar/MenuBarManager.h"
 
 #include "Platform/Concurrency/Sleep.h"
-#include "Vell/App/AppState.h"
+#include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/MenuBar/ApplicationMenusOverflow.h"
@@ -24,10 +24,8 @@ const MenuBarItem* firstWithTag(const std::vector<MenuBarItem>& items, const Men
     return found == items.end() ? nullptr : &*found;
 }
 
-double cachedWidth(const std::weak_ptr<AppState>& weakAppState, MenuBarSectionName section) {
-    const auto appState = weakAppState.lock();
-    if (!appState) return 0;
-    const auto& items = appState->itemManager().itemCache.get().items(section);
+double cachedWidth(const ItemCacheSource& cache, MenuBarSectionName section) {
+    const auto& items = cache.currentItemCache().items(section);
     return std::accumulate(items.begin(), items.end(), 0.0,
                            [](double sum, const MenuBarItem& item) { return sum + item.bounds.width(); });
 }
@@ -36,14 +34,13 @@ double cachedWidth(const std::weak_ptr<AppState>& weakAppState, MenuBarSectionNa
 
 // Hides the menus when the section shown inline reaches past the room right of them; never shows them.
 Task<void> MenuBarManager::checkApplicationMenusOverflow(std::weak_ptr<const bool> alive, MenuBarManager* manager,
-                                                        MenuBarItemReader& reader, Screen screen,
-                                                        bool isHiddenShownInline,
+                                                        Screen screen, bool isHiddenShownInline,
                                                         bool isAlwaysHiddenShownInline) {
     co_await sleepUnlessCancelled(kOverflowCheckDelay);
     if (isTaskCancelled() || alive.expired()) co_return;
     const auto menus = ScreenGeometry::getApplicationMenuFrame(screen);
     if (!menus) co_return;
-    auto reading = reader.currentItems(std::nullopt, MenuBarWindowListOption::activeSpace, true);
+    auto reading = manager->reader_.currentItems(std::nullopt, MenuBarWindowListOption::activeSpace, true);
     std::vector<MenuBarItem> items = co_await std::move(reading);
     if (alive.expired()) co_return;
     std::erase_if(items, [&](const MenuBarItem& item) {
@@ -56,10 +53,10 @@ Task<void> MenuBarManager::checkApplicationMenusOverflow(std::weak_ptr<const boo
     double width = 0;
     if (isAlwaysHiddenShownInline && alwaysHidden) {
         reference = alwaysHidden->bounds;
-        width = cachedWidth(manager->appState_, MenuBarSectionName::alwaysHidden);
+        width = cachedWidth(manager->items_, MenuBarSectionName::alwaysHidden);
     } else if (isHiddenShownInline && hidden) {
         reference = hidden->bounds;
-        width = cachedWidth(manager->appState_, MenuBarSectionName::hidden);
+        width = cachedWidth(manager->items_, MenuBarSectionName::hidden);
     }
     if (applicationMenusOverflow({.referenceControlItem = reference,
                                   .sectionWidth = width,

@@ -3,12 +3,11 @@
 #include "Platform/AppKit/Menu.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Screens/ScreenCoordinates.h"
 #include "Platform/Screens/Screens.h"
-#include "Vell/App/AppState.h"
+#include "Vell/Foundation/ApplicationActions.h"
 #include "Vell/Foundation/MenuText.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AdvancedSettings.h"
 
 namespace vell {
 
@@ -17,24 +16,10 @@ namespace {
 using MenuText::localized;
 using MenuText::symbol;
 
-std::shared_ptr<Menu> profilesSubmenu(const ProfileManager& profileManager, Responder* target) {
-    const std::optional<UUID> activeProfileID = profileManager.activeProfileID.get();
-    auto submenu = std::make_shared<Menu>(localized("Profiles"));
-    for (const ProfileMetadata& profile : profileManager.profiles.get()) {
-        submenu->addItem({.title = profile.name,
-                          .action = "applyProfileFromMenu:",
-                          .target = target,
-                          .representedObject = profile.id,
-                          .state = profile.id == activeProfileID ? ControlStateValue::on : ControlStateValue::off});
-    }
-    return submenu;
-}
-
 }  // namespace
 
 std::shared_ptr<Menu> MenuBarManager::createSecondaryContextMenu() {
     requireMainActor();
-    const auto appState = appState_.lock();
     auto menu = std::make_shared<Menu>(displayName_);
     menu->addItem({.title = localized("Edit Menu Bar Appearance…"),
                    .image = symbol("swatchpalette", "Edit Appearance"),
@@ -45,11 +30,11 @@ std::shared_ptr<Menu> MenuBarManager::createSecondaryContextMenu() {
                    .action = "showLayoutEditorPanel",
                    .target = this});
 
-    if (appState && !appState->profileManager().profiles.get().empty()) {
+    if (auto submenu = application_.profilesMenu(this)) {
         menu->addItem(MenuItem::separator());
         menu->addItem({.title = localized("Profiles"),
                        .image = symbol("person.crop.rectangle.stack", "Profiles"),
-                       .submenu = profilesSubmenu(appState->profileManager(), this)});
+                       .submenu = std::move(submenu)});
     }
     menu->addItem(MenuItem::separator());
 
@@ -59,7 +44,7 @@ std::shared_ptr<Menu> MenuBarManager::createSecondaryContextMenu() {
                    .action = "openSettingsWindow",
                    .keyEquivalent = ","});
 
-    if (appState && appState->settings().advanced().enableSecondaryContextMenuQuit.get()) {
+    if (advanced_.enableSecondaryContextMenuQuit.get()) {
         menu->addItem(MenuItem::separator());
         menu->addItem({.title = localized("Quit %@", displayName_),
                        .image = symbol("power", "Quit"),
@@ -81,7 +66,7 @@ std::shared_ptr<Menu> MenuBarManager::createSecondaryContextMenu() {
 void MenuBarManager::showSecondaryContextMenu(Point location) {
     requireMainActor();
     const auto menu = createSecondaryContextMenu();
-    const auto screens = PlatformBinding::platform().screens().screens();
+    const auto screens = platform_.screens().screens();
     const double primaryHeight = screens.empty() ? 0 : screens.front().frame.height();
     menu->popUp(appKitToWindowServer(location, primaryHeight));
 }

@@ -3,38 +3,12 @@
 #include "Platform/AppKit/Application.h"
 #include "Platform/AppKit/MenuItem.h"
 #include "Platform/Concurrency/RunLoop.h"
-#include "Platform/Concurrency/Task.h"
-#include "Vell/App/AppState.h"
+#include "Vell/Foundation/ApplicationActions.h"
 #include "Vell/MenuBar/MenuBarScreens.h"
 
 #include <map>
 
 namespace vell {
-
-namespace {
-
-// Reads the profile's file and applies it, marking it active first. A file that cannot be read or decoded
-// leaves the active profile as it was and is logged, while the manager is there to log it.
-Task<void> loadAndApplyProfile(std::weak_ptr<const bool> managerAlive, const DiagLog* managerLog,
-                               std::weak_ptr<AppState> weakAppState, UUID id) {
-    const auto appState = weakAppState.lock();
-    if (!appState) co_return;
-    ProfileManager& profileManager = appState->profileManager();
-    std::string failure;
-    try {
-        const Profile profile = profileManager.loadProfile(id);
-        profileManager.switchToProfile(id, profile, appState);
-    } catch (const ProfileReadError& error) {
-        failure = error.what();
-    } catch (const ProfileDecodingError& error) {
-        failure = error.what();
-    }
-    if (!failure.empty() && !managerAlive.expired()) {
-        managerLog->error("Failed to apply profile " + id.string() + ": " + failure);
-    }
-}
-
-}  // namespace
 
 bool MenuBarManager::tryToPerform(std::string_view action, const MenuItem& sender) {
     using Action = void (MenuBarManager::*)(const MenuItem&);
@@ -63,12 +37,13 @@ void MenuBarManager::showLayoutEditorPanel(const MenuItem& /*sender*/) {
     layoutEditorPanel_.show(*screen, [this] { layoutEditorPanel_.close(); });
 }
 
+// A file that cannot be applied is logged, while the manager is there to log it.
 void MenuBarManager::applyProfileFromMenu(const MenuItem& sender) {
     const UUID* id = std::any_cast<UUID>(&sender.representedObject);
-    const auto appState = appState_.lock();
-    if (!id || !appState) return;
-    if (!appState->profileManager().acceptsMenuChoice(*id)) return;
-    startTask(RunLoop::main(), loadAndApplyProfile(alive_, &diagLog_, appState, *id)).detach();
+    if (!id) return;
+    application_.applyProfileFromMenu(*id, [alive = std::weak_ptr<const bool>(alive_), this, id = *id](const std::string& reason) {
+        if (!alive.expired()) diagLog_.error("Failed to apply profile " + id.string() + ": " + reason);
+    });
 }
 
 void MenuBarManager::performInDefaultMode(std::function<void()> work) {
@@ -83,7 +58,7 @@ void MenuBarManager::quitFromSecondaryContextMenu(const MenuItem& /*sender*/) {
 void MenuBarManager::restartFromSecondaryContextMenu(const MenuItem& /*sender*/) {
     performInDefaultMode([alive = std::weak_ptr<const bool>(alive_), this] {
         if (alive.expired()) return;
-        if (const auto appState = appState_.lock()) appState->relaunch();
+        application_.relaunch();
     });
 }
 

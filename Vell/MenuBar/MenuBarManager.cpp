@@ -1,6 +1,7 @@
 #include "Vell/MenuBar/MenuBarManager.h"
 
 #include "Platform/Concurrency/RunLoop.h"
+#include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/Settings/GeneralSettings.h"
 
 #include <chrono>
@@ -13,14 +14,27 @@ constexpr Duration kWallpaperDebounce = std::chrono::milliseconds(500);
 
 }  // namespace
 
-MenuBarManager::MenuBarManager(ControlItem::Dependencies dependencies, HotkeysSettings& hotkeys)
-    : workspace_(dependencies.workspace),
-      general_(dependencies.general),
-      displayName_(dependencies.displayName),
+MenuBarManager::MenuBarManager(Dependencies dependencies)
+    : platform_(dependencies.platform),
+      general_(dependencies.controlItems.general),
+      advanced_(dependencies.controlItems.advanced),
+      application_(dependencies.controlItems.application),
+      items_(dependencies.items),
+      reader_(dependencies.reader),
+      displayName_(dependencies.controlItems.displayName),
       wallpaperChangeMonitor_(WallpaperChangeMonitor::systemIndexPath(), kWallpaperDebounce),
-      sections_{std::make_unique<MenuBarSection>(MenuBarSectionName::visible, dependencies, hotkeys),
-                std::make_unique<MenuBarSection>(MenuBarSectionName::hidden, dependencies, hotkeys),
-                std::make_unique<MenuBarSection>(MenuBarSectionName::alwaysHidden, dependencies, hotkeys)} {}
+      sections_{makeSection(MenuBarSectionName::visible, dependencies),
+                makeSection(MenuBarSectionName::hidden, dependencies),
+                makeSection(MenuBarSectionName::alwaysHidden, dependencies)} {}
+
+std::unique_ptr<MenuBarSection> MenuBarManager::makeSection(MenuBarSectionName name,
+                                                            const Dependencies& dependencies) {
+    return std::make_unique<MenuBarSection>(name, MenuBarSection::Dependencies{.controlItem = dependencies.controlItems,
+                                                                               .owner = *this,
+                                                                               .hotkeys = dependencies.hotkeys,
+                                                                               .displays = dependencies.displays,
+                                                                               .items = dependencies.items});
+}
 
 MenuBarManager::~MenuBarManager() {
     // The pending activation holds only a weak share of the manager and ends by itself once it is gone.
@@ -48,6 +62,33 @@ ControlItem* MenuBarManager::controlItem(MenuBarSectionName name) const {
     return found ? &found->controlItem() : nullptr;
 }
 
+bool MenuBarManager::isEnabled(MenuBarSectionName name) const {
+    const MenuBarSection* named = section(name);
+    return named && named->isEnabled();
+}
+
+bool MenuBarManager::isHidden(MenuBarSectionName name) const {
+    const MenuBarSection* named = section(name);
+    return !named || named->isHidden();
+}
+
+std::shared_ptr<Hotkey> MenuBarManager::hotkey(MenuBarSectionName name) const {
+    const MenuBarSection* named = section(name);
+    return named ? named->hotkey() : nullptr;
+}
+
+void MenuBarManager::show(MenuBarSectionName name, bool byHotkey) {
+    if (MenuBarSection* named = section(name)) named->show(byHotkey);
+}
+
+void MenuBarManager::hide(MenuBarSectionName name) {
+    if (MenuBarSection* named = section(name)) named->hide();
+}
+
+void MenuBarManager::toggle(MenuBarSectionName name, bool byHotkey) {
+    if (MenuBarSection* named = section(name)) named->toggle(byHotkey);
+}
+
 bool MenuBarManager::isAnySectionShown() const {
     for (const auto& section : sections_) {
         if (!section->isHidden()) return true;
@@ -63,15 +104,14 @@ void MenuBarManager::performSetup(const std::shared_ptr<AppState>& appState) {
     appearanceEditorPanel_.performSetup(appState);
     layoutEditorPanel_.setAppState(appState);
     for (const auto& section : sections_) {
-        section->setAppState(appState);
+        section->start();
         ControlItem& controlItem = section->controlItem();
-        controlItem.setAppState(appState);
         if (section->name() == MenuBarSectionName::visible) controlItem.addToMenuBar(general_.showZelIcon.get());
         controlItem.configureCancellables();
         section->desiredState.set(controlItem.state.get());
     }
     loadItemHotkeys();
-    observeItemCacheForHotkeys(*appState);
+    observeItemCacheForHotkeys();
 }
 
 }  // namespace vell

@@ -20,6 +20,7 @@
 #include "Vell/MenuBar/MenuBarAverageColorInfo.h"
 #include "Vell/MenuBar/MenuBarColorCapture.h"
 #include "Vell/MenuBar/MenuBarSection.h"
+#include "Vell/MenuBar/SectionControl.h"
 #include "Vell/MenuBar/WallpaperChangeMonitor.h"
 #include "Vell/Search/MenuBarSearchPanel.h"
 #include "Vell/UI/MenuBarLayoutEditorPanel.h"
@@ -39,21 +40,38 @@
 
 namespace vell {
 
+class AdvancedSettings;
+class ApplicationActions;
+class DisplaySettingsManager;
 class Hotkey;
+class ItemCacheSource;
 class Menu;
 class MenuBarItemReader;
-class Workspace;
+class Platform;
+class WindowServer;
 
 // The menu bar as the person sees it: the three sections with their control items, the Zel bar, the search
 // panel, the two editors and the wallpaper monitor, made once and never replaced; and the state of the section
 // logic: show on hover, the last show, the hiding of the application menus and zen mode. Observable fields
-// announce a change only when the value differs. It answers the actions of the application's own context menu.
-// Main thread only.
-class MenuBarManager final : public Responder {
+// announce a change only when the value differs. It answers the actions of the application's own context menu,
+// and the features' shows and hides of its sections. Main thread only.
+class MenuBarManager final : public Responder, public SectionControl {
 public:
     using Sections = std::array<std::unique_ptr<MenuBarSection>, 3>;
 
-    MenuBarManager(ControlItem::Dependencies dependencies, HotkeysSettings& hotkeys);
+    // What the manager works with, all of which outlive it: the platform, what its control items work with (the
+    // application among it, which the secondary context menu asks too), the hotkeys and per-display settings, the
+    // item cache it reads and the reader it reads the bar with.
+    struct Dependencies {
+        Platform& platform;
+        ControlItem::Dependencies controlItems;
+        HotkeysSettings& hotkeys;
+        DisplaySettingsManager& displays;
+        ItemCacheSource& items;
+        MenuBarItemReader& reader;
+    };
+
+    explicit MenuBarManager(Dependencies dependencies);
     // Cancels the observation tasks, the subscriptions and the pending overflow checks; the pending activation of
     // an application-menus hiding is let go to run on.
     ~MenuBarManager() override;
@@ -104,8 +122,15 @@ public:
     MenuBarSection* section(MenuBarSectionName name) const;
     // That section's control item, whether or not it is visible.
     ControlItem* controlItem(MenuBarSectionName name) const;
-    // Whether some section is not hidden.
-    bool isAnySectionShown() const;
+
+    // The sections as the features see them, by name.
+    bool isEnabled(MenuBarSectionName name) const override;
+    bool isHidden(MenuBarSectionName name) const override;
+    std::shared_ptr<Hotkey> hotkey(MenuBarSectionName name) const override;
+    bool isAnySectionShown() const override;
+    void show(MenuBarSectionName name, bool byHotkey) override;
+    void hide(MenuBarSectionName name) override;
+    void toggle(MenuBarSectionName name, bool byHotkey) override;
 
     ZelBarPanel& zelBarPanel() { return zelBarPanel_; }
     const ZelBarPanel& zelBarPanel() const { return zelBarPanel_; }
@@ -116,7 +141,7 @@ public:
     const WallpaperChangeMonitor& wallpaperChangeMonitor() const { return wallpaperChangeMonitor_; }
 
     // Once, after the settings are set up: keeps the application state, installs the observers, hands the panels
-    // and editors the state, and for every section gives it and its control item the state, adds the visible
+    // and editors the state, and for every section starts it, gives its control item the state, adds the visible
     // control item to the bar (enabled with "ShowZelIcon"), starts the control item's subscriptions and takes
     // its state as the section's desired state.
     void performSetup(const std::shared_ptr<AppState>& appState);
@@ -133,6 +158,12 @@ public:
     // Whether the pointer is in the menu bar of the active display (else the main one) or near the presented Zel
     // bar.
     bool isPointerInMenuBarOrNearZelBar() const;
+    // Whether a menu of an item is open, asked of the item cache while the application state lasts, which it keeps
+    // for the check; none once the state is gone.
+    Task<std::optional<bool>> checkItemMenusOpen();
+    // Whether the Space the active menu bar's display shows is a full-screen one; false without the application
+    // state.
+    bool isActiveSpaceFullscreen() const;
 
     // Zen mode (MenuBarManager+ZenMode.cpp): the concealable sections put away and hover off, until it ends and
     // puts back what it took. `engageZenMode` and `disengageZenMode` leave the automatic mark to their callers.
@@ -145,7 +176,7 @@ public:
     // Attention (MenuBarManager+Attention.cpp).
     //
     // The concealed section whose cached items hold the tag; none for the visible section or an unknown item.
-    MenuBarSection* concealedSection(const MenuBarItemTag& tag, AppState& appState) const;
+    MenuBarSection* concealedSection(const MenuBarItemTag& tag) const;
 
     // Application menus (MenuBarManager+ApplicationMenus.cpp).
     //
@@ -194,7 +225,7 @@ public:
     Task<void> pollAfterWake();
     // Whether the display shows a menu bar: the accessibility element at its menu-bar window's origin is a menu
     // bar.
-    static bool isMenuBarPresent(std::span<const WindowInfo> windows, DisplayID displayID);
+    static bool isMenuBarPresent(WindowServer& windowServer, std::span<const WindowInfo> windows, DisplayID displayID);
 
     // What the observers hand on of the system's state.
     //
@@ -234,12 +265,14 @@ public:
     bool tryToPerform(std::string_view action, const MenuItem& sender) override;
 
 private:
+    // One of the three sections, whose control item asks this manager for its shows and hides.
+    std::unique_ptr<MenuBarSection> makeSection(MenuBarSectionName name, const Dependencies& dependencies);
     // The save step of one per-item hotkey: runs whenever its combination is set.
     void saveItemHotkey(const Hotkey& hotkey, const std::string& identifier);
     std::shared_ptr<Hotkey> makeItemHotkey(const std::shared_ptr<AppState>& appState, const std::string& identifier,
                                            std::optional<KeyCombination> combination);
     // Reloads the per-item hotkeys once the item cache has been quiet for 0.5 s.
-    void observeItemCacheForHotkeys(AppState& appState);
+    void observeItemCacheForHotkeys();
 
     void showAppearanceEditorPanel(const MenuItem& sender);
     void showLayoutEditorPanel(const MenuItem& sender);
@@ -252,9 +285,8 @@ private:
     // Tasks that outlive the manager end once `alive` has expired.
     static Task<void> runHideActivation(std::weak_ptr<const bool> alive, MenuBarManager* manager,
                                         std::weak_ptr<AppState> appState, bool isAccessory, bool isManual);
-    // The reader, the application state's, is used only while the manager lives.
     static Task<void> checkApplicationMenusOverflow(std::weak_ptr<const bool> alive, MenuBarManager* manager,
-                                                    MenuBarItemReader& reader, Screen screen, bool isHiddenShownInline,
+                                                    Screen screen, bool isHiddenShownInline,
                                                     bool isAlwaysHiddenShownInline);
     ActivationPolicy policyAfterHideActivation(bool isManual);
     void forgetApplicationMenusHiding();
@@ -277,8 +309,13 @@ private:
     void startAdaptiveRefresh();
     void stopAdaptiveRefresh();
 
-    Workspace& workspace_;
+    Platform& platform_;
     GeneralSettings& general_;
+    AdvancedSettings& advanced_;
+    // What the secondary context menu asks of the application: the profiles, their choice and the restart.
+    ApplicationActions& application_;
+    ItemCacheSource& items_;
+    MenuBarItemReader& reader_;
     const std::string displayName_;
     const DiagLog diagLog_{"MenuBarManager"};
     std::weak_ptr<AppState> appState_;

@@ -1,9 +1,11 @@
 #include "Vell/MenuBar/MenuBarSection.h"
 
-#include "Vell/App/AppState.h"
 #include "Vell/Foundation/ScreenGeometry.h"
+#include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/MenuBar/MenuBarScreens.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AdvancedSettings.h"
+#include "Vell/Settings/DisplaySettingsManager.h"
+#include "Vell/Settings/GeneralSettings.h"
 
 #include <numeric>
 
@@ -19,33 +21,27 @@ double totalWidth(const std::vector<MenuBarItem>& items) {
 }  // namespace
 
 bool MenuBarSection::shouldUseZelBar() const {
-    const auto appState = lockedAppState();
-    return appState && usesZelBarOn(*appState, MenuBarScreens::activeMenuBarDisplayElseMain());
+    return isStarted_ && usesZelBarOn(MenuBarScreens::activeMenuBarDisplayElseMain());
 }
 
-bool MenuBarSection::usesZelBarOn(const AppState& appState, DisplayID display) const {
-    AppSettings& settings = appState.settings();
-    const DisplayZelBarConfiguration configuration = settings.displaySettings().configuration(display);
+bool MenuBarSection::usesZelBarOn(DisplayID display) const {
+    const DisplayZelBarConfiguration configuration = displays_.configuration(display);
     if (configuration.useZelBar) return true;
     if (name_ == MenuBarSectionName::alwaysHidden && configuration.useVellBarForAlwaysHidden) return true;
-    const AdvancedSettings& advanced = settings.advanced();
-    return advanced.useVellBarOnNotchOverflow.get() && advanced.enableMenuBarItemOverflow.get() &&
-           !appState.itemManager().notchOverflowEjectedUIDs.get().empty();
+    return advanced_.useVellBarOnNotchOverflow.get() && advanced_.enableMenuBarItemOverflow.get() &&
+           items_.hasItemsEjectedPastNotch();
 }
 
 double MenuBarSection::requiredInlineWidth() const {
-    const auto appState = lockedAppState();
-    if (!appState) return 0;
-    const ItemCache& cache = appState->itemManager().itemCache.get();
+    if (!isStarted_) return 0;
+    const ItemCache& cache = items_.currentItemCache();
     double width = totalWidth(cache.items(MenuBarSectionName::visible)) + totalWidth(cache.items(MenuBarSectionName::hidden));
     if (name_ == MenuBarSectionName::alwaysHidden) width += totalWidth(cache.items(MenuBarSectionName::alwaysHidden));
     return width;
 }
 
 InlineSpaceResult MenuBarSection::inlineSpaceCheck(const Screen& screen) const {
-    const auto appState = lockedAppState();
-    if (!appState) return InlineSpaceResult::noRoom;
-    AppSettings& settings = appState->settings();
+    if (!isStarted_) return InlineSpaceResult::noRoom;
     return inlineSpaceResult({
         .screenMinX = screen.frame.minX(),
         .rightLimit = screen.visibleFrame.maxX(),
@@ -53,7 +49,7 @@ InlineSpaceResult MenuBarSection::inlineSpaceCheck(const Screen& screen) const {
         .applicationMenuFrame = ScreenGeometry::getApplicationMenuFrame(screen),
         .requiredWidth = requiredInlineWidth(),
         .mayHideApplicationMenus =
-            settings.advanced().hideApplicationMenus.get() && !settings.general().hideDockIconWhenToggling.get(),
+            advanced_.hideApplicationMenus.get() && !general_.hideDockIconWhenToggling.get(),
     });
 }
 

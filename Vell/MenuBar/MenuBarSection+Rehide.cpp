@@ -2,32 +2,28 @@
 
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
-#include "Vell/App/AppState.h"
 #include "Vell/MenuBar/MenuBarManager.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/GeneralSettings.h"
 
 namespace vell {
 
 namespace {
 
-// Holds the section and the application state weakly: it ends once either is gone or it is cancelled.
+// Holds the section weakly: it ends once the section is gone, the task is cancelled or the application state has
+// gone while the items' menus were checked.
 Task<void> rehideAfter(Duration interval, std::weak_ptr<const bool> sectionAlive, MenuBarSection* section,
-                       std::weak_ptr<AppState> weakAppState) {
+                       MenuBarManager& owner) {
     co_await sleepUnlessCancelled(interval);
-    if (isTaskCancelled() || sectionAlive.expired() || weakAppState.expired()) co_return;
+    if (isTaskCancelled() || sectionAlive.expired()) co_return;
     if (section->isMouseInsideMenuBar()) {
         section->startRehideTimer();
         co_return;
     }
-    bool isMenuOpen = false;
-    {
-        const auto appState = weakAppState.lock();
-        auto check = appState->itemManager().isAnyItemMenuOpen();
-        isMenuOpen = co_await std::move(check);
-    }
+    auto check = owner.checkItemMenusOpen();
+    const std::optional<bool> isMenuOpen = co_await std::move(check);
     // A hide or a newer show while the check ran has the last word.
-    if (isTaskCancelled() || sectionAlive.expired() || weakAppState.expired()) co_return;
-    if (isMenuOpen) {
+    if (isTaskCancelled() || sectionAlive.expired() || !isMenuOpen) co_return;
+    if (*isMenuOpen) {
         section->startRehideTimer();
     } else {
         section->hide();
@@ -38,17 +34,11 @@ Task<void> rehideAfter(Duration interval, std::weak_ptr<const bool> sectionAlive
 
 void MenuBarSection::startRehideTimer() {
     rehideTask_ = {};
-    const auto appState = lockedAppState();
-    if (!appState) return;
-    const GeneralSettings& general = appState->settings().general();
-    if (!general.autoRehide.get() || general.rehideStrategy.get() == RehideStrategy::focusedApp) return;
-    rehideTask_ = startTask(RunLoop::main(), rehideAfter(seconds(general.rehideInterval.get()), alive_, this, appState_));
+    if (!isStarted_) return;
+    if (!general_.autoRehide.get() || general_.rehideStrategy.get() == RehideStrategy::focusedApp) return;
+    rehideTask_ = startTask(RunLoop::main(), rehideAfter(seconds(general_.rehideInterval.get()), alive_, this, owner_));
 }
 
-bool MenuBarSection::isMouseInsideMenuBar() const {
-    const auto appState = lockedAppState();
-    const MenuBarManager* manager = appState ? appState->menuBarManager() : nullptr;
-    return manager && manager->isPointerInMenuBarOrNearZelBar();
-}
+bool MenuBarSection::isMouseInsideMenuBar() const { return isStarted_ && owner_.isPointerInMenuBarOrNearZelBar(); }
 
 }  // namespace vell

@@ -4,11 +4,10 @@
 #include "Platform/PlatformBinding.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/StatusBar/StatusItem.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/MenuBar/MenuBarScreens.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/DisplaySettingsManager.h"
 
 namespace vell {
 
@@ -26,58 +25,56 @@ std::optional<Screen> hidingTarget(std::optional<Screen> given) {
 }
 
 // Hidden items stay shown where the pointer and the active menu bar share a display that always shows them.
-bool keepsHiddenItemsShown(AppState& appState) {
+bool keepsHiddenItemsShown(DisplaySettingsManager& displays) {
     const auto active = ScreenGeometry::screenWithActiveMenuBar();
     const auto withMouse = ScreenGeometry::screenWithMouse();
     if (!active || !withMouse || active->displayID != withMouse->displayID) return false;
-    return appState.settings().displaySettings().configuration(active->displayID).alwaysShowHiddenItems;
+    return displays.configuration(active->displayID).alwaysShowHiddenItems;
 }
 
 }  // namespace
 
 void MenuBarSection::show(bool triggeredByHotkey) {
-    const auto appState = lockedAppState();
-    MenuBarManager* manager = appState ? appState->menuBarManager() : nullptr;
-    if (!manager || !isHidden()) return;
-    manager->lastShowTimestamp.set(ContinuousClock::now());
+    if (!isStarted_ || !isHidden()) return;
+    owner_.lastShowTimestamp.set(ContinuousClock::now());
     if (!controlItem_->storage().statusItem().isVisible()) return;
     if (shouldUseZelBar()) {
-        showInZelBar(*manager, triggeredByHotkey);
+        showInZelBar(triggeredByHotkey);
         return;
     }
     const auto screen = MenuBarScreens::activeMenuBarScreenElseMain();
     if (!screen) {
-        manager->zelBarPanel().close();
-        showInline(*manager);
+        owner_.zelBarPanel().close();
+        showInline();
         return;
     }
     switch (inlineSpaceCheck(*screen)) {
     case InlineSpaceResult::fits:
-        manager->zelBarPanel().close();
-        showInline(*manager);
+        owner_.zelBarPanel().close();
+        showInline();
         return;
     case InlineSpaceResult::fitsWithApplicationMenusHidden:
-        if (appState->activeSpace.get().isFullscreen) {
+        if (owner_.isActiveSpaceFullscreen()) {
             diagLog_.info("Fullscreen space active; falling back to Vell Bar instead of hiding application menus");
             diagLog_.info(kNoRoomLine);
-            showInZelBar(*manager, triggeredByHotkey);
+            showInZelBar(triggeredByHotkey);
             return;
         }
         diagLog_.info("Showing items inline by hiding the application menus");
-        manager->zelBarPanel().close();
-        manager->hideApplicationMenus(false);
-        showInline(*manager);
+        owner_.zelBarPanel().close();
+        owner_.hideApplicationMenus(false);
+        showInline();
         return;
     case InlineSpaceResult::noRoom:
         diagLog_.info(kNoRoomLine);
-        showInZelBar(*manager, triggeredByHotkey);
+        showInZelBar(triggeredByHotkey);
         return;
     }
 }
 
 // The hidden items stay off-screen; the bar shows the always-hidden section for it and the hidden one otherwise.
-void MenuBarSection::showInZelBar(MenuBarManager& manager, bool triggeredByHotkey) {
-    for (const auto& section : manager.sections()) {
+void MenuBarSection::showInZelBar(bool triggeredByHotkey) {
+    for (const auto& section : owner_.sections()) {
         section->desiredState.set(section->name() == MenuBarSectionName::visible ? HidingState::showSection
                                                                                  : HidingState::hideSection);
         section->applyDesiredState();
@@ -86,13 +83,13 @@ void MenuBarSection::showInZelBar(MenuBarManager& manager, bool triggeredByHotke
     if (!screen) return;
     const MenuBarSectionName shown =
         name_ == MenuBarSectionName::alwaysHidden ? MenuBarSectionName::alwaysHidden : MenuBarSectionName::hidden;
-    manager.zelBarPanel().show(shown, *screen, triggeredByHotkey);
+    owner_.zelBarPanel().show(shown, *screen, triggeredByHotkey);
     startRehideTimer();
 }
 
 // The always-hidden section shows everything; the others everything but the always-hidden section.
-void MenuBarSection::showInline(MenuBarManager& manager) {
-    for (const auto& section : manager.sections()) {
+void MenuBarSection::showInline() {
+    for (const auto& section : owner_.sections()) {
         if (name_ != MenuBarSectionName::alwaysHidden && section->name() == MenuBarSectionName::alwaysHidden) continue;
         section->desiredState.set(HidingState::showSection);
         section->applyDesiredState();
@@ -109,21 +106,19 @@ void MenuBarSection::toggle(bool triggeredByHotkey) {
 }
 
 void MenuBarSection::hide() {
-    MenuBarManager* owner = manager();
-    if (!owner || isHidden()) return;
-    owner->zelBarPanel().close();
-    owner->showOnHoverAllowed.set(true);
-    for (const auto& section : owner->sections()) {
+    if (!isStarted_ || isHidden()) return;
+    owner_.zelBarPanel().close();
+    owner_.showOnHoverAllowed.set(true);
+    for (const auto& section : owner_.sections()) {
         section->desiredState.set(HidingState::hideSection);
         section->applyDesiredState();
     }
     // Every section is hidden now, so no earlier show's timer may fire after a later show.
-    for (const auto& section : owner->sections()) section->cancelRehideTimer();
+    for (const auto& section : owner_.sections()) section->cancelRehideTimer();
 }
 
 void MenuBarSection::applyDesiredState(std::optional<Screen> screen) {
-    const auto appState = lockedAppState();
-    if (!appState) return;
+    if (!isStarted_) return;
     if (desiredState.get() == HidingState::showSection) {
         controlItem_->state.set(HidingState::showSection);
         return;
@@ -133,8 +128,7 @@ void MenuBarSection::applyDesiredState(std::optional<Screen> screen) {
         controlItem_->state.set(HidingState::hideSection);
         return;
     }
-    const bool staysShown =
-        keepsHiddenItemsShown(*appState) && !usesZelBarOn(*appState, ScreenGeometry::displayID(*target));
+    const bool staysShown = keepsHiddenItemsShown(displays_) && !usesZelBarOn(ScreenGeometry::displayID(*target));
     controlItem_->state.set(staysShown ? HidingState::showSection : HidingState::hideSection);
 }
 

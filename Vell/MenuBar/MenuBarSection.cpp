@@ -1,7 +1,6 @@
 #include "Vell/MenuBar/MenuBarSection.h"
 
 #include "Platform/StatusBar/StatusItem.h"
-#include "Vell/App/AppState.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/Settings/HotkeysSettings.h"
 
@@ -16,16 +15,22 @@ MenuBarSectionName counterpart(MenuBarSectionName name) {
 
 }  // namespace
 
-MenuBarSection::MenuBarSection(MenuBarSectionName name, ControlItem::Dependencies dependencies, HotkeysSettings& hotkeys)
+MenuBarSection::MenuBarSection(MenuBarSectionName name, Dependencies dependencies)
     // The control items are in the order of the sections.
     : name_(name),
-      controlItem_(std::make_unique<ControlItem>(static_cast<ControlItem::Identifier>(name), dependencies)),
-      hotkeys_(hotkeys) {}
+      controlItem_(std::make_unique<ControlItem>(static_cast<ControlItem::Identifier>(name), dependencies.controlItem,
+                                                 dependencies.owner)),
+      owner_(dependencies.owner),
+      general_(dependencies.controlItem.general),
+      advanced_(dependencies.controlItem.advanced),
+      hotkeys_(dependencies.hotkeys),
+      displays_(dependencies.displays),
+      items_(dependencies.items) {}
 
 MenuBarSection::~MenuBarSection() = default;
 
 std::shared_ptr<Hotkey> MenuBarSection::hotkey() const {
-    if (appState_.expired()) return nullptr;
+    if (!isStarted_) return nullptr;
     switch (name_) {
     case MenuBarSectionName::visible:
         return nullptr;
@@ -42,23 +47,16 @@ bool MenuBarSection::isEnabled() const {
 }
 
 bool MenuBarSection::isHidden() const {
-    const auto appState = lockedAppState();
     if (shouldUseZelBar()) {
         if (controlItem_->state.get() == ControlItem::HidingState::showSection) return false;
-        return !appState || !zelBarShowsCounterpart(*appState);
+        return !isStarted_ || !zelBarShowsCounterpart();
     }
-    if (appState && zelBarShowsCounterpart(*appState)) return false;
+    if (isStarted_ && zelBarShowsCounterpart()) return false;
     return desiredState.get() == ControlItem::HidingState::hideSection;
 }
 
-bool MenuBarSection::zelBarShowsCounterpart(const AppState& appState) const {
-    const MenuBarManager* manager = appState.menuBarManager();
-    return manager && manager->zelBarPanel().currentSection() == counterpart(name_);
-}
-
-MenuBarManager* MenuBarSection::manager() const {
-    const auto appState = lockedAppState();
-    return appState ? appState->menuBarManager() : nullptr;
+bool MenuBarSection::zelBarShowsCounterpart() const {
+    return owner_.zelBarPanel().currentSection() == counterpart(name_);
 }
 
 }  // namespace vell

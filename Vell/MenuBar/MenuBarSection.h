@@ -13,17 +13,32 @@
 
 namespace vell {
 
+class AdvancedSettings;
+class DisplaySettingsManager;
+class GeneralSettings;
 class Hotkey;
 class HotkeysSettings;
+class ItemCacheSource;
 class MenuBarManager;
 
 // One section of the menu bar and the control item that divides it off. A show decides where the section's
 // items go (inline, inline once the application menus are hidden, or the Zel bar), drives every section's
 // control item and starts the rehide timer; a hide on any section hides all three. Every operation does nothing,
-// or gives its neutral value, while the application state is unset or gone. Main thread only.
+// or gives its neutral value, until the manager's set-up has started the section. Main thread only.
 class MenuBarSection {
 public:
-    MenuBarSection(MenuBarSectionName name, ControlItem::Dependencies dependencies, HotkeysSettings& hotkeys);
+    // What a section works with, all of which outlive it: what its control item works with, the manager that owns
+    // the three sections (and carries out the shows and hides of the control items' clicks), the hotkeys and
+    // per-display settings, and the item cache its placement and rehiding read.
+    struct Dependencies {
+        ControlItem::Dependencies controlItem;
+        MenuBarManager& owner;
+        HotkeysSettings& hotkeys;
+        DisplaySettingsManager& displays;
+        ItemCacheSource& items;
+    };
+
+    MenuBarSection(MenuBarSectionName name, Dependencies dependencies);
     ~MenuBarSection();
     MenuBarSection(const MenuBarSection&) = delete;
     MenuBarSection& operator=(const MenuBarSection&) = delete;
@@ -31,8 +46,9 @@ public:
     MenuBarSectionName name() const { return name_; }
     ControlItem& controlItem() const { return *controlItem_; }
 
-    void setAppState(std::weak_ptr<AppState> appState) { appState_ = std::move(appState); }
-    // The hotkey that toggles this section; none for the visible section or without an application state.
+    // Once, from the manager's set-up: from then on the section acts.
+    void start() { isStarted_ = true; }
+    // The hotkey that toggles this section; none for the visible section or before the start.
     std::shared_ptr<Hotkey> hotkey() const;
 
     // The state the section wants for its control item; every assignment is published, equal or not.
@@ -77,20 +93,22 @@ public:
     bool isMouseInsideMenuBar() const;
 
 private:
-    // The manager of the application state, or none.
-    MenuBarManager* manager() const;
-    std::shared_ptr<AppState> lockedAppState() const { return appState_.lock(); }
     // Whether the Zel bar shows the section this one is shown with there.
-    bool zelBarShowsCounterpart(const AppState& appState) const;
-    void showInZelBar(MenuBarManager& manager, bool triggeredByHotkey);
-    void showInline(MenuBarManager& manager);
+    bool zelBarShowsCounterpart() const;
+    void showInZelBar(bool triggeredByHotkey);
+    void showInline();
     // The Zel-bar rule for a display: its settings, or items ejected past the notch.
-    bool usesZelBarOn(const AppState& appState, DisplayID display) const;
+    bool usesZelBarOn(DisplayID display) const;
 
     const MenuBarSectionName name_;
     const std::unique_ptr<ControlItem> controlItem_;
+    MenuBarManager& owner_;
+    GeneralSettings& general_;
+    AdvancedSettings& advanced_;
     HotkeysSettings& hotkeys_;
-    std::weak_ptr<AppState> appState_;
+    DisplaySettingsManager& displays_;
+    ItemCacheSource& items_;
+    bool isStarted_ = false;
     TaskHandle<void> rehideTask_;
     const DiagLog diagLog_{"MenuBarSection"};
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);

@@ -188,14 +188,20 @@ TEST_F(ControlItemClickTest, WithNoItemWindowsOnTheActiveSpaceLeftClicksAreIgnor
     EXPECT_EQ(shown(), kHiddenShown);
 }
 
-TEST_F(ControlItemClickTest, WithoutTheApplicationStateClicksDoNothing) {
-    MenuDriver driver;
-    ControlItem orphan(ControlItem::Identifier::visible, dependencies());
-    orphan.performAction(leftMouseDown(1));
-    orphan.performAction(Event(EventType::rightMouseUp));
+// A left press is handled in a later turn: a control item gone by then takes its click with it.
+TEST_F(ControlItemClickTest, AClickWhoseControlItemGoesBeforeItsTurnIsDropped) {
+    {
+        ControlItem shortLived(ControlItem::Identifier::hidden, dependencies(), sections());
+        shortLived.performAction(leftMouseDown(1));
+    }
     settle();
-    EXPECT_TRUE(driver.shownMenus().empty());
     EXPECT_EQ(shown(), kNoneShown);
+
+    ControlItem lasting(ControlItem::Identifier::hidden, dependencies(), sections());
+    lasting.performAction(leftMouseDown(1));
+    EXPECT_EQ(shown(), kNoneShown) << "not before its turn";
+    settle();
+    EXPECT_EQ(shown(), kHiddenShown);
 }
 
 // The menu as the person meets it in Qt, opened by a right click; choosing an item runs its action.

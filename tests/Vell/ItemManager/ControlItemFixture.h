@@ -73,7 +73,11 @@ protected:
 
     ControlItem& controlItem(MenuBarSectionName name) { return appState->menuBarManager()->section(name)->controlItem(); }
     StatusItem& statusItem(MenuBarSectionName name) { return controlItem(name).storage().statusItem(); }
-    ControlItem::Dependencies dependencies() { return dependenciesOf(appState->settings()); }
+    ControlItem::Dependencies dependencies() { return dependenciesOf(*appState); }
+    // What a menu-bar manager of the test's own works with: the application state's settings and item cache.
+    MenuBarManager::Dependencies menuBarDependencies() { return menuBarDependenciesOf(*appState); }
+    // What a control item of the test's own shows and hides: the manager's sections.
+    SectionControl& sections() { return *appState->menuBarManager(); }
 
     // The sections read the screens and the pointer of the platform bound to the process.
     PlatformBinding binding{platform};
@@ -98,8 +102,7 @@ protected:
             .defaults = &defaults,
             .screenCapture = &screenCapture,
         });
-        state->setMenuBarManager(
-            std::make_unique<MenuBarManager>(dependenciesOf(state->settings()), state->settings().hotkeys()));
+        state->setMenuBarManager(std::make_unique<MenuBarManager>(menuBarDependenciesOf(*state)));
         return state;
     }();
     AppSettings& settings = appState->settings();
@@ -109,9 +112,22 @@ protected:
     RecordingProfileManager& profileManager = static_cast<RecordingProfileManager&>(appState->profileManager());
 
 private:
-    ControlItem::Dependencies dependenciesOf(AppSettings& appSettings) {
-        return {platform.statusBar(), platform.statusItemDefaults(), platform.screens(), appSettings.general(),
-                appSettings.advanced(), Bridging(platform.windowServer()), platform.workspace(), constants, "Vell"};
+    MenuBarManager::Dependencies menuBarDependenciesOf(AppState& state) {
+        return {.platform = platform,
+                .controlItems = dependenciesOf(state),
+                .hotkeys = state.settings().hotkeys(),
+                .displays = state.settings().displaySettings(),
+                .items = state.itemManager(),
+                .reader = reader};
+    }
+    ControlItem::Dependencies dependenciesOf(AppState& state) {
+        AppSettings& appSettings = state.settings();
+        return {platform.statusBar(),      platform.statusItemDefaults(),
+                platform.screens(),        appSettings.general(),
+                appSettings.advanced(),    appSettings.hotkeys(),
+                appSettings.triggers().featureFlags(), Bridging(platform.windowServer()),
+                platform.workspace(),      constants,
+                "Vell",                    state};
     }
 };
 

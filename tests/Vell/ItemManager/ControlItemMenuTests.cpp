@@ -31,7 +31,7 @@ protected:
 
     TriggerFeatureFlagsManager& featureFlags() { return settings.triggers().featureFlags(); }
     MenuBarSection& section(Name name) { return *appState->menuBarManager()->section(name); }
-    std::shared_ptr<Menu> menu() { return controlItem(Name::visible).createMenu(*appState); }
+    std::shared_ptr<Menu> menu() { return controlItem(Name::visible).createMenu(); }
 
     // The first item of `menu` titled `title`.
     static const MenuItem& item(const Menu& menu, std::string_view title) {
@@ -141,10 +141,8 @@ TEST_F(ControlItemMenuTest, EachItemCarriesItsSymbolActionTargetAndKey) {
         EXPECT_EQ(got.keyEquivalentModifierMask, want.modifiers);
         EXPECT_EQ(got.isAlternate, std::string_view(want.title) == "Restart Vell");
     }
-    EXPECT_EQ(std::any_cast<MenuBarSection*>(item(*shown, "Hide Hidden Section").representedObject),
-              &section(Name::hidden));
-    EXPECT_EQ(std::any_cast<MenuBarSection*>(item(*shown, "Hide Always-Hidden Section").representedObject),
-              &section(Name::alwaysHidden));
+    EXPECT_EQ(std::any_cast<Name>(item(*shown, "Hide Hidden Section").representedObject), Name::hidden);
+    EXPECT_EQ(std::any_cast<Name>(item(*shown, "Hide Always-Hidden Section").representedObject), Name::alwaysHidden);
     EXPECT_FALSE(item(*shown, "All Trigger Features Off").isEnabled) << "no feature is on";
 
     featureFlags().setEnabledRawValues({"network"});
@@ -321,27 +319,16 @@ TEST_F(ControlItemMenuActionTest, AProfileFileThatCannotBeReadOrDecodedAppliesNo
     }
 }
 
-// Senders that carry the wrong thing, or no application state, do nothing and report nothing.
-TEST_F(ControlItemMenuActionTest, ActionsWithTheWrongRepresentedValueOrNoApplicationStateDoNothing) {
+// Senders that carry the wrong thing do nothing and report nothing.
+TEST_F(ControlItemMenuActionTest, ActionsWithTheWrongRepresentedValueDoNothing) {
     ControlItem& visible = controlItem(Name::visible);
     const MenuItem wrongType{.representedObject = std::string("hidden")};
     EXPECT_TRUE(visible.tryToPerform("toggleMenuBarSectionFor:", wrongType));
-    EXPECT_TRUE(visible.tryToPerform("toggleMenuBarSectionFor:", MenuItem{.representedObject = static_cast<MenuBarSection*>(nullptr)}));
+    EXPECT_TRUE(visible.tryToPerform("toggleMenuBarSectionFor:", MenuItem{}));
     EXPECT_TRUE(visible.tryToPerform("applyProfileFromMenu:", wrongType));
     EXPECT_FALSE(visible.tryToPerform("noSuchAction", wrongType));
     settle();
     EXPECT_TRUE(section(Name::hidden).isHidden());
-    EXPECT_TRUE(profileManager.applied.empty());
-
-    ControlItem orphan(ControlItem::Identifier::visible, dependencies());
-    for (const char* action : {"showSearchPanel", "disableAllTriggerFeatureFlags", "checkForUpdates", "restartFromMenu"}) {
-        EXPECT_TRUE(orphan.tryToPerform(action, MenuItem{})) << action;
-    }
-    EXPECT_TRUE(orphan.tryToPerform("applyProfileFromMenu:", MenuItem{.representedObject = kWork}));
-    settle();
-    EXPECT_FALSE(appState->menuBarManager()->searchPanel().isShown.get());
-    EXPECT_EQ(updater->userInitiatedChecks, 0);
-    EXPECT_EQ(relaunches, 0);
     EXPECT_TRUE(profileManager.applied.empty());
 }
 
@@ -351,7 +338,9 @@ TEST_F(ControlItemMenuActionTest, WithoutADonationAddressSupportOpensNothing) {
     const Constants noAddresses(bundleWithoutAddresses.bundle());
     ControlItem visible(ControlItem::Identifier::visible,
                         {platform.statusBar(), platform.statusItemDefaults(), platform.screens(), general, advanced,
-                         Bridging(platform.windowServer()), platform.workspace(), noAddresses, "Vell"});
+                         hotkeys, featureFlags(), Bridging(platform.windowServer()), platform.workspace(), noAddresses,
+                         "Vell", *appState},
+                        sections());
     EXPECT_TRUE(visible.tryToPerform("openDonateURL", MenuItem{}));
     settle();
     EXPECT_TRUE(world.openedURLs().empty());

@@ -249,13 +249,5 @@ TEST_F(ControlItemStateTest, TheWindowGeometryIsPublishedOnceItSettles) {
     EXPECT_EQ(visible.frame.get()->width(), 1);
 }
 
-TEST_F(ControlItemStateTest, WithoutAnApplicationStateNothingIsUpdated) {
-    ControlItem orphan(ControlItem::Identifier::hidden, dependencies());
-    orphan.storage();
-    orphan.updateStatusItem();
-    orphan.updateLength(true);
-    EXPECT_EQ(orphan.storage().statusItem().length(), 1.0);
-}
-
 }  // namespace
 }  // namespace vell

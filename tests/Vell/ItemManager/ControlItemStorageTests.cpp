@@ -25,7 +25,7 @@ protected:
     sim::StatusItemID otherItem = addItem(other, "other", 10);
 
     std::unique_ptr<ControlItem> controlItem(Identifier identifier) {
-        return std::make_unique<ControlItem>(identifier, dependencies());
+        return std::make_unique<ControlItem>(identifier, dependencies(), sections());
     }
     std::optional<double> position(std::string_view name) { return defaults.number(kPosition, name); }
     void storeText(std::string_view key, std::string_view name, const std::string& text) {

@@ -38,11 +38,16 @@ inline std::shared_ptr<AppState> makeItemManagerAppState(Platform& platform, Men
 inline MenuBarManager& installMenuBarManager(const std::shared_ptr<AppState>& appState, Platform& platform,
                                              const Constants& constants = Constants::main()) {
     AppSettings& settings = appState->settings();
-    appState->setMenuBarManager(std::make_unique<MenuBarManager>(
-        ControlItem::Dependencies{platform.statusBar(), platform.statusItemDefaults(), platform.screens(),
-                                  settings.general(), settings.advanced(), Bridging(platform.windowServer()),
-                                  platform.workspace(), constants, "Vell"},
-        settings.hotkeys()));
+    appState->setMenuBarManager(std::make_unique<MenuBarManager>(MenuBarManager::Dependencies{
+        .platform = platform,
+        .controlItems = {platform.statusBar(), platform.statusItemDefaults(), platform.screens(), settings.general(),
+                         settings.advanced(), settings.hotkeys(), settings.triggers().featureFlags(),
+                         Bridging(platform.windowServer()), platform.workspace(), constants, "Vell", *appState},
+        .hotkeys = settings.hotkeys(),
+        .displays = settings.displaySettings(),
+        .items = appState->itemManager(),
+        .reader = appState->itemManager().reader(),
+    }));
     return *appState->menuBarManager();
 }
 

@@ -136,7 +136,7 @@ TEST_F(ApplicationMenusTest, AShowCancelsThePendingActivation) {
 }
 
 TEST_F(ApplicationMenusTest, WithoutTheApplicationStateHideAndShowOnlyLogAnError) {
-    MenuBarManager unset(dependencies(), hotkeys);
+    MenuBarManager unset(menuBarDependencies());
     unset.pendingHideActivationIsAccessory.set(true);
     unset.hideApplicationMenus(true);
     unset.showApplicationMenus();

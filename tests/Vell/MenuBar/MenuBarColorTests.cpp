@@ -418,11 +418,12 @@ TEST_F(MenuBarColorTest, AMenuBarIsPresentWhereTheElementAtTheMenuBarWindowsOrig
     const DisplayID second = attachSecond(kBlue);
     const Bridging bridging(platform.windowServer());
     const auto windows = WindowInfo::createWindows(bridging, bridging.cgsGetOnScreenWindowList());
-    EXPECT_FALSE(MenuBarManager::isMenuBarPresent(windows, second)) << "no application's menu bar answers there";
+    WindowServer& windowServer = platform.windowServer();
+    EXPECT_FALSE(MenuBarManager::isMenuBarPresent(windowServer, windows, second)) << "no application's menu bar answers there";
     activateApplicationWithMenus();
-    EXPECT_TRUE(MenuBarManager::isMenuBarPresent(windows, second));
-    EXPECT_FALSE(MenuBarManager::isMenuBarPresent(windows, second + 100)) << "no such display";
-    EXPECT_FALSE(MenuBarManager::isMenuBarPresent({}, second)) << "no menu-bar window";
+    EXPECT_TRUE(MenuBarManager::isMenuBarPresent(windowServer, windows, second));
+    EXPECT_FALSE(MenuBarManager::isMenuBarPresent(windowServer, windows, second + 100)) << "no such display";
+    EXPECT_FALSE(MenuBarManager::isMenuBarPresent(windowServer, {}, second)) << "no menu-bar window";
 }
 
 }  // namespace

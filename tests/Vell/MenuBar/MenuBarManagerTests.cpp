@@ -12,7 +12,7 @@ namespace {
 // A manager made as the application state makes it, not set up yet.
 class MenuBarManagerTest : public ControlItemTest {
 protected:
-    std::unique_ptr<MenuBarManager> made = std::make_unique<MenuBarManager>(dependencies(), hotkeys);
+    std::unique_ptr<MenuBarManager> made = std::make_unique<MenuBarManager>(menuBarDependencies());
 };
 
 TEST_F(MenuBarManagerTest, AFreshManagerHoldsTheInitialStateAndTheThreeSectionsInNameOrder) {
@@ -69,7 +69,7 @@ TEST_F(MenuBarManagerTest, TheSetUpAddsTheVisibleDividerEvenWithoutItsIconAndTak
     EXPECT_FALSE(appState->navigationState().isSearchPresented.get());
 }
 
-TEST_F(MenuBarManagerTest, WithoutTheApplicationStateSectionsGiveTheirNeutralAnswers) {
+TEST_F(MenuBarManagerTest, SectionsGiveTheirNeutralAnswersUntilTheSetUpStartsThem) {
     MenuBarSection& hidden = *made->section(MenuBarSectionName::hidden);
     EXPECT_FALSE(hidden.shouldUseZelBar());
     EXPECT_EQ(hidden.requiredInlineWidth(), 0);

@@ -152,19 +152,6 @@ TEST_F(SecondaryContextMenuTest, EachItemCarriesItsSymbolActionTargetAndKey) {
     }
 }
 
-TEST_F(SecondaryContextMenuTest, WithoutTheApplicationStateTheMenuLeavesOutTheProfilesAndQuit) {
-    profileManager.profiles.set({{kWork, "Work"}});
-    advanced.enableSecondaryContextMenuQuit.set(true);
-    MenuBarManager orphan(dependencies(), hotkeys);
-    EXPECT_THAT(MenuDriver::titlesShown(*orphan.createSecondaryContextMenu()),
-                ElementsAre("Edit Menu Bar Appearance…", "Edit Menu Bar Layout…", "-", "Vell Settings…"));
-    orphan.tryToPerform("restartFromSecondaryContextMenu", MenuItem{});
-    orphan.tryToPerform("applyProfileFromMenu:", MenuItem{.representedObject = kWork});
-    settle();
-    EXPECT_EQ(relaunches, 0);
-    EXPECT_TRUE(profileManager.applied.empty());
-}
-
 // AppKit's screen space grows upwards from the primary screen's bottom edge, the menu's window-server space
 // downwards from its top.
 TEST_F(SecondaryContextMenuTest, TheMenuOpensAtTheClickInTheWindowServersSpace) {
