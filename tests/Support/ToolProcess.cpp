@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 extern char** environ;
@@ -97,12 +98,30 @@ ToolResult ToolProcess::readOutputs(const std::string& until, int limitMs) {
     return result;
 }
 
+// A child that writes more than a pipe holds (a sanitizer's report as it exits) would block on the pipe while this
+// waits for it: what it writes is read meanwhile, its errors passed on to this process's so that they are seen.
 int ToolProcess::wait() {
     if (pid_ < 0) return -1;
     int status = 0;
-    waitpid(pid_, &status, 0);
+    while (waitpid(pid_, &status, WNOHANG) == 0) passOnOutputs(50);
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void ToolProcess::passOnOutputs(int limitMs) {
+    std::array<pollfd, 2> polls = {pollfd{outputs_[0], POLLIN, 0}, pollfd{outputs_[1], POLLIN, 0}};
+    if (::poll(polls.data(), polls.size(), limitMs) <= 0) return;
+    for (std::size_t index = 0; index < polls.size(); ++index) {
+        if (polls[index].fd < 0 || !(polls[index].revents & (POLLIN | POLLHUP))) continue;
+        char buffer[4096];
+        const ssize_t count = read(polls[index].fd, buffer, sizeof buffer);
+        if (count <= 0) {
+            close(outputs_[index]);
+            outputs_[index] = -1;
+        } else if (index == 1) {
+            std::fwrite(buffer, 1, static_cast<std::size_t>(count), stderr);
+        }
+    }
 }
 
 std::optional<int> ToolProcess::poll() {

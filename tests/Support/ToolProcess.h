@@ -40,6 +40,8 @@ public:
 
 private:
     void closeOutputs();
+    // Reads what it has written, for up to `limitMs`: its errors go to this process's, its output nowhere.
+    void passOnOutputs(int limitMs);
 
     pid_t pid_ = -1;
     std::array<int, 2> outputs_{-1, -1};

@@ -137,6 +137,14 @@ TEST_F(DefaultsToolTest, ReadsAWholeDomainOrEveryDomain) {
               "        B = text;\n    };\n}\n");
 }
 
+// A child that writes more than a pipe holds, as a sanitizer's report at exit can be, still ends while the test
+// waits for it without reading.
+TEST_F(DefaultsToolTest, WaitingForAToolThatPrintsMoreThanAPipeHoldsEnds) {
+    UserDefaults(std::string(kDomain)).set("Long", std::string(256 * 1024, 'x'));
+    test::ToolProcess reading("defaults", {"read", std::string(kDomain)});
+    EXPECT_EQ(reading.wait(), 0);
+}
+
 TEST_F(DefaultsToolTest, DomainsListsTheStoredDomains) {
     succeeding({"write", "com.dravik.Vell.Pellis", "Key", "1"});
     succeeding({"write", "com.dravik.Vell", "Key", "1"});
