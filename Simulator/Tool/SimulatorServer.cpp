@@ -122,18 +122,20 @@ void SimulatorServer::handleEvents(ConnectionId id, FdEvents events) {
     if (hasAny(events, FdEvents::readable | FdEvents::hangup)) readFrom(id);
 }
 
-// Takes up to a turn's worth of what the client sent: a large call (a window's image) comes in a few turns, and no
-// client holds up the others for long. The end of the connection after some bytes is seen on the next turn, once
-// the calls those bytes made are answered.
+// Takes up to a turn's worth of what the client sent: a large call (a window's image) comes in a few turns, and a
+// client that sends many small calls at once has them answered a read at a time, so that no client holds up the
+// others for long. What it sent beyond stays in the socket, which keeps it readable for the next turn. The end of
+// the connection after some bytes is seen on the next turn, once the calls those bytes made are answered.
 void SimulatorServer::readFrom(ConnectionId id) {
     constexpr std::size_t kReadPerTurn = 4u << 20;
+    constexpr std::size_t kCallsPerTurn = 1024;
     std::vector<nlohmann::json> calls;
     SessionId session = 0;
     {
         const auto found = connections_.find(id);
         if (found == connections_.end()) return;
         session = found->second.session;
-        for (std::size_t taken = 0; taken < kReadPerTurn;) {
+        for (std::size_t taken = 0; taken < kReadPerTurn && calls.size() < kCallsPerTurn;) {
             const ssize_t count = recv(found->second.fd, readBuffer_.data(), readBuffer_.size(), MSG_DONTWAIT);
             if (count < 0 && (errno == EAGAIN || errno == EINTR)) break;
             if (count <= 0 && taken > 0) break;

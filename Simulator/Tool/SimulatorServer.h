@@ -70,8 +70,8 @@ private:
     Duration acceptBackOff_{};  // zero while accepting goes well
     std::map<ConnectionId, Connection> connections_;
     ConnectionId nextConnection_ = 1;
-    // What one read takes from a client.
-    std::vector<std::uint8_t> readBuffer_ = std::vector<std::uint8_t>(256u << 10);
+    // What one read takes from a client: a turn's calls are those of the read that reaches the turn's count.
+    std::vector<std::uint8_t> readBuffer_ = std::vector<std::uint8_t>(64u << 10);
 };
 
 }  // namespace vell::sim

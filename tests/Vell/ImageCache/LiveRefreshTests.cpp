@@ -79,7 +79,8 @@ TEST_F(LiveRefreshTest, StartsForTheZelBarAndStopsWithItRecyclingTheCaptureServi
     run(100ms);
     EXPECT_THAT(newLines(), Contains("DEBUG Stopping live refresh"));
     EXPECT_FALSE(cache.liveRefreshTask);
-    EXPECT_EQ(recycles(), 1u);
+    // The recycle reaches the service on the plumbing's threads, which virtual time does not wait for.
+    EXPECT_TRUE(test::runUntil(loop, [&] { return recycles() == 1u; })) << recycles();
 }
 
 TEST_F(LiveRefreshTest, AConsumerBackBeforeTheOldLoopEndedKeepsTheCaptureServiceRunning) {
