@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
+#include <string_view>
 #include <stdexcept>
 
 extern char** environ;
@@ -77,22 +79,10 @@ ToolProcess::~ToolProcess() {
 
 ToolResult ToolProcess::readOutputs(const std::string& until, int limitMs) {
     ToolResult result;
-    std::array<pollfd, 2> polls = {pollfd{outputs_[0], POLLIN, 0}, pollfd{outputs_[1], POLLIN, 0}};
-    int open = 2;
-    while (open > 0) {
+    const auto keep = [&](std::size_t output, std::string_view text) { (output == 0 ? result.out : result.err).append(text); };
+    while (outputs_[0] >= 0 || outputs_[1] >= 0) {
         if (!until.empty() && result.out.find(until) != std::string::npos) break;
-        if (::poll(polls.data(), polls.size(), limitMs) <= 0) break;
-        for (std::size_t index = 0; index < polls.size(); ++index) {
-            if (polls[index].fd < 0 || !(polls[index].revents & (POLLIN | POLLHUP))) continue;
-            char buffer[4096];
-            const ssize_t count = read(polls[index].fd, buffer, sizeof buffer);
-            if (count <= 0) {
-                polls[index].fd = -1;
-                --open;
-                continue;
-            }
-            (index == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(count));
-        }
+        if (!readWhatIsWritten(limitMs, keep)) break;
     }
     closeOutputs();
     return result;
@@ -102,26 +92,30 @@ ToolResult ToolProcess::readOutputs(const std::string& until, int limitMs) {
 // waits for it: what it writes is read meanwhile, its errors passed on to this process's so that they are seen.
 int ToolProcess::wait() {
     if (pid_ < 0) return -1;
+    const auto passOnErrors = [](std::size_t output, std::string_view text) {
+        if (output == 1) std::fwrite(text.data(), 1, text.size(), stderr);
+    };
     int status = 0;
-    while (waitpid(pid_, &status, WNOHANG) == 0) passOnOutputs(50);
+    while (waitpid(pid_, &status, WNOHANG) == 0) readWhatIsWritten(50, passOnErrors);
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void ToolProcess::passOnOutputs(int limitMs) {
+bool ToolProcess::readWhatIsWritten(int limitMs, const std::function<void(std::size_t, std::string_view)>& take) {
     std::array<pollfd, 2> polls = {pollfd{outputs_[0], POLLIN, 0}, pollfd{outputs_[1], POLLIN, 0}};
-    if (::poll(polls.data(), polls.size(), limitMs) <= 0) return;
-    for (std::size_t index = 0; index < polls.size(); ++index) {
-        if (polls[index].fd < 0 || !(polls[index].revents & (POLLIN | POLLHUP))) continue;
+    if (::poll(polls.data(), polls.size(), limitMs) <= 0) return false;
+    for (std::size_t output = 0; output < polls.size(); ++output) {
+        if (polls[output].fd < 0 || !(polls[output].revents & (POLLIN | POLLHUP))) continue;
         char buffer[4096];
-        const ssize_t count = read(polls[index].fd, buffer, sizeof buffer);
+        const ssize_t count = read(polls[output].fd, buffer, sizeof buffer);
         if (count <= 0) {
-            close(outputs_[index]);
-            outputs_[index] = -1;
-        } else if (index == 1) {
-            std::fwrite(buffer, 1, static_cast<std::size_t>(count), stderr);
+            close(outputs_[output]);
+            outputs_[output] = -1;
+        } else {
+            take(output, std::string_view(buffer, static_cast<std::size_t>(count)));
         }
     }
+    return true;
 }
 
 std::optional<int> ToolProcess::poll() {

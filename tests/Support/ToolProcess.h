@@ -3,6 +3,8 @@
 #include <sys/types.h>
 
 #include <array>
+#include <functional>
+#include <string_view>
 #include <map>
 #include <optional>
 #include <string>
@@ -40,8 +42,9 @@ public:
 
 private:
     void closeOutputs();
-    // Reads what it has written, for up to `limitMs`: its errors go to this process's, its output nowhere.
-    void passOnOutputs(int limitMs);
+    // Hands `take` what it wrote on each open output (0 its output, 1 its errors), waiting up to `limitMs` for any;
+    // an output it closed is closed here too. False when nothing came in time or no output is open.
+    bool readWhatIsWritten(int limitMs, const std::function<void(std::size_t, std::string_view)>& take);
 
     pid_t pid_ = -1;
     std::array<int, 2> outputs_{-1, -1};
