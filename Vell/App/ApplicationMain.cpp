@@ -56,19 +56,24 @@ int runApplication(int argc, char** argv) {
     const QuitSignals quitSignals(loop, [&quitHandler] {
         if (quitHandler) quitHandler->applicationShouldTerminate();
     });
-    std::unique_ptr<Platform> platform;
+    std::unique_ptr<Platform> connected;
     try {
-        platform = connectPlatform(ProcessRole::application);
+        connected = connectPlatform(ProcessRole::application);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "Vell: %s\n", error.what());
         return 1;
     }
-    const PlatformBinding binding(*platform);
+    // The platform, and the captures below, are kept for the life of the process as the application state that
+    // works through them is: a capture still in flight when the application quits goes on to its next step on the
+    // worker pool or the main loop, and must find them there rather than have its resumption dropped with an
+    // actor's queue (its suspended frames would then never be resumed or freed) or reach them gone.
+    static Platform& platform = *connected.release();
+    const PlatformBinding binding(platform);
     // The application draws with Qt, on no display unless one is asked for: the window server shows its windows.
-    auto offscreenScreens = std::make_unique<OffscreenScreens>(platform->screens().screens());
+    auto offscreenScreens = std::make_unique<OffscreenScreens>(platform.screens().screens());
     QApplication application(argc, argv);
     offscreenScreens.reset();
-    const WindowLayer windowLayer(*platform, loop);
+    const WindowLayer windowLayer(platform, loop);
     // Vell stays in the menu bar when its last window closes; the delegate decides what closing means.
     QApplication::setQuitOnLastWindowClosed(false);
     QtMenuPresenter menuPresenter;
@@ -77,13 +82,14 @@ int runApplication(int argc, char** argv) {
     const Bundle& bundle = Bundle::main();
     NotificationCenter notifications(loop);
     const Constants constants(bundle);
-    const Bridging bridging(platform->windowServer());
-    WindowCapture windowCapture(platform->screenCapture());
-    ScreenCapture screenCapture(platform->screenCapture(), bridging, platform->workspace(), windowCapture);
+    static const Bridging& bridging = *new Bridging(platform.windowServer());
+    static WindowCapture& windowCapture = *new WindowCapture(platform.screenCapture());
+    static ScreenCapture& screenCapture =
+        *new ScreenCapture(platform.screenCapture(), bridging, platform.workspace(), windowCapture);
     const StringCatalog strings(bundle);
     UserDefaults& defaults = Defaults::store();
 
-    const std::shared_ptr<AppState> appState = AppState::create({.platform = *platform,
+    const std::shared_ptr<AppState> appState = AppState::create({.platform = platform,
                                                                  .notifications = notifications,
                                                                  .constants = constants,
                                                                  .screenCapture = screenCapture,
@@ -94,14 +100,14 @@ int runApplication(int argc, char** argv) {
     // the state's managers and the work they started keep it too, and none of them runs once the application
     // has quit.
     static AppDelegate* const keptDelegate =
-        new AppDelegate(appState, platform->workspace(), platform->windowServer(), notifications);
+        new AppDelegate(appState, platform.workspace(), platform.windowServer(), notifications);
     AppDelegate& delegate = *keptDelegate;
     Application::shared().setDelegate(&delegate);
     quitHandler = &delegate;
-    const AppWindows windows(*appState, platform->windowServer(), platform->workspace(), defaults);
+    const AppWindows windows(*appState, platform.windowServer(), platform.workspace(), defaults);
     const Subscription quitRequests =
-        platform->workspace().quitRequests().sink([&delegate](QuitRequest) { delegate.applicationShouldTerminate(); });
-    const Subscription reopenRequests = platform->workspace().appleEvents().sink([&](const AppleEvent& event) {
+        platform.workspace().quitRequests().sink([&delegate](QuitRequest) { delegate.applicationShouldTerminate(); });
+    const Subscription reopenRequests = platform.workspace().appleEvents().sink([&](const AppleEvent& event) {
         if (event.eventClass == appleEvents::kCoreEventClass && event.eventID == appleEvents::kReopenApplication) {
             delegate.applicationShouldHandleReopen(appState->hasVisibleAppUI());
         }
@@ -110,7 +116,7 @@ int runApplication(int argc, char** argv) {
                      [&delegate] { delegate.applicationShouldTerminateAfterLastWindowClosed(); });
     TaskHandle<void> relaunch;
     const Subscription relaunchRequests = appState->relaunchRequests().sink([&](RelaunchRequest) {
-        relaunch = startTask(loop, relaunchApplication(appState, platform->workspace(), executablePath(bundle),
+        relaunch = startTask(loop, relaunchApplication(appState, platform.workspace(), executablePath(bundle),
                                                        exitProcess));
     });
 

@@ -74,6 +74,14 @@ ImageRef decodeFrame(const json& value) {
     return CGImage::create(format, std::move(pixels));
 }
 
+sim::Reply callForCompletion(sim::Link& link, std::string_view method, nlohmann::json args) {
+    try {
+        return link.call(method, std::move(args));
+    } catch (const sim::LinkError& error) {
+        return sim::Reply::failure(sim::kInvalidConnection, error.what());
+    }
+}
+
 ScreenCaptureError errorOf(const sim::Reply& reply) { return ScreenCaptureError(reply.error, reply.message); }
 
 ScreenCaptureError unreadable(const std::exception& error) { return ScreenCaptureError(-1, error.what()); }

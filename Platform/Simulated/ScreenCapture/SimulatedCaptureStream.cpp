@@ -65,7 +65,7 @@ void SimulatedCaptureStream::addStreamOutput(std::shared_ptr<StreamOutput> outpu
 void SimulatedCaptureStream::startCapture(StreamCompletion completion) {
     callbackQueue_.post([&link = link_, &queue = callbackQueue_, request = request_, state = state_,
                          completion = std::move(completion)] {
-        const sim::Reply reply = link.call(captureCalls::startStream, request);
+        const sim::Reply reply = captureWire::callForCompletion(link, captureCalls::startStream, request);
         if (!reply.ok()) return completion(captureWire::errorOf(reply));
         try {
             play(state, queue, reply.result);
@@ -85,7 +85,7 @@ void SimulatedCaptureStream::stopCapture(StreamCompletion completion) {
             stream = state->streamId;
         }
         if (!stream) return completion(ScreenCaptureError(-1, "the stream was never started"));
-        const sim::Reply reply = link.call(captureCalls::stopStream, {{"stream", *stream}});
+        const sim::Reply reply = captureWire::callForCompletion(link, captureCalls::stopStream, {{"stream", *stream}});
         completion(reply.ok() ? std::nullopt : std::optional(captureWire::errorOf(reply)));
     });
 }

@@ -9,6 +9,7 @@ namespace vell {
 
 namespace captureCalls = sim::callNames::capture;
 
+using captureWire::callForCompletion;
 using captureWire::errorOf;
 using captureWire::unreadable;
 
@@ -17,7 +18,8 @@ SimulatedScreenCaptureKit::SimulatedScreenCaptureKit(sim::Link& link)
 
 void SimulatedScreenCaptureKit::getShareableContent(ShareableContentOptions options, ContentCompletion completion) {
     callbackQueue_.post([&link = link_, options, completion = std::move(completion)] {
-        const sim::Reply reply = link.call(captureCalls::shareableContent, captureWire::encodeOptions(options));
+        const sim::Reply reply =
+            callForCompletion(link, captureCalls::shareableContent, captureWire::encodeOptions(options));
         if (!reply.ok()) return completion(std::nullopt, errorOf(reply));
         std::optional<ShareableContent> content;
         try {
@@ -33,7 +35,7 @@ void SimulatedScreenCaptureKit::captureImage(const ContentFilter& filter, const 
                                              ImageCompletion completion) {
     callbackQueue_.post([&link = link_, request = captureWire::encodeRequest(filter, configuration),
                          completion = std::move(completion)] {
-        const sim::Reply reply = link.call(captureCalls::screenshot, request);
+        const sim::Reply reply = callForCompletion(link, captureCalls::screenshot, request);
         if (!reply.ok()) return completion(nullptr, errorOf(reply));
         ImageRef frame;
         try {

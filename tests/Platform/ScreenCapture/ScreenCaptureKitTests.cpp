@@ -55,6 +55,15 @@ private:
     ImageRef lastImage_;
 };
 
+// A link to a simulator that has gone, as at the end of the process or after the simulator ended.
+class GoneLink final : public sim::Link {
+public:
+    sim::Reply call(std::string_view, nlohmann::json) override {
+        throw sim::LinkError("vell-sim closed the connection");
+    }
+    void send(std::string_view, nlohmann::json) override {}
+};
+
 class ScreenCaptureKitTest : public sim::test::SimulatedMacTest {
 protected:
     SimulatedScreenCaptureKit kit{vell};
@@ -226,6 +235,19 @@ TEST_F(ScreenCaptureKitTest, StreamFailuresComeFromTheirCalls) {
     run(startCapture(*stream));
     failNext("capture.stopStream", 1004);
     EXPECT_EQ(failureOf(stopCapture(*stream)), 1004);
+}
+
+// The requests run on the callback queue: a link that is gone there fails the request, never the queue's thread.
+TEST_F(ScreenCaptureKitTest, RequestsOverALinkThatIsGoneFailWithTheConnectionsError) {
+    GoneLink gone;
+    SimulatedScreenCaptureKit unreachable(gone);
+    EXPECT_EQ(failureOf(shareableContent(unreachable, {})), sim::kInvalidConnection);
+    EXPECT_EQ(failureOf(captureImage(unreachable, ContentFilter::including(display(), {itemWindow()}),
+                                     itemConfiguration(2))),
+              sim::kInvalidConnection);
+    const auto stream = unreachable.makeStream(ContentFilter::excluding(display(), {}), itemConfiguration(1),
+                                               std::make_shared<StreamRecorder>());
+    EXPECT_EQ(failureOf(startCapture(*stream)), sim::kInvalidConnection);
 }
 
 TEST_F(ScreenCaptureKitTest, PreflightAnswersWhetherCaptureIsAllowedWithoutPrompting) {
