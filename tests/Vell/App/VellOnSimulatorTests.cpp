@@ -190,7 +190,10 @@ protected:
         std::ostringstream text;
         for (const auto& [what, order] : {std::pair{"saved", savedOrder()}, std::pair{"bar", barOrder()}}) {
             text << what << ":";
-            for (const auto& [section, titles] : order) text << " " << section << "=" << titles.size();
+            for (const auto& [section, titles] : order) {
+                text << " " << section << "=";
+                for (const std::string& title : titles) text << title << ",";
+            }
             text << "\n";
         }
         return text.str() + simulator.run({"layout"}).out;
