@@ -95,10 +95,10 @@ int ToolProcess::wait() {
     const auto passOnErrors = [](std::size_t output, std::string_view text) {
         if (output == 1) std::fwrite(text.data(), 1, text.size(), stderr);
     };
-    int status = 0;
-    while (waitpid(pid_, &status, WNOHANG) == 0) readWhatIsWritten(50, passOnErrors);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    for (;;) {
+        if (const std::optional<int> status = poll()) return *status;
+        readWhatIsWritten(50, passOnErrors);
+    }
 }
 
 bool ToolProcess::readWhatIsWritten(int limitMs, const std::function<void(std::size_t, std::string_view)>& take) {
