@@ -55,11 +55,13 @@ void MenuBarItemManager::uncheckedCacheItems(std::span<const MenuBarItem> items,
     CacheContext context = sortedIntoSections(items, controlItems, displayID);
     const bool unchanged = context.cache.storage == itemCache.get().storage &&
                            context.cache.displayID == itemCache.get().displayID;
-    if (!unchanged || options.forcePersistSavedOrder) {
+    const bool isPersistenceDecided = options.forcePersistSavedOrder || isSavedOrderDecisionPending;
+    if (!unchanged || isPersistenceDecided) {
         if (!itemCache.get().managedItems().empty()) {
             if (const auto section = midTransitionSection(context)) {
                 log_.debug("Not updating menu bar item cache: " + std::string(logString(*section)) +
                            " is mid expand/collapse, keeping last-known-good cache");
+                isReadingHeldBack = true;
                 return;
             }
         }
@@ -71,15 +73,18 @@ void MenuBarItemManager::uncheckedCacheItems(std::span<const MenuBarItem> items,
             context.cache.managedItems(), [](const MenuBarItem& item) { return !item.tag.isControlItem(); });
         if (repairCollapsedHiddenControlItem(measures.hasHiddenSectionWidth, controlItems, nonControlItemCount)) return;
     }
-    if (unchanged && !options.forcePersistSavedOrder) {
+    isReadingHeldBack = false;
+    if (unchanged && !isPersistenceDecided) {
         log_.debug("Not updating menu bar item cache, as items haven't changed");
         completedCacheCycles.set(completedCacheCycles.get() + 1);
         return;
     }
     measures.standingDisplay = itemCache.get().displayID;
-    if (unchanged) {
+    if (unchanged && options.forcePersistSavedOrder) {
         log_.debug("Menu bar item cache is unchanged; evaluating saved-order persistence for a validated "
                    "Layout-editor move");
+    } else if (unchanged) {
+        log_.debug("Menu bar item cache is unchanged; evaluating saved-order persistence refused for it before");
     } else {
         itemCache.set(context.cache);
         MenuBarItem::refreshResolvedNames(itemCache.get().managedItems());
@@ -185,7 +190,9 @@ void MenuBarItemManager::clearStaleRestoreFlag() {
 void MenuBarItemManager::decideSavedOrderPersistence(const CacheContext& context, const ControlItemPair& controlItems,
                                                      const CacheOptions& options,
                                                      const PublicationMeasures& measures) {
-    if (const auto refusal = savedOrderRefusal(context, controlItems, options, measures)) {
+    const auto refusal = savedOrderRefusal(context, controlItems, options, measures);
+    isSavedOrderDecisionPending = refusal.has_value();
+    if (refusal) {
         if (!refusal->empty()) log_.warning("Skipping saveSectionOrder; " + *refusal);
         return;
     }

@@ -37,13 +37,19 @@ Task<void> MenuBarItemManager::cacheItemsIfNeeded() {
                    " cached, likely a Space switch");
         co_return;
     }
-    if (current == cached) {
+    // A reading held back while a divider was on its way recorded its windows all the same: the list alone would
+    // never ask for the pass that publishes the bar as it ended up.
+    if (current == cached && !isReadingHeldBack) {
         co_await recacheIfSourcePIDsResolvable(current);
         co_return;
     }
     if (isInControlItemLookupBackoff()) co_return;
-    log_.debug("cacheItemsIfNeeded: window IDs changed (" + std::to_string(cached.size()) + " cached vs " +
-               std::to_string(current.size()) + " current), triggering recache");
+    if (current == cached) {
+        log_.debug("cacheItemsIfNeeded: the last reading was held back mid expand/collapse, triggering recache");
+    } else {
+        log_.debug("cacheItemsIfNeeded: window IDs changed (" + std::to_string(cached.size()) + " cached vs " +
+                   std::to_string(current.size()) + " current), triggering recache");
+    }
     co_await cacheItemsRegardless(current, CacheOptions{.resolveSourcePID = true});
 }
 

@@ -134,6 +134,7 @@ void MenuBarItemManager::saveSectionOrder() {
     if (managed.size() > 3 && static_cast<std::size_t>(unresolved) * 2 > managed.size()) {
         log_.info("saveSectionOrder: skipping, " + std::to_string(unresolved) + "/" + std::to_string(managed.size()) +
                   " items have unresolved sourcePIDs");
+        isSavedOrderDecisionPending = true;
         return;
     }
     SectionOrder order = applyingGroupContiguity(buildSectionOrder(cache));

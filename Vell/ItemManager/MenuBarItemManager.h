@@ -855,6 +855,11 @@ public:
     // Oldest first, at most 10 cycles.
     ObservedProperty<std::deque<std::set<WindowID>>> recentItemWindowIDCycles{{}};
     ObservedProperty<std::int64_t> midTransitionSkipStreak{0};
+    // The last reading of a changed bar was held back mid expand/collapse, and no pass has published since.
+    bool isReadingHeldBack = false;
+    // The published cache was refused as the saved order (say while start-up settling lasted): the next pass
+    // considers it again even when it finds the bar unchanged, which would otherwise never save it.
+    bool isSavedOrderDecisionPending = false;
 
     // Owned move-safety objects and failure reports.
     const std::unique_ptr<SimpleSemaphore> eventSemaphore;

@@ -302,6 +302,42 @@ TEST_F(CachePassTest, APassIsStartedOnlyWhenTheItemWindowsChanged) {
     EXPECT_EQ(manager.completedCacheCycles.get(), 2);
 }
 
+// A reading of a changed bar held back while a divider was on its way has recorded the bar's windows all the same:
+// the next check reads the bar again for it, though the windows stand as they did, and only once.
+TEST_F(CachePassTest, AReadingHeldBackMidExpandOrCollapseIsReadAgainOnceAtTheNextCheck) {
+    pass();
+    manager.isReadingHeldBack = true;
+    logLines.sinceLastLook();
+
+    finish(manager.cacheItemsIfNeeded());
+    settle();
+    EXPECT_THAT(logLines.sinceLastLook(),
+                Contains("DEBUG cacheItemsIfNeeded: the last reading was held back mid expand/collapse, triggering "
+                         "recache"));
+    EXPECT_EQ(manager.completedCacheCycles.get(), 2);
+    EXPECT_FALSE(manager.isReadingHeldBack);
+    finish(manager.cacheItemsIfNeeded());
+    EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());
+}
+
+// A reading published while the start-up settling lasts is not saved as the order; once the settling has ended,
+// the next pass saves it though it finds the bar as it was, and the one after is a plain unchanged pass.
+TEST_F(CachePassTest, AReadingRefusedAsTheSavedOrderIsSavedByTheNextPassThoughTheBarIsUnchanged) {
+    manager.isInStartupSettling.set(true);
+    pass();
+    EXPECT_FALSE(defaults.value("MenuBarItemManager.savedSectionOrder"));
+
+    manager.isInStartupSettling.set(false);
+    logLines.sinceLastLook();
+    pass();
+    EXPECT_TRUE(defaults.value("MenuBarItemManager.savedSectionOrder"));
+    EXPECT_THAT(logLines.sinceLastLook(),
+                Contains("DEBUG Menu bar item cache is unchanged; evaluating saved-order persistence refused for it "
+                         "before"));
+    pass();
+    EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG Not updating menu bar item cache, as items haven't changed"));
+}
+
 TEST_F(CachePassTest, WithoutDividersTheLastCacheStaysAndLookupsBackOff) {
     pass();
     const ItemCache published = manager.itemCache.get();
