@@ -35,7 +35,8 @@ void RawSimulatorClient::waitFor(short events) {
             return;
         }
     }
-    throw std::runtime_error("the simulator server did not answer in time");
+    throw std::runtime_error(events == POLLOUT ? "the simulator server took no more of the calls in time"
+                                               : "the simulator server did not answer in time");
 }
 
 bool RawSimulatorClient::sendBytes(std::span<const std::uint8_t> bytes) {

@@ -135,7 +135,9 @@ TEST_F(SimulatorServerTest, AFrameThatCannotBeReadEndsOnlyItsConnection) {
 
 // Its answers wait in its own buffer; once they sat in the server's way for up to 2 s each.
 TEST_F(SimulatorServerTest, AClientThatNeverReadsHoldsUpNoOtherClient) {
-    constexpr std::uint64_t kCalls = 100'000;  // answers far beyond what its socket holds
+    // Answers far beyond what its socket holds (a few hundred, each sent as it is made); many more only make the
+    // test itself, which builds and reads every frame, slow.
+    constexpr std::uint64_t kCalls = 20'000;
     RawSimulatorClient idle(simulator.socket());
     ASSERT_TRUE(idle.sendBytes(windowCountCalls(kCalls)));
 
