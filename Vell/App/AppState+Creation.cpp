@@ -32,7 +32,6 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
         std::make_unique<AppPermissions>(facilities.screenCapture, platform.workspace(), facilities.strings);
     auto spacingManager = std::make_unique<MenuBarItemSpacingManager>(facilities.systemDefaults);
     auto itemManager = std::make_unique<MenuBarItemManager>(platform, *itemReader, facilities.defaults);
-    MenuBarItemReader& reader = *itemReader;
     auto imageCache = std::make_unique<MenuBarItemImageCache>(&facilities.screenCapture);
     auto spacerManager = std::make_unique<MenuBarSpacerManager>(MenuBarSpacerManager::Dependencies{
         platform.statusBar(), platform.statusItemDefaults(), facilities.defaults});
@@ -55,19 +54,32 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
         .screens = &platform.screens(),
         .screenCapture = &facilities.screenCapture,
     });
-    AppSettings& appSettings = appState->settings();
-    appState->setMenuBarManager(std::make_unique<MenuBarManager>(MenuBarManager::Dependencies{
+    appState->setMenuBarManager(std::make_unique<MenuBarManager>(
+        appState->menuBarManagerDependencies(platform, facilities.constants, kDisplayName)));
+    return appState;
+}
+
+MenuBarManager::Dependencies AppState::menuBarManagerDependencies(Platform& platform, const Constants& constants,
+                                                                  std::string displayName) {
+    AppSettings& appSettings = settings();
+    return {
         .platform = platform,
         .controlItems = {platform.statusBar(), platform.statusItemDefaults(), platform.screens(), appSettings.general(),
                          appSettings.advanced(), appSettings.hotkeys(), appSettings.triggers().featureFlags(),
-                         Bridging(platform.windowServer()), platform.workspace(), facilities.constants, kDisplayName,
-                         *appState},
+                         Bridging(platform.windowServer()), platform.workspace(), constants, std::move(displayName),
+                         *this},
         .hotkeys = appSettings.hotkeys(),
         .displays = appSettings.displaySettings(),
-        .items = appState->itemManager(),
-        .reader = reader,
-    }));
-    return appState;
+        .items = *itemManager_,
+        .activation = *itemManager_,
+        .reader = itemManager_->reader(),
+        .appearance = appearanceManager_,
+        .images = *imageCache_,
+        .navigation = navigationState_,
+        .activeSpace = activeSpace,
+        .hotkeyActions = hotkeyActions(),
+        .screenCapture = screenCapture_,
+    };
 }
 
 }  // namespace vell

@@ -56,6 +56,15 @@ Task<void> AppState::performSetup() {
     if (const auto appState = weakState.lock()) appState->logDebug("Finished setting up app state");
 }
 
+void AppState::startMenuBarManager() {
+    if (!menuBarManager_) return;
+    const std::shared_ptr<AppState> self = shared_from_this();
+    menuBarManager_->zelBarPanel().setAppState(self);
+    menuBarManager_->searchPanel().setAppState(self);
+    menuBarManager_->layoutEditorPanel().setAppState(self);
+    menuBarManager_->start();
+}
+
 Task<void> AppState::runSetupSequence(std::weak_ptr<AppState> weakState) {
     auto appState = weakState.lock();
     if (!appState) co_return;
@@ -84,7 +93,7 @@ Task<void> AppState::setUpUntilItemManager() {
              ", screenRecording = " + std::string(text(appPermissions.screenRecording().hasPermission())));
 
     settings().performSetup(self);
-    if (menuBarManager_) menuBarManager_->performSetup(self);
+    startMenuBarManager();
     logDebug("setupTask: settings and menuBarManager setup complete");
 
     logDebug("setupTask: starting Pellis XPC connection");
@@ -94,7 +103,6 @@ Task<void> AppState::setUpUntilItemManager() {
     startTask(RunLoop::main(), startCaptureService(corvin)).detach();
     logDebug("setupTask: Corvin XPC start kicked off");
 
-    appearanceManager_.appState = self;
     appearanceManager_.loadConfiguration();
 
     hidEventManager_.setAppState(self);
@@ -118,8 +126,8 @@ void AppState::setUpFromItemManager() {
         spacerManager_->sync();
     }
 
+    if (menuBarManager_) menuBarManager_->presentationMonitor().start();
     const std::shared_ptr<AppState> self = shared_from_this();
-    presentationMonitor_.start(self);
     updatesManager_.performSetup(self);
     userNotificationManager_.performSetup(self);
     profileManager_->performSetup(self);

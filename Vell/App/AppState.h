@@ -21,7 +21,6 @@
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/MenuBar/MenuBarSpacerManager.h"
-#include "Vell/MenuBar/PresentationMonitor.h"
 #include "Vell/Profiles/ProfileManager.h"
 #include "Vell/Settings/PermissionsManaging.h"
 #include "Vell/UI/ZelWindowIdentifier.h"
@@ -109,9 +108,10 @@ public:
     // The application's state with every manager made, in this order and none of them given the state: the item
     // reader, the settings, the permissions, the item spacing, the item manager, the image cache, the spacers and
     // the profiles; the navigation state, the appearance, the item groups (loaded from the settings domain), the
-    // updates, the user notifications and the presentation monitor are the state's own; last the menu-bar manager
-    // with its sections and control items (reading the item manager's cache, and asking the state as the
-    // application's actions) (AppState+Creation.cpp).
+    // updates and the user notifications are the state's own; last the menu-bar manager with its sections,
+    // control items and presentation monitor (reading the item manager's cache and opening its items, reading the
+    // appearance, the image cache's attention marks, the navigation state and the active Space, hearing the
+    // hotkeys' actions, and asking the state as the application's actions) (AppState+Creation.cpp).
     static std::shared_ptr<AppState> create(const Facilities& facilities);
 
     explicit AppState(Managers managers);
@@ -134,7 +134,6 @@ public:
     UpdatesManager& updatesManager() { return updatesManager_; }
     MenuBarItemImageCache& imageCache() const { return *imageCache_; }
     MenuBarAppearanceManager& appearanceManager() { return appearanceManager_; }
-    PresentationMonitor& presentationMonitor() { return presentationMonitor_; }
     AppNavigationState& navigationState() { return navigationState_; }
     UserNotificationManager& userNotificationManager() { return userNotificationManager_; }
     // The application's own handling of the person's clicks and scrolling in the menu bar, which synthetic
@@ -148,6 +147,14 @@ public:
     // The sections and their control items; none until the application hands them over at launch.
     MenuBarManager* menuBarManager() const { return menuBarManager_.get(); }
     void setMenuBarManager(std::unique_ptr<MenuBarManager> manager) { menuBarManager_ = std::move(manager); }
+    // What a menu-bar manager is made from: the platform, the constants and the display name given, and the
+    // state's own settings, managers, navigation state, active Space, hotkey actions and screen capture, and the
+    // state itself as the application's actions (AppState+Creation.cpp).
+    MenuBarManager::Dependencies menuBarManagerDependencies(Platform& platform, const Constants& constants,
+                                                            std::string displayName);
+    // The menu-bar manager's step of the set-up: hands the Zel bar, the search panel and the layout editor it
+    // holds the state their own folders still read, then starts it; nothing without one (AppState+Setup.cpp).
+    void startMenuBarManager();
 
     // The Space the active menu bar's display shows; a Space of type 2 is a full-screen one.
     Observable<SpaceInfo> activeSpace;
@@ -164,10 +171,10 @@ public:
     // Makes the application active, whichever application is active now. With a policy, the application takes
     // it first; a regular one cancels a pending accessory activation of the menu-bar manager's application-menus
     // hiding (AppState+Activation.cpp).
-    void activate(std::optional<ActivationPolicy> policy);
+    void activate(std::optional<ActivationPolicy> policy) override;
     // While the settings, search or Zel-bar interface is presented, or the settings or permissions window is
     // among the open windows.
-    bool hasVisibleAppUI();
+    bool hasVisibleAppUI() override;
 
     // The zen-mode hotkey asks for its action here; the menu-bar manager, which owns zen mode, listens.
     void performHotkeyAction(HotkeyAction action) { hotkeyActions_.send(action); }
@@ -258,7 +265,6 @@ private:
     TaskSet profileChoiceTasks_;
     UpdatesManager updatesManager_;
     UserNotificationManager userNotificationManager_;
-    PresentationMonitor presentationMonitor_;
     HIDEventManager hidEventManager_;
     std::unique_ptr<MenuBarManager> menuBarManager_;
     std::vector<Subscription> cancellables_;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Platform/Concurrency/Observable.h"
+#include "Platform/Workspace/ActivationPolicy.h"
 #include "Shared/WindowServer/UUID.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vell {
@@ -12,8 +14,9 @@ namespace vell {
 class Menu;
 class Responder;
 
-// What the application's menus and control items ask of the application itself: the drag under way, the
-// profiles to choose from, and the actions that belong to no one feature. The application state answers.
+// What the application's menus, control items and menu bar ask of the application itself: the drag under way,
+// the profiles to choose from, whether its own interface shows, and the actions that belong to no one feature.
+// The application state answers.
 // Main thread only.
 class ApplicationActions {
 public:
@@ -33,6 +36,12 @@ public:
     virtual void checkForUpdates() = 0;
     // Restarts the application, once.
     virtual void relaunch() = 0;
+    // Makes the application active, whichever application is active now; with a policy, the application takes
+    // it first.
+    virtual void activate(std::optional<ActivationPolicy> policy) = 0;
+    // While the settings, search or Zel-bar interface is presented, or the settings or permissions window is
+    // open.
+    virtual bool hasVisibleAppUI() = 0;
 
 protected:
     ~ApplicationActions() = default;

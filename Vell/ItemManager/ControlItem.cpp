@@ -2,7 +2,7 @@
 
 #include "Platform/StatusBar/StatusItem.h"
 #include "Platform/StatusBar/StatusItemDefaults.h"
-#include "Vell/App/StatusItemDefaultsWrites.h"
+#include "Vell/Foundation/StatusItemDefaultsWrites.h"
 
 namespace vell {
 

@@ -16,6 +16,7 @@
 #include "Vell/ItemManager/CacheOptions.h"
 #include "Vell/ItemManager/ClickReactionVerifier.h"
 #include "Vell/ItemManager/EventContinuation.h"
+#include "Vell/ItemManager/ItemActivation.h"
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/ItemManager/ItemCache.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
@@ -103,9 +104,9 @@ struct PendingMove;
 // profile layouts, triggers and the notch overflow, as observed properties in the order below: a store tells the
 // observers only when the value changed (by equality; for task and subscription handles, unless both hold
 // nothing; always for the few whose types have no useful equality), a change in place always tells them. The six
-// owned objects are made once, in order, and never replaced. It is the item cache the menu bar reads. Main thread
-// only.
-class MenuBarItemManager : public ItemCacheSource {
+// owned objects are made once, in order, and never replaced. It is the item cache the menu bar reads, and opens
+// the items the menu bar asks for. Main thread only.
+class MenuBarItemManager : public ItemCacheSource, public ItemActivation {
 public:
     // Why a settling period runs: the set-up's own ("cold"), one ahead of a change that may relaunch some
     // applications ("preflight"), or one that waits for the items of named applications ("expectedSet").
@@ -758,7 +759,7 @@ public:
     // Opens the item's menu whatever state it is in: an item on no display is shown for a while by temporary show
     // (which clicks it there, on `displayID`), an Electron application's item is pressed through accessibility,
     // and everything else gets a left click of 3 attempts, whose failure is logged. Never throws.
-    Task<void> activateItem(MenuBarItem item, std::optional<DisplayID> displayID = std::nullopt);
+    Task<void> activateItem(MenuBarItem item, std::optional<DisplayID> displayID = std::nullopt) override;
     // Whether the application of the item's process (its source, else its owner) is built on Electron: its
     // bundle holds the Electron framework.
     static bool isElectronAppItem(Workspace& workspace, const MenuBarItem& item);

@@ -4,22 +4,15 @@
 #include "Vell/MenuBar/PopoverAnchorWindow.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace vell {
 
-class AppState;
-
 // The popover that edits the menu bar's appearance, owned by the menu-bar manager. This form has no content yet:
-// it keeps the application state it is set up with, and the screen, close action and anchor view of its current
-// showing; the anchor window is placed on the screen as it is shown and stays where it is when it closes.
-// Main thread only.
+// it keeps the screen, close action and anchor view of its current showing; the anchor window is placed on the
+// screen as it is shown and stays where it is when it closes. Main thread only.
 class MenuBarAppearanceEditorPanel {
 public:
-    void performSetup(const std::shared_ptr<AppState>& appState) { appState_ = appState; }
-    bool isSetUp() const { return !appState_.expired(); }
-
     // `closeAction` is what the editor's own close button runs.
     void show(const Screen& screen, std::function<void()> closeAction);
     void close();
@@ -31,7 +24,6 @@ public:
     std::optional<PopoverAnchorWindow::ContentView> anchorView() const { return anchorView_; }
 
 private:
-    std::weak_ptr<AppState> appState_;
     std::optional<Screen> screen_;
     std::function<void()> closeAction_;
     PopoverAnchorWindow anchorWindow_;

@@ -4,11 +4,8 @@
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/MenuBar/MenuBarAppearanceConfigurationV2.h"
 
-#include <memory>
-
 namespace vell {
 
-class AppState;
 class UserDefaults;
 
 // The menu bar's appearance. This form reads the stored appearance and reports what does not read; the
@@ -16,9 +13,6 @@ class UserDefaults;
 class MenuBarAppearanceManager {
 public:
     explicit MenuBarAppearanceManager(UserDefaults& defaults);
-
-    // Given by the application state's set-up.
-    std::weak_ptr<AppState> appState;
 
     // The configuration in force on the active Space: the built-in one for as long as neither the stored
     // configuration nor a Space's override is read.

@@ -4,9 +4,12 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Platform.h"
 #include "Platform/Workspace/Workspace.h"
-#include "Vell/App/AppState.h"
+#include "Vell/Foundation/AppNavigationState.h"
+#include "Vell/Foundation/ApplicationActions.h"
 #include "Vell/MenuBar/MenuBarScreens.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AdvancedSettings.h"
+#include "Vell/Settings/DisplaySettingsManager.h"
+#include "Vell/Settings/GeneralSettings.h"
 
 #include <chrono>
 
@@ -21,8 +24,7 @@ ActivationPolicy policyFor(bool isAccessory) { return isAccessory ? ActivationPo
 }  // namespace
 
 void MenuBarManager::hideApplicationMenus(bool isManual) {
-    const auto appState = appState_.lock();
-    if (!appState) {
+    if (!isStarted_) {
         diagLog_.error("Error hiding application menus: Missing app state");
         return;
     }
@@ -31,38 +33,38 @@ void MenuBarManager::hideApplicationMenus(bool isManual) {
     isHidingApplicationMenus.set(true);
     if (isManual) isManuallyHidingApplicationMenus.set(true);
     cancelHideApplicationMenusActivationTask();
-    const bool isAccessory = general_.hideDockIconWhenToggling.get() && !isManual && !appState->hasVisibleAppUI() &&
+    const bool isAccessory = general_.hideDockIconWhenToggling.get() && !isManual && !application_.hasVisibleAppUI() &&
                              platform_.workspace().activationPolicy() != ActivationPolicy::regular;
     pendingHideActivationIsAccessory.set(isAccessory);
     hideApplicationMenusActivationTask =
-        startTask(RunLoop::main(), runHideActivation(alive_, this, appState_, isAccessory, isManual));
+        startTask(RunLoop::main(), runHideActivation(alive_, this, isAccessory, isManual));
 }
 
 // The first activation takes the menus away; the second, once the first has settled, makes sure it holds with
 // the policy that fits by then.
-Task<void> MenuBarManager::runHideActivation(std::weak_ptr<const bool> alive, MenuBarManager* manager,
-                                            std::weak_ptr<AppState> weakAppState, bool isAccessory, bool isManual) {
+Task<void> MenuBarManager::runHideActivation(std::weak_ptr<const bool> alive, MenuBarManager* manager, bool isAccessory,
+                                             bool isManual) {
     if (alive.expired() || !manager->isHidingApplicationMenus.get()) co_return;
-    if (const auto appState = weakAppState.lock()) appState->activate(policyFor(isAccessory));
+    manager->application_.activate(policyFor(isAccessory));
     co_await sleepUnlessCancelled(kSecondActivationDelay);
     if (isTaskCancelled() || alive.expired() || !manager->isHidingApplicationMenus.get()) co_return;
     const ActivationPolicy policy = manager->policyAfterHideActivation(isManual);
     manager->pendingHideActivationIsAccessory.set(policy == ActivationPolicy::accessory);
-    if (const auto appState = weakAppState.lock()) appState->activate(policy);
+    manager->application_.activate(policy);
 }
 
 ActivationPolicy MenuBarManager::policyAfterHideActivation(bool isManual) {
     const bool hidesDockIcon = general_.hideDockIconWhenToggling.get();
-    if (const auto appState = appState_.lock()) {
-        if (appState->hasVisibleAppUI()) return ActivationPolicy::regular;
-        if (hidesDockIcon && platform_.workspace().activationPolicy() == ActivationPolicy::regular) return ActivationPolicy::regular;
+    if (application_.hasVisibleAppUI()) return ActivationPolicy::regular;
+    if (hidesDockIcon && platform_.workspace().activationPolicy() == ActivationPolicy::regular) {
+        return ActivationPolicy::regular;
     }
     return policyFor(hidesDockIcon && !isManual);
 }
 
 void MenuBarManager::showApplicationMenus() {
     cancelHideApplicationMenusActivationTask();
-    if (appState_.expired()) {
+    if (!isStarted_) {
         diagLog_.error("Error showing application menus: Missing app state");
         return;
     }
@@ -79,18 +81,14 @@ void MenuBarManager::cancelHideApplicationMenusActivationTask() {
 }
 
 bool MenuBarManager::isActiveSpaceFullscreen() const {
-    const auto appState = appState_.lock();
-    return appState && appState->activeSpace.get().isFullscreen;
+    return activeSpace_.get().isFullscreen;
 }
 
 void MenuBarManager::updateApplicationMenusVisibility() {
-    const auto appState = appState_.lock();
-    if (!appState) return;
-    AppSettings& settings = appState->settings();
-    if (!settings.advanced().hideApplicationMenus.get() || settings.general().hideDockIconWhenToggling.get()) return;
-    if (settings.displaySettings().configuration(MenuBarScreens::activeMenuBarDisplayElseMain()).useZelBar) return;
-    if (isMenuBarHiddenBySystem.get() || isActiveSpaceFullscreen() ||
-        appState->navigationState().isSettingsPresented.get()) {
+    if (!isStarted_) return;
+    if (!advanced_.hideApplicationMenus.get() || general_.hideDockIconWhenToggling.get()) return;
+    if (displays_.configuration(MenuBarScreens::activeMenuBarDisplayElseMain()).useZelBar) return;
+    if (isMenuBarHiddenBySystem.get() || isActiveSpaceFullscreen() || navigation_.isSettingsPresented.get()) {
         return;
     }
     const auto isShownInline = [this](MenuBarSectionName name) {

@@ -1,6 +1,5 @@
 #include "Vell/MenuBar/MenuBarManager.h"
 
-#include "Vell/App/AppState.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
@@ -18,31 +17,29 @@ bool isSurfacingOn() {
 // Acts on the tags that entered the set since the last value, whatever happens to them: tags that entered while
 // surfacing was off, or in zen mode, are not surfaced later.
 Task<void> MenuBarManager::surfaceItemsSeekingAttention(std::weak_ptr<const bool> alive, MenuBarManager& manager,
-                                                        std::weak_ptr<AppState> weakAppState,
                                                         AsyncValues<std::unordered_set<MenuBarItemTag>> values) {
     std::unordered_set<MenuBarItemTag> previous;
     while (const auto value = co_await values.next()) {
-        const std::shared_ptr<AppState> appState = weakAppState.lock();
-        if (alive.expired() || !appState) continue;
+        if (alive.expired()) continue;
         std::unordered_set<MenuBarItemTag> entered;
         for (const MenuBarItemTag& tag : *value) {
             if (!previous.contains(tag)) entered.insert(tag);
         }
         if (!entered.empty() && isSurfacingOn() && !manager.isZenModeActive.get()) {
-            for (const MenuBarItemTag& tag : entered) manager.surfaceSection(tag, *appState);
+            for (const MenuBarItemTag& tag : entered) manager.surfaceSection(tag);
         }
         previous = *value;
     }
 }
 
-void MenuBarManager::surfaceSection(const MenuBarItemTag& tag, AppState& appState) {
+void MenuBarManager::surfaceSection(const MenuBarItemTag& tag) {
     MenuBarSection* concealed = concealedSection(tag);
     if (!concealed) return;
     if (concealed->isHidden()) {
         diagLog_.info("Surfacing " + std::string(logString(concealed->name())) + " for an item seeking attention");
         concealed->show(false);
     }
-    appState.imageCache().clearAttention(tag);
+    images_.clearAttention(tag);
 }
 
 MenuBarSection* MenuBarManager::concealedSection(const MenuBarItemTag& tag) const {

@@ -1,12 +1,12 @@
 #include "Vell/MenuBar/MenuBarManager.h"
 
 #include "Platform/Concurrency/RunLoop.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/Input/Hotkey.h"
-#include "Vell/ItemManager/MenuBarItemManager.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/ItemManager/ItemActivation.h"
+#include "Vell/ItemManager/ItemCacheSource.h"
+#include "Vell/Settings/HotkeysSettings.h"
 
 #include <chrono>
 #include <set>
@@ -46,8 +46,7 @@ std::set<std::string> liveIdentifiers(const ItemCacheSource& cache) {
 }  // namespace
 
 void MenuBarManager::loadItemHotkeys() {
-    const auto appState = appState_.lock();
-    if (!appState) return;
+    if (!isStarted_) return;
     const PlistDictionary stored = storedItemHotkeys();
     std::set<std::string> identifiers = liveIdentifiers(items_);
     for (const auto& [identifier, value] : stored) identifiers.insert(identifier);
@@ -74,17 +73,16 @@ void MenuBarManager::loadItemHotkeys() {
             if (existing->second->keyCombination() != combination) existing->second->setKeyCombination(combination);
             continue;
         }
-        hotkeys.emplace(identifier, makeItemHotkey(appState, identifier, combination));
+        hotkeys.emplace(identifier, makeItemHotkey(identifier, combination));
     }
     isRebuildingItemHotkeys_ = false;
     itemHotkeys.set(std::move(hotkeys));
 }
 
-std::shared_ptr<Hotkey> MenuBarManager::makeItemHotkey(const std::shared_ptr<AppState>& appState,
-                                                       const std::string& identifier,
+std::shared_ptr<Hotkey> MenuBarManager::makeItemHotkey(const std::string& identifier,
                                                        std::optional<KeyCombination> combination) {
     std::shared_ptr<Hotkey> hotkey = Hotkey::make(std::nullopt, HotkeyAction::openMenuBarItem);
-    hotkey->setAppState(appState, appState->settings().hotkeys().registry());
+    hotkeys_.connect(*hotkey);
     hotkey->enable();
     hotkey->setKeyCombination(std::move(combination));
     hotkeyItemMap.set([&] {
@@ -123,15 +121,12 @@ void MenuBarManager::saveItemHotkey(const Hotkey& hotkey, const std::string& ide
 }
 
 void MenuBarManager::openMenuBarItem(const std::string& identifier) {
-    const auto appState = appState_.lock();
-    if (!appState) return;
-    MenuBarItemManager& items = appState->itemManager();
-    for (const MenuBarItem& item : items.itemCache.get().managedItems()) {
+    for (const MenuBarItem& item : items_.currentItemCache().managedItems()) {
         if (item.tag.tagIdentifier() != identifier) continue;
         const auto screen = ScreenGeometry::screenWithActiveMenuBar();
         const std::optional<DisplayID> display =
             screen ? std::optional(ScreenGeometry::displayID(*screen)) : std::nullopt;
-        startTask(RunLoop::main(), items.activateItem(item, display)).detach();
+        startTask(RunLoop::main(), activation_.activateItem(item, display)).detach();
         return;
     }
     diagLog_.info("Cannot open menu bar item; no live item for identifier " + identifier);

@@ -7,8 +7,8 @@
 #include "Platform/Concurrency/TimerPublisher.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Platform.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Foundation/ScreenGeometry.h"
+#include "Vell/MenuBar/MenuBarAppearanceManager.h"
 
 #include <algorithm>
 #include <chrono>
@@ -36,11 +36,9 @@ Subscription repeatingDefaultModeTimer(Duration interval, std::function<void()> 
 
 }  // namespace
 
-std::optional<MenuBarAdaptiveColorNeeds> MenuBarManager::adaptiveColorNeeds() {
-    const auto state = appState_.lock();
-    if (!state) return std::nullopt;
-    return vell::adaptiveColorNeeds(selectedPartialConfiguration(
-        state->appearanceManager().effectiveConfiguration.get(), currentSystemAppearance(platform_)));
+MenuBarAdaptiveColorNeeds MenuBarManager::adaptiveColorNeeds() {
+    return vell::adaptiveColorNeeds(
+        selectedPartialConfiguration(appearance_.effectiveConfiguration.get(), currentSystemAppearance(platform_)));
 }
 
 void MenuBarManager::startColorTask(Task<void> task) {
@@ -58,8 +56,7 @@ void MenuBarManager::handleSettingsWindowVisibility(bool isVisible) {
 }
 
 void MenuBarManager::handleActiveSpaceOrScreenChange() {
-    const auto needs = adaptiveColorNeeds();
-    if (isSettingsWindowVisible() || (needs && needs->any())) startColorTask(updateAverageColors());
+    if (isSettingsWindowVisible() || adaptiveColorNeeds().any()) startColorTask(updateAverageColors());
 }
 
 void MenuBarManager::handleScreensDidSleep() {
@@ -69,8 +66,7 @@ void MenuBarManager::handleScreensDidSleep() {
 
 void MenuBarManager::handleScreensDidWake() {
     areDisplaysAsleep = false;
-    const auto needs = adaptiveColorNeeds();
-    if (!needs || !needs->any()) return;
+    if (!adaptiveColorNeeds().any()) return;
     const auto cached = sleepColorCache.get();
     if (!cached) {
         startColorTask(updateAverageColors());
@@ -138,19 +134,16 @@ void MenuBarManager::stopAdaptiveRefresh() {
 Task<void> MenuBarManager::observeAppearanceConfiguration() {
     // The task's handle is the manager's: a manager gone before the task first ran has cancelled it.
     if (isTaskCancelled()) co_return;
-    std::optional<AsyncValues<MenuBarAppearanceConfigurationV2>> configurations;
-    if (const auto state = appState_.lock()) configurations.emplace(state->appearanceManager().effectiveConfiguration.values());
-    if (!configurations) co_return;
+    AsyncValues<MenuBarAppearanceConfigurationV2> configurations = appearance_.effectiveConfiguration.values();
     std::optional<MenuBarAdaptiveColorNeeds> lastNeeds;
     while (true) {
         std::optional<MenuBarAppearanceConfigurationV2> configuration;
         try {
-            configuration = co_await configurations->next();
+            configuration = co_await configurations.next();
         } catch (const CancellationError&) {
             co_return;
         }
         if (!configuration || isTaskCancelled()) co_return;
-        if (appState_.expired()) continue;
         const MenuBarAdaptiveColorNeeds needs =
             vell::adaptiveColorNeeds(selectedPartialConfiguration(*configuration, currentSystemAppearance(platform_)));
         if (lastNeeds == needs) continue;

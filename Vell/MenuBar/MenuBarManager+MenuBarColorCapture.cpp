@@ -9,12 +9,12 @@
 #include "Platform/Screens/Screens.h"
 #include "Shared/Lorvick/AXError.h"
 #include "Shared/Lorvick/UIElement.h"
-#include "Vell/App/AppState.h"
+#include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/Foundation/ApplicationWindows.h"
 #include "Vell/Foundation/ImageSampling.h"
 #include "Vell/Foundation/ScreenCapture.h"
 #include "Vell/Foundation/ScreenGeometry.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/DisplaySettingsManager.h"
 #include "Vell/UI/ZelWindowIdentifier.h"
 
 #include <chrono>
@@ -77,14 +77,12 @@ bool MenuBarManager::isSettingsWindowVisible() const {
 Task<void> MenuBarManager::updateAverageColors() {
     // The task's handle is the manager's: a manager gone before the task first ran has cancelled it.
     if (isTaskCancelled()) co_return;
-    auto state = appState_.lock();
-    if (!state || areDisplaysAsleep || !state->screenCapture()) co_return;
+    if (areDisplaysAsleep || !screenCapture_) co_return;
     const QWidget* settingsWindow = windowWithIdentifier(rawValue(ZelWindowIdentifier::settings));
     const bool settingsVisible = settingsWindow && settingsWindow->isVisible();
-    const bool needsOneScreen = settingsVisible || state->navigationState().isZelBarPresented.get() ||
-                                state->settings().displaySettings().anyDisplayUsesZelBar() ||
-                                state->navigationState().isSearchPresented.get();
-    const MenuBarAdaptiveColorNeeds needs = adaptiveColorNeeds().value_or(MenuBarAdaptiveColorNeeds{});
+    const bool needsOneScreen = settingsVisible || navigation_.isZelBarPresented.get() ||
+                                displays_.anyDisplayUsesZelBar() || navigation_.isSearchPresented.get();
+    const MenuBarAdaptiveColorNeeds needs = adaptiveColorNeeds();
 
     const std::vector<Screen> allScreens = platform_.screens().screens();
     std::vector<Screen> screens;
@@ -118,9 +116,7 @@ Task<void> MenuBarManager::updateAverageColors() {
     }
     if (requests.empty()) co_return;
 
-    ScreenCapture* const capture = state->screenCapture();
-    // The batch holds the application state only weakly while it waits.
-    state.reset();
+    ScreenCapture* const capture = screenCapture_;
     const std::int64_t generation = ++captureGeneration;
     // Each display's result is published as it comes in, on the main loop, so results land in completion order.
     std::vector<TaskHandle<void>> children;
@@ -179,8 +175,7 @@ Task<void> MenuBarManager::updateAverageColorsWithRetry() {
     for (int batch = 1;; ++batch) {
         co_await updateAverageColors();
         if (isTaskCancelled()) co_return;
-        const auto needs = adaptiveColorNeeds();
-        if (!needs || everyScreenSampled(needs->wallpaperPalette) || batch == kMostBatchesPerRetry) co_return;
+        if (everyScreenSampled(adaptiveColorNeeds().wallpaperPalette) || batch == kMostBatchesPerRetry) co_return;
         co_await sleepUnlessCancelled(kRetryDelay);
         if (isTaskCancelled()) co_return;
     }

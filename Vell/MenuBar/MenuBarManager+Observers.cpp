@@ -12,11 +12,14 @@
 #include "Platform/Platform.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/Workspace/Workspace.h"
-#include "Vell/App/AppState.h"
+#include "Vell/Foundation/ApplicationActions.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Foundation/MenuBarHitTests.h"
+#include "Vell/ImageCache/MenuBarItemImageCache.h"
+#include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/MenuBar/MenuBarScreens.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/DisplaySettingsManager.h"
+#include "Vell/Settings/GeneralSettings.h"
 #include "Vell/UI/ZelWindowIdentifier.h"
 
 #include <unistd.h>
@@ -105,22 +108,17 @@ void MenuBarManager::configureCancellables() {
                           rehideOnApplicationActivation(notification);
                       })));
 
-    const std::shared_ptr<AppState> appState = appState_.lock();
-    if (appState) {
-        subscriptions.add(appState->hotkeyActions() | filter([](HotkeyAction action) {
-                              return action == HotkeyAction::toggleZenMode;
-                          }) |
-                          sink(whileAlive([this](HotkeyAction) { toggleZenMode(); })));
-        subscriptions.add(Application::shared().windows.publisher() | sink(whileAlive([this](const auto& windows) {
-                              settingsWindow.set(settingsWindowAmong(windows));
-                          })));
-        displayConfigurationsObservationTask =
-            startTask(RunLoop::main(),
-                      applyDesiredStatesOnConfigurationChanges(
-                          alive_, *this, appState->settings().displaySettings().observableConfigurations().values()));
-        hideDockIconWhenTogglingObservationTask = startTask(
-            RunLoop::main(), followHideDockIconSetting(alive_, *this, general_.hideDockIconWhenToggling.observable().values()));
-    }
+    subscriptions.add(hotkeyActions_ |
+                      filter([](HotkeyAction action) { return action == HotkeyAction::toggleZenMode; }) |
+                      sink(whileAlive([this](HotkeyAction) { toggleZenMode(); })));
+    subscriptions.add(Application::shared().windows.publisher() | sink(whileAlive([this](const auto& windows) {
+                          settingsWindow.set(settingsWindowAmong(windows));
+                      })));
+    displayConfigurationsObservationTask = startTask(
+        RunLoop::main(),
+        applyDesiredStatesOnConfigurationChanges(alive_, *this, displays_.observableConfigurations().values()));
+    hideDockIconWhenTogglingObservationTask = startTask(
+        RunLoop::main(), followHideDockIconSetting(alive_, *this, general_.hideDockIconWhenToggling.observable().values()));
     settingsWindowObservationTask =
         startTask(RunLoop::main(), followSettingsWindow(alive_, *this, settingsWindow.values()));
 
@@ -138,14 +136,11 @@ void MenuBarManager::configureCancellables() {
                       receiveOn(RunLoop::main()) |
                       sink(whileAlive([this](std::monostate) { handleActiveSpaceOrScreenChange(); })));
 
-    if (appState) {
-        appearanceConfigurationObservationTask.cancel();
-        appearanceConfigurationObservationTask = startTask(RunLoop::main(), observeAppearanceConfiguration());
-        attentionObservationTask.cancel();
-        attentionObservationTask = startTask(
-            RunLoop::main(), surfaceItemsSeekingAttention(alive_, *this, appState_,
-                                                          appState->imageCache().tagsSeekingAttention.values()));
-    }
+    appearanceConfigurationObservationTask.cancel();
+    appearanceConfigurationObservationTask = startTask(RunLoop::main(), observeAppearanceConfiguration());
+    attentionObservationTask.cancel();
+    attentionObservationTask = startTask(
+        RunLoop::main(), surfaceItemsSeekingAttention(alive_, *this, images_.tagsSeekingAttention.values()));
 
     std::vector<Publisher<std::monostate>> states;
     for (const auto& section : sections_) states.push_back(section->controlItem().state.publisher() | signal);
@@ -173,8 +168,7 @@ void MenuBarManager::observeGlobalMenuBarHiding(SubscriptionSet& subscriptions) 
 }
 
 void MenuBarManager::rehideOnApplicationActivation(const WorkspaceNotification& notification) {
-    const std::shared_ptr<AppState> appState = appState_.lock();
-    if (!appState || !general_.autoRehide.get()) return;
+    if (!general_.autoRehide.get()) return;
     if (notification.processIdentifier && *notification.processIdentifier == ::getpid()) return;
     const RehideStrategy strategy = general_.rehideStrategy.get();
     if (strategy == RehideStrategy::timed) return;
@@ -187,9 +181,7 @@ bool MenuBarManager::isPointerInMenuBarOrNearZelBar() const {
     return (screen && MenuBarHitTests::isMouseInsideMenuBar(*screen)) || zelBarPanel_.isPointerNear();
 }
 
-Task<std::optional<bool>> MenuBarManager::checkItemMenusOpen() {
-    const std::shared_ptr<AppState> appState = appState_.lock();
-    if (!appState) co_return std::nullopt;
+Task<bool> MenuBarManager::checkItemMenusOpen() {
     auto check = items_.isAnyItemMenuOpen();
     co_return co_await std::move(check);
 }
@@ -205,8 +197,8 @@ Task<void> MenuBarManager::rehideAfterActivation(std::weak_ptr<const bool> alive
     if (isTaskCancelled() || alive.expired() || manager->general_.rehideStrategy.get() != strategy) co_return;
     if (strategy == RehideStrategy::smart) {
         auto check = manager->checkItemMenusOpen();
-        const std::optional<bool> menuOpen = co_await std::move(check);
-        if (menuOpen.value_or(true) || alive.expired()) co_return;
+        const bool menuOpen = co_await std::move(check);
+        if (menuOpen || alive.expired()) co_return;
     }
     for (const auto& section : manager->sections_) {
         if (!section->isHidden()) section->hide();
@@ -216,10 +208,7 @@ Task<void> MenuBarManager::rehideAfterActivation(std::weak_ptr<const bool> alive
 void MenuBarManager::hideDockIconWhenTogglingDidChange(bool hideDockIcon) {
     const bool hiding = isHidingApplicationMenus.get() && !isManuallyHidingApplicationMenus.get();
     if (!hideDockIcon || !hiding) return;
-    const std::shared_ptr<AppState> appState = appState_.lock();
-    if (!appState) {
-        showApplicationMenus();
-    } else if (appState->hasVisibleAppUI() || platform_.workspace().activationPolicy() == ActivationPolicy::regular) {
+    if (application_.hasVisibleAppUI() || platform_.workspace().activationPolicy() == ActivationPolicy::regular) {
         forgetApplicationMenusHiding();
     } else {
         showApplicationMenus();

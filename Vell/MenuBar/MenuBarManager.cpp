@@ -18,11 +18,21 @@ MenuBarManager::MenuBarManager(Dependencies dependencies)
     : platform_(dependencies.platform),
       general_(dependencies.controlItems.general),
       advanced_(dependencies.controlItems.advanced),
+      hotkeys_(dependencies.hotkeys),
+      displays_(dependencies.displays),
       application_(dependencies.controlItems.application),
       items_(dependencies.items),
+      activation_(dependencies.activation),
       reader_(dependencies.reader),
+      appearance_(dependencies.appearance),
+      images_(dependencies.images),
+      navigation_(dependencies.navigation),
+      activeSpace_(dependencies.activeSpace),
+      hotkeyActions_(dependencies.hotkeyActions),
+      screenCapture_(dependencies.screenCapture),
       displayName_(dependencies.controlItems.displayName),
       wallpaperChangeMonitor_(WallpaperChangeMonitor::systemIndexPath(), kWallpaperDebounce),
+      presentationMonitor_({.platform = platform_, .advanced = advanced_, .zenMode = *this}),
       sections_{makeSection(MenuBarSectionName::visible, dependencies),
                 makeSection(MenuBarSectionName::hidden, dependencies),
                 makeSection(MenuBarSectionName::alwaysHidden, dependencies)} {}
@@ -96,13 +106,9 @@ bool MenuBarManager::isAnySectionShown() const {
     return false;
 }
 
-void MenuBarManager::performSetup(const std::shared_ptr<AppState>& appState) {
-    appState_ = appState;
+void MenuBarManager::start() {
+    isStarted_ = true;
     configureCancellables();
-    zelBarPanel_.setAppState(appState);
-    searchPanel_.setAppState(appState);
-    appearanceEditorPanel_.performSetup(appState);
-    layoutEditorPanel_.setAppState(appState);
     for (const auto& section : sections_) {
         section->start();
         ControlItem& controlItem = section->controlItem();

@@ -3,6 +3,7 @@
 #include "Platform/AppKit/Responder.h"
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Concurrency/Observable.h"
+#include "Platform/Concurrency/Publisher.h"
 #include "Platform/AppKit/AppWindow.h"
 #include "Platform/Concurrency/Subscription.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
@@ -11,6 +12,8 @@
 #include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Workspace/ActivationPolicy.h"
 #include "Platform/Workspace/WorkspaceNotification.h"
+#include "Vell/Foundation/SpaceInfo.h"
+#include "Vell/Input/HotkeyAction.h"
 #include "Vell/Items/MenuBarItemTag.h"
 #include "Vell/Settings/RehideStrategy.h"
 #include "Shared/Diagnostics/DiagLog.h"
@@ -20,6 +23,7 @@
 #include "Vell/MenuBar/MenuBarAverageColorInfo.h"
 #include "Vell/MenuBar/MenuBarColorCapture.h"
 #include "Vell/MenuBar/MenuBarSection.h"
+#include "Vell/MenuBar/PresentationMonitor.h"
 #include "Vell/MenuBar/SectionControl.h"
 #include "Vell/MenuBar/WallpaperChangeMonitor.h"
 #include "Vell/Search/MenuBarSearchPanel.h"
@@ -41,34 +45,49 @@
 namespace vell {
 
 class AdvancedSettings;
+class AppNavigationState;
 class ApplicationActions;
 class DisplaySettingsManager;
 class Hotkey;
+class ItemActivation;
 class ItemCacheSource;
 class Menu;
+class MenuBarAppearanceManager;
+class MenuBarItemImageCache;
 class MenuBarItemReader;
 class Platform;
+class ScreenCapture;
 class WindowServer;
 
 // The menu bar as the person sees it: the three sections with their control items, the Zel bar, the search
-// panel, the two editors and the wallpaper monitor, made once and never replaced; and the state of the section
-// logic: show on hover, the last show, the hiding of the application menus and zen mode. Observable fields
-// announce a change only when the value differs. It answers the actions of the application's own context menu,
-// and the features' shows and hides of its sections. Main thread only.
+// panel, the two editors, the wallpaper monitor and the presentation monitor, made once and never replaced; and
+// the state of the section logic: show on hover, the last show, the hiding of the application menus and zen mode.
+// Observable fields announce a change only when the value differs. It answers the actions of the application's
+// own context menu, and the features' shows and hides of its sections. Main thread only.
 class MenuBarManager final : public Responder, public SectionControl {
 public:
     using Sections = std::array<std::unique_ptr<MenuBarSection>, 3>;
 
     // What the manager works with, all of which outlive it: the platform, what its control items work with (the
-    // application among it, which the secondary context menu asks too), the hotkeys and per-display settings, the
-    // item cache it reads and the reader it reads the bar with.
+    // application among it, which the secondary context menu, the application menus' hiding and the observers ask
+    // too), the hotkeys and per-display settings, the item cache it reads, the items it opens and the reader it
+    // reads the bar with; the appearance in effect, the items' attention marks, where the person is in the
+    // application's windows, the active Space, the hotkeys' actions, and the screen capture the menu-bar colour
+    // is sampled through (none: nothing is sampled).
     struct Dependencies {
         Platform& platform;
         ControlItem::Dependencies controlItems;
         HotkeysSettings& hotkeys;
         DisplaySettingsManager& displays;
         ItemCacheSource& items;
+        ItemActivation& activation;
         MenuBarItemReader& reader;
+        MenuBarAppearanceManager& appearance;
+        MenuBarItemImageCache& images;
+        AppNavigationState& navigation;
+        const Observable<SpaceInfo>& activeSpace;
+        Publisher<HotkeyAction> hotkeyActions;
+        ScreenCapture* screenCapture;
     };
 
     explicit MenuBarManager(Dependencies dependencies);
@@ -139,17 +158,18 @@ public:
     MenuBarLayoutEditorPanel& layoutEditorPanel() { return layoutEditorPanel_; }
     WallpaperChangeMonitor& wallpaperChangeMonitor() { return wallpaperChangeMonitor_; }
     const WallpaperChangeMonitor& wallpaperChangeMonitor() const { return wallpaperChangeMonitor_; }
+    // Started on its own, by a later step of the application's set-up.
+    PresentationMonitor& presentationMonitor() { return presentationMonitor_; }
 
-    // Once, after the settings are set up: keeps the application state, installs the observers, hands the panels
-    // and editors the state, and for every section starts it, gives its control item the state, adds the visible
-    // control item to the bar (enabled with "ShowZelIcon"), starts the control item's subscriptions and takes
-    // its state as the section's desired state.
-    void performSetup(const std::shared_ptr<AppState>& appState);
+    // Once, after the settings are set up: installs the observers, and for every section starts it, adds the
+    // visible control item to the bar (enabled with "ShowZelIcon"), starts the control item's subscriptions and
+    // takes its state as the section's desired state; then loads the per-item hotkeys and follows the item cache
+    // for them.
+    void start();
 
     // The observers (MenuBarManager+Observers.cpp): the system's menu-bar hiding, activations of other
     // applications, the settings window, per-display settings, the Dock-icon setting, Spaces, screens, the
-    // appearance, attention and the control items' states. Installed once by the set-up; those that need the
-    // application state only when it is there.
+    // appearance, attention and the control items' states. Installed once by the start.
     void configureCancellables();
     // Hides the shown sections a moment after another application became active, unless the re-hide strategy,
     // the pointer or (smart) an open item menu says otherwise.
@@ -158,11 +178,9 @@ public:
     // Whether the pointer is in the menu bar of the active display (else the main one) or near the presented Zel
     // bar.
     bool isPointerInMenuBarOrNearZelBar() const;
-    // Whether a menu of an item is open, asked of the item cache while the application state lasts, which it keeps
-    // for the check; none once the state is gone.
-    Task<std::optional<bool>> checkItemMenusOpen();
-    // Whether the Space the active menu bar's display shows is a full-screen one; false without the application
-    // state.
+    // Whether a menu of an item is open, asked of the item cache.
+    Task<bool> checkItemMenusOpen();
+    // Whether the Space the active menu bar's display shows is a full-screen one.
     bool isActiveSpaceFullscreen() const;
 
     // Zen mode (MenuBarManager+ZenMode.cpp): the concealable sections put away and hover off, until it ends and
@@ -181,9 +199,11 @@ public:
     // Application menus (MenuBarManager+ApplicationMenus.cpp).
     //
     // Makes this application active, twice (the second 25 ms later with the policy worked out again), so the menu
-    // bar shows no application menus; nothing while they are hidden already.
+    // bar shows no application menus; nothing while they are hidden already. Before the start it only logs an
+    // error.
     void hideApplicationMenus(bool isManual);
-    // Gives up activation, with the accessory policy, so the frontmost application's menus return; always.
+    // Gives up activation, with the accessory policy, so the frontmost application's menus return; always once
+    // started, and before the start it only logs an error.
     void showApplicationMenus();
     void cancelHideApplicationMenusActivationTask();
     // For after every change of a control item's state: shows automatically hidden menus once no section is
@@ -214,8 +234,8 @@ public:
     Observable<std::optional<ContinuousInstant>> wakePollStartTime{std::nullopt};
 
     // What the appearance asks to be sampled: the average colour (an adaptive tint or background) and the
-    // wallpaper palette (an adaptive gradient tint); none without the application state.
-    std::optional<MenuBarAdaptiveColorNeeds> adaptiveColorNeeds();
+    // wallpaper palette (an adaptive gradient tint).
+    MenuBarAdaptiveColorNeeds adaptiveColorNeeds();
     // One capture batch over the screens that need sampling, published as each display's result comes in.
     Task<void> updateAverageColors();
     // Batches one second apart, ten at most, until every screen has a colour (and, for an adaptive gradient, a
@@ -248,7 +268,7 @@ public:
     // not read gives a hotkey without a combination and is left stored as it is), and from the live items; the
     // hotkeys of identifiers in neither are unregistered and dropped. The rebuild's own assignments store
     // nothing. Run at the end of set-up, 0.5 s after the item cache last changed, and by the profiles after they
-    // wrote the dictionary. Nothing without the application state.
+    // wrote the dictionary. Nothing before the start.
     void loadItemHotkeys();
     // Activates the first item of the current item cache with the identifier, without waiting; logs "Cannot open
     // menu bar item; no live item for identifier " and the identifier when there is none.
@@ -269,8 +289,7 @@ private:
     std::unique_ptr<MenuBarSection> makeSection(MenuBarSectionName name, const Dependencies& dependencies);
     // The save step of one per-item hotkey: runs whenever its combination is set.
     void saveItemHotkey(const Hotkey& hotkey, const std::string& identifier);
-    std::shared_ptr<Hotkey> makeItemHotkey(const std::shared_ptr<AppState>& appState, const std::string& identifier,
-                                           std::optional<KeyCombination> combination);
+    std::shared_ptr<Hotkey> makeItemHotkey(const std::string& identifier, std::optional<KeyCombination> combination);
     // Reloads the per-item hotkeys once the item cache has been quiet for 0.5 s.
     void observeItemCacheForHotkeys();
 
@@ -283,8 +302,8 @@ private:
     static void performInDefaultMode(std::function<void()> work);
 
     // Tasks that outlive the manager end once `alive` has expired.
-    static Task<void> runHideActivation(std::weak_ptr<const bool> alive, MenuBarManager* manager,
-                                        std::weak_ptr<AppState> appState, bool isAccessory, bool isManual);
+    static Task<void> runHideActivation(std::weak_ptr<const bool> alive, MenuBarManager* manager, bool isAccessory,
+                                        bool isManual);
     static Task<void> checkApplicationMenusOverflow(std::weak_ptr<const bool> alive, MenuBarManager* manager,
                                                     Screen screen, bool isHiddenShownInline,
                                                     bool isAlwaysHiddenShownInline);
@@ -295,9 +314,8 @@ private:
                                             RehideStrategy strategy);
     // Shows the concealed section of an item that asks for attention, and clears the item's mark.
     static Task<void> surfaceItemsSeekingAttention(std::weak_ptr<const bool> alive, MenuBarManager& manager,
-                                                   std::weak_ptr<AppState> appState,
                                                    AsyncValues<std::unordered_set<MenuBarItemTag>> tags);
-    void surfaceSection(const MenuBarItemTag& tag, AppState& appState);
+    void surfaceSection(const MenuBarItemTag& tag);
 
     // The menu-bar colour's own tasks, each ended with the manager.
     void startColorTask(Task<void> task);
@@ -312,14 +330,25 @@ private:
     Platform& platform_;
     GeneralSettings& general_;
     AdvancedSettings& advanced_;
-    // What the secondary context menu asks of the application: the profiles, their choice and the restart.
+    HotkeysSettings& hotkeys_;
+    DisplaySettingsManager& displays_;
+    // What the secondary context menu, the application menus' hiding and the observers ask of the application:
+    // the profiles, their choice and the restart, its activation and whether its own interface shows.
     ApplicationActions& application_;
     ItemCacheSource& items_;
+    ItemActivation& activation_;
     MenuBarItemReader& reader_;
+    MenuBarAppearanceManager& appearance_;
+    MenuBarItemImageCache& images_;
+    AppNavigationState& navigation_;
+    const Observable<SpaceInfo>& activeSpace_;
+    const Publisher<HotkeyAction> hotkeyActions_;
+    ScreenCapture* const screenCapture_;
     const std::string displayName_;
     const DiagLog diagLog_{"MenuBarManager"};
-    std::weak_ptr<AppState> appState_;
+    bool isStarted_ = false;
     WallpaperChangeMonitor wallpaperChangeMonitor_;
+    PresentationMonitor presentationMonitor_;
     ZelBarPanel zelBarPanel_;
     MenuBarSearchPanel searchPanel_;
     MenuBarAppearanceEditorPanel appearanceEditorPanel_;

@@ -9,8 +9,7 @@ namespace vell {
 
 namespace {
 
-// Holds the section weakly: it ends once the section is gone, the task is cancelled or the application state has
-// gone while the items' menus were checked.
+// Holds the section weakly: it ends once the section is gone or the task is cancelled.
 Task<void> rehideAfter(Duration interval, std::weak_ptr<const bool> sectionAlive, MenuBarSection* section,
                        MenuBarManager& owner) {
     co_await sleepUnlessCancelled(interval);
@@ -20,10 +19,10 @@ Task<void> rehideAfter(Duration interval, std::weak_ptr<const bool> sectionAlive
         co_return;
     }
     auto check = owner.checkItemMenusOpen();
-    const std::optional<bool> isMenuOpen = co_await std::move(check);
+    const bool isMenuOpen = co_await std::move(check);
     // A hide or a newer show while the check ran has the last word.
-    if (isTaskCancelled() || sectionAlive.expired() || !isMenuOpen) co_return;
-    if (*isMenuOpen) {
+    if (isTaskCancelled() || sectionAlive.expired()) co_return;
+    if (isMenuOpen) {
         section->startRehideTimer();
     } else {
         section->hide();

@@ -5,7 +5,7 @@
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/StatusBar/StatusBar.h"
 #include "Platform/StatusBar/StatusItem.h"
-#include "Vell/App/StatusItemDefaultsWrites.h"
+#include "Vell/Foundation/StatusItemDefaultsWrites.h"
 #include "Vell/Foundation/StatusItemButtonImage.h"
 #include "Vell/ItemManager/ControlItemIdentifier.h"
 #include "Vell/MenuBar/MenuBarSpacerImage.h"

@@ -5,12 +5,10 @@
 #include "Platform/Concurrency/WorkerPool.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/WindowServer/WindowServer.h"
-#include "Vell/App/AppState.h"
 #include "Vell/MenuBar/MenuBarManager.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AdvancedSettings.h"
 
 #include <chrono>
 #include <cstring>
@@ -30,28 +28,25 @@ Task<bool> scanForScreenSharing(Host& host) { co_return PresentationMonitor::isS
 
 }  // namespace
 
-PresentationMonitor::PresentationMonitor(DiagLog diagLog) : diagLog_(std::move(diagLog)) {}
+PresentationMonitor::PresentationMonitor(Dependencies dependencies, DiagLog diagLog)
+    : platform_(dependencies.platform),
+      advanced_(dependencies.advanced),
+      zenMode_(dependencies.zenMode),
+      diagLog_(std::move(diagLog)) {}
 
 PresentationMonitor::~PresentationMonitor() {
     for (TaskHandle<void>* task : {&settingTask_, &pollTask_, &evaluateTask_}) task->cancel();
 }
 
-void PresentationMonitor::start(const std::shared_ptr<AppState>& appState) {
-    appState_ = appState;
-    platform_ = &PlatformBinding::platform();
+void PresentationMonitor::start() {
+    isStarted_ = true;
     settingTask_ = startTask(RunLoop::main(), followSetting(alive_, *this));
-    if (appState->settings().advanced().autoZenWhileSharingScreen.get()) startMonitoring();
+    if (advanced_.autoZenWhileSharingScreen.get()) startMonitoring();
 }
 
 Task<void> PresentationMonitor::followSetting(std::weak_ptr<const bool> alive, PresentationMonitor& monitor) {
     if (alive.expired()) co_return;
-    // The task holds no share of the application state, which owns the monitor and so the task.
-    std::optional<AsyncValues<bool>> settings;
-    if (const std::shared_ptr<AppState> appState = monitor.appState_.lock()) {
-        settings.emplace(appState->settings().advanced().autoZenWhileSharingScreen.observable().values());
-    }
-    if (!settings) co_return;
-    auto& values = *settings;
+    auto values = monitor.advanced_.autoZenWhileSharingScreen.observable().values();
     while (const auto isOn = co_await values.next()) {
         if (alive.expired()) co_return;
         if (*isOn) {
@@ -65,7 +60,7 @@ Task<void> PresentationMonitor::followSetting(std::weak_ptr<const bool> alive, P
 void PresentationMonitor::startMonitoring() {
     if (isMonitoring_) return;
     isMonitoring_ = true;
-    screenParameters_ = platform_->screens().parameterChanges() | sink([alive = std::weak_ptr(alive_), this](ScreenParametersChange) {
+    screenParameters_ = platform_.screens().parameterChanges() | sink([alive = std::weak_ptr(alive_), this](ScreenParametersChange) {
                             if (!alive.expired()) scheduleEvaluation();
                         });
     // The poll evaluates at once, then every interval.
@@ -78,11 +73,9 @@ void PresentationMonitor::stopMonitoring() {
     pollTask_.cancel();
     evaluateTask_.cancel();
     isPresenting_ = false;
-    const std::shared_ptr<AppState> appState = appState_.lock();
-    MenuBarManager* manager = appState ? appState->menuBarManager() : nullptr;
-    if (manager && manager->isZenModeActive.get() && manager->isZenModeEngagedAutomatically.get()) {
-        manager->disengageZenMode();
-        manager->isZenModeEngagedAutomatically.set(false);
+    if (zenMode_.isZenModeActive.get() && zenMode_.isZenModeEngagedAutomatically.get()) {
+        zenMode_.disengageZenMode();
+        zenMode_.isZenModeEngagedAutomatically.set(false);
     }
 }
 
@@ -103,7 +96,7 @@ Task<void> PresentationMonitor::evaluate(std::weak_ptr<const bool> alive, Presen
     if (isTaskCancelled() || alive.expired()) co_return;
     const bool mirrored = monitor.isAnyDisplayMirrored();
     // The scan runs to its end whatever happens to this evaluation meanwhile; the evaluation resumes here.
-    const TaskHandle<bool> scan = startTask(WorkerPool::shared(), scanForScreenSharing(monitor.platform_->host()), TaskPriority::utility);
+    const TaskHandle<bool> scan = startTask(WorkerPool::shared(), scanForScreenSharing(monitor.platform_.host()), TaskPriority::utility);
     const bool sharing = co_await scan.value();
     if (isTaskCancelled() || alive.expired()) co_return;
     const bool presenting = mirrored || sharing;
@@ -112,15 +105,12 @@ Task<void> PresentationMonitor::evaluate(std::weak_ptr<const bool> alive, Presen
         monitor.diagLog_.info(presenting ? "Screen is being presented or shared — engaging zen mode"
                                          : "Presentation ended — withdrawing zen mode");
     }
-    const std::shared_ptr<AppState> appState = monitor.appState_.lock();
-    if (MenuBarManager* manager = appState ? appState->menuBarManager() : nullptr) {
-        manager->updateAutomaticZenMode(presenting);
-    }
+    monitor.zenMode_.updateAutomaticZenMode(presenting);
 }
 
 bool PresentationMonitor::isAnyDisplayMirrored() const {
-    for (const Screen& screen : platform_->screens().screens()) {
-        if (screen.displayID != 0 && platform_->windowServer().displayIsInMirrorSet(screen.displayID)) return true;
+    for (const Screen& screen : platform_.screens().screens()) {
+        if (screen.displayID != 0 && platform_.windowServer().displayIsInMirrorSet(screen.displayID)) return true;
     }
     return false;
 }

@@ -11,25 +11,34 @@
 
 namespace vell {
 
-class AppState;
+class AdvancedSettings;
 class Host;
+class MenuBarManager;
 class Platform;
 
 // Tells whether the screen is being presented or shared: a display in a mirror set, or the system's screen-sharing
 // service running. While "AutoZenWhileSharingScreen" is on it looks at the start, on every change of the screens
 // and every 5 s, and hands each verdict to the menu-bar manager's automatic zen mode; a new look cancels a
-// pending one, whose verdict is dropped. Made by the application state and started once by its set-up, from when
-// it works with the platform bound to the process. Main thread only, but for the scan of the process table.
+// pending one, whose verdict is dropped. Made by the menu-bar manager whose zen mode it drives, and started once
+// by the application's set-up. Main thread only, but for the scan of the process table.
 class PresentationMonitor {
 public:
-    explicit PresentationMonitor(DiagLog diagLog = DiagLog("PresentationMonitor"));
+    // What the monitor works with, all of which outlive it: the platform whose screens, window server and
+    // process table it reads, the setting that turns it on, and the manager whose zen mode it drives.
+    struct Dependencies {
+        Platform& platform;
+        AdvancedSettings& advanced;
+        MenuBarManager& zenMode;
+    };
+
+    explicit PresentationMonitor(Dependencies dependencies, DiagLog diagLog = DiagLog("PresentationMonitor"));
     ~PresentationMonitor();
     PresentationMonitor(const PresentationMonitor&) = delete;
     PresentationMonitor& operator=(const PresentationMonitor&) = delete;
 
     // Follows the setting from now on, and monitors at once when it is on.
-    void start(const std::shared_ptr<AppState>& appState);
-    bool isStarted() const { return !appState_.expired(); }
+    void start();
+    bool isStarted() const { return isStarted_; }
     bool isMonitoring() const { return isMonitoring_; }
     // The last verdict.
     bool isPresenting() const { return isPresenting_; }
@@ -49,9 +58,11 @@ private:
     static Task<void> poll(std::weak_ptr<const bool> alive, PresentationMonitor& monitor);
     static Task<void> evaluate(std::weak_ptr<const bool> alive, PresentationMonitor& monitor);
 
-    Platform* platform_ = nullptr;
+    Platform& platform_;
+    AdvancedSettings& advanced_;
+    MenuBarManager& zenMode_;
     const DiagLog diagLog_;
-    std::weak_ptr<AppState> appState_;
+    bool isStarted_ = false;
     TaskHandle<void> settingTask_;
     bool isMonitoring_ = false;
     Subscription screenParameters_;

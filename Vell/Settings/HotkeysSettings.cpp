@@ -80,9 +80,11 @@ void HotkeysSettings::performSetup(const std::shared_ptr<AppState>& appState) {
     requireMainActor();
     appState_ = appState;
     for (const std::shared_ptr<Hotkey>& hotkey : hotkeys_) {
-        hotkey->setAppState(appState, registry_);
+        connect(*hotkey);
         hotkey->enable();
     }
 }
+
+void HotkeysSettings::connect(Hotkey& hotkey) const { hotkey.setAppState(appState_, registry_); }
 
 }  // namespace vell

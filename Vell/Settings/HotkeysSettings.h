@@ -37,6 +37,9 @@ public:
     // Hands every hotkey the application state and this settings' registry, and registers those with a
     // combination.
     void performSetup(const std::shared_ptr<AppState>& appState);
+    // Hands a hotkey held elsewhere what its own hotkeys have: the application state the set-up gave (none
+    // before it) and this settings' registry.
+    void connect(Hotkey& hotkey) const;
 
 private:
     void loadInitialState();

@@ -52,12 +52,17 @@ TEST_F(AppStateSetupTest, TwoCallsRunTheSequenceOnceInOrderAndEachSwitchesToRegu
 }
 
 TEST_F(AppStateSetupTest, TheAppearanceAndHIDEventsComeBeforeTheImageCacheAndTheRestAfterIt) {
-    // Whether the appearance, the HID events, the presentation monitor, the updates, the user notifications and
-    // the profiles have been given the state.
-    const auto given = [this] {
-        return std::vector<bool>{!appState->appearanceManager().appState.expired(),
+    // Whether the appearance has been read (its stored overrides, which do not read, reported), the HID events
+    // given the state, the presentation monitor started, and the updates, the user notifications and the profiles
+    // given the state.
+    test::CategoryLogLines appearanceLines{"MenuBarAppearanceManager"};
+    defaults.set("MenuBarAppearanceSpaceOverrides", PlistValue(PlistData{'['}));
+    bool appearanceRead = false;
+    const auto given = [&] {
+        appearanceRead = appearanceRead || !appearanceLines.sinceLastLook().empty();
+        return std::vector<bool>{appearanceRead,
                                  appState->hidEventManager().appState() == appState,
-                                 appState->presentationMonitor().isStarted(),
+                                 appState->menuBarManager()->presentationMonitor().isStarted(),
                                  appState->updatesManager().hasAppState(),
                                  appState->userNotificationManager().hasAppState(),
                                  appState->profileManager().hasAppState()};

@@ -59,7 +59,7 @@ protected:
 
     void setUp() {
         hotkeys.performSetup(appState);
-        appState->menuBarManager()->performSetup(appState);
+        appState->startMenuBarManager();
         settle();
     }
     // Lets queued updates land and the debounced geometry pass: the frame and screen, then the on-screen frame
@@ -73,8 +73,8 @@ protected:
 
     ControlItem& controlItem(MenuBarSectionName name) { return appState->menuBarManager()->section(name)->controlItem(); }
     StatusItem& statusItem(MenuBarSectionName name) { return controlItem(name).storage().statusItem(); }
-    ControlItem::Dependencies dependencies() { return dependenciesOf(*appState); }
-    // What a menu-bar manager of the test's own works with: the application state's settings and item cache.
+    ControlItem::Dependencies dependencies() { return menuBarDependencies().controlItems; }
+    // What a menu-bar manager of the test's own works with: the application state's settings and managers.
     MenuBarManager::Dependencies menuBarDependencies() { return menuBarDependenciesOf(*appState); }
     // What a control item of the test's own shows and hides: the manager's sections.
     SectionControl& sections() { return *appState->menuBarManager(); }
@@ -113,21 +113,7 @@ protected:
 
 private:
     MenuBarManager::Dependencies menuBarDependenciesOf(AppState& state) {
-        return {.platform = platform,
-                .controlItems = dependenciesOf(state),
-                .hotkeys = state.settings().hotkeys(),
-                .displays = state.settings().displaySettings(),
-                .items = state.itemManager(),
-                .reader = reader};
-    }
-    ControlItem::Dependencies dependenciesOf(AppState& state) {
-        AppSettings& appSettings = state.settings();
-        return {platform.statusBar(),      platform.statusItemDefaults(),
-                platform.screens(),        appSettings.general(),
-                appSettings.advanced(),    appSettings.hotkeys(),
-                appSettings.triggers().featureFlags(), Bridging(platform.windowServer()),
-                platform.workspace(),      constants,
-                "Vell",                    state};
+        return state.menuBarManagerDependencies(platform, constants, "Vell");
     }
 };
 

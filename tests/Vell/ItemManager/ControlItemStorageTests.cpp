@@ -1,6 +1,6 @@
 #include "Platform/StatusBar/StatusBar.h"
 #include "Platform/StatusBar/StatusItemDefaults.h"
-#include "Vell/App/StatusItemDefaultsWrites.h"
+#include "Vell/Foundation/StatusItemDefaultsWrites.h"
 #include "Vell/ItemManager/ControlItem.h"
 #include "tests/Support/ToolProcess.h"
 #include "tests/Vell/ItemManager/ControlItemFixture.h"

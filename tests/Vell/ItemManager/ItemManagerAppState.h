@@ -37,23 +37,15 @@ inline std::shared_ptr<AppState> makeItemManagerAppState(Platform& platform, Men
 // Gives the application state its menu-bar manager, whose control items have no status items until set up.
 inline MenuBarManager& installMenuBarManager(const std::shared_ptr<AppState>& appState, Platform& platform,
                                              const Constants& constants = Constants::main()) {
-    AppSettings& settings = appState->settings();
-    appState->setMenuBarManager(std::make_unique<MenuBarManager>(MenuBarManager::Dependencies{
-        .platform = platform,
-        .controlItems = {platform.statusBar(), platform.statusItemDefaults(), platform.screens(), settings.general(),
-                         settings.advanced(), settings.hotkeys(), settings.triggers().featureFlags(),
-                         Bridging(platform.windowServer()), platform.workspace(), constants, "Vell", *appState},
-        .hotkeys = settings.hotkeys(),
-        .displays = settings.displaySettings(),
-        .items = appState->itemManager(),
-        .reader = appState->itemManager().reader(),
-    }));
+    appState->setMenuBarManager(
+        std::make_unique<MenuBarManager>(appState->menuBarManagerDependencies(platform, constants, "Vell")));
     return *appState->menuBarManager();
 }
 
 // The sections and their dividers in the platform's menu bar, as the application's set-up makes them.
 inline void installDividers(const std::shared_ptr<AppState>& appState, Platform& platform) {
-    installMenuBarManager(appState, platform).performSetup(appState);
+    installMenuBarManager(appState, platform);
+    appState->startMenuBarManager();
 }
 
 }  // namespace vell::test

@@ -135,7 +135,7 @@ TEST_F(ApplicationMenusTest, AShowCancelsThePendingActivation) {
     EXPECT_EQ(world.frontmost(), mail);
 }
 
-TEST_F(ApplicationMenusTest, WithoutTheApplicationStateHideAndShowOnlyLogAnError) {
+TEST_F(ApplicationMenusTest, BeforeTheStartHideAndShowOnlyLogAnError) {
     MenuBarManager unset(menuBarDependencies());
     unset.pendingHideActivationIsAccessory.set(true);
     unset.hideApplicationMenus(true);

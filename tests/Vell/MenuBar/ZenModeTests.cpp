@@ -113,10 +113,10 @@ protected:
         presentationLines.sinceLastLook();
     }
 
-    PresentationMonitor& monitor() { return appState->presentationMonitor(); }
+    PresentationMonitor& monitor() { return manager().presentationMonitor(); }
     void startWithSetting(bool isOn) {
         advanced.autoZenWhileSharingScreen.set(isOn);
-        monitor().start(appState);
+        monitor().start();
         settle();
     }
     DisplayID second = 0;
