@@ -32,7 +32,6 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
         std::make_unique<AppPermissions>(facilities.screenCapture, platform.workspace(), facilities.strings);
     auto spacingManager = std::make_unique<MenuBarItemSpacingManager>(facilities.systemDefaults);
     auto itemManager = std::make_unique<MenuBarItemManager>(platform, *itemReader, facilities.defaults);
-    auto imageCache = std::make_unique<MenuBarItemImageCache>(&facilities.screenCapture);
     auto spacerManager = std::make_unique<MenuBarSpacerManager>(MenuBarSpacerManager::Dependencies{
         platform.statusBar(), platform.statusItemDefaults(), facilities.defaults});
     auto profileManager = std::make_unique<ProfileManager>();
@@ -44,7 +43,10 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
         .spacingManager = std::move(spacingManager),
         .itemManager = std::move(itemManager),
         .profileManager = std::move(profileManager),
-        .imageCache = std::move(imageCache),
+        .imageCache =
+            [&facilities](const MenuBarItemImageCache::Dependencies& dependencies) {
+                return std::make_unique<MenuBarItemImageCache>(dependencies, &facilities.screenCapture);
+            },
         .spacerManager = std::move(spacerManager),
         .defaults = &facilities.defaults,
         .logger = nullptr,
@@ -57,6 +59,18 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
     appState->setMenuBarManager(std::make_unique<MenuBarManager>(
         appState->menuBarManagerDependencies(platform, facilities.constants, kDisplayName)));
     return appState;
+}
+
+MenuBarItemImageCache::Dependencies AppState::imageCacheDependencies() {
+    return {
+        .navigation = navigationState_,
+        .advanced = settings().advanced(),
+        .screenRecording = permissions().screenRecording(),
+        .captureService = captureService(),
+        .items = *itemManager_,
+        .moves = *itemManager_,
+        .menuBar = *this,
+    };
 }
 
 MenuBarManager::Dependencies AppState::menuBarManagerDependencies(Platform& platform, const Constants& constants,

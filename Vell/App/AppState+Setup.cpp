@@ -118,7 +118,7 @@ void AppState::setUpFromItemManager() {
     ScreenGeometry::invalidateMenuBarHeightCache();
 
     logDebug("setupTask: starting imageCache setup");
-    imageCache_->performSetup(*this);
+    imageCache_->start();
     logDebug("setupTask: imageCache setup complete");
 
     if (spacerManager_) {

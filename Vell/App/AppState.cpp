@@ -46,7 +46,6 @@ AppState::AppState(Managers managers)
       spacingManager_(std::move(managers.spacingManager)),
       itemManager_(std::move(managers.itemManager)),
       profileManager_(std::move(managers.profileManager)),
-      imageCache_(managers.imageCache ? std::move(managers.imageCache) : std::make_unique<MenuBarItemImageCache>()),
       spacerManager_(std::move(managers.spacerManager)),
       screenCapture_(managers.screenCapture),
       defaults_(managers.defaults ? *managers.defaults : Defaults::store()),
@@ -56,7 +55,10 @@ AppState::AppState(Managers managers)
       services_{managers.logger ? std::move(managers.logger) : DiagnosticLogger::shared(), managers.pellis,
                 managers.corvin},
       updatesManager_(defaults_),
-      hidEventManager_(managers.screenCapture) {}
+      hidEventManager_(managers.screenCapture) {
+    imageCache_ = managers.imageCache ? managers.imageCache(imageCacheDependencies())
+                                      : std::make_unique<MenuBarItemImageCache>();
+}
 
 AppState::AppState(std::unique_ptr<MenuBarItemSpacingManager> spacingManager,
                    std::unique_ptr<MenuBarItemManager> itemManager, std::unique_ptr<ProfileManager> profileManager)

@@ -20,12 +20,14 @@
 #include "Vell/MenuBar/MenuBarAppearanceManager.h"
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"
 #include "Vell/MenuBar/MenuBarManager.h"
+#include "Vell/MenuBar/MenuBarPictureContext.h"
 #include "Vell/MenuBar/MenuBarSpacerManager.h"
 #include "Vell/Profiles/ProfileManager.h"
 #include "Vell/Settings/PermissionsManaging.h"
 #include "Vell/UI/ZelWindowIdentifier.h"
 #include "Platform/Workspace/ActivationPolicy.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -60,8 +62,11 @@ class UserDefaults;
 // settings first, and handed over), the spacing manager, the item manager and the profile manager, each set
 // when it is made and never replaced, and the item groups; and it hands on the actions the hotkeys, the
 // onboarding and the window requests ask for to the parts of the application that carry them out. It answers what
-// the menus and control items ask of the application (ApplicationActions).
-class AppState final : public std::enable_shared_from_this<AppState>, public ApplicationActions {
+// the menus and control items ask of the application (ApplicationActions), and what the image cache asks of the
+// menu bar, made after it (MenuBarPictureContext).
+class AppState final : public std::enable_shared_from_this<AppState>,
+                       public ApplicationActions,
+                       public MenuBarPictureContext {
 public:
     // Whoever fills one in includes AppSettings.h and AppPermissions.h.
     struct Managers {
@@ -73,8 +78,9 @@ public:
         std::unique_ptr<MenuBarItemSpacingManager> spacingManager;
         std::unique_ptr<MenuBarItemManager> itemManager;
         std::unique_ptr<ProfileManager> profileManager;
-        // A plain one when none is given.
-        std::unique_ptr<MenuBarItemImageCache> imageCache;
+        // Makes the image cache from what the state wires it with, once the state's own parts are made; without it
+        // the cache is a plain one wired to nothing.
+        std::function<std::unique_ptr<MenuBarItemImageCache>(const MenuBarItemImageCache::Dependencies&)> imageCache;
         // None when not given: then no window is a spacer's and the set-up makes no spacer.
         std::unique_ptr<MenuBarSpacerManager> spacerManager;
         // The application's settings domain, where the navigation state and the onboarding keep their keys; the
@@ -106,9 +112,11 @@ public:
     };
 
     // The application's state with every manager made, in this order and none of them given the state: the item
-    // reader, the settings, the permissions, the item spacing, the item manager, the image cache, the spacers and
-    // the profiles; the navigation state, the appearance, the item groups (loaded from the settings domain), the
-    // updates and the user notifications are the state's own; last the menu-bar manager with its sections,
+    // reader, the settings, the permissions, the item spacing, the item manager, the spacers and the profiles; the
+    // navigation state, the appearance, the item groups (loaded from the settings domain), the updates and the
+    // user notifications are the state's own; then the image cache (reading the navigation state, the settings,
+    // the permissions, the capture service, the item manager's cache and moves, and the menu bar through the
+    // state); last the menu-bar manager with its sections,
     // control items and presentation monitor (reading the item manager's cache and opening its items, reading the
     // appearance, the image cache's attention marks, the navigation state and the active Space, hearing the
     // hotkeys' actions, and asking the state as the application's actions) (AppState+Creation.cpp).
@@ -152,6 +160,17 @@ public:
     // state itself as the application's actions (AppState+Creation.cpp).
     MenuBarManager::Dependencies menuBarManagerDependencies(Platform& platform, const Constants& constants,
                                                             std::string displayName);
+    // What the image cache is made from: the navigation state, the advanced settings, the screen-recording
+    // permission, the capture service, the item manager's cache and moves, and the state itself for the menu bar
+    // (AppState+Creation.cpp).
+    MenuBarItemImageCache::Dependencies imageCacheDependencies();
+    // What the image cache asks of the menu bar, from the menu-bar manager; nothing without one
+    // (AppState+MenuBarPictures.cpp).
+    std::optional<DisplayID> zelBarDisplayID() const override;
+    std::optional<MenuBarSectionName> zelBarSection() const override;
+    Subscription observeAverageColor(
+        std::function<void(const std::optional<MenuBarAverageColorInfo>&)> observer) override;
+
     // The menu-bar manager's step of the set-up: hands the Zel bar, the search panel and the layout editor it
     // holds the state their own folders still read, then starts it; nothing without one (AppState+Setup.cpp).
     void startMenuBarManager();
@@ -247,7 +266,8 @@ private:
     const std::unique_ptr<MenuBarItemSpacingManager> spacingManager_;
     const std::unique_ptr<MenuBarItemManager> itemManager_;
     const std::unique_ptr<ProfileManager> profileManager_;
-    const std::unique_ptr<MenuBarItemImageCache> imageCache_;
+    // Made last in the state's construction, from its own parts.
+    std::unique_ptr<MenuBarItemImageCache> imageCache_;
     const std::unique_ptr<MenuBarSpacerManager> spacerManager_;
     ScreenCapture* const screenCapture_;
     UserDefaults& defaults_;

@@ -1,6 +1,6 @@
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
 
-#include "Vell/App/AppState.h"
+#include "Vell/ItemManager/ItemCacheSource.h"
 
 #include <fmt/format.h>
 
@@ -93,10 +93,10 @@ void MenuBarItemImageCache::updateDisplaySnapshot(DisplayID displayID, const std
 }
 
 void MenuBarItemImageCache::clearImages(MenuBarSectionName section) {
-    const std::shared_ptr<AppState> state = appState();
-    if (!state) return;
+    const Dependencies* const dependencies = started();
+    if (!dependencies) return;
     std::unordered_set<MenuBarItemTag> sectionTags;
-    for (const MenuBarItem& item : state->itemManager().itemCache.get().items(section)) sectionTags.insert(item.tag);
+    for (const MenuBarItem& item : dependencies->items.currentItemCache().items(section)) sectionTags.insert(item.tag);
     images.modify([&](ImageMap& pictures) {
         std::erase_if(pictures, [&](const auto& entry) { return sectionTags.contains(entry.first); });
     });

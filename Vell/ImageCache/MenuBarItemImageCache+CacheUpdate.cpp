@@ -3,9 +3,12 @@
 #include "Platform/Concurrency/CancellationError.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
-#include "Vell/App/AppState.h"
+#include "Vell/Foundation/AppNavigationState.h"
+#include "Vell/ItemManager/ItemCacheSource.h"
+#include "Vell/ItemManager/ItemMoveActivity.h"
 #include "Vell/Foundation/ScreenGeometry.h"
-#include "Vell/Settings/AppPermissions.h"
+#include "Vell/MenuBar/MenuBarPictureContext.h"
+#include "Vell/Settings/Permission.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -24,9 +27,8 @@ std::string sectionLogNames(const std::vector<MenuBarSectionName>& sections) {
 
 std::vector<MenuBarSectionName> MenuBarItemImageCache::sectionsNeeded(const ImageDemand& demand) const {
     if (demand.isZelBarPresented && !demand.isSearchPresented && !demand.isSettingsPresented) {
-        const std::shared_ptr<AppState> state = appState();
-        MenuBarManager* menuBar = state ? state->menuBarManager() : nullptr;
-        const auto shown = menuBar ? menuBar->zelBarPanel().currentSection() : std::nullopt;
+        const Dependencies* const dependencies = started();
+        const auto shown = dependencies ? dependencies->menuBar.zelBarSection() : std::nullopt;
         return shown ? std::vector{*shown} : std::vector<MenuBarSectionName>{};
     }
     if (demand.isSearchPresented || demand.isSettingsPresented) {
@@ -43,19 +45,19 @@ Task<void> MenuBarItemImageCache::updateCacheForCurrentDemand(std::optional<Imag
 
 Task<void> MenuBarItemImageCache::updateCache(std::vector<MenuBarSectionName> sections, bool skipRecentMoveCheck,
                                               bool background, std::optional<ImageDemand> demand) {
-    const std::shared_ptr<AppState> state = appState();
-    if (!state) {
+    const Dependencies* const dependencies = started();
+    if (!dependencies) {
         log_.debug("updateCache: appState is nil, skipping");
         co_return;
     }
     const ImageDemand needs = demand.value_or(currentImageDemand());
     if (!background && !needs.needsImages()) co_return;
     if (!skipRecentMoveCheck) {
-        if (state->itemManager().hasRecentMoveOperation(kRecentMoveUpdateWindow)) {
+        if (dependencies->moves.hasRecentMoveOperation(kRecentMoveUpdateWindow)) {
             log_.debug("Skipping item image cache due to recent item movement");
             co_return;
         }
-        if (state->itemManager().isResettingLayout.get()) {
+        if (dependencies->moves.isLayoutResetUnderWay()) {
             log_.debug("Skipping item image cache because layout reset is in progress");
             co_return;
         }
@@ -96,23 +98,22 @@ Task<void> MenuBarItemImageCache::underCaptureSemaphore(Task<void> capture) {
 
 std::optional<DisplayID> MenuBarItemImageCache::preferredDisplayID(std::optional<DisplayID> requested) const {
     if (requested) return requested;
-    const std::shared_ptr<AppState> state = appState();
-    if (!state) return std::nullopt;
-    MenuBarManager* menuBar = state->menuBarManager();
-    if (state->navigationState().isZelBarPresented.get() && menuBar) {
-        if (const auto screen = menuBar->zelBarPanel().screen()) return screen->displayID;
+    const Dependencies* const dependencies = started();
+    if (!dependencies) return std::nullopt;
+    if (dependencies->navigation.isZelBarPresented.get()) {
+        if (const auto display = dependencies->menuBar.zelBarDisplayID()) return display;
     }
-    return state->itemManager().itemCache.get().displayID;
+    return dependencies->items.currentItemCache().displayID;
 }
 
 Task<void> MenuBarItemImageCache::updateCacheWithoutChecks(std::vector<MenuBarSectionName> sections,
                                                            std::optional<DisplayID> displayID) {
-    const std::shared_ptr<AppState> state = appState();
-    if (!state) {
+    const Dependencies* const dependencies = started();
+    if (!dependencies) {
         log_.warning("updateCacheWithoutChecks: appState is nil, aborting");
         co_return;
     }
-    if (!state->permissions().screenRecording().hasPermission()) {
+    if (!dependencies->screenRecording.hasPermission()) {
         log_.debug("updateCacheWithoutChecks: no screen recording permission, aborting");
         co_return;
     }
@@ -139,8 +140,8 @@ Task<void> MenuBarItemImageCache::updateCacheWithoutChecks(std::vector<MenuBarSe
             log_.debug(fmt::format("updateCacheWithoutChecks: cancelled before capturing {}", logString(section)));
             co_return;
         }
-        if (state->itemManager().itemCache.get().items(section).empty()) continue;
-        auto capturing = captureImages(section, state, scale);
+        if (dependencies->items.currentItemCache().items(section).empty()) continue;
+        auto capturing = captureImages(section, scale);
         ImageMap sectionImages = co_await std::move(capturing);
         if (sectionImages.empty()) {
             log_.debug(fmt::format("captureImages: no images captured for {} (off-screen or transient failure)",
@@ -154,7 +155,9 @@ Task<void> MenuBarItemImageCache::updateCacheWithoutChecks(std::vector<MenuBarSe
         co_return;
     }
     std::unordered_set<MenuBarItemTag> currentTags;
-    for (const MenuBarItem& item : state->itemManager().itemCache.get().managedItems()) currentTags.insert(item.tag);
+    for (const MenuBarItem& item : dependencies->items.currentItemCache().managedItems()) {
+        currentTags.insert(item.tag);
+    }
     applyCacheUpdate(captured, currentTags, screen.displayID);
 }
 

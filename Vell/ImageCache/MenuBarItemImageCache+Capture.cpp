@@ -6,7 +6,8 @@
 #include "Platform/Screens/ScreenCoordinates.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/App/AppState.h"
+#include "Vell/ItemManager/ItemCacheSource.h"
+#include "Vell/ItemManager/ItemMoveActivity.h"
 #include "Vell/Foundation/ImageTransparency.h"
 #include "Vell/Foundation/ScreenCapture.h"
 #include "Vell/ImageCache/CompositeLayout.h"
@@ -50,15 +51,14 @@ Task<ImageRef> MenuBarItemImageCache::captureWindows(std::vector<WindowID> windo
 }
 
 Task<MenuBarItemImageCache::ImageMap> MenuBarItemImageCache::captureImages(MenuBarSectionName section,
-                                                                           std::shared_ptr<AppState> appState,
                                                                            double expectedScale) {
-    MenuBarItemManager& itemManager = appState->itemManager();
-    std::vector<MenuBarItem> items = itemManager.itemCache.get().items(section);
+    const Dependencies& dependencies = wiring();
+    std::vector<MenuBarItem> items = dependencies.items.currentItemCache().items(section);
     std::erase_if(items, [](const MenuBarItem& item) { return item.tag.isControlItem(); });
     const std::size_t total = items.size();
 
     std::pair<ImageMap, std::vector<MenuBarItem>> result;
-    if (itemManager.hasRecentMoveOperation(kRecentMoveCaptureWindow)) {
+    if (dependencies.moves.hasRecentMoveOperation(kRecentMoveCaptureWindow)) {
         log_.debug("Capturing individually due to recent item movement");
         auto capturing = individualCapture(std::move(items), expectedScale);
         result = co_await std::move(capturing);

@@ -5,7 +5,7 @@
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
 #include "Platform/Screens/Screens.h"
-#include "Vell/App/AppState.h"
+#include "Vell/ItemManager/ItemCacheSource.h"
 
 #include <fmt/format.h>
 
@@ -60,10 +60,10 @@ std::size_t pictureCount(const std::unordered_map<DisplayID, MenuBarItemImageCac
 }  // namespace
 
 bool MenuBarItemImageCache::prepareImagesForDisplay(DisplayID displayID, MenuBarSectionName section) {
-    const std::shared_ptr<AppState> state = appState();
-    if (!state) return true;
+    const Dependencies* const dependencies = started();
+    if (!dependencies) return true;
     // A copy: storing pictures tells observers, which may replace the item cache.
-    const std::vector<MenuBarItem> items = state->itemManager().itemCache.get().items(section);
+    const std::vector<MenuBarItem> items = dependencies->items.currentItemCache().items(section);
     if (items.empty()) return false;
 
     Restoration restoration;
@@ -86,9 +86,9 @@ bool MenuBarItemImageCache::prepareImagesForDisplay(DisplayID displayID, MenuBar
 }
 
 bool MenuBarItemImageCache::hasCachedImage(MenuBarSectionName section) const {
-    const std::shared_ptr<AppState> state = appState();
-    if (!state) return false;
-    const std::vector<MenuBarItem>& items = state->itemManager().itemCache.get().items(section);
+    const Dependencies* const dependencies = started();
+    if (!dependencies) return false;
+    const std::vector<MenuBarItem>& items = dependencies->items.currentItemCache().items(section);
     if (items.empty()) return true;
     return std::ranges::any_of(items, [&](const MenuBarItem& item) { return images.get().contains(item.tag); });
 }
@@ -96,9 +96,9 @@ bool MenuBarItemImageCache::hasCachedImage(MenuBarSectionName section) const {
 Task<void> MenuBarItemImageCache::recaptureSection(MenuBarSectionName section, DisplayID displayID) {
     std::optional<CaptureScreen> found;
     std::vector<MenuBarItem> items;
-    if (const std::shared_ptr<AppState> state = appState()) {
+    if (const Dependencies* const dependencies = started()) {
         found = resolveCaptureScreen(displayID);
-        items = state->itemManager().itemCache.get().items(section);
+        items = dependencies->items.currentItemCache().items(section);
     }
     if (!found) co_return;
     std::erase_if(items, [](const MenuBarItem& item) { return item.tag.isControlItem(); });

@@ -2,7 +2,7 @@
 
 #include "Platform/Concurrency/GlobalQueue.h"
 #include "Platform/Concurrency/MainActor.h"
-#include "Vell/App/AppState.h"
+#include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/ImageCache/CaptureServiceFrameImage.h"
 #include "Vell/Items/CorvinConnection.h"
 
@@ -28,15 +28,14 @@ Task<std::unordered_map<std::string, ImageRef>> MenuBarItemImageCache::captureIm
     std::vector<IdentifierCaptureRequest> requests;
     std::optional<CaptureScreen> screen;
     Corvin::Connection* captureService = nullptr;
-    // The state is not held while the capture waits.
-    if (const std::shared_ptr<AppState> state = appState(); state && !identifiers.empty()) {
-        const ItemCache& itemCache = state->itemManager().itemCache.get();
+    if (const Dependencies* const dependencies = started(); dependencies && !identifiers.empty()) {
+        const ItemCache& itemCache = dependencies->items.currentItemCache();
         for (const MenuBarItem& item : itemCache.managedItems()) {
             std::string identifier = item.tag.tagIdentifier();
             if (identifiers.contains(identifier)) requests.push_back({std::move(identifier), item.windowID});
         }
         if (!requests.empty()) screen = resolveCaptureScreen(itemCache.displayID);
-        captureService = &state->captureService();
+        captureService = &dependencies->captureService;
     }
     if (!screen) co_return ImagesByIdentifier{};
 

@@ -4,9 +4,12 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskContext.h"
-#include "Vell/App/AppState.h"
+#include "Vell/Foundation/AppNavigationState.h"
+#include "Vell/ItemManager/ItemCacheSource.h"
+#include "Vell/ItemManager/ItemMoveActivity.h"
 #include "Vell/Items/CorvinConnection.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/MenuBar/MenuBarPictureContext.h"
+#include "Vell/Settings/AdvancedSettings.h"
 
 #include <fmt/format.h>
 
@@ -34,26 +37,25 @@ bool isDue(std::optional<ContinuousInstant> stamp, ContinuousInstant passStart, 
 }
 
 // The display the pictures are wanted for: the Zel bar's while it shows, else the item cache's.
-std::optional<DisplayID> liveRefreshDisplay(AppState& state) {
-    if (state.navigationState().isZelBarPresented.get()) {
-        if (const MenuBarManager* menuBar = state.menuBarManager()) {
-            if (const auto screen = menuBar->zelBarPanel().screen()) return screen->displayID;
-        }
+std::optional<DisplayID> liveRefreshDisplay(const MenuBarItemImageCache::Dependencies& dependencies) {
+    if (dependencies.navigation.isZelBarPresented.get()) {
+        if (const auto display = dependencies.menuBar.zelBarDisplayID()) return display;
     }
-    return state.itemManager().itemCache.get().displayID;
+    return dependencies.items.currentItemCache().displayID;
 }
 
 // The sections somebody shows now: the search panel's chosen ones, all three for the settings panes that draw
 // items, else the Zel bar's.
-std::set<MenuBarSectionName> requestedSections(AppState& state, bool itemHotkeyListExpanded) {
-    AppNavigationState& navigation = state.navigationState();
+std::set<MenuBarSectionName> requestedSections(const MenuBarItemImageCache::Dependencies& dependencies,
+                                               bool itemHotkeyListExpanded) {
+    AppNavigationState& navigation = dependencies.navigation;
     const auto pane = navigation.settingsNavigationIdentifier.get();
     const bool settings = navigation.isSettingsPresented.get();
     const bool layoutPane = settings && pane == SettingsNavigationIdentifier::menuBarLayout;
     const bool hotkeyList = settings && pane == SettingsNavigationIdentifier::hotkeys && itemHotkeyListExpanded;
     const bool search = navigation.isSearchPresented.get();
     if (search && !layoutPane && !hotkeyList) {
-        const AdvancedSettings& advanced = state.settings().advanced();
+        const AdvancedSettings& advanced = dependencies.advanced;
         std::set<MenuBarSectionName> sections;
         if (advanced.searchIncludeVisible.get()) sections.insert(MenuBarSectionName::visible);
         if (advanced.searchIncludeHidden.get()) sections.insert(MenuBarSectionName::hidden);
@@ -62,9 +64,7 @@ std::set<MenuBarSectionName> requestedSections(AppState& state, bool itemHotkeyL
     }
     if (search || layoutPane || hotkeyList) return {kAllMenuBarSectionNames.begin(), kAllMenuBarSectionNames.end()};
     if (navigation.isZelBarPresented.get()) {
-        if (const MenuBarManager* menuBar = state.menuBarManager()) {
-            if (const auto section = menuBar->zelBarPanel().currentSection()) return {*section};
-        }
+        if (const auto section = dependencies.menuBar.zelBarSection()) return {*section};
     }
     return {};
 }
@@ -96,9 +96,9 @@ struct MenuBarItemImageCache::LiveRefreshPass {
 };
 
 ImageDemand MenuBarItemImageCache::currentImageDemand() const {
-    const std::shared_ptr<AppState> state = appState();
-    if (!state) return {};
-    AppNavigationState& navigation = state->navigationState();
+    const Dependencies* const dependencies = started();
+    if (!dependencies) return {};
+    AppNavigationState& navigation = dependencies->navigation;
     return ImageDemand{
         .isZelBarPresented = navigation.isZelBarPresented.get(),
         .isSearchPresented = navigation.isSearchPresented.get(),
@@ -106,7 +106,7 @@ ImageDemand MenuBarItemImageCache::currentImageDemand() const {
         .isSettingsPresented = navigation.isSettingsPresented.get(),
         .settingsPane = navigation.settingsNavigationIdentifier.get(),
         .isItemHotkeyListExpanded = isItemHotkeyListExpanded(),
-        .alwaysUseAppIcon = state->settings().advanced().alwaysUseAppIconForMenuBarItems.get(),
+        .alwaysUseAppIcon = dependencies->advanced.alwaysUseAppIconForMenuBarItems.get(),
     };
 }
 
@@ -124,13 +124,13 @@ Task<void> MenuBarItemImageCache::runDemandDrivenUpdate(bool layoutPane) {
 }
 
 bool MenuBarItemImageCache::isGlobalAttentionOn() const {
-    const std::shared_ptr<AppState> state = appState();
-    return state && state->settings().advanced().surfaceItemsSeekingAttention.get();
+    const Dependencies* const dependencies = started();
+    return dependencies && dependencies->advanced.surfaceItemsSeekingAttention.get();
 }
 
 void MenuBarItemImageCache::updateLiveRefreshState() {
     requireMainActor();
-    if (!hasAppState()) {
+    if (!started()) {
         liveRefreshTask.cancel();
         liveRefreshTask = {};
         return;
@@ -169,10 +169,9 @@ Task<void> MenuBarItemImageCache::stopLiveRefresh() {
     co_await loop.value();
     // A loop started meanwhile still needs the capture service as it is.
     if (alive.expired() || liveRefreshTask) co_return;
-    Corvin::Connection* service = nullptr;
-    if (const std::shared_ptr<AppState> state = appState()) service = &state->captureService();
-    if (!service) co_return;
-    auto recycling = service->recycle();
+    const Dependencies* const dependencies = started();
+    if (!dependencies) co_return;
+    auto recycling = dependencies->captureService.recycle();
     co_await std::move(recycling);
 }
 
@@ -180,7 +179,7 @@ Task<void> MenuBarItemImageCache::liveRefresh(std::weak_ptr<const bool> alive) {
     if (alive.expired()) co_return;
     log_.debug("Live refresh loop started");
     for (;;) {
-        if (isTaskCancelled() || !hasAppState()) {
+        if (isTaskCancelled() || !started()) {
             log_.debug("Live refresh loop stopped");
             co_return;
         }
@@ -201,13 +200,13 @@ Task<void> MenuBarItemImageCache::liveRefresh(std::weak_ptr<const bool> alive) {
 }
 
 std::optional<Duration> MenuBarItemImageCache::prepareLivePass(LiveRefreshPass& pass) {
-    const std::shared_ptr<AppState> state = appState();
-    const AdvancedSettings& advanced = state->settings().advanced();
+    const Dependencies& dependencies = *started();
+    const AdvancedSettings& advanced = dependencies.advanced;
     const double interval = advanced.iconRefreshInterval.get();
     if (!(interval > 0)) return kDisabledWait;
     pass.spacing = std::max(kFastestSpacing, seconds(interval));
 
-    const std::optional<DisplayID> chosen = liveRefreshDisplay(*state);
+    const std::optional<DisplayID> chosen = liveRefreshDisplay(dependencies);
     const std::optional<CaptureScreen> found = resolveCaptureScreen(chosen);
     if (!found) {
         log_.warning("liveRefresh: no connected screens available, skipping");
@@ -219,13 +218,13 @@ std::optional<Duration> MenuBarItemImageCache::prepareLivePass(LiveRefreshPass& 
     }
     pass.screen = found->screen;
 
-    pass.requested = requestedSections(*state, isItemHotkeyListExpanded());
+    pass.requested = requestedSections(dependencies, isItemHotkeyListExpanded());
     pass.globalAttention = isGlobalAttentionOn();
     pass.watched = attentionDetectionItemIdentifiers_;
     if (pass.requested.empty() && !pass.globalAttention && pass.watched.empty()) return kNothingToRefreshWait;
 
-    const MenuBarItemManager& itemManager = state->itemManager();
-    if (itemManager.hasRecentMoveOperation(kRecentMoveWindow) || itemManager.isResettingLayout.get()) {
+    const ItemMoveActivity& moves = dependencies.moves;
+    if (moves.hasRecentMoveOperation(kRecentMoveWindow) || moves.isLayoutResetUnderWay()) {
         return pass.spacing;
     }
     pass.start = ContinuousClock::now();
@@ -235,12 +234,12 @@ std::optional<Duration> MenuBarItemImageCache::prepareLivePass(LiveRefreshPass& 
 
 std::vector<MenuBarItem> MenuBarItemImageCache::liveRefreshItems(const LiveRefreshPass& pass,
                                                                  MenuBarSectionName section) const {
-    const std::shared_ptr<AppState> state = appState();
-    if (!state) return {};
+    const Dependencies* const dependencies = started();
+    if (!dependencies) return {};
     // Hidden sections are pictured for attention in full; the visible one only for the items watched.
     const bool whole = pass.requested.contains(section) ||
                        (section != MenuBarSectionName::visible && pass.globalAttention);
-    std::vector<MenuBarItem> items = state->itemManager().itemCache.get().items(section);
+    std::vector<MenuBarItem> items = dependencies->items.currentItemCache().items(section);
     if (!whole) {
         std::erase_if(items, [&](const MenuBarItem& item) { return !pass.watched.contains(item.tag.tagIdentifier()); });
     }

@@ -11,8 +11,10 @@
 #include "Platform/Host/Host.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Platform/Screens/Screens.h"
-#include "Vell/App/AppState.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Foundation/AppNavigationState.h"
+#include "Vell/ItemManager/ItemCacheSource.h"
+#include "Vell/MenuBar/MenuBarPictureContext.h"
+#include "Vell/Settings/AdvancedSettings.h"
 
 #include <cmath>
 #include <tuple>
@@ -59,8 +61,8 @@ struct LiveRefreshSettings {
 }  // namespace
 
 void MenuBarItemImageCache::configureCancellables() {
-    const std::shared_ptr<AppState> state = appState();
-    if (!state) {
+    const Dependencies* const dependencies = started();
+    if (!dependencies) {
         cancellables_.cancel();
         return;
     }
@@ -72,16 +74,16 @@ void MenuBarItemImageCache::configureCancellables() {
         }) |
         toSignal;
     const Publisher<Signal> screenChanges = platform.screens().parameterChanges() | toSignal;
-    averageColorInfoObservation_ = observeAverageColor(state);
-    itemCacheObservation_ = observeItemCache(state);
+    averageColorInfoObservation_ = observeAverageColor(*dependencies);
+    itemCacheObservation_ = observeItemCache(*dependencies);
     Subscription merged =
         merge(spaceChanges, screenChanges, colorChangeSubject_.publisher(), itemCacheChangeSubject_.publisher()) |
         debounce(kChangeQuietPeriod, RunLoop::main()) |
         sink([alive = std::weak_ptr(alive_), this](Signal) {
             if (!alive.expired()) handleMergedChange();
         });
-    navigationStateObservation_ = observeNavigation(state);
-    iconRefreshIntervalObservation_ = observeSettings(state);
+    navigationStateObservation_ = observeNavigation(*dependencies);
+    iconRefreshIntervalObservation_ = observeSettings(*dependencies);
     cancellables_ = std::move(merged);
 }
 
@@ -97,35 +99,30 @@ void MenuBarItemImageCache::observeMemoryPressure() {
                             });
 }
 
-Subscription MenuBarItemImageCache::observeAverageColor(const std::shared_ptr<AppState>& state) {
+Subscription MenuBarItemImageCache::observeAverageColor(const Dependencies& dependencies) {
     averageColorInfoObservation_.cancel();
-    MenuBarManager* menuBar = state->menuBarManager();
-    if (!menuBar) return {};
-    return menuBar->averageColorInfo.publisher() |
-           sink([alive = std::weak_ptr(alive_), this, seen = std::make_shared<ChangeFilter<MenuBarAverageColorInfo>>()](
-                    const std::optional<MenuBarAverageColorInfo>& info) {
-               if (alive.expired()) return;
-               if (seen->changed(info)) colorChangeSubject_.send({});
-           });
+    return dependencies.menuBar.observeAverageColor(
+        [alive = std::weak_ptr(alive_), this, seen = std::make_shared<ChangeFilter<MenuBarAverageColorInfo>>()](
+            const std::optional<MenuBarAverageColorInfo>& info) {
+            if (alive.expired()) return;
+            if (seen->changed(info)) colorChangeSubject_.send({});
+        });
 }
 
-Subscription MenuBarItemImageCache::observeItemCache(const std::shared_ptr<AppState>& state) {
+Subscription MenuBarItemImageCache::observeItemCache(const Dependencies& dependencies) {
     itemCacheObservation_.cancel();
     const auto seen = std::make_shared<ChangeFilter<ItemCache>>();
-    const auto look = [alive = std::weak_ptr(alive_), weakState = std::weak_ptr(state), this, seen] {
-        const auto current = weakState.lock();
+    const auto look = [alive = std::weak_ptr(alive_), &items = dependencies.items, this, seen] {
         if (alive.expired()) return;
-        if (seen->changed(current ? std::optional(current->itemManager().itemCache.get()) : std::nullopt)) {
-            itemCacheChangeSubject_.send({});
-        }
+        if (seen->changed(items.currentItemCache())) itemCacheChangeSubject_.send({});
     };
     look();
-    return state->itemManager().itemCache.observe(look);
+    return dependencies.items.observeItemCache(look);
 }
 
-Subscription MenuBarItemImageCache::observeNavigation(const std::shared_ptr<AppState>& state) {
+Subscription MenuBarItemImageCache::observeNavigation(const Dependencies& dependencies) {
     navigationStateObservation_.cancel();
-    AppNavigationState& navigation = state->navigationState();
+    AppNavigationState& navigation = dependencies.navigation;
     const auto reevaluate = [alive = std::weak_ptr(alive_), this](const auto&) {
         if (!alive.expired()) updateLiveRefreshState();
     };
@@ -139,9 +136,9 @@ Subscription MenuBarItemImageCache::observeNavigation(const std::shared_ptr<AppS
     return std::move(observations).asSubscription();
 }
 
-Subscription MenuBarItemImageCache::observeSettings(const std::shared_ptr<AppState>& state) {
+Subscription MenuBarItemImageCache::observeSettings(const Dependencies& dependencies) {
     iconRefreshIntervalObservation_.cancel();
-    AdvancedSettings& advanced = state->settings().advanced();
+    AdvancedSettings& advanced = dependencies.advanced;
     const auto seen = std::make_shared<ChangeFilter<LiveRefreshSettings>>();
     const auto look = [alive = std::weak_ptr(alive_), &advanced, this, seen](const auto&) {
         if (alive.expired()) return;

@@ -4,7 +4,6 @@
 #include "Platform/Concurrency/MainActor.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Foundation/ImageTransparency.h"
 #include "Vell/ImageCache/CaptureServiceFrameImage.h"
 #include "Vell/ImageCache/CompositeLayout.h"
@@ -109,11 +108,11 @@ Task<void> MenuBarItemImageCache::refreshImagesViaCaptureService(std::vector<Men
         byWindow.insert_or_assign(item.windowID, std::move(item));
     }
 
-    // The connection lives on the main actor; the state is not held while the service answers.
+    // The connection lives on the main actor.
     co_await hopTo(mainExecutor());
     if (alive.expired()) co_return;
     Corvin::Connection* captureService = nullptr;
-    if (const std::shared_ptr<AppState> state = appState()) captureService = &state->captureService();
+    if (const Dependencies* const dependencies = started()) captureService = &dependencies->captureService;
     if (!captureService) co_return;
     auto capturing =
         captureService->capture(std::move(windowIDs), static_cast<std::uint32_t>(captureOption), scale);

@@ -1,6 +1,6 @@
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
 
-#include "Vell/App/AppState.h"
+#include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/Foundation/AlphaMask.h"
 
 #include <fmt/format.h>
@@ -56,10 +56,12 @@ std::shared_ptr<NSImage> MenuBarItemImageCache::nsImage(const MenuBarItemTag& ta
 }
 
 void MenuBarItemImageCache::removeInvalidEntries(const std::unordered_set<MenuBarItemTag>& keeping) {
-    const std::shared_ptr<AppState> state = appState();
-    if (!state) return;
+    const Dependencies* const dependencies = started();
+    if (!dependencies) return;
     std::unordered_set<MenuBarItemTag> valid = itemKeys(keeping);
-    for (const MenuBarItem& item : state->itemManager().itemCache.get().managedItems()) valid.insert(itemKey(item.tag));
+    for (const MenuBarItem& item : dependencies->items.currentItemCache().managedItems()) {
+        valid.insert(itemKey(item.tag));
+    }
     const auto isInvalid = [&](const MenuBarItemTag& tag) { return !valid.contains(itemKey(tag)); };
     std::size_t removed = 0;
     if (std::ranges::any_of(images.get(), [&](const auto& entry) { return isInvalid(entry.first); })) {

@@ -6,9 +6,10 @@
 #include "Platform/PlatformBinding.h"
 #include "Platform/Screens/Screens.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/App/AppState.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace vell {
 
@@ -23,6 +24,11 @@ bool isSameItem(const MenuBarItemTag& first, const MenuBarItemTag& second) {
     return first.namespace_ == second.namespace_ && first.title == second.title &&
            first.instanceIndex == second.instanceIndex;
 }
+
+MenuBarItemImageCache::MenuBarItemImageCache(const Dependencies& dependencies, ScreenCapture* screenCapture,
+                                             ImageMap initialImages, DiagLog log)
+    : images(std::move(initialImages)), accessOrder(tagsOf(images.get())), screenCapture_(screenCapture),
+      log_(std::move(log)), dependencies_(dependencies) {}
 
 MenuBarItemImageCache::MenuBarItemImageCache(ScreenCapture* screenCapture, ImageMap initialImages, DiagLog log)
     : images(std::move(initialImages)), accessOrder(tagsOf(images.get())), screenCapture_(screenCapture),
@@ -44,9 +50,18 @@ void MenuBarItemImageCache::setItemHotkeyListExpanded(bool expanded) {
     updateLiveRefreshState();
 }
 
-void MenuBarItemImageCache::performSetup(AppState& appState) {
+const MenuBarItemImageCache::Dependencies& MenuBarItemImageCache::wiring() const {
+    if (!dependencies_) {
+        std::fprintf(stderr, "Vell: the image cache was made without its dependencies\n");
+        std::abort();
+    }
+    return *dependencies_;
+}
+
+void MenuBarItemImageCache::start() {
     requireMainActor();
-    appState_ = appState.weak_from_this();
+    wiring();
+    started_ = true;
     configureCancellables();
     loadFromDisk();
     if (needsImages()) startDemandDrivenUpdate(false);

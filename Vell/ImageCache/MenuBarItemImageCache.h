@@ -31,7 +31,12 @@
 
 namespace vell {
 
-class AppState;
+class AdvancedSettings;
+class AppNavigationState;
+class ItemCacheSource;
+class ItemMoveActivity;
+class MenuBarPictureContext;
+class Permission;
 class ScreenCapture;
 namespace Corvin {
 class Connection;
@@ -40,8 +45,8 @@ class Connection;
 // A picture of every menu-bar item, so that the places that draw items which are hidden or off screen (the Zel
 // bar, the search panel, the layout editor, the settings panes) can draw them. Pictures are taken through the
 // application's screen capture, one composite per section cut into the items' pictures, falling back to one
-// capture per item; items that keep failing are skipped for a while. Owned by the application state, set up once
-// by its set-up; main thread only.
+// capture per item; items that keep failing are skipped for a while. Owned by the application state, made with
+// what it works from and started once by its set-up; main thread only.
 // Logs under "MenuBarItemImageCache".
 //
 // The model and set-up are here (MenuBarItemImageCache.cpp) and in MenuBarItemImageCache+Observers.cpp; the
@@ -58,8 +63,24 @@ public:
         std::shared_ptr<NSImage> image;
     };
 
+    // What the cache works from, all outliving it: where the person is in the application's windows, the
+    // advanced settings, the screen-recording permission, the capture service, the item manager's cache and
+    // moves, and the menu bar's Zel bar and colour.
+    struct Dependencies {
+        AppNavigationState& navigation;
+        AdvancedSettings& advanced;
+        const Permission& screenRecording;
+        Corvin::Connection& captureService;
+        const ItemCacheSource& items;
+        const ItemMoveActivity& moves;
+        MenuBarPictureContext& menuBar;
+    };
+
     // Pictures are taken through `screenCapture`, the application's own; a cache made without one takes none.
     // `initialImages` become the pictures, and their tags the use order.
+    MenuBarItemImageCache(const Dependencies& dependencies, ScreenCapture* screenCapture, ImageMap initialImages = {},
+                          DiagLog log = DiagLog("MenuBarItemImageCache"));
+    // A cache wired to nothing, which never starts: nobody needs its pictures.
     explicit MenuBarItemImageCache(ScreenCapture* screenCapture = nullptr, ImageMap initialImages = {},
                                    DiagLog log = DiagLog("MenuBarItemImageCache"));
     // Stops the memory-pressure source, the update and the observers, in that order.
@@ -98,11 +119,11 @@ public:
 
     // Set-up (MenuBarItemImageCache.cpp, MenuBarItemImageCache+Observers.cpp).
     //
-    // Once, from the application's set-up: keeps the state, installs the observers, loads the cache file and,
-    // when pictures are needed now, starts an update. A test may see the set-up reach the cache through it.
-    virtual void performSetup(AppState& appState);
-    std::shared_ptr<AppState> appState() const { return appState_.lock(); }
-    bool hasAppState() const { return !appState_.expired(); }
+    // Once, from the application's set-up, on a cache made with its dependencies: installs the observers, loads
+    // the cache file and, when pictures are needed now, starts an update. Until then the cache works from
+    // nothing. A test may see the set-up reach the cache through it.
+    virtual void start();
+    bool isStarted() const { return started_; }
     // The connected screen to capture on: the preferred display when connected, else the active menu-bar display,
     // the main display or the first screen; `fellBack` when a preferred display was given and is not connected.
     // None without a screen.
@@ -155,7 +176,7 @@ public:
     // Item capture (MenuBarItemImageCache+Capture.cpp).
     //
     // The pictures of the section's items, taken at `expectedScale`.
-    Task<ImageMap> captureImages(MenuBarSectionName section, std::shared_ptr<AppState> appState, double expectedScale);
+    Task<ImageMap> captureImages(MenuBarSectionName section, double expectedScale);
     // One picture of the items' windows cut into theirs, with the items it did not picture, in order.
     Task<std::pair<ImageMap, std::vector<MenuBarItem>>> compositeCapture(
         std::vector<std::pair<MenuBarItem, Rect>> itemFrames, double expectedScale);
@@ -262,7 +283,7 @@ public:
 
     // Demand (MenuBarItemImageCache+LiveRefresh.cpp).
     //
-    // Who needs pictures now; nobody without the application state.
+    // Who needs pictures now; nobody before the start.
     ImageDemand currentImageDemand() const;
     bool needsImages() const { return currentImageDemand().needsImages(); }
     // The update the set-up and the change handler start: the needs' sections, or, for the open layout pane,
@@ -285,7 +306,7 @@ private:
     Task<void> decideLiveRefresh(std::weak_ptr<const bool> alive);
     // Ends the loop and, unless another started meanwhile, has the capture service recycled.
     Task<void> stopLiveRefresh();
-    // Passes until cancelled or the state is gone.
+    // Passes until cancelled or the cache stops working from its dependencies.
     Task<void> liveRefresh(std::weak_ptr<const bool> alive);
     // Reads what the pass works from; the time to wait instead when it must not run.
     std::optional<Duration> prepareLivePass(LiveRefreshPass& pass);
@@ -314,10 +335,10 @@ private:
     // Observers (MenuBarItemImageCache+Observers.cpp).
     void configureCancellables();
     void observeMemoryPressure();
-    Subscription observeAverageColor(const std::shared_ptr<AppState>& state);
-    Subscription observeItemCache(const std::shared_ptr<AppState>& state);
-    Subscription observeNavigation(const std::shared_ptr<AppState>& state);
-    Subscription observeSettings(const std::shared_ptr<AppState>& state);
+    Subscription observeAverageColor(const Dependencies& dependencies);
+    Subscription observeItemCache(const Dependencies& dependencies);
+    Subscription observeNavigation(const Dependencies& dependencies);
+    Subscription observeSettings(const Dependencies& dependencies);
     void handleMergedChange();
     // Cancels the running update and starts `runDemandDrivenUpdate` in its place.
     void startDemandDrivenUpdate(bool layoutPane);
@@ -331,11 +352,17 @@ private:
     std::vector<MenuBarSectionName> sectionsNeeded(const ImageDemand& demand) const;
     std::optional<DisplayID> preferredDisplayID(std::optional<DisplayID> requested) const;
 
+    // What the cache works from once started; none before.
+    const Dependencies* started() const { return started_ ? &*dependencies_ : nullptr; }
+    // What the cache was made with; stops the process with a message for a cache wired to nothing.
+    const Dependencies& wiring() const;
+
     ScreenCapture* const screenCapture_;
     const DiagLog log_;
     // Alive while the cache is: the work it starts for later holds it weakly.
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
-    std::weak_ptr<AppState> appState_;
+    const std::optional<Dependencies> dependencies_;
+    bool started_ = false;
     ObservedProperty<bool> isItemHotkeyListExpanded_{false};
     TaskSet liveRefreshDecisions_;
     std::unordered_set<std::string> attentionDetectionItemIdentifiers_;

@@ -20,6 +20,7 @@
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/ItemManager/ItemCache.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
+#include "Vell/ItemManager/ItemMoveActivity.h"
 #include "Vell/ItemManager/LayoutBarArrangedView.h"
 #include "Vell/ItemManager/LayoutBatchLease.h"
 #include "Vell/ItemManager/LayoutResetError.h"
@@ -104,9 +105,10 @@ struct PendingMove;
 // profile layouts, triggers and the notch overflow, as observed properties in the order below: a store tells the
 // observers only when the value changed (by equality; for task and subscription handles, unless both hold
 // nothing; always for the few whose types have no useful equality), a change in place always tells them. The six
-// owned objects are made once, in order, and never replaced. It is the item cache the menu bar reads, and opens
-// the items the menu bar asks for. Main thread only.
-class MenuBarItemManager : public ItemCacheSource, public ItemActivation {
+// owned objects are made once, in order, and never replaced. It is the item cache the menu bar and the image cache
+// read, opens the items the menu bar asks for, and tells the image cache whether items are moving. Main thread
+// only.
+class MenuBarItemManager : public ItemCacheSource, public ItemActivation, public ItemMoveActivity {
 public:
     // Why a settling period runs: the set-up's own ("cold"), one ahead of a change that may relaunch some
     // applications ("preflight"), or one that waits for the items of named applications ("expectedSet").
@@ -138,12 +140,13 @@ public:
     // What the manager reads the live items with.
     MenuBarItemReader& reader() const { return reader_; }
 
-    // The item cache as the menu bar reads it.
+    // The item cache as the menu bar and the image cache read it, and the moves as the image cache sees them.
     const ItemCache& currentItemCache() const override { return itemCache.get(); }
     Subscription observeItemCache(std::function<void()> observer) const override {
         return itemCache.observe(std::move(observer));
     }
     bool hasItemsEjectedPastNotch() const override { return !notchOverflowEjectedUIDs.get().empty(); }
+    bool isLayoutResetUnderWay() const override { return isResettingLayout.get(); }
 
     // Section-order helpers (MenuBarItemManager+SectionOrderHelpers.cpp).
     //
@@ -359,7 +362,7 @@ public:
     // or `timeout` passes (false, with an ERROR line); false when cancelled.
     Task<bool> refreshLayoutEditorCache(Duration timeout, bool forcePersistSavedOrder);
     // Whether the last move lies at most `duration` back.
-    bool hasRecentMoveOperation(Duration duration) const;
+    bool hasRecentMoveOperation(Duration duration) const override;
     // Whether the last `steps` differences of neighbouring values all rise or all fall.
     static bool hasMonotonicTrend(const std::vector<double>& values, std::int64_t steps);
 

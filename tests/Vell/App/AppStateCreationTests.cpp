@@ -34,7 +34,7 @@ TEST_F(AppStateCreationTest, EveryManagerIsMadeWithoutTheStateAndTheSpaceAndScre
         ASSERT_NE(created->menuBarManager(), nullptr);
         EXPECT_FALSE(created->menuBarManager()->layoutEditorPanel().hasAppState());
         EXPECT_EQ(created->itemManager().appState.get(), nullptr);
-        EXPECT_FALSE(created->imageCache().hasAppState());
+        EXPECT_FALSE(created->imageCache().isStarted());
         ASSERT_NE(created->spacerManager(), nullptr);
         EXPECT_TRUE(created->spacerManager()->spacers.get().empty()) << "the spacers are loaded by the set-up";
         EXPECT_TRUE(created->openWindows.get().empty());

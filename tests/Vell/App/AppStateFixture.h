@@ -37,8 +37,8 @@ public:
     Duration saveDuration{};
     int saves = 0;
     std::function<void()> atSetup = [] {};
-    void performSetup(AppState& appState) override {
-        MenuBarItemImageCache::performSetup(appState);
+    void start() override {
+        MenuBarItemImageCache::start();
         atSetup();
     }
     Task<void> saveToDisk() override {
@@ -86,15 +86,18 @@ protected:
              {MenuBarItemSpacingManager::kSpacingKey, MenuBarItemSpacingManager::kSelectionPaddingKey}) {
             systemDefaults.set(key, PlistValue(MenuBarItemSpacingManager::kDefaultSpacing));
         }
-        auto cache = std::make_unique<TimedSaveImageCache>(&screenCapture);
-        imageCache = cache.get();
         auto state = std::make_shared<AppState>(AppState::Managers{
             .settings = makeAppSettings(platform, notifications, defaults, systemDefaults),
             .permissions = std::make_unique<AppPermissions>(screenCapture, platform.workspace(), strings),
             .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
             .itemManager = std::make_unique<MenuBarItemManager>(platform, reader, defaults),
             .profileManager = std::make_unique<ProfileManager>(profilesFolder.path()),
-            .imageCache = std::move(cache),
+            .imageCache =
+                [this](const MenuBarItemImageCache::Dependencies& dependencies) {
+                    auto cache = std::make_unique<TimedSaveImageCache>(dependencies, &screenCapture);
+                    imageCache = cache.get();
+                    return cache;
+                },
             .spacerManager = std::make_unique<MenuBarSpacerManager>(MenuBarSpacerManager::Dependencies{
                 platform.statusBar(), platform.statusItemDefaults(), defaults}),
             .defaults = &defaults,

@@ -43,7 +43,7 @@ TEST_F(AppStateSetupTest, TwoCallsRunTheSequenceOnceInOrderAndEachSwitchesToRegu
 
     EXPECT_TRUE(appState->menuBarManager()->layoutEditorPanel().hasAppState()) << "the back-references are set";
     EXPECT_EQ(appState->itemManager().appState.get(), appState.get());
-    EXPECT_TRUE(imageCache->hasAppState());
+    EXPECT_TRUE(imageCache->isStarted());
 
     decide(true, true);
     time.advance(10s);

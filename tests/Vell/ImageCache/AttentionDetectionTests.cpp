@@ -255,8 +255,8 @@ TEST_F(AttentionDetectionTest, ClearingAlwaysTellsAndABlinkerStartsOver) {
 }
 
 TEST_F(AttentionDetectionTest, OnlyAChangeOfTheWatchedIdentifiersReevaluatesTheLiveRefresh) {
-    // Without the application state a re-evaluation stops the live refresh.
-    ASSERT_FALSE(cache.hasAppState());
+    // Before the cache starts a re-evaluation stops the live refresh.
+    ASSERT_FALSE(cache.isStarted());
     struct Case {
         std::unordered_set<std::string> identifiers;
         bool stops;

@@ -38,8 +38,8 @@ protected:
     std::int64_t permits() { return await(cache.captureSemaphore.value()); }
 };
 
-TEST_F(CacheUpdateTest, WithoutTheApplicationStateNothingIsUpdated) {
-    MenuBarItemImageCache unset(&screenCapture);
+TEST_F(CacheUpdateTest, BeforeItsStartNothingIsUpdated) {
+    MenuBarItemImageCache unset(appState->imageCacheDependencies(), &screenCapture);
     await(unset.updateCache(kAllSections));
     await(unset.forceUpdateCache(kAllSections, std::nullopt));
     EXPECT_THAT(cacheLines.sinceLastLook(), ElementsAre("DEBUG updateCache: appState is nil, skipping",
@@ -245,7 +245,7 @@ class CacheUpdateWithoutPermissionTest : public test::AppStateTest {};
 
 TEST_F(CacheUpdateWithoutPermissionTest, WithoutScreenRecordingNothingIsCaptured) {
     test::CategoryLogLines cacheLines{"MenuBarItemImageCache"};
-    imageCache->performSetup(*appState);
+    imageCache->start();
     auto refilling = startTask(loop, imageCache->forceUpdateCache(kAllSections, std::nullopt));
     settle();
     ASSERT_TRUE(refilling.isFinished());

@@ -34,7 +34,7 @@ protected:
     }
 
     void setUpCache() {
-        cache.performSetup(*appState);
+        cache.start();
         settle();
     }
 

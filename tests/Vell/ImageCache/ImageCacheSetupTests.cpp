@@ -89,13 +89,13 @@ TEST_F(ImageCacheSetupTest, SetUpStartsAnUpdateOnlyWhenPicturesAreNeeded) {
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        MenuBarItemImageCache fresh(&screenCapture);
+        MenuBarItemImageCache fresh(appState->imageCacheDependencies(), &screenCapture);
         testCase.arrange(*appState);
         cacheLines.sinceLastLook();
-        fresh.performSetup(*appState);
+        fresh.start();
         time.advance(1ms);
         settle();
-        EXPECT_TRUE(fresh.hasAppState());
+        EXPECT_TRUE(fresh.isStarted());
         EXPECT_EQ(updatesStarted(), testCase.started);
         appState->navigationState().isAppFrontmost.set(false);
         appState->navigationState().isSettingsPresented.set(false);
@@ -273,11 +273,11 @@ TEST_F(ImageCacheSetupTest, OnlyARealChangeOfALiveRefreshSettingStopsTheRunningR
 
 TEST_F(ImageCacheSetupTest, ReleasingTheCacheCancelsItsUpdate) {
     showSearch();
-    auto released = std::make_unique<MenuBarItemImageCache>(&screenCapture);
+    auto released = std::make_unique<MenuBarItemImageCache>(appState->imageCacheDependencies(), &screenCapture);
     auto holding = released->captureSemaphore.wait();
     auto held = startTask(loop, std::move(holding));
     settle();
-    released->performSetup(*appState);
+    released->start();
     settle();
     ASSERT_FALSE(released->currentUpdateTask.isFinished()) << "the update waits for the capture semaphore";
 

@@ -23,7 +23,7 @@ protected:
     MenuBarItemImageCache::ImageMap capture(MenuBarSectionName section = MenuBarSectionName::visible,
                                             double scale = 2) {
         cacheLines.sinceLastLook();
-        return await(cache.captureImages(section, appState, scale));
+        return await(cache.captureImages(section, scale));
     }
     void armScreenshotFault(sim::FaultKind kind, int times = 1, std::int64_t target = 0) {
         world.faults().arm({.call = "capture.screenshot", .kind = kind, .target = target, .times = times});
