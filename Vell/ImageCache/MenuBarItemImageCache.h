@@ -14,6 +14,7 @@
 #include "Vell/Foundation/WindowImageOption.h"
 #include "Vell/ImageCache/CapturedImage.h"
 #include "Vell/ImageCache/ImageDemand.h"
+#include "Vell/ImageCache/ItemAttentionMarks.h"
 #include "Vell/ImageCache/MenuBarItemAttentionDetector.h"
 #include "Vell/ImageCache/TagAccessOrder.h"
 #include "Vell/ItemManager/ObservedProperty.h"
@@ -52,7 +53,7 @@ class Connection;
 // The model and set-up are here (MenuBarItemImageCache.cpp) and in MenuBarItemImageCache+Observers.cpp; the
 // other concerns each have a file: +Storage, +Blacklist, +Capture, +Apply, +CacheUpdate, +Attention, +Refresh,
 // +DisplaySnapshots, +IdentifierCapture and +LiveRefresh.
-class MenuBarItemImageCache {
+class MenuBarItemImageCache : public ItemAttentionMarks {
 public:
     using ImageMap = std::unordered_map<MenuBarItemTag, CapturedImage>;
     using TagSet = std::unordered_set<MenuBarItemTag>;
@@ -277,9 +278,10 @@ public:
     bool isSeekingAttention(const MenuBarItemTag& tag, double now) const {
         return attentionDetector.isSeekingAttention(tag, now);
     }
+    AsyncValues<TagSet> attentionMarkValues() const override { return tagsSeekingAttention.values(); }
     // Forgets the item's samples and takes it out of `tagsSeekingAttention`, telling the observers even when it
     // was not in: only a new run of changes brings it back.
-    void clearAttention(const MenuBarItemTag& tag);
+    void clearAttention(const MenuBarItemTag& tag) override;
 
     // Demand (MenuBarItemImageCache+LiveRefresh.cpp).
     //

@@ -1,7 +1,7 @@
 #include "Vell/MenuBar/MenuBarManager.h"
 
 #include "Vell/Foundation/Defaults.h"
-#include "Vell/ImageCache/MenuBarItemImageCache.h"
+#include "Vell/ImageCache/ItemAttentionMarks.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
 
 namespace vell {

@@ -15,7 +15,7 @@
 #include "Vell/Foundation/ApplicationActions.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Foundation/MenuBarHitTests.h"
-#include "Vell/ImageCache/MenuBarItemImageCache.h"
+#include "Vell/ImageCache/ItemAttentionMarks.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/MenuBar/MenuBarScreens.h"
 #include "Vell/Settings/DisplaySettingsManager.h"
@@ -140,7 +140,7 @@ void MenuBarManager::configureCancellables() {
     appearanceConfigurationObservationTask = startTask(RunLoop::main(), observeAppearanceConfiguration());
     attentionObservationTask.cancel();
     attentionObservationTask = startTask(
-        RunLoop::main(), surfaceItemsSeekingAttention(alive_, *this, images_.tagsSeekingAttention.values()));
+        RunLoop::main(), surfaceItemsSeekingAttention(alive_, *this, images_.attentionMarkValues()));
 
     std::vector<Publisher<std::monostate>> states;
     for (const auto& section : sections_) states.push_back(section->controlItem().state.publisher() | signal);
