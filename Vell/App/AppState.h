@@ -116,10 +116,10 @@ public:
     // navigation state, the appearance, the item groups (loaded from the settings domain), the updates and the
     // user notifications are the state's own; then the image cache (reading the navigation state, the settings,
     // the permissions, the capture service, the item manager's cache and moves, and the menu bar through the
-    // state); last the menu-bar manager with its sections,
-    // control items and presentation monitor (reading the item manager's cache and opening its items, reading the
-    // appearance, the image cache's attention marks, the navigation state and the active Space, hearing the
-    // hotkeys' actions, and asking the state as the application's actions) (AppState+Creation.cpp).
+    // state); last the menu-bar manager with its sections, control items and presentation monitor (reading the
+    // item manager's cache and opening its items, reading the appearance, the image cache's attention marks, the
+    // navigation state and the active Space, hearing the hotkeys' actions, and asking the state as the
+    // application's actions) (AppState+Creation.cpp).
     static std::shared_ptr<AppState> create(const Facilities& facilities);
 
     explicit AppState(Managers managers);
