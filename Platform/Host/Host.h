@@ -22,6 +22,10 @@ public:
     // The name of the application's effective appearance, which follows the system's light or dark
     // appearance ("NSAppearanceNameAqua", "NSAppearanceNameDarkAqua"); the light one when it cannot be read.
     virtual std::string effectiveAppearanceName() = 0;
+    // Whether the person asked the system to reduce motion (an accessibility display option).
+    virtual bool reduceMotion() = 0;
+    // The option after each change of it, published on the main run loop.
+    virtual Publisher<bool> reduceMotionChanges() = 0;
     virtual UserAccount currentUser() = 0;
     // The level of every change of the system's memory pressure, published on the main run loop.
     virtual Publisher<MemoryPressure> memoryPressureEvents() = 0;

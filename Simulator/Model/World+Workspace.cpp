@@ -122,6 +122,12 @@ void World::setAppearance(std::string_view appearance) {
     darkAppearance_ = appearance == "dark";
 }
 
+void World::setReduceMotion(bool reduceMotion) {
+    if (reduceMotion == reduceMotion_) return;
+    reduceMotion_ = reduceMotion;
+    notify(notifications::accessibilityDisplayOptionsDidChange, {{"reduceMotion", reduceMotion}});
+}
+
 std::string World::appearanceName() const {
     return darkAppearance_ ? "NSAppearanceNameDarkAqua" : "NSAppearanceNameAqua";
 }

@@ -125,6 +125,10 @@ public:
     // anything else is refused with std::invalid_argument. The name is the appearance's, as AppKit gives it.
     void setAppearance(std::string_view appearance);
     std::string appearanceName() const;
+    // The person's accessibility display option to reduce motion, off by default; a change tells every process
+    // (notifications::accessibilityDisplayOptionsDidChange).
+    void setReduceMotion(bool reduceMotion);
+    bool reduceMotion() const { return reduceMotion_; }
     // The displays go to sleep and wake: the workspace tells every process ("screensDidSleep",
     // "screensDidWake"), once for each change.
     void sleepDisplays();
@@ -531,6 +535,7 @@ private:
     std::string systemVersion_ = "26.0";
     std::uint64_t presentationOptions_ = 0;
     bool darkAppearance_ = false;
+    bool reduceMotion_ = false;
     bool displaysAsleep_ = false;
     std::set<Pid> notificationRequesters_;
     std::vector<UserNotification> deliveredNotifications_;

@@ -26,6 +26,8 @@ inline constexpr std::string_view screenParametersDidChange = "screenParametersD
 inline constexpr std::string_view presentationOptionsDidChange = "presentationOptionsDidChange";
 // "level": "warning" or "critical".
 inline constexpr std::string_view memoryPressure = "memoryPressure";
+// "reduceMotion": the person's choice now.
+inline constexpr std::string_view accessibilityDisplayOptionsDidChange = "accessibilityDisplayOptionsDidChange";
 inline constexpr std::string_view screensDidSleep = "screensDidSleep";
 inline constexpr std::string_view screensDidWake = "screensDidWake";
 inline constexpr std::string_view menuBarLayoutDidChange = "menuBarLayoutDidChange";

@@ -230,6 +230,7 @@ inline constexpr char launch[] = "control.launch";
 inline constexpr char layout[] = "control.layout";
 inline constexpr char memoryPressure[] = "control.memoryPressure";
 inline constexpr char setAppearance[] = "control.setAppearance";
+inline constexpr char setReduceMotion[] = "control.setReduceMotion";
 inline constexpr char sleepDisplays[] = "control.sleepDisplays";
 inline constexpr char wakeDisplays[] = "control.wakeDisplays";
 inline constexpr char move[] = "control.move";

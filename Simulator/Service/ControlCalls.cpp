@@ -260,6 +260,12 @@ void addControlCalls(CallTable& table) {
         call.world.setAppearance(call.args.at("appearance").get<std::string>());
         return Reply::success();
     };
+    table[controlCalls::setReduceMotion] = [](CallContext& call) {
+        const json& reduceMotion = call.args.at("reduceMotion");
+        if (!reduceMotion.is_boolean()) throw std::invalid_argument("reduceMotion: expected true or false");
+        call.world.setReduceMotion(reduceMotion.get<bool>());
+        return Reply::success();
+    };
     table[controlCalls::sleepDisplays] = [](CallContext& call) {
         call.world.sleepDisplays();
         return Reply::success();

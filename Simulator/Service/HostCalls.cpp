@@ -22,7 +22,7 @@ void addHostCalls(CallTable& calls) {
         const auto& model = call.world.hardwareModel();
         return Reply::success(
             {{"hardwareModel", model ? json(*model) : json()}, {"systemVersion", call.world.systemVersion()},
-             {"appearanceName", call.world.appearanceName()}});
+             {"appearanceName", call.world.appearanceName()}, {"reduceMotion", call.world.reduceMotion()}});
     };
     calls[callNames::host::processTable] = [](CallContext& call) {
         json names = json::array();

@@ -257,6 +257,11 @@ void loadScenario(World& world, const json& scenario) {
             if (appearance != "light" && appearance != "dark") throw ScenarioError("appearance: expected light or dark");
             world.setAppearance(appearance);
         }
+        if (scenario.contains("reduceMotion")) {
+            const json& reduceMotion = scenario.at("reduceMotion");
+            if (!reduceMotion.is_boolean()) throw ScenarioError("reduceMotion: expected true or false");
+            world.setReduceMotion(reduceMotion.get<bool>());
+        }
         if (scenario.contains("hardwareModel")) world.setHardwareModel(textIn(scenario.at("hardwareModel"), "hardwareModel"));
         if (scenario.contains("systemVersion")) world.setSystemVersion(textIn(scenario.at("systemVersion"), "systemVersion"));
         if (scenario.contains("doubleClickInterval")) {

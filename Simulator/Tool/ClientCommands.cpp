@@ -405,6 +405,12 @@ const std::vector<ClientCommand>& clientCommands() {
          [](Link& link, const CommandArguments& arguments) {
              callOrThrow(link, callNames::control::setAppearance, {{"appearance", arguments.positional.at(0)}});
          }},
+        {"reduce-motion", "reduce-motion on|off", {}, 1, 1,
+         [](Link& link, const CommandArguments& arguments) {
+             const std::string& choice = arguments.positional.at(0);
+             if (choice != "on" && choice != "off") throw UsageError("reduce-motion takes on or off");
+             callOrThrow(link, callNames::control::setReduceMotion, {{"reduceMotion", choice == "on"}});
+         }},
         {"sleep-displays", "sleep-displays", {}, 0, 0,
          [](Link& link, const CommandArguments&) {
              callOrThrow(link, callNames::control::sleepDisplays, json::object());

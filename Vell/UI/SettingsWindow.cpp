@@ -3,6 +3,8 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Vell/App/AppState.h"
 #include "Vell/Foundation/Defaults.h"
+#include "Vell/Settings/AppSettings.h"
+#include "Vell/UI/SettingsDescriptionsVisible.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -12,8 +14,19 @@ namespace vell {
 
 namespace {
 
-// A sheet shown while `presented` is true, with one button that answers it. The subscription lives as long as
-// the sheet.
+// Keeps `subscription` for as long as `owner` lives.
+void holdWhileAlive(QObject& owner, Subscription subscription) {
+    auto held = std::make_shared<Subscription>(std::move(subscription));
+    QObject::connect(&owner, &QObject::destroyed, [held]() mutable { held.reset(); });
+}
+
+// Everything the window shows follows the person's choice of whether the settings' descriptions show, at once.
+void followDescriptionsSetting(QWidget& content, GeneralSettings& general) {
+    holdWhileAlive(content, general.showSettingDescriptions.observable().publisher().sink(
+                                [&content](bool visible) { setSettingsDescriptionsVisible(content, visible); }));
+}
+
+// A sheet shown while `presented` is true, with one button that answers it.
 QWidget* makeSheet(const char* name, const QString& text, const QString& answer, Observable<bool>& presented,
                    std::function<void()> onAnswer, QWidget* parent) {
     auto* sheet = new QWidget(parent);
@@ -24,9 +37,7 @@ QWidget* makeSheet(const char* name, const QString& text, const QString& answer,
     button->setObjectName(QString(name) + "Button");
     layout->addWidget(button);
     QObject::connect(button, &QPushButton::clicked, sheet, [onAnswer = std::move(onAnswer)] { onAnswer(); });
-    auto visibility = std::make_shared<Subscription>(
-        presented.publisher().sink([sheet](bool isPresented) { sheet->setVisible(isPresented); }));
-    QObject::connect(sheet, &QObject::destroyed, [visibility]() mutable { visibility.reset(); });
+    holdWhileAlive(*sheet, presented.publisher().sink([sheet](bool isPresented) { sheet->setVisible(isPresented); }));
     return sheet;
 }
 
@@ -45,6 +56,7 @@ std::unique_ptr<ZelWindow> makeSettingsWindow(AppState& appState, UserDefaults& 
         content));
     layout->addWidget(makeSheet("onboardingSheet", "Welcome to Vell", "Close", appState.isOnboardingPresented,
                                 [&appState] { appState.isOnboardingPresented.set(false); }, content));
+    followDescriptionsSetting(*content, appState.settings().general());
     return std::make_unique<ZelWindow>(ZelWindowIdentifier::settings, content);
 }
 

@@ -13,7 +13,8 @@ class UserDefaults;
 // state asks for: the update-consent sheet ("updateConsentSheet") while `isUpdateConsentPresented` is true,
 // whose answer clears that flag, stores "hasSeenUpdateConsent" and shows the onboarding if it was never seen;
 // and the onboarding tour ("onboardingSheet") while `isOnboardingPresented` is true, whose closing clears that
-// flag. The state and the defaults must outlive the window.
+// flag. Everything it shows sees the settings' descriptions value (SettingsDescriptionsVisible.h) follow the
+// person's "ShowSettingDescriptions" at once. The state and the defaults must outlive the window.
 std::unique_ptr<ZelWindow> makeSettingsWindow(AppState& appState, UserDefaults& defaults);
 
 }  // namespace vell

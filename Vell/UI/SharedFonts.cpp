@@ -18,6 +18,7 @@ QFont systemFont(double pointSize, QFont::Weight weight = QFont::Normal) {
 constexpr double kHeadlineSize = 13;
 constexpr double kBodySize = 13;
 constexpr double kCalloutSize = 12;
+constexpr double kSubheadlineSize = 11;
 constexpr double kTitleSize = 22;
 constexpr double kCaptionSize = 10;
 
@@ -38,6 +39,11 @@ const QFont& systemBody() {
 
 const QFont& callout() {
     static const QFont font = systemFont(kCalloutSize);
+    return font;
+}
+
+const QFont& subheadline() {
+    static const QFont font = systemFont(kSubheadlineSize);
     return font;
 }
 

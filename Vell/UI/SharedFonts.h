@@ -4,12 +4,13 @@
 
 namespace vell::sharedFonts {
 
-// The fonts the onboarding, the settings search and the About pane share, each made on first use and kept for the
+// The fonts the onboarding, the settings search, the settings kit and the About pane share, each made on first use and kept for the
 // life of the process, in the system's sizes for each text style. Need the process's QApplication.
 const QFont& semiboldHeadline();
 const QFont& body();
 const QFont& systemBody();
 const QFont& callout();
+const QFont& subheadline();
 const QFont& title();
 const QFont& caption();
 const QFont& caption2();

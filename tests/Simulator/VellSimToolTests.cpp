@@ -347,6 +347,26 @@ TEST_F(VellSimToolTest, MemoryPressureIsAnnouncedToTheConnectedProcesses) {
     listener->removePushHandler(handler);
 }
 
+TEST_F(VellSimToolTest, ThePersonsReduceMotionIsTurnedOnAndOffForTheConnectedProcesses) {
+    RunLoop pushes;
+    std::vector<bool> heard;
+    const auto listener = SocketLink::connect(simulator.socket(), &pushes);
+    const auto handler = listener->addPushHandler("notification", [&](const json& push) {
+        if (push.at("name") == "accessibilityDisplayOptionsDidChange") {
+            heard.push_back(push.at("info").at("reduceMotion").get<bool>());
+        }
+    });
+    ASSERT_TRUE(listener->call("notifications.subscribe").ok());
+
+    ASSERT_EQ(simulator.run({"reduce-motion", "on"}).status, 0);
+    EXPECT_TRUE(vell::test::runUntil(pushes, [&] { return heard.size() == 1; }));
+    EXPECT_EQ(listener->call("host.info").result.at("reduceMotion"), true);
+    ASSERT_EQ(simulator.run({"reduce-motion", "off"}).status, 0);
+    EXPECT_TRUE(vell::test::runUntil(pushes, [&] { return heard.size() == 2; }));
+    EXPECT_THAT(heard, ::testing::ElementsAre(true, false));
+    listener->removePushHandler(handler);
+}
+
 TEST_F(VellSimToolTest, ThePersonBringsAnApplicationToTheFrontByProcessOrBundleIdentifier) {
     RunLoop pushes;
     std::vector<std::pair<std::string, Pid>> announced;
@@ -569,6 +589,8 @@ TEST_F(VellSimToolTest, WrongArgumentsFailWithOneLine) {
         {"detach-display", "42"},
         {"memory-pressure", "severe"},
         {"memory-pressure"},
+        {"reduce-motion", "yes"},
+        {"reduce-motion"},
         {"relaunch", "com.example.nobody"},
         {"activate", "com.example.nobody"},
         {"activate", "99999"},

@@ -23,16 +23,33 @@ std::optional<MemoryPressure> readMemoryPressure(const nlohmann::json& push) {
                                                                         : MemoryPressure::warning;
 }
 
+std::optional<bool> readReduceMotion(const nlohmann::json& push) {
+    if (!sim::isNotificationNamed(push, "accessibilityDisplayOptionsDidChange")) return std::nullopt;
+    return push.at("info").at("reduceMotion").get<bool>();
+}
+
 }  // namespace
 
 SimulatedHost::SimulatedHost(sim::Link& link)
     : link_(link), pushHandler_(link.addPushReader("notification", readMemoryPressure, [this](MemoryPressure pressure) {
           memoryPressure_.send(pressure);
-      })) {
+      })),
+      reduceMotionHandler_(link.addPushReader("notification", readReduceMotion,
+                                              [this](bool reduceMotion) { reduceMotion_.send(reduceMotion); })) {
     link_.call(sim::callNames::notifications::subscribe);
 }
 
-SimulatedHost::~SimulatedHost() { link_.removePushHandler(pushHandler_); }
+SimulatedHost::~SimulatedHost() {
+    link_.removePushHandler(reduceMotionHandler_);
+    link_.removePushHandler(pushHandler_);
+}
+
+bool SimulatedHost::reduceMotion() {
+    const sim::Reply reply = link_.call(sim::callNames::host::info);
+    if (!reply.ok() || !reply.result.is_object()) return false;
+    const auto found = reply.result.find("reduceMotion");
+    return found != reply.result.end() && found->is_boolean() && found->get<bool>();
+}
 
 std::optional<std::string> SimulatedHost::hardwareModel() {
     auto model = infoText(link_, "hardwareModel");

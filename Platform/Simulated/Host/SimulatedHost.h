@@ -6,7 +6,7 @@
 
 namespace vell {
 
-// The simulated Mac's model, system version and memory pressure, reached through a link; the user is this
+// The simulated Mac's model, system version, memory pressure and reduce-motion option, reached through a link; the user is this
 // machine's own.
 class SimulatedHost final : public Host {
 public:
@@ -18,6 +18,8 @@ public:
     std::optional<std::string> hardwareModel() override;
     std::string operatingSystemVersionString() override;
     std::string effectiveAppearanceName() override;
+    bool reduceMotion() override;
+    Publisher<bool> reduceMotionChanges() override { return reduceMotion_.publisher(); }
     UserAccount currentUser() override { return UserAccount::current(); }
     Publisher<MemoryPressure> memoryPressureEvents() override { return memoryPressure_.publisher(); }
     int readProcessTable(KernelProcessRecord* records, std::size_t& size) override;
@@ -26,6 +28,8 @@ private:
     sim::Link& link_;
     PassthroughSubject<MemoryPressure> memoryPressure_;
     sim::Link::PushHandlerId pushHandler_;
+    PassthroughSubject<bool> reduceMotion_;
+    sim::Link::PushHandlerId reduceMotionHandler_;
 };
 
 }  // namespace vell

@@ -92,6 +92,8 @@ TEST_F(SimulatedPlatformTest, APushOfTheWrongShapeIsLoggedAndDroppedAndTheNextOn
         {"an item press without its event",
          {{"push", "notification"}, {"name", "statusItemPressed"}, {"info", {{"item", 1}}}}},
         {"memory pressure of no level", {{"push", "notification"}, {"name", "memoryPressure"}, {"info", json::object()}}},
+        {"a reduce-motion change that is no choice",
+         {{"push", "notification"}, {"name", "accessibilityDisplayOptionsDidChange"}, {"info", {{"reduceMotion", "on"}}}}},
         {"an accessibility notification for no observer",
          {{"push", "accessibility"}, {"element", json::object()}, {"notification", "AXMoved"}, {"info", nullptr}}},
         {"an answer to a notification named by a number",

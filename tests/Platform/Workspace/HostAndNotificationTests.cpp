@@ -40,6 +40,26 @@ TEST_F(HostTest, MemoryPressureReachesTheProcessOnItsMainLoopWithItsLevel) {
     EXPECT_EQ(heard.size(), 2u);
 }
 
+TEST_F(HostTest, ThePersonsReduceMotionIsReadAndEachChangeHeardOnTheMainLoop) {
+    Host& host = platform.host();
+    EXPECT_FALSE(host.reduceMotion()) << "off by default";
+    std::vector<bool> heard;
+    const Subscription listening = host.reduceMotionChanges().sink([&](bool reduce) { heard.push_back(reduce); });
+    sim::loadScenario(world, sim::parseScenario(R"({"reduceMotion": true})"));
+    EXPECT_TRUE(host.reduceMotion());
+    ASSERT_TRUE(vell.call(sim::callNames::control::setReduceMotion, {{"reduceMotion", true}}).ok());
+    ASSERT_TRUE(vell.call(sim::callNames::control::setReduceMotion, {{"reduceMotion", false}}).ok());
+    EXPECT_THAT(heard, ::testing::IsEmpty()) << "delivered by the main loop";
+    settle();
+    EXPECT_THAT(heard, ElementsAre(true, false)) << "a setting left as it was is no change";
+    EXPECT_FALSE(host.reduceMotion());
+
+    EXPECT_FALSE(vell.call(sim::callNames::control::setReduceMotion, {{"reduceMotion", "on"}}).ok());
+    EXPECT_THROW(sim::loadScenario(world, sim::parseScenario(R"({"reduceMotion": 1})")), sim::ScenarioError);
+    settle();
+    EXPECT_EQ(heard.size(), 2u);
+}
+
 TEST_F(HostTest, RevealedFilesAreRecordedInOrder) {
     platform.workspace().activateFileViewerSelecting({"/tmp/a.txt"});
     platform.workspace().activateFileViewerSelecting({"/tmp/b.txt", "/tmp/c.txt"});

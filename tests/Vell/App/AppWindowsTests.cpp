@@ -1,12 +1,16 @@
 #include "Platform/AppKit/Application.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Vell/App/AppWindows.h"
+#include "Vell/Settings/AppSettings.h"
+#include "Vell/UI/AnnotationView.h"
 #include "Vell/Windowing/WindowLayer.h"
 #include "tests/Vell/App/AppStateFixture.h"
 
 #include <gmock/gmock.h>
 
+#include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace vell {
 namespace {
@@ -83,6 +87,28 @@ TEST_F(AppWindowsTest, TheSettingsWindowShowsItsSheetsWhileTheStateAsksAndTheirA
     press("onboardingSheetButton");
     EXPECT_FALSE(appState->isOnboardingPresented.get());
     EXPECT_FALSE(sheetShown("onboardingSheet"));
+}
+
+TEST_F(AppWindowsTest, EverythingTheSettingsWindowShowsHidesItsDescriptionsAtOnceWithThePersonsSetting) {
+    GeneralSettings& general = appState->settings().general();
+    general.showSettingDescriptions.set(false);
+    appState->openWindow(Window::settings);
+    settle();
+    QWidget* content = windows.window(Window::settings)->findChild<QWidget*>("onboardingSheet")->parentWidget();
+    auto* pane = new QWidget;
+    content->layout()->addWidget(pane);
+    auto* annotations = new QVBoxLayout(pane);
+    auto* first = new AnnotationView(new QLabel("Show on hover"), "Hovering shows the hidden section.");
+    auto* second = new AnnotationView(new QLabel("Show on scroll"), "Scrolling shows the hidden section.");
+    annotations->addWidget(first);
+    annotations->addWidget(second);
+    EXPECT_FALSE(first->isDescriptionShown()) << "the setting as the window opened";
+    general.showSettingDescriptions.set(true);
+    EXPECT_TRUE(first->isDescriptionShown());
+    EXPECT_TRUE(second->isDescriptionShown());
+    general.showSettingDescriptions.set(false);
+    EXPECT_FALSE(first->isDescriptionShown());
+    EXPECT_FALSE(second->isDescriptionShown());
 }
 
 // The owner made as the application makes it, at the launch.

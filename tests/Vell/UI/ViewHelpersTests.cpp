@@ -205,7 +205,8 @@ TEST_F(ViewHelpersTest, TheSharedFontsFollowTheTextStylesAndAreMadeOnce) {
     EXPECT_EQ(sharedFonts::semiboldHeadline().weight(), QFont::DemiBold);
     EXPECT_GT(sharedFonts::title().pointSizeF(), sharedFonts::body().pointSizeF());
     EXPECT_GT(sharedFonts::systemBody().pointSizeF(), sharedFonts::callout().pointSizeF());
-    EXPECT_GT(sharedFonts::callout().pointSizeF(), sharedFonts::caption().pointSizeF());
+    EXPECT_GT(sharedFonts::callout().pointSizeF(), sharedFonts::subheadline().pointSizeF());
+    EXPECT_GT(sharedFonts::subheadline().pointSizeF(), sharedFonts::caption().pointSizeF());
     EXPECT_EQ(sharedFonts::caption2().pointSizeF(), sharedFonts::caption().pointSizeF());
 }
 

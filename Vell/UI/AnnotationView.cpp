@@ -1,0 +1,51 @@
+#include "Vell/UI/AnnotationView.h"
+
+#include "Vell/UI/SharedFonts.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace vell {
+
+AnnotationView::AnnotationView(QWidget* annotated, const QString& description, AnnotationStyle style,
+                               QWidget* parent)
+    : QWidget(parent), description_(new QLabel(description, this)) {
+    setObjectName("AnnotationView");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(style.spacing);
+    layout->addWidget(annotated, 0, style.alignment);
+    description_->setObjectName("annotation");
+    description_->setFont(style.font.value_or(sharedFonts::subheadline()));
+    QPalette palette = description_->palette();
+    palette.setColor(QPalette::WindowText, style.foreground);
+    description_->setPalette(palette);
+    // Wrapping makes the label's height follow its width: its size policy is set first, which would undo that.
+    description_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    description_->setWordWrap(true);
+    description_->setAlignment(style.alignment);
+    layout->addWidget(description_);
+    // Its height follows its width (the description wraps); a vertical size fixed to its hint would cut the
+    // wrapped lines off.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    settingsDescriptionsVisibilityChanged();
+}
+
+bool AnnotationView::isDescriptionShown() const { return !description_->isHidden(); }
+
+void AnnotationView::settingsDescriptionsVisibilityChanged() {
+    const bool hidden = !settingsDescriptionsVisible(*this);
+    if (hidden == description_->isHidden()) return;
+    description_->setHidden(hidden);
+    // The layouts around keep the old height until told this view's own changed.
+    updateGeometry();
+}
+
+// A view put inside another sees the value set around its new place.
+bool AnnotationView::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange) settingsDescriptionsVisibilityChanged();
+    return QWidget::event(event);
+}
+
+}  // namespace vell

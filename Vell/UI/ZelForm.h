@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QScrollArea>
+
+class QVBoxLayout;
+
+namespace vell {
+
+// The scrolling container of a settings pane: a grouped form that fills the pane and shows its sections one under
+// another over the window's own background. Its rows never grow wider than a 736-point form gives them; a wider
+// form centres them between equal margins (ZelFormMargins.h), which follow the form's width as it is laid out.
+// The form itself never takes keyboard focus, so the keys move among its rows as one region, and accessibility
+// sees one container whose children stay reachable. Main thread only.
+class ZelForm : public QScrollArea {
+public:
+    explicit ZelForm(QWidget* parent = nullptr);
+
+    // Puts `section` (a ZelSection, or any row) at the end of the form, which takes it.
+    void addSection(QWidget* section);
+    // Each horizontal margin now in use.
+    int horizontalMargin() const;
+
+private:
+    void followWidth(double formWidth);
+
+    QWidget* content_;
+    QVBoxLayout* sections_;
+};
+
+}  // namespace vell

@@ -1,0 +1,58 @@
+#include "Vell/UI/ZelSection.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QVBoxLayout>
+
+namespace vell {
+
+namespace {
+
+// The grouped form's row box: a light fill with rounded corners, the rows inset inside it.
+constexpr int kRowBoxRadius = 8;
+constexpr int kRowInset = 10;
+constexpr int kHeaderGap = 6;
+
+constexpr char kHeadingName[] = "sectionHeader";
+
+// The holder of a section's header, which accessibility hears as a heading (the classes here carry no meta-object
+// of their own, so the holder is known by its name).
+QWidget* headingHolding(QWidget* header) {
+    auto* heading = new QWidget;
+    heading->setObjectName(kHeadingName);
+    auto* layout = new QVBoxLayout(heading);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(header);
+    return heading;
+}
+
+QAccessibleInterface* headingAccessibility(const QString& className, QObject* object) {
+    if (className != "QWidget" || object->objectName() != kHeadingName) return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Heading);
+}
+
+}  // namespace
+
+ZelSection::ZelSection(bool isBordered, QWidget* header, QWidget* footer, QWidget* parent)
+    : QWidget(parent), isBordered_(isBordered), header_(header), footer_(footer), rows_(new QWidget(this)),
+      rowsLayout_(new QVBoxLayout(rows_)) {
+    [[maybe_unused]] static const bool headingsAnnounced = (QAccessible::installFactory(headingAccessibility), true);
+    setObjectName("ZelSection");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kHeaderGap);
+    if (header_) layout->addWidget(headingHolding(header_));
+    rows_->setObjectName("sectionRows");
+    rowsLayout_->setContentsMargins(kRowInset, kRowInset, kRowInset, kRowInset);
+    if (isBordered_) {
+        rows_->setAttribute(Qt::WA_StyledBackground);
+        rows_->setStyleSheet(QString("#sectionRows { background-color: rgba(0, 0, 0, 13); border-radius: %1px; }")
+                                 .arg(kRowBoxRadius));
+    }
+    layout->addWidget(rows_);
+    if (footer_) layout->addWidget(footer_);
+}
+
+void ZelSection::addRow(QWidget* row) { rowsLayout_->addWidget(row); }
+
+}  // namespace vell

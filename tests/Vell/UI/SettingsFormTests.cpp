@@ -1,0 +1,187 @@
+#include "Vell/UI/AnnotationView.h"
+#include "Vell/UI/SettingsDescriptionsVisible.h"
+#include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/ZelForm.h"
+#include "Vell/UI/ZelFormMargins.h"
+#include "Vell/UI/ZelSection.h"
+#include "tests/Support/OffscreenApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace vell::test {
+namespace {
+
+TEST(ZelFormMarginsTest, RowsKeepTheWidthA736PointFormGivesThemAndWiderFormsCentreThem) {
+    const struct {
+        double formWidth;
+        double margin;
+    } cases[] = {
+        {0, 0},       {700, 0},     {735.5, 0},   {736, 0},
+        {737, 0.5},   {1000, 132},  {1200, 232},  {-50, 0},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()},
+    };
+    for (const auto& [formWidth, margin] : cases) {
+        SCOPED_TRACE(formWidth);
+        EXPECT_EQ(zelForm::horizontalMargin(formWidth), margin);
+    }
+}
+
+// Widgets laid out offscreen, as the settings window lays them out.
+class SettingsFormTest : public ::testing::Test {
+protected:
+    static void layOut(QWidget& widget, int width) {
+        widget.resize(width, widget.heightForWidth(width) > 0 ? widget.heightForWidth(width) : 400);
+        widget.show();
+        QCoreApplication::processEvents();
+    }
+
+    QApplication& application = offscreenApplication();
+};
+
+TEST_F(SettingsFormTest, TheFormsMarginsFollowItsWidthAsItIsLaidOut) {
+    ZelForm form;
+    auto* section = new ZelSection;
+    section->addRow(new QLabel("Row"));
+    form.addSection(section);
+    EXPECT_EQ(form.horizontalMargin(), 0) << "before any layout";
+    const struct {
+        int width;
+        int rowsWidth;
+    } cases[] = {{1200, 736}, {1000, 736}, {737, 736}, {736, 736}, {600, 600}};
+    for (const auto& [width, rowsWidth] : cases) {
+        SCOPED_TRACE(width);
+        layOut(form, width);
+        EXPECT_EQ(section->width(), rowsWidth);
+        EXPECT_EQ(section->geometry().left(), static_cast<int>(std::floor(zelForm::horizontalMargin(width))));
+    }
+}
+
+TEST_F(SettingsFormTest, TheFormIsOneAccessibleContainerWhoseRowsStayReachableAndTakesNoFocusItself) {
+    ZelForm form;
+    auto* section = new ZelSection;
+    auto* toggle = new QCheckBox("Show on hover");
+    section->addRow(toggle);
+    form.addSection(section);
+    layOut(form, 800);
+    EXPECT_EQ(form.focusPolicy(), Qt::NoFocus);
+    QAccessibleInterface* container = QAccessible::queryAccessibleInterface(&form);
+    ASSERT_NE(container, nullptr);
+    EXPECT_GT(container->childCount(), 0);
+    QAccessibleInterface* found = QAccessible::queryAccessibleInterface(toggle);
+    ASSERT_NE(found, nullptr);
+    bool inside = false;
+    for (QAccessibleInterface* up = found->parent(); up && !inside; up = up->parent()) inside = up->object() == &form;
+    EXPECT_TRUE(inside) << "the toggle is reached through the form";
+}
+
+TEST_F(SettingsFormTest, AnEmptyHeaderOrFooterTakesNoSpaceAndAHeaderIsAHeading) {
+    QWidget frame;
+    auto* column = new QVBoxLayout(&frame);
+    auto* plain = new ZelSection;
+    plain->addRow(new QLabel("Row"));
+    auto* header = new QLabel("Hotkeys");
+    auto* footer = new QLabel("Shown below.");
+    auto* titled = new ZelSection(true, header, footer);
+    titled->addRow(new QLabel("Row"));
+    column->addWidget(plain);
+    column->addWidget(titled);
+    layOut(frame, 500);
+    EXPECT_EQ(plain->rows()->geometry().top(), 0) << "no header room";
+    EXPECT_EQ(plain->rows()->geometry().bottom(), plain->height() - 1) << "no footer room";
+    EXPECT_GT(titled->rows()->geometry().top(), 0);
+    EXPECT_LT(titled->rows()->geometry().bottom(), titled->height() - 1);
+    EXPECT_EQ(plain->header(), nullptr);
+    QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(header->parentWidget());
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->role(), QAccessible::Heading);
+    EXPECT_NE(QAccessible::queryAccessibleInterface(footer->parentWidget())->role(), QAccessible::Heading);
+}
+
+TEST_F(SettingsFormTest, ABorderedSectionDrawsTheRowBoxAndAnUnborderedOneLeavesItClear) {
+    for (const bool isBordered : {true, false}) {
+        SCOPED_TRACE(isBordered);
+        ZelSection section(isBordered);
+        section.setAttribute(Qt::WA_TranslucentBackground);
+        section.addRow(new QLabel(" "));
+        layOut(section, 300);
+        const QImage image = section.grab().toImage();
+        const QPoint middle = section.rows()->geometry().center();
+        const QColor drawn = image.pixelColor(middle.x() + 100, middle.y());
+        EXPECT_EQ(drawn.alpha() > 0, isBordered) << drawn.name(QColor::HexArgb).toStdString();
+    }
+}
+
+TEST(AnnotationStyleTest, AnAnnotationSitsLeadingTwoPointsBelowInTheSecondaryColour) {
+    const AnnotationStyle style;
+    EXPECT_EQ(style.alignment, Qt::AlignLeading);
+    EXPECT_EQ(style.spacing, 2);
+    EXPECT_FALSE(style.font.has_value()) << "the subheadline font";
+    EXPECT_EQ(style.foreground, QColor(0, 0, 0, 128));
+}
+
+TEST_F(SettingsFormTest, AnAnnotationShowsUnlessDescriptionsAreHiddenAroundItAndHiddenTakesNoRoom) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* annotation = new AnnotationView(new QCheckBox("Show on hover"), "Hovering shows the hidden section.");
+    column->addWidget(annotation);
+    column->addStretch();
+    layOut(window, 400);
+    EXPECT_TRUE(annotation->isDescriptionShown()) << "nothing set the value";
+    EXPECT_EQ(annotation->description()->font(), sharedFonts::subheadline());
+    const int shownHeight = annotation->height();
+    const int controlHeight = annotation->layout()->itemAt(0)->widget()->sizeHint().height();
+
+    setSettingsDescriptionsVisible(window, false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(annotation->isDescriptionShown());
+    EXPECT_EQ(annotation->height(), controlHeight) << "no gap left";
+
+    setSettingsDescriptionsVisible(window, true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(annotation->isDescriptionShown());
+    EXPECT_EQ(annotation->height(), shownHeight);
+}
+
+TEST_F(SettingsFormTest, AnAnnotationPutInsideAHiddenWindowAfterTheValueWasSetIsHidden) {
+    QWidget window;
+    setSettingsDescriptionsVisible(window, false);
+    auto* column = new QVBoxLayout(&window);
+    auto* inner = new QWidget;
+    column->addWidget(inner);
+    auto* annotation = new AnnotationView(new QLabel("Control"), "Description");
+    EXPECT_TRUE(annotation->isDescriptionShown()) << "alone";
+    (new QVBoxLayout(inner))->addWidget(annotation);
+    EXPECT_FALSE(annotation->isDescriptionShown()) << "the value of the window around it";
+    EXPECT_FALSE(settingsDescriptionsVisible(*inner));
+    setSettingsDescriptionsVisible(*inner, true);
+    EXPECT_TRUE(annotation->isDescriptionShown()) << "the nearest value wins";
+}
+
+TEST_F(SettingsFormTest, ALongAnnotationWrapsAndTheRowGrowsInsteadOfCuttingItShort) {
+    const QString longText = QString("Hovering over the menu bar shows the hidden section. ").repeated(6);
+    QWidget narrow;
+    auto* column = new QVBoxLayout(&narrow);
+    auto* annotation = new AnnotationView(new QLabel("Control"), longText);
+    column->addWidget(annotation);
+    column->addStretch();
+    layOut(narrow, 200);
+    const QLabel* description = annotation->description();
+    EXPECT_TRUE(description->wordWrap());
+    const int lineHeight = description->fontMetrics().lineSpacing();
+    EXPECT_GT(description->height(), 3 * lineHeight);
+    EXPECT_GE(description->height(), description->heightForWidth(description->width()));
+    EXPECT_LE(description->width(), 200);
+}
+
+}  // namespace
+}  // namespace vell::test

@@ -1,0 +1,131 @@
+#include "Vell/UI/SettingsWarningPill.h"
+#include "Vell/UI/SharedFonts.h"
+#include "tests/Support/OffscreenApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace vell::test {
+namespace {
+
+const QColor kOrange{255, 149, 0};
+
+SettingsWarningNotice notice(std::optional<QString> title, std::optional<QString> actionTitle,
+                             std::function<void()> action) {
+    return {std::move(title), "Live previews are off.", "eye.slash", kOrange, std::move(actionTitle),
+            std::move(action)};
+}
+
+TEST(SettingsWarningNoticeTest, AButtonOnlyWithBothItsTitleAndActionAndOneElementWithoutAnAction) {
+    const auto act = [] {};
+    const struct {
+        const char* what;
+        std::optional<QString> actionTitle;
+        std::function<void()> action;
+        bool showsButton;
+        bool readAsOne;
+    } cases[] = {
+        {"neither", std::nullopt, nullptr, false, true},
+        {"a title without an action", "Open Advanced", nullptr, false, true},
+        {"an action without a title", std::nullopt, act, false, false},
+        {"both", "Open Advanced", act, true, false},
+    };
+    for (const auto& [what, actionTitle, action, showsButton, readAsOne] : cases) {
+        SCOPED_TRACE(what);
+        const SettingsWarningNotice made = notice(std::nullopt, actionTitle, action);
+        EXPECT_EQ(made.showsButton(), showsButton);
+        EXPECT_EQ(made.isReadAsOneElement(), readAsOne);
+    }
+    EXPECT_EQ(notice(std::nullopt, std::nullopt, nullptr).messageStyle(), SettingsWarningNotice::MessageStyle::standalone);
+    EXPECT_EQ(notice("Previews", std::nullopt, nullptr).messageStyle(), SettingsWarningNotice::MessageStyle::underTitle);
+}
+
+class SettingsWarningPillTest : public ::testing::Test {
+protected:
+    static void layOut(QWidget& widget, int width) {
+        widget.resize(width, widget.heightForWidth(width));
+        widget.show();
+        QCoreApplication::processEvents();
+    }
+
+    QApplication& application = offscreenApplication();
+};
+
+TEST_F(SettingsWarningPillTest, AMessageAloneIsTheCalloutAtMediumWeightAndUnderATitleTheSecondaryCaption) {
+    SettingsWarningPill alone(notice(std::nullopt, std::nullopt, nullptr));
+    EXPECT_EQ(alone.titleLabel(), nullptr);
+    EXPECT_EQ(alone.messageLabel()->font().pointSizeF(), sharedFonts::callout().pointSizeF());
+    EXPECT_EQ(alone.messageLabel()->font().weight(), QFont::Medium);
+    EXPECT_EQ(alone.messageLabel()->palette().color(QPalette::WindowText), QColor(0, 0, 0, 217));
+
+    SettingsWarningPill titled(notice("Previews", std::nullopt, nullptr));
+    ASSERT_NE(titled.titleLabel(), nullptr);
+    EXPECT_EQ(titled.titleLabel()->text(), "Previews");
+    EXPECT_EQ(titled.titleLabel()->font().weight(), QFont::DemiBold);
+    EXPECT_EQ(titled.titleLabel()->font().pointSizeF(), sharedFonts::callout().pointSizeF());
+    EXPECT_EQ(titled.messageLabel()->font().pointSizeF(), sharedFonts::caption().pointSizeF());
+    EXPECT_EQ(titled.messageLabel()->palette().color(QPalette::WindowText), QColor(0, 0, 0, 128));
+}
+
+TEST_F(SettingsWarningPillTest, TheButtonRunsTheActionAndShowsOnlyWithBoth) {
+    int runs = 0;
+    SettingsWarningPill pill(notice(std::nullopt, "Open Advanced", [&runs] { ++runs; }));
+    layOut(pill, 500);
+    ASSERT_NE(pill.button(), nullptr);
+    EXPECT_EQ(pill.button()->text(), "Open Advanced");
+    QTest::mouseClick(pill.button(), Qt::LeftButton);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(SettingsWarningPill(notice(std::nullopt, "Open Advanced", nullptr)).button(), nullptr);
+    EXPECT_EQ(SettingsWarningPill(notice(std::nullopt, std::nullopt, [] {})).button(), nullptr);
+}
+
+TEST_F(SettingsWarningPillTest, WithoutAnActionAccessibilityReadsOneElementAndWithOneItsPartsApart) {
+    SettingsWarningPill plain(notice("Previews", std::nullopt, nullptr));
+    layOut(plain, 500);
+    QAccessibleInterface* one = QAccessible::queryAccessibleInterface(&plain);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one->childCount(), 0);
+    EXPECT_EQ(one->text(QAccessible::Name), "Previews, Live previews are off.");
+
+    SettingsWarningPill actionable(notice("Previews", "Open Advanced", [] {}));
+    layOut(actionable, 500);
+    QAccessibleInterface* apart = QAccessible::queryAccessibleInterface(&actionable);
+    ASSERT_NE(apart, nullptr);
+    ASSERT_EQ(apart->childCount(), 3) << "title, message and button; never the symbol";
+    EXPECT_EQ(apart->child(2)->object(), actionable.button());
+    EXPECT_EQ(apart->indexOfChild(apart->child(1)), 1);
+}
+
+TEST_F(SettingsWarningPillTest, ALongMessageWrapsAndThePillGrowsWithItsSymbolCentred) {
+    SettingsWarningNotice longNotice = notice(std::nullopt, std::nullopt, nullptr);
+    SettingsWarningPill shortPill(longNotice);
+    longNotice.message = QString("Live previews of the menu bar are off, so the layout shows saved images. ").repeated(5);
+    SettingsWarningPill longPill(longNotice);
+    layOut(shortPill, 260);
+    layOut(longPill, 260);
+    EXPECT_GT(longPill.height(), 2 * shortPill.height());
+    EXPECT_LE(longPill.messageLabel()->geometry().right(), 260);
+    const QLabel* symbol = longPill.findChild<QLabel*>("pillSymbol");
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_NEAR(symbol->geometry().center().y(), longPill.height() / 2, 1);
+}
+
+TEST_F(SettingsWarningPillTest, ThePanelIsTintedGlassWithABorderOfTheTint) {
+    SettingsWarningPill pill(notice(std::nullopt, std::nullopt, nullptr));
+    pill.setGraphicsEffect(nullptr);
+    pill.setAttribute(Qt::WA_TranslucentBackground);
+    layOut(pill, 300);
+    const QImage image = pill.grab().toImage();
+    const QColor inside = image.pixelColor(pill.width() / 2, 3);
+    EXPECT_NEAR(inside.alphaF(), 0.18, 0.02);
+    EXPECT_EQ(inside.red(), kOrange.red());
+    EXPECT_EQ(image.pixelColor(1, 1).alpha(), 0) << "the rounded corner";
+}
+
+}  // namespace
+}  // namespace vell::test
