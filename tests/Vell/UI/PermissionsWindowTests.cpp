@@ -4,6 +4,7 @@
 #include "Vell/UI/PermissionsWindowModel.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/StandardDefaults.h"
+#include "tests/Support/TemporaryFolder.h"
 #include "tests/Vell/App/AppStateFixture.h"
 
 #include <QLabel>
@@ -94,7 +95,8 @@ TEST_F(PermissionsWindowTest, LaterLaunchesShowThePermissionsWhichTheButtonsGran
     EXPECT_FALSE(button("permissionGrantButton0").isEnabled()) << "the row follows the polling";
     EXPECT_TRUE(button("permissionGrantButton1").isEnabled());
 
-    const auto screenshot = std::filesystem::current_path() / "PermissionsWindow.png";
+    const test::TemporaryFolder pictures("snapshots");
+    const auto screenshot = pictures.path() / "PermissionsWindow.png";
     EXPECT_TRUE(shown.grab().save(QString::fromStdString(screenshot.string())));
 
     click("permissionsContinueButton");
