@@ -81,7 +81,10 @@ private:
             .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
             .itemManager = std::make_unique<MenuBarItemManager>(platform, reader, defaults),
             .profileManager = std::make_unique<ProfileManager>(profilesFolder.path()),
-            .imageCache = nullptr,
+            .imageCache =
+                [this](const MenuBarItemImageCache::Dependencies& dependencies) {
+                    return std::make_unique<MenuBarItemImageCache>(dependencies, &screenCapture);
+                },
             .spacerManager = nullptr,
             .defaults = &defaults,
             .logger = logger,
