@@ -55,8 +55,8 @@ void MenuBarItemManager::uncheckedCacheItems(std::span<const MenuBarItem> items,
     CacheContext context = sortedIntoSections(items, controlItems, displayID);
     const bool unchanged = context.cache.storage == itemCache.get().storage &&
                            context.cache.displayID == itemCache.get().displayID;
-    const bool isPersistenceDecided = options.forcePersistSavedOrder || isSavedOrderDecisionPending;
-    if (!unchanged || isPersistenceDecided) {
+    const bool isPersistenceDecisionDue = options.forcePersistSavedOrder || isSavedOrderDecisionPending;
+    if (!unchanged || isPersistenceDecisionDue) {
         if (!itemCache.get().managedItems().empty()) {
             if (const auto section = midTransitionSection(context)) {
                 log_.debug("Not updating menu bar item cache: " + std::string(logString(*section)) +
@@ -74,7 +74,7 @@ void MenuBarItemManager::uncheckedCacheItems(std::span<const MenuBarItem> items,
         if (repairCollapsedHiddenControlItem(measures.hasHiddenSectionWidth, controlItems, nonControlItemCount)) return;
     }
     isReadingHeldBack = false;
-    if (unchanged && !isPersistenceDecided) {
+    if (unchanged && !isPersistenceDecisionDue) {
         log_.debug("Not updating menu bar item cache, as items haven't changed");
         completedCacheCycles.set(completedCacheCycles.get() + 1);
         return;
