@@ -7,13 +7,18 @@
 # A source marked SKIP_UNITY_BUILD_INCLUSION compiles by itself.
 set(VELL_UNITY_BATCH_SIZE 8)
 
-# Compiles the sources of `target` in batches once its folder has added all of them (the deferred call reads its
-# arguments when it runs, so the name goes in now, as text).
+# vell_compile_in_batches(<target> [SIZE <n>])
+# Compiles the sources of `target` in batches of `n` (VELL_UNITY_BATCH_SIZE unless told) once its folder has added
+# all of them (the deferred call reads its arguments when it runs, so they go in now, as text).
 function(vell_compile_in_batches target)
-  cmake_language(EVAL CODE "cmake_language(DEFER CALL vell_unity_batches [[${target}]])")
+  cmake_parse_arguments(ARG "" "SIZE" "" ${ARGN})
+  if(NOT ARG_SIZE)
+    set(ARG_SIZE ${VELL_UNITY_BATCH_SIZE})
+  endif()
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL vell_unity_batches [[${target}]] ${ARG_SIZE})")
 endfunction()
 
-function(vell_unity_batches target)
+function(vell_unity_batches target batch_size)
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   get_target_property(binary_dir ${target} BINARY_DIR)
@@ -40,7 +45,7 @@ function(vell_unity_batches target)
   set(first 0)
   set(number 1)
   while(first LESS count)
-    list(SUBLIST included ${first} ${VELL_UNITY_BATCH_SIZE} members)
+    list(SUBLIST included ${first} ${batch_size} members)
     set(text "// Sources of ${target}, compiled as one (vell_unity_batches).\n")
     foreach(member IN LISTS members)
       string(APPEND text "#include \"${member}\"\n")
@@ -54,7 +59,7 @@ function(vell_unity_batches target)
     # are no headers.
     set_source_files_properties("${batch}"
       PROPERTIES COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
-    math(EXPR first "${first} + ${VELL_UNITY_BATCH_SIZE}")
+    math(EXPR first "${first} + ${batch_size}")
     math(EXPR number "${number} + 1")
   endwhile()
 endfunction()

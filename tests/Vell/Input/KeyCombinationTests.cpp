@@ -2,13 +2,14 @@
 #include "Vell/Input/KeyCombination.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/CategoryLogLines.h"
+#include "tests/Support/PlistDataOfText.h"
 
 #include <gtest/gtest.h>
 
 namespace vell {
 namespace {
 
-PlistData bytes(const std::string& text) { return PlistData(text.begin(), text.end()); }
+using test::plistDataOf;
 
 const Modifiers kAll = Modifiers::control | Modifiers::option | Modifiers::shift | Modifiers::command;
 
@@ -59,11 +60,11 @@ TEST(KeyCombinationCodingTest, StoredAsTheArrayOfKeyCodeAndModifiers) {
         const char* stored;
     } cases[] = {{{{0}, Modifiers::command}, "[0,8]"}, {{{49}, Modifiers{9}}, "[49,9]"}, {{{65535}, kAll}, "[65535,15]"}};
     for (const auto& [combination, stored] : cases) {
-        EXPECT_EQ(encodeKeyCombination(combination), bytes(stored));
-        EXPECT_EQ(decodeKeyCombination(bytes(stored)), combination) << stored;
+        EXPECT_EQ(encodeKeyCombination(combination), plistDataOf(stored));
+        EXPECT_EQ(decodeKeyCombination(plistDataOf(stored)), combination) << stored;
     }
-    EXPECT_EQ(decodeKeyCombination(bytes("[49, 9]")), (KeyCombination{{49}, Modifiers{9}}));
-    EXPECT_EQ(decodeOptionalKeyCombination(bytes("null")), std::nullopt);
+    EXPECT_EQ(decodeKeyCombination(plistDataOf("[49, 9]")), (KeyCombination{{49}, Modifiers{9}}));
+    EXPECT_EQ(decodeOptionalKeyCombination(plistDataOf("null")), std::nullopt);
 }
 
 TEST(KeyCombinationCodingTest, AnythingButTwoIntegersWithAKeyCodeAKeyboardHasIsRefused) {
@@ -87,7 +88,7 @@ TEST(KeyCombinationCodingTest, AnythingButTwoIntegersWithAKeyCodeAKeyboardHasIsR
     };
     for (const auto& [stored, message] : cases) {
         try {
-            decodeKeyCombination(bytes(stored));
+            decodeKeyCombination(plistDataOf(stored));
             ADD_FAILURE() << "decoded " << stored;
         } catch (const KeyCombinationDecodingError& error) {
             if (*message) {

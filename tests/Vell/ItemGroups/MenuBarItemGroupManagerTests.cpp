@@ -1,6 +1,7 @@
 #include "Vell/ItemGroups/MenuBarItemGroupManager.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Support/StandardDefaults.h"
+#include "tests/Support/PlistDataOfText.h"
 
 #include <gmock/gmock.h>
 
@@ -11,11 +12,11 @@
 namespace vell {
 namespace {
 
+using test::plistDataOf;
+
 using ::testing::ElementsAreArray;
 
 constexpr std::string_view kKey = "MenuBarItemGroups";
-
-PlistData dataOf(std::string_view text) { return PlistData(text.begin(), text.end()); }
 
 MenuBarItemGroupSet setOf(std::vector<std::vector<std::string>> members, std::set<std::string> suppressed = {}) {
     MenuBarItemGroupSet set;
@@ -60,26 +61,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StoredGroupsCase{"NothingStored", std::nullopt, {}, {}},
         StoredGroupsCase{"NotData", PlistValue(std::string(R"({"groups":[]})")), {}, {}},
-        StoredGroupsCase{"EmptyObjectReadsAsNoGroupsAndLogsNothing", PlistValue(dataOf("{}")), {}, {}},
+        StoredGroupsCase{"EmptyObjectReadsAsNoGroupsAndLogsNothing", PlistValue(plistDataOf("{}")), {}, {}},
         StoredGroupsCase{"GroupsAndSuppressedNamespaces",
-                         PlistValue(dataOf(kTwoGroups)),
+                         PlistValue(plistDataOf(kTwoGroups)),
                          setOf({{"a", "b"}, {"c", "d"}}, {"com.example.x"}),
                          {"INFO loaded 2 group(s), 1 suppressed namespace(s)"}},
         StoredGroupsCase{"NotJSON",
-                         PlistValue(dataOf("groups")),
+                         PlistValue(plistDataOf("groups")),
                          {},
                          {"ERROR failed to decode persisted groups, starting empty: the data is not a JSON object"}},
         StoredGroupsCase{"GroupWithoutIdentifier",
-                         PlistValue(dataOf(R"({"groups":[{"memberIdentifiers":["a","b"],"isCollapsed":false}]})")),
+                         PlistValue(plistDataOf(R"({"groups":[{"memberIdentifiers":["a","b"],"isCollapsed":false}]})")),
                          {},
                          {"ERROR failed to decode persisted groups, starting empty: key not found: id"}},
         StoredGroupsCase{"MembersNotText",
-                         PlistValue(dataOf(R"({"groups":[{"id":"x","memberIdentifiers":[1],"isCollapsed":false}]})")),
+                         PlistValue(plistDataOf(R"({"groups":[{"id":"x","memberIdentifiers":[1],"isCollapsed":false}]})")),
                          {},
                          {"ERROR failed to decode persisted groups, starting empty: type mismatch: memberIdentifiers "
                           "holds a non-text"}},
         StoredGroupsCase{"NewerVersion",
-                         PlistValue(dataOf(R"({"version":2,"groups":[]})")),
+                         PlistValue(plistDataOf(R"({"version":2,"groups":[]})")),
                          {},
                          {"NOTICE persisted groups are version 2 > 1; ignoring them this launch and leaving the "
                           "stored value untouched"}}),

@@ -1,15 +1,17 @@
 #include "Vell/Foundation/SettingsCodingError.h"
 #include "Vell/ItemManager/ControlItemImageCoding.h"
+#include "tests/Support/PlistDataOfText.h"
 
 #include <gmock/gmock.h>
 
 namespace vell {
 namespace {
 
+using test::plistDataOf;
+
 using SetName = ControlItemImageSet::Name;
 using ::testing::HasSubstr;
 
-PlistData bytes(const std::string& text) { return PlistData(text.begin(), text.end()); }
 std::string text(const PlistData& data) { return std::string(data.begin(), data.end()); }
 
 TEST(ControlItemImageCodingTest, EachImageIsOneKeyHoldingItsPayloadUnderUnderscoreZero) {
@@ -34,7 +36,7 @@ TEST(ControlItemImageCodingTest, EverySetReadsBackAsItWasWritten) {
 }
 
 TEST(ControlItemImageCodingTest, KeysNamingNoCaseAreIgnored) {
-    const auto set = decodeControlItemImageSet(bytes(
+    const auto set = decodeControlItemImageSet(plistDataOf(
         R"({"name":"Dot","hidden":{"builtin":{"_0":{"chevronSmall":{},"x":1}},"y":2},"visible":{"symbol":{"_0":"a"}}})"));
     EXPECT_EQ(set.hidden, ControlItemImage::builtin(ControlItemImage::ImageBuiltinName::chevronSmall));
 }
@@ -62,14 +64,14 @@ TEST(ControlItemImageCodingTest, DataThatIsNoSetSaysWhy) {
     for (const auto& [json, reason] : cases) {
         SCOPED_TRACE(json);
         try {
-            decodeControlItemImageSet(bytes(json));
+            decodeControlItemImageSet(plistDataOf(json));
             ADD_FAILURE() << "decoded";
         } catch (const SettingsDecodingError& error) {
             EXPECT_THAT(error.what(), HasSubstr(reason));
         }
     }
     // Keys that name no kind do not count, as the platform's decoder has it.
-    EXPECT_EQ(decodeControlItemImageSet(bytes(R"({"name":"Dot","hidden":{"symbol":{"_0":"a"},"note":1},"visible":)" + image + "}")).hidden,
+    EXPECT_EQ(decodeControlItemImageSet(plistDataOf(R"({"name":"Dot","hidden":{"symbol":{"_0":"a"},"note":1},"visible":)" + image + "}")).hidden,
               ControlItemImage::symbol("a"));
 }
 

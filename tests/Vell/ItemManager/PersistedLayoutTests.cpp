@@ -2,6 +2,7 @@
 
 #include "Vell/ItemManager/LayoutStoreValues.h"
 #include "tests/Support/ToolProcess.h"
+#include "tests/Support/PlistDataOfText.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 
 namespace vell::test {
 namespace {
+
+using test::plistDataOf;
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -30,8 +33,6 @@ const std::string kWiFi = "com.apple.controlcenter:WiFi";
 const std::string kBattery = "com.apple.controlcenter:Battery";
 
 PlistValue strings(std::initializer_list<PlistValue> elements) { return PlistArray(elements); }
-
-PlistData bytes(std::string_view text) { return PlistData(text.begin(), text.end()); }
 
 class PersistedLayoutTest : public MenuBarItemManagerTest {
 protected:
@@ -168,24 +169,24 @@ TEST_F(PersistedLayoutTest, ThePlacementLoadsFromItsRecordElseFromTheLegacyKeyWi
     const auto hiddenDefault = NewItemsPlacement{"hidden", std::nullopt, Relation::sectionDefault};
     const std::vector<PlacementLoadCase> cases = {
         {"record with anchor",
-         bytes(R"({"sectionKey":"visible","anchorIdentifier":"a:b","relation":"rightOfAnchor"})"), "alwaysHidden",
+         plistDataOf(R"({"sectionKey":"visible","anchorIdentifier":"a:b","relation":"rightOfAnchor"})"), "alwaysHidden",
          {"visible", "a:b", Relation::rightOfAnchor}},
-        {"record without anchor", bytes(R"({"relation":"leftOfAnchor","sectionKey":"hidden"})"), std::nullopt,
+        {"record without anchor", plistDataOf(R"({"relation":"leftOfAnchor","sectionKey":"hidden"})"), std::nullopt,
          {"hidden", std::nullopt, Relation::leftOfAnchor}},
-        {"unknown section key kept", bytes(R"({"sectionKey":"middle","relation":"sectionDefault"})"), std::nullopt,
+        {"unknown section key kept", plistDataOf(R"({"sectionKey":"middle","relation":"sectionDefault"})"), std::nullopt,
          {"middle", std::nullopt, Relation::sectionDefault}},
         {"no record, legacy always-hidden", std::nullopt, "alwaysHidden",
          {"alwaysHidden", std::nullopt, Relation::sectionDefault}},
         {"no record, legacy visible", std::nullopt, "visible", {"visible", std::nullopt, Relation::sectionDefault}},
         {"no record, capitalised legacy", std::nullopt, "Hidden", hiddenDefault},
         {"no record, no legacy", std::nullopt, std::nullopt, hiddenDefault},
-        {"unknown relation", bytes(R"({"sectionKey":"visible","relation":"above"})"), "alwaysHidden",
+        {"unknown relation", plistDataOf(R"({"sectionKey":"visible","relation":"above"})"), "alwaysHidden",
          {"alwaysHidden", std::nullopt, Relation::sectionDefault}},
-        {"no section key", bytes(R"({"relation":"sectionDefault"})"), "visible",
+        {"no section key", plistDataOf(R"({"relation":"sectionDefault"})"), "visible",
          {"visible", std::nullopt, Relation::sectionDefault}},
-        {"anchor of the wrong type", bytes(R"({"sectionKey":"visible","anchorIdentifier":3,"relation":"leftOfAnchor"})"),
+        {"anchor of the wrong type", plistDataOf(R"({"sectionKey":"visible","anchorIdentifier":3,"relation":"leftOfAnchor"})"),
          std::nullopt, hiddenDefault},
-        {"not JSON", bytes("{"), "visible", {"visible", std::nullopt, Relation::sectionDefault}},
+        {"not JSON", plistDataOf("{"), "visible", {"visible", std::nullopt, Relation::sectionDefault}},
         {"not data", PlistValue(std::string(R"({"sectionKey":"visible","relation":"sectionDefault"})")), std::nullopt,
          hiddenDefault},
     };
@@ -214,7 +215,7 @@ TEST_F(PersistedLayoutTest, SavingThePlacementWritesTheLegacyKeyAndTheRecordAsDa
 }
 
 TEST_F(PersistedLayoutTest, APlacementThatCannotBeEncodedRemovesItsRecord) {
-    defaults.set(kPlacementKey, bytes(R"({"sectionKey":"visible","relation":"sectionDefault"})"));
+    defaults.set(kPlacementKey, plistDataOf(R"({"sectionKey":"visible","relation":"sectionDefault"})"));
     manager->newItemsPlacement.set({"hidden", std::string("com.example.app:\xff"), Relation::rightOfAnchor});
     manager->saveNewItemsPlacement();
     EXPECT_EQ(defaults.stringValue(kLegacySectionKey), "hidden");

@@ -15,7 +15,7 @@ using Namespace = MenuBarItemTag::Namespace;
 using Identifiers = std::set<std::string>;
 using Bases = std::unordered_set<std::string>;
 
-MenuBarItem appItem(std::string title, std::int64_t instanceIndex = 0, std::optional<ProcessID> source = 42) {
+MenuBarItem orderItem(std::string title, std::int64_t instanceIndex = 0, std::optional<ProcessID> source = 42) {
     return itemWithTag({Namespace::string("com.example.app"), std::move(title), 7, instanceIndex}, source);
 }
 
@@ -37,20 +37,20 @@ struct FilterCase {
 TEST(SectionOrderFilterTest, DecidesInTheFilterOrder) {
     const std::string visibleID = MenuBarItemTag::visibleControlItem().tagIdentifier();
     const std::vector<FilterCase> cases = {
-        {"resolved item", appItem("Item"), {}, {}, {}, true},
-        {"unresolved item", appItem("Item", 0, std::nullopt), {}, {}, {}, false},
-        {"named by a trigger", appItem("Item"), {"com.example.app:Item"}, {}, {}, false},
-        {"sole item of a base one trigger names under another index", appItem("Item", 1),
+        {"resolved item", orderItem("Item"), {}, {}, {}, true},
+        {"unresolved item", orderItem("Item", 0, std::nullopt), {}, {}, {}, false},
+        {"named by a trigger", orderItem("Item"), {"com.example.app:Item"}, {}, {}, false},
+        {"sole item of a base one trigger names under another index", orderItem("Item", 1),
          {"com.example.app:Item:2"}, {"com.example.app:Item"}, {"com.example.app:Item:1"}, false},
-        {"a second managed item shares the base", appItem("Item", 1), {"com.example.app:Item:2"},
+        {"a second managed item shares the base", orderItem("Item", 1), {"com.example.app:Item:2"},
          {"com.example.app:Item"}, {"com.example.app:Item:1", "com.example.app:Item"}, true},
-        {"two triggers share the base", appItem("Item", 1), {"com.example.app:Item:2", "com.example.app:Item:3"},
+        {"two triggers share the base", orderItem("Item", 1), {"com.example.app:Item:2", "com.example.app:Item:3"},
          {"com.example.app:Item"}, {"com.example.app:Item:1"}, true},
-        {"nothing managed and one trigger shares the base", appItem("Item", 1), {"com.example.app:Item:2"},
+        {"nothing managed and one trigger shares the base", orderItem("Item", 1), {"com.example.app:Item:2"},
          {"com.example.app:Item"}, {}, false},
-        {"a negative suffix gives the trigger no base", appItem("Item"), {"com.example.app:Item:-1"},
+        {"a negative suffix gives the trigger no base", orderItem("Item"), {"com.example.app:Item:-1"},
          {"com.example.app:Item"}, {"com.example.app:Item"}, true},
-        {"a suffix that is no number gives the trigger no base", appItem("Item"), {"com.example.app:Item:x"},
+        {"a suffix that is no number gives the trigger no base", orderItem("Item"), {"com.example.app:Item:x"},
          {"com.example.app:Item"}, {"com.example.app:Item"}, true},
         {"visible control item without source", fixedItem(MenuBarItemTag::visibleControlItem(), std::nullopt), {},
          {}, {}, true},
@@ -59,11 +59,11 @@ TEST(SectionOrderFilterTest, DecidesInTheFilterOrder) {
         {"hidden control item with source", fixedItem(MenuBarItemTag::hiddenControlItem(), 42), {}, {}, {}, false},
         {"always-hidden control item with source", fixedItem(MenuBarItemTag::alwaysHiddenControlItem(), 42), {}, {},
          {}, false},
-        {"module title outside Control Center", appItem("WiFi"), {}, {}, {}, false},
-        {"BentoBox title outside Control Center", appItem("BentoBox-3"), {}, {}, {}, false},
+        {"module title outside Control Center", orderItem("WiFi"), {}, {}, {}, false},
+        {"BentoBox title outside Control Center", orderItem("BentoBox-3"), {}, {}, {}, false},
         {"module title in Control Center", controlCenterItem("WiFi"), {}, {}, {}, true},
         {"unresolved module in Control Center", controlCenterItem("WiFi", std::nullopt), {}, {}, {}, false},
-        {"another application's spacer", appItem("Other.Spacer.1"), {}, {}, {}, false},
+        {"another application's spacer", orderItem("Other.Spacer.1"), {}, {}, {}, false},
     };
     for (const FilterCase& test : cases) {
         EXPECT_EQ(MenuBarItemManager::isSectionOrderCandidate(test.item, test.triggers, test.bases, test.managed),
@@ -75,17 +75,17 @@ TEST(SectionOrderFilterTest, DecidesInTheFilterOrder) {
 using SortFilterTest = MenuBarItemManagerTest;
 
 TEST_F(SortFilterTest, TakesItsSetsFromTheCacheAndBothTriggerSets) {
-    const MenuBarItem item = appItem("Item", 1);
+    const MenuBarItem item = orderItem("Item", 1);
     manager->itemCache.set(ItemCache{{{MenuBarSectionName::hidden, {item}}}, 1});
     manager->triggerLayoutRestorationItemIdentifiers.set({"com.example.app:Item:2"});
     EXPECT_FALSE(manager->isSortCandidate(item)) << "the one managed item of the trigger's base";
 
-    manager->itemCache.set(ItemCache{{{MenuBarSectionName::visible, {appItem("Item")}},
+    manager->itemCache.set(ItemCache{{{MenuBarSectionName::visible, {orderItem("Item")}},
                                       {MenuBarSectionName::hidden, {item}}},
                                      1});
     EXPECT_TRUE(manager->isSortCandidate(item)) << "two managed items share the base";
 
-    manager->itemCache.set(ItemCache{{{MenuBarSectionName::visible, {appItem("Item")}}}, 1});
+    manager->itemCache.set(ItemCache{{{MenuBarSectionName::visible, {orderItem("Item")}}}, 1});
     manager->triggerLayoutRestorationItemIdentifiers.set({});
     manager->triggerControlledItemIdentifiers.set({"com.example.app:Item:1"});
     EXPECT_FALSE(manager->isSortCandidate(item));

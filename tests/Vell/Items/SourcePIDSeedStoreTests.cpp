@@ -1,17 +1,18 @@
 #include "tests/Vell/Items/SourcePIDSeedFixture.h"
+#include "tests/Support/PlistDataOfText.h"
 
 #include <algorithm>
 
 namespace vell::test {
 namespace {
 
+using test::plistDataOf;
+
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 constexpr const char* kSeedsKey = "MenuBarItemManager.sourcePIDSeeds";
 const WallInstant kReferenceDate = WallInstant(seconds(978'307'200));  // 2001-01-01 00:00:00 UTC
-
-PlistData bytes(std::string_view text) { return PlistData(text.begin(), text.end()); }
 
 class SourcePIDSeedStoreTest : public SourcePIDSeedTest {
 protected:
@@ -71,7 +72,7 @@ TEST_F(SourcePIDSeedStoreTest, StoredSeedsLoadBackByWindow) {
 }
 
 TEST_F(SourcePIDSeedStoreTest, ReadingTakesAnyKeyOrderMissingOrNullTextsAndIntegerDates) {
-    defaults.set(kSeedsKey, bytes(R"([{"capturedAt":788918400,"processName":null,)"
+    defaults.set(kSeedsKey, plistDataOf(R"([{"capturedAt":788918400,"processName":null,)"
                                   R"("sourceGeneration":{"launchDate":4000,"pid":614},)"
                                   R"("windowFingerprint":{"heightUnits":176,"widthUnits":240,"minYUnits":0,)"
                                   R"("layer":25,"title":null},)"
@@ -123,15 +124,15 @@ PlistValue withReplaced(std::string_view part, std::string_view replacement) {
                          R"("sourceGeneration":{"pid":614,"launchDate":4000},"capturedAt":788918400}])";
     const auto at = record.find(part);
     if (at != std::string::npos) record.replace(at, part.size(), replacement);
-    return bytes(record);
+    return plistDataOf(record);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Stored, UndecodableSeedsTest,
     testing::Values(UndecodableCase{"text", std::string("[]")},
-                    UndecodableCase{"notJSON", bytes("[{")},
-                    UndecodableCase{"notAnArray", bytes(R"({"windowID":9})")},
-                    UndecodableCase{"elementNotARecord", bytes("[1]")},
+                    UndecodableCase{"notJSON", plistDataOf("[{")},
+                    UndecodableCase{"notAnArray", plistDataOf(R"({"windowID":9})")},
+                    UndecodableCase{"elementNotARecord", plistDataOf("[1]")},
                     UndecodableCase{"missingCaptureDate", withReplaced(R"(,"capturedAt":788918400)", "")},
                     UndecodableCase{"missingFingerprintField", withReplaced(R"("layer":25,)", "")},
                     UndecodableCase{"negativeWindow", withReplaced(R"("windowID":9)", R"("windowID":-9)")},

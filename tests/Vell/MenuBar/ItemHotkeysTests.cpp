@@ -3,16 +3,17 @@
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/Input/KeyCombinations.h"
 #include "tests/Vell/ItemManager/ControlItemFixture.h"
+#include "tests/Support/PlistDataOfText.h"
 
 #include <gmock/gmock.h>
 
 namespace vell {
 namespace {
 
+using test::plistDataOf;
+
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
-
-PlistData json(const std::string& text) { return PlistData(text.begin(), text.end()); }
 
 MenuBarItem itemOf(const std::string& bundleIdentifier, const std::string& title,
                    std::optional<ProcessID> source = ProcessID{4242}, std::int64_t instanceIndex = 0) {
@@ -84,7 +85,7 @@ TEST_F(ItemHotkeysTest, EveryLiveItemButTheDividersAndThoseWithoutASourceGetsAHo
 }
 
 TEST_F(ItemHotkeysTest, AStoredIdentifierWhoseItemIsGoneKeepsARegisteredHotkeyThatSaysSoWhenPressed) {
-    store(PlistDictionary{{"com.example.gone:status", json("[49,8]")}});
+    store(PlistDictionary{{"com.example.gone:status", plistDataOf("[49,8]")}});
     live({itemOf("com.example.a", "A")});
     setUp();
     EXPECT_THAT(identifiers(), ElementsAre("com.example.a:A", "com.example.gone:status"));
@@ -98,9 +99,9 @@ TEST_F(ItemHotkeysTest, AStoredIdentifierWhoseItemIsGoneKeepsARegisteredHotkeyTh
 // A foreign value under the key costs only its own entry: the others load, and nothing the person stored is
 // rewritten or lost when a hotkey is saved.
 TEST_F(ItemHotkeysTest, AValueThatDoesNotReadCostsOnlyItsOwnEntry) {
-    const PlistDictionary mixed{{"com.example.a:A", json("[49,8]")},
+    const PlistDictionary mixed{{"com.example.a:A", plistDataOf("[49,8]")},
                                 {"com.example.b:B", std::string("not data")},
-                                {"com.example.c:C", json("[49]")}};
+                                {"com.example.c:C", plistDataOf("[49]")}};
     store(mixed);
     live({itemOf("com.example.a", "A"), itemOf("com.example.b", "B"), itemOf("com.example.c", "C")});
     setUp();
@@ -110,9 +111,9 @@ TEST_F(ItemHotkeysTest, AValueThatDoesNotReadCostsOnlyItsOwnEntry) {
     EXPECT_EQ(stored(), mixed);
 
     hotkeyOf("com.example.c:C")->setKeyCombination(kControlOptionH);
-    EXPECT_EQ(stored(), (PlistDictionary{{"com.example.a:A", json("[49,8]")},
+    EXPECT_EQ(stored(), (PlistDictionary{{"com.example.a:A", plistDataOf("[49,8]")},
                                          {"com.example.b:B", std::string("not data")},
-                                         {"com.example.c:C", json("[4,3]")}}));
+                                         {"com.example.c:C", plistDataOf("[4,3]")}}));
     EXPECT_EQ(mappedItem("com.example.c:C"), "com.example.c:C");
 
     // A later rebuild that finds a foreign value where a combination was clears the hotkey, not the value.
@@ -125,7 +126,7 @@ TEST_F(ItemHotkeysTest, AValueThatDoesNotReadCostsOnlyItsOwnEntry) {
 }
 
 TEST_F(ItemHotkeysTest, ClearingACombinationForgetsItsEntryAndMappingButKeepsTheHotkeyWhileTheItemLives) {
-    store(PlistDictionary{{"com.example.a:A", json("[49,8]")}});
+    store(PlistDictionary{{"com.example.a:A", plistDataOf("[49,8]")}});
     live({itemOf("com.example.a", "A")});
     setUp();
     hotkeyOf("com.example.a:A")->setKeyCombination(std::nullopt);
@@ -142,14 +143,14 @@ TEST_F(ItemHotkeysTest, ARebuildFollowsTheStoreAndDropsHotkeysOfItemsThatWentWit
     hotkeyOf("com.example.b:B")->setKeyCombination(kControlOptionH);
     ASSERT_TRUE(held(kControlOptionH));
 
-    store(PlistDictionary{{"com.example.a:A", json("[49,8]")}});
+    store(PlistDictionary{{"com.example.a:A", plistDataOf("[49,8]")}});
     live({itemOf("com.example.a", "A"), itemOf("com.example.b", "B")});
     manager().loadItemHotkeys();
     EXPECT_EQ(hotkeyOf("com.example.a:A"), a) << "kept, not made again";
     EXPECT_EQ(a->keyCombination(), kCommandSpace);
     EXPECT_EQ(mappedItem("com.example.a:A"), "com.example.a:A") << "registered and mapped";
     EXPECT_EQ(hotkeyOf("com.example.b:B")->keyCombination(), std::nullopt);
-    EXPECT_EQ(stored(), (PlistDictionary{{"com.example.a:A", json("[49,8]")}})) << "the rebuild wrote nothing";
+    EXPECT_EQ(stored(), (PlistDictionary{{"com.example.a:A", plistDataOf("[49,8]")}})) << "the rebuild wrote nothing";
 
     live({itemOf("com.example.a", "A")});
     manager().loadItemHotkeys();
@@ -175,17 +176,17 @@ TEST_F(ItemHotkeysTest, TheHotkeysFollowTheItemCacheHalfASecondAfterItLastChange
 }
 
 TEST_F(ItemHotkeysTest, AppliedProfilesWriteTheirItemHotkeysAndNamesAndReloadThem) {
-    store(PlistDictionary{{"com.example.a:A", json("[49,8]")}});
+    store(PlistDictionary{{"com.example.a:A", plistDataOf("[49,8]")}});
     live({itemOf("com.example.a", "A")});
     setUp();
     test::CategoryLogLines profiles("ProfileManager");
     Profile profile{*UUID::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF"), "Work", {}};
     profile.menuBarLayout.customNames = {{"com.example.a:A", "Alpha"}};
-    profile.menuBarLayout.itemHotkeys = std::map<std::string, std::vector<std::uint8_t>>{{"com.example.z:Z", json("[4,3]")}};
+    profile.menuBarLayout.itemHotkeys = std::map<std::string, std::vector<std::uint8_t>>{{"com.example.z:Z", plistDataOf("[4,3]")}};
     profileManager.ProfileManager::applyProfile(profile, appState, std::nullopt, false);
 
     EXPECT_THAT(profiles.sinceLastLook(), ElementsAre("INFO applyProfile entered: name=Work"));
-    EXPECT_EQ(stored(), (PlistDictionary{{"com.example.z:Z", json("[4,3]")}}));
+    EXPECT_EQ(stored(), (PlistDictionary{{"com.example.z:Z", plistDataOf("[4,3]")}}));
     EXPECT_EQ(defaults.dictionaryValue("MenuBarItemCustomNames"), (PlistDictionary{{"com.example.a:A", std::string("Alpha")}}));
     EXPECT_EQ(hotkeyOf("com.example.a:A")->keyCombination(), std::nullopt);
     EXPECT_EQ(hotkeyOf("com.example.z:Z")->keyCombination(), kControlOptionH);

@@ -6,6 +6,7 @@
 #include "Vell/MenuBar/MenuBarSpacerCoding.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/Items/ItemModelFixture.h"
+#include "tests/Support/PlistDataOfText.h"
 
 #include <gmock/gmock.h>
 
@@ -15,6 +16,8 @@
 
 namespace vell {
 namespace {
+
+using test::plistDataOf;
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -31,7 +34,6 @@ constexpr char kSRGBProfile[] = "c1JHQiBJRUM2MTk2Ni0yLjE=";
 constexpr char kDeviceGrayProfile[] = "RGV2aWNlIEdyYXk=";
 
 UUID uuid(const char* text) { return *UUID::parse(text); }
-PlistData dataOf(std::string_view text) { return PlistData(text.begin(), text.end()); }
 std::string textOf(const PlistData& data) { return std::string(data.begin(), data.end()); }
 
 ZelColor opaqueRed() { return {CGColor{ColorSpace::sRGB, {1, 0, 0, 1}}}; }
@@ -161,7 +163,7 @@ TEST_P(StoredSpacersTest, LoadingTakesTheStoredListOrLogsWhyItDoesNotReadAndLeav
     const StoredSpacersCase& example = GetParam();
     const std::vector<MenuBarSpacer> earlier = {{uuid(kSecondId), 100, std::nullopt}};
     manager.spacers.set(earlier);
-    defaults.set(kKey, PlistValue(dataOf(example.stored)));
+    defaults.set(kKey, PlistValue(plistDataOf(example.stored)));
 
     manager.loadSpacers();
 
@@ -236,7 +238,7 @@ TEST_F(MenuBarSpacerManagerTest, ASpacerOfAWidthThatIsNoLengthIsRefusedAloneAndL
     for (const std::string width : {"-5", "-0.5", "-1.7e308"}) {
         SCOPED_TRACE(width);
         const std::string text = arrayOf({stored(kFirstId, R"("width":40)"), stored(kSecondId, R"("width":)" + width)});
-        defaults.set(kKey, PlistValue(dataOf(text)));
+        defaults.set(kKey, PlistValue(plistDataOf(text)));
 
         manager.loadSpacers();
 

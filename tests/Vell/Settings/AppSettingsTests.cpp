@@ -6,13 +6,14 @@
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Vell/Items/Support/ItemReaderOver.h"
 #include "tests/Vell/Settings/TestAppSettings.h"
+#include "tests/Support/PlistDataOfText.h"
 
 #include <gtest/gtest.h>
 
 namespace vell {
 namespace {
 
-PlistData bytes(const std::string& text) { return PlistData(text.begin(), text.end()); }
+using test::plistDataOf;
 
 // The settings container on a simulated Mac, with a stored value for every model that differs from its built-in
 // one (and no question about relaunching applications), and the application state that owns it.
@@ -21,10 +22,10 @@ protected:
     static UserDefaults& seeded(UserDefaults& defaults) {
         defaults.set("EnableAlwaysHiddenSection", true);
         defaults.set("SimpleMode", true);
-        defaults.set("Hotkeys", PlistDictionary{{"ToggleHiddenSection", bytes("[49,8]")}});
+        defaults.set("Hotkeys", PlistDictionary{{"ToggleHiddenSection", plistDataOf("[49,8]")}});
         defaults.set("SpacingApplyMode", std::string("writeOnly"));
         defaults.set("ConfirmSpacingRelaunch", false);
-        defaults.set("MenuBarItemTriggers", bytes("[]"));
+        defaults.set("MenuBarItemTriggers", plistDataOf("[]"));
         return defaults;
     }
 
@@ -53,7 +54,7 @@ TEST_F(AppSettingsTest, AdvancedAndGeneralWaitForSetUpWhileTheOthersHoldStoredVa
     EXPECT_FALSE(settings.general().simpleMode.get());
     EXPECT_TRUE(settings.hotkeys().hotkey(HotkeyAction::toggleHiddenSection)->keyCombination());
     EXPECT_EQ(settings.displaySettings().spacingApplyMode(), SpacingApplyMode::writeOnly);
-    EXPECT_EQ(settings.triggers().storedTriggers(), bytes("[]"));
+    EXPECT_EQ(settings.triggers().storedTriggers(), plistDataOf("[]"));
     EXPECT_EQ(appState->spacingManager().spacingApplyMode, SpacingApplyMode::relaunchApps);
     EXPECT_EQ(settings.hotkeys().hotkey(HotkeyAction::toggleHiddenSection)->listener(), nullptr);
 

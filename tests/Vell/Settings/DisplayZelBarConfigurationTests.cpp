@@ -1,6 +1,7 @@
 #include "Vell/Settings/DisplaySettingsCoding.h"
 #include "Vell/Settings/DisplayZelBarConfiguration.h"
 #include "Vell/Settings/PerDisplayChange.h"
+#include "tests/Support/PlistDataOfText.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 
 namespace vell {
 namespace {
+
+using test::plistDataOf;
 
 using nlohmann::json;
 using ::testing::ElementsAre;
@@ -32,8 +35,6 @@ std::optional<DisplayZelBarConfiguration> read(const json& object) {
         return std::nullopt;
     }
 }
-
-PlistData bytes(const std::string& text) { return PlistData(text.begin(), text.end()); }
 
 TEST(DisplayZelBarConfiguration, ReadsTheRequiredKeysAndGivesTheOthersTheirTemplateValues) {
     const auto configuration = read(record());
@@ -113,7 +114,7 @@ TEST(DisplayZelBarConfiguration, RefusesToWriteAnOffsetThatIsNotFinite) {
 }
 
 TEST(DisplaySettingsCoding, ReadsAStoredDictionaryEntryByEntry) {
-    const auto decoded = decodeDisplayConfigurations(bytes(
+    const auto decoded = decodeDisplayConfigurations(plistDataOf(
         R"({"GOOD":{"useZelBar":true,"zelBarLocation":1,"alwaysShowHiddenItems":false},)"
         R"("BAD":{"useZelBar":true,"zelBarLocation":9,"alwaysShowHiddenItems":false},"ALSO-BAD":7})"));
     ASSERT_EQ(decoded.entries.size(), 1u);
@@ -124,14 +125,14 @@ TEST(DisplaySettingsCoding, ReadsAStoredDictionaryEntryByEntry) {
     EXPECT_THAT(decoded.unreadable[1].error, HasSubstr("zelBarLocation"));
 
     const auto known = decodeKnownDisplays(
-        bytes(R"({"A":{"name":"Studio","hasNotch":false},"B":{"name":"Built-in"},"C":{"name":3,"hasNotch":true}})"));
+        plistDataOf(R"({"A":{"name":"Studio","hasNotch":false},"B":{"name":"Built-in"},"C":{"name":3,"hasNotch":true}})"));
     ASSERT_EQ(known.entries.size(), 1u);
     EXPECT_EQ(known.entries.at("A"), (KnownDisplay{"Studio", false}));
     EXPECT_EQ(known.unreadable.size(), 2u);
 
     for (const std::string notAnObject : {"[]", "7", "{", "", "null"}) {
-        EXPECT_THROW(decodeDisplayConfigurations(bytes(notAnObject)), SettingsDecodingError) << notAnObject;
-        EXPECT_THROW(decodeKnownDisplays(bytes(notAnObject)), SettingsDecodingError) << notAnObject;
+        EXPECT_THROW(decodeDisplayConfigurations(plistDataOf(notAnObject)), SettingsDecodingError) << notAnObject;
+        EXPECT_THROW(decodeKnownDisplays(plistDataOf(notAnObject)), SettingsDecodingError) << notAnObject;
     }
 }
 

@@ -5,13 +5,14 @@
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Vell/Input/KeyCombinations.h"
 #include "tests/Vell/Items/Support/ItemReaderOver.h"
+#include "tests/Support/PlistDataOfText.h"
 
 #include <gtest/gtest.h>
 
 namespace vell {
 namespace {
 
-PlistData jsonData(const std::string& text) { return PlistData(text.begin(), text.end()); }
+using test::plistDataOf;
 
 // The hotkeys settings of Vell on a simulated Mac, where the person types at the keyboard; the actions the
 // hotkeys ask the application state for are kept.
@@ -54,10 +55,10 @@ TEST_F(HotkeysSettingsTest, SevenHotkeysInOrderAndNoneForTheOtherActions) {
 }
 
 TEST_F(HotkeysSettingsTest, StoredCombinationsLoadAndAnUndecodableOneLogsItsErrorAlone) {
-    store(PlistDictionary{{"ToggleHiddenSection", jsonData("[49,8]")},
-                          {"SearchMenuBarItems", jsonData("[49,8,1]")},
-                          {"ToggleZenMode", jsonData("null")},
-                          {"OpenMenuBarItem", jsonData("[1,1]")}});
+    store(PlistDictionary{{"ToggleHiddenSection", plistDataOf("[49,8]")},
+                          {"SearchMenuBarItems", plistDataOf("[49,8,1]")},
+                          {"ToggleZenMode", plistDataOf("null")},
+                          {"OpenMenuBarItem", plistDataOf("[1,1]")}});
     makeSettings();
     EXPECT_EQ(combinationOf(HotkeyAction::toggleHiddenSection), kCommandSpace);
     EXPECT_EQ(combinationOf(HotkeyAction::searchMenuBarItems), std::nullopt);
@@ -68,9 +69,9 @@ TEST_F(HotkeysSettingsTest, StoredCombinationsLoadAndAnUndecodableOneLogsItsErro
 }
 
 TEST_F(HotkeysSettingsTest, ADictionaryWithAnyValueThatIsNotDataLoadsNoHotkeyAtAll) {
-    for (const PlistValue& stored : {PlistValue(PlistDictionary{{"ToggleHiddenSection", jsonData("[49,8]")},
+    for (const PlistValue& stored : {PlistValue(PlistDictionary{{"ToggleHiddenSection", plistDataOf("[49,8]")},
                                                                 {"EnableZelBar", std::string("[1,1]")}}),
-                                     PlistValue(jsonData("[49,8]"))}) {
+                                     PlistValue(plistDataOf("[49,8]"))}) {
         store(stored);
         makeSettings();
         EXPECT_EQ(combinationOf(HotkeyAction::toggleHiddenSection), std::nullopt);
@@ -79,20 +80,20 @@ TEST_F(HotkeysSettingsTest, ADictionaryWithAnyValueThatIsNotDataLoadsNoHotkeyAtA
 }
 
 TEST_F(HotkeysSettingsTest, ASaveRewritesTheDictionaryKeepingForeignKeys) {
-    store(PlistDictionary{{"OpenMenuBarItem", jsonData("[1,1]")}, {"Unknown", jsonData("x")}});
+    store(PlistDictionary{{"OpenMenuBarItem", plistDataOf("[1,1]")}, {"Unknown", plistDataOf("x")}});
     HotkeysSettings& hotkeys = makeSettings();
     hotkeys.hotkey(HotkeyAction::enableZelBar)->setKeyCombination(kControlOptionH);
     EXPECT_EQ(defaults.dictionaryValue("Hotkeys"),
-              (PlistDictionary{{"EnableZelBar", jsonData("[4,3]")}, {"OpenMenuBarItem", jsonData("[1,1]")}, {"Unknown", jsonData("x")}}));
+              (PlistDictionary{{"EnableZelBar", plistDataOf("[4,3]")}, {"OpenMenuBarItem", plistDataOf("[1,1]")}, {"Unknown", plistDataOf("x")}}));
 
     hotkeys.hotkey(HotkeyAction::enableZelBar)->setKeyCombination(std::nullopt);
     EXPECT_EQ(defaults.dictionaryValue("Hotkeys"),
-              (PlistDictionary{{"OpenMenuBarItem", jsonData("[1,1]")}, {"Unknown", jsonData("x")}}));
+              (PlistDictionary{{"OpenMenuBarItem", plistDataOf("[1,1]")}, {"Unknown", plistDataOf("x")}}));
 }
 
 // Zen mode's switch is asked of the application state, where the test hears it.
 TEST_F(HotkeysSettingsTest, AStoredHotkeyRunsItsActionOnlyAfterSetUp) {
-    store(PlistDictionary{{"ToggleZenMode", jsonData("[49,8]")}});
+    store(PlistDictionary{{"ToggleZenMode", plistDataOf("[49,8]")}});
     HotkeysSettings& hotkeys = makeSettings();
     type(kSpace, EventFlags::command);
     EXPECT_TRUE(actions.empty());
@@ -114,7 +115,7 @@ TEST_F(HotkeysSettingsTest, ACombinationAnotherProcessHoldsKeepsTheStoredHotkeyU
     int otherPresses = 0;
     world.registerHotKey(other, {kSpace, carbonModifiers::cmdKey}, {1, 1},
                          [&](HotKeyEvent::Kind kind, EventHotKeyID) { otherPresses += kind == HotKeyEvent::Kind::pressed; });
-    store(PlistDictionary{{"ToggleHiddenSection", jsonData("[49,8]")}});
+    store(PlistDictionary{{"ToggleHiddenSection", plistDataOf("[49,8]")}});
     test::CategoryLogLines registry("HotkeyRegistry");
     HotkeysSettings& hotkeys = makeSettings();
     hotkeys.performSetup(appState);
@@ -126,12 +127,12 @@ TEST_F(HotkeysSettingsTest, ACombinationAnotherProcessHoldsKeepsTheStoredHotkeyU
     type(kSpace, EventFlags::command);
     EXPECT_EQ(otherPresses, 1);
     EXPECT_TRUE(actions.empty());
-    EXPECT_EQ(defaults.dictionaryValue("Hotkeys"), (PlistDictionary{{"ToggleHiddenSection", jsonData("[49,8]")}}));
+    EXPECT_EQ(defaults.dictionaryValue("Hotkeys"), (PlistDictionary{{"ToggleHiddenSection", plistDataOf("[49,8]")}}));
 }
 
 // A stored key code no keyboard reports (they hold 16 bits) is refused as it is read, not cut down to another key.
 TEST_F(HotkeysSettingsTest, AStoredKeyCodeNoKeyboardReportsStaysUnregistered) {
-    store(PlistDictionary{{"ToggleHiddenSection", jsonData("[-1,8]")}, {"ToggleZenMode", jsonData("[4294967345,8]")}});
+    store(PlistDictionary{{"ToggleHiddenSection", plistDataOf("[-1,8]")}, {"ToggleZenMode", plistDataOf("[4294967345,8]")}});
     test::CategoryLogLines registry("HotkeyRegistry");
     HotkeysSettings& hotkeys = makeSettings();
     hotkeys.performSetup(appState);
