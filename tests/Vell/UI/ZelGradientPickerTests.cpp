@@ -319,6 +319,22 @@ TEST_F(ZelGradientPickerTest, DeleteAndEscapeActOnlyOnKeysForThePickersWindowWit
     EXPECT_FALSE(windowServerListsColorPanel());
 }
 
+TEST_F(ZelGradientPickerTest, DraggingAHandleMovesOnlyItsStopAndAShortPressIsAClick) {
+    show();
+    firstModel.setSelection(1);
+    settleWindows();
+    const QPoint start = first.handleCentre(0)->toPoint();
+    QTest::mousePress(&first, Qt::LeftButton, {}, start);
+    QTest::mouseMove(&first, start + QPoint(1, 0));
+    EXPECT_EQ(firstGradient.value.stops[0].location, 0) << "under the 2-point minimum";
+    QTest::mouseMove(&first, QPoint(5 + 57, 12));
+    QTest::mouseRelease(&first, Qt::LeftButton, {}, QPoint(5 + 57, 12));
+    settleWindows();
+    EXPECT_THAT(firstGradient.locations(), ElementsAre(0.3, 1));
+    EXPECT_EQ(firstModel.selection(), 1u) << "a drag leaves the selection";
+    EXPECT_EQ(firstModel.lastUpdated(), 0u);
+}
+
 TEST_F(ZelGradientPickerTest, ADisabledPickerIsDrawnAtHalfOpacityAndTakesNoClicks) {
     show();
     first.setEnabled(false);
