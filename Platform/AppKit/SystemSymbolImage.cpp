@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <optional>
 
 namespace vell {
 
@@ -202,10 +203,70 @@ void drawArrowCounterclockwise(QPainter& painter) {
     fillPolygon(painter, QPolygonF({QPointF(3.5, 1), QPointF(7.5, 2), QPointF(4.5, 5)}));
 }
 
+// The filled symbols of two layers: a shape (the second layer) with a mark on it (the first).
+void drawFilledDisc(QPainter& painter) {
+    QPainterPath disc;
+    disc.addEllipse(QPointF(8, 8), 7.5, 7.5);
+    painter.fillPath(disc, painter.pen().color());
+}
+
+void drawFilledWarningTriangle(QPainter& painter) {
+    painter.save();
+    painter.setPen(QPen(painter.pen().color(), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    fillPolygon(painter, QPolygonF({QPointF(8, 1.5), QPointF(15, 14), QPointF(1, 14)}));
+    painter.restore();
+}
+
+void drawMarkDot(QPainter& painter, const QPointF& centre) {
+    QPainterPath dot;
+    dot.addEllipse(centre, 1.1, 1.1);
+    painter.fillPath(dot, painter.pen().color());
+}
+
+void drawMarkStroke(QPainter& painter, const QPointF& from, const QPointF& to) {
+    painter.save();
+    painter.setPen(QPen(painter.pen().color(), 1.8, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(from, to);
+    painter.restore();
+}
+
+void drawInformationMark(QPainter& painter) {
+    drawMarkDot(painter, QPointF(8, 4.5));
+    drawMarkStroke(painter, QPointF(8, 7), QPointF(8, 11.75));
+}
+
+void drawExclamationMarkInCircle(QPainter& painter) {
+    drawMarkStroke(painter, QPointF(8, 3.75), QPointF(8, 9));
+    drawMarkDot(painter, QPointF(8, 11.75));
+}
+
+void drawExclamationMarkInTriangle(QPainter& painter) {
+    drawMarkStroke(painter, QPointF(8, 5.5), QPointF(8, 9.5));
+    drawMarkDot(painter, QPointF(8, 12));
+}
+
+void drawLightbulbMark(QPainter& painter) {
+    painter.save();
+    painter.setPen(QPen(painter.pen().color(), 1.3, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(QRectF(5, 3, 6, 6), -40 * 16, 260 * 16);
+    painter.drawLine(QPointF(6.75, 10.5), QPointF(9.25, 10.5));
+    painter.drawLine(QPointF(7, 12.25), QPointF(9, 12.25));
+    painter.restore();
+}
+
 using Drawing = void (*)(QPainter&);
 
-const std::map<std::string_view, Drawing>& drawings() {
-    static const std::map<std::string_view, Drawing> table{
+// What a symbol draws: its first layer, and behind it the second of a symbol that has one.
+struct SymbolLayers {
+    // Most symbols are one line drawing, so the table names them alone.
+    SymbolLayers(Drawing firstLayer, Drawing secondLayer = nullptr) : first(firstLayer), second(secondLayer) {}
+
+    Drawing first;
+    Drawing second;
+};
+
+const std::map<std::string_view, SymbolLayers>& drawings() {
+    static const std::map<std::string_view, SymbolLayers> table{
         {"accessibility", drawAccessibility},
         {"arrow.counterclockwise", drawArrowCounterclockwise},
         {"arrow.triangle.2.circlepath", drawArrowTriangleCirclepath},
@@ -218,12 +279,16 @@ const std::map<std::string_view, Drawing>& drawings() {
         {"cube", drawCube},
         {"door.left.hand.closed", drawDoorLeftHandClosed},
         {"door.left.hand.open", drawDoorLeftHandOpen},
+        {"exclamationmark.circle.fill", {drawExclamationMarkInCircle, drawFilledDisc}},
+        {"exclamationmark.triangle.fill", {drawExclamationMarkInTriangle, drawFilledWarningTriangle}},
         {"eye", drawEye},
         {"eye.slash", drawEyeSlash},
         {"gear", drawGear},
         {"gearshape", drawGearshape},
         {"heart.circle.fill", drawHeartCircleFill},
+        {"info.circle.fill", {drawInformationMark, drawFilledDisc}},
         {"keyboard", drawKeyboard},
+        {"lightbulb.circle.fill", {drawLightbulbMark, drawFilledDisc}},
         {"magnifyingglass", drawMagnifyingGlass},
         {"menubar.rectangle", drawMenuBarRectangle},
         {"person.crop.rectangle.stack", drawPersonCropRectangleStack},
@@ -235,9 +300,15 @@ const std::map<std::string_view, Drawing>& drawings() {
     return table;
 }
 
-}  // namespace
+void drawLayer(QPainter& painter, Drawing drawing, const QColor& color) {
+    painter.save();
+    painter.setPen(QPen(color, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    drawing(painter);
+    painter.restore();
+}
 
-QImage systemSymbolImage(std::string_view name, int side, const QColor& color) {
+// Without a second colour the first layer is cut out of the second, as one colour could not tell them apart.
+QImage drawnSymbol(std::string_view name, int side, const QColor& first, const std::optional<QColor>& second) {
     const auto drawing = drawings().find(name);
     if (drawing == drawings().end() || side <= 0) return {};
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -245,9 +316,23 @@ QImage systemSymbolImage(std::string_view name, int side, const QColor& color) {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(side / kGrid, side / kGrid);
-    painter.setPen(QPen(color, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    drawing->second(painter);
+    const SymbolLayers& layers = drawing->second;
+    if (layers.second) {
+        drawLayer(painter, layers.second, second.value_or(first));
+        if (!second) painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    }
+    drawLayer(painter, layers.first, first);
     return image;
+}
+
+}  // namespace
+
+QImage systemSymbolImage(std::string_view name, int side, const QColor& color) {
+    return drawnSymbol(name, side, color, std::nullopt);
+}
+
+QImage systemSymbolImage(std::string_view name, int side, const SymbolPalette& palette) {
+    return drawnSymbol(name, side, palette.first, palette.second);
 }
 
 }  // namespace vell

@@ -14,6 +14,9 @@ class MenuBarAppearanceManager {
 public:
     explicit MenuBarAppearanceManager(UserDefaults& defaults);
 
+    // The stored configuration, before any Space's override: the built-in one for as long as the stored form is
+    // not read.
+    Observable<MenuBarAppearanceConfigurationV2> configuration{Defaults::defaultAppearanceConfiguration()};
     // The configuration in force on the active Space: the built-in one for as long as neither the stored
     // configuration nor a Space's override is read.
     Observable<MenuBarAppearanceConfigurationV2> effectiveConfiguration{Defaults::defaultAppearanceConfiguration()};

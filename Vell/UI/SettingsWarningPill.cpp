@@ -37,6 +37,9 @@ QColor tintAtOpacity(QColor colour, double opacity) {
     return colour;
 }
 
+// The palette rendering: the symbol's mark in white on its shape in the notice's colour.
+SymbolPalette pillSymbolPalette(const QColor& tint) { return {Qt::white, tint}; }
+
 QLabel* pillTextLabel(const QString& text, const QFont& font, const QColor& colour, const char* name) {
     auto* label = new QLabel(text);
     label->setObjectName(name);
@@ -115,7 +118,7 @@ SettingsWarningPill::SettingsWarningPill(SettingsWarningNotice notice, QWidget* 
 
     auto* symbol = new QLabel(this);
     symbol->setObjectName("pillSymbol");
-    symbol->setPixmap(QPixmap::fromImage(systemSymbolImage(notice_.systemImage, kPillSymbolSide, notice_.tint)));
+    symbol->setPixmap(QPixmap::fromImage(systemSymbolImage(notice_.systemImage, kPillSymbolSide, pillSymbolPalette(notice_.tint))));
     row->addWidget(symbol, 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout;

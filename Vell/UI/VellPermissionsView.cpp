@@ -1,5 +1,6 @@
 #include "Vell/UI/VellPermissionsView.h"
 
+#include "Platform/AppKit/QtColor.h"
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/Settings/Permission.h"
 #include "Vell/Settings/PermissionsManaging.h"
@@ -17,12 +18,6 @@ namespace vell {
 namespace {
 
 constexpr int kSymbolSide = 32;
-
-QColor qColorOf(const CGColor& color) {
-    const auto rgb = color.convertedToDeviceRGB().value_or(CGColor{ColorSpace::deviceRGB, {0, 0, 0, 1}});
-    return QColor::fromRgbF(static_cast<float>(rgb.components[0]), static_cast<float>(rgb.components[1]),
-                            static_cast<float>(rgb.components[2]), static_cast<float>(rgb.components[3]));
-}
 
 void showGranted(QPushButton& grant, bool granted) {
     grant.setEnabled(!granted);

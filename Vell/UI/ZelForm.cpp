@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <vector>
 
 namespace vell {
 
@@ -14,6 +15,18 @@ namespace {
 // The grouped form's room between its sections and around them.
 constexpr int kFormSectionSpacing = 20;
 constexpr int kFormVerticalInset = 20;
+
+// The controls under `root` that Tab stops at, in the order of the widget tree: the sections' order, and each
+// section's rows from the top.
+void collectFormTabStops(const QWidget& root, std::vector<QWidget*>& stops) {
+    for (QObject* child : root.children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget->isWindow()) continue;
+        // A control that hands its focus to a part of it is stopped at through that part.
+        if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy()) stops.push_back(widget);
+        collectFormTabStops(*widget, stops);
+    }
+}
 
 }  // namespace
 
@@ -31,14 +44,38 @@ ZelForm::ZelForm(QWidget* parent) : QScrollArea(parent), content_(new QWidget), 
     sections_->setContentsMargins(0, kFormVerticalInset, 0, kFormVerticalInset);
     sections_->addStretch();
     setWidget(content_);
-    setFocusPolicy(Qt::NoFocus);
     content_->setFocusPolicy(Qt::NoFocus);
     setAccessibleName("ZelForm");
     followWidth(0);
     onFrameChange(*this, [this](const Rect& frame) { followWidth(frame.width()); });
 }
 
-void ZelForm::addSection(QWidget* section) { sections_->insertWidget(sections_->count() - 1, section); }
+void ZelForm::addSection(QWidget* section) {
+    sections_->insertWidget(sections_->count() - 1, section);
+    gatherTabStops();
+}
+
+// Rows may have joined the sections after they were added.
+void ZelForm::showEvent(QShowEvent* event) {
+    gatherTabStops();
+    QScrollArea::showEvent(event);
+}
+
+// A widget joining a window goes to the end of its tab order, so a section added after other widgets of the
+// window were made would otherwise be reached only after them: the stops are put straight after the form.
+void ZelForm::gatherTabStops() {
+    std::vector<QWidget*> stops;
+    collectFormTabStops(*content_, stops);
+    // Qt orders only tab stops, and would put a proxy in the form's place.
+    setFocusProxy(nullptr);
+    setFocusPolicy(stops.empty() ? Qt::NoFocus : Qt::TabFocus);
+    QWidget* previous = this;
+    for (QWidget* stop : stops) {
+        setTabOrder(previous, stop);
+        previous = stop;
+    }
+    if (!stops.empty()) setFocusProxy(stops.front());
+}
 
 int ZelForm::horizontalMargin() const { return sections_->contentsMargins().left(); }
 

@@ -9,8 +9,10 @@ namespace vell {
 // The scrolling container of a settings pane: a grouped form that fills the pane and shows its sections one under
 // another over the window's own background. Its rows never grow wider than a 736-point form gives them; a wider
 // form centres them between equal margins (ZelFormMargins.h), which follow the form's width as it is laid out.
-// The form itself never takes keyboard focus, so the keys move among its rows as one region, and accessibility
-// sees one container whose children stay reachable. Main thread only.
+// The form is one focus region: its controls follow each other in the window's tab order, in the order of its
+// sections, whatever was made around it meanwhile, so Tab moves through all of them before it leaves the form;
+// the form never holds focus itself: focus given to it, or Tab reaching it, goes to its first control. Accessibility sees one
+// container whose children stay reachable. Main thread only.
 class ZelForm : public QScrollArea {
 public:
     explicit ZelForm(QWidget* parent = nullptr);
@@ -20,8 +22,12 @@ public:
     // Each horizontal margin now in use.
     int horizontalMargin() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void followWidth(double formWidth);
+    void gatherTabStops();
 
     QWidget* content_;
     QVBoxLayout* sections_;

@@ -21,9 +21,10 @@ class Host;
 // and the arrow keys (Home and End for the bounds) move it. Over it lies the label row: `valueLabel` at the
 // leading end and, with `showsValue`, the value in the locale's number format then `unit` at the trailing end,
 // 4 points apart, padded 8 points; the row never takes a click, which reaches the bar beneath. Reversed mirrors
-// the bar, the fill and the row's places, never its texts. The label row eases with the person's reduce-motion
-// option, which the host tells. The model, the host and the binding's owner must outlive the widget. Main
-// thread only.
+// the bar, the fill and the row's places, never its texts. The value is set in the system font, whose digits all
+// take one advance (its tests measure them), so its text keeps its width as the value changes. The label row
+// eases with the person's reduce-motion option, which the host tells. The model, the host and the binding's owner
+// must outlive the widget. Main thread only.
 class ZelSlider : public QWidget {
 public:
     static constexpr int kHeight = 24;

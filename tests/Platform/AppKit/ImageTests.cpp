@@ -83,5 +83,31 @@ TEST_F(ImageTest, SymbolsAreDrawnInTheColourAtTheSizeAskedFor) {
     EXPECT_TRUE(systemSymbolImage("gearshape", 0, Qt::blue).isNull());
 }
 
+// The settings' notices draw these with a white mark on a shape of their colour.
+TEST_F(ImageTest, AFilledSymbolOfTwoLayersShowsItsMarkInTheFirstColourOnItsShapeInTheSecond) {
+    const struct {
+        const char* name;
+        QPoint onMark;
+        QPoint onShapeOnly;
+    } symbols[] = {
+        {"info.circle.fill", {16, 18}, {8, 16}},
+        {"exclamationmark.circle.fill", {16, 12}, {8, 16}},
+        {"exclamationmark.triangle.fill", {16, 16}, {10, 24}},
+        {"lightbulb.circle.fill", {16, 21}, {5, 16}},
+    };
+    for (const auto& [name, onMark, onShapeOnly] : symbols) {
+        SCOPED_TRACE(name);
+        const QImage palette = systemSymbolImage(name, 32, SymbolPalette{Qt::white, Qt::red});
+        ASSERT_FALSE(palette.isNull());
+        EXPECT_EQ(palette.pixelColor(onMark), QColor(Qt::white));
+        EXPECT_EQ(palette.pixelColor(onShapeOnly), QColor(Qt::red));
+        const QImage monochrome = systemSymbolImage(name, 32, Qt::red);
+        EXPECT_EQ(monochrome.pixelColor(onMark).alpha(), 0) << "the mark is cut out of the shape";
+        EXPECT_EQ(monochrome.pixelColor(onShapeOnly), QColor(Qt::red));
+    }
+    EXPECT_EQ(systemSymbolImage("gearshape", 32, SymbolPalette{Qt::blue, Qt::red}), systemSymbolImage("gearshape", 32, Qt::blue))
+        << "a symbol of one layer is drawn in the first colour";
+}
+
 }  // namespace
 }  // namespace vell

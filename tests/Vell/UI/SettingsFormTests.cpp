@@ -12,10 +12,13 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace vell::test {
 namespace {
@@ -66,14 +69,14 @@ TEST_F(SettingsFormTest, TheFormsMarginsFollowItsWidthAsItIsLaidOut) {
     }
 }
 
-TEST_F(SettingsFormTest, TheFormIsOneAccessibleContainerWhoseRowsStayReachableAndTakesNoFocusItself) {
+TEST_F(SettingsFormTest, TheFormIsOneAccessibleContainerWhoseRowsStayReachableAndHandsItsFocusToThem) {
     ZelForm form;
     auto* section = new ZelSection;
     auto* toggle = new QCheckBox("Show on hover");
     section->addRow(toggle);
     form.addSection(section);
     layOut(form, 800);
-    EXPECT_EQ(form.focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(form.focusProxy(), toggle);
     QAccessibleInterface* container = QAccessible::queryAccessibleInterface(&form);
     ASSERT_NE(container, nullptr);
     EXPECT_GT(container->childCount(), 0);
@@ -82,6 +85,48 @@ TEST_F(SettingsFormTest, TheFormIsOneAccessibleContainerWhoseRowsStayReachableAn
     bool inside = false;
     for (QAccessibleInterface* up = found->parent(); up && !inside; up = up->parent()) inside = up->object() == &form;
     EXPECT_TRUE(inside) << "the toggle is reached through the form";
+}
+
+// Sections added after the window's other widgets were made: Tab still walks the form's controls in a row.
+TEST_F(SettingsFormTest, TabMovesThroughAllOfTheFormsControlsAsOneRegionBeforeLeavingIt) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* before = new QPushButton("Before");
+    auto* form = new ZelForm;
+    column->addWidget(before);
+    column->addWidget(form);
+    auto* after = new QPushButton("After");
+    column->addWidget(after);
+    std::vector<QWidget*> controls;
+    ZelSection* section = nullptr;
+    for (const char* title : {"Show on hover", "Show on click"}) {
+        section = new ZelSection;
+        auto* toggle = new QCheckBox(title);
+        section->addRow(toggle);
+        section->addRow(new QLabel("no stop"));
+        controls.push_back(toggle);
+        form->addSection(section);
+    }
+    auto* lateRow = new QCheckBox("Added before the form shows");
+    section->addRow(lateRow);
+    controls.push_back(lateRow);
+    layOut(window, 500);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    form->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), controls.front()) << "focus given to the form goes to its first control";
+    before->setFocus();
+    std::vector<QWidget*> walked;
+    for (std::size_t press = 0; press <= controls.size(); ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked.push_back(QApplication::focusWidget());
+    }
+    std::vector<QWidget*> expected = controls;
+    expected.push_back(after);
+    EXPECT_EQ(walked, expected);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), controls.back()) << "Shift-Tab comes back into the form at its end";
 }
 
 TEST_F(SettingsFormTest, AnEmptyHeaderOrFooterTakesNoSpaceAndAHeaderIsAHeading) {

@@ -1,3 +1,4 @@
+#include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/UI/SettingsWarningPill.h"
 #include "Vell/UI/SharedFonts.h"
 #include "tests/Support/OffscreenApplication.h"
@@ -113,6 +114,16 @@ TEST_F(SettingsWarningPillTest, ALongMessageWrapsAndThePillGrowsWithItsSymbolCen
     const QLabel* symbol = longPill.findChild<QLabel*>("pillSymbol");
     ASSERT_NE(symbol, nullptr);
     EXPECT_NEAR(symbol->geometry().center().y(), longPill.height() / 2, 1);
+}
+
+TEST_F(SettingsWarningPillTest, TheSymbolIsDrawnInThePaletteModeItsMarkWhiteOnItsShapeInTheTint) {
+    SettingsWarningNotice information = notice(std::nullopt, std::nullopt, nullptr);
+    information.systemImage = "info.circle.fill";
+    SettingsWarningPill pill(information);
+    const QLabel* symbol = pill.findChild<QLabel*>("pillSymbol");
+    ASSERT_NE(symbol, nullptr);
+    EXPECT_EQ(symbol->pixmap().toImage(), systemSymbolImage("info.circle.fill", symbol->pixmap().width(),
+                                                            SymbolPalette{Qt::white, kOrange}));
 }
 
 TEST_F(SettingsWarningPillTest, ThePanelIsTintedGlassWithABorderOfTheTint) {

@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QLocale>
 #include <QLabel>
 #include <QTest>
 
@@ -182,6 +184,19 @@ TEST_F(ZelSliderTest, TheValueLabelLeadsAndTheValueThenItsUnitTrailAndReversedMi
     ZelSlider bare(model, {"Opacity", false, "%"}, platform.host());
     EXPECT_EQ(bare.valueText(), nullptr);
     EXPECT_EQ(bare.unitText(), nullptr);
+}
+
+// The value text must not jitter as the value changes: every digit the locale writes takes the same advance.
+TEST_F(ZelSliderTest, TheValueIsWrittenInDigitsOfOneWidth) {
+    ZelSlider slider(model, {"Opacity", true, "%"}, platform.host());
+    const QFontMetricsF metrics(slider.valueText()->font());
+    const double zeroWidth = metrics.horizontalAdvance(QLocale().toString(0));
+    for (int digit = 1; digit <= 9; ++digit) {
+        SCOPED_TRACE(digit);
+        EXPECT_EQ(metrics.horizontalAdvance(QLocale().toString(digit)), zeroWidth);
+    }
+    EXPECT_EQ(metrics.horizontalAdvance(ZelSlider::formattedValue(0.11)),
+              metrics.horizontalAdvance(ZelSlider::formattedValue(0.88)));
 }
 
 TEST_F(ZelSliderTest, WithReduceMotionTheLabelRowBrightensAtOnceAsThePointerComesAndGoes) {

@@ -1,0 +1,75 @@
+#include "Platform/AppKit/ColorPanel.h"
+
+#include "Platform/AppKit/QtColor.h"
+#include "Platform/Concurrency/MainActor.h"
+#include "Platform/Concurrency/ReceiveOn.h"
+#include "Platform/Concurrency/RemoveDuplicates.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QEvent>
+
+namespace vell {
+
+namespace {
+
+const QColor kColorPanelFirstColor{Qt::white};
+
+}  // namespace
+
+ColorPanel& ColorPanel::shared() {
+    requireMainActor();
+    // Ended with the Qt application, whose widgets cannot outlive it.
+    static ColorPanel* const panel = [] {
+        auto* made = new ColorPanel;
+        made->setParent(QApplication::instance());
+        return made;
+    }();
+    return *panel;
+}
+
+ColorPanel::ColorPanel() : dialog_(new QColorDialog(kColorPanelFirstColor)), color_(cgColorOf(kColorPanelFirstColor)) {
+    dialog_->setObjectName("colorPanel");
+    dialog_->setWindowTitle("Colors");
+    dialog_->setWindowFlag(Qt::Tool);
+    dialog_->setOption(QColorDialog::NoButtons);
+    dialog_->setAttribute(Qt::WA_ShowWithoutActivating);
+    dialog_->installEventFilter(this);
+    connect(dialog_, &QColorDialog::currentColorChanged, this,
+            [this](const QColor& picked) { color_.set(cgColorOf(picked)); });
+    connect(this, &QObject::destroyed, dialog_, [dialog = dialog_] { delete dialog; });
+}
+
+CGColor ColorPanel::color() const { return color_.get(); }
+
+void ColorPanel::setColor(const CGColor& color) { dialog_->setCurrentColor(qColorOf(color)); }
+
+bool ColorPanel::isVisible() const { return isVisible_.get(); }
+
+bool ColorPanel::showsAlpha() const { return dialog_->testOption(QColorDialog::ShowAlphaChannel); }
+
+void ColorPanel::setShowsAlpha(bool showsAlpha) { dialog_->setOption(QColorDialog::ShowAlphaChannel, showsAlpha); }
+
+void ColorPanel::orderFrontRegardless() {
+    dialog_->show();
+    dialog_->raise();
+}
+
+void ColorPanel::close() { dialog_->hide(); }
+
+Publisher<CGColor> ColorPanel::colorValues() const {
+    return color_.publisher() | removeDuplicates() | receiveOn(mainExecutor());
+}
+
+Publisher<bool> ColorPanel::visibilityValues() const {
+    return isVisible_.publisher() | removeDuplicates() | receiveOn(mainExecutor());
+}
+
+bool ColorPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == dialog_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        isVisible_.set(event->type() == QEvent::Show);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace vell
