@@ -20,19 +20,21 @@ SectionedList::SectionedList(SectionedListRows& rows, Layout layout, QWidget* pa
     stackLayout_->setSpacing(layout.spacing);
     stackLayout_->setContentsMargins(layout.contentPadding);
     setWidget(stack_);
-    // Each handler swallows its key whenever it is on, whether or not the selection moves.
-    const auto handle = [this](std::uint16_t key, void (SectionedListRows::*move)()) {
-        keyHandlers_.push_back(&onKeyDown(*this, key, false, [this, move] {
-            (rows_.*move)();
-            return false;
-        }));
-    };
-    handle(kDownArrowKey, &SectionedListRows::selectNext);
-    handle(kUpArrowKey, &SectionedListRows::selectPrevious);
-    handle(kReturnKey, &SectionedListRows::activateSelection);
+    addKeyHandler(kDownArrowKey, &SectionedListRows::selectNext);
+    addKeyHandler(kUpArrowKey, &SectionedListRows::selectPrevious);
+    addKeyHandler(kReturnKey, &SectionedListRows::activateSelection);
     selectionChanges_ = rows_.observeSelection([this] { selectionChanged(); });
     rowChanges_ = rows_.observeRows([this] { rebuildRows(); });
     rebuildRows();
+}
+
+// Each handler swallows its key whenever it is on, whether or not the selection moves.
+void SectionedList::addKeyHandler(std::uint16_t key, void (SectionedListRows::*response)()) {
+    SectionedListRows& rows = rows_;
+    keyHandlers_.push_back(&onKeyDown(*this, key, false, [&rows, response] {
+        (rows.*response)();
+        return false;
+    }));
 }
 
 bool SectionedList::keysAreHandled() const { return rows_.hasSelection() && !isEditing_; }

@@ -52,6 +52,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void addKeyHandler(std::uint16_t key, void (SectionedListRows::*response)());
     void rebuildRows();
     void selectionChanged();
     void refreshRows();
