@@ -241,6 +241,9 @@ TEST_F(HotkeyRecorderTest, AReservedCombinationRaisesTheAlertAndTheNextOneIsStor
     EXPECT_NE(hotkey->listener(), nullptr);
     EXPECT_EQ(leadingText(), QString::fromStdString(kCommandShiftK.stringValue()));
     EXPECT_EQ(trailingSymbol(), "xmark");
+    EXPECT_THAT(actions, IsEmpty()) << "the press that set it was the recorder's alone";
+    press(kRecorderKeyK, EventFlags::command | EventFlags::shift);
+    EXPECT_THAT(actions, ElementsAre(HotkeyAction::toggleZenMode));
 }
 
 TEST_F(HotkeyRecorderTest, ACombinationTheSystemRefusesIsStoredWhileTheControlOffersToRecord) {
