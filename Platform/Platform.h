@@ -14,6 +14,7 @@ class ScreenCaptureKit;
 class Screens;
 class StatusBar;
 class StatusItemDefaults;
+class SystemSound;
 class UserNotificationCenter;
 class WindowServer;
 class Workspace;
@@ -44,6 +45,8 @@ public:
     virtual Host& host() = 0;
     // This application's user notifications.
     virtual UserNotificationCenter& userNotifications() = 0;
+    // The alert sound.
+    virtual SystemSound& systemSound() = 0;
 
 protected:
     Platform() = default;

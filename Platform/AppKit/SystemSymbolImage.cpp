@@ -133,6 +133,19 @@ void drawRecordCircle(QPainter& painter) {
     painter.fillPath(dot, painter.pen().color());
 }
 
+// The escape key's mark: an arrow leaving a circle open towards its top-left corner.
+void drawEscape(QPainter& painter) {
+    painter.drawArc(QRectF(2, 2, 12, 12), 180 * 16, 270 * 16);
+    painter.drawLine(QPointF(9, 9), QPointF(2.5, 2.5));
+    painter.drawLine(QPointF(2.5, 2.5), QPointF(6.5, 2.5));
+    painter.drawLine(QPointF(2.5, 2.5), QPointF(2.5, 6.5));
+}
+
+void drawXmark(QPainter& painter) {
+    painter.drawLine(QPointF(3, 3), QPointF(13, 13));
+    painter.drawLine(QPointF(13, 3), QPointF(3, 13));
+}
+
 // A gear: a ring with eight square teeth.
 void drawGear(QPainter& painter) {
     const QPointF centre(8, 8);
@@ -279,6 +292,7 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"cube", drawCube},
         {"door.left.hand.closed", drawDoorLeftHandClosed},
         {"door.left.hand.open", drawDoorLeftHandOpen},
+        {"escape", drawEscape},
         {"exclamationmark.circle.fill", {drawExclamationMarkInCircle, drawFilledDisc}},
         {"exclamationmark.triangle.fill", {drawExclamationMarkInTriangle, drawFilledWarningTriangle}},
         {"eye", drawEye},
@@ -296,6 +310,7 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"record.circle", drawRecordCircle},
         {"sunglasses", drawSunglasses},
         {"sunglasses.fill", drawSunglassesFill},
+        {"xmark", drawXmark},
     };
     return table;
 }

@@ -3,6 +3,7 @@
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Simulated/Accessibility/SimulatedAccessibility.h"
+#include "Platform/Simulated/AppKit/SimulatedSystemSound.h"
 #include "Platform/Simulated/Events/SimulatedCursor.h"
 #include "Platform/Simulated/Events/SimulatedEventSystem.h"
 #include "Platform/Simulated/Events/SimulatedHotKeys.h"
@@ -34,6 +35,7 @@ struct SimulatedPlatform::Facilities {
     std::unique_ptr<SimulatedStatusItemDefaults> statusItemDefaults;
     std::unique_ptr<SimulatedHost> host;
     std::unique_ptr<SimulatedUserNotificationCenter> userNotifications;
+    std::unique_ptr<SimulatedSystemSound> systemSound;
 };
 
 namespace {
@@ -85,6 +87,8 @@ Host& SimulatedPlatform::host() { return madeOnce(mutex_, facilities_->host, *li
 UserNotificationCenter& SimulatedPlatform::userNotifications() {
     return madeOnce(mutex_, facilities_->userNotifications, *link_);
 }
+
+SystemSound& SimulatedPlatform::systemSound() { return madeOnce(mutex_, facilities_->systemSound, *link_); }
 
 std::unique_ptr<Platform> connectPlatform(ProcessRole role) {
     return std::make_unique<SimulatedPlatform>(

@@ -35,6 +35,7 @@ public:
     StatusItemDefaults& statusItemDefaults() override;
     Host& host() override;
     UserNotificationCenter& userNotifications() override;
+    SystemSound& systemSound() override;
 
 private:
     struct Facilities;

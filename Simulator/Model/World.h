@@ -108,6 +108,9 @@ public:
     // A process shows a file in the Finder, selected: the paths, in order, for tests.
     void revealFiles(std::vector<std::string> paths);
     const std::vector<std::string>& revealedFiles() const { return revealedFiles_; }
+    // A process plays the alert sound: the processes that did, one entry a beep, in order, for tests.
+    void beep(Pid pid) { beeps_.push_back(pid); }
+    const std::vector<Pid>& beeps() const { return beeps_; }
     // What the Mac tells about itself: the hardware model ("hw.model"; none when the scenario names none) and
     // the system version.
     const std::optional<std::string>& hardwareModel() const { return hardwareModel_; }
@@ -531,6 +534,7 @@ private:
     std::map<std::string, bool> screenCaptureDecisions_;
     std::vector<std::string> openedURLs_;
     std::vector<std::string> revealedFiles_;
+    std::vector<Pid> beeps_;
     std::optional<std::string> hardwareModel_;
     std::string systemVersion_ = "26.0";
     std::uint64_t presentationOptions_ = 0;

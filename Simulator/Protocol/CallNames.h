@@ -111,6 +111,11 @@ inline constexpr char delivered[] = "userNotifications.delivered";
 inline constexpr char removeDelivered[] = "userNotifications.removeDelivered";
 }  // namespace userNotifications
 
+// The alert sound, played by the caller.
+namespace sound {
+inline constexpr char beep[] = "sound.beep";
+}  // namespace sound
+
 // Pushes of workspace, screen and status-bar notifications to the session.
 namespace notifications {
 inline constexpr char subscribe[] = "notifications.subscribe";

@@ -45,7 +45,7 @@ void addAccessibilityCalls(CallTable& calls);
 void addCaptureCalls(CallTable& calls);
 void addPermissionCalls(CallTable& calls);
 void addWindowImageCalls(CallTable& calls);
-// The host facts, revealing files and user notifications.
+// The host facts, revealing files, the alert sound and user notifications.
 void addHostCalls(CallTable& calls);
 
 // The application `name` names by its "pid", else by its "bundleIdentifier", which must be running.

@@ -33,6 +33,10 @@ void addHostCalls(CallTable& calls) {
         call.world.revealFiles(call.args.at("paths").get<std::vector<std::string>>());
         return Reply::success();
     };
+    calls[callNames::sound::beep] = [](CallContext& call) {
+        call.world.beep(call.process());
+        return Reply::success();
+    };
     calls[callNames::userNotifications::requestAuthorization] = [](CallContext& call) {
         return Reply::success(call.world.requestNotificationAuthorization(call.process()));
     };

@@ -28,6 +28,7 @@ public:
     StatusItemDefaults& statusItemDefaults() override { throw none(); }
     Host& host() override { throw none(); }
     UserNotificationCenter& userNotifications() override { throw none(); }
+    SystemSound& systemSound() override { throw none(); }
 
 private:
     static std::logic_error none() { return std::logic_error("no facilities"); }

@@ -4,6 +4,8 @@
 #include "Simulator/Protocol/CallNames.h"
 #include "Simulator/Protocol/Codec.h"
 
+#include <utility>
+
 namespace vell {
 
 namespace eventCalls = sim::callNames::events;
@@ -51,7 +53,11 @@ public:
     void invalidate() override {
         if (!valid_) return;
         valid_ = false;
-        callbacks_->erase(tap_);
+        callbacks_->byTap.erase(tap_);
+        if (callbacks_->answering == tap_) {
+            callbacks_->answeringRemoved = true;
+            return;
+        }
         link_.call(eventCalls::removeTap, {{"tap", tap_}});
     }
 
@@ -99,7 +105,7 @@ std::unique_ptr<EventTapPort> SimulatedEventSystem::createTap(EventTapLocation l
                                                                 {"mask", mask}});
     if (!reply.ok()) return nullptr;
     const auto tap = reply.result.get<std::uint64_t>();
-    (*callbacks_)[tap] = std::move(callback);
+    callbacks_->byTap[tap] = std::move(callback);
     return std::make_unique<SimulatedEventTap>(link_, tap, callbacks_);
 }
 
@@ -120,7 +126,7 @@ std::unique_ptr<EventMonitorPort> SimulatedEventSystem::addMonitor(std::string_v
     const sim::Reply reply = link_.call(eventCalls::addMonitor, {{"scope", scope}, {"mask", mask}});
     if (!reply.ok()) return nullptr;
     const auto monitor = reply.result.get<std::uint64_t>();
-    (*callbacks_)[monitor] = std::move(callback);
+    callbacks_->byTap[monitor] = std::move(callback);
     return std::make_unique<SimulatedEventMonitor>(link_, monitor, callbacks_);
 }
 
@@ -182,12 +188,26 @@ std::optional<Event> SimulatedEventSystem::createNullEvent() {
 
 // Runs the tap's callback and, for an active tap, sends its verdict back.
 void SimulatedEventSystem::answer(const TappedEvent& tapped) {
-    const auto found = callbacks_->find(tapped.tap);
+    const auto found = callbacks_->byTap.find(tapped.tap);
     std::optional<Event> verdict = tapped.event;
-    if (found != callbacks_->end()) {
+    if (found != callbacks_->byTap.end()) {
         const EventTapCallback callback = found->second;
+        // A callback may run a nested loop that answers other events.
+        const auto outer = std::exchange(callbacks_->answering, tapped.tap);
+        const bool outerRemoved = std::exchange(callbacks_->answeringRemoved, false);
         verdict = callback(tapped.event);
+        const bool removed = std::exchange(callbacks_->answeringRemoved, outerRemoved);
+        callbacks_->answering = outer;
+        if (removed) {
+            sendVerdict(tapped, verdict);
+            link_.call(eventCalls::removeTap, {{"tap", tapped.tap}});
+            return;
+        }
     }
+    sendVerdict(tapped, verdict);
+}
+
+void SimulatedEventSystem::sendVerdict(const TappedEvent& tapped, const std::optional<Event>& verdict) {
     if (tapped.sequence == 0) return;
     link_.send(eventCalls::tapVerdict,
                {{"sequence", tapped.sequence}, {"event", verdict ? sim::codec::encode(*verdict) : json()}});

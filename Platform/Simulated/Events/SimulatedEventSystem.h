@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace vell {
 
@@ -32,7 +33,13 @@ public:
                                           MouseButton button) override;
     std::optional<Event> createNullEvent() override;
 
-    using Callbacks = std::map<std::uint64_t, EventTapCallback>;
+    // The callbacks of this process's taps and monitors. One removed from within its own callback still answers
+    // the event it was given, as on a Mac: its removal reaches the simulated Mac after that verdict.
+    struct Callbacks {
+        std::map<std::uint64_t, EventTapCallback> byTap;
+        std::optional<std::uint64_t> answering;
+        bool answeringRemoved = false;
+    };
     // An event a tap or monitor of this process is given; a sequence of 0 wants no verdict back.
     struct TappedEvent {
         std::uint64_t tap;
@@ -42,6 +49,7 @@ public:
 
 private:
     void answer(const TappedEvent& tapped);
+    void sendVerdict(const TappedEvent& tapped, const std::optional<Event>& verdict);
     std::unique_ptr<EventMonitorPort> addMonitor(std::string_view scope, EventMask mask, EventTapCallback callback);
 
     sim::Link& link_;

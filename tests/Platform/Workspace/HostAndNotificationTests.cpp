@@ -1,3 +1,4 @@
+#include "Platform/AppKit/SystemSound.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Notifications/UserNotificationCenter.h"
 #include "Platform/Workspace/Workspace.h"
@@ -64,6 +65,14 @@ TEST_F(HostTest, RevealedFilesAreRecordedInOrder) {
     platform.workspace().activateFileViewerSelecting({"/tmp/a.txt"});
     platform.workspace().activateFileViewerSelecting({"/tmp/b.txt", "/tmp/c.txt"});
     EXPECT_THAT(world.revealedFiles(), ElementsAre("/tmp/a.txt", "/tmp/b.txt", "/tmp/c.txt"));
+}
+
+TEST_F(HostTest, EachAlertSoundIsKeptUnderTheProcessThatPlayedIt) {
+    EXPECT_THAT(world.beeps(), ::testing::IsEmpty());
+    SystemSound& sound = platform.systemSound();
+    sound.beep();
+    sound.beep();
+    EXPECT_THAT(world.beeps(), ElementsAre(vellPid(), vellPid()));
 }
 
 TEST_F(HostTest, ANotificationReplacesTheApplicationsEarlierOneOfItsIdentifier) {

@@ -63,6 +63,23 @@ TEST_F(EventMonitorTest, LocalMonitorsSeeWhatReachesTheApplicationGlobalOnesWhat
     EXPECT_THAT(seen, ElementsAre("swallowing " + kDownType, "after " + kUpType, "elsewhere " + kDownType));
 }
 
+TEST_F(EventMonitorTest, AMonitorStoppedFromItsOwnHandlerStillSwallowsThatEvent) {
+    std::optional<EventMonitor> stopping;
+    stopping = EventMonitor::local(kLeftDown, [&](const Event& event) -> std::optional<Event> {
+        seen.push_back("stopping " + std::to_string(static_cast<int>(event.type())));
+        stopping->stop();
+        return std::nullopt;
+    });
+    auto after = EventMonitor::local(kLeftDown, noting("after"));
+    stopping->start();
+    after.start();
+
+    hand(vellPid());
+    hand(vellPid());
+
+    EXPECT_THAT(seen, ElementsAre("stopping " + kDownType, "after " + kDownType)) << "stopped for the next one";
+}
+
 TEST_F(EventMonitorTest, AMonitorThatOnlyWatchesNeverSwallows) {
     EventMonitor watching(kLeftDown, EventMonitor::Scope::universal, observing("watching"));
     auto after = EventMonitor::local(kLeftDown, noting("after"));

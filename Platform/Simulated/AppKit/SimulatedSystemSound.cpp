@@ -1,0 +1,9 @@
+#include "Platform/Simulated/AppKit/SimulatedSystemSound.h"
+
+#include "Simulator/Protocol/CallNames.h"
+
+namespace vell {
+
+void SimulatedSystemSound::beep() { link_.call(sim::callNames::sound::beep); }
+
+}  // namespace vell
