@@ -196,23 +196,6 @@ TEST(Png, WritesAndReadsBackThePixels) {
     EXPECT_THROW(readPng(folder.path() / "missing.png"), std::runtime_error);
 }
 
-// The PNG's pHYs chunk, found by its name, given another horizontal resolution and its checksum made again.
-std::vector<std::uint8_t> withHorizontalResolution(std::vector<std::uint8_t> png, std::uint32_t pixelsPerMetre) {
-    const std::string_view name = "pHYs";
-    const auto chunk = std::search(png.begin(), png.end(), name.begin(), name.end());
-    EXPECT_NE(chunk, png.end()) << "no resolution recorded";
-    const auto data = chunk + 4;
-    for (int byte = 0; byte < 4; ++byte) data[byte] = static_cast<std::uint8_t>(pixelsPerMetre >> (24 - 8 * byte));
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (auto at = chunk; at != data + 9; ++at) {
-        crc ^= *at;
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    crc ^= 0xFFFFFFFFu;
-    for (int byte = 0; byte < 4; ++byte) data[9 + byte] = static_cast<std::uint8_t>(crc >> (24 - 8 * byte));
-    return png;
-}
-
 TEST(Png, RecordsThePointSizeAsItsResolution) {
     const auto image = makeImage(6, 4, std::vector<Rgba>(24, Rgba{10, 20, 30, 255}));
     struct Case {
@@ -225,7 +208,7 @@ TEST(Png, RecordsThePointSizeAsItsResolution) {
         {"two pixels per point", encodePng(*image, Size{3, 2}), {3, 2}},
         {"three pixels per point", encodePng(*image, Size{2, 4.0 / 3}), {2, 4.0 / 3}},
         {"one and a half", encodePng(*image, Size{4, 4 / 1.5}), {4, 4 / 1.5}},
-        {"0 pixels per metre", withHorizontalResolution(encodePng(*image, Size{3, 2}), 0), {0, 2}},
+        {"0 pixels per metre", test::withHorizontalResolution(encodePng(*image, Size{3, 2}), 0), {0, 2}},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
