@@ -254,11 +254,9 @@ TEST_F(VellOnSimulatorTest, ThePersonsCommandDragOfAnItemShowsEverySection) {
 // bar is published but never saved, as the items of a starting Mac may still be arriving.
 class VellWithDiagnosticLogTest : public VellOnSimulatorTest {
 protected:
-    // `alsoPrepare`, when given, prepares more before Vell starts.
-    explicit VellWithDiagnosticLogTest(Preparation alsoPrepare = {})
-        : VellOnSimulatorTest([alsoPrepare](const std::filesystem::path& configHome) {
+    VellWithDiagnosticLogTest()
+        : VellOnSimulatorTest([](const std::filesystem::path& configHome) {
               ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "EnableDiagnosticLogging", "-bool", "true"}).status, 0);
-              if (alsoPrepare) alsoPrepare(configHome);
           }) {}
 
     // How many lines of the diagnostic log match, over all Vell's launches in this home.
@@ -335,22 +333,18 @@ TEST_F(VellWithDiagnosticLogTest, ASecondLaunchWithTheAlwaysHiddenSectionOffCoun
     EXPECT_EQ(savedOrder().count("alwaysHidden"), 0u);
 }
 
-// Vell started just after its own relaunch: the image cache file the earlier process wrote a moment before is
-// read at the set-up, so the Zel bar and the search have pictures before the first capture.
-class VellAfterItsRelaunchTest : public VellWithDiagnosticLogTest {
-protected:
-    VellAfterItsRelaunchTest() : VellWithDiagnosticLogTest([this](const std::filesystem::path&) { writeImageCache(); }) {}
+// Vell started again just after its earlier process ended, as its own relaunch does: the image cache file written
+// a moment before is read at the set-up, so the Zel bar and the search have pictures before the first capture.
+TEST_F(VellWithDiagnosticLogTest, ASecondLaunchReadsTheImageCacheFileWrittenJustBeforeIt) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    ASSERT_EQ(simulator.run({"quit", "com.dravik.Vell"}).status, 0);
+    ASSERT_EQ(vell.wait(), 0);
+    const ImageCacheFile::Pictures pictures = {{{MenuBarItemTag::Namespace::string("com.example.clock"), "Clock", 7, 0},
+                                                CapturedImage{test::solidImage(4, 2, {200, 10, 10}), 2}}};
+    test::writeFile(home.path() / "cache" / "com.dravik.vell" / "imageCache.json",
+                    *ImageCacheFile::encode(pictures, WallClock::now()));
 
-    void writeImageCache() const {
-        const ImageCacheFile::Pictures pictures = {
-            {{MenuBarItemTag::Namespace::string("com.example.clock"), "Clock", 7, 0},
-             CapturedImage{test::solidImage(4, 2, {200, 10, 10}), 2}}};
-        test::writeFile(home.path() / "cache" / "com.dravik.vell" / "imageCache.json",
-                        *ImageCacheFile::encode(pictures, WallClock::now()));
-    }
-};
-
-TEST_F(VellAfterItsRelaunchTest, ReadsTheImageCacheFileWrittenBeforeItStarted) {
+    const test::ToolProcess again(kVellExecutable, {}, vellEnvironment());
     EXPECT_TRUE(waitFor([&] {
         return logLinesThat([](const std::string& line) {
                    return line.find("Loaded 1 images from disk cache (") != std::string::npos;
