@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -42,13 +43,29 @@ std::vector<std::uint8_t> straightRGBA(const CGImage& image) {
     return rgba;
 }
 
-}  // namespace
+// 72 points to the inch and 0.0254 m to the inch: what a resolution in pixels per metre means in points.
+constexpr double kPointsPerInch = 72;
+constexpr double kMetresPerInch = 0.0254;
 
-void writePng(const std::filesystem::path& file, const CGImage& image) {
-    writeRGBAPng(file, image.width(), image.height(), straightRGBA(image));
+spng_phys resolutionOf(int pixelWidth, int pixelHeight, Size pointSize) {
+    const auto pixelsPerMetre = [](int pixels, double points) {
+        const double perMetre = std::round(pixels / points * kPointsPerInch / kMetresPerInch);
+        if (!std::isfinite(points) || points <= 0 || !(perMetre >= 0 && perMetre <= 2147483647.0)) {
+            throw std::runtime_error("PNG resolution: no finite point size above 0");
+        }
+        return static_cast<std::uint32_t>(perMetre);
+    };
+    return spng_phys{pixelsPerMetre(pixelWidth, pointSize.width), pixelsPerMetre(pixelHeight, pointSize.height), 1};
 }
 
-void writeRGBAPng(const std::filesystem::path& file, int width, int height, std::span<const std::uint8_t> rgba) {
+// Whole dots per inch, as image readers report a resolution, then points.
+double pointsAt(std::uint32_t pixels, std::uint32_t pixelsPerMetre) {
+    const double dotsPerInch = std::round(pixelsPerMetre * kMetresPerInch);
+    return dotsPerInch > 0 ? pixels * kPointsPerInch / dotsPerInch : 0;
+}
+
+std::vector<std::uint8_t> encodeRGBA(int width, int height, std::span<const std::uint8_t> rgba,
+                                     std::optional<Size> pointSize) {
     SpngContext context(spng_ctx_new(SPNG_CTX_ENCODER));
     if (!context) throw std::runtime_error("cannot make a PNG encoder");
     check(spng_set_option(context.get(), SPNG_ENCODE_TO_BUFFER, 1), "PNG encoder");
@@ -58,28 +75,50 @@ void writeRGBAPng(const std::filesystem::path& file, int width, int height, std:
     header.bit_depth = 8;
     header.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
     check(spng_set_ihdr(context.get(), &header), "PNG header");
+    if (pointSize) {
+        spng_phys resolution = resolutionOf(width, height, *pointSize);
+        check(spng_set_phys(context.get(), &resolution), "PNG resolution");
+    }
     check(spng_encode_image(context.get(), rgba.data(), rgba.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE),
           "PNG encoding");
     std::size_t size = 0;
     int error = 0;
     std::unique_ptr<void, decltype(&std::free)> png(spng_get_png_buffer(context.get(), &size, &error), &std::free);
     check(error, "PNG buffer");
+    const auto* bytes = static_cast<const std::uint8_t*>(png.get());
+    return {bytes, bytes + size};
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodePng(const CGImage& image, std::optional<Size> pointSize) {
+    return encodeRGBA(image.width(), image.height(), straightRGBA(image), pointSize);
+}
+
+void writePng(const std::filesystem::path& file, const CGImage& image) {
+    writeRGBAPng(file, image.width(), image.height(), straightRGBA(image));
+}
+
+void writeRGBAPng(const std::filesystem::path& file, int width, int height, std::span<const std::uint8_t> rgba) {
+    const std::vector<std::uint8_t> png = encodeRGBA(width, height, rgba, std::nullopt);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(png.get()), static_cast<std::streamsize>(size));
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
-ImageRef readPng(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + file.string());
-    const std::vector<char> encoded{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+DecodedPng decodePng(std::span<const std::uint8_t> bytes, const PngLimits& limits) {
     SpngContext context(spng_ctx_new(0));
     if (!context) throw std::runtime_error("cannot make a PNG decoder");
-    check(spng_set_png_buffer(context.get(), encoded.data(), encoded.size()), "PNG input");
+    check(spng_set_png_buffer(context.get(), bytes.data(), bytes.size()), "PNG input");
+    check(spng_set_image_limits(context.get(), limits.maxSide, limits.maxSide), "PNG limits");
+    // Text and profile chunks are inflated into memory too: none may take more than the pixels may.
+    const std::size_t chunkLimit = std::min<std::size_t>(limits.maxDecodedBytes, 2147483647u);
+    check(spng_set_chunk_limits(context.get(), chunkLimit, limits.maxDecodedBytes), "PNG limits");
     spng_ihdr header{};
     check(spng_get_ihdr(context.get(), &header), "PNG header");
     std::size_t size = 0;
     check(spng_decoded_image_size(context.get(), SPNG_FMT_RGBA8, &size), "PNG size");
+    if (size > limits.maxDecodedBytes) throw std::runtime_error("PNG size: more pixels than accepted");
     std::vector<std::uint8_t> rgba(size);
     check(spng_decode_image(context.get(), rgba.data(), rgba.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS), "PNG decoding");
     for (std::size_t offset = 0; offset + 3 < rgba.size(); offset += 4) {
@@ -87,6 +126,11 @@ ImageRef readPng(const std::filesystem::path& file) {
             rgba[offset + channel] =
                 static_cast<std::uint8_t>(std::lround(rgba[offset + channel] * rgba[offset + 3] / 255.0));
         }
+    }
+    Size pointSize{static_cast<double>(header.width), static_cast<double>(header.height)};
+    spng_phys resolution{};
+    if (spng_get_phys(context.get(), &resolution) == 0 && resolution.unit_specifier == 1) {
+        pointSize = {pointsAt(header.width, resolution.ppu_x), pointsAt(header.height, resolution.ppu_y)};
     }
     const ImageFormat format{static_cast<int>(header.width),
                              static_cast<int>(header.height),
@@ -96,8 +140,15 @@ ImageRef readPng(const std::filesystem::path& file) {
                              ColorSpace::sRGB,
                              kPremultipliedLast32Big};
     auto image = CGImage::create(format, std::move(rgba));
-    if (!image) throw std::runtime_error("PNG has no pixels: " + file.string());
-    return image;
+    if (!image) throw std::runtime_error("PNG has no pixels");
+    return DecodedPng{std::move(image), pointSize};
+}
+
+ImageRef readPng(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
+    const std::vector<std::uint8_t> encoded{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return decodePng(encoded).image;
 }
 
 }  // namespace vell

@@ -83,7 +83,7 @@ void MenuBarItemImageCache::updateDisplaySnapshot(DisplayID displayID, const std
     }
     std::erase_if(snapshot, [&](const auto& entry) { return !images.get().contains(entry.first); });
     for (const MenuBarItemTag& tag : freshTags) {
-        if (auto picture = cachedImage(tag, images.get())) snapshot.insert_or_assign(tag, std::move(*picture));
+        if (auto picture = findImage(tag, images.get())) snapshot.insert_or_assign(tag, std::move(*picture));
     }
     if (snapshot.empty()) return;
     imagesByDisplay.insert_or_assign(displayID, std::move(snapshot));

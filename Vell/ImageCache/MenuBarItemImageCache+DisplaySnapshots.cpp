@@ -30,7 +30,7 @@ Restoration restoreFromSnapshot(MenuBarItemImageCache& cache, const MenuBarItemI
     Restoration restoration;
     MenuBarItemImageCache::ImageMap restored;
     for (const MenuBarItem& item : items) {
-        if (auto picture = MenuBarItemImageCache::cachedImage(item.tag, snapshot)) {
+        if (auto picture = MenuBarItemImageCache::findImage(item.tag, snapshot)) {
             restored.insert_or_assign(item.tag, std::move(*picture));
             cache.accessOrder.markUsed(item.tag);
             ++restoration.restored;

@@ -21,7 +21,9 @@
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -136,19 +138,21 @@ public:
 
     // Storage (MenuBarItemImageCache+Storage.cpp).
     //
-    // The tag's picture on the current display, marked as the most recently used; none without one.
+    // The tag's picture, found as findImage finds it; the stored tag it was found under becomes the most recently
+    // used. None without one.
     std::optional<CapturedImage> image(const MenuBarItemTag& tag);
-    // The tag's picture trimmed of its transparent margins, sized in points; none without a picture or when it is
-    // transparent throughout. Made once per picture.
+    // The tag's picture without its fully transparent side columns, sized in points; none without a picture or
+    // when it is transparent throughout, the whole picture when no mask of it can be made. Made once per picture.
     std::shared_ptr<NSImage> nsImage(const MenuBarItemTag& tag);
-    // Drops the pictures of items that are neither current nor among `keeping`, from the pictures and the use order.
-    void removeInvalidEntries(const std::unordered_set<MenuBarItemTag>& keeping);
+    // Drops the pictures of items that are neither current nor among `keeping`, from the pictures and the use
+    // order, and answers how many; none before the start.
+    std::size_t removeInvalidEntries(const std::unordered_set<MenuBarItemTag>& keeping);
     // At most `count` tags to evict, none of `protecting`: pictures missing from the use order first, then the
     // least recently used with a picture. Changes nothing.
     std::vector<MenuBarItemTag> evictionCandidates(std::size_t count,
                                                    const std::unordered_set<MenuBarItemTag>& protecting) const;
     // The picture under the tag, else, outside the well-known namespaces, the first of the same item.
-    static std::optional<CapturedImage> cachedImage(const MenuBarItemTag& tag, const ImageMap& images);
+    static std::optional<CapturedImage> findImage(const MenuBarItemTag& tag, const ImageMap& images);
     // Drops half of the pictures, the least recently used, and the other displays' pictures.
     void handleMemoryPressure();
     // Forgets every picture, their order, the displays' pictures, the capture display and the failure records.
@@ -156,8 +160,13 @@ public:
     // Drops the invalid entries and the failure records, and says how many.
     void manualCleanup();
     void logCacheStatus(const std::string& reason) const;
-    // The cache file is not kept yet: these do nothing.
+    // The cache file, which carries the pictures across the application's own relaunch (ImageCacheFile.h).
+    static std::filesystem::path cacheFileURL();
+    // Reads the file, unless it is more than 30 s old (then deletes it), off the main thread, and stores its
+    // pictures as the most recently used; once, from the start.
     void loadFromDisk();
+    // Writes the pictures as they are now to the file, off the main thread; nothing without pictures. Ends when
+    // the file is written or the write has failed.
     virtual Task<void> saveToDisk();
 
     // Capture failure blacklist (MenuBarItemImageCache+Blacklist.cpp).
@@ -345,6 +354,9 @@ private:
     // Cancels the running update and starts `runDemandDrivenUpdate` in its place.
     void startDemandDrivenUpdate(bool layoutPane);
 
+    // The load that loadFromDisk starts, given what it may use off the main thread.
+    Task<void> loadCacheFile(std::filesystem::path file, DiagLog log);
+
     // The window capture (MenuBarItemImageCache+Capture.cpp): one image of the windows, or none.
     Task<ImageRef> captureWindows(std::vector<WindowID> windowIDs);
 
@@ -380,6 +392,8 @@ private:
     Subscription itemCacheObservation_;
     PassthroughSubject<std::monostate> colorChangeSubject_;
     PassthroughSubject<std::monostate> itemCacheChangeSubject_;
+    // The load of the cache file; ends first.
+    TaskHandle<void> diskLoadTask_;
 };
 
 // Whether the tags are of the same item: same namespace, title and instance index, whatever the windows.

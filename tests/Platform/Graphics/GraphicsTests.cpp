@@ -7,7 +7,11 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 namespace vell {
 namespace {
@@ -190,6 +194,58 @@ TEST(Png, WritesAndReadsBackThePixels) {
         }
     }
     EXPECT_THROW(readPng(folder.path() / "missing.png"), std::runtime_error);
+}
+
+TEST(Png, RecordsThePointSizeAsItsResolution) {
+    const auto image = makeImage(6, 4, std::vector<Rgba>(24, Rgba{10, 20, 30, 255}));
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> png;
+        Size pointSize;
+    };
+    const std::vector<Case> cases = {
+        {"none recorded: one point per pixel", encodePng(*image), {6, 4}},
+        {"two pixels per point", encodePng(*image, Size{3, 2}), {3, 2}},
+        {"three pixels per point", encodePng(*image, Size{2, 4.0 / 3}), {2, 4.0 / 3}},
+        {"one and a half", encodePng(*image, Size{4, 4 / 1.5}), {4, 4 / 1.5}},
+        {"0 pixels per metre", test::withHorizontalResolution(encodePng(*image, Size{3, 2}), 0), {0, 2}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const DecodedPng decoded = decodePng(testCase.png);
+        EXPECT_DOUBLE_EQ(decoded.pointSize.width, testCase.pointSize.width);
+        EXPECT_DOUBLE_EQ(decoded.pointSize.height, testCase.pointSize.height);
+        EXPECT_EQ(decoded.image->width(), 6);
+        EXPECT_EQ(decoded.image->pixel(5, 3).red, image->pixel(5, 3).red);
+    }
+    for (const Size unusable : {Size{0, 2}, Size{3, -1}, Size{std::nan(""), 2}, Size{1e-12, 2}}) {
+        EXPECT_THROW(encodePng(*image, unusable), std::runtime_error) << unusable.width << "x" << unusable.height;
+    }
+}
+
+TEST(Png, RefusesBytesOutsideTheLimitsBeforeDecodingThem) {
+    const auto png = encodePng(*solidImage(8, 2, {1, 2, 3, 255}));
+    struct Case {
+        const char* name;
+        PngLimits limits;
+        bool decodes;
+    };
+    const std::vector<Case> cases = {
+        {"within both", {8, 64}, true},
+        {"wider than the side", {7, 1024}, false},
+        {"more pixel bytes", {8, 63}, false},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        if (testCase.decodes) {
+            EXPECT_EQ(decodePng(png, testCase.limits).image->width(), 8);
+        } else {
+            EXPECT_THROW(decodePng(png, testCase.limits), std::runtime_error);
+        }
+    }
+    std::vector<std::uint8_t> truncated(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
+    EXPECT_THROW(decodePng(truncated), std::runtime_error);
+    EXPECT_THROW(decodePng(std::vector<std::uint8_t>{'n', 'o'}), std::runtime_error);
 }
 
 TEST(NSImage, DrawsIntoTheCurrentContextOnly) {

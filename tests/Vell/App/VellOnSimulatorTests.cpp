@@ -1,6 +1,9 @@
 #include "Platform/Graphics/Png.h"
+#include "Vell/ImageCache/ImageCacheFile.h"
+#include "tests/Platform/Graphics/ImageTestSupport.h"
 #include "tests/Simulator/SimulatorProcess.h"
 #include "tests/Support/BuildTree.h"
+#include "tests/Support/FileContents.h"
 #include "tests/Support/TabSeparated.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/ToolProcess.h"
@@ -256,16 +259,20 @@ protected:
               ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "EnableDiagnosticLogging", "-bool", "true"}).status, 0);
           }) {}
 
-    // How many times Vell has ended its start-up settling, over all its launches in this home.
-    int settlingsEnded() const {
-        int ended = 0;
+    // How many lines of the diagnostic log match, over all Vell's launches in this home.
+    int logLinesThat(const std::function<bool(const std::string&)>& matches) const {
+        int count = 0;
         const auto logs = home.path() / "state" / "Vell" / "Logs";
         if (!std::filesystem::exists(logs)) return 0;
         for (const auto& file : std::filesystem::directory_iterator(logs)) {
             std::ifstream lines(file.path());
-            for (std::string line; std::getline(lines, line);) ended += line.ends_with("performSetup: settling period ended");
+            for (std::string line; std::getline(lines, line);) count += matches(line);
         }
-        return ended;
+        return count;
+    }
+    // How many times Vell has ended its start-up settling, over all its launches in this home.
+    int settlingsEnded() const {
+        return logLinesThat([](const std::string& line) { return line.ends_with("performSetup: settling period ended"); });
     }
     bool waitUntilSettled(int launches = 1) {
         return waitFor([&] { return settlingsEnded() >= launches; });
@@ -324,6 +331,25 @@ TEST_F(VellWithDiagnosticLogTest, ASecondLaunchWithTheAlwaysHiddenSectionOffCoun
     ASSERT_EQ(simulator.run({"add-item", "com.getdropbox.dropbox", "second", "--title", "Second"}).status, 0);
     EXPECT_TRUE(waitUntilTheSavedOrderFollowsTheBar()) << describeOrders();
     EXPECT_EQ(savedOrder().count("alwaysHidden"), 0u);
+}
+
+// Vell started again just after its earlier process ended, as its own relaunch does: the image cache file written
+// a moment before is read at the set-up, so the Zel bar and the search have pictures before the first capture.
+TEST_F(VellWithDiagnosticLogTest, ASecondLaunchReadsTheImageCacheFileWrittenJustBeforeIt) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    ASSERT_EQ(simulator.run({"quit", "com.dravik.Vell"}).status, 0);
+    ASSERT_EQ(vell.wait(), 0);
+    const ImageCacheFile::Pictures pictures = {{{MenuBarItemTag::Namespace::string("com.example.clock"), "Clock", 7, 0},
+                                                CapturedImage{test::solidImage(4, 2, {200, 10, 10}), 2}}};
+    test::writeFile(home.path() / "cache" / "com.dravik.vell" / "imageCache.json",
+                    *ImageCacheFile::encode(pictures, WallClock::now()));
+
+    const test::ToolProcess again(kVellExecutable, {}, vellEnvironment());
+    EXPECT_TRUE(waitFor([&] {
+        return logLinesThat([](const std::string& line) {
+                   return line.find("Loaded 1 images from disk cache (") != std::string::npos;
+               }) == 1;
+    }));
 }
 
 // The empty stretch of the wide display's menu bar, between Finder's menus and the items.

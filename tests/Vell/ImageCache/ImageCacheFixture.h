@@ -6,6 +6,8 @@
 #include "Vell/ItemManager/ItemCache.h"
 #include "tests/Platform/Graphics/ImageTestSupport.h"
 #include "tests/Support/CategoryLogLines.h"
+#include "tests/Support/ScopedEnvironmentVariable.h"
+#include "tests/Support/TemporaryFolder.h"
 #include "tests/Vell/App/AppStateFixture.h"
 
 #include <gmock/gmock.h>
@@ -89,6 +91,9 @@ protected:
         return {MenuBarItemTag::Namespace::string(bundle), "Item", windowID, instanceIndex};
     }
 
+    // The caches folder of the test's own, so that no set-up reads the cache file of the person running it.
+    TemporaryFolder cachesFolder{"image-cache"};
+    ScopedEnvironmentVariable cachesHome{"XDG_CACHE_HOME", cachesFolder.path().string()};
     MenuBarItemImageCache& cache = *imageCache;
     CategoryLogLines cacheLines{"MenuBarItemImageCache"};
 };
