@@ -159,7 +159,7 @@ TEST_F(LayoutResetTest, EveryItemGoesToTheTargetAndTheRememberedLayoutIsForgotte
     // ends at once with a warning (kept at the system log's error level).
     EXPECT_TRUE(imageCacheIsEmpty());
     EXPECT_THAT(imageCacheLines.sinceLastLook(),
-                ElementsAre("INFO Manual cleanup: cleared 0 invalid entries and 0 failed-capture records",
+                ElementsAre("INFO Manual cache cleanup completed: removed 0 invalid entries, cleared 0 failed captures",
                             "ERROR updateCacheWithoutChecks: appState is nil, aborting"));
     expectResetEnded();
 
