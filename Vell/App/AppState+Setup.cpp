@@ -57,12 +57,7 @@ Task<void> AppState::performSetup() {
 }
 
 void AppState::startMenuBarManager() {
-    if (!menuBarManager_) return;
-    const std::shared_ptr<AppState> self = shared_from_this();
-    menuBarManager_->zelBarPanel().setAppState(self);
-    menuBarManager_->searchPanel().setAppState(self);
-    menuBarManager_->layoutEditorPanel().setAppState(self);
-    menuBarManager_->start();
+    if (menuBarManager_) menuBarManager_->start();
 }
 
 Task<void> AppState::runSetupSequence(std::weak_ptr<AppState> weakState) {

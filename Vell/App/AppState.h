@@ -171,8 +171,7 @@ public:
     Subscription observeAverageColor(
         std::function<void(const std::optional<MenuBarAverageColorInfo>&)> observer) override;
 
-    // The menu-bar manager's step of the set-up: hands the Zel bar, the search panel and the layout editor it
-    // holds the state their own folders still read, then starts it; nothing without one (AppState+Setup.cpp).
+    // The menu-bar manager's step of the set-up: starts it; nothing without one (AppState+Setup.cpp).
     void startMenuBarManager();
 
     // The Space the active menu bar's display shows; a Space of type 2 is a full-screen one.

@@ -33,6 +33,8 @@ MenuBarManager::MenuBarManager(Dependencies dependencies)
       displayName_(dependencies.controlItems.displayName),
       wallpaperChangeMonitor_(WallpaperChangeMonitor::systemIndexPath(), kWallpaperDebounce),
       presentationMonitor_({.platform = platform_, .advanced = advanced_, .zenMode = *this}),
+      zelBarPanel_(navigation_),
+      searchPanel_(navigation_),
       sections_{makeSection(MenuBarSectionName::visible, dependencies),
                 makeSection(MenuBarSectionName::hidden, dependencies),
                 makeSection(MenuBarSectionName::alwaysHidden, dependencies)} {}

@@ -41,7 +41,6 @@ TEST_F(AppStateSetupTest, TwoCallsRunTheSequenceOnceInOrderAndEachSwitchesToRegu
     EXPECT_THAT(lines.sinceLastLook(), ElementsAreArray(expected));
     EXPECT_EQ(policy(), ActivationPolicy::accessory);
 
-    EXPECT_TRUE(appState->menuBarManager()->layoutEditorPanel().hasAppState()) << "the back-references are set";
     EXPECT_EQ(appState->itemManager().appState.get(), appState.get());
     EXPECT_TRUE(imageCache->isStarted());
 
