@@ -5,6 +5,7 @@
 #include "Platform/Concurrency/Subscription.h"
 #include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/Foundation/ApplicationActions.h"
+#include "Vell/Foundation/OnboardingFlow.h"
 #include "Vell/App/UpdatesManager.h"
 #include "Vell/App/UserNotificationManager.h"
 #include "Vell/Foundation/SpaceInfo.h"
@@ -62,10 +63,12 @@ class UserDefaults;
 // settings first, and handed over), the spacing manager, the item manager and the profile manager, each set
 // when it is made and never replaced, and the item groups; and it hands on the actions the hotkeys, the
 // onboarding and the window requests ask for to the parts of the application that carry them out. It answers what
-// the menus and control items ask of the application (ApplicationActions), and what the image cache asks of the
-// menu bar, made after it (MenuBarPictureContext).
+// the menus and control items ask of the application (ApplicationActions), what the application's windows ask of
+// the onboarding (OnboardingFlow), and what the image cache asks of the menu bar, made after it
+// (MenuBarPictureContext).
 class AppState final : public std::enable_shared_from_this<AppState>,
                        public ApplicationActions,
+                       public OnboardingFlow,
                        public MenuBarPictureContext {
 public:
     // Whoever fills one in includes AppSettings.h and AppPermissions.h.
@@ -201,7 +204,7 @@ public:
     // The continue action of the permissions window: dismisses it and marks onboarding as seen and the first
     // launch as completed. With the required permissions granted it runs the set-up, activates the application
     // and opens the settings window; without them it shows the permissions window again. Only starts tasks.
-    void completeOnboarding();
+    void completeOnboarding() override;
 
     // Opens a window by its identifier, from a task that holds this state weakly: a window not yet among the
     // open ones is added, asked for from the windows' owner (which listens to windowRequests) and, 100 ms later,
@@ -213,7 +216,10 @@ public:
     void dismissWindow(ZelWindowIdentifier identifier);
     Publisher<ZelWindowIdentifier> windowDismissals() const { return windowDismissals_.publisher(); }
     // Shows the onboarding tour in the settings window unless it was finished ("hasSeenOnboarding").
-    void showOnboardingIfNeeded();
+    void showOnboardingIfNeeded() override;
+    // The two sheets' flags, as the settings window sees them.
+    Observable<bool>& updateConsentPresented() override { return isUpdateConsentPresented; }
+    Observable<bool>& onboardingPresented() override { return isOnboardingPresented; }
     // After 100 ms, activates the application with the regular policy, then dismisses the settings window and
     // opens the permissions window; nothing when the state is gone by then.
     static Task<void> showPermissionsWindow(std::weak_ptr<AppState> weakState);
