@@ -25,6 +25,7 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
         .screens = platform.screens(),
         .bridging = Bridging(platform.windowServer()),
         .workspace = platform.workspace(),
+        .resyncLogging = [] { return Pellis::Connection::shared().syncLogging(); },
         .defaults = facilities.defaults,
         .systemDefaults = facilities.systemDefaults,
     });

@@ -87,7 +87,7 @@ Task<void> AppState::setUpUntilItemManager() {
              ", accessibility = " + std::string(text(appPermissions.accessibility().hasPermission())) +
              ", screenRecording = " + std::string(text(appPermissions.screenRecording().hasPermission())));
 
-    settings().performSetup(self);
+    settings().start(self, {*spacingManager_, *itemManager_, *profileManager_});
     startMenuBarManager();
     logDebug("setupTask: settings and menuBarManager setup complete");
 
