@@ -93,6 +93,7 @@ MenuBarManager::Dependencies AppState::menuBarManagerDependencies(Platform& plat
         .navigation = navigationState_,
         .activeSpace = activeSpace,
         .hotkeyActions = hotkeyActions(),
+        .itemHotkeysWrites = profileManager_->itemHotkeysWrites(),
         .screenCapture = screenCapture_,
     };
 }

@@ -121,8 +121,8 @@ public:
     // the permissions, the capture service, the item manager's cache and moves, and the menu bar through the
     // state); last the menu-bar manager with its sections, control items and presentation monitor (reading the
     // item manager's cache and opening its items, reading the appearance, the image cache's attention marks, the
-    // navigation state and the active Space, hearing the hotkeys' actions, and asking the state as the
-    // application's actions) (AppState+Creation.cpp).
+    // navigation state and the active Space, hearing the hotkeys' actions and the profiles' writes of the
+    // per-item hotkeys, and asking the state as the application's actions) (AppState+Creation.cpp).
     static std::shared_ptr<AppState> create(const Facilities& facilities);
 
     explicit AppState(Managers managers);
@@ -159,8 +159,9 @@ public:
     MenuBarManager* menuBarManager() const { return menuBarManager_.get(); }
     void setMenuBarManager(std::unique_ptr<MenuBarManager> manager) { menuBarManager_ = std::move(manager); }
     // What a menu-bar manager is made from: the platform, the constants and the display name given, and the
-    // state's own settings, managers, navigation state, active Space, hotkey actions and screen capture, and the
-    // state itself as the application's actions (AppState+Creation.cpp).
+    // state's own settings, managers, navigation state, active Space, hotkey actions, the profiles' writes of the
+    // per-item hotkeys and the screen capture, and the state itself as the application's actions
+    // (AppState+Creation.cpp).
     MenuBarManager::Dependencies menuBarManagerDependencies(Platform& platform, const Constants& constants,
                                                             std::string displayName);
     // What the image cache is made from: the navigation state, the advanced settings, the screen-recording
@@ -234,9 +235,9 @@ public:
     // Brings the managers to life: runs the one set-up sequence (or waits for the one under way), which starts
     // diagnostic logging, sets up the settings and the menu-bar manager, starts the item service (awaited) and
     // the capture service (not awaited), sets up the appearance, the HID events, the item manager, the image
-    // cache, the spacers (loaded, then their status items made), the presentation monitor, the updates, the user
-    // notifications and the profiles; then switches the application to the regular policy and, 50 ms later, back
-    // to the accessory policy (AppState+Setup.cpp). The caller keeps the state alive until it has finished.
+    // cache, the spacers (loaded, then their status items made), the presentation monitor, the updates and the
+    // user notifications; then switches the application to the regular policy and, 50 ms later, back to the
+    // accessory policy (AppState+Setup.cpp). The caller keeps the state alive until it has finished.
     Task<void> performSetup();
 
     // What the menus and control items ask of the application (AppState+ApplicationActions.cpp).

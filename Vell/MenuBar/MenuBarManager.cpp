@@ -29,6 +29,7 @@ MenuBarManager::MenuBarManager(Dependencies dependencies)
       navigation_(dependencies.navigation),
       activeSpace_(dependencies.activeSpace),
       hotkeyActions_(dependencies.hotkeyActions),
+      itemHotkeysWrites_(dependencies.itemHotkeysWrites),
       screenCapture_(dependencies.screenCapture),
       displayName_(dependencies.controlItems.displayName),
       wallpaperChangeMonitor_(WallpaperChangeMonitor::systemIndexPath(), kWallpaperDebounce),
