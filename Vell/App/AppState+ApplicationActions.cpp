@@ -17,7 +17,7 @@ Task<void> loadAndApplyProfile(std::weak_ptr<AppState> weakState, UUID id, Appli
     std::string failure;
     try {
         const Profile profile = profileManager.loadProfile(id);
-        profileManager.switchToProfile(id, profile, appState);
+        profileManager.switchToProfile(id, profile);
     } catch (const ProfileReadError& error) {
         failure = error.what();
     } catch (const ProfileDecodingError& error) {

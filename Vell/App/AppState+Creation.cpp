@@ -25,6 +25,7 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
         .screens = platform.screens(),
         .bridging = Bridging(platform.windowServer()),
         .workspace = platform.workspace(),
+        .resyncLogging = [] { return Pellis::Connection::shared().syncLogging(); },
         .defaults = facilities.defaults,
         .systemDefaults = facilities.systemDefaults,
     });
@@ -92,6 +93,7 @@ MenuBarManager::Dependencies AppState::menuBarManagerDependencies(Platform& plat
         .navigation = navigationState_,
         .activeSpace = activeSpace,
         .hotkeyActions = hotkeyActions(),
+        .itemHotkeysWrites = profileManager_->itemHotkeysWrites(),
         .screenCapture = screenCapture_,
     };
 }

@@ -22,7 +22,7 @@
 #include "Platform/WindowServer/WindowServer.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/App/ActiveSpace.h"
-#include "Vell/App/NotificationTask.h"
+#include "Vell/Foundation/NotificationTask.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Input/EventMonitor.h"
 

@@ -57,12 +57,7 @@ Task<void> AppState::performSetup() {
 }
 
 void AppState::startMenuBarManager() {
-    if (!menuBarManager_) return;
-    const std::shared_ptr<AppState> self = shared_from_this();
-    menuBarManager_->zelBarPanel().setAppState(self);
-    menuBarManager_->searchPanel().setAppState(self);
-    menuBarManager_->layoutEditorPanel().setAppState(self);
-    menuBarManager_->start();
+    if (menuBarManager_) menuBarManager_->start();
 }
 
 Task<void> AppState::runSetupSequence(std::weak_ptr<AppState> weakState) {
@@ -92,7 +87,7 @@ Task<void> AppState::setUpUntilItemManager() {
              ", accessibility = " + std::string(text(appPermissions.accessibility().hasPermission())) +
              ", screenRecording = " + std::string(text(appPermissions.screenRecording().hasPermission())));
 
-    settings().performSetup(self);
+    settings().start(self, {*spacingManager_, *itemManager_, *profileManager_});
     startMenuBarManager();
     logDebug("setupTask: settings and menuBarManager setup complete");
 
@@ -130,7 +125,6 @@ void AppState::setUpFromItemManager() {
     const std::shared_ptr<AppState> self = shared_from_this();
     updatesManager_.performSetup(self);
     userNotificationManager_.performSetup(self);
-    profileManager_->performSetup(self);
     configureCancellables();
 
     logDebug("setupTask: AppState setup sequence complete");

@@ -5,6 +5,7 @@
 #include "Platform/Concurrency/Subscription.h"
 #include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/Foundation/ApplicationActions.h"
+#include "Vell/Foundation/OnboardingFlow.h"
 #include "Vell/App/UpdatesManager.h"
 #include "Vell/App/UserNotificationManager.h"
 #include "Vell/Foundation/SpaceInfo.h"
@@ -62,10 +63,12 @@ class UserDefaults;
 // settings first, and handed over), the spacing manager, the item manager and the profile manager, each set
 // when it is made and never replaced, and the item groups; and it hands on the actions the hotkeys, the
 // onboarding and the window requests ask for to the parts of the application that carry them out. It answers what
-// the menus and control items ask of the application (ApplicationActions), and what the image cache asks of the
-// menu bar, made after it (MenuBarPictureContext).
+// the menus and control items ask of the application (ApplicationActions), what the application's windows ask of
+// the onboarding (OnboardingFlow), and what the image cache asks of the menu bar, made after it
+// (MenuBarPictureContext).
 class AppState final : public std::enable_shared_from_this<AppState>,
                        public ApplicationActions,
+                       public OnboardingFlow,
                        public MenuBarPictureContext {
 public:
     // Whoever fills one in includes AppSettings.h and AppPermissions.h.
@@ -118,8 +121,8 @@ public:
     // the permissions, the capture service, the item manager's cache and moves, and the menu bar through the
     // state); last the menu-bar manager with its sections, control items and presentation monitor (reading the
     // item manager's cache and opening its items, reading the appearance, the image cache's attention marks, the
-    // navigation state and the active Space, hearing the hotkeys' actions, and asking the state as the
-    // application's actions) (AppState+Creation.cpp).
+    // navigation state and the active Space, hearing the hotkeys' actions and the profiles' writes of the
+    // per-item hotkeys, and asking the state as the application's actions) (AppState+Creation.cpp).
     static std::shared_ptr<AppState> create(const Facilities& facilities);
 
     explicit AppState(Managers managers);
@@ -156,8 +159,9 @@ public:
     MenuBarManager* menuBarManager() const { return menuBarManager_.get(); }
     void setMenuBarManager(std::unique_ptr<MenuBarManager> manager) { menuBarManager_ = std::move(manager); }
     // What a menu-bar manager is made from: the platform, the constants and the display name given, and the
-    // state's own settings, managers, navigation state, active Space, hotkey actions and screen capture, and the
-    // state itself as the application's actions (AppState+Creation.cpp).
+    // state's own settings, managers, navigation state, active Space, hotkey actions, the profiles' writes of the
+    // per-item hotkeys and the screen capture, and the state itself as the application's actions
+    // (AppState+Creation.cpp).
     MenuBarManager::Dependencies menuBarManagerDependencies(Platform& platform, const Constants& constants,
                                                             std::string displayName);
     // What the image cache is made from: the navigation state, the advanced settings, the screen-recording
@@ -171,8 +175,7 @@ public:
     Subscription observeAverageColor(
         std::function<void(const std::optional<MenuBarAverageColorInfo>&)> observer) override;
 
-    // The menu-bar manager's step of the set-up: hands the Zel bar, the search panel and the layout editor it
-    // holds the state their own folders still read, then starts it; nothing without one (AppState+Setup.cpp).
+    // The menu-bar manager's step of the set-up: starts it; nothing without one (AppState+Setup.cpp).
     void startMenuBarManager();
 
     // The Space the active menu bar's display shows; a Space of type 2 is a full-screen one.
@@ -202,7 +205,7 @@ public:
     // The continue action of the permissions window: dismisses it and marks onboarding as seen and the first
     // launch as completed. With the required permissions granted it runs the set-up, activates the application
     // and opens the settings window; without them it shows the permissions window again. Only starts tasks.
-    void completeOnboarding();
+    void completeOnboarding() override;
 
     // Opens a window by its identifier, from a task that holds this state weakly: a window not yet among the
     // open ones is added, asked for from the windows' owner (which listens to windowRequests) and, 100 ms later,
@@ -214,7 +217,10 @@ public:
     void dismissWindow(ZelWindowIdentifier identifier);
     Publisher<ZelWindowIdentifier> windowDismissals() const { return windowDismissals_.publisher(); }
     // Shows the onboarding tour in the settings window unless it was finished ("hasSeenOnboarding").
-    void showOnboardingIfNeeded();
+    void showOnboardingIfNeeded() override;
+    // The two sheets' flags, as the settings window sees them.
+    Observable<bool>& updateConsentPresented() override { return isUpdateConsentPresented; }
+    Observable<bool>& onboardingPresented() override { return isOnboardingPresented; }
     // After 100 ms, activates the application with the regular policy, then dismisses the settings window and
     // opens the permissions window; nothing when the state is gone by then.
     static Task<void> showPermissionsWindow(std::weak_ptr<AppState> weakState);
@@ -229,9 +235,9 @@ public:
     // Brings the managers to life: runs the one set-up sequence (or waits for the one under way), which starts
     // diagnostic logging, sets up the settings and the menu-bar manager, starts the item service (awaited) and
     // the capture service (not awaited), sets up the appearance, the HID events, the item manager, the image
-    // cache, the spacers (loaded, then their status items made), the presentation monitor, the updates, the user
-    // notifications and the profiles; then switches the application to the regular policy and, 50 ms later, back
-    // to the accessory policy (AppState+Setup.cpp). The caller keeps the state alive until it has finished.
+    // cache, the spacers (loaded, then their status items made), the presentation monitor, the updates and the
+    // user notifications; then switches the application to the regular policy and, 50 ms later, back to the
+    // accessory policy (AppState+Setup.cpp). The caller keeps the state alive until it has finished.
     Task<void> performSetup();
 
     // What the menus and control items ask of the application (AppState+ApplicationActions.cpp).

@@ -3,6 +3,7 @@
 #include "Platform/AppKit/Application.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Vell/App/AppState.h"
+#include "Vell/Settings/AppSettings.h"
 #include "Vell/UI/PermissionsWindow.h"
 #include "Vell/UI/SettingsWindow.h"
 
@@ -12,7 +13,8 @@ AppWindows::AppWindows(AppState& appState, WindowServer& windowServer, Workspace
     : appState_(appState),
       windowServer_(windowServer),
       defaults_(defaults),
-      permissionsModel_(appState, workspace, defaults),
+      permissionsModel_(
+          {.permissions = appState.permissions(), .onboarding = appState, .workspace = workspace, .defaults = defaults}),
       requests_(appState.windowRequests().sink([this](ZelWindowIdentifier identifier) { open(identifier); })),
       dismissals_(
           appState.windowDismissals().sink([this](ZelWindowIdentifier identifier) { dismiss(identifier); })) {
@@ -37,7 +39,7 @@ ZelWindow* AppWindows::window(ZelWindowIdentifier identifier) const {
 std::unique_ptr<ZelWindow> AppWindows::make(ZelWindowIdentifier identifier) {
     switch (identifier) {
     case ZelWindowIdentifier::settings:
-        return makeSettingsWindow(appState_, defaults_);
+        return makeSettingsWindow(appState_, appState_.settings().general(), defaults_);
     case ZelWindowIdentifier::permissions:
         return makePermissionsWindow(permissionsModel_);
     }

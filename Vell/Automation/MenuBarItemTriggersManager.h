@@ -5,16 +5,13 @@
 #include "Vell/Automation/TriggerFeatureFlagsManager.h"
 #include "Vell/Foundation/Defaults.h"
 
-#include <memory>
 #include <optional>
 
 namespace vell {
 
-class AppState;
-
 // The triggers: made by the settings with the stored list ("MenuBarItemTriggers", the JSON of the list as
-// data) read at once, and set up with the application state. This form keeps the stored list as it was read;
-// there are no trigger records to evaluate yet. It makes the feature flags with the same defaults. Main thread
+// data) read at once. This form keeps the stored list as it was read; there are no trigger records to evaluate
+// yet, so nothing starts them. It makes the feature flags with the same defaults. Main thread
 // only.
 class MenuBarItemTriggersManager {
 public:
@@ -27,14 +24,9 @@ public:
 
     TriggerFeatureFlagsManager& featureFlags() { return featureFlags_; }
 
-    // Keeps the application state.
-    void performSetup(const std::shared_ptr<AppState>& appState) { appState_ = appState; }
-    bool isSetUp() const { return !appState_.expired(); }
-
 private:
     const std::optional<PlistData> storedTriggers_;
     TriggerFeatureFlagsManager featureFlags_;
-    std::weak_ptr<AppState> appState_;
 };
 
 }  // namespace vell

@@ -20,7 +20,7 @@ Task<void> switchToBoundProfile(UUID profileID, std::shared_ptr<AppState> appSta
     } catch (const ProfileReadError&) {
     } catch (const ProfileDecodingError&) {
     }
-    if (profile) profiles.switchToProfile(profileID, *profile, appState);
+    if (profile) profiles.switchToProfile(profileID, *profile);
     co_return;
 }
 

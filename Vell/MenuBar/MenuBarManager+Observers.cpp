@@ -111,6 +111,7 @@ void MenuBarManager::configureCancellables() {
     subscriptions.add(hotkeyActions_ |
                       filter([](HotkeyAction action) { return action == HotkeyAction::toggleZenMode; }) |
                       sink(whileAlive([this](HotkeyAction) { toggleZenMode(); })));
+    subscriptions.add(itemHotkeysWrites_ | sink(whileAlive([this](std::monostate) { loadItemHotkeys(); })));
     subscriptions.add(Application::shared().windows.publisher() | sink(whileAlive([this](const auto& windows) {
                           settingsWindow.set(settingsWindowAmong(windows));
                       })));

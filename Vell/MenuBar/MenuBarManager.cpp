@@ -29,10 +29,13 @@ MenuBarManager::MenuBarManager(Dependencies dependencies)
       navigation_(dependencies.navigation),
       activeSpace_(dependencies.activeSpace),
       hotkeyActions_(dependencies.hotkeyActions),
+      itemHotkeysWrites_(dependencies.itemHotkeysWrites),
       screenCapture_(dependencies.screenCapture),
       displayName_(dependencies.controlItems.displayName),
       wallpaperChangeMonitor_(WallpaperChangeMonitor::systemIndexPath(), kWallpaperDebounce),
       presentationMonitor_({.platform = platform_, .advanced = advanced_, .zenMode = *this}),
+      zelBarPanel_(navigation_),
+      searchPanel_(navigation_),
       sections_{makeSection(MenuBarSectionName::visible, dependencies),
                 makeSection(MenuBarSectionName::hidden, dependencies),
                 makeSection(MenuBarSectionName::alwaysHidden, dependencies)} {}

@@ -40,6 +40,7 @@
 #include <span>
 #include <string>
 #include <unordered_set>
+#include <variant>
 #include <vector>
 
 namespace vell {
@@ -72,8 +73,8 @@ public:
     // application among it, which the secondary context menu, the application menus' hiding and the observers ask
     // too), the hotkeys and per-display settings, the item cache it reads, the items it opens and the reader it
     // reads the bar with; the appearance in effect, the items' attention marks, where the person is in the
-    // application's windows, the active Space, the hotkeys' actions, and the screen capture the menu-bar colour
-    // is sampled through (none: nothing is sampled).
+    // application's windows, the active Space, the hotkeys' actions, the profiles' writes of the per-item
+    // hotkeys, and the screen capture the menu-bar colour is sampled through (none: nothing is sampled).
     struct Dependencies {
         Platform& platform;
         ControlItem::Dependencies controlItems;
@@ -87,6 +88,7 @@ public:
         AppNavigationState& navigation;
         const Observable<SpaceInfo>& activeSpace;
         Publisher<HotkeyAction> hotkeyActions;
+        Publisher<std::monostate> itemHotkeysWrites;
         ScreenCapture* screenCapture;
     };
 
@@ -168,8 +170,9 @@ public:
     void start();
 
     // The observers (MenuBarManager+Observers.cpp): the system's menu-bar hiding, activations of other
-    // applications, the settings window, per-display settings, the Dock-icon setting, Spaces, screens, the
-    // appearance, attention and the control items' states. Installed once by the start.
+    // applications, the hotkeys' actions and the profiles' writes of the per-item hotkeys, the settings window,
+    // per-display settings, the Dock-icon setting, Spaces, screens, the appearance, attention and the control
+    // items' states. Installed once by the start.
     void configureCancellables();
     // Hides the shown sections a moment after another application became active, unless the re-hide strategy,
     // the pointer or (smart) an open item menu says otherwise.
@@ -343,6 +346,7 @@ private:
     AppNavigationState& navigation_;
     const Observable<SpaceInfo>& activeSpace_;
     const Publisher<HotkeyAction> hotkeyActions_;
+    const Publisher<std::monostate> itemHotkeysWrites_;
     ScreenCapture* const screenCapture_;
     const std::string displayName_;
     const DiagLog diagLog_{"MenuBarManager"};

@@ -1,8 +1,6 @@
 #include "Vell/Profiles/ProfileManager.h"
 
-#include "Vell/App/AppState.h"
 #include "Vell/Foundation/Defaults.h"
-#include "Vell/MenuBar/MenuBarManager.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -42,14 +40,14 @@ bool ProfileManager::acceptsMenuChoice(const UUID& id) const {
     return !isApplyingLayout() && activeProfileID.get() != id;
 }
 
-void ProfileManager::switchToProfile(const UUID& id, const Profile& profile, const std::shared_ptr<AppState>& appState) {
+void ProfileManager::switchToProfile(const UUID& id, const Profile& profile) {
     const std::optional<UUID> previousProfileID = activeProfileID.get();
     activeProfileID.set(id);
-    applyProfile(profile, appState, previousProfileID, false);
+    applyProfile(profile, previousProfileID, false);
 }
 
-void ProfileManager::applyProfile(const Profile& profile, const std::shared_ptr<AppState>& appState,
-                                  std::optional<UUID> /*previousProfileID*/, bool /*applySpacing*/) {
+void ProfileManager::applyProfile(const Profile& profile, std::optional<UUID> /*previousProfileID*/,
+                                  bool /*applySpacing*/) {
     log_.info("applyProfile entered: name=" + profile.name);
     PlistDictionary itemHotkeys;
     for (const auto& [identifier, data] : profile.menuBarLayout.itemHotkeys.value_or(
@@ -60,7 +58,7 @@ void ProfileManager::applyProfile(const Profile& profile, const std::shared_ptr<
     for (const auto& [identifier, name] : profile.menuBarLayout.customNames) customNames.emplace(identifier, name);
     defaults_.set(Defaults::rawValue(Defaults::Key::menuBarItemHotkeys), std::move(itemHotkeys));
     defaults_.set(Defaults::rawValue(Defaults::Key::menuBarItemCustomNames), std::move(customNames));
-    if (appState && appState->menuBarManager()) appState->menuBarManager()->loadItemHotkeys();
+    itemHotkeysWritten_.send({});
 }
 
 bool ProfileManager::updateActiveProfileSectionOrder(const std::string& /*sectionKey*/,

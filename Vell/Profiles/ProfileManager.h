@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/Observable.h"
+#include "Platform/Concurrency/PassthroughSubject.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Shared/Diagnostics/DiagLog.h"
@@ -10,15 +11,14 @@
 
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace vell {
 
-class AppState;
 class Hotkey;
 
 // A profile's file that cannot be read.
@@ -29,8 +29,8 @@ public:
 
 // The profiles: named sets of settings and layouts, one of them active, each stored in its own file in the
 // profiles folder, named by its UUID followed by ".json". This form is given its list; loading the manifest,
-// writing profiles, their own hotkeys, and applying their settings and layouts come later. Lives on the main
-// thread.
+// writing profiles, their own hotkeys, and applying their settings and layouts come later, and with them what
+// starts it. Lives on the main thread.
 class ProfileManager {
 public:
     // The folder defaults to "Vell/Profiles" in the application-support folder ($XDG_DATA_HOME); applying a
@@ -42,10 +42,6 @@ public:
     ProfileManager& operator=(const ProfileManager&) = delete;
 
     static std::filesystem::path defaultProfilesDirectory();
-
-    // Keeps the application state. This form has no observers and no automatic switch to start.
-    void performSetup(const std::shared_ptr<AppState>& appState) { appState_ = appState; }
-    bool hasAppState() const { return !appState_.expired(); }
 
     // In the manager's order.
     Observable<std::vector<ProfileMetadata>> profiles{{}};
@@ -69,15 +65,16 @@ public:
     bool acceptsMenuChoice(const UUID& id) const;
     // Makes the profile with `id` active and applies it, with the profile active until now as the previous one,
     // leaving the item spacing alone.
-    void switchToProfile(const UUID& id, const Profile& profile, const std::shared_ptr<AppState>& appState);
+    void switchToProfile(const UUID& id, const Profile& profile);
 
     // Applies the profile's settings, starts the apply of its layout and runs its hooks, given the profile
     // that was active before and whether to apply the item spacing too. This form logs "applyProfile entered:
     // name=" and the name, writes the profile's item hotkeys under "MenuBarItemHotkeys" (an empty dictionary when
-    // it has none) and its custom item names under "MenuBarItemCustomNames", then has the menu-bar manager load
-    // the per-item hotkeys anew.
-    virtual void applyProfile(const Profile& profile, const std::shared_ptr<AppState>& appState,
-                              std::optional<UUID> previousProfileID, bool applySpacing);
+    // it has none) and its custom item names under "MenuBarItemCustomNames", then tells itemHotkeysWrites, so
+    // that the menu-bar manager loads the per-item hotkeys anew.
+    virtual void applyProfile(const Profile& profile, std::optional<UUID> previousProfileID, bool applySpacing);
+    // Each time a profile has written the per-item hotkeys, at once.
+    Publisher<std::monostate> itemHotkeysWrites() const { return itemHotkeysWritten_.publisher(); }
 
     // Applies the active profile again from its file, the item spacing too unless `applySpacing` is false (the
     // display settings pass false after they changed the spacing themselves). Does nothing while no profile is
@@ -94,7 +91,7 @@ public:
 private:
     const DiagLog log_{"ProfileManager"};
     UserDefaults& defaults_;
-    std::weak_ptr<AppState> appState_;
+    PassthroughSubject<std::monostate> itemHotkeysWritten_;
     const std::filesystem::path profilesDirectory_;
     const ProfileDecoder decoder_{};
 };

@@ -1,7 +1,7 @@
 #include "Vell/Search/MenuBarSearchPanel.h"
 
 #include "Platform/Concurrency/MainActor.h"
-#include "Vell/App/AppState.h"
+#include "Vell/Foundation/AppNavigationState.h"
 
 namespace vell {
 
@@ -12,7 +12,7 @@ void MenuBarSearchPanel::close() { setShown(false); }
 void MenuBarSearchPanel::setShown(bool shown) {
     requireMainActor();
     isShown.set(shown);
-    if (const auto appState = appState_.lock()) appState->navigationState().isSearchPresented.set(shown);
+    navigation_.isSearchPresented.set(shown);
 }
 
 }  // namespace vell

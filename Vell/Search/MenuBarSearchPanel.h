@@ -3,18 +3,18 @@
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Screens/Screen.h"
 
-#include <memory>
 #include <optional>
 
 namespace vell {
 
-class AppState;
+class AppNavigationState;
 
 // The panel that searches the menu-bar items. This form has no window yet: showing and closing it mark it shown
 // or not, here and in the navigation state. Main thread only.
 class MenuBarSearchPanel {
 public:
-    void setAppState(std::weak_ptr<AppState> appState) { appState_ = std::move(appState); }
+    // The navigation state must outlive the panel.
+    explicit MenuBarSearchPanel(AppNavigationState& navigation) : navigation_(navigation) {}
 
     // Shows the panel on the screen given, else on the screen under the pointer, else on the main screen.
     void show(std::optional<Screen> screen);
@@ -25,7 +25,7 @@ public:
 private:
     void setShown(bool shown);
 
-    std::weak_ptr<AppState> appState_;
+    AppNavigationState& navigation_;
 };
 
 }  // namespace vell

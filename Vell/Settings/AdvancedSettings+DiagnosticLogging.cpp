@@ -1,6 +1,5 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/TaskHandle.h"
-#include "Vell/Items/PellisConnection.h"
 #include "Vell/Settings/AdvancedSettings.h"
 
 #include <algorithm>
@@ -37,8 +36,6 @@ void AdvancedSettings::applyDiagnosticLogPolicy(bool resync) {
 }
 
 void AdvancedSettings::startLoggingResync() { startTask(RunLoop::main(), resyncLogging_()).detach(); }
-
-Task<void> AdvancedSettings::resyncItemServiceLogging() { return Pellis::Connection::shared().syncLogging(); }
 
 RotationPolicy AdvancedSettings::readDiagnosticLogSettings(const UserDefaults& defaults) {
     std::int64_t maxSizeMB = kDefaultMaxSizeMB;

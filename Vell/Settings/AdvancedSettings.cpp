@@ -39,8 +39,8 @@ std::optional<std::vector<MenuBarSectionName>> storedSectionOrder(const PlistVal
 
 }  // namespace
 
-AdvancedSettings::AdvancedSettings(NotificationCenter& notificationCenter, UserDefaults& defaults,
-                                   std::shared_ptr<DiagnosticLogger> logger, LoggingResync resyncLogging)
+AdvancedSettings::AdvancedSettings(NotificationCenter& notificationCenter, LoggingResync resyncLogging,
+                                   UserDefaults& defaults, std::shared_ptr<DiagnosticLogger> logger)
     : defaults_(defaults),
       notificationCenter_(notificationCenter),
       logger_(std::move(logger)),

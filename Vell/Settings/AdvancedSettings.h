@@ -19,8 +19,6 @@
 
 namespace vell {
 
-class AppState;
-
 // The advanced options: the always-hidden section and its gestures, the section dividers, the application
 // menus, the secondary context menu, hover and tooltip delays, the refresh of item images, zen mode while
 // presenting, the diagnostic log, notch overflow, automatic arrangement, click delivery, the search panel, and
@@ -35,9 +33,9 @@ public:
     // Asks the item service to take the logging configuration again; awaited by a task of its own.
     using LoggingResync = std::function<Task<void>()>;
 
-    explicit AdvancedSettings(NotificationCenter& notificationCenter, UserDefaults& defaults = Defaults::store(),
-                              std::shared_ptr<DiagnosticLogger> logger = DiagnosticLogger::shared(),
-                              LoggingResync resyncLogging = resyncItemServiceLogging);
+    AdvancedSettings(NotificationCenter& notificationCenter, LoggingResync resyncLogging,
+                     UserDefaults& defaults = Defaults::store(),
+                     std::shared_ptr<DiagnosticLogger> logger = DiagnosticLogger::shared());
     AdvancedSettings(const AdvancedSettings&) = delete;
     AdvancedSettings& operator=(const AdvancedSettings&) = delete;
 
@@ -93,7 +91,6 @@ public:
     StoredSetting<bool> surfaceItemsSeekingAttention{defaults_, Defaults::Key::surfaceItemsSeekingAttention, false};
 
     // Set-up.
-    void setAppState(std::weak_ptr<AppState> appState) { appState_ = std::move(appState); }
     // Stores true under each option-click key that is absent, then reads every key in a fixed order, each through
     // its option's setter; then hands the logger the policy once more.
     void loadInitialState();
@@ -115,7 +112,6 @@ public:
     // what is absent or of the wrong type.
     static RotationPolicy readDiagnosticLogSettings(const UserDefaults& defaults = Defaults::store());
     static RotationPolicy rotationPolicy(std::int64_t maxSizeMB, std::int64_t retentionDays, LogRotationInterval interval);
-    static Task<void> resyncItemServiceLogging();
 
 private:
     static PlistValue encodeSectionNames(const std::vector<MenuBarSectionName>& names);
@@ -126,7 +122,6 @@ private:
     const std::shared_ptr<DiagnosticLogger> logger_;
     const LoggingResync resyncLogging_;
     SubscriptionSet cancellables_;
-    std::weak_ptr<AppState> appState_;
 };
 
 }  // namespace vell

@@ -3,27 +3,23 @@
 namespace vell {
 
 AppSettings::AppSettings(const Facilities& facilities)
-    : advanced_(facilities.notificationCenter, facilities.defaults),
+    : advanced_(facilities.notificationCenter, facilities.resyncLogging, facilities.defaults),
       general_(facilities.notificationCenter, facilities.defaults),
       hotkeys_(facilities.hotKeys, facilities.defaults),
       displaySettings_(facilities.screens, facilities.bridging, facilities.workspace, facilities.notificationCenter,
                        facilities.defaults, facilities.systemDefaults),
       triggers_(facilities.defaults) {}
 
-void AppSettings::performSetup(const std::shared_ptr<AppState>& appState) {
-    appState_ = appState;
-
-    advanced_.setAppState(appState);
+void AppSettings::start(const std::shared_ptr<AppState>& hotkeysOwner,
+                        const DisplaySettingsManager::SpacingTargets& spacing) {
     advanced_.loadInitialState();
     advanced_.subscribeToExternalChanges();
 
-    general_.setAppState(appState);
     general_.loadInitialState();
     general_.subscribeToExternalChanges();
 
-    hotkeys_.performSetup(appState);
-    displaySettings_.setUp(appState);
-    triggers_.performSetup(appState);
+    hotkeys_.performSetup(hotkeysOwner);
+    displaySettings_.start(spacing);
 }
 
 }  // namespace vell

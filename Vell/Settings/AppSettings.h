@@ -14,8 +14,8 @@ class AppState;
 
 // The one owner of the application-wide settings models, made as the application state's first manager and
 // kept for the life of the process. Made, it holds the advanced and general settings at their built-in values
-// and the hotkeys, per-display settings and triggers at their stored ones; set-up (once, from the application's
-// set-up task) loads the rest and wires every model to the application state. Main thread only.
+// and the hotkeys, per-display settings and triggers at their stored ones; the start (once, from the
+// application's set-up task) loads the rest and hands the models what is made after them. Main thread only.
 class AppSettings {
 public:
     // What the models work with; every reference must outlive the container.
@@ -25,6 +25,8 @@ public:
         Screens& screens;
         Bridging bridging;
         Workspace& workspace;
+        // Asks the item service to take the diagnostic log's configuration again.
+        AdvancedSettings::LoggingResync resyncLogging;
         UserDefaults& defaults = Defaults::store();
         UserDefaults& systemDefaults = Defaults::currentHostGlobalDomain();
     };
@@ -39,10 +41,10 @@ public:
     DisplaySettingsManager& displaySettings() { return displaySettings_; }
     MenuBarItemTriggersManager& triggers() { return triggers_; }
 
-    // In this order: keeps the application state; the advanced, then the general settings load their stored
-    // values and follow the settings URL scheme; the hotkeys register; the per-display settings hand the
-    // spacing manager their apply mode and start their live wiring; the triggers start.
-    void performSetup(const std::shared_ptr<AppState>& appState);
+    // In this order: the advanced, then the general settings load their stored values and follow the settings
+    // URL scheme; the hotkeys register, given the application state they still ask what to do; the per-display
+    // settings start with what their spacing reaction drives, handing the spacing manager their apply mode.
+    void start(const std::shared_ptr<AppState>& hotkeysOwner, const DisplaySettingsManager::SpacingTargets& spacing);
 
 private:
     // Made in the order declared.
@@ -51,7 +53,6 @@ private:
     HotkeysSettings hotkeys_;
     DisplaySettingsManager displaySettings_;
     MenuBarItemTriggersManager triggers_;
-    std::weak_ptr<AppState> appState_;
 };
 
 }  // namespace vell

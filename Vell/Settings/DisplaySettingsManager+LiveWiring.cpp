@@ -2,9 +2,11 @@
 #include "Platform/Bundle/StringCatalog.h"
 #include "Platform/Concurrency/CancellationError.h"
 #include "Platform/Concurrency/RunLoop.h"
-#include "Vell/App/AppState.h"
-#include "Vell/App/NotificationTask.h"
 #include "Vell/Foundation/NotificationNames.h"
+#include "Vell/Foundation/NotificationTask.h"
+#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/MenuBar/MenuBarItemSpacingManager.h"
+#include "Vell/Profiles/ProfileManager.h"
 #include "Vell/Settings/DisplaySettingsManager.h"
 
 #include <chrono>
@@ -31,9 +33,9 @@ std::string settlingReason(const std::string& reason, std::string_view suffix = 
 
 }  // namespace
 
-void DisplaySettingsManager::setUp(const std::shared_ptr<AppState>& appState) {
-    appState_ = appState;
-    appState->spacingManager().spacingApplyMode = spacingApplyMode();
+void DisplaySettingsManager::start(const SpacingTargets& targets) {
+    targets_.emplace(targets);
+    targets.spacing.spacingApplyMode = spacingApplyMode();
     startObservers();
     registerConnectedDisplays();
     seedSpacingManagerOffset();
@@ -73,11 +75,10 @@ void DisplaySettingsManager::registerConnectedDisplays() {
 }
 
 void DisplaySettingsManager::seedSpacingManagerOffset() {
-    const auto appState = appState_.lock();
-    if (!appState) return;
+    if (!targets_) return;
     const auto uuid = activeDisplayUUID();
     const int offset = spacingManagerOffset((uuid ? configuration(*uuid) : globalConfiguration()).itemSpacingOffset);
-    MenuBarItemSpacingManager& spacingManager = appState->spacingManager();
+    MenuBarItemSpacingManager& spacingManager = targets_->spacing;
     spacingManager.offset = offset;
     if (spacingManager.isSpacingApplied(offset)) setLastAppliedActiveDisplayUUID(uuid);
     diagLog_.debug("Seeded spacingManager.offset=" + std::to_string(offset) + " from the active display at setup");
@@ -95,20 +96,19 @@ Task<void> DisplaySettingsManager::handleScreenParametersChange() {
 }
 
 void DisplaySettingsManager::applyActiveDisplaySpacing(const std::string& reason) {
-    const auto appState = appState_.lock();
-    if (!appState) return;
+    if (!targets_) return;
     const auto uuid = activeDisplayUUID();
     if (!uuid) {
         diagLog_.info("Active menu bar display unknown; skipping spacing apply (" + reason + ")");
         return;
     }
     const int offset = spacingManagerOffset(configuration(*uuid).itemSpacingOffset);
-    MenuBarItemSpacingManager& spacingManager = appState->spacingManager();
+    MenuBarItemSpacingManager& spacingManager = targets_->spacing;
     if (confirmSpacingRelaunchIfNeeded(offset)) {
         const auto previous = lastAppliedActiveDisplayUUID();
         setLastAppliedActiveDisplayUUID(uuid);
         spacingManager.offset = offset;
-        spacingRelaunches_.add(startTask(RunLoop::main(), runSpacingRelaunch(appState, reason, uuid, previous)));
+        spacingRelaunches_.add(startTask(RunLoop::main(), runSpacingRelaunch(*targets_, reason, uuid, previous)));
         return;
     }
     if (reason == "screenParametersChanged") {
@@ -120,9 +120,8 @@ void DisplaySettingsManager::applyActiveDisplaySpacing(const std::string& reason
 }
 
 bool DisplaySettingsManager::confirmSpacingRelaunchIfNeeded(int offset) {
-    const auto appState = appState_.lock();
-    if (!appState) return true;
-    const MenuBarItemSpacingManager& spacingManager = appState->spacingManager();
+    if (!targets_) return true;
+    const MenuBarItemSpacingManager& spacingManager = targets_->spacing;
     if (spacingManager.spacingApplyMode == SpacingApplyMode::writeOnly || !confirmSpacingRelaunch() ||
         spacingManager.isSpacingApplied(offset) || isCommittingUserSpacingChange) {
         return true;
@@ -157,16 +156,16 @@ void DisplaySettingsManager::setLastAppliedActiveDisplayUUID(std::optional<std::
     lastAppliedActiveDisplayUUID_.set(std::move(uuid));
 }
 
-Task<void> DisplaySettingsManager::runSpacingRelaunch(std::shared_ptr<AppState> appState, std::string reason,
+Task<void> DisplaySettingsManager::runSpacingRelaunch(SpacingTargets targets, std::string reason,
                                                       std::optional<std::string> appliedUUID,
                                                       std::optional<std::string> previousUUID) {
     if (isTaskCancelled()) co_return;
-    MenuBarItemManager& itemManager = appState->itemManager();
+    MenuBarItemManager& itemManager = targets.settling;
     itemManager.startSettling(settlingReason(reason, ":preflight"), {}, kSettlingMaxDuration);
     SpacingApplyResult result;
     std::string failure;
     try {
-        auto applying = appState->spacingManager().applyOffset();
+        auto applying = targets.spacing.applyOffset();
         result = co_await std::move(applying);
     } catch (const CancellationError&) {
         throw;
@@ -180,7 +179,7 @@ Task<void> DisplaySettingsManager::runSpacingRelaunch(std::shared_ptr<AppState> 
         diagLog_.error("applyActiveDisplaySpacing(" + reason + ") failed: " + failure);
     } else if (result.didRunRelaunchWave) {
         itemManager.startSettling(settlingReason(reason), result.recoveredBundleIDs, kSettlingMaxDuration);
-        appState->profileManager().reapplyActiveProfile(false);
+        targets.profiles.reapplyActiveProfile(false);
     } else {
         itemManager.cancelStartupSettling(settlingReason(reason, ":noOp"));
     }

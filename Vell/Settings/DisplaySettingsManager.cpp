@@ -1,6 +1,6 @@
 #include "Vell/Settings/DisplaySettingsManager.h"
 
-#include "Vell/App/AppState.h"
+#include "Vell/MenuBar/MenuBarItemSpacingManager.h"
 #include "Vell/Settings/DisplaySettingsCoding.h"
 
 #include <algorithm>
@@ -80,7 +80,7 @@ void DisplaySettingsManager::setUnconfirmedSpacingProfileScope(SpacingProfileSav
 void DisplaySettingsManager::setSpacingApplyMode(SpacingApplyMode mode) {
     if (!assign(spacingApplyMode_, mode)) return;
     defaults_.set(Defaults::rawValue(Defaults::Key::spacingApplyMode), std::string(rawValue(mode)));
-    if (const auto appState = appState_.lock()) appState->spacingManager().spacingApplyMode = mode;
+    if (targets_) targets_->spacing.spacingApplyMode = mode;
 }
 
 void DisplaySettingsManager::writeJSON(Defaults::Key key, const std::function<PlistData()>& encode,

@@ -28,17 +28,19 @@
 
 namespace vell {
 
-class AppState;
+class MenuBarItemManager;
+class MenuBarItemSpacingManager;
+class ProfileManager;
 struct PerDisplayChange;
 
 // The Zel-bar settings of each display, keyed by display UUID text, with a template for displays without their
 // own; the cache of displays seen before; and the settings of the item-spacing feature. Each display's
 // `itemSpacingOffset` becomes the system's item spacing while it shows the active menu bar.
 //
-// Made once, loading every key from the application's settings (Defaults.h) as it is made. Set up later with the
-// application state (setUp): from then on it follows screen changes and the per-display changes of the settings
-// URL scheme, and hands the active display's offset to the spacing manager, asking first where a relaunch of
-// applications is due. Lives on the main thread.
+// Made once, before the managers its spacing reaction drives, loading every key from the application's settings
+// (Defaults.h) as it is made. Started later with those managers (start): from then on it follows screen changes
+// and the per-display changes of the settings URL scheme, and hands the active display's offset to the spacing
+// manager, asking first where a relaunch of applications is due. Lives on the main thread.
 //
 // Observed fields follow one rule: a value equal to the current one is stored without telling observers; a change
 // tells them and runs the field's after-change step (writing its key; for `configurations` also the spacing
@@ -54,6 +56,15 @@ public:
         bool isConnected = false;
 
         bool operator==(const DisplayInfo&) const = default;
+    };
+
+    // What the spacing reaction drives, made after the manager: the system's item spacing, the item manager's
+    // settling around a relaunch of applications, and the profiles, applied again after one. While the manager
+    // acts on them they outlive it.
+    struct SpacingTargets {
+        MenuBarItemSpacingManager& spacing;
+        MenuBarItemManager& settling;
+        ProfileManager& profiles;
     };
 
     DisplaySettingsManager(Screens& screens, Bridging bridging, Workspace& workspace,
@@ -130,9 +141,9 @@ public:
     void handleExternalChange(const Notification& notification);
 
     // Live wiring (DisplaySettingsManager+LiveWiring.cpp).
-    // Keeps the application state, hands it the spacing apply mode, and runs the set-up steps: startObservers,
+    // Keeps the targets, hands the spacing manager the apply mode, and runs the set-up steps: startObservers,
     // registerConnectedDisplays, seedSpacingManagerOffset.
-    void setUp(const std::shared_ptr<AppState>& appState);
+    void start(const SpacingTargets& targets);
     void startObservers();
     void registerConnectedDisplays();
     void seedSpacingManagerOffset();
@@ -183,8 +194,8 @@ private:
     // Live wiring.
     void setLastAppliedActiveDisplayUUID(std::optional<std::string> uuid);
     // Touches the manager only while the task is not cancelled: it is cancelled when the manager goes.
-    Task<void> runSpacingRelaunch(std::shared_ptr<AppState> appState, std::string reason,
-                                  std::optional<std::string> appliedUUID, std::optional<std::string> previousUUID);
+    Task<void> runSpacingRelaunch(SpacingTargets targets, std::string reason, std::optional<std::string> appliedUUID,
+                                  std::optional<std::string> previousUUID);
 
     Screens& screens_;
     const Bridging bridging_;
@@ -203,7 +214,8 @@ private:
     Observable<std::optional<std::string>> lastAppliedActiveDisplayUUID_{std::nullopt};
     SubscriptionSet cancellables_;
     TaskHandle<void> screenParametersTask_;
-    std::weak_ptr<AppState> appState_;
+    // None before the start.
+    std::optional<SpacingTargets> targets_;
     // While true, a change of `configurations` does not start the spacing reaction.
     bool isSpacingReactionSuspended_ = false;
     // The spacing relaunches under way; those left when the manager goes are cancelled.

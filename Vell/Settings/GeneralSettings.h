@@ -9,12 +9,9 @@
 #include "Vell/URLScheme/ExternalSettingsChange.h"
 #include "Vell/ZelBar/ZelBarLocation.h"
 
-#include <memory>
 #include <optional>
 
 namespace vell {
-
-class AppState;
 
 // The general options: the application's own menu-bar icon and its picture, the Zel-bar switches that came
 // before per-display settings and where the bar opens, the gestures that show the hidden section, automatic
@@ -64,7 +61,6 @@ public:
     StoredSetting<double> tempShowInterval{defaults_, Defaults::Key::tempShowInterval, 0.0};  // seconds
 
     // Set-up.
-    void setAppState(std::weak_ptr<AppState> appState) { appState_ = std::move(appState); }
     // Reads every key in a fixed order, each through its option's setter; the icon last.
     void loadInitialState();
     // Replaces the subscriptions with one to the settings URL scheme's announced changes.
@@ -78,7 +74,6 @@ private:
 
     NotificationCenter& notificationCenter_;
     SubscriptionSet cancellables_;
-    std::weak_ptr<AppState> appState_;
 };
 
 }  // namespace vell

@@ -4,21 +4,15 @@
 #include "Vell/MenuBar/PopoverAnchorWindow.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 namespace vell {
 
-class AppState;
-
 // The popover with the layout editor, owned by the menu-bar manager. This form has no content yet: it keeps the
-// application state it is given, and the screen, close action and anchor view of its current showing; the anchor
-// window is placed on the screen as it is shown and stays where it is when it closes. Main thread only.
+// screen, close action and anchor view of its current showing; the anchor window is placed on the screen as it is
+// shown and stays where it is when it closes. Main thread only.
 class MenuBarLayoutEditorPanel {
 public:
-    void setAppState(std::weak_ptr<AppState> appState) { appState_ = std::move(appState); }
-    bool hasAppState() const { return !appState_.expired(); }
-
     // A popover still shown is closed first. `closeAction` is what the editor's own close button runs.
     void show(const Screen& screen, std::function<void()> closeAction);
     void close();
@@ -30,7 +24,6 @@ public:
     std::optional<PopoverAnchorWindow::ContentView> anchorView() const { return anchorView_; }
 
 private:
-    std::weak_ptr<AppState> appState_;
     std::optional<Screen> screen_;
     std::function<void()> closeAction_;
     PopoverAnchorWindow anchorWindow_;

@@ -2,33 +2,31 @@
 
 #include "Platform/AppKit/ApplicationTermination.h"
 #include "Platform/Concurrency/MainActor.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Foundation/Defaults.h"
+#include "Vell/Foundation/OnboardingFlow.h"
 
 namespace vell {
 
 PermissionsWindowModel::Content PermissionsWindowModel::content() const {
     bool completedFirstLaunch = false;
-    Defaults::readIfPresent(Defaults::Key::hasCompletedFirstLaunch, completedFirstLaunch, defaults_);
+    Defaults::readIfPresent(Defaults::Key::hasCompletedFirstLaunch, completedFirstLaunch, dependencies_.defaults);
     return completedFirstLaunch ? Content::permissions : Content::onboarding;
 }
 
-AppPermissions& PermissionsWindowModel::permissions() const { return appState_.permissions(); }
-
 void PermissionsWindowModel::completeOnboarding() {
     requireMainActor();
-    defaults_.set(Defaults::rawValue(Defaults::Key::hasSeenOnboarding), PlistValue(true));
-    appState_.completeOnboarding();
+    dependencies_.defaults.set(Defaults::rawValue(Defaults::Key::hasSeenOnboarding), PlistValue(true));
+    dependencies_.onboarding.completeOnboarding();
 }
 
 void PermissionsWindowModel::continueWithPermissions() {
     requireMainActor();
-    appState_.completeOnboarding();
+    dependencies_.onboarding.completeOnboarding();
 }
 
 void PermissionsWindowModel::quit() {
     requireMainActor();
-    terminateApplication(workspace_);
+    terminateApplication(dependencies_.workspace);
 }
 
 }  // namespace vell

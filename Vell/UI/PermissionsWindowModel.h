@@ -5,7 +5,7 @@
 namespace vell {
 
 class AppPermissions;
-class AppState;
+class OnboardingFlow;
 class UserDefaults;
 class Workspace;
 
@@ -18,13 +18,20 @@ public:
 
     static constexpr Size kContentSize{608, 480};
 
-    PermissionsWindowModel(AppState& appState, Workspace& workspace, UserDefaults& defaults)
-        : appState_(appState), workspace_(workspace), defaults_(defaults) {}
+    // What the window works with, all of which outlive the model.
+    struct Dependencies {
+        AppPermissions& permissions;
+        OnboardingFlow& onboarding;
+        Workspace& workspace;
+        UserDefaults& defaults;
+    };
+
+    explicit PermissionsWindowModel(const Dependencies& dependencies) : dependencies_(dependencies) {}
 
     Content content() const;
-    AppPermissions& permissions() const;
+    AppPermissions& permissions() const { return dependencies_.permissions; }
 
-    // The end of the onboarding tour: marks it seen, then lets the application state go on.
+    // The end of the onboarding tour: marks it seen, then lets the application go on.
     void completeOnboarding();
     // The permissions view's Continue.
     void continueWithPermissions();
@@ -32,9 +39,7 @@ public:
     void quit();
 
 private:
-    AppState& appState_;
-    Workspace& workspace_;
-    UserDefaults& defaults_;
+    const Dependencies dependencies_;
 };
 
 }  // namespace vell

@@ -1,9 +1,9 @@
 #include "Vell/UI/SettingsWindow.h"
 
 #include "Platform/Defaults/UserDefaults.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Foundation/Defaults.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Foundation/OnboardingFlow.h"
+#include "Vell/Settings/GeneralSettings.h"
 #include "Vell/UI/SettingsDescriptionsVisible.h"
 
 #include <QLabel>
@@ -43,20 +43,21 @@ QWidget* makeSheet(const char* name, const QString& text, const QString& answer,
 
 }  // namespace
 
-std::unique_ptr<ZelWindow> makeSettingsWindow(AppState& appState, UserDefaults& defaults) {
+std::unique_ptr<ZelWindow> makeSettingsWindow(OnboardingFlow& onboarding, GeneralSettings& general,
+                                              UserDefaults& defaults) {
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     layout->addWidget(makeSheet(
-        "updateConsentSheet", "Check for updates automatically?", "Continue", appState.isUpdateConsentPresented,
-        [&appState, &defaults] {
-            appState.isUpdateConsentPresented.set(false);
+        "updateConsentSheet", "Check for updates automatically?", "Continue", onboarding.updateConsentPresented(),
+        [&onboarding, &defaults] {
+            onboarding.updateConsentPresented().set(false);
             defaults.set(Defaults::rawValue(Defaults::Key::hasSeenUpdateConsent), PlistValue(true));
-            appState.showOnboardingIfNeeded();
+            onboarding.showOnboardingIfNeeded();
         },
         content));
-    layout->addWidget(makeSheet("onboardingSheet", "Welcome to Vell", "Close", appState.isOnboardingPresented,
-                                [&appState] { appState.isOnboardingPresented.set(false); }, content));
-    followDescriptionsSetting(*content, appState.settings().general());
+    layout->addWidget(makeSheet("onboardingSheet", "Welcome to Vell", "Close", onboarding.onboardingPresented(),
+                                [&onboarding] { onboarding.onboardingPresented().set(false); }, content));
+    followDescriptionsSetting(*content, general);
     return std::make_unique<ZelWindow>(ZelWindowIdentifier::settings, content);
 }
 

@@ -1,7 +1,7 @@
 #include "Vell/ZelBar/ZelBarPanel.h"
 
 #include "Platform/Concurrency/MainActor.h"
-#include "Vell/App/AppState.h"
+#include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/Foundation/MenuBarHitTests.h"
 
 namespace vell {
@@ -40,7 +40,7 @@ bool ZelBarPanel::isPointerNear() const {
 }
 
 void ZelBarPanel::setPresented(bool presented) const {
-    if (const auto appState = appState_.lock()) appState->navigationState().isZelBarPresented.set(presented);
+    navigation_.isZelBarPresented.set(presented);
 }
 
 }  // namespace vell

@@ -4,12 +4,11 @@
 #include "Platform/Screens/Screen.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"
 
-#include <memory>
 #include <optional>
 
 namespace vell {
 
-class AppState;
+class AppNavigationState;
 
 // The Zel bar's panel, owned by the menu-bar manager. This form has no content yet: showing it records what it
 // shows, where and why, places it below the menu bar and marks it presented in the navigation state; closing
@@ -18,7 +17,8 @@ class ZelBarPanel {
 public:
     static constexpr double kHeight = 26;
 
-    void setAppState(std::weak_ptr<AppState> appState) { appState_ = std::move(appState); }
+    // The navigation state must outlive the panel.
+    explicit ZelBarPanel(AppNavigationState& navigation) : navigation_(navigation) {}
 
     // With `triggeredByHotkey` the bar would follow the location set for hotkey shows.
     void show(MenuBarSectionName section, const Screen& screen, bool triggeredByHotkey);
@@ -37,7 +37,7 @@ public:
 private:
     void setPresented(bool presented) const;
 
-    std::weak_ptr<AppState> appState_;
+    AppNavigationState& navigation_;
     std::optional<MenuBarSectionName> currentSection_;
     std::optional<Screen> screen_;
     bool isTriggeredByHotkey_ = false;

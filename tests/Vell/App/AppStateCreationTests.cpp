@@ -32,7 +32,6 @@ TEST_F(AppStateCreationTest, EveryManagerIsMadeWithoutTheStateAndTheSpaceAndScre
         EXPECT_EQ(created->activeSpace.get(), (SpaceInfo{active, space.isFullscreen}));
         EXPECT_EQ(created->lastKnownScreenCount.get(), 1);
         ASSERT_NE(created->menuBarManager(), nullptr);
-        EXPECT_FALSE(created->menuBarManager()->layoutEditorPanel().hasAppState());
         EXPECT_EQ(created->itemManager().appState.get(), nullptr);
         EXPECT_FALSE(created->imageCache().isStarted());
         ASSERT_NE(created->spacerManager(), nullptr);

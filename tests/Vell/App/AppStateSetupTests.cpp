@@ -41,7 +41,6 @@ TEST_F(AppStateSetupTest, TwoCallsRunTheSequenceOnceInOrderAndEachSwitchesToRegu
     EXPECT_THAT(lines.sinceLastLook(), ElementsAreArray(expected));
     EXPECT_EQ(policy(), ActivationPolicy::accessory);
 
-    EXPECT_TRUE(appState->menuBarManager()->layoutEditorPanel().hasAppState()) << "the back-references are set";
     EXPECT_EQ(appState->itemManager().appState.get(), appState.get());
     EXPECT_TRUE(imageCache->isStarted());
 
@@ -53,8 +52,8 @@ TEST_F(AppStateSetupTest, TwoCallsRunTheSequenceOnceInOrderAndEachSwitchesToRegu
 
 TEST_F(AppStateSetupTest, TheAppearanceAndHIDEventsComeBeforeTheImageCacheAndTheRestAfterIt) {
     // Whether the appearance has been read (its stored overrides, which do not read, reported), the HID events
-    // given the state, the presentation monitor started, and the updates, the user notifications and the profiles
-    // given the state.
+    // given the state, the presentation monitor started, and the updates and the user notifications given the
+    // state.
     test::CategoryLogLines appearanceLines{"MenuBarAppearanceManager"};
     defaults.set("MenuBarAppearanceSpaceOverrides", PlistValue(PlistData{'['}));
     bool appearanceRead = false;
@@ -64,8 +63,7 @@ TEST_F(AppStateSetupTest, TheAppearanceAndHIDEventsComeBeforeTheImageCacheAndThe
                                  appState->hidEventManager().appState() == appState,
                                  appState->menuBarManager()->presentationMonitor().isStarted(),
                                  appState->updatesManager().hasAppState(),
-                                 appState->userNotificationManager().hasAppState(),
-                                 appState->profileManager().hasAppState()};
+                                 appState->userNotificationManager().hasAppState()};
     };
     EXPECT_THAT(given(), Each(false)) << "nothing is given the state before the set-up";
     std::vector<bool> givenAtImageCache;
@@ -75,7 +73,7 @@ TEST_F(AppStateSetupTest, TheAppearanceAndHIDEventsComeBeforeTheImageCacheAndThe
     const TaskHandle<void> setup = startSetup();
     finishSetups();
 
-    EXPECT_THAT(givenAtImageCache, ElementsAre(true, true, false, false, false, false));
+    EXPECT_THAT(givenAtImageCache, ElementsAre(true, true, false, false, false));
     EXPECT_THAT(given(), Each(true));
     EXPECT_EQ(appState->hidEventManager().disableCount(), 0);
     EXPECT_TRUE(appState->hidEventManager().isEnabled()) << "the HID events are enabled";

@@ -39,7 +39,6 @@ protected:
     }
     void showZelBar(MenuBarSectionName section) {
         ZelBarPanel& panel = appState->menuBarManager()->zelBarPanel();
-        panel.setAppState(appState);
         panel.show(section, screenOf(builtIn), false);
         settle();
     }

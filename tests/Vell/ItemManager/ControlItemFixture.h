@@ -38,8 +38,7 @@ public:
 
     explicit RecordingProfileManager(std::filesystem::path folder) : ProfileManager(std::move(folder)) {}
 
-    void applyProfile(const Profile& profile, const std::shared_ptr<AppState>&, std::optional<UUID> previousProfileID,
-                      bool applySpacing) override {
+    void applyProfile(const Profile& profile, std::optional<UUID> previousProfileID, bool applySpacing) override {
         applied.push_back({profile.id, previousProfileID, activeProfileID.get(), applySpacing});
     }
 

@@ -61,7 +61,6 @@ TEST_F(MenuBarManagerTest, TheSetUpAddsTheVisibleDividerEvenWithoutItsIconAndTak
     for (const auto& section : manager.sections()) {
         EXPECT_EQ(section->desiredState.get(), section->controlItem().state.get());
     }
-    EXPECT_TRUE(manager.layoutEditorPanel().hasAppState());
     manager.searchPanel().show(std::nullopt);
     EXPECT_TRUE(appState->navigationState().isSearchPresented.get());
     manager.searchPanel().close();

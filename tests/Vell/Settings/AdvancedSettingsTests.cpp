@@ -30,7 +30,7 @@ protected:
             return nothingToSync();
         };
     }
-    AdvancedSettings& makeSettings() { return settings.emplace(notifications, modelDefaults(), logger, countingResync()); }
+    AdvancedSettings& makeSettings() { return settings.emplace(notifications, countingResync(), modelDefaults(), logger); }
 
     AdvancedSettings& loadSettings() {
         makeSettings().loadInitialState();

@@ -42,6 +42,10 @@ protected:
     });
     AppSettings& settings = appState->settings();
 
+    void start() {
+        settings.start(appState, {appState->spacingManager(), appState->itemManager(), appState->profileManager()});
+    }
+
     // The per-display settings' tasks end on the loop once they are gone.
     ~AppSettingsTest() override {
         appState.reset();
@@ -58,7 +62,7 @@ TEST_F(AppSettingsTest, AdvancedAndGeneralWaitForSetUpWhileTheOthersHoldStoredVa
     EXPECT_EQ(appState->spacingManager().spacingApplyMode, SpacingApplyMode::relaunchApps);
     EXPECT_EQ(settings.hotkeys().hotkey(HotkeyAction::toggleHiddenSection)->listener(), nullptr);
 
-    settings.performSetup(appState);
+    start();
     settle();
     EXPECT_TRUE(settings.advanced().enableAlwaysHiddenSection.get());
     EXPECT_TRUE(settings.general().simpleMode.get());
@@ -66,7 +70,6 @@ TEST_F(AppSettingsTest, AdvancedAndGeneralWaitForSetUpWhileTheOthersHoldStoredVa
         << "set-up registers the stored combination";
     EXPECT_EQ(appState->spacingManager().spacingApplyMode, SpacingApplyMode::writeOnly)
         << "the display settings' apply mode is copied at set-up";
-    EXPECT_TRUE(settings.triggers().isSetUp());
 }
 
 TEST_F(AppSettingsTest, SetUpFollowsTheSettingsURLSchemeOnlyFromThenOn) {
@@ -77,7 +80,7 @@ TEST_F(AppSettingsTest, SetUpFollowsTheSettingsURLSchemeOnlyFromThenOn) {
     };
     announce();
     EXPECT_FALSE(settings.general().showOnHover.get());
-    settings.performSetup(appState);
+    start();
     announce();
     EXPECT_TRUE(settings.general().showOnHover.get());
 }

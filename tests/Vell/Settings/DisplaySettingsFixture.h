@@ -4,7 +4,9 @@
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/PlatformBinding.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/App/AppState.h"
+#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/MenuBar/MenuBarItemSpacingManager.h"
+#include "Vell/Profiles/ProfileManager.h"
 #include "Vell/Settings/DisplaySettingsCoding.h"
 #include "Vell/Settings/DisplaySettingsManager.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
@@ -78,7 +80,7 @@ protected:
     // The tasks of the manager and of the item manager end on the loop once they are gone.
     ~DisplaySettingsTest() override {
         manager.reset();
-        appState.reset();
+        itemManager.reset();
         settle();
     }
 
@@ -87,9 +89,9 @@ protected:
         return manager.emplace(platform.screens(), Bridging(platform.windowServer()), platform.workspace(),
                                notifications, defaults, systemDefaults);
     }
-    // Made and set up with an application state.
+    // Made and started with the test's managers.
     DisplaySettingsManager& setUpManager() {
-        makeManager().setUp(appState);
+        makeManager().start({spacingManager, *itemManager, profileManager});
         settle();
         return *manager;
     }
@@ -120,12 +122,9 @@ protected:
     NotificationCenter notifications{loop};
     SystemLogRecorder logRecorder;
     MenuBarItemReader reader = itemReaderOver(platform, defaults);
-    std::shared_ptr<AppState> appState =
-        std::make_shared<AppState>(std::make_unique<ScriptedSpacingManager>(systemDefaults),
-                                   std::make_unique<MenuBarItemManager>(platform, reader),
-                                   std::make_unique<RecordingProfileManager>());
-    ScriptedSpacingManager& spacingManager = static_cast<ScriptedSpacingManager&>(appState->spacingManager());
-    RecordingProfileManager& profileManager = static_cast<RecordingProfileManager&>(appState->profileManager());
+    ScriptedSpacingManager spacingManager{systemDefaults};
+    std::unique_ptr<MenuBarItemManager> itemManager = std::make_unique<MenuBarItemManager>(platform, reader);
+    RecordingProfileManager profileManager;
 
     std::deque<AlertAnswer> alertAnswers;
     int unexpectedAlerts = 0;

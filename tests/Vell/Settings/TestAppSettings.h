@@ -3,13 +3,15 @@
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Platform.h"
 #include "Shared/WindowServer/Bridging.h"
+#include "Vell/Items/PellisConnection.h"
 #include "Vell/Settings/AppSettings.h"
 
 #include <memory>
 
 namespace vell::test {
 
-// A settings container on the test's platform, keeping its settings in the test's own defaults domains.
+// A settings container on the test's platform, keeping its settings in the test's own defaults domains, with the
+// application's resync of the item service's logging.
 inline std::unique_ptr<AppSettings> makeAppSettings(Platform& platform, NotificationCenter& notifications,
                                                     UserDefaults& defaults, UserDefaults& systemDefaults) {
     return std::make_unique<AppSettings>(AppSettings::Facilities{
@@ -18,6 +20,7 @@ inline std::unique_ptr<AppSettings> makeAppSettings(Platform& platform, Notifica
         .screens = platform.screens(),
         .bridging = Bridging(platform.windowServer()),
         .workspace = platform.workspace(),
+        .resyncLogging = [] { return Pellis::Connection::shared().syncLogging(); },
         .defaults = defaults,
         .systemDefaults = systemDefaults,
     });

@@ -43,7 +43,10 @@ protected:
         settle();
     }
 
-    PermissionsWindowModel model{*appState, platform.workspace(), defaults};
+    PermissionsWindowModel model{{.permissions = appState->permissions(),
+                                  .onboarding = *appState,
+                                  .workspace = platform.workspace(),
+                                  .defaults = defaults}};
     // The onboarding keys written and the hand-overs ("completeOnboarding"), in order; the managers' own keys
     // written on the way are not the window's.
     std::vector<std::string> happened;

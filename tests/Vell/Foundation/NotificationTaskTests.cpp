@@ -1,5 +1,5 @@
 #include "Platform/Concurrency/Sleep.h"
-#include "Vell/App/NotificationTask.h"
+#include "Vell/Foundation/NotificationTask.h"
 #include "Vell/Foundation/TaskTimeoutError.h"
 #include "tests/Support/VirtualTimeFixture.h"
 
