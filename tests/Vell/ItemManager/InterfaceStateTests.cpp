@@ -16,7 +16,7 @@ namespace vell::test {
 namespace {
 
 using namespace std::chrono_literals;
-using State = TemporarilyShownItemContext::InterfaceState;
+using InterfaceState = TemporarilyShownItemContext::InterfaceState;
 
 constexpr WindowLevel kPopUp = windowLevels::popUpMenu;
 constexpr WindowLevel kBelowPopUp = windowLevels::popUpMenu - 1;
@@ -40,13 +40,13 @@ struct InterfaceCase {
     bool active;
     bool onScreen;
     Duration age;
-    State expected;
+    InterfaceState expected;
     Whose whose = Whose::owner;
 };
 
 class InterfaceStateTest : public ItemModelTest {
 protected:
-    State stateOf(const InterfaceCase& test) {
+    InterfaceState stateOf(const InterfaceCase& test) {
         world.setActivationPolicy(pidOf(test.whose), test.policy);
         world.activate(test.active ? pidOf(test.whose) : bystander);
         const SpaceID home = world.activeSpace();
@@ -61,7 +61,7 @@ protected:
         if (test.recorded != Recorded::none) context.shownInterfaceWindow = WindowInfo::fromWindowID(bridging, window);
         if (test.recorded == Recorded::closed) world.closeWindow(window);
         time.advance(test.age);
-        const State state = context.interfaceState(bridging, workspace);
+        const InterfaceState state = context.interfaceState(bridging, workspace);
         world.closeWindow(window);
         return state;
     }
@@ -89,50 +89,50 @@ TEST_F(InterfaceStateTest, TheRecordedWindowElseTheGraceIntervalElseAnyMenuLevel
     const Duration late = 30s;
     const std::vector<InterfaceCase> cases = {
         // A recorded window that is still there decides, whatever the age.
-        {"pop-up menu on screen", Recorded::kept, kPopUp, 300, regular, false, true, late, State::showing},
-        {"pop-up menu off screen", Recorded::kept, kPopUp, 300, regular, true, false, fresh, State::absent},
-        {"one below the pop-up menu level", Recorded::kept, kBelowPopUp, 30, regular, false, true, late, State::showing},
-        {"a low status-level window", Recorded::kept, kStatus, 24, regular, false, true, late, State::showing},
+        {"pop-up menu on screen", Recorded::kept, kPopUp, 300, regular, false, true, late, InterfaceState::showing},
+        {"pop-up menu off screen", Recorded::kept, kPopUp, 300, regular, true, false, fresh, InterfaceState::absent},
+        {"one below the pop-up menu level", Recorded::kept, kBelowPopUp, 30, regular, false, true, late, InterfaceState::showing},
+        {"a low status-level window", Recorded::kept, kStatus, 24, regular, false, true, late, InterfaceState::showing},
         {"a low status-level window off screen", Recorded::kept, kStatus, 24, regular, false, false, late,
-         State::absent},
-        {"a low main-menu-level window", Recorded::kept, kMainMenu, 24, regular, false, true, late, State::showing},
+         InterfaceState::absent},
+        {"a low main-menu-level window", Recorded::kept, kMainMenu, 24, regular, false, true, late, InterfaceState::showing},
         {"a small window of an inactive application", Recorded::kept, kNormal, 30, regular, false, true, late,
-         State::absent},
+         InterfaceState::absent},
         {"a small window of an inactive application, even while fresh", Recorded::kept, kNormal, 30, regular, false,
-         true, fresh, State::absent},
+         true, fresh, InterfaceState::absent},
         {"a small window of the active application", Recorded::kept, kNormal, 30, regular, true, true, late,
-         State::showing},
+         InterfaceState::showing},
         {"a small window of the active application off screen", Recorded::kept, kNormal, 30, regular, true, false,
-         late, State::absent},
+         late, InterfaceState::absent},
         {"a small window of a prohibited application", Recorded::kept, kNormal, 30, prohibited, false, true, late,
-         State::absent},
+         InterfaceState::absent},
         {"a small window of an accessory application", Recorded::kept, kNormal, 30, accessory, false, true, late,
-         State::showing},
+         InterfaceState::showing},
         {"a small window of an accessory application off screen", Recorded::kept, kNormal, 30, accessory, false,
-         false, late, State::absent},
+         false, late, InterfaceState::absent},
         {"a tall window of an inactive application", Recorded::kept, kNormal, 300, regular, false, true, late,
-         State::showing},
-        {"a tall window off screen", Recorded::kept, kNormal, 300, regular, false, false, late, State::absent},
+         InterfaceState::showing},
+        {"a tall window off screen", Recorded::kept, kNormal, 300, regular, false, false, late, InterfaceState::absent},
         // Without a recorded window: the grace interval, then the item's processes' menu-level windows.
         {"nothing recorded, within the grace interval", Recorded::none, kNormal, 30, regular, false, true, fresh,
-         State::showing},
+         InterfaceState::showing},
         {"nothing recorded, at the grace interval", Recorded::none, kNormal, 30, regular, false, true, grace,
-         State::unknown},
-        {"a pop-up menu of the owner", Recorded::none, kPopUp, 300, regular, false, true, grace, State::showing},
+         InterfaceState::unknown},
+        {"a pop-up menu of the owner", Recorded::none, kPopUp, 300, regular, false, true, grace, InterfaceState::showing},
         {"a pop-up menu of the source application", Recorded::none, kPopUp, 300, regular, false, true, late,
-         State::showing, Whose::source},
+         InterfaceState::showing, Whose::source},
         {"a pop-up menu of another application", Recorded::none, kPopUp, 300, regular, false, true, late,
-         State::unknown, Whose::stranger},
-        {"a pop-up menu off screen", Recorded::none, kPopUp, 300, regular, false, false, late, State::unknown},
-        {"a tall status-level window", Recorded::none, kStatus, 300, regular, false, true, late, State::showing},
+         InterfaceState::unknown, Whose::stranger},
+        {"a pop-up menu off screen", Recorded::none, kPopUp, 300, regular, false, false, late, InterfaceState::unknown},
+        {"a tall status-level window", Recorded::none, kStatus, 300, regular, false, true, late, InterfaceState::showing},
         {"a status-level window as high as an item", Recorded::none, kStatus, 40, regular, false, true, late,
-         State::unknown},
-        {"a tall main-menu-level window", Recorded::none, kMainMenu, 41, regular, false, true, late, State::showing},
-        {"a tall ordinary window", Recorded::none, kNormal, 300, regular, true, true, late, State::unknown},
+         InterfaceState::unknown},
+        {"a tall main-menu-level window", Recorded::none, kMainMenu, 41, regular, false, true, late, InterfaceState::showing},
+        {"a tall ordinary window", Recorded::none, kNormal, 300, regular, true, true, late, InterfaceState::unknown},
         // A recorded window that has gone never counts as absent.
         {"a closed window within the grace interval", Recorded::closed, kPopUp, 300, regular, false, true, fresh,
-         State::showing},
-        {"a closed window after it", Recorded::closed, kPopUp, 300, regular, false, true, grace, State::unknown},
+         InterfaceState::showing},
+        {"a closed window after it", Recorded::closed, kPopUp, 300, regular, false, true, grace, InterfaceState::unknown},
     };
     for (const InterfaceCase& test : cases) EXPECT_EQ(stateOf(test), test.expected) << test.name;
 }
@@ -141,10 +141,10 @@ TEST_F(InterfaceStateTest, AClosedMenuFallsBackOnTheOtherWindowsOfTheItemsProces
     const WindowID other = world.openWindow(source, "Other menu", makeRect(600, 40, 200, 300),
                                             OwnWindowTraits{.level = kPopUp});
     const InterfaceCase closed{"closed", Recorded::closed, kPopUp, 300, ActivationPolicy::regular, false, true, 2s,
-                               State::showing};
-    EXPECT_EQ(stateOf(closed), State::showing);
+                               InterfaceState::showing};
+    EXPECT_EQ(stateOf(closed), InterfaceState::showing);
     world.closeWindow(other);
-    EXPECT_EQ(stateOf(closed), State::unknown);
+    EXPECT_EQ(stateOf(closed), InterfaceState::unknown);
 }
 
 TEST_F(InterfaceStateTest, TheRecordTakesTheItemsProcessesAndAnUnknownSectionAsHidden) {
