@@ -12,7 +12,6 @@ namespace {
 
 using lorvick::UIElement;
 using ItemAccessibility::centreOf;
-using ItemAccessibility::itemProcess;
 using Kind = ActivationError::Kind;
 
 // How far an element's frame may stand off the item's bounds, on every side.
@@ -41,7 +40,7 @@ const char* ActivationError::what() const noexcept {
 std::optional<UIElement> findElement(const MenuBarItem& item) {
     const Point centre = centreOf(item.bounds);
     if (auto hit = ItemAccessibility::elementAt(centre); hit && belongsToItem(*hit, item)) return hit;
-    const auto children = ItemAccessibility::extrasMenuBarItems(itemProcess(item));
+    const auto children = ItemAccessibility::extrasMenuBarItems(item.process());
     const auto holder = std::find_if(children.begin(), children.end(), [&](const UIElement& child) {
         return ItemAccessibility::frame(child).value_or(Rect{}).contains(centre);
     });

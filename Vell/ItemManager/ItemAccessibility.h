@@ -16,9 +16,6 @@ namespace vell::ItemAccessibility {
 // The messaging time-out each element gets, in seconds.
 inline constexpr float kMessagingTimeoutSeconds = 0.25F;
 
-// The process whose accessibility tree holds the item's element: its source, else its window's owner.
-inline ProcessID itemProcess(const MenuBarItem& item) { return item.sourcePID.value_or(item.ownerPID); }
-
 inline Point centreOf(const Rect& rect) { return {rect.midX(), rect.midY()}; }
 
 // The element, with the short messaging time-out set (a failure to set it is ignored).

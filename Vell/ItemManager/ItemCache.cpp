@@ -84,10 +84,9 @@ void ItemCache::insert(MenuBarItem item, const MoveDestination& destination) {
 }
 
 std::optional<std::size_t> ItemCache::firstIndex(const MenuBarItemTag& tag, std::span<const MenuBarItem> items) {
-    const auto found =
-        std::find_if(items.begin(), items.end(), [&](const MenuBarItem& item) { return item.tag == tag; });
-    if (found == items.end()) return std::nullopt;
-    return static_cast<std::size_t>(found - items.begin());
+    const MenuBarItem* found = MenuBarItem::first(tag, items);
+    if (!found) return std::nullopt;
+    return static_cast<std::size_t>(found - items.data());
 }
 
 }  // namespace vell

@@ -133,22 +133,20 @@ CacheContext MenuBarItemManager::sortedIntoSections(std::span<const MenuBarItem>
     return context;
 }
 
-std::optional<TemporarilyShownItemContext> MenuBarItemManager::temporarilyShownContext(
-    const MenuBarItem& item, const CacheContext& context) const {
+const TemporarilyShownItemContext* MenuBarItemManager::temporarilyShownContext(const MenuBarItem& item,
+                                                                              const CacheContext& context) const {
     const auto& contexts = temporarilyShownItemContexts.get();
-    for (const TemporarilyShownItemContext& shown : contexts) {
-        if (shown.tag == item.tag) return shown;
+    for (const auto& shown : contexts) {
+        if (shown->tag == item.tag) return shown.get();
     }
     // An item back under a new window: recognised only while it stands where temporary show put it.
-    const ProcessID process = item.sourcePID.value_or(item.ownerPID);
-    const auto sameItem = std::ranges::find_if(contexts, [&](const TemporarilyShownItemContext& shown) {
-        return shown.tag.namespace_ == item.tag.namespace_ && shown.tag.title == item.tag.title &&
-               shown.tag.instanceIndex == item.tag.instanceIndex && shown.sourcePID == process;
+    const auto sameItem = std::ranges::find_if(contexts, [&](const auto& shown) {
+        return shown->tag.isSameTag(item.tag) && shown->sourcePID == item.process();
     });
-    if (sameItem == contexts.end()) return std::nullopt;
+    if (sameItem == contexts.end()) return nullptr;
     const bool isShownFromHiding = context.section(item) == MenuBarSectionName::visible &&
-                                   sameItem->originalSection != MenuBarSectionName::visible;
-    return isShownFromHiding ? std::optional(*sameItem) : std::nullopt;
+                                   (*sameItem)->originalSection != MenuBarSectionName::visible;
+    return isShownFromHiding ? sameItem->get() : nullptr;
 }
 
 MenuBarItemManager::PublicationMeasures MenuBarItemManager::measurePublication(const CacheContext& context) const {

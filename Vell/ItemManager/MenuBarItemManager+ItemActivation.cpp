@@ -20,7 +20,6 @@ namespace {
 
 using lorvick::UIElement;
 using ItemAccessibility::centreOf;
-using ItemAccessibility::itemProcess;
 
 constexpr std::string_view kElectronFrameworkPath = "Contents/Frameworks/Electron Framework.framework";
 // How far the pressed element's centre may lie from the item's.
@@ -55,13 +54,13 @@ Task<void> MenuBarItemManager::activateItem(MenuBarItem item, std::optional<Disp
 }
 
 bool MenuBarItemManager::isElectronAppItem(Workspace& workspace, const MenuBarItem& item) {
-    const auto application = workspace.runningApplication(itemProcess(item));
+    const auto application = workspace.runningApplication(item.process());
     if (!application || !application->bundlePath) return false;
     return workspace.fileExists((std::filesystem::path(*application->bundlePath) / kElectronFrameworkPath).string());
 }
 
 bool MenuBarItemManager::pressItemViaAccessibility(const MenuBarItem& item) {
-    const auto children = ItemAccessibility::extrasMenuBarItems(itemProcess(item));
+    const auto children = ItemAccessibility::extrasMenuBarItems(item.process());
     if (children.empty()) return false;
     if (children.size() == 1) return ItemAccessibility::press(children.front());
     const Point target = centreOf(item.currentBounds());

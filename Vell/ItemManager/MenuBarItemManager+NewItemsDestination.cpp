@@ -41,7 +41,7 @@ std::optional<MoveDestination> MenuBarItemManager::newItemsAnchor(MenuBarSection
     }
     const auto& shown = temporarilyShownItemContexts.get();
     const auto isShownForAWhile = [&](const std::string& identifier) {
-        return std::ranges::any_of(shown, [&](const auto& context) { return context.tag.tagIdentifier() == identifier; });
+        return std::ranges::any_of(shown, [&](const auto& context) { return context->tag.tagIdentifier() == identifier; });
     };
     const CacheContext context(controlItems, reader_.bridging().getActiveMenuBarDisplayID());
     const auto anchor = std::ranges::find_if(items, [&](const MenuBarItem& item) {

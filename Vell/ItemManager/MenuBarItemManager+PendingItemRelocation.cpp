@@ -107,8 +107,8 @@ Task<std::optional<bool>> MenuBarItemManager::relocatePendingItems(std::vector<M
 PendingLedger::BarState MenuBarItemManager::pendingBarState(std::vector<MenuBarItem> items,
                                                            ControlItemPair controlItems) const {
     PendingLedger::BarState bar{std::move(items), std::move(controlItems), {}, {}, {}};
-    for (const TemporarilyShownItemContext& context : temporarilyShownItemContexts.get()) {
-        bar.activelyShownTags.insert(context.tag.tagIdentifier());
+    for (const auto& context : temporarilyShownItemContexts.get()) {
+        bar.activelyShownTags.insert(context->tag.tagIdentifier());
     }
     bar.hiddenBounds = bar.controlItems.hidden.currentBounds();
     for (const MenuBarItem& item : bar.items) bar.boundsForWindowID[item.windowID] = item.currentBounds();

@@ -41,6 +41,7 @@
 #include "Vell/ItemManager/ProfileLayout.h"
 #include "Vell/ItemManager/SectionOrder.h"
 #include "Vell/ItemManager/TemporarilyShownItemContext.h"
+#include "Vell/ItemManager/TemporaryShowResult.h"
 #include "Vell/Items/MenuBarItemTag.h"
 #include "Vell/Items/ProcessGeneration.h"
 
@@ -116,6 +117,8 @@ public:
     using EventError = vell::EventError;
     using MoveDestination = vell::MoveDestination;
     using MoveOptions = vell::MoveOptions;
+    using TemporarilyShownItemContext = vell::TemporarilyShownItemContext;
+    using TemporaryShowResult = vell::TemporaryShowResult;
 
     // Works on `platform` and reads the menu bar through `reader`, both of which outlive it.
     explicit MenuBarItemManager(Platform& platform, MenuBarItemReader& reader,
@@ -404,8 +407,8 @@ public:
                              const std::function<bool()>& isSnapshotCurrent);
     // The temporary show an enumerated item belongs to: by its tag, else one of the same name and process when
     // the item is back under a new window on the visible side after coming from a hiding one.
-    std::optional<TemporarilyShownItemContext> temporarilyShownContext(const MenuBarItem& item,
-                                                                       const CacheContext& context) const;
+    const TemporarilyShownItemContext* temporarilyShownContext(const MenuBarItem& item,
+                                                               const CacheContext& context) const;
     // The snapshot check of a pass for an operation that acts later: true until a move is stamped after
     // `baseline`, logging each false answer under `label`. Holds the manager; main thread.
     std::function<bool()> snapshotPreflight(std::string label, std::optional<ContinuousInstant> baseline) const;
@@ -774,6 +777,41 @@ public:
     Task<void> temporarilyShow(MenuBarItem item, std::uint32_t button, std::optional<DisplayID> displayID,
                                bool skipClickPause);
 
+    // Where a temporarily shown item goes back to (MenuBarItemManager+ReturnDestination.cpp): beside a neighbour
+    // that shared its section when the show began, with the neighbour on its other side to fall back on.
+    struct ReturnRoute {
+        MoveDestination destination;
+        std::optional<FallbackNeighbor> fallbackNeighbor;
+
+        bool operator==(const ReturnRoute&) const = default;
+    };
+    // Left to right by the items' left edges (equal edges in their given order): left of the nearest candidate
+    // right of the item, falling back on the nearest one left of it; else right of that one; else the section's
+    // own destination. Candidates can be hidden, are no resolved generic Control Center slot, and are cached in
+    // `section`. None when `items` lack the item, or nothing is left to return to.
+    std::optional<ReturnRoute> returnDestination(const MenuBarItem& item, std::span<const MenuBarItem> items,
+                                                 MenuBarSectionName section) const;
+    // The section's own end for an item going back: none for the visible section; left of the hidden divider for
+    // the hidden one; left of the always-hidden divider, else of the hidden one, for the always-hidden one.
+    static std::optional<MoveDestination> sectionReturnDestination(MenuBarSectionName section,
+                                                                   std::span<const MenuBarItem> items);
+    // The context's destination on the current copy of its neighbour, found by tag and process; else the
+    // opposite side of the fallback neighbour; else the destination of the section it came from (with a DEBUG
+    // line), or none (with an ERROR line).
+    std::optional<MoveDestination> resolveReturnDestination(const TemporarilyShownItemContext& context,
+                                                            std::span<const MenuBarItem> items) const;
+    // Keeps, and saves, where the item with `tag` goes back to should the application end before it does: the
+    // section it came from and the neighbour it returns beside. The fallback neighbour is not kept.
+    void recordPendingReturn(const MenuBarItemTag& tag, MenuBarSectionName section, const MoveDestination& destination);
+
+    // The rehide timer (MenuBarItemManager+RehideTimer.cpp): one rehide check after `interval` seconds (15 when
+    // none), and one after every change of the frontmost application that 200 ms pass without another, the
+    // application frontmost now aside. Each call replaces the timer and the watch of the last.
+    void runRehideTimer(std::optional<double> interval = std::nullopt);
+    // Moves the temporarily shown items back once their interfaces are no longer in use; `force` moves them
+    // at once (MenuBarItemManager+Rehide.cpp).
+    Task<void> rehideTemporarilyShownItems(bool force, bool isCalledFromTemporarilyShow);
+
     // Automatic move-failure reporting (MenuBarItemManager+MoveFailureReporting.cpp).
     //
     // Tells the user of a failed automatic move, asked for by the feature `requester` names: writes a diagnostic
@@ -876,7 +914,8 @@ public:
     const std::unique_ptr<CacheActor> cacheActor;
 
     // Temporary show. The re-hide timer is held as the subscription to its firing.
-    ObservedProperty<std::vector<TemporarilyShownItemContext>, ChangeCheck::always> temporarilyShownItemContexts{{}};
+    ObservedProperty<std::vector<std::shared_ptr<TemporarilyShownItemContext>>, ChangeCheck::always>
+        temporarilyShownItemContexts{{}};
     ObservedProperty<Subscription, ChangeCheck::identity> rehideTimer{Subscription()};
     ObservedProperty<Subscription, ChangeCheck::identity> rehideCancellable{Subscription()};
 

@@ -16,8 +16,9 @@ using PendingReturnDestinations = std::map<std::string, TextDictionary>;
 namespace ReturnDestination {
 inline constexpr std::string_view kNeighborKey = "neighbor";
 inline constexpr std::string_view kPositionKey = "position";
-// The position of an item that stood to the left of its neighbour.
+// The position of an item that stood to the left of its neighbour, and to its right.
 inline constexpr std::string_view kLeftPosition = "left";
+inline constexpr std::string_view kRightPosition = "right";
 }  // namespace ReturnDestination
 
 }  // namespace vell

@@ -58,6 +58,13 @@ struct MenuBarItem {
     // For the layout editor, with the bounds of every screen.
     bool isMovable(std::span<const Rect> screenBounds) const;
     bool isResolvedControlCenterGenericItem() const;
+    // The process that really owns the item: its source process when known, else the window's owner.
+    ProcessID process() const { return sourcePID.value_or(ownerPID); }
+
+    // The first of `items`, in their order, whose tag equals `tag` (MenuBarItem+Lookup.cpp); none when none does.
+    static const MenuBarItem* first(const MenuBarItemTag& tag, std::span<const MenuBarItem> items);
+    // The first of `items` with the same tag as `tag`, window identifiers aside, and of the process `pid`.
+    static const MenuBarItem* first(const MenuBarItemTag& tag, ProcessID pid, std::span<const MenuBarItem> items);
 
     // The window's frame now, or `bounds` when the window server cannot tell.
     Rect currentBounds() const;

@@ -125,6 +125,10 @@ bool MenuBarItemTag::operator==(const MenuBarItemTag& other) const {
            (isWellKnownNamespace() || windowID == other.windowID);
 }
 
+bool MenuBarItemTag::isSameTag(const MenuBarItemTag& other) const {
+    return namespace_ == other.namespace_ && title == other.title && instanceIndex == other.instanceIndex;
+}
+
 std::size_t MenuBarItemTag::hash() const {
     std::size_t seed = namespace_.hash();
     hashCombine(seed, title);

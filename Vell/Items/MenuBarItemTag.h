@@ -66,6 +66,9 @@ struct MenuBarItemTag {
     // well-known.
     bool operator==(const MenuBarItemTag& other) const;
     std::size_t hash() const;
+    // Namespaces, titles and instance indices equal, whatever the window identifiers: the same item under a
+    // window it may have made anew.
+    bool isSameTag(const MenuBarItemTag& other) const;
 
     // For log lines: namespace, ":title" when not empty, ":index" above 0, " (windowID: n)" when the window
     // counts for identity.

@@ -19,11 +19,6 @@ constexpr Duration kOverflowCheckDelay = std::chrono::milliseconds(50);
 // Items further than this from the menus' top edge are on another display's bar.
 constexpr double kSameBarTolerance = 50;
 
-const MenuBarItem* firstWithTag(const std::vector<MenuBarItem>& items, const MenuBarItemTag& tag) {
-    const auto found = std::find_if(items.begin(), items.end(), [&](const MenuBarItem& item) { return item.tag == tag; });
-    return found == items.end() ? nullptr : &*found;
-}
-
 double cachedWidth(const ItemCacheSource& cache, MenuBarSectionName section) {
     const auto& items = cache.currentItemCache().items(section);
     return std::accumulate(items.begin(), items.end(), 0.0,
@@ -46,8 +41,8 @@ Task<void> MenuBarManager::checkApplicationMenusOverflow(std::weak_ptr<const boo
     std::erase_if(items, [&](const MenuBarItem& item) {
         return std::abs(item.bounds.minY() - menus->minY()) >= kSameBarTolerance;
     });
-    const MenuBarItem* hidden = firstWithTag(items, MenuBarItemTag::hiddenControlItem());
-    const MenuBarItem* alwaysHidden = firstWithTag(items, MenuBarItemTag::alwaysHiddenControlItem());
+    const MenuBarItem* hidden = MenuBarItem::first(MenuBarItemTag::hiddenControlItem(), items);
+    const MenuBarItem* alwaysHidden = MenuBarItem::first(MenuBarItemTag::alwaysHiddenControlItem(), items);
 
     Rect reference;
     double width = 0;

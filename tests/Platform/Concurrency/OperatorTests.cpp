@@ -1,6 +1,7 @@
 #include "Platform/Concurrency/CombineLatest.h"
 #include "Platform/Concurrency/Compact.h"
 #include "Platform/Concurrency/CurrentValueSubject.h"
+#include "Platform/Concurrency/DropFirst.h"
 #include "Platform/Concurrency/Filter.h"
 #include "Platform/Concurrency/Map.h"
 #include "Platform/Concurrency/Merge.h"
@@ -64,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const Publisher<int>& p) { return p | filter([](int v) { return v > 2; }); },
                   {1, 3, 2, 4},
                   {3, 4}},
+        ChainCase{"dropFirst", [](const Publisher<int>& p) { return p | dropFirst(); }, {1, 2, 1}, {2, 1}},
+        ChainCase{"dropFirstOfOne", [](const Publisher<int>& p) { return p | dropFirst(); }, {1}, {}},
         ChainCase{"compact",
                   [](const Publisher<int>& p) { return p | map(evenOnly) | compact(); },
                   {1, 2, 3, 4},
@@ -99,6 +102,18 @@ TEST(OperatorTest, EachSubscriptionHasItsOwnOperatorState) {
 
     EXPECT_THAT(first.values, ElementsAre(1));
     EXPECT_THAT(second.values, ElementsAre(1)) << "a new subscription has seen nothing yet";
+}
+
+TEST(OperatorTest, EachSubscriptionDropsItsOwnFirstValue) {
+    CurrentValueSubject<int> subject(1);
+    auto changes = subject.publisher() | dropFirst();
+    test::PublisherRecording<int> first(changes);
+    subject.send(2);
+    test::PublisherRecording<int> second(changes);
+    subject.send(3);
+
+    EXPECT_THAT(first.values, ElementsAre(2, 3));
+    EXPECT_THAT(second.values, ElementsAre(3)) << "the current value a new subscription gets is dropped";
 }
 
 TEST(OperatorTest, CancellingAChainDetachesFromTheSource) {

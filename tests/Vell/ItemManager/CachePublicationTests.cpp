@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace vell::test {
 namespace {
@@ -145,10 +146,10 @@ TEST_F(CachePublicationTest, AnItemShownForAWhileIsCachedWhereItGoesBackAlsoUnde
         std::optional<WindowID> recordedWindow;  // none: the window it has now
     };
     for (const Case& test : std::vector<Case>{{"same window", std::nullopt}, {"a new window", 4242}}) {
-        MenuBarItemTag recorded = shown->tag;
-        if (test.recordedWindow) recorded.windowID = test.recordedWindow;
-        manager.temporarilyShownItemContexts.set({TemporarilyShownItemContext{
-            recorded, owner, MenuBarSectionName::hidden, MoveDestination::rightOfItem(neighbour)}});
+        MenuBarItem recorded = *shown;
+        if (test.recordedWindow) recorded.tag.windowID = test.recordedWindow;
+        manager.temporarilyShownItemContexts.set({std::make_shared<TemporarilyShownItemContext>(
+            recorded, 1, MoveDestination::rightOfItem(neighbour), std::nullopt, MenuBarSectionName::hidden)});
         manager.itemCache.set(ItemCache{});
         publish();
         const auto hidden = manager.itemCache.get().items(MenuBarSectionName::hidden);

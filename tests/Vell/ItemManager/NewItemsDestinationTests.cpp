@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,8 +91,8 @@ TEST_F(NewItemsDestinationTest, SectionDefaultsAndAnchorsFollowThePlacement) {
 }
 
 TEST_F(NewItemsDestinationTest, AnAnchorShownOnlyForAWhileIsPassedOver) {
-    manager.temporarilyShownItemContexts.set({TemporarilyShownItemContext{
-        hiddenItem.tag, 0, MenuBarSectionName::hidden, MoveDestination::rightOfItem(alwaysHiddenDivider)}});
+    manager.temporarilyShownItemContexts.set({std::make_shared<TemporarilyShownItemContext>(
+        hiddenItem, 1, MoveDestination::rightOfItem(alwaysHiddenDivider), std::nullopt, MenuBarSectionName::hidden)});
 
     EXPECT_EQ(destination({"hidden", "com.example.anchor:Item", Relation::leftOfAnchor}),
               MoveDestination::rightOfItem(alwaysHiddenDivider));

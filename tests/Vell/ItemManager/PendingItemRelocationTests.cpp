@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace vell::test {
 namespace {
 
@@ -80,8 +82,8 @@ TEST_F(PendingRelocationTest, AReturningItemGoesBesideItsNeighbourOrItsSectionsD
 TEST_F(PendingRelocationTest, EntriesWithNothingToDoAreClearedUnreadableOnesDroppedAndTheRestKept) {
     add("back", 5);
     add("shown", 6);
-    manager.temporarilyShownItemContexts.set({TemporarilyShownItemContext{
-        item("shown").tag, 0, MenuBarSectionName::hidden, MoveDestination::rightOfItem(item("back"))}});
+    manager.temporarilyShownItemContexts.set({std::make_shared<TemporarilyShownItemContext>(
+        item("shown"), 1, MoveDestination::rightOfItem(item("back")), std::nullopt, MenuBarSectionName::hidden)});
     const TextDictionary beside{{"neighbor", identifier("hidden")}, {"position", "left"}};
     pend("back", "visible", beside);
     pend("hidden", "hidden", beside);
