@@ -150,6 +150,9 @@ public:
     // The application's own handling of the person's clicks and scrolling in the menu bar, which synthetic
     // clicks and moves turn off around themselves.
     HIDEventManager& hidEventManager() { return hidEventManager_; }
+    // What a HID event manager is made from: the state's settings, item manager and menu-bar manager (once
+    // made), and the screen capture given (AppState+Creation.cpp).
+    HIDEventManager::Dependencies hidEventManagerDependencies(ScreenCapture* screenCapture);
     // The application's screen capture, when it was given one.
     ScreenCapture* screenCapture() const { return screenCapture_; }
     // The capture service's connection the set-up starts: the one given, else the process's shared one.
@@ -291,8 +294,9 @@ private:
     TaskSet profileChoiceTasks_;
     UpdatesManager updatesManager_;
     UserNotificationManager userNotificationManager_;
-    HIDEventManager hidEventManager_;
+    // Before the HID event manager, which reads it.
     std::unique_ptr<MenuBarManager> menuBarManager_;
+    HIDEventManager hidEventManager_;
     std::vector<Subscription> cancellables_;
     TaskHandle<void> hidEventManagerObservationTask_;
     TaskHandle<void> navigationStateObservationTask_;
