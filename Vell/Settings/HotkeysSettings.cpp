@@ -1,6 +1,7 @@
 #include "Vell/Settings/HotkeysSettings.h"
 
 #include "Platform/Concurrency/MainActor.h"
+#include "Vell/App/AppState.h"
 #include "Vell/Foundation/SettingsCodingError.h"
 
 #include <algorithm>
@@ -78,13 +79,13 @@ void HotkeysSettings::save(const Hotkey& hotkey) {
 
 void HotkeysSettings::performSetup(const std::shared_ptr<AppState>& appState) {
     requireMainActor();
-    appState_ = appState;
+    responder_ = appState;
     for (const std::shared_ptr<Hotkey>& hotkey : hotkeys_) {
         connect(*hotkey);
         hotkey->enable();
     }
 }
 
-void HotkeysSettings::connect(Hotkey& hotkey) const { hotkey.setAppState(appState_, registry_); }
+void HotkeysSettings::connect(Hotkey& hotkey) const { hotkey.connect(responder_, registry_); }
 
 }  // namespace vell

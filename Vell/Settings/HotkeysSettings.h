@@ -19,7 +19,8 @@ class AppState;
 // its combination, an action without one having no entry; entries under other keys are kept.
 //
 // Made once, loading the stored combinations and then saving each hotkey whenever its combination is assigned.
-// Nothing registers with the system until set-up hands over the application state. Main thread only.
+// Nothing registers with the system until set-up hands over the application state, which carries out what the
+// hotkeys are bound to. Main thread only.
 class HotkeysSettings {
 public:
     explicit HotkeysSettings(HotKeys& hotKeys, UserDefaults& defaults = Defaults::store(),
@@ -34,11 +35,11 @@ public:
     // None for the actions the settings do not offer.
     std::shared_ptr<Hotkey> hotkey(HotkeyAction action) const;
 
-    // Hands every hotkey the application state and this settings' registry, and registers those with a
-    // combination.
+    // Hands every hotkey the application state as its responder and this settings' registry, and registers those
+    // with a combination.
     void performSetup(const std::shared_ptr<AppState>& appState);
-    // Hands a hotkey held elsewhere what its own hotkeys have: the application state the set-up gave (none
-    // before it) and this settings' registry.
+    // Hands a hotkey held elsewhere what its own hotkeys have: the responder the set-up gave (none before it) and
+    // this settings' registry.
     void connect(Hotkey& hotkey) const;
 
 private:
@@ -50,7 +51,7 @@ private:
     UserDefaults& defaults_;
     const std::shared_ptr<HotkeyRegistry> registry_;
     std::vector<std::shared_ptr<Hotkey>> hotkeys_;
-    std::weak_ptr<AppState> appState_;
+    std::weak_ptr<HotkeyResponder> responder_;
 };
 
 }  // namespace vell
