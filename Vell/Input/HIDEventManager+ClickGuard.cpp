@@ -123,7 +123,9 @@ std::optional<Event> HIDEventManager::handleShowOnClickGuardEvent(const Event& e
         if (disarmAfter) disarmShowOnClickGuard();
         return std::nullopt;
     }
-    if (!isEnabled_ || !isStarted_ || !isShowOnClickGuardArmed() || event.type() != EventType::leftMouseDown) return event;
+    if (!isEnabled_ || !isStarted_ || !isShowOnClickGuardArmed() || event.type() != EventType::leftMouseDown) {
+        return event;
+    }
     const auto pointer = MenuBarHitTests::unflippedPointerLocation();
     if (!pointer || !isInsideShowOnClickGuard(*pointer)) return event;
     clickGuard_.mouseUpState = guardedMouseDown(event);
