@@ -1,7 +1,6 @@
 #include "Vell/Settings/HotkeysSettings.h"
 
 #include "Platform/Concurrency/MainActor.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Foundation/SettingsCodingError.h"
 
 #include <algorithm>
@@ -77,9 +76,9 @@ void HotkeysSettings::save(const Hotkey& hotkey) {
     defaults_.set(hotkeysKey(), std::move(stored));
 }
 
-void HotkeysSettings::performSetup(const std::shared_ptr<AppState>& appState) {
+void HotkeysSettings::performSetup(std::weak_ptr<HotkeyResponder> responder) {
     requireMainActor();
-    responder_ = appState;
+    responder_ = std::move(responder);
     for (const std::shared_ptr<Hotkey>& hotkey : hotkeys_) {
         connect(*hotkey);
         hotkey->enable();

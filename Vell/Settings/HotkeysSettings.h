@@ -12,15 +12,13 @@
 
 namespace vell {
 
-class AppState;
-
 // The global hotkeys the hotkeys pane offers, one per settings action, in the order of kHotkeySettingsCases.
 // Their combinations are stored under "Hotkeys": a dictionary from each action's raw text to the JSON data of
 // its combination, an action without one having no entry; entries under other keys are kept.
 //
 // Made once, loading the stored combinations and then saving each hotkey whenever its combination is assigned.
-// Nothing registers with the system until set-up hands over the application state, which carries out what the
-// hotkeys are bound to. Main thread only.
+// Nothing registers with the system until set-up hands over the responder that carries out what the hotkeys are
+// bound to. Main thread only.
 class HotkeysSettings {
 public:
     explicit HotkeysSettings(HotKeys& hotKeys, UserDefaults& defaults = Defaults::store(),
@@ -35,9 +33,9 @@ public:
     // None for the actions the settings do not offer.
     std::shared_ptr<Hotkey> hotkey(HotkeyAction action) const;
 
-    // Hands every hotkey the application state as its responder and this settings' registry, and registers those
-    // with a combination.
-    void performSetup(const std::shared_ptr<AppState>& appState);
+    // Hands every hotkey the responder, held weakly, and this settings' registry, and registers those with a
+    // combination.
+    void performSetup(std::weak_ptr<HotkeyResponder> responder);
     // Hands a hotkey held elsewhere what its own hotkeys have: the responder the set-up gave (none before it) and
     // this settings' registry.
     void connect(Hotkey& hotkey) const;
