@@ -8,19 +8,19 @@ namespace vell {
 void AppDelegate::performSettingsURIAction(SettingsURIAction action) {
     switch (action) {
     case SettingsURIAction::toggleHidden:
-        perform(HotkeyAction::toggleHiddenSection, *appState_);
+        appState_->perform(HotkeyAction::toggleHiddenSection);
         break;
     case SettingsURIAction::toggleAlwaysHidden:
-        perform(HotkeyAction::toggleAlwaysHiddenSection, *appState_);
+        appState_->perform(HotkeyAction::toggleAlwaysHiddenSection);
         break;
     case SettingsURIAction::search:
-        perform(HotkeyAction::searchMenuBarItems, *appState_);
+        appState_->perform(HotkeyAction::searchMenuBarItems);
         break;
     case SettingsURIAction::toggleVellbar:
-        perform(HotkeyAction::enableZelBar, *appState_);
+        appState_->perform(HotkeyAction::enableZelBar);
         break;
     case SettingsURIAction::toggleApplicationMenus:
-        perform(HotkeyAction::toggleApplicationMenus, *appState_);
+        appState_->perform(HotkeyAction::toggleApplicationMenus);
         break;
     case SettingsURIAction::openSettings:
         openSettingsFromReopen();

@@ -98,4 +98,13 @@ MenuBarManager::Dependencies AppState::menuBarManagerDependencies(Platform& plat
     };
 }
 
+HIDEventManager::Dependencies AppState::hidEventManagerDependencies(ScreenCapture* screenCapture) {
+    return {
+        .settings = settings_.get(),
+        .items = *itemManager_,
+        .menuBar = menuBarManager_,
+        .screenCapture = screenCapture,
+    };
+}
+
 }  // namespace vell

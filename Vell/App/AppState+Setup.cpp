@@ -100,9 +100,7 @@ Task<void> AppState::setUpUntilItemManager() {
 
     appearanceManager_.loadConfiguration();
 
-    hidEventManager_.setAppState(self);
-    hidEventManager_.enable();
-    hidEventManager_.performSetup();
+    hidEventManager_.start();
 }
 
 void AppState::setUpFromItemManager() {

@@ -55,7 +55,7 @@ AppState::AppState(Managers managers)
       services_{managers.logger ? std::move(managers.logger) : DiagnosticLogger::shared(), managers.pellis,
                 managers.corvin},
       updatesManager_(defaults_),
-      hidEventManager_(managers.screenCapture) {
+      hidEventManager_(hidEventManagerDependencies(managers.screenCapture)) {
     imageCache_ = managers.imageCache ? managers.imageCache(imageCacheDependencies())
                                       : std::make_unique<MenuBarItemImageCache>();
 }

@@ -11,6 +11,7 @@
 #include "Vell/Foundation/SpaceInfo.h"
 #include "Vell/Input/HIDEventManager.h"
 #include "Vell/Input/HotkeyAction.h"
+#include "Vell/Input/HotkeyResponder.h"
 #include "Vell/ItemGroups/MenuBarItemGroupManager.h"
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
 #include "Platform/Concurrency/Task.h"
@@ -65,11 +66,12 @@ class UserDefaults;
 // onboarding and the window requests ask for to the parts of the application that carry them out. It answers what
 // the menus and control items ask of the application (ApplicationActions), what the application's windows ask of
 // the onboarding (OnboardingFlow), and what the image cache asks of the menu bar, made after it
-// (MenuBarPictureContext).
+// (MenuBarPictureContext); and it carries out what the hotkeys are bound to (HotkeyResponder).
 class AppState final : public std::enable_shared_from_this<AppState>,
                        public ApplicationActions,
                        public OnboardingFlow,
-                       public MenuBarPictureContext {
+                       public MenuBarPictureContext,
+                       public HotkeyResponder {
 public:
     // Whoever fills one in includes AppSettings.h and AppPermissions.h.
     struct Managers {
@@ -150,6 +152,9 @@ public:
     // The application's own handling of the person's clicks and scrolling in the menu bar, which synthetic
     // clicks and moves turn off around themselves.
     HIDEventManager& hidEventManager() { return hidEventManager_; }
+    // What a HID event manager is made from: the state's settings, item manager and menu-bar manager (once
+    // made), and the screen capture given (AppState+Creation.cpp).
+    HIDEventManager::Dependencies hidEventManagerDependencies(ScreenCapture* screenCapture);
     // The application's screen capture, when it was given one.
     ScreenCapture* screenCapture() const { return screenCapture_; }
     // The capture service's connection the set-up starts: the one given, else the process's shared one.
@@ -198,6 +203,15 @@ public:
     // among the open windows.
     bool hasVisibleAppUI() override;
 
+    // A pressed hotkey's action: a profile hotkey switches to its profile (not while a profile's layout is being
+    // applied, nor to the active one), an item hotkey opens its item, any other performs its action
+    // (AppState+Hotkeys.cpp).
+    void hotkeyPressed(const Hotkey& hotkey) override;
+    // Performs one of the first seven actions: toggles a section (and, when it is left shown, stops hover from
+    // showing until the next hide), the search panel, the active display's Zel bar, the application menus,
+    // automatic rehiding or zen mode, the last two with a feedback notification ("HotkeyToggleFeedback") that
+    // replaces the one before. The per-profile and per-item actions do nothing here.
+    void perform(HotkeyAction action);
     // The zen-mode hotkey asks for its action here; the menu-bar manager, which owns zen mode, listens.
     void performHotkeyAction(HotkeyAction action) { hotkeyActions_.send(action); }
     Publisher<HotkeyAction> hotkeyActions() const { return hotkeyActions_.publisher(); }
@@ -291,8 +305,9 @@ private:
     TaskSet profileChoiceTasks_;
     UpdatesManager updatesManager_;
     UserNotificationManager userNotificationManager_;
-    HIDEventManager hidEventManager_;
+    // Before the HID event manager, which reads it.
     std::unique_ptr<MenuBarManager> menuBarManager_;
+    HIDEventManager hidEventManager_;
     std::vector<Subscription> cancellables_;
     TaskHandle<void> hidEventManagerObservationTask_;
     TaskHandle<void> navigationStateObservationTask_;

@@ -5,7 +5,6 @@
 #include "Platform/Events/EventSystem.h"
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Foundation/MenuBarHitTests.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/MenuBar/MenuBarManager.h"
@@ -124,19 +123,20 @@ std::optional<Event> HIDEventManager::handleShowOnClickGuardEvent(const Event& e
         if (disarmAfter) disarmShowOnClickGuard();
         return std::nullopt;
     }
-    const auto state = appState_.lock();
-    if (!isEnabled_ || !state || !isShowOnClickGuardArmed() || event.type() != EventType::leftMouseDown) return event;
+    if (!isEnabled_ || !isStarted_ || !isShowOnClickGuardArmed() || event.type() != EventType::leftMouseDown) {
+        return event;
+    }
     const auto pointer = MenuBarHitTests::unflippedPointerLocation();
     if (!pointer || !isInsideShowOnClickGuard(*pointer)) return event;
-    clickGuard_.mouseUpState = guardedMouseDown(event, *state);
+    clickGuard_.mouseUpState = guardedMouseDown(event);
     return std::nullopt;
 }
 
 // What a mouse-down inside the guard does, swallowed either way: a double click shows the always-hidden section,
 // an Option-click toggles it when allowed, anything else is only kept from toggling the hidden section back.
-HIDEventManager::GuardMouseUpState HIDEventManager::guardedMouseDown(const Event& event, AppState& state) {
-    GeneralSettings& general = state.settings().general();
-    SectionControl* const sections = state.menuBarManager();
+HIDEventManager::GuardMouseUpState HIDEventManager::guardedMouseDown(const Event& event) {
+    GeneralSettings& general = settings().general();
+    SectionControl* const sections = menuBar();
     const bool alwaysHiddenUsable = sections && sections->isEnabled(MenuBarSectionName::alwaysHidden);
     if (event.integerField(EventField::mouseEventClickState) >= 2 && general.showOnClick.get() &&
         general.showOnDoubleClick.get() && alwaysHiddenUsable) {
@@ -144,7 +144,7 @@ HIDEventManager::GuardMouseUpState HIDEventManager::guardedMouseDown(const Event
         return GuardMouseUpState::swallowingThenDisarm;
     }
     if (hasAll(event.flags(), EventFlags::option) &&
-        state.settings().advanced().useOptionClickToShowAlwaysHiddenSection.get() && alwaysHiddenUsable) {
+        settings().advanced().useOptionClickToShowAlwaysHiddenSection.get() && alwaysHiddenUsable) {
         sections->toggle(MenuBarSectionName::alwaysHidden, false);
         return GuardMouseUpState::swallowingThenDisarm;
     }

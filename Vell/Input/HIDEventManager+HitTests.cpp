@@ -6,7 +6,6 @@
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/Lorvick/AXError.h"
 #include "Shared/Lorvick/UIElement.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Foundation/MenuBarHitTests.h"
 #include "Vell/ItemManager/ItemAccessibility.h"
 #include "Vell/ItemManager/ControlItem.h"
@@ -64,8 +63,8 @@ bool isWindowServerProcess(ProcessID processIdentifier) {
     return PlatformBinding::platform().workspace().processName(processIdentifier) == kWindowServerName;
 }
 
-bool HIDEventManager::isMouseInsideVisibleControlItem(const AppState& appState) {
-    const MenuBarManager* bar = appState.menuBarManager();
+bool HIDEventManager::isMouseInsideVisibleControlItem() const {
+    const MenuBarManager* bar = menuBar();
     MenuBarSection* const visible = bar ? bar->section(MenuBarSectionName::visible) : nullptr;
     if (!visible) return false;
     const auto frame = visible->controlItem().currentWindowFrame();
@@ -84,14 +83,14 @@ bool HIDEventManager::isCursorOverForeignUIElement() {
     return isForeignRole(*element);
 }
 
-bool HIDEventManager::isMouseInsideEmptyMenuBarSpace(const AppState& appState, const Screen& screen) const {
+bool HIDEventManager::isMouseInsideEmptyMenuBarSpace(const Screen& screen) const {
     if (!MenuBarHitTests::isMouseInsideMenuBar(screen)) return false;
     if (MenuBarHitTests::isMouseInsideNotch(screen)) return false;
     if (isOnApplicationMenus(screen)) return false;
     if (const auto pointer = MenuBarHitTests::pointerLocation()) {
         if (isMouseOverMenuBarItemWindow() || isOverLiveItemWindow(*pointer)) return false;
     }
-    return !isMouseInsideVisibleControlItem(appState);
+    return !isMouseInsideVisibleControlItem();
 }
 
 }  // namespace vell

@@ -6,7 +6,6 @@
 #include "Platform/PlatformBinding.h"
 #include "Platform/Screens/Screens.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Foundation/MenuBarHitTests.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/MenuBar/MenuBarManager.h"
@@ -44,18 +43,14 @@ double scrollingDeltaY(const Event& event) {
     return static_cast<double>(event.integerField(EventField::scrollWheelEventDeltaAxis1));
 }
 
-// The sections hover and scrolling show and hide, for as long as the state has its menu-bar manager.
-SectionControl* hoverSectionsOf(AppState& state) { return state.menuBarManager(); }
-
 // Inside the menu bar of the screen, or over the presented Zel bar or near it.
-bool isPointerInBarArea(AppState& state, const Screen& screen) {
+bool isPointerInBarArea(MenuBarManager* bar, const Screen& screen) {
     if (MenuBarHitTests::isMouseInsideMenuBar(screen)) return true;
-    MenuBarManager* const bar = state.menuBarManager();
     return bar && bar->zelBarPanel().isPointerNear();
 }
 
-bool isUsingZelBar(AppState& state, DisplayID display) {
-    return state.settings().displaySettings().configuration(display).useZelBar;
+bool isUsingZelBar(AppSettings& settings, DisplayID display) {
+    return settings.displaySettings().configuration(display).useZelBar;
 }
 
 }  // namespace
@@ -70,19 +65,17 @@ bool isMouseNearMenuBar(const Screen& screen, double margin) {
 }
 
 void HIDEventManager::handleMouseMoved(const Event&) {
-    if (!isEnabled_ || !takeMouseMovedSlot()) return;
-    const auto state = appState_.lock();
-    if (!state) return;
+    if (!isEnabled_ || !takeMouseMovedSlot() || !isStarted_) return;
     auto screen = ScreenGeometry::screenWithMouse();
     if (!screen) screen = PlatformBinding::platform().screens().mainScreen();
     if (!screen) return;
     if (lastMouseScreenID_ != screen->displayID) {
         lastMouseScreenID_ = screen->displayID;
-        applyEverySectionsDesiredState(*state, screen);
+        applyEverySectionsDesiredState(screen);
     }
-    if (noteActiveMenuBarDisplay()) applyEverySectionsDesiredState(*state, screen);
-    handleShowOnHover(*state, *screen);
-    updateMenuBarTooltip(*state, *screen);
+    if (noteActiveMenuBarDisplay()) applyEverySectionsDesiredState(screen);
+    handleShowOnHover(*screen);
+    updateMenuBarTooltip(*screen);
 }
 
 // The time slot is used up even by a move too short to look at.
@@ -99,37 +92,37 @@ bool HIDEventManager::takeMouseMovedSlot() {
     return true;
 }
 
-void HIDEventManager::handleShowOnHover(AppState& state, const Screen& screen) {
-    MenuBarManager* const bar = state.menuBarManager();
-    if (!state.settings().general().showOnHover.get() || !bar || !bar->showOnHoverAllowed.get()) return;
-    const Duration delay = seconds(state.settings().advanced().showOnHoverDelay.get());
+void HIDEventManager::handleShowOnHover(const Screen& screen) {
+    MenuBarManager* const bar = menuBar();
+    if (!settings().general().showOnHover.get() || !bar || !bar->showOnHoverAllowed.get()) return;
+    const Duration delay = seconds(settings().advanced().showOnHoverDelay.get());
     if (bar->isHidden(MenuBarSectionName::hidden)) {
-        if (isMouseInsideEmptyMenuBarSpace(state, screen) && !isCursorOverForeignUIElement()) {
+        if (isMouseInsideEmptyMenuBarSpace(screen) && !isCursorOverForeignUIElement()) {
             if (hover_.pendingAction == HoverAction::show) return;
-            startHoverTask(HoverAction::show, delay, state, screen);
+            startHoverTask(HoverAction::show, delay, screen);
         } else if (hover_.pendingAction == HoverAction::show) {
             withdrawHoverTask();
         }
         return;
     }
-    if (isPointerInBarArea(state, screen)) {
+    if (isPointerInBarArea(bar, screen)) {
         if (hover_.pendingAction == HoverAction::hide) withdrawHoverTask();
         return;
     }
     if (hover_.pendingAction == HoverAction::hide) return;
     const auto barScreen = MenuBarScreens::activeMenuBarScreenElseMain();
-    const Duration hideDelay = barScreen && isUsingZelBar(state, barScreen->displayID)
-                                   ? seconds(state.settings().general().rehideInterval.get())
+    const Duration hideDelay = barScreen && isUsingZelBar(settings(), barScreen->displayID)
+                                   ? seconds(settings().general().rehideInterval.get())
                                    : delay;
-    startHoverTask(HoverAction::hide, hideDelay, state, screen);
+    startHoverTask(HoverAction::hide, hideDelay, screen);
 }
 
-void HIDEventManager::startHoverTask(HoverAction action, Duration delay, AppState& state, const Screen& screen) {
+void HIDEventManager::startHoverTask(HoverAction action, Duration delay, const Screen& screen) {
     hover_.task.cancel();
     hover_.pendingAction = action;
     const std::uint64_t token = ++lastTaskToken_;
     hover_.taskToken = token;
-    hover_.task = startTask(RunLoop::main(), runHoverTask(action, delay, state.weak_from_this(), screen, token));
+    hover_.task = startTask(RunLoop::main(), runHoverTask(action, delay, screen, token));
 }
 
 void HIDEventManager::withdrawHoverTask() {
@@ -139,8 +132,7 @@ void HIDEventManager::withdrawHoverTask() {
     hover_.pendingAction.reset();
 }
 
-Task<void> HIDEventManager::runHoverTask(HoverAction action, Duration delay, std::weak_ptr<AppState> appState,
-                                         Screen screen, std::uint64_t token) {
+Task<void> HIDEventManager::runHoverTask(HoverAction action, Duration delay, Screen screen, std::uint64_t token) {
     // Each task's handle is the manager's: a manager gone before the task first ran has cancelled it.
     if (isTaskCancelled()) co_return;
     const std::weak_ptr<const bool> alive = alive_;
@@ -151,13 +143,13 @@ Task<void> HIDEventManager::runHoverTask(HoverAction action, Duration delay, std
         slept = false;
     }
     if (alive.expired()) co_return;
-    const auto state = appState.lock();
-    if (slept && isEnabled_ && state) {
-        SectionControl* const sections = hoverSectionsOf(*state);
-        if (sections && action == HoverAction::show && isMouseInsideEmptyMenuBarSpace(*state, screen)) {
+    if (slept && isEnabled_) {
+        MenuBarManager* const bar = menuBar();
+        SectionControl* const sections = bar;
+        if (sections && action == HoverAction::show && isMouseInsideEmptyMenuBarSpace(screen)) {
             sections->show(MenuBarSectionName::hidden, false);
         }
-        if (sections && action == HoverAction::hide && !isPointerInBarArea(*state, screen)) {
+        if (sections && action == HoverAction::hide && !isPointerInBarArea(bar, screen)) {
             sections->hide(MenuBarSectionName::hidden);
         }
     }
@@ -167,9 +159,9 @@ Task<void> HIDEventManager::runHoverTask(HoverAction action, Duration delay, std
     if (hover_.pendingAction == action) hover_.pendingAction.reset();
 }
 
-void HIDEventManager::suppressShowOnHoverAfterClick(const Event& event, AppState& state, const Screen& screen) {
-    MenuBarManager* const bar = state.menuBarManager();
-    if (!bar || !state.settings().general().showOnHover.get() || isUsingZelBar(state, screen.displayID) ||
+void HIDEventManager::suppressShowOnHoverAfterClick(const Event& event, const Screen& screen) {
+    MenuBarManager* const bar = menuBar();
+    if (!bar || !settings().general().showOnHover.get() || isUsingZelBar(settings(), screen.displayID) ||
         !MenuBarHitTests::isMouseInsideMenuBar(screen)) {
         return;
     }
@@ -178,7 +170,7 @@ void HIDEventManager::suppressShowOnHoverAfterClick(const Event& event, AppState
             const bool suppress =
                 (event.type() == EventType::rightMouseDown && bar->isAnySectionShown()) ||
                 (event.type() == EventType::leftMouseDown &&
-                 (bar->isAnySectionShown() || isMouseInsideVisibleControlItem(state)));
+                 (bar->isAnySectionShown() || isMouseInsideVisibleControlItem()));
             if (suppress) bar->showOnHoverAllowed.set(false);
             return;
         }
@@ -187,13 +179,12 @@ void HIDEventManager::suppressShowOnHoverAfterClick(const Event& event, AppState
     bar->showOnHoverAllowed.set(false);
 }
 
-void HIDEventManager::observeHoverSettings(AppState& state) {
-    lastShowOnHover_ = state.settings().general().showOnHover.get();
-    const auto look = [this, alive = std::weak_ptr(alive_), weakState = state.weak_from_this()](const auto&...) {
-        const auto current = weakState.lock();
-        if (!alive.expired() && current) applyHoverSettings(*current);
+void HIDEventManager::observeHoverSettings() {
+    lastShowOnHover_ = settings().general().showOnHover.get();
+    const auto look = [this, alive = std::weak_ptr(alive_)](const auto&...) {
+        if (!alive.expired()) applyHoverSettings();
     };
-    AppSettings& settings = state.settings();
+    AppSettings& settings = this->settings();
     SubscriptionSet observations;
     observations.add(settings.general().showOnHover.observable().observe(look));
     observations.add(settings.advanced().showMenuBarTooltips.observable().observe(look));
@@ -202,39 +193,37 @@ void HIDEventManager::observeHoverSettings(AppState& state) {
     look();
 }
 
-void HIDEventManager::applyHoverSettings(AppState& state) {
+void HIDEventManager::applyHoverSettings() {
     if (!isEnabled_) return;
     if (needsMouseMovedTap()) {
         mouseMovedTap().start();
     } else if (mouseMovedTap_) {
         mouseMovedTap_->stop();
     }
-    const bool showOnHover = state.settings().general().showOnHover.get();
+    const bool showOnHover = settings().general().showOnHover.get();
     if (showOnHover && lastShowOnHover_ == true) return;
     cancelHover();
     if (showOnHover) {
-        if (MenuBarManager* bar = state.menuBarManager()) bar->showOnHoverAllowed.set(true);
-        startHoverRearmTask(state);
+        if (MenuBarManager* bar = menuBar()) bar->showOnHoverAllowed.set(true);
+        startHoverRearmTask();
     }
     lastShowOnHover_ = showOnHover;
 }
 
-void HIDEventManager::startHoverRearmTask(AppState& state) {
+void HIDEventManager::startHoverRearmTask() {
     const std::uint64_t token = ++lastTaskToken_;
     hover_.rearmTaskToken = token;
-    hover_.rearmTask = startTask(RunLoop::main(), runHoverRearm(state.weak_from_this(), token));
+    hover_.rearmTask = startTask(RunLoop::main(), runHoverRearm(token));
 }
 
-Task<void> HIDEventManager::runHoverRearm(std::weak_ptr<AppState> appState, std::uint64_t token) {
+Task<void> HIDEventManager::runHoverRearm(std::uint64_t token) {
     // Each task's handle is the manager's: a manager gone before the task first ran has cancelled it.
     if (isTaskCancelled()) co_return;
     const std::weak_ptr<const bool> alive = alive_;
-    if (appState.expired()) co_return;
     auto waiting = sleepUnlessCancelled(kRearmFirstCheck);
     co_await std::move(waiting);
     for (int check = 1; !alive.expired() && hover_.rearmTaskToken == token && !isTaskCancelled(); ++check) {
-        const auto state = appState.lock();
-        if (!state || !rearmCheck(*state) || check == kRearmChecks) break;
+        if (!rearmCheck() || check == kRearmChecks) break;
         auto pausing = sleepUnlessCancelled(kRearmCheckInterval);
         co_await std::move(pausing);
     }
@@ -244,9 +233,9 @@ Task<void> HIDEventManager::runHoverRearm(std::weak_ptr<AppState> appState, std:
 }
 
 // One look of the re-arm: whether to look again.
-bool HIDEventManager::rearmCheck(AppState& state) {
-    MenuBarManager* const bar = state.menuBarManager();
-    if (!isEnabled_ || !state.settings().general().showOnHover.get() || !bar || !bar->showOnHoverAllowed.get()) {
+bool HIDEventManager::rearmCheck() {
+    MenuBarManager* const bar = menuBar();
+    if (!isEnabled_ || !settings().general().showOnHover.get() || !bar || !bar->showOnHoverAllowed.get()) {
         return false;
     }
     if (needsMouseMovedTap()) {
@@ -258,7 +247,7 @@ bool HIDEventManager::rearmCheck(AppState& state) {
     if (!screen) screen = PlatformBinding::platform().screens().mainScreen();
     if (!screen) return true;
     if (!isMouseNearMenuBar(*screen, kRearmReach)) return false;
-    handleShowOnHover(state, *screen);
+    handleShowOnHover(*screen);
     if (hover_.pendingAction == HoverAction::show) return false;
     return bar->isHidden(MenuBarSectionName::hidden);
 }
@@ -269,11 +258,11 @@ void HIDEventManager::cancelHover() {
     withdrawHoverTask();
 }
 
-void HIDEventManager::handleShowOnScroll(const Event& event, AppState& state, const Screen& screen) {
-    if (!state.settings().general().showOnScroll.get()) return;
-    if (!isMouseInsideEmptyMenuBarSpace(state, screen) && !isMouseInsideVisibleControlItem(state)) return;
+void HIDEventManager::handleShowOnScroll(const Event& event, const Screen& screen) {
+    if (!settings().general().showOnScroll.get()) return;
+    if (!isMouseInsideEmptyMenuBarSpace(screen) && !isMouseInsideVisibleControlItem()) return;
     if (isCursorOverForeignUIElement()) return;
-    SectionControl* const sections = hoverSectionsOf(state);
+    SectionControl* const sections = menuBar();
     if (!sections) return;
     const double average = (scrollingDeltaX(event) + scrollingDeltaY(event)) * 0.5;
     if (average > kScrollThreshold) {
@@ -284,9 +273,8 @@ void HIDEventManager::handleShowOnScroll(const Event& event, AppState& state, co
 }
 
 void HIDEventManager::handleScrollWheel(const Event& event) {
-    const auto state = appState_.lock();
-    if (!state) return;
-    if (const auto screen = MenuBarScreens::activeMenuBarScreenElseMain()) handleShowOnScroll(event, *state, *screen);
+    if (!isStarted_) return;
+    if (const auto screen = MenuBarScreens::activeMenuBarScreenElseMain()) handleShowOnScroll(event, *screen);
 }
 
 }  // namespace vell

@@ -11,7 +11,6 @@
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Shared/WindowServer/WindowInfo.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Foundation/MenuBarHitTests.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/ItemManager/ControlItem.h"
@@ -63,14 +62,16 @@ bool isDismissingOwner(ProcessID owner) {
            (application->isActive && application->activationPolicy == ActivationPolicy::regular);
 }
 
-Task<void> rehideAfterOutsideClick(std::weak_ptr<AppState> appState, SpaceID spaceAtClick) {
+}  // namespace
+
+Task<void> HIDEventManager::rehideAfterOutsideClick(SpaceID spaceAtClick) {
+    const std::weak_ptr<const bool> alive = alive_;
     try {
         co_await sleep(kSmartRehideDelay);
     } catch (const CancellationError&) {
         co_return;
     }
-    const auto state = appState.lock();
-    MenuBarManager* const bar = state ? state->menuBarManager() : nullptr;
+    MenuBarManager* const bar = alive.expired() ? nullptr : menuBar();
     if (!bar) co_return;
     const Bridging bridging = Bridging::bound();
     if (bridging.windowServer().getActiveSpace() != spaceAtClick) {
@@ -79,12 +80,10 @@ Task<void> rehideAfterOutsideClick(std::weak_ptr<AppState> appState, SpaceID spa
     }
     const auto window = titledWindowUnderPointer(bridging);
     if (!window || !isDismissingOwner(window->ownerPID)) co_return;
-    auto asking = state->itemManager().isAnyItemMenuOpen();
+    auto asking = items_.isAnyItemMenuOpen();
     const bool menuOpen = co_await std::move(asking);
-    if (!menuOpen) hideEverySection(*bar);
+    if (!alive.expired() && !menuOpen) hideEverySection(*bar);
 }
-
-}  // namespace
 
 std::optional<Screen> HIDEventManager::screenForClick() {
     if (auto screen = ScreenGeometry::screenWithMouse()) return screen;
@@ -94,25 +93,24 @@ std::optional<Screen> HIDEventManager::screenForClick() {
 
 void HIDEventManager::handleMouseDown(const Event& event) {
     requireMainActor();
-    const auto state = appState_.lock();
-    if (!state) return;
+    if (!isStarted_) return;
     const auto screen = screenForClick();
     if (!screen) return;
     pendingSecondaryContextMenuTask_.cancel();
     if (event.type() == EventType::rightMouseDown) {
-        handleSecondaryContextMenu(*state, *screen);
+        handleSecondaryContextMenu(*screen);
     } else if (event.type() == EventType::leftMouseDown) {
-        if (!forwardApplicationMenuClick(*state, *screen)) {
+        if (!forwardApplicationMenuClick(*screen)) {
             const bool isDoubleClick = event.integerField(EventField::mouseEventClickState) >= 2;
-            handleShowOnClick(*state, *screen, event.flags(), isDoubleClick, MenuBarHitTests::unflippedPointerLocation());
-            rehideOnOutsideClick(event, *state, *screen);
+            handleShowOnClick(*screen, event.flags(), isDoubleClick, MenuBarHitTests::unflippedPointerLocation());
+            rehideOnOutsideClick(event, *screen);
         }
     } else {
         return;
     }
-    suppressShowOnHoverAfterClick(event, *state, *screen);
+    suppressShowOnHoverAfterClick(event, *screen);
     hideMenuBarTooltip();
-    if (noteActiveMenuBarDisplay()) applyEverySectionsDesiredState(*state, std::nullopt);
+    if (noteActiveMenuBarDisplay()) applyEverySectionsDesiredState(std::nullopt);
 }
 
 bool HIDEventManager::noteActiveMenuBarDisplay() {
@@ -123,18 +121,18 @@ bool HIDEventManager::noteActiveMenuBarDisplay() {
     return true;
 }
 
-void HIDEventManager::applyEverySectionsDesiredState(AppState& state, const std::optional<Screen>& screen) {
-    MenuBarManager* const bar = state.menuBarManager();
+void HIDEventManager::applyEverySectionsDesiredState(const std::optional<Screen>& screen) const {
+    MenuBarManager* const bar = menuBar();
     if (!bar) return;
     for (const auto& section : bar->sections()) section->applyDesiredState(screen);
 }
 
-bool HIDEventManager::forwardApplicationMenuClick(AppState& state, const Screen& screen) {
+bool HIDEventManager::forwardApplicationMenuClick(const Screen& screen) {
     if (!MenuBarHitTests::isMouseInsideMenuBar(screen)) return false;
     const auto pointer = MenuBarHitTests::pointerLocation();
     const auto menuFrame = pointer ? MenuBarHitTests::applicationMenuItemFrame(*pointer) : std::nullopt;
     if (!menuFrame) return false;
-    MenuBarManager* const bar = state.menuBarManager();
+    MenuBarManager* const bar = menuBar();
     const bool anyDividerCollapsed = bar && std::ranges::any_of(bar->sections(), [](const auto& section) {
         return section->name() != MenuBarSectionName::visible &&
                section->controlItem().state.get() == ControlItem::HidingState::hideSection;
@@ -168,14 +166,14 @@ void HIDEventManager::postApplicationMenuClick(const Rect& menuFrame) {
     }
 }
 
-void HIDEventManager::rehideOnOutsideClick(const Event& event, AppState& state, const Screen& screen) {
-    GeneralSettings& general = state.settings().general();
+void HIDEventManager::rehideOnOutsideClick(const Event& event, const Screen& screen) {
+    GeneralSettings& general = settings().general();
     if (!general.autoRehide.get() || general.rehideStrategy.get() != RehideStrategy::smart) return;
-    MenuBarManager* const bar = state.menuBarManager();
+    MenuBarManager* const bar = menuBar();
     if (!bar || isOnOwnBarWindow(event, *bar)) return;
     if (!bar->isAnySectionShown() || MenuBarHitTests::isMouseInsideMenuBar(screen)) return;
     const SpaceID space = Bridging::bound().windowServer().getActiveSpace();
-    startTask(RunLoop::main(), rehideAfterOutsideClick(state.weak_from_this(), space)).detach();
+    startTask(RunLoop::main(), rehideAfterOutsideClick(space)).detach();
 }
 
 // The event's window is the visible divider's: a click on the application's icon. Only the application's own

@@ -6,7 +6,6 @@
 #include "Platform/WindowServer/WindowLevel.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Shared/WindowServer/WindowInfo.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Foundation/MenuBarHitTests.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/Settings/AdvancedSettings.h"
@@ -35,16 +34,15 @@ bool HIDEventManager::isForeignPopUpMenuOpen() {
     });
 }
 
-void HIDEventManager::handleSecondaryContextMenu(AppState& state, const Screen& screen) {
-    pendingSecondaryContextMenuTask_ =
-        startTask(RunLoop::main(), openSecondaryContextMenu(state.weak_from_this(), screen));
+void HIDEventManager::handleSecondaryContextMenu(const Screen& screen) {
+    pendingSecondaryContextMenuTask_ = startTask(RunLoop::main(), openSecondaryContextMenu(screen));
 }
 
-Task<void> HIDEventManager::openSecondaryContextMenu(std::weak_ptr<AppState> appState, Screen screen) {
+Task<void> HIDEventManager::openSecondaryContextMenu(Screen screen) {
     // Each task's handle is the manager's: a manager gone before the task first ran has cancelled it.
     if (isTaskCancelled()) co_return;
     const std::weak_ptr<const bool> alive = alive_;
-    const auto location = secondaryContextMenuLocation(appState.lock(), screen);
+    const auto location = secondaryContextMenuLocation(screen);
     if (alive.expired() || !location) co_return;
     try {
         co_await sleep(kSecondaryContextMenuDelay);
@@ -60,20 +58,16 @@ Task<void> HIDEventManager::openSecondaryContextMenu(std::weak_ptr<AppState> app
         log_.debug("handleSecondaryContextMenu: suppressing, cursor over foreign UI element");
         co_return;
     }
-    const auto state = appState.lock();
-    if (MenuBarManager* bar = state ? state->menuBarManager() : nullptr) bar->showSecondaryContextMenu(*location);
+    if (MenuBarManager* bar = menuBar()) bar->showSecondaryContextMenu(*location);
 }
 
 // Where the menu opens: the pointer as the click comes, when the click is one for the menu at all.
-std::optional<Point> HIDEventManager::secondaryContextMenuLocation(const std::shared_ptr<AppState>& state,
-                                                                   const Screen& screen) const {
-    if (!state) return std::nullopt;
+std::optional<Point> HIDEventManager::secondaryContextMenuLocation(const Screen& screen) const {
     if (onScreenItemWindows().empty()) {
         log_.debug("handleSecondaryContextMenu: suppressing, no menu bar items on-screen for active space");
         return std::nullopt;
     }
-    if (!state->settings().advanced().enableSecondaryContextMenu.get() ||
-        !isMouseInsideEmptyMenuBarSpace(*state, screen)) {
+    if (!settings().advanced().enableSecondaryContextMenu.get() || !isMouseInsideEmptyMenuBarSpace(screen)) {
         return std::nullopt;
     }
     return MenuBarHitTests::unflippedPointerLocation();

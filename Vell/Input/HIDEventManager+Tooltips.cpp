@@ -5,7 +5,6 @@
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
 #include "Platform/Screens/Screens.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/Foundation/MenuBarHitTests.h"
 #include "Vell/Foundation/ScreenCapture.h"
@@ -27,12 +26,13 @@ namespace {
 // The tooltip panel is shared; the menu bar's tooltips are shown and hidden under this owner.
 const std::string kTooltipOwner = "menuBar";
 
-// The item's name, or the application's over one of its own dividers; none for any other window.
-std::optional<std::string> tooltipText(AppState& state, WindowID window) {
-    for (const MenuBarItem& item : state.itemManager().itemCache.get().managedItems()) {
+}  // namespace
+
+std::optional<std::string> HIDEventManager::tooltipText(WindowID window) const {
+    for (const MenuBarItem& item : items_.itemCache.get().managedItems()) {
         if (item.windowID == window) return item.displayName();
     }
-    if (MenuBarManager* bar = state.menuBarManager()) {
+    if (MenuBarManager* bar = menuBar()) {
         for (const auto& section : bar->sections()) {
             if (section->controlItem().window.get() == window) return displayName();
         }
@@ -40,11 +40,9 @@ std::optional<std::string> tooltipText(AppState& state, WindowID window) {
     return std::nullopt;
 }
 
-}  // namespace
-
-void HIDEventManager::updateMenuBarTooltip(AppState& state, const Screen& screen) {
+void HIDEventManager::updateMenuBarTooltip(const Screen& screen) {
     if (!screenCapture_ || !screenCapture_->cachedCheckPermissions(false) ||
-        !state.settings().advanced().showMenuBarTooltips.get()) {
+        !settings().advanced().showMenuBarTooltips.get()) {
         return;
     }
     const auto pointer = MenuBarHitTests::pointerLocation();
@@ -62,8 +60,8 @@ void HIDEventManager::updateMenuBarTooltip(AppState& state, const Screen& screen
     if (tooltipHoveredWindowID_ == hovered->windowID) return;
     hideMenuBarTooltip();
     tooltipHoveredWindowID_ = hovered->windowID;
-    tooltipTask_ = startTask(RunLoop::main(), showTooltipLater(seconds(state.settings().advanced().tooltipDelay.get()),
-                                                               *hovered, state.weak_from_this(), screen));
+    tooltipTask_ = startTask(RunLoop::main(),
+                             showTooltipLater(seconds(settings().advanced().tooltipDelay.get()), *hovered, screen));
 }
 
 void HIDEventManager::hideMenuBarTooltip() {
@@ -74,8 +72,7 @@ void HIDEventManager::hideMenuBarTooltip() {
 }
 
 // The tooltip hangs below the middle of the item's bottom edge, in AppKit's space of the first screen.
-Task<void> HIDEventManager::showTooltipLater(Duration delay, WindowBounds hovered, std::weak_ptr<AppState> appState,
-                                             Screen screen) {
+Task<void> HIDEventManager::showTooltipLater(Duration delay, WindowBounds hovered, Screen screen) {
     // Each task's handle is the manager's: a manager gone before the task first ran has cancelled it.
     if (isTaskCancelled()) co_return;
     const std::weak_ptr<const bool> alive = alive_;
@@ -90,8 +87,7 @@ Task<void> HIDEventManager::showTooltipLater(Duration delay, WindowBounds hovere
     const std::vector<WindowBounds> current = windowBounds();
     const auto again = std::ranges::find(current, hovered.windowID, &WindowBounds::windowID);
     const Rect bounds = again != current.end() ? again->bounds : hovered.bounds;
-    const auto state = appState.lock();
-    const auto text = state ? tooltipText(*state, hovered.windowID) : std::nullopt;
+    const auto text = tooltipText(hovered.windowID);
     if (!text) co_return;
     const std::vector<Screen> screens = PlatformBinding::platform().screens().screens();
     if (screens.empty()) co_return;

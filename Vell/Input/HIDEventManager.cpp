@@ -10,7 +10,6 @@
 #include "Platform/Screens/Screens.h"
 #include "Shared/Diagnostics/DurationDescription.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Foundation/MenuBarHitTests.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/ItemManager/ControlItem.h"
@@ -42,7 +41,11 @@ bool isItemSized(const Rect& bounds) { return bounds.width() <= HIDEventManager:
 
 }  // namespace
 
-HIDEventManager::HIDEventManager(ScreenCapture* screenCapture) : screenCapture_(screenCapture) {
+HIDEventManager::HIDEventManager(const Dependencies& dependencies)
+    : settings_(dependencies.settings),
+      items_(dependencies.items),
+      menuBar_(dependencies.menuBar),
+      screenCapture_(dependencies.screenCapture) {
     requireMainActor();
 }
 
@@ -89,7 +92,7 @@ void HIDEventManager::setEnabled(bool enabled) {
     isEnabled_ = enabled;
     if (enabled) {
         for (EventMonitorProtocol* monitor : allMonitors()) monitor->start();
-        if (!appState_.expired() && needsMouseMovedTap()) mouseMovedTap().start();
+        if (isStarted_ && needsMouseMovedTap()) mouseMovedTap().start();
         return;
     }
     for (EventMonitorProtocol* monitor : allMonitors()) monitor->stop();
@@ -117,47 +120,45 @@ void HIDEventManager::enable() {
 }
 
 bool HIDEventManager::needsMouseMovedTap() const {
-    const auto state = appState_.lock();
-    if (!state) return false;
-    AppSettings& settings = state->settings();
+    if (!isStarted_) return false;
+    AppSettings& settings = this->settings();
     if (settings.general().showOnHover.get() || settings.advanced().showMenuBarTooltips.get()) return true;
     const auto configurations = settings.displaySettings().configurations();
     return std::ranges::any_of(configurations,
                                [](const auto& entry) { return entry.second.alwaysShowHiddenItems; });
 }
 
-void HIDEventManager::performSetup() {
+void HIDEventManager::start() {
     requireMainActor();
+    isStarted_ = true;
+    enable();
     SubscriptionSet subscriptions;
-    if (const auto state = appState_.lock()) {
-        observeItemCache(*state);
-        observeControlItems(*state, subscriptions);
-        subscriptions.add(PlatformBinding::platform().screens().parameterChanges() |
-                          sink([this, alive = std::weak_ptr(alive_)](const ScreenParametersChange&) {
-                              if (!alive.expired()) resetAfterScreenChange();
-                          }));
-        observeHoverSettings(*state);
-    }
+    observeItemCache();
+    observeControlItems(subscriptions);
+    subscriptions.add(PlatformBinding::platform().screens().parameterChanges() |
+                      sink([this, alive = std::weak_ptr(alive_)](const ScreenParametersChange&) {
+                          if (!alive.expired()) resetAfterScreenChange();
+                      }));
+    observeHoverSettings();
     cancellables_ = std::move(subscriptions);
-    if (const auto state = appState_.lock()) updateWindowBounds(state->itemManager().itemCache.get());
+    updateWindowBounds(items_.itemCache.get());
     healthCheckTimer_ = timerPublisher(kHealthCheckInterval, RunLoop::main()) |
                         sink([this, alive = std::weak_ptr(alive_)](ContinuousInstant) {
                             if (!alive.expired()) performHealthCheck();
                         });
 }
 
-void HIDEventManager::observeItemCache(AppState& state) {
-    MenuBarItemManager& items = state.itemManager();
+void HIDEventManager::observeItemCache() {
     // The property tells only of values that differ from the one before.
-    itemCacheObservation_ = items.itemCache.observe([this, &items, alive = std::weak_ptr(alive_)] {
-        if (!alive.expired()) updateWindowBounds(items.itemCache.get());
+    itemCacheObservation_ = items_.itemCache.observe([this, alive = std::weak_ptr(alive_)] {
+        if (!alive.expired()) updateWindowBounds(items_.itemCache.get());
     });
 }
 
 // The dividers' windows change size and place with their state; their frames are read again once the states
 // have stopped changing.
-void HIDEventManager::observeControlItems(AppState& state, SubscriptionSet& subscriptions) {
-    MenuBarManager* const bar = state.menuBarManager();
+void HIDEventManager::observeControlItems(SubscriptionSet& subscriptions) {
+    MenuBarManager* const bar = menuBar();
     if (!bar) return;
     for (const auto& section : bar->sections()) {
         subscriptions.add(section->controlItem().state.observe(
@@ -241,7 +242,7 @@ void HIDEventManager::performHealthCheck() {
     }
     if (!isEnabled_) return;
     for (EventMonitorProtocol* monitor : allMonitors()) static_cast<void>(monitor->restartIfNeeded());
-    if (appState_.expired() || !needsMouseMovedTap()) return;
+    if (!needsMouseMovedTap()) return;
     EventTap& tap = mouseMovedTap();
     if (!tap.ensureValid() || tap.isEnabled()) return;
     log_.warning("mouseMovedTap was valid but not enabled, re-enabling");
@@ -250,8 +251,7 @@ void HIDEventManager::performHealthCheck() {
 
 void HIDEventManager::handleMouseDragged(const Event& event) {
     requireMainActor();
-    const auto state = appState_.lock();
-    if (!state) return;
+    if (!isStarted_) return;
     if (!ScreenGeometry::screenWithActiveMenuBar() && !PlatformBinding::platform().screens().mainScreen()) return;
     if (isDraggingMenuBarItem.get() || !hasAll(event.flags(), EventFlags::command)) return;
     if (!isMouseOverMenuBarItemWindow()) {
@@ -259,8 +259,8 @@ void HIDEventManager::handleMouseDragged(const Event& event) {
         if (!pointer || !isOverLiveItemWindow(*pointer)) return;
     }
     isDraggingMenuBarItem.set(true);
-    if (!state->settings().advanced().showAllSectionsOnUserDrag.get()) return;
-    if (MenuBarManager* const bar = state->menuBarManager()) {
+    if (!settings().advanced().showAllSectionsOnUserDrag.get()) return;
+    if (MenuBarManager* const bar = menuBar()) {
         for (const auto& section : bar->sections()) section->controlItem().state.set(ControlItem::HidingState::showSection);
     }
 }
@@ -269,29 +269,26 @@ void HIDEventManager::handleMouseUp(const Event&) {
     requireMainActor();
     if (!isDraggingMenuBarItem.get()) return;
     isDraggingMenuBarItem.set(false);
-    const auto state = appState_.lock();
-    if (!state) return;
-    MenuBarItemManager& items = state->itemManager();
+    if (!isStarted_) return;
     const ContinuousInstant now = ContinuousClock::now();
-    items.lastMoveOperationTimestamp.set(now);
-    items.lastUserMoveOperationTimestamp.set(now);
-    items.pendingDivergenceObservedAt.set(std::nullopt);
-    items.recordBulkApplyOutcome(0, false);
-    startTask(RunLoop::main(), recacheAfterDrag(state)).detach();
+    items_.lastMoveOperationTimestamp.set(now);
+    items_.lastUserMoveOperationTimestamp.set(now);
+    items_.pendingDivergenceObservedAt.set(std::nullopt);
+    items_.recordBulkApplyOutcome(0, false);
+    startTask(RunLoop::main(), recacheAfterDrag()).detach();
 }
 
 // The person's drop settles the bar; the pass reads where the item went while every section still shows. Then
 // the drag's show ends: each section goes back to the state it was in, or the sections would show while counting
 // as hidden, which no hide could end and every later pass would read as a divider on its way.
-Task<void> HIDEventManager::recacheAfterDrag(std::weak_ptr<AppState> appState) {
+Task<void> HIDEventManager::recacheAfterDrag() {
+    const std::weak_ptr<const bool> alive = alive_;
     auto waiting = sleepUnlessCancelled(kRecacheAfterDrag);
     co_await std::move(waiting);
-    const auto state = appState.lock();
-    if (!state) co_return;
-    auto pass = state->itemManager().cacheItemsRegardless(std::nullopt,
-                                                          {.skipRecentMoveCheck = true, .resolveSourcePID = true});
+    if (alive.expired()) co_return;
+    auto pass = items_.cacheItemsRegardless(std::nullopt, {.skipRecentMoveCheck = true, .resolveSourcePID = true});
     co_await std::move(pass);
-    if (!state->hidEventManager().isDraggingMenuBarItem.get()) applyEverySectionsDesiredState(*state, std::nullopt);
+    if (!alive.expired() && !isDraggingMenuBarItem.get()) applyEverySectionsDesiredState(std::nullopt);
 }
 
 }  // namespace vell

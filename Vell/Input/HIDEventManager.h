@@ -16,12 +16,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vell {
 
-class AppState;
+class AppSettings;
 struct ItemCache;
+class MenuBarItemManager;
 class MenuBarManager;
 class ScreenCapture;
 struct Screen;
@@ -41,7 +43,8 @@ bool isMouseNearMenuBar(const Screen& screen, double margin);
 // moves silence it with a counted `disable`, matched by `enable`; the monitors run again only once every disable
 // has been matched, or when a health check every 30 s finds them silenced for longer than 30 s. It keeps the
 // frames of the menu-bar item windows, so the pointer tests need not ask the window server on every move, and it
-// notices the person's own Command-drags of items. Made switched off, with no monitor; main thread only.
+// notices the person's own Command-drags of items. Made switched off, with no monitor, and inert until started;
+// main thread only.
 class HIDEventManager final : public InputSuspension {
 public:
     // A window at most this wide can be an item; a collapsed divider is far wider.
@@ -56,24 +59,33 @@ public:
     enum class GuardMouseUpState { idle, swallowing, swallowingThenDisarm };
     enum class HoverAction { show, hide };
 
-    // Tooltips are shown only while `screenCapture` says the screen may be recorded; never without one.
-    explicit HIDEventManager(ScreenCapture* screenCapture = nullptr);
+    // What the manager works with; each outlives it.
+    struct Dependencies {
+        // The settings the handlers read; none for an owner made without settings, which never starts it.
+        AppSettings* settings;
+        // Whose item cache gives the item windows' frames, told when the person's drag of an item ends.
+        MenuBarItemManager& items;
+        // The sections, their control items and panels, as their owner holds them: none until made.
+        const std::unique_ptr<MenuBarManager>& menuBar;
+        // Tooltips are shown only while it says the screen may be recorded; never without one.
+        ScreenCapture* screenCapture = nullptr;
+    };
+
+    explicit HIDEventManager(const Dependencies& dependencies);
     ~HIDEventManager();
     HIDEventManager(const HIDEventManager&) = delete;
     HIDEventManager& operator=(const HIDEventManager&) = delete;
-
-    // Set by the application's set-up before `enable` and `performSetup`; the handlers do nothing without it.
-    void setAppState(std::weak_ptr<AppState> appState) { appState_ = std::move(appState); }
-    std::shared_ptr<AppState> appState() const { return appState_.lock(); }
 
     // Silences the monitors (when none was pending) and counts one more disable; the silence is timed from the
     // latest call.
     void disable() override;
     // Counts one disable as ended; the last turns the monitors on again.
     void enable() override;
-    // Once: follows the item cache, the control items and the screens for the window frames, follows the hover
-    // settings, and starts the health check.
-    void performSetup();
+    // Once, at the application's set-up: the handlers act from now on, the monitors are enabled, and it follows
+    // the item cache, the control items and the screens for the window frames, follows the hover settings, and
+    // starts the health check.
+    void start();
+    bool isStarted() const { return isStarted_; }
     // Ends a silence older than 30 s, then makes sure every monitor, and the mouse-moved tap when needed, runs.
     void performHealthCheck();
 
@@ -95,13 +107,13 @@ public:
 
     // Where the pointer is, each read at the moment of the call; none of these logs.
     // On the application's own icon.
-    static bool isMouseInsideVisibleControlItem(const AppState& appState);
+    bool isMouseInsideVisibleControlItem() const;
     // On another application's element that is not a menu, a menu item or a menu bar; elements of the system's
     // UI server and of the window server never count.
     static bool isCursorOverForeignUIElement();
     // In a part of the screen's menu bar that holds nothing: no notch, application menu, item or own icon. The
     // geometric tests come first, so a pointer outside the menu bar costs no request.
-    bool isMouseInsideEmptyMenuBarSpace(const AppState& appState, const Screen& screen) const;
+    bool isMouseInsideEmptyMenuBarSpace(const Screen& screen) const;
 
     // The person's Command-drag of an item: from its first dragged event over an item window to the next left
     // release.
@@ -117,15 +129,15 @@ public:
     void handleMouseDown(const Event& event);
     // A left press on an application menu: true, and nothing else happens to it. Over a collapsed divider it
     // closes the Zel bar, hides every section and gives the click to the menu bar's owner, once in 0.3 s.
-    bool forwardApplicationMenuClick(AppState& state, const Screen& screen);
+    bool forwardApplicationMenuClick(const Screen& screen);
     // Show on click (HIDEventManager+ShowOnClick.cpp): in empty menu-bar space a plain click toggles the hidden
     // section, a double click the always-hidden one, a Control-click opens the secondary context menu and an
     // Option-click toggles the always-hidden section when allowed. `location` in AppKit's space.
-    void handleShowOnClick(AppState& state, const Screen& screen, EventFlags modifierFlags, bool isDoubleClick,
+    void handleShowOnClick(const Screen& screen, EventFlags modifierFlags, bool isDoubleClick,
                            std::optional<Point> location);
     // With the smart strategy, a click elsewhere into the Dock or the active application hides the sections
     // 0.25 s later, unless an item's menu is open; a change of Space hides them at once.
-    void rehideOnOutsideClick(const Event& event, AppState& state, const Screen& screen);
+    void rehideOnOutsideClick(const Event& event, const Screen& screen);
 
     // The click guard (HIDEventManager+ClickGuard.cpp): for one double-click interval after a click that shows
     // the hidden section, a tap swallows further clicks around it, with their releases; a second click there
@@ -146,24 +158,24 @@ public:
     void handleMouseMoved(const Event& event);
     // Shows the hidden section after the hover delay in empty space; hides it after the delay (or the rehide
     // interval on a display using the Zel bar) once the pointer has left the bar.
-    void handleShowOnHover(AppState& state, const Screen& screen);
+    void handleShowOnHover(const Screen& screen);
     // A click that shows or keeps shown what the person wanted stops hover from hiding it.
-    void suppressShowOnHoverAfterClick(const Event& event, AppState& state, const Screen& screen);
+    void suppressShowOnHoverAfterClick(const Event& event, const Screen& screen);
     // A first hover decision soon after hover is switched on, without waiting for the pointer to move.
-    void startHoverRearmTask(AppState& state);
+    void startHoverRearmTask();
     // Scrolling up in empty space or on the application's icon shows the hidden section, down hides it.
-    void handleShowOnScroll(const Event& event, AppState& state, const Screen& screen);
+    void handleShowOnScroll(const Event& event, const Screen& screen);
     std::optional<HoverAction> pendingHoverAction() const { return hover_.pendingAction; }
     bool isHoverRearmRunning() const { return hover_.rearmTaskToken.has_value(); }
 
     // The secondary context menu (HIDEventManager+SecondaryClick.cpp): opened 0.1 s after the click at its
     // place, unless a newer click, another application's pop-up menu or a foreign element came in between.
-    void handleSecondaryContextMenu(AppState& state, const Screen& screen);
+    void handleSecondaryContextMenu(const Screen& screen);
     static bool isForeignPopUpMenuOpen();
 
     // Tooltips of the menu bar's items (HIDEventManager+Tooltips.cpp), shown after the tooltip delay below the
     // item under the pointer, and hidden when it leaves the item or the bar and on any press.
-    void updateMenuBarTooltip(AppState& state, const Screen& screen);
+    void updateMenuBarTooltip(const Screen& screen);
     void hideMenuBarTooltip();
     std::optional<WindowID> tooltipHoveredWindowID() const { return tooltipHoveredWindowID_; }
 
@@ -193,41 +205,48 @@ private:
     static std::optional<Screen> screenForClick();
     // Whether the display of the active menu bar changed since last seen.
     bool noteActiveMenuBarDisplay();
-    static void applyEverySectionsDesiredState(AppState& state, const std::optional<Screen>& screen);
+    void applyEverySectionsDesiredState(const std::optional<Screen>& screen) const;
     void postApplicationMenuClick(const Rect& menuFrame);
     static bool isOnOwnBarWindow(const Event& event, MenuBarManager& bar);
     static std::optional<WindowID> ownWindowOf(const Event& event);
     Task<void> endGuardAfter(Duration interval, std::uint64_t token);
-    GuardMouseUpState guardedMouseDown(const Event& event, AppState& state);
+    GuardMouseUpState guardedMouseDown(const Event& event);
     bool takeMouseMovedSlot();
-    void startHoverTask(HoverAction action, Duration delay, AppState& state, const Screen& screen);
+    void startHoverTask(HoverAction action, Duration delay, const Screen& screen);
     void withdrawHoverTask();
-    Task<void> runHoverTask(HoverAction action, Duration delay, std::weak_ptr<AppState> appState, Screen screen,
-                            std::uint64_t token);
-    void observeHoverSettings(AppState& state);
-    void applyHoverSettings(AppState& state);
-    Task<void> runHoverRearm(std::weak_ptr<AppState> appState, std::uint64_t token);
-    bool rearmCheck(AppState& state);
+    Task<void> runHoverTask(HoverAction action, Duration delay, Screen screen, std::uint64_t token);
+    void observeHoverSettings();
+    void applyHoverSettings();
+    Task<void> runHoverRearm(std::uint64_t token);
+    bool rearmCheck();
     void cancelHover();
     void handleScrollWheel(const Event& event);
-    Task<void> openSecondaryContextMenu(std::weak_ptr<AppState> appState, Screen screen);
-    std::optional<Point> secondaryContextMenuLocation(const std::shared_ptr<AppState>& state,
-                                                      const Screen& screen) const;
-    Task<void> showTooltipLater(Duration delay, WindowBounds hovered, std::weak_ptr<AppState> appState,
-                                Screen screen);
+    Task<void> openSecondaryContextMenu(Screen screen);
+    std::optional<Point> secondaryContextMenuLocation(const Screen& screen) const;
+    Task<void> showTooltipLater(Duration delay, WindowBounds hovered, Screen screen);
+    // The item's name, or the application's over one of its own dividers; none for any other window.
+    std::optional<std::string> tooltipText(WindowID window) const;
     void setEnabled(bool enabled);
     void storeWindowBounds(std::vector<WindowBounds> bounds);
     // The window server's on-screen item windows of the active Space, at most 500 points wide.
     static std::vector<WindowBounds> liveItemWindowBounds();
     static bool isOverLiveItemWindow(Point pointer);
     void resetAfterScreenChange();
-    void observeItemCache(AppState& state);
-    void observeControlItems(AppState& state, SubscriptionSet& subscriptions);
-    static Task<void> recacheAfterDrag(std::weak_ptr<AppState> appState);
+    void observeItemCache();
+    void observeControlItems(SubscriptionSet& subscriptions);
+    Task<void> recacheAfterDrag();
+    Task<void> rehideAfterOutsideClick(SpaceID spaceAtClick);
+    // The started manager's settings.
+    AppSettings& settings() const { return *settings_; }
+    // The sections, while their owner has them.
+    MenuBarManager* menuBar() const { return menuBar_.get(); }
 
     const DiagLog log_{"HIDEventManager"};
+    AppSettings* const settings_;
+    MenuBarItemManager& items_;
+    const std::unique_ptr<MenuBarManager>& menuBar_;
     ScreenCapture* const screenCapture_;
-    std::weak_ptr<AppState> appState_;
+    bool isStarted_ = false;
     bool isEnabled_ = false;
     std::int64_t disableCount_ = 0;
     std::optional<ContinuousInstant> lastStopTimestamp_;

@@ -6,12 +6,12 @@ namespace vell {
 
 std::unique_ptr<Hotkey::Listener> Hotkey::Listener::make(Hotkey& hotkey, HotkeyRegistry::EventKind kind) {
     const std::shared_ptr<HotkeyRegistry> registry = hotkey.registry_.lock();
-    if (hotkey.appState_.expired() || !registry || !hotkey.keyCombination()) return nullptr;
+    if (hotkey.responder_.expired() || !registry || !hotkey.keyCombination()) return nullptr;
     const auto id = registry->registerHotkey(
-        hotkey.keyCombination(), kind, [weakHotkey = hotkey.weak_from_this(), weakAppState = hotkey.appState_] {
+        hotkey.keyCombination(), kind, [weakHotkey = hotkey.weak_from_this(), weakResponder = hotkey.responder_] {
             const auto pressed = weakHotkey.lock();
-            const auto appState = weakAppState.lock();
-            if (pressed && appState) pressed->dispatch(appState);
+            const auto responder = weakResponder.lock();
+            if (pressed && responder) responder->hotkeyPressed(*pressed);
         });
     if (!id) return nullptr;
     return std::unique_ptr<Listener>(new Listener(*id, registry));
@@ -56,8 +56,8 @@ void Hotkey::disable() {
     listener_.reset();
 }
 
-void Hotkey::setAppState(std::weak_ptr<AppState> appState, std::weak_ptr<HotkeyRegistry> registry) {
-    appState_ = std::move(appState);
+void Hotkey::connect(std::weak_ptr<HotkeyResponder> responder, std::weak_ptr<HotkeyRegistry> registry) {
+    responder_ = std::move(responder);
     registry_ = std::move(registry);
 }
 

@@ -4,6 +4,7 @@
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/Input/HotkeyAction.h"
 #include "Vell/Input/HotkeyRegistry.h"
+#include "Vell/Input/HotkeyResponder.h"
 #include "Vell/Input/KeyCombination.h"
 
 #include <cstdint>
@@ -13,16 +14,15 @@
 
 namespace vell {
 
-class AppState;
-
-// One global hotkey: an optional key combination bound to an action. While it has a combination and an
-// application state, a listener keeps the combination registered for key-down, and pressing it runs the action
-// on the application state. A hotkey may exist without a combination, so that the settings can offer a recorder
-// for it. Main thread only; held by shared pointer, so that its registration's handler can hold it weakly.
+// One global hotkey: an optional key combination bound to an action. While it has a combination and a
+// responder, a listener keeps the combination registered for key-down, and pressing it hands the hotkey to the
+// responder, which carries out its action. A hotkey may exist without a combination, so that the settings can
+// offer a recorder for it. Main thread only; held by shared pointer, so that its registration's handler can hold
+// it weakly.
 //
 // Typical use:
 //     auto hotkey = Hotkey::make(std::nullopt, HotkeyAction::openMenuBarItem);
-//     hotkey->setAppState(appState, registry);
+//     hotkey->connect(responder, registry);
 //     hotkey->keyCombinationDidChange = [] { /* store the combination */ };
 //     hotkey->setKeyCombination(KeyCombination{{49}, Modifiers::command});  // registers, then stores
 class Hotkey : public std::enable_shared_from_this<Hotkey> {
@@ -30,7 +30,7 @@ public:
     // Keeps one registration of the hotkey's combination; unregisters it when invalidated or destroyed.
     class Listener {
     public:
-        // None, without a message, when the hotkey has no application state, registry or combination; none when
+        // None, without a message, when the hotkey has no responder, registry or combination; none when
         // the registry refuses it (the registry logs why).
         static std::unique_ptr<Listener> make(Hotkey& hotkey, HotkeyRegistry::EventKind kind);
         ~Listener() { invalidate(); }
@@ -50,8 +50,8 @@ public:
         DiagLog diagLog_{"Hotkey"};
     };
 
-    // Assigning the combination at creation runs the steps of every later assignment; with no application
-    // state yet, nothing registers.
+    // Assigning the combination at creation runs the steps of every later assignment; with no responder yet,
+    // nothing registers.
     static std::shared_ptr<Hotkey> make(std::optional<KeyCombination> keyCombination, HotkeyAction action);
     Hotkey(const Hotkey&) = delete;
     Hotkey& operator=(const Hotkey&) = delete;
@@ -66,9 +66,9 @@ public:
     void setKeyCombination(std::optional<KeyCombination> keyCombination);
     std::function<void()> keyCombinationDidChange;
 
-    // The application state the action runs on, and the registry of its hotkeys settings, which listeners
-    // register with; both held weakly.
-    void setAppState(std::weak_ptr<AppState> appState, std::weak_ptr<HotkeyRegistry> registry);
+    // Who carries out the action when the hotkey is pressed, and the registry of its hotkeys settings, which
+    // listeners register with; both held weakly.
+    void connect(std::weak_ptr<HotkeyResponder> responder, std::weak_ptr<HotkeyRegistry> registry);
 
     // Drops the current registration, then registers the current combination for key-down under a new
     // identifier; a refused registration leaves no listener until the next enable.
@@ -84,12 +84,10 @@ public:
 
 private:
     explicit Hotkey(HotkeyAction action) : action_(action) {}
-    // What a press does (Hotkey+Dispatch.cpp).
-    void dispatch(const std::shared_ptr<AppState>& appState);
 
     const HotkeyAction action_;
     Observable<std::optional<KeyCombination>> keyCombination_{std::nullopt};
-    std::weak_ptr<AppState> appState_;
+    std::weak_ptr<HotkeyResponder> responder_;
     std::weak_ptr<HotkeyRegistry> registry_;
     std::unique_ptr<Listener> listener_;
 };

@@ -6,8 +6,6 @@
 
 namespace vell {
 
-class AppState;
-
 // What a global hotkey does; stored by its raw text.
 enum class HotkeyAction {
     toggleHiddenSection,
@@ -46,11 +44,5 @@ inline constexpr std::array<HotkeyAction, 7> kHotkeySettingsCases = {
     HotkeyAction::toggleHiddenSection,    HotkeyAction::toggleAlwaysHiddenSection, HotkeyAction::searchMenuBarItems,
     HotkeyAction::enableZelBar,           HotkeyAction::toggleApplicationMenus,    HotkeyAction::toggleAutoRehide,
     HotkeyAction::toggleZenMode};
-
-// Performs one of the first seven actions on the application state (HotkeyAction.cpp): toggles a section (and,
-// when it is left shown, stops hover from showing until the next hide), the search panel, the active display's
-// Zel bar, the application menus, automatic rehiding or zen mode, the last two with a feedback notification
-// ("HotkeyToggleFeedback") that replaces the one before. The per-profile and per-item actions do nothing here.
-void perform(HotkeyAction action, AppState& appState);
 
 }  // namespace vell

@@ -10,7 +10,7 @@ AppSettings::AppSettings(const Facilities& facilities)
                        facilities.defaults, facilities.systemDefaults),
       triggers_(facilities.defaults) {}
 
-void AppSettings::start(const std::shared_ptr<AppState>& hotkeysOwner,
+void AppSettings::start(std::weak_ptr<HotkeyResponder> hotkeyResponder,
                         const DisplaySettingsManager::SpacingTargets& spacing) {
     advanced_.loadInitialState();
     advanced_.subscribeToExternalChanges();
@@ -18,7 +18,7 @@ void AppSettings::start(const std::shared_ptr<AppState>& hotkeysOwner,
     general_.loadInitialState();
     general_.subscribeToExternalChanges();
 
-    hotkeys_.performSetup(hotkeysOwner);
+    hotkeys_.performSetup(std::move(hotkeyResponder));
     displaySettings_.start(spacing);
 }
 

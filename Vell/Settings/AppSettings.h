@@ -10,8 +10,6 @@
 
 namespace vell {
 
-class AppState;
-
 // The one owner of the application-wide settings models, made as the application state's first manager and
 // kept for the life of the process. Made, it holds the advanced and general settings at their built-in values
 // and the hotkeys, per-display settings and triggers at their stored ones; the start (once, from the
@@ -42,9 +40,9 @@ public:
     MenuBarItemTriggersManager& triggers() { return triggers_; }
 
     // In this order: the advanced, then the general settings load their stored values and follow the settings
-    // URL scheme; the hotkeys register, given the application state they still ask what to do; the per-display
-    // settings start with what their spacing reaction drives, handing the spacing manager their apply mode.
-    void start(const std::shared_ptr<AppState>& hotkeysOwner, const DisplaySettingsManager::SpacingTargets& spacing);
+    // URL scheme; the hotkeys register, pressed ones going to `hotkeyResponder`; the per-display settings start
+    // with what their spacing reaction drives, handing the spacing manager their apply mode.
+    void start(std::weak_ptr<HotkeyResponder> hotkeyResponder, const DisplaySettingsManager::SpacingTargets& spacing);
 
 private:
     // Made in the order declared.

@@ -76,15 +76,15 @@ void HotkeysSettings::save(const Hotkey& hotkey) {
     defaults_.set(hotkeysKey(), std::move(stored));
 }
 
-void HotkeysSettings::performSetup(const std::shared_ptr<AppState>& appState) {
+void HotkeysSettings::performSetup(std::weak_ptr<HotkeyResponder> responder) {
     requireMainActor();
-    appState_ = appState;
+    responder_ = std::move(responder);
     for (const std::shared_ptr<Hotkey>& hotkey : hotkeys_) {
         connect(*hotkey);
         hotkey->enable();
     }
 }
 
-void HotkeysSettings::connect(Hotkey& hotkey) const { hotkey.setAppState(appState_, registry_); }
+void HotkeysSettings::connect(Hotkey& hotkey) const { hotkey.connect(responder_, registry_); }
 
 }  // namespace vell

@@ -52,15 +52,14 @@ TEST_F(AppStateSetupTest, TwoCallsRunTheSequenceOnceInOrderAndEachSwitchesToRegu
 
 TEST_F(AppStateSetupTest, TheAppearanceAndHIDEventsComeBeforeTheImageCacheAndTheRestAfterIt) {
     // Whether the appearance has been read (its stored overrides, which do not read, reported), the HID events
-    // given the state, the presentation monitor started, and the updates and the user notifications given the
-    // state.
+    // started, the presentation monitor started, and the updates and the user notifications given the state.
     test::CategoryLogLines appearanceLines{"MenuBarAppearanceManager"};
     defaults.set("MenuBarAppearanceSpaceOverrides", PlistValue(PlistData{'['}));
     bool appearanceRead = false;
     const auto given = [&] {
         appearanceRead = appearanceRead || !appearanceLines.sinceLastLook().empty();
         return std::vector<bool>{appearanceRead,
-                                 appState->hidEventManager().appState() == appState,
+                                 appState->hidEventManager().isStarted(),
                                  appState->menuBarManager()->presentationMonitor().isStarted(),
                                  appState->updatesManager().hasAppState(),
                                  appState->userNotificationManager().hasAppState()};

@@ -22,8 +22,7 @@ protected:
         a = addItem(owner, "a", 0.8);
         b = addItem(owner, "b", 0.6);
         settle();
-        hid.setAppState(appState);
-        hid.enable();
+        hid.start();
         logLines.sinceLastLook();
     }
     ~HIDEventManagerTest() override { hid.disable(); }
@@ -71,7 +70,7 @@ protected:
 
     bool isEmptySpaceAt(Point pointer) {
         world.warpPointer(pointer);
-        return hid.isMouseInsideEmptyMenuBarSpace(*appState, *platform.screens().mainScreen());
+        return hid.isMouseInsideEmptyMenuBarSpace(*platform.screens().mainScreen());
     }
     bool isForeignAt(Point pointer) {
         world.warpPointer(pointer);

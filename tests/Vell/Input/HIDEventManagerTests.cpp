@@ -128,9 +128,9 @@ TEST_F(MenuBarPointerTest, EmptySpaceIsTheBarOutsideTheNotchMenusItemsAndOwnIcon
     for (const PointerCase& c : cases) EXPECT_EQ(isEmptySpaceAt(c.pointer), c.expected) << c.where;
 
     world.warpPointer(ownIcon());
-    EXPECT_TRUE(HIDEventManager::isMouseInsideVisibleControlItem(*appState));
+    EXPECT_TRUE(hid.isMouseInsideVisibleControlItem());
     world.warpPointer(kEmptyStretch);
-    EXPECT_FALSE(HIDEventManager::isMouseInsideVisibleControlItem(*appState));
+    EXPECT_FALSE(hid.isMouseInsideVisibleControlItem());
 }
 
 TEST_F(MenuBarPointerTest, UndeterminedMenusFallBackToTheEstimate) {

@@ -49,7 +49,7 @@ protected:
     }
     std::shared_ptr<Hotkey> made(HotkeyAction action) {
         auto hotkey = Hotkey::make(std::nullopt, action);
-        hotkey->setAppState(appState, hotkeys.registry());
+        hotkey->connect(appState, hotkeys.registry());
         return hotkey;
     }
     std::vector<std::pair<std::string, std::string>> notifications() {
@@ -112,7 +112,7 @@ TEST_F(HotkeyTest, AListenerWhoseRegistryIsGoneSaysSoAndKeepsItsIdentifier) {
     setUp();
     auto registry = std::make_shared<HotkeyRegistry>(platform.hotKeys());
     auto hotkey = Hotkey::make(std::nullopt, HotkeyAction::toggleZenMode);
-    hotkey->setAppState(appState, registry);
+    hotkey->connect(appState, registry);
     hotkey->setKeyCombination(kControlOptionH);
     ASSERT_NE(hotkey->listener(), nullptr);
     const auto id = hotkey->listener()->id();
@@ -159,10 +159,10 @@ TEST_F(HotkeyTest, ToggledActionsGoBackAndForth) {
     };
     for (const auto& [action, state] : cases) {
         const bool before = state();
-        perform(action, *appState);
+        appState->perform(action);
         settle();
         EXPECT_NE(state(), before) << rawValue(action);
-        perform(action, *appState);
+        appState->perform(action);
         settle();
         EXPECT_EQ(state(), before) << rawValue(action);
     }
@@ -171,19 +171,19 @@ TEST_F(HotkeyTest, ToggledActionsGoBackAndForth) {
 TEST_F(HotkeyTest, EachFeedbackTakesThePlaceOfTheOneBefore) {
     setUp();
     ASSERT_TRUE(general.autoRehide.get());
-    perform(HotkeyAction::toggleAutoRehide, *appState);
+    appState->perform(HotkeyAction::toggleAutoRehide);
     settle();
     EXPECT_THAT(notifications(), ElementsAre(std::pair<std::string, std::string>{"HotkeyToggleFeedback", "Automatic rehiding is off"}));
-    perform(HotkeyAction::toggleAutoRehide, *appState);
+    appState->perform(HotkeyAction::toggleAutoRehide);
     settle();
     EXPECT_TRUE(general.autoRehide.get());
     EXPECT_THAT(notifications(), ElementsAre(std::pair<std::string, std::string>{"HotkeyToggleFeedback", "Automatic rehiding is on"}));
     EXPECT_TRUE(world.hasRequestedNotificationAuthorization(sim::test::SimulatedMacTest::vellPid()));
 
-    perform(HotkeyAction::toggleZenMode, *appState);
+    appState->perform(HotkeyAction::toggleZenMode);
     settle();
     EXPECT_THAT(notifications(), ElementsAre(std::pair<std::string, std::string>{"HotkeyToggleFeedback", "Zen mode is on"}));
-    perform(HotkeyAction::toggleZenMode, *appState);
+    appState->perform(HotkeyAction::toggleZenMode);
     settle();
     EXPECT_THAT(notifications(), ElementsAre(std::pair<std::string, std::string>{"HotkeyToggleFeedback", "Zen mode is off"}));
 }

@@ -114,8 +114,7 @@ protected:
         cache.displayID = builtIn;
         cache.storage[MenuBarSectionName::visible] = {itemOf(items, windowOf(a).number), itemOf(items, windowOf(b).number)};
         manager.itemCache.set(std::move(cache));
-        tooltips.setAppState(appState);
-        tooltips.enable();
+        tooltips.start();
         tooltips.updateWindowBounds(manager.itemCache.get());
         advanced.showMenuBarTooltips.set(true);
     }
@@ -126,7 +125,7 @@ protected:
 
     void pointAt(Point location) {
         world.warpPointer(location);
-        tooltips.updateMenuBarTooltip(*appState, *platform.screens().mainScreen());
+        tooltips.updateMenuBarTooltip(*platform.screens().mainScreen());
         settle();
     }
     Point middleOf(sim::StatusItemID item) const { return {frameOf(item).midX(), frameOf(item).midY()}; }
@@ -139,7 +138,7 @@ protected:
 
     WindowCapture windowCapture{platform.screenCapture()};
     ScreenCapture screenCapture{platform.screenCapture(), bridging, platform.workspace(), windowCapture};
-    HIDEventManager tooltips{&screenCapture};
+    HIDEventManager tooltips{appState->hidEventManagerDependencies(&screenCapture)};
 };
 
 TEST_F(MenuBarTooltipTest, AnItemsNameShowsBelowItAfterTheDelay) {
@@ -195,12 +194,11 @@ TEST_F(MenuBarTooltipTest, LeavingTheItemOrTheBarOrAnyPressHidesIt) {
 
 // A manager gone before its tooltip's task first ran: the task ends without touching it.
 TEST_F(MenuBarTooltipTest, AManagerGoneBeforeItsTaskRunsLeavesNothingBehind) {
-    auto shortLived = std::make_unique<HIDEventManager>(&screenCapture);
-    shortLived->setAppState(appState);
-    shortLived->enable();
+    auto shortLived = std::make_unique<HIDEventManager>(appState->hidEventManagerDependencies(&screenCapture));
+    shortLived->start();
     shortLived->updateWindowBounds(manager.itemCache.get());
     world.warpPointer(middleOf(a));
-    shortLived->updateMenuBarTooltip(*appState, *platform.screens().mainScreen());
+    shortLived->updateMenuBarTooltip(*platform.screens().mainScreen());
     shortLived.reset();
     wait(1s);
     EXPECT_FALSE(panel.isShown());

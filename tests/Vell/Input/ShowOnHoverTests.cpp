@@ -17,7 +17,6 @@ class ShowOnHoverTest : public MenuBarPointerTest {
 protected:
     ShowOnHoverTest() {
         world.warpPointer(kFarBelow);
-        hid.performSetup();
         settle();
     }
 
