@@ -5,6 +5,7 @@
 #include "Vell/Foundation/WindowCapture.h"
 #include "Vell/ZelBar/ZelBarColorManager.h"
 #include "tests/Platform/Graphics/ImageTestSupport.h"
+#include "tests/Simulator/MenuBarOverWallpaper.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 
 #include <gmock/gmock.h>
@@ -47,24 +48,9 @@ TEST(ZelBarColorStripTest, TheStripFollowsTheBarAcrossTheScreenAndStaysInTheImag
 
 constexpr sim::RgbColour kWallpaper{200, 0, 0};
 
-// The simulated menu bar lets half of a set wallpaper colour through its own (236, 236, 238).
-std::array<double, 3> barOverWallpaper(sim::RgbColour wallpaper) {
-    const std::array<int, 3> bar{236, 236, 238};
-    std::array<double, 3> mixed{};
-    for (std::size_t channel = 0; channel < 3; ++channel) {
-        mixed[channel] = ((bar[channel] + wallpaper[channel] + 1) / 2) / 255.0;
-    }
-    return mixed;
-}
-
-MATCHER_P(ZelBarColourNear, expected, "") {
-    if (!arg) return false;
-    const auto rgb = arg->color.convertedToDeviceRGB();
-    if (!rgb || rgb->components.size() != 4) return false;
-    for (std::size_t channel = 0; channel < 3; ++channel) {
-        if (std::abs(rgb->components[channel] - expected[channel]) > 0.01) return false;
-    }
-    return rgb->components[3] == 1;
+// A colour sampled of the simulated bar over the wallpaper colour.
+auto ZelBarColourNear(const std::array<double, 3>& expected) {
+    return testing::Optional(testing::Field(&MenuBarAverageColorInfo::color, ColourNear(expected)));
 }
 
 // The colour manager on a plain 1000-point simulated screen with a red wallpaper (its Dock owns the wallpaper
@@ -119,7 +105,7 @@ TEST_F(ZelBarColorManagerTest, ShowingTheBarSamplesTheMenuBarOverItsWallpaperOnc
     EXPECT_FALSE(manager.colorInfo.get()) << "nothing is sampled while the bar is hidden";
     showPanel();
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_THAT(told[0].info, ZelBarColourNear(barOverWallpaper(kWallpaper)));
+    EXPECT_THAT(told[0].info, ZelBarColourNear(barOver(kWallpaper)));
     EXPECT_EQ(told[0].animation, Animation::none);
     ASSERT_TRUE(manager.windowImage);
     EXPECT_EQ(manager.windowImage->height(), 24) << "the menu bar's frame at one pixel per point";
@@ -256,7 +242,7 @@ TEST_F(ZelBarColorManagerTest, AScreenChangeClearsTheColourThenSamplesTheNewScre
     settle();
     ASSERT_EQ(told.size(), 2u);
     EXPECT_FALSE(told[0].info);
-    EXPECT_THAT(told[1].info, ZelBarColourNear(barOverWallpaper(blue)));
+    EXPECT_THAT(told[1].info, ZelBarColourNear(barOver(blue)));
     EXPECT_EQ(told[1].animation, Animation::none);
 }
 
