@@ -59,8 +59,7 @@ Subscription ZelBarColorManager::observeScreen() {
            sink([alive = std::weak_ptr(alive_), this](const std::optional<Screen>& screen) {
                if (alive.expired() || !zelBarPanel) return;
                if (!screen || !zelBarPanel->isVisible.get()) return;
-               colorInfoAnimation_ = ZelBarColorAnimation::none;
-               colorInfo.set(std::nullopt);
+               clearColorInfo();
                invalidateWindowImage();
                refreshFromPanel(ZelBarColorAnimation::none);
            });
@@ -128,6 +127,11 @@ void ZelBarColorManager::stopPeriodicRefresh() {
     periodicRefreshCancellable_.cancel();
     periodicRefreshCancellable_ = {};
     invalidateWindowImage();
+}
+
+void ZelBarColorManager::clearColorInfo() {
+    colorInfoAnimation_ = ZelBarColorAnimation::none;
+    colorInfo.set(std::nullopt);
 }
 
 void ZelBarColorManager::invalidateWindowImage() {

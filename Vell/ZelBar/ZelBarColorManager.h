@@ -52,8 +52,8 @@ public:
     ZelBarColorManager(const ZelBarColorManager&) = delete;
     ZelBarColorManager& operator=(const ZelBarColorManager&) = delete;
 
-    // None until the first sample and after a reset; observers hear only of real changes, each with the
-    // animation in `colorInfoAnimation()`.
+    // None until the first sample and after a reset (`clearColorInfo()`); observers hear only of real changes,
+    // each with the animation in `colorInfoAnimation()`.
     Observable<std::optional<MenuBarAverageColorInfo>> colorInfo{std::nullopt};
     ZelBarColorAnimation colorInfoAnimation() const { return colorInfoAnimation_; }
 
@@ -80,6 +80,8 @@ public:
     void startPeriodicRefresh(ZelBarPanelWindowState* panel);
     // Cancels the timer and invalidates the image.
     void stopPeriodicRefresh();
+    // No colour until the next sample, which then comes without animation.
+    void clearColorInfo();
     // Drops the image and makes every capture still running drop its result.
     void invalidateWindowImage();
 
