@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace vell {
 
@@ -79,6 +80,38 @@ bool liesOnTopEdge(const VellBarBorderShape::Segment& segment, const QRectF& rec
            std::abs(segment.to.x() - segment.from.x()) > kTopEdgeTolerance;
 }
 
+// The segments of `path` in order. Qt ends a subpath only by moving on: a closed one has already come back to
+// its start with a line, so there is no closing element to turn into one.
+std::vector<VellBarBorderShape::Segment> outlineSegments(const QPainterPath& path) {
+    std::vector<VellBarBorderShape::Segment> found;
+    QPointF current;
+    for (int index = 0; index < path.elementCount(); ++index) {
+        const QPainterPath::Element element = path.elementAt(index);
+        const QPointF point(element.x, element.y);
+        switch (element.type) {
+            case QPainterPath::MoveToElement:
+                current = point;
+                break;
+            case QPainterPath::LineToElement:
+                found.push_back({current, point, VellBarBorderShape::Line{}});
+                current = point;
+                break;
+            case QPainterPath::CurveToElement: {
+                const QPainterPath::Element second = path.elementAt(index + 1);
+                const QPainterPath::Element end = path.elementAt(index + 2);
+                const QPointF to(end.x, end.y);
+                found.push_back({current, to, VellBarBorderShape::Cubic{point, QPointF(second.x, second.y)}});
+                current = to;
+                index += 2;
+                break;
+            }
+            case QPainterPath::CurveToDataElement:
+                break;
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 QPainterPath VellBarBorderShape::path(const QRectF& rect) const {
@@ -96,40 +129,8 @@ VellBarBorderShape VellBarBorderShape::inset(double amount) const {
     return copy;
 }
 
-std::vector<VellBarBorderShape::Segment> VellBarBorderShape::segments(const QPainterPath& path) {
-    std::vector<Segment> found;
-    QPointF current;
-    QPointF start;
-    for (int index = 0; index < path.elementCount(); ++index) {
-        const QPainterPath::Element element = path.elementAt(index);
-        const QPointF point(element.x, element.y);
-        switch (element.type) {
-            case QPainterPath::MoveToElement:
-                // Qt ends a subpath only by moving: a closed one has already come back with a line.
-                current = start = point;
-                break;
-            case QPainterPath::LineToElement:
-                found.push_back({current, point, Line{}});
-                current = point;
-                break;
-            case QPainterPath::CurveToElement: {
-                const QPainterPath::Element second = path.elementAt(index + 1);
-                const QPainterPath::Element end = path.elementAt(index + 2);
-                const QPointF to(end.x, end.y);
-                found.push_back({current, to, Cubic{point, QPointF(second.x, second.y)}});
-                current = to;
-                index += 2;
-                break;
-            }
-            case QPainterPath::CurveToDataElement:
-                break;
-        }
-    }
-    return found;
-}
-
 QPainterPath VellBarBorderShape::pathWithoutTopEdge(const QPainterPath& path, const QRectF& rect) {
-    const std::vector<Segment> all = segments(path);
+    const std::vector<Segment> all = outlineSegments(path);
     const auto top = std::find_if(all.begin(), all.end(),
                                   [&](const Segment& segment) { return liesOnTopEdge(segment, rect); });
     if (top == all.end()) return path;

@@ -5,7 +5,6 @@
 #include <QRectF>
 
 #include <variant>
-#include <vector>
 
 namespace vell {
 
@@ -56,9 +55,6 @@ struct VellBarBorderShape {
     // that segment's end round to its start. Unchanged when there is no such segment, empty when nothing else
     // remains.
     static QPainterPath pathWithoutTopEdge(const QPainterPath& path, const QRectF& rect);
-
-    // The segments of `path` in order; a closing segment joins the current point back to the subpath's start.
-    static std::vector<Segment> segments(const QPainterPath& path);
 };
 
 }  // namespace vell

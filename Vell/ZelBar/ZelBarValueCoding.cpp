@@ -16,7 +16,10 @@ Enum zelBarValueFromJSON(const nlohmann::json& json, std::optional<Enum> (*fromR
                          const char* typeName) {
     const auto rawValue = exactInteger<long long>(json);
     const auto found = rawValue ? fromRawValue(*rawValue) : std::nullopt;
-    if (!found) throw nlohmann::json::type_error::create(302, std::string("no ") + typeName + " has the raw value " + json.dump(), &json);
+    if (!found) {
+        throw nlohmann::json::type_error::create(302, std::string("no ") + typeName + " has the raw value " + json.dump(),
+                                                 &json);
+    }
     return *found;
 }
 
