@@ -31,9 +31,7 @@ PerDisplayChange::Operation booleanOperation(const PlistDictionary& userInfo) {
 
 PerDisplayChange::Operation textOperation(const std::string& key, const std::string& text) {
     if (key == "zelBarLocation") {
-        const auto rawValue = decimalInteger(text);
-        const auto location = rawValue ? zelBarLocation(*rawValue) : std::nullopt;
-        if (location) return *location;
+        if (const auto location = zelBarLocation(std::string_view(text))) return *location;
     } else if (key == "zelBarLayout") {
         if (const auto layout = zelBarLayout(std::string_view(text))) return *layout;
     } else if (key == "gridColumns") {

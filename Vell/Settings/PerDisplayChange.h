@@ -36,8 +36,8 @@ struct PerDisplayChange {
 PerDisplayScope parsePerDisplayScope(const std::string& text);
 
 // None when "key" or "scope" is missing or not text. A true "toggle" comes first for the Boolean fields, then
-// "value"; "zelBarLocation" takes a decimal raw value in "stringValue", "zelBarLayout" a text
-// ZelBarLayout's URL form accepts, "gridColumns" a decimal number, clamped to 2...10.
+// "value"; "zelBarLocation" and "zelBarLayout" take in "stringValue" a text their URL forms accept,
+// "gridColumns" a decimal number, clamped to 2...10.
 std::optional<PerDisplayChange> readPerDisplayChange(const PlistDictionary& userInfo);
 
 }  // namespace vell

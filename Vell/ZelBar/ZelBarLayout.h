@@ -1,16 +1,28 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
+#include <array>
 #include <optional>
 #include <string_view>
 
 namespace vell {
 
-// How the Zel bar arranges its items; stored by its raw value.
+// How the Zel bar arranges its items; stored by its raw value. A case is its own identity in lists.
 enum class ZelBarLayout : int {
     horizontal = 0,
     vertical = 1,
     grid = 2,
 };
+
+namespace detail {
+inline constexpr std::array<std::string_view, 3> kZelBarLayoutNames = {"horizontal", "vertical", "grid"};
+inline constexpr std::array<std::string_view, 3> kZelBarLayoutDigits = {"0", "1", "2"};
+}  // namespace detail
+
+// Every layout, in raw-value order.
+inline constexpr std::array<ZelBarLayout, 3> kAllZelBarLayouts = {ZelBarLayout::horizontal, ZelBarLayout::vertical,
+                                                                  ZelBarLayout::grid};
 
 // The case with this raw value; none for any other integer.
 constexpr std::optional<ZelBarLayout> zelBarLayout(long long rawValue) {
@@ -21,10 +33,16 @@ constexpr std::optional<ZelBarLayout> zelBarLayout(long long rawValue) {
 // The layout a settings URL names, by its case name or its decimal raw value, compared exactly; none for any
 // other text.
 constexpr std::optional<ZelBarLayout> zelBarLayout(std::string_view uriValue) {
-    if (uriValue == "horizontal" || uriValue == "0") return ZelBarLayout::horizontal;
-    if (uriValue == "vertical" || uriValue == "1") return ZelBarLayout::vertical;
-    if (uriValue == "grid" || uriValue == "2") return ZelBarLayout::grid;
+    for (std::size_t index = 0; index < kAllZelBarLayouts.size(); ++index) {
+        if (uriValue == detail::kZelBarLayoutNames[index] || uriValue == detail::kZelBarLayoutDigits[index]) {
+            return kAllZelBarLayouts[index];
+        }
+    }
     return std::nullopt;
 }
+
+// Coded as the bare raw value; decoding anything else throws nlohmann::json::type_error.
+void to_json(nlohmann::json& json, ZelBarLayout layout);
+void from_json(const nlohmann::json& json, ZelBarLayout& layout);
 
 }  // namespace vell

@@ -2,6 +2,7 @@
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/MenuBar/MenuBarAppearanceManager.h"
 #include "Vell/MenuBar/MenuBarColorCapture.h"
+#include "tests/Simulator/MenuBarOverWallpaper.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Vell/MenuBar/MenuBarFixture.h"
 
@@ -22,23 +23,6 @@ using Colors = std::map<DisplayID, MenuBarAverageColorInfo>;
 constexpr sim::RgbColour kRed{200, 0, 0};
 constexpr sim::RgbColour kBlue{0, 0, 200};
 constexpr sim::RgbColour kGreen{0, 160, 0};
-
-// The simulated menu bar lets half of a set wallpaper colour through its own (236, 236, 238).
-std::array<double, 3> barOver(sim::RgbColour wallpaper) {
-    const std::array<int, 3> bar{236, 236, 238};
-    std::array<double, 3> mixed{};
-    for (std::size_t channel = 0; channel < 3; ++channel) mixed[channel] = ((bar[channel] + wallpaper[channel] + 1) / 2) / 255.0;
-    return mixed;
-}
-
-MATCHER_P(ColourNear, expected, "") {
-    const auto rgb = arg.convertedToDeviceRGB();
-    if (!rgb || rgb->components.size() != 4) return false;
-    for (std::size_t channel = 0; channel < 3; ++channel) {
-        if (std::abs(rgb->components[channel] - expected[channel]) > 0.01) return false;
-    }
-    return rgb->components[3] == 1;
-}
 
 // A sampled colour, if any, of the simulated bar over the wallpaper colour.
 auto SampledOver(sim::RgbColour wallpaper) { return testing::Optional(ColourNear(barOver(wallpaper))); }

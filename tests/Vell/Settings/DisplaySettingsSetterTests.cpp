@@ -66,11 +66,13 @@ TEST_F(DisplaySettingsSetterTest, UseZelBarGoesToTheActiveDisplayWhateverTheScop
     EXPECT_FALSE(stored(builtIn).useZelBar);
 }
 
-TEST_F(DisplaySettingsSetterTest, LocationTakesOnlyADecimalRawValueForEveryEnabledDisplay) {
+TEST_F(DisplaySettingsSetterTest, LocationTakesANameOrADigitForEveryEnabledDisplay) {
     manager->setUseZelBar(true, uuidOf(builtIn));
     manager->setUseZelBar(true, uuidOf(third));
-    post(with(change("zelBarLocation", "allEnabled"), "stringValue", std::string("dynamic")));
-    EXPECT_EQ(stored(builtIn).zelBarLocation, ZelBarLocation::dynamic);
+    post(with(change("zelBarLocation", "allEnabled"), "stringValue", std::string("zelIcon")));
+    EXPECT_EQ(stored(builtIn).zelBarLocation, ZelBarLocation::zelIcon);
+    post(with(change("zelBarLocation", "allEnabled"), "stringValue", std::string("ZelIcon")));
+    EXPECT_EQ(stored(builtIn).zelBarLocation, ZelBarLocation::zelIcon) << "names are compared exactly";
     post(with(change("zelBarLocation", "allEnabled"), "stringValue", std::string("4")));
     EXPECT_EQ(stored(builtIn).zelBarLocation, ZelBarLocation::rightAligned);
     EXPECT_EQ(stored(second).zelBarLocation, ZelBarLocation::dynamic) << "its Zel bar is off";

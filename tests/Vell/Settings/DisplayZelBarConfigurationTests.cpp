@@ -171,7 +171,8 @@ TEST(PerDisplayChange, ReadsTheUserInformationOfTheNotification) {
         return PlistDictionary{{"key", std::string(key)}, {"stringValue", std::string(value)}};
     };
     EXPECT_EQ(operationOf(text("zelBarLocation", "4")), Operation(ZelBarLocation::rightAligned));
-    EXPECT_EQ(operationOf(text("zelBarLocation", "dynamic")), Operation());
+    EXPECT_EQ(operationOf(text("zelBarLocation", "mousePointer")), Operation(ZelBarLocation::mousePointer));
+    EXPECT_EQ(operationOf(text("zelBarLocation", "MousePointer")), Operation());
     EXPECT_EQ(operationOf(text("zelBarLocation", "5")), Operation());
     EXPECT_EQ(operationOf(text("zelBarLayout", "grid")), Operation(ZelBarLayout::grid));
     EXPECT_EQ(operationOf(text("gridColumns", "1")), Operation(std::int64_t{2}));
