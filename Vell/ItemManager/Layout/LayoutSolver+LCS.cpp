@@ -34,6 +34,25 @@ private:
     std::vector<Score> cells_;
 };
 
+// The two orders with each uid replaced by a number, equal numbers for equal uids, so that the m × n comparisons of
+// the table compare numbers rather than texts.
+struct UIDNumbers {
+    UIDNumbers(const std::vector<std::string>& firstOrder, const std::vector<std::string>& secondOrder) {
+        std::unordered_map<std::string, std::size_t> numberOf;
+        const auto numbered = [&](const std::vector<std::string>& order) {
+            std::vector<std::size_t> numbers;
+            numbers.reserve(order.size());
+            for (const std::string& uid : order) numbers.push_back(numberOf.try_emplace(uid, numberOf.size()).first->second);
+            return numbers;
+        };
+        first = numbered(firstOrder);
+        second = numbered(secondOrder);
+    }
+
+    std::vector<std::size_t> first;
+    std::vector<std::size_t> second;
+};
+
 std::vector<std::string> keptOnlyIn(const std::vector<std::string>& order, const std::vector<std::string>& other) {
     const UIDSet held(other.begin(), other.end());
     std::vector<std::string> shared;
@@ -87,11 +106,12 @@ UIDSet longestCommonSubsequence(const std::vector<std::string>& first, const std
     const std::size_t m = first.size();
     const std::size_t n = second.size();
     if (m == 0 || n == 0) return {};
+    const UIDNumbers numbers(first, second);
     ScoreTable table(m, n);
     for (std::size_t i = 1; i <= m; ++i) {
         const std::int64_t established = unestablished.contains(first[i - 1]) ? 0 : 1;
         for (std::size_t j = 1; j <= n; ++j) {
-            if (first[i - 1] == second[j - 1]) {
+            if (numbers.first[i - 1] == numbers.second[j - 1]) {
                 const Score& diagonal = table.at(i - 1, j - 1);
                 table.at(i, j) = {diagonal.establishedCount + established, diagonal.totalCount + 1};
             } else {
@@ -103,7 +123,7 @@ UIDSet longestCommonSubsequence(const std::vector<std::string>& first, const std
     }
     UIDSet kept;
     for (std::size_t i = m, j = n; i > 0 && j > 0;) {
-        if (first[i - 1] == second[j - 1]) {
+        if (numbers.first[i - 1] == numbers.second[j - 1]) {
             kept.insert(first[i - 1]);
             --i;
             --j;
