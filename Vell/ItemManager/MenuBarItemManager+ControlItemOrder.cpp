@@ -4,8 +4,8 @@
 #include "Vell/App/AppState.h"
 #include "Vell/ItemManager/CachePassState.h"
 #include "Vell/ItemManager/ControlItemPair.h"
-#include "Vell/ItemManager/DesiredLayout.h"
 #include "Vell/ItemManager/DisplayFrames.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+Leftmost.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/MoveAttemptAcceptanceRecorder.h"
 
@@ -115,7 +115,7 @@ Task<std::optional<bool>> MenuBarItemManager::relocateVellIcon(MenuBarItem icon,
 
 Task<void> MenuBarItemManager::relocateVellIconIfNeeded(MenuBarItem hiddenControlItem, std::vector<MenuBarItem> items) {
     if (const AppState* state = appState.get(); state && state->isDraggingMenuBarItem.get()) co_return;
-    const auto icon = DesiredLayout::vellIconLeftOfHiddenDivider(items, hiddenControlItem.currentBounds());
+    const auto icon = LayoutSolver::vellIconLeftOfHiddenSection(items, hiddenControlItem.currentBounds());
     if (!icon) co_return;
     co_await relocateVellIcon(*icon, std::move(hiddenControlItem));
 }

@@ -4,8 +4,7 @@
 #include "Vell/App/AppState.h"
 #include "Vell/ItemManager/CacheContext.h"
 #include "Vell/ItemManager/ControlItemPair.h"
-#include "Vell/ItemManager/DesiredLayout.h"
-#include "Vell/ItemManager/LayoutSolver+Leftmost.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+Leftmost.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
 namespace vell {
@@ -41,7 +40,7 @@ Task<std::optional<bool>> MenuBarItemManager::relocateNewLeftmostItems(std::vect
     if (isInStartupSettling.get()) {
         // While the bar settles nothing is new; only the own icon is put back.
         markItemsKnown(items);
-        const auto icon = DesiredLayout::vellIconLeftOfHiddenDivider(items, hiddenFrame);
+        const auto icon = LayoutSolver::vellIconLeftOfHiddenSection(items, hiddenFrame);
         if (!icon) co_return false;
         co_return co_await relocateVellIcon(*icon, controlItems.hidden, std::move(moveGate));
     }

@@ -1,6 +1,6 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
-#include "Vell/ItemManager/LayoutSolver+Neighbors.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+Neighbors.h"
 
 #include <algorithm>
 #include <string>

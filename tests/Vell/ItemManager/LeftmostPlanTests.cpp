@@ -1,5 +1,4 @@
-#include "Vell/ItemManager/DesiredLayout.h"
-#include "Vell/ItemManager/LayoutSolver+Leftmost.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+Leftmost.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 
 #include <gmock/gmock.h>
@@ -112,12 +111,12 @@ TEST(LeftmostPlanTest, CandidatesAreMovableItemsLeftOfTheDividerSortedLeftToRigh
                 ElementsAre(tieA, tieB, later));
 }
 
-TEST(DesiredLayoutTest, TheOwnIconCountsOnlyLeftOfTheHiddenDivider) {
+TEST(LeftmostPlanTest, TheOwnIconCountsOnlyLeftOfTheHiddenDivider) {
     const MenuBarItem left = itemAt(MenuBarItemTag::visibleControlItem().namespace_, "Vell.ControlItem.Visible", 480, 51);
     const MenuBarItem right = itemAt(MenuBarItemTag::visibleControlItem().namespace_, "Vell.ControlItem.Visible", 520, 52);
 
-    EXPECT_EQ(DesiredLayout::vellIconLeftOfHiddenDivider({right, left}, kHiddenBounds), left);
-    EXPECT_EQ(DesiredLayout::vellIconLeftOfHiddenDivider({right, appItemAt("com.example.a", 100, 53)}, kHiddenBounds),
+    EXPECT_EQ(LayoutSolver::vellIconLeftOfHiddenSection({right, left}, kHiddenBounds), left);
+    EXPECT_EQ(LayoutSolver::vellIconLeftOfHiddenSection({right, appItemAt("com.example.a", 100, 53)}, kHiddenBounds),
               std::nullopt);
 }
 

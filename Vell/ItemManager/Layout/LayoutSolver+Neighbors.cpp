@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/LayoutSolver+Neighbors.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+Neighbors.h"
 
 #include <iterator>
 

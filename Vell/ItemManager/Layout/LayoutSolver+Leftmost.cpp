@@ -1,6 +1,4 @@
-#include "Vell/ItemManager/LayoutSolver+Leftmost.h"
-
-#include "Vell/ItemManager/DesiredLayout.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+Leftmost.h"
 
 #include <algorithm>
 
@@ -67,6 +65,14 @@ bool isSoleItemOfItsApplication(const MenuBarItem& item, const SavedItems& saved
 
 }  // namespace
 
+std::optional<MenuBarItem> vellIconLeftOfHiddenSection(const std::vector<MenuBarItem>& items, const Rect& hiddenBounds) {
+    const auto icon = std::ranges::find_if(items, [&](const MenuBarItem& item) {
+        return item.tag == MenuBarItemTag::visibleControlItem() && liesLeftOfHiddenDivider(item, hiddenBounds);
+    });
+    if (icon == items.end()) return std::nullopt;
+    return *icon;
+}
+
 void sortItemsLeftToRight(std::vector<MenuBarItem>& items) {
     std::ranges::stable_sort(items, [](const MenuBarItem& left, const MenuBarItem& right) {
         if (left.bounds.minX() != right.bounds.minX()) return left.bounds.minX() < right.bounds.minX();
@@ -77,7 +83,7 @@ void sortItemsLeftToRight(std::vector<MenuBarItem>& items) {
 std::vector<MenuBarItem> leftmostCandidates(const std::vector<MenuBarItem>& items, const Rect& hiddenBounds) {
     std::vector<MenuBarItem> candidates;
     for (const MenuBarItem& item : items) {
-        if (!DesiredLayout::liesLeftOfHiddenDivider(item, hiddenBounds)) continue;
+        if (!liesLeftOfHiddenDivider(item, hiddenBounds)) continue;
         if (!item.tag.isMovable() && !isUnresolvedControlCenterSlot(item)) continue;
         if (item.tag.isControlItem() && item.tag != MenuBarItemTag::visibleControlItem()) continue;
         candidates.push_back(item);
