@@ -109,7 +109,8 @@ private:
         if (!setup.isFinished()) throw std::runtime_error("the set-up did not finish");
     }
 
-    UserDefaults& defaults = test::freshStandardDefaults();
+    test::FreshStandardDefaults standardDefaults;
+    UserDefaults& defaults = standardDefaults.defaults();
     QApplication& application = test::offscreenApplication();
     sim::World world_{loop};
     sim::WorldService service{world_};

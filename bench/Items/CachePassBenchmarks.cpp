@@ -71,7 +71,8 @@ private:
 // Each iteration makes one pass and then the minimum reads alone, so a noisy machine slows both alike. The
 // reported time is the pass's; the counters put its calls beside the minimum's and its time beside theirs.
 void BM_UnchangedCachePass(benchmark::State& state) {
-    UserDefaults& defaults = test::freshStandardDefaults();
+    test::FreshStandardDefaults standardDefaults;
+    UserDefaults& defaults = standardDefaults.defaults();
     MenuBarScene scene(static_cast<std::size_t>(state.range(0)));
     CachingVell vell(scene, defaults);
     scene.takeCalls();

@@ -69,7 +69,8 @@ protected:
     // Checks end on the main loop once the feed is read on the worker pool.
     void finishCheck() { settle(); }
 
-    UserDefaults& defaults = test::freshStandardDefaults();
+    test::FreshStandardDefaults standardDefaults;
+    UserDefaults& defaults = standardDefaults.defaults();
     const test::TemporaryFolder folder{"updates"};
     const test::ResourceBundle bundle{{{"CFBundleName", test::ResourceBundle::string("Vell")},
                                        {"CFBundleVersion", test::ResourceBundle::string("100")},

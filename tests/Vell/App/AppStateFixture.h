@@ -67,7 +67,8 @@ protected:
 
     // The panels of the menu-bar manager are widgets.
     QApplication& application = offscreenApplication();
-    UserDefaults& defaults = freshStandardDefaults();
+    FreshStandardDefaults standardDefaults;
+    UserDefaults& defaults = standardDefaults.defaults();
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
     const Constants constants{Bundle::main()};

@@ -128,7 +128,8 @@ protected:
     static void dropUnusedAnswers() { QCoreApplication::processEvents(); }
 
     PlatformBinding binding{platform};
-    UserDefaults& defaults = freshStandardDefaults();
+    FreshStandardDefaults standardDefaults;
+    UserDefaults& defaults = standardDefaults.defaults();
     const ResourceBundle bundle{{{"VellRepositoryURL", ResourceBundle::string("https://example.com/vell")}}};
     const Constants constants{bundle.bundle()};
     UpdatesManager updates{defaults, &constants};

@@ -39,7 +39,8 @@ protected:
 
     DisplayID plain = world.attachDisplay(plainDisplay());
     Bridging bridging{platform.windowServer()};
-    UserDefaults& defaults = vell::test::freshStandardDefaults();
+    vell::test::FreshStandardDefaults standardDefaults;
+    UserDefaults& defaults = standardDefaults.defaults();
     test::CategoryLogLines lines{"Migration"};
 };
 

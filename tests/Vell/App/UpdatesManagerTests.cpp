@@ -13,7 +13,8 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 TEST(UpdateChannelTest, TheStoredChannelAndTheLegacySwitchReadByTheSystemsMajorVersion) {
-    UserDefaults& defaults = freshStandardDefaults();
+    FreshStandardDefaults standardDefaults;
+    UserDefaults& defaults = standardDefaults.defaults();
     const struct {
         std::optional<const char*> stored;
         std::optional<bool> allowsBeta;

@@ -32,7 +32,8 @@ TEST_F(TriggerFeatureFlagsTest, ReadsWhatIsStoredWholeOrNotAtAll) {
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.what);
-        UserDefaults& defaults = test::freshStandardDefaults();
+        test::FreshStandardDefaults standardDefaults;
+        UserDefaults& defaults = standardDefaults.defaults();
         if (testCase.flags) defaults.set("TriggerFeatureFlags", *testCase.flags);
         if (testCase.showsAllOff) defaults.set("ShowTriggerFeatureFlagsAllOffMenuItem", *testCase.showsAllOff);
         const TriggerFeatureFlagsManager flags(defaults);
@@ -42,7 +43,8 @@ TEST_F(TriggerFeatureFlagsTest, ReadsWhatIsStoredWholeOrNotAtAll) {
 }
 
 TEST_F(TriggerFeatureFlagsTest, AllOffStoresAnEmptyListBeforeObserversHearAndKeepsTheMenuOption) {
-    UserDefaults& defaults = test::freshStandardDefaults();
+    test::FreshStandardDefaults standardDefaults;
+    UserDefaults& defaults = standardDefaults.defaults();
     TriggerFeatureFlagsManager flags(defaults);
     flags.setShowsAllOffInMenuBarMenu(true);
     flags.setEnabledRawValues({"bluetooth", "schedule"});

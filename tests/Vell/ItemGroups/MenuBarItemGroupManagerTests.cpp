@@ -36,7 +36,8 @@ void PrintTo(const StoredGroupsCase& row, std::ostream* out) { *out << row.name;
 
 class MenuBarItemGroupManagerTest : public ::testing::TestWithParam<StoredGroupsCase> {
 protected:
-    UserDefaults& defaults = test::freshStandardDefaults();
+    test::FreshStandardDefaults standardDefaults;
+    UserDefaults& defaults = standardDefaults.defaults();
     test::CategoryLogLines lines{"MenuBarItemGroupManager"};
 };
 

@@ -65,7 +65,8 @@ protected:
     sim::test::SimulatorProcess simulator;
     SimulatedPlatform platform{simulator.connectAsVell(&loop)};
     PlatformBinding binding{platform};
-    UserDefaults& defaults = freshStandardDefaults();
+    FreshStandardDefaults standardDefaults;
+    UserDefaults& defaults = standardDefaults.defaults();
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
     MenuBarItemReader reader = itemReaderOver(platform, defaults);

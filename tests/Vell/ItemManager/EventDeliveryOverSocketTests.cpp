@@ -59,7 +59,8 @@ protected:
     sim::test::SimulatorProcess simulator;
     SimulatedPlatform platform{simulator.connectAsVell(&loop)};
     PlatformBinding binding{platform};
-    UserDefaults& defaults = freshStandardDefaults();
+    FreshStandardDefaults standardDefaults;
+    UserDefaults& defaults = standardDefaults.defaults();
     MenuBarItemReader reader = itemReaderOver(platform, defaults);
     MenuBarItemManager manager{platform, reader, defaults};
     ProcessID app = 0;

@@ -110,7 +110,7 @@ TEST_F(FailureLedgerTest, AnotherBuildOrRuleDropsEveryStoredMark) {
     const MenuBarItem item = itemTitled("Clock");
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.description);
-        test::freshStandardDefaults();
+        standardDefaults.empty();
         if (testCase.storedBuild) store(*testCase.storedBuild, {{"com.example.app:Clock", secondsAt(time.wallNow())}});
         const Bundle bundle = testCase.bundleVersion ? bundleWithBuild(*testCase.bundleVersion) : Bundle::main();
 

@@ -26,7 +26,8 @@ protected:
         return world.launch(description);
     }
 
-    UserDefaults& defaults = freshStandardDefaults();
+    FreshStandardDefaults standardDefaults;
+    UserDefaults& defaults = standardDefaults.defaults();
     Bridging bridging{platform.windowServer()};
     Workspace& workspace = platform.workspace();
     PlatformBinding binding{platform};

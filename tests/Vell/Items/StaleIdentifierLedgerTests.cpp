@@ -76,7 +76,8 @@ protected:
         return bundle.bundle();
     }
 
-    UserDefaults& defaults = test::freshStandardDefaults();
+    test::FreshStandardDefaults standardDefaults;
+    UserDefaults& defaults = standardDefaults.defaults();
 
 private:
     test::CategoryLogLines lines_{"StaleIdentifierLedger"};
@@ -272,7 +273,7 @@ TEST_F(StaleIdentifierLedgerTest, AnotherBuildDropsTheStoredCountsAndWritesAtOnc
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.description);
-        test::freshStandardDefaults();
+        standardDefaults.empty();
         defaults.set(kCountsKey, PlistDictionary{{"app:d", 9}});
         if (testCase.storedBuild) defaults.set(kBuildKey, *testCase.storedBuild);
         const Bundle bundle = testCase.bundleVersion ? bundleWithBuild(*testCase.bundleVersion) : Bundle::main();

@@ -24,7 +24,8 @@ void PrintTo(const StoredAppearanceCase& row, std::ostream* out) { *out << row.n
 
 class MenuBarAppearanceManagerTest : public ::testing::TestWithParam<StoredAppearanceCase> {
 protected:
-    UserDefaults& defaults = test::freshStandardDefaults();
+    test::FreshStandardDefaults standardDefaults;
+    UserDefaults& defaults = standardDefaults.defaults();
     test::CategoryLogLines lines{"MenuBarAppearanceManager"};
 };
 

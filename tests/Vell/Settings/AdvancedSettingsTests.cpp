@@ -116,7 +116,7 @@ TEST_F(AdvancedSettingsTest, StoredValuesLoadOnlyWhenOfTheirKind) {
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(std::string(testCase.key) + " " + testCase.type + " " + testCase.value);
-        test::freshStandardDefaults();
+        standardDefaults.empty();
         seed(testCase.key, testCase.type, testCase.value);
         EXPECT_EQ(testCase.tookIt(loadSettings()), testCase.taken);
         EXPECT_EQ(read(testCase.key), testCase.value) << "what was stored is still stored";
@@ -128,7 +128,7 @@ TEST_F(AdvancedSettingsTest, TheIconRefreshIntervalLoadsNormalisedAndIsWrittenBa
                                                     {"-1", 0.0},      {"0", 0.0},          {"0.25", 0.25}};
     for (const auto& [stored, loaded] : cases) {
         SCOPED_TRACE(stored);
-        test::freshStandardDefaults();
+        standardDefaults.empty();
         seed("IconRefreshInterval", "-float", stored);
         EXPECT_EQ(loadSettings().iconRefreshInterval.get(), loaded);
         EXPECT_EQ(modelDefaults().value("IconRefreshInterval"), PlistValue(loaded));

@@ -29,7 +29,8 @@ protected:
         return defaults;
     }
 
-    UserDefaults& defaults = seeded(test::freshStandardDefaults());
+    test::FreshStandardDefaults standardDefaults;
+    UserDefaults& defaults = seeded(standardDefaults.defaults());
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
     MenuBarItemReader reader = test::itemReaderOver(platform, defaults);

@@ -41,7 +41,8 @@ protected:
     }
     int announcements() const { return *announced; }
 
-    UserDefaults& defaults = test::freshStandardDefaults();
+    test::FreshStandardDefaults standardDefaults;
+    UserDefaults& defaults = standardDefaults.defaults();
     NotificationCenter notifications{loop};
     std::shared_ptr<int> announced = std::make_shared<int>(0);
     Subscription counting = notifications.notifications("com.dravik.Vell.settingsURIWhitelistDidChange")

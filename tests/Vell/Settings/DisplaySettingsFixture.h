@@ -115,7 +115,8 @@ protected:
     // Counts the writes of "DisplayZelBarConfigurations".
     int configurationWrites() const { return *writes; }
 
-    UserDefaults& defaults = freshStandardDefaults();
+    FreshStandardDefaults standardDefaults;
+    UserDefaults& defaults = standardDefaults.defaults();
     // The item manager's settling periods read the menu bar of the platform bound to the process.
     PlatformBinding binding{platform};
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};

@@ -31,7 +31,8 @@ protected:
         return settings->hotkey(action)->keyCombination();
     }
 
-    UserDefaults& defaults = test::freshStandardDefaults();
+    test::FreshStandardDefaults standardDefaults;
+    UserDefaults& defaults = standardDefaults.defaults();
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     MenuBarItemReader reader = test::itemReaderOver(platform, defaults);
     std::shared_ptr<AppState> appState =

@@ -60,12 +60,13 @@ protected:
         time.runUntilIdle();
     }
 
-    std::string domain() const { return standard_.domain().name; }
+    std::string domain() const { return standardDefaults.defaults().domain().name; }
 
+    // Emptied again by a test that goes through several cases.
+    FreshStandardDefaults standardDefaults;
     NotificationCenter notifications{loop};
 
 private:
-    UserDefaults& standard_ = freshStandardDefaults();
     std::optional<UserDefaults> modelDefaults_;
     std::shared_ptr<std::vector<std::string>> written_ = std::make_shared<std::vector<std::string>>();
     Subscription writes_;

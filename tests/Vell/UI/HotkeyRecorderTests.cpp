@@ -91,7 +91,8 @@ protected:
     QApplication& application = offscreenApplication();
     PlatformBinding binding{platform};
     WindowLayer layer{platform, loop};
-    UserDefaults& defaults = freshStandardDefaults();
+    FreshStandardDefaults standardDefaults;
+    UserDefaults& defaults = standardDefaults.defaults();
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     MenuBarItemReader reader = itemReaderOver(platform, defaults);
     std::shared_ptr<AppState> appState =

@@ -36,7 +36,8 @@ protected:
         return SettingsURIHandler::requestAuthorization(sender, platform.workspace(), center, defaults);
     }
 
-    UserDefaults& defaults = vell::test::freshStandardDefaults();
+    vell::test::FreshStandardDefaults standardDefaults;
+    UserDefaults& defaults = standardDefaults.defaults();
     NotificationCenter center{loop};
     test::CategoryLogLines lines{"SettingsURIHandler"};
     test::AlertAnswers alerts;
