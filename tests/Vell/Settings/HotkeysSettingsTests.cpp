@@ -1,10 +1,9 @@
-#include "Vell/App/AppState.h"
 #include "Vell/Settings/HotkeysSettings.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Vell/Input/KeyCombinations.h"
-#include "tests/Vell/Items/Support/ItemReaderOver.h"
+#include "tests/Vell/Input/RecordingHotkeyResponder.h"
 #include "tests/Support/PlistDataOfText.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +13,8 @@ namespace {
 
 using test::plistDataOf;
 
-// The hotkeys settings of Vell on a simulated Mac, where the person types at the keyboard; the actions the
-// hotkeys ask the application state for are kept.
+// The hotkeys settings of Vell on a simulated Mac, where the person types at the keyboard; the actions of the
+// hotkeys pressed are kept.
 class HotkeysSettingsTest : public sim::test::SimulatedMacTest {
 protected:
     HotkeysSettings& makeSettings() {
@@ -33,14 +32,8 @@ protected:
 
     test::FreshStandardDefaults standardDefaults;
     UserDefaults& defaults = standardDefaults.defaults();
-    UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
-    MenuBarItemReader reader = test::itemReaderOver(platform, defaults);
-    std::shared_ptr<AppState> appState =
-        std::make_shared<AppState>(std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
-                                   std::make_unique<MenuBarItemManager>(platform, reader),
-                                   std::make_unique<ProfileManager>());
-    std::vector<HotkeyAction> actions;
-    Subscription actionsAsked = appState->hotkeyActions().sink([this](HotkeyAction action) { actions.push_back(action); });
+    std::shared_ptr<test::RecordingHotkeyResponder> responder = std::make_shared<test::RecordingHotkeyResponder>();
+    std::vector<HotkeyAction>& actions = responder->actions;
     test::CategoryLogLines logged{"HotkeysSettings"};
     std::optional<HotkeysSettings> settings;
 };
@@ -99,7 +92,7 @@ TEST_F(HotkeysSettingsTest, AStoredHotkeyRunsItsActionOnlyAfterSetUp) {
     type(kSpace, EventFlags::command);
     EXPECT_TRUE(actions.empty());
 
-    hotkeys.performSetup(appState);
+    hotkeys.performSetup(responder);
     type(kSpace, EventFlags::command);
     type(kSpace, EventFlags::command | EventFlags::shift);
     EXPECT_EQ(actions, std::vector<HotkeyAction>{HotkeyAction::toggleZenMode});
@@ -119,7 +112,7 @@ TEST_F(HotkeysSettingsTest, ACombinationAnotherProcessHoldsKeepsTheStoredHotkeyU
     store(PlistDictionary{{"ToggleHiddenSection", plistDataOf("[49,8]")}});
     test::CategoryLogLines registry("HotkeyRegistry");
     HotkeysSettings& hotkeys = makeSettings();
-    hotkeys.performSetup(appState);
+    hotkeys.performSetup(responder);
 
     const auto& hotkey = hotkeys.hotkey(HotkeyAction::toggleHiddenSection);
     EXPECT_EQ(hotkey->listener(), nullptr);
@@ -136,7 +129,7 @@ TEST_F(HotkeysSettingsTest, AStoredKeyCodeNoKeyboardReportsStaysUnregistered) {
     store(PlistDictionary{{"ToggleHiddenSection", plistDataOf("[-1,8]")}, {"ToggleZenMode", plistDataOf("[4294967345,8]")}});
     test::CategoryLogLines registry("HotkeyRegistry");
     HotkeysSettings& hotkeys = makeSettings();
-    hotkeys.performSetup(appState);
+    hotkeys.performSetup(responder);
     EXPECT_EQ(hotkeys.hotkey(HotkeyAction::toggleHiddenSection)->listener(), nullptr);
     EXPECT_EQ(hotkeys.hotkey(HotkeyAction::toggleZenMode)->listener(), nullptr);
     const auto lines = logged.sinceLastLook();

@@ -1,12 +1,12 @@
 #include "Platform/PlatformBinding.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Settings/HotkeysSettings.h"
 #include "Vell/UI/HotkeyRecorder.h"
 #include "Vell/Windowing/WindowLayer.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/OffscreenApplication.h"
+#include "tests/Support/PlistDataOfText.h"
 #include "tests/Support/StandardDefaults.h"
-#include "tests/Vell/Items/Support/ItemReaderOver.h"
+#include "tests/Vell/Input/RecordingHotkeyResponder.h"
 
 #include <gmock/gmock.h>
 
@@ -32,16 +32,14 @@ constexpr EventFlags kFunctionFlag = static_cast<EventFlags>(0x800000);
 const KeyCombination kRecorderCommandSpace{{kRecorderSpace}, Modifiers::command};
 const KeyCombination kCommandShiftK{{kRecorderKeyK}, Modifiers::shift | Modifiers::command};
 
-PlistData recorderJson(const std::string& text) { return PlistData(text.begin(), text.end()); }
-
 // A recorder for the hotkey that toggles zen mode, in a window of the application on the simulated
 // MacBook, frontmost so that the person's keys reach it, with a text field that has the focus; the hotkeys
-// settings save under "Hotkeys" and their hotkeys run their actions on an application state that keeps them.
+// settings save under "Hotkeys", and the actions of the hotkeys pressed are kept.
 class HotkeyRecorderTest : public sim::test::SimulatedMacTest {
 protected:
     HotkeyRecorderTest() {
         world.activate(vellPid());
-        hotkeys.performSetup(appState);
+        hotkeys.performSetup(responder);
         window.setGeometry(300, 200, 320, 80);
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(field);
@@ -93,14 +91,8 @@ protected:
     WindowLayer layer{platform, loop};
     FreshStandardDefaults standardDefaults;
     UserDefaults& defaults = standardDefaults.defaults();
-    UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
-    MenuBarItemReader reader = itemReaderOver(platform, defaults);
-    std::shared_ptr<AppState> appState =
-        std::make_shared<AppState>(std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
-                                   std::make_unique<MenuBarItemManager>(platform, reader),
-                                   std::make_unique<ProfileManager>());
-    std::vector<HotkeyAction> actions;
-    Subscription actionsAsked = appState->hotkeyActions().sink([this](HotkeyAction action) { actions.push_back(action); });
+    std::shared_ptr<RecordingHotkeyResponder> responder = std::make_shared<RecordingHotkeyResponder>();
+    std::vector<HotkeyAction>& actions = responder->actions;
     HotkeysSettings hotkeys{platform.hotKeys(), defaults};
     std::shared_ptr<Hotkey> hotkey = hotkeys.hotkey(HotkeyAction::toggleZenMode);
     QWidget window;
@@ -238,7 +230,7 @@ TEST_F(HotkeyRecorderTest, AReservedCombinationRaisesTheAlertAndTheNextOneIsStor
     press(kRecorderKeyK, EventFlags::command | EventFlags::shift);
     EXPECT_FALSE(recorder->model().isRecording());
     EXPECT_EQ(hotkey->keyCombination(), kCommandShiftK);
-    EXPECT_EQ(storedCombination(), PlistValue(recorderJson("[40,12]")));
+    EXPECT_EQ(storedCombination(), PlistValue(plistDataOf("[40,12]")));
     EXPECT_NE(hotkey->listener(), nullptr);
     EXPECT_EQ(leadingText(), QString::fromStdString(kCommandShiftK.stringValue()));
     EXPECT_EQ(trailingSymbol(), "xmark");
