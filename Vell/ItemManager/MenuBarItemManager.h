@@ -813,6 +813,18 @@ public:
     // Moves the temporarily shown items back once their interfaces are no longer in use; `force` moves them
     // at once (MenuBarItemManager+Rehide.cpp).
     Task<void> rehideTemporarilyShownItems(bool force, bool isCalledFromTemporarilyShow);
+    // Whether the rehide waits, with the rehide timer armed for the next check: while an interface shows (1 s),
+    // an interface is not yet identified within 4 checks (3 s), the person's input has not paused for 0.25 s
+    // (1 s), or the grace interval after the interfaces closed runs (what is left of it, at most 1 s)
+    // (MenuBarItemManager+RehideChecks.cpp).
+    bool waitsBeforeRehiding(AppState& state);
+    bool waitsForGraceInterval(double graceInterval);
+    // What became of one shown item in a rehide pass: back, dropped or given up; to be tried again at once; or
+    // kept for the next pass.
+    enum class RehideOutcome { finished, retryAtOnce, retryNextPass };
+    Task<RehideOutcome> rehideTemporarilyShownItem(TemporarilyShownItemContext& context,
+                                                   std::span<const MenuBarItem> items);
+    RehideOutcome missingTemporarilyShownItem(TemporarilyShownItemContext& context);
 
     // Showing a hidden item and clicking it (MenuBarItemManager+TemporaryShowClick.cpp).
     //
