@@ -108,17 +108,22 @@ std::optional<MoveDestination> MenuBarItemManager::resolveReturnDestination(cons
 
 void MenuBarItemManager::recordPendingReturn(const MenuBarItemTag& tag, MenuBarSectionName section,
                                              const MoveDestination& destination) {
-    const std::string key = tag.tagIdentifier();
+    pendingRelocations.modify(
+        [&](auto& relocations) { relocations[tag.tagIdentifier()] = std::string(rawValue(section)); });
+    recordPendingReturnDestination(tag, destination);
+    savePendingRelocations();
+}
+
+void MenuBarItemManager::recordPendingReturnDestination(const MenuBarItemTag& tag,
+                                                        const MoveDestination& destination) {
     const std::string_view position = destination.side == MoveDestination::Side::rightOfItem
                                           ? ReturnDestination::kRightPosition
                                           : ReturnDestination::kLeftPosition;
-    pendingRelocations.modify([&](auto& relocations) { relocations[key] = std::string(rawValue(section)); });
     pendingReturnDestinations.modify([&](auto& destinations) {
-        destinations[key] = TextDictionary{
+        destinations[tag.tagIdentifier()] = TextDictionary{
             {std::string(ReturnDestination::kNeighborKey), destination.targetItem().tag.tagIdentifier()},
             {std::string(ReturnDestination::kPositionKey), std::string(position)}};
     });
-    savePendingRelocations();
 }
 
 }  // namespace vell

@@ -803,6 +803,8 @@ public:
     // Keeps, and saves, where the item with `tag` goes back to should the application end before it does: the
     // section it came from and the neighbour it returns beside. The fallback neighbour is not kept.
     void recordPendingReturn(const MenuBarItemTag& tag, MenuBarSectionName section, const MoveDestination& destination);
+    // The persisted neighbour and side alone, not yet saved.
+    void recordPendingReturnDestination(const MenuBarItemTag& tag, const MoveDestination& destination);
 
     // The rehide timer (MenuBarItemManager+RehideTimer.cpp): one rehide check after `interval` seconds (15 when
     // none), and one after every change of the frontmost application that 200 ms pass without another, the
@@ -811,6 +813,67 @@ public:
     // Moves the temporarily shown items back once their interfaces are no longer in use; `force` moves them
     // at once (MenuBarItemManager+Rehide.cpp).
     Task<void> rehideTemporarilyShownItems(bool force, bool isCalledFromTemporarilyShow);
+    // Whether the rehide waits, with the rehide timer armed for the next check: while an interface shows (1 s),
+    // an interface is not yet identified within 4 checks (3 s), the person's input has not paused for 0.25 s
+    // (1 s), or the grace interval after the interfaces closed runs (what is left of it, at most 1 s)
+    // (MenuBarItemManager+RehideChecks.cpp).
+    bool waitsBeforeRehiding(AppState& state);
+    bool waitsForGraceInterval(double graceInterval);
+    // What became of one shown item in a rehide pass: back, dropped or given up; to be tried again at once; or
+    // kept for the next pass.
+    enum class RehideOutcome { finished, retryAtOnce, retryNextPass };
+    Task<RehideOutcome> rehideTemporarilyShownItem(TemporarilyShownItemContext& context,
+                                                   std::span<const MenuBarItem> items);
+    RehideOutcome missingTemporarilyShownItem(TemporarilyShownItemContext& context);
+
+    // Showing a hidden item and clicking it (MenuBarItemManager+TemporaryShowClick.cpp).
+    //
+    // What a show has settled before it moves its item: the item and how to click it, where the show happens,
+    // its window's frame before the move (none when unreadable), where it goes back to and the section it came
+    // from (none when unknown). Its pending entries are written and the HID event manager's suspension is held
+    // here, ended once however the show ends.
+    struct TemporaryShowHandover {
+        MenuBarItem item;
+        std::uint32_t button = 0;
+        DisplayID displayID = 0;
+        bool clickPromptly = false;
+        std::optional<Rect> frameBeforeMove;
+        ReturnRoute returnRoute;
+        std::optional<MenuBarSectionName> originalSection;
+        InputSuspended inputSuspension;
+    };
+    // The options of a move into the visible section and back: up to 8 attempts, the pointer hidden across them,
+    // on the person's behalf, with the move's own time-outs.
+    static MoveOptions temporaryShowMoveOptions();
+    // Moves the item to `showDestination` and opens it: once it has arrived, an Electron application's item is
+    // pressed through accessibility on a left click, anything else clicked once, then three times after a fresh
+    // reading; the window the click opened is recorded with the show, and its rehide is due a second later.
+    // A failed move keeps the pending entries only when the item left its place. Never throws.
+    Task<TemporaryShowResult> moveAndClickTemporarilyShownItem(TemporaryShowHandover handover,
+                                                               MoveDestination showDestination);
+    // The click of a shown item: once, then, after a fresh reading, with 3 attempts; none, with the rehide due a
+    // second later and the handover's suspension ended, when both failed.
+    Task<std::optional<ClickReactionVerifier::Reaction>> clickWithFallback(
+        MenuBarItem refreshed, TemporaryShowHandover& handover, const TemporarilyShownItemContext& context);
+    // The end of a show whose move threw: the pending entries kept, with the return written again, when the item
+    // is no longer where it stood, else removed; saved either way.
+    TemporaryShowResult endFailedShowMove(TemporaryShowHandover& handover, const std::exception_ptr& failure);
+    // Forgets every temporary show of the tag, and the item's pending return when a relocation was pending.
+    void removeTemporarilyShownItem(const MenuBarItemTag& tag);
+    // The freshest description of the item on the display's on-screen bar: by its window, else by tag and
+    // process, else the item as given.
+    Task<MenuBarItem> refreshedItem(MenuBarItem item, DisplayID displayID);
+    // A pause run as a task of its own, so that cancelling the show waiting for it does not cut it short.
+    static Task<void> pauseToItsEnd(Duration duration);
+    // Returns at the first reading, every 15 ms, of the item's window away from the origin of `frameBefore`, or
+    // once 150 ms have passed.
+    Task<void> waitForItemToLeave(MenuBarItem item, Rect frameBefore);
+    // Returns once the item's window frame reads the same twice 20 ms apart, or 250 ms have passed.
+    Task<void> waitForItemFrameToSettle(MenuBarItem item);
+    // Of `candidates` owned by one of `interfacePIDs`, in their order: the first menu-level window, else the
+    // first more than 40 points high; none otherwise.
+    static std::optional<WindowInfo> interfaceWindow(std::span<const WindowInfo> candidates,
+                                                     const std::set<ProcessID>& interfacePIDs);
 
     // Automatic move-failure reporting (MenuBarItemManager+MoveFailureReporting.cpp).
     //
