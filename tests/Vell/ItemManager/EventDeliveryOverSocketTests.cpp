@@ -60,7 +60,8 @@ protected:
     SimulatedPlatform platform{simulator.connectAsVell(&loop)};
     PlatformBinding binding{platform};
     UserDefaults& defaults = freshStandardDefaults();
-    MenuBarItemReader reader = itemReaderOver(platform, defaults);
+    Pellis::Connection itemService{DiagnosticLogger::shared()};
+    MenuBarItemReader reader = itemReaderOver(platform, itemService, defaults);
     MenuBarItemManager manager{platform, reader, defaults};
     ProcessID app = 0;
     WindowID window = 0;

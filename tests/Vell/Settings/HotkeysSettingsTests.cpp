@@ -33,7 +33,8 @@ protected:
 
     UserDefaults& defaults = test::freshStandardDefaults();
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
-    MenuBarItemReader reader = test::itemReaderOver(platform, defaults);
+    Pellis::Connection itemService{DiagnosticLogger::shared()};
+    MenuBarItemReader reader = test::itemReaderOver(platform, itemService, defaults);
     std::shared_ptr<AppState> appState =
         std::make_shared<AppState>(std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
                                    std::make_unique<MenuBarItemManager>(platform, reader),

@@ -93,7 +93,8 @@ protected:
     WindowLayer layer{platform, loop};
     UserDefaults& defaults = freshStandardDefaults();
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
-    MenuBarItemReader reader = itemReaderOver(platform, defaults);
+    Pellis::Connection itemService{DiagnosticLogger::shared()};
+    MenuBarItemReader reader = itemReaderOver(platform, itemService, defaults);
     std::shared_ptr<AppState> appState =
         std::make_shared<AppState>(std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
                                    std::make_unique<MenuBarItemManager>(platform, reader),
