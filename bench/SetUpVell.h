@@ -19,8 +19,7 @@
 #include "Vell/Foundation/Constants.h"
 #include "Vell/Foundation/ScreenCapture.h"
 #include "Vell/Foundation/WindowCapture.h"
-#include "Vell/Items/CorvinConnection.h"
-#include "Vell/Items/PellisConnection.h"
+#include "Vell/App/ServiceConnections.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
 #include "tests/Support/OffscreenApplication.h"
@@ -76,7 +75,7 @@ private:
 
     std::shared_ptr<AppState> makeAppState() {
         auto state = std::make_shared<AppState>(AppState::Managers{
-            .settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults),
+            .settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults, itemService),
             .permissions = std::make_unique<AppPermissions>(screenCapture, platform.workspace(), strings),
             .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
             .itemManager = std::make_unique<MenuBarItemManager>(platform, reader, defaults),
@@ -88,8 +87,7 @@ private:
             .spacerManager = nullptr,
             .defaults = &defaults,
             .logger = logger,
-            .pellis = &pellis,
-            .corvin = &corvin,
+            .services = std::move(services),
             .windowServer = &platform.windowServer(),
             .screens = &platform.screens(),
             .screenCapture = &screenCapture,
@@ -128,9 +126,10 @@ private:
     const test::TemporaryFolder profilesFolder{"Profiles"};
     std::shared_ptr<DiagnosticLogger> logger =
         DiagnosticLogger::create(test::testDiagnosticEnvironment("Vell", logFolder.path()));
-    Pellis::Connection pellis{logger};
-    Corvin::Connection corvin{logger};
-    MenuBarItemReader reader = test::itemReaderOver(platform, defaults);
+    // Handed to the state once it is made; the reader asks their item service.
+    std::unique_ptr<ServiceConnections> services = std::make_unique<ServiceConnections>(logger);
+    Pellis::Connection& itemService = services->pellis;
+    MenuBarItemReader reader = test::itemReaderOver(platform, itemService, defaults);
     std::shared_ptr<AppState> appState_;
 };
 

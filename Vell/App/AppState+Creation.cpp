@@ -3,7 +3,7 @@
 #include "Platform/Platform.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Items/MenuBarItemReader.h"
-#include "Vell/Items/PellisConnection.h"
+#include "Vell/App/ServiceConnections.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
 
@@ -17,15 +17,18 @@ constexpr char kDisplayName[] = "Vell";
 
 std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
     Platform& platform = facilities.platform;
+    const auto logger = DiagnosticLogger::shared();
+    auto services = std::make_unique<ServiceConnections>(logger);
+    Pellis::Connection& itemService = services->pellis;
     auto itemReader = std::make_unique<MenuBarItemReader>(Bridging(platform.windowServer()), platform.workspace(),
-                                                          Pellis::Connection::shared(), facilities.defaults);
+                                                          itemService, facilities.defaults);
     auto settings = std::make_unique<AppSettings>(AppSettings::Facilities{
         .notificationCenter = facilities.notifications,
         .hotKeys = platform.hotKeys(),
         .screens = platform.screens(),
         .bridging = Bridging(platform.windowServer()),
         .workspace = platform.workspace(),
-        .resyncLogging = [] { return Pellis::Connection::shared().syncLogging(); },
+        .resyncLogging = [&itemService] { return itemService.syncLogging(); },
         .defaults = facilities.defaults,
         .systemDefaults = facilities.systemDefaults,
     });
@@ -50,9 +53,8 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
             },
         .spacerManager = std::move(spacerManager),
         .defaults = &facilities.defaults,
-        .logger = nullptr,
-        .pellis = nullptr,
-        .corvin = nullptr,
+        .logger = logger,
+        .services = std::move(services),
         .windowServer = &platform.windowServer(),
         .screens = &platform.screens(),
         .screenCapture = &facilities.screenCapture,

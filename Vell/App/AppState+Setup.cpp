@@ -70,7 +70,7 @@ Task<void> AppState::runSetupSequence(std::weak_ptr<AppState> weakState) {
 Task<void> AppState::setUpUntilItemManager() {
     // Keeps the state for the whole sequence: it suspends only at the service start below.
     const std::shared_ptr<AppState> self = shared_from_this();
-    Pellis::Connection& pellis = services_.pellis ? *services_.pellis : Pellis::Connection::shared();
+    Pellis::Connection& pellis = services_.connections->pellis;
     Corvin::Connection& corvin = captureService();
     DiagnosticLogger& logger = *services_.logger;
 

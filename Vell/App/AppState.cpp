@@ -6,7 +6,6 @@
 #include "Shared/Diagnostics/DiagnosticLogger.h"
 #include "Vell/App/ActiveSpace.h"
 #include "Vell/Foundation/Defaults.h"
-#include "Vell/Items/CorvinConnection.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
@@ -40,6 +39,7 @@ std::int64_t screenCountOf(Screens* screens) {
 AppState::AppState(Managers managers)
     : activeSpace(activeSpaceOf(managers.windowServer)),
       lastKnownScreenCount(screenCountOf(managers.screens)),
+      services_(servicesFrom(managers)),
       itemReader_(std::move(managers.itemReader)),
       settings_(std::move(managers.settings)),
       permissions_(std::move(managers.permissions)),
@@ -52,8 +52,6 @@ AppState::AppState(Managers managers)
       appearanceManager_(defaults_),
       itemGroupManager_(defaults_),
       navigationState_(defaults_),
-      services_{managers.logger ? std::move(managers.logger) : DiagnosticLogger::shared(), managers.pellis,
-                managers.corvin},
       updatesManager_(defaults_),
       hidEventManager_(hidEventManagerDependencies(managers.screenCapture)) {
     imageCache_ = managers.imageCache ? managers.imageCache(imageCacheDependencies())
@@ -72,20 +70,23 @@ AppState::AppState(std::unique_ptr<MenuBarItemSpacingManager> spacingManager,
                         .spacerManager = nullptr,
                         .defaults = nullptr,
                         .logger = nullptr,
-                        .pellis = nullptr,
-                        .corvin = nullptr,
+                        .services = nullptr,
                         .windowServer = nullptr,
                         .screens = nullptr,
                         .screenCapture = nullptr}) {}
 
 AppState::~AppState() = default;
 
+AppState::Services AppState::servicesFrom(Managers& managers) {
+    auto logger = managers.logger ? std::move(managers.logger) : DiagnosticLogger::shared();
+    auto connections = managers.services ? std::move(managers.services) : std::make_unique<ServiceConnections>(logger);
+    return {std::move(logger), std::move(connections)};
+}
+
 AppSettings& AppState::settings() const { return required(settings_, "settings"); }
 AppPermissions& AppState::permissions() const { return required(permissions_, "permissions"); }
 
-Corvin::Connection& AppState::captureService() const {
-    return services_.corvin ? *services_.corvin : Corvin::Connection::shared();
-}
+Corvin::Connection& AppState::captureService() const { return services_.connections->corvin; }
 
 void AppState::relaunch() {
     if (isRestarting.get()) return;

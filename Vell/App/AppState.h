@@ -6,6 +6,7 @@
 #include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/Foundation/ApplicationActions.h"
 #include "Vell/Foundation/OnboardingFlow.h"
+#include "Vell/App/ServiceConnections.h"
 #include "Vell/App/UpdatesManager.h"
 #include "Vell/App/UserNotificationManager.h"
 #include "Vell/Foundation/SpaceInfo.h"
@@ -37,12 +38,6 @@
 
 namespace vell {
 
-namespace Corvin {
-class Connection;
-}
-namespace Pellis {
-class Connection;
-}
 class AppPermissions;
 class Constants;
 class DiagnosticLogger;
@@ -91,11 +86,10 @@ public:
         // The application's settings domain, where the navigation state and the onboarding keep their keys; the
         // standard one when none is given.
         UserDefaults* defaults = nullptr;
-        // The diagnostic logger and the service connections the set-up starts; the process's shared ones when
-        // none are given.
+        // The diagnostic logger, the process's shared one when none is given; the service connections the set-up
+        // starts, which the state keeps, made over that logger when none are given.
         std::shared_ptr<DiagnosticLogger> logger;
-        Pellis::Connection* pellis = nullptr;
-        Corvin::Connection* corvin = nullptr;
+        std::unique_ptr<ServiceConnections> services;
         // Where the active Space and the number of screens are read at creation; without them the state starts
         // on Space 0 with no screen.
         WindowServer* windowServer = nullptr;
@@ -116,12 +110,12 @@ public:
         UserDefaults& systemDefaults;
     };
 
-    // The application's state with every manager made, in this order and none of them given the state: the item
-    // reader, the settings, the permissions, the item spacing, the item manager, the spacers and the profiles; the
-    // navigation state, the appearance, the item groups (loaded from the settings domain), the updates and the
-    // user notifications are the state's own; then the image cache (reading the navigation state, the settings,
-    // the permissions, the capture service, the item manager's cache and moves, and the menu bar through the
-    // state); last the menu-bar manager with its sections, control items and presentation monitor (reading the
+    // The application's state with every manager made, in this order and none of them given the state: the service
+    // connections, the item reader, the settings, the permissions, the item spacing, the item manager, the spacers
+    // and the profiles; the navigation state, the appearance, the item groups (loaded from the settings domain), the
+    // updates and the user notifications are the state's own; then the image cache (reading the navigation state,
+    // the settings, the permissions, the capture service, the item manager's cache and moves, and the menu bar
+    // through the state); last the menu-bar manager with its sections, control items and presentation monitor (reading the
     // item manager's cache and opening its items, reading the appearance, the image cache's attention marks, the
     // navigation state and the active Space, hearing the hotkeys' actions and the profiles' writes of the
     // per-item hotkeys, and asking the state as the application's actions) (AppState+Creation.cpp).
@@ -267,9 +261,9 @@ public:
 private:
     struct Services {
         std::shared_ptr<DiagnosticLogger> logger;
-        Pellis::Connection* pellis;
-        Corvin::Connection* corvin;
+        std::unique_ptr<ServiceConnections> connections;
     };
+    static Services servicesFrom(Managers& managers);
 
     static Task<void> runSetupSequence(std::weak_ptr<AppState> weakState);
     // Starts a window operation's task on the main loop; the operations still waiting end with this state.
@@ -280,6 +274,8 @@ private:
     // flags, the drag flag, the pictures and the screen count current (AppState+Observers.cpp). Once only.
     void configureCancellables();
 
+    // First, so that it outlasts every manager that holds a connection.
+    const Services services_;
     const std::unique_ptr<MenuBarItemReader> itemReader_;
     const std::unique_ptr<AppSettings> settings_;
     const std::unique_ptr<AppPermissions> permissions_;
@@ -299,7 +295,6 @@ private:
     PassthroughSubject<ZelWindowIdentifier> windowRequests_;
     PassthroughSubject<ZelWindowIdentifier> windowDismissals_;
     PassthroughSubject<RelaunchRequest> relaunchRequests_;
-    const Services services_;
     TaskHandle<void> setupTask_;
     TaskSet windowTasks_;
     TaskSet profileChoiceTasks_;

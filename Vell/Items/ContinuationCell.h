@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/Continuation.h"
 
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -26,6 +27,11 @@ public:
     // Resumes the caller with `value` unless someone else already has.
     void resume(T value) {
         if (auto continuation = take()) continuation->resume(std::move(value));
+    }
+
+    // Resumes the caller with `error` thrown unless someone else already has.
+    void resumeThrowing(std::exception_ptr error) {
+        if (auto continuation = take()) continuation->resumeThrowing(std::move(error));
     }
 
 private:

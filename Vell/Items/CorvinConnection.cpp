@@ -20,11 +20,6 @@ ServiceSession::Texts sessionTexts() {
 
 }  // namespace
 
-Connection& Connection::shared() {
-    static auto* const connection = new Connection(DiagnosticLogger::shared());
-    return *connection;
-}
-
 Connection::Connection(std::shared_ptr<DiagnosticLogger> logger)
     : core_(std::move(logger), "Corvin.Connection", kServiceName, sessionTexts()) {}
 

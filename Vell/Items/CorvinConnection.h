@@ -27,11 +27,8 @@ class Connection {
 public:
     static constexpr const char* kServiceName = "com.dravik.Vell.Corvin";
 
-    // The application's connection, made on first use and never released.
-    static Connection& shared();
-
-    // A connection of its own that logs through, and reports the log file of, `logger` (tests). It must outlive
-    // the operations it runs.
+    // A connection that logs through, and reports the log file of, `logger`. Destroying it ends the wait of every
+    // request in flight (ServiceSession).
     explicit Connection(std::shared_ptr<DiagnosticLogger> logger);
     ~Connection();
     Connection(const Connection&) = delete;

@@ -1,7 +1,6 @@
 #include "Vell/Items/PellisConnection.h"
 
 #include "Platform/Concurrency/MainActor.h"
-#include "Platform/Concurrency/TaskHandle.h"
 #include "Vell/Items/ExchangeFailureLog.h"
 #include "Vell/Items/ServiceLoggingConfiguration.h"
 
@@ -28,11 +27,6 @@ ServiceSession::Texts sessionTexts() {
 }
 
 }  // namespace
-
-Connection& Connection::shared() {
-    static auto* const connection = new Connection(DiagnosticLogger::shared());
-    return *connection;
-}
 
 Connection::Connection(std::shared_ptr<DiagnosticLogger> logger)
     : core_(std::move(logger), "Pellis.Connection", kServiceName, sessionTexts()) {}
@@ -98,13 +92,6 @@ Task<void> Connection::syncLogging() {
 }
 
 Task<std::optional<Response>> Connection::send(Request request) {
-    // Counted down however the exchange ends, a cancelled caller's included.
-    struct InFlight {
-        int& count;
-        ~InFlight() { --count; }
-    };
-    ++exchangesInFlight_;
-    const InFlight inFlight{exchangesInFlight_};
     const auto description = request.description();
     auto sending = core_.session().send<Response>(
         request.encoded(), logsExchangeError(core_.log(), "XPC reply decode failed for request " + description + ": "),
@@ -112,6 +99,6 @@ Task<std::optional<Response>> Connection::send(Request request) {
     co_return co_await std::move(sending);
 }
 
-void Connection::syncLoggingInBackground() { startTask(mainExecutor(), syncLogging()).detach(); }
+void Connection::syncLoggingInBackground() { core_.runInBackground(syncLogging()); }
 
 }  // namespace vell::Pellis

@@ -17,7 +17,8 @@ namespace vell::Pellis {
 
 // The application's client of the item service: keeps the service's diagnostic logging in step with the
 // application's log file and asks it which process really owns each menu-bar window. Confined to the main actor;
-// every operation suspends while its request is in flight and never fails towards the caller.
+// every operation suspends while its request is in flight and never fails towards the caller while the
+// connection lasts.
 //
 // No exchange waits forever: the plumbing answers a request the service declines at once, and fails any request
 // after the session's request time-out (XPCSession::kDefaultRequestTimeout); such an exchange counts as failed.
@@ -26,11 +27,8 @@ public:
     static constexpr int kLoggingSyncAttempts = 3;
     static constexpr auto kLoggingSyncRetryDelay = std::chrono::seconds(2);
 
-    // The application's connection, made on first use and kept for the life of the process.
-    static Connection& shared();
-
-    // A connection of its own that logs through, and reports the log file of, `logger` (tests). It must outlive
-    // the operations it runs, background logging syncs included.
+    // A connection that logs through, and reports the log file of, `logger`. Destroying it ends the wait of every
+    // request in flight and its background logging sync (ServiceClientCore).
     explicit Connection(std::shared_ptr<DiagnosticLogger> logger);
     ~Connection();
     Connection(const Connection&) = delete;
@@ -50,8 +48,8 @@ public:
     Task<bool> sendLoggingConfiguration();
 
     // How many requests wait for their reply now. The reply comes back on another thread, so work that has to
-    // see it through (the test harness in virtual time) looks here first. Main actor.
-    int exchangesInFlight() const { return exchangesInFlight_; }
+    // see it through (the test harness in virtual time) looks here first.
+    int exchangesInFlight() const { return core_.session().exchangesInFlight(); }
 
 private:
     void syncLoggingInBackground();
@@ -59,7 +57,6 @@ private:
     Task<std::optional<Response>> send(Request request);
 
     ServiceClientCore core_;
-    int exchangesInFlight_ = 0;
 };
 
 }  // namespace vell::Pellis

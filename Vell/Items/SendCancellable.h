@@ -62,16 +62,21 @@ Task<std::optional<Response>> awaitReply(XPCSession& session, XPCMessage request
 
 }  // namespace detail
 
-// Sends `request` on `session` and waits for the reply decoded as `Response`; absent when the send fails, the reply
-// is an error or does not decode (each reported to its action first), or the calling task is cancelled. A task
-// cancelled before the call sends nothing; one cancelled while waiting resumes at once, and the reply that comes
-// later is dropped without a word. The caller keeps `session` alive until this returns. The plumbing ends every
-// request, so the wait is bounded by the session's request time-out.
+// The cell a caller of sendCancellable waits in: whoever takes its continuation first ends the wait.
+template <class Response>
+using ReplyCell = ContinuationCell<std::optional<Response>>;
+
+// Sends `request` on `session` and waits in `cell` for the reply decoded as `Response`; absent when the send fails,
+// the reply is an error or does not decode (each reported to its action first), or the calling task is cancelled. A
+// task cancelled before the call sends nothing; one cancelled while waiting resumes at once, and the reply that comes
+// later is dropped without a word, as it is when the caller's wait was ended through `cell` by someone else. The
+// caller keeps `session` alive until this returns. The plumbing ends every request, so the wait is bounded by the
+// session's request time-out.
 template <class Response>
 Task<std::optional<Response>> sendCancellable(XPCSession& session, XPCMessage request,
+                                              std::shared_ptr<ReplyCell<Response>> cell,
                                               ExchangeFailureAction onDecodeFailure,
                                               ExchangeFailureAction onSendFailure) {
-    auto cell = std::make_shared<ContinuationCell<std::optional<Response>>>();
     auto exchange = detail::awaitReply<Response>(session, std::move(request), cell, std::move(onDecodeFailure),
                                                  std::move(onSendFailure));
     auto guarded = withTaskCancellationHandler(std::move(exchange), [cell] { cell->resume(std::nullopt); });

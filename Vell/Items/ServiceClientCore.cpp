@@ -3,6 +3,7 @@
 #include "Platform/Concurrency/GlobalQueue.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/Sleep.h"
+#include "Platform/Concurrency/TaskHandle.h"
 
 #include <utility>
 
@@ -13,9 +14,14 @@ ServiceClientCore::ServiceClientCore(std::shared_ptr<DiagnosticLogger> logger, s
     : logger_(logger),
       log_(std::move(category), std::move(logger)),
       sessionDropped_(std::make_shared<std::atomic<bool>>(false)),
+      closed_(std::make_shared<std::atomic<bool>>(false)),
       // A dropped session means a new service process may be listening next: it is owed the configuration again.
       session_(std::make_unique<ServiceSession>(std::move(serviceName), GlobalQueue::userInteractive(), log_,
                                                 std::move(texts), [dropped = sessionDropped_] { *dropped = true; })) {}
+
+ServiceClientCore::~ServiceClientCore() { *closed_ = true; }
+
+void ServiceClientCore::runInBackground(Task<void> task) { background_.add(startTask(mainExecutor(), std::move(task))); }
 
 ServiceClientCore::LoggingSyncState& ServiceClientCore::loggingSync() {
     requireMainActor();
@@ -24,6 +30,7 @@ ServiceClientCore::LoggingSyncState& ServiceClientCore::loggingSync() {
 }
 
 Task<void> ServiceClientCore::syncLogging(SyncSchedule schedule, std::function<Task<bool>()> attempt) {
+    const auto closed = closed_;
     if (!loggingSync().claim()) co_return;
     if (!loggingSync().takePendingOrFinish()) co_return;
     int attemptsLeft = schedule.attempts;
@@ -39,6 +46,7 @@ Task<void> ServiceClientCore::syncLogging(SyncSchedule schedule, std::function<T
         if (giveUpAfterFailure(attemptsLeft)) co_return;
         auto pause = sleepUnlessCancelled(schedule.retryDelay);
         co_await std::move(pause);
+        if (*closed) co_return;
         if (!loggingSync().takePendingOrFinish()) co_return;  // another exchange sent the configuration meanwhile
         --attemptsLeft;
     }

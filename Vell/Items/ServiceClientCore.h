@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Concurrency/Task.h"
+#include "Platform/Concurrency/TaskSet.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Shared/Diagnostics/DiagnosticLogger.h"
 #include "Vell/Items/LoggingSyncFlags.h"
@@ -37,10 +38,16 @@ public:
     // `category` names the client's log; the session reaches `serviceName` and logs with `texts`.
     ServiceClientCore(std::shared_ptr<DiagnosticLogger> logger, std::string category, std::string serviceName,
                       ServiceSession::Texts texts);
+    // Ends the wait of every exchange in flight (ServiceSession), then cancels the background work; a sync loop
+    // paused between attempts stops when it wakes, touching nothing of the client.
+    ~ServiceClientCore();
+    ServiceClientCore(const ServiceClientCore&) = delete;
+    ServiceClientCore& operator=(const ServiceClientCore&) = delete;
 
     const std::shared_ptr<DiagnosticLogger>& logger() const { return logger_; }
     const DiagLog& log() const { return log_; }
     ServiceSession& session() { return *session_; }
+    const ServiceSession& session() const { return *session_; }
     // Main actor only.
     LoggingSyncState& loggingSync();
 
@@ -48,6 +55,9 @@ public:
     // further one owed; an accepted configuration owed again starts a fresh count. Returns at once when a sync is
     // already sending: that one sends again for this call. A cancelled caller does not wait a pause out. Main actor.
     Task<void> syncLogging(SyncSchedule schedule, std::function<Task<bool>()> attempt);
+
+    // Runs `task` on the main actor for as long as the client lasts.
+    void runInBackground(Task<void> task);
 
 private:
     // True, ending the loop, when that was the last attempt; the configuration stays owed either way.
@@ -58,6 +68,10 @@ private:
     LoggingSyncState loggingSync_;
     // Raised by the invalidation action, any thread; shared because a session's handler may outlive the client.
     const std::shared_ptr<std::atomic<bool>> sessionDropped_;
+    // Raised as the client goes; shared with the sync loops, which may wake after it.
+    const std::shared_ptr<std::atomic<bool>> closed_;
+    TaskSet background_;
+    // After the background work, so that it goes first: the exchanges' waits end before the work is cancelled.
     const std::unique_ptr<ServiceSession> session_;
 };
 

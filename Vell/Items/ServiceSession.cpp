@@ -101,7 +101,10 @@ ServiceSession::ServiceSession(std::string serviceName, Executor& queue, DiagLog
     : storage_(std::make_shared<Storage>(std::move(serviceName), queue, std::move(diagLog), std::move(texts),
                                          std::move(onInvalidate))) {}
 
-ServiceSession::~ServiceSession() { cancel("Session deinitialized"); }
+ServiceSession::~ServiceSession() {
+    pending_->endAll();
+    cancel("Session deinitialized");
+}
 
 void ServiceSession::cancel(const std::string& reason) {
     std::lock_guard lock(storageLock_);

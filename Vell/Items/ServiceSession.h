@@ -4,8 +4,10 @@
 #include "Platform/Concurrency/Task.h"
 #include "Platform/XPC/XPCMessage.h"
 #include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/Items/PendingExchanges.h"
 #include "Vell/Items/SendCancellable.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -38,21 +40,29 @@ public:
     // Replies and cancellation handlers run on `queue`; `onInvalidate` runs whenever a stored session is dropped.
     ServiceSession(std::string serviceName, Executor& queue, DiagLog diagLog, Texts texts,
                    std::function<void()> onInvalidate);
-    // Cancels the current session with the reason "Session deinitialized".
+    // Ends the wait of every exchange in flight, then cancels the current session with the reason "Session
+    // deinitialized".
     ~ServiceSession();
     ServiceSession(const ServiceSession&) = delete;
     ServiceSession& operator=(const ServiceSession&) = delete;
 
-    // The reply decoded as `Response`; absent on every failure, each told to its action (sendCancellable).
+    // The reply decoded as `Response`; absent on every failure, each told to its action (sendCancellable). Throws
+    // ClientClosedError when this holder is destroyed while the reply is awaited.
     template <class Response>
     Task<std::optional<Response>> send(XPCMessage request, ExchangeFailureAction onDecodeFailure,
                                        ExchangeFailureAction onSendFailure) {
         const auto session = current();
         if (!session) co_return std::nullopt;
-        auto exchange = sendCancellable<Response>(*session, std::move(request), std::move(onDecodeFailure),
+        auto cell = std::make_shared<ReplyCell<Response>>();
+        const PendingExchanges::Entry pending(
+            pending_, [cell](const std::exception_ptr& error) { cell->resumeThrowing(error); });
+        auto exchange = sendCancellable<Response>(*session, std::move(request), cell, std::move(onDecodeFailure),
                                                   std::move(onSendFailure));
         co_return co_await std::move(exchange);
     }
+
+    // How many exchanges wait for their reply now.
+    int exchangesInFlight() const { return pending_->count(); }
 
     // Drops and cancels the current session, if any, and runs `onInvalidate` when there was one.
     void cancel(const std::string& reason);
@@ -65,6 +75,7 @@ private:
 
     std::mutex storageLock_;  // serialises getting, making and cancelling sessions; never held during an exchange
     const std::shared_ptr<Storage> storage_;
+    const std::shared_ptr<PendingExchanges> pending_ = std::make_shared<PendingExchanges>();
 };
 
 }  // namespace vell

@@ -22,7 +22,7 @@ constexpr int kSettlingPasses = 10;
 class CachingVell {
 public:
     CachingVell(MenuBarScene& scene, UserDefaults& defaults)
-        : reader_(test::itemReaderOver(scene.platform(), defaults)),
+        : reader_(test::itemReaderOver(scene.platform(), itemService_, defaults)),
           appState_(test::makeItemManagerAppState(scene.platform(), reader_, notifications_, defaults,
                                                   systemDefaults_)),
           manager_(appState_->itemManager()) {
@@ -61,6 +61,7 @@ private:
     QApplication& application_ = test::offscreenApplication();
     NotificationCenter notifications_{RunLoop::main()};
     UserDefaults systemDefaults_{std::string(kGlobalDomainName), PreferencesHost::current};
+    Pellis::Connection itemService_{DiagnosticLogger::shared()};
     MenuBarItemReader reader_;
     std::shared_ptr<AppState> appState_;
     MenuBarItemManager& manager_;

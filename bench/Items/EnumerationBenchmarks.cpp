@@ -19,7 +19,8 @@ void enumerationPass(MenuBarItemReader& reader) {
 // the raw calls'.
 void BM_EnumerationPass(benchmark::State& state) {
     MenuBarScene scene(static_cast<std::size_t>(state.range(0)));
-    MenuBarItemReader reader = test::itemReaderOver(scene.platform(), Defaults::store());
+    Pellis::Connection itemService{DiagnosticLogger::shared()};
+    MenuBarItemReader reader = test::itemReaderOver(scene.platform(), itemService, Defaults::store());
     enumerationPass(reader);  // the first pass also syncs the service's logging
     scene.takeCalls();
 

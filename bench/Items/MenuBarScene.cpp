@@ -78,7 +78,7 @@ void MenuBarScene::minimumReads() const {
     auto windows = WindowInfo::createWindows(bridging, windowIDs);
     Workspace& workspace = PlatformBinding::platform().workspace();
     for (const ProcessID pid : processes_) benchmark::DoNotOptimize(workspace.runningApplication(pid));
-    auto answers = finishOnMain(Pellis::Connection::shared().sourcePIDs(std::move(windows)));
+    auto answers = finishOnMain(itemServiceClient_->sourcePIDs(std::move(windows)));
     benchmark::DoNotOptimize(answers.data());
 }
 

@@ -4,9 +4,11 @@
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/PlatformBinding.h"
 #include "Platform/Simulated/SimulatedPlatform.h"
+#include "Shared/Diagnostics/DiagnosticLogger.h"
 #include "Simulator/Model/World.h"
 #include "Simulator/Service/LocalLink.h"
 #include "Simulator/Service/WorldService.h"
+#include "Vell/Items/PellisConnection.h"
 #include "bench/Items/CountingLink.h"
 #include "bench/Items/ItemService.h"
 
@@ -45,6 +47,9 @@ private:
     std::unique_ptr<SimulatedPlatform> platform_;
     std::optional<PlatformBinding> binding_;
     std::unique_ptr<ItemService> itemService_;
+    // Asks the scene's item service, as the application's connection does.
+    const std::unique_ptr<Pellis::Connection> itemServiceClient_ =
+        std::make_unique<Pellis::Connection>(DiagnosticLogger::shared());
     std::vector<ProcessID> processes_;
 };
 

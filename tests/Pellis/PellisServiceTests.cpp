@@ -135,7 +135,8 @@ TEST_F(PellisServiceTest, EveryWindowIsAnsweredInOrderWithTheApplicationReallyBe
 
 // The item enumeration asks once for all its windows and takes the service's answers as they come.
 TEST_F(PellisServiceTest, TheItemEnumerationGetsEachItemsRealOwnerInOneRequest) {
-    MenuBarItemReader reader = itemReaderOver(platform, Defaults::store());
+    Pellis::Connection itemService{DiagnosticLogger::shared()};
+    MenuBarItemReader reader = itemReaderOver(platform, itemService, Defaults::store());
     const auto snapshot = finish(reader.getMenuBarItems(std::nullopt, MenuBarWindowListOption::activeSpace, true));
     ASSERT_GT(snapshot.items.size(), 20u);
     for (const auto& item : snapshot.items) {

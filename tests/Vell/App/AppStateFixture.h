@@ -7,9 +7,8 @@
 #include "Shared/Diagnostics/DiagnosticLogger.h"
 #include "Vell/App/AppState.h"
 #include "Vell/Foundation/Constants.h"
-#include "Vell/Items/CorvinConnection.h"
+#include "Vell/App/ServiceConnections.h"
 #include "Platform/XPC/XPCSession.h"
-#include "Vell/Items/PellisConnection.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/Settings/AppSettings.h"
 #include "tests/Support/CategoryLogLines.h"
@@ -76,9 +75,10 @@ protected:
     const TemporaryFolder profilesFolder{"Profiles"};
     std::shared_ptr<DiagnosticLogger> logger =
         DiagnosticLogger::create(testDiagnosticEnvironment("Vell", logFolder.path()));
-    Pellis::Connection pellis{logger};
-    Corvin::Connection corvin{logger};
-    MenuBarItemReader reader = itemReaderOver(platform, defaults);
+    // Handed to the state once it is made; the reader asks their item service.
+    std::unique_ptr<ServiceConnections> services = std::make_unique<ServiceConnections>(logger);
+    Pellis::Connection& itemService = services->pellis;
+    MenuBarItemReader reader = itemReaderOver(platform, itemService, defaults);
     CategoryLogLines lines{"AppState"};
     TimedSaveImageCache* imageCache = nullptr;
     std::shared_ptr<AppState> appState = [this] {
@@ -88,7 +88,7 @@ protected:
             systemDefaults.set(key, PlistValue(MenuBarItemSpacingManager::kDefaultSpacing));
         }
         auto state = std::make_shared<AppState>(AppState::Managers{
-            .settings = makeAppSettings(platform, notifications, defaults, systemDefaults),
+            .settings = makeAppSettings(platform, notifications, defaults, systemDefaults, itemService),
             .permissions = std::make_unique<AppPermissions>(screenCapture, platform.workspace(), strings),
             .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
             .itemManager = std::make_unique<MenuBarItemManager>(platform, reader, defaults),
@@ -103,8 +103,7 @@ protected:
                 platform.statusBar(), platform.statusItemDefaults(), defaults}),
             .defaults = &defaults,
             .logger = logger,
-            .pellis = &pellis,
-            .corvin = &corvin,
+            .services = std::move(services),
             .windowServer = &platform.windowServer(),
             .screens = &platform.screens(),
         });

@@ -78,9 +78,9 @@ TEST_F(HIDEventManagerTest, ACommandDragOfAnItemShowsEverySectionItsDropIsReadHa
     EXPECT_FALSE(hid.isDraggingMenuBarItem.get());
     EXPECT_EQ(manager.lastUserMoveOperationTimestamp.get(), ContinuousClock::now());
     EXPECT_EQ(manager.lastMoveOperationTimestamp.get(), ContinuousClock::now());
-    advanceAwaitingItemService(time, loop, 400ms);
+    advanceAwaitingItemService(time, loop, reader.itemService(), 400ms);
     EXPECT_EQ(manager.completedCacheCycles.get(), passesBefore);
-    advanceAwaitingItemService(time, loop, 2s);
+    advanceAwaitingItemService(time, loop, reader.itemService(), 2s);
     EXPECT_GT(manager.completedCacheCycles.get(), passesBefore);
     EXPECT_EQ(controlItemStates(), statesBefore) << "once the drop is read, each section is as it was before the drag";
 }

@@ -21,7 +21,7 @@ class BlockedItemRestoreTest : public ThreeItemsOnBarTest {
 protected:
     int restore(std::optional<Duration> allowance = std::nullopt) {
         auto handle = startTask(loop, manager.restoreBlockedItems(allowance));
-        advanceAwaitingItemService(time, loop, 60s, [&] { return handle.isFinished(); });
+        advanceAwaitingItemService(time, loop, reader.itemService(), 60s, [&] { return handle.isFinished(); });
         settle();
         EXPECT_TRUE(handle.isFinished());
         return handle.result();

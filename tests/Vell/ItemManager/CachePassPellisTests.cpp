@@ -66,7 +66,8 @@ protected:
     UserDefaults defaults{"com.dravik.Vell", PreferencesHost::current};
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
-    MenuBarItemReader reader = itemReaderOver(platform, defaults);
+    Pellis::Connection itemService{DiagnosticLogger::shared()};
+    MenuBarItemReader reader = itemReaderOver(platform, itemService, defaults);
     std::shared_ptr<AppState> appState =
         makeItemManagerAppState(platform, reader, notifications, defaults, systemDefaults);
     MenuBarItemManager& manager = appState->itemManager();

@@ -24,12 +24,12 @@ inline void settleWithCachePasses(VirtualTime& time, RunLoop& loop, const MenuBa
 }
 
 // Moves virtual time on by `duration` a millisecond at a time, or until `done` holds. Before each step it waits in
-// real time for the item service's answers in flight: they come back on the plumbing's thread, which virtual time
+// real time for the answers in flight from `itemService`: they come back on the plumbing's thread, which virtual time
 // does not see, so a loaded machine could otherwise let a move's deadlines pass while an answer is on its way.
-inline void advanceAwaitingItemService(VirtualTime& time, RunLoop& loop, Duration duration,
-                                       const std::function<bool()>& done = {}) {
+inline void advanceAwaitingItemService(VirtualTime& time, RunLoop& loop, const Pellis::Connection& itemService,
+                                       Duration duration, const std::function<bool()>& done = {}) {
     constexpr Duration kStep = std::chrono::milliseconds(1);
-    const auto answered = [] { return Pellis::Connection::shared().exchangesInFlight() == 0; };
+    const auto answered = [&itemService] { return itemService.exchangesInFlight() == 0; };
     for (Duration elapsed{}; elapsed < duration && !(done && done()); elapsed += kStep) {
         runUntil(loop, answered);
         time.advance(kStep);

@@ -69,7 +69,8 @@ protected:
     UserDefaults& defaults = standardDefaults.defaults();
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
-    MenuBarItemReader reader = itemReaderOver(platform, defaults);
+    Pellis::Connection itemService{DiagnosticLogger::shared()};
+    MenuBarItemReader reader = itemReaderOver(platform, itemService, defaults);
     std::shared_ptr<AppState> appState =
         makeItemManagerAppState(platform, reader, notifications, defaults, systemDefaults);
     MenuBarItemManager& manager = appState->itemManager();

@@ -91,10 +91,11 @@ protected:
     const Bridging bridging{platform.windowServer()};
     WindowCapture windowCapture{platform.screenCapture()};
     ScreenCapture screenCapture{platform.screenCapture(), bridging, platform.workspace(), windowCapture};
-    MenuBarItemReader reader = itemReaderOver(platform, defaults);
+    Pellis::Connection itemService{DiagnosticLogger::shared()};
+    MenuBarItemReader reader = itemReaderOver(platform, itemService, defaults);
     std::shared_ptr<AppState> appState = [this] {
         auto state = std::make_shared<AppState>(AppState::Managers{
-            .settings = makeAppSettings(platform, notifications, defaults, systemDefaults),
+            .settings = makeAppSettings(platform, notifications, defaults, systemDefaults, itemService),
             .permissions = nullptr,
             .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
             .itemManager = std::make_unique<MenuBarItemManager>(platform, reader),

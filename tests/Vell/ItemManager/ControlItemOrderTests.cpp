@@ -91,7 +91,7 @@ TEST_F(ControlItemOrderTest, APassThatRepairsTheOrderHandsItsWaiterToTheRecacheT
         manager.completedCacheCycles.observe([&] { publishedAt = publishedAt.value_or(ContinuousClock::now()); });
 
     auto running = startTask(loop, firstPass());
-    advanceAwaitingItemService(time, loop, std::chrono::seconds(30));
+    advanceAwaitingItemService(time, loop, reader.itemService(), std::chrono::seconds(30));
     settle();
 
     ASSERT_TRUE(running.isFinished());
@@ -126,7 +126,7 @@ TEST_F(ControlItemOrderTest, WithAutomaticMovesSuppressedThePassLeavesTheDivider
 
     auto running = startTask(
         loop, manager.cacheItemsRegardless(std::nullopt, {.resolveSourcePID = true, .suppressAutomaticMoves = true}));
-    advanceAwaitingItemService(time, loop, std::chrono::seconds(30));
+    advanceAwaitingItemService(time, loop, reader.itemService(), std::chrono::seconds(30));
     settle();
 
     ASSERT_TRUE(running.isFinished());

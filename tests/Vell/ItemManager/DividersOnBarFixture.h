@@ -92,7 +92,8 @@ protected:
     // Runs an automatic relocation in virtual time, long enough for all its attempts.
     std::optional<bool> runMove(Task<std::optional<bool>> task) {
         auto handle = startTask(loop, std::move(task));
-        advanceAwaitingItemService(time, loop, std::chrono::seconds(30), [&] { return handle.isFinished(); });
+        advanceAwaitingItemService(time, loop, reader.itemService(),
+                                   std::chrono::seconds(30), [&] { return handle.isFinished(); });
         settle();
         EXPECT_TRUE(handle.isFinished());
         return handle.result();

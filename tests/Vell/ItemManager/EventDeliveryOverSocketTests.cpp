@@ -61,7 +61,8 @@ protected:
     PlatformBinding binding{platform};
     FreshStandardDefaults standardDefaults;
     UserDefaults& defaults = standardDefaults.defaults();
-    MenuBarItemReader reader = itemReaderOver(platform, defaults);
+    Pellis::Connection itemService{DiagnosticLogger::shared()};
+    MenuBarItemReader reader = itemReaderOver(platform, itemService, defaults);
     MenuBarItemManager manager{platform, reader, defaults};
     ProcessID app = 0;
     WindowID window = 0;

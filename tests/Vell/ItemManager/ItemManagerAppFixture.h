@@ -75,7 +75,7 @@ protected:
         auto profileManager = std::make_unique<SectionOrderProfileManager>();
         profiles = profileManager.get();
         return std::make_shared<AppState>(AppState::Managers{
-            .settings = makeAppSettings(platform, notifications, defaults, systemDefaults),
+            .settings = makeAppSettings(platform, notifications, defaults, systemDefaults, reader.itemService()),
             .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
             .itemManager = std::make_unique<MenuBarItemManager>(platform, reader, defaults, reportLog.log()),
             .profileManager = std::move(profileManager),

@@ -62,7 +62,7 @@ protected:
     // Runs a reset to its end in virtual time: its failures, or what it threw.
     std::variant<int, LayoutResetError> reset(LayoutResetTarget target) {
         auto handle = startTask(loop, manager.resetLayout(target));
-        advanceAwaitingItemService(time, loop, 60s, [&] { return handle.isFinished(); });
+        advanceAwaitingItemService(time, loop, reader.itemService(), 60s, [&] { return handle.isFinished(); });
         settle();
         EXPECT_TRUE(handle.isFinished());
         try {
@@ -183,7 +183,7 @@ TEST_F(LayoutResetTest, ASecondResetWhileOneRunsIsRefusedAtOnce) {
     EXPECT_THAT(logLines.sinceLastLook(), Contains("ERROR resetLayout: already in progress, rejecting concurrent reset"));
     EXPECT_TRUE(manager.isResettingLayout.get()) << "the running reset keeps its flag";
 
-    advanceAwaitingItemService(time, loop, 60s, [&] { return first.isFinished(); });
+    advanceAwaitingItemService(time, loop, reader.itemService(), 60s, [&] { return first.isFinished(); });
     settle();
     EXPECT_EQ(first.result(), 0);
     expectResetEnded();
@@ -250,7 +250,7 @@ TEST_F(LayoutResetTest, DividersLostBeforeTheSecondPassEndTheRun) {
     fillImageCache();
     const auto before = order();
     auto handle = startTask(loop, manager.resetLayoutWithControlItems(livePair(), reading(), LayoutResetTarget::alwaysHidden));
-    advanceAwaitingItemService(time, loop, 10s, [&] { return handle.isFinished(); });
+    advanceAwaitingItemService(time, loop, reader.itemService(), 10s, [&] { return handle.isFinished(); });
     ASSERT_TRUE(handle.isFinished());
 
     EXPECT_THROW(handle.result(), LayoutResetError);
@@ -269,10 +269,11 @@ TEST_F(LayoutResetTest, TheCacheWaitGivesUpAfterSixSeconds) {
     ASSERT_TRUE(manager.cacheGate->isInProgress());
 
     auto handle = startTask(loop, manager.resetLayout(LayoutResetTarget::visible));
-    advanceAwaitingItemService(time, loop, 30s, [&] { return !manager.backgroundCacheWaiters.get().empty(); });
+    advanceAwaitingItemService(time, loop, reader.itemService(),
+                               30s, [&] { return !manager.backgroundCacheWaiters.get().empty(); });
     ASSERT_EQ(manager.backgroundCacheWaiters.get().size(), 1u);
     time.advance(6s);
-    advanceAwaitingItemService(time, loop, 5s, [&] { return handle.isFinished(); });
+    advanceAwaitingItemService(time, loop, reader.itemService(), 5s, [&] { return handle.isFinished(); });
     ASSERT_TRUE(handle.isFinished());
 
     EXPECT_EQ(handle.result(), 0);

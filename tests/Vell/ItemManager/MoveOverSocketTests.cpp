@@ -41,7 +41,8 @@ protected:
         time.runUntilIdle();
     }
     ~MoveOverSocketTest() override {
-        advanceAwaitingItemService(time, loop, 1s);  // the gate and the permit given back in tasks of their own
+        // The gate and the permit are given back in tasks of their own.
+        advanceAwaitingItemService(time, loop, itemService, 1s);
     }
 
     WindowID addItem(const std::string& name, const std::string& position, const std::string& length = "30") {
@@ -82,7 +83,7 @@ protected:
     // among them: both arrive on threads of their own, which virtual time does not see.
     void advanceAwaitingReplies(Duration duration, const std::function<bool()>& done) {
         for (Duration elapsed{}; elapsed < duration && !done(); elapsed += 1ms) {
-            advanceAwaitingItemService(time, loop, Duration::zero());
+            advanceAwaitingItemService(time, loop, itemService, Duration::zero());
             platform.link().call("cursor.isVisible");  // a round trip: whatever the server pushed before it has arrived
             time.runUntilIdle();
             if (!done()) time.advance(1ms);
@@ -102,7 +103,8 @@ protected:
     UserDefaults defaults{"com.dravik.Vell", PreferencesHost::current};
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
-    MenuBarItemReader reader = itemReaderOver(platform, defaults);
+    Pellis::Connection itemService{DiagnosticLogger::shared()};
+    MenuBarItemReader reader = itemReaderOver(platform, itemService, defaults);
     std::shared_ptr<AppState> appState =
         makeItemManagerAppState(platform, reader, notifications, defaults, systemDefaults);
     MenuBarItemManager& manager = appState->itemManager();
@@ -176,7 +178,7 @@ protected:
                                                              MoveTransactionBudget::startingNow(), anchorAtSource));
         advanceAwaitingReplies(30s, [&] { return handle.isFinished(); });
         EXPECT_TRUE(handle.isFinished());
-        advanceAwaitingItemService(time, loop, 1ms);  // the permit is given back in a task of its own
+        advanceAwaitingItemService(time, loop, itemService, 1ms);  // the permit is given back in a task of its own
         try {
             return handle.result();
         } catch (const EventError& error) {

@@ -140,9 +140,10 @@ TEST_F(MoveSoakTest, EveryMoveEndsInTimeAndLeavesNothingHeldWhateverGoesWrong) {
                                   .isUserInitiated = chance(0.5)};
         auto handle = startTask(loop, manager.move(item(moving), destination, std::nullopt, true, options));
         const ContinuousInstant start = ContinuousClock::now();
-        advanceAwaitingItemService(time, loop, std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 60)(random)));
+        advanceAwaitingItemService(time, loop, reader.itemService(),
+                                   std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 60)(random)));
         disturbTheBar(moving);
-        advanceAwaitingItemService(time, loop, kLongestMove - (ContinuousClock::now() - start),
+        advanceAwaitingItemService(time, loop, reader.itemService(), kLongestMove - (ContinuousClock::now() - start),
                                    [&] { return handle.isFinished(); });
         SCOPED_TRACE("move " + std::to_string(move) + ": " + moving + " " + destination.logString());
         ASSERT_TRUE(handle.isFinished());
@@ -162,7 +163,7 @@ TEST_F(MoveSoakTest, EveryMoveEndsInTimeAndLeavesNothingHeldWhateverGoesWrong) {
     calmEverything();
     // As the application does before it quits.
     auto restore = startTask(loop, manager.restoreBlockedItems());
-    advanceAwaitingItemService(time, loop, 120s, [&] { return restore.isFinished(); });
+    advanceAwaitingItemService(time, loop, reader.itemService(), 120s, [&] { return restore.isFinished(); });
     ASSERT_TRUE(restore.isFinished());
     EXPECT_EQ(restore.result(), 0);
     for (const auto& name : liveNames()) EXPECT_NE(frameOf(items.at(name).id).minX(), -1) << name;

@@ -62,7 +62,7 @@ protected:
     }
     // Runs the move in virtual time, long enough for its whole budget; the error it threw, if any.
     std::optional<Kind> runToEnd(TaskHandle<void>& handle) {
-        advanceAwaitingItemService(time, loop, 30s, [&] { return handle.isFinished(); });
+        advanceAwaitingItemService(time, loop, reader.itemService(), 30s, [&] { return handle.isFinished(); });
         settle();
         EXPECT_TRUE(handle.isFinished());
         try {
@@ -253,7 +253,7 @@ TEST_F(MoveTransactionTest, ThePointerIsHiddenAcrossTheAttemptsAndPutBackUnlessT
 TEST_F(MoveTransactionTest, TheRescueBringsABlockedItemRightOfTheHiddenDivider) {
     block(items.at("c"));
     auto rescue = startTask(loop, manager.rescueBlockedItem(item("c")));
-    advanceAwaitingItemService(time, loop, 30s, [&] { return rescue.isFinished(); });
+    advanceAwaitingItemService(time, loop, reader.itemService(), 30s, [&] { return rescue.isFinished(); });
     EXPECT_TRUE(rescue.result());
     EXPECT_EQ(order(), (std::vector<std::string>{"c", "a", "b", "d"}));
     const auto bar = barOrder(builtIn);

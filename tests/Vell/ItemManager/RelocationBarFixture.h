@@ -93,7 +93,8 @@ protected:
     // Runs a relocation in virtual time, long enough for all the attempts of its moves.
     std::optional<bool> run(Task<std::optional<bool>> task) {
         auto handle = startTask(loop, std::move(task));
-        advanceAwaitingItemService(time, loop, std::chrono::seconds(30), [&] { return handle.isFinished(); });
+        advanceAwaitingItemService(time, loop, reader.itemService(),
+                                   std::chrono::seconds(30), [&] { return handle.isFinished(); });
         EXPECT_TRUE(handle.isFinished());
         return handle.result();
     }

@@ -17,7 +17,7 @@ class RelocationPassTest : public CachePassTest {
 protected:
     void passMoving() {
         auto handle = startTask(loop, manager.cacheItemsRegardless(std::nullopt, {.resolveSourcePID = true}));
-        advanceAwaitingItemService(time, loop, std::chrono::seconds(30));
+        advanceAwaitingItemService(time, loop, reader.itemService(), std::chrono::seconds(30));
         settle();
         EXPECT_TRUE(handle.isFinished());
     }

@@ -31,7 +31,8 @@ protected:
     Bridging bridging{platform.windowServer()};
     Workspace& workspace = platform.workspace();
     PlatformBinding binding{platform};
-    MenuBarItemReader reader = itemReaderOver(platform, defaults);
+    Pellis::Connection itemService{DiagnosticLogger::shared()};
+    MenuBarItemReader reader = itemReaderOver(platform, itemService, defaults);
 };
 
 }  // namespace vell::test

@@ -241,6 +241,27 @@ TEST_F(PellisConnectionTest, ACancelledCallerGetsNoOwnersAtOnceAndTheLateAnswerI
     EXPECT_THAT(errors(), ElementsAre("Source PIDs batch request returned nil"));
 }
 
+// Destroying the connection ends the wait of a request in flight at once, on the caller's own loop: the answer that
+// comes later on the plumbing's thread finds nobody waiting, so it never resumes a caller whose owner and loop may
+// be gone by then.
+TEST_F(PellisConnectionTest, DestroyingTheConnectionEndsTheWaitInFlightAndTheLateAnswerFindsNobody) {
+    const auto service = serve(test::pellisAnswer);
+    service->holdAnswers();
+    auto closing = std::make_unique<Pellis::Connection>(logger);
+    auto asking = startTask(loop, closing->sourcePIDs(windows(2)));
+    ASSERT_TRUE(waitUntil([&] { return service->countOf("sourcePIDs") == 1; }));
+    EXPECT_EQ(closing->exchangesInFlight(), 1);
+
+    closing.reset();
+    ASSERT_TRUE(waitUntil([&] { return asking.isFinished(); }));
+    EXPECT_THROW(asking.result(), ClientClosedError);
+
+    service->releaseAnswers();
+    time.runUntilIdle();
+    EXPECT_THAT(errors(), Not(Contains(StartsWith("XPC session send failed for request sourcePIDs"))));
+    EXPECT_THAT(errors(), Not(Contains(StartsWith("Source PIDs batch request returned"))));
+}
+
 TEST_F(PellisConnectionTest, EachSessionItMakesIsNarrated) {
     const auto service = serve(test::pellisAnswer);
     EXPECT_EQ(finish(connection.sourcePIDs(windows(1))), SourcePIDList{1001});

@@ -33,9 +33,10 @@ protected:
     UserDefaults& defaults = seeded(standardDefaults.defaults());
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
-    MenuBarItemReader reader = test::itemReaderOver(platform, defaults);
+    Pellis::Connection itemService{DiagnosticLogger::shared()};
+    MenuBarItemReader reader = test::itemReaderOver(platform, itemService, defaults);
     std::shared_ptr<AppState> appState = std::make_shared<AppState>(AppState::Managers{
-        .settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults),
+        .settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults, itemService),
         .permissions = nullptr,
         .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
         .itemManager = std::make_unique<MenuBarItemManager>(platform, reader),

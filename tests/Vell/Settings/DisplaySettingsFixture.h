@@ -122,7 +122,8 @@ protected:
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};
     SystemLogRecorder logRecorder;
-    MenuBarItemReader reader = itemReaderOver(platform, defaults);
+    Pellis::Connection itemService{DiagnosticLogger::shared()};
+    MenuBarItemReader reader = itemReaderOver(platform, itemService, defaults);
     ScriptedSpacingManager spacingManager{systemDefaults};
     std::unique_ptr<MenuBarItemManager> itemManager = std::make_unique<MenuBarItemManager>(platform, reader);
     RecordingProfileManager profileManager;
