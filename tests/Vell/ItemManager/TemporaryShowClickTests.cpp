@@ -61,7 +61,7 @@ protected:
     }
     ShowResult show(MenuBarItemManager::TemporaryShowHandover shown) {
         auto handle = startShow(std::move(shown));
-        advanceAwaitingItemService(time, loop, 30s, [&] { return handle.isFinished(); });
+        advanceAwaitingItemService(time, loop, reader.itemService(), 30s, [&] { return handle.isFinished(); });
         EXPECT_TRUE(handle.isFinished());
         return handle.result();
     }
@@ -69,9 +69,10 @@ protected:
     ShowResult showChangingTheWorldOnLanding(MenuBarItemManager::TemporaryShowHandover shown,
                                             const std::function<void()>& afterLanding) {
         auto handle = startShow(std::move(shown));
-        advanceAwaitingItemService(time, loop, 30s, [&] { return neighbours("hidden").second == "visible"; });
+        advanceAwaitingItemService(time, loop, reader.itemService(), 30s,
+                                   [&] { return neighbours("hidden").second == "visible"; });
         afterLanding();
-        advanceAwaitingItemService(time, loop, 30s, [&] { return handle.isFinished(); });
+        advanceAwaitingItemService(time, loop, reader.itemService(), 30s, [&] { return handle.isFinished(); });
         EXPECT_TRUE(handle.isFinished());
         return handle.result();
     }

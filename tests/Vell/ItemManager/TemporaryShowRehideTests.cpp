@@ -27,7 +27,7 @@ protected:
     RehideContext showHidden() {
         auto moving = startTask(loop, manager.move(item("hidden"), MoveDestination::leftOfItem(item("visible")),
                                                    builtIn, true, MenuBarItemManager::temporaryShowMoveOptions()));
-        advanceAwaitingItemService(time, loop, 30s, [&] { return moving.isFinished(); });
+        advanceAwaitingItemService(time, loop, reader.itemService(), 30s, [&] { return moving.isFinished(); });
         EXPECT_NO_THROW(moving.result());
         const auto destination = MoveDestination::leftOfItem(item(std::string(kHiddenDivider)));
         const auto context = record(item("hidden"));
@@ -44,7 +44,7 @@ protected:
     }
     void rehide(bool force) {
         auto handle = startTask(loop, manager.rehideTemporarilyShownItems(force, false));
-        advanceAwaitingItemService(time, loop, 60s, [&] { return handle.isFinished(); });
+        advanceAwaitingItemService(time, loop, reader.itemService(), 60s, [&] { return handle.isFinished(); });
         EXPECT_TRUE(handle.isFinished());
     }
     bool isBack() const {
@@ -121,11 +121,11 @@ TEST_F(RehideTest, AnUnidentifiedInterfaceDelaysTheRehideFourTimesByThreeSeconds
             << check;
     }
     EXPECT_FALSE(isBack());
-    advanceAwaitingItemService(time, loop, 3s + 30s, [&] { return isBack(); });
+    advanceAwaitingItemService(time, loop, reader.itemService(), 3s + 30s, [&] { return isBack(); });
     lines = logLines.sinceLastLook();
     EXPECT_THAT(lines, Contains("INFO Interface still unidentified for 1 temporarily shown item(s) after 4 checks; "
                                 "rehiding anyway"));
-    advanceAwaitingItemService(time, loop, 5s);
+    advanceAwaitingItemService(time, loop, reader.itemService(), 5s);
     expectBackWithoutPendingEntries();
 }
 
