@@ -49,6 +49,11 @@ protected:
         world.activate(vellPid());
         window.setGeometry(300, 200, 240, 160);
     }
+    // The list's pending hide of its scroll indicator is cancelled as it goes; the loop lets the cancelled wait end.
+    ~SectionedListTest() override {
+        delete list;
+        settleWindows();
+    }
 
     ListItem result(int id) {
         return {id, true, [this, id] { activated.push_back(id); },
