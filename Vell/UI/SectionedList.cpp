@@ -10,7 +10,11 @@
 namespace vell {
 
 SectionedList::SectionedList(SectionedListRows& rows, Layout layout, QWidget* parent)
-    : QScrollArea(parent), rows_(rows), stack_(new QWidget), stackLayout_(new QVBoxLayout(stack_)) {
+    : QScrollArea(parent),
+      rows_(rows),
+      stack_(new QWidget),
+      stackLayout_(new QVBoxLayout(stack_)),
+      scrollIndicator_(*verticalScrollBar()) {
     setObjectName("SectionedList");
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
@@ -93,7 +97,7 @@ void SectionedList::showEvent(QShowEvent* event) {
 
 void SectionedList::flashScrollIndicators() {
     ++scrollIndicatorsFlashTrigger_;
-    verticalScrollBar()->update();
+    scrollIndicator_.flash();
 }
 
 }  // namespace vell

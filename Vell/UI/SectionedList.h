@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/Subscription.h"
 #include "Vell/UI/SectionedListRow.h"
+#include "Vell/UI/TransientScrollIndicator.h"
 
 #include <QMargins>
 #include <QScrollArea>
@@ -20,8 +21,8 @@ class SectionedListRows;
 // present and the owner edits nothing inside a row, Down and Up move it past the rows that cannot be selected, and
 // Return runs the selected row's action; those three keys are then swallowed, changed anything or not, and
 // otherwise reach the window's other controls. A selection set to a present row scrolls it to the vertical centre
-// at once; none leaves the scroll position. The scroll indicators flash each time the list is shown. Main thread
-// only.
+// at once; none leaves the scroll position. The scroll indicator is hidden while idle; it flashes each time the list
+// is shown and shows while the person scrolls, whenever the rows overflow. Main thread only.
 class SectionedList : public QScrollArea {
 public:
     static constexpr std::uint16_t kDownArrowKey = 125;
@@ -46,6 +47,7 @@ public:
     const std::vector<SectionedListRow*>& rowViews() const { return rowViews_; }
     // How many times the scroll indicators have flashed.
     int scrollIndicatorsFlashTrigger() const { return scrollIndicatorsFlashTrigger_; }
+    const TransientScrollIndicator& scrollIndicator() const { return scrollIndicator_; }
     bool keysAreHandled() const;
 
 protected:
@@ -68,6 +70,7 @@ private:
     bool isEditing_ = false;
     ColorScheme scheme_ = ColorScheme::light;
     int scrollIndicatorsFlashTrigger_ = 0;
+    TransientScrollIndicator scrollIndicator_;
     Subscription selectionChanges_;
     Subscription rowChanges_;
 };

@@ -15,12 +15,14 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace vell::test {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using namespace std::chrono_literals;
 
 using ListItem = SectionedListItem<int>;
 
@@ -46,6 +48,11 @@ protected:
     SectionedListTest() {
         world.activate(vellPid());
         window.setGeometry(300, 200, 240, 160);
+    }
+    // The list's pending hide of its scroll indicator is cancelled as it goes; the loop lets the cancelled wait end.
+    ~SectionedListTest() override {
+        delete list;
+        settleWindows();
     }
 
     ListItem result(int id) {
@@ -76,6 +83,20 @@ protected:
     void press(std::uint32_t key) {
         world.typeKey(key, {});
         settleWindows();
+    }
+    // The person turns the wheel over the list, `lines` towards the end. Sent to the viewport as the window's own
+    // delivery would, since a wheel event Qt did not receive from the system stops at the child under the pointer.
+    void scrollWheel(int lines) {
+        const QPointF middle = QRectF(list->viewport()->rect()).center();
+        QWheelEvent wheel(middle, list->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, -120 * lines), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(list->viewport(), &wheel);
+        settleWindows();
+    }
+    void useManyResults() {
+        std::vector<ListItem> many;
+        for (int id = 0; id < 60; ++id) many.push_back(result(id));
+        setRows(many);
     }
     SectionedListRow& rowView(int index) const { return *list->rowViews().at(static_cast<std::size_t>(index)); }
 
@@ -216,9 +237,7 @@ TEST_F(SectionedListTest, ASelectedRowDrawsInTheDarkPrimaryColourUnderTheLightAp
 }
 
 TEST_F(SectionedListTest, ASelectionSetByTheOwnerScrollsItsRowToTheCentreAndNoneLeavesThePlace) {
-    std::vector<ListItem> many;
-    for (int id = 0; id < 60; ++id) many.push_back(result(id));
-    setRows(many);
+    useManyResults();
     show();
     QScrollBar* bar = list->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
@@ -246,6 +265,49 @@ TEST_F(SectionedListTest, TheScrollIndicatorsFlashOnceEachTimeTheListIsShown) {
     list->hide();
     settleWindows();
     EXPECT_EQ(list->scrollIndicatorsFlashTrigger(), 2) << "gone before its turn came";
+}
+
+TEST_F(SectionedListTest, TheScrollIndicatorShowsWhenTheListIsShownAndWhileThePersonScrollsThenHidesWhenIdle) {
+    useManyResults();
+    show();
+    const QScrollBar& bar = *list->verticalScrollBar();
+    const int viewportWidth = list->viewport()->width();
+    const auto idleFor = [&](Duration wait) {
+        time.advance(wait);
+        settleWindows();
+    };
+    EXPECT_TRUE(bar.isVisible()) << "flashed as the list came on screen";
+    idleFor(TransientScrollIndicator::kIdleDelay - 1ms);
+    EXPECT_TRUE(bar.isVisible());
+    idleFor(1ms);
+    EXPECT_FALSE(bar.isVisible());
+    EXPECT_EQ(list->viewport()->width(), viewportWidth) << "hiding the indicator moves no row";
+
+    selection.set(30);
+    EXPECT_FALSE(bar.isVisible()) << "scrolling to the selection is not the person's scrolling";
+    const int centred = bar.value();
+    scrollWheel(3);
+    EXPECT_GT(bar.value(), centred);
+    EXPECT_TRUE(bar.isVisible());
+    idleFor(TransientScrollIndicator::kIdleDelay / 2);
+    scrollWheel(-3);
+    idleFor(TransientScrollIndicator::kIdleDelay / 2);
+    EXPECT_TRUE(bar.isVisible()) << "each turn of the wheel restarts the idle delay";
+    idleFor(TransientScrollIndicator::kIdleDelay / 2);
+    EXPECT_FALSE(bar.isVisible());
+
+    list->hide();
+    list->show();
+    settleWindows();
+    EXPECT_TRUE(bar.isVisible()) << "shown anew, flashed anew";
+}
+
+TEST_F(SectionedListTest, TheScrollIndicatorStaysHiddenWhenTheRowsFit) {
+    setRows({result(1)});
+    show();
+    scrollWheel(3);
+    EXPECT_EQ(list->scrollIndicatorsFlashTrigger(), 1);
+    EXPECT_FALSE(list->scrollIndicator().isShown()) << "nor would it show once the rows grow";
 }
 
 }  // namespace
