@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace vell {
 
@@ -22,6 +23,9 @@ public:
     // The name of the application's effective appearance, which follows the system's light or dark
     // appearance ("NSAppearanceNameAqua", "NSAppearanceNameDarkAqua"); the light one when it cannot be read.
     virtual std::string effectiveAppearanceName() = 0;
+    // Each switch of the system between light and dark (the distributed notification
+    // "AppleInterfaceThemeChangedNotification"), published on the main run loop.
+    virtual Publisher<std::monostate> appearanceChanges() = 0;
     // Whether the person asked the system to reduce motion (an accessibility display option).
     virtual bool reduceMotion() = 0;
     // The option after each change of it, published on the main run loop.

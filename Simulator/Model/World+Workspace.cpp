@@ -119,7 +119,10 @@ void World::setAppearance(std::string_view appearance) {
     if (appearance != "light" && appearance != "dark") {
         throw std::invalid_argument("no appearance \"" + std::string(appearance) + "\"; light or dark");
     }
-    darkAppearance_ = appearance == "dark";
+    const bool dark = appearance == "dark";
+    if (dark == darkAppearance_) return;
+    darkAppearance_ = dark;
+    notify(notifications::appleInterfaceThemeChanged);
 }
 
 void World::setReduceMotion(bool reduceMotion) {

@@ -126,6 +126,7 @@ public:
     void setPresentationOptions(std::uint64_t options);
     // The system appearance every application takes as its effective one: "light" (the default) or "dark";
     // anything else is refused with std::invalid_argument. The name is the appearance's, as AppKit gives it.
+    // A change tells every process "AppleInterfaceThemeChangedNotification".
     void setAppearance(std::string_view appearance);
     std::string appearanceName() const;
     // The person's accessibility display option to reduce motion, off by default; a change tells every process

@@ -28,6 +28,8 @@ inline constexpr std::string_view presentationOptionsDidChange = "presentationOp
 inline constexpr std::string_view memoryPressure = "memoryPressure";
 // "reduceMotion": the person's choice now.
 inline constexpr std::string_view accessibilityDisplayOptionsDidChange = "accessibilityDisplayOptionsDidChange";
+// The switch between light and dark appearance, under the name the distributed notification centre gives it.
+inline constexpr std::string_view appleInterfaceThemeChanged = "AppleInterfaceThemeChangedNotification";
 inline constexpr std::string_view screensDidSleep = "screensDidSleep";
 inline constexpr std::string_view screensDidWake = "screensDidWake";
 inline constexpr std::string_view menuBarLayoutDidChange = "menuBarLayoutDidChange";

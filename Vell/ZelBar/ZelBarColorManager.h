@@ -38,7 +38,8 @@ public:
         Workspace& workspace;
         Screens& screens;
         WindowCapture& windowCapture;
-        // The system's switches between light and dark ("AppleInterfaceThemeChangedNotification").
+        // The system's switches between light and dark ("AppleInterfaceThemeChangedNotification"), as the
+        // platform publishes them (`Host::appearanceChanges`).
         Publisher<std::monostate> appearanceChanges;
     };
 

@@ -1,5 +1,6 @@
 #include "Platform/Simulated/Host/SimulatedHost.h"
 
+#include "Simulator/Model/WorldNotification.h"
 #include "Simulator/Protocol/CallNames.h"
 
 #include <cerrno>
@@ -28,6 +29,11 @@ std::optional<bool> readReduceMotion(const nlohmann::json& push) {
     return push.at("info").at("reduceMotion").get<bool>();
 }
 
+std::optional<std::monostate> readAppearanceChange(const nlohmann::json& push) {
+    if (!sim::isNotificationNamed(push, sim::notifications::appleInterfaceThemeChanged)) return std::nullopt;
+    return std::monostate{};
+}
+
 }  // namespace
 
 SimulatedHost::SimulatedHost(sim::Link& link)
@@ -35,11 +41,14 @@ SimulatedHost::SimulatedHost(sim::Link& link)
           memoryPressure_.send(pressure);
       })),
       reduceMotionHandler_(link.addPushReader("notification", readReduceMotion,
-                                              [this](bool reduceMotion) { reduceMotion_.send(reduceMotion); })) {
+                                              [this](bool reduceMotion) { reduceMotion_.send(reduceMotion); })),
+      appearanceHandler_(link.addPushReader("notification", readAppearanceChange,
+                                            [this](std::monostate change) { appearanceChanges_.send(change); })) {
     link_.call(sim::callNames::notifications::subscribe);
 }
 
 SimulatedHost::~SimulatedHost() {
+    link_.removePushHandler(appearanceHandler_);
     link_.removePushHandler(reduceMotionHandler_);
     link_.removePushHandler(pushHandler_);
 }

@@ -6,7 +6,7 @@
 
 namespace vell {
 
-// The simulated Mac's model, system version, memory pressure and reduce-motion option, reached through a link; the user is this
+// The simulated Mac's model, system version, memory pressure, appearance and reduce-motion option, reached through a link; the user is this
 // machine's own.
 class SimulatedHost final : public Host {
 public:
@@ -18,6 +18,7 @@ public:
     std::optional<std::string> hardwareModel() override;
     std::string operatingSystemVersionString() override;
     std::string effectiveAppearanceName() override;
+    Publisher<std::monostate> appearanceChanges() override { return appearanceChanges_.publisher(); }
     bool reduceMotion() override;
     Publisher<bool> reduceMotionChanges() override { return reduceMotion_.publisher(); }
     UserAccount currentUser() override { return UserAccount::current(); }
@@ -30,6 +31,8 @@ private:
     sim::Link::PushHandlerId pushHandler_;
     PassthroughSubject<bool> reduceMotion_;
     sim::Link::PushHandlerId reduceMotionHandler_;
+    PassthroughSubject<std::monostate> appearanceChanges_;
+    sim::Link::PushHandlerId appearanceHandler_;
 };
 
 }  // namespace vell

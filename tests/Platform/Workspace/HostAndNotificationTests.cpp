@@ -61,6 +61,27 @@ TEST_F(HostTest, ThePersonsReduceMotionIsReadAndEachChangeHeardOnTheMainLoop) {
     EXPECT_EQ(heard.size(), 2u);
 }
 
+TEST_F(HostTest, EachSwitchBetweenLightAndDarkIsHeardOnTheMainLoop) {
+    Host& host = platform.host();
+    EXPECT_EQ(host.effectiveAppearanceName(), "NSAppearanceNameAqua") << "light by default";
+    std::vector<std::string> heard;
+    const Subscription listening = host.appearanceChanges().sink(
+        [&](std::monostate) { heard.push_back(host.effectiveAppearanceName()); });
+    sim::loadScenario(world, sim::parseScenario(R"({"appearance": "dark"})"));
+    EXPECT_THAT(heard, ::testing::IsEmpty()) << "delivered by the main loop";
+    settle();
+    EXPECT_THAT(heard, ElementsAre("NSAppearanceNameDarkAqua"));
+
+    ASSERT_TRUE(vell.call(sim::callNames::control::setAppearance, {{"appearance", "dark"}}).ok());
+    EXPECT_FALSE(vell.call(sim::callNames::control::setAppearance, {{"appearance", "graphite"}}).ok());
+    settle();
+    EXPECT_EQ(heard.size(), 1u) << "the appearance it already has, or none, is no switch";
+
+    ASSERT_TRUE(vell.call(sim::callNames::control::setAppearance, {{"appearance", "light"}}).ok());
+    settle();
+    EXPECT_THAT(heard, ElementsAre("NSAppearanceNameDarkAqua", "NSAppearanceNameAqua"));
+}
+
 TEST_F(HostTest, RevealedFilesAreRecordedInOrder) {
     platform.workspace().activateFileViewerSelecting({"/tmp/a.txt"});
     platform.workspace().activateFileViewerSelecting({"/tmp/b.txt", "/tmp/c.txt"});

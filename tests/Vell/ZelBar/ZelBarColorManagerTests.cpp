@@ -1,4 +1,4 @@
-#include "Platform/Concurrency/PassthroughSubject.h"
+#include "Platform/Host/Host.h"
 #include "Platform/Simulated/ScreenCapture/SimulatedScreenCaptureKit.h"
 #include "Platform/Simulated/WindowServer/SimulatedWindowServer.h"
 #include "Platform/Simulated/Workspace/SimulatedWorkspace.h"
@@ -91,10 +91,9 @@ protected:
     WindowCapture windowCapture{kit};
     SimulatedWindowServer windowServer{vell};
     SimulatedWorkspace workspace{vell};
-    PassthroughSubject<std::monostate> appearanceChanges;
     ZelBarPanelWindowState panel;
     ZelBarColorManager manager{{windowServer, workspace, platform.screens(), windowCapture,
-                                appearanceChanges.publisher()}};
+                                platform.host().appearanceChanges()}};
     std::vector<Told> told;
     Subscription changes;
 };
@@ -216,13 +215,14 @@ TEST_F(ZelBarColorManagerTest, SurroundingsInvalidateTheImageAndRecaptureOnlyWhi
         return screenshots() - before;
     };
     manager.windowImage = solidImage(10, 10, {});
-    EXPECT_EQ(capturesAfter([&] { appearanceChanges.send({}); }), 0);
+    EXPECT_EQ(capturesAfter([&] { world.setAppearance("dark"); }), 0);
     EXPECT_FALSE(manager.windowImage) << "hidden, the image is only dropped";
 
     showPanel();
     const auto sampled = manager.colorInfo.get();
     told.clear();
-    EXPECT_EQ(capturesAfter([&] { appearanceChanges.send({}); }), 1);
+    EXPECT_EQ(capturesAfter([&] { world.setAppearance("light"); }), 1);
+    EXPECT_EQ(capturesAfter([&] { world.setAppearance("light"); }), 0) << "no switch, nothing to recapture";
     const sim::SpaceID desktop = world.addSpace(display, sim::SpaceKind::ordinary);
     EXPECT_EQ(capturesAfter([&] { world.switchSpace(display, desktop); }), 1);
     EXPECT_TRUE(manager.windowImage);
@@ -248,15 +248,15 @@ TEST_F(ZelBarColorManagerTest, AScreenChangeClearsTheColourThenSamplesTheNewScre
 
 TEST_F(ZelBarColorManagerTest, DestroyingTheManagerEndsItsTimerAndSubscriptions) {
     auto owned = std::make_unique<ZelBarColorManager>(ZelBarColorManager::Dependencies{
-        windowServer, workspace, platform.screens(), windowCapture, appearanceChanges.publisher()});
+        windowServer, workspace, platform.screens(), windowCapture, platform.host().appearanceChanges()});
     owned->zelBarPanel = &panel;
     owned->performSetup();
     showPanel();
     const int before = screenshots();
     // A recapture asked for but not yet made when the manager goes.
-    appearanceChanges.send({});
+    world.setAppearance("dark");
     owned.reset();
-    appearanceChanges.send({});
+    world.setAppearance("light");
     panel.frame.set(makeRect(0, 550, 300, 26));
     time.advance(20s);
     settle();
