@@ -91,13 +91,22 @@ void sendKey(QWindow& window, const Event& event) {
     QCoreApplication::sendEvent(&window, &key);
 }
 
-void sendWheel(QWindow& window, const WindowEvent& handed) {
+// Qt passes a wheel event that did not come from the system no further than the widget it is sent to, so it goes
+// to the widget under the pointer and then to each of its parents in turn until one takes it (a list's row passes it
+// to the list that scrolls), as the system's own would.
+void sendWheel(QWidget& window, const WindowEvent& handed) {
     const Event& event = handed.event;
     const QPoint angle(static_cast<int>(event.integerField(EventField::scrollWheelEventDeltaAxis2) * kAngleUnitsPerLine),
                        static_cast<int>(event.integerField(EventField::scrollWheelEventDeltaAxis1) * kAngleUnitsPerLine));
-    QWheelEvent wheel(localPosition(handed), globalPosition(handed), QPoint(), angle, Qt::NoButton,
-                      qtModifiers(event.flags()), Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(&window, &wheel);
+    const QPointF local = localPosition(handed);
+    QWidget* underPointer = window.childAt(local.toPoint());
+    for (QWidget* widget = underPointer ? underPointer : &window; widget;
+         widget = widget->isWindow() ? nullptr : widget->parentWidget()) {
+        QWheelEvent wheel(widget->mapFrom(&window, local), globalPosition(handed), QPoint(), angle, Qt::NoButton,
+                          qtModifiers(event.flags()), Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(widget, &wheel);
+        if (wheel.isAccepted()) return;
+    }
 }
 
 void sendMouse(QWindow& window, const WindowEvent& handed, const MouseAction& action) {
@@ -126,7 +135,7 @@ void deliverToWindow(QWidget& window, const WindowEvent& handed) {
     } else if (type == EventType::keyDown || type == EventType::keyUp) {
         sendKey(*qtWindow, handed.event);
     } else if (type == EventType::scrollWheel) {
-        sendWheel(*qtWindow, handed);
+        sendWheel(window, handed);
     } else if (const auto action = mouseActionOf(handed.event)) {
         sendMouse(*qtWindow, handed, *action);
     }

@@ -84,8 +84,8 @@ protected:
         world.typeKey(key, {});
         settleWindows();
     }
-    // The person turns the wheel over the list, `lines` towards the end. Sent to the viewport as the window's own
-    // delivery would, since a wheel event Qt did not receive from the system stops at the child under the pointer.
+    // The person turns the wheel over the list, `lines` towards the end: sent to the viewport, where the window
+    // layer's delivery brings it from the row under the pointer (its own suite shows that road).
     void scrollWheel(int lines) {
         const QPointF middle = QRectF(list->viewport()->rect()).center();
         QWheelEvent wheel(middle, list->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, -120 * lines), Qt::NoButton,

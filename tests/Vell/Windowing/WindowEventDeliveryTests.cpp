@@ -146,6 +146,17 @@ TEST_F(WindowEventDeliveryTest, EachEventReachesTheWidgetAsTheQtEventOfItsKind) 
     }
 }
 
+// A child that takes no wheel, as a list's row, leaves it to the parent that scrolls.
+TEST_F(WindowEventDeliveryTest, AWheelOverAChildThatTakesNoneReachesItsParentAtThePointerInTheParent) {
+    auto* row = new QWidget(&window);
+    row->setGeometry(40, 30, 100, 20);
+    row->show();
+    deliverToWindow(window, {.window = 1, .location = {50, 35}, .event = wheel(-1, 0)});
+    ASSERT_TRUE(window.last.has_value());
+    EXPECT_EQ(window.last->position, QPointF(50, 35));
+    EXPECT_EQ(window.last->angle, QPoint(0, -120));
+}
+
 TEST_F(WindowEventDeliveryTest, AnEventOfNoKindQtTakesIsLeftAlone) {
     for (const EventType type : {EventType::flagsChanged, EventType::null, EventType::tabletPointer}) {
         deliverToWindow(window, {.window = 1, .location = {10, 20}, .event = Event(type)});
