@@ -48,6 +48,10 @@ public:
     // Asks the service to end its process, then drops the session.
     Task<void> recycle();
 
+    // How many requests wait for their reply now. The reply comes back on another thread, so work that has to
+    // see it through (the test harness in virtual time) looks here first.
+    int exchangesInFlight() const { return core_.session().exchangesInFlight(); }
+
 private:
     bool needsLoggingSync(const std::optional<std::filesystem::path>& currentLogFile);
 

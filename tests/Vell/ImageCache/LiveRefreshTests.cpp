@@ -46,9 +46,13 @@ protected:
         appState->navigationState().isSearchPresented.set(true);
         settle();
     }
-    // Moves virtual time on in steps of a millisecond, so that every pass due in between runs.
+    // Moves virtual time on in steps of a millisecond, so that every pass due in between runs. Before each step it
+    // waits in real time for the captures in flight: their answers come back on the plumbing's thread, which virtual
+    // time does not see, so on a loaded machine the next pass would otherwise fall due while one is on its way.
     void run(Duration duration) {
+        const Corvin::Connection& captures = appState->captureService();
         for (Duration passed{}; passed < duration; passed += 1ms) {
+            test::runUntil(loop, [&] { return captures.exchangesInFlight() == 0; });
             time.advance(1ms);
             settle();
         }
