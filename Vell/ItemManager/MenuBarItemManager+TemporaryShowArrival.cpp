@@ -19,8 +19,6 @@ constexpr Duration kPromptArrivalLimit = 150ms;
 constexpr Duration kPromptArrivalPoll = 15ms;
 constexpr Duration kSettleLimit = 250ms;
 constexpr Duration kSettlePoll = 20ms;
-// Taller than a menu-bar item.
-constexpr double kInterfaceWindowMinimumHeight = 40.0;
 
 }  // namespace
 
@@ -68,8 +66,7 @@ std::optional<WindowInfo> MenuBarItemManager::interfaceWindow(std::span<const Wi
                          [&](const WindowInfo& window) { return interfacePIDs.contains(window.ownerPID); });
     const auto menu = std::ranges::find_if(owned, &TemporarilyShownItemContext::isMenuLevelWindow);
     if (menu != owned.end()) return *menu;
-    const auto tall = std::ranges::find_if(
-        owned, [](const WindowInfo& window) { return window.bounds.size.height > kInterfaceWindowMinimumHeight; });
+    const auto tall = std::ranges::find_if(owned, &TemporarilyShownItemContext::isTallerThanMenuBarItem);
     if (tall != owned.end()) return *tall;
     return std::nullopt;
 }

@@ -24,8 +24,6 @@ bool isAtMenuBarLevel(std::int64_t layer) {
     return layer == windowLevelForKey(WindowLevelKey::status) || layer == windowLevelForKey(WindowLevelKey::mainMenu);
 }
 
-bool isTallerThanMenuBarItem(const WindowInfo& window) { return window.bounds.height() > kMenuBarItemHeight; }
-
 std::set<ProcessID> interfaceProcessesOf(const MenuBarItem& item) {
     std::set<ProcessID> processes{item.ownerPID};
     if (item.sourcePID) processes.insert(*item.sourcePID);
@@ -47,6 +45,10 @@ TemporarilyShownItemContext::TemporarilyShownItemContext(const MenuBarItem& item
       originalSection(originalSection.value_or(MenuBarSectionName::hidden)),
       firstShownDate(WallClock::now()) {
     requireMainActor();
+}
+
+bool TemporarilyShownItemContext::isTallerThanMenuBarItem(const WindowInfo& window) {
+    return window.bounds.height() > kMenuBarItemHeight;
 }
 
 bool TemporarilyShownItemContext::isMenuLevelWindow(const WindowInfo& window) {

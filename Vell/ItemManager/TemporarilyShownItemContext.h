@@ -51,6 +51,8 @@ public:
     // At the pop-up menu level or one below it; or at the status or main-menu level and higher than a menu-bar
     // item, 40 points. The levels are asked each time.
     static bool isMenuLevelWindow(const WindowInfo& window);
+    // Higher than a menu-bar item (40 points): a window that size is an item's interface, not an item.
+    static bool isTallerThanMenuBarItem(const WindowInfo& window);
 
     const MenuBarItemTag tag;
     // The item's process: its source process when known, else its owner.
