@@ -1,12 +1,102 @@
 // An Apple event as another process sends it through the simulated Mac (CBOR of its push): it reads as one event
 // or as none; every descriptor answers its text and its integer without failing, and a direct object that is a
-// URL parses into a settings request, whose every query item survives.
+// URL parses into a settings request, whose every query item survives. Every set and toggle then runs through the
+// settings routes on a scratch settings domain: a refused request writes and announces nothing; one that passes
+// writes at most the key it names, in that key's kind, and announces it once.
 #include "Platform/Coding/BoundedCbor.h"
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/SubscriptionSet.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Simulated/SimulatedPlatform.h"
+#include "Shared/WindowServer/Bridging.h"
+#include "Simulator/Model/World.h"
 #include "Simulator/Protocol/AppleEventWire.h"
+#include "Simulator/Service/LocalLink.h"
+#include "Simulator/Service/WorldService.h"
+#include "Vell/Foundation/NotificationNames.h"
+#include "Vell/URLScheme/SettingsURIKeys.h"
 #include "Vell/URLScheme/SettingsURIRequest.h"
+#include "Vell/URLScheme/SettingsURIRoutes.h"
+#include "fuzz/Support/FuzzHome.h"
 #include "fuzz/Support/FuzzInput.h"
 
+#include <cmath>
+#include <memory>
+
 using namespace vell;
+
+namespace {
+
+// A Mac with one display, made once: the routes only read its screens.
+struct Mac {
+    RunLoop loop;
+    sim::World world{loop};
+    DisplayID display = world.attachDisplay({});
+    sim::WorldService service{world};
+    SimulatedPlatform platform{std::make_unique<sim::LocalLink>(service, loop)};
+    Bridging bridging{platform.windowServer()};
+};
+
+Mac& mac() {
+    static Mac* const made = new Mac;
+    return *made;
+}
+
+bool holdsItsKind(const SettingsURIHandler::GlobalKey& key, const PlistValue& stored) {
+    using SettingsURIHandler::KeyKind;
+    switch (key.kind) {
+        case KeyKind::boolean: return stored.getIf<bool>() != nullptr;
+        case KeyKind::number: {
+            const double* number = stored.getIf<double>();
+            const auto [lower, upper] = *SettingsURIHandler::clampRange(key.uriKey);
+            return number && std::isfinite(*number) && *number >= lower && *number <= upper;
+        }
+        case KeyKind::enumeration: {
+            const std::int64_t* raw = stored.getIf<std::int64_t>();
+            return raw && *raw >= 0 && *raw <= 2;
+        }
+        case KeyKind::perDisplay: return false;
+    }
+    return false;
+}
+
+void checkRoute(const SettingsURIRoute::Route& route) {
+    const auto* set = std::get_if<SettingsURIRoute::Set>(&route);
+    const auto* toggle = std::get_if<SettingsURIRoute::Toggle>(&route);
+    if (!set && !toggle) return;
+    fuzz::clearPreferences();
+    Mac& on = mac();
+    UserDefaults scratch("com.dravik.Vell.fuzz");
+    NotificationCenter center(on.loop);
+    int notices = 0;
+    SubscriptionSet heard;
+    for (const std::string_view name :
+         {notificationNames::settingsDidChangeViaURI, notificationNames::perDisplaySettingsDidChangeViaURI}) {
+        heard.add(center.notifications(std::string(name)).sink([&](const Notification&) { ++notices; }));
+    }
+    const SettingsURIHandler::RouteContext context{scratch, center, on.platform.screens(), on.bridging};
+    const std::string& key = set ? set->key : toggle->key;
+    const bool passed = set ? SettingsURIHandler::handleSet(context, key, set->value, std::nullopt, set->displayUUID)
+                            : SettingsURIHandler::handleToggle(context, key, std::nullopt, toggle->displayUUID);
+    on.loop.runUntilIdle();
+    const PlistDictionary written = scratch.dictionaryRepresentation();
+    if (!passed) {
+        fuzz::require(written.empty() && notices == 0, "a refused request writes and announces nothing");
+        return;
+    }
+    fuzz::require(notices == 1, "a change is announced once");
+    const SettingsURIHandler::GlobalKey* global = SettingsURIHandler::globalKey(key);
+    if (!global) {
+        fuzz::require(written.empty(), "a per-display change is only announced");
+        return;
+    }
+    fuzz::require(written.size() == 1, "one key written");
+    const auto stored = written.find(Defaults::rawValue(global->settingsKey));
+    fuzz::require(stored != written.end() && holdsItsKind(*global, stored->second), "the named key in its kind");
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Decoded as the simulator's link decodes a frame: the library itself trusts a header's length.
@@ -24,5 +114,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto* set = std::get_if<SettingsURIRoute::Set>(&request.route)) {
         fuzz::require(SettingsURIRequest::queryValue("key", url->queryItems()) == set->key, "the first key wins");
     }
+    checkRoute(request.route);
     return 0;
 }

@@ -51,10 +51,13 @@ Task<void> endUnlessTerminated(Workspace& workspace, ProcessID other) {
 }  // namespace
 
 AppDelegate::AppDelegate(std::shared_ptr<AppState> appState, Workspace& workspace, WindowServer& windowServer,
-                         NotificationCenter& notifications, UserDefaults* defaults, Termination termination)
+                         Screens& screens, NotificationCenter& notifications, UserDefaults* defaults,
+                         Termination termination)
     : appState_(std::move(appState)),
       workspace_(workspace),
       windowServer_(windowServer),
+      screens_(screens),
+      bridging_(windowServer),
       defaults_(defaults ? *defaults : Defaults::store()),
       notifications_(notifications),
       termination_(std::move(termination)) {

@@ -7,6 +7,7 @@
 #include "Platform/Concurrency/TaskSet.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
 #include "Shared/Diagnostics/DiagLog.h"
+#include "Shared/WindowServer/Bridging.h"
 #include "Shared/WindowServer/UUID.h"
 #include "Vell/Foundation/URL.h"
 #include "Vell/URLScheme/SettingsURIRequest.h"
@@ -21,6 +22,7 @@ namespace vell {
 
 class AppState;
 class NotificationCenter;
+class Screens;
 class UserDefaults;
 class WindowServer;
 class Workspace;
@@ -34,7 +36,7 @@ enum class TerminateReply { now, cancel, later };
 // "vell" URLs other applications send, and, at the end of the responder chain, the actions that menu items send
 // without a target. Main thread only.
 //
-//   AppDelegate delegate(appState, workspace, windowServer);
+//   AppDelegate delegate(appState, workspace, windowServer, screens, notifications);
 //   delegate.applicationWillFinishLaunching();
 //   delegate.applicationDidFinishLaunching();  // the set-up or the permissions window follows from tasks
 //
@@ -60,9 +62,10 @@ public:
         std::function<void()> reply;
     };
 
-    // `notifications` is where the sender whitelist announces its changes. The defaults are the application's
-    // settings domain, the standard one when none is given.
-    AppDelegate(std::shared_ptr<AppState> appState, Workspace& workspace, WindowServer& windowServer,
+    // `notifications` is where the sender whitelist and the settings routes announce their changes; the settings
+    // routes tell displays by their screens. The defaults are the application's settings domain, the standard one
+    // when none is given.
+    AppDelegate(std::shared_ptr<AppState> appState, Workspace& workspace, WindowServer& windowServer, Screens& screens,
                 NotificationCenter& notifications, UserDefaults* defaults = nullptr, Termination termination = {});
     ~AppDelegate() override;
 
@@ -130,6 +133,8 @@ private:
     std::shared_ptr<AppState> appState_;
     Workspace& workspace_;
     WindowServer& windowServer_;
+    Screens& screens_;
+    const Bridging bridging_;
     UserDefaults& defaults_;
     NotificationCenter& notifications_;
     Termination termination_;

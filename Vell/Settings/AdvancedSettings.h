@@ -43,26 +43,26 @@ private:
     UserDefaults& defaults_;
 
 public:
-    StoredSetting<bool> enableAlwaysHiddenSection{defaults_, Defaults::Key::enableAlwaysHiddenSection, false};
+    StoredSetting<bool> enableAlwaysHiddenSection{defaults_, Defaults::Key::enableAlwaysHiddenSection};
     // False until the load, which stores true under an absent key first.
     StoredSetting<bool> useOptionClickToShowAlwaysHiddenSection{
         defaults_, Defaults::Key::useOptionClickToShowAlwaysHiddenSection, false};
     StoredSetting<bool> useDoubleClickToShowAlwaysHiddenSection{
         defaults_, Defaults::Key::useDoubleClickToShowAlwaysHiddenSection, false};
-    StoredSetting<bool> showAllSectionsOnUserDrag{defaults_, Defaults::Key::showAllSectionsOnUserDrag, true};
+    StoredSetting<bool> showAllSectionsOnUserDrag{defaults_, Defaults::Key::showAllSectionsOnUserDrag};
     StoredSetting<SectionDividerStyle> sectionDividerStyle{
         defaults_, Defaults::Key::sectionDividerStyle, SectionDividerStyle::noDivider,
         [](const SectionDividerStyle& style) { return PlistValue(static_cast<std::int64_t>(style)); }};
-    StoredSetting<bool> hideApplicationMenus{defaults_, Defaults::Key::hideApplicationMenus, true};
-    StoredSetting<bool> enableSecondaryContextMenu{defaults_, Defaults::Key::enableSecondaryContextMenu, true};
+    StoredSetting<bool> hideApplicationMenus{defaults_, Defaults::Key::hideApplicationMenus};
+    StoredSetting<bool> enableSecondaryContextMenu{defaults_, Defaults::Key::enableSecondaryContextMenu};
     StoredSetting<bool> enableSecondaryContextMenuQuit{defaults_, Defaults::Key::enableSecondaryContextMenuQuit, false};
     StoredSetting<double> showOnHoverDelay{defaults_, Defaults::Key::showOnHoverDelay, 0.2};  // seconds
     StoredSetting<double> tooltipDelay{defaults_, Defaults::Key::tooltipDelay, 0.5};          // seconds
-    StoredSetting<bool> showMenuBarTooltips{defaults_, Defaults::Key::showMenuBarTooltips, false};
+    StoredSetting<bool> showMenuBarTooltips{defaults_, Defaults::Key::showMenuBarTooltips};
     // Seconds; always 0, 1 or 1/n for n from 2 to 30 once set (normalizedIconRefreshInterval).
     StoredSetting<double> iconRefreshInterval{defaults_, Defaults::Key::iconRefreshInterval, 0.25};
     StoredSetting<bool> autoZenWhileSharingScreen{defaults_, Defaults::Key::autoZenWhileSharingScreen, false};
-    StoredSetting<bool> enableDiagnosticLogging{defaults_, Defaults::Key::enableDiagnosticLogging, false};
+    StoredSetting<bool> enableDiagnosticLogging{defaults_, Defaults::Key::enableDiagnosticLogging};
     // Megabytes and days, stored as they are set; the policy clamps them where it is made.
     StoredSetting<std::int64_t> diagnosticLogMaxSizeMB{defaults_, Defaults::Key::diagnosticLogMaxSizeMB, 10};
     StoredSetting<std::int64_t> diagnosticLogRetentionDays{defaults_, Defaults::Key::diagnosticLogRetentionDays, 2};
@@ -75,18 +75,18 @@ private:
     bool isLoadingInitialState_ = false;
 
 public:
-    StoredSetting<bool> enableMenuBarItemOverflow{defaults_, Defaults::Key::enableMenuBarItemOverflow, true};
+    StoredSetting<bool> enableMenuBarItemOverflow{defaults_, Defaults::Key::enableMenuBarItemOverflow};
     StoredSetting<bool> automaticArrangementEnabled{defaults_, Defaults::Key::automaticArrangementEnabled, true};
-    StoredSetting<bool> useVellBarOnNotchOverflow{defaults_, Defaults::Key::useVellBarOnNotchOverflow, true};
+    StoredSetting<bool> useVellBarOnNotchOverflow{defaults_, Defaults::Key::useVellBarOnNotchOverflow};
     StoredSetting<bool> useAXClickDelivery{defaults_, Defaults::Key::useAXClickDelivery, true};
     StoredSetting<std::vector<MenuBarSectionName>> searchSectionOrder{
         defaults_, Defaults::Key::searchSectionOrder,
         {MenuBarSectionName::visible, MenuBarSectionName::hidden, MenuBarSectionName::alwaysHidden},
         encodeSectionNames};
-    StoredSetting<bool> searchIncludeVisible{defaults_, Defaults::Key::searchIncludeVisible, true};
-    StoredSetting<bool> searchIncludeHidden{defaults_, Defaults::Key::searchIncludeHidden, true};
-    StoredSetting<bool> searchIncludeAlwaysHidden{defaults_, Defaults::Key::searchIncludeAlwaysHidden, true};
-    StoredSetting<bool> moveCursorToRevealedItem{defaults_, Defaults::Key::moveCursorToRevealedItem, false};
+    StoredSetting<bool> searchIncludeVisible{defaults_, Defaults::Key::searchIncludeVisible};
+    StoredSetting<bool> searchIncludeHidden{defaults_, Defaults::Key::searchIncludeHidden};
+    StoredSetting<bool> searchIncludeAlwaysHidden{defaults_, Defaults::Key::searchIncludeAlwaysHidden};
+    StoredSetting<bool> moveCursorToRevealedItem{defaults_, Defaults::Key::moveCursorToRevealedItem};
     StoredSetting<bool> alwaysUseAppIconForMenuBarItems{defaults_, Defaults::Key::alwaysUseAppIconForMenuBarItems, false};
     StoredSetting<bool> surfaceItemsSeekingAttention{defaults_, Defaults::Key::surfaceItemsSeekingAttention, false};
 

@@ -34,26 +34,26 @@ private:
 public:
     StoredSetting<bool> simpleMode{defaults_, Defaults::Key::simpleMode, false};
     StoredSetting<bool> showSettingDescriptions{defaults_, Defaults::Key::showSettingDescriptions, true};
-    StoredSetting<bool> hideDockIconWhenToggling{defaults_, Defaults::Key::hideDockIconWhenToggling, false};
-    StoredSetting<bool> showZelIcon{defaults_, Defaults::Key::showZelIcon, true};
+    StoredSetting<bool> hideDockIconWhenToggling{defaults_, Defaults::Key::hideDockIconWhenToggling};
+    StoredSetting<bool> showZelIcon{defaults_, Defaults::Key::showZelIcon};
     // Stored as the JSON of the set; a custom set also becomes lastCustomZelIcon.
     StoredSetting<ControlItemImageSet> zelIcon{defaults_, Defaults::Key::zelIcon, Defaults::defaultZelIconSet(),
                                                encodeIcon};
     // The latest custom set, for the icon picker to return to; never stored, so after a restart it is known only
     // when the stored icon is custom.
     Observable<std::optional<ControlItemImageSet>> lastCustomZelIcon{std::nullopt};
-    StoredSetting<bool> customZelIconIsTemplate{defaults_, Defaults::Key::customZelIconIsTemplate, false};
+    StoredSetting<bool> customZelIconIsTemplate{defaults_, Defaults::Key::customZelIconIsTemplate};
     StoredSetting<bool> useZelBar{defaults_, Defaults::Key::useZelBar, false};
-    StoredSetting<bool> useZelBarOnlyOnNotchedDisplay{defaults_, Defaults::Key::useZelBarOnlyOnNotchedDisplay, false};
+    StoredSetting<bool> useZelBarOnlyOnNotchedDisplay{defaults_, Defaults::Key::useZelBarOnlyOnNotchedDisplay};
     StoredSetting<ZelBarLocation> zelBarLocation{
         defaults_, Defaults::Key::zelBarLocation, ZelBarLocation::dynamic,
         [](const ZelBarLocation& location) { return PlistValue(static_cast<std::int64_t>(location)); }};
-    StoredSetting<bool> zelBarLocationOnHotkey{defaults_, Defaults::Key::zelBarLocationOnHotkey, false};
-    StoredSetting<bool> showOnClick{defaults_, Defaults::Key::showOnClick, true};
-    StoredSetting<bool> showOnDoubleClick{defaults_, Defaults::Key::showOnDoubleClick, true};
-    StoredSetting<bool> showOnHover{defaults_, Defaults::Key::showOnHover, false};
-    StoredSetting<bool> showOnScroll{defaults_, Defaults::Key::showOnScroll, true};
-    StoredSetting<bool> autoRehide{defaults_, Defaults::Key::autoRehide, true};
+    StoredSetting<bool> zelBarLocationOnHotkey{defaults_, Defaults::Key::zelBarLocationOnHotkey};
+    StoredSetting<bool> showOnClick{defaults_, Defaults::Key::showOnClick};
+    StoredSetting<bool> showOnDoubleClick{defaults_, Defaults::Key::showOnDoubleClick};
+    StoredSetting<bool> showOnHover{defaults_, Defaults::Key::showOnHover};
+    StoredSetting<bool> showOnScroll{defaults_, Defaults::Key::showOnScroll};
+    StoredSetting<bool> autoRehide{defaults_, Defaults::Key::autoRehide};
     StoredSetting<RehideStrategy> rehideStrategy{
         defaults_, Defaults::Key::rehideStrategy, RehideStrategy::smart,
         [](const RehideStrategy& strategy) { return PlistValue(static_cast<std::int64_t>(strategy)); }};

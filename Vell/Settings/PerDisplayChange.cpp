@@ -7,8 +7,6 @@ namespace vell {
 
 namespace {
 
-constexpr std::string_view kSpecificPrefix = "specific:";
-
 template <class T>
 const T* entry(const PlistDictionary& userInfo, std::string_view key) {
     const auto found = userInfo.find(key);
@@ -49,14 +47,6 @@ PerDisplayChange::Operation operation(const std::string& key, const PlistDiction
 }
 
 }  // namespace
-
-PerDisplayScope parsePerDisplayScope(const std::string& text) {
-    using Kind = PerDisplayScope::Kind;
-    if (text.starts_with(kSpecificPrefix)) return {Kind::specificDisplay, text.substr(kSpecificPrefix.size())};
-    if (text == "allEnabled") return {Kind::allEnabledDisplays, {}};
-    if (text == "allNonZelBar") return {Kind::allNonZelBarDisplays, {}};
-    return {Kind::activeDisplay, {}};
-}
 
 std::optional<PerDisplayChange> readPerDisplayChange(const PlistDictionary& userInfo) {
     const std::string* key = entry<std::string>(userInfo, "key");

@@ -31,10 +31,6 @@ struct PerDisplayChange {
     }
 };
 
-// The scope a scope text names: "specific:<UUID>", "active", "allEnabled", "allNonZelBar"; any other text
-// means the active display.
-PerDisplayScope parsePerDisplayScope(const std::string& text);
-
 // None when "key" or "scope" is missing or not text. A true "toggle" comes first for the Boolean fields, then
 // "value"; "zelBarLocation" and "zelBarLayout" take in "stringValue" a text their URL forms accept,
 // "gridColumns" a decimal number, clamped to 2...10.

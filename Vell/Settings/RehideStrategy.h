@@ -22,4 +22,14 @@ constexpr std::optional<RehideStrategy> rehideStrategyFromURI(std::string_view u
     return std::nullopt;
 }
 
+// The case's name, as the settings URL scheme writes it.
+constexpr std::string_view caseName(RehideStrategy strategy) {
+    switch (strategy) {
+        case RehideStrategy::smart: return "smart";
+        case RehideStrategy::timed: return "timed";
+        case RehideStrategy::focusedApp: return "focusedApp";
+    }
+    return "smart";
+}
+
 }  // namespace vell

@@ -3,8 +3,10 @@
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Vell/Foundation/Defaults.h"
+#include "Vell/Foundation/SwitchDefaults.h"
 
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace vell {
@@ -24,6 +26,10 @@ public:
         return PlistValue(value);
     })
         : defaults_(defaults), key_(key), value_(std::move(initial)), encode_(encode) {}
+    // A switch starting from its value in the shared table (SwitchDefaults.h), which must list the key.
+    StoredSetting(UserDefaults& defaults, Defaults::Key key)
+        requires std::is_same_v<T, bool>
+        : StoredSetting(defaults, key, Defaults::initialSwitchValue(key).value()) {}
     StoredSetting(const StoredSetting&) = delete;
     StoredSetting& operator=(const StoredSetting&) = delete;
 

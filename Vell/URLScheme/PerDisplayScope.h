@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace vell {
 
@@ -23,6 +24,30 @@ inline std::string description(const PerDisplayScope& scope) {
         case PerDisplayScope::Kind::allNonZelBarDisplays: return "allNonZelBarDisplays";
     }
     return "activeDisplay";
+}
+
+inline constexpr std::string_view kSpecificScopePrefix = "specific:";
+
+// The text a per-display change notice carries: "specific:<UUID>", "active", "allEnabled", "allNonZelBar".
+inline std::string scopeText(const PerDisplayScope& scope) {
+    switch (scope.kind) {
+        case PerDisplayScope::Kind::specificDisplay: return std::string(kSpecificScopePrefix) + scope.uuid;
+        case PerDisplayScope::Kind::activeDisplay: return "active";
+        case PerDisplayScope::Kind::allEnabledDisplays: return "allEnabled";
+        case PerDisplayScope::Kind::allNonZelBarDisplays: return "allNonZelBar";
+    }
+    return "active";
+}
+
+// The scope a scope text names; any text but those scopeText writes means the active display.
+inline PerDisplayScope parsePerDisplayScope(std::string_view text) {
+    using Kind = PerDisplayScope::Kind;
+    if (text.starts_with(kSpecificScopePrefix)) {
+        return {Kind::specificDisplay, std::string(text.substr(kSpecificScopePrefix.size()))};
+    }
+    if (text == "allEnabled") return {Kind::allEnabledDisplays, {}};
+    if (text == "allNonZelBar") return {Kind::allNonZelBarDisplays, {}};
+    return {Kind::activeDisplay, {}};
 }
 
 }  // namespace vell

@@ -88,6 +88,17 @@ void addToWhitelist(const std::string& bundleIdentifier, const std::optional<std
     center.post(std::string(notificationNames::settingsURIWhitelistDidChange));
 }
 
+void removeFromWhitelist(const std::string& bundleIdentifier, NotificationCenter& center, UserDefaults& defaults) {
+    std::vector<std::string> whitelist = loadWhitelist(defaults);
+    std::erase(whitelist, bundleIdentifier);
+    saveWhitelist(whitelist, defaults);
+    SigningIdentities identities = loadSigningIdentities(defaults);
+    identities.erase(bundleIdentifier);
+    saveSigningIdentities(identities, defaults);
+    diagLog().info("Settings URI: Removed " + bundleIdentifier + " from whitelist");
+    center.post(std::string(notificationNames::settingsURIWhitelistDidChange));
+}
+
 std::optional<std::string> appInfo(const std::string& bundleIdentifier, Workspace& workspace) {
     for (const RunningApplication& application : workspace.runningApplications()) {
         if (application.bundleIdentifier != bundleIdentifier) continue;

@@ -37,6 +37,11 @@ void saveSigningIdentities(const SigningIdentities& identities, UserDefaults& de
 void addToWhitelist(const std::string& bundleIdentifier, const std::optional<std::string>& teamIdentifier,
                     NotificationCenter& center, UserDefaults& defaults = Defaults::store());
 
+// Takes the bundle identifier off the list and forgets its team, writing both keys back even when it was not
+// listed, then posts settingsURIWhitelistDidChange on `center`.
+void removeFromWhitelist(const std::string& bundleIdentifier, NotificationCenter& center,
+                         UserDefaults& defaults = Defaults::store());
+
 // The name the person knows the application by: the localised name of the first running application with the
 // bundle identifier, else the bundle name of the installed one; none when neither gives one.
 std::optional<std::string> appInfo(const std::string& bundleIdentifier, Workspace& workspace);

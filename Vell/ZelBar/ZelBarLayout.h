@@ -41,6 +41,11 @@ constexpr std::optional<ZelBarLayout> zelBarLayout(std::string_view uriValue) {
     return std::nullopt;
 }
 
+// The case's name, as the settings URL scheme writes it.
+constexpr std::string_view caseName(ZelBarLayout layout) {
+    return detail::kZelBarLayoutNames[static_cast<std::size_t>(layout)];
+}
+
 // Coded as the bare raw value; decoding anything else throws nlohmann::json::type_error.
 void to_json(nlohmann::json& json, ZelBarLayout layout);
 void from_json(const nlohmann::json& json, ZelBarLayout& layout);

@@ -48,6 +48,11 @@ constexpr std::optional<ZelBarLocation> zelBarLocation(std::string_view uriValue
     return std::nullopt;
 }
 
+// The case's name, as the settings URL scheme writes it.
+constexpr std::string_view caseName(ZelBarLocation location) {
+    return detail::kZelBarLocationNames[static_cast<std::size_t>(location)];
+}
+
 // A location's title as the string catalogue keys it: the key, and for a key with a "%@" the text that fills it.
 struct ZelBarLocationTitleKey {
     std::string_view key;

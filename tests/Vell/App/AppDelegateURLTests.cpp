@@ -61,7 +61,7 @@ protected:
         settle();
     }
 
-    AppDelegate delegate{appState, platform.workspace(), platform.windowServer(), notifications, &defaults};
+    AppDelegate delegate{appState, platform.workspace(), platform.windowServer(), platform.screens(), notifications, &defaults};
     test::CategoryLogLines handlerLines{"SettingsURIHandler"};
     test::AlertAnswers alerts;
     SettingsURISender trusted;
@@ -132,18 +132,23 @@ TEST_F(AppDelegateURLTest, EachRouteAndGateStepLogsItsLine) {
          {"DEBUG Settings URI: Cannot determine sender bundle ID, ignoring: "
           "vell://set?key=autoRehide&value=true&bundleId=com.example.trusted"},
          {}},
-        {"set", true, "vell://set?key=autoRehide&value=true", true,
-         {"ERROR Settings URI set: failed to set autoRehide = true"},
+        {"set", true, "vell://set?key=autoRehide&value=true", true, {},
          {"DEBUG Settings URI: No team identifier found for com.example.trusted",
           "DEBUG Settings URI: Authorized request from com.example.trusted",
           "DEBUG Settings URI: set request - key=autoRehide, value=true, sender=com.example.trusted, display=none",
-          "ERROR Settings URI: Invalid key 'autoRehide'"}},
-        {"toggle", true, "vell://toggle?key=autoRehide&display=D", true,
-         {"ERROR Settings URI toggle: failed to toggle autoRehide"},
+          "INFO Settings URI: Set autoRehide = true"}},
+        {"a refused set", true, "vell://set?key=AutoRehide&value=true", true,
+         {"ERROR Settings URI set: failed to set AutoRehide = true"},
          {"DEBUG Settings URI: No team identifier found for com.example.trusted",
           "DEBUG Settings URI: Authorized request from com.example.trusted",
-          "DEBUG Settings URI: toggle request - key=autoRehide, sender=com.example.trusted, display=D",
-          "ERROR Settings URI: Invalid key 'autoRehide'"}},
+          "DEBUG Settings URI: set request - key=AutoRehide, value=true, sender=com.example.trusted, display=none",
+          "ERROR Settings URI: Invalid key 'AutoRehide'"}},
+        {"a refused toggle", true, "vell://toggle?key=useZelBar&display=D", true,
+         {"ERROR Settings URI toggle: failed to toggle useZelBar"},
+         {"DEBUG Settings URI: No team identifier found for com.example.trusted",
+          "DEBUG Settings URI: Authorized request from com.example.trusted",
+          "DEBUG Settings URI: toggle request - key=useZelBar, sender=com.example.trusted, display=D",
+          "ERROR Settings URI: Invalid display UUID format 'D'"}},
         {"get without a key", true, "vell://get", true, {"ERROR Settings URI get: failed to get unknown"},
          {"DEBUG Settings URI: No team identifier found for com.example.trusted",
           "DEBUG Settings URI: Authorized request from com.example.trusted",
@@ -166,10 +171,12 @@ TEST_F(AppDelegateURLTest, ASenderNotYetAllowedIsAskedForAndADenialChangesNothin
     alerts.buttons = {"alertButton2", "alertButton1"};
     open("vell://set?key=autoRehide&value=true", stranger);
     EXPECT_THAT(lines.sinceLastLook(), IsEmpty()) << "denied: the set never runs";
+    EXPECT_FALSE(defaults.value("AutoRehide"));
     EXPECT_THAT(SettingsURIHandler::loadWhitelist(defaults), ElementsAre(trusted.bundleIdentifier));
 
-    open("vell://set?key=autoRehide&value=true", stranger);
-    EXPECT_THAT(lines.sinceLastLook(), ElementsAre("ERROR Settings URI set: failed to set autoRehide = true"));
+    open("vell://set?key=autoRehide&value=false", stranger);
+    EXPECT_THAT(lines.sinceLastLook(), IsEmpty()) << "allowed: the set runs";
+    EXPECT_EQ(defaults.value("AutoRehide"), PlistValue(false));
     EXPECT_THAT(SettingsURIHandler::loadWhitelist(defaults),
                 ElementsAre(trusted.bundleIdentifier, stranger.bundleIdentifier));
     EXPECT_EQ(alerts.shown.size(), 2u);

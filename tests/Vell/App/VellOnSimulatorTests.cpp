@@ -471,6 +471,29 @@ TEST_F(VellOnSimulatorTest, AURLFromAnAllowedApplicationTogglesTheHiddenSectionA
     EXPECT_TRUE(waitFor([&] { return othersOnScreen() == whileHidden; })) << simulator.run({"layout"}).out;
 }
 
+// With the settings URL scheme on, an allowed application changes settings: a number is clamped into its range, a
+// key in other letter case names nothing, and a toggle flips what is stored.
+TEST_F(VellOnSimulatorTest, ASettingsURLFromAnAllowedApplicationWritesTheClampedValueAndTogglesTheStoredOne) {
+    ASSERT_EQ(defaults({"write", kDomain, "SettingsURIWhitelist", "-array", "com.apple.finder"}).status, 0);
+    ASSERT_EQ(defaults({"write", kDomain, "SettingsURIEnabled", "-bool", "true"}).status, 0);
+    ASSERT_EQ(defaults({"write", kDomain, "ShowOnHover", "-bool", "true"}).status, 0);
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    const auto autoRehide = defaults({"read", kDomain, "AutoRehide"});
+    const auto open = [&](const std::string& url) {
+        return simulator.run({"open-url", url, "--from", "com.apple.finder"}).status;
+    };
+
+    ASSERT_EQ(open("vell://set?key=AutoRehide&value=false"), 0);
+    ASSERT_EQ(open("vell://set?key=rehideInterval&value=0"), 0);
+    EXPECT_TRUE(waitFor([&] { return defaults({"read", kDomain, "RehideInterval"}).out == "1\n"; }));
+    const auto autoRehideAfter = defaults({"read", kDomain, "AutoRehide"});
+    EXPECT_EQ(autoRehideAfter.status, autoRehide.status);
+    EXPECT_EQ(autoRehideAfter.out, autoRehide.out) << "the request before the clamped one wrote nothing";
+
+    ASSERT_EQ(open("vell://toggle?key=showOnHover"), 0);
+    EXPECT_TRUE(waitFor([&] { return defaults({"read", kDomain, "ShowOnHover"}).out == "0\n"; }));
+}
+
 // One line of `vell-sim windows`.
 struct ListedWindow {
     std::string number;

@@ -216,7 +216,7 @@ protected:
     }
 
     MenuDriver driver;
-    AppDelegate delegate{appState, platform.workspace(), platform.windowServer(), notifications, &defaults};
+    AppDelegate delegate{appState, platform.workspace(), platform.windowServer(), platform.screens(), notifications, &defaults};
     std::vector<ZelWindowIdentifier> windowRequests;
     test::RecordingUpdater* updater = nullptr;
     int relaunches = 0;

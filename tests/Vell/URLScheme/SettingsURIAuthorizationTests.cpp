@@ -1,3 +1,4 @@
+#include "Platform/Concurrency/Subscription.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Vell/Foundation/NotificationNames.h"
 #include "Vell/URLScheme/SettingsURIAuthorization.h"
@@ -123,6 +124,31 @@ TEST_F(SettingsURIAuthorizationTest, TheAlertWarnsOfAnUnsignedSenderAndAllowingL
                             "INFO Settings URI: User authorized com.example.unsigned (team: unsigned)",
                             "INFO Settings URI: Added com.example.unsigned to whitelist (team: unsigned)"));
     EXPECT_TRUE(SettingsURIHandler::loadSigningIdentities(defaults).empty());
+}
+
+TEST_F(SettingsURIAuthorizationTest, RemovingForgetsTheSenderAndItsTeamAndAlwaysRewritesBothKeys) {
+    int changes = 0;
+    const Subscription heard = center.notifications(std::string(notificationNames::settingsURIWhitelistDidChange))
+                                   .sink([&](const Notification&) { ++changes; });
+    whitelist("com.example.kept", "TEAM1");
+    whitelist("com.example.gone", "TEAM2");
+    settle();
+    changes = 0;
+
+    SettingsURIHandler::removeFromWhitelist("com.example.gone", center, defaults);
+    EXPECT_THAT(SettingsURIHandler::loadWhitelist(defaults), ElementsAre("com.example.kept"));
+    EXPECT_EQ(SettingsURIHandler::loadSigningIdentities(defaults),
+              (SettingsURIHandler::SigningIdentities{{"com.example.kept", "TEAM1"}}));
+
+    defaults.set("SettingsURIWhitelist", PlistArray{PlistValue(std::int64_t{3})});
+    defaults.remove("SettingsURISigningIdentities");
+    SettingsURIHandler::removeFromWhitelist("com.example.never", center, defaults);
+    EXPECT_EQ(defaults.value("SettingsURIWhitelist"), PlistValue(PlistArray{})) << "a list of anything else is rewritten";
+    EXPECT_EQ(defaults.value("SettingsURISigningIdentities"), PlistValue(PlistData{'{', '}'}));
+    EXPECT_THAT(lines.sinceLastLook(), ElementsAre("INFO Settings URI: Removed com.example.gone from whitelist",
+                                                   "INFO Settings URI: Removed com.example.never from whitelist"));
+    settle();
+    EXPECT_EQ(changes, 2);
 }
 
 }  // namespace
