@@ -6,6 +6,7 @@ namespace vell {
 
 class Accessibility;
 class Cursor;
+class DistributedNotificationCenter;
 class EventSystem;
 class Host;
 class HotKeys;
@@ -45,6 +46,7 @@ public:
     virtual Host& host() = 0;
     // This application's user notifications.
     virtual UserNotificationCenter& userNotifications() = 0;
+    virtual DistributedNotificationCenter& distributedNotifications() = 0;
     // The alert sound.
     virtual SystemSound& systemSound() = 0;
 

@@ -1,8 +1,9 @@
 // An Apple event as another process sends it through the simulated Mac (CBOR of its push): it reads as one event
 // or as none; every descriptor answers its text and its integer without failing, and a direct object that is a
-// URL parses into a settings request, whose every query item survives. Every set and toggle then runs through the
-// settings routes on a scratch settings domain: a refused request writes and announces nothing; one that passes
-// writes at most the key it names, in that key's kind, and announces it once.
+// URL parses into a settings request, whose every query item survives. Every set, toggle and get then runs through
+// the settings routes on a scratch settings domain: a refused set or toggle writes and announces nothing; one that
+// passes writes at most the key it names, in that key's kind, and announces it once. A get writes nothing, opens
+// no callback it refuses, and every reply it sends, by callback or broadcast, reads as JSON.
 #include "Platform/Coding/BoundedCbor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
@@ -15,11 +16,14 @@
 #include "Simulator/Service/LocalLink.h"
 #include "Simulator/Service/WorldService.h"
 #include "Vell/Foundation/NotificationNames.h"
+#include "Vell/Foundation/URL.h"
 #include "Vell/URLScheme/SettingsURIKeys.h"
 #include "Vell/URLScheme/SettingsURIRequest.h"
 #include "Vell/URLScheme/SettingsURIRoutes.h"
 #include "fuzz/Support/FuzzHome.h"
 #include "fuzz/Support/FuzzInput.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <memory>
@@ -28,20 +32,18 @@ using namespace vell;
 
 namespace {
 
-// A Mac with one display, made once: the routes only read its screens.
+// A Mac with one display and an application that takes "myapp" callbacks, made for each request so that what it
+// keeps of opened URLs and posts starts empty.
 struct Mac {
     RunLoop loop;
     sim::World world{loop};
     DisplayID display = world.attachDisplay({});
+    sim::Pid callbackTaker =
+        world.launch({.bundleIdentifier = "com.example.taker", .name = "Taker", .urlSchemes = {"myapp"}});
     sim::WorldService service{world};
     SimulatedPlatform platform{std::make_unique<sim::LocalLink>(service, loop)};
     Bridging bridging{platform.windowServer()};
 };
-
-Mac& mac() {
-    static Mac* const made = new Mac;
-    return *made;
-}
 
 bool holdsItsKind(const SettingsURIHandler::GlobalKey& key, const PlistValue& stored) {
     using SettingsURIHandler::KeyKind;
@@ -61,12 +63,40 @@ bool holdsItsKind(const SettingsURIHandler::GlobalKey& key, const PlistValue& st
     return false;
 }
 
+bool readsAsJSON(const std::string& text) { return nlohmann::json::accept(text); }
+
+void checkGet(const SettingsURIHandler::RouteContext& context, const SettingsURIRoute::Get& get, Mac& on) {
+    const std::size_t openedBefore = on.world.openedURLs().size();
+    const std::size_t postedBefore = on.world.distributedNotifications().size();
+    const bool answered = SettingsURIHandler::handleGet(context, get);
+    on.loop.runUntilIdle();
+    fuzz::require(context.defaults.dictionaryRepresentation().empty(), "a get writes nothing");
+    const auto& opened = on.world.openedURLs();
+    if (!get.callback || !answered) {
+        fuzz::require(opened.size() == openedBefore, "a refused callback is never opened");
+    } else {
+        fuzz::require(opened.size() == openedBefore + 1, "an answered callback is opened once");
+        const auto url = URL::parse(opened.back().url);
+        const auto items = url ? url->queryItems() : std::nullopt;
+        fuzz::require(items && !items->empty() && items->back().name == "data" && items->back().value &&
+                          readsAsJSON(*items->back().value),
+                      "the callback carries the reply as JSON");
+    }
+    const auto& posted = on.world.distributedNotifications();
+    for (std::size_t index = postedBefore; index < posted.size(); ++index) {
+        const auto json = posted[index].userInfo.find("json");
+        fuzz::require(json != posted[index].userInfo.end() && json->is_string() && readsAsJSON(json->get<std::string>()),
+                      "a broadcast carries its acknowledgement as JSON");
+    }
+}
+
 void checkRoute(const SettingsURIRoute::Route& route) {
     const auto* set = std::get_if<SettingsURIRoute::Set>(&route);
     const auto* toggle = std::get_if<SettingsURIRoute::Toggle>(&route);
-    if (!set && !toggle) return;
+    const auto* get = std::get_if<SettingsURIRoute::Get>(&route);
+    if (!set && !toggle && !get) return;
     fuzz::clearPreferences();
-    Mac& on = mac();
+    Mac on;
     UserDefaults scratch("com.dravik.Vell.fuzz");
     NotificationCenter center(on.loop);
     int notices = 0;
@@ -75,7 +105,12 @@ void checkRoute(const SettingsURIRoute::Route& route) {
          {notificationNames::settingsDidChangeViaURI, notificationNames::perDisplaySettingsDidChangeViaURI}) {
         heard.add(center.notifications(std::string(name)).sink([&](const Notification&) { ++notices; }));
     }
-    const SettingsURIHandler::RouteContext context{scratch, center, on.platform.screens(), on.bridging};
+    const SettingsURIHandler::RouteContext context{scratch, center, on.platform.screens(), on.bridging,
+                                                   on.platform.workspace(), on.platform.distributedNotifications()};
+    if (get) {
+        checkGet(context, *get, on);
+        return;
+    }
     const std::string& key = set ? set->key : toggle->key;
     const bool passed = set ? SettingsURIHandler::handleSet(context, key, set->value, std::nullopt, set->displayUUID)
                             : SettingsURIHandler::handleToggle(context, key, std::nullopt, toggle->displayUUID);

@@ -9,6 +9,7 @@
 #include "Platform/Simulated/Events/SimulatedHotKeys.h"
 #include "Platform/Simulated/Events/SimulatedKeyboard.h"
 #include "Platform/Simulated/Host/SimulatedHost.h"
+#include "Platform/Simulated/Notifications/SimulatedDistributedNotificationCenter.h"
 #include "Platform/Simulated/Notifications/SimulatedUserNotificationCenter.h"
 #include "Platform/Simulated/ScreenCapture/SimulatedScreenCaptureKit.h"
 #include "Platform/Simulated/Screens/SimulatedScreens.h"
@@ -35,6 +36,7 @@ struct SimulatedPlatform::Facilities {
     std::unique_ptr<SimulatedStatusItemDefaults> statusItemDefaults;
     std::unique_ptr<SimulatedHost> host;
     std::unique_ptr<SimulatedUserNotificationCenter> userNotifications;
+    std::unique_ptr<SimulatedDistributedNotificationCenter> distributedNotifications;
     std::unique_ptr<SimulatedSystemSound> systemSound;
 };
 
@@ -86,6 +88,10 @@ Host& SimulatedPlatform::host() { return madeOnce(mutex_, facilities_->host, *li
 
 UserNotificationCenter& SimulatedPlatform::userNotifications() {
     return madeOnce(mutex_, facilities_->userNotifications, *link_);
+}
+
+DistributedNotificationCenter& SimulatedPlatform::distributedNotifications() {
+    return madeOnce(mutex_, facilities_->distributedNotifications, *link_);
 }
 
 SystemSound& SimulatedPlatform::systemSound() { return madeOnce(mutex_, facilities_->systemSound, *link_); }

@@ -35,6 +35,7 @@ public:
     StatusItemDefaults& statusItemDefaults() override;
     Host& host() override;
     UserNotificationCenter& userNotifications() override;
+    DistributedNotificationCenter& distributedNotifications() override;
     SystemSound& systemSound() override;
 
 private:

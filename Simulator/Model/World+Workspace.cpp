@@ -14,8 +14,15 @@ constexpr double kIconScale = 2;
 }  // namespace
 
 bool World::openURL(std::string url) {
-    openedURLs_.push_back(std::move(url));
+    const Process* taker = applicationRegisteringScheme(std::string_view(url).substr(0, url.find(':')));
+    openedURLs_.push_back({std::move(url), taker ? std::optional(taker->bundleIdentifier) : std::nullopt});
     return true;
+}
+
+void World::postDistributedNotification(DistributedNotification notification) {
+    notify(notifications::distributedNotification,
+           {{"name", notification.name}, {"userInfo", notification.userInfo}, {"pid", notification.sender}});
+    distributedNotifications_.push_back(std::move(notification));
 }
 
 void World::revealFiles(std::vector<std::string> paths) {

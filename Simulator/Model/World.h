@@ -102,9 +102,23 @@ public:
     void setExtrasMenuBar(Pid pid, bool present);
     // The workspace beyond the running processes (World+Workspace.cpp). A process opens a URL: the system hands
     // it to the application that handles it, which the simulated Mac has for every URL; the URLs opened, in
-    // order, for tests.
+    // order, each with the running application registering its scheme (none when no application does), for tests.
+    struct OpenedURL {
+        std::string url;
+        std::optional<std::string> takenBy;  // a bundle identifier
+        bool operator==(const OpenedURL&) const = default;
+    };
     bool openURL(std::string url);
-    const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+    const std::vector<OpenedURL>& openedURLs() const { return openedURLs_; }
+    // A process posts a distributed notification: every process that listens to the Mac's notifications hears
+    // it as distributedNotification ("name", "userInfo", "pid"); the posts, in order, for tests.
+    struct DistributedNotification {
+        Pid sender = 0;
+        std::string name;
+        nlohmann::json userInfo = nlohmann::json::object();
+    };
+    void postDistributedNotification(DistributedNotification notification);
+    const std::vector<DistributedNotification>& distributedNotifications() const { return distributedNotifications_; }
     // A process shows a file in the Finder, selected: the paths, in order, for tests.
     void revealFiles(std::vector<std::string> paths);
     const std::vector<std::string>& revealedFiles() const { return revealedFiles_; }
@@ -533,7 +547,8 @@ private:
 
     bool screenCaptureAllowed_ = true;
     std::map<std::string, bool> screenCaptureDecisions_;
-    std::vector<std::string> openedURLs_;
+    std::vector<OpenedURL> openedURLs_;
+    std::vector<DistributedNotification> distributedNotifications_;
     std::vector<std::string> revealedFiles_;
     std::vector<Pid> beeps_;
     std::optional<std::string> hardwareModel_;

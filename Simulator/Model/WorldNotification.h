@@ -30,6 +30,8 @@ inline constexpr std::string_view memoryPressure = "memoryPressure";
 inline constexpr std::string_view accessibilityDisplayOptionsDidChange = "accessibilityDisplayOptionsDidChange";
 // The switch between light and dark appearance, under the name the distributed notification centre gives it.
 inline constexpr std::string_view appleInterfaceThemeChanged = "AppleInterfaceThemeChangedNotification";
+// "name", "userInfo" and "pid" (the sender) of a process's distributed notification.
+inline constexpr std::string_view distributedNotification = "distributedNotification";
 inline constexpr std::string_view screensDidSleep = "screensDidSleep";
 inline constexpr std::string_view screensDidWake = "screensDidWake";
 inline constexpr std::string_view menuBarLayoutDidChange = "menuBarLayoutDidChange";

@@ -111,6 +111,11 @@ inline constexpr char delivered[] = "userNotifications.delivered";
 inline constexpr char removeDelivered[] = "userNotifications.removeDelivered";
 }  // namespace userNotifications
 
+// Notices every process may hear: a post with "name" and "userInfo" (an object).
+namespace distributedNotifications {
+inline constexpr char post[] = "distributedNotifications.post";
+}  // namespace distributedNotifications
+
 // The alert sound, played by the caller.
 namespace sound {
 inline constexpr char beep[] = "sound.beep";
@@ -218,6 +223,10 @@ inline constexpr char activate[] = "control.activate";
 inline constexpr char addItem[] = "control.addItem";
 // Every process's delivered user notifications, in order.
 inline constexpr char deliveredNotifications[] = "control.deliveredNotifications";
+// Every distributed notification posted, in order: "name", "userInfo", "pid".
+inline constexpr char distributedNotifications[] = "control.distributedNotifications";
+// Every URL a process opened, in order: "url" and "takenBy" (a bundle identifier, or null).
+inline constexpr char openedURLs[] = "control.openedURLs";
 inline constexpr char openWindow[] = "control.openWindow";
 // Every event tap and monitor, oldest first.
 inline constexpr char taps[] = "control.taps";

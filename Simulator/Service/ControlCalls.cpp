@@ -247,6 +247,20 @@ void addControlCalls(CallTable& table) {
         }
         return Reply::success(delivered);
     };
+    table[controlCalls::distributedNotifications] = [](CallContext& call) {
+        json posted = json::array();
+        for (const World::DistributedNotification& notification : call.world.distributedNotifications()) {
+            posted.push_back({{"name", notification.name}, {"userInfo", notification.userInfo}, {"pid", notification.sender}});
+        }
+        return Reply::success(posted);
+    };
+    table[controlCalls::openedURLs] = [](CallContext& call) {
+        json opened = json::array();
+        for (const World::OpenedURL& url : call.world.openedURLs()) {
+            opened.push_back({{"url", url.url}, {"takenBy", url.takenBy ? json(*url.takenBy) : json()}});
+        }
+        return Reply::success(opened);
+    };
     table[controlCalls::taps] = [](CallContext& call) {
         json taps = json::array();
         for (const World::TapDescription& tap : call.world.taps()) taps.push_back(describeTap(tap));

@@ -68,6 +68,12 @@ void addHostCalls(CallTable& calls) {
         }
         return Reply::success();
     };
+    calls[callNames::distributedNotifications::post] = [](CallContext& call) {
+        const json& userInfo = call.args.at("userInfo");
+        if (!userInfo.is_object()) throw std::invalid_argument("userInfo: expected an object");
+        call.world.postDistributedNotification({call.process(), call.args.at("name").get<std::string>(), userInfo});
+        return Reply::success();
+    };
     calls[callNames::userNotifications::delivered] = [](CallContext& call) {
         json delivered = json::array();
         for (const UserNotification& notification : call.world.deliveredNotifications()) {

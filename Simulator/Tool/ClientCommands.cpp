@@ -78,6 +78,23 @@ void printNotifications(Link& link, const CommandArguments&) {
     }
 }
 
+// One line per distributed notification posted, oldest first: its name and its user information as JSON,
+// separated by a tab.
+void printDistributedNotifications(Link& link, const CommandArguments&) {
+    for (const json& notification : callOrThrow(link, callNames::control::distributedNotifications, json::object())) {
+        fmt::print("{}\t{}\n", notification.at("name").get<std::string>(), notification.at("userInfo").dump());
+    }
+}
+
+// One line per URL a process opened, oldest first: the URL and the bundle identifier of the application that took
+// it (- for none), separated by a tab.
+void printOpenedURLs(Link& link, const CommandArguments&) {
+    for (const json& opened : callOrThrow(link, callNames::control::openedURLs, json::object())) {
+        const json& takenBy = opened.at("takenBy");
+        fmt::print("{}\t{}\n", opened.at("url").get<std::string>(), takenBy.is_null() ? "-" : takenBy.get<std::string>());
+    }
+}
+
 // One line per event tap and monitor, oldest first: its number, the process that made it (- for none), where it
 // listens, whether it filters or only listens, the event types it takes (as Core Graphics numbers them) and
 // whether it is on, separated by tabs.
@@ -391,6 +408,8 @@ const std::vector<ClientCommand>& clientCommands() {
                          {{"display", parseWhole(arguments.positional.at(0), "DISPLAY")}, {"of", nullptr}});
          }},
         {"notifications", "notifications", {}, 0, 0, printNotifications},
+        {"distributed-notifications", "distributed-notifications", {}, 0, 0, printDistributedNotifications},
+        {"opened-urls", "opened-urls", {}, 0, 0, printOpenedURLs},
         {"taps", "taps", {}, 0, 0, printTaps},
         {"memory-pressure", "memory-pressure warning|critical", {}, 1, 1,
          [](Link& link, const CommandArguments& arguments) {

@@ -103,15 +103,14 @@ void AppDelegate::handleSettingsURIRequest(const URL& url, const SettingsURIRequ
         return;
     }
     if (!senderPasses(url, sender)) return;
-    const SettingsURIHandler::RouteContext routes{defaults_, notifications_, screens_, bridging_};
     if (get) {
         handleSettingsURIGet(*get, sender);
     } else if (const auto* toggle = std::get_if<route::Toggle>(&request.route)) {
-        if (!SettingsURIHandler::handleToggle(routes, toggle->key, sender->bundleIdentifier, toggle->displayUUID)) {
+        if (!SettingsURIHandler::handleToggle(settingsRoutes(), toggle->key, sender->bundleIdentifier, toggle->displayUUID)) {
             diagLog_.warning("Settings URI toggle: failed to toggle " + toggle->key);
         }
     } else if (const auto* set = std::get_if<route::Set>(&request.route)) {
-        if (!SettingsURIHandler::handleSet(routes, set->key, set->value, sender->bundleIdentifier, set->displayUUID)) {
+        if (!SettingsURIHandler::handleSet(settingsRoutes(), set->key, set->value, sender->bundleIdentifier, set->displayUUID)) {
             diagLog_.warning("Settings URI set: failed to set " + set->key + " = " + set->value);
         }
     }
@@ -130,9 +129,13 @@ void AppDelegate::handleSettingsURIGet(const SettingsURIRoute::Get& get, const s
             answered.callback.reset();
         }
     }
-    if (!SettingsURIHandler::handleGet(answered)) {
+    if (!SettingsURIHandler::handleGet(settingsRoutes(), answered)) {
         diagLog_.warning("Settings URI get: failed to get " + get.key.value_or("unknown"));
     }
+}
+
+SettingsURIHandler::RouteContext AppDelegate::settingsRoutes() {
+    return {defaults_, notifications_, screens_, bridging_, workspace_, distributedNotifications_};
 }
 
 }  // namespace vell

@@ -50,16 +50,16 @@ Task<void> endUnlessTerminated(Workspace& workspace, ProcessID other) {
 
 }  // namespace
 
-AppDelegate::AppDelegate(std::shared_ptr<AppState> appState, Workspace& workspace, WindowServer& windowServer,
-                         Screens& screens, NotificationCenter& notifications, UserDefaults* defaults,
+AppDelegate::AppDelegate(std::shared_ptr<AppState> appState, const Facilities& facilities, UserDefaults* defaults,
                          Termination termination)
     : appState_(std::move(appState)),
-      workspace_(workspace),
-      windowServer_(windowServer),
-      screens_(screens),
-      bridging_(windowServer),
+      workspace_(facilities.workspace),
+      windowServer_(facilities.windowServer),
+      screens_(facilities.screens),
+      bridging_(facilities.windowServer),
+      distributedNotifications_(facilities.distributedNotifications),
       defaults_(defaults ? *defaults : Defaults::store()),
-      notifications_(notifications),
+      notifications_(facilities.notifications),
       termination_(std::move(termination)) {
     if (!termination_.restoreBlockedItems) {
         termination_.restoreBlockedItems = [appState = appState_](Duration allowance) {

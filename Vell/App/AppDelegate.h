@@ -11,6 +11,7 @@
 #include "Shared/WindowServer/UUID.h"
 #include "Vell/Foundation/URL.h"
 #include "Vell/URLScheme/SettingsURIRequest.h"
+#include "Vell/URLScheme/SettingsURIRouteContext.h"
 #include "Vell/URLScheme/SettingsURISender.h"
 
 #include <functional>
@@ -21,6 +22,7 @@
 namespace vell {
 
 class AppState;
+class DistributedNotificationCenter;
 class NotificationCenter;
 class Screens;
 class UserDefaults;
@@ -36,7 +38,7 @@ enum class TerminateReply { now, cancel, later };
 // "vell" URLs other applications send, and, at the end of the responder chain, the actions that menu items send
 // without a target. Main thread only.
 //
-//   AppDelegate delegate(appState, workspace, windowServer, screens, notifications);
+//   AppDelegate delegate(appState, {workspace, windowServer, screens, distributedNotifications, notifications});
 //   delegate.applicationWillFinishLaunching();
 //   delegate.applicationDidFinishLaunching();  // the set-up or the permissions window follows from tasks
 //
@@ -62,11 +64,20 @@ public:
         std::function<void()> reply;
     };
 
-    // `notifications` is where the sender whitelist and the settings routes announce their changes; the settings
-    // routes tell displays by their screens. The defaults are the application's settings domain, the standard one
-    // when none is given.
-    AppDelegate(std::shared_ptr<AppState> appState, Workspace& workspace, WindowServer& windowServer, Screens& screens,
-                NotificationCenter& notifications, UserDefaults* defaults = nullptr, Termination termination = {});
+    // The system's parts the delegate uses: `notifications` is where the sender whitelist and the settings routes
+    // announce their changes; the settings routes tell displays by their screens and broadcast on the distributed
+    // centre.
+    struct Facilities {
+        Workspace& workspace;
+        WindowServer& windowServer;
+        Screens& screens;
+        DistributedNotificationCenter& distributedNotifications;
+        NotificationCenter& notifications;
+    };
+
+    // The defaults are the application's settings domain, the standard one when none is given.
+    AppDelegate(std::shared_ptr<AppState> appState, const Facilities& facilities, UserDefaults* defaults = nullptr,
+                Termination termination = {});
     ~AppDelegate() override;
 
     // The accessibility messaging time-out ("axMessagingTimeout", 1 s unless a non-negative number is stored),
@@ -128,6 +139,7 @@ private:
     void handleSettingsURIRequest(const URL& url, const SettingsURIRequest& request,
                                   const std::optional<SettingsURISender>& sender);
     void handleSettingsURIGet(const SettingsURIRoute::Get& get, const std::optional<SettingsURISender>& sender);
+    SettingsURIHandler::RouteContext settingsRoutes();
 
     const DiagLog diagLog_{"AppState"};
     std::shared_ptr<AppState> appState_;
@@ -135,6 +147,7 @@ private:
     WindowServer& windowServer_;
     Screens& screens_;
     const Bridging bridging_;
+    DistributedNotificationCenter& distributedNotifications_;
     UserDefaults& defaults_;
     NotificationCenter& notifications_;
     Termination termination_;

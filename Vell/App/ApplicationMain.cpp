@@ -100,7 +100,8 @@ int runApplication(int argc, char** argv) {
     // the state's managers and the work they started keep it too, and none of them runs once the application
     // has quit.
     static AppDelegate* const keptDelegate =
-        new AppDelegate(appState, platform.workspace(), platform.windowServer(), platform.screens(), notifications);
+        new AppDelegate(appState, {platform.workspace(), platform.windowServer(), platform.screens(),
+                                   platform.distributedNotifications(), notifications});
     AppDelegate& delegate = *keptDelegate;
     Application::shared().setDelegate(&delegate);
     quitHandler = &delegate;

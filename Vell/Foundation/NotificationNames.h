@@ -15,6 +15,8 @@ inline constexpr std::string_view settingsDidChangeViaURI = "com.dravik.Vell.set
 // toggle; the user information names the key, the scope and the value ("key", "scope", "toggle", "value",
 // "stringValue").
 inline constexpr std::string_view perDisplaySettingsDidChangeViaURI = "com.dravik.Vell.perDisplaySettingsDidChangeViaURI";
+// Posted on the distributed centre for a get answered by broadcast: the acknowledgement as JSON under "json".
+inline constexpr std::string_view settingsURIGetResponse = "com.dravik.Vell.settingsURIGetResponse";
 
 // Posted on the process's notification centre, without user information, after every change of the list of
 // applications the settings URL scheme accepts ("SettingsURIWhitelist").

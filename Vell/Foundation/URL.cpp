@@ -60,6 +60,20 @@ std::string percentDecoded(std::string_view text) {
     return isValidUtf8(decoded) ? decoded : std::string(text);
 }
 
+std::string percentEncoded(std::string_view text) {
+    static constexpr char kHexDigits[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char c : text) {
+        if (isAlphanumeric(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            encoded += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            encoded += {'%', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
+        }
+    }
+    return encoded;
+}
+
 URLQueryItem queryItem(std::string_view text) {
     const auto equals = text.find('=');
     if (equals == std::string_view::npos) return {percentDecoded(text), std::nullopt};
@@ -72,6 +86,8 @@ std::optional<URL> URL::parse(std::string_view text) {
     if (schemeLength(text) == 0 || !hasOnlyURLCharacters(text)) return std::nullopt;
     return URL(std::string(text));
 }
+
+bool URL::isRelativeReference(std::string_view text) { return schemeLength(text) == 0 && hasOnlyURLCharacters(text); }
 
 std::string URL::scheme() const {
     std::string scheme = text_.substr(0, schemeLength(text_));
@@ -101,6 +117,18 @@ std::optional<std::vector<URLQueryItem>> URL::queryItems() const {
         start = ampersand + 1;
     }
     return items;
+}
+
+URL URL::settingQueryItems(const std::vector<URLQueryItem>& items) const {
+    const auto fragment = text_.find('#');
+    std::string text = text_.substr(0, std::min(text_.find('?'), fragment)) + '?';
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        if (index > 0) text += '&';
+        text += percentEncoded(items[index].name);
+        if (items[index].value) text += '=' + percentEncoded(*items[index].value);
+    }
+    if (fragment != std::string::npos) text += text_.substr(fragment);
+    return URL(std::move(text));
 }
 
 URL URL::appendingPathComponent(std::string_view component) const {

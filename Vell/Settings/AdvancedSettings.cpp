@@ -80,7 +80,7 @@ void AdvancedSettings::loadInitialState() {
     isLoadingInitialState_ = true;
     for (const Defaults::Key key : {Defaults::Key::useOptionClickToShowAlwaysHiddenSection,
                                     Defaults::Key::useDoubleClickToShowAlwaysHiddenSection}) {
-        if (!Defaults::object(key, defaults_)) defaults_.set(Defaults::rawValue(key), *Defaults::initialSwitchValue(key));
+        if (!Defaults::object(key, defaults_)) defaults_.set(Defaults::rawValue(key), *Defaults::initialValue(key));
     }
     enableAlwaysHiddenSection.load();
     useOptionClickToShowAlwaysHiddenSection.load();

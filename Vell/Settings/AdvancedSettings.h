@@ -56,11 +56,11 @@ public:
     StoredSetting<bool> hideApplicationMenus{defaults_, Defaults::Key::hideApplicationMenus};
     StoredSetting<bool> enableSecondaryContextMenu{defaults_, Defaults::Key::enableSecondaryContextMenu};
     StoredSetting<bool> enableSecondaryContextMenuQuit{defaults_, Defaults::Key::enableSecondaryContextMenuQuit, false};
-    StoredSetting<double> showOnHoverDelay{defaults_, Defaults::Key::showOnHoverDelay, 0.2};  // seconds
-    StoredSetting<double> tooltipDelay{defaults_, Defaults::Key::tooltipDelay, 0.5};          // seconds
+    StoredSetting<double> showOnHoverDelay{defaults_, Defaults::Key::showOnHoverDelay};  // seconds
+    StoredSetting<double> tooltipDelay{defaults_, Defaults::Key::tooltipDelay};          // seconds
     StoredSetting<bool> showMenuBarTooltips{defaults_, Defaults::Key::showMenuBarTooltips};
     // Seconds; always 0, 1 or 1/n for n from 2 to 30 once set (normalizedIconRefreshInterval).
-    StoredSetting<double> iconRefreshInterval{defaults_, Defaults::Key::iconRefreshInterval, 0.25};
+    StoredSetting<double> iconRefreshInterval{defaults_, Defaults::Key::iconRefreshInterval};
     StoredSetting<bool> autoZenWhileSharingScreen{defaults_, Defaults::Key::autoZenWhileSharingScreen, false};
     StoredSetting<bool> enableDiagnosticLogging{defaults_, Defaults::Key::enableDiagnosticLogging};
     // Megabytes and days, stored as they are set; the policy clamps them where it is made.

@@ -55,10 +55,10 @@ public:
     StoredSetting<bool> showOnScroll{defaults_, Defaults::Key::showOnScroll};
     StoredSetting<bool> autoRehide{defaults_, Defaults::Key::autoRehide};
     StoredSetting<RehideStrategy> rehideStrategy{
-        defaults_, Defaults::Key::rehideStrategy, RehideStrategy::smart,
+        defaults_, Defaults::Key::rehideStrategy, initialRehideStrategy(),
         [](const RehideStrategy& strategy) { return PlistValue(static_cast<std::int64_t>(strategy)); }};
-    StoredSetting<double> rehideInterval{defaults_, Defaults::Key::rehideInterval, 15.0};  // seconds
-    StoredSetting<double> tempShowInterval{defaults_, Defaults::Key::tempShowInterval, 0.0};  // seconds
+    StoredSetting<double> rehideInterval{defaults_, Defaults::Key::rehideInterval};  // seconds
+    StoredSetting<double> tempShowInterval{defaults_, Defaults::Key::tempShowInterval};  // seconds
 
     // Set-up.
     // Reads every key in a fixed order, each through its option's setter; the icon last.

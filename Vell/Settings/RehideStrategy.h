@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Platform/Defaults/PlistValueConversion.h"
+#include "Vell/Foundation/SettingInitialValues.h"
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -12,6 +15,11 @@ enum class RehideStrategy : std::int64_t { smart = 0, timed = 1, focusedApp = 2 
 constexpr std::optional<RehideStrategy> rehideStrategy(std::int64_t rawValue) {
     if (rawValue < 0 || rawValue > 2) return std::nullopt;
     return static_cast<RehideStrategy>(rawValue);
+}
+
+// What the settings start from while nothing is stored (SettingInitialValues.h).
+inline RehideStrategy initialRehideStrategy() {
+    return rehideStrategy(*asInteger(*Defaults::initialValue(Defaults::Key::rehideStrategy))).value();
 }
 
 // The strategy a settings URL names: by case name or raw value, exactly ("focused_app" too).

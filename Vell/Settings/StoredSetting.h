@@ -3,7 +3,7 @@
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Vell/Foundation/Defaults.h"
-#include "Vell/Foundation/SwitchDefaults.h"
+#include "Vell/Foundation/SettingInitialValues.h"
 
 #include <functional>
 #include <type_traits>
@@ -26,10 +26,10 @@ public:
         return PlistValue(value);
     })
         : defaults_(defaults), key_(key), value_(std::move(initial)), encode_(encode) {}
-    // A switch starting from its value in the shared table (SwitchDefaults.h), which must list the key.
+    // An option starting from its value in the shared table (SettingInitialValues.h), which must list the key.
     StoredSetting(UserDefaults& defaults, Defaults::Key key)
-        requires std::is_same_v<T, bool>
-        : StoredSetting(defaults, key, Defaults::initialSwitchValue(key).value()) {}
+        requires(std::is_same_v<T, bool> || std::is_same_v<T, double>)
+        : StoredSetting(defaults, key, Defaults::plistAs<T>(Defaults::initialValue(key).value()).value()) {}
     StoredSetting(const StoredSetting&) = delete;
     StoredSetting& operator=(const StoredSetting&) = delete;
 

@@ -5,7 +5,7 @@
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Foundation/NotificationNames.h"
-#include "Vell/Foundation/SwitchDefaults.h"
+#include "Vell/Foundation/SettingInitialValues.h"
 #include "Vell/Settings/RehideStrategy.h"
 #include "Vell/URLScheme/SettingsURIHandlerLog.h"
 #include "Vell/URLScheme/SettingsURIKeys.h"
@@ -98,15 +98,6 @@ bool setBoolSetting(const RouteContext& context, const GlobalKey& key, const std
 
 }  // namespace
 
-bool handleGet(const SettingsURIRoute::Get& get) {
-    if (!get.callback && !get.broadcast) {
-        diagLog().warning("Settings URI Get: No response mechanism provided - provide callback=<url> or broadcast=true");
-        return false;
-    }
-    diagLog().warning("Settings URI Get: Setting not found or invalid key: " + get.key.value_or("none"));
-    return false;
-}
-
 bool handleSet(const RouteContext& context, const std::string& key, const std::string& value,
                const std::optional<std::string>& sender, const std::optional<std::string>& displayUUID) {
     diagLog().debug("Settings URI: set request - key=" + key + ", value=" + value + ", sender=" +
@@ -145,7 +136,7 @@ bool handleToggle(const RouteContext& context, const std::string& key, const std
         return false;
     }
     const bool old = context.defaults.boolValue(Defaults::rawValue(global->settingsKey))
-                         .value_or(*Defaults::initialSwitchValue(global->settingsKey));
+                         .value_or(*asBool(*Defaults::initialValue(global->settingsKey)));
     context.defaults.set(Defaults::rawValue(global->settingsKey), !old);
     postBoolChange(context, key, !old);
     diagLog().info("Settings URI: Toggled " + key + " from " + boolText(old) + " to " + boolText(!old));

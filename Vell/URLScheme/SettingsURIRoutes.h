@@ -15,8 +15,10 @@ namespace vell::SettingsURIHandler {
 // whether it wrote or announced the change; a refusal is a WARNING line and leaves everything as it was. Main
 // thread only; logs under "SettingsURIHandler".
 
-// Answers a get through its callback or a broadcast.
-bool handleGet(const SettingsURIRoute::Get& get);
+// Answers a get through its callback (opened in any scheme but those that reach this Mac's own files or pages,
+// the reply as one more "data" query item) or a broadcast of an acknowledgement only. An error reply delivered
+// counts as success.
+bool handleGet(const RouteContext& context, const SettingsURIRoute::Get& get);
 bool handleSet(const RouteContext& context, const std::string& key, const std::string& value,
                const std::optional<std::string>& sender, const std::optional<std::string>& displayUUID);
 // Flips a Boolean setting: the stored value, else the one the settings models start from.

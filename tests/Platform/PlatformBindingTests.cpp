@@ -28,6 +28,7 @@ public:
     StatusItemDefaults& statusItemDefaults() override { throw none(); }
     Host& host() override { throw none(); }
     UserNotificationCenter& userNotifications() override { throw none(); }
+    DistributedNotificationCenter& distributedNotifications() override { throw none(); }
     SystemSound& systemSound() override { throw none(); }
 
 private:

@@ -347,6 +347,37 @@ TEST_F(VellSimToolTest, MemoryPressureIsAnnouncedToTheConnectedProcesses) {
     listener->removePushHandler(handler);
 }
 
+TEST_F(VellSimToolTest, ADistributedNotificationReachesEveryListeningProcessAndIsListedInOrder) {
+    RunLoop pushes;
+    std::vector<json> heard;
+    const auto listener = SocketLink::connect(simulator.socket(), &pushes);
+    const auto handler = listener->addPushHandler("notification", [&](const json& push) {
+        if (push.at("name") == "distributedNotification") heard.push_back(push.at("info"));
+    });
+    ASSERT_TRUE(listener->call("notifications.subscribe").ok());
+    const auto vell = simulator.connectAsVell(&pushes);
+    EXPECT_EQ(simulator.run({"distributed-notifications"}).out, "");
+
+    ASSERT_TRUE(vell->call("distributedNotifications.post", {{"name", "com.example.first"}, {"userInfo", {{"json", "{}"}}}}).ok());
+    ASSERT_TRUE(vell->call("distributedNotifications.post", {{"name", "com.example.second"}, {"userInfo", json::object()}}).ok());
+    EXPECT_FALSE(vell->call("distributedNotifications.post", {{"name", "com.example.bad"}, {"userInfo", 3}}).ok());
+
+    EXPECT_TRUE(vell::test::runUntil(pushes, [&] { return heard.size() == 2; }));
+    EXPECT_EQ(heard.at(0).at("userInfo"), (json{{"json", "{}"}}));
+    EXPECT_EQ(simulator.run({"distributed-notifications"}).out,
+              "com.example.first\t{\"json\":\"{}\"}\ncom.example.second\t{}\n");
+    listener->removePushHandler(handler);
+}
+
+TEST_F(VellSimToolTest, TheURLsProcessesOpenAreListedWithTheApplicationRegisteringTheirScheme) {
+    ProcessIdentity identity = ProcessIdentity::current("com.dravik.Vell", "Vell", ActivationPolicy::accessory);
+    identity.urlSchemes = {"vell"};
+    const auto vell = SocketLink::connect(simulator.socket(), nullptr, identity);
+    ASSERT_TRUE(vell->call("workspace.openURL", {{"url", "VELL://reply?x=1"}}).ok());
+    ASSERT_TRUE(vell->call("workspace.openURL", {{"url", "https://example.com/notes"}}).ok());
+    EXPECT_EQ(simulator.run({"opened-urls"}).out, "VELL://reply?x=1\tcom.dravik.Vell\nhttps://example.com/notes\t-\n");
+}
+
 TEST_F(VellSimToolTest, ThePersonsReduceMotionIsTurnedOnAndOffForTheConnectedProcesses) {
     RunLoop pushes;
     std::vector<bool> heard;

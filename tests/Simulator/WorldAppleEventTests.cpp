@@ -88,7 +88,7 @@ TEST_F(WorldAppleEventTest, AURLGoesToTheApplicationRegisteringItsSchemeNamingTh
 
 TEST_F(WorldAppleEventTest, AModelledApplicationTakesItsURLsAndAnUnregisteredSchemeOrABadSenderIsRefused) {
     EXPECT_EQ(control("control.openURL", {{"url", "sender-callback://reply"}}).result, sender);
-    EXPECT_THAT(world.openedURLs(), ElementsAre("sender-callback://reply"));
+    EXPECT_THAT(world.openedURLs(), ElementsAre(::testing::Field(&sim::World::OpenedURL::url, "sender-callback://reply")));
     EXPECT_FALSE(control("control.openURL", {{"url", "nobody://x"}}).ok());
     EXPECT_FALSE(control("control.openURL", {{"url", "vell://x"}, {"from", {{"pid", sender}}}, {"senderType", "utf8"}}).ok());
     EXPECT_FALSE(control("control.openURL", {{"url", "vell://x"}, {"from", {{"bundleIdentifier", "com.example.gone"}}}}).ok());

@@ -115,7 +115,7 @@ TEST_F(LocalFeedUpdaterTest, APersonsCheckReportsWhatItFoundAndRecordsTheTime) {
     finishCheck();
     EXPECT_THAT(shown, ElementsAre("found: Vell v200 over 1.0"));
     EXPECT_THAT(delegate.told, ElementsAre("shows 200 (asked)", "attention 200"));
-    EXPECT_THAT(world.openedURLs(), ElementsAre("https://example.com/notes"));
+    EXPECT_THAT(world.openedURLs(), ElementsAre(::testing::Field(&sim::World::OpenedURL::url, "https://example.com/notes")));
 
     shown.clear();
     delegate.told.clear();

@@ -34,7 +34,7 @@ protected:
     }
     bool isRunning(sim::Pid pid) { return world.process(pid) != nullptr; }
 
-    AppDelegate delegate{appState, platform.workspace(), platform.windowServer(), platform.screens(), notifications, &defaults};
+    AppDelegate delegate{appState, {platform.workspace(), platform.windowServer(), platform.screens(), platform.distributedNotifications(), notifications}, &defaults};
     test::CategoryLogLines permissionLines{"Permissions"};
 };
 

@@ -61,7 +61,7 @@ protected:
         settle();
     }
 
-    AppDelegate delegate{appState, platform.workspace(), platform.windowServer(), platform.screens(), notifications, &defaults};
+    AppDelegate delegate{appState, {platform.workspace(), platform.windowServer(), platform.screens(), platform.distributedNotifications(), notifications}, &defaults};
     test::CategoryLogLines handlerLines{"SettingsURIHandler"};
     test::AlertAnswers alerts;
     SettingsURISender trusted;
@@ -125,9 +125,8 @@ TEST_F(AppDelegateURLTest, EachRouteAndGateStepLogsItsLine) {
          {"DEBUG Settings URI is disabled, ignoring: vell://set?key=autoRehide&value=true"}, {}},
         {"the version, switched off", false, "vell://get?key=version&broadcast=true", false,
          {"DEBUG Settings URI is disabled, ignoring: vell://get?key=version&broadcast=true"}, {}},
-        {"the version needs no sender", true, "vell://get?key=version&broadcast=true", false,
-         {"ERROR Settings URI get: failed to get version"},
-         {"ERROR Settings URI Get: Setting not found or invalid key: version"}},
+        {"the version needs no sender", true, "vell://get?key=version&broadcast=true", false, {},
+         {"INFO Settings URI Get: Broadcasted response via distributed notification"}},
         {"no sender", true, "vell://set?key=autoRehide&value=true&bundleId=com.example.trusted", false,
          {"DEBUG Settings URI: Cannot determine sender bundle ID, ignoring: "
           "vell://set?key=autoRehide&value=true&bundleId=com.example.trusted"},
@@ -192,9 +191,8 @@ TEST_F(AppDelegateURLTest, AGetKeepsItsCallbackOnlyInASchemeTheSendingApplicatio
         std::vector<std::string> lines;
         std::string handlerLine;
     } cases[] = {
-        {"its own scheme", "vell://get?key=version&callback=Trusted%3A%2F%2Freply", true,
-         {"ERROR Settings URI get: failed to get version"},
-         "ERROR Settings URI Get: Setting not found or invalid key: version"},
+        {"its own scheme", "vell://get?key=version&callback=Trusted%3A%2F%2Freply", true, {},
+         "INFO Settings URI Get: Sent callback via scheme: trusted"},
         {"another application's scheme", "vell://get?key=version&callback=other%3A%2F%2Freply", true,
          {"ERROR Settings URI get: not opening callback other://reply: its scheme is not one com.example.trusted "
           "registers",
@@ -202,9 +200,8 @@ TEST_F(AppDelegateURLTest, AGetKeepsItsCallbackOnlyInASchemeTheSendingApplicatio
          "ERROR Settings URI Get: No response mechanism provided - provide callback=<url> or broadcast=true"},
         {"no sender", "vell://get?key=version&callback=trusted%3A%2F%2Freply&broadcast=true", false,
          {"ERROR Settings URI get: not opening callback trusted://reply: its scheme is not one the unknown sender "
-          "registers",
-          "ERROR Settings URI get: failed to get version"},
-         "ERROR Settings URI Get: Setting not found or invalid key: version"},
+          "registers"},
+         "INFO Settings URI Get: Broadcasted response via distributed notification"},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -212,7 +209,8 @@ TEST_F(AppDelegateURLTest, AGetKeepsItsCallbackOnlyInASchemeTheSendingApplicatio
         EXPECT_THAT(lines.sinceLastLook(), ::testing::ElementsAreArray(testCase.lines));
         EXPECT_THAT(handlerLines.sinceLastLook(), ElementsAre(testCase.handlerLine));
     }
-    EXPECT_THAT(world.openedURLs(), IsEmpty());
+    EXPECT_THAT(world.openedURLs(),
+                ElementsAre(::testing::Field(&sim::World::OpenedURL::url, ::testing::StartsWith("Trusted://reply?data="))));
 }
 
 TEST_F(AppDelegateURLTest, ActionsNeedASenderThatPassesButNotTheSwitch) {

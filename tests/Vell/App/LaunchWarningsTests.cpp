@@ -166,7 +166,7 @@ TEST_F(LaunchWarningsTest, TheCompatibilityAlertSwitchesToBetaOrOpensThePreviewB
     MacOSCompatibilityWarning::showIfNeeded(nullptr, &constants);
     EXPECT_THAT(shown[1].buttons, ElementsAre("View Preview Builds", "Continue"));
     EXPECT_EQ(shown[1].information, kPreviewMessage30);
-    EXPECT_THAT(world.openedURLs(), ElementsAre("https://example.com/vell/releases"));
+    EXPECT_THAT(world.openedURLs(), ElementsAre(::testing::Field(&sim::World::OpenedURL::url, "https://example.com/vell/releases")));
 
     answerNextAlert("alertButton2");
     MacOSCompatibilityWarning::showIfNeeded(&updates, &constants);

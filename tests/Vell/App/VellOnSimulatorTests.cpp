@@ -494,6 +494,29 @@ TEST_F(VellOnSimulatorTest, ASettingsURLFromAnAllowedApplicationWritesTheClamped
     EXPECT_TRUE(waitFor([&] { return defaults({"read", kDomain, "ShowOnHover"}).out == "0\n"; }));
 }
 
+// A get from an allowed application goes back to it as its callback with the reply as one more "data" item; a get
+// that only broadcasts posts the acknowledgement on the distributed centre.
+TEST_F(VellOnSimulatorTest, ASettingsGetAnswersThroughTheCallbackOrAsABroadcastAcknowledgement) {
+    ASSERT_EQ(defaults({"write", kDomain, "SettingsURIWhitelist", "-array", "com.example.tool"}).status, 0);
+    ASSERT_EQ(defaults({"write", kDomain, "SettingsURIEnabled", "-bool", "true"}).status, 0);
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+
+    ASSERT_EQ(simulator.run({"open-url", "vell://get?key=autoRehide&requestId=abc&callback=tool%3A%2F%2Fdone%3Fx%3D1",
+                             "--from", "com.example.tool"}).status, 0);
+    EXPECT_TRUE(waitFor([&] {
+        return simulator.run({"opened-urls"}).out.starts_with("tool://done?x=1&data=%7B%22data%22%3A%7B%22type%22");
+    })) << simulator.run({"opened-urls"}).out;
+    EXPECT_TRUE(simulator.run({"opened-urls"}).out.ends_with("\tcom.example.tool\n"));
+
+    ASSERT_EQ(simulator.run({"open-url", "vell://get?key=all&requestId=def&broadcast=true", "--from",
+                             "com.example.tool"}).status, 0);
+    EXPECT_TRUE(waitFor([&] {
+        return simulator.run({"distributed-notifications"}).out ==
+               "com.dravik.Vell.settingsURIGetResponse\t{\"json\":\"{\\\"message\\\":\\\"Use callback URL to "
+               "receive full settings data\\\",\\\"requestId\\\":\\\"def\\\",\\\"status\\\":\\\"ack\\\"}\"}\n";
+    })) << simulator.run({"distributed-notifications"}).out;
+}
+
 // One line of `vell-sim windows`.
 struct ListedWindow {
     std::string number;

@@ -80,5 +80,31 @@ TEST(URLTest, QueryItemsAreSplitInOrderAndPercentDecoded) {
     for (const auto& testCase : cases) EXPECT_EQ(URL::parse(testCase.text)->queryItems(), testCase.items) << testCase.text;
 }
 
+TEST(URLTest, QueryItemsSetBackArePercentEncodedButTheUnreservedCharactersAndKeepTheFragment) {
+    const struct {
+        const char* text;
+        std::vector<URLQueryItem> items;
+        const char* expected;
+    } cases[] = {
+        {"myapp://done?x=1", {{"x", "1"}, {"data", R"({"a":"b c&d=e"})"}},
+         "myapp://done?x=1&data=%7B%22a%22%3A%22b%20c%26d%3De%22%7D"},
+        {"myapp://done#top", {{"flag", std::nullopt}, {"v", "-._~"}}, "myapp://done?flag&v=-._~#top"},
+        {"myapp:done?old=1#f?g", {{"ü", "é"}}, "myapp:done?%C3%BC=%C3%A9#f?g"},
+    };
+    for (const auto& testCase : cases) {
+        const URL set = URL::parse(testCase.text)->settingQueryItems(testCase.items);
+        EXPECT_EQ(set.absoluteString(), testCase.expected) << testCase.text;
+        EXPECT_EQ(URL::parse(set.absoluteString())->queryItems(), testCase.items) << "reads back as set";
+    }
+}
+
+TEST(URLTest, ARelativeReferenceIsURLTextWithoutAScheme) {
+    EXPECT_TRUE(URL::isRelativeReference("done"));
+    EXPECT_TRUE(URL::isRelativeReference(""));
+    EXPECT_TRUE(URL::isRelativeReference("//host/path"));
+    EXPECT_FALSE(URL::isRelativeReference("myapp://done"));
+    EXPECT_FALSE(URL::isRelativeReference("a b"));
+}
+
 }  // namespace
 }  // namespace vell

@@ -216,7 +216,7 @@ protected:
     }
 
     MenuDriver driver;
-    AppDelegate delegate{appState, platform.workspace(), platform.windowServer(), platform.screens(), notifications, &defaults};
+    AppDelegate delegate{appState, {platform.workspace(), platform.windowServer(), platform.screens(), platform.distributedNotifications(), notifications}, &defaults};
     std::vector<ZelWindowIdentifier> windowRequests;
     test::RecordingUpdater* updater = nullptr;
     int relaunches = 0;
@@ -253,7 +253,7 @@ TEST_F(ControlItemMenuActionTest, TheOtherItemsReachTheirServices) {
     EXPECT_TRUE(featureFlags().enabledRawValues().get().empty());
     EXPECT_EQ(defaults.arrayValue("TriggerFeatureFlags"), PlistArray{});
     EXPECT_EQ(updater->userInitiatedChecks, 1);
-    EXPECT_THAT(world.openedURLs(), ElementsAre("https://example.com/donate"));
+    EXPECT_THAT(world.openedURLs(), ElementsAre(::testing::Field(&sim::World::OpenedURL::url, "https://example.com/donate")));
     EXPECT_THAT(windowRequests, ElementsAre(ZelWindowIdentifier::settings));
     EXPECT_EQ(relaunches, 1) << "a restart under way is not started again";
 }

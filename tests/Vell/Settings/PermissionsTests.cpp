@@ -128,12 +128,12 @@ TEST_F(PermissionsTest, ARequestPollsLetsTheSystemPromptAndOpensTheSettingsPage)
     EXPECT_TRUE(permissions.accessibility().isChecking());
     EXPECT_EQ(world.accessibilityPromptCount("com.dravik.Vell"), 1);
     EXPECT_THAT(world.openedURLs(),
-                ElementsAre("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"));
+                ElementsAre(::testing::Field(&sim::World::OpenedURL::url, "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility")));
 
     permissions.screenRecording().performRequest();
     settle();
     EXPECT_EQ(world.captureCounters().accessPrompts, 1);
-    EXPECT_EQ(world.openedURLs().back(), "x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture");
+    EXPECT_EQ(world.openedURLs().back().url, "x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture");
 
     decide(true, false);
     time.advance(3s);

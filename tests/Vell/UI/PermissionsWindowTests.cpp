@@ -92,7 +92,7 @@ TEST_F(PermissionsWindowTest, LaterLaunchesShowThePermissionsWhichTheButtonsGran
     click("permissionGrantButton0");
     EXPECT_EQ(world.accessibilityPromptCount("com.dravik.Vell"), 1);
     EXPECT_THAT(world.openedURLs(),
-                ElementsAre("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"));
+                ElementsAre(::testing::Field(&sim::World::OpenedURL::url, "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility")));
     decide(true, false);
     time.advance(3s);
     EXPECT_FALSE(button("permissionGrantButton0").isEnabled()) << "the row follows the polling";

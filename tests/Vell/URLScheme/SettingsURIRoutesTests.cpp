@@ -63,7 +63,8 @@ protected:
     UserDefaults& defaults = standardDefaults.defaults();
     NotificationCenter center{loop};
     Bridging bridging{platform.windowServer()};
-    SettingsURIHandler::RouteContext context{defaults, center, platform.screens(), bridging};
+    SettingsURIHandler::RouteContext context{defaults, center, platform.screens(), bridging, platform.workspace(),
+                                             platform.distributedNotifications()};
     test::CategoryLogLines lines{"SettingsURIHandler"};
     std::vector<Notification> notices;
     SubscriptionSet subscriptions;
