@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QLabel>
@@ -160,11 +161,20 @@ TEST_F(ZelBarItemViewTest, TheTooltipNamesTheItemAfterItsDelayUnlessThePointerLe
     EXPECT_EQ(view->accessibleName(), "Time");
 }
 
-TEST_F(ZelBarItemViewTest, TheClickViewCarriesTheItemsClicksForTheRecognition) {
+TEST_F(ZelBarItemViewTest, TheClickViewAndAccessibilityCarryTheItemsClicks) {
     view->clickView().hooks().rightClickAction();
     view->clickView().hooks().leftClickAction();
     EXPECT_EQ(clicks, (std::vector<std::string>{"right", "left"}));
     EXPECT_EQ(view->clickView().geometry(), view->rect()) << "it covers the item";
+
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->text(QAccessible::Name), "Clock");
+    QAccessibleActionInterface* actions = element->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->actionNames(), (QStringList{"left click", "right click"}));
+    actions->doAction("right click");
+    EXPECT_EQ(clicks, (std::vector<std::string>{"right", "left", "right"}));
 }
 
 // A content view for a section on the MacBook, under a 24-point menu bar, its items' captures clear and 24 points
@@ -221,20 +231,28 @@ protected:
 TEST_F(ZelBarContentViewTest, AnEmptyCacheSaysLoadingUntilItsTimeOutThenLeadsToThePermissions) {
     auto view = makeView(MenuBarSectionName::visible);
     EXPECT_EQ(statusText(*view), "Loading menu bar items…");
+    EXPECT_EQ(view->statusLabel()->palette().color(QPalette::WindowText), QColor(Qt::white)) << "on a black bar";
     time.advance(2599ms);
     EXPECT_EQ(statusText(*view), "Loading menu bar items…");
     EXPECT_EQ(view->checkPermissionsButton(), nullptr);
     time.advance(1ms);
     EXPECT_EQ(statusText(*view), "Unable to load menu bar items");
+    const std::vector<std::string> logged = lines.sinceLastLook();
     auto* link = dynamic_cast<QPushButton*>(view->checkPermissionsButton());
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->text(), "Check permissions");
     EXPECT_EQ(view->itemArea()->height(), 24);
+    colorInfo.set(MenuBarAverageColorInfo{CGColor{ColorSpace::deviceRGB, {0.68, 0.68, 0.68, 1}}});
+    EXPECT_EQ(statusText(*view), "Unable to load menu bar items");
+    EXPECT_EQ(view->statusLabel()->palette().color(QPalette::WindowText), QColor(Qt::black)) << "on a light one";
+    lines.sinceLastLook();
+    link = dynamic_cast<QPushButton*>(view->checkPermissionsButton());
+    ASSERT_NE(link, nullptr);
     link->click();
     EXPECT_EQ(steps, (std::vector<std::string>{"hide", "advanced", "activate"}));
     settleWidgets();
     EXPECT_EQ(steps, (std::vector<std::string>{"hide", "advanced", "activate", "open"}));
-    EXPECT_EQ(lines.sinceLastLook(),
+    EXPECT_EQ(logged,
               (std::vector<std::string>{
                   "NOTICE ZelBarContentView appeared: displayID=" + std::to_string(builtIn) +
                       " backingScaleFactor=2.0 hasNotch=true contentHeight=24.0 itemMaxHeight=24.0 menuBarHeight=24.0 "
