@@ -158,15 +158,24 @@ ZelBarContentModel::Inputs ZelBarContentView::readInputs() const {
 }
 
 void ZelBarContentView::redraw() {
-    auto previous = std::move(model_);
+    const std::unique_ptr<ZelBarContentModel> previous = std::move(model_);
     model_ = std::make_unique<ZelBarContentModel>(readInputs());
-    if (bar_) logStatusChanges(*previous);
-    else if (model_->itemArea() == ZelBarContentModel::ItemArea::emptySection) {
-        log_.debug(model_->emptySectionShownMessage(timers_.cacheGracePeriodActive.get()));
-    } else if (model_->itemArea() == ZelBarContentModel::ItemArea::unavailable) {
-        log_.warning(ZelBarContentModel::unavailableShownMessage());
-    }
+    if (!bar_ || previous->itemArea() != model_->itemArea()) logStatusShown();
+    replaceBar();
+}
 
+// A status view that comes into view, at first or in place of another or of the items, says so.
+void ZelBarContentView::logStatusShown() const {
+    switch (model_->itemArea()) {
+    case ZelBarContentModel::ItemArea::emptySection:
+        log_.debug(model_->emptySectionShownMessage(timers_.cacheGracePeriodActive.get()));
+        break;
+    case ZelBarContentModel::ItemArea::unavailable: log_.warning(ZelBarContentModel::unavailableShownMessage()); break;
+    case ZelBarContentModel::ItemArea::arrangement: break;
+    }
+}
+
+void ZelBarContentView::replaceBar() {
     // The old bar may be in the middle of an event of its own (the link's click), so it goes once that is over.
     if (bar_) {
         layout()->removeWidget(bar_);
@@ -184,28 +193,18 @@ void ZelBarContentView::redraw() {
     padded->setContentsMargins(ceiled(padding.horizontal), ceiled(padding.vertical), ceiled(padding.horizontal),
                                ceiled(padding.vertical));
     padded->addWidget(itemArea_);
-    container_ = new MenuBarItemContainer({dependencies_.configuration, dependencies_.activeSpace, dependencies_.host},
-                                          ColorInfoAccessor::manual(model_->inputs().colorInfo), model_->tint(),
-                                          content);
+    auto* container =
+        new MenuBarItemContainer({dependencies_.configuration, dependencies_.activeSpace, dependencies_.host},
+                                 ColorInfoAccessor::manual(model_->inputs().colorInfo), model_->tint(), content);
     const ResolvedVellBarAppearance& resolved = model_->resolvedAppearance();
     const std::optional<VellBarBorderShape> borderShape = model_->borderShape();
-    border_ = borderShape ? new ZelBarBorderStroke(*borderShape, qColorOf(resolved.borderColor), resolved.borderWidth)
-                          : nullptr;
-    bar_ = new ZelBarShapedBar(model_->clipShape(), container_, border_);
+    QWidget* border =
+        borderShape ? new ZelBarBorderStroke(*borderShape, qColorOf(resolved.borderColor), resolved.borderWidth)
+                    : nullptr;
+    bar_ = new ZelBarShapedBar(model_->clipShape(), container, border);
     bar_->setMaximumWidth(ceiled(model_->maximumWidth() - 2 * ZelBarContentModel::kOuterPadding));
     layout()->addWidget(bar_);
     setMaximumWidth(ceiled(model_->maximumWidth()));
-}
-
-// A status view that comes into view, in place of another or of the items, says so.
-void ZelBarContentView::logStatusChanges(const ZelBarContentModel& previous) {
-    const ZelBarContentModel::ItemArea area = model_->itemArea();
-    if (area == previous.itemArea()) return;
-    if (area == ZelBarContentModel::ItemArea::emptySection) {
-        log_.debug(model_->emptySectionShownMessage(timers_.cacheGracePeriodActive.get()));
-    } else if (area == ZelBarContentModel::ItemArea::unavailable) {
-        log_.warning(ZelBarContentModel::unavailableShownMessage());
-    }
 }
 
 QWidget* ZelBarContentView::makeItemArea() {
@@ -268,49 +267,9 @@ QWidget* ZelBarContentView::makeItemView(const MenuBarItem& item, const ZelBarIt
 
 QWidget* ZelBarContentView::makeArrangement() {
     const ZelBarItemArrangement arrangement = model_->arrangement();
-    const std::vector<MenuBarItem>& items = model_->sectionItems();
-    const double menuBarHeight = model_->inputs().menuBarHeightEstimate;
-    const std::vector<double> columnWidths = arrangement.gridColumnWidths([&](std::size_t index) {
-        const std::optional<ZelBarItemPicture> picture = pictureOf(items[index]);
-        return picture ? picture->predictedWidth(menuBarHeight) : ZelBarItemPicture::kIconShare * menuBarHeight;
-    });
-    const int spacing = static_cast<int>(arrangement.spacing());
-    const int rowHeight = ceiled(model_->contentHeight());
-    auto* content = new QWidget;
-    const ZelBarLayout layoutKind = model_->inputs().display.zelBarLayout;
-    if (layoutKind == ZelBarLayout::vertical) {
-        auto* column = new QVBoxLayout(content);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(spacing);
-        for (std::size_t index = 0; index < items.size(); ++index) {
-            column->addWidget(makeItemView(items[index], arrangement, columnWidths, index), 0, Qt::AlignHCenter);
-        }
-    } else {
-        auto* rows = new QVBoxLayout(content);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(0);
-        const bool grid = layoutKind == ZelBarLayout::grid;
-        const std::size_t perRow = grid ? arrangement.columns() : std::max<std::size_t>(items.size(), 1);
-        for (std::size_t first = 0; first < items.size(); first += perRow) {
-            auto* rowWidget = new QWidget;
-            auto* row = new QHBoxLayout(rowWidget);
-            row->setContentsMargins(0, 0, 0, 0);
-            row->setSpacing(spacing);
-            rowWidget->setFixedHeight(rowHeight);
-            for (std::size_t index = first; index < std::min(items.size(), first + perRow); ++index) {
-                row->addWidget(makeItemView(items[index], arrangement, columnWidths, index), 0, Qt::AlignVCenter);
-            }
-            if (first + perRow >= items.size()) {
-                for (const std::size_t column : arrangement.placeholderColumns()) {
-                    auto* placeholder = new QWidget;
-                    placeholder->setFixedSize(ceiled(columnWidths[column]), rowHeight);
-                    row->addWidget(placeholder);
-                }
-            }
-            rows->addWidget(rowWidget, 0, Qt::AlignHCenter);
-        }
-    }
-    const bool horizontal = layoutKind == ZelBarLayout::horizontal;
+    QWidget* content = model_->inputs().display.zelBarLayout == ZelBarLayout::vertical ? makeColumn(arrangement)
+                                                                                        : makeRows(arrangement);
+    const bool horizontal = model_->inputs().display.zelBarLayout == ZelBarLayout::horizontal;
     QScrollArea* area = itemScrollArea(content, horizontal ? Qt::Horizontal : Qt::Vertical);
     const int widest = ceiled(model_->maximumWidth() - 2 * ZelBarContentModel::kOuterPadding -
                               2 * model_->itemsPadding().horizontal);
@@ -326,6 +285,55 @@ QWidget* ZelBarContentView::makeArrangement() {
         scrollIndicator_->flash();
     }
     return area;
+}
+
+QWidget* ZelBarContentView::makeColumn(const ZelBarItemArrangement& arrangement) {
+    const std::vector<MenuBarItem>& items = model_->sectionItems();
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(static_cast<int>(arrangement.spacing()));
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        column->addWidget(makeItemView(items[index], arrangement, {}, index), 0, Qt::AlignHCenter);
+    }
+    return content;
+}
+
+// The one row of the horizontal layout, or the grid's rows with the last one's placeholders.
+QWidget* ZelBarContentView::makeRows(const ZelBarItemArrangement& arrangement) {
+    const std::vector<MenuBarItem>& items = model_->sectionItems();
+    const double menuBarHeight = model_->inputs().menuBarHeightEstimate;
+    const std::vector<double> columnWidths = arrangement.gridColumnWidths([&](std::size_t index) {
+        const std::optional<ZelBarItemPicture> picture = pictureOf(items[index]);
+        return picture ? picture->predictedWidth(menuBarHeight) : ZelBarItemPicture::kIconShare * menuBarHeight;
+    });
+    const int rowHeight = ceiled(model_->contentHeight());
+    const std::size_t perRow = model_->inputs().display.zelBarLayout == ZelBarLayout::grid
+                                   ? arrangement.columns()
+                                   : std::max<std::size_t>(items.size(), 1);
+    auto* content = new QWidget;
+    auto* rows = new QVBoxLayout(content);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    for (std::size_t first = 0; first < items.size(); first += perRow) {
+        auto* rowWidget = new QWidget;
+        auto* row = new QHBoxLayout(rowWidget);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(static_cast<int>(arrangement.spacing()));
+        rowWidget->setFixedHeight(rowHeight);
+        for (std::size_t index = first; index < std::min(items.size(), first + perRow); ++index) {
+            row->addWidget(makeItemView(items[index], arrangement, columnWidths, index), 0, Qt::AlignVCenter);
+        }
+        if (first + perRow >= items.size()) {
+            for (const std::size_t column : arrangement.placeholderColumns()) {
+                auto* placeholder = new QWidget;
+                placeholder->setFixedSize(ceiled(columnWidths[column]), rowHeight);
+                row->addWidget(placeholder);
+            }
+        }
+        rows->addWidget(rowWidget, 0, Qt::AlignHCenter);
+    }
+    return content;
 }
 
 }  // namespace vell

@@ -23,7 +23,6 @@ class QScrollArea;
 namespace vell {
 
 class Host;
-class MenuBarItemContainer;
 class Screens;
 class TransientScrollIndicator;
 
@@ -60,7 +59,6 @@ public:
 
     // What it drew last.
     const ZelBarContentModel& model() const { return *model_; }
-    const ZelBarLoadingTimers& loadingTimers() const { return timers_; }
     // The bar inside the outer padding, whose frame the horizontal row compares with the screen's.
     QWidget* bar() const { return bar_; }
     // The status text shown, or null while the items show.
@@ -76,10 +74,13 @@ private:
     ZelBarContentModel::Inputs readInputs() const;
     void redraw();
     void followBarWidth();
-    void logStatusChanges(const ZelBarContentModel& previous);
+    void logStatusShown() const;
+    void replaceBar();
     QWidget* makeItemArea();
     QWidget* makeStatusView(const ZelBarContentModel::Status& status);
     QWidget* makeArrangement();
+    QWidget* makeColumn(const ZelBarItemArrangement& arrangement);
+    QWidget* makeRows(const ZelBarItemArrangement& arrangement);
     QWidget* makeItemView(const MenuBarItem& item, const ZelBarItemArrangement& arrangement,
                           const std::vector<double>& columnWidths, std::size_t index);
     std::optional<ZelBarItemPicture> pictureOf(const MenuBarItem& item) const;
@@ -92,8 +93,6 @@ private:
     std::unique_ptr<ZelBarContentModel> model_;
     Rect frame_;
     QWidget* bar_ = nullptr;
-    QWidget* border_ = nullptr;
-    MenuBarItemContainer* container_ = nullptr;
     QWidget* itemArea_ = nullptr;
     QLabel* statusLabel_ = nullptr;
     QWidget* checkPermissionsButton_ = nullptr;
