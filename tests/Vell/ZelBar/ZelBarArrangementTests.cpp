@@ -163,6 +163,8 @@ TEST(ZelBarItemPictureTest, TheCaptureIconOrSymbolIsChosenAsApplicationIconsAndT
             EXPECT_EQ(picture->accessibilityDescription, "Wi-Fi");
         }
         EXPECT_EQ(iconAsked > 0, !capture || prefersAppIcon) << "a capture alone needs no icon";
+        EXPECT_DOUBLE_EQ(picture->predictedWidth(24), *kind == ZelBarItemPicture::Kind::icon ? 0.82 * 24 : 24)
+            << "a grid column takes an icon at its drawn width, whatever the capture";
     }
 }
 
