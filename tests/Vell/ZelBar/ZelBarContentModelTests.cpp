@@ -210,7 +210,7 @@ TEST(ZelBarContentModelTest, TheTintIsTheResolvedOneAndTheItemsGetTheBarsContext
     EXPECT_EQ(ZelBarContentModel(inputs).itemBarContext().maxHeight, std::nullopt);
 }
 
-TEST(ZelBarContentModelTest, ItsLogLinesReadAsTheSupportTeamSearchesForThem) {
+TEST(ZelBarContentModelTest, ItsLogLinesTellTheScreenTheLayoutTheSectionAndTheCache) {
     ZelBarContentModel::Inputs inputs = contentInputs(
         MenuBarSectionName::alwaysHidden, contentTestCache({{MenuBarSectionName::alwaysHidden, {itemOfWindow(1)}}}), true);
     inputs.display.zelBarLayout = ZelBarLayout::grid;
@@ -240,8 +240,12 @@ TEST(ZelBarContentModelTest, ItsLogLinesReadAsTheSupportTeamSearchesForThem) {
               std::string::npos);
 }
 
-// The timers and the status texts of a showing at time 0, in virtual time.
-class ZelBarLoadingTimelineTest : public VirtualTimeFixture {};
+// The timers and the status texts of a showing at time 0, in virtual time. A task cancelled as the timers end
+// finishes on the loop, which runs once more before it goes.
+class ZelBarLoadingTimelineTest : public VirtualTimeFixture {
+protected:
+    ~ZelBarLoadingTimelineTest() override { time.runUntilIdle(); }
+};
 
 TEST_F(ZelBarLoadingTimelineTest, TheTextsChangeAtSixTenthsAndTwoPointSixSecondsOncePerShowing) {
     ZelBarLoadingTimers timers;
