@@ -32,13 +32,6 @@ QImage qImageOfBitmap(const CGImage& bitmap) {
     return image;
 }
 
-// The drawing of the picture at `side` pixels for a symbol, which the platform draws at a size it is asked for.
-QImage pictureImage(const ZelBarItemPicture& picture, int symbolSide, const QColor& symbolColor) {
-    if (picture.bitmap) return qImageOfBitmap(*picture.bitmap);
-    if (picture.symbolName) return systemSymbolImage(*picture.symbolName, symbolSide, symbolColor);
-    return {};
-}
-
 // What accessibility reads of an item: its name and its two click actions.
 class ZelBarItemAccessible : public QAccessibleWidget {
 public:
@@ -77,7 +70,10 @@ void installItemAccessibilityOnce() {
 }  // namespace
 
 ZelBarItemView::ZelBarItemView(ZelBarItemViewModel model, Screens& screens, QWidget* parent)
-    : QWidget(parent), model_(std::move(model)), clickView_(new ZelBarItemClickView({}, screens, this)) {
+    : QWidget(parent),
+      model_(std::move(model)),
+      bitmapImage_(model_.picture().bitmap ? qImageOfBitmap(*model_.picture().bitmap) : QImage()),
+      clickView_(new ZelBarItemClickView({}, screens, this)) {
     installItemAccessibilityOnce();
     const Size frame = model_.frameSize();
     setFixedSize(static_cast<int>(std::ceil(frame.width)), static_cast<int>(std::ceil(frame.height)));
@@ -126,9 +122,12 @@ void ZelBarItemView::paintEvent(QPaintEvent*) {
         fill.setAlphaF(static_cast<float>(opacity));
         painter.fillPath(shape.path(QRectF(area.minX(), area.minY(), area.width(), area.height())), fill);
     }
-    const QColor symbolColor = palette().color(QPalette::WindowText);
-    const int symbolSide = static_cast<int>(std::ceil(frame.height * devicePixelRatioF()));
-    const QImage image = pictureImage(model_.picture(), symbolSide, symbolColor);
+    // A symbol is drawn at the size it is shown, in the bar's foreground colour.
+    const std::optional<std::string>& symbol = model_.picture().symbolName;
+    const QImage image = !bitmapImage_.isNull() || !symbol
+                             ? bitmapImage_
+                             : systemSymbolImage(*symbol, static_cast<int>(std::ceil(frame.height * devicePixelRatioF())),
+                                                 palette().color(QPalette::WindowText));
     if (!image.isNull()) painter.drawImage(QRectF(0, 0, frame.width, frame.height), image);
 }
 

@@ -3,6 +3,7 @@
 #include "Vell/ZelBar/ZelBarItemClickView.h"
 #include "Vell/ZelBar/ZelBarItemViewModel.h"
 
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -33,6 +34,8 @@ private:
     ZelBarItemClickView::Hooks clickHooks();
 
     ZelBarItemViewModel model_;
+    // The bitmap of a capture or an icon, converted once.
+    const QImage bitmapImage_;
     ZelBarItemClickView* clickView_;
     QTimer fadeFrames_;
 };
