@@ -29,6 +29,25 @@ const MenuBarAppearanceConfigurationV2& MenuBarAppearanceConfigurationV2::defaul
     return configuration;
 }
 
+const MenuBarAppearancePartialConfiguration& MenuBarAppearanceConfigurationV2::partialConfiguration(
+    SystemAppearance appearance) const {
+    if (!isDynamic) return staticConfiguration;
+    return appearance == SystemAppearance::dark ? darkModeConfiguration : lightModeConfiguration;
+}
+
+bool MenuBarAppearanceConfigurationV2::hasRoundedShape() const {
+    const auto round = [](const MenuBarFullShapeInfo& info) {
+        return info.leadingEndCap == MenuBarEndCap::round || info.trailingEndCap == MenuBarEndCap::round;
+    };
+    switch (shapeKind) {
+    case MenuBarShapeKind::noShape: return false;
+    case MenuBarShapeKind::full: return round(fullShapeInfo);
+    case MenuBarShapeKind::split: return round(splitShapeInfo.leading) || round(splitShapeInfo.trailing);
+    case MenuBarShapeKind::notch: return round(notchShapeInfo.leading) || round(notchShapeInfo.trailing);
+    }
+    return false;
+}
+
 const MenuBarAppearanceConfigurationV2& Defaults::defaultAppearanceConfiguration() {
     static const MenuBarAppearanceConfigurationV2 configuration = MenuBarAppearanceConfigurationV2::defaultConfiguration();
     return configuration;

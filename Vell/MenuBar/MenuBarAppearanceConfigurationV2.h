@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Vell/Automation/SystemAppearance.h"
 #include "Vell/MenuBar/MenuBarAppearanceKinds.h"
 #include "Vell/MenuBar/MenuBarAppearancePartialConfiguration.h"
 #include "Vell/MenuBar/MenuBarShapeInfo.h"
@@ -27,6 +28,11 @@ struct MenuBarAppearanceConfigurationV2 {
     // No shape (all caps round), inset, no margins, not dynamic, the partial and bar defaults; made once and
     // shared.
     static const MenuBarAppearanceConfigurationV2& defaultConfiguration();
+
+    // The partial configuration in force: the dark or light one by `appearance` when dynamic, else the static one.
+    const MenuBarAppearancePartialConfiguration& partialConfiguration(SystemAppearance appearance) const;
+    // Whether the shape in use has a round end cap; never without a shape.
+    bool hasRoundedShape() const;
 
     bool operator==(const MenuBarAppearanceConfigurationV2&) const = default;
 };

@@ -4,9 +4,7 @@ namespace vell {
 
 const MenuBarAppearancePartialConfiguration& selectedPartialConfiguration(
     const MenuBarAppearanceConfigurationV2& configuration, SystemAppearance appearance) {
-    if (!configuration.isDynamic) return configuration.staticConfiguration;
-    return appearance == SystemAppearance::dark ? configuration.darkModeConfiguration
-                                                : configuration.lightModeConfiguration;
+    return configuration.partialConfiguration(appearance);
 }
 
 MenuBarAdaptiveColorNeeds adaptiveColorNeeds(const MenuBarAppearancePartialConfiguration& configuration) {

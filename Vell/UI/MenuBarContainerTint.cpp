@@ -4,10 +4,7 @@ namespace vell {
 
 MenuBarContainerTint MenuBarContainerTint::configured(const MenuBarAppearanceConfigurationV2& configuration,
                                                       SystemAppearance appearance) {
-    const MenuBarAppearancePartialConfiguration& partial =
-        !configuration.isDynamic                ? configuration.staticConfiguration
-        : appearance == SystemAppearance::dark ? configuration.darkModeConfiguration
-                                                : configuration.lightModeConfiguration;
+    const MenuBarAppearancePartialConfiguration& partial = configuration.partialConfiguration(appearance);
     return {partial.tintKind, partial.tintColor, partial.tintGradient, kConfiguredOpacity};
 }
 

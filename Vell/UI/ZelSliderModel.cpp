@@ -1,14 +1,13 @@
 #include "Vell/UI/ZelSliderModel.h"
 
+#include "Vell/UI/EaseInOut.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace vell {
 
 namespace {
-
-// The ease-in-out curve: slow at both ends.
-double easedInOut(double progress) { return progress * progress * (3 - 2 * progress); }
 
 constexpr double kContinuousNotches = 100;
 
