@@ -40,10 +40,10 @@ public:
         return path;
     }
 
-    // Where a script that runs `recordPid()` first writes its process identifier.
+    // Where a script that runs `recordPid(name)` writes its process identifier. The shell's own echo writes it, in
+    // one write: a script that forked a tool for it could leave that tool behind as a grandchild.
     std::filesystem::path pidFile(const std::string& name) const { return folder.path() / (name + ".pid"); }
-    std::string recordPid(const std::string& name) const { return "echo $$ > '" + pidFile(name).string() + ".new' && mv '" +
-                                                                  pidFile(name).string() + ".new' '" + pidFile(name).string() + "'"; }
+    std::string recordPid(const std::string& name) const { return "echo $$ > '" + pidFile(name).string() + "'"; }
 
     // The identifier the script named `name` recorded, once it has, running `loop` meanwhile; the test fails
     // when it never does.
@@ -53,7 +53,7 @@ public:
             std::error_code missing;
             if (!std::filesystem::exists(pidFile(name), missing)) return false;
             text = readFile(pidFile(name));
-            return !text.empty();
+            return text.ends_with('\n');
         });
         EXPECT_TRUE(recorded) << name << " never recorded its process identifier";
         return recorded ? static_cast<pid_t>(std::stol(text)) : -1;
