@@ -91,7 +91,8 @@ struct ScriptOutputAccumulator::Search {
         characters->setText(text);
         int32_t start = characters->last();
         for (int32_t count = 0; count < tailLength && start > 0; ++count) start = characters->previous();
-        return text.tempSubString(std::max(start, 0));
+        // A copy: the window it comes from goes with this chunk.
+        return icu::UnicodeString(text, std::max(start, 0));
     }
 
     const std::vector<Expected> expected;

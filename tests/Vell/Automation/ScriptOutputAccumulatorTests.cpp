@@ -83,6 +83,26 @@ TEST(ScriptOutputAccumulatorTest, FindsExpectedOutputsWithoutRegardToCaseAcrossC
     }
 }
 
+TEST(ScriptOutputAccumulatorTest, FedByteByByteItKeepsAndFindsWhatTheWholeStreamGives) {
+    const struct {
+        std::set<std::string> expected;
+        std::string stream;
+    } cases[] = {
+        {{"Q"}, "\xD2\xD2%\xA1"},
+        {{"e\xCC\x81"}, "cafe\xCC\x81 \xF0\x9F\x87\xAB\xF0\x9F\x87\xB7"},
+        {{"\xEF\xBF\xBD\xEF\xBF\xBD"}, "\xE0\x80\xF4\x90\x80"},
+    };
+    for (const auto& testCase : cases) {
+        Accumulator whole(testCase.expected);
+        whole.append(testCase.stream);
+        Accumulator byteByByte(testCase.expected);
+        for (const char byte : testCase.stream) byteByByte.append(std::string_view(&byte, 1));
+        EXPECT_EQ(byteByByte.finalData(), whole.finalData());
+        EXPECT_EQ(byteByByte.matchedExpectedOutputs(), whole.matchedExpectedOutputs())
+            << ::testing::PrintToString(testCase.stream);
+    }
+}
+
 TEST(ScriptOutputAccumulatorTest, KeepsTheFirstMillionBytesAndMarksACutOnlyInTheFinalData) {
     const std::size_t cap = Accumulator::kCaptureCap;
     const std::string marker(Accumulator::kTruncationMarker);
