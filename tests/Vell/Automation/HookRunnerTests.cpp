@@ -154,6 +154,7 @@ TEST_F(HookRunnerTest, AHookPastItsBoundedTimeOutIsAbandonedAtOnceAndKilledAfter
         const TaskHandle<void> run = start(hook(endless, testCase.timeoutSeconds),
                                            hookContext(HookPhase::post, HookScope::profile));
         const pid_t pid = scripts.recordedPid(loop, name);
+        EXPECT_EQ(::getsid(pid), pid) << "the head of a session of its own";
         time.advance(testCase.bound - 1ms);
         EXPECT_FALSE(run.isFinished());
         time.advance(1ms);

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace vell::test {
@@ -161,6 +162,21 @@ TEST(ScriptOutputAccumulatorTest, ReadsStopForGoodAndTheDrainPicksUpWhatIsLeft) 
     pipe.writeEnd.reset();
     TriggerScriptRunner::drainRemainingOutput(pipe.readEnd.get(), accumulator);
     EXPECT_EQ(accumulator.finalData(), "first second");
+}
+
+TEST(ScriptOutputAccumulatorTest, TheDrainReadsAtMostSixtyFourTimesSixteenKibibytes) {
+    // A file holds more than any pipe here may, and reads the same way.
+    FILE* const file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    const std::size_t drained = 64 * 16'384;
+    const std::string written = std::string(drained - 6, 'x') + "inside" + "beyond" + std::string(drained, 'x');
+    ASSERT_EQ(::write(::fileno(file), written.data(), written.size()), static_cast<ssize_t>(written.size()));
+    ::lseek(::fileno(file), 0, SEEK_SET);
+    Accumulator accumulator({"inside", "beyond"});
+    TriggerScriptRunner::drainRemainingOutput(::fileno(file), accumulator);
+    EXPECT_THAT(accumulator.matchedExpectedOutputs(), ElementsAre("inside"));
+    EXPECT_EQ(::lseek(::fileno(file), 0, SEEK_CUR), static_cast<off_t>(drained));
+    std::fclose(file);
 }
 
 }  // namespace
