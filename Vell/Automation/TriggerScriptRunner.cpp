@@ -173,10 +173,14 @@ Task<std::optional<ScriptOutcome>> TriggerScriptRunner::run(std::string path, st
     pipe.writeEnd.reset();
 
     Task<bool> waiting = waitForExitOrTimeout(process, timeout);
-    const bool timedOut = co_await std::move(waiting);
+    const bool timeOutCameFirst = co_await std::move(waiting);
+    // A cancelled wait may end either way; a cancelled run tears down a child that is still there, without the
+    // time-out's line.
     const TaskContext* const context = co_await currentTaskContext();
-    const bool cancelled = context->isCancelled() && !process->pollCompletedStatus();
-    if (timedOut || cancelled) {
+    const bool cancelled = context->isCancelled();
+    const bool timedOut = timeOutCameFirst && !cancelled;
+    const bool tearsDown = timedOut || (cancelled && !process->pollCompletedStatus());
+    if (tearsDown) {
         Task<void> tearingDown = tearDownGroup(process, script, timedOut ? std::optional(timeout) : std::nullopt);
         co_await std::move(tearingDown);
     }
@@ -186,7 +190,7 @@ Task<std::optional<ScriptOutcome>> TriggerScriptRunner::run(std::string path, st
     handler.remove();
     accumulator->stopAcceptingReads();
     drainRemainingOutput(readEnd->get(), *accumulator);
-    co_return ScriptOutcome{timedOut || cancelled ? -1 : status, replacingInvalidUtf8(accumulator->finalData()),
+    co_return ScriptOutcome{tearsDown ? -1 : status, replacingInvalidUtf8(accumulator->finalData()),
                             accumulator->matchedExpectedOutputs()};
 }
 

@@ -25,8 +25,9 @@ public:
     // Runs the script at the trimmed path, its standard output and error into one pipe, with the time-out in
     // seconds as given. None when nothing was started: the path empty or no file there (without a log line), or
     // the launch failed. The exit code is -1 after a time-out; the output is the first kept bytes, decoded as
-    // UTF-8 and not trimmed. A cancelled run tears the group down at once as a time-out would, with waits of
-    // their full length, and ends once the child is reaped.
+    // UTF-8 and not trimmed. A cancelled run whose child still runs tears its group down at once as a time-out
+    // would (exit code -1), but for the time-out's line, with waits of their full length; it ends once the child
+    // is reaped.
     Task<std::optional<ScriptOutcome>> run(std::string path, std::set<std::string> expectedOutputs, double timeout) const;
 
     // True when the time-out came before the child was reaped; false when the child was reaped first or the wait
