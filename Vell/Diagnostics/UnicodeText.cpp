@@ -39,6 +39,12 @@ std::size_t characterCount(std::string_view text) {
     return count;
 }
 
+std::string replacingInvalidUtf8(std::string_view bytes) {
+    std::string text;
+    icu::UnicodeString::fromUTF8(icu::StringPiece(bytes.data(), static_cast<int32_t>(bytes.size()))).toUTF8String(text);
+    return text;
+}
+
 std::string lowercased(std::string_view text) {
     auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     std::string lower;

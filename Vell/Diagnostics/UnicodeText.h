@@ -12,6 +12,9 @@ namespace vell {
 // The number of user-perceived characters (extended grapheme clusters).
 std::size_t characterCount(std::string_view text);
 
+// Bytes read from outside as UTF-8 text: each ill-formed sequence becomes U+FFFD.
+std::string replacingInvalidUtf8(std::string_view bytes);
+
 // The text without leading and trailing white space.
 std::string trimmingWhiteSpace(std::string_view text);
 

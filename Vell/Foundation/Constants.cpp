@@ -72,4 +72,8 @@ const std::optional<URL>& Constants::tccutilExecutableURL() const {
     return tccutilExecutableURL_.get([this] { return infoPlistURL("VellTccutilExecutableURI"); });
 }
 
+const std::optional<URL>& Constants::osascriptExecutableURL() const {
+    return osascriptExecutableURL_.get([this] { return infoPlistURL("VellOsascriptExecutableURI"); });
+}
+
 }  // namespace vell

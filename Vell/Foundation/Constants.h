@@ -39,6 +39,8 @@ public:
     // The command-line tools the maintenance actions run.
     const std::optional<URL>& killallExecutableURL() const;
     const std::optional<URL>& tccutilExecutableURL() const;
+    // The AppleScript runner that hooks and trigger scripts written in AppleScript run through.
+    const std::optional<URL>& osascriptExecutableURL() const;
 
     // The Info.plist value of `key` when it is text that parses as a URL with a scheme; otherwise none, after
     // "Missing or invalid Info.plist URL for key: <key>" is logged as an error.
@@ -56,6 +58,7 @@ private:
     OnceValue<std::optional<URL>> menuBarItemSpacingExecutableURL_;
     OnceValue<std::optional<URL>> killallExecutableURL_;
     OnceValue<std::optional<URL>> tccutilExecutableURL_;
+    OnceValue<std::optional<URL>> osascriptExecutableURL_;
 };
 
 }  // namespace vell
