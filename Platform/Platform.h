@@ -6,10 +6,13 @@ namespace vell {
 
 class Accessibility;
 class Cursor;
+class DynamicStore;
 class EventSystem;
 class Host;
 class HotKeys;
 class Keyboard;
+class PowerSources;
+class ProcessPowerInfo;
 class ScreenCaptureKit;
 class Screens;
 class StatusBar;
@@ -47,6 +50,10 @@ public:
     virtual UserNotificationCenter& userNotifications() = 0;
     // The alert sound.
     virtual SystemSound& systemSound() = 0;
+    // The power sources, the system-configuration store and the process information's power and thermal state.
+    virtual PowerSources& powerSources() = 0;
+    virtual DynamicStore& dynamicStore() = 0;
+    virtual ProcessPowerInfo& processPowerInfo() = 0;
 
 protected:
     Platform() = default;

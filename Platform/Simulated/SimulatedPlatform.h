@@ -36,6 +36,9 @@ public:
     Host& host() override;
     UserNotificationCenter& userNotifications() override;
     SystemSound& systemSound() override;
+    PowerSources& powerSources() override;
+    DynamicStore& dynamicStore() override;
+    ProcessPowerInfo& processPowerInfo() override;
 
 private:
     struct Facilities;

@@ -29,6 +29,9 @@ public:
     Host& host() override { throw none(); }
     UserNotificationCenter& userNotifications() override { throw none(); }
     SystemSound& systemSound() override { throw none(); }
+    PowerSources& powerSources() override { throw none(); }
+    DynamicStore& dynamicStore() override { throw none(); }
+    ProcessPowerInfo& processPowerInfo() override { throw none(); }
 
 private:
     static std::logic_error none() { return std::logic_error("no facilities"); }

@@ -1,0 +1,98 @@
+#include "Simulator/Protocol/ThermalStateNames.h"
+#include "Simulator/Service/CallTable.h"
+#include "Simulator/Service/Scenario.h"
+
+#include <stdexcept>
+
+namespace vell::sim {
+
+namespace {
+
+using nlohmann::json;
+
+ThermalState thermalStateIn(const json& value) {
+    const auto state = value.is_string() ? thermalStateNamed(value.get<std::string>()) : std::nullopt;
+    if (!state) throw std::invalid_argument("thermalState: expected nominal, fair, serious or critical");
+    return *state;
+}
+
+std::vector<json> powerSourcesIn(const json& value) {
+    if (!value.is_array()) throw std::invalid_argument("powerSources: expected a list of descriptions");
+    return value.get<std::vector<json>>();
+}
+
+// Every condition as [scenario key, value] pairs, in a fixed order.
+json describeSystemState(const World& world) {
+    const auto highPowerMode = world.highPowerMode();
+    return json::array({
+        json::array({"powerSources", world.powerSources()}),
+        json::array({"lowPowerMode", world.lowPowerMode()}),
+        json::array({"highPowerMode", highPowerMode ? json(*highPowerMode) : json()}),
+        json::array({"thermalState", std::string(thermalStateName(world.thermalState()))}),
+    });
+}
+
+}  // namespace
+
+void loadSystemStateFrom(World& world, const json& scenario) {
+    if (scenario.contains("powerSources")) world.setPowerSources(powerSourcesIn(scenario.at("powerSources")));
+    if (scenario.contains("highPowerMode")) {
+        const json& mode = scenario.at("highPowerMode");
+        if (!mode.is_boolean() && !mode.is_null()) throw std::invalid_argument("highPowerMode: expected true, false or null");
+        world.setHighPowerMode(mode.is_null() ? std::nullopt : std::optional<bool>(mode.get<bool>()));
+    }
+    if (scenario.contains("lowPowerMode")) {
+        const json& on = scenario.at("lowPowerMode");
+        if (!on.is_boolean()) throw std::invalid_argument("lowPowerMode: expected true or false");
+        world.setLowPowerMode(on.get<bool>());
+    }
+    if (scenario.contains("thermalState")) world.setThermalState(thermalStateIn(scenario.at("thermalState")));
+}
+
+void addSystemCalls(CallTable& calls) {
+    calls[callNames::system::powerSources] = [](CallContext& call) { return Reply::success(call.world.powerSources()); };
+    // The changes reach every process that subscribed to the notifications; the call is the source's making, which a
+    // fault refuses.
+    calls[callNames::system::createPowerSourceNotification] = [](CallContext&) { return Reply::success(); };
+    calls[callNames::system::processPower] = [](CallContext& call) {
+        return Reply::success(json{{"lowPowerMode", call.world.lowPowerMode()},
+                                   {"thermalState", std::string(thermalStateName(call.world.thermalState()))}});
+    };
+    calls[callNames::system::createStore] = [](CallContext& call) {
+        const json& name = call.args.at("name");
+        if (!name.is_string()) throw std::invalid_argument("name: expected text");
+        call.world.openStoreConnection(name.get<std::string>());
+        return Reply::success();
+    };
+    calls[callNames::system::watchStoreKeys] = [](CallContext& call) {
+        const json& keys = call.args.at("keys");
+        if (!keys.is_array()) throw std::invalid_argument("keys: expected a list of text");
+        for (const json& key : keys) {
+            if (!key.is_string()) throw std::invalid_argument("keys: expected a list of text");
+        }
+        return Reply::success();
+    };
+    calls[callNames::system::copyStoreValue] = [](CallContext& call) {
+        const json& key = call.args.at("key");
+        if (!key.is_string()) throw std::invalid_argument("key: expected text");
+        return Reply::success(call.world.storeValue(key.get<std::string>()));
+    };
+
+    calls[callNames::control::setPowerSources] = [](CallContext& call) {
+        call.world.setPowerSources(powerSourcesIn(call.args.at("powerSources")));
+        return Reply::success();
+    };
+    calls[callNames::control::setEnergyMode] = [](CallContext& call) {
+        const json& mode = call.args.at("energyMode");
+        if (!mode.is_string()) throw std::invalid_argument("energyMode: expected low, automatic or high");
+        call.world.setEnergyMode(mode.get<std::string>());
+        return Reply::success();
+    };
+    calls[callNames::control::setThermalState] = [](CallContext& call) {
+        call.world.setThermalState(thermalStateIn(call.args.at("thermalState")));
+        return Reply::success();
+    };
+    calls[callNames::control::systemState] = [](CallContext& call) { return Reply::success(describeSystemState(call.world)); };
+}
+
+}  // namespace vell::sim
