@@ -59,23 +59,16 @@ void addSystemCalls(CallTable& calls) {
                                    {"thermalState", std::string(thermalStateName(call.world.thermalState()))}});
     };
     calls[callNames::system::createStore] = [](CallContext& call) {
-        const json& name = call.args.at("name");
-        if (!name.is_string()) throw std::invalid_argument("name: expected text");
-        call.world.openStoreConnection(name.get<std::string>());
+        call.world.openStoreConnection(call.args.at("name").get<std::string>());
         return Reply::success();
     };
     calls[callNames::system::watchStoreKeys] = [](CallContext& call) {
-        const json& keys = call.args.at("keys");
-        if (!keys.is_array()) throw std::invalid_argument("keys: expected a list of text");
-        for (const json& key : keys) {
-            if (!key.is_string()) throw std::invalid_argument("keys: expected a list of text");
-        }
+        // The keys are read to refuse those that are no list of text; the caller's connection filters the changes.
+        static_cast<void>(call.args.at("keys").get<std::vector<std::string>>());
         return Reply::success();
     };
     calls[callNames::system::copyStoreValue] = [](CallContext& call) {
-        const json& key = call.args.at("key");
-        if (!key.is_string()) throw std::invalid_argument("key: expected text");
-        return Reply::success(call.world.storeValue(key.get<std::string>()));
+        return Reply::success(call.world.storeValue(call.args.at("key").get<std::string>()));
     };
 
     calls[callNames::control::setPowerSources] = [](CallContext& call) {
@@ -83,9 +76,7 @@ void addSystemCalls(CallTable& calls) {
         return Reply::success();
     };
     calls[callNames::control::setEnergyMode] = [](CallContext& call) {
-        const json& mode = call.args.at("energyMode");
-        if (!mode.is_string()) throw std::invalid_argument("energyMode: expected low, automatic or high");
-        call.world.setEnergyMode(mode.get<std::string>());
+        call.world.setEnergyMode(call.args.at("energyMode").get<std::string>());
         return Reply::success();
     };
     calls[callNames::control::setThermalState] = [](CallContext& call) {
