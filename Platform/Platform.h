@@ -7,10 +7,13 @@ namespace vell {
 class Accessibility;
 class Cursor;
 class DistributedNotificationCenter;
+class DynamicStore;
 class EventSystem;
 class Host;
 class HotKeys;
 class Keyboard;
+class PowerSources;
+class ProcessPowerInfo;
 class ScreenCaptureKit;
 class Screens;
 class StatusBar;
@@ -49,6 +52,10 @@ public:
     virtual DistributedNotificationCenter& distributedNotifications() = 0;
     // The alert sound.
     virtual SystemSound& systemSound() = 0;
+    // The power sources, the system-configuration store and the process information's power and thermal state.
+    virtual PowerSources& powerSources() = 0;
+    virtual DynamicStore& dynamicStore() = 0;
+    virtual ProcessPowerInfo& processPowerInfo() = 0;
 
 protected:
     Platform() = default;

@@ -3,6 +3,7 @@
 #include "Platform/Coding/BoundedCbor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Simulated/SimulatedPlatform.h"
+#include "Platform/System/DynamicStore.h"
 #include "Simulator/Link/Link.h"
 #include "fuzz/Support/FuzzInput.h"
 
@@ -28,6 +29,8 @@ struct PlatformReadingPushes {
     RunLoop loop;
     QuietLink* link = nullptr;
     std::unique_ptr<SimulatedPlatform> platform;
+    std::unique_ptr<DynamicStoreConnection> storeConnection;
+    std::optional<Subscription> storeWatch;
 
     PlatformReadingPushes() {
         auto quiet = std::make_unique<QuietLink>(loop);
@@ -42,6 +45,10 @@ struct PlatformReadingPushes {
         platform->statusBar();
         platform->host();
         platform->userNotifications();
+        platform->powerSources();
+        platform->processPowerInfo();
+        storeConnection = platform->dynamicStore().connect("com.example.watcher");
+        storeWatch = storeConnection->watchKeys({"State:/IOKit/PowerManagement/CurrentSettings"}, [](const auto&) {});
     }
 };
 

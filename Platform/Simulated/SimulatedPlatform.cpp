@@ -15,6 +15,9 @@
 #include "Platform/Simulated/Screens/SimulatedScreens.h"
 #include "Platform/Simulated/StatusBar/SimulatedStatusBar.h"
 #include "Platform/Simulated/StatusBar/SimulatedStatusItemDefaults.h"
+#include "Platform/Simulated/System/SimulatedDynamicStore.h"
+#include "Platform/Simulated/System/SimulatedPowerSources.h"
+#include "Platform/Simulated/System/SimulatedProcessPowerInfo.h"
 #include "Platform/Simulated/WindowServer/SimulatedWindowServer.h"
 #include "Platform/Simulated/Workspace/SimulatedWorkspace.h"
 #include "Simulator/Link/SocketLink.h"
@@ -38,6 +41,9 @@ struct SimulatedPlatform::Facilities {
     std::unique_ptr<SimulatedUserNotificationCenter> userNotifications;
     std::unique_ptr<SimulatedDistributedNotificationCenter> distributedNotifications;
     std::unique_ptr<SimulatedSystemSound> systemSound;
+    std::unique_ptr<SimulatedPowerSources> powerSources;
+    std::unique_ptr<SimulatedDynamicStore> dynamicStore;
+    std::unique_ptr<SimulatedProcessPowerInfo> processPowerInfo;
 };
 
 namespace {
@@ -95,6 +101,12 @@ DistributedNotificationCenter& SimulatedPlatform::distributedNotifications() {
 }
 
 SystemSound& SimulatedPlatform::systemSound() { return madeOnce(mutex_, facilities_->systemSound, *link_); }
+PowerSources& SimulatedPlatform::powerSources() { return madeOnce(mutex_, facilities_->powerSources, *link_); }
+DynamicStore& SimulatedPlatform::dynamicStore() { return madeOnce(mutex_, facilities_->dynamicStore, *link_); }
+
+ProcessPowerInfo& SimulatedPlatform::processPowerInfo() {
+    return madeOnce(mutex_, facilities_->processPowerInfo, *link_);
+}
 
 std::unique_ptr<Platform> connectPlatform(ProcessRole role) {
     return std::make_unique<SimulatedPlatform>(

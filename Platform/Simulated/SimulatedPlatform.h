@@ -37,6 +37,9 @@ public:
     UserNotificationCenter& userNotifications() override;
     DistributedNotificationCenter& distributedNotifications() override;
     SystemSound& systemSound() override;
+    PowerSources& powerSources() override;
+    DynamicStore& dynamicStore() override;
+    ProcessPowerInfo& processPowerInfo() override;
 
 private:
     struct Facilities;

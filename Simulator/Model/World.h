@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Accessibility/AXErrorCode.h"
+#include "Platform/System/ThermalState.h"
 #include "Platform/Concurrency/Executor.h"
 #include "Platform/WindowServer/OwnWindowTraits.h"
 #include "Platform/WindowServer/WindowEvent.h"
@@ -147,6 +148,36 @@ public:
     // (notifications::accessibilityDisplayOptionsDidChange).
     void setReduceMotion(bool reduceMotion);
     bool reduceMotion() const { return reduceMotion_; }
+    // The system state (World+System.cpp). The power sources' descriptions, objects with the system's keys ("Type",
+    // "Current Capacity", "Max Capacity", "Power Source State", "Is Charging"), in list order; none at first, as on a
+    // desktop. A change tells every process (notifications::powerSourcesDidChange). A description that is not an
+    // object, or holds a value no property list does (null), is refused with std::invalid_argument.
+    const std::vector<nlohmann::json>& powerSources() const { return powerSources_; }
+    void setPowerSources(std::vector<nlohmann::json> descriptions);
+    // Low Power Mode, off at first; a change tells every process (notifications::powerStateDidChange) and changes
+    // the power-management settings.
+    bool lowPowerMode() const { return lowPowerMode_; }
+    void setLowPowerMode(bool on);
+    // High Power Mode, off at first; none on a Mac without it, whose power-management settings then lack
+    // "HighPowerMode". A change of the settings tells every process the store key changed
+    // (notifications::storeKeysDidChange).
+    std::optional<bool> highPowerMode() const { return highPowerMode_; }
+    void setHighPowerMode(std::optional<bool> mode);
+    // The person picks an energy mode: "low" turns Low Power Mode on and High Power Mode off, "automatic" both off,
+    // "high" High Power Mode on and Low Power Mode off. Anything else, and "high" on a Mac without it, is refused with
+    // std::invalid_argument.
+    void setEnergyMode(std::string_view mode);
+    // Nominal at first; a change tells every process (notifications::thermalStateDidChange).
+    ThermalState thermalState() const { return thermalState_; }
+    void setThermalState(ThermalState state);
+    // The key the power-management settings are kept under in the system-configuration store, and those settings.
+    static constexpr std::string_view kPowerManagementSettingsKey = "State:/IOKit/PowerManagement/CurrentSettings";
+    nlohmann::json powerManagementSettings() const;
+    // What the store holds under the key; null for a key it holds nothing under.
+    nlohmann::json storeValue(std::string_view key) const;
+    // A process opens a named connection to the store: the names, in order, for tests.
+    void openStoreConnection(std::string name) { storeConnections_.push_back(std::move(name)); }
+    const std::vector<std::string>& storeConnections() const { return storeConnections_; }
     // The displays go to sleep and wake: the workspace tells every process ("screensDidSleep",
     // "screensDidWake"), once for each change.
     void sleepDisplays();
@@ -486,6 +517,9 @@ private:
     void closeMenu();
     bool isInsideOpenMenu(Point location) const;
 
+    // World+System.cpp: every process hears that the power-management settings changed.
+    void announceSettingsChange();
+
     // World+Accessibility.cpp
     AXErrorCode setApplicationAttribute(Pid pid, std::string_view name, const AccessibilityValue& value);
     AXErrorCode setWindowAttribute(WindowNumber number, std::string_view name, const AccessibilityValue& value);
@@ -557,6 +591,11 @@ private:
     bool darkAppearance_ = false;
     bool reduceMotion_ = false;
     bool displaysAsleep_ = false;
+    std::vector<nlohmann::json> powerSources_;
+    bool lowPowerMode_ = false;
+    std::optional<bool> highPowerMode_ = false;
+    ThermalState thermalState_ = ThermalState::nominal;
+    std::vector<std::string> storeConnections_;
     std::set<Pid> notificationRequesters_;
     std::vector<UserNotification> deliveredNotifications_;
     std::vector<ApplicationAccessibilityNotification> applicationAccessibilityNotifications_;

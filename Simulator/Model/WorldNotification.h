@@ -32,6 +32,13 @@ inline constexpr std::string_view accessibilityDisplayOptionsDidChange = "access
 inline constexpr std::string_view appleInterfaceThemeChanged = "AppleInterfaceThemeChangedNotification";
 // "name", "userInfo" and "pid" (the sender) of a process's distributed notification.
 inline constexpr std::string_view distributedNotification = "distributedNotification";
+// A power source came, went or changed.
+inline constexpr std::string_view powerSourcesDidChange = "powerSourcesDidChange";
+// Low Power Mode and the thermal state, under the names the process information gives their notifications.
+inline constexpr std::string_view powerStateDidChange = "NSProcessInfoPowerStateDidChangeNotification";
+inline constexpr std::string_view thermalStateDidChange = "NSProcessInfoThermalStateDidChangeNotification";
+// "keys": the system-configuration store's keys whose values changed.
+inline constexpr std::string_view storeKeysDidChange = "storeKeysDidChange";
 inline constexpr std::string_view screensDidSleep = "screensDidSleep";
 inline constexpr std::string_view screensDidWake = "screensDidWake";
 inline constexpr std::string_view menuBarLayoutDidChange = "menuBarLayoutDidChange";

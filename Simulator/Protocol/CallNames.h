@@ -103,6 +103,23 @@ inline constexpr char info[] = "host.info";
 inline constexpr char processTable[] = "host.processTable";
 }  // namespace host
 
+// The system state: power sources, the system-configuration store and the process information's power and
+// thermal state.
+namespace system {
+// Every power source's description, in list order.
+inline constexpr char powerSources[] = "system.powerSources";
+// The caller installs a power-source notification source (the changes reach every subscribed process).
+inline constexpr char createPowerSourceNotification[] = "system.createPowerSourceNotification";
+// {lowPowerMode, thermalState}.
+inline constexpr char processPower[] = "system.processPower";
+// {name}: the caller opens a named connection to the store.
+inline constexpr char createStore[] = "system.createStore";
+// {keys}: the caller's connection watches the keys from now on.
+inline constexpr char watchStoreKeys[] = "system.watchStoreKeys";
+// {key}: the value the store holds under the key, null for none.
+inline constexpr char copyStoreValue[] = "system.copyStoreValue";
+}  // namespace system
+
 // The caller's user notifications.
 namespace userNotifications {
 inline constexpr char requestAuthorization[] = "userNotifications.requestAuthorization";
@@ -244,6 +261,14 @@ inline constexpr char launch[] = "control.launch";
 inline constexpr char layout[] = "control.layout";
 inline constexpr char memoryPressure[] = "control.memoryPressure";
 inline constexpr char setAppearance[] = "control.setAppearance";
+// {energyMode}: "low", "automatic" or "high" (refused on a Mac without a high power mode).
+inline constexpr char setEnergyMode[] = "control.setEnergyMode";
+// {powerSources}: every power source's description, replacing those there were.
+inline constexpr char setPowerSources[] = "control.setPowerSources";
+// {thermalState}: "nominal", "fair", "serious" or "critical".
+inline constexpr char setThermalState[] = "control.setThermalState";
+// Every condition of the system state, by its scenario key.
+inline constexpr char systemState[] = "control.systemState";
 inline constexpr char setReduceMotion[] = "control.setReduceMotion";
 inline constexpr char sleepDisplays[] = "control.sleepDisplays";
 inline constexpr char wakeDisplays[] = "control.wakeDisplays";

@@ -47,6 +47,9 @@ void addPermissionCalls(CallTable& calls);
 void addWindowImageCalls(CallTable& calls);
 // The host facts, revealing files, the alert sound and user notifications.
 void addHostCalls(CallTable& calls);
+// The system state: power sources, energy mode and thermal state, the system-configuration store, and the person
+// changing them.
+void addSystemCalls(CallTable& calls);
 
 // The application `name` names by its "pid", else by its "bundleIdentifier", which must be running.
 Pid applicationNamed(const World& world, const nlohmann::json& name);

@@ -262,6 +262,7 @@ void loadScenario(World& world, const json& scenario) {
             if (!reduceMotion.is_boolean()) throw ScenarioError("reduceMotion: expected true or false");
             world.setReduceMotion(reduceMotion.get<bool>());
         }
+        loadSystemStateFrom(world, scenario);
         if (scenario.contains("hardwareModel")) world.setHardwareModel(textIn(scenario.at("hardwareModel"), "hardwareModel"));
         if (scenario.contains("systemVersion")) world.setSystemVersion(textIn(scenario.at("systemVersion"), "systemVersion"));
         if (scenario.contains("doubleClickInterval")) {

@@ -31,6 +31,10 @@ StatusItemID addItemFrom(World& world, Pid owner, const nlohmann::json& entry);
 // The entry's "behaviour" (absent: normal) and, for a slow one, "delayMs" (0 to 60000, absent: 0) for `pid`.
 void setOwnerBehaviourFrom(World& world, Pid pid, const nlohmann::json& entry);
 
+// The system state's keys of a scenario ("powerSources", "lowPowerMode", "highPowerMode", "thermalState"), each
+// when present; throws std::invalid_argument for a value of the wrong kind.
+void loadSystemStateFrom(World& world, const nlohmann::json& scenario);
+
 // Parses scenario text; throws ScenarioError when it is not JSON.
 nlohmann::json parseScenario(std::string_view text);
 

@@ -25,6 +25,7 @@ WorldService::WorldService(World& world) : world_(world) {
     addPermissionCalls(calls_);
     addWindowImageCalls(calls_);
     addHostCalls(calls_);
+    addSystemCalls(calls_);
     addAppleEventCalls(calls_);
 }
 

@@ -61,6 +61,30 @@ json applicationNamed(const std::string& word) {
     return {{"bundleIdentifier", word}};
 }
 
+// `power ac|battery|none`: one internal battery in that state, or no source at all.
+json powerSourcesFrom(const CommandArguments& arguments) {
+    const std::string& state = arguments.positional.at(0);
+    if (state == "none") return json::array();
+    if (state != "ac" && state != "battery") throw UsageError("power takes ac, battery or none");
+    const auto percent = parseWhole(arguments.option("percent", "100"), "--percent");
+    if (percent > 100) throw UsageError("--percent must be from 0 to 100");
+    const std::string charging = arguments.option("charging", "no");
+    if (charging != "yes" && charging != "no") throw UsageError("--charging takes yes or no");
+    const json battery = {{"Type", "InternalBattery"},
+                          {"Current Capacity", percent},
+                          {"Max Capacity", 100},
+                          {"Power Source State", state == "ac" ? "AC Power" : "Battery Power"},
+                          {"Is Charging", charging == "yes"}};
+    return json::array({battery});
+}
+
+// One line per condition of the system state: its scenario key, a tab, its value as JSON.
+void printSystemState(Link& link, const CommandArguments&) {
+    for (const json& condition : callOrThrow(link, callNames::control::systemState, json::object())) {
+        fmt::print("{}\t{}\n", condition.at(0).get<std::string>(), condition.at(1).dump());
+    }
+}
+
 void printLayout(Link& link, const CommandArguments& arguments) {
     const json layout = callOrThrow(link, callNames::control::layout, withDisplay(arguments));
     for (const json& item : layout.at("items")) {
@@ -430,6 +454,19 @@ const std::vector<ClientCommand>& clientCommands() {
              if (choice != "on" && choice != "off") throw UsageError("reduce-motion takes on or off");
              callOrThrow(link, callNames::control::setReduceMotion, {{"reduceMotion", choice == "on"}});
          }},
+        {"power", "power ac|battery|none [--percent P] [--charging yes|no]", {"percent", "charging"}, 1, 1,
+         [](Link& link, const CommandArguments& arguments) {
+             callOrThrow(link, callNames::control::setPowerSources, {{"powerSources", powerSourcesFrom(arguments)}});
+         }},
+        {"energy-mode", "energy-mode low|automatic|high", {}, 1, 1,
+         [](Link& link, const CommandArguments& arguments) {
+             callOrThrow(link, callNames::control::setEnergyMode, {{"energyMode", arguments.positional.at(0)}});
+         }},
+        {"thermal", "thermal nominal|fair|serious|critical", {}, 1, 1,
+         [](Link& link, const CommandArguments& arguments) {
+             callOrThrow(link, callNames::control::setThermalState, {{"thermalState", arguments.positional.at(0)}});
+         }},
+        {"system", "system", {}, 0, 0, printSystemState},
         {"sleep-displays", "sleep-displays", {}, 0, 0,
          [](Link& link, const CommandArguments&) {
              callOrThrow(link, callNames::control::sleepDisplays, json::object());

@@ -40,9 +40,16 @@ std::string lowercased(std::string_view text) {
 SystemAppearance systemAppearance(std::string_view appearanceName) {
     if (isAmong(appearanceName, kDarkNames)) return SystemAppearance::dark;
     if (isAmong(appearanceName, kLightNames)) return SystemAppearance::light;
-    // "light" and "aqua" would give light too, as does everything else.
-    return lowercased(appearanceName).find("dark") != std::string::npos ? SystemAppearance::dark
-                                                                        : SystemAppearance::light;
+    return systemAppearanceFromName(appearanceName).value_or(SystemAppearance::light);
+}
+
+std::optional<SystemAppearance> systemAppearanceFromName(std::string_view appearanceName) {
+    const std::string lower = lowercased(appearanceName);
+    if (lower.find("dark") != std::string::npos) return SystemAppearance::dark;
+    if (lower.find("light") != std::string::npos || lower.find("aqua") != std::string::npos) {
+        return SystemAppearance::light;
+    }
+    return std::nullopt;
 }
 
 }  // namespace vell

@@ -30,6 +30,9 @@ public:
     UserNotificationCenter& userNotifications() override { throw none(); }
     DistributedNotificationCenter& distributedNotifications() override { throw none(); }
     SystemSound& systemSound() override { throw none(); }
+    PowerSources& powerSources() override { throw none(); }
+    DynamicStore& dynamicStore() override { throw none(); }
+    ProcessPowerInfo& processPowerInfo() override { throw none(); }
 
 private:
     static std::logic_error none() { return std::logic_error("no facilities"); }

@@ -398,6 +398,48 @@ TEST_F(VellSimToolTest, ThePersonsReduceMotionIsTurnedOnAndOffForTheConnectedPro
     listener->removePushHandler(handler);
 }
 
+TEST_F(VellSimToolTest, ThePowerTheEnergyModeAndTheHeatChangeAsToldAndTheSystemCommandTellsEachCondition) {
+    RunLoop pushes;
+    std::vector<std::string> heard;
+    const auto listener = SocketLink::connect(simulator.socket(), &pushes);
+    const auto handler = listener->addPushHandler("notification", [&](const json& push) {
+        const std::string name = push.at("name").get<std::string>();
+        if (name == "powerSourcesDidChange" || name.starts_with("NSProcessInfo") || name == "storeKeysDidChange") {
+            heard.push_back(name);
+        }
+    });
+    ASSERT_TRUE(listener->call("notifications.subscribe").ok());
+    const auto systemLines = [&] {
+        const ToolResult result = simulator.run({"system"});
+        EXPECT_EQ(result.status, 0) << result.err;
+        return result.out;
+    };
+    EXPECT_EQ(systemLines(),
+              "powerSources\t[{\"Current Capacity\":87,\"Is Charging\":false,\"Max Capacity\":100,"
+              "\"Power Source State\":\"Battery Power\",\"Type\":\"InternalBattery\"}]\n"
+              "lowPowerMode\tfalse\nhighPowerMode\tfalse\nthermalState\t\"nominal\"\n")
+        << "the built-in MacBook on its battery";
+
+    ASSERT_EQ(simulator.run({"power", "ac", "--percent", "40", "--charging", "yes"}).status, 0);
+    ASSERT_EQ(simulator.run({"energy-mode", "high"}).status, 0);
+    ASSERT_EQ(simulator.run({"energy-mode", "low"}).status, 0);
+    ASSERT_EQ(simulator.run({"thermal", "serious"}).status, 0);
+    EXPECT_EQ(systemLines(),
+              "powerSources\t[{\"Current Capacity\":40,\"Is Charging\":true,\"Max Capacity\":100,"
+              "\"Power Source State\":\"AC Power\",\"Type\":\"InternalBattery\"}]\n"
+              "lowPowerMode\ttrue\nhighPowerMode\tfalse\nthermalState\t\"serious\"\n");
+    ASSERT_EQ(simulator.run({"power", "none"}).status, 0);
+    EXPECT_THAT(systemLines(), ::testing::StartsWith("powerSources\t[]\n"));
+
+    EXPECT_TRUE(vell::test::runUntil(pushes, [&] { return heard.size() == 7; }));
+    EXPECT_THAT(heard, ::testing::ElementsAre("powerSourcesDidChange", "storeKeysDidChange",
+                                              "NSProcessInfoPowerStateDidChangeNotification", "storeKeysDidChange",
+                                              "storeKeysDidChange", "NSProcessInfoThermalStateDidChangeNotification",
+                                              "powerSourcesDidChange"))
+        << "high, then low: Low Power Mode on and High Power Mode off, the settings changing with each";
+    listener->removePushHandler(handler);
+}
+
 TEST_F(VellSimToolTest, ThePersonBringsAnApplicationToTheFrontByProcessOrBundleIdentifier) {
     RunLoop pushes;
     std::vector<std::pair<std::string, Pid>> announced;
@@ -622,6 +664,14 @@ TEST_F(VellSimToolTest, WrongArgumentsFailWithOneLine) {
         {"memory-pressure"},
         {"reduce-motion", "yes"},
         {"reduce-motion"},
+        {"power", "mains"},
+        {"power", "ac", "--percent", "101"},
+        {"power", "battery", "--percent", "half"},
+        {"power", "battery", "--charging", "maybe"},
+        {"energy-mode", "turbo"},
+        {"energy-mode"},
+        {"thermal", "warm"},
+        {"system", "power"},
         {"relaunch", "com.example.nobody"},
         {"activate", "com.example.nobody"},
         {"activate", "99999"},

@@ -4,6 +4,7 @@
 #include "Platform/Simulated/SimulatedPlatform.h"
 #include "Simulator/Protocol/Codec.h"
 #include "Platform/StatusBar/StatusBar.h"
+#include "Platform/System/DynamicStore.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Platform/Workspace/Workspace.h"
 #include "tests/Simulator/RecordingLink.h"
@@ -64,6 +65,10 @@ TEST_F(SimulatedPlatformTest, APushOfTheWrongShapeIsLoggedAndDroppedAndTheNextOn
     recorded.statusBar();
     recorded.host();
     recorded.userNotifications();
+    recorded.powerSources();
+    recorded.processPowerInfo();
+    const auto storeConnection = recorded.dynamicStore().connect("com.example.watcher");
+    const auto watchingStore = storeConnection->watchKeys({"State:/Watched"}, [](const auto&) {});
     std::vector<HotKeyEvent> hotKeys;
     const auto installation = recorded.hotKeys().installEventHandler([&](const HotKeyEvent& event) {
         hotKeys.push_back(event);
@@ -94,6 +99,8 @@ TEST_F(SimulatedPlatformTest, APushOfTheWrongShapeIsLoggedAndDroppedAndTheNextOn
         {"memory pressure of no level", {{"push", "notification"}, {"name", "memoryPressure"}, {"info", json::object()}}},
         {"a reduce-motion change that is no choice",
          {{"push", "notification"}, {"name", "accessibilityDisplayOptionsDidChange"}, {"info", {{"reduceMotion", "on"}}}}},
+        {"a store change whose keys are no list",
+         {{"push", "notification"}, {"name", "storeKeysDidChange"}, {"info", {{"keys", "State:/Watched"}}}}},
         {"an accessibility notification for no observer",
          {{"push", "accessibility"}, {"element", json::object()}, {"notification", "AXMoved"}, {"info", nullptr}}},
         {"an answer to a notification named by a number",

@@ -31,5 +31,24 @@ TEST(SystemAppearanceTests, NamesGiveLightOrDark) {
     }
 }
 
+TEST(SystemAppearanceTests, AnyNameTellsWhatItMentionsOrNothing) {
+    const struct {
+        const char* name;
+        std::optional<SystemAppearance> expected;
+    } cases[] = {
+        {"MidnightDark", SystemAppearance::dark},
+        {"SomethingLight", SystemAppearance::light},
+        {"MyAquaTheme", SystemAppearance::light},
+        {"DarkAndLight", SystemAppearance::dark},
+        {"NSAppearanceNameDarkAqua", SystemAppearance::dark},
+        {"Graphite", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(systemAppearanceFromName(name), expected) << name;
+    }
+    EXPECT_EQ(systemAppearance("Graphite"), SystemAppearance::light) << "the appearance form falls back to light";
+}
+
 }  // namespace
 }  // namespace vell::test
