@@ -48,6 +48,13 @@ protected:
         panel.isShown.set(true);
         settle();
     }
+    // Set up, then shown on the red display until its colour is sampled; false when no colour came.
+    bool setUpAndSampleOnShow() {
+        model.performSetup(panel);
+        showPanel(display);
+        pass(MenuBarSearchModel::kScreenQuietPeriod);
+        return model.averageColorInfo.get().has_value();
+    }
     void pass(Duration duration) {
         time.advance(duration);
         settle();
@@ -161,10 +168,7 @@ TEST_F(MenuBarSearchModelTest, ScreensWithinTheQuietTimeMakeOneCaptureForTheLast
 }
 
 TEST_F(MenuBarSearchModelTest, HidingThePanelDropsTheColourAndTheCapturesStillToCome) {
-    model.performSetup(panel);
-    showPanel(display);
-    pass(100ms);
-    ASSERT_TRUE(model.averageColorInfo.get());
+    ASSERT_TRUE(setUpAndSampleOnShow());
 
     // A capture in flight when the panel hides.
     model.updateAverageColorInfo(screenOf(display));
@@ -186,10 +190,7 @@ TEST_F(MenuBarSearchModelTest, HidingThePanelDropsTheColourAndTheCapturesStillTo
 }
 
 TEST_F(MenuBarSearchModelTest, AScreenChangeDropsTheColourAndACaptureInFlight) {
-    model.performSetup(panel);
-    showPanel(display);
-    pass(100ms);
-    ASSERT_TRUE(model.averageColorInfo.get());
+    ASSERT_TRUE(setUpAndSampleOnShow());
 
     model.updateAverageColorInfo(screenOf(display));
     const std::int64_t started = model.captureGeneration.get();
@@ -200,11 +201,8 @@ TEST_F(MenuBarSearchModelTest, AScreenChangeDropsTheColourAndACaptureInFlight) {
 }
 
 TEST_F(MenuBarSearchModelTest, WithoutAWallpaperWindowNothingIsCapturedAndTheColourStays) {
-    model.performSetup(panel);
-    showPanel(display);
-    pass(100ms);
+    ASSERT_TRUE(setUpAndSampleOnShow());
     const auto sampled = model.averageColorInfo.get();
-    ASSERT_TRUE(sampled);
     world.quit(dock);
     settle();
     const int before = screenshots();
