@@ -6,6 +6,7 @@
 
 #include <concepts>
 #include <variant>
+#include <vector>
 
 namespace vell {
 
@@ -14,6 +15,14 @@ enum class Notify {
     onChange,  // only when the new value differs (==) from the current one; types without == always notify
     always,
 };
+
+namespace detail {
+// Whether values can be compared to skip a repeat: std::vector declares == for any element, so look inside.
+template <class T>
+inline constexpr bool kComparesForNotify = std::equality_comparable<T>;
+template <class Element, class Allocator>
+inline constexpr bool kComparesForNotify<std::vector<Element, Allocator>> = kComparesForNotify<Element>;
+}  // namespace detail
 
 // A property whose changes can be observed: by callback, as a publisher, or as an asynchronous sequence.
 // Safe to get and set from any thread; observers are called outside any lock.
@@ -29,7 +38,7 @@ public:
     T get() const { return broadcast_->current(); }
 
     void set(T value) {
-        if constexpr (std::equality_comparable<T>) {
+        if constexpr (detail::kComparesForNotify<T>) {
             if (notify_ == Notify::onChange) {
                 broadcast_->sendIfChanged(std::move(value));
                 return;

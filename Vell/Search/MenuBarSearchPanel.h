@@ -21,6 +21,8 @@ public:
     void close();
 
     Observable<bool> isShown{false};
+    // The screen the panel's window is on; none while it has none.
+    Observable<std::optional<Screen>> screen{std::nullopt};
 
 private:
     void setShown(bool shown);

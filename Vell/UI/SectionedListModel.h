@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/PassthroughSubject.h"
+#include "Vell/UI/SectionedListItem.h"
 #include "Vell/UI/SectionedListRows.h"
 
 #include <algorithm>
@@ -11,17 +12,6 @@
 #include <vector>
 
 namespace vell {
-
-// One row of a sectioned list: its identity, whether the arrow keys stop on it and it shows the selection
-// (false for headings), what a double-click or Return on it runs (none for headings), and its content, made for
-// the row's view, which owns it.
-template <class Id>
-struct SectionedListItem {
-    Id id;
-    bool isSelectable = true;
-    std::function<void()> action;
-    std::function<QWidget*()> content;
-};
 
 // The rows of a sectioned list: the owner's selection, which must outlive the model and which the list writes on a
 // click and the arrow keys, and the items the owner sets, which the list only reads; the owner may change either

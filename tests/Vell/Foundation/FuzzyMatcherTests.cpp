@@ -1,0 +1,175 @@
+#include "Vell/Foundation/FuzzyMatcher.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace vell::test {
+namespace {
+
+// The settings the menu-bar search uses.
+const FuzzyMatchSettings kSearchSettings{.location = 0, .distance = 100, .threshold = 0.5, .isCaseSensitive = false};
+
+std::string repeated(std::string_view piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
+TEST(FuzzyMatcherTest, MatchesAtTheEdges) {
+    const std::string seventyLetters = repeated("abcdefghij", 7);
+    std::string seventyWithATypo = seventyLetters;
+    seventyWithATypo[40] = 'x';
+    const struct {
+        const char* name;
+        std::string query;
+        std::string text;
+        std::optional<double> score;
+    } cases[] = {
+        {"exact at the start", "bat", "Battery", 0.0},
+        {"exact and whole", "Clock", "Clock", 0.0},
+        {"case never matters", "BATTERY", "battery 87%", 0.0},
+        {"exact, starting at index 50", "clock", repeated("-", 50) + "clock", 0.5},
+        {"exact, starting at index 51", "clock", repeated("-", 51) + "clock", std::nullopt},
+        {"an earlier occurrence counts", "clock", "clock" + repeated("-", 60) + "clock", 0.0},
+        {"one typo in a short query", "bat", "bxt", 1.0 / 3},
+        {"two typos in a short query", "bat", "bxy", std::nullopt},
+        {"two typos in four characters reach the threshold", "wifi", "wxfy", 0.5},
+        {"a missing letter", "wifi", "wfi", 0.25},
+        {"a query longer than the text by one", "clocks", "clock", 1.0 / 6},
+        {"a query much longer than the text", "battery", "bat", std::nullopt},
+        {"characters, not bytes, are edited", "é", "e", std::nullopt},
+        {"non-ASCII case folds", "ÖLMÜHLE", "Ölmühle Café", 0.0},
+        {"the start counts characters, not bytes", "clock", repeated("é", 50) + "clock", 0.5},
+        {"a query past one machine word", seventyLetters, "(" + seventyLetters + ")", 0.01},
+        {"a typo past one machine word", seventyLetters, seventyWithATypo, 1.0 / 70},
+        {"ill-formed text reads as replacement characters", "ab", "\xff" "ab", 0.01},
+        {"an empty query matches nothing", "", "Battery", std::nullopt},
+        {"an empty text matches nothing", "bat", "", std::nullopt},
+    };
+    for (const auto& entry : cases) {
+        const auto score = FuzzyPattern(entry.query, kSearchSettings).score(entry.text);
+        if (!entry.score) {
+            EXPECT_EQ(score, std::nullopt) << entry.name;
+            continue;
+        }
+        ASSERT_TRUE(score) << entry.name;
+        EXPECT_NEAR(*score, *entry.score, 1e-12) << entry.name;
+    }
+}
+
+TEST(FuzzyMatcherTest, CaseMattersWhenTheCallerSaysSo) {
+    FuzzyMatchSettings settings = kSearchSettings;
+    settings.isCaseSensitive = true;
+    EXPECT_EQ(FuzzyPattern("bat", settings).score("Battery"), 1.0 / 3);
+    EXPECT_EQ(FuzzyPattern("Bat", settings).score("Battery"), 0.0);
+}
+
+// The names in the order the search list shows them: lowest score first, equal scores in list order.
+std::vector<std::string> rankedNames(const std::vector<std::string>& names, std::string_view query) {
+    const FuzzyMatcher matcher(kSearchSettings);
+    std::vector<FuzzyMatch> matches =
+        matcher.search(query, names, [](const std::string& name) { return std::array{std::string_view(name)}; });
+    std::ranges::stable_sort(matches, {}, &FuzzyMatch::score);
+    std::vector<std::string> ranked;
+    for (const FuzzyMatch& match : matches) ranked.push_back(names[match.index]);
+    return ranked;
+}
+
+TEST(FuzzyMatcherTest, RanksAsTheSearchListReads) {
+    using Names = std::vector<std::string>;
+    const struct {
+        const char* name;
+        Names names;
+        std::string query;
+        Names expected;
+    } cases[] = {
+        {"exact at the start, exact further in, one typo at the start",
+         {"Bxttery Saver", "Acme Battery", "Battery"}, "battery", {"Battery", "Acme Battery", "Bxttery Saver"}},
+        {"nearer the start first", {"Sound", "Combat Timer", "Bat Monitor", "bt"}, "bat",
+         {"Bat Monitor", "Combat Timer", "bt"}},
+        {"case never matters", {"WI-FI", "Sound", "wi-fi"}, "Wi-Fi", {"WI-FI", "wi-fi"}},
+        {"equal scores keep list order", {"Clock B", "Weather", "Clock A"}, "clock", {"Clock B", "Clock A"}},
+        {"a long name matches only near its start",
+         {repeated("x", 60) + " Dropbox", "Dropbox", "Dropbox Backup " + repeated("x", 60)}, "dropbox",
+         {"Dropbox", "Dropbox Backup " + repeated("x", 60)}},
+        {"non-ASCII names", {"Ölmühle", "Olmuhle", "Café Menu"}, "ölmühle", {"Ölmühle", "Olmuhle"}},
+        {"nothing close", {"Bluetooth", "Sound"}, "zzz", {}},
+    };
+    for (const auto& entry : cases) EXPECT_EQ(rankedNames(entry.names, entry.query), entry.expected) << entry.name;
+}
+
+TEST(FuzzyMatcherTest, ACandidateScoresItsBestTextAndResultsKeepCandidateOrder) {
+    const std::vector<std::vector<std::string>> candidates{
+        {"Display", "Brightness"},
+        {"Sound"},
+        {"xx Battery", "Battery"},
+        {},
+    };
+    const auto matches = FuzzyMatcher(kSearchSettings)
+                             .search("battery", candidates,
+                                     [](const std::vector<std::string>& texts) -> const auto& { return texts; });
+    EXPECT_THAT(matches, testing::ElementsAre(FuzzyMatch{.index = 2, .score = 0}));
+    const auto some = FuzzyMatcher(kSearchSettings)
+                          .search("s", candidates,
+                                  [](const std::vector<std::string>& texts) -> const auto& { return texts; });
+    EXPECT_THAT(some, testing::ElementsAre(FuzzyMatch{.index = 0, .score = 0.02}, FuzzyMatch{.index = 1, .score = 0}));
+}
+
+// The rule written out: for each start, the fewest edits of the query into a substring starting there.
+std::optional<double> referenceScore(const std::string& query, const std::string& text) {
+    const std::size_t m = query.size();
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t start = 0; start < text.size(); ++start) {
+        // column[i]: edits of the query's first i characters into text[start, end), for the current end.
+        std::vector<std::size_t> column(m + 1);
+        std::vector<std::size_t> next(m + 1);
+        for (std::size_t i = 0; i <= m; ++i) column[i] = i;
+        std::size_t fewest = column[m];
+        for (std::size_t end = start; end < text.size(); ++end) {
+            next[0] = end - start + 1;
+            for (std::size_t i = 1; i <= m; ++i) {
+                next[i] = std::min({column[i] + 1, next[i - 1] + 1,
+                                    column[i - 1] + (query[i - 1] == text[end] ? 0 : 1)});
+            }
+            std::swap(column, next);
+            fewest = std::min(fewest, column[m]);
+        }
+        best = std::min(best, static_cast<double>(fewest) / static_cast<double>(m) + start / 100.0);
+    }
+    if (best > 0.5) return std::nullopt;
+    return best;
+}
+
+TEST(FuzzyMatcherTest, AgreesWithTheRuleWrittenOutOnRandomTexts) {
+    std::mt19937 random(20261219);
+    const auto randomText = [&](std::size_t length) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i) text += "abc"[random() % 3];
+        return text;
+    };
+    for (int round = 0; round < 120; ++round) {
+        const std::string query = randomText(1 + random() % 80);
+        std::string text = randomText(random() % 90);
+        // Half the texts hold the query with a few changes, so that matches come up beside misses.
+        if (round % 2 == 0) {
+            std::string near = query;
+            for (int change = 0; change < 3 && !near.empty(); ++change) near[random() % near.size()] = 'd';
+            text.insert(random() % (std::min<std::size_t>(text.size(), 40) + 1), near);
+        }
+        const auto expected = referenceScore(query, text);
+        const auto score = FuzzyPattern(query, kSearchSettings).score(text);
+        ASSERT_EQ(score.has_value(), expected.has_value()) << query << " in " << text;
+        if (score) {
+            EXPECT_NEAR(*score, *expected, 1e-12) << query << " in " << text;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vell::test
