@@ -1,9 +1,9 @@
 #include "Platform/Events/Cursor.h"
 #include "Vell/ItemManager/AXIdentityCatalog.h"
 #include "Vell/ItemManager/EventError.h"
-#include "Vell/ItemManager/MenuBarItemMovePolicy.h"
-#include "Vell/ItemManager/MoveCircuitBreaker.h"
-#include "Vell/ItemManager/MoveTransactionBudget.h"
+#include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
+#include "Vell/ItemManager/Moves/MoveCircuitBreaker.h"
+#include "Vell/ItemManager/Moves/MoveTransactionBudget.h"
 #include "tests/Support/RunLoopWait.h"
 #include "tests/Vell/ItemManager/DividersOnBarFixture.h"
 #include "tests/Vell/ItemManager/TestItems.h"
@@ -83,10 +83,10 @@ protected:
         EXPECT_TRUE(platform.cursor().isVisible());
     }
     void openBreaker() {
-        for (int count = 0; count < 10 && !manager.moveCircuitBreaker->openUntil(); ++count) {
-            manager.moveCircuitBreaker->record(MoveCircuitBreaker::Signal::failedMove());
+        for (int count = 0; count < 10 && !manager.moves().circuitBreaker().openUntil(); ++count) {
+            manager.moves().circuitBreaker().record(MoveCircuitBreaker::Signal::failedMove());
         }
-        ASSERT_TRUE(manager.moveCircuitBreaker->openUntil());
+        ASSERT_TRUE(manager.moves().circuitBreaker().openUntil());
     }
 
     const sim::Pid owner = launch("com.example.app");
@@ -118,13 +118,13 @@ TEST_F(MoveTransactionTest, AMoveLandsTheItemBesideItsDestinationAndLeavesNothin
 }
 
 TEST_F(MoveTransactionTest, AnItemAlreadyInPlaceIsNotMovedAndNoSignalIsRecorded) {
-    manager.recordMacOSRefusal(item("a"));
+    manager.moves().recordMacOSRefusal(item("a"));
     EXPECT_EQ(runMove("a", MoveDestination::leftOfItem(item("b")), automaticMove()), std::nullopt);
     EXPECT_EQ(order(), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG Item has correct position, cancelling move"));
     EXPECT_FALSE(manager.lastMoveOperationTimestamp.get());
-    EXPECT_THAT(manager.moveCircuitBreaker->events(), IsEmpty());
-    EXPECT_TRUE(manager.macOSRefusedMoves.get().empty());
+    EXPECT_THAT(manager.moves().circuitBreaker().events(), IsEmpty());
+    EXPECT_TRUE(manager.moves().macOSRefusals().empty());
     expectCleanExit();
 }
 
@@ -178,7 +178,7 @@ TEST_F(MoveTransactionTest, AnOpenBreakerStopsAutomaticMovesAndAUserMoveThatLand
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("INFO Move circuit breaker open; allowing the user's move of " + item("d").logDescription()));
     EXPECT_EQ(order(), (std::vector<std::string>{"d", "a", "b", "c"}));
-    EXPECT_FALSE(manager.moveCircuitBreaker->openUntil());
+    EXPECT_FALSE(manager.moves().circuitBreaker().openUntil());
 }
 
 TEST_F(MoveTransactionTest, ABlockedItemMayOnlyMoveRight) {
@@ -279,7 +279,7 @@ TEST(MoveWatchdogTest, ThePointerWatchdogIsTheOptionsOwnElseFourSecondsAnAttempt
     };
     const std::vector<Case> cases = {{6s, 8, 6s}, {std::nullopt, 8, 32100ms}, {std::nullopt, 1, 10s}, {std::nullopt, 0, 10s}};
     for (const Case& c : cases) {
-        EXPECT_EQ(MenuBarItemManager::movePointerWatchdog({.watchdogTimeout = c.watchdog, .maxMoveAttempts = c.attempts}),
+        EXPECT_EQ(MoveEngine::movePointerWatchdog({.watchdogTimeout = c.watchdog, .maxMoveAttempts = c.attempts}),
                   c.expected)
             << c.attempts;
     }
@@ -315,7 +315,7 @@ TEST_F(MoveAbandonmentTest, EachReasonWritesItsOwnLine) {
          "ERROR Attempt 3: " + a + " returned to its starting origin after consecutive releases; abandoning the move"},
     };
     for (const Case& testCase : cases) {
-        manager.logMoveAbandonment(testCase.reason, 3, moving, destination, testCase.positions, 8, testCase.error);
+        manager.moves().logMoveAbandonment(testCase.reason, 3, moving, destination, testCase.positions, 8, testCase.error);
         EXPECT_THAT(logLines.sinceLastLook(), ElementsAre(testCase.line));
     }
 }
@@ -339,7 +339,7 @@ TEST_F(MoveAbandonmentTest, OnlyControlCenterItemsCountASilentOwnerAgainstThemse
         {"not a move error", std::make_exception_ptr(std::runtime_error("boom")), item("a"), true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MenuBarItemManager::isDefinitiveMoveFailure(workspace, c.error, c.item), c.definitive) << c.name;
+        EXPECT_EQ(MoveEngine::isDefinitiveMoveFailure(workspace, c.error, c.item), c.definitive) << c.name;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Platform.h"
@@ -9,8 +9,8 @@
 #include "Vell/Foundation/MouseHelpers.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
 #include "Vell/ItemManager/EventError.h"
-#include "Vell/ItemManager/EventPosting.h"
-#include "Vell/ItemManager/PressReleaseGuard.h"
+#include "Vell/ItemManager/Moves/EventPosting.h"
+#include "Vell/ItemManager/Moves/PressReleaseGuard.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
 #include <algorithm>
@@ -42,16 +42,16 @@ bool releasesOnSource(MoveStrategy strategy) {
 
 // What an attempt undoes however it ends: the semaphore always; once the pointer was prepared, the pointer
 // shown again and the time of the move stamped as well.
-class MenuBarItemManager::MoveTransportExit {
+class MoveEngine::MoveTransportExit {
 public:
-    explicit MoveTransportExit(MenuBarItemManager& manager) : manager_(manager) {}
+    explicit MoveTransportExit(MoveEngine& engine) : engine_(engine) {}
     ~MoveTransportExit() {
         if (isFull_) {
             if (hidPointer_) MouseHelpers::showCursor();
-            manager_.lastMoveOperationTimestamp.set(ContinuousClock::now());
+            engine_.lastMoveOperationTimestamp_.set(ContinuousClock::now());
         }
         // A task of its own: the permit comes back a moment after the attempt has returned or thrown.
-        manager_.tasks_.add(startTask(RunLoop::main(), signalWhileAlive(*manager_.eventSemaphore)));
+        engine_.tasks_.add(startTask(RunLoop::main(), signalWhileAlive(engine_.eventSemaphore_)));
     }
     MoveTransportExit(const MoveTransportExit&) = delete;
     MoveTransportExit& operator=(const MoveTransportExit&) = delete;
@@ -60,13 +60,13 @@ public:
     void pointerHidden() { hidPointer_ = true; }
 
 private:
-    MenuBarItemManager& manager_;
+    MoveEngine& engine_;
     bool isFull_ = false;
     bool hidPointer_ = false;
 };
 
 // One attempt's geometry as read and checked: the endpoints, their placements and the planned drop point.
-struct MenuBarItemManager::CheckedMoveGeometry {
+struct MoveEngine::CheckedMoveGeometry {
     CurrentMoveEndpoints endpoints;
     MoveEndpointPlacement sourcePlacement;
     MoveEndpointPlacement targetPlacement;
@@ -75,7 +75,7 @@ struct MenuBarItemManager::CheckedMoveGeometry {
 };
 
 // Everything the events of one attempt are made from, and the guard of its press.
-struct MenuBarItemManager::MoveTransportPlan {
+struct MoveEngine::MoveTransportPlan {
     MenuBarItem item;
     MoveDestination destination;
     DisplayID display;
@@ -88,7 +88,7 @@ struct MenuBarItemManager::MoveTransportPlan {
     std::shared_ptr<PressReleaseGuard> releaseGuard;
 };
 
-Task<MenuBarItemManager::CheckedMoveGeometry> MenuBarItemManager::readMoveGeometry(const MenuBarItem& item,
+Task<MoveEngine::CheckedMoveGeometry> MoveEngine::readMoveGeometry(const MenuBarItem& item,
                                                                                    const MoveDestination& destination,
                                                                                    DisplayID display) {
     CurrentMoveEndpoints endpoints = co_await currentMoveEndpoints(item, destination.item, display, false);
@@ -102,7 +102,7 @@ Task<MenuBarItemManager::CheckedMoveGeometry> MenuBarItemManager::readMoveGeomet
 }
 
 // Refuses a target process that is gone or that the window server calls unresponsive.
-void MenuBarItemManager::checkMoveTarget(ProcessID pid, const MenuBarItem& item) const {
+void MoveEngine::checkMoveTarget(ProcessID pid, const MenuBarItem& item) const {
     const std::string process = "postMoveEvents: target PID " + std::to_string(pid) + " for " + item.logDescription();
     if (platform_.workspace().processLiveness(pid) == ProcessLiveness::gone) {
         log_.error(process + " is dead; skipping move");
@@ -116,25 +116,25 @@ void MenuBarItemManager::checkMoveTarget(ProcessID pid, const MenuBarItem& item)
 
 // Where the press goes, and the strategy that follows from it: a faithful drag presses the item's top centre, an
 // attempt anchored at the source the item's centre, any other on the drop point it releases at.
-std::pair<Point, MoveStrategy> MenuBarItemManager::pressPlan(MoveStrategy strategy, bool anchorAtSource,
+std::pair<Point, MoveStrategy> MoveEngine::pressPlan(MoveStrategy strategy, bool anchorAtSource,
                                                             const Rect& sourceBounds, Point drop) {
     if (strategy == MoveStrategy::faithfulDrag) return {{sourceBounds.midX(), sourceBounds.minY()}, strategy};
     if (anchorAtSource) return {{sourceBounds.midX(), sourceBounds.midY()}, MoveStrategy::sourceAnchoredTeleport};
     return {drop, strategy};
 }
 
-Duration MenuBarItemManager::pressReleaseGuardDeadline(Duration operationTimeout, const MoveTransactionBudget& budget) {
+Duration MoveEngine::pressReleaseGuardDeadline(Duration operationTimeout, const MoveTransactionBudget& budget) {
     budget.throwIfSpent();
     const Duration clamped = std::clamp<Duration>(operationTimeout * 6, kGuardDeadlineFloor, kGuardDeadlineCeiling);
     return std::min(clamped, budget.remaining());
 }
 
-Task<MoveTransportResult> MenuBarItemManager::postMoveEvents(MenuBarItem item, MoveDestination destination,
+Task<MoveTransportResult> MoveEngine::postMoveEvents(MenuBarItem item, MoveDestination destination,
                                                              DisplayID display, MoveTransactionBudget budget,
                                                              bool anchorAtSource) {
     budget.throwIfSpent();
     try {
-        auto admission = eventSemaphore->waitWithTimeout(std::min(budget.remaining(), kSemaphoreWaitCap));
+        auto admission = eventSemaphore_.waitWithTimeout(std::min(budget.remaining(), kSemaphoreWaitCap));
         co_await std::move(admission);
     } catch (const SimpleSemaphore::TimeoutError&) {
         log_.error("eventSemaphore timed out while moving " + item.logDescription() +
@@ -150,10 +150,10 @@ Task<MoveTransportResult> MenuBarItemManager::postMoveEvents(MenuBarItem item, M
     const Point firstPress = pressPlan(first.strategy, anchorAtSource, first.endpoints.source.bounds, first.drop).first;
 
     exit.becomeFull();
-    lastMoveOperationTimestamp.set(ContinuousClock::now());
+    lastMoveOperationTimestamp_.set(ContinuousClock::now());
     const bool warped = first.targetPlacement == MoveEndpointPlacement::onDisplay;
     if (warped) MouseHelpers::warpCursor(firstPress);
-    if (!isBulkApplyInProgress.get()) {
+    if (!hooks_.isBulkApplyInProgress()) {
         MouseHelpers::hideCursor();
         exit.pointerHidden();
     }
@@ -224,7 +224,7 @@ Task<MoveTransportResult> MenuBarItemManager::postMoveEvents(MenuBarItem item, M
     co_return MoveTransportResult{operationTimeout, leftAtStartingOrigin, strategy};
 }
 
-Task<Point> MenuBarItemManager::performTeleport(const MoveTransportPlan& plan) {
+Task<Point> MoveEngine::performTeleport(const MoveTransportPlan& plan) {
     const MoveTransactionBudget& budget = plan.budget;
     const Duration limit = plan.operationTimeout;
     const MenuBarItem& source = plan.geometry.endpoints.source;
@@ -258,7 +258,7 @@ Task<Point> MenuBarItemManager::performTeleport(const MoveTransportPlan& plan) {
     co_return finalOrigin;
 }
 
-Task<void> MenuBarItemManager::unwindMoveAttempt(const MoveTransportPlan& plan, const Event& preparedRelease,
+Task<void> MoveEngine::unwindMoveAttempt(const MoveTransportPlan& plan, const Event& preparedRelease,
                                                  std::exception_ptr failure) {
     const MoveTransactionBudget& budget = plan.budget;
     const MenuBarItem& source = plan.geometry.endpoints.source;

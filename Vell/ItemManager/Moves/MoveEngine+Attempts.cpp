@@ -1,17 +1,15 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 
 #include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Platform.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Shared/Diagnostics/DurationDescription.h"
-#include "Vell/App/AppState.h"
-#include "Vell/Input/HIDEventManager.h"
 #include "Vell/ItemManager/EventError.h"
-#include "Vell/ItemManager/MenuBarItemMovePolicy.h"
-#include "Vell/ItemManager/MoveCircuitBreaker.h"
-#include "Vell/ItemManager/MoveGeometry.h"
-#include "Vell/ItemManager/MoveTransactionBudget.h"
-#include "Vell/ItemManager/MoveTransportResult.h"
+#include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
+#include "Vell/ItemManager/Moves/MoveCircuitBreaker.h"
+#include "Vell/ItemManager/Moves/MoveGeometry.h"
+#include "Vell/ItemManager/Moves/MoveTransactionBudget.h"
+#include "Vell/ItemManager/Moves/MoveTransportResult.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 
 #include <algorithm>
@@ -71,12 +69,12 @@ std::exception_ptr attemptError(const std::exception_ptr& error, const MenuBarIt
 
 }  // namespace
 
-void MenuBarItemManager::recordMoveSuccess(const MenuBarItem& item) {
-    failureLedger->recordResponse(item);
+void MoveEngine::recordMoveSuccess(const MenuBarItem& item) {
+    failureLedger_.recordResponse(item);
     clearMacOSRefusal(item);
 }
 
-Task<void> MenuBarItemManager::runMoveAttempts(MenuBarItem item, MoveDestination destination, DisplayID displayID,
+Task<void> MoveEngine::runMoveAttempts(MenuBarItem item, MoveDestination destination, DisplayID displayID,
                                                MoveOptions options, MoveTransactionBudget budget,
                                                CurrentMoveEndpoints firstEndpoints, InputSuspended inputSuspended) {
     log_.info("Moving " + item.logDescription() + " to " + destination.logString() + " on display " +
@@ -86,7 +84,7 @@ Task<void> MenuBarItemManager::runMoveAttempts(MenuBarItem item, MoveDestination
         recordMoveSuccess(item);
         co_return;
     }
-    if (!options.isUserInitiated) moveCircuitBreaker->record(MoveCircuitBreaker::Signal::move(item.tag.tagIdentifier()));
+    if (!options.isUserInitiated) circuitBreaker_->record(MoveCircuitBreaker::Signal::move(item.tag.tagIdentifier()));
     const MovePointer pointer = hidePointerForMove(options, budget);
     std::exception_ptr failure;
     try {
@@ -99,11 +97,11 @@ Task<void> MenuBarItemManager::runMoveAttempts(MenuBarItem item, MoveDestination
     if (failure) std::rethrow_exception(failure);
 }
 
-Task<void> MenuBarItemManager::repeatMoveAttempts(MenuBarItem item, MoveDestination destination, DisplayID displayID,
+Task<void> MoveEngine::repeatMoveAttempts(MenuBarItem item, MoveDestination destination, DisplayID displayID,
                                                   MoveOptions options, MoveTransactionBudget budget,
                                                   double firstTargetMinX) {
     const MoveAttemptContext context =
-        attemptContext(platform_.windowServer(), item, options, displayID, failureLedger->isMarkedUnresponsive(item));
+        attemptContext(platform_.windowServer(), item, options, displayID, failureLedger_.isMarkedUnresponsive(item));
     MoveAttemptState state{.targetPositions = {firstTargetMinX}};
     std::exception_ptr lastError;
     for (;;) {
@@ -119,7 +117,7 @@ Task<void> MenuBarItemManager::repeatMoveAttempts(MenuBarItem item, MoveDestinat
         if (!(elapsed(budget) < budget.limit())) {
             log_.warning("move: " + item.logDescription() + " has been moving for " + wholeMilliseconds(elapsed(budget)) +
                          " ms; not starting attempt " + std::to_string(number));
-            if (!options.isUserInitiated) moveCircuitBreaker->record(MoveCircuitBreaker::Signal::failedMove());
+            if (!options.isUserInitiated) circuitBreaker_->record(MoveCircuitBreaker::Signal::failedMove());
             co_await finishAbandonedMove(MoveAbandonReason::overranDeadline, item, destination, displayID,
                                          state.attempts, budget, lastError);
             co_return;
@@ -142,7 +140,7 @@ Task<void> MenuBarItemManager::repeatMoveAttempts(MenuBarItem item, MoveDestinat
         if (verdict.kind == MoveAttemptVerdict::Kind::abandon) {
             logMoveAbandonment(verdict.reason, number, item, destination, state.targetPositions, context.maxAttempts,
                                lastError);
-            if (!options.isUserInitiated) moveCircuitBreaker->record(MoveCircuitBreaker::Signal::failedMove());
+            if (!options.isUserInitiated) circuitBreaker_->record(MoveCircuitBreaker::Signal::failedMove());
             co_await finishAbandonedMove(verdict.reason, item, destination, displayID, state.attempts, budget,
                                          lastError);
             co_return;
@@ -154,7 +152,7 @@ Task<void> MenuBarItemManager::repeatMoveAttempts(MenuBarItem item, MoveDestinat
     }
 }
 
-Task<MenuBarItemManager::MoveAttemptReport> MenuBarItemManager::makeMoveAttempt(
+Task<MoveEngine::MoveAttemptReport> MoveEngine::makeMoveAttempt(
     MenuBarItem item, MoveDestination destination, DisplayID displayID, MoveTransactionBudget budget,
     const MoveAttemptState& state, const MoveAttemptContext& context) {
     MoveAttemptReport attempt;
@@ -184,12 +182,12 @@ Task<MenuBarItemManager::MoveAttemptReport> MenuBarItemManager::makeMoveAttempt(
     co_return attempt;
 }
 
-Task<void> MenuBarItemManager::waitForMoveSpacing(MoveTransactionBudget budget) {
+Task<void> MoveEngine::waitForMoveSpacing(MoveTransactionBudget budget) {
     const Duration wait = co_await timeUntilNextMoveAllowed();
     if (wait > Duration::zero()) co_await budget.sleepWithinBudget(wait);
 }
 
-Task<void> MenuBarItemManager::finishAbandonedMove(MoveAbandonReason reason, MenuBarItem item,
+Task<void> MoveEngine::finishAbandonedMove(MoveAbandonReason reason, MenuBarItem item,
                                                    MoveDestination destination, DisplayID displayID,
                                                    std::int64_t attempts, MoveTransactionBudget budget,
                                                    std::exception_ptr error) {
@@ -206,7 +204,7 @@ Task<void> MenuBarItemManager::finishAbandonedMove(MoveAbandonReason reason, Men
     if (reason == MoveAbandonReason::refusedByMacOS) {
         recordMacOSRefusal(item);
     } else if (isOwnerFailure(reason) && error) {
-        failureLedger->recordFailure(item, isDefinitiveMoveFailure(platform_.workspace(), error, item),
+        failureLedger_.recordFailure(item, isDefinitiveMoveFailure(platform_.workspace(), error, item),
                                      ContinuousClock::now());
     }
     log_.info("Move verdict: " + std::string(moveAbandonReasonText(reason)) + " for " + item.logDescription() +
@@ -214,7 +212,7 @@ Task<void> MenuBarItemManager::finishAbandonedMove(MoveAbandonReason reason, Men
     throw eventError(reason, item, destination.item, error);
 }
 
-Task<bool> MenuBarItemManager::confirmLateLanding(MenuBarItem item, MoveDestination destination, DisplayID displayID,
+Task<bool> MoveEngine::confirmLateLanding(MenuBarItem item, MoveDestination destination, DisplayID displayID,
                                                   MoveTransactionBudget budget) {
     try {
         co_await waitForLayoutToSettle(item, destination.item, budget, kSettlePollInterval, kSettlePolls);
