@@ -60,21 +60,16 @@
 namespace vell {
 
 class AppState;
-class Bridging;
 class CacheActor;
 struct CacheAttempt;
 struct CacheContext;
 class CacheGate;
 class ControlItem;
 class EventError;
-class EventSource;
 class EventSystem;
-class EventTap;
-enum class EventSourceStateID : std::int32_t;
 struct CachePassState;
 class MenuBarItemFailureLedger;
 class MenuBarItemReader;
-class MoveCircuitBreaker;
 class Platform;
 struct MoveFailureDiagnosticReport;
 struct ControlItemPair;

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <utility>
 
 namespace vell {
 
@@ -75,7 +77,7 @@ void MoveEngine::recordMoveSuccess(const MenuBarItem& item) {
 }
 
 Task<void> MoveEngine::runMoveAttempts(MenuBarItem item, MoveDestination destination, DisplayID displayID,
-                                               MoveOptions options, MoveTransactionBudget budget,
+                                               MoveOptions options, MoveTransactionBudget budget, SettledMovePair pair,
                                                CurrentMoveEndpoints firstEndpoints, InputSuspended inputSuspended) {
     log_.info("Moving " + item.logDescription() + " to " + destination.logString() + " on display " +
               std::to_string(displayID));
@@ -88,7 +90,8 @@ Task<void> MoveEngine::runMoveAttempts(MenuBarItem item, MoveDestination destina
     const MovePointer pointer = hidePointerForMove(options, budget);
     std::exception_ptr failure;
     try {
-        co_await repeatMoveAttempts(item, destination, displayID, options, budget, firstEndpoints.target.bounds.minX());
+        co_await repeatMoveAttempts(item, destination, displayID, options, budget, std::move(pair),
+                                    std::move(firstEndpoints));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -99,10 +102,11 @@ Task<void> MoveEngine::runMoveAttempts(MenuBarItem item, MoveDestination destina
 
 Task<void> MoveEngine::repeatMoveAttempts(MenuBarItem item, MoveDestination destination, DisplayID displayID,
                                                   MoveOptions options, MoveTransactionBudget budget,
-                                                  double firstTargetMinX) {
+                                                  SettledMovePair pair, CurrentMoveEndpoints firstEndpoints) {
     const MoveAttemptContext context =
         attemptContext(platform_.windowServer(), item, options, displayID, failureLedger_.isMarkedUnresponsive(item));
-    MoveAttemptState state{.targetPositions = {firstTargetMinX}};
+    MoveAttemptState state{.targetPositions = {firstEndpoints.target.bounds.minX()}};
+    std::optional<CurrentMoveEndpoints> unattempted = std::move(firstEndpoints);
     std::exception_ptr lastError;
     for (;;) {
         const std::int64_t number = state.attempts + 1;
@@ -122,7 +126,8 @@ Task<void> MoveEngine::repeatMoveAttempts(MenuBarItem item, MoveDestination dest
                                          state.attempts, budget, lastError);
             co_return;
         }
-        const MoveAttemptReport attempt = co_await makeMoveAttempt(item, destination, displayID, budget, state, context);
+        const MoveAttemptReport attempt = co_await makeMoveAttempt(item, destination, displayID, budget, state, context,
+                                                                   pair, std::exchange(unattempted, std::nullopt));
         if (attempt.foundInPlace) {
             log_.debug("Item has correct position, finished with move");
             recordMoveSuccess(item);
@@ -154,10 +159,15 @@ Task<void> MoveEngine::repeatMoveAttempts(MenuBarItem item, MoveDestination dest
 
 Task<MoveEngine::MoveAttemptReport> MoveEngine::makeMoveAttempt(
     MenuBarItem item, MoveDestination destination, DisplayID displayID, MoveTransactionBudget budget,
-    const MoveAttemptState& state, const MoveAttemptContext& context) {
+    const MoveAttemptState& state, const MoveAttemptContext& context, SettledMovePair pair,
+    std::optional<CurrentMoveEndpoints> reading) {
     MoveAttemptReport attempt;
     try {
-        const auto endpoints = co_await currentMoveEndpoints(item, destination.item, displayID, true);
+        if (!reading) {
+            auto fresh = settledMoveEndpoints(pair, item, destination.item, displayID, true);
+            reading = co_await std::move(fresh);
+        }
+        const CurrentMoveEndpoints& endpoints = *reading;
         // A control item found in place before any attempt was verified may only look so: post anyway.
         if (isInPlace(endpoints, destination) &&
             (state.attempts + 1 < 2 || state.hasObservedOutcome || !context.isControlItem)) {
@@ -165,10 +175,12 @@ Task<MoveEngine::MoveAttemptReport> MoveEngine::makeMoveAttempt(
             co_return attempt;
         }
         const bool anchorAtSource = state.consecutiveRefusals > 0 || state.silentHostFailures > 0;
-        const MoveTransportResult result = co_await postMoveEvents(item, destination, displayID, budget, anchorAtSource);
+        auto transport = transportMove(item, destination, displayID, budget, anchorAtSource, pair, std::move(reading));
+        const MoveTransportResult result = co_await std::move(transport);
         attempt.strategy = result.strategy;
         co_await waitForLayoutToSettle(item, destination.item, budget, kSettlePollInterval, kSettlePolls);
-        const auto verified = co_await currentMoveEndpoints(item, destination.item, displayID, true);
+        auto verifying = settledMoveEndpoints(pair, item, destination.item, displayID, true);
+        const auto verified = co_await std::move(verifying);
         const bool landed = isInPlace(verified, destination);
         const Duration used = result.operationTimeout;
         updateMoveOperationTimeout(landed ? used - used / 4 : used, item.tag);

@@ -6,6 +6,7 @@
 #include "Platform/WindowServer/WindowServer.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Shared/WindowServer/Bridging.h"
+#include "Shared/WindowServer/WindowInfo.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
 #include "Vell/Items/MenuBarItemReader.h"
@@ -187,7 +188,27 @@ Task<CurrentMoveEndpoints> MoveEngine::currentMoveEndpoints(MenuBarItem item, Me
                                                                     DisplayID display, bool fullEnumeration) {
     std::vector<MenuBarItem> pair{item, target};
     auto refreshing = reader_.refreshedItems(std::move(pair));
-    const std::vector<MenuBarItem> fresh = co_await std::move(refreshing);
+    std::vector<MenuBarItem> fresh = co_await std::move(refreshing);
+    auto composing = composedMoveEndpoints(std::move(fresh), std::move(item), std::move(target), display,
+                                           fullEnumeration);
+    co_return co_await std::move(composing);
+}
+
+Task<CurrentMoveEndpoints> MoveEngine::settledMoveEndpoints(SettledMovePair pair, MenuBarItem item, MenuBarItem target,
+                                                            DisplayID display, bool fullEnumeration) {
+    std::vector<MenuBarItem> fresh;
+    for (const MenuBarItem* settled : {&pair.source, &pair.target}) {
+        const auto record = WindowInfo::fromWindowID(reader_.bridging(), settled->windowID);
+        if (record) fresh.push_back(reader_.resolved(*record, settled->sourcePID, settled->tag.instanceIndex));
+    }
+    auto composing = composedMoveEndpoints(std::move(fresh), std::move(item), std::move(target), display,
+                                           fullEnumeration);
+    co_return co_await std::move(composing);
+}
+
+Task<CurrentMoveEndpoints> MoveEngine::composedMoveEndpoints(std::vector<MenuBarItem> fresh, MenuBarItem item,
+                                                             MenuBarItem target, DisplayID display,
+                                                             bool fullEnumeration) {
     std::vector<MenuBarItem> snapshot;
     if (fullEnumeration) {
         auto enumeration = co_await reader_.getMenuBarItems(display, MenuBarWindowListOption::activeSpace, false);

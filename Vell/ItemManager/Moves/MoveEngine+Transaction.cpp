@@ -151,13 +151,15 @@ Task<void> MoveEngine::moveHoldingGate(MenuBarItem item, MoveDestination destina
     co_await waitWhileAnyItemMenuIsOpen(item, options, budget);
     checkBlockedItem(item, destination);
     const DisplayID display = moveDisplay(platform_, reader_.bridging(), displayID);
-    co_await currentMoveEndpoints(item, destination.item, display, false);
+    const CurrentMoveEndpoints settled = co_await currentMoveEndpoints(item, destination.item, display, false);
     throwIfSuperseded(item, options);
     InputSuspended inputSuspended(*input);
     co_await waitForMoveSpacing(budget);
-    CurrentMoveEndpoints endpoints = co_await currentMoveEndpoints(item, destination.item, display, true);
+    SettledMovePair pair{settled.source, settled.target};
+    auto reading = settledMoveEndpoints(pair, item, destination.item, display, true);
+    CurrentMoveEndpoints endpoints = co_await std::move(reading);
     co_await runMoveAttempts(std::move(item), std::move(destination), display, std::move(options), budget,
-                             std::move(endpoints), std::move(inputSuspended));
+                             std::move(pair), std::move(endpoints), std::move(inputSuspended));
 }
 
 void MoveEngine::throwIfSuperseded(const MenuBarItem& item, const MoveOptions& options) {

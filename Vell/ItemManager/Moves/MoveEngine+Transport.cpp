@@ -80,6 +80,7 @@ struct MoveEngine::MoveTransportPlan {
     MoveDestination destination;
     DisplayID display;
     MoveTransactionBudget budget;
+    SettledMovePair pair;
     Duration operationTimeout;
     MoveStrategy strategy;
     CheckedMoveGeometry geometry;
@@ -88,17 +89,16 @@ struct MoveEngine::MoveTransportPlan {
     std::shared_ptr<PressReleaseGuard> releaseGuard;
 };
 
-Task<MoveEngine::CheckedMoveGeometry> MoveEngine::readMoveGeometry(const MenuBarItem& item,
-                                                                                   const MoveDestination& destination,
-                                                                                   DisplayID display) {
-    CurrentMoveEndpoints endpoints = co_await currentMoveEndpoints(item, destination.item, display, false);
+MoveEngine::CheckedMoveGeometry MoveEngine::checkedMoveGeometry(CurrentMoveEndpoints endpoints,
+                                                                const MoveDestination& destination,
+                                                                DisplayID display) const {
     const auto [sourcePlacement, targetPlacement] =
         validateMoveGeometry(endpoints.source, endpoints.target, endpoints.snapshot, display);
     const MoveDestination fresh{destination.side, endpoints.target};
     const Point drop = movePoints(endpoints.source, fresh, display, endpoints.source.bounds, endpoints.target.bounds).second;
     const MoveStrategy strategy = chooseMoveStrategy(endpoints.source, sourcePlacement, targetPlacement, display,
                                                      endpoints.source.bounds, drop.x);
-    co_return CheckedMoveGeometry{std::move(endpoints), sourcePlacement, targetPlacement, drop, strategy};
+    return CheckedMoveGeometry{std::move(endpoints), sourcePlacement, targetPlacement, drop, strategy};
 }
 
 // Refuses a target process that is gone or that the window server calls unresponsive.
@@ -132,6 +132,15 @@ Duration MoveEngine::pressReleaseGuardDeadline(Duration operationTimeout, const 
 Task<MoveTransportResult> MoveEngine::postMoveEvents(MenuBarItem item, MoveDestination destination,
                                                              DisplayID display, MoveTransactionBudget budget,
                                                              bool anchorAtSource) {
+    auto transport = transportMove(std::move(item), std::move(destination), display, budget, anchorAtSource,
+                                   std::nullopt, std::nullopt);
+    co_return co_await std::move(transport);
+}
+
+Task<MoveTransportResult> MoveEngine::transportMove(MenuBarItem item, MoveDestination destination, DisplayID display,
+                                                    MoveTransactionBudget budget, bool anchorAtSource,
+                                                    std::optional<SettledMovePair> settled,
+                                                    std::optional<CurrentMoveEndpoints> reading) {
     budget.throwIfSpent();
     try {
         auto admission = eventSemaphore_.waitWithTimeout(std::min(budget.remaining(), kSemaphoreWaitCap));
@@ -143,7 +152,12 @@ Task<MoveTransportResult> MoveEngine::postMoveEvents(MenuBarItem item, MoveDesti
     }
     MoveTransportExit exit(*this);
 
-    const CheckedMoveGeometry first = co_await readMoveGeometry(item, destination, display);
+    if (!reading) {
+        auto firstReading = currentMoveEndpoints(item, destination.item, display, false);
+        reading = co_await std::move(firstReading);
+    }
+    const SettledMovePair pair = settled.value_or(SettledMovePair{reading->source, reading->target});
+    const CheckedMoveGeometry first = checkedMoveGeometry(std::move(*reading), destination, display);
     const ProcessID targetPID = eventTargetPID(first.endpoints.source, defaults_);
     checkMoveTarget(targetPID, item);
     if (first.strategy == MoveStrategy::unsafePath) throw EventError(EventError::Kind::unsafeMovePath, item);
@@ -159,7 +173,9 @@ Task<MoveTransportResult> MoveEngine::postMoveEvents(MenuBarItem item, MoveDesti
     }
     if (warped) co_await budget.sleepWithinBudget(kMovePointerSettle);
 
-    const CheckedMoveGeometry second = co_await readMoveGeometry(item, destination, display);
+    auto secondReading = settledMoveEndpoints(pair, item, destination.item, display, false);
+    CurrentMoveEndpoints secondEndpoints = co_await std::move(secondReading);
+    const CheckedMoveGeometry second = checkedMoveGeometry(std::move(secondEndpoints), destination, display);
     if (second.strategy == MoveStrategy::unsafePath) {
         log_.warning("Move transport rejected unsafe or cross-display geometry for " + item.logDescription());
         throw EventError(EventError::Kind::unsafeMovePath, item);
@@ -191,8 +207,8 @@ Task<MoveTransportResult> MoveEngine::postMoveEvents(MenuBarItem item, MoveDesti
         log_);
     releaseGuard->arm();
 
-    const MoveTransportPlan plan{item,     destination, display,         budget,       operationTimeout, strategy,
-                                 second,   eventSource,  press,           releaseGuard};
+    const MoveTransportPlan plan{item,   destination, display, budget,       pair, operationTimeout, strategy,
+                                 second, eventSource, press,   releaseGuard};
     std::exception_ptr failure;
     Point finalOrigin;
     try {
@@ -234,7 +250,9 @@ Task<Point> MoveEngine::performTeleport(const MoveTransportPlan& plan) {
     auto lifted = waitForItemResponse(source, stepTimeout(budget, 1, limit), startOrigin);
     const Point postPressOrigin = co_await std::move(lifted);
 
-    const CheckedMoveGeometry third = co_await readMoveGeometry(plan.item, plan.destination, plan.display);
+    auto thirdReading = settledMoveEndpoints(plan.pair, plan.item, plan.destination.item, plan.display, false);
+    CurrentMoveEndpoints thirdEndpoints = co_await std::move(thirdReading);
+    const CheckedMoveGeometry third = checkedMoveGeometry(std::move(thirdEndpoints), plan.destination, plan.display);
     const Point planned = plan.geometry.drop;
     const bool keepsPlanned = plan.strategy == MoveStrategy::parkedTeleport ||
                               (plan.strategy == MoveStrategy::sourceAnchoredTeleport &&

@@ -89,8 +89,9 @@ public:
     // Moves the item beside the destination's item on `displayID` (else the display with the active menu bar), as
     // one transaction within an 8 s budget (or the one bound to the calling task): the circuit breaker's gate, a
     // pause in the person's input unless `skipInputPause`, admission by the engine's move gate, the item gates,
-    // then attempts until the item lands, verified by order in a fresh reading. Throws `EventError`; a move made
-    // from inside a transaction runs at once on its gate and budget.
+    // then attempts until the item lands, verified by order in a fresh reading. The first reading settles the pair:
+    // their windows, owners, source processes and tags; every later one reads only the windows and asks the item
+    // service nothing. Throws `EventError`; a move made from inside a transaction runs at once on its gate and budget.
     Task<void> move(MenuBarItem item, MoveDestination destination, std::optional<DisplayID> displayID,
                     bool skipInputPause, MoveOptions options);
     // The free permits of the move gate: 1 while no transaction holds it.
@@ -276,6 +277,19 @@ public:
     Task<bool> waitForBulkApplyIdleGate();
 
 private:
+    // The pair a transaction moves as its first reading found them: the windows, owners, source processes and
+    // tags every later reading is checked against.
+    struct SettledMovePair {
+        MenuBarItem source;
+        MenuBarItem target;
+    };
+    // The endpoints from fresh records of the settled pair's windows, each item rebuilt with the source process
+    // settled for it: no reading after the first asks the item service (see currentMoveEndpoints).
+    Task<CurrentMoveEndpoints> settledMoveEndpoints(SettledMovePair pair, MenuBarItem item, MenuBarItem target,
+                                                    DisplayID display, bool fullEnumeration);
+    // The endpoints found in fresh copies of the pair (see currentMoveEndpoints).
+    Task<CurrentMoveEndpoints> composedMoveEndpoints(std::vector<MenuBarItem> fresh, MenuBarItem item,
+                                                     MenuBarItem target, DisplayID display, bool fullEnumeration);
     // The stages of a move transaction.
     struct MovePointer {
         Point location{};
@@ -300,13 +314,17 @@ private:
     Task<void> waitWhileAnyItemMenuIsOpen(MenuBarItem item, MoveOptions options, MoveTransactionBudget budget);
     void checkBlockedItem(const MenuBarItem& item, const MoveDestination& destination) const;
     Task<void> runMoveAttempts(MenuBarItem item, MoveDestination destination, DisplayID displayID, MoveOptions options,
-                               MoveTransactionBudget budget, CurrentMoveEndpoints firstEndpoints,
+                               MoveTransactionBudget budget, SettledMovePair pair, CurrentMoveEndpoints firstEndpoints,
                                InputSuspended inputSuspended);
+    // The first attempt starts from the transaction's own full reading, `firstEndpoints`; every later one reads
+    // afresh.
     Task<void> repeatMoveAttempts(MenuBarItem item, MoveDestination destination, DisplayID displayID,
-                                  MoveOptions options, MoveTransactionBudget budget, double firstTargetMinX);
+                                  MoveOptions options, MoveTransactionBudget budget, SettledMovePair pair,
+                                  CurrentMoveEndpoints firstEndpoints);
     Task<MoveAttemptReport> makeMoveAttempt(MenuBarItem item, MoveDestination destination, DisplayID displayID,
                                             MoveTransactionBudget budget, const MoveAttemptState& state,
-                                            const MoveAttemptContext& context);
+                                            const MoveAttemptContext& context, SettledMovePair pair,
+                                            std::optional<CurrentMoveEndpoints> reading);
     // Sleeps, within the budget, until the spacing after the last move's events has passed.
     Task<void> waitForMoveSpacing(MoveTransactionBudget budget);
     // The verdict of a move given up: a late landing confirmed, else the bookkeeping, the verdict line and the error.
@@ -328,8 +346,14 @@ private:
     class MoveTransportExit;
     struct CheckedMoveGeometry;
     struct MoveTransportPlan;
-    Task<CheckedMoveGeometry> readMoveGeometry(const MenuBarItem& item, const MoveDestination& destination,
-                                               DisplayID display);
+    // One attempt's transport (see postMoveEvents) for a pair a transaction settled, from the attempt's reading;
+    // without them, from a first reading of its own.
+    Task<MoveTransportResult> transportMove(MenuBarItem item, MoveDestination destination, DisplayID display,
+                                            MoveTransactionBudget budget, bool anchorAtSource,
+                                            std::optional<SettledMovePair> settled,
+                                            std::optional<CurrentMoveEndpoints> reading);
+    CheckedMoveGeometry checkedMoveGeometry(CurrentMoveEndpoints endpoints, const MoveDestination& destination,
+                                            DisplayID display) const;
     void checkMoveTarget(ProcessID pid, const MenuBarItem& item) const;
     static std::pair<Point, MoveStrategy> pressPlan(MoveStrategy strategy, bool anchorAtSource,
                                                     const Rect& sourceBounds, Point drop);

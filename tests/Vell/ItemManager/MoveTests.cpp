@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -191,6 +192,17 @@ TEST_F(MoveTransactionTest, ABlockedItemMayOnlyMoveRight) {
     EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG Proceeding with move of blocked " + item("b").logDescription() +
                                                    "; recovery to visible"));
     EXPECT_EQ(order(), (std::vector<std::string>{"a", "c", "d", "b"}));
+}
+
+// The pair's source processes are settled once: the readings of the attempt and its verification ask only the
+// window server.
+TEST_F(MoveTransactionTest, ALandedMoveAsksTheItemServiceOnceForThePair) {
+    const MenuBarItem moving = item("d");
+    const MenuBarItem target = item("b");
+    const std::vector<WindowID> pair = {moving.windowID, target.windowID};
+    EXPECT_EQ(runMove("d", MoveDestination::leftOfItem(target)), std::nullopt);
+    EXPECT_EQ(order(), (std::vector<std::string>{"a", "d", "b", "c"}));
+    EXPECT_EQ(std::ranges::count(sourcePIDRequests(), pair), 1);
 }
 
 TEST_F(MoveTransactionTest, MovesStartedTogetherAreAdmittedOneAtATime) {
