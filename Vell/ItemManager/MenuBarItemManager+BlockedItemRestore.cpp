@@ -6,8 +6,8 @@
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/MoveDestination.h"
-#include "Vell/ItemManager/MoveGeometry.h"
-#include "Vell/ItemManager/MoveTransactionBudget.h"
+#include "Vell/ItemManager/Moves/MoveGeometry.h"
+#include "Vell/ItemManager/Moves/MoveTransactionBudget.h"
 
 #include <algorithm>
 #include <chrono>
@@ -87,7 +87,7 @@ Task<bool> MenuBarItemManager::restoreBlockedItem(MenuBarItem item, MenuBarItem 
     std::exception_ptr failure;
     try {
         auto moving = move(item, MoveDestination::rightOfItem(std::move(hiddenDivider)), std::nullopt, true,
-                           blockedItemMoveOptions(std::chrono::seconds(6)));
+                           MoveEngine::blockedItemMoveOptions(std::chrono::seconds(6)));
         if (timeLeft) {
             const auto budget =
                 MoveTransactionBudget::startingNow(std::min(*timeLeft, MoveTransactionBudget::defaultLimit));

@@ -1,6 +1,6 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
-#include "Vell/ItemManager/MoveCircuitBreaker.h"
+#include "Vell/ItemManager/Moves/MoveCircuitBreaker.h"
 
 #include <set>
 
@@ -31,7 +31,7 @@ void MenuBarItemManager::recordBulkApplyOutcome(std::int64_t unenactedMoveCount,
         bulkApplyCompletionGeneration.modify([](std::int64_t& generation) { ++generation; });
         lastCompletedBulkApplyUnenactedMoveCount.set(unenactedMoveCount);
     }
-    moveCircuitBreaker->recordBulkApplyOutcome(unenactedMoveCount);
+    moves_->circuitBreaker().recordBulkApplyOutcome(unenactedMoveCount);
     if (unenactedMoveCount < 1) {
         unfinishedMoveBatchObservedAt.set(std::nullopt);
         return;
@@ -40,13 +40,13 @@ void MenuBarItemManager::recordBulkApplyOutcome(std::int64_t unenactedMoveCount,
     log_.warning("Profile layout: " + std::to_string(unenactedMoveCount) +
                  " planned move(s) left unenacted; withholding the current arrangement from the saved order "
                  "(streak: " +
-                 std::to_string(moveCircuitBreaker->unfinishedBulkApplyStreak()) + ")");
+                 std::to_string(moves_->circuitBreaker().unfinishedBulkApplyStreak()) + ")");
 }
 
 bool MenuBarItemManager::areAutomaticMovesAllowed(std::string_view context, bool logAtDebug) {
-    if (moveCircuitBreaker->allowsAutomaticMoves()) return true;
+    if (moves_->circuitBreaker().allowsAutomaticMoves()) return true;
     std::string message = std::string(context) + ": skipping, automatic moves are paused (" +
-                          moveCircuitBreaker->stateDescription() + ")";
+                          moves_->circuitBreaker().stateDescription() + ")";
     if (logAtDebug) {
         log_.debug(std::move(message));
     } else {

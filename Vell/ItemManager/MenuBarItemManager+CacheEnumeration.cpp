@@ -2,10 +2,9 @@
 
 #include "Platform/Concurrency/Sleep.h"
 #include "Vell/ItemManager/CachePassState.h"
+#include "Vell/ItemManager/ListText.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
-#include <fmt/format.h>
-#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,14 +16,6 @@ namespace {
 
 constexpr Duration kEmptyReadingRetryDelay = std::chrono::milliseconds(250);
 constexpr std::size_t kRecentItemWindowIDCycles = 10;
-
-// Texts as the pass's log lines list them: bracketed, each quoted.
-std::string quotedList(const std::vector<std::string>& texts) {
-    std::vector<std::string> quoted;
-    quoted.reserve(texts.size());
-    for (const std::string& text : texts) quoted.push_back("\"" + text + "\"");
-    return fmt::format("[{}]", fmt::join(quoted, ", "));
-}
 
 bool isTitledAfterOwner(const std::pair<std::string, std::string>& namespaceAndTitle) {
     const auto& [namespaceText, title] = namespaceAndTitle;
@@ -79,7 +70,7 @@ void MenuBarItemManager::pruneCaches(std::span<const WindowID> windowIDs, std::s
     reader_.namespaceUUIDs().prune(std::unordered_set<WindowID>(windowIDs.begin(), windowIDs.end()));
     std::unordered_set<MenuBarItemTag> tags;
     for (const MenuBarItem& item : items) tags.insert(item.tag);
-    pruneOperationTimeouts(tags);
+    moves_->pruneOperationTimeouts(tags);
 }
 
 Task<MenuBarItem::EnumerationSnapshot> MenuBarItemManager::readMenuBarItems(const CachePassState& pass) const {

@@ -8,7 +8,7 @@
 #include "Vell/ItemManager/CacheGate.h"
 #include "Vell/ItemManager/CachePassState.h"
 #include "Vell/ItemManager/ControlItemPair.h"
-#include "Vell/ItemManager/MenuBarItemMovePolicy.h"
+#include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
 #include <algorithm>

@@ -43,7 +43,7 @@ Task<Reaction> MenuBarItemManager::click(MenuBarItem item, std::uint32_t button,
         const auto reaction = co_await std::move(pressing);
         if (reaction) co_return *reaction;
     }
-    if (!skipInputPause) co_await waitForUserInputPause(std::nullopt, std::nullopt, nullptr);
+    if (!skipInputPause) co_await moves_->waitForUserInputPause(std::nullopt, std::nullopt, nullptr);
     log_.info("Clicking " + item.logDescription() + " with " + std::string(ClickButton::forButton(button).logName));
     // The application state owns this manager, so its HID event manager outlives the click.
     const InputSuspended inputSuspended(state->hidEventManager());
@@ -101,7 +101,7 @@ Task<Reaction> MenuBarItemManager::clickAttempts(MenuBarItem item, std::uint32_t
         log_.debug(attemptText + " failed after " + millisecondsSince(start) + "ms: " + errorDescription(failure));
         if (wasUnresponsive || maxAttempts <= attempt) throw finalClickError(item, failure);
         // A task of its own, awaited to its end, so that the click's cancellation does not cut the pause short.
-        auto pause = startTask(RunLoop::main(), sleepReportingCancellation(kPauseBetweenAttempts));
+        auto pause = startTask(RunLoop::main(), MoveEngine::sleepReportingCancellation(kPauseBetweenAttempts));
         co_await pause.value();
         if (isTaskCancelled()) throw EventError(EventError::Kind::cannotComplete);
     }

@@ -97,8 +97,8 @@ Task<void> MenuBarItemManager::postClickEvents(MenuBarItem item, std::uint32_t b
     EventSystem& events = platform_.events();
     const auto pointer = events.createEvent();
     if (!pointer) throw EventError(EventError::Kind::missingMouseLocation);
-    const EventSource source = makeEventSource(events, EventSourceStateID::hidSystem);
-    const Duration timeout = clickOperationTimeout(item.tag);
+    const EventSource source = MoveEngine::makeEventSource(events, EventSourceStateID::hidSystem);
+    const Duration timeout = moves_->clickOperationTimeout(item.tag);
     log_.debug("postClickEvents: using timeout " + wholeMilliseconds(timeout) + "ms for " + item.logDescription());
 
     const ClickButton clickButton = ClickButton::forButton(button);
@@ -111,19 +111,19 @@ Task<void> MenuBarItemManager::postClickEvents(MenuBarItem item, std::uint32_t b
     const ContinuousInstant sendStart = ContinuousClock::now();
     std::exception_ptr failure;
     try {
-        co_await postEvent(down, item, EventContinuationKind::click, timeout, 1);
-        co_await postEvent(up, item, EventContinuationKind::click, timeout, 2);
+        co_await moves_->postEvent(down, item, EventContinuationKind::click, timeout, 1);
+        co_await moves_->postEvent(up, item, EventContinuationKind::click, timeout, 2);
     } catch (...) {
         failure = std::current_exception();
     }
     if (!failure) {
-        updateClickOperationTimeout(ContinuousClock::now() - sendStart, item);
+        moves_->updateClickOperationTimeout(ContinuousClock::now() - sendStart, item);
         co_return;
     }
     // The target must not be left with a button held down.
     log_.warning("Click events failed, posting fallback");
     try {
-        co_await postEvent(up, item, EventContinuationKind::click, timeout, 2);
+        co_await moves_->postEvent(up, item, EventContinuationKind::click, timeout, 2);
     } catch (...) {
         log_.error("Fallback failed with error: " + errorDescription(std::current_exception()));
     }

@@ -3,7 +3,7 @@
 #include "Vell/App/AppState.h"
 #include "Vell/ItemGroups/MenuBarItemGroupPolicy.h"
 #include "Vell/ItemManager/DisplayNameOrder.h"
-#include "Vell/ItemManager/MenuBarItemMovePolicy.h"
+#include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
 #include "Vell/ItemManager/SectionOrderMerge.h"
 
 #include <algorithm>
@@ -102,13 +102,7 @@ MenuBarItemManager::SectionOrderInputs MenuBarItemManager::sectionOrderInputs(co
         if (notchOverflowEjectedUIDs.get().contains(identifier)) inputs.ejected.insert(identifier);
     }
     if (storeEjected) notchOverflowEjectedUIDs.set(inputs.ejected);
-    std::map<std::string, ContinuousInstant> refusals;
-    const ContinuousInstant now = ContinuousClock::now();
-    for (const auto& refusal : macOSRefusedMoves.get()) {
-        if (isWithinMacOSRefusalCooldown(refusal, now)) refusals.insert(refusal);
-    }
-    for (const auto& [identifier, refusedAt] : refusals) inputs.refused.insert(identifier);
-    macOSRefusedMoves.set(std::move(refusals));
+    inputs.refused.merge(moves_->retainRecentMacOSRefusals());
     return inputs;
 }
 

@@ -2,10 +2,11 @@
 
 #include "Platform/Concurrency/RunLoop.h"
 #include "Shared/Diagnostics/DurationDescription.h"
+#include "Vell/App/AppState.h"
+#include "Vell/Input/HIDEventManager.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
 #include "Vell/ItemManager/CacheActor.h"
 #include "Vell/ItemManager/CacheGate.h"
-#include "Vell/ItemManager/MoveCircuitBreaker.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "Vell/Items/StaleIdentifierLedger.h"
 
@@ -35,10 +36,27 @@ MenuBarItemManager::MenuBarItemManager(Platform& platform, MenuBarItemReader& re
       log_(std::move(log)),
       eventSemaphore(std::make_unique<SimpleSemaphore>(1)),
       failureLedger(std::make_unique<MenuBarItemFailureLedger>(defaults_)),
-      moveCircuitBreaker(std::make_unique<MoveCircuitBreaker>(log_)),
       staleIdentifierLedger(std::make_unique<StaleIdentifierLedger>(defaults_)),
       cacheActor(std::make_unique<CacheActor>()),
-      cacheGate(std::make_shared<CacheGate>()) {}
+      cacheGate(std::make_shared<CacheGate>()),
+      moves_(std::make_unique<MoveEngine>(MoveEngine::Dependencies{
+          .platform = platform_,
+          .reader = reader_,
+          .defaults = defaults_,
+          .log = log_,
+          .eventSemaphore = *eventSemaphore,
+          .failureLedger = *failureLedger,
+          .lastMoveOperationTimestamp = lastMoveOperationTimestamp,
+          .inputSuspension = [this]() -> InputSuspension* {
+              AppState* const state = appState.get();
+              return state ? &state->hidEventManager() : nullptr;
+          },
+          .controlItemWindowNumber = [this](MenuBarSectionName name) { return controlItemWindowNumber(name); },
+          .controlItemWindowID = [this](MenuBarSectionName name) { return controlItemWindowID(name); },
+          .isAnyItemMenuOpen = [this] { return isAnyItemMenuOpen(); },
+          .isBulkApplyInProgress = [this] { return isBulkApplyInProgress.get(); },
+          .readActiveSpaceItems = [this] { return readActiveSpaceItems(); },
+      })) {}
 
 MenuBarItemManager::~MenuBarItemManager() {
     // What runs on after the manager is gone stops first, in this order; the properties go after.
@@ -117,5 +135,12 @@ void MenuBarItemManager::endSettling() {
     settlingExpectedBundleIDs.set({});
     settlingKind.set(std::nullopt);
 }
+
+Task<void> MenuBarItemManager::move(MenuBarItem item, MoveDestination destination, std::optional<DisplayID> displayID,
+                                    bool skipInputPause, MoveOptions options) {
+    co_await moves_->move(std::move(item), std::move(destination), displayID, skipInputPause, std::move(options));
+}
+
+Task<bool> MenuBarItemManager::rescueBlockedItem(MenuBarItem item) { co_return co_await moves_->rescueBlockedItem(std::move(item)); }
 
 }  // namespace vell

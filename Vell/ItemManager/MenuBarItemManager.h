@@ -15,7 +15,6 @@
 #include "Vell/ItemManager/AXIdentityCatalog.h"
 #include "Vell/ItemManager/CacheOptions.h"
 #include "Vell/ItemManager/ClickReactionVerifier.h"
-#include "Vell/ItemManager/EventContinuation.h"
 #include "Vell/ItemManager/ItemActivation.h"
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/ItemManager/ItemCache.h"
@@ -25,15 +24,11 @@
 #include "Vell/ItemManager/LayoutBatchLease.h"
 #include "Vell/ItemManager/LayoutResetError.h"
 #include "Vell/ItemManager/LayoutResetTarget.h"
-#include "Vell/ItemManager/MenuBarItemMovePolicy.h"
 #include "Vell/ItemManager/MenuWindowCandidate.h"
 #include "Vell/ItemManager/MoveDestination.h"
-#include "Vell/ItemManager/MoveGeometry.h"
-#include "Vell/ItemManager/MoveGesture.h"
 #include "Vell/ItemManager/MoveOptions.h"
 #include "Vell/ItemManager/MoveResult.h"
-#include "Vell/ItemManager/MoveTransactionBudget.h"
-#include "Vell/ItemManager/MoveTransportResult.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/ItemManager/NewItemsPlacement.h"
 #include "Vell/ItemManager/ObservedProperty.h"
 #include "Vell/ItemManager/PendingReturnDestinations.h"
@@ -65,21 +60,16 @@
 namespace vell {
 
 class AppState;
-class Bridging;
 class CacheActor;
 struct CacheAttempt;
 struct CacheContext;
 class CacheGate;
 class ControlItem;
 class EventError;
-class EventSource;
 class EventSystem;
-class EventTap;
-enum class EventSourceStateID : std::int32_t;
 struct CachePassState;
 class MenuBarItemFailureLedger;
 class MenuBarItemReader;
-class MoveCircuitBreaker;
 class Platform;
 struct MoveFailureDiagnosticReport;
 struct ControlItemPair;
@@ -247,26 +237,6 @@ public:
     static std::string describeSectionOrderChange(const SectionOrder& previous, const SectionOrder& current);
     static std::string describeSectionOrderChange(const std::string& section, const SectionOrder& previous,
                                                   const SectionOrder& current);
-
-    // Learned per-item operation time-outs (MenuBarItemManager+OperationTimeouts.cpp), in memory only.
-    //
-    // The item's learned move time-out, else 350 ms for Control Center's "BentoBox…" items, else 250 ms.
-    Duration moveOperationTimeout(const MenuBarItemTag& tag) const;
-    // Takes a longer reported span at once and halves the distance to a shorter one, within 75 ms to 1 s.
-    void updateMoveOperationTimeout(Duration reported, const MenuBarItemTag& tag);
-    // 500 ms for the namespaces of applications known to answer clicks slowly, else 350 ms.
-    static Duration defaultClickOperationTimeout(const MenuBarItemTag::Namespace& namespace_);
-    // The item's learned click time-out, else its namespace's default.
-    Duration clickOperationTimeout(const MenuBarItemTag& tag) const;
-    // Learns the mean of the measurement and the current time-out, within 200 ms to 1 s, and logs it.
-    void updateClickOperationTimeout(Duration measured, const MenuBarItem& item);
-    // Forgets the time-outs of items a cache pass no longer found.
-    void pruneOperationTimeouts(const std::unordered_set<MenuBarItemTag>& presentTags);
-
-    // The memory of moves the system refused (MenuBarItemMovePolicy.cpp), by the item's tag identifier: a
-    // refusal is remembered from now until the item's next successful move.
-    void recordMacOSRefusal(const MenuBarItem& item);
-    void clearMacOSRefusal(const MenuBarItem& item);
 
     // Layout batch leases (MenuBarItemManager+LayoutBatchLeases.cpp): one automatic layout batch moves items at a
     // time. A batch takes a lease before its first move, checks it between moves and stops quietly once it is no
@@ -546,20 +516,20 @@ public:
     };
     virtual Task<void> applyProfileLayout(ProfileLayout layout, ProfileLayoutApplyOptions options);
 
-    // Move transactions (MenuBarItemManager+MoveTransaction.cpp, +MoveAttempts.cpp, +MoveWaits.cpp,
-    // +MoveAbandonment.cpp, +MovePointer.cpp, +MoveRescue.cpp).
+    // Moves (Moves/MoveEngine.h): the move engine does them; these are the operations other code calls.
     //
     // Moves the item beside the destination's item on `displayID` (else the display with the active menu bar), as
-    // one transaction within an 8 s budget (or the one bound to the calling task): the circuit breaker's gate, a
-    // pause in the person's input unless `skipInputPause`, admission by the one process-wide move gate, the item
-    // gates, then attempts until the item lands, verified by order in a fresh reading. Throws `EventError`; a move
-    // made from inside a transaction runs at once on its gate and budget.
+    // one move transaction (see MoveEngine::move).
     virtual Task<void> move(MenuBarItem item, MoveDestination destination, std::optional<DisplayID> displayID,
                             bool skipInputPause, MoveOptions options);
-    // The free permits of the process-wide move gate: 1 while no transaction holds it.
-    static Task<std::int64_t> moveGatePermits();
     // Moves a blocked item (x = -1) right of the hidden divider; whether that succeeded. Never throws.
     Task<bool> rescueBlockedItem(MenuBarItem item);
+    using InputPauseWaitResult = MoveEngine::InputPauseWaitResult;
+    static bool isUserInputIdle(EventSystem& events, Duration threshold) {
+        return MoveEngine::isUserInputIdle(events, threshold);
+    }
+    // The move engine, for what moves alone are asked.
+    MoveEngine& moves() const { return *moves_; }
     // Before the application quits: moves every blocked item right of the hidden divider, one at a time, and
     // answers how many were not restored. Given an allowance, it starts no move once that is spent and cuts each
     // move's budget to what is left; it returns once the last move has released its press. Never throws.
@@ -595,156 +565,6 @@ public:
     // Registers `continuation` as a waiter for a full pass started now, and resumes it after 6 s when the pass
     // has not (because another pass held the cache gate, say); resumed exactly once either way.
     void startBackgroundCacheWait(Continuation<void> continuation);
-    // After a move beside the always-hidden divider that left the item blocked, moves it right of the hidden
-    // divider, inside the running transaction. Only logs; never throws.
-    Task<void> recoverStuckItemAfterMove(MenuBarItem item, MoveDestination destination, DisplayID displayID);
-    // Whether a failed move counts against the item in the failure ledger: a silent or unresponsive owner does only
-    // for items Control Center hosts; every other failure does.
-    static bool isDefinitiveMoveFailure(Workspace& workspace, const std::exception_ptr& error,
-                                        const MenuBarItem& item);
-    // The one line that says why a move was given up.
-    void logMoveAbandonment(MoveAbandonReason reason, std::int64_t attemptNumber, const MenuBarItem& item,
-                            const MoveDestination& destination, const std::vector<double>& targetPositions,
-                            std::int64_t maxAttempts, const std::exception_ptr& error) const;
-    // Waits, within at most 2 s of the budget and in a task the transaction's cancellation does not reach, for a
-    // pause in the person's input; returns at once when skipped. Throws `inputPauseTimedOut`, `moveSuperseded`,
-    // `cannotComplete` or MoveDeadlineExceeded.
-    Task<void> waitForInputPauseWithinBudget(MenuBarItem item, const MoveOptions& options, bool skipInputPause,
-                                             MoveTransactionBudget budget);
-    // Reads the two windows' frames every `pollInterval` until two readings in a row agree or `maxPolls` readings
-    // were taken; throws MoveDeadlineExceeded when the budget runs out first.
-    Task<void> waitForLayoutToSettle(MenuBarItem moving, MenuBarItem target, MoveTransactionBudget budget,
-                                     Duration pollInterval, std::int64_t maxPolls);
-    // Shows the pointer hidden for a move, and puts it back at `location` unless the person used the mouse since
-    // `start`.
-    void restorePointerAfterMove(Point location, bool cursorHidden, ContinuousInstant start) const;
-    // The watchdog of the pointer hidden across a move's attempts: the options' own, else 4 s per attempt and
-    // 100 ms, at least 10 s.
-    static Duration movePointerWatchdog(const MoveOptions& options);
-
-    // Move transport (MenuBarItemManager+MoveTransport.cpp): one attempt at moving another application's item,
-    // the attempt loop's only way to post a move.
-    //
-    // Takes the event semaphore (at most min(remaining budget, 3.5 s)), reads and checks the item and the
-    // destination's item afresh, refuses a target process that is gone (`cannotComplete`, the pointer untouched)
-    // or unresponsive (`ownerUnresponsive`), moves the pointer to the press point and hides it (not during a bulk
-    // apply), reads and checks both again and chooses the strategy from that reading, then arms a
-    // `PressReleaseGuard` and posts a Command-press on the item's window and a release at the destination, as a
-    // teleport or a faithful drag, each event a `move` round trip bounded by the per-item time-out D and the
-    // budget. `anchorAtSource` presses the item's centre (`sourceAnchoredTeleport`) unless the strategy is a
-    // faithful drag. A failure after the arming posts a fallback release, releases a press still unreleased at
-    // once, and raises the learned time-out with 1.5 × D. Throws `EventError`, `MoveDeadlineExceeded` (the
-    // budget is spent; thrown before anything is held when it is spent at entry) and passes a cancellation on;
-    // `moveTimedOut` when the guard had to release the press or the budget ran out after the arming. Every exit
-    // gives the semaphore back from a task of its own; every exit past the first reading also shows the pointer
-    // it hid and stamps `lastMoveOperationTimestamp`. Does not judge the landing: the result says which strategy
-    // ran, with which D, and whether the item ended where it started. Main actor.
-    Task<MoveTransportResult> postMoveEvents(MenuBarItem item, MoveDestination destination, DisplayID display,
-                                             MoveTransactionBudget budget, bool anchorAtSource);
-
-    // Move geometry (MenuBarItemManager+MoveGeometry.cpp). Nothing is cached: every call reads the window server.
-    //
-    // The item and the destination's item read afresh and found again by window, owner, source process and tag,
-    // in a snapshot of the fresh copies and the hidden dividers, or with `fullEnumeration` of the display's
-    // active-Space items with the fresh copies laid over them. Throws `missingItemBounds` or
-    // `missingDestinationBounds` for a window that is gone, `moveSuperseded` for a moving item whose window now
-    // shows another (or more than one), `staleDestination` for such a destination or when both are one window.
-    Task<CurrentMoveEndpoints> currentMoveEndpoints(MenuBarItem item, MenuBarItem target, DisplayID display,
-                                                    bool fullEnumeration);
-    // Whether the item stands right beside the destination's item in a full reading of the bar.
-    Task<bool> isItemAtDestination(MenuBarItem item, MoveDestination destination, DisplayID display);
-    // The positions of the two windows in the snapshot ordered by left edge, other items parked at x = -1 left
-    // out; none when either window is there other than once, they are one window, or another item shares
-    // either's left edge exactly.
-    static std::optional<std::pair<std::size_t, std::size_t>> snapshotOrderIndices(
-        const std::vector<MenuBarItem>& snapshot, WindowID sourceWindow, WindowID targetWindow);
-    // Whether the item stands beside the destination's item by order in the endpoints' reading; never while the
-    // item itself is parked at x = -1.
-    static bool isInPlace(const CurrentMoveEndpoints& endpoints, const MoveDestination& destination);
-    // Where each endpoint lies: on the move's display, or in the band left of the hidden dividers. Anything else
-    // is logged as stale or cross-display and throws `staleDestination` with the moving item.
-    std::pair<MoveEndpointPlacement, MoveEndpointPlacement> validateMoveGeometry(const MenuBarItem& source,
-                                                                                 const MenuBarItem& target,
-                                                                                 const std::vector<MenuBarItem>& snapshot,
-                                                                                 DisplayID display) const;
-    // The drop point beside the target, as both the press and the release point: its near edge, one point
-    // further for a divider, at its top edge (its middle when it is parked left of the display).
-    std::pair<Point, Point> movePoints(const MenuBarItem& item, const MoveDestination& destination, DisplayID display,
-                                       Rect itemBounds, Rect targetBounds) const;
-    // Parked endpoints teleport; a path starting or ending off the display or within 2 points of a notch is
-    // unsafe, one across the notch teleports around it; "faithfulDragMoves" or a Control Center slot no
-    // process is known for drags faithfully, never a divider; the rest teleport.
-    MoveStrategy chooseMoveStrategy(const MenuBarItem& item, MoveEndpointPlacement sourcePlacement,
-                                    MoveEndpointPlacement targetPlacement, DisplayID display, Rect itemBounds,
-                                    double endX) const;
-    // Whether none of the rectangles holds the destination item's left edge at its vertical middle.
-    static bool isDestinationClear(std::span<const Rect> rectangles, const MoveDestination& destination);
-
-    // Round trips of a move (MenuBarItemManager+MoveRoundTrips.cpp).
-    //
-    // The time limit of one step: min(remaining / divisor, limit); throws `MoveDeadlineExceeded`, before anything
-    // is posted or polled, when nothing is left or that limit is not positive.
-    static Duration stepTimeout(const MoveTransactionBudget& budget, std::int64_t divisor, Duration limit);
-    // One event of a move as a `move` round trip (see postEvent), `passes` times.
-    Task<void> postMoveStep(Event event, MenuBarItem item, Duration timeout, std::int64_t passes);
-    // The first origin of the item's window other than `origin`, polled every 10 ms off the main thread with the
-    // pointer hidden. Throws `missingItemBounds` when the window is gone, `itemResponseTimeout` when `timeout`
-    // passes first, `cannotComplete` for anything else.
-    Task<Point> waitForItemResponse(MenuBarItem item, Duration timeout, Point origin);
-
-    // The faithful drag (MenuBarItemManager+FaithfulDrag.cpp): plays the steps of a gesture as a person's
-    // Command-drag does, reading and checking both endpoints before every step after the press, waits for the
-    // item to follow, and releases at the destination's current drop x on the item's top edge, confirming the
-    // context's guard. The item's origin after the release. Throws `EventError` and `MoveDeadlineExceeded`.
-    Task<Point> performFaithfulDrag(std::vector<MoveGesture::Step> steps, FaithfulDragContext context,
-                                    Duration stepLimit, MoveDestination destination, DisplayID display,
-                                    MoveTransactionBudget budget);
-
-    // Event posting (MenuBarItemManager+EventPosting.cpp, +EventContinuationTaps.cpp, +EventSources.cpp).
-    //
-    // Sends `event` to the item's target process `count` times and returns once it has come back through the
-    // taps: an entry marker goes to the process first and the event follows it through the session, then an exit
-    // marker; the caller's next event goes out only after this one was seen. The pointer is hidden meanwhile.
-    // Throws only `EventError`: `eventOperationTimeout` when the exit marker is not back within `timeout` ×
-    // `count`, `eventWindowMismatch` from the wrong-window check, `cannotComplete` for any other failure.
-    // Cancelling the caller does not cut the cycle short. Main actor.
-    Task<void> postEvent(Event event, MenuBarItem item, EventContinuationKind kind, Duration timeout,
-                         std::int64_t count);
-    // The waiting step of one cycle: arms its taps off the main thread, posts the entry marker and waits for the
-    // exit marker, the error a tap reports, or cancellation; invalidates the taps however it ends.
-    Task<void> awaitEventContinuation(EventContinuationKind kind, std::shared_ptr<const EventContinuationContext> context,
-                                      std::shared_ptr<EventContinuationCells> cells);
-    // The cycle's taps in list order, all off: the stray-echo discard tap (unless "discardStrayMoveEvents" is
-    // false, and only when the system made it), "EventTap 1", "EventTap 2" and, for a move, "EventTap 3".
-    std::vector<std::shared_ptr<EventTap>> makeEventContinuationTaps(
-        EventContinuationKind kind, std::shared_ptr<const EventContinuationContext> context,
-        std::shared_ptr<EventContinuationCells> cells) const;
-    // The item's window owner, or its source process when "postMoveEventsToWindowOwner" is false.
-    static ProcessID eventTargetPID(const MenuBarItem& item, const UserDefaults& defaults = Defaults::store());
-    // The process-wide source of the state, made on first use; throws `invalidEventSource` when it cannot be.
-    static EventSource makeEventSource(EventSystem& events, EventSourceStateID stateID);
-    // An echo of the context's event (same field 42) that came back with other window fields.
-    static bool isStrayEcho(const Event& event, const EventContinuationContext& context);
-
-    // Input pauses and move pacing (MenuBarItemManager+InputPause.cpp).
-    enum class InputPauseWaitResult { paused, timedOut, superseded };
-    // Whether the person's input has paused for longer than `threshold`: no modifier key held, no mouse movement
-    // and no scrolling within it, and no mouse button 0 to 31 down, asked in that order of the combined session.
-    static bool isUserInputIdle(EventSystem& events, Duration threshold);
-    // Polls every 50 ms, off the main thread, until input has paused for `requiredPause` (else for
-    // "inputPauseThresholdMs"), `shouldProceed` (asked on the main actor first in each poll) says no, or `timeout`
-    // has passed (looked at only after a failed idle test). Throws `cannotComplete` when interrupted.
-    Task<InputPauseWaitResult> waitForUserInputPause(std::optional<Duration> requiredPause,
-                                                     std::optional<Duration> timeout,
-                                                     std::function<bool()> shouldProceed);
-    // How long a move must still wait to keep 25 ms after the last one; zero when none was made.
-    Task<Duration> timeUntilNextMoveAllowed() const;
-    // Sleeps for `duration`; true when cancellation cut the sleep short.
-    static Task<bool> sleepReportingCancellation(Duration duration);
-    // Whether a bulk layout apply may start now: once input has paused for "bulkApplyIdleThresholdMs" (true at
-    // once when that is 0 or less), polling every 50 ms for at most "bulkApplyIdleWaitCapMs"; false at the cap or
-    // when cancelled.
-    Task<bool> waitForBulkApplyIdleGate();
     // Current item bounds (MenuBarItemManager+CurrentBounds.cpp): the frame of the item's window, else the bounds
     // of the item found again in a fresh reading of the menu bar; throws `missingItemBounds` with the item.
     Task<Rect> currentBounds(MenuBarItem item);
@@ -969,7 +789,6 @@ public:
     // Owned move-safety objects and failure reports.
     const std::unique_ptr<SimpleSemaphore> eventSemaphore;
     const std::unique_ptr<MenuBarItemFailureLedger> failureLedger;
-    const std::unique_ptr<MoveCircuitBreaker> moveCircuitBreaker;
     // When a failure was last presented: per item, by its normalised identifier, and of any item. Only ever set.
     ObservedProperty<std::map<std::string, ContinuousInstant>> automaticMoveFailureReports{{}};
     ObservedProperty<std::optional<ContinuousInstant>> lastAutomaticMoveFailureReport{std::nullopt};
@@ -982,12 +801,9 @@ public:
     ObservedProperty<Subscription, ChangeCheck::identity> rehideTimer{Subscription()};
     ObservedProperty<Subscription, ChangeCheck::identity> rehideCancellable{Subscription()};
 
-    // Move timing and learned time-outs.
+    // Move timing: the last move's events, and the last move the person made by hand.
     ObservedProperty<std::optional<ContinuousInstant>> lastMoveOperationTimestamp{std::nullopt};
     ObservedProperty<std::optional<ContinuousInstant>> lastUserMoveOperationTimestamp{std::nullopt};
-    ObservedProperty<std::unordered_map<MenuBarItemTag, Duration>> moveOperationTimeouts{{}};
-    ObservedProperty<std::map<std::string, ContinuousInstant>> macOSRefusedMoves{{}};
-    ObservedProperty<std::unordered_map<MenuBarItemTag, Duration>> clickOperationTimeouts{{}};
 
     // Cache gate and observers.
     const std::shared_ptr<CacheGate> cacheGate;
@@ -1068,6 +884,9 @@ public:
     ObservedProperty<AppState*, ChangeCheck::always> appState{nullptr};
 
 private:
+    // The move engine, made after the state it is handed.
+    const std::unique_ptr<MoveEngine> moves_;
+
     // The report reads the control items' windows and the always-hidden setting as the manager sees them.
     friend struct MoveFailureDiagnosticReport;
 
@@ -1157,10 +976,6 @@ private:
     // and gives the semaphore back (MenuBarItemManager+ClickEvents.cpp).
     Task<void> postClickEvents(MenuBarItem item, std::uint32_t button);
     Task<void> takeEventPermitForClick(const MenuBarItem& item);
-    // The wrong-window check of "EventTap 2": a WARNING line and, with "failFastOnEventWindowMismatch", the
-    // cycle's end with `eventWindowMismatch`.
-    void checkEventWindow(const Event& event, const EventContinuationContext& context,
-                          EventContinuationCells& cells) const;
     // Starts a full pass, with source processes, that runs while the manager lives; nothing waits for it.
     void startFullPass(CacheOptions options = {.resolveSourcePID = true});
     // One automatic relocation: the move with the automatic options, its stale and failure lines, and the report
@@ -1184,34 +999,6 @@ private:
                                      std::optional<MoveDestination> destination,
                                      std::optional<MenuBarSectionName> expectedSection, std::exception_ptr error,
                                      std::string requester);
-    // The move transport's steps (MenuBarItemManager+MoveTransport.cpp).
-    class MoveTransportExit;
-    struct CheckedMoveGeometry;
-    struct MoveTransportPlan;
-    Task<CheckedMoveGeometry> readMoveGeometry(const MenuBarItem& item, const MoveDestination& destination,
-                                               DisplayID display);
-    void checkMoveTarget(ProcessID pid, const MenuBarItem& item) const;
-    static std::pair<Point, MoveStrategy> pressPlan(MoveStrategy strategy, bool anchorAtSource,
-                                                    const Rect& sourceBounds, Point drop);
-    static Duration pressReleaseGuardDeadline(Duration operationTimeout, const MoveTransactionBudget& budget);
-    Task<Point> performTeleport(const MoveTransportPlan& plan);
-    Task<void> unwindMoveAttempt(const MoveTransportPlan& plan, const Event& preparedRelease,
-                                 std::exception_ptr failure);
-    // The hidden and always-hidden dividers as items, when their windows are known.
-    std::vector<MenuBarItem> moveAnchorControlItems() const;
-    // The stages of a move transaction.
-    struct MovePointer {
-        Point location{};
-        bool cursorHidden = false;
-        ContinuousInstant start{};
-    };
-    struct MoveAttemptReport {
-        bool foundInPlace = false;
-        MoveAttemptOutcome outcome = MoveAttemptOutcome::landed();
-        MoveStrategy strategy = MoveStrategy::teleport;
-        std::exception_ptr error;
-    };
-    void applyCircuitBreakerGate(const MenuBarItem& item, const MoveOptions& options) const;
     // A fresh reading of the active Space's items on every display, with their source processes.
     Task<std::vector<MenuBarItem>> readActiveSpaceItems();
     // The reset's second try at the dividers: the always-hidden section switched off and on, then the items read
@@ -1233,41 +1020,6 @@ private:
     // One move of the restore before quitting, within `timeLeft` when the quit allows only so much; whether it
     // landed. Logs either way; never throws.
     Task<bool> restoreBlockedItem(MenuBarItem item, MenuBarItem hiddenDivider, std::optional<Duration> timeLeft);
-    Task<void> runAdmittedMove(MenuBarItem item, MoveDestination destination, std::optional<DisplayID> displayID,
-                               bool skipInputPause, MoveOptions options, MoveTransactionBudget budget);
-    // The error the caller sees: a spent budget as `moveTimedOut`, admission that ran out as `moveEngineBusy`.
-    std::exception_ptr mappedMoveError(const std::exception_ptr& failure, const MenuBarItem& item,
-                                       const MoveTransactionBudget& budget) const;
-    Task<void> moveHoldingGate(MenuBarItem item, MoveDestination destination, std::optional<DisplayID> displayID,
-                               MoveOptions options);
-    static void throwIfSuperseded(const MenuBarItem& item, const MoveOptions& options);
-    Task<void> waitWhileAnyItemMenuIsOpen(MenuBarItem item, MoveOptions options, MoveTransactionBudget budget);
-    void checkBlockedItem(const MenuBarItem& item, const MoveDestination& destination) const;
-    // Whether the window server has the item's window parked at x = -1 (held or blocked).
-    static bool isWindowParked(const Bridging& bridging, const MenuBarItem& item);
-    // The options of every move that brings a blocked item back into the visible section.
-    static MoveOptions blockedItemMoveOptions(std::optional<Duration> watchdogTimeout);
-    Task<void> runMoveAttempts(MenuBarItem item, MoveDestination destination, DisplayID displayID, MoveOptions options,
-                               MoveTransactionBudget budget, CurrentMoveEndpoints firstEndpoints,
-                               InputSuspended inputSuspended);
-    Task<void> repeatMoveAttempts(MenuBarItem item, MoveDestination destination, DisplayID displayID,
-                                  MoveOptions options, MoveTransactionBudget budget, double firstTargetMinX);
-    Task<MoveAttemptReport> makeMoveAttempt(MenuBarItem item, MoveDestination destination, DisplayID displayID,
-                                            MoveTransactionBudget budget, const MoveAttemptState& state,
-                                            const MoveAttemptContext& context);
-    // Sleeps, within the budget, until the spacing after the last move's events has passed.
-    Task<void> waitForMoveSpacing(MoveTransactionBudget budget);
-    // The verdict of a move given up: a late landing confirmed, else the bookkeeping, the verdict line and the error.
-    Task<void> finishAbandonedMove(MoveAbandonReason reason, MenuBarItem item, MoveDestination destination,
-                                   DisplayID displayID, std::int64_t attempts, MoveTransactionBudget budget,
-                                   std::exception_ptr error);
-    Task<bool> confirmLateLanding(MenuBarItem item, MoveDestination destination, DisplayID displayID,
-                                  MoveTransactionBudget budget);
-    void recordMoveSuccess(const MenuBarItem& item);
-    MovePointer hidePointerForMove(const MoveOptions& options, const MoveTransactionBudget& budget);
-    void logInputPauseNotReached(const MenuBarItem& item, Duration limit) const;
-    // "inputPauseThresholdMs": negative as 0, missing or not a number as 50 ms.
-    Duration inputPauseThreshold() const;
     static Task<void> fullPassWhileAlive(MenuBarItemManager& manager, CacheOptions options);
     // The pass's divider order stage; true when its move reached the move gate and the pass ends, handing its
     // waiter to an authoritative recache (MenuBarItemManager+ControlItemOrder.cpp).

@@ -93,7 +93,7 @@ std::string movabilityText(const MenuBarItem& item) {
 }
 
 std::string moveTimeoutText(const MenuBarItem& item, const MenuBarItemManager& manager) {
-    const auto& timeouts = manager.moveOperationTimeouts.get();
+    const auto& timeouts = manager.moves().learnedMoveTimeouts();
     const auto found = timeouts.find(item.tag);
     if (found == timeouts.end()) return "default";
     return wholeMilliseconds(found->second) + " ms";

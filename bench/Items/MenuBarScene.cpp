@@ -1,5 +1,6 @@
 #include "bench/Items/MenuBarScene.h"
 
+#include "Platform/Events/EventSystem.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Simulator/Service/Scenario.h"
@@ -80,6 +81,23 @@ void MenuBarScene::minimumReads() const {
     for (const ProcessID pid : processes_) benchmark::DoNotOptimize(workspace.runningApplication(pid));
     auto answers = finishOnMain(itemServiceClient_->sourcePIDs(std::move(windows)));
     benchmark::DoNotOptimize(answers.data());
+}
+
+void MenuBarScene::minimumMove(WindowID moving, WindowID target) const {
+    const Bridging bridging = Bridging::bound();
+    const std::vector<WindowID> pair = {moving, target};
+    auto settled = WindowInfo::createWindows(bridging, pair);
+    auto answers = finishOnMain(itemServiceClient_->sourcePIDs(settled));
+    benchmark::DoNotOptimize(answers.data());
+    const auto before = WindowInfo::createWindows(bridging, pair);
+    EventSystem& events = PlatformBinding::platform().events();
+    const Point location = before.empty() ? Point{} : Point{before.front().bounds.midX(), before.front().bounds.midY()};
+    for (int event = 0; event < 2; ++event) {
+        events.post(Event::mouse(EventType::mouseMoved, location, MouseButton::left),
+                    EventTapLocation::sessionEventTap());
+    }
+    const auto after = WindowInfo::createWindows(bridging, pair);
+    benchmark::DoNotOptimize(after.data());
 }
 
 MenuBarScene::~MenuBarScene() {

@@ -38,6 +38,11 @@ public:
     // filters for items on the active Space), the descriptions, one item-service request and one workspace read
     // per process.
     void minimumReads() const;
+    // Only what a landed move of the item in `moving` beside the one in `target` cannot do without: the two
+    // windows' records and one item-service request for them when the move settles its endpoints, the records
+    // again before its events and after they took effect, and two events posted where the moving item is (a
+    // press and a release; here two pointer moves, so the bar stays as it is).
+    void minimumMove(WindowID moving, WindowID target) const;
 
 private:
     sim::World world_;

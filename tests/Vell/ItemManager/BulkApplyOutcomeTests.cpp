@@ -24,15 +24,15 @@ TEST_F(BulkApplyOutcomeTest, ACompletedOutcomeCountsAndAnUnfinishedOneIsRemember
     EXPECT_EQ(manager->bulkApplyCompletionGeneration.get(), 1);
     EXPECT_EQ(manager->lastCompletedBulkApplyUnenactedMoveCount.get(), 3);
     EXPECT_EQ(manager->unfinishedMoveBatchObservedAt.get(), ContinuousClock::now());
-    EXPECT_EQ(manager->moveCircuitBreaker->unfinishedBulkApplyStreak(), 1);
+    EXPECT_EQ(manager->moves().circuitBreaker().unfinishedBulkApplyStreak(), 1);
 
     time.advance(seconds(1));
     manager->recordBulkApplyOutcome(0, false);
     EXPECT_EQ(manager->bulkApplyCompletionGeneration.get(), 1);
     EXPECT_EQ(manager->lastCompletedBulkApplyUnenactedMoveCount.get(), 3);
     EXPECT_FALSE(manager->unfinishedMoveBatchObservedAt.get().has_value());
-    EXPECT_EQ(manager->moveCircuitBreaker->unfinishedBulkApplyStreak(), 0);
-    EXPECT_FALSE(manager->moveCircuitBreaker->lastUnfinishedBulkApplyAt().has_value());
+    EXPECT_EQ(manager->moves().circuitBreaker().unfinishedBulkApplyStreak(), 0);
+    EXPECT_FALSE(manager->moves().circuitBreaker().lastUnfinishedBulkApplyAt().has_value());
 
     manager->recordBulkApplyOutcome(0, true);
     EXPECT_EQ(generationNotifications.count(), 2) << "every completion tells, the same count or not";
@@ -43,7 +43,7 @@ TEST_F(BulkApplyOutcomeTest, ANegativeCountIsStoredAsCompletedButCountsAsFinishe
     manager->recordBulkApplyOutcome(-2, true);
     EXPECT_EQ(manager->lastCompletedBulkApplyUnenactedMoveCount.get(), -2);
     EXPECT_FALSE(manager->unfinishedMoveBatchObservedAt.get().has_value());
-    EXPECT_EQ(manager->moveCircuitBreaker->unfinishedBulkApplyStreak(), 0);
+    EXPECT_EQ(manager->moves().circuitBreaker().unfinishedBulkApplyStreak(), 0);
 }
 
 TEST_F(BulkApplyOutcomeTest, EachUnfinishedOutcomeWarnsWithTheStreak) {

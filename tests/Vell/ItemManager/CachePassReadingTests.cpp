@@ -181,8 +181,8 @@ TEST_F(CachePassReadingTest, ThePassStandsForTheCallersWindowsInTheirOrderWithou
     answerEveryItem();
     const std::vector<WindowID> given = {plain, clone, dividerWindow(MenuBarSectionName::hidden)};
     const MenuBarItemTag gone{MenuBarItemTag::Namespace::string("com.example.gone"), "Gone"};
-    manager.moveOperationTimeouts.set({{gone, std::chrono::milliseconds(400)}});
-    manager.clickOperationTimeouts.set({{gone, std::chrono::milliseconds(400)}});
+    manager.moves().updateMoveOperationTimeout(std::chrono::milliseconds(400), gone);
+    manager.moves().updateClickOperationTimeout(std::chrono::milliseconds(400), itemWithTag(gone));
     reader.namespaceUUIDs().store(987654, UUID::random());
 
     finish(manager.cacheItemsRegardless(given, {.resolveSourcePID = true}));
@@ -191,8 +191,8 @@ TEST_F(CachePassReadingTest, ThePassStandsForTheCallersWindowsInTheirOrderWithou
     EXPECT_THAT(manager.cacheActor->cachedItemWindowIDs,
                 ElementsAreArray({plain, dividerWindow(MenuBarSectionName::hidden)}));
     EXPECT_TRUE(manager.cacheActor->cachedCloneWindowIDs.contains(clone));
-    EXPECT_TRUE(manager.moveOperationTimeouts.get().empty());
-    EXPECT_TRUE(manager.clickOperationTimeouts.get().empty());
+    EXPECT_TRUE(manager.moves().learnedMoveTimeouts().empty());
+    EXPECT_TRUE(manager.moves().learnedClickTimeouts().empty());
     EXPECT_FALSE(reader.namespaceUUIDs().lookUp(987654));
 }
 

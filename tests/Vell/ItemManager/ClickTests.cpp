@@ -147,7 +147,7 @@ TEST_F(ClickTest, ADeliveredClickThatOpensTheMenuClearsTheLedgerAndTeachesTheCli
     EXPECT_EQ(handle.result().kind, Reaction::Kind::newWindow);
     EXPECT_FALSE(manager.failureLedger->isBackingOff(item(), ContinuousClock::now())) << "the item answered";
     // The exchange took no time: the mean of 0 and 350 ms, raised to the 200 ms floor.
-    EXPECT_EQ(manager.clickOperationTimeout(item().tag), 200ms);
+    EXPECT_EQ(manager.moves().clickOperationTimeout(item().tag), 200ms);
     EXPECT_TRUE(hidEvents.isEnabled());
     const auto lines = logLines.sinceLastLook();
     EXPECT_THAT(lines, Contains("DEBUG postClickEvents: using timeout 350ms for " + item().logDescription()));

@@ -49,7 +49,7 @@ protected:
 
     TaskHandle<void> startPost(const Event& event, EventContinuationKind kind, std::int64_t count = 1,
                                Duration timeout = 200ms) {
-        return startTask(loop, manager->postEvent(event, item(), kind, timeout, count));
+        return startTask(loop, manager->moves().postEvent(event, item(), kind, timeout, count));
     }
 
     // How many copies of `event` reached `seen`.
@@ -204,7 +204,7 @@ TEST_F(EventDeliveryCycleTest, AWaitCancelledBeforeItsHandlerIsInstalledStillEnd
     const Event press = pressOnItem();
     auto context = std::make_shared<const EventContinuationContext>(EventContinuationContext{
         press, item(), app, Event(), Event(), EventTapLocation::process(app), EventTapLocation::sessionEventTap()});
-    auto handle = startTask(loop, manager->awaitEventContinuation(EventContinuationKind::click, context,
+    auto handle = startTask(loop, manager->moves().awaitEventContinuation(EventContinuationKind::click, context,
                                                                   std::make_shared<EventContinuationCells>(1)));
     handle.cancel();  // before its first step runs
     settle();

@@ -69,11 +69,11 @@ protected:
 };
 
 TEST_F(EventDeliveryOverSocketTest, AClickCycleAndAMoveCycleEachComeBackThroughTheOtherProcesssTaps) {
-    EXPECT_NO_THROW(finish(loop, manager.postEvent(aimedAtItem(EventType::leftMouseDown), item(),
+    EXPECT_NO_THROW(finish(loop, manager.moves().postEvent(aimedAtItem(EventType::leftMouseDown), item(),
                                                    EventContinuationKind::click, 5s, 1)));
     EXPECT_TRUE(runUntil(loop, [&] { return openMenus() == 1; })) << "the press reached the item and opened its menu";
 
-    EXPECT_NO_THROW(finish(loop, manager.postEvent(aimedAtItem(EventType::leftMouseDragged), item(),
+    EXPECT_NO_THROW(finish(loop, manager.moves().postEvent(aimedAtItem(EventType::leftMouseDragged), item(),
                                                    EventContinuationKind::move, 5s, 2)));
     EXPECT_EQ(EventTap::liveTapCount(), 0u);
 }

@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/EventPosting.h"
+#include "Vell/ItemManager/Moves/EventPosting.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/Items/ItemModelFixture.h"
 

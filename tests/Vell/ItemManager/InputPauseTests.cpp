@@ -11,14 +11,14 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using Result = MenuBarItemManager::InputPauseWaitResult;
+using Result = MoveEngine::InputPauseWaitResult;
 
 // The person's hands on the simulated Mac, quiet since the world began until a test moves them.
 class InputPauseTest : public MenuBarItemManagerTest {
 protected:
     TaskHandle<Result> startWait(std::optional<Duration> requiredPause, std::optional<Duration> timeout,
                                  std::function<bool()> shouldProceed = nullptr) {
-        return startTask(loop, manager->waitForUserInputPause(requiredPause, timeout, std::move(shouldProceed)));
+        return startTask(loop, manager->moves().waitForUserInputPause(requiredPause, timeout, std::move(shouldProceed)));
     }
     void moveMouse() {
         world.moveMouse({500, 500});
@@ -130,18 +130,18 @@ TEST_F(InputPauseTest, CancellingTheCallerWhileThePollSleepsEndsInCannotComplete
 }
 
 TEST_F(InputPauseTest, MovesKeepTwentyFiveMillisecondsApart) {
-    EXPECT_EQ(run(manager->timeUntilNextMoveAllowed()), Duration::zero()) << "no move yet";
+    EXPECT_EQ(run(manager->moves().timeUntilNextMoveAllowed()), Duration::zero()) << "no move yet";
     const auto moved = ContinuousClock::now();
     manager->lastMoveOperationTimestamp.set(moved);
     for (const auto& [after, wait] : std::vector<std::pair<Duration, Duration>>{{10ms, 15ms}, {25ms, 0ms}, {40ms, 0ms}}) {
         time.advance(moved + after - ContinuousClock::now());
-        EXPECT_EQ(run(manager->timeUntilNextMoveAllowed()), wait) << after.count();
+        EXPECT_EQ(run(manager->moves().timeUntilNextMoveAllowed()), wait) << after.count();
     }
 }
 
 TEST_F(InputPauseTest, ASleepSaysWhetherCancellationCutItShort) {
-    auto full = startTask(loop, MenuBarItemManager::sleepReportingCancellation(50ms));
-    auto cut = startTask(loop, MenuBarItemManager::sleepReportingCancellation(50ms));
+    auto full = startTask(loop, MoveEngine::sleepReportingCancellation(50ms));
+    auto cut = startTask(loop, MoveEngine::sleepReportingCancellation(50ms));
     time.advance(20ms);
     cut.cancel();
     time.advance(30ms);
@@ -177,7 +177,7 @@ TEST_F(InputPauseTest, TheIdleGateWaitsForALullUpToItsCap) {
         time.advance(1s);
         if (c.busyFor > 0ms) world.hold(EventFlags::shift);
         logLines.sinceLastLook();
-        auto gate = startTask(loop, manager->waitForBulkApplyIdleGate());
+        auto gate = startTask(loop, manager->moves().waitForBulkApplyIdleGate());
         time.runUntilIdle();
         const bool letsGo = c.busyFor > 0ms && c.busyFor < 10s;
         if (letsGo) {
@@ -198,7 +198,7 @@ TEST_F(InputPauseTest, TheIdleGateWaitsForALullUpToItsCap) {
 
 TEST_F(InputPauseTest, AGateEnteredCancelledDefersWithoutALine) {
     world.hold(EventFlags::control);
-    auto gate = startTask(loop, manager->waitForBulkApplyIdleGate());
+    auto gate = startTask(loop, manager->moves().waitForBulkApplyIdleGate());
     gate.cancel();
     time.runUntilIdle();
     ASSERT_TRUE(gate.isFinished());

@@ -3,7 +3,7 @@
 #include "Vell/ItemManager/CacheActor.h"
 #include "Vell/ItemManager/CacheGate.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
-#include "Vell/ItemManager/MoveCircuitBreaker.h"
+#include "Vell/ItemManager/Moves/MoveCircuitBreaker.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 #include "tests/Vell/Items/ItemModelFixture.h"

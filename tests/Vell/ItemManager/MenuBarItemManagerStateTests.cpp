@@ -25,8 +25,8 @@ TEST_F(ManagerStateTest, AFreshManagerHoldsTheInitialValuesWithOptionalsAbsent) 
     EXPECT_EQ(manager->newItemsPlacement.get(), (NewItemsPlacement{"hidden", std::nullopt,
                                                                    NewItemsPlacement::Relation::sectionDefault}));
     EXPECT_EQ(manager->appState.get(), nullptr);
-    EXPECT_EQ(manager->moveCircuitBreaker->cooldown(), std::chrono::seconds(60));
-    EXPECT_TRUE(manager->moveCircuitBreaker->allowsAutomaticMoves());
+    EXPECT_EQ(manager->moves().circuitBreaker().cooldown(), std::chrono::seconds(60));
+    EXPECT_TRUE(manager->moves().circuitBreaker().allowsAutomaticMoves());
     EXPECT_FALSE(manager->cacheGate->isInProgress());
     EXPECT_TRUE(manager->cacheActor->cachedItemWindowIDs.empty());
     EXPECT_FALSE(manager->cacheActor->persistedSourcePIDSeeds.has_value());

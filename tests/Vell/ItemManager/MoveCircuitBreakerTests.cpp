@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/MoveCircuitBreaker.h"
+#include "Vell/ItemManager/Moves/MoveCircuitBreaker.h"
 #include "tests/Support/CategoryLogLines.h"
 
 #include <gmock/gmock.h>

@@ -153,7 +153,7 @@ TEST_F(MoveFailureDiagnosticReportTest, AFailureWithoutDestinationOrWithAnEmptyN
 TEST_F(MoveFailureDiagnosticReportTest, ItemDetailsReadTheSystemSlotsAndLearnedTimeOuts) {
     const MenuBarItem slot = itemWithTag({MenuBarItemTag::Namespace::controlCenter(), "Item-1", 9, 0}, std::nullopt);
     const MenuBarItem clock = itemWithTag(MenuBarItemTag::clock(), std::nullopt);
-    manager.moveOperationTimeouts.set({{item("a").tag, std::chrono::milliseconds(350)}});
+    manager.moves().updateMoveOperationTimeout(std::chrono::milliseconds(350), item("a").tag);
     struct Case {
         std::string name;
         MenuBarItem item;

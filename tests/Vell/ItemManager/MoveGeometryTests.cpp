@@ -28,7 +28,7 @@ protected:
     }
     EventError::Kind endpointsFailure(const MenuBarItem& item, const MenuBarItem& target, bool full = false) {
         try {
-            finish(manager.currentMoveEndpoints(item, target, builtIn, full));
+            finish(manager.moves().currentMoveEndpoints(item, target, builtIn, full));
         } catch (const EventError& error) {
             return error.kind();
         }
@@ -53,13 +53,13 @@ TEST_F(MoveGeometryTest, FreshEndpointsCarryTheirCurrentBoundsAndTheSnapshotThey
     MenuBarItem target = readItem(second);
     item.bounds = makeRect(1, 2, 3, 4);
     target.bounds = makeRect(5, 6, 7, 8);
-    const CurrentMoveEndpoints endpoints = finish(manager.currentMoveEndpoints(item, target, builtIn, false));
+    const CurrentMoveEndpoints endpoints = finish(manager.moves().currentMoveEndpoints(item, target, builtIn, false));
     EXPECT_EQ(endpoints.source.bounds, frameOf(first));
     EXPECT_EQ(endpoints.target.bounds, frameOf(second));
     ASSERT_EQ(endpoints.snapshot.size(), 2U) << "no application state, so no dividers";
     EXPECT_EQ(endpoints.snapshot[0].windowID, item.windowID);
 
-    const CurrentMoveEndpoints full = finish(manager.currentMoveEndpoints(item, target, builtIn, true));
+    const CurrentMoveEndpoints full = finish(manager.moves().currentMoveEndpoints(item, target, builtIn, true));
     EXPECT_EQ(full.source, endpoints.source);
     EXPECT_GE(full.snapshot.size(), 2U);
 }
@@ -112,12 +112,12 @@ TEST_F(MoveGeometryTest, TheDropPointLiesOnTheTargetsNearEdgeOnePointFurtherForA
         {MoveDestination::rightOfItem(parked), {-276, 19}},
     };
     for (const Case& c : cases) {
-        const auto [start, end] = manager.movePoints(item, c.destination, builtIn, item.bounds, c.destination.item.bounds);
+        const auto [start, end] = manager.moves().movePoints(item, c.destination, builtIn, item.bounds, c.destination.item.bounds);
         EXPECT_EQ(start, c.drop) << c.destination.logString();
         EXPECT_EQ(end, c.drop) << c.destination.logString();
     }
     logLines.sinceLastLook();
-    manager.movePoints(item, MoveDestination::rightOfItem(other), builtIn, item.bounds, other.bounds);
+    manager.moves().movePoints(item, MoveDestination::rightOfItem(other), builtIn, item.bounds, other.bounds);
     EXPECT_THAT(logLines.sinceLastLook(),
                 ElementsAre("DEBUG Move points: startX=1024.0 endX=1024.0 startY=0.0 targetMinX=1000.0 itemMinX=500.0 "
                             "targetTag=" + other.tag.description() + " itemTag=" + item.tag.description() +
@@ -128,7 +128,7 @@ TEST_F(MoveGeometryTest, TheStrategyKeepsClearOfTheNotchAndTheDisplaysEdges) {
     const auto strategy = [&](double itemMidX, double endX, Placement source = Placement::onDisplay,
                               Placement target = Placement::onDisplay) {
         const MenuBarItem item = at(20, makeRect(itemMidX - 10, 0, 20, 37));
-        return manager.chooseMoveStrategy(item, source, target, builtIn, item.bounds, endX);
+        return manager.moves().chooseMoveStrategy(item, source, target, builtIn, item.bounds, endX);
     };
     EXPECT_EQ(strategy(1200, 1000), MoveStrategy::teleport);
     EXPECT_EQ(strategy(1200, 5000, Placement::offscreen), MoveStrategy::parkedTeleport);
@@ -146,7 +146,7 @@ TEST_F(MoveGeometryTest, TheStrategyKeepsClearOfTheNotchAndTheDisplaysEdges) {
 
 TEST_F(MoveGeometryTest, FaithfulDragsAreForTheSettingAndUnaddressableSlotsButNeverForDividers) {
     const auto strategy = [&](const MenuBarItem& item) {
-        return manager.chooseMoveStrategy(item, Placement::onDisplay, Placement::onDisplay, builtIn,
+        return manager.moves().chooseMoveStrategy(item, Placement::onDisplay, Placement::onDisplay, builtIn,
                                           makeRect(1190, 0, 20, 37), 1000);
     };
     MenuBarItem slot = itemWithTag({MenuBarItemTag::Namespace::controlCenter(), "Item-3", 30, 0}, std::nullopt);
@@ -173,18 +173,18 @@ TEST_F(MoveGeometryTest, EndpointsLieOnTheDisplayOrParkedLeftOfTheDividers) {
     const MenuBarItem parkedRightOfLimit = at(22, makeRect(100, 0, 20, 37), false);
     const MenuBarItem belowBar = at(23, makeRect(-60, 100, 20, 37), false);
     const std::vector<MenuBarItem> noAnchors;
-    EXPECT_EQ(manager.validateMoveGeometry(onBar, parked, noAnchors, builtIn),
+    EXPECT_EQ(manager.moves().validateMoveGeometry(onBar, parked, noAnchors, builtIn),
               std::pair(Placement::onDisplay, Placement::offscreen));
     MenuBarItem divider = at(24, makeRect(400, 0, 24, 37));
     divider.tag = MenuBarItemTag::hiddenControlItem();
-    EXPECT_EQ(manager.validateMoveGeometry(parkedRightOfLimit, onBar, {divider}, builtIn),
+    EXPECT_EQ(manager.moves().validateMoveGeometry(parkedRightOfLimit, onBar, {divider}, builtIn),
               std::pair(Placement::offscreen, Placement::onDisplay))
         << "the divider moves the band's right limit";
     logLines.sinceLastLook();
     for (const auto& [source, target] : std::vector<std::pair<MenuBarItem, MenuBarItem>>{
              {onBar, parkedRightOfLimit}, {belowBar, onBar}}) {
         try {
-            manager.validateMoveGeometry(source, target, noAnchors, builtIn);
+            manager.moves().validateMoveGeometry(source, target, noAnchors, builtIn);
             ADD_FAILURE() << "accepted";
         } catch (const EventError& error) {
             EXPECT_EQ(error.kind(), EventError::Kind::staleDestination);
@@ -202,24 +202,24 @@ TEST_F(MoveGeometryTest, AnEndpointOnAnotherDisplayIsRejectedEvenInTheBand) {
     const DisplayID external = world.attachDisplay(plainDisplay(1000));
     const Rect externalBounds = bridging.windowServer().displayBounds(external);
     const MenuBarItem elsewhere = at(20, makeRect(externalBounds.minX() + 100, 0, 20, 37));
-    EXPECT_THROW(manager.validateMoveGeometry(elsewhere, at(21, makeRect(1200, 0, 20, 37)), {}, builtIn), EventError);
+    EXPECT_THROW(manager.moves().validateMoveGeometry(elsewhere, at(21, makeRect(1200, 0, 20, 37)), {}, builtIn), EventError);
 }
 
 TEST(MoveOrderTest, OrderIndicesRefuseEveryDoubt) {
     const std::vector<MenuBarItem> bar = {itemOfWindow(3, makeRect(300, 0, 20, 20)), itemOfWindow(1, makeRect(100, 0, 20, 20)),
                                           itemOfWindow(2, makeRect(200, 0, 20, 20))};
     using Indices = std::optional<std::pair<std::size_t, std::size_t>>;
-    EXPECT_EQ(MenuBarItemManager::snapshotOrderIndices(bar, 3, 1), Indices(std::pair(2, 0)));
-    EXPECT_EQ(MenuBarItemManager::snapshotOrderIndices(bar, 2, 2), std::nullopt);
-    EXPECT_EQ(MenuBarItemManager::snapshotOrderIndices({}, 2, 3), std::nullopt);
-    EXPECT_EQ(MenuBarItemManager::snapshotOrderIndices(bar, 2, 9), std::nullopt);
+    EXPECT_EQ(MoveEngine::snapshotOrderIndices(bar, 3, 1), Indices(std::pair(2, 0)));
+    EXPECT_EQ(MoveEngine::snapshotOrderIndices(bar, 2, 2), std::nullopt);
+    EXPECT_EQ(MoveEngine::snapshotOrderIndices({}, 2, 3), std::nullopt);
+    EXPECT_EQ(MoveEngine::snapshotOrderIndices(bar, 2, 9), std::nullopt);
     auto duplicated = bar;
     duplicated.push_back(itemOfWindow(2, makeRect(400, 0, 20, 20)));
-    EXPECT_EQ(MenuBarItemManager::snapshotOrderIndices(duplicated, 2, 3), std::nullopt);
+    EXPECT_EQ(MoveEngine::snapshotOrderIndices(duplicated, 2, 3), std::nullopt);
     for (const WindowID tiedWith : {1u, 2u}) {
         auto tied = bar;
         tied.push_back(itemOfWindow(9, makeRect(tiedWith * 100.0, 5, 20, 20)));
-        EXPECT_EQ(MenuBarItemManager::snapshotOrderIndices(tied, 1, 2), std::nullopt) << tiedWith;
+        EXPECT_EQ(MoveEngine::snapshotOrderIndices(tied, 1, 2), std::nullopt) << tiedWith;
     }
 }
 
@@ -231,17 +231,17 @@ TEST(MoveOrderTest, ItemsParkedAtMinusOneStandBesideNothing) {
     const MenuBarItem landed = itemOfWindow(3, makeRect(1329, 0, 20, 24));
     const auto rightOfDivider = MoveDestination::rightOfItem(divider);
     const std::vector<MenuBarItem> bar = {divider, parked, landed};
-    EXPECT_TRUE(MenuBarItemManager::isInPlace({landed, divider, bar}, rightOfDivider)) << "another parked item";
-    EXPECT_FALSE(MenuBarItemManager::isInPlace({parked, divider, bar}, rightOfDivider)) << "the parked item itself";
+    EXPECT_TRUE(MoveEngine::isInPlace({landed, divider, bar}, rightOfDivider)) << "another parked item";
+    EXPECT_FALSE(MoveEngine::isInPlace({parked, divider, bar}, rightOfDivider)) << "the parked item itself";
 }
 
 TEST(MoveOrderTest, ADestinationIsClearUnlessARectangleHoldsItsLeftEdgeAtItsMiddle) {
     const auto destination = MoveDestination::leftOfItem(itemOfWindow(1, makeRect(100, 0, 20, 20)));
-    EXPECT_TRUE(MenuBarItemManager::isDestinationClear({}, destination));
+    EXPECT_TRUE(MoveEngine::isDestinationClear({}, destination));
     const std::vector<Rect> covering = {makeRect(90, 5, 20, 10)};
-    EXPECT_FALSE(MenuBarItemManager::isDestinationClear(covering, destination));
+    EXPECT_FALSE(MoveEngine::isDestinationClear(covering, destination));
     const std::vector<Rect> aside = {makeRect(0, 0, 100, 20), makeRect(100, 11, 5, 5)};
-    EXPECT_TRUE(MenuBarItemManager::isDestinationClear(aside, destination));
+    EXPECT_TRUE(MoveEngine::isDestinationClear(aside, destination));
 }
 
 }  // namespace

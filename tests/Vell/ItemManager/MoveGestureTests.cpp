@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/MoveGesture.h"
+#include "Vell/ItemManager/Moves/MoveGesture.h"
 
 #include "Vell/ItemManager/EventError.h"
 #include "tests/Simulator/SimulatedMacFixture.h"

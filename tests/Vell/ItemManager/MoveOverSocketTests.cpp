@@ -4,7 +4,7 @@
 #include "Platform/Simulated/SimulatedPlatform.h"
 #include "Vell/App/AppState.h"
 #include "Vell/ItemManager/EventError.h"
-#include "Vell/ItemManager/MoveTransactionBudget.h"
+#include "Vell/ItemManager/Moves/MoveTransactionBudget.h"
 #include "tests/Simulator/SimulatorProcess.h"
 #include "tests/Vell/ItemManager/CachePassSettling.h"
 #include "tests/Vell/ItemManager/ItemManagerAppState.h"
@@ -174,7 +174,7 @@ protected:
     std::variant<MoveTransportResult, EventError::Kind> attempt(const MenuBarItem& moving,
                                                                 const MoveDestination& destination,
                                                                 bool anchorAtSource) {
-        auto handle = startTask(loop, manager.postMoveEvents(moving, destination, platform.screens().mainScreen()->displayID,
+        auto handle = startTask(loop, manager.moves().postMoveEvents(moving, destination, platform.screens().mainScreen()->displayID,
                                                              MoveTransactionBudget::startingNow(), anchorAtSource));
         advanceAwaitingReplies(30s, [&] { return handle.isFinished(); });
         EXPECT_TRUE(handle.isFinished());

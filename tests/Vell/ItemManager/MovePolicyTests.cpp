@@ -1,5 +1,5 @@
-#include "Vell/ItemManager/MenuBarItemMovePolicy.h"
-#include "Vell/ItemManager/MoveTransactionBudget.h"
+#include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
+#include "Vell/ItemManager/Moves/MoveTransactionBudget.h"
 #include "tests/Support/RunLoopWait.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
@@ -162,13 +162,13 @@ using RefusalMemoryTest = MenuBarItemManagerTest;
 
 TEST_F(RefusalMemoryTest, ARefusalIsRememberedForTenMinutesOrUntilTheItemMoves) {
     const MenuBarItem item = itemOfWindow(7);
-    manager->recordMacOSRefusal(item);
-    const auto entry = *manager->macOSRefusedMoves.get().begin();
+    manager->moves().recordMacOSRefusal(item);
+    const auto entry = *manager->moves().macOSRefusals().begin();
     EXPECT_EQ(entry.first, item.tag.tagIdentifier());
     EXPECT_TRUE(isWithinMacOSRefusalCooldown(entry, entry.second + 599s));
     EXPECT_FALSE(isWithinMacOSRefusalCooldown(entry, entry.second + 600s));
-    manager->clearMacOSRefusal(item);
-    EXPECT_TRUE(manager->macOSRefusedMoves.get().empty());
+    manager->moves().clearMacOSRefusal(item);
+    EXPECT_TRUE(manager->moves().macOSRefusals().empty());
 }
 
 // A budget whose elapsed time and sleeps the test keeps: sleeping moves the elapsed time on.

@@ -156,7 +156,7 @@ TEST_F(MoveSoakTest, EveryMoveEndsInTimeAndLeavesNothingHeldWhateverGoesWrong) {
         settle();
         EXPECT_TRUE(platform.cursor().isVisible());
         EXPECT_EQ(appState->hidEventManager().disableCount(), 0);
-        EXPECT_EQ(permits(MenuBarItemManager::moveGatePermits()), 1);
+        EXPECT_EQ(permits(manager.moves().moveGatePermits()), 1);
         EXPECT_EQ(permits(manager.eventSemaphore->value()), 1);
     }
 

@@ -1,9 +1,9 @@
 #include "Platform/Events/Cursor.h"
 #include "Vell/ItemManager/AXIdentityCatalog.h"
 #include "Vell/ItemManager/EventError.h"
-#include "Vell/ItemManager/MenuBarItemMovePolicy.h"
-#include "Vell/ItemManager/MoveCircuitBreaker.h"
-#include "Vell/ItemManager/MoveTransactionBudget.h"
+#include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
+#include "Vell/ItemManager/Moves/MoveCircuitBreaker.h"
+#include "Vell/ItemManager/Moves/MoveTransactionBudget.h"
 #include "tests/Support/RunLoopWait.h"
 #include "tests/Vell/ItemManager/DividersOnBarFixture.h"
 #include "tests/Vell/ItemManager/TestItems.h"
@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -83,10 +84,10 @@ protected:
         EXPECT_TRUE(platform.cursor().isVisible());
     }
     void openBreaker() {
-        for (int count = 0; count < 10 && !manager.moveCircuitBreaker->openUntil(); ++count) {
-            manager.moveCircuitBreaker->record(MoveCircuitBreaker::Signal::failedMove());
+        for (int count = 0; count < 10 && !manager.moves().circuitBreaker().openUntil(); ++count) {
+            manager.moves().circuitBreaker().record(MoveCircuitBreaker::Signal::failedMove());
         }
-        ASSERT_TRUE(manager.moveCircuitBreaker->openUntil());
+        ASSERT_TRUE(manager.moves().circuitBreaker().openUntil());
     }
 
     const sim::Pid owner = launch("com.example.app");
@@ -118,13 +119,13 @@ TEST_F(MoveTransactionTest, AMoveLandsTheItemBesideItsDestinationAndLeavesNothin
 }
 
 TEST_F(MoveTransactionTest, AnItemAlreadyInPlaceIsNotMovedAndNoSignalIsRecorded) {
-    manager.recordMacOSRefusal(item("a"));
+    manager.moves().recordMacOSRefusal(item("a"));
     EXPECT_EQ(runMove("a", MoveDestination::leftOfItem(item("b")), automaticMove()), std::nullopt);
     EXPECT_EQ(order(), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG Item has correct position, cancelling move"));
     EXPECT_FALSE(manager.lastMoveOperationTimestamp.get());
-    EXPECT_THAT(manager.moveCircuitBreaker->events(), IsEmpty());
-    EXPECT_TRUE(manager.macOSRefusedMoves.get().empty());
+    EXPECT_THAT(manager.moves().circuitBreaker().events(), IsEmpty());
+    EXPECT_TRUE(manager.moves().macOSRefusals().empty());
     expectCleanExit();
 }
 
@@ -178,7 +179,7 @@ TEST_F(MoveTransactionTest, AnOpenBreakerStopsAutomaticMovesAndAUserMoveThatLand
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("INFO Move circuit breaker open; allowing the user's move of " + item("d").logDescription()));
     EXPECT_EQ(order(), (std::vector<std::string>{"d", "a", "b", "c"}));
-    EXPECT_FALSE(manager.moveCircuitBreaker->openUntil());
+    EXPECT_FALSE(manager.moves().circuitBreaker().openUntil());
 }
 
 TEST_F(MoveTransactionTest, ABlockedItemMayOnlyMoveRight) {
@@ -191,6 +192,17 @@ TEST_F(MoveTransactionTest, ABlockedItemMayOnlyMoveRight) {
     EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG Proceeding with move of blocked " + item("b").logDescription() +
                                                    "; recovery to visible"));
     EXPECT_EQ(order(), (std::vector<std::string>{"a", "c", "d", "b"}));
+}
+
+// The pair's source processes are settled once: the readings of the attempt and its verification ask only the
+// window server.
+TEST_F(MoveTransactionTest, ALandedMoveAsksTheItemServiceOnceForThePair) {
+    const MenuBarItem moving = item("d");
+    const MenuBarItem target = item("b");
+    const std::vector<WindowID> pair = {moving.windowID, target.windowID};
+    EXPECT_EQ(runMove("d", MoveDestination::leftOfItem(target)), std::nullopt);
+    EXPECT_EQ(order(), (std::vector<std::string>{"a", "d", "b", "c"}));
+    EXPECT_EQ(std::ranges::count(sourcePIDRequests(), pair), 1);
 }
 
 TEST_F(MoveTransactionTest, MovesStartedTogetherAreAdmittedOneAtATime) {
@@ -279,7 +291,7 @@ TEST(MoveWatchdogTest, ThePointerWatchdogIsTheOptionsOwnElseFourSecondsAnAttempt
     };
     const std::vector<Case> cases = {{6s, 8, 6s}, {std::nullopt, 8, 32100ms}, {std::nullopt, 1, 10s}, {std::nullopt, 0, 10s}};
     for (const Case& c : cases) {
-        EXPECT_EQ(MenuBarItemManager::movePointerWatchdog({.watchdogTimeout = c.watchdog, .maxMoveAttempts = c.attempts}),
+        EXPECT_EQ(MoveEngine::movePointerWatchdog({.watchdogTimeout = c.watchdog, .maxMoveAttempts = c.attempts}),
                   c.expected)
             << c.attempts;
     }
@@ -315,7 +327,7 @@ TEST_F(MoveAbandonmentTest, EachReasonWritesItsOwnLine) {
          "ERROR Attempt 3: " + a + " returned to its starting origin after consecutive releases; abandoning the move"},
     };
     for (const Case& testCase : cases) {
-        manager.logMoveAbandonment(testCase.reason, 3, moving, destination, testCase.positions, 8, testCase.error);
+        manager.moves().logMoveAbandonment(testCase.reason, 3, moving, destination, testCase.positions, 8, testCase.error);
         EXPECT_THAT(logLines.sinceLastLook(), ElementsAre(testCase.line));
     }
 }
@@ -339,7 +351,7 @@ TEST_F(MoveAbandonmentTest, OnlyControlCenterItemsCountASilentOwnerAgainstThemse
         {"not a move error", std::make_exception_ptr(std::runtime_error("boom")), item("a"), true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MenuBarItemManager::isDefinitiveMoveFailure(workspace, c.error, c.item), c.definitive) << c.name;
+        EXPECT_EQ(MoveEngine::isDefinitiveMoveFailure(workspace, c.error, c.item), c.definitive) << c.name;
     }
 }
 

@@ -2,7 +2,7 @@
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
 #include "Vell/ItemManager/EventError.h"
-#include "Vell/ItemManager/MoveTransactionBudget.h"
+#include "Vell/ItemManager/Moves/MoveTransactionBudget.h"
 #include "tests/Vell/ItemManager/DividersOnBarFixture.h"
 
 #include <gmock/gmock.h>
@@ -81,7 +81,7 @@ protected:
     Outcome attempt(const MenuBarItem& item, const MoveDestination& destination, bool anchorAtSource = false,
                     std::optional<MoveTransactionBudget> budget = std::nullopt,
                     const std::function<void(Duration)>& onTick = nullptr) {
-        auto handle = startTask(loop, manager.postMoveEvents(item, destination, builtIn,
+        auto handle = startTask(loop, manager.moves().postMoveEvents(item, destination, builtIn,
                                                              budget.value_or(MoveTransactionBudget::startingNow()),
                                                              anchorAtSource));
         Duration elapsed{};
@@ -226,7 +226,7 @@ TEST_F(MoveTransportTest, AnItemThatDoesNotReactIsReleasedByTheFallbackAndLearns
     const MenuBarItem& moving = shown[0];
     world.setOwnerBehaviour(moving.ownerPID, sim::OwnerBehaviour::ignoresPress);
     EXPECT_EQ(attempt(moving, MoveDestination::rightOfItem(shown[1])), Outcome(EventError::Kind::itemResponseTimeout));
-    EXPECT_EQ(manager.moveOperationTimeout(moving.tag), std::chrono::milliseconds(375));
+    EXPECT_EQ(manager.moves().moveOperationTimeout(moving.tag), std::chrono::milliseconds(375));
     const auto lines = logLines.sinceLastLook();
     EXPECT_THAT(lines, Contains("ERROR Move events failed, posting fallback"));
     EXPECT_THAT(lines, Not(Contains(HasSubstr("Fallback failed"))));

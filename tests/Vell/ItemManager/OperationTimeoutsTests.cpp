@@ -26,7 +26,7 @@ TEST_F(OperationTimeoutsTest, MoveDefaultsGiveControlCentersBentoBoxItemsLonger)
         {tagOf(Namespace::controlCenter(), "WiFi"), 250ms},
         {tagOf(Namespace::string("com.example.app"), "BentoBox"), 250ms},
     };
-    for (const auto& c : cases) EXPECT_EQ(manager->moveOperationTimeout(c.tag), c.timeout) << c.tag.description();
+    for (const auto& c : cases) EXPECT_EQ(manager->moves().moveOperationTimeout(c.tag), c.timeout) << c.tag.description();
 }
 
 TEST_F(OperationTimeoutsTest, MoveTimeoutsJumpUpAndCreepDownWithinTheirBounds) {
@@ -39,9 +39,9 @@ TEST_F(OperationTimeoutsTest, MoveTimeoutsJumpUpAndCreepDownWithinTheirBounds) {
     };
     for (const auto& c : cases) {
         const auto tag = tagOf(Namespace::string("com.example.app"), "Item");
-        manager->moveOperationTimeouts.set({});
-        for (const Duration report : c.reports) manager->updateMoveOperationTimeout(report, tag);
-        EXPECT_EQ(manager->moveOperationTimeout(tag), c.learned) << c.reports.size() << " reports";
+        manager->moves().pruneOperationTimeouts({});
+        for (const Duration report : c.reports) manager->moves().updateMoveOperationTimeout(report, tag);
+        EXPECT_EQ(manager->moves().moveOperationTimeout(tag), c.learned) << c.reports.size() << " reports";
     }
 }
 
@@ -59,35 +59,35 @@ TEST_F(OperationTimeoutsTest, SlowClickApplicationsAreFoundAsPartsOfTheNamespace
         {Namespace::null(), 350ms},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(MenuBarItemManager::defaultClickOperationTimeout(c.namespace_), c.timeout)
+        EXPECT_EQ(MoveEngine::defaultClickOperationTimeout(c.namespace_), c.timeout)
             << c.namespace_.description();
     }
 }
 
 TEST_F(OperationTimeoutsTest, ClickTimeoutsTakeTheMeanWithinTheirBoundsAndSayWhat) {
     const MenuBarItem item = itemWithTag(tagOf(Namespace::string("com.example.app"), "Item"), 42);
-    manager->updateClickOperationTimeout(1s, item);
-    EXPECT_EQ(manager->clickOperationTimeout(item.tag), 675ms);
+    manager->moves().updateClickOperationTimeout(1s, item);
+    EXPECT_EQ(manager->moves().clickOperationTimeout(item.tag), 675ms);
     EXPECT_THAT(logLines.sinceLastLook(),
                 ElementsAre("DEBUG Updated click timeout for " + item.logDescription() + ": 675ms (measured: 1000ms)"));
 
-    manager->clickOperationTimeouts.set({});
-    manager->updateClickOperationTimeout(10ms, item);
-    EXPECT_EQ(manager->clickOperationTimeout(item.tag), 200ms);
+    manager->moves().pruneOperationTimeouts({});
+    manager->moves().updateClickOperationTimeout(10ms, item);
+    EXPECT_EQ(manager->moves().clickOperationTimeout(item.tag), 200ms);
 }
 
 TEST_F(OperationTimeoutsTest, AnItemNoLongerFoundLosesBothTimeouts) {
     const auto kept = tagOf(Namespace::string("com.example.kept"), "Item");
     const auto gone = tagOf(Namespace::string("com.example.gone"), "Item");
     for (const auto& tag : {kept, gone}) {
-        manager->updateMoveOperationTimeout(600ms, tag);
-        manager->updateClickOperationTimeout(1s, itemWithTag(tag, 42));
+        manager->moves().updateMoveOperationTimeout(600ms, tag);
+        manager->moves().updateClickOperationTimeout(1s, itemWithTag(tag, 42));
     }
-    manager->pruneOperationTimeouts({kept});
-    EXPECT_EQ(manager->moveOperationTimeouts.get().size(), 1u);
-    EXPECT_EQ(manager->clickOperationTimeouts.get().size(), 1u);
-    EXPECT_EQ(manager->moveOperationTimeout(gone), 250ms);
-    EXPECT_EQ(manager->moveOperationTimeout(kept), 600ms);
+    manager->moves().pruneOperationTimeouts({kept});
+    EXPECT_EQ(manager->moves().learnedMoveTimeouts().size(), 1u);
+    EXPECT_EQ(manager->moves().learnedClickTimeouts().size(), 1u);
+    EXPECT_EQ(manager->moves().moveOperationTimeout(gone), 250ms);
+    EXPECT_EQ(manager->moves().moveOperationTimeout(kept), 600ms);
 }
 
 }  // namespace

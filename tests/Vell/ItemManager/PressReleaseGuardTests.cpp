@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/PressReleaseGuard.h"
+#include "Vell/ItemManager/Moves/PressReleaseGuard.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Support/VirtualTimeFixture.h"
 #include "tests/Vell/ItemManager/TestItems.h"

@@ -51,13 +51,15 @@ TEST_F(SavedSectionOrderTest, BuildLeavesItemsAwayFromHomeAndControlCenterPlaceh
 }
 
 TEST_F(SavedSectionOrderTest, BuildPrunesExpiredRefusalsAndEjectedItemsNoLongerHidden) {
-    const auto now = ContinuousClock::now();
-    manager.macOSRefusedMoves.set({{kA, now - std::chrono::seconds(599)}, {kB, now - std::chrono::seconds(600)}});
+    manager.moves().recordMacOSRefusal(appItem("com.example.b"));
+    time.advance(std::chrono::seconds(1));
+    manager.moves().recordMacOSRefusal(appItem("com.example.a"));
+    time.advance(std::chrono::seconds(599));
     manager.notchOverflowEjectedUIDs.set({"gone:Item", "com.example.c:Item"});
     setCache({appItem("com.example.a"), appItem("com.example.b")}, {appItem("com.example.c")});
 
     EXPECT_EQ(manager.buildSectionOrder(manager.itemCache.get()), (SectionOrder{{"visible", {kB}}}));
-    EXPECT_EQ(manager.macOSRefusedMoves.get().size(), 1u);
+    EXPECT_EQ(manager.moves().macOSRefusals().size(), 1u);
     EXPECT_EQ(manager.notchOverflowEjectedUIDs.get(), (std::set<std::string>{"com.example.c:Item"}));
 }
 

@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 
 #include "Platform/Concurrency/CancellationError.h"
 #include "Platform/Concurrency/Sleep.h"
@@ -7,7 +7,7 @@
 #include "Vell/Foundation/MouseHelpers.h"
 #include "Vell/Foundation/TaskTimeoutError.h"
 #include "Vell/ItemManager/EventError.h"
-#include "Vell/ItemManager/MoveTransactionBudget.h"
+#include "Vell/ItemManager/Moves/MoveTransactionBudget.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
@@ -30,15 +30,15 @@ Task<Point> pollForNewOrigin(const Bridging& bridging, MenuBarItem item, Point o
 
 }  // namespace
 
-Duration MenuBarItemManager::stepTimeout(const MoveTransactionBudget& budget, std::int64_t divisor, Duration limit) {
+Duration MoveEngine::stepTimeout(const MoveTransactionBudget& budget, std::int64_t divisor, Duration limit) {
     return budget.perAttemptBudget(limit, divisor);
 }
 
-Task<void> MenuBarItemManager::postMoveStep(Event event, MenuBarItem item, Duration timeout, std::int64_t passes) {
+Task<void> MoveEngine::postMoveStep(Event event, MenuBarItem item, Duration timeout, std::int64_t passes) {
     co_await postEvent(std::move(event), std::move(item), EventContinuationKind::move, timeout, passes);
 }
 
-Task<Point> MenuBarItemManager::waitForItemResponse(MenuBarItem item, Duration timeout, Point origin) {
+Task<Point> MoveEngine::waitForItemResponse(MenuBarItem item, Duration timeout, Point origin) {
     MouseHelpers::hideCursor();
     const MouseHelpers::CursorShownOnExit shownOnExit;
     // Off the main thread, so that the main thread serves other work between polls; cancelling the caller does

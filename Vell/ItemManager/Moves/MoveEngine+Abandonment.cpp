@@ -1,9 +1,9 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 
 #include "Platform/Platform.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/ItemManager/EventError.h"
-#include "Vell/ItemManager/MenuBarItemMovePolicy.h"
+#include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
 #include "Vell/Items/SystemNamespaceNames.h"
 
 #include <fmt/format.h>
@@ -42,7 +42,7 @@ bool isHostedByControlCenter(Workspace& workspace, const MenuBarItem& item) {
 
 }  // namespace
 
-void MenuBarItemManager::logMoveAbandonment(MoveAbandonReason reason, std::int64_t attemptNumber,
+void MoveEngine::logMoveAbandonment(MoveAbandonReason reason, std::int64_t attemptNumber,
                                             const MenuBarItem& item, const MoveDestination& destination,
                                             const std::vector<double>& targetPositions, std::int64_t maxAttempts,
                                             const std::exception_ptr& error) const {
@@ -87,7 +87,7 @@ void MenuBarItemManager::logMoveAbandonment(MoveAbandonReason reason, std::int64
     }
 }
 
-bool MenuBarItemManager::isDefinitiveMoveFailure(Workspace& workspace, const std::exception_ptr& error,
+bool MoveEngine::isDefinitiveMoveFailure(Workspace& workspace, const std::exception_ptr& error,
                                                  const MenuBarItem& item) {
     try {
         std::rethrow_exception(error);

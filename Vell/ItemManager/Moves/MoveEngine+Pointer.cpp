@@ -1,10 +1,10 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 
 #include "Platform/Events/EventSystem.h"
 #include "Platform/Platform.h"
 #include "Vell/Foundation/MouseHelpers.h"
 #include "Vell/ItemManager/EventError.h"
-#include "Vell/ItemManager/MoveTransactionBudget.h"
+#include "Vell/ItemManager/Moves/MoveTransactionBudget.h"
 
 #include <algorithm>
 #include <array>
@@ -34,14 +34,14 @@ bool hasPointerInputSince(EventSystem& events, Duration elapsed) {
 
 }  // namespace
 
-Duration MenuBarItemManager::movePointerWatchdog(const MoveOptions& options) {
+Duration MoveEngine::movePointerWatchdog(const MoveOptions& options) {
     if (options.watchdogTimeout) return *options.watchdogTimeout;
     const Duration perAttempts = kPointerWatchdogPerAttempt * std::max<std::int64_t>(options.maxMoveAttempts, 1) +
                                  kPointerWatchdogMargin;
     return std::max(kMinimumPointerWatchdog, perAttempts);
 }
 
-MenuBarItemManager::MovePointer MenuBarItemManager::hidePointerForMove(const MoveOptions& options,
+MoveEngine::MovePointer MoveEngine::hidePointerForMove(const MoveOptions& options,
                                                                        const MoveTransactionBudget& budget) {
     if (!options.hideCursorAcrossAttempts) return {.start = ContinuousClock::now()};
     const auto pointerEvent = platform_.events().createEvent();
@@ -53,7 +53,7 @@ MenuBarItemManager::MovePointer MenuBarItemManager::hidePointerForMove(const Mov
     return pointer;
 }
 
-void MenuBarItemManager::restorePointerAfterMove(Point location, bool cursorHidden, ContinuousInstant start) const {
+void MoveEngine::restorePointerAfterMove(Point location, bool cursorHidden, ContinuousInstant start) const {
     if (!cursorHidden) return;
     const Duration elapsed = std::max(ContinuousClock::now() - start, Duration::zero());
     if (hasPointerInputSince(platform_.events(), elapsed)) {

@@ -1,9 +1,9 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 
 #include "Platform/Platform.h"
 #include "Vell/ItemManager/EventError.h"
-#include "Vell/ItemManager/MoveTransactionBudget.h"
-#include "Vell/ItemManager/PressReleaseGuard.h"
+#include "Vell/ItemManager/Moves/MoveTransactionBudget.h"
+#include "Vell/ItemManager/Moves/PressReleaseGuard.h"
 
 namespace vell {
 
@@ -16,7 +16,7 @@ EventFlags flagsOf(MoveSubtype subtype) { return subtype == MoveSubtype::mouseUp
 
 }  // namespace
 
-Task<Point> MenuBarItemManager::performFaithfulDrag(std::vector<MoveGesture::Step> steps, FaithfulDragContext context,
+Task<Point> MoveEngine::performFaithfulDrag(std::vector<MoveGesture::Step> steps, FaithfulDragContext context,
                                                     Duration stepLimit, MoveDestination destination,
                                                     DisplayID display, MoveTransactionBudget budget) {
     const std::size_t count = steps.size();

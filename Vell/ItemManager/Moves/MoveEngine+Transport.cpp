@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Platform.h"
@@ -9,8 +9,8 @@
 #include "Vell/Foundation/MouseHelpers.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
 #include "Vell/ItemManager/EventError.h"
-#include "Vell/ItemManager/EventPosting.h"
-#include "Vell/ItemManager/PressReleaseGuard.h"
+#include "Vell/ItemManager/Moves/EventPosting.h"
+#include "Vell/ItemManager/Moves/PressReleaseGuard.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
 #include <algorithm>
@@ -42,16 +42,16 @@ bool releasesOnSource(MoveStrategy strategy) {
 
 // What an attempt undoes however it ends: the semaphore always; once the pointer was prepared, the pointer
 // shown again and the time of the move stamped as well.
-class MenuBarItemManager::MoveTransportExit {
+class MoveEngine::MoveTransportExit {
 public:
-    explicit MoveTransportExit(MenuBarItemManager& manager) : manager_(manager) {}
+    explicit MoveTransportExit(MoveEngine& engine) : engine_(engine) {}
     ~MoveTransportExit() {
         if (isFull_) {
             if (hidPointer_) MouseHelpers::showCursor();
-            manager_.lastMoveOperationTimestamp.set(ContinuousClock::now());
+            engine_.lastMoveOperationTimestamp_.set(ContinuousClock::now());
         }
         // A task of its own: the permit comes back a moment after the attempt has returned or thrown.
-        manager_.tasks_.add(startTask(RunLoop::main(), signalWhileAlive(*manager_.eventSemaphore)));
+        engine_.tasks_.add(startTask(RunLoop::main(), signalWhileAlive(engine_.eventSemaphore_)));
     }
     MoveTransportExit(const MoveTransportExit&) = delete;
     MoveTransportExit& operator=(const MoveTransportExit&) = delete;
@@ -60,13 +60,13 @@ public:
     void pointerHidden() { hidPointer_ = true; }
 
 private:
-    MenuBarItemManager& manager_;
+    MoveEngine& engine_;
     bool isFull_ = false;
     bool hidPointer_ = false;
 };
 
 // One attempt's geometry as read and checked: the endpoints, their placements and the planned drop point.
-struct MenuBarItemManager::CheckedMoveGeometry {
+struct MoveEngine::CheckedMoveGeometry {
     CurrentMoveEndpoints endpoints;
     MoveEndpointPlacement sourcePlacement;
     MoveEndpointPlacement targetPlacement;
@@ -75,11 +75,12 @@ struct MenuBarItemManager::CheckedMoveGeometry {
 };
 
 // Everything the events of one attempt are made from, and the guard of its press.
-struct MenuBarItemManager::MoveTransportPlan {
+struct MoveEngine::MoveTransportPlan {
     MenuBarItem item;
     MoveDestination destination;
     DisplayID display;
     MoveTransactionBudget budget;
+    SettledMovePair pair;
     Duration operationTimeout;
     MoveStrategy strategy;
     CheckedMoveGeometry geometry;
@@ -88,21 +89,20 @@ struct MenuBarItemManager::MoveTransportPlan {
     std::shared_ptr<PressReleaseGuard> releaseGuard;
 };
 
-Task<MenuBarItemManager::CheckedMoveGeometry> MenuBarItemManager::readMoveGeometry(const MenuBarItem& item,
-                                                                                   const MoveDestination& destination,
-                                                                                   DisplayID display) {
-    CurrentMoveEndpoints endpoints = co_await currentMoveEndpoints(item, destination.item, display, false);
+MoveEngine::CheckedMoveGeometry MoveEngine::checkedMoveGeometry(CurrentMoveEndpoints endpoints,
+                                                                const MoveDestination& destination,
+                                                                DisplayID display) const {
     const auto [sourcePlacement, targetPlacement] =
         validateMoveGeometry(endpoints.source, endpoints.target, endpoints.snapshot, display);
     const MoveDestination fresh{destination.side, endpoints.target};
     const Point drop = movePoints(endpoints.source, fresh, display, endpoints.source.bounds, endpoints.target.bounds).second;
     const MoveStrategy strategy = chooseMoveStrategy(endpoints.source, sourcePlacement, targetPlacement, display,
                                                      endpoints.source.bounds, drop.x);
-    co_return CheckedMoveGeometry{std::move(endpoints), sourcePlacement, targetPlacement, drop, strategy};
+    return CheckedMoveGeometry{std::move(endpoints), sourcePlacement, targetPlacement, drop, strategy};
 }
 
 // Refuses a target process that is gone or that the window server calls unresponsive.
-void MenuBarItemManager::checkMoveTarget(ProcessID pid, const MenuBarItem& item) const {
+void MoveEngine::checkMoveTarget(ProcessID pid, const MenuBarItem& item) const {
     const std::string process = "postMoveEvents: target PID " + std::to_string(pid) + " for " + item.logDescription();
     if (platform_.workspace().processLiveness(pid) == ProcessLiveness::gone) {
         log_.error(process + " is dead; skipping move");
@@ -116,25 +116,34 @@ void MenuBarItemManager::checkMoveTarget(ProcessID pid, const MenuBarItem& item)
 
 // Where the press goes, and the strategy that follows from it: a faithful drag presses the item's top centre, an
 // attempt anchored at the source the item's centre, any other on the drop point it releases at.
-std::pair<Point, MoveStrategy> MenuBarItemManager::pressPlan(MoveStrategy strategy, bool anchorAtSource,
+std::pair<Point, MoveStrategy> MoveEngine::pressPlan(MoveStrategy strategy, bool anchorAtSource,
                                                             const Rect& sourceBounds, Point drop) {
     if (strategy == MoveStrategy::faithfulDrag) return {{sourceBounds.midX(), sourceBounds.minY()}, strategy};
     if (anchorAtSource) return {{sourceBounds.midX(), sourceBounds.midY()}, MoveStrategy::sourceAnchoredTeleport};
     return {drop, strategy};
 }
 
-Duration MenuBarItemManager::pressReleaseGuardDeadline(Duration operationTimeout, const MoveTransactionBudget& budget) {
+Duration MoveEngine::pressReleaseGuardDeadline(Duration operationTimeout, const MoveTransactionBudget& budget) {
     budget.throwIfSpent();
     const Duration clamped = std::clamp<Duration>(operationTimeout * 6, kGuardDeadlineFloor, kGuardDeadlineCeiling);
     return std::min(clamped, budget.remaining());
 }
 
-Task<MoveTransportResult> MenuBarItemManager::postMoveEvents(MenuBarItem item, MoveDestination destination,
+Task<MoveTransportResult> MoveEngine::postMoveEvents(MenuBarItem item, MoveDestination destination,
                                                              DisplayID display, MoveTransactionBudget budget,
                                                              bool anchorAtSource) {
+    auto transport = transportMove(std::move(item), std::move(destination), display, budget, anchorAtSource,
+                                   std::nullopt, std::nullopt);
+    co_return co_await std::move(transport);
+}
+
+Task<MoveTransportResult> MoveEngine::transportMove(MenuBarItem item, MoveDestination destination, DisplayID display,
+                                                    MoveTransactionBudget budget, bool anchorAtSource,
+                                                    std::optional<SettledMovePair> settled,
+                                                    std::optional<CurrentMoveEndpoints> reading) {
     budget.throwIfSpent();
     try {
-        auto admission = eventSemaphore->waitWithTimeout(std::min(budget.remaining(), kSemaphoreWaitCap));
+        auto admission = eventSemaphore_.waitWithTimeout(std::min(budget.remaining(), kSemaphoreWaitCap));
         co_await std::move(admission);
     } catch (const SimpleSemaphore::TimeoutError&) {
         log_.error("eventSemaphore timed out while moving " + item.logDescription() +
@@ -143,23 +152,30 @@ Task<MoveTransportResult> MenuBarItemManager::postMoveEvents(MenuBarItem item, M
     }
     MoveTransportExit exit(*this);
 
-    const CheckedMoveGeometry first = co_await readMoveGeometry(item, destination, display);
+    if (!reading) {
+        auto firstReading = currentMoveEndpoints(item, destination.item, display, false);
+        reading = co_await std::move(firstReading);
+    }
+    const SettledMovePair pair = settled.value_or(SettledMovePair{reading->source, reading->target});
+    const CheckedMoveGeometry first = checkedMoveGeometry(std::move(*reading), destination, display);
     const ProcessID targetPID = eventTargetPID(first.endpoints.source, defaults_);
     checkMoveTarget(targetPID, item);
     if (first.strategy == MoveStrategy::unsafePath) throw EventError(EventError::Kind::unsafeMovePath, item);
     const Point firstPress = pressPlan(first.strategy, anchorAtSource, first.endpoints.source.bounds, first.drop).first;
 
     exit.becomeFull();
-    lastMoveOperationTimestamp.set(ContinuousClock::now());
+    lastMoveOperationTimestamp_.set(ContinuousClock::now());
     const bool warped = first.targetPlacement == MoveEndpointPlacement::onDisplay;
     if (warped) MouseHelpers::warpCursor(firstPress);
-    if (!isBulkApplyInProgress.get()) {
+    if (!hooks_.isBulkApplyInProgress()) {
         MouseHelpers::hideCursor();
         exit.pointerHidden();
     }
     if (warped) co_await budget.sleepWithinBudget(kMovePointerSettle);
 
-    const CheckedMoveGeometry second = co_await readMoveGeometry(item, destination, display);
+    auto secondReading = settledMoveEndpoints(pair, item, destination.item, display, false);
+    CurrentMoveEndpoints secondEndpoints = co_await std::move(secondReading);
+    const CheckedMoveGeometry second = checkedMoveGeometry(std::move(secondEndpoints), destination, display);
     if (second.strategy == MoveStrategy::unsafePath) {
         log_.warning("Move transport rejected unsafe or cross-display geometry for " + item.logDescription());
         throw EventError(EventError::Kind::unsafeMovePath, item);
@@ -191,8 +207,8 @@ Task<MoveTransportResult> MenuBarItemManager::postMoveEvents(MenuBarItem item, M
         log_);
     releaseGuard->arm();
 
-    const MoveTransportPlan plan{item,     destination, display,         budget,       operationTimeout, strategy,
-                                 second,   eventSource,  press,           releaseGuard};
+    const MoveTransportPlan plan{item,   destination, display, budget,       pair, operationTimeout, strategy,
+                                 second, eventSource, press,   releaseGuard};
     std::exception_ptr failure;
     Point finalOrigin;
     try {
@@ -224,7 +240,7 @@ Task<MoveTransportResult> MenuBarItemManager::postMoveEvents(MenuBarItem item, M
     co_return MoveTransportResult{operationTimeout, leftAtStartingOrigin, strategy};
 }
 
-Task<Point> MenuBarItemManager::performTeleport(const MoveTransportPlan& plan) {
+Task<Point> MoveEngine::performTeleport(const MoveTransportPlan& plan) {
     const MoveTransactionBudget& budget = plan.budget;
     const Duration limit = plan.operationTimeout;
     const MenuBarItem& source = plan.geometry.endpoints.source;
@@ -234,7 +250,9 @@ Task<Point> MenuBarItemManager::performTeleport(const MoveTransportPlan& plan) {
     auto lifted = waitForItemResponse(source, stepTimeout(budget, 1, limit), startOrigin);
     const Point postPressOrigin = co_await std::move(lifted);
 
-    const CheckedMoveGeometry third = co_await readMoveGeometry(plan.item, plan.destination, plan.display);
+    auto thirdReading = settledMoveEndpoints(plan.pair, plan.item, plan.destination.item, plan.display, false);
+    CurrentMoveEndpoints thirdEndpoints = co_await std::move(thirdReading);
+    const CheckedMoveGeometry third = checkedMoveGeometry(std::move(thirdEndpoints), plan.destination, plan.display);
     const Point planned = plan.geometry.drop;
     const bool keepsPlanned = plan.strategy == MoveStrategy::parkedTeleport ||
                               (plan.strategy == MoveStrategy::sourceAnchoredTeleport &&
@@ -258,7 +276,7 @@ Task<Point> MenuBarItemManager::performTeleport(const MoveTransportPlan& plan) {
     co_return finalOrigin;
 }
 
-Task<void> MenuBarItemManager::unwindMoveAttempt(const MoveTransportPlan& plan, const Event& preparedRelease,
+Task<void> MoveEngine::unwindMoveAttempt(const MoveTransportPlan& plan, const Event& preparedRelease,
                                                  std::exception_ptr failure) {
     const MoveTransactionBudget& budget = plan.budget;
     const MenuBarItem& source = plan.geometry.endpoints.source;

@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/MoveCircuitBreaker.h"
+#include "Vell/ItemManager/Moves/MoveCircuitBreaker.h"
 
 #include "Shared/Diagnostics/DurationDescription.h"
 

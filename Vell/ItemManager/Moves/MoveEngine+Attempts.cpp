@@ -1,21 +1,21 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 
 #include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Platform.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Shared/Diagnostics/DurationDescription.h"
-#include "Vell/App/AppState.h"
-#include "Vell/Input/HIDEventManager.h"
 #include "Vell/ItemManager/EventError.h"
-#include "Vell/ItemManager/MenuBarItemMovePolicy.h"
-#include "Vell/ItemManager/MoveCircuitBreaker.h"
-#include "Vell/ItemManager/MoveGeometry.h"
-#include "Vell/ItemManager/MoveTransactionBudget.h"
-#include "Vell/ItemManager/MoveTransportResult.h"
+#include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
+#include "Vell/ItemManager/Moves/MoveCircuitBreaker.h"
+#include "Vell/ItemManager/Moves/MoveGeometry.h"
+#include "Vell/ItemManager/Moves/MoveTransactionBudget.h"
+#include "Vell/ItemManager/Moves/MoveTransportResult.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <utility>
 
 namespace vell {
 
@@ -71,13 +71,13 @@ std::exception_ptr attemptError(const std::exception_ptr& error, const MenuBarIt
 
 }  // namespace
 
-void MenuBarItemManager::recordMoveSuccess(const MenuBarItem& item) {
-    failureLedger->recordResponse(item);
+void MoveEngine::recordMoveSuccess(const MenuBarItem& item) {
+    failureLedger_.recordResponse(item);
     clearMacOSRefusal(item);
 }
 
-Task<void> MenuBarItemManager::runMoveAttempts(MenuBarItem item, MoveDestination destination, DisplayID displayID,
-                                               MoveOptions options, MoveTransactionBudget budget,
+Task<void> MoveEngine::runMoveAttempts(MenuBarItem item, MoveDestination destination, DisplayID displayID,
+                                               MoveOptions options, MoveTransactionBudget budget, SettledMovePair pair,
                                                CurrentMoveEndpoints firstEndpoints, InputSuspended inputSuspended) {
     log_.info("Moving " + item.logDescription() + " to " + destination.logString() + " on display " +
               std::to_string(displayID));
@@ -86,11 +86,12 @@ Task<void> MenuBarItemManager::runMoveAttempts(MenuBarItem item, MoveDestination
         recordMoveSuccess(item);
         co_return;
     }
-    if (!options.isUserInitiated) moveCircuitBreaker->record(MoveCircuitBreaker::Signal::move(item.tag.tagIdentifier()));
+    if (!options.isUserInitiated) circuitBreaker_->record(MoveCircuitBreaker::Signal::move(item.tag.tagIdentifier()));
     const MovePointer pointer = hidePointerForMove(options, budget);
     std::exception_ptr failure;
     try {
-        co_await repeatMoveAttempts(item, destination, displayID, options, budget, firstEndpoints.target.bounds.minX());
+        co_await repeatMoveAttempts(item, destination, displayID, options, budget, std::move(pair),
+                                    std::move(firstEndpoints));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -99,12 +100,13 @@ Task<void> MenuBarItemManager::runMoveAttempts(MenuBarItem item, MoveDestination
     if (failure) std::rethrow_exception(failure);
 }
 
-Task<void> MenuBarItemManager::repeatMoveAttempts(MenuBarItem item, MoveDestination destination, DisplayID displayID,
+Task<void> MoveEngine::repeatMoveAttempts(MenuBarItem item, MoveDestination destination, DisplayID displayID,
                                                   MoveOptions options, MoveTransactionBudget budget,
-                                                  double firstTargetMinX) {
+                                                  SettledMovePair pair, CurrentMoveEndpoints firstEndpoints) {
     const MoveAttemptContext context =
-        attemptContext(platform_.windowServer(), item, options, displayID, failureLedger->isMarkedUnresponsive(item));
-    MoveAttemptState state{.targetPositions = {firstTargetMinX}};
+        attemptContext(platform_.windowServer(), item, options, displayID, failureLedger_.isMarkedUnresponsive(item));
+    MoveAttemptState state{.targetPositions = {firstEndpoints.target.bounds.minX()}};
+    std::optional<CurrentMoveEndpoints> unattempted = std::move(firstEndpoints);
     std::exception_ptr lastError;
     for (;;) {
         const std::int64_t number = state.attempts + 1;
@@ -119,12 +121,13 @@ Task<void> MenuBarItemManager::repeatMoveAttempts(MenuBarItem item, MoveDestinat
         if (!(elapsed(budget) < budget.limit())) {
             log_.warning("move: " + item.logDescription() + " has been moving for " + wholeMilliseconds(elapsed(budget)) +
                          " ms; not starting attempt " + std::to_string(number));
-            if (!options.isUserInitiated) moveCircuitBreaker->record(MoveCircuitBreaker::Signal::failedMove());
+            if (!options.isUserInitiated) circuitBreaker_->record(MoveCircuitBreaker::Signal::failedMove());
             co_await finishAbandonedMove(MoveAbandonReason::overranDeadline, item, destination, displayID,
                                          state.attempts, budget, lastError);
             co_return;
         }
-        const MoveAttemptReport attempt = co_await makeMoveAttempt(item, destination, displayID, budget, state, context);
+        const MoveAttemptReport attempt = co_await makeMoveAttempt(item, destination, displayID, budget, state, context,
+                                                                   pair, std::exchange(unattempted, std::nullopt));
         if (attempt.foundInPlace) {
             log_.debug("Item has correct position, finished with move");
             recordMoveSuccess(item);
@@ -142,7 +145,7 @@ Task<void> MenuBarItemManager::repeatMoveAttempts(MenuBarItem item, MoveDestinat
         if (verdict.kind == MoveAttemptVerdict::Kind::abandon) {
             logMoveAbandonment(verdict.reason, number, item, destination, state.targetPositions, context.maxAttempts,
                                lastError);
-            if (!options.isUserInitiated) moveCircuitBreaker->record(MoveCircuitBreaker::Signal::failedMove());
+            if (!options.isUserInitiated) circuitBreaker_->record(MoveCircuitBreaker::Signal::failedMove());
             co_await finishAbandonedMove(verdict.reason, item, destination, displayID, state.attempts, budget,
                                          lastError);
             co_return;
@@ -154,12 +157,17 @@ Task<void> MenuBarItemManager::repeatMoveAttempts(MenuBarItem item, MoveDestinat
     }
 }
 
-Task<MenuBarItemManager::MoveAttemptReport> MenuBarItemManager::makeMoveAttempt(
+Task<MoveEngine::MoveAttemptReport> MoveEngine::makeMoveAttempt(
     MenuBarItem item, MoveDestination destination, DisplayID displayID, MoveTransactionBudget budget,
-    const MoveAttemptState& state, const MoveAttemptContext& context) {
+    const MoveAttemptState& state, const MoveAttemptContext& context, SettledMovePair pair,
+    std::optional<CurrentMoveEndpoints> reading) {
     MoveAttemptReport attempt;
     try {
-        const auto endpoints = co_await currentMoveEndpoints(item, destination.item, displayID, true);
+        if (!reading) {
+            auto fresh = settledMoveEndpoints(pair, item, destination.item, displayID, true);
+            reading = co_await std::move(fresh);
+        }
+        const CurrentMoveEndpoints& endpoints = *reading;
         // A control item found in place before any attempt was verified may only look so: post anyway.
         if (isInPlace(endpoints, destination) &&
             (state.attempts + 1 < 2 || state.hasObservedOutcome || !context.isControlItem)) {
@@ -167,10 +175,12 @@ Task<MenuBarItemManager::MoveAttemptReport> MenuBarItemManager::makeMoveAttempt(
             co_return attempt;
         }
         const bool anchorAtSource = state.consecutiveRefusals > 0 || state.silentHostFailures > 0;
-        const MoveTransportResult result = co_await postMoveEvents(item, destination, displayID, budget, anchorAtSource);
+        auto transport = transportMove(item, destination, displayID, budget, anchorAtSource, pair, std::move(reading));
+        const MoveTransportResult result = co_await std::move(transport);
         attempt.strategy = result.strategy;
         co_await waitForLayoutToSettle(item, destination.item, budget, kSettlePollInterval, kSettlePolls);
-        const auto verified = co_await currentMoveEndpoints(item, destination.item, displayID, true);
+        auto verifying = settledMoveEndpoints(pair, item, destination.item, displayID, true);
+        const auto verified = co_await std::move(verifying);
         const bool landed = isInPlace(verified, destination);
         const Duration used = result.operationTimeout;
         updateMoveOperationTimeout(landed ? used - used / 4 : used, item.tag);
@@ -184,12 +194,12 @@ Task<MenuBarItemManager::MoveAttemptReport> MenuBarItemManager::makeMoveAttempt(
     co_return attempt;
 }
 
-Task<void> MenuBarItemManager::waitForMoveSpacing(MoveTransactionBudget budget) {
+Task<void> MoveEngine::waitForMoveSpacing(MoveTransactionBudget budget) {
     const Duration wait = co_await timeUntilNextMoveAllowed();
     if (wait > Duration::zero()) co_await budget.sleepWithinBudget(wait);
 }
 
-Task<void> MenuBarItemManager::finishAbandonedMove(MoveAbandonReason reason, MenuBarItem item,
+Task<void> MoveEngine::finishAbandonedMove(MoveAbandonReason reason, MenuBarItem item,
                                                    MoveDestination destination, DisplayID displayID,
                                                    std::int64_t attempts, MoveTransactionBudget budget,
                                                    std::exception_ptr error) {
@@ -206,7 +216,7 @@ Task<void> MenuBarItemManager::finishAbandonedMove(MoveAbandonReason reason, Men
     if (reason == MoveAbandonReason::refusedByMacOS) {
         recordMacOSRefusal(item);
     } else if (isOwnerFailure(reason) && error) {
-        failureLedger->recordFailure(item, isDefinitiveMoveFailure(platform_.workspace(), error, item),
+        failureLedger_.recordFailure(item, isDefinitiveMoveFailure(platform_.workspace(), error, item),
                                      ContinuousClock::now());
     }
     log_.info("Move verdict: " + std::string(moveAbandonReasonText(reason)) + " for " + item.logDescription() +
@@ -214,7 +224,7 @@ Task<void> MenuBarItemManager::finishAbandonedMove(MoveAbandonReason reason, Men
     throw eventError(reason, item, destination.item, error);
 }
 
-Task<bool> MenuBarItemManager::confirmLateLanding(MenuBarItem item, MoveDestination destination, DisplayID displayID,
+Task<bool> MoveEngine::confirmLateLanding(MenuBarItem item, MoveDestination destination, DisplayID displayID,
                                                   MoveTransactionBudget budget) {
     try {
         co_await waitForLayoutToSettle(item, destination.item, budget, kSettlePollInterval, kSettlePolls);

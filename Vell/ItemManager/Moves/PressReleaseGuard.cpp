@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/PressReleaseGuard.h"
+#include "Vell/ItemManager/Moves/PressReleaseGuard.h"
 
 #include "Platform/Concurrency/GlobalQueue.h"
 

@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/TaskHandle.h"
@@ -6,7 +6,7 @@
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/TaskTimeoutError.h"
 #include "Vell/ItemManager/EventError.h"
-#include "Vell/ItemManager/MoveTransactionBudget.h"
+#include "Vell/ItemManager/Moves/MoveTransactionBudget.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
 #include <chrono>
@@ -17,7 +17,7 @@ namespace {
 
 constexpr Duration kInputPauseWaitCap = std::chrono::seconds(2);
 
-using InputPauseWaitResult = MenuBarItemManager::InputPauseWaitResult;
+using InputPauseWaitResult = MoveEngine::InputPauseWaitResult;
 
 struct FramePair {
     std::optional<Rect> moving;
@@ -31,7 +31,7 @@ FramePair readFrames(const Bridging& bridging, const MenuBarItem& moving, const 
 
 }  // namespace
 
-Task<void> MenuBarItemManager::waitForInputPauseWithinBudget(MenuBarItem item, const MoveOptions& options,
+Task<void> MoveEngine::waitForInputPauseWithinBudget(MenuBarItem item, const MoveOptions& options,
                                                              bool skipInputPause, MoveTransactionBudget budget) {
     if (skipInputPause) co_return;
     const Duration limit = budget.perAttemptBudget(kInputPauseWaitCap, 1);
@@ -60,11 +60,11 @@ Task<void> MenuBarItemManager::waitForInputPauseWithinBudget(MenuBarItem item, c
     throw EventError(EventError::Kind::cannotComplete);
 }
 
-void MenuBarItemManager::logInputPauseNotReached(const MenuBarItem& item, Duration limit) const {
+void MoveEngine::logInputPauseNotReached(const MenuBarItem& item, Duration limit) const {
     log_.debug("move: input did not pause within " + durationDescription(limit) + " for " + item.logDescription());
 }
 
-Task<void> MenuBarItemManager::waitForLayoutToSettle(MenuBarItem moving, MenuBarItem target,
+Task<void> MoveEngine::waitForLayoutToSettle(MenuBarItem moving, MenuBarItem target,
                                                      MoveTransactionBudget budget, Duration pollInterval,
                                                      std::int64_t maxPolls) {
     FramePair previous = readFrames(reader_.bridging(), moving, target);

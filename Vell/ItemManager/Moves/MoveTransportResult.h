@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/Clock.h"
-#include "Vell/ItemManager/MoveGeometry.h"
+#include "Vell/ItemManager/Moves/MoveGeometry.h"
 
 namespace vell {
 

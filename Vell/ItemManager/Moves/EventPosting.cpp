@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/EventPosting.h"
+#include "Vell/ItemManager/Moves/EventPosting.h"
 
 #include "Platform/Events/EventSystem.h"
 #include "Platform/Platform.h"

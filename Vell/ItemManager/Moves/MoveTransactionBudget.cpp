@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/MoveTransactionBudget.h"
+#include "Vell/ItemManager/Moves/MoveTransactionBudget.h"
 
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskLocal.h"

@@ -1,9 +1,9 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 
 #include "Vell/Foundation/RectDescription.h"
 #include "Vell/Input/EventTap.h"
 #include "Vell/ItemManager/EventError.h"
-#include "Vell/ItemManager/EventPosting.h"
+#include "Vell/ItemManager/Moves/EventPosting.h"
 
 #include <string>
 
@@ -45,11 +45,11 @@ void postNextMarker(const EventContinuationContext& context, const EventContinua
 
 }  // namespace
 
-bool MenuBarItemManager::isStrayEcho(const Event& event, const EventContinuationContext& context) {
+bool MoveEngine::isStrayEcho(const Event& event, const EventContinuationContext& context) {
     return userData(event) == userData(context.event) && !isSameSyntheticEvent(event, context.event);
 }
 
-std::vector<std::shared_ptr<EventTap>> MenuBarItemManager::makeEventContinuationTaps(EventContinuationKind kind,
+std::vector<std::shared_ptr<EventTap>> MoveEngine::makeEventContinuationTaps(EventContinuationKind kind,
                                                                                      Context context,
                                                                                      Cells cells) const {
     const std::vector<EventType> eventType = {context->event.type()};
@@ -112,7 +112,7 @@ std::vector<std::shared_ptr<EventTap>> MenuBarItemManager::makeEventContinuation
     return taps;
 }
 
-void MenuBarItemManager::checkEventWindow(const Event& event, const EventContinuationContext& context,
+void MoveEngine::checkEventWindow(const Event& event, const EventContinuationContext& context,
                                           EventContinuationCells& cells) const {
     const auto got = event.integerField(EventField::windowUnderMousePointer);
     const auto expected = context.event.integerField(EventField::windowUnderMousePointer);

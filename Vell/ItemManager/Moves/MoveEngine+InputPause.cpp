@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 
 #include "Platform/Concurrency/CancellationError.h"
 #include "Platform/Concurrency/CancellationHandler.h"
@@ -17,7 +17,7 @@ namespace vell {
 
 namespace {
 
-using InputPauseWaitResult = MenuBarItemManager::InputPauseWaitResult;
+using InputPauseWaitResult = MoveEngine::InputPauseWaitResult;
 
 constexpr Duration kInputPausePollInterval = std::chrono::milliseconds(50);
 constexpr Duration kMoveSpacing = std::chrono::milliseconds(25);
@@ -48,7 +48,7 @@ Task<InputPauseWaitResult> pollForInputPause(EventSystem& events, Duration thres
             const bool wanted = co_await askOnMainActor(shouldProceed);
             if (!wanted) co_return InputPauseWaitResult::superseded;
         }
-        if (MenuBarItemManager::isUserInputIdle(events, threshold)) co_return InputPauseWaitResult::paused;
+        if (MoveEngine::isUserInputIdle(events, threshold)) co_return InputPauseWaitResult::paused;
         if (timeout && ContinuousClock::now() - start >= *timeout) co_return InputPauseWaitResult::timedOut;
         co_await sleep(kInputPausePollInterval);
     }
@@ -57,7 +57,7 @@ Task<InputPauseWaitResult> pollForInputPause(EventSystem& events, Duration thres
 
 }  // namespace
 
-bool MenuBarItemManager::isUserInputIdle(EventSystem& events, Duration threshold) {
+bool MoveEngine::isUserInputIdle(EventSystem& events, Duration threshold) {
     constexpr auto state = EventSourceStateID::combinedSession;
     if (hasAny(events.flagsState(state), kModifierKeys)) return false;
     if (!isQuieterThan(events.secondsSinceLastEventType(state, EventType::mouseMoved), threshold)) return false;
@@ -68,7 +68,7 @@ bool MenuBarItemManager::isUserInputIdle(EventSystem& events, Duration threshold
     return true;
 }
 
-Task<InputPauseWaitResult> MenuBarItemManager::waitForUserInputPause(std::optional<Duration> requiredPause,
+Task<InputPauseWaitResult> MoveEngine::waitForUserInputPause(std::optional<Duration> requiredPause,
                                                                      std::optional<Duration> timeout,
                                                                      std::function<bool()> shouldProceed) {
     const Duration threshold = requiredPause.value_or(inputPauseThreshold());
@@ -85,18 +85,18 @@ Task<InputPauseWaitResult> MenuBarItemManager::waitForUserInputPause(std::option
     throw EventError(EventError::Kind::cannotComplete);
 }
 
-Duration MenuBarItemManager::inputPauseThreshold() const {
+Duration MoveEngine::inputPauseThreshold() const {
     const auto stored = defaults_.integerValue("inputPauseThresholdMs").value_or(kDefaultInputPauseThresholdMs);
     return std::chrono::milliseconds(std::max<std::int64_t>(stored, 0));
 }
 
-Task<Duration> MenuBarItemManager::timeUntilNextMoveAllowed() const {
-    const auto last = lastMoveOperationTimestamp.get();
+Task<Duration> MoveEngine::timeUntilNextMoveAllowed() const {
+    const auto last = lastMoveOperationTimestamp_.get();
     if (!last) co_return Duration::zero();
     co_return std::max(kMoveSpacing - (ContinuousClock::now() - *last), Duration::zero());
 }
 
-Task<bool> MenuBarItemManager::sleepReportingCancellation(Duration duration) {
+Task<bool> MoveEngine::sleepReportingCancellation(Duration duration) {
     try {
         co_await sleep(duration);
     } catch (const CancellationError&) {
@@ -105,7 +105,7 @@ Task<bool> MenuBarItemManager::sleepReportingCancellation(Duration duration) {
     co_return false;
 }
 
-Task<bool> MenuBarItemManager::waitForBulkApplyIdleGate() {
+Task<bool> MoveEngine::waitForBulkApplyIdleGate() {
     const BulkApplyIdleGateSettings settings(
         defaults_.integerValue("bulkApplyIdleThresholdMs").value_or(kDefaultBulkApplyIdleThresholdMs),
         defaults_.integerValue("bulkApplyIdleWaitCapMs").value_or(kDefaultBulkApplyIdleWaitCapMs));

@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 
 #include "Platform/Concurrency/CancellationError.h"
 #include "Platform/Concurrency/RunLoop.h"
@@ -8,7 +8,7 @@
 #include "Vell/Foundation/WithTimeout.h"
 #include "Vell/Input/EventTap.h"
 #include "Vell/ItemManager/EventError.h"
-#include "Vell/ItemManager/EventPosting.h"
+#include "Vell/ItemManager/Moves/EventPosting.h"
 
 namespace vell {
 
@@ -33,7 +33,7 @@ Task<void> armTaps(std::vector<std::shared_ptr<EventTap>> taps, std::shared_ptr<
 
 }  // namespace
 
-Task<void> MenuBarItemManager::postEvent(Event event, MenuBarItem item, EventContinuationKind kind, Duration timeout,
+Task<void> MoveEngine::postEvent(Event event, MenuBarItem item, EventContinuationKind kind, Duration timeout,
                                          std::int64_t count) {
     MouseHelpers::hideCursor();
     const MouseHelpers::CursorShownOnExit shownOnExit;
@@ -69,7 +69,7 @@ Task<void> MenuBarItemManager::postEvent(Event event, MenuBarItem item, EventCon
     }
 }
 
-Task<void> MenuBarItemManager::awaitEventContinuation(EventContinuationKind kind,
+Task<void> MoveEngine::awaitEventContinuation(EventContinuationKind kind,
                                                       std::shared_ptr<const EventContinuationContext> context,
                                                       std::shared_ptr<EventContinuationCells> cells) {
     TaskContext* task = co_await currentTaskContext();

@@ -1,20 +1,17 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Concurrency/TaskLocal.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Screens/Screens.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
-#include "Vell/Input/HIDEventManager.h"
 #include "Vell/ItemManager/EventError.h"
-#include "Vell/ItemManager/MoveCircuitBreaker.h"
-#include "Vell/ItemManager/MoveGeometry.h"
-#include "Vell/ItemManager/MoveTransactionBudget.h"
+#include "Vell/ItemManager/Moves/MoveCircuitBreaker.h"
+#include "Vell/ItemManager/Moves/MoveGeometry.h"
+#include "Vell/ItemManager/Moves/MoveTransactionBudget.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
 #include <chrono>
@@ -25,13 +22,6 @@ namespace {
 
 constexpr Duration kMenuOpenPollInterval = std::chrono::milliseconds(250);
 constexpr int kMenuOpenPolls = 20;
-
-// One move transaction at a time across the application. Kept per platform binding so that each starts afresh.
-struct MoveGate {
-    SimpleSemaphore semaphore{1};
-};
-
-SimpleSemaphore& moveGate() { return PlatformBinding::scoped<MoveGate>().semaphore; }
 
 // Bound to true while a transaction holds the move gate, for it and everything it awaits.
 const TaskLocal<bool>& isHoldingMoveGate() {
@@ -68,7 +58,7 @@ DisplayID moveDisplay(Platform& platform, const Bridging& bridging, std::optiona
 
 }  // namespace
 
-Task<void> MenuBarItemManager::move(MenuBarItem item, MoveDestination destination, std::optional<DisplayID> displayID,
+Task<void> MoveEngine::move(MenuBarItem item, MoveDestination destination, std::optional<DisplayID> displayID,
                                     bool skipInputPause, MoveOptions options) {
     if (isHoldingMoveGate().get()) {
         co_await moveHoldingGate(std::move(item), std::move(destination), displayID, std::move(options));
@@ -81,7 +71,7 @@ Task<void> MenuBarItemManager::move(MenuBarItem item, MoveDestination destinatio
     try {
         co_await waitForInputPauseWithinBudget(item, options, skipInputPause, budget);
         const Duration admissionLimit = budget.admissionWaitLimit();
-        co_await moveGate().waitWithTimeout(admissionLimit);
+        co_await moveGate_.waitWithTimeout(admissionLimit);
         admitted = true;
         auto admittedMove = runAdmittedMove(item, destination, displayID, skipInputPause, options, budget);
         auto bindingBudget = budget.bindingCurrent(std::move(admittedMove));
@@ -92,17 +82,17 @@ Task<void> MenuBarItemManager::move(MenuBarItem item, MoveDestination destinatio
     if (admitted) {
         if (options.didFinishWhileHoldingGate) options.didFinishWhileHoldingGate();
         // Released from a task of its own, so the next transaction may be admitted after this one has returned.
-        startTask(RunLoop::main(), releasingMoveGate(moveGate())).detach();
+        tasks_.add(startTask(RunLoop::main(), releasingMoveGate(moveGate_)));
     }
     if (failure) std::rethrow_exception(mappedMoveError(failure, item, budget));
-    if (options.isUserInitiated) moveCircuitBreaker->clearByUserMove();
+    if (options.isUserInitiated) circuitBreaker_->clearByUserMove();
 }
 
-Task<std::int64_t> MenuBarItemManager::moveGatePermits() { co_return co_await moveGate().value(); }
+Task<std::int64_t> MoveEngine::moveGatePermits() { co_return co_await moveGate_.value(); }
 
-void MenuBarItemManager::applyCircuitBreakerGate(const MenuBarItem& item, const MoveOptions& options) const {
-    const auto& openUntil = moveCircuitBreaker->openUntil();
-    if (!openUntil || !(moveCircuitBreaker->now() < *openUntil)) return;
+void MoveEngine::applyCircuitBreakerGate(const MenuBarItem& item, const MoveOptions& options) const {
+    const auto& openUntil = circuitBreaker_->openUntil();
+    if (!openUntil || !(circuitBreaker_->now() < *openUntil)) return;
     if (!options.isUserInitiated) {
         log_.debug("Move circuit breaker open; skipping automatic move of " + item.logDescription());
         throw EventError::moveSuperseded(item);
@@ -110,7 +100,7 @@ void MenuBarItemManager::applyCircuitBreakerGate(const MenuBarItem& item, const 
     log_.info("Move circuit breaker open; allowing the user's move of " + item.logDescription());
 }
 
-Task<void> MenuBarItemManager::runAdmittedMove(MenuBarItem item, MoveDestination destination,
+Task<void> MoveEngine::runAdmittedMove(MenuBarItem item, MoveDestination destination,
                                                std::optional<DisplayID> displayID, bool skipInputPause,
                                                MoveOptions options, MoveTransactionBudget budget) {
     // Admission may have outlasted the pause the wait saw.
@@ -121,7 +111,7 @@ Task<void> MenuBarItemManager::runAdmittedMove(MenuBarItem item, MoveDestination
     co_await move(std::move(item), std::move(destination), displayID, true, std::move(options));
 }
 
-std::exception_ptr MenuBarItemManager::mappedMoveError(const std::exception_ptr& failure, const MenuBarItem& item,
+std::exception_ptr MoveEngine::mappedMoveError(const std::exception_ptr& failure, const MenuBarItem& item,
                                                        const MoveTransactionBudget& budget) const {
     const bool isSpent = budget.remaining() <= Duration::zero();
     const auto timedOut = [&] { return std::make_exception_ptr(EventError(EventError::Kind::moveTimedOut, item)); };
@@ -138,7 +128,7 @@ std::exception_ptr MenuBarItemManager::mappedMoveError(const std::exception_ptr&
     }
 }
 
-Task<void> MenuBarItemManager::moveHoldingGate(MenuBarItem item, MoveDestination destination,
+Task<void> MoveEngine::moveHoldingGate(MenuBarItem item, MoveDestination destination,
                                                std::optional<DisplayID> displayID, MoveOptions options) {
     // A nested move shares the budget of the transaction it runs in.
     const MoveTransactionBudget budget = MoveTransactionBudget::current().value_or(MoveTransactionBudget::startingNow());
@@ -152,8 +142,8 @@ Task<void> MenuBarItemManager::moveHoldingGate(MenuBarItem item, MoveDestination
                      "; uniqueIdentifier=" + item.tag.tagIdentifier() + ", sourcePID=" + sourcePIDText(item));
         throw EventError(EventError::Kind::itemNotMovable, item);
     }
-    AppState* const state = appState.get();
-    if (!state) {
+    InputSuspension* const input = hooks_.inputSuspension();
+    if (!input) {
         log_.error("move: no appState; cannot move " + item.logDescription());
         throw EventError(EventError::Kind::cannotComplete);
     }
@@ -161,22 +151,24 @@ Task<void> MenuBarItemManager::moveHoldingGate(MenuBarItem item, MoveDestination
     co_await waitWhileAnyItemMenuIsOpen(item, options, budget);
     checkBlockedItem(item, destination);
     const DisplayID display = moveDisplay(platform_, reader_.bridging(), displayID);
-    co_await currentMoveEndpoints(item, destination.item, display, false);
+    const CurrentMoveEndpoints settled = co_await currentMoveEndpoints(item, destination.item, display, false);
     throwIfSuperseded(item, options);
-    InputSuspended inputSuspended(state->hidEventManager());
+    InputSuspended inputSuspended(*input);
     co_await waitForMoveSpacing(budget);
-    CurrentMoveEndpoints endpoints = co_await currentMoveEndpoints(item, destination.item, display, true);
+    SettledMovePair pair{settled.source, settled.target};
+    auto reading = settledMoveEndpoints(pair, item, destination.item, display, true);
+    CurrentMoveEndpoints endpoints = co_await std::move(reading);
     co_await runMoveAttempts(std::move(item), std::move(destination), display, std::move(options), budget,
-                             std::move(endpoints), std::move(inputSuspended));
+                             std::move(pair), std::move(endpoints), std::move(inputSuspended));
 }
 
-void MenuBarItemManager::throwIfSuperseded(const MenuBarItem& item, const MoveOptions& options) {
+void MoveEngine::throwIfSuperseded(const MenuBarItem& item, const MoveOptions& options) {
     if (options.shouldProceed && !options.shouldProceed()) throw EventError::moveSuperseded(item);
 }
 
-Task<void> MenuBarItemManager::waitWhileAnyItemMenuIsOpen(MenuBarItem item, MoveOptions options,
+Task<void> MoveEngine::waitWhileAnyItemMenuIsOpen(MenuBarItem item, MoveOptions options,
                                                           MoveTransactionBudget budget) {
-    bool isOpen = co_await isAnyItemMenuOpen();
+    bool isOpen = co_await hooks_.isAnyItemMenuOpen();
     for (int passes = 0; isOpen; ++passes) {
         throwIfSuperseded(item, options);
         if (passes == kMenuOpenPolls) {
@@ -184,11 +176,11 @@ Task<void> MenuBarItemManager::waitWhileAnyItemMenuIsOpen(MenuBarItem item, Move
             throw EventError(EventError::Kind::menuTrackingActive, item);
         }
         co_await budget.sleepWithinBudget(kMenuOpenPollInterval);
-        isOpen = co_await isAnyItemMenuOpen();
+        isOpen = co_await hooks_.isAnyItemMenuOpen();
     }
 }
 
-void MenuBarItemManager::checkBlockedItem(const MenuBarItem& item, const MoveDestination& destination) const {
+void MoveEngine::checkBlockedItem(const MenuBarItem& item, const MoveDestination& destination) const {
     if (!isWindowParked(reader_.bridging(), item)) return;
     if (destination.side == MoveDestination::Side::leftOfItem) {
         log_.warning("Skipping move for " + item.logDescription() + " - item is blocked (x=-1)");

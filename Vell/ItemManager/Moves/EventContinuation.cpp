@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/EventContinuation.h"
+#include "Vell/ItemManager/Moves/EventContinuation.h"
 
 namespace vell {
 

@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Shared/Diagnostics/DurationDescription.h"
@@ -29,8 +29,8 @@ constexpr std::array<std::string_view, 5> kSlowClickNamespaces = {
 
 }  // namespace
 
-Duration MenuBarItemManager::moveOperationTimeout(const MenuBarItemTag& tag) const {
-    const auto& timeouts = moveOperationTimeouts.get();
+Duration MoveEngine::moveOperationTimeout(const MenuBarItemTag& tag) const {
+    const auto& timeouts = moveOperationTimeouts_;
     if (const auto found = timeouts.find(tag); found != timeouts.end()) return found->second;
     if (tag.namespace_ == MenuBarItemTag::Namespace::controlCenter() && tag.title.starts_with("BentoBox")) {
         return kBentoBoxMoveTimeout;
@@ -38,36 +38,36 @@ Duration MenuBarItemManager::moveOperationTimeout(const MenuBarItemTag& tag) con
     return kDefaultMoveTimeout;
 }
 
-void MenuBarItemManager::updateMoveOperationTimeout(Duration reported, const MenuBarItemTag& tag) {
+void MoveEngine::updateMoveOperationTimeout(Duration reported, const MenuBarItemTag& tag) {
     const Duration current = moveOperationTimeout(tag);
     // A longer report is taken at once; shorter ones only halve the distance.
     const Duration candidate = reported > current ? reported : (reported + current) / 2;
     const Duration learned = std::clamp(candidate, kShortestMoveTimeout, kLongestMoveTimeout);
-    moveOperationTimeouts.modify([&](auto& timeouts) { timeouts.insert_or_assign(tag, learned); });
+    moveOperationTimeouts_.insert_or_assign(tag, learned);
 }
 
-Duration MenuBarItemManager::defaultClickOperationTimeout(const MenuBarItemTag::Namespace& namespace_) {
+Duration MoveEngine::defaultClickOperationTimeout(const MenuBarItemTag::Namespace& namespace_) {
     const std::string text = namespace_.description();
     const bool isSlow = std::any_of(kSlowClickNamespaces.begin(), kSlowClickNamespaces.end(),
                                     [&](std::string_view entry) { return text.find(entry) != std::string::npos; });
     return isSlow ? kSlowClickTimeout : kDefaultClickTimeout;
 }
 
-Duration MenuBarItemManager::clickOperationTimeout(const MenuBarItemTag& tag) const {
-    const auto& timeouts = clickOperationTimeouts.get();
+Duration MoveEngine::clickOperationTimeout(const MenuBarItemTag& tag) const {
+    const auto& timeouts = clickOperationTimeouts_;
     if (const auto found = timeouts.find(tag); found != timeouts.end()) return found->second;
     return defaultClickOperationTimeout(tag.namespace_);
 }
 
-void MenuBarItemManager::updateClickOperationTimeout(Duration measured, const MenuBarItem& item) {
+void MoveEngine::updateClickOperationTimeout(Duration measured, const MenuBarItem& item) {
     const Duration learned =
         std::clamp((measured + clickOperationTimeout(item.tag)) / 2, kShortestClickTimeout, kLongestClickTimeout);
-    clickOperationTimeouts.modify([&](auto& timeouts) { timeouts.insert_or_assign(item.tag, learned); });
+    clickOperationTimeouts_.insert_or_assign(item.tag, learned);
     log_.debug("Updated click timeout for " + item.logDescription() + ": " + wholeMilliseconds(learned) +
                "ms (measured: " + wholeMilliseconds(measured) + "ms)");
 }
 
-void MenuBarItemManager::pruneOperationTimeouts(const std::unordered_set<MenuBarItemTag>& presentTags) {
+void MoveEngine::pruneOperationTimeouts(const std::unordered_set<MenuBarItemTag>& presentTags) {
     const auto keepPresent = [&](auto timeouts) {
         std::erase_if(timeouts, [&](const auto& entry) {
             requireMainActor();
@@ -75,8 +75,8 @@ void MenuBarItemManager::pruneOperationTimeouts(const std::unordered_set<MenuBar
         });
         return timeouts;
     };
-    moveOperationTimeouts.set(keepPresent(moveOperationTimeouts.get()));
-    clickOperationTimeouts.set(keepPresent(clickOperationTimeouts.get()));
+    moveOperationTimeouts_ = keepPresent(moveOperationTimeouts_);
+    clickOperationTimeouts_ = keepPresent(clickOperationTimeouts_);
 }
 
 }  // namespace vell

@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Platform.h"
@@ -6,6 +6,7 @@
 #include "Platform/WindowServer/WindowServer.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Shared/WindowServer/Bridging.h"
+#include "Shared/WindowServer/WindowInfo.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
 #include "Vell/Items/MenuBarItemReader.h"
@@ -173,22 +174,41 @@ std::string_view moveStrategyName(MoveStrategy strategy) {
     return "unsafePath";
 }
 
-std::vector<MenuBarItem> MenuBarItemManager::moveAnchorControlItems() const {
+std::vector<MenuBarItem> MoveEngine::moveAnchorControlItems() const {
     std::vector<MenuBarItem> anchors;
-    if (!appState.get()) return anchors;
     for (const MenuBarSectionName section : {MenuBarSectionName::hidden, MenuBarSectionName::alwaysHidden}) {
-        const auto window = controlItemWindowID(section);
+        const auto window = hooks_.controlItemWindowID(section);
         if (!window) continue;
         if (auto anchor = reader_.ownWindow(*window)) anchors.push_back(std::move(*anchor));
     }
     return anchors;
 }
 
-Task<CurrentMoveEndpoints> MenuBarItemManager::currentMoveEndpoints(MenuBarItem item, MenuBarItem target,
+Task<CurrentMoveEndpoints> MoveEngine::currentMoveEndpoints(MenuBarItem item, MenuBarItem target,
                                                                     DisplayID display, bool fullEnumeration) {
     std::vector<MenuBarItem> pair{item, target};
     auto refreshing = reader_.refreshedItems(std::move(pair));
-    const std::vector<MenuBarItem> fresh = co_await std::move(refreshing);
+    std::vector<MenuBarItem> fresh = co_await std::move(refreshing);
+    auto composing = composedMoveEndpoints(std::move(fresh), std::move(item), std::move(target), display,
+                                           fullEnumeration);
+    co_return co_await std::move(composing);
+}
+
+Task<CurrentMoveEndpoints> MoveEngine::settledMoveEndpoints(SettledMovePair pair, MenuBarItem item, MenuBarItem target,
+                                                            DisplayID display, bool fullEnumeration) {
+    std::vector<MenuBarItem> fresh;
+    for (const MenuBarItem* settled : {&pair.source, &pair.target}) {
+        const auto record = WindowInfo::fromWindowID(reader_.bridging(), settled->windowID);
+        if (record) fresh.push_back(reader_.resolved(*record, settled->sourcePID, settled->tag.instanceIndex));
+    }
+    auto composing = composedMoveEndpoints(std::move(fresh), std::move(item), std::move(target), display,
+                                           fullEnumeration);
+    co_return co_await std::move(composing);
+}
+
+Task<CurrentMoveEndpoints> MoveEngine::composedMoveEndpoints(std::vector<MenuBarItem> fresh, MenuBarItem item,
+                                                             MenuBarItem target, DisplayID display,
+                                                             bool fullEnumeration) {
     std::vector<MenuBarItem> snapshot;
     if (fullEnumeration) {
         auto enumeration = co_await reader_.getMenuBarItems(display, MenuBarWindowListOption::activeSpace, false);
@@ -216,12 +236,12 @@ Task<CurrentMoveEndpoints> MenuBarItemManager::currentMoveEndpoints(MenuBarItem 
     co_return CurrentMoveEndpoints{std::move(*source), std::move(*resolvedTarget), std::move(snapshot)};
 }
 
-Task<bool> MenuBarItemManager::isItemAtDestination(MenuBarItem item, MoveDestination destination, DisplayID display) {
+Task<bool> MoveEngine::isItemAtDestination(MenuBarItem item, MoveDestination destination, DisplayID display) {
     const CurrentMoveEndpoints endpoints = co_await currentMoveEndpoints(item, destination.item, display, true);
     co_return isInPlace(endpoints, destination);
 }
 
-bool MenuBarItemManager::isInPlace(const CurrentMoveEndpoints& endpoints, const MoveDestination& destination) {
+bool MoveEngine::isInPlace(const CurrentMoveEndpoints& endpoints, const MoveDestination& destination) {
     // A parked item waits off the bar, beside no destination, whatever the order of the x coordinates says.
     if (isParkedFrame(endpoints.source.bounds)) return false;
     const auto indices = snapshotOrderIndices(endpoints.snapshot, endpoints.source.windowID, endpoints.target.windowID);
@@ -230,7 +250,7 @@ bool MenuBarItemManager::isInPlace(const CurrentMoveEndpoints& endpoints, const 
     return destination.side == MoveDestination::Side::rightOfItem ? source == target + 1 : source + 1 == target;
 }
 
-std::optional<std::pair<std::size_t, std::size_t>> MenuBarItemManager::snapshotOrderIndices(
+std::optional<std::pair<std::size_t, std::size_t>> MoveEngine::snapshotOrderIndices(
     const std::vector<MenuBarItem>& snapshot, WindowID sourceWindow, WindowID targetWindow) {
     if (sourceWindow == targetWindow || snapshot.empty()) return std::nullopt;
     const auto onWindow = [&](WindowID window) {
@@ -264,7 +284,7 @@ std::optional<std::pair<std::size_t, std::size_t>> MenuBarItemManager::snapshotO
     return std::pair{indexOf(sourceWindow), indexOf(targetWindow)};
 }
 
-std::pair<MoveEndpointPlacement, MoveEndpointPlacement> MenuBarItemManager::validateMoveGeometry(
+std::pair<MoveEndpointPlacement, MoveEndpointPlacement> MoveEngine::validateMoveGeometry(
     const MenuBarItem& source, const MenuBarItem& target, const std::vector<MenuBarItem>& snapshot,
     DisplayID display) const {
     const Rect displayBounds = reader_.bridging().windowServer().displayBounds(display);
@@ -282,7 +302,7 @@ std::pair<MoveEndpointPlacement, MoveEndpointPlacement> MenuBarItemManager::vali
     return {*sourcePlacement, *targetPlacement};
 }
 
-std::pair<Point, Point> MenuBarItemManager::movePoints(const MenuBarItem& item, const MoveDestination& destination,
+std::pair<Point, Point> MoveEngine::movePoints(const MenuBarItem& item, const MoveDestination& destination,
                                                        DisplayID display, Rect itemBounds, Rect targetBounds) const {
     const Rect displayBounds = reader_.bridging().windowServer().displayBounds(display);
     const Point drop = dropPoint(destination.item, targetBounds, displayBounds, destination.side);
@@ -293,7 +313,7 @@ std::pair<Point, Point> MenuBarItemManager::movePoints(const MenuBarItem& item, 
     return {drop, drop};
 }
 
-MoveStrategy MenuBarItemManager::chooseMoveStrategy(const MenuBarItem& item, MoveEndpointPlacement sourcePlacement,
+MoveStrategy MoveEngine::chooseMoveStrategy(const MenuBarItem& item, MoveEndpointPlacement sourcePlacement,
                                                     MoveEndpointPlacement targetPlacement, DisplayID display,
                                                     Rect itemBounds, double endX) const {
     if (sourcePlacement == MoveEndpointPlacement::offscreen || targetPlacement == MoveEndpointPlacement::offscreen) {
@@ -315,7 +335,7 @@ MoveStrategy MenuBarItemManager::chooseMoveStrategy(const MenuBarItem& item, Mov
     return isFaithfulDragWanted(defaults_) || unaddressableSlot ? MoveStrategy::faithfulDrag : MoveStrategy::teleport;
 }
 
-bool MenuBarItemManager::isDestinationClear(std::span<const Rect> rectangles, const MoveDestination& destination) {
+bool MoveEngine::isDestinationClear(std::span<const Rect> rectangles, const MoveDestination& destination) {
     const Point probe{destination.item.bounds.minX(), destination.item.bounds.midY()};
     return std::none_of(rectangles.begin(), rectangles.end(), [&](const Rect& rect) { return rect.contains(probe); });
 }

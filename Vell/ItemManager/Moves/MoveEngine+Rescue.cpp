@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/ItemManager/EventError.h"
@@ -10,18 +10,18 @@
 
 namespace vell {
 
-MoveOptions MenuBarItemManager::blockedItemMoveOptions(std::optional<Duration> watchdogTimeout) {
+MoveOptions MoveEngine::blockedItemMoveOptions(std::optional<Duration> watchdogTimeout) {
     return {.watchdogTimeout = watchdogTimeout, .maxMoveAttempts = 8, .hideCursorAcrossAttempts = true,
             .isUserInitiated = false};
 }
 
-bool MenuBarItemManager::isWindowParked(const Bridging& bridging, const MenuBarItem& item) {
+bool MoveEngine::isWindowParked(const Bridging& bridging, const MenuBarItem& item) {
     const auto frame = bridging.cgsGetScreenRectForWindow(item.windowID);
     return frame && isParkedFrame(*frame);
 }
 
-Task<bool> MenuBarItemManager::rescueBlockedItem(MenuBarItem item) {
-    const auto items = co_await readActiveSpaceItems();
+Task<bool> MoveEngine::rescueBlockedItem(MenuBarItem item) {
+    const auto items = co_await hooks_.readActiveSpaceItems();
     const auto hidden = std::ranges::find(items, MenuBarItemTag::hiddenControlItem(), &MenuBarItem::tag);
     if (hidden == items.end()) {
         log_.error("Cannot rescue blocked item " + item.logDescription() + ": hidden control item not found");
@@ -39,18 +39,18 @@ Task<bool> MenuBarItemManager::rescueBlockedItem(MenuBarItem item) {
     co_return false;
 }
 
-Task<void> MenuBarItemManager::recoverStuckItemAfterMove(MenuBarItem item, MoveDestination destination,
+Task<void> MoveEngine::recoverStuckItemAfterMove(MenuBarItem item, MoveDestination destination,
                                                          DisplayID displayID) {
     if (destination.item.tag != MenuBarItemTag::alwaysHiddenControlItem() || !isWindowParked(reader_.bridging(), item)) {
         co_return;
     }
     log_.warning("Item " + item.logDescription() + " stuck at x=-1 after move - attempting recovery");
-    const auto window = controlItemWindowNumber(MenuBarSectionName::hidden);
+    const auto window = hooks_.controlItemWindowNumber(MenuBarSectionName::hidden);
     if (!window) {
         log_.error("Cannot recover item: missing hidden control item window");
         co_return;
     }
-    const auto items = co_await readActiveSpaceItems();
+    const auto items = co_await hooks_.readActiveSpaceItems();
     const auto hidden = std::ranges::find(items, *window, &MenuBarItem::windowID);
     if (*window < 1 || hidden == items.end()) {
         log_.error("Cannot recover item: control item not found in menu bar items");

@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 
 #include "Platform/Events/EventSource.h"
 #include "Platform/Events/EventSystem.h"
@@ -25,14 +25,14 @@ EventSourceTable& eventSourceTable() {
 
 }  // namespace
 
-ProcessID MenuBarItemManager::eventTargetPID(const MenuBarItem& item, const UserDefaults& defaults) {
+ProcessID MoveEngine::eventTargetPID(const MenuBarItem& item, const UserDefaults& defaults) {
     const auto stored = defaults.value("postMoveEventsToWindowOwner");
     const bool* toWindowOwner = stored ? stored->getIf<bool>() : nullptr;
     if (toWindowOwner && !*toWindowOwner && item.sourcePID) return *item.sourcePID;
     return item.ownerPID;
 }
 
-EventSource MenuBarItemManager::makeEventSource(EventSystem& events, EventSourceStateID stateID) {
+EventSource MoveEngine::makeEventSource(EventSystem& events, EventSourceStateID stateID) {
     EventSourceTable& table = eventSourceTable();
     {
         std::lock_guard lock(table.mutex);

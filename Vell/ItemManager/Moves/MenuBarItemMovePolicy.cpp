@@ -1,7 +1,6 @@
-#include "Vell/ItemManager/MenuBarItemMovePolicy.h"
+#include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
 
-#include "Vell/ItemManager/MenuBarItemManager.h"
-#include "Vell/ItemManager/MoveTransactionBudget.h"
+#include "Vell/ItemManager/Moves/MoveTransactionBudget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,15 +165,6 @@ bool isRetreating(const std::vector<double>& positions, std::int64_t window) {
         allFalling = allFalling && change < 0;
     }
     return allRising || allFalling;
-}
-
-void MenuBarItemManager::recordMacOSRefusal(const MenuBarItem& item) {
-    macOSRefusedMoves.modify(
-        [&](auto& refusals) { refusals.insert_or_assign(item.tag.tagIdentifier(), ContinuousClock::now()); });
-}
-
-void MenuBarItemManager::clearMacOSRefusal(const MenuBarItem& item) {
-    macOSRefusedMoves.modify([&](auto& refusals) { refusals.erase(item.tag.tagIdentifier()); });
 }
 
 bool isWithinMacOSRefusalCooldown(const std::pair<const std::string, ContinuousInstant>& refusal,
