@@ -388,10 +388,7 @@ public:
     std::set<WindowID> recordItemWindowIDCycle(std::span<const MenuBarItem> items);
     // The windows of all the kept passes.
     std::set<WindowID> recentItemWindowIDs() const;
-    // Whether a reading titles its items after their owners, so that it cannot be told apart (pairs of namespace
-    // text and title; both compared through the namespace alias table): some item of the application's own
-    // namespace is so titled, or of 4 or more items at least half are.
-    static bool isOwnerTitledReading(std::span<const std::pair<std::string, std::string>> namespaceTitlePairs);
+    // The (namespace text, title) pair of each item, for the check that a reading titles items after their owners.
     static std::vector<std::pair<std::string, std::string>> namespaceTitlePairs(std::span<const MenuBarItem> items);
     static std::vector<WindowID> reversedWindowIDs(std::span<const MenuBarItem> items);
     static std::vector<std::string> tagDescriptions(std::span<const MenuBarItem> items);
@@ -415,10 +412,6 @@ public:
     // Consecutive passes held back: after three, the fourth is let through, and so is every later one until a
     // pass finds the dividers in order again.
     std::optional<MenuBarSectionName> midTransitionSection(const CacheContext& context);
-    // Whether an item at or right of `fromX` has the middle of its left edge on no display; true with none.
-    static bool isAnyItemOffScreen(std::span<const Rect> itemFrames, std::span<const Rect> displayBounds, double fromX);
-    // Whether the points lie on two different displays (each on the first display holding it).
-    static bool spansMultipleDisplays(std::span<const Point> points, std::span<const Rect> displayBounds);
 
     // Stable identities across readings (MenuBarItemManager+SourcePIDBaselines.cpp).
     //
