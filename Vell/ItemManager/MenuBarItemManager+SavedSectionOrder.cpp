@@ -5,7 +5,6 @@
 #include "Vell/ItemManager/DisplayNameOrder.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
 #include "Vell/ItemManager/MenuBarItemMovePolicy.h"
-#include "Vell/ItemManager/SectionOrderMerge.h"
 
 #include <algorithm>
 #include <array>
@@ -98,7 +97,9 @@ MenuBarItemManager::SectionOrderInputs MenuBarItemManager::sectionOrderInputs(co
         inputs.liveIdentifiers.insert(item.tag.tagIdentifier());
     }
     for (const std::string& identifier : inputs.triggerIdentifiers) {
-        if (auto base = liveBaseOf(identifier, inputs.liveBases)) inputs.triggerBases.insert(std::move(*base));
+        if (auto base = MenuBarItemTag::baseIdentifier(identifier, inputs.liveBases)) {
+            inputs.triggerBases.insert(std::move(*base));
+        }
     }
     for (const MenuBarItem& item : cache.items(MenuBarSectionName::hidden)) {
         const std::string identifier = item.tag.tagIdentifier();

@@ -1,7 +1,6 @@
 #include "Vell/ItemGroups/MenuBarItemGroupPolicy.h"
 #include "Vell/ItemManager/DisplayNameOrder.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
-#include "Vell/ItemManager/SectionOrderMerge.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,15 +15,6 @@ namespace {
 using ::testing::ElementsAre;
 using List = std::vector<std::string>;
 using Identifiers = std::set<std::string>;
-
-TEST(TriggerFreeOrderTest, DropsEntriesOfTriggerControlledItems) {
-    const SectionOrder order{{"hidden", {"app:A", "app:B:1", "app:C"}}, {"visible", {"app:D"}}};
-    const std::unordered_set<std::string> bases{"app:A", "app:B", "app:D"};
-    const Identifiers live{"app:A", "app:B:1", "app:D"};
-    EXPECT_EQ(savedOrderRespectingTriggers(order, {}, bases, live), order);
-    EXPECT_EQ(savedOrderRespectingTriggers(order, {"app:B:2", "app:D"}, bases, live),
-              (SectionOrder{{"hidden", {"app:A", "app:C"}}, {"visible", {}}}));
-}
 
 TEST(GroupPolicyTest, NormalisesGroupsAndGathersEachWhereItsFirstMemberStands) {
     const auto groups = MenuBarItemGroupPolicy::normalizedGroups(
