@@ -88,6 +88,9 @@ TEST_F(TriggerMoveTest, MovesIntoTheResolvedSectionOrSaysItIsAlreadyThere) {
     EXPECT_EQ(moveForTrigger(MenuBarItemTag::visibleControlItem().tagIdentifier(), MenuBarSectionName::visible),
               TriggerMoveResult::alreadyInSection)
         << "an item that cannot be hidden may be asked for the visible section";
+    EXPECT_EQ(moveForTrigger(MenuBarItemTag::clock().tagIdentifier(), MenuBarSectionName::hidden),
+              TriggerMoveResult::unavailable);
+    EXPECT_THAT(logLines.sinceLastLook(), Contains(HasSubstr(" is not movable")));
 }
 
 TEST_F(TriggerMoveTest, AlwaysHiddenGoesLeftOfItsDividerWhileThatSectionIsOn) {
