@@ -2,10 +2,10 @@
 // hold, each typed read takes a whole value or nothing, the saved order prunes keeping its keys, the placement record decodes or
 // falls back, every pending value reads as a marker, a section or nothing, and what is read writes back and reads alike.
 #include "Platform/Defaults/UserDefaults.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+Identifiers.h"
 #include "Vell/ItemManager/LayoutStoreValues.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/ItemManager/NewItemsPlacementCoding.h"
-#include "Vell/ItemManager/SectionOrderPruning.h"
 #include "Vell/Items/PendingLedger.h"
 #include "fuzz/Support/FuzzHome.h"
 
@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (const auto stored = defaults.value("MenuBarItemManager.savedSectionOrder")) {
         if (const auto order = Values::dictionaryOfStringArrays(*stored)) {
-            const SectionOrder pruned = profileItemIdentifiers(canonicalizedSectionOrder(*order), {"Control Center"});
+            const SectionOrder pruned = LayoutSolver::profileItemIdentifiers(LayoutSolver::canonicalizedSectionOrder(*order),
+                                                                              {"Control Center"});
             require(pruned.size() == order->size());
         }
     }

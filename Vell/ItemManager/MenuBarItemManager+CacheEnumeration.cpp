@@ -2,9 +2,9 @@
 
 #include "Platform/Concurrency/Sleep.h"
 #include "Vell/ItemManager/CachePassState.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
 #include "Vell/ItemManager/ListText.h"
 #include "Vell/Items/MenuBarItemReader.h"
-
 
 #include <algorithm>
 #include <chrono>
@@ -16,12 +16,6 @@ namespace {
 
 constexpr Duration kEmptyReadingRetryDelay = std::chrono::milliseconds(250);
 constexpr std::size_t kRecentItemWindowIDCycles = 10;
-
-bool isTitledAfterOwner(const std::pair<std::string, std::string>& namespaceAndTitle) {
-    const auto& [namespaceText, title] = namespaceAndTitle;
-    return !title.empty() &&
-           MenuBarItemTag::aliasedNamespace(title) == MenuBarItemTag::aliasedNamespace(namespaceText);
-}
 
 }  // namespace
 
@@ -112,7 +106,7 @@ void MenuBarItemManager::dropCloneItems(CachePassState& pass) const {
 
 bool MenuBarItemManager::isImplausibleReading(const CachePassState& pass) const {
     const std::size_t cachedCount = itemCache.get().managedItems().size();
-    if (cachedCount == 0 || !isOwnerTitledReading(namespaceTitlePairs(pass.items))) return false;
+    if (cachedCount == 0 || !LayoutSolver::titlesLookLikeOwners(namespaceTitlePairs(pass.items))) return false;
     log_.warning("cacheItemsRegardless: reading titles items after their own owners (" +
                  std::to_string(pass.items.size()) + " item(s)); keeping last-known-good cache of " +
                  std::to_string(cachedCount) + " item(s)");
@@ -133,16 +127,6 @@ std::set<WindowID> MenuBarItemManager::recentItemWindowIDs() const {
     std::set<WindowID> recent;
     for (const auto& kept : recentItemWindowIDCycles.get()) recent.insert(kept.begin(), kept.end());
     return recent;
-}
-
-bool MenuBarItemManager::isOwnerTitledReading(
-    std::span<const std::pair<std::string, std::string>> namespaceTitlePairs) {
-    const std::string own = MenuBarItemTag::Namespace::ownApp().description();
-    const auto isOwnTitledAfterOwner = [&](const auto& pair) { return pair.first == own && isTitledAfterOwner(pair); };
-    if (std::ranges::any_of(namespaceTitlePairs, isOwnTitledAfterOwner)) return true;
-    if (namespaceTitlePairs.size() < 4) return false;
-    const auto titledAfterOwner = std::ranges::count_if(namespaceTitlePairs, isTitledAfterOwner);
-    return 2 * static_cast<std::size_t>(titledAfterOwner) >= namespaceTitlePairs.size();
 }
 
 std::vector<std::pair<std::string, std::string>> MenuBarItemManager::namespaceTitlePairs(

@@ -4,7 +4,8 @@
 #include "Vell/App/AppState.h"
 #include "Vell/ItemManager/CacheContext.h"
 #include "Vell/ItemManager/ControlItem.h"
-#include "Vell/ItemManager/DisplayFrames.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 
 #include <fmt/format.h>
@@ -23,13 +24,6 @@ constexpr Duration kStaleRestoreFlagAge = std::chrono::seconds(10);
 constexpr Duration kAutomaticMoveCooldown = std::chrono::seconds(5);
 
 std::string numberText(double value) { return fmt::format("{}", value); }
-
-std::vector<Rect> framesOf(const std::vector<MenuBarItem>& items) {
-    std::vector<Rect> frames;
-    frames.reserve(items.size());
-    for (const MenuBarItem& item : items) frames.push_back(item.bounds);
-    return frames;
-}
 
 }  // namespace
 
@@ -152,7 +146,7 @@ const TemporarilyShownItemContext* MenuBarItemManager::temporarilyShownContext(c
 MenuBarItemManager::PublicationMeasures MenuBarItemManager::measurePublication(const CacheContext& context) const {
     PublicationMeasures measures;
     measures.isAlwaysHiddenResolved = context.controlItems.alwaysHidden || !isAlwaysHiddenSectionShown();
-    measures.displayBounds = displayFrames();
+    measures.displayBounds = LayoutSolver::displayBoundsOfAllScreens(platform_);
     measures.hiddenMinX = context.hiddenControlItemBounds.minX();
     if (!context.alwaysHiddenControlItemBounds.empty()) {
         measures.alwaysHiddenMaxX = context.alwaysHiddenControlItemBounds.front().maxX();
@@ -161,9 +155,9 @@ MenuBarItemManager::PublicationMeasures MenuBarItemManager::measurePublication(c
         const auto savedHidden = savedSectionOrder.get().find(std::string(rawValue(MenuBarSectionName::hidden)));
         const bool isSavedHiddenEmpty = savedHidden == savedSectionOrder.get().end() || savedHidden->second.empty();
         const bool isHiddenEmpty = context.cache.items(MenuBarSectionName::hidden).empty();
-        const bool isOffScreen =
-            isAnyItemOffScreen(framesOf(context.cache.managedItems()), measures.displayBounds, measures.hiddenMinX);
-        measures.hasHiddenSectionWidth = (isHiddenEmpty && !isOffScreen) || isSavedHiddenEmpty ||
+        const bool areOnScreen = LayoutSolver::areItemsOnScreen(LayoutSolver::itemFrames(context.cache.managedItems()),
+                                                                measures.displayBounds, measures.hiddenMinX);
+        measures.hasHiddenSectionWidth = (isHiddenEmpty && areOnScreen) || isSavedHiddenEmpty ||
                                          measures.hiddenMinX > *measures.alwaysHiddenMaxX;
     }
     return measures;
@@ -235,7 +229,7 @@ std::optional<std::string> MenuBarItemManager::savedOrderRefusal(const CacheCont
     for (const MenuBarItem& item : context.cache.items(MenuBarSectionName::visible)) {
         centres.push_back({item.bounds.midX(), item.bounds.midY()});
     }
-    if (spansMultipleDisplays(centres, measures.displayBounds)) {
+    if (LayoutSolver::spansMultipleDisplays(centres, measures.displayBounds)) {
         return "menu bar items span multiple displays (relocation in progress)";
     }
     return std::nullopt;
@@ -250,27 +244,6 @@ bool MenuBarItemManager::hasRecentAutomaticMove() const {
 bool MenuBarItemManager::hasBlockedItem(const ItemCache& cache) {
     return std::ranges::any_of(cache.managedItems(),
                                [](const MenuBarItem& item) { return item.currentBounds().minX() == kBlockedItemX; });
-}
-
-bool MenuBarItemManager::isAnyItemOffScreen(std::span<const Rect> itemFrames, std::span<const Rect> displayBounds,
-                                            double fromX) {
-    if (displayBounds.empty()) return true;
-    return std::ranges::any_of(itemFrames, [&](const Rect& frame) {
-        return frame.minX() >= fromX && !isOnSomeDisplay(frame, displayBounds);
-    });
-}
-
-bool MenuBarItemManager::spansMultipleDisplays(std::span<const Point> points, std::span<const Rect> displayBounds) {
-    if (displayBounds.size() < 2 || points.empty()) return false;
-    std::optional<std::size_t> firstDisplay;
-    for (const Point& point : points) {
-        const auto display = std::ranges::find_if(displayBounds, [&](const Rect& bounds) { return bounds.contains(point); });
-        if (display == displayBounds.end()) continue;
-        const auto index = static_cast<std::size_t>(display - displayBounds.begin());
-        if (firstDisplay && *firstDisplay != index) return true;
-        firstDisplay = index;
-    }
-    return false;
 }
 
 }  // namespace vell

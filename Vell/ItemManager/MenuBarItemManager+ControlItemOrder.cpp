@@ -4,9 +4,9 @@
 #include "Vell/App/AppState.h"
 #include "Vell/ItemManager/CachePassState.h"
 #include "Vell/ItemManager/ControlItemPair.h"
-#include "Vell/ItemManager/DisplayFrames.h"
-#include "Vell/ItemManager/Layout/LayoutSolver+Leftmost.h"
 #include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+Leftmost.h"
 #include "Vell/ItemManager/MoveAttemptAcceptanceRecorder.h"
 
 #include <memory>
@@ -73,7 +73,7 @@ Task<std::optional<bool>> MenuBarItemManager::enforceControlItemOrder(ControlIte
     // A comparison with a value that is not a number counts as the right order.
     const bool isWrongOrder = pair.alwaysHidden->currentBounds().minX() >= pair.hidden.currentBounds().maxX();
     if (!isWrongOrder) co_return false;
-    if (!isOnSomeDisplay(pair.hidden.currentBounds())) {
+    if (!LayoutSolver::isOnScreen(pair.hidden.currentBounds(), LayoutSolver::displayBoundsOfAllScreens(platform_))) {
         log_.warning("Skipping control item order enforcement, the hidden divider is parked offscreen (minX=" +
                      doubleDescription(pair.hidden.bounds.minX()) + ")");
         co_return false;
@@ -94,7 +94,7 @@ Task<std::optional<bool>> MenuBarItemManager::enforceControlItemOrder(ControlIte
 
 Task<std::optional<bool>> MenuBarItemManager::relocateVellIcon(MenuBarItem icon, MenuBarItem hiddenControlItem,
                                                                std::function<bool()> gate) {
-    if (!isOnSomeDisplay(hiddenControlItem.currentBounds())) {
+    if (!LayoutSolver::isOnScreen(hiddenControlItem.currentBounds(), LayoutSolver::displayBoundsOfAllScreens(platform_))) {
         log_.warning("Skipping Vell icon relocation, the hidden divider is parked offscreen (minX=" +
                      doubleDescription(hiddenControlItem.bounds.minX()) +
                      "); moving the icon beside it would strand both");

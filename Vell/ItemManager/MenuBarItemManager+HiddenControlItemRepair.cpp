@@ -6,8 +6,8 @@
 #include "Vell/ItemManager/CacheContext.h"
 #include "Vell/ItemManager/ControlItem.h"
 #include "Vell/ItemManager/ControlItemPair.h"
-#include "Vell/ItemManager/DisplayFrames.h"
 #include "Vell/ItemManager/HiddenControlItemRepair.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 
 #include <algorithm>
@@ -69,10 +69,7 @@ bool MenuBarItemManager::repairParkedHiddenControlItem(const ParkedHiddenDivider
                                                        const ControlItemPair& controlItems,
                                                        const std::vector<Rect>& displayBounds,
                                                        std::int64_t managedItemCount) {
-    const Rect& divider = controlItems.hidden.bounds;
-    const bool isOnADisplay =
-        std::ranges::any_of(displayBounds, [&](const Rect& display) { return divider.intersects(display); });
-    if (!isParkedReport(evidence) || isOnADisplay) {
+    if (!isParkedReport(evidence) || !LayoutSolver::isOffAllDisplays(controlItems.hidden.bounds, displayBounds)) {
         resetParkedHiddenDividerMismatch();
         return false;
     }

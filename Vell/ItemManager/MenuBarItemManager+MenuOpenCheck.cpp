@@ -7,7 +7,7 @@
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/Diagnostics/BoolDescription.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/ItemManager/DisplayFrames.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Items/PellisConnection.h"
 
@@ -196,7 +196,7 @@ Task<std::set<ProcessID>> MenuBarItemManager::resolveMenuWindowSourcePIDs(MenuBa
 bool MenuBarItemManager::evaluateMenuWindowCandidates(const std::vector<MenuWindowCandidate>& candidates) {
     const Point pointer = platform_.cursor().location();
     const ContinuousInstant now = ContinuousClock::now();
-    const auto displays = displayFrames();
+    const auto displays = LayoutSolver::displayBoundsOfAllScreens(platform_);
     const auto previous = menuWindowFirstSeen.get();
     const ContinuousInstant baseline = hasSeededMenuWindowProbe.get() ? now : now - kRecentMenuAge;
     std::map<WindowID, ContinuousInstant> firstSeen;

@@ -2,7 +2,7 @@
 
 #include "Vell/ItemManager/LayoutStoreValues.h"
 #include "Vell/ItemManager/NewItemsPlacementCoding.h"
-#include "Vell/ItemManager/SectionOrderPruning.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+Identifiers.h"
 
 namespace vell {
 
@@ -96,7 +96,8 @@ void MenuBarItemManager::savePendingRelocations() {
 void MenuBarItemManager::loadSavedSectionOrder() {
     const auto read = storedValue(defaults_, kSavedSectionOrderKey, LayoutStoreValues::dictionaryOfStringArrays);
     if (!read) return;
-    SectionOrder pruned = profileItemIdentifiers(canonicalizedSectionOrder(*read), controlCenterDisplayNames());
+    SectionOrder pruned = LayoutSolver::profileItemIdentifiers(LayoutSolver::canonicalizedSectionOrder(*read),
+                                                                controlCenterDisplayNames());
     savedSectionOrder.set(pruned);
     if (pruned != *read) {
         log_.info("Pruned " + std::to_string(removedEntryCount(*read, pruned)) +

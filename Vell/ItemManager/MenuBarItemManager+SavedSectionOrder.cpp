@@ -3,8 +3,8 @@
 #include "Vell/App/AppState.h"
 #include "Vell/ItemGroups/MenuBarItemGroupPolicy.h"
 #include "Vell/ItemManager/DisplayNameOrder.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
 #include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
-#include "Vell/ItemManager/SectionOrderMerge.h"
 
 #include <algorithm>
 #include <array>
@@ -60,10 +60,10 @@ struct MenuBarItemManager::SectionOrderInputs {
     }
     // The identifiers and base forms of the live items that take their live places; building the order records
     // a base whatever Control Center's rule says, sorting only for items that count under it.
-    std::pair<std::set<std::string>, std::set<std::string>> recorded(const std::vector<MenuBarItem>& items,
-                                                                     bool baseNeedsControlCenterRule) const {
-        std::set<std::string> identifiers;
-        std::set<std::string> bases;
+    std::pair<std::unordered_set<std::string>, std::unordered_set<std::string>> recorded(
+        const std::vector<MenuBarItem>& items, bool baseNeedsControlCenterRule) const {
+        std::unordered_set<std::string> identifiers;
+        std::unordered_set<std::string> bases;
         for (const MenuBarItem& item : items) {
             if (!isCandidate(item)) continue;
             const bool counts = countsUnderControlCenterRule(item);
@@ -85,8 +85,10 @@ struct MenuBarItemManager::SectionOrderInputs {
 MenuBarItemManager::SectionOrderInputs MenuBarItemManager::sectionOrderInputs(const ItemCache& cache,
                                                                               bool storeEjected) {
     SectionOrderInputs inputs;
+    std::set<std::string> returning;
+    for (const auto& [identifier, destination] : pendingReturnDestinations.get()) returning.insert(identifier);
     inputs.awaitingReturn =
-        identifiersAwaitingReturn(pendingReturnDestinations.get(), pendingRelocations.get(), waitForRelaunchPrefix);
+        LayoutSolver::addingIdentifiers(std::move(returning), pendingRelocations.get(), waitForRelaunchPrefix);
     inputs.triggerIdentifiers = triggerControlledItemIdentifiers.get();
     inputs.triggerIdentifiers.insert(triggerLayoutRestorationItemIdentifiers.get().begin(),
                                      triggerLayoutRestorationItemIdentifiers.get().end());
@@ -95,7 +97,9 @@ MenuBarItemManager::SectionOrderInputs MenuBarItemManager::sectionOrderInputs(co
         inputs.liveIdentifiers.insert(item.tag.tagIdentifier());
     }
     for (const std::string& identifier : inputs.triggerIdentifiers) {
-        if (auto base = liveBaseOf(identifier, inputs.liveBases)) inputs.triggerBases.insert(std::move(*base));
+        if (auto base = MenuBarItemTag::baseIdentifier(identifier, inputs.liveBases)) {
+            inputs.triggerBases.insert(std::move(*base));
+        }
     }
     for (const MenuBarItem& item : cache.items(MenuBarSectionName::hidden)) {
         const std::string identifier = item.tag.tagIdentifier();
@@ -112,9 +116,9 @@ SectionOrder MenuBarItemManager::buildSectionOrder(const ItemCache& cache) {
     SectionOrder order;
     for (const MenuBarSectionName section : kSections) {
         const std::string key(rawValue(section));
-        auto merged = mergeRetainedEntries(inputs.liveList(cache.items(section)),
-                                           savedList(savedSectionOrder.get(), key), recordedIdentifiers,
-                                           recordedBases);
+        auto merged = LayoutSolver::mergingAbsentSavedUIDs(inputs.liveList(cache.items(section)),
+                                                           savedList(savedSectionOrder.get(), key), recordedBases,
+                                                           recordedIdentifiers);
         if (!merged.empty()) order.emplace(key, std::move(merged));
     }
     return order;
@@ -216,7 +220,7 @@ std::optional<std::vector<std::string>> MenuBarItemManager::sortSection(MenuBarS
     const std::string key(rawValue(section));
     const SectionOrder previous = savedSectionOrder.get();
     std::vector<std::string> merged =
-        mergeRetainedEntries(sorted, savedList(previous, key), recordedIdentifiers, recordedBases);
+        LayoutSolver::mergingAbsentSavedUIDs(sorted, savedList(previous, key), recordedBases, recordedIdentifiers);
     if (merged.empty()) return std::nullopt;
     if (merged == savedList(previous, key)) return merged;
     SectionOrder updated = previous;

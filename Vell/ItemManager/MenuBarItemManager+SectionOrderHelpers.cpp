@@ -11,23 +11,6 @@ namespace vell {
 
 namespace {
 
-// Protected when exactly one trigger identifier shares the item's base form and, unless nothing is managed,
-// exactly one managed item does: that trigger names this very item under another instance index.
-bool isTriggerProtected(const std::string& identifier, const std::set<std::string>& triggerIdentifiers,
-                        const std::unordered_set<std::string>& baseIdentifiers,
-                        const std::set<std::string>& itemIdentifiers) {
-    if (triggerIdentifiers.contains(identifier)) return true;
-    const auto base = MenuBarItemTag::baseIdentifier(identifier, baseIdentifiers);
-    if (!base) return false;
-    const auto sharingBase = [&](const std::set<std::string>& identifiers) {
-        return std::count_if(identifiers.begin(), identifiers.end(), [&](const std::string& other) {
-            return MenuBarItemTag::baseIdentifier(other, baseIdentifiers) == base;
-        });
-    };
-    if (sharingBase(triggerIdentifiers) != 1) return false;
-    return itemIdentifiers.empty() || sharingBase(itemIdentifiers) == 1;
-}
-
 bool hasControlCenterModuleTitle(const MenuBarItemTag& tag) {
     return MenuBarItemTag::controlCenterModuleTitles().contains(tag.title) || tag.title.starts_with("BentoBox");
 }
@@ -38,7 +21,7 @@ bool MenuBarItemManager::isSectionOrderCandidate(const MenuBarItem& item,
                                                  const std::set<std::string>& triggerIdentifiers,
                                                  const std::unordered_set<std::string>& baseIdentifiers,
                                                  const std::set<std::string>& itemIdentifiers) {
-    if (isTriggerProtected(item.tag.tagIdentifier(), triggerIdentifiers, baseIdentifiers, itemIdentifiers)) {
+    if (!triggerMatches(item.tag.tagIdentifier(), triggerIdentifiers, baseIdentifiers, itemIdentifiers).empty()) {
         return false;
     }
     if (item.tag == MenuBarItemTag::visibleControlItem()) return true;

@@ -141,6 +141,34 @@ public:
     bool hasItemsEjectedPastNotch() const override { return !notchOverflowEjectedUIDs.get().empty(); }
     bool isLayoutResetUnderWay() const override { return isResettingLayout.get(); }
 
+    // Items triggers decide (MenuBarItemManager+Triggers.cpp).
+    //
+    // What a move for a trigger came to.
+    enum class TriggerMoveResult { moved, alreadyInSection, unavailable, deferred, failed };
+    // The members of `identifiers` that stand for `identifier`: itself when a member; else the one member of its
+    // base form (`baseIdentifiers`, a non-negative instance suffix cut) while exactly one member has that base and,
+    // unless `itemIdentifiers` is empty, exactly one current item has it; else none.
+    static std::set<std::string> triggerMatches(const std::string& identifier, const std::set<std::string>& identifiers,
+                                                const std::unordered_set<std::string>& baseIdentifiers,
+                                                const std::set<std::string>& itemIdentifiers);
+    // `order` without the identifiers that match a `controlled` one, every key kept; unchanged when nothing is
+    // controlled.
+    static SectionOrder savedOrderRespectingTriggers(const SectionOrder& order, const std::set<std::string>& controlled,
+                                                     const std::unordered_set<std::string>& baseIdentifiers,
+                                                     const std::set<std::string>& itemIdentifiers);
+    // Takes the identifiers the triggers control now. Those they let go keep a restoration shield while the saved
+    // order places them, until a trigger takes them again; any release schedules a full cache pass 6 s later,
+    // replacing the one pending. An unchanged set does nothing.
+    void updateTriggerControlledItems(const std::set<std::string>& identifiers);
+    // The identifiers that match a controlled or shielded one, given the items the caller works with.
+    std::set<std::string> identifiersUnderTriggerControl(const std::vector<std::string>& identifiers,
+                                                         std::span<const MenuBarItem> items) const;
+    // Moves the item with exactly this identifier, found in a fresh reading, into `section` (always-hidden falls
+    // back to hidden without its divider or with its section off) through the move entry, with `options`; the
+    // person's input pause is skipped when `requiredInputPause` is zero. Stands aside while a bulk layout
+    // operation runs. Never throws.
+    Task<TriggerMoveResult> moveItemForTrigger(std::string identifier, MenuBarSectionName section, MoveOptions options);
+
     // Section-order helpers (MenuBarItemManager+SectionOrderHelpers.cpp).
     //
     // Whether an item takes part in the saved order of its section: not while a trigger controls it (by
@@ -358,10 +386,7 @@ public:
     std::set<WindowID> recordItemWindowIDCycle(std::span<const MenuBarItem> items);
     // The windows of all the kept passes.
     std::set<WindowID> recentItemWindowIDs() const;
-    // Whether a reading titles its items after their owners, so that it cannot be told apart (pairs of namespace
-    // text and title; both compared through the namespace alias table): some item of the application's own
-    // namespace is so titled, or of 4 or more items at least half are.
-    static bool isOwnerTitledReading(std::span<const std::pair<std::string, std::string>> namespaceTitlePairs);
+    // The (namespace text, title) pair of each item, for the check that a reading titles items after their owners.
     static std::vector<std::pair<std::string, std::string>> namespaceTitlePairs(std::span<const MenuBarItem> items);
     static std::vector<WindowID> reversedWindowIDs(std::span<const MenuBarItem> items);
     static std::vector<std::string> tagDescriptions(std::span<const MenuBarItem> items);
@@ -385,10 +410,6 @@ public:
     // Consecutive passes held back: after three, the fourth is let through, and so is every later one until a
     // pass finds the dividers in order again.
     std::optional<MenuBarSectionName> midTransitionSection(const CacheContext& context);
-    // Whether an item at or right of `fromX` has the middle of its left edge on no display; true with none.
-    static bool isAnyItemOffScreen(std::span<const Rect> itemFrames, std::span<const Rect> displayBounds, double fromX);
-    // Whether the points lie on two different displays (each on the first display holding it).
-    static bool spansMultipleDisplays(std::span<const Point> points, std::span<const Rect> displayBounds);
 
     // Stable identities across readings (MenuBarItemManager+SourcePIDBaselines.cpp).
     //
@@ -874,6 +895,8 @@ public:
     ObservedProperty<std::set<std::string>> triggerControlledItemIdentifiers{{}};
     ObservedProperty<std::set<std::string>> triggerLayoutRestorationItemIdentifiers{{}};
     ObservedProperty<TaskHandle<void>, ChangeCheck::identity> triggerReleaseRecacheTask{TaskHandle<void>()};
+    // The pass after a trigger's release, once 6 s have passed undisturbed and while the manager lives.
+    static Task<void> triggerReleaseRecache(std::weak_ptr<const bool> alive, MenuBarItemManager& manager);
 
     // Notch overflow.
     ObservedProperty<std::set<std::string>> notchOverflowEjectedUIDs{{}};

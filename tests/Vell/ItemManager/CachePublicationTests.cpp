@@ -238,22 +238,6 @@ TEST_F(CachePublicationTest, APreflightAnswersForItsPassUntilAMoveIsStamped) {
     EXPECT_EQ(manager.completedCacheCycles.get(), 0);
 }
 
-TEST(DisplayGeometryTest, OffScreenItemsAndItemsSpanningDisplays) {
-    const std::vector<Rect> one = {makeRect(0, 0, 1512, 982)};
-    const std::vector<Rect> two = {makeRect(0, 0, 1512, 982), makeRect(1512, 0, 1920, 1080)};
-    const std::vector<Rect> frames = {makeRect(-9000, 0, 30, 24), makeRect(1400, 0, 30, 24)};
-    EXPECT_FALSE(MenuBarItemManager::isAnyItemOffScreen(frames, one, -100)) << "left of fromX does not count";
-    EXPECT_TRUE(MenuBarItemManager::isAnyItemOffScreen(frames, one, -10000));
-    EXPECT_TRUE(MenuBarItemManager::isAnyItemOffScreen({}, {}, 0)) << "no screen known";
-
-    const std::vector<Point> split = {{100, 12}, {1600, 12}};
-    const std::vector<Point> together = {{100, 12}, {200, 12}, {-50, 12}};
-    EXPECT_TRUE(MenuBarItemManager::spansMultipleDisplays(split, two));
-    EXPECT_FALSE(MenuBarItemManager::spansMultipleDisplays(together, two));
-    EXPECT_FALSE(MenuBarItemManager::spansMultipleDisplays(split, one)) << "one display never spans";
-    EXPECT_FALSE(MenuBarItemManager::spansMultipleDisplays({}, two));
-}
-
 TEST_F(CachePassTest, ARefreshRecachesWhenAnUnresolvedCachedItemCanBeResolved) {
     const sim::StatusItem& hosted = *std::ranges::find_if(world.statusItems(), [](const sim::StatusItem& item) {
         return item.hostedFor.has_value();

@@ -9,41 +9,6 @@
 namespace vell::test {
 namespace {
 
-using Pairs = std::vector<std::pair<std::string, std::string>>;
-
-TEST(OwnerTitledReadingTest, AReadingIsOwnerTitledByOneOwnItemOrByHalfOfFourOrMore) {
-    const std::string own = MenuBarItemTag::Namespace::ownApp().description();
-    struct Case {
-        std::string name;
-        Pairs pairs;
-        bool ownerTitled;
-    };
-    const std::vector<Case> cases = {
-        {"empty", {}, false},
-        {"one own item titled after its owner",
-         {{own, own}, {"com.a", "A"}, {"com.b", "B"}, {"com.c", "C"}, {"com.d", "D"}},
-         true},
-        {"own item with an empty title", {{own, ""}}, false},
-        {"own dividers", {{own, "Vell.ControlItem.Hidden"}, {own, "Vell.ControlItem.Visible"}}, false},
-        {"three of three, too few", {{"com.a", "com.a"}, {"com.b", "com.b"}, {"com.c", "com.c"}}, false},
-        {"two of four", {{"com.a", "com.a"}, {"com.b", "com.b"}, {"com.c", "C"}, {"com.d", "D"}}, true},
-        {"one of four", {{"com.a", "com.a"}, {"com.b", "B"}, {"com.c", "C"}, {"com.d", "D"}}, false},
-        {"two of five", {{"com.a", "com.a"}, {"com.b", "com.b"}, {"com.c", "C"}, {"com.d", "D"}, {"com.e", "E"}},
-         false},
-        {"empty titles never count", {{"", ""}, {"", ""}, {"com.c", "C"}, {"com.d", "D"}}, false},
-        {"through the alias table",
-         {{"at.obdev.littlesnitch.agent", "at.obdev.littlesnitch"},
-          {"at.obdev.littlesnitch", "at.obdev.littlesnitch.agent"},
-          {"com.c", "C"},
-          {"com.d", "D"}},
-         true},
-        {"own item titled after an alias of another", {{own, "at.obdev.littlesnitch"}}, false},
-    };
-    for (const Case& test : cases) {
-        EXPECT_EQ(MenuBarItemManager::isOwnerTitledReading(test.pairs), test.ownerTitled) << test.name;
-    }
-}
-
 TEST(AuthoritativeRecacheTest, ARecacheSkipsTheRecentMoveCheckAndAfterAnInterruptionOnlyLooks) {
     const CacheOptions scheduling{.resolveSourcePID = true, .reuseCachedIdentities = true,
                                   .bypassSavedLayoutCooldown = true, .forcePersistSavedOrder = true};

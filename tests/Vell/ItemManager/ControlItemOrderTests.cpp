@@ -14,16 +14,11 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-// The bar with the always-hidden section in it and every section shown, with chevrons for dividers, so that both
-// dividers stand on the display with a width of their own.
+// The bar with the always-hidden section in it and every section shown.
 class ControlItemOrderTest : public DividersOnBarTest {
 protected:
     ControlItemOrderTest() {
-        advanced.enableAlwaysHiddenSection.set(true);
-        advanced.sectionDividerStyle.set(SectionDividerStyle::chevron);
-        settle();
-        appState->menuBarManager()->section(MenuBarSectionName::alwaysHidden)->show(false);
-        settle();
+        showEverySection();
         logLines.sinceLastLook();
     }
     std::size_t indexOf(const std::string& name) const {

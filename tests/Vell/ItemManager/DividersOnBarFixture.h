@@ -87,6 +87,15 @@ protected:
         settle();
         ASSERT_DOUBLE_EQ(frameOf(item).minX(), -1);
     }
+    // The always-hidden section switched on and every section shown, with chevrons for dividers, so that both
+    // dividers stand on the display with a width of their own.
+    void showEverySection() {
+        advanced.enableAlwaysHiddenSection.set(true);
+        advanced.sectionDividerStyle.set(SectionDividerStyle::chevron);
+        settle();
+        appState->menuBarManager()->section(MenuBarSectionName::alwaysHidden)->show(false);
+        settle();
+    }
     // Names of the bar's items, left to right.
     std::vector<std::string> order() const { return barOrder(builtIn); }
     // Runs an automatic relocation in virtual time, long enough for all its attempts.

@@ -1,7 +1,6 @@
 #include "Vell/ItemGroups/MenuBarItemGroupPolicy.h"
 #include "Vell/ItemManager/DisplayNameOrder.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
-#include "Vell/ItemManager/SectionOrderMerge.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,49 +15,6 @@ namespace {
 using ::testing::ElementsAre;
 using List = std::vector<std::string>;
 using Identifiers = std::set<std::string>;
-
-struct MergeCase {
-    std::string name;
-    List live;
-    List saved;
-    Identifiers recordedIdentifiers;
-    Identifiers recordedBases;
-    List merged;
-};
-
-TEST(RetainedEntryMergeTest, PutsAbsentEntriesBesideTheirSavedNeighbours) {
-    const std::vector<MergeCase> cases = {
-        {"closed apps around live items", {"a", "b"}, {"x", "a", "y", "b", "z"}, {"a", "b"}, {}, {"x", "a", "y", "b", "z"}},
-        {"live order wins, retained after its earlier neighbour", {"b", "a"}, {"a", "x"}, {"a", "b"}, {}, {"b", "a", "x"}},
-        {"no saved neighbour present goes to the end", {"a"}, {"x"}, {"a"}, {}, {"a", "x"}},
-        {"entries inserted earlier count as present", {"a"}, {"x", "y", "a"}, {"a"}, {}, {"x", "y", "a"}},
-        {"an instance of a recorded identifier is dropped", {"app:T"}, {"app:T:2", "app:T"}, {"app:T"}, {}, {"app:T"}},
-        {"an instance of an unrecorded identifier stays", {"b"}, {"app:T:2", "b"}, {"b"}, {}, {"app:T:2", "b"}},
-        {"a negative instance is no instance", {"app:T"}, {"app:T:-2"}, {"app:T"}, {}, {"app:T", "app:T:-2"}},
-        {"a recorded base belongs to a live item", {"app:T:1"}, {"app:T"}, {"app:T:1"}, {"app:T"}, {"app:T:1"}},
-        {"empty live list keeps the saved list", {}, {"x", "y"}, {}, {}, {"x", "y"}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(mergeRetainedEntries(c.live, c.saved, c.recordedIdentifiers, c.recordedBases), c.merged) << c.name;
-    }
-}
-
-TEST(RetainedEntryMergeTest, AwaitingReturnTakesReturnKeysAndWaitMarkersOnly) {
-    const PendingReturnDestinations destinations{{"app:Shown", {{"neighbor", "app:N"}, {"position", "left"}}}};
-    const std::map<std::string, std::string> relocations{{"app:Waiting", "waitForRelaunch:12:hidden"},
-                                                         {"app:Pending", "hidden"}};
-    EXPECT_EQ(identifiersAwaitingReturn(destinations, relocations, MenuBarItemManager::waitForRelaunchPrefix),
-              (Identifiers{"app:Shown", "app:Waiting"}));
-}
-
-TEST(TriggerFreeOrderTest, DropsEntriesOfTriggerControlledItems) {
-    const SectionOrder order{{"hidden", {"app:A", "app:B:1", "app:C"}}, {"visible", {"app:D"}}};
-    const std::unordered_set<std::string> bases{"app:A", "app:B", "app:D"};
-    const Identifiers live{"app:A", "app:B:1", "app:D"};
-    EXPECT_EQ(savedOrderRespectingTriggers(order, {}, bases, live), order);
-    EXPECT_EQ(savedOrderRespectingTriggers(order, {"app:B:2", "app:D"}, bases, live),
-              (SectionOrder{{"hidden", {"app:A", "app:C"}}, {"visible", {}}}));
-}
 
 TEST(GroupPolicyTest, NormalisesGroupsAndGathersEachWhereItsFirstMemberStands) {
     const auto groups = MenuBarItemGroupPolicy::normalizedGroups(
