@@ -200,7 +200,8 @@ void ZelGradientPickerBar::paintEvent(QPaintEvent*) {
 
 void ZelGradientPickerBar::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    press_ = Press{event->position(), handleAt(event->position()), false, event->position(), event->timestamp(), 0};
+    press_ = Press{event->position(), handleAt(event->position()), false, event->position(),
+                   static_cast<qint64>(event->timestamp()), 0};
 }
 
 void ZelGradientPickerBar::mouseMoveEvent(QMouseEvent* event) {
