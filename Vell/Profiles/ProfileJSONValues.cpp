@@ -87,9 +87,14 @@ std::optional<WallInstant> parseISO8601(std::string_view text) {
     const std::chrono::year_month_day date{std::chrono::year(*year), std::chrono::month(static_cast<unsigned>(*month)),
                                            std::chrono::day(static_cast<unsigned>(*day))};
     if (!zone || !date.ok()) return std::nullopt;
-    const auto local = std::chrono::sys_days(date) + std::chrono::hours(*hour) + std::chrono::minutes(*minute) +
-                       std::chrono::seconds(*second);
-    return std::chrono::time_point_cast<WallInstant::duration>(local - std::chrono::minutes(*zone));
+    const std::chrono::sys_seconds utc = std::chrono::sys_days(date) + std::chrono::hours(*hour) +
+                                         std::chrono::minutes(*minute) + std::chrono::seconds(*second) -
+                                         std::chrono::minutes(*zone);
+    // Four-digit years reach past what the clock's nanoseconds hold (the year 2262).
+    constexpr auto kEarliest = std::chrono::ceil<std::chrono::seconds>(WallInstant::min().time_since_epoch());
+    constexpr auto kLatest = std::chrono::floor<std::chrono::seconds>(WallInstant::max().time_since_epoch());
+    if (utc.time_since_epoch() < kEarliest || utc.time_since_epoch() > kLatest) return std::nullopt;
+    return std::chrono::time_point_cast<WallInstant::duration>(utc);
 }
 
 std::string profileKeyPath(const std::string& path, std::string_view key) {

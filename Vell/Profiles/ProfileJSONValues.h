@@ -21,8 +21,8 @@
 namespace vell {
 
 std::string iso8601Text(WallInstant date);
-// Whole seconds with "Z" or a "+hh:mm"/"-hh:mm" zone; none for fractional seconds, a missing zone or a day the
-// calendar lacks.
+// Whole seconds with "Z" or a "+hh:mm"/"-hh:mm" zone; none for fractional seconds, a missing zone, a day the
+// calendar lacks or a time the clock cannot hold.
 std::optional<WallInstant> parseISO8601(std::string_view text);
 
 // `key` inside the value at `path`.

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -122,6 +123,7 @@ TEST_F(ProfileFileTest, ProfileTextsReadLenientlyButFailWholeAtTheFirstBadKey) {
         {"a date with fractional seconds", R"({"createdAt": "2025-01-31T08:15:00.5Z"})", "createdAt:", nullptr},
         {"a date without a zone", R"({"modifiedAt": "2025-01-31T08:15:00"})", "modifiedAt:", nullptr},
         {"a day the calendar lacks", R"({"modifiedAt": "2025-02-30T08:15:00Z"})", "modifiedAt:", nullptr},
+        {"a date past what the clock holds", R"({"modifiedAt": "4050-01-31T08:15:01+01:00"})", "modifiedAt:", nullptr},
         {"an empty general object", R"({"generalSettings": {}})", "generalSettings.showZelIcon: key not found",
          nullptr},
         {"a general snapshot without showOnHover", json{{"generalSettings", withoutMember(generalSettingsObject(), "showOnHover")}}.dump(),
@@ -287,6 +289,13 @@ TEST_F(ProfileFileTest, ManifestEntriesReadStrictlyEachOnItsOwn) {
     EXPECT_EQ(read.unreadable[2].index, 2u);
     EXPECT_EQ(read.unreadable[2].error.rfind("associatedSpaceKey:", 0), 0u);
     EXPECT_THROW(decoder.decodeManifest(R"({"entries": []})"), ProfileDecodingError);
+    const ManifestRead farFuture = decoder.decodeManifest(R"([
+  {"createdAt": "2025-01-31T08:15:00Z", "id": "6F9619FF-8B86-D011-B42D-00C04FC964FF", "modifiedAt": "4050-01-31T08:15:01+01:00", "name": "Desk", "as+oZ*iat0edSpaceKey": "S1"},
+  {"id": "0e984725-c51c-4bf4-9960-e1c80e27aba0", "name": "Sofa"}
+]
+)");
+    EXPECT_THAT(farFuture.entries, ::testing::IsEmpty());
+    EXPECT_EQ(farFuture.unreadable[0].error.rfind("modifiedAt: data corrupted", 0), 0u);
 }
 
 TEST_F(ProfileFileTest, ManifestEntriesAreEqualAndHashAlikeOnlyWhenAllEightFieldsAre) {
