@@ -35,6 +35,7 @@ public:
     // no JSON array.
     ManifestRead decodeManifest(std::string_view json) const;
 
+private:
     // The profile in a parsed document.
     static Profile profileOf(const nlohmann::json& object, const std::string& path);
     // Parses a document, refusing nesting deeper than any profile data has.
