@@ -1,15 +1,41 @@
-// A profile's file, as the profile manager reads it: bytes either read as a profile or fail with the decoder's
-// own error, never another.
+// A profile's file and the manifest, as the profile manager reads them: bytes either read or fail with the
+// decoder's own error, never another; what reads is written again without error and reads back the same.
 #include "Vell/Profiles/ProfileDecoder.h"
+#include "Vell/Profiles/ProfileEncoder.h"
 
+#include <cstdlib>
 #include <string_view>
 
 using namespace vell;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+void readProfileFile(std::string_view text) {
+    const ProfileDecoder decoder;
+    const ProfileEncoder encoder;
     try {
-        ProfileDecoder().decode(std::string_view(reinterpret_cast<const char*>(data), size));
+        const std::string written = encoder.encode(decoder.decode(text));
+        if (encoder.encode(decoder.decode(written)) != written) std::abort();
     } catch (const ProfileDecodingError&) {
     }
+}
+
+void readManifest(std::string_view text) {
+    const ProfileDecoder decoder;
+    const ProfileEncoder encoder;
+    try {
+        const ManifestRead read = decoder.decodeManifest(text);
+        const ManifestRead again = decoder.decodeManifest(encoder.encodeManifest(read.entries));
+        if (again.entries != read.entries || !again.unreadable.empty()) std::abort();
+    } catch (const ProfileDecodingError&) {
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    readProfileFile(text);
+    readManifest(text);
     return 0;
 }

@@ -28,4 +28,8 @@ std::filesystem::path cachesDirectory() {
     return absoluteEnvironmentPath("XDG_CACHE_HOME").value_or(homeDirectory() / ".cache");
 }
 
+std::filesystem::path applicationSupportDirectory() {
+    return absoluteEnvironmentPath("XDG_DATA_HOME").value_or(homeDirectory() / ".local" / "share");
+}
+
 }  // namespace vell

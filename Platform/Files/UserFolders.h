@@ -14,5 +14,8 @@ std::filesystem::path homeDirectory();
 
 // The user's caches folder: $XDG_CACHE_HOME, else ~/.cache. Read from the environment on every call.
 std::filesystem::path cachesDirectory();
+// The user's application-support folder, where applications keep their own data: $XDG_DATA_HOME, else
+// ~/.local/share. Always absolute; read from the environment on every call.
+std::filesystem::path applicationSupportDirectory();
 
 }  // namespace vell

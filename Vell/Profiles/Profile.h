@@ -1,6 +1,15 @@
 #pragma once
 
+#include "Platform/Concurrency/Clock.h"
 #include "Shared/WindowServer/UUID.h"
+#include "Vell/MenuBar/MenuBarAppearanceConfigurationV2.h"
+#include "Vell/Profiles/AdvancedSettingsSnapshot.h"
+#include "Vell/Profiles/GeneralSettingsSnapshot.h"
+#include "Vell/Profiles/MenuBarLayoutSnapshot.h"
+#include "Vell/Profiles/ProfileMetadata.h"
+#include "Vell/Settings/DisplayZelBarConfiguration.h"
+#include "Vell/Settings/ProfileAutomation.h"
+#include "Vell/Settings/SpacingProfileSaveScope.h"
 
 #include <cstdint>
 #include <map>
@@ -10,26 +19,26 @@
 
 namespace vell {
 
-// A profile's entry in the profile manager's list: who it is and the name the person gave it.
-struct ProfileMetadata {
-    UUID id;
-    std::string name;
-    bool operator==(const ProfileMetadata&) const = default;
-};
-
-// What a profile's layout carries beside the sections, keyed by item identifier (the text form of the item's
-// tag): the names the person gave items, and each item's hotkey as the stored JSON bytes of its key combination.
-struct ProfileMenuBarLayout {
-    std::map<std::string, std::string> customNames;
-    std::optional<std::map<std::string, std::vector<std::uint8_t>>> itemHotkeys;
-};
-
-// One stored profile, as far as this form reads one: its identity, name and the item names and hotkeys of its
-// layout. Its settings and the rest of its layout join it with the applying of profiles.
+// One stored profile: a named copy of the settings, the global hotkeys, the display configurations with the two
+// spacing preferences, the appearance, the menu-bar layout and the profile's own hooks. Its first four fields are
+// those of its manifest entry; the associations are not part of it.
 struct Profile {
     UUID id;
     std::string name;
-    ProfileMenuBarLayout menuBarLayout;
+    WallInstant createdAt;
+    WallInstant modifiedAt;
+    GeneralSettingsSnapshot generalSettings;
+    AdvancedSettingsSnapshot advancedSettings;
+    // A hotkey action's raw value to the JSON of its key combination, as the settings keep them under "Hotkeys".
+    std::map<std::string, std::vector<std::uint8_t>> hotkeys;
+    DisplayConfigurations displayConfigurations;
+    // What a profile without one reads as: the display template with 4 grid columns.
+    DisplayZelBarConfiguration globalDisplayConfiguration;
+    bool confirmSpacingRelaunch = true;
+    SpacingProfileSaveScope unconfirmedSpacingProfileScope = SpacingProfileSaveScope::activeProfile;
+    MenuBarAppearanceConfigurationV2 appearanceConfiguration = Defaults::defaultAppearanceConfiguration();
+    MenuBarLayoutSnapshot menuBarLayout;
+    std::optional<ProfileAutomation> automation;
 };
 
 }  // namespace vell

@@ -1,90 +1,119 @@
 #include "Vell/Profiles/ProfileDecoder.h"
 
-#include "Platform/Coding/Base64.h"
-
-#include <nlohmann/json.hpp>
+#include "Platform/Bundle/StringCatalog.h"
+#include "Vell/Foundation/SettingsCodingError.h"
+#include "Vell/MenuBar/MenuBarAppearanceCoding.h"
+#include "Vell/Profiles/ProfileJSONValues.h"
+#include "Vell/Profiles/ProfileRecordCoding.h"
+#include "Vell/Profiles/SettingsSnapshotCoding.h"
 
 namespace vell {
 
 namespace {
 
 // Deeper than any profile's records nest; refused while parsing, before anything walks it.
-constexpr int kMaximumDepth = 64;
+constexpr int kMaximumProfileDepth = 64;
 
-nlohmann::json parse(std::string_view json) {
+// Runs a nested record's own reader, placing its error at `path`.
+template <class Read>
+auto readNestedRecord(const std::string& path, Read read) {
+    try {
+        return read();
+    } catch (const SettingsDecodingError& error) {
+        failProfileRead(path, error.what());
+    } catch (const nlohmann::json::exception& error) {
+        failProfileRead(path, error.what());
+    }
+}
+
+DisplayZelBarConfiguration readDisplayConfiguration(const nlohmann::json& value, const std::string& path) {
+    return readNestedRecord(path, [&] { return decodeDisplayZelBarConfiguration(value); });
+}
+
+DisplayConfigurations readDisplayConfigurations(const nlohmann::json& value, const std::string& path) {
+    if (!value.is_object()) failProfileRead(path, "type mismatch: not an object");
+    DisplayConfigurations configurations;
+    for (const auto& [displayUUID, configuration] : value.items()) {
+        configurations.emplace(displayUUID, readDisplayConfiguration(configuration, profileKeyPath(path, displayUUID)));
+    }
+    return configurations;
+}
+
+MenuBarAppearanceConfigurationV2 readAppearance(const nlohmann::json& value, const std::string& path) {
+    return readNestedRecord(path, [&] { return decodeAppearanceConfiguration(nlohmann::ordered_json(value)); });
+}
+
+std::optional<ProfileAutomation> readAutomation(const nlohmann::json& value, const std::string& path) {
+    return readNestedRecord(path, [&] { return value.get<ProfileAutomation>(); });
+}
+
+SpacingProfileSaveScope readScope(const nlohmann::json& value, const std::string& path) {
+    const auto scope = spacingProfileSaveScope(readProfileText(value, path));
+    if (!scope) failProfileRead(path, "data corrupted: no scope has this raw value");
+    return *scope;
+}
+
+// The value under `key`, or `fallback` when it is missing or null.
+template <class Value, class Read>
+Value readOr(const ProfileObjectReader& reader, const char* key, Value fallback, Read read) {
+    const nlohmann::json* value = reader.present(key);
+    return value ? read(*value, reader.pathOf(key)) : std::move(fallback);
+}
+
+}  // namespace
+
+nlohmann::json ProfileDecoder::parse(std::string_view json) {
     const nlohmann::json::parser_callback_t limitDepth = [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-        if (depth > kMaximumDepth) throw ProfileDecodingError("nested too deep");
+        if (depth > kMaximumProfileDepth) throw ProfileDecodingError("data corrupted: nested too deep");
         return true;
     };
     try {
         return nlohmann::json::parse(json, limitDepth);
     } catch (const nlohmann::json::exception& error) {
-        throw ProfileDecodingError(std::string("not JSON: ") + error.what());
+        throw ProfileDecodingError(std::string("data corrupted: not JSON: ") + error.what());
     }
 }
 
-// The value under `key`, or null for a missing key.
-const nlohmann::json& member(const nlohmann::json& object, const char* key) {
-    static const nlohmann::json null;
-    const auto found = object.find(key);
-    return found == object.end() ? null : *found;
+Profile ProfileDecoder::profileOf(const nlohmann::json& object, const std::string& path) {
+    const ProfileObjectReader reader(object, path);
+    const WallInstant now = WallClock::now();
+    // Designated members are read in order, so the first key that fails decides the error.
+    return Profile{
+        .id = readOr(reader, "id", UUID::random(), readProfileUUID),
+        .name = readOr(reader, "name", localized("Untitled"), readProfileText),
+        .createdAt = readOr(reader, "createdAt", now, readProfileDate),
+        .modifiedAt = readOr(reader, "modifiedAt", now, readProfileDate),
+        .generalSettings = readOr(reader, "generalSettings", GeneralSettingsSnapshot{}, readGeneralSnapshot),
+        .advancedSettings = readOr(reader, "advancedSettings", AdvancedSettingsSnapshot{}, readAdvancedSnapshot),
+        .hotkeys = readOr(reader, "hotkeys", std::map<std::string, std::vector<std::uint8_t>>{}, readProfileBytesMap),
+        .displayConfigurations =
+            readOr(reader, "displayConfigurations", DisplayConfigurations{}, readDisplayConfigurations),
+        .globalDisplayConfiguration =
+            readOr(reader, "globalDisplayConfiguration", DisplayZelBarConfiguration{}, readDisplayConfiguration),
+        .confirmSpacingRelaunch = readOr(reader, "confirmSpacingRelaunch", true, readProfileBoolean),
+        .unconfirmedSpacingProfileScope =
+            readOr(reader, "unconfirmedSpacingProfileScope", SpacingProfileSaveScope::activeProfile, readScope),
+        .appearanceConfiguration = readOr(reader, "appearanceConfiguration",
+                                          Defaults::defaultAppearanceConfiguration(), readAppearance),
+        .menuBarLayout = readOr(reader, "menuBarLayout", MenuBarLayoutSnapshot{}, readLayoutSnapshot),
+        .automation = readOr(reader, "automation", std::optional<ProfileAutomation>{}, readAutomation),
+    };
 }
 
-UUID decodeID(const nlohmann::json& value) {
-    if (value.is_null()) return UUID::random();
-    if (!value.is_string()) throw ProfileDecodingError("id: not text");
-    const auto id = UUID::parse(value.get_ref<const std::string&>());
-    if (!id) throw ProfileDecodingError("id: not a UUID");
-    return *id;
-}
+Profile ProfileDecoder::decode(std::string_view json) const { return profileOf(parse(json), {}); }
 
-std::string decodeName(const nlohmann::json& value) {
-    if (value.is_null()) return "Untitled";
-    if (!value.is_string()) throw ProfileDecodingError("name: not text");
-    return value.get<std::string>();
-}
-
-// An object whose every value `decodeValue` reads; null for none.
-template <class Value, class DecodeValue>
-std::optional<std::map<std::string, Value>> decodeMap(const nlohmann::json& value, const std::string& path,
-                                                      DecodeValue decodeValue) {
-    if (value.is_null()) return std::nullopt;
-    if (!value.is_object()) throw ProfileDecodingError(path + ": not an object");
-    std::map<std::string, Value> entries;
-    for (const auto& [key, entry] : value.items()) entries.emplace(key, decodeValue(entry, path + "." + key));
-    return entries;
-}
-
-std::string decodeText(const nlohmann::json& value, const std::string& path) {
-    if (!value.is_string()) throw ProfileDecodingError(path + ": not text");
-    return value.get<std::string>();
-}
-
-// Data is Base64 text in the file.
-std::vector<std::uint8_t> decodeData(const nlohmann::json& value, const std::string& path) {
-    auto bytes = base64Decoded(decodeText(value, path));
-    if (!bytes) throw ProfileDecodingError(path + ": not Base64");
-    return std::move(*bytes);
-}
-
-ProfileMenuBarLayout decodeMenuBarLayout(const nlohmann::json& value) {
-    if (value.is_null()) return {};
-    if (!value.is_object()) throw ProfileDecodingError("menuBarLayout: not an object");
-    return {decodeMap<std::string>(member(value, "customNames"), "menuBarLayout.customNames", decodeText).value_or(
-                std::map<std::string, std::string>{}),
-            decodeMap<std::vector<std::uint8_t>>(member(value, "itemHotkeys"), "menuBarLayout.itemHotkeys", decodeData)};
-}
-
-}  // namespace
-
-Profile ProfileDecoder::decode(std::string_view json) const {
-    const nlohmann::json object = parse(json);
-    if (!object.is_object()) throw ProfileDecodingError("not a JSON object");
-    // Read in the order of the record's fields; the first that fails decides the error.
-    UUID id = decodeID(member(object, "id"));
-    std::string name = decodeName(member(object, "name"));
-    ProfileMenuBarLayout menuBarLayout = decodeMenuBarLayout(member(object, "menuBarLayout"));
-    return Profile{std::move(id), std::move(name), std::move(menuBarLayout)};
+ManifestRead ProfileDecoder::decodeManifest(std::string_view json) const {
+    const nlohmann::json manifest = parse(json);
+    if (!manifest.is_array()) throw ProfileDecodingError("type mismatch: the manifest is not an array");
+    ManifestRead read;
+    for (std::size_t index = 0; index < manifest.size(); ++index) {
+        try {
+            read.entries.push_back(readProfileMetadata(manifest[index], {}));
+        } catch (const ProfileDecodingError& error) {
+            read.unreadable.push_back({index, error.what()});
+        }
+    }
+    return read;
 }
 
 }  // namespace vell

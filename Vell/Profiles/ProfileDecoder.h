@@ -1,26 +1,45 @@
 #pragma once
 
 #include "Vell/Profiles/Profile.h"
+#include "Vell/Profiles/ProfileDecodingError.h"
 
-#include <stdexcept>
+#include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace vell {
 
-// A profile file that does not read as a profile.
-class ProfileDecodingError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+// A manifest's entries that read, in file order, and those that did not, each by its index with its error.
+struct ManifestRead {
+    struct UnreadableEntry {
+        std::size_t index;
+        std::string error;
+        bool operator==(const UnreadableEntry&) const = default;
+    };
+    std::vector<ProfileMetadata> entries;
+    std::vector<UnreadableEntry> unreadable;
 };
 
-// Reads a profile from the JSON of its file, leniently: a missing or null "id" is a fresh random one, a missing
-// or null "name" is "Untitled", a missing or null "menuBarLayout" (or its "customNames") is empty and a missing
-// or null "itemHotkeys" none; keys it does not know are ignored. Throws ProfileDecodingError for text that is no
-// JSON object, for an "id" that is no UUID text or a "name" that is no text, and for custom names that are no
-// object of texts or item hotkeys that are no object of Base64 texts.
+// Reads every profile file and the manifest; any white space and key order. Throws ProfileDecodingError naming
+// the key that failed; nothing partial is ever returned.
 class ProfileDecoder {
 public:
+    // Leniently, key by key in field order: a missing or null key takes its default (a fresh id, the catalogue's
+    // "Untitled", the time of reading for both dates, the default snapshots, appearance and global display
+    // configuration, confirmation on, scope "activeProfile", the empty layout, no hooks); a present value of the
+    // wrong type, a date with fractional seconds or without a zone, text that is no UUID or Base64, or a nested
+    // record that does not read fails the whole profile. Unknown keys are ignored.
     Profile decode(std::string_view json) const;
+    // Each entry strictly and on its own, so one that does not read costs only itself. Throws for text that is
+    // no JSON array.
+    ManifestRead decodeManifest(std::string_view json) const;
+
+private:
+    // The profile in a parsed document.
+    static Profile profileOf(const nlohmann::json& object, const std::string& path);
+    // Parses a document, refusing nesting deeper than any profile data has.
+    static nlohmann::json parse(std::string_view json);
 };
 
 }  // namespace vell

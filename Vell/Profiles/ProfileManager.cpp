@@ -1,24 +1,51 @@
 #include "Vell/Profiles/ProfileManager.h"
 
+#include "Platform/Defaults/AtomicFile.h"
+#include "Platform/Files/UserFolders.h"
 #include "Vell/Foundation/Defaults.h"
+#include "Vell/Profiles/ProfileJSONValues.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
 namespace vell {
 
-ProfileManager::ProfileManager(std::filesystem::path profilesDirectory, UserDefaults* defaults)
-    : defaults_(defaults ? *defaults : Defaults::store()), profilesDirectory_(std::move(profilesDirectory)) {}
+namespace {
 
-std::filesystem::path ProfileManager::defaultProfilesDirectory() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    const std::filesystem::path applicationSupport = dataHome && *dataHome ? std::filesystem::path(dataHome)
-        : std::filesystem::path(home ? home : "") / ".local" / "share";
-    return applicationSupport / "Vell" / "Profiles";
+std::filesystem::path chosenProfilesDirectory(std::optional<std::filesystem::path> given) {
+    return given ? std::move(*given) : applicationSupportDirectory() / "Vell" / "Profiles";
+}
+
+// The whole file; ProfileReadError saying why when it cannot be read.
+std::string profileFileContents(const std::filesystem::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    std::ostringstream contents;
+    if (stream) contents << stream.rdbuf();
+    if (!stream || stream.bad()) {
+        throw ProfileReadError("cannot read " + file.string() + ": " + std::generic_category().message(errno));
+    }
+    return contents.str();
+}
+
+// "20261219T200102Z": a time that sorts and is allowed in any file name.
+std::string compactUTCTime(WallInstant time) {
+    std::string text = iso8601Text(time);
+    std::erase(text, '-');
+    std::erase(text, ':');
+    return text;
+}
+
+}  // namespace
+
+ProfileManager::ProfileManager(std::optional<std::filesystem::path> profilesDirectory, UserDefaults* defaults)
+    : defaults_(defaults ? *defaults : Defaults::store()),
+      profilesDirectory_(chosenProfilesDirectory(std::move(profilesDirectory))),
+      manifestFile_(profilesDirectory_ / "profiles.json") {
+    ensureProfilesDirectory();
+    loadManifest();
 }
 
 std::filesystem::path ProfileManager::profileFile(const UUID& id) const {
@@ -26,14 +53,124 @@ std::filesystem::path ProfileManager::profileFile(const UUID& id) const {
 }
 
 Profile ProfileManager::loadProfile(const UUID& id) const {
-    const std::filesystem::path file = profileFile(id);
-    std::ifstream stream(file, std::ios::binary);
-    std::ostringstream contents;
-    if (stream) contents << stream.rdbuf();
-    if (!stream || stream.bad()) {
-        throw ProfileReadError("cannot read " + file.string() + ": " + std::generic_category().message(errno));
+    Profile profile = decoder_.decode(profileFileContents(profileFile(id)));
+    // The file's name is the identity the manifest knows it by, also for a file that names none or another.
+    profile.id = id;
+    return profile;
+}
+
+void ProfileManager::setProfiles(std::vector<ProfileMetadata> entries) {
+    profiles.set(std::move(entries));
+    registerProfileHotkeys();
+}
+
+void ProfileManager::ensureProfilesDirectory() const {
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(profilesDirectory_, error))) return;
+    std::filesystem::create_directories(profilesDirectory_, error);
+    if (error) log_.error("Failed to create profiles directory: " + error.message());
+}
+
+void ProfileManager::loadManifest() {
+    std::error_code missing;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(manifestFile_, missing))) {
+        manifestNeedsPreserving_ = false;
+        setProfiles({});
+        return;
     }
-    return decoder_.decode(contents.str());
+    try {
+        ManifestRead read = decoder_.decodeManifest(profileFileContents(manifestFile_));
+        for (const ManifestRead::UnreadableEntry& entry : read.unreadable) {
+            log_.error("Failed to load profiles manifest: entry " + std::to_string(entry.index) + ": " + entry.error);
+        }
+        manifestNeedsPreserving_ = !read.unreadable.empty();
+        setProfiles(std::move(read.entries));
+    } catch (const std::exception& error) {
+        log_.error(std::string("Failed to load profiles manifest: ") + error.what());
+        manifestNeedsPreserving_ = true;
+        setProfiles({});
+    }
+}
+
+bool ProfileManager::preserveDamagedManifest() {
+    if (!manifestNeedsPreserving_) return true;
+    const std::filesystem::path copy =
+        profilesDirectory_ / ("profiles.json.corrupt-" + compactUTCTime(WallClock::now()));
+    std::error_code error;
+    std::filesystem::copy_file(manifestFile_, copy, error);
+    if (error) {
+        log_.error("Failed to copy the damaged profiles manifest aside: " + error.message());
+        return false;
+    }
+    log_.notice("Kept the damaged profiles manifest as " + copy.filename().string());
+    manifestNeedsPreserving_ = false;
+    return true;
+}
+
+void ProfileManager::saveManifest() {
+    try {
+        const std::string text = encoder_.encodeManifest(profiles.get());
+        // A damaged manifest may still hold entries the person can recover by hand: never replace the only copy.
+        if (!preserveDamagedManifest()) throw std::runtime_error("the damaged manifest could not be kept");
+        replaceFileAtomically(manifestFile_, text);
+    } catch (const std::exception& error) {
+        log_.error(std::string("Failed to save profiles manifest: ") + error.what());
+    }
+}
+
+void ProfileManager::writeProfileFile(const Profile& profile) const {
+    replaceFileAtomically(profileFile(profile.id), encoder_.encode(profile));
+}
+
+void ProfileManager::saveProfile(const Profile& profile) {
+    writeProfileFile(profile);
+    std::vector<ProfileMetadata> entries = profiles.get();
+    const auto entry = std::ranges::find(entries, profile.id, &ProfileMetadata::id);
+    if (entry != entries.end()) {
+        entry->modifiedAt = profile.modifiedAt;
+        setProfiles(std::move(entries));
+    }
+    saveManifest();
+}
+
+void ProfileManager::deleteProfile(const UUID& id) {
+    std::error_code error;
+    if (!std::filesystem::remove(profileFile(id), error)) {
+        if (error) throw std::filesystem::filesystem_error("Failed to delete the profile's file", profileFile(id), error);
+        log_.debug("deleteProfile: file already absent for " + id.string() + ", removing manifest entry anyway");
+    }
+    std::vector<ProfileMetadata> entries = profiles.get();
+    std::erase_if(entries, [&](const ProfileMetadata& entry) { return entry.id == id; });
+    setProfiles(std::move(entries));
+    saveManifest();
+}
+
+void ProfileManager::renameProfile(const UUID& id, const std::string& name) {
+    Profile profile = loadProfile(id);
+    profile.name = name;
+    profile.modifiedAt = WallClock::now();
+    writeProfileFile(profile);
+    std::vector<ProfileMetadata> entries = profiles.get();
+    const auto entry = std::ranges::find(entries, id, &ProfileMetadata::id);
+    if (entry != entries.end()) {
+        entry->name = name;
+        entry->modifiedAt = profile.modifiedAt;
+        setProfiles(std::move(entries));
+    }
+    saveManifest();
+}
+
+void ProfileManager::duplicateProfile(const UUID& id, const std::string& name) {
+    Profile copy = loadProfile(id);
+    copy.id = UUID::random();
+    copy.name = name;
+    copy.createdAt = WallClock::now();
+    copy.modifiedAt = WallClock::now();
+    writeProfileFile(copy);
+    std::vector<ProfileMetadata> entries = profiles.get();
+    entries.push_back({.id = copy.id, .name = name, .createdAt = copy.createdAt, .modifiedAt = copy.modifiedAt});
+    setProfiles(std::move(entries));
+    saveManifest();
 }
 
 bool ProfileManager::acceptsMenuChoice(const UUID& id) const {

@@ -8,8 +8,11 @@
 #include "Shared/WindowServer/UUID.h"
 #include "Vell/Profiles/Profile.h"
 #include "Vell/Profiles/ProfileDecoder.h"
+#include "Vell/Profiles/ProfileEncoder.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -28,37 +31,78 @@ public:
 };
 
 // The profiles: named sets of settings and layouts, one of them active, each stored in its own file in the
-// profiles folder, named by its UUID followed by ".json". This form is given its list; loading the manifest,
-// writing profiles, their own hotkeys, and applying their settings and layouts come later, and with them what
-// starts it. Lives on the main thread.
+// profiles folder, named by its UUID in upper case followed by ".json", and listed in the manifest "profiles.json"
+// beside them. Every file is written through the one encoder, atomically, and read through the one decoder.
+// Operations the person starts throw, naming what failed; a manifest that cannot be written is only logged, the
+// list in memory keeping the change. Lives on the main thread.
 class ProfileManager {
 public:
-    // The folder defaults to "Vell/Profiles" in the application-support folder ($XDG_DATA_HOME); applying a
-    // profile writes the application's standard settings.
-    explicit ProfileManager(std::filesystem::path profilesDirectory = defaultProfilesDirectory(),
+    // The folder defaults to "Vell/Profiles" in the application-support folder. Creates the folder when it is
+    // missing (logged when that fails; the manager goes on and each later write reports its own error), then
+    // loads the manifest. Applying a profile writes the application's standard settings.
+    explicit ProfileManager(std::optional<std::filesystem::path> profilesDirectory = std::nullopt,
                             UserDefaults* defaults = nullptr);
+    // Its task handles cancel the observers of the system and an apply in flight, neither of which may outlive
+    // the manager they report to.
     virtual ~ProfileManager() = default;
     ProfileManager(const ProfileManager&) = delete;
     ProfileManager& operator=(const ProfileManager&) = delete;
 
-    static std::filesystem::path defaultProfilesDirectory();
-
-    // In the manager's order.
+    // The manifest in memory, in the manager's order; new entries go at the end. The manager's own changes go
+    // through setProfiles.
     Observable<std::vector<ProfileMetadata>> profiles{{}};
     Observable<std::optional<UUID>> activeProfileID{std::nullopt};
+    // The observers that automatic switching installs.
+    TaskHandle<> screenParametersTask;
+    TaskHandle<> focusFilterActivatedTask;
+    TaskHandle<> focusFilterDeactivatedTask;
+    TaskHandle<> spaceChangeTask;
+    // What automatic switching last acted on.
+    Observable<std::optional<std::string>> lastActiveDisplayUUID{std::nullopt};
+    Observable<std::optional<std::string>> lastActiveSpaceKey{std::nullopt};
+    Observable<bool> focusFilterActive{false};
     // The layout apply of a profile; running while it is set and not finished.
     TaskHandle<> layoutTask;
     bool isApplyingLayout() const { return layoutTask && !layoutTask.isFinished(); }
+    // An apply clears layoutTask only while this still holds the value it started with.
+    Observable<std::uint64_t> layoutGeneration{0};
+    // The registered hotkey of each profile.
+    Observable<std::map<UUID, std::shared_ptr<Hotkey>>> profileHotkeys{{}};
     // The profile each profile hotkey applies, by the hotkey's identity.
     std::map<const Hotkey*, UUID> hotkeyProfileMap;
 
     const std::filesystem::path& profilesDirectory() const { return profilesDirectory_; }
+    const std::filesystem::path& manifestFile() const { return manifestFile_; }
     // The file of the profile with `id`.
     std::filesystem::path profileFile(const UUID& id) const;
     const ProfileDecoder& decoder() const { return decoder_; }
-    // The profile in its file, decoded with the decoder; ProfileReadError when the file cannot be read,
-    // ProfileDecodingError when it does not decode.
+    const ProfileEncoder& encoder() const { return encoder_; }
+    // The profile in its file, decoded with the decoder, with the id the file is named by; ProfileReadError when
+    // the file cannot be read, ProfileDecodingError when it does not decode.
     Profile loadProfile(const UUID& id) const;
+
+    // Stores the list (an equal one without notifying) and registers the profile hotkeys again.
+    void setProfiles(std::vector<ProfileMetadata> entries);
+
+    // Creates the profiles folder when nothing is at its path; logs when that fails.
+    void ensureProfilesDirectory() const;
+    // The list from the manifest: empty, silently, when there is none. An entry that does not read is skipped
+    // and logged, the others kept; a manifest that is no list, or that lost an entry, is copied aside as
+    // "profiles.json.corrupt-" and the UTC time before the next save replaces it.
+    void loadManifest();
+    // Writes the list, in order; logs when it cannot.
+    void saveManifest();
+
+    // Writes the profile's file, then brings its entry's `modifiedAt` to the profile's and saves the manifest.
+    void saveProfile(const Profile& profile);
+    // Removes the profile's file (one already gone is logged and passed over) and its entry, then saves the
+    // manifest. Neither the active profile nor an apply in flight is touched.
+    void deleteProfile(const UUID& id);
+    // Stores `name` exactly as given in the profile's file and entry, with `modifiedAt` now.
+    void renameProfile(const UUID& id, const std::string& name);
+    // Stores a copy of the profile under a fresh id and `name`, both dates now, its hooks but no associations,
+    // appended to the list.
+    void duplicateProfile(const UUID& id, const std::string& name);
 
     // Whether a profile chosen in a menu is applied: not while a profile's layout is being applied, and not the
     // active profile again.
@@ -89,11 +133,21 @@ public:
                                                  const std::vector<std::string>& identifiers);
 
 private:
+    void writeProfileFile(const Profile& profile) const;
+    // Copies a damaged manifest aside once, before it is first replaced; false when that failed.
+    bool preserveDamagedManifest();
+    // The profile hotkeys come with the automatic switching of profiles; until then there is none to register.
+    void registerProfileHotkeys() {}
+
     const DiagLog log_{"ProfileManager"};
     UserDefaults& defaults_;
     PassthroughSubject<std::monostate> itemHotkeysWritten_;
-    const std::filesystem::path profilesDirectory_;
+    const ProfileEncoder encoder_{};
     const ProfileDecoder decoder_{};
+    const std::filesystem::path profilesDirectory_;
+    const std::filesystem::path manifestFile_;
+    // The manifest on disk did not read whole and has not been copied aside yet.
+    bool manifestNeedsPreserving_ = false;
 };
 
 }  // namespace vell

@@ -1,0 +1,30 @@
+#include "Vell/Profiles/MenuBarLayoutSnapshot.h"
+
+#include "Vell/ItemManager/SectionOrderPruning.h"
+#include "Vell/MenuBar/MenuBarSectionName.h"
+
+#include <algorithm>
+
+namespace vell {
+
+namespace {
+
+bool listsSectionKey(const SectionOrder& order) {
+    return std::ranges::any_of(kAllMenuBarSectionNames,
+                               [&](MenuBarSectionName name) { return order.contains(std::string(rawValue(name))); });
+}
+
+}  // namespace
+
+std::map<std::string, std::string> MenuBarLayoutSnapshot::effectiveItemSectionMap() const {
+    if (itemSectionMap) return *itemSectionMap;
+    const SectionOrder& chosen = itemOrder && listsSectionKey(*itemOrder) ? *itemOrder : savedSectionOrder;
+    std::map<std::string, std::string> sections;
+    for (const auto& [sectionKey, identifiers] : profileItemIdentifiers(chosen, {})) {
+        if (!menuBarSectionName(sectionKey)) continue;
+        for (const std::string& identifier : identifiers) sections.emplace(identifier, sectionKey);
+    }
+    return sections;
+}
+
+}  // namespace vell

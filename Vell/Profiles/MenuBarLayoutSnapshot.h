@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Vell/ItemManager/NewItemsPlacement.h"
+#include "Vell/ItemManager/SectionOrder.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vell {
+
+// A profile's menu-bar layout, every item named by its tag's text form. A captured layout has all eight fields;
+// a stored one may lack the last four.
+struct MenuBarLayoutSnapshot {
+    SectionOrder savedSectionOrder;  // as the item manager persists its saved section order
+    std::vector<std::string> pinnedHiddenBundleIDs;
+    std::vector<std::string> pinnedAlwaysHiddenBundleIDs;
+    std::map<std::string, std::string> customNames;
+    std::optional<std::map<std::string, std::string>> itemSectionMap;  // item to its section key
+    std::optional<SectionOrder> itemOrder;                              // as the live cache had them
+    std::optional<NewItemsPlacement> newItemsPlacement;
+    std::optional<std::map<std::string, std::vector<std::uint8_t>>> itemHotkeys;  // JSON of each key combination
+
+    // Item to section key, as applying the layout takes it: the stored map when there is one (even empty); else
+    // `itemOrder` when it lists a section, else `savedSectionOrder`, cleaned of what a profile never arranges
+    // with each item under its first section only, and inverted.
+    std::map<std::string, std::string> effectiveItemSectionMap() const;
+};
+
+}  // namespace vell

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Vell/Profiles/Profile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace vell {
+
+// Writes every profile file and the manifest: UTF-8 JSON, pretty-printed, object keys sorted at every level,
+// absent optionals left out, "automation" only when the profile has a hook. A profile file holds no associations.
+// Throws SettingsEncodingError for a value JSON cannot hold (a number that is not finite, text that is not UTF-8).
+class ProfileEncoder {
+public:
+    std::string encode(const Profile& profile) const;
+    // The manifest: its entries in list order.
+    std::string encodeManifest(const std::vector<ProfileMetadata>& entries) const;
+
+    static nlohmann::json profileJSON(const Profile& profile);
+    static std::string text(const nlohmann::json& document);
+};
+
+}  // namespace vell

@@ -1,0 +1,100 @@
+#include "Vell/Profiles/ProfileRecordCoding.h"
+
+#include "Vell/Foundation/SettingsCodingError.h"
+#include "Vell/ItemManager/NewItemsPlacementCoding.h"
+#include "Vell/Profiles/ProfileJSONValues.h"
+
+namespace vell {
+
+namespace {
+
+void putOptionalText(nlohmann::json& object, const char* key, const std::optional<std::string>& text) {
+    if (text) object[key] = *text;
+}
+
+std::optional<std::string> optionalText(const ProfileObjectReader& reader, const char* key) {
+    const nlohmann::json* value = reader.present(key);
+    return value ? std::optional(readProfileText(*value, reader.pathOf(key))) : std::nullopt;
+}
+
+nlohmann::json placementJSON(const NewItemsPlacement& placement) {
+    const auto data = encodeNewItemsPlacement(placement);
+    if (!data) throw SettingsEncodingError("newItemsPlacement: text that is not UTF-8");
+    return nlohmann::json::parse(data->begin(), data->end());
+}
+
+NewItemsPlacement readPlacement(const nlohmann::json& value, const std::string& path) {
+    if (!value.is_object()) failProfileRead(path, "type mismatch: not an object");
+    const std::string text = value.dump();
+    auto placement = decodeNewItemsPlacement(PlistData(text.begin(), text.end()));
+    if (!placement) failProfileRead(path, "data corrupted: not a placement of new items");
+    return std::move(*placement);
+}
+
+}  // namespace
+
+nlohmann::json metadataJSON(const ProfileMetadata& metadata) {
+    nlohmann::json object{{"id", metadata.id.string()},
+                          {"name", metadata.name},
+                          {"createdAt", iso8601Text(metadata.createdAt)},
+                          {"modifiedAt", iso8601Text(metadata.modifiedAt)}};
+    putOptionalText(object, "associatedDisplayUUID", metadata.associatedDisplayUUID);
+    putOptionalText(object, "associatedDisplayName", metadata.associatedDisplayName);
+    putOptionalText(object, "associatedSpaceKey", metadata.associatedSpaceKey);
+    putOptionalText(object, "associatedSpaceName", metadata.associatedSpaceName);
+    return object;
+}
+
+ProfileMetadata readProfileMetadata(const nlohmann::json& value, const std::string& path) {
+    const ProfileObjectReader reader(value, path);
+    ProfileMetadata metadata{
+        .id = readProfileUUID(reader.required("id"), reader.pathOf("id")),
+        .name = readProfileText(reader.required("name"), reader.pathOf("name")),
+        .createdAt = readProfileDate(reader.required("createdAt"), reader.pathOf("createdAt")),
+        .modifiedAt = readProfileDate(reader.required("modifiedAt"), reader.pathOf("modifiedAt")),
+    };
+    metadata.associatedDisplayUUID = optionalText(reader, "associatedDisplayUUID");
+    metadata.associatedDisplayName = optionalText(reader, "associatedDisplayName");
+    metadata.associatedSpaceKey = optionalText(reader, "associatedSpaceKey");
+    metadata.associatedSpaceName = optionalText(reader, "associatedSpaceName");
+    return metadata;
+}
+
+nlohmann::json layoutJSON(const MenuBarLayoutSnapshot& layout) {
+    nlohmann::json object{{"savedSectionOrder", layout.savedSectionOrder},
+                          {"pinnedHiddenBundleIDs", layout.pinnedHiddenBundleIDs},
+                          {"pinnedAlwaysHiddenBundleIDs", layout.pinnedAlwaysHiddenBundleIDs},
+                          {"customNames", layout.customNames}};
+    if (layout.itemSectionMap) object["itemSectionMap"] = *layout.itemSectionMap;
+    if (layout.itemOrder) object["itemOrder"] = *layout.itemOrder;
+    if (layout.newItemsPlacement) object["newItemsPlacement"] = placementJSON(*layout.newItemsPlacement);
+    if (layout.itemHotkeys) object["itemHotkeys"] = profileBytesMapJSON(*layout.itemHotkeys);
+    return object;
+}
+
+MenuBarLayoutSnapshot readLayoutSnapshot(const nlohmann::json& value, const std::string& path) {
+    const ProfileObjectReader reader(value, path);
+    const auto at = [&](const char* key) { return reader.pathOf(key); };
+    MenuBarLayoutSnapshot layout{
+        .savedSectionOrder = readProfileSectionOrder(reader.required("savedSectionOrder"), at("savedSectionOrder")),
+        .pinnedHiddenBundleIDs = readProfileTextList(reader.required("pinnedHiddenBundleIDs"), at("pinnedHiddenBundleIDs")),
+        .pinnedAlwaysHiddenBundleIDs =
+            readProfileTextList(reader.required("pinnedAlwaysHiddenBundleIDs"), at("pinnedAlwaysHiddenBundleIDs")),
+        .customNames = readProfileTextMap(reader.required("customNames"), at("customNames")),
+    };
+    if (const nlohmann::json* map = reader.present("itemSectionMap")) {
+        layout.itemSectionMap = readProfileTextMap(*map, at("itemSectionMap"));
+    }
+    if (const nlohmann::json* order = reader.present("itemOrder")) {
+        layout.itemOrder = readProfileSectionOrder(*order, at("itemOrder"));
+    }
+    if (const nlohmann::json* placement = reader.present("newItemsPlacement")) {
+        layout.newItemsPlacement = readPlacement(*placement, at("newItemsPlacement"));
+    }
+    if (const nlohmann::json* hotkeys = reader.present("itemHotkeys")) {
+        layout.itemHotkeys = readProfileBytesMap(*hotkeys, at("itemHotkeys"));
+    }
+    return layout;
+}
+
+}  // namespace vell
