@@ -1,6 +1,6 @@
 #include "Vell/Profiles/MenuBarLayoutSnapshot.h"
 
-#include "Vell/ItemManager/SectionOrderPruning.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+Identifiers.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ std::map<std::string, std::string> MenuBarLayoutSnapshot::effectiveItemSectionMa
     if (itemSectionMap) return *itemSectionMap;
     const SectionOrder& chosen = itemOrder && listsSectionKey(*itemOrder) ? *itemOrder : savedSectionOrder;
     std::map<std::string, std::string> sections;
-    for (const auto& [sectionKey, identifiers] : profileItemIdentifiers(chosen, {})) {
+    for (const auto& [sectionKey, identifiers] : LayoutSolver::profileItemIdentifiers(chosen, {})) {
         if (!menuBarSectionName(sectionKey)) continue;
         for (const std::string& identifier : identifiers) sections.emplace(identifier, sectionKey);
     }
