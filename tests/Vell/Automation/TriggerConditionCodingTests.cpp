@@ -1,4 +1,5 @@
 #include "Shared/Messages/MessageDecodingError.h"
+#include "Shared/Messages/MessageValue.h"
 #include "Vell/Automation/ImageComparisonReference.h"
 #include "Vell/Automation/TriggerCondition.h"
 #include "Vell/Foundation/SettingsCodingError.h"
@@ -109,6 +110,24 @@ TEST(TriggerConditionCodingTest, ReadsOnlyTheOneFormAndSaysWhyOtherInputFails) {
     for (const auto& testCase : cases) {
         EXPECT_EQ(decodedCondition(testCase.json), testCase.expected) << testCase.json;
     }
+}
+
+// A record holding conditions reads each through the JSON library, and a failure names the place in the record.
+TEST(TriggerConditionCodingTest, ARecordsConditionFailsAtItsOwnPath) {
+    const Json trigger = Json::parse(R"({"additionalConditions":[{"charging":{}},{"charging":{},"vpnActive":{}}]})");
+    const messages::MessageValue record(trigger, {});
+    const auto conditions = record["additionalConditions"];
+    try {
+        conditions.list(&messages::MessageValue::decode<TriggerCondition>);
+        ADD_FAILURE() << "read two cases as one";
+    } catch (const MessageDecodingError& error) {
+        EXPECT_EQ(conditionFailureText(error),
+                  "typeMismatch at additionalConditions.1: Invalid number of keys found, expected one.");
+    }
+    const Json written = std::vector<TriggerCondition>{{cnd::Charging{}}, {cnd::FocusMode{"Work"}}};
+    EXPECT_EQ(written.dump(), R"([{"charging":{}},{"focusMode":{"name":"Work"}}])");
+    EXPECT_EQ(written.get<std::vector<TriggerCondition>>(),
+              (std::vector<TriggerCondition>{{cnd::Charging{}}, {cnd::FocusMode{"Work"}}}));
 }
 
 TEST(TriggerConditionCodingTest, WritesOneCaseMemberWithItsLabelledFields) {
