@@ -1,5 +1,7 @@
 #include "Vell/Automation/EnergyModeMatch.h"
 
+#include "Vell/Automation/RawValueCase.h"
+
 namespace vell {
 
 namespace {
@@ -10,12 +12,7 @@ std::string_view rawValue(EnergyModeMatch match) {
     return kEnergyModeMatchRawValues[static_cast<std::size_t>(match)];
 }
 
-std::optional<EnergyModeMatch> energyModeMatch(std::string_view text) {
-    for (const EnergyModeMatch match : kAllEnergyModeMatches) {
-        if (rawValue(match) == text) return match;
-    }
-    return std::nullopt;
-}
+std::optional<EnergyModeMatch> energyModeMatch(std::string_view text) { return caseWithRawText(kAllEnergyModeMatches, text); }
 
 std::vector<EnergyModeMatch> pickerOptions(bool includeHigh) {
     std::vector<EnergyModeMatch> options = {EnergyModeMatch::low, EnergyModeMatch::notLow, EnergyModeMatch::automatic};

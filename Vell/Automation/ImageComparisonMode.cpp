@@ -1,5 +1,7 @@
 #include "Vell/Automation/ImageComparisonMode.h"
 
+#include "Vell/Automation/RawValueCase.h"
+
 #include "Platform/Bundle/StringCatalog.h"
 
 namespace vell {
@@ -13,12 +15,7 @@ std::string_view rawValue(ImageComparisonMode mode) {
     return kImageComparisonModeRawValues[static_cast<std::size_t>(mode)];
 }
 
-std::optional<ImageComparisonMode> imageComparisonMode(std::string_view text) {
-    for (const ImageComparisonMode mode : kAllImageComparisonModes) {
-        if (rawValue(mode) == text) return mode;
-    }
-    return std::nullopt;
-}
+std::optional<ImageComparisonMode> imageComparisonMode(std::string_view text) { return caseWithRawText(kAllImageComparisonModes, text); }
 
 std::string title(ImageComparisonMode mode) {
     return localized(kImageComparisonModeTitles[static_cast<std::size_t>(mode)]);

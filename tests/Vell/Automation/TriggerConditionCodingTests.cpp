@@ -197,6 +197,7 @@ TEST(TriggerConditionCodingTest, EqualityAndHashingCoverTheCaseAndEveryField) {
         cnd::ImageChanged changed = full;
         change(changed);
         EXPECT_NE(TriggerCondition{changed}, TriggerCondition{full}) << name;
+        EXPECT_NE(std::hash<TriggerCondition>{}({changed}), std::hash<TriggerCondition>{}({full})) << name;
     }
 
     const TriggerCondition oneOrder = TriggerCondition::decode(
