@@ -16,31 +16,31 @@ using StateChange = std::function<void(SystemState&)>;
 // A Friday noon in UTC, inside no schedule of the table.
 const WallInstant kFridayNoon = std::chrono::sys_days{std::chrono::year{2026} / 12 / 18} + std::chrono::hours{12};
 
-StateChange noChange() {
+StateChange unchangedState() {
     return [](SystemState&) {};
 }
-StateChange battery(double percentage) {
+StateChange withBattery(double percentage) {
     return [percentage](SystemState& state) { state.power.batteryPercentage = percentage; };
 }
-StateChange volumes(std::vector<MountedVolume> mounted) {
+StateChange withVolumes(std::vector<MountedVolume> mounted) {
     return [mounted](SystemState& state) { state.mountedVolumes.insert(mounted.begin(), mounted.end()); };
 }
-StateChange location(double latitude, double longitude) {
+StateChange withLocation(double latitude, double longitude) {
     return [=](SystemState& state) {
         state.currentLatitude = latitude;
         state.currentLongitude = longitude;
     };
 }
-StateChange energy(vell::EnergyMode mode) {
+StateChange withEnergy(vell::EnergyMode mode) {
     return [mode](SystemState& state) { state.energyMode = mode; };
 }
-StateChange thermal(ThermalState level) {
+StateChange withThermal(ThermalState level) {
     return [level](SystemState& state) { state.thermalState = level; };
 }
-StateChange script(std::string path, ScriptOutcome outcome) {
+StateChange withScript(std::string path, ScriptOutcome outcome) {
     return [=](SystemState& state) { state.scriptOutcomes[path] = outcome; };
 }
-StateChange hashes(std::uint64_t perceptual, std::uint64_t exact) {
+StateChange withHashes(std::uint64_t perceptual, std::uint64_t exact) {
     return [=](SystemState& state) {
         state.imageHashes["a:b"] = perceptual;
         state.exactImageHashes["a:b"] = exact;
@@ -54,7 +54,7 @@ struct SatisfactionRow {
     bool holds;
 };
 
-void expectRows(const std::vector<SatisfactionRow>& rows, const UserCalendar& calendar) {
+void expectSatisfaction(const std::vector<SatisfactionRow>& rows, const UserCalendar& calendar) {
     for (const SatisfactionRow& row : rows) {
         SystemState state;
         row.change(state);
@@ -68,22 +68,22 @@ TEST(TriggerConditionSatisfactionTest, EachConditionReadsItsFactsOfTheSnapshot) 
     const MountedVolume internal{"Data", "23-45", false, false};
     // The Brandenburg Gate and the Reichstag, about 280 m apart.
     const TriggerCondition nearGate{cnd::NearLocation{52.516275, 13.377704, 500, "ignored"}};
-    expectRows(
+    expectSatisfaction(
         {
-            {"battery below, no percentage", {cnd::BatteryBelow{20}}, noChange(), false},
-            {"battery at or above, no percentage", {cnd::BatteryAtOrAbove{0}}, noChange(), false},
-            {"battery below, at the threshold", {cnd::BatteryBelow{20}}, battery(20), false},
-            {"battery at or above, at the threshold", {cnd::BatteryAtOrAbove{20}}, battery(20), true},
-            {"battery below, under it", {cnd::BatteryBelow{20}}, battery(19.9), true},
-            {"battery below a threshold out of range", {cnd::BatteryBelow{150}}, battery(100), true},
-            {"on AC power", {cnd::OnACPower{}}, noChange(), true},
-            {"on battery power while on AC", {cnd::OnBatteryPower{}}, noChange(), false},
+            {"battery below, no percentage", {cnd::BatteryBelow{20}}, unchangedState(), false},
+            {"battery at or above, no percentage", {cnd::BatteryAtOrAbove{0}}, unchangedState(), false},
+            {"battery below, at the threshold", {cnd::BatteryBelow{20}}, withBattery(20), false},
+            {"battery at or above, at the threshold", {cnd::BatteryAtOrAbove{20}}, withBattery(20), true},
+            {"battery below, under it", {cnd::BatteryBelow{20}}, withBattery(19.9), true},
+            {"battery below a threshold out of range", {cnd::BatteryBelow{150}}, withBattery(100), true},
+            {"on AC power", {cnd::OnACPower{}}, unchangedState(), true},
+            {"on battery power while on AC", {cnd::OnBatteryPower{}}, unchangedState(), false},
             {"on battery power", {cnd::OnBatteryPower{}}, [](SystemState& s) { s.power.isOnACPower = false; }, true},
             {"charging", {cnd::Charging{}}, [](SystemState& s) { s.power.isCharging = true; }, true},
             {"frontmost app", {cnd::FrontmostApp{"com.a"}}, [](SystemState& s) { s.frontmostAppBundleID = "com.a"; }, true},
             {"frontmost app, another case", {cnd::FrontmostApp{"com.a"}},
              [](SystemState& s) { s.frontmostAppBundleID = "com.A"; }, false},
-            {"frontmost app, none in front", {cnd::FrontmostApp{"com.a"}}, noChange(), false},
+            {"frontmost app, none in front", {cnd::FrontmostApp{"com.a"}}, unchangedState(), false},
             {"frontmost app, empty identifier", {cnd::FrontmostApp{""}},
              [](SystemState& s) { s.frontmostAppBundleID = ""; }, false},
             {"app running", {cnd::AppRunning{"com.a"}}, [](SystemState& s) { s.runningAppBundleIDs = {"com.b", "com.a"}; },
@@ -94,7 +94,7 @@ TEST(TriggerConditionSatisfactionTest, EachConditionReadsItsFactsOfTheSnapshot) 
             {"VPN", {cnd::VPNActive{}}, [](SystemState& s) { s.isVPNActive = true; }, true},
             {"Wi-Fi ignoring case", {cnd::WifiSSID{"home NET"}}, [](SystemState& s) { s.wifiSSID = "Home Net"; }, true},
             {"Wi-Fi, a part of the name", {cnd::WifiSSID{"Home"}}, [](SystemState& s) { s.wifiSSID = "Home Net"; }, false},
-            {"Wi-Fi, none joined", {cnd::WifiSSID{"Home"}}, noChange(), false},
+            {"Wi-Fi, none joined", {cnd::WifiSSID{"Home"}}, unchangedState(), false},
             {"Wi-Fi, empty name", {cnd::WifiSSID{""}}, [](SystemState& s) { s.wifiSSID = ""; }, false},
             {"Bluetooth, part of a name", {cnd::BluetoothConnected{"keyb"}},
              [](SystemState& s) { s.connectedBluetoothDeviceNames = {"Mouse", "Magic Keyboard"}; }, true},
@@ -102,92 +102,92 @@ TEST(TriggerConditionSatisfactionTest, EachConditionReadsItsFactsOfTheSnapshot) 
              [](SystemState& s) { s.connectedBluetoothDeviceNames = {"Mouse"}; }, false},
             {"audio output contains", {cnd::AudioOutput{"PHONES"}},
              [](SystemState& s) { s.audioOutputDeviceName = "AirPods Headphones"; }, true},
-            {"audio output, no device", {cnd::AudioOutput{"x"}}, noChange(), false},
+            {"audio output, no device", {cnd::AudioOutput{"x"}}, unchangedState(), false},
             {"audio output, empty text", {cnd::AudioOutput{""}}, [](SystemState& s) { s.audioOutputDeviceName = "x"; },
              false},
             {"external display", {cnd::ExternalDisplayConnected{}}, [](SystemState& s) { s.externalDisplayConnected = true; },
              true},
-            {"external drive", {cnd::ExternalDriveConnected{}}, volumes({usbStick}), false},
-            {"removable drive", {cnd::RemovableDriveConnected{}}, volumes({internal, usbStick}), true},
-            {"removable drive, only a network one", {cnd::RemovableDriveConnected{}}, volumes({share, internal}), false},
-            {"network volume", {cnd::NetworkVolumeConnected{}}, volumes({share}), true},
-            {"network volume, only local ones", {cnd::NetworkVolumeConnected{}}, volumes({usbStick, internal}), false},
-            {"volume named, trimmed and ignoring case", {cnd::ExternalVolumeNamed{" stick\n"}}, volumes({usbStick}), true},
-            {"volume named, a network volume", {cnd::ExternalVolumeNamed{"Backup"}}, volumes({share}), false},
-            {"volume named, only white space", {cnd::ExternalVolumeNamed{"  "}}, volumes({{"", "", false, false}}), false},
+            {"external drive", {cnd::ExternalDriveConnected{}}, withVolumes({usbStick}), false},
+            {"removable drive", {cnd::RemovableDriveConnected{}}, withVolumes({internal, usbStick}), true},
+            {"removable drive, only a network one", {cnd::RemovableDriveConnected{}}, withVolumes({share, internal}), false},
+            {"network volume", {cnd::NetworkVolumeConnected{}}, withVolumes({share}), true},
+            {"network volume, only local ones", {cnd::NetworkVolumeConnected{}}, withVolumes({usbStick, internal}), false},
+            {"volume named, trimmed and ignoring case", {cnd::ExternalVolumeNamed{" stick\n"}}, withVolumes({usbStick}), true},
+            {"volume named, a network volume", {cnd::ExternalVolumeNamed{"Backup"}}, withVolumes({share}), false},
+            {"volume named, only white space", {cnd::ExternalVolumeNamed{"  "}}, withVolumes({{"", "", false, false}}), false},
             {"volume UUID, a network volume, trimmed and ignoring case", {cnd::ExternalVolumeUUID{" ef-01 "}},
-             volumes({share}), true},
-            {"volume UUID, no such volume", {cnd::ExternalVolumeUUID{"AB"}}, volumes({usbStick}), false},
-            {"volume UUID, only white space", {cnd::ExternalVolumeUUID{" "}}, volumes({{"", "", false, false}}), false},
+             withVolumes({share}), true},
+            {"volume UUID, no such volume", {cnd::ExternalVolumeUUID{"AB"}}, withVolumes({usbStick}), false},
+            {"volume UUID, only white space", {cnd::ExternalVolumeUUID{" "}}, withVolumes({{"", "", false, false}}), false},
             {"focus", {cnd::FocusActive{}}, [](SystemState& s) { s.isFocusActive = true; }, true},
             {"focus mode ignoring case", {cnd::FocusMode{"WORK"}}, [](SystemState& s) { s.activeFocusModeName = "work"; },
              true},
-            {"focus mode, none active", {cnd::FocusMode{"Work"}}, noChange(), false},
+            {"focus mode, none active", {cnd::FocusMode{"Work"}}, unchangedState(), false},
             {"focus mode, empty name", {cnd::FocusMode{""}}, [](SystemState& s) { s.activeFocusModeName = ""; }, false},
-            {"near, within the radius", nearGate, location(52.518620, 13.376198), true},
+            {"near, within the radius", nearGate, withLocation(52.518620, 13.376198), true},
             {"near, outside the radius", {cnd::NearLocation{52.516275, 13.377704, 250, ""}},
-             location(52.518620, 13.376198), false},
+             withLocation(52.518620, 13.376198), false},
             // A degree of latitude at the equator is 110 574 m on the ellipsoid, 111 195 m on a sphere.
-            {"near, the ellipsoid's degree", {cnd::NearLocation{0, 0, 110580, ""}}, location(1, 0), true},
-            {"near, just short of the ellipsoid's degree", {cnd::NearLocation{0, 0, 110570, ""}}, location(1, 0), false},
-            {"near, at the centre with radius 0", {cnd::NearLocation{10, 10, 0, ""}}, location(10, 10), false},
-            {"near, a negative radius", {cnd::NearLocation{10, 10, -1, ""}}, location(10, 10), false},
-            {"near, no location", nearGate, noChange(), false},
+            {"near, the ellipsoid's degree", {cnd::NearLocation{0, 0, 110580, ""}}, withLocation(1, 0), true},
+            {"near, just short of the ellipsoid's degree", {cnd::NearLocation{0, 0, 110570, ""}}, withLocation(1, 0), false},
+            {"near, at the centre with radius 0", {cnd::NearLocation{10, 10, 0, ""}}, withLocation(10, 10), false},
+            {"near, a negative radius", {cnd::NearLocation{10, 10, -1, ""}}, withLocation(10, 10), false},
+            {"near, no location", nearGate, unchangedState(), false},
             {"near, only a latitude", nearGate, [](SystemState& s) { s.currentLatitude = 52.516275; }, false},
-            {"near, a latitude past the pole", nearGate, location(95, 13.377704), false},
-            {"energy low", {cnd::EnergyMode{EnergyModeMatch::low}}, energy(vell::EnergyMode::low), true},
+            {"near, a latitude past the pole", nearGate, withLocation(95, 13.377704), false},
+            {"energy low", {cnd::EnergyMode{EnergyModeMatch::low}}, withEnergy(vell::EnergyMode::low), true},
             {"energy not low, automatic", {cnd::EnergyMode{EnergyModeMatch::notLow}},
-             energy(vell::EnergyMode::automatic), true},
-            {"energy not low, high", {cnd::EnergyMode{EnergyModeMatch::notLow}}, energy(vell::EnergyMode::high),
+             withEnergy(vell::EnergyMode::automatic), true},
+            {"energy not low, high", {cnd::EnergyMode{EnergyModeMatch::notLow}}, withEnergy(vell::EnergyMode::high),
              true},
-            {"energy not low, low", {cnd::EnergyMode{EnergyModeMatch::notLow}}, energy(vell::EnergyMode::low),
+            {"energy not low, low", {cnd::EnergyMode{EnergyModeMatch::notLow}}, withEnergy(vell::EnergyMode::low),
              false},
             {"energy automatic, high", {cnd::EnergyMode{EnergyModeMatch::automatic}},
-             energy(vell::EnergyMode::high), false},
-            {"energy high", {cnd::EnergyMode{EnergyModeMatch::high}}, energy(vell::EnergyMode::high), true},
-            {"low power mode", {cnd::LowPowerMode{}}, energy(vell::EnergyMode::low), true},
-            {"low power mode, automatic", {cnd::LowPowerMode{}}, energy(vell::EnergyMode::automatic), false},
-            {"thermal serious at serious", {cnd::ThermalPressure{ThermalLevel::serious}}, thermal(ThermalState::serious),
+             withEnergy(vell::EnergyMode::high), false},
+            {"energy high", {cnd::EnergyMode{EnergyModeMatch::high}}, withEnergy(vell::EnergyMode::high), true},
+            {"low power mode", {cnd::LowPowerMode{}}, withEnergy(vell::EnergyMode::low), true},
+            {"low power mode, automatic", {cnd::LowPowerMode{}}, withEnergy(vell::EnergyMode::automatic), false},
+            {"thermal serious at serious", {cnd::ThermalPressure{ThermalLevel::serious}}, withThermal(ThermalState::serious),
              true},
-            {"thermal serious at critical", {cnd::ThermalPressure{ThermalLevel::serious}}, thermal(ThermalState::critical),
+            {"thermal serious at critical", {cnd::ThermalPressure{ThermalLevel::serious}}, withThermal(ThermalState::critical),
              true},
-            {"thermal serious at fair", {cnd::ThermalPressure{ThermalLevel::serious}}, thermal(ThermalState::fair), false},
-            {"thermal fair at nominal", {cnd::ThermalPressure{ThermalLevel::fair}}, noChange(), false},
+            {"thermal serious at fair", {cnd::ThermalPressure{ThermalLevel::serious}}, withThermal(ThermalState::fair), false},
+            {"thermal fair at nominal", {cnd::ThermalPressure{ThermalLevel::fair}}, unchangedState(), false},
             {"camera", {cnd::CameraInUse{}}, [](SystemState& s) { s.isCameraInUse = true; }, true},
             {"microphone", {cnd::MicrophoneInUse{}}, [](SystemState& s) { s.isMicrophoneInUse = true; }, true},
-            {"script, no outcome", {cnd::ScriptResult{"/s.sh", ""}}, noChange(), false},
-            {"script, exit 0 under the trimmed path", {cnd::ScriptResult{" /s.sh\t", ""}}, script("/s.sh", {0, "", {}}),
+            {"script, no outcome", {cnd::ScriptResult{"/s.sh", ""}}, unchangedState(), false},
+            {"script, exit 0 under the trimmed path", {cnd::ScriptResult{" /s.sh\t", ""}}, withScript("/s.sh", {0, "", {}}),
              true},
-            {"script, exit 1", {cnd::ScriptResult{"/s.sh", ""}}, script("/s.sh", {1, "", {}}), false},
+            {"script, exit 1", {cnd::ScriptResult{"/s.sh", ""}}, withScript("/s.sh", {1, "", {}}), false},
             {"script, output contains ignoring case despite the exit", {cnd::ScriptResult{"/s.sh", "READY"}},
-             script("/s.sh", {1, "all ready now", {}}), true},
-            {"script, a matched expected output", {cnd::ScriptResult{"/s.sh", "ok"}}, script("/s.sh", {0, "", {"ok"}}),
+             withScript("/s.sh", {1, "all ready now", {}}), true},
+            {"script, a matched expected output", {cnd::ScriptResult{"/s.sh", "ok"}}, withScript("/s.sh", {0, "", {"ok"}}),
              true},
-            {"script, output lacks the text", {cnd::ScriptResult{"/s.sh", "ok"}}, script("/s.sh", {0, "fine", {}}), false},
+            {"script, output lacks the text", {cnd::ScriptResult{"/s.sh", "ok"}}, withScript("/s.sh", {0, "fine", {}}), false},
             {"script, white space is expected output, not empty", {cnd::ScriptResult{"/s.sh", " "}},
-             script("/s.sh", {0, "none", {}}), false},
-            {"image fuzzy, 6 bits apart", {cnd::ImageChanged{"a:b", 0b111111, 0}}, hashes(0, 0), false},
-            {"image fuzzy, 7 bits apart", {cnd::ImageChanged{"a:b", 0b1111111, 0}}, hashes(0, 0), true},
-            {"image with no mode counts as fuzzy", {cnd::ImageChanged{"a:b", 1, 5, std::nullopt}}, hashes(0, 0), false},
+             withScript("/s.sh", {0, "none", {}}), false},
+            {"image fuzzy, 6 bits apart", {cnd::ImageChanged{"a:b", 0b111111, 0}}, withHashes(0, 0), false},
+            {"image fuzzy, 7 bits apart", {cnd::ImageChanged{"a:b", 0b1111111, 0}}, withHashes(0, 0), true},
+            {"image with no mode counts as fuzzy", {cnd::ImageChanged{"a:b", 1, 5, std::nullopt}}, withHashes(0, 0), false},
             {"image fuzzy named, 64 bits apart", {cnd::ImageChanged{"a:b", ~0ull, 0, ImageComparisonMode::fuzzy}},
-             hashes(0, 0), true},
-            {"image exact, any difference", {cnd::ImageChanged{"a:b", 0, 1, ImageComparisonMode::exact}}, hashes(0, 0),
+             withHashes(0, 0), true},
+            {"image exact, any difference", {cnd::ImageChanged{"a:b", 0, 1, ImageComparisonMode::exact}}, withHashes(0, 0),
              true},
-            {"image exact, the same", {cnd::ImageChanged{"a:b", ~0ull, 9, ImageComparisonMode::exact}}, hashes(0, 9),
+            {"image exact, the same", {cnd::ImageChanged{"a:b", ~0ull, 9, ImageComparisonMode::exact}}, withHashes(0, 9),
              false},
             {"image exact, no reference", {cnd::ImageChanged{"a:b", 5, std::nullopt, ImageComparisonMode::exact}},
-             hashes(0, 9), false},
-            {"image fuzzy, no reference", {cnd::ImageChanged{"a:b", std::nullopt, 5}}, hashes(~0ull, 9), false},
-            {"image fuzzy, no current hash", {cnd::ImageChanged{"a:b", ~0ull, 0}}, noChange(), false},
-            {"image exact, no current hash", {cnd::ImageChanged{"a:b", 0, 1, ImageComparisonMode::exact}}, noChange(),
+             withHashes(0, 9), false},
+            {"image fuzzy, no reference", {cnd::ImageChanged{"a:b", std::nullopt, 5}}, withHashes(~0ull, 9), false},
+            {"image fuzzy, no current hash", {cnd::ImageChanged{"a:b", ~0ull, 0}}, unchangedState(), false},
+            {"image exact, no current hash", {cnd::ImageChanged{"a:b", 0, 1, ImageComparisonMode::exact}}, unchangedState(),
              false},
             {"item seeking attention", {cnd::ItemSeekingAttention{"a:b"}},
              [](SystemState& s) { s.itemsSeekingAttention = {"a:b"}; }, true},
             {"item seeking attention, another item", {cnd::ItemSeekingAttention{"a:b"}},
              [](SystemState& s) { s.itemsSeekingAttention = {"a:b:1"}; }, false},
-            {"daily schedule outside its window", {cnd::Schedule{540, 600}}, noChange(), false},
-            {"daily schedule inside its window", {cnd::Schedule{700, 740}}, noChange(), true},
-            {"weekly schedule on another day", {cnd::WeeklySchedule{700, 740, {ScheduleWeekday::monday}}}, noChange(),
+            {"daily schedule outside its window", {cnd::Schedule{540, 600}}, unchangedState(), false},
+            {"daily schedule inside its window", {cnd::Schedule{700, 740}}, unchangedState(), true},
+            {"weekly schedule on another day", {cnd::WeeklySchedule{700, 740, {ScheduleWeekday::monday}}}, unchangedState(),
              false},
         },
         UserCalendar("UTC", "en_US"));
@@ -199,14 +199,14 @@ TEST(TriggerConditionSatisfactionTest, LocalizedComparisonsFollowTheLocaleAndThe
     const UserCalendar english("UTC", "en_US");
     const auto device = [](SystemState& s) { s.audioOutputDeviceName = "D\u0130SK"; };
     const TriggerCondition lowerDotted{cnd::AudioOutput{"disk"}};
-    expectRows({{"dotted capital I, Turkish", lowerDotted, device, true}}, turkish);
-    expectRows({{"dotted capital I, English", lowerDotted, device, false}}, english);
+    expectSatisfaction({{"dotted capital I, Turkish", lowerDotted, device, true}}, turkish);
+    expectSatisfaction({{"dotted capital I, English", lowerDotted, device, false}}, english);
     const auto focus = [](SystemState& s) { s.activeFocusModeName = "INFO"; };
-    expectRows({{"focus, Turkish locale ignored", {cnd::FocusMode{"info"}}, focus, true}}, turkish);
-    expectRows({{"dotless folding outside Turkish", {cnd::AudioOutput{"\u0131"}},
+    expectSatisfaction({{"focus, Turkish locale ignored", {cnd::FocusMode{"info"}}, focus, true}}, turkish);
+    expectSatisfaction({{"dotless folding outside Turkish", {cnd::AudioOutput{"\u0131"}},
                  [](SystemState& s) { s.audioOutputDeviceName = "I"; }, false}},
                english);
-    expectRows({{"dotless folding in Turkish", {cnd::AudioOutput{"\u0131"}},
+    expectSatisfaction({{"dotless folding in Turkish", {cnd::AudioOutput{"\u0131"}},
                  [](SystemState& s) { s.audioOutputDeviceName = "I"; }, true}},
                turkish);
 }
