@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -667,6 +668,64 @@ TEST_F(VellShowingTooltipsOnSimulatorTest, ThePointerOnAnItemBringsItsTooltipEig
     EXPECT_GT(shown.width(), 12) << "the item's name with the padding";
     EXPECT_EQ(simulator.run({"quit", "com.dravik.Vell"}).status, 0);
     EXPECT_EQ(vell.wait(), 0) << "quits cleanly with its tooltip made";
+}
+
+// Vell with an item hotkey, stored before it starts: Control-Option-1 opens Dropbox's item, which starts in the
+// hidden section.
+class VellShowingAnItemForAWhileOnSimulatorTest : public VellOnSimulatorTest {
+protected:
+    static constexpr char kShownTitle[] = "Dropbox";
+    static constexpr char kShownIdentifier[] = "com.getdropbox.dropbox:Dropbox";
+    static constexpr char kShownOwner[] = "com.getdropbox.dropbox";
+    static constexpr int kMenuLevel = 101;
+
+    VellShowingAnItemForAWhileOnSimulatorTest()
+        : VellOnSimulatorTest([](const std::filesystem::path& configHome) {
+              // [key code, modifiers] as data: "[18,3]".
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "MenuBarItemHotkeys", "-dict", kShownIdentifier,
+                                                 "-data", "5b31382c335d"})
+                            .status,
+                        0);
+          }) {}
+
+    std::vector<std::string> titlesLeftToRight() {
+        std::vector<std::string> titles;
+        for (const LayoutItem& shown : layout()) titles.push_back(shown.title);
+        return titles;
+    }
+    bool isMenuOpen() {
+        const std::vector<ListedWindow> windows = parseWindows(simulator.run({"windows"}).out);
+        return std::any_of(windows.begin(), windows.end(), [](const ListedWindow& window) {
+            return window.bundleIdentifier == kShownOwner && window.level == kMenuLevel;
+        });
+    }
+    // Whether Vell's stored map `key` names the shown item.
+    bool storedMapNamesTheItem(const std::string& key) {
+        return defaults({"read", kDomain, key}).out.find(kShownIdentifier) != std::string::npos;
+    }
+};
+
+TEST_F(VellShowingAnItemForAWhileOnSimulatorTest, AnItemHotkeyShowsAHiddenItemOpensItsMenuAndPutsItBackOnceItCloses) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    const auto hidden = item(kShownTitle);
+    ASSERT_TRUE(hidden && !hidden->onScreen) << simulator.run({"layout"}).out;
+    const std::vector<std::string> before = titlesLeftToRight();
+
+    ASSERT_EQ(simulator.run({"key", "18", "--modifiers", "ctrl,opt"}).status, 0);
+    ASSERT_TRUE(waitFor([&] { return isMenuOpen(); })) << simulator.run({"windows"}).out << simulator.run({"layout"}).out;
+    EXPECT_TRUE(item(kShownTitle)->onScreen) << simulator.run({"layout"}).out;
+    EXPECT_TRUE(storedMapNamesTheItem("MenuBarItemManager.pendingRelocations"));
+    EXPECT_TRUE(storedMapNamesTheItem("MenuBarItemManager.pendingReturnDestinations"));
+
+    // A click on the desktop, away from every window, closes the menu.
+    ASSERT_EQ(simulator.run({"click", "2400", "1300"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return !isMenuOpen(); })) << simulator.run({"windows"}).out;
+    EXPECT_TRUE(waitFor([&] { return titlesLeftToRight() == before && !item(kShownTitle)->onScreen; }))
+        << simulator.run({"layout"}).out;
+    EXPECT_TRUE(waitFor([&] {
+        return !storedMapNamesTheItem("MenuBarItemManager.pendingRelocations") &&
+               !storedMapNamesTheItem("MenuBarItemManager.pendingReturnDestinations");
+    })) << defaults({"read", kDomain}).out;
 }
 
 }  // namespace
