@@ -124,9 +124,11 @@ Task<bool> MenuBarItemManager::clearEarlierTemporaryShows(MenuBarItemTag tag) {
     co_return true;
 }
 
+// The listed copy, not the caller's: a copy read before the item's source process was known is no longer the
+// same item to the move, which would refuse it.
 MenuBarItem MenuBarItemManager::currentTemporaryShowItem(const MenuBarItem& item,
                                                         std::span<const MenuBarItem> items) const {
-    if (MenuBarItem::first(item.tag, items)) return item;
+    if (const MenuBarItem* listed = MenuBarItem::first(item.tag, items)) return *listed;
     const auto sameWindow =
         std::ranges::find_if(items, [&](const MenuBarItem& listed) { return listed.windowID == item.windowID; });
     if (sameWindow == items.end()) return item;

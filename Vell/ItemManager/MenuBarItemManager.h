@@ -784,7 +784,7 @@ public:
     // Forces earlier shows back. False, with the rehide timer armed, when another item's show stays after a
     // failed move back; a surviving show of `tag` is forgotten.
     Task<bool> clearEarlierTemporaryShows(MenuBarItemTag tag);
-    // The item under its current tag: as given when `items` hold its tag, else the listed item of its window.
+    // The item as `items` list it now: by its tag, else by its window; as given when neither is listed.
     MenuBarItem currentTemporaryShowItem(const MenuBarItem& item, std::span<const MenuBarItem> items) const;
     // What `shown` goes left of: the visible control item; else, from the right end, the first other item that is
     // no divider nor another application's spacer, can be hidden and is no resolved generic Control Center slot;

@@ -257,7 +257,8 @@ class VellWithDiagnosticLogTest : public VellOnSimulatorTest {
 protected:
     VellWithDiagnosticLogTest()
         : VellOnSimulatorTest([](const std::filesystem::path& configHome) {
-              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "EnableDiagnosticLogging", "-bool", "true"}).status, 0);
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "EnableDiagnosticLogging", "-bool", "true"}).status,
+                        0);
           }) {}
 
     // How many lines of the diagnostic log match, over all Vell's launches in this home.
@@ -670,8 +671,8 @@ TEST_F(VellShowingTooltipsOnSimulatorTest, ThePointerOnAnItemBringsItsTooltipEig
     EXPECT_EQ(vell.wait(), 0) << "quits cleanly with its tooltip made";
 }
 
-// Vell with an item hotkey, stored before it starts: Control-Option-1 opens Dropbox's item, which starts in the
-// hidden section.
+// Vell with an item hotkey, stored before it starts with its diagnostic log on: Control-Option-1 opens Dropbox's
+// item, which starts in the hidden section.
 class VellShowingAnItemForAWhileOnSimulatorTest : public VellOnSimulatorTest {
 protected:
     static constexpr char kShownTitle[] = "Dropbox";
@@ -686,8 +687,23 @@ protected:
                                                  "-data", "5b31382c335d"})
                             .status,
                         0);
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "EnableDiagnosticLogging", "-bool", "true"}).status,
+                        0);
           }) {}
 
+    // The item manager's lines of the diagnostic log, to tell what a failed show did.
+    std::string itemManagerLog() const {
+        std::string text;
+        const auto logs = home.path() / "state" / "Vell" / "Logs";
+        if (!std::filesystem::exists(logs)) return text;
+        for (const auto& file : std::filesystem::directory_iterator(logs)) {
+            std::ifstream lines(file.path());
+            for (std::string line; std::getline(lines, line);) {
+                if (line.find("[MenuBarItemManager]") != std::string::npos) text += line + "\n";
+            }
+        }
+        return text;
+    }
     std::vector<std::string> titlesLeftToRight() {
         std::vector<std::string> titles;
         for (const LayoutItem& shown : layout()) titles.push_back(shown.title);
@@ -711,10 +727,19 @@ TEST_F(VellShowingAnItemForAWhileOnSimulatorTest, AnItemHotkeyShowsAHiddenItemOp
     ASSERT_TRUE(hidden && !hidden->onScreen) << simulator.run({"layout"}).out;
     const std::vector<std::string> before = titlesLeftToRight();
 
-    ASSERT_EQ(simulator.run({"key", "18", "--modifiers", "ctrl,opt"}).status, 0);
-    ASSERT_TRUE(waitFor([&] { return isMenuOpen(); })) << simulator.run({"windows"}).out << simulator.run({"layout"}).out;
+    // The item hotkeys take hold a moment after the bar's items are known, unseen from outside: the person presses
+    // again while nothing happens. A show begins by storing where the item goes back to.
+    ASSERT_TRUE(waitFor([&] {
+        EXPECT_EQ(simulator.run({"key", "18", "--modifiers", "ctrl,opt"}).status, 0);
+        for (const auto deadline = std::chrono::steady_clock::now() + 3s; std::chrono::steady_clock::now() < deadline;) {
+            if (storedMapNamesTheItem("MenuBarItemManager.pendingRelocations")) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    })) << simulator.run({"layout"}).out;
+    ASSERT_TRUE(waitFor([&] { return isMenuOpen(); })) << itemManagerLog();
     EXPECT_TRUE(item(kShownTitle)->onScreen) << simulator.run({"layout"}).out;
-    EXPECT_TRUE(storedMapNamesTheItem("MenuBarItemManager.pendingRelocations"));
+    EXPECT_TRUE(storedMapNamesTheItem("MenuBarItemManager.pendingRelocations")) << itemManagerLog();
     EXPECT_TRUE(storedMapNamesTheItem("MenuBarItemManager.pendingReturnDestinations"));
 
     // A click on the desktop, away from every window, closes the menu.

@@ -154,6 +154,17 @@ TEST_F(TemporaryShowTest, AnItemWhoseTagChangedOnTheSameWindowIsShownUnderItsNew
     EXPECT_EQ(neighbours("hidden").second, "visible");
 }
 
+TEST_F(TemporaryShowTest, AnItemReadBeforeItsSourceProcessWasKnownIsShownAsTheBarListsItNow) {
+    MenuBarItem early = item("hidden");
+    early.sourcePID.reset();
+
+    EXPECT_EQ(showItem(early), TemporaryShowOutcome::movedAndClicked);
+
+    EXPECT_EQ(neighbours("hidden").second, "visible");
+    ASSERT_EQ(manager.temporarilyShownItemContexts.get().size(), 1u);
+    EXPECT_EQ(manager.temporarilyShownItemContexts.get().front()->sourcePID, owner);
+}
+
 // A second display beside the built-in one, above it or below it; the items stand on the bar of the display with
 // the active menu bar.
 class TemporaryShowDisplayTest : public TemporaryShowTest {
