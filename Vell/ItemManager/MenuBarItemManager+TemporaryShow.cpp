@@ -67,6 +67,8 @@ Task<TemporaryShowResult> MenuBarItemManager::temporarilyShow(MenuBarItem item, 
     }
     MoveDestination showDestination = MoveDestination::leftOfItem(*anchor);
 
+    const std::string key = item.tag.tagIdentifier();
+    temporaryShowsUnderWay.insert(key);
     recordPendingReturn(item.tag, originalSection, returnRoute->destination);
     InputSuspended inputSuspension(state->hidEventManager());
     log_.debug("Temporarily showing " + item.logDescription() + " on display " + std::to_string(display));
@@ -80,7 +82,10 @@ Task<TemporaryShowResult> MenuBarItemManager::temporarilyShow(MenuBarItem item, 
                                    .returnRoute = std::move(*returnRoute),
                                    .originalSection = originalSection,
                                    .inputSuspension = std::move(inputSuspension)};
-    co_return co_await moveAndClickTemporarilyShownItem(std::move(handover), std::move(showDestination));
+    const TemporaryShowResult result =
+        co_await moveAndClickTemporarilyShownItem(std::move(handover), std::move(showDestination));
+    temporaryShowsUnderWay.erase(temporaryShowsUnderWay.find(key));
+    co_return result;
 }
 
 // The window server measures from the primary screen's top edge downwards, AppKit's screens from its bottom

@@ -1066,6 +1066,9 @@ public:
     // Persisted layout.
     ObservedProperty<std::map<std::string, std::string>> pendingRelocations{{}};
     ObservedProperty<PendingReturnDestinations> pendingReturnDestinations{{}};
+    // The tag identifiers of items a temporary show is moving in, from their pending entries until the show
+    // ends: the pending relocations leave them alone, as they do the shown items, before their records exist.
+    std::multiset<std::string> temporaryShowsUnderWay;
     ObservedProperty<SectionOrder> savedSectionOrder{{}};
 
     // Triggers.
