@@ -250,7 +250,9 @@ TEST(TemporaryShowAnchorTest, TheIconElseFromTheRightTheFirstOtherItemThatIsNoDi
     for (const Case& c : cases) {
         const MenuBarItem* anchor = MenuBarItemManager::temporaryShowAnchor(c.items, shown);
         ASSERT_EQ(anchor != nullptr, c.anchor.has_value()) << c.name;
-        if (anchor) EXPECT_EQ(anchor, &c.items[*c.anchor]) << c.name;
+        if (anchor) {
+            EXPECT_EQ(anchor, &c.items[*c.anchor]) << c.name;
+        }
     }
 }
 
