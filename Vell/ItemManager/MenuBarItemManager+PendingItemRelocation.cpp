@@ -110,6 +110,7 @@ PendingLedger::BarState MenuBarItemManager::pendingBarState(std::vector<MenuBarI
     for (const auto& context : temporarilyShownItemContexts.get()) {
         bar.activelyShownTags.insert(context->tag.tagIdentifier());
     }
+    bar.activelyShownTags.insert(temporaryShowsUnderWay.begin(), temporaryShowsUnderWay.end());
     bar.hiddenBounds = bar.controlItems.hidden.currentBounds();
     for (const MenuBarItem& item : bar.items) bar.boundsForWindowID[item.windowID] = item.currentBounds();
     return bar;

@@ -613,10 +613,24 @@ public:
     // Presses the item's element in its process's status-item bar: the only child unchecked, else the child
     // nearest the item's centre when within 10 points. False when nothing was pressed; never throws.
     static bool pressItemViaAccessibility(const MenuBarItem& item);
-    // Temporary show (MenuBarItemManager+TemporaryShow.cpp), the least of it so far: it logs the request, with
-    // the button to click the item with, the display and whether to skip the pause before that click.
-    Task<void> temporarilyShow(MenuBarItem item, std::uint32_t button, std::optional<DisplayID> displayID,
-                               bool skipClickPause);
+    // Temporary show (MenuBarItemManager+TemporaryShow.cpp): brings a hidden item left of an anchor in the
+    // visible section and clicks it with `button`, on `displayID` when given, else on the display its frame lies
+    // on; earlier shows are rehidden first. Where it goes back to is persisted before the move. `clickPromptly`
+    // clicks as soon as it has left its place instead of once its frame has settled. Never throws.
+    Task<TemporaryShowResult> temporarilyShow(MenuBarItem item, std::uint32_t button,
+                                              std::optional<DisplayID> displayID, bool clickPromptly);
+    // The display of the first screen the item's frame (from the window server, else its bounds) meets, taken
+    // into AppKit's space as screens are; else the display of the active menu bar.
+    DisplayID temporaryShowDisplay(const MenuBarItem& item);
+    // Forces earlier shows back. False, with the rehide timer armed, when another item's show stays after a
+    // failed move back; a surviving show of `tag` is forgotten.
+    Task<bool> clearEarlierTemporaryShows(MenuBarItemTag tag);
+    // The item as `items` list it now: by its tag, else by its window; as given when neither is listed.
+    MenuBarItem currentTemporaryShowItem(const MenuBarItem& item, std::span<const MenuBarItem> items) const;
+    // What `shown` goes left of: the visible control item; else, from the right end, the first other item that is
+    // no divider nor another application's spacer, can be hidden and is no resolved generic Control Center slot;
+    // else the rightmost other item. None when no other item is listed.
+    static const MenuBarItem* temporaryShowAnchor(std::span<const MenuBarItem> items, const MenuBarItem& shown);
 
     // Where a temporarily shown item goes back to (MenuBarItemManager+ReturnDestination.cpp): beside a neighbour
     // that shared its section when the show began, with the neighbour on its other side to fall back on.
@@ -889,6 +903,9 @@ public:
     // Persisted layout.
     ObservedProperty<std::map<std::string, std::string>> pendingRelocations{{}};
     ObservedProperty<PendingReturnDestinations> pendingReturnDestinations{{}};
+    // The tag identifiers of items a temporary show is moving in, from their pending entries until the show
+    // ends: the pending relocations leave them alone, as they do the shown items, before their records exist.
+    std::multiset<std::string> temporaryShowsUnderWay;
     ObservedProperty<SectionOrder> savedSectionOrder{{}};
 
     // Triggers.

@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -256,7 +257,8 @@ class VellWithDiagnosticLogTest : public VellOnSimulatorTest {
 protected:
     VellWithDiagnosticLogTest()
         : VellOnSimulatorTest([](const std::filesystem::path& configHome) {
-              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "EnableDiagnosticLogging", "-bool", "true"}).status, 0);
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "EnableDiagnosticLogging", "-bool", "true"}).status,
+                        0);
           }) {}
 
     // How many lines of the diagnostic log match, over all Vell's launches in this home.
@@ -713,6 +715,88 @@ TEST_F(VellShowingTooltipsOnSimulatorTest, ThePointerOnAnItemBringsItsTooltipEig
     EXPECT_GT(shown.width(), 12) << "the item's name with the padding";
     EXPECT_EQ(simulator.run({"quit", "com.dravik.Vell"}).status, 0);
     EXPECT_EQ(vell.wait(), 0) << "quits cleanly with its tooltip made";
+}
+
+// Vell with an item hotkey, stored before it starts with its diagnostic log on: Control-Option-1 opens Dropbox's
+// item, which starts in the hidden section.
+class VellShowingAnItemForAWhileOnSimulatorTest : public VellOnSimulatorTest {
+protected:
+    static constexpr char kShownTitle[] = "Dropbox";
+    static constexpr char kShownIdentifier[] = "com.getdropbox.dropbox:Dropbox";
+    static constexpr char kShownOwner[] = "com.getdropbox.dropbox";
+    static constexpr int kMenuLevel = 101;
+
+    VellShowingAnItemForAWhileOnSimulatorTest()
+        : VellOnSimulatorTest([](const std::filesystem::path& configHome) {
+              // [key code, modifiers] as data: "[18,3]".
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "MenuBarItemHotkeys", "-dict", kShownIdentifier,
+                                                 "-data", "5b31382c335d"})
+                            .status,
+                        0);
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "EnableDiagnosticLogging", "-bool", "true"}).status,
+                        0);
+          }) {}
+
+    // The item manager's lines of the diagnostic log, to tell what a failed show did.
+    std::string itemManagerLog() const {
+        std::string text;
+        const auto logs = home.path() / "state" / "Vell" / "Logs";
+        if (!std::filesystem::exists(logs)) return text;
+        for (const auto& file : std::filesystem::directory_iterator(logs)) {
+            std::ifstream lines(file.path());
+            for (std::string line; std::getline(lines, line);) {
+                if (line.find("[MenuBarItemManager]") != std::string::npos) text += line + "\n";
+            }
+        }
+        return text;
+    }
+    std::vector<std::string> titlesLeftToRight() {
+        std::vector<std::string> titles;
+        for (const LayoutItem& shown : layout()) titles.push_back(shown.title);
+        return titles;
+    }
+    bool isMenuOpen() {
+        const std::vector<ListedWindow> windows = parseWindows(simulator.run({"windows"}).out);
+        return std::any_of(windows.begin(), windows.end(), [](const ListedWindow& window) {
+            return window.bundleIdentifier == kShownOwner && window.level == kMenuLevel;
+        });
+    }
+    // Whether Vell's stored map `key` names the shown item.
+    bool storedMapNamesTheItem(const std::string& key) {
+        return defaults({"read", kDomain, key}).out.find(kShownIdentifier) != std::string::npos;
+    }
+};
+
+TEST_F(VellShowingAnItemForAWhileOnSimulatorTest, AnItemHotkeyShowsAHiddenItemOpensItsMenuAndPutsItBackOnceItCloses) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    const auto hidden = item(kShownTitle);
+    ASSERT_TRUE(hidden && !hidden->onScreen) << simulator.run({"layout"}).out;
+    const std::vector<std::string> before = titlesLeftToRight();
+
+    // The item hotkeys take hold a moment after the bar's items are known, unseen from outside: the person presses
+    // again while nothing happens. A show begins by storing where the item goes back to.
+    ASSERT_TRUE(waitFor([&] {
+        EXPECT_EQ(simulator.run({"key", "18", "--modifiers", "ctrl,opt"}).status, 0);
+        for (const auto deadline = std::chrono::steady_clock::now() + 3s; std::chrono::steady_clock::now() < deadline;) {
+            if (storedMapNamesTheItem("MenuBarItemManager.pendingRelocations")) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    })) << simulator.run({"layout"}).out;
+    ASSERT_TRUE(waitFor([&] { return isMenuOpen(); })) << itemManagerLog();
+    EXPECT_TRUE(item(kShownTitle)->onScreen) << simulator.run({"layout"}).out;
+    EXPECT_TRUE(storedMapNamesTheItem("MenuBarItemManager.pendingRelocations")) << itemManagerLog();
+    EXPECT_TRUE(storedMapNamesTheItem("MenuBarItemManager.pendingReturnDestinations"));
+
+    // A click on the desktop, away from every window, closes the menu.
+    ASSERT_EQ(simulator.run({"click", "2400", "1300"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return !isMenuOpen(); })) << simulator.run({"windows"}).out;
+    EXPECT_TRUE(waitFor([&] { return titlesLeftToRight() == before && !item(kShownTitle)->onScreen; }))
+        << simulator.run({"layout"}).out;
+    EXPECT_TRUE(waitFor([&] {
+        return !storedMapNamesTheItem("MenuBarItemManager.pendingRelocations") &&
+               !storedMapNamesTheItem("MenuBarItemManager.pendingReturnDestinations");
+    })) << defaults({"read", kDomain}).out;
 }
 
 }  // namespace

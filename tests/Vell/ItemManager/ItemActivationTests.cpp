@@ -51,8 +51,7 @@ TEST_F(ItemActivationTest, AnItemOnNoDisplayGoesToTemporaryShowAndIsNotClickedIn
     ASSERT_FALSE(bridging.isWindowOnAnyDisplay(windowOf(statusItem).number));
     activate(item(), 2);
     const auto lines = logLines.sinceLastLook();
-    EXPECT_THAT(lines, Contains("INFO temporarilyShow: " + item().logDescription() +
-                                " with left mouse button on display 2, with pause"));
+    EXPECT_THAT(lines, Contains("DEBUG temporarilyShow: started for " + item().logDescription()));
     EXPECT_THAT(lines, Not(Contains(HasSubstr("Activated "))));
     EXPECT_THAT(lines, Not(Contains(HasSubstr("Clicking "))));
     EXPECT_EQ(world.openMenuItem(), std::nullopt);
