@@ -12,17 +12,24 @@ namespace {
 
 using Positions = std::vector<std::size_t>;
 using PositionsByIdentifier = std::unordered_map<std::string, Positions>;
+// Per position of the list, whether a group took it already.
+using Claims = std::vector<bool>;
+
+void claim(Claims& claimed, const Positions& positions) {
+    for (const std::size_t position : positions) claimed[position] = true;
+}
 
 PositionsByIdentifier groupablePositions(std::span<const MenuBarItemTag> tags) {
     PositionsByIdentifier positions;
     for (std::size_t position = 0; position < tags.size(); ++position) {
-        if (MenuBarItemGrouping::isGroupable(tags[position])) positions[tags[position].tagIdentifier()].push_back(position);
+        const MenuBarItemTag& tag = tags[position];
+        if (MenuBarItemGrouping::isGroupable(tag)) positions[tag.tagIdentifier()].push_back(position);
     }
     return positions;
 }
 
 Positions unclaimedMemberPositions(const MenuBarItemGroup& group, const PositionsByIdentifier& live,
-                                   const std::unordered_set<std::size_t>& claimed) {
+                                   const Claims& claimed) {
     Positions positions;
     // A group listing one identifier twice still takes its positions once.
     std::unordered_set<std::string_view> walked;
@@ -30,7 +37,7 @@ Positions unclaimedMemberPositions(const MenuBarItemGroup& group, const Position
         const auto found = live.find(identifier);
         if (found == live.end() || !walked.insert(identifier).second) continue;
         for (const std::size_t position : found->second) {
-            if (!claimed.contains(position)) positions.push_back(position);
+            if (!claimed[position]) positions.push_back(position);
         }
     }
     return positions;
@@ -41,22 +48,23 @@ Positions unclaimedMemberPositions(const MenuBarItemGroup& group, const Position
 std::vector<ResolvedGroup> resolve(std::span<const MenuBarItemTag> tags, std::span<const MenuBarItemGroup> groups,
                                    const std::set<std::string>& suppressedAutomaticNamespaces) {
     std::vector<ResolvedGroup> resolved;
-    std::unordered_set<std::size_t> claimed;
+    Claims claimed(tags.size());
     if (!groups.empty()) {
         const PositionsByIdentifier live = groupablePositions(tags);
         for (const MenuBarItemGroup& group : groups) {
             Positions positions = unclaimedMemberPositions(group, live, claimed);
             if (positions.size() < 2) continue;
             std::sort(positions.begin(), positions.end());
-            claimed.insert(positions.begin(), positions.end());
-            resolved.push_back({MenuBarItemGroupOrigin::user(group.id), group.name, group.isCollapsed, std::move(positions)});
+            claim(claimed, positions);
+            resolved.push_back(
+                {MenuBarItemGroupOrigin::user(group.id), group.name, group.isCollapsed, std::move(positions)});
         }
     }
     for (MenuBarItemGrouping::Group& automatic : MenuBarItemGrouping::groups(tags)) {
         if (suppressedAutomaticNamespaces.contains(automatic.namespace_.description())) continue;
-        std::erase_if(automatic.memberIndices, [&](std::size_t position) { return claimed.contains(position); });
+        std::erase_if(automatic.memberIndices, [&](std::size_t position) { return claimed[position]; });
         if (automatic.memberIndices.size() < 2) continue;
-        claimed.insert(automatic.memberIndices.begin(), automatic.memberIndices.end());
+        claim(claimed, automatic.memberIndices);
         resolved.push_back({MenuBarItemGroupOrigin::automatic(std::move(automatic.namespace_)), std::nullopt, false,
                             std::move(automatic.memberIndices)});
     }
