@@ -1,7 +1,8 @@
 // The JSON data the general and hotkeys settings store: the icon under "ZelIcon" and each hotkey's combination
 // under "Hotkeys". Data either reads or fails with a decoding error, and what reads is written and read again as
 // the same value. The bytes of a custom icon become a picture or none. The item groups under
-// "MenuBarItemGroups" read or fail with a decoding error. The spacers under "MenuBarSpacers" read or fail with a
+// "MenuBarItemGroups" read or fail with a decoding error; what reads is a normal set, and it is written and read
+// again as the same set. The spacers under "MenuBarSpacers" read or fail with a
 // decoding error, and what reads is written (unless a number has no JSON form) and read again as the same list.
 // Any JSON document is tried as a colour, a gradient stop and a gradient, as the appearance settings and imported
 // profiles hold them: it reads or fails with a decoding error, and what reads is written and read again as the same
@@ -9,13 +10,18 @@
 #include "Platform/Coding/Base64.h"
 #include "Platform/Graphics/NSImage.h"
 #include "Vell/Foundation/SettingsCodingError.h"
+#include "Vell/Diagnostics/UnicodeText.h"
 #include "Vell/Input/KeyCombination.h"
 #include "Vell/ItemGroups/MenuBarItemGroupCoding.h"
 #include "Vell/ItemManager/ControlItemImageCoding.h"
+#include "Vell/Items/MenuBarItemTag.h"
 #include "Vell/MenuBar/MenuBarSpacerCoding.h"
 #include "Vell/UI/ZelColorCoding.h"
 #include "Vell/UI/ZelGradientCoding.h"
 #include "fuzz/Support/FuzzInput.h"
+
+#include <set>
+#include <string>
 
 using namespace vell;
 
@@ -41,11 +47,27 @@ void checkKeyCombination(const PlistData& data) {
     if (decoded) fuzz::require(decodeOptionalKeyCombination(encodeKeyCombination(*decoded)) == decoded, "combination reads back");
 }
 
-void checkGroups(const PlistData& data) {
-    try {
-        static_cast<void>(decodeMenuBarItemGroupSet(data));
-    } catch (const SettingsDecodingError&) {
+bool isNormalGroupSet(const MenuBarItemGroupSet& set) {
+    std::set<std::string> members;
+    for (const MenuBarItemGroup& group : set.groups) {
+        if (group.memberIdentifiers.size() < 2) return false;
+        if (group.name && (group.name->empty() || trimmingWhiteSpace(*group.name) != *group.name)) return false;
+        for (const std::string& member : group.memberIdentifiers) {
+            if (MenuBarItemTag::normalizedIdentifier(member) != member || !members.insert(member).second) return false;
+        }
     }
+    return set.version >= 1;
+}
+
+void checkGroups(const PlistData& data) {
+    MenuBarItemGroupSet decoded;
+    try {
+        decoded = decodeMenuBarItemGroupSet(data);
+    } catch (const SettingsDecodingError&) {
+        return;
+    }
+    fuzz::require(isNormalGroupSet(decoded), "groups read normal");
+    fuzz::require(decodeMenuBarItemGroupSet(encodeMenuBarItemGroupSet(decoded)) == decoded, "groups read back");
 }
 
 void checkSpacers(const PlistData& data) {

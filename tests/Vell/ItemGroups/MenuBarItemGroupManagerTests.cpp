@@ -18,12 +18,7 @@ using ::testing::ElementsAreArray;
 
 constexpr std::string_view kKey = "MenuBarItemGroups";
 
-MenuBarItemGroupSet setOf(std::vector<std::vector<std::string>> members, std::set<std::string> suppressed = {}) {
-    MenuBarItemGroupSet set;
-    for (auto& identifiers : members) set.groups.push_back({std::move(identifiers)});
-    set.suppressedAutomaticNamespaces = std::move(suppressed);
-    return set;
-}
+UUID managerTestUUID(std::string_view text) { return *UUID::parse(text); }
 
 struct StoredGroupsCase {
     std::string name;
@@ -65,8 +60,21 @@ INSTANTIATE_TEST_SUITE_P(
         StoredGroupsCase{"EmptyObjectReadsAsNoGroupsAndLogsNothing", PlistValue(plistDataOf("{}")), {}, {}},
         StoredGroupsCase{"GroupsAndSuppressedNamespaces",
                          PlistValue(plistDataOf(kTwoGroups)),
-                         setOf({{"a", "b"}, {"c", "d"}}, {"com.example.x"}),
+                         MenuBarItemGroupSet(
+                             1,
+                             {{managerTestUUID("0F3B6C0E-1D2A-4C35-9C41-5B1E8E0D2F10"), "Chat", {"a", "b"}, false},
+                              {managerTestUUID("6C1B8A7E-2B7D-4E0A-8F3C-1A2B3C4D5E6F"), std::nullopt, {"c", "d"}, true}},
+                             {"com.example.x"}),
                          {"INFO loaded 2 group(s), 1 suppressed namespace(s)"}},
+        StoredGroupsCase{"UnnormalSetLoadsNormalised",
+                         PlistValue(plistDataOf(
+                             R"({"version":0,"groups":[{"id":"0F3B6C0E-1D2A-4C35-9C41-5B1E8E0D2F10","name":" ",)"
+                             R"("memberIdentifiers":["a","a","b"],"isCollapsed":false},{"id":)"
+                             R"("6C1B8A7E-2B7D-4E0A-8F3C-1A2B3C4D5E6F","memberIdentifiers":["b","c"],"isCollapsed":true}]})")),
+                         MenuBarItemGroupSet(
+                             1, {{managerTestUUID("0F3B6C0E-1D2A-4C35-9C41-5B1E8E0D2F10"), std::nullopt, {"a", "b"}, false}},
+                             {}),
+                         {"INFO loaded 1 group(s), 0 suppressed namespace(s)"}},
         StoredGroupsCase{"NotJSON",
                          PlistValue(plistDataOf("groups")),
                          {},
@@ -76,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                          {},
                          {"ERROR failed to decode persisted groups, starting empty: key not found: id"}},
         StoredGroupsCase{"MembersNotText",
-                         PlistValue(plistDataOf(R"({"groups":[{"id":"x","memberIdentifiers":[1],"isCollapsed":false}]})")),
+                         PlistValue(plistDataOf(R"({"groups":[{"id":"0F3B6C0E-1D2A-4C35-9C41-5B1E8E0D2F10",)"
+                                                R"("memberIdentifiers":[1],"isCollapsed":false}]})")),
                          {},
                          {"ERROR failed to decode persisted groups, starting empty: type mismatch: memberIdentifiers "
                           "holds a non-text"}},

@@ -1,5 +1,6 @@
 #include "Vell/ImageCache/MenuBarItemIconFallback.h"
 #include "Vell/ItemManager/CacheActor.h"
+#include "tests/Support/ItemGroupOf.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
 
 #include <gmock/gmock.h>
@@ -63,7 +64,7 @@ TEST_F(CacheTriggerTest, LaunchesWithinASecondAreHandledOnceForTheLastAndSettleO
 TEST_F(CacheTriggerTest, AGroupChangeIsAppliedAQuarterSecondLater) {
     manager.savedSectionOrder.set({{"hidden", {"com.example.g1:Item", "com.example.a:Item", "com.example.g2:Item"}}});
     MenuBarItemGroupSet groups;
-    groups.groups.push_back({{"com.example.g1:Item", "com.example.g2:Item"}});
+    groups.groups.push_back(test::itemGroupOf({"com.example.g1:Item", "com.example.g2:Item"}));
     appState->itemGroupManager().groupSet.set(groups);
     advance(std::chrono::milliseconds(249));
     EXPECT_FALSE(manager.activeProfileLayout.get());
@@ -85,7 +86,8 @@ TEST_F(CacheTriggerTest, GroupEditsMadeWhileAnApplyWaitsComeTogetherAsOneMoreApp
     const Subscription applied = manager.activeProfileLayout.observe([&] { ++applies; });
     for (int edit = 0; edit < 5; ++edit) {
         MenuBarItemGroupSet groups;
-        groups.groups.push_back({{"com.example.g1:Item", "com.example.g2:Item", "com.example.e" + std::to_string(edit)}});
+        groups.groups.push_back(
+            test::itemGroupOf({"com.example.g1:Item", "com.example.g2:Item", "com.example.e" + std::to_string(edit)}));
         appState->itemGroupManager().groupSet.set(groups);
         advance(std::chrono::milliseconds(40));
     }

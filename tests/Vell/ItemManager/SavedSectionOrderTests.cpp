@@ -1,5 +1,6 @@
 #include "Vell/Foundation/Defaults.h"
 #include "tests/Support/RunLoopWait.h"
+#include "tests/Support/ItemGroupOf.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
 
 #include <gmock/gmock.h>
@@ -23,7 +24,7 @@ class SavedSectionOrderTest : public ItemManagerAppTest {
 protected:
     void setGroups(std::vector<List> groups) {
         MenuBarItemGroupSet set;
-        for (auto& members : groups) set.groups.push_back({std::move(members)});
+        for (auto& members : groups) set.groups.push_back(test::itemGroupOf(std::move(members)));
         appState->itemGroupManager().groupSet.set(std::move(set));
     }
     void setCustomNames(PlistDictionary names) {

@@ -1,6 +1,7 @@
 #include "Vell/ItemGroups/MenuBarItemGroupPolicy.h"
 #include "Vell/ItemManager/DisplayNameOrder.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
+#include "tests/Support/ItemGroupOf.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ using Identifiers = std::set<std::string>;
 
 TEST(GroupPolicyTest, NormalisesGroupsAndGathersEachWhereItsFirstMemberStands) {
     const auto groups = MenuBarItemGroupPolicy::normalizedGroups(
-        {{{"g1", "g2"}}, {{"g2", "lone"}}, {{"h1", "h2", "h3"}}});
+        {itemGroupOf({"g1", "g2"}), itemGroupOf({"g2", "lone"}), itemGroupOf({"h1", "h2", "h3"})});
     EXPECT_EQ(groups, (std::vector<List>{{"g1", "g2"}, {"h1", "h2", "h3"}}));
 
     const MenuBarItemGroupPolicy::SectionLists lists{List{"a", "g2", "b"}, List{"h3", "c", "g1", "h1"}, List{"h2"}};
