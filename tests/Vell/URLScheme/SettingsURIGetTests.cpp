@@ -1,14 +1,8 @@
 #include "Platform/Bundle/Bundle.h"
-#include "Platform/Defaults/PreferencesLocation.h"
-#include "Platform/Notifications/NotificationCenter.h"
-#include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/URL.h"
 #include "Vell/Settings/DisplaySettingsCoding.h"
 #include "Vell/URLScheme/SettingsURIRoutes.h"
-#include "tests/Simulator/SimulatedMacFixture.h"
-#include "tests/Support/CategoryLogLines.h"
-#include "tests/Support/FileContents.h"
-#include "tests/Support/StandardDefaults.h"
+#include "tests/Vell/URLScheme/SettingsRoutesFixture.h"
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
@@ -20,9 +14,8 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using nlohmann::json;
 
-// Gets on a simulated MacBook (its built-in display has the notch) beside a plain display, with an application
-// registering the scheme "myapp" that takes the callbacks. Warnings reach the system log as errors.
-class SettingsURIGetTest : public sim::test::SimulatedMacTest {
+// Gets, with an application registering the scheme "myapp" that takes the callbacks.
+class SettingsURIGetTest : public test::SettingsRoutesTest {
 protected:
     SettingsURIGetTest() {
         world.launch({.bundleIdentifier = "com.example.myapp", .name = "MyApp", .urlSchemes = {"myapp"}});
@@ -42,16 +35,6 @@ protected:
         EXPECT_TRUE(get(key, "myapp://done", false, std::move(display))) << key;
         return lastReply();
     }
-    std::string uuidOf(DisplayID display) { return bridging.getDisplayUUID(display)->string(); }
-
-    DisplayID plain = world.attachDisplay(plainDisplay(1920));
-    vell::test::FreshStandardDefaults standardDefaults;
-    UserDefaults& defaults = standardDefaults.defaults();
-    NotificationCenter center{loop};
-    Bridging bridging{platform.windowServer()};
-    SettingsURIHandler::RouteContext context{defaults, center, platform.screens(), bridging, platform.workspace(),
-                                             platform.distributedNotifications()};
-    test::CategoryLogLines handlerLines{"SettingsURIHandler"};
 };
 
 TEST_F(SettingsURIGetTest, ASingleSettingIsSentToTheCallbackAsOneMoreDataItemWithSortedKeys) {
@@ -62,7 +45,7 @@ TEST_F(SettingsURIGetTest, ASingleSettingIsSentToTheCallbackAsOneMoreDataItemWit
     const auto expected = URL::parse("myapp://done")->settingQueryItems({{"x", "1"}, {"data", reply}});
     EXPECT_THAT(world.openedURLs(), ElementsAre(sim::World::OpenedURL{expected.absoluteString(), "com.example.myapp"}));
     EXPECT_TRUE(world.openedURLs().back().url.starts_with("myapp://done?x=1&data=%7B%22data%22%3A%7B%22type%22"));
-    EXPECT_THAT(handlerLines.sinceLastLook(), ElementsAre("INFO Settings URI Get: Sent callback via scheme: myapp"));
+    EXPECT_THAT(lines.sinceLastLook(), ElementsAre("INFO Settings URI Get: Sent callback via scheme: myapp"));
     EXPECT_THAT(world.distributedNotifications(), IsEmpty());
 }
 
@@ -101,11 +84,7 @@ TEST_F(SettingsURIGetTest, ASettingIsDescribedByItsKindWithTheValueTheModelsHave
 
 TEST_F(SettingsURIGetTest, WhatCannotBeAnsweredIsAnErrorReplyThatTheCallbackStillCarries) {
     const std::string away = "11111111-2222-3333-4444-555555555555";
-    const std::string lowerCase = [&] {
-        std::string text = uuidOf(plain);
-        for (char& character : text) character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
-        return text;
-    }();
+    const std::string lowerCase = lowerCaseUUIDOf(plain);
     const struct {
         const char* name;
         std::optional<std::string> key;
@@ -142,7 +121,7 @@ TEST_F(SettingsURIGetTest, ACallbackInASchemeThatReachesThisMacsOwnFilesOrPagesI
     for (const auto& [callback, line] : cases) {
         SCOPED_TRACE(callback);
         EXPECT_FALSE(get("autoRehide", callback, true));
-        EXPECT_THAT(handlerLines.sinceLastLook(), ElementsAre(line));
+        EXPECT_THAT(lines.sinceLastLook(), ElementsAre(line));
     }
     EXPECT_THAT(world.openedURLs(), IsEmpty());
     EXPECT_THAT(world.distributedNotifications(), IsEmpty()) << "a callback given is the only way tried";
@@ -150,7 +129,7 @@ TEST_F(SettingsURIGetTest, ACallbackInASchemeThatReachesThisMacsOwnFilesOrPagesI
 
 TEST_F(SettingsURIGetTest, ABroadcastCarriesOnlyTheAcknowledgementAndFailsForAnErrorReply) {
     EXPECT_FALSE(get("autoRehide", std::nullopt, false));
-    EXPECT_THAT(handlerLines.sinceLastLook(), ElementsAre("ERROR Settings URI Get: No response mechanism provided - "
+    EXPECT_THAT(lines.sinceLastLook(), ElementsAre("ERROR Settings URI Get: No response mechanism provided - "
                                                           "provide callback=<url> or broadcast=true"));
     EXPECT_TRUE(get("autoRehide", std::nullopt, true, std::nullopt, std::nullopt));
     EXPECT_FALSE(get("nonsense", std::nullopt, true));

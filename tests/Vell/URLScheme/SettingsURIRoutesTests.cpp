@@ -1,16 +1,12 @@
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Platform/Defaults/PreferencesLocation.h"
-#include "Platform/Notifications/NotificationCenter.h"
-#include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/NotificationNames.h"
 #include "Vell/Settings/DisplaySettingsCoding.h"
 #include "Vell/Settings/GeneralSettings.h"
 #include "Vell/URLScheme/SettingsURIDisplays.h"
 #include "Vell/URLScheme/SettingsURIRoutes.h"
-#include "tests/Simulator/SimulatedMacFixture.h"
-#include "tests/Support/CategoryLogLines.h"
 #include "tests/Support/FileContents.h"
-#include "tests/Support/StandardDefaults.h"
+#include "tests/Vell/URLScheme/SettingsRoutesFixture.h"
 
 #include <gmock/gmock.h>
 
@@ -23,9 +19,8 @@ using ::testing::IsEmpty;
 
 constexpr const char* kSender = "com.example.sender";
 
-// The settings routes on a simulated MacBook with an external display: the application's settings emptied, the
-// change notices of both kinds recorded once the loop has delivered them. Warnings reach the system log as errors.
-class SettingsURIRoutesTest : public sim::test::SimulatedMacTest {
+// Sets and toggles, with the change notices of both kinds recorded once the loop has delivered them.
+class SettingsURIRoutesTest : public test::SettingsRoutesTest {
 protected:
     SettingsURIRoutesTest() {
         for (const std::string_view name :
@@ -46,7 +41,6 @@ protected:
         settle();
         return answer;
     }
-    std::string uuidOf(DisplayID display) { return bridging.getDisplayUUID(display)->string(); }
     std::string settingsFile() { return test::readFile(preferencesFilePath(defaults.domain())); }
     void storeConfigurations(const DisplayConfigurations& configurations) {
         defaults.set("DisplayZelBarConfigurations", encodeDisplayConfigurations(configurations));
@@ -58,14 +52,6 @@ protected:
         return logged;
     }
 
-    DisplayID external = world.attachDisplay(plainDisplay(1920));
-    vell::test::FreshStandardDefaults standardDefaults;
-    UserDefaults& defaults = standardDefaults.defaults();
-    NotificationCenter center{loop};
-    Bridging bridging{platform.windowServer()};
-    SettingsURIHandler::RouteContext context{defaults, center, platform.screens(), bridging, platform.workspace(),
-                                             platform.distributedNotifications()};
-    test::CategoryLogLines lines{"SettingsURIHandler"};
     std::vector<Notification> notices;
     SubscriptionSet subscriptions;
 };
@@ -139,11 +125,7 @@ TEST_F(SettingsURIRoutesTest, ARefusedRequestLeavesTheSettingsFileByteForByteAnd
         std::optional<std::string> display;
         std::string warning;
     };
-    const std::string lowerCase = [&] {
-        std::string text = uuidOf(external);
-        for (char& character : text) character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
-        return text;
-    }();
+    const std::string lowerCase = lowerCaseUUIDOf(plain);
     const Case cases[] = {
         {"a key in other letter case", false, "AutoRehide", "true", {}, "ERROR Settings URI: Invalid key 'AutoRehide'"},
         {"an unknown toggle", true, "volume", "", {}, "ERROR Settings URI: Invalid key 'volume'"},
@@ -211,7 +193,7 @@ TEST_F(SettingsURIRoutesTest, APerDisplayChangeIsOnlyAnnouncedForTheNamedDisplay
         PlistDictionary notice;  // without the key
         std::string line;
     };
-    const std::string display = uuidOf(external);
+    const std::string display = uuidOf(plain);
     const Case cases[] = {
         {false, "useZelBar", "YES", false, {{"scope", "active"}, {"value", true}},
          "INFO Settings URI: Set useZelBar = true on active display"},
@@ -281,7 +263,7 @@ TEST_F(SettingsURIRoutesTest, ADisplaysConfigurationIsTheStoredOneTheInitialOneF
     const std::string away = "11111111-2222-3333-4444-555555555555";
     using SettingsURIHandler::loadDisplayConfigurations;
     EXPECT_EQ(loadDisplayConfigurations(context, std::nullopt), DisplayZelBarConfiguration{}) << "nothing stored";
-    EXPECT_EQ(loadDisplayConfigurations(context, uuidOf(external)), DisplayZelBarConfiguration{});
+    EXPECT_EQ(loadDisplayConfigurations(context, uuidOf(plain)), DisplayZelBarConfiguration{});
     EXPECT_EQ(loadDisplayConfigurations(context, away), std::nullopt);
     storeConfigurations({{away, stored}, {uuidOf(builtIn), stored}});
     EXPECT_EQ(loadDisplayConfigurations(context, away), stored) << "a disconnected display with settings";
