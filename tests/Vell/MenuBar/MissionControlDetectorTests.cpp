@@ -44,6 +44,11 @@ protected:
         detector->probeWindow.set(probe);
         activeChanges = detector->isActive.observe([this](bool active) { told.push_back(active); });
     }
+    // A cancelled poll ends at its next turn of the loop, which must come before the loop goes.
+    ~MissionControlDetectorTest() override {
+        detector.reset();
+        time.runUntilIdle();
+    }
 
     void startDetecting() {
         calls();
