@@ -40,12 +40,15 @@ bool FileEventSource::isReplaced() const {
     return opened.st_dev != named.st_dev || opened.st_ino != named.st_ino;
 }
 
-// Drains every pending event and reports once.
+// Drains every pending event and reports once. The report may destroy this source, so it runs on a copy of the
+// handler and touches nothing of the source after it.
 void FileEventSource::readEvents() {
     alignas(inotify_event) char buffer[4096];
     bool any = false;
     while (::read(inotify_.get(), buffer, sizeof buffer) > 0) any = true;
-    if (any) fileChanged_();
+    if (!any) return;
+    const auto fileChanged = fileChanged_;
+    fileChanged();
 }
 
 }  // namespace vell

@@ -12,7 +12,7 @@ namespace vell {
 // Tells, on a run loop, that one file was written, had its attributes or links changed, or was deleted or
 // moved, as the system's file-system object source does for an open file. It follows the file it opened: once
 // the path names another file (a replacement put in place by a rename) or none, `isReplaced` says so and the
-// source hears nothing of the new one. Create and destroy it on the loop's thread.
+// source hears nothing of the new one. Create and destroy it on the loop's thread, from its own handler too.
 class FileEventSource {
 public:
     // None when the file cannot be opened or watched.

@@ -16,6 +16,20 @@ const Display* World::displayHolding(const Rect& bounds) const {
     return display(mainDisplay());
 }
 
+Rect World::presentedBounds(const Window& window) const {
+    constexpr std::uint64_t kStaysInPlace = collectionBehaviors::stationary | collectionBehaviors::canJoinAllSpaces;
+    if (!missionControlActive_ || !window.onScreen || window.role != WindowRole::ordinary ||
+        (window.collectionBehavior & kStaysInPlace) != 0) {
+        return window.bounds;
+    }
+    const Display* home = display(window.display);
+    if (!home) return window.bounds;
+    // Scaling by half toward a corner moves every window that lies on the display on both axes.
+    const Point corner{home->frame.maxX(), home->frame.maxY()};
+    return makeRect((window.bounds.minX() + corner.x) / 2, (window.bounds.minY() + corner.y) / 2,
+                    window.bounds.width() / 2, window.bounds.height() / 2);
+}
+
 WindowNumber World::openWindow(Pid owner, std::optional<std::string> title, Rect bounds, const OwnWindowTraits& traits) {
     const Display* home = displayHolding(bounds);
     return windows_.add(Window{.owner = owner,

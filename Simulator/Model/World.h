@@ -148,6 +148,13 @@ public:
     // (notifications::accessibilityDisplayOptionsDidChange).
     void setReduceMotion(bool reduceMotion);
     bool reduceMotion() const { return reduceMotion_; }
+    // Mission Control, off at first. While it is on, every on-screen ordinary window that is neither stationary
+    // nor on all Spaces (collectionBehaviors) is shown at half its size, halfway toward its display's bottom-right
+    // corner (`presentedBounds`). Nothing is announced, as on a Mac.
+    void setMissionControl(bool active) { missionControlActive_ = active; }
+    bool isMissionControlActive() const { return missionControlActive_; }
+    // Where the window server shows the window now: its bounds, or where Mission Control has put it.
+    Rect presentedBounds(const Window& window) const;
     // The system state (World+System.cpp). The power sources' descriptions, objects with the system's keys ("Type",
     // "Current Capacity", "Max Capacity", "Power Source State", "Is Charging"), in list order; none at first, as on a
     // desktop. A change tells every process (notifications::powerSourcesDidChange). A description that is not an
@@ -590,6 +597,7 @@ private:
     std::uint64_t presentationOptions_ = 0;
     bool darkAppearance_ = false;
     bool reduceMotion_ = false;
+    bool missionControlActive_ = false;
     bool displaysAsleep_ = false;
     std::vector<nlohmann::json> powerSources_;
     bool lowPowerMode_ = false;

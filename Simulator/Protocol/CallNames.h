@@ -270,6 +270,8 @@ inline constexpr char setThermalState[] = "control.setThermalState";
 // Every condition of the system state, by its scenario key.
 inline constexpr char systemState[] = "control.systemState";
 inline constexpr char setReduceMotion[] = "control.setReduceMotion";
+// {active}: Mission Control on screen or not.
+inline constexpr char setMissionControl[] = "control.setMissionControl";
 inline constexpr char sleepDisplays[] = "control.sleepDisplays";
 inline constexpr char wakeDisplays[] = "control.wakeDisplays";
 inline constexpr char move[] = "control.move";

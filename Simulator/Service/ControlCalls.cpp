@@ -280,6 +280,12 @@ void addControlCalls(CallTable& table) {
         call.world.setReduceMotion(reduceMotion.get<bool>());
         return Reply::success();
     };
+    table[controlCalls::setMissionControl] = [](CallContext& call) {
+        const json& active = call.args.at("active");
+        if (!active.is_boolean()) throw std::invalid_argument("active: expected true or false");
+        call.world.setMissionControl(active.get<bool>());
+        return Reply::success();
+    };
     table[controlCalls::sleepDisplays] = [](CallContext& call) {
         call.world.sleepDisplays();
         return Reply::success();

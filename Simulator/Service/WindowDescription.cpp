@@ -5,14 +5,12 @@
 namespace vell::sim {
 
 nlohmann::json describeWindow(const World& world, const Window& window) {
+    const Rect bounds = world.presentedBounds(window);
     nlohmann::json description = {
         {kCGWindowNumber, window.number},
         {kCGWindowOwnerPID, window.owner},
         {kCGWindowBounds,
-         {{kRectX, window.bounds.minX()},
-          {kRectY, window.bounds.minY()},
-          {kRectWidth, window.bounds.width()},
-          {kRectHeight, window.bounds.height()}}},
+         {{kRectX, bounds.minX()}, {kRectY, bounds.minY()}, {kRectWidth, bounds.width()}, {kRectHeight, bounds.height()}}},
         {kCGWindowLayer, window.level},
     };
     if (window.title) description[kCGWindowName] = *window.title;

@@ -170,7 +170,7 @@ void addWindowServerCalls(CallTable& table) {
     };
     table[windowServerCalls::screenRectForWindow] = [](CallContext& call) {
         const Window* window = namedWindow(call);
-        return window ? Reply::success(codec::encode(window->bounds)) : windowFailure();
+        return window ? Reply::success(codec::encode(call.world.presentedBounds(*window))) : windowFailure();
     };
     table[windowServerCalls::windowLevel] = [](CallContext& call) {
         const Window* window = namedWindow(call);

@@ -56,6 +56,13 @@ json withDisplay(const CommandArguments& arguments) {
 }
 
 // A number or a bundle identifier names an application.
+// The one word of an "on|off" command as a switch.
+bool switchedOn(const CommandArguments& arguments, const std::string& command) {
+    const std::string& choice = arguments.positional.at(0);
+    if (choice != "on" && choice != "off") throw UsageError(command + " takes on or off");
+    return choice == "on";
+}
+
 json applicationNamed(const std::string& word) {
     if (!word.empty() && word.find_first_not_of("0123456789") == std::string::npos) return {{"pid", std::stoi(word)}};
     return {{"bundleIdentifier", word}};
@@ -450,9 +457,13 @@ const std::vector<ClientCommand>& clientCommands() {
          }},
         {"reduce-motion", "reduce-motion on|off", {}, 1, 1,
          [](Link& link, const CommandArguments& arguments) {
-             const std::string& choice = arguments.positional.at(0);
-             if (choice != "on" && choice != "off") throw UsageError("reduce-motion takes on or off");
-             callOrThrow(link, callNames::control::setReduceMotion, {{"reduceMotion", choice == "on"}});
+             callOrThrow(link, callNames::control::setReduceMotion,
+                         {{"reduceMotion", switchedOn(arguments, "reduce-motion")}});
+         }},
+        {"mission-control", "mission-control on|off", {}, 1, 1,
+         [](Link& link, const CommandArguments& arguments) {
+             callOrThrow(link, callNames::control::setMissionControl,
+                         {{"active", switchedOn(arguments, "mission-control")}});
          }},
         {"power", "power ac|battery|none [--percent P] [--charging yes|no]", {"percent", "charging"}, 1, 1,
          [](Link& link, const CommandArguments& arguments) {

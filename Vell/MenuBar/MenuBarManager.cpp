@@ -32,7 +32,7 @@ MenuBarManager::MenuBarManager(Dependencies dependencies)
       itemHotkeysWrites_(dependencies.itemHotkeysWrites),
       screenCapture_(dependencies.screenCapture),
       displayName_(dependencies.controlItems.displayName),
-      wallpaperChangeMonitor_(WallpaperChangeMonitor::systemIndexPath(), kWallpaperDebounce),
+      wallpaperChangeMonitor_(WallpaperChangeMonitor::defaultIndexURL(), kWallpaperDebounce),
       presentationMonitor_({.platform = platform_, .advanced = advanced_, .zenMode = *this}),
       zelBarPanel_(navigation_),
       searchPanel_(navigation_),

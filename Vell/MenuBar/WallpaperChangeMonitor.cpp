@@ -6,33 +6,46 @@
 
 namespace vell {
 
-std::filesystem::path WallpaperChangeMonitor::systemIndexPath() {
-    return homeDirectory() / "Library/Application Support/com.apple.wallpaper/Store/Index.plist";
+const std::filesystem::path& WallpaperChangeMonitor::defaultIndexURL() {
+    static const std::filesystem::path url = homeDirectory() / kIndexRelativePath;
+    return url;
 }
 
 void WallpaperChangeMonitor::start() {
-    stop();
-    source_ = FileEventSource::open(RunLoop::main(), fileURL_, [this] { fileChanged(); });
+    if (source_) return;
+    source_ = FileEventSource::open(RunLoop::main(), fileURL_, [this] { handleFileSystemEvent(); });
     if (!source_) {
-        log_.info("Wallpaper index not open-able at " + fileURL_.string() + "; relying on periodic refresh");
+        log_.debug("Wallpaper index not open-able at " + fileURL_.string() + "; relying on periodic refresh");
         return;
     }
-    log_.info("Watching wallpaper index at " + fileURL_.string());
+    log_.debug("Watching wallpaper index at " + fileURL_.string());
 }
 
 void WallpaperChangeMonitor::stop() {
     debounceTask_.cancel();
-    restartTask_.cancel();
+    restartRetryTask_.cancel();
     source_.reset();
 }
 
-void WallpaperChangeMonitor::fileChanged() {
-    debounceTask_ = startTask(RunLoop::main(), reportAfterDebounce());
-    // A new file put in place of the old one (or none) is opened again once the writer is likely done.
-    if (source_ && source_->isReplaced()) restartTask_ = startTask(RunLoop::main(), restartAfterDelay());
+void WallpaperChangeMonitor::handleFileSystemEvent() {
+    // A file deleted, or replaced by an atomic save, is no longer the one the source hears about.
+    if (source_ && source_->isReplaced()) restart();
+    scheduleChange();
 }
 
-// The task's handle is the monitor's: a monitor gone or stopped has cancelled it, and it then ends untouched.
+void WallpaperChangeMonitor::restart() {
+    restartRetryTask_.cancel();
+    source_.reset();
+    start();
+    if (!source_) restartRetryTask_ = startTask(RunLoop::main(), retryStartAfterDelay());
+}
+
+// Replacing the handle cancels the wait of an earlier event.
+void WallpaperChangeMonitor::scheduleChange() {
+    debounceTask_ = startTask(RunLoop::main(), reportAfterDebounce());
+}
+
+// The tasks' handles are the monitor's: a monitor gone or stopped has cancelled them, and they then end untouched.
 Task<void> WallpaperChangeMonitor::reportAfterDebounce() {
     if (isTaskCancelled()) co_return;
     co_await sleepUnlessCancelled(debounce_);
@@ -40,15 +53,11 @@ Task<void> WallpaperChangeMonitor::reportAfterDebounce() {
     if (onChange) onChange();
 }
 
-Task<void> WallpaperChangeMonitor::restartAfterDelay() {
+Task<void> WallpaperChangeMonitor::retryStartAfterDelay() {
     if (isTaskCancelled()) co_return;
-    co_await sleepUnlessCancelled(debounce_);
+    co_await sleepUnlessCancelled(kRestartRetryDelay);
     if (isTaskCancelled()) co_return;
-    // Restarting replaces this task's own handle; the pending report stays.
-    restartTask_.detach();
-    auto pendingReport = std::move(debounceTask_);
     start();
-    debounceTask_ = std::move(pendingReport);
 }
 
 }  // namespace vell

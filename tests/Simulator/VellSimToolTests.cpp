@@ -1,4 +1,5 @@
 #include "Platform/Concurrency/RunLoop.h"
+#include "Platform/WindowServer/OwnWindowTraits.h"
 #include "Simulator/Link/SocketLink.h"
 #include "Simulator/Protocol/Codec.h"
 #include "tests/Simulator/SimulatorProcess.h"
@@ -303,6 +304,43 @@ TEST_F(VellSimWindowsTest, TypedTextReachesVellsKeyPanelWhileAnotherApplicationI
     ASSERT_EQ(listed.status, 0) << listed.err;
     EXPECT_THAT(listed.out, ::testing::HasSubstr(std::to_string(window) + "\t" + std::to_string(getpid()) +
                                                  "\tcom.dravik.Vell\tGeneral\t"));
+}
+
+TEST_F(VellSimWindowsTest, MissionControlShowsEveryWindowThatGoesWithTheSpacesSmallerAndElsewhereUntilItIsOff) {
+    const auto orderIn = [&](std::uint64_t collectionBehavior) {
+        const Reply opened = vell->call("windowServer.orderInWindow", {{"title", "Panel"},
+                                                                       {"bounds", {600, 300, 40, 20}},
+                                                                       {"level", 0},
+                                                                       {"ignoresMouseEvents", true},
+                                                                       {"collectionBehavior", collectionBehavior}});
+        EXPECT_TRUE(opened.ok()) << opened.message;
+        return opened.result.get<WindowNumber>();
+    };
+    const WindowNumber probe = orderIn(collectionBehaviors::fullScreenAuxiliary | collectionBehaviors::ignoresCycle);
+    const WindowNumber stationary = orderIn(collectionBehaviors::stationary);
+    const WindowNumber everywhere = orderIn(collectionBehaviors::canJoinAllSpaces | collectionBehaviors::ignoresCycle);
+    const auto shownAt = [&](WindowNumber number) {
+        const Reply rect = vell->call("windowServer.screenRectForWindow", {{"window", number}});
+        const Reply described = vell->call("windowServer.windowDescriptions", {{"windows", {number}}});
+        const json& bounds = described.result.at(0).at("kCGWindowBounds");
+        EXPECT_EQ(codec::decodeRect(rect.result), makeRect(bounds.at("X").get<double>(), bounds.at("Y").get<double>(),
+                                                           bounds.at("Width").get<double>(),
+                                                           bounds.at("Height").get<double>()))
+            << "the description shows the window where the window server does";
+        return codec::decodeRect(rect.result);
+    };
+    const json mainDisplay = vell->call("windowServer.mainDisplay").result;
+    const Rect display = codec::decodeRect(vell->call("windowServer.displayBounds", {{"display", mainDisplay}}).result);
+
+    ASSERT_EQ(simulator.run({"mission-control", "on"}).status, 0);
+    EXPECT_EQ(shownAt(window), makeRect((300 + display.maxX()) / 2, (400 + display.maxY()) / 2, 50, 25));
+    EXPECT_EQ(shownAt(probe), makeRect((600 + display.maxX()) / 2, (300 + display.maxY()) / 2, 20, 10));
+    EXPECT_EQ(shownAt(stationary), makeRect(600, 300, 40, 20));
+    EXPECT_EQ(shownAt(everywhere), makeRect(600, 300, 40, 20));
+    ASSERT_EQ(simulator.run({"mission-control", "off"}).status, 0);
+    EXPECT_EQ(shownAt(window), makeRect(300, 400, 100, 50));
+    EXPECT_EQ(shownAt(probe), makeRect(600, 300, 40, 20));
+    EXPECT_EQ(simulator.run({"mission-control", "maybe"}).status, 1);
 }
 
 TEST_F(VellSimToolTest, ChangesMadeFromTheCommandLineShowInTheLayout) {

@@ -1,7 +1,6 @@
 #include "Platform/Concurrency/CancellationError.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
-#include "Platform/Files/UserFolders.h"
 #include "tests/Vell/MenuBar/MenuBarFixture.h"
 
 #include <gmock/gmock.h>
@@ -28,8 +27,7 @@ TEST_F(MenuBarManagerTest, AFreshManagerHoldsTheInitialStateAndTheThreeSectionsI
     EXPECT_TRUE(made->showOnHoverAllowedBeforeZenMode.get());
     EXPECT_FALSE(made->isAnySectionShown());
     EXPECT_FALSE(made->zelBarPanel().isPresented());
-    EXPECT_EQ(made->wallpaperChangeMonitor().fileURL(),
-              homeDirectory() / "Library/Application Support/com.apple.wallpaper/Store/Index.plist");
+    EXPECT_EQ(made->wallpaperChangeMonitor().fileURL(), WallpaperChangeMonitor::defaultIndexURL());
     EXPECT_EQ(made->wallpaperChangeMonitor().debounce(), std::chrono::milliseconds(500));
 
     ASSERT_EQ(made->sections().size(), 3u);
