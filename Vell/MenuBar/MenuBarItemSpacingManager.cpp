@@ -19,7 +19,8 @@ Task<SpacingApplyResult> MenuBarItemSpacingManager::applyOffset() {
             systemDefaults_.set(kSpacingKey, spacing);
             systemDefaults_.set(kSelectionPaddingKey, spacing);
         } catch (const std::system_error& error) {
-            throw MenuBarItemSpacingError(std::string("writing the item spacing failed: ") + error.what());
+            throw MenuBarItemSpacingError(MenuBarItemSpacingError::ProcessRun{error.code()}, "defaults",
+                                          {"-currentHost", "write", "-globalDomain"});
         }
     }
     co_return SpacingApplyResult{};
