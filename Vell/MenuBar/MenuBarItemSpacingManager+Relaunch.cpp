@@ -3,8 +3,6 @@
 #include "Platform/Concurrency/GlobalQueue.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Files/FileURL.h"
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Process/ChildProcess.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/Foundation/Constants.h"
@@ -61,10 +59,17 @@ bool hasTerminated(Workspace& workspace, const RunningApplication& application) 
     return !current || current->isTerminated;
 }
 
+std::string describedFailure(const MenuBarItemSpacingError::Kind& kind, const std::string& command) {
+    if (const auto* run = std::get_if<MenuBarItemSpacingError::ProcessRun>(&kind)) {
+        return command + " could not be started: " + run->error.message();
+    }
+    return command + " exited with status " + std::to_string(std::get<MenuBarItemSpacingError::NonZeroExitStatus>(kind).status);
+}
+
 }  // namespace
 
 MenuBarItemSpacingError::MenuBarItemSpacingError(Kind kind, std::string command, std::vector<std::string> arguments)
-    : std::runtime_error(command + " failed"), kind(kind), command(std::move(command)),
+    : std::runtime_error(describedFailure(kind, command)), kind(kind), command(std::move(command)),
       arguments(std::move(arguments)) {}
 
 Task<void> MenuBarItemSpacingManager::runCommand(std::string command, fs::path executable,
@@ -104,19 +109,18 @@ std::optional<std::string> MenuBarItemSpacingManager::launchdLabel(const fs::pat
 }
 
 Task<void> MenuBarItemSpacingManager::terminateApplication(RunningApplication application) {
-    Workspace& workspace = PlatformBinding::platform().workspace();
     const std::string name = quotedName(application);
-    if (hasTerminated(workspace, application)) {
+    if (hasTerminated(workspace_, application)) {
         log_.debug("Application " + name + " is already terminated");
         co_return;
     }
     log_.debug("Signaling application " + name + " to quit");
-    workspace.requestTermination(application.processIdentifier);
+    workspace_.requestTermination(application.processIdentifier);
     const ContinuousInstant deadline = ContinuousClock::now() + std::chrono::seconds(quitGracePeriod);
-    bool terminated = hasTerminated(workspace, application);
+    bool terminated = hasTerminated(workspace_, application);
     while (!terminated && ContinuousClock::now() < deadline) {
         co_await sleep(kQuitPollInterval);
-        terminated = hasTerminated(workspace, application);
+        terminated = hasTerminated(workspace_, application);
     }
     if (terminated) {
         log_.debug("Application " + name + " terminated successfully");

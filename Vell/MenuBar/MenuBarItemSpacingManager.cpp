@@ -4,7 +4,8 @@
 
 namespace vell {
 
-MenuBarItemSpacingManager::MenuBarItemSpacingManager(UserDefaults& systemDefaults) : systemDefaults_(systemDefaults) {}
+MenuBarItemSpacingManager::MenuBarItemSpacingManager(UserDefaults& systemDefaults, Workspace& workspace)
+    : systemDefaults_(systemDefaults), workspace_(workspace) {}
 
 bool MenuBarItemSpacingManager::isSpacingApplied(int offset) const {
     const std::int64_t spacing = kDefaultSpacing + offset;

@@ -3,6 +3,7 @@
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Workspace/RunningApplication.h"
+#include "Platform/Workspace/Workspace.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/MenuBar/SpacingApplyMode.h"
@@ -73,7 +74,8 @@ public:
     // What is kept of a tool's standard error, in bytes.
     static constexpr std::size_t kToolErrorOutputLimit = 16'384;
 
-    explicit MenuBarItemSpacingManager(UserDefaults& systemDefaults = Defaults::currentHostGlobalDomain());
+    // The workspace is where applications are asked to quit.
+    MenuBarItemSpacingManager(UserDefaults& systemDefaults, Workspace& workspace);
     virtual ~MenuBarItemSpacingManager() = default;
     MenuBarItemSpacingManager(const MenuBarItemSpacingManager&) = delete;
     MenuBarItemSpacingManager& operator=(const MenuBarItemSpacingManager&) = delete;
@@ -113,6 +115,7 @@ private:
     static std::vector<std::filesystem::path> launchAgentDirectories() { return {"/System/Library/LaunchAgents"}; }
 
     UserDefaults& systemDefaults_;
+    Workspace& workspace_;
     const DiagLog log_{"MenuBarItemSpacingManager"};
 };
 

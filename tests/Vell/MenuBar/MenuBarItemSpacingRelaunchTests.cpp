@@ -2,7 +2,6 @@
 #include "Vell/MenuBar/SpacingRelaunchStrategy.h"
 
 #include "Platform/Concurrency/CancellationError.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Workspace/Workspace.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/CategoryLogLines.h"
@@ -48,9 +47,8 @@ protected:
     RunningApplication applicationOf(sim::Pid pid) { return *workspace.runningApplication(pid); }
 
     test::FreshStandardDefaults standardDefaults;
-    PlatformBinding binding{platform};
     Workspace& workspace = platform.workspace();
-    MenuBarItemSpacingManager manager{standardDefaults.defaults()};
+    MenuBarItemSpacingManager manager{standardDefaults.defaults(), workspace};
     test::CategoryLogLines lines{"MenuBarItemSpacingManager"};
     test::TemporaryFolder tools{"spacing-tools"};
 };

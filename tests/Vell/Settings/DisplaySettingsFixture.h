@@ -125,7 +125,7 @@ protected:
     SystemLogRecorder logRecorder;
     Pellis::Connection itemService{DiagnosticLogger::shared()};
     MenuBarItemReader reader = itemReaderOver(platform, itemService, defaults);
-    ScriptedSpacingManager spacingManager{systemDefaults};
+    ScriptedSpacingManager spacingManager{systemDefaults, platform.workspace()};
     std::unique_ptr<MenuBarItemManager> itemManager = std::make_unique<MenuBarItemManager>(platform, reader);
     RecordingProfileManager profileManager;
 
