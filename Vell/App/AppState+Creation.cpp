@@ -34,7 +34,7 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
     });
     auto permissions =
         std::make_unique<AppPermissions>(facilities.screenCapture, platform.workspace(), facilities.strings);
-    auto spacingManager = std::make_unique<MenuBarItemSpacingManager>(facilities.systemDefaults);
+    auto spacingManager = std::make_unique<MenuBarItemSpacingManager>(facilities.systemDefaults, platform.workspace());
     auto itemManager = std::make_unique<MenuBarItemManager>(platform, *itemReader, facilities.defaults);
     auto spacerManager = std::make_unique<MenuBarSpacerManager>(MenuBarSpacerManager::Dependencies{
         platform.statusBar(), platform.statusItemDefaults(), facilities.defaults});

@@ -4,7 +4,8 @@
 
 namespace vell {
 
-MenuBarItemSpacingManager::MenuBarItemSpacingManager(UserDefaults& systemDefaults) : systemDefaults_(systemDefaults) {}
+MenuBarItemSpacingManager::MenuBarItemSpacingManager(UserDefaults& systemDefaults, Workspace& workspace)
+    : systemDefaults_(systemDefaults), workspace_(workspace) {}
 
 bool MenuBarItemSpacingManager::isSpacingApplied(int offset) const {
     const std::int64_t spacing = kDefaultSpacing + offset;
@@ -19,7 +20,8 @@ Task<SpacingApplyResult> MenuBarItemSpacingManager::applyOffset() {
             systemDefaults_.set(kSpacingKey, spacing);
             systemDefaults_.set(kSelectionPaddingKey, spacing);
         } catch (const std::system_error& error) {
-            throw MenuBarItemSpacingError(std::string("writing the item spacing failed: ") + error.what());
+            throw MenuBarItemSpacingError(MenuBarItemSpacingError::ProcessRun{error.code()}, "defaults",
+                                          {"-currentHost", "write", "-globalDomain"});
         }
     }
     co_return SpacingApplyResult{};

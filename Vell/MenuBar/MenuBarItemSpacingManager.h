@@ -2,20 +2,51 @@
 
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Workspace/RunningApplication.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/MenuBar/SpacingApplyMode.h"
 
+#include <filesystem>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <variant>
+#include <vector>
 
 namespace vell {
 
-// Writing the system's item spacing failed.
+// A tool that writes or applies the item spacing failed.
 class MenuBarItemSpacingError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // The tool could not be started.
+    struct ProcessRun {
+        std::error_code error;
+        bool operator==(const ProcessRun&) const = default;
+    };
+    // The tool ended other than by exiting with 0: its exit status, or the number of the signal that ended it.
+    struct NonZeroExitStatus {
+        int status;
+        bool operator==(const NonZeroExitStatus&) const = default;
+    };
+    using Kind = std::variant<ProcessRun, NonZeroExitStatus>;
+
+    MenuBarItemSpacingError(Kind kind, std::string command, std::vector<std::string> arguments);
+
+    Kind kind;
+    // The tool's name as logged: "defaults" or "launchctl".
+    std::string command;
+    std::vector<std::string> arguments;
 };
+
+// An application did not quit within the grace period.
+struct AppNotTerminatedError : std::runtime_error {
+    AppNotTerminatedError() : std::runtime_error("the application did not quit") {}
+};
+
 
 // What one applyOffset did.
 struct SpacingApplyResult {
@@ -38,8 +69,13 @@ public:
     static constexpr std::string_view kSelectionPaddingKey = "NSStatusItemSelectionPadding";
     // The system's spacing, and padding, without an offset.
     static constexpr std::int64_t kDefaultSpacing = 16;
+    // Seconds an application is given to quit before it is left running.
+    static constexpr int quitGracePeriod = 5;
+    // What is kept of a tool's standard error, in bytes.
+    static constexpr std::size_t kToolErrorOutputLimit = 16'384;
 
-    explicit MenuBarItemSpacingManager(UserDefaults& systemDefaults = Defaults::currentHostGlobalDomain());
+    // The workspace is where applications are asked to quit.
+    MenuBarItemSpacingManager(UserDefaults& systemDefaults, Workspace& workspace);
     virtual ~MenuBarItemSpacingManager() = default;
     MenuBarItemSpacingManager(const MenuBarItemSpacingManager&) = delete;
     MenuBarItemSpacingManager& operator=(const MenuBarItemSpacingManager&) = delete;
@@ -57,8 +93,30 @@ public:
     // fails. Never suspends, so calls on the main thread run one at a time.
     virtual Task<SpacingApplyResult> applyOffset();
 
+    // Runs the tool at the path with the arguments as given (no shell), this process's environment, no input
+    // and its output discarded, awaited on the worker pool. Throws MenuBarItemSpacingError: processRun when it
+    // cannot start; nonZeroExitStatus, after an ERROR line with its trimmed standard error, when it ends other
+    // than by exiting with 0. `command` names the tool in both.
+    Task<void> runCommand(std::string command, std::filesystem::path executable, std::vector<std::string> arguments);
+    // Writes 16 + offset under the key through the user-defaults tool, for the current host's global domain.
+    Task<void> writeSpacingDefault(int offset, std::string_view key);
+    // Restarts the logged-in user's launchd job with the label through launchctl, ending a running instance.
+    Task<void> kickstartLaunchdJob(std::string label);
+    // The label of the launch agent that runs the executable, from the map built on the first lookup of the
+    // process from `launchAgentDirectories`: an agent installed later is not seen until the next start.
+    std::optional<std::string> launchdLabel(const std::filesystem::path& executable) const;
+    // Asks the application to quit and waits up to the grace period on the continuous clock, polling every
+    // 50 ms. Throws AppNotTerminatedError when it is still running then (it is never forced), or the
+    // cancellation of the wait.
+    Task<void> terminateApplication(RunningApplication application);
+
 private:
+    // Where the system's launch agents' property lists are.
+    static std::vector<std::filesystem::path> launchAgentDirectories() { return {"/System/Library/LaunchAgents"}; }
+
     UserDefaults& systemDefaults_;
+    Workspace& workspace_;
+    const DiagLog log_{"MenuBarItemSpacingManager"};
 };
 
 }  // namespace vell

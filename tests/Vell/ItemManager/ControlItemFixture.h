@@ -97,7 +97,7 @@ protected:
         auto state = std::make_shared<AppState>(AppState::Managers{
             .settings = makeAppSettings(platform, notifications, defaults, systemDefaults, itemService),
             .permissions = nullptr,
-            .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
+            .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults, platform.workspace()),
             .itemManager = std::make_unique<MenuBarItemManager>(platform, reader),
             .profileManager = std::make_unique<RecordingProfileManager>(profilesFolder.path()),
             .defaults = &defaults,

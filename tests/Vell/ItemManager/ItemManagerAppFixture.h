@@ -76,7 +76,7 @@ protected:
         profiles = profileManager.get();
         return std::make_shared<AppState>(AppState::Managers{
             .settings = makeAppSettings(platform, notifications, defaults, systemDefaults, reader.itemService()),
-            .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
+            .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults, platform.workspace()),
             .itemManager = std::make_unique<MenuBarItemManager>(platform, reader, defaults, reportLog.log()),
             .profileManager = std::move(profileManager),
             .imageCache = nullptr,

@@ -25,7 +25,7 @@ inline std::shared_ptr<AppState> makeItemManagerAppState(Platform& platform, Men
     return std::make_shared<AppState>(AppState::Managers{
         .settings = makeAppSettings(platform, notifications, defaults, systemDefaults, reader.itemService()),
         .permissions = nullptr,
-        .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
+        .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults, platform.workspace()),
         .itemManager = std::move(itemManager),
         .profileManager = std::make_unique<ProfileManager>(),
         .imageCache = nullptr,

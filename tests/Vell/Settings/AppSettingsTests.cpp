@@ -38,7 +38,7 @@ protected:
     std::shared_ptr<AppState> appState = std::make_shared<AppState>(AppState::Managers{
         .settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults, itemService),
         .permissions = nullptr,
-        .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
+        .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults, platform.workspace()),
         .itemManager = std::make_unique<MenuBarItemManager>(platform, reader),
         .profileManager = std::make_unique<ProfileManager>(),
     });

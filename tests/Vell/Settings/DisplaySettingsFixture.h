@@ -43,7 +43,8 @@ public:
         appliedOffsets.push_back(offset);
         if (failNext) {
             failNext = false;
-            throw MenuBarItemSpacingError("the disk is full");
+            throw MenuBarItemSpacingError(
+                MenuBarItemSpacingError::ProcessRun{std::make_error_code(std::errc::no_space_on_device)}, "defaults", {});
         }
         auto writing = MenuBarItemSpacingManager::applyOffset();
         SpacingApplyResult result = co_await std::move(writing);
@@ -124,7 +125,7 @@ protected:
     SystemLogRecorder logRecorder;
     Pellis::Connection itemService{DiagnosticLogger::shared()};
     MenuBarItemReader reader = itemReaderOver(platform, itemService, defaults);
-    ScriptedSpacingManager spacingManager{systemDefaults};
+    ScriptedSpacingManager spacingManager{systemDefaults, platform.workspace()};
     std::unique_ptr<MenuBarItemManager> itemManager = std::make_unique<MenuBarItemManager>(platform, reader);
     RecordingProfileManager profileManager;
 

@@ -225,7 +225,7 @@ TEST_F(DisplaySettingsWiringTest, AFailedApplyRollsBackTheAppliedDisplaySoTheNex
     world.detachDisplay(world.attachDisplay(plainDisplay()));
     time.advance(1s);
     settle();
-    EXPECT_THAT(logged(), Contains("ERROR applyActiveDisplaySpacing(screenParametersChanged) failed: the disk is full"));
+    EXPECT_THAT(logged(), Contains("ERROR applyActiveDisplaySpacing(screenParametersChanged) failed: defaults could not be started: No space left on device"));
     EXPECT_THAT(itemManagerLogged(), Contains("DEBUG spacingRelaunch:screenParametersChanged:error: settling period "
                                               "cancelled"));
     EXPECT_EQ(manager->lastAppliedActiveDisplayUUID(), uuidOf(builtIn));

@@ -1,0 +1,134 @@
+#include "Vell/MenuBar/MenuBarItemSpacingManager.h"
+
+#include "Platform/Concurrency/GlobalQueue.h"
+#include "Platform/Concurrency/Sleep.h"
+#include "Platform/Files/FileURL.h"
+#include "Platform/Process/ChildProcess.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Vell/Foundation/Constants.h"
+#include "Vell/MenuBar/LaunchdLabelMap.h"
+
+#include <unistd.h>
+
+#include <chrono>
+
+namespace vell {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr Duration kQuitPollInterval = std::chrono::milliseconds(50);
+
+std::string_view trimmedOutput(std::string_view text) {
+    constexpr std::string_view kBlanks = " \t\n\r\v\f";
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::string joinedByBlanks(const std::vector<std::string>& words) {
+    std::string joined;
+    for (const std::string& word : words) joined += (joined.empty() ? "" : " ") + word;
+    return joined;
+}
+
+// The tool's path from its Info.plist location; an empty path, which cannot start, when it
+// names no file.
+fs::path toolPathOf(const std::optional<URL>& location) {
+    if (!location) return {};
+    return filePathOfURL(location->absoluteString()).value_or(fs::path());
+}
+
+// Blocks a worker-pool thread, never the main loop, while the tool runs; the caller resumes on its own executor.
+Task<ChildProcessResult> runToolOnWorkerPool(fs::path executable, std::vector<std::string> arguments) {
+    co_await hopTo(GlobalQueue::userInitiated());
+    co_return runChildProcess(executable, arguments, MenuBarItemSpacingManager::kToolErrorOutputLimit);
+}
+
+std::string quotedName(const RunningApplication& application) {
+    const std::string name = !application.localizedName.empty() ? application.localizedName
+                             : application.bundleIdentifier   ? *application.bundleIdentifier
+                                                              : "<NIL>";
+    return "\"" + name + "\"";
+}
+
+bool hasTerminated(Workspace& workspace, const RunningApplication& application) {
+    if (application.isTerminated) return true;
+    const std::optional<RunningApplication> current = workspace.runningApplication(application.processIdentifier);
+    return !current || current->isTerminated;
+}
+
+std::string describedFailure(const MenuBarItemSpacingError::Kind& kind, const std::string& command) {
+    if (const auto* run = std::get_if<MenuBarItemSpacingError::ProcessRun>(&kind)) {
+        return command + " could not be started: " + run->error.message();
+    }
+    return command + " exited with status " + std::to_string(std::get<MenuBarItemSpacingError::NonZeroExitStatus>(kind).status);
+}
+
+}  // namespace
+
+MenuBarItemSpacingError::MenuBarItemSpacingError(Kind kind, std::string command, std::vector<std::string> arguments)
+    : std::runtime_error(describedFailure(kind, command)), kind(kind), command(std::move(command)),
+      arguments(std::move(arguments)) {}
+
+Task<void> MenuBarItemSpacingManager::runCommand(std::string command, fs::path executable,
+                                                 std::vector<std::string> arguments) {
+    std::optional<ChildProcessResult> result;
+    try {
+        auto running = runToolOnWorkerPool(executable, arguments);
+        result = co_await std::move(running);
+    } catch (const std::system_error& error) {
+        throw MenuBarItemSpacingError(MenuBarItemSpacingError::ProcessRun{error.code()}, command, arguments);
+    }
+    if (result->exited && result->status == 0) co_return;
+    log_.error(command + " " + joinedByBlanks(arguments) + " exited with status " + std::to_string(result->status) +
+               ": " + std::string(trimmedOutput(result->standardError)));
+    throw MenuBarItemSpacingError(MenuBarItemSpacingError::NonZeroExitStatus{result->status}, command, arguments);
+}
+
+Task<void> MenuBarItemSpacingManager::writeSpacingDefault(int offset, std::string_view key) {
+    auto running = runCommand("defaults", toolPathOf(Constants::main().menuBarItemSpacingExecutableURL()),
+                              {"-currentHost", "write", "-globalDomain", std::string(key), "-int",
+                               std::to_string(kDefaultSpacing + offset)});
+    co_await std::move(running);
+}
+
+Task<void> MenuBarItemSpacingManager::kickstartLaunchdJob(std::string label) {
+    const std::string target = "gui/" + std::to_string(::getuid()) + "/" + label;
+    auto running = runCommand("launchctl", toolPathOf(Constants::main().launchctlExecutableURL()), {"kickstart", "-k", target});
+    co_await std::move(running);
+    log_.debug("Kickstarted launchd job " + target);
+}
+
+std::optional<std::string> MenuBarItemSpacingManager::launchdLabel(const fs::path& executable) const {
+    static const std::map<std::string, std::string> labels = buildLaunchdLabelMap(launchAgentDirectories());
+    const auto found = labels.find(normalizedExecutablePath(executable));
+    if (found == labels.end()) return std::nullopt;
+    return found->second;
+}
+
+Task<void> MenuBarItemSpacingManager::terminateApplication(RunningApplication application) {
+    const std::string name = quotedName(application);
+    if (hasTerminated(workspace_, application)) {
+        log_.debug("Application " + name + " is already terminated");
+        co_return;
+    }
+    log_.debug("Signaling application " + name + " to quit");
+    workspace_.requestTermination(application.processIdentifier);
+    const ContinuousInstant deadline = ContinuousClock::now() + std::chrono::seconds(quitGracePeriod);
+    bool terminated = hasTerminated(workspace_, application);
+    while (!terminated && ContinuousClock::now() < deadline) {
+        co_await sleep(kQuitPollInterval);
+        terminated = hasTerminated(workspace_, application);
+    }
+    if (terminated) {
+        log_.debug("Application " + name + " terminated successfully");
+        co_return;
+    }
+    log_.notice("Application " + name + " did not quit within " + std::to_string(quitGracePeriod) +
+                " seconds; leaving it running with the previous spacing");
+    throw AppNotTerminatedError();
+}
+
+}  // namespace vell

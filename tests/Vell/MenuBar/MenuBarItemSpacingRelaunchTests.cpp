@@ -1,0 +1,176 @@
+#include "Vell/MenuBar/MenuBarItemSpacingManager.h"
+#include "Vell/MenuBar/SpacingRelaunchStrategy.h"
+
+#include "Platform/Concurrency/CancellationError.h"
+#include "Platform/Workspace/Workspace.h"
+#include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Support/CategoryLogLines.h"
+#include "tests/Support/RunLoopWait.h"
+#include "tests/Support/StandardDefaults.h"
+#include "tests/Support/TemporaryFolder.h"
+
+#include <gmock/gmock.h>
+
+#include <sys/stat.h>
+
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace vell {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+using namespace std::chrono_literals;
+
+// The spacing manager on an in-process simulated Mac, in virtual time, with its log lines and a folder for the
+// tools it runs.
+class SpacingRelaunchTest : public sim::test::SimulatedMacTest {
+protected:
+    // A shell script as a tool.
+    fs::path toolScript(const std::string& name, const std::string& body) const {
+        const fs::path path = tools.path() / name;
+        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        ::chmod(path.c_str(), 0755);
+        return path;
+    }
+
+    // Runs the tool to its end, in real time: the child runs on the worker pool.
+    void runTool(const fs::path& tool, std::vector<std::string> arguments) {
+        test::finish(loop, manager.runCommand("defaults", tool, std::move(arguments)));
+    }
+
+    RunningApplication applicationOf(sim::Pid pid) { return *workspace.runningApplication(pid); }
+
+    test::FreshStandardDefaults standardDefaults;
+    Workspace& workspace = platform.workspace();
+    MenuBarItemSpacingManager manager{standardDefaults.defaults(), workspace};
+    test::CategoryLogLines lines{"MenuBarItemSpacingManager"};
+    test::TemporaryFolder tools{"spacing-tools"};
+};
+
+TEST_F(SpacingRelaunchTest, ARunToolGetsItsArgumentsAsTheyAreAndSucceedsSilently) {
+    const fs::path record = tools.path() / "arguments";
+    const fs::path tool = toolScript("recorder", "for word in \"$@\"; do echo \"[$word]\"; done > '" + record.string() + "'");
+
+    runTool(tool, {"-currentHost", "two words", "$HOME", "*"});
+
+    std::ifstream recorded(record);
+    const std::string text{std::istreambuf_iterator<char>(recorded), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text, "[-currentHost]\n[two words]\n[$HOME]\n[*]\n");
+    EXPECT_THAT(lines.sinceLastLook(), IsEmpty());
+}
+
+TEST_F(SpacingRelaunchTest, AToolThatCannotStartFailsWithoutALogLine) {
+    try {
+        runTool(tools.path() / "missing", {"write"});
+        ADD_FAILURE() << "no error";
+    } catch (const MenuBarItemSpacingError& error) {
+        EXPECT_TRUE(std::holds_alternative<MenuBarItemSpacingError::ProcessRun>(error.kind));
+        EXPECT_EQ(error.command, "defaults");
+        EXPECT_THAT(error.arguments, ElementsAre("write"));
+    }
+    EXPECT_THAT(lines.sinceLastLook(), IsEmpty());
+}
+
+TEST_F(SpacingRelaunchTest, AToolThatFailsLogsItsTrimmedStandardErrorAndItsStatus) {
+    struct Case {
+        const char* body;
+        int status;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"printf '  \\n\\t ' >&2; exit 1", 1, "ERROR defaults -int 12 exited with status 1: "},
+        {"printf '\\n  no such domain \\n' >&2; echo ignored; exit 4", 4,
+         "ERROR defaults -int 12 exited with status 4: no such domain"},
+        {"kill -TERM $$", SIGTERM, "ERROR defaults -int 12 exited with status 15: "},
+    };
+    for (const Case& each : cases) {
+        try {
+            runTool(toolScript("failing", each.body), {"-int", "12"});
+            ADD_FAILURE() << each.body;
+        } catch (const MenuBarItemSpacingError& error) {
+            EXPECT_EQ(error.kind, MenuBarItemSpacingError::Kind(MenuBarItemSpacingError::NonZeroExitStatus{each.status}))
+                << each.body;
+            EXPECT_THAT(error.arguments, ElementsAre("-int", "12"));
+        }
+        EXPECT_THAT(lines.sinceLastLook(), ElementsAre(each.line)) << each.body;
+    }
+}
+
+TEST_F(SpacingRelaunchTest, ATalkativeToolIsReadToItsEndAndItsErrorTextCut) {
+    const fs::path tool = toolScript("talkative", "head -c 200000 /dev/zero | tr '\\0' e >&2; exit 3");
+    EXPECT_THROW(runTool(tool, {}), MenuBarItemSpacingError);
+    const auto logged = lines.sinceLastLook();
+    ASSERT_THAT(logged, SizeIs(1));
+    EXPECT_EQ(logged[0], "ERROR defaults  exited with status 3: " +
+                             std::string(MenuBarItemSpacingManager::kToolErrorOutputLimit, 'e'));
+}
+
+TEST_F(SpacingRelaunchTest, AnApplicationThatQuitsInTimeTerminatesAndOneAlreadyGoneIsNotAsked) {
+    const sim::Pid pid = launch("com.example.Quitter");
+    const RunningApplication application = applicationOf(pid);
+    run(manager.terminateApplication(application));
+    EXPECT_FALSE(world.process(pid));
+    EXPECT_THAT(lines.sinceLastLook(), ElementsAre("DEBUG Signaling application \"Quitter\" to quit",
+                                                   "DEBUG Application \"Quitter\" terminated successfully"));
+
+    run(manager.terminateApplication(application));
+    EXPECT_THAT(lines.sinceLastLook(), ElementsAre("DEBUG Application \"Quitter\" is already terminated"));
+}
+
+TEST_F(SpacingRelaunchTest, AnApplicationThatDeclinesIsLeftRunningAfterTheGracePeriod) {
+    const sim::Pid pid = launch("com.example.Stubborn");
+    world.setUnresponsive(pid, true);
+    auto handle = startTask(loop, manager.terminateApplication(applicationOf(pid)));
+    time.advance(4900ms);
+    EXPECT_FALSE(handle.isFinished());
+    time.advance(100ms);
+    ASSERT_TRUE(handle.isFinished());
+    EXPECT_THROW(handle.result(), AppNotTerminatedError);
+    EXPECT_TRUE(world.process(pid)) << "never forced";
+    EXPECT_THAT(lines.sinceLastLook(),
+                ElementsAre("DEBUG Signaling application \"Stubborn\" to quit",
+                            "NOTICE Application \"Stubborn\" did not quit within 5 seconds; leaving it running with "
+                            "the previous spacing"));
+}
+
+TEST_F(SpacingRelaunchTest, AnApplicationThatQuitsLateInTheGracePeriodStillCounts) {
+    const sim::Pid pid = launch("com.example.Slow");
+    world.setUnresponsive(pid, true);
+    auto handle = startTask(loop, manager.terminateApplication(applicationOf(pid)));
+    time.advance(4900ms);
+    world.quit(pid);
+    time.advance(50ms);
+    ASSERT_TRUE(handle.isFinished());
+    EXPECT_NO_THROW(handle.result());
+}
+
+TEST_F(SpacingRelaunchTest, ACancelledWaitEndsWithTheCancellation) {
+    const sim::Pid pid = launch("com.example.Stubborn");
+    world.setUnresponsive(pid, true);
+    auto handle = startTask(loop, manager.terminateApplication(applicationOf(pid)));
+    time.advance(200ms);
+    handle.cancel();
+    time.runUntilIdle();
+    ASSERT_TRUE(handle.isFinished());
+    EXPECT_THROW(handle.result(), CancellationError);
+}
+
+TEST(SpacingRelaunchStrategyTest, StrategiesAreEqualByCaseAndPayload) {
+    using Strategy = SpacingRelaunchStrategy;
+    EXPECT_EQ(Strategy{Strategy::LaunchdKickstart{"a"}}, Strategy{Strategy::LaunchdKickstart{"a"}});
+    EXPECT_NE(Strategy{Strategy::LaunchdKickstart{"a"}}, Strategy{Strategy::LaunchdKickstart{"b"}});
+    EXPECT_NE(Strategy{Strategy::LaunchdKickstart{"/a"}}, Strategy{Strategy::TerminateAndLaunch{"/a"}});
+    EXPECT_NE(Strategy{Strategy::LeaveRunning{SpacingRelaunchSkipReason::systemOwnedExecutable}},
+              Strategy{Strategy::LeaveRunning{SpacingRelaunchSkipReason::noRelaunchableBundle}});
+    EXPECT_EQ(rawValue(SpacingRelaunchSkipReason::systemOwnedExecutable), "systemOwnedExecutable");
+    EXPECT_EQ(rawValue(SpacingRelaunchSkipReason::noRelaunchableBundle), "noRelaunchableBundle");
+}
+
+}  // namespace
+}  // namespace vell
