@@ -6,7 +6,10 @@
 // decoding error, and what reads is written (unless a number has no JSON form) and read again as the same list.
 // Any JSON document is tried as a colour, a gradient stop and a gradient, as the appearance settings and imported
 // profiles hold them: it reads or fails with a decoding error, and what reads is written and read again as the same
-// value.
+// value. The appearance under "MenuBarAppearanceConfigurationV2" and the per-Space overrides under
+// "MenuBarAppearanceSpaceOverrides" (the same configuration form as a profile's) read or fail with a decoding error,
+// and what reads is written and read again as the same value, the Zel bar's look resolved from it in either
+// appearance.
 #include "Platform/Coding/Base64.h"
 #include "Platform/Graphics/NSImage.h"
 #include "Vell/Foundation/SettingsCodingError.h"
@@ -15,7 +18,9 @@
 #include "Vell/ItemGroups/MenuBarItemGroupCoding.h"
 #include "Vell/ItemManager/ControlItemImageCoding.h"
 #include "Vell/Items/MenuBarItemTag.h"
+#include "Vell/MenuBar/MenuBarAppearanceCoding.h"
 #include "Vell/MenuBar/MenuBarSpacerCoding.h"
+#include "Vell/MenuBar/ResolvedVellBarAppearance.h"
 #include "Vell/UI/ZelColorCoding.h"
 #include "Vell/UI/ZelGradientCoding.h"
 #include "fuzz/Support/FuzzInput.h"
@@ -115,6 +120,45 @@ void checkColorsAndGradients(std::string_view text) {
                    [](const ZelGradient& gradient) { return encodeZelGradient(gradient); }, "gradient reads back");
 }
 
+template <class Decode, class Encode>
+void checkStoredAppearance(const PlistData& data, Decode decode, Encode encode, const char* what) {
+    std::optional<decltype(decode(data))> decoded;
+    try {
+        decoded = decode(data);
+    } catch (const SettingsDecodingError&) {
+        return;
+    }
+    PlistData encoded;
+    try {
+        encoded = encode(*decoded);
+    } catch (const SettingsEncodingError&) {
+        return;
+    }
+    fuzz::require(decode(encoded) == *decoded, what);
+}
+
+void checkResolvedLook(const MenuBarAppearanceConfigurationV2& configuration) {
+    for (const SystemAppearance appearance : {SystemAppearance::light, SystemAppearance::dark}) {
+        const ResolvedVellBarAppearance look = ResolvedVellBarAppearance::of(configuration, appearance);
+        const VellBarAppearance bar = VellBarAppearance::fromResolved(look);
+        fuzz::require(bar.overridesMenuBar && bar.tintColor == look.tintColor, "an override starts from the look");
+    }
+}
+
+void checkAppearance(const PlistData& data) {
+    checkStoredAppearance(
+        data, [](const PlistData& bytes) { return decodeMenuBarAppearanceConfigurationData(bytes); },
+        [](const MenuBarAppearanceConfigurationV2& configuration) {
+            checkResolvedLook(configuration);
+            return encodeMenuBarAppearanceConfigurationData(configuration);
+        },
+        "appearance reads back");
+    checkStoredAppearance(
+        data, [](const PlistData& bytes) { return decodeMenuBarAppearanceSpaceOverridesData(bytes); },
+        [](const MenuBarAppearanceSpaceOverrides& overrides) { return encodeMenuBarAppearanceSpaceOverridesData(overrides); },
+        "overrides read back");
+}
+
 void checkIconData(const PlistData& data) {
     const auto picture = ControlItemImage::data(std::vector<std::uint8_t>(data.begin(), data.end())).nsImage(true);
     if (picture) fuzz::require(picture->isTemplate() && picture->size().width > 0, "a picture is a template with a size");
@@ -133,6 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkKeyCombination(bytes);
     checkGroups(bytes);
     checkSpacers(bytes);
+    checkAppearance(bytes);
     checkIconData(bytes);
     checkBase64(fuzz::textOf(data, size));
     checkColorsAndGradients(fuzz::textOf(data, size));

@@ -5,7 +5,7 @@
 #include "Vell/UI/ZelGradientCoding.h"
 
 #include <cstdint>
-#include <optional>
+#include <utility>
 
 namespace vell {
 
@@ -13,249 +13,341 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-[[noreturn]] void failAppearanceRead(const std::string& path, const std::string& message) {
-    throw SettingsDecodingError(atCodingPath(path, message));
+// An enumeration read from its raw integer, refused outside 0 to `last` with `invalid` and the number.
+template <class Kind>
+Kind appearanceKind(const Json& value, const std::string& path, Kind last, const std::string& invalid) {
+    if (!value.is_number_integer()) throw SettingsDecodingError(atCodingPath(path, "type mismatch: expected an integer"));
+    const auto highest = static_cast<std::uint64_t>(last);
+    const bool inRange = value.is_number_unsigned() ? value.get<std::uint64_t>() <= highest
+                                                    : value.get<std::int64_t>() >= 0 &&
+                                                          static_cast<std::uint64_t>(value.get<std::int64_t>()) <= highest;
+    if (!inRange) throw SettingsDecodingError(atCodingPath(path, invalid + value.dump()));
+    return static_cast<Kind>(value.get<int>());
 }
 
-// Reads the members of one record object; `read` leaves the field as it was for an absent or null member.
+std::string plainKindRefusal(const std::string& typeName) {
+    return "Cannot initialize " + typeName + " from invalid Int value ";
+}
+
+MenuBarShapeKind decodeShapeKind(const Json& value, const std::string& path) {
+    return appearanceKind(value, path, MenuBarShapeKind::notch, "Invalid MenuBarShapeKind: ");
+}
+
+MenuBarTintKind decodeTintKind(const Json& value, const std::string& path) {
+    return appearanceKind(value, path, MenuBarTintKind::adaptiveGradient, "Invalid MenuBarTintKind: ");
+}
+
+MenuBarBackgroundKind decodeBackgroundKind(const Json& value, const std::string& path) {
+    return appearanceKind(value, path, MenuBarBackgroundKind::adaptive, plainKindRefusal("MenuBarBackgroundKind"));
+}
+
+MenuBarGlassStyle decodeGlassStyle(const Json& value, const std::string& path) {
+    return appearanceKind(value, path, MenuBarGlassStyle::clear, plainKindRefusal("MenuBarGlassStyle"));
+}
+
+MenuBarEndCap decodeEndCap(const Json& value, const std::string& path) {
+    return appearanceKind(value, path, MenuBarEndCap::round, plainKindRefusal("MenuBarEndCap"));
+}
+
+// The members of one stored record, read by name.
 class AppearanceMembers {
 public:
-    AppearanceMembers(const Json& object, std::string path) : object_(object), path_(std::move(path)) {
-        if (!object_.is_object()) failAppearanceRead(path_, "type mismatch: not a JSON object");
+    AppearanceMembers(const Json& object, std::string path, const char* what) : object_(object), path_(std::move(path)) {
+        if (!object_.is_object()) {
+            throw SettingsDecodingError(atCodingPath(path_, std::string("type mismatch: a ") + what + " is not a JSON object"));
+        }
     }
 
-    const Json* present(const char* key) const {
+    std::string pathOf(const std::string& key) const { return codingPathOf(path_, key); }
+
+    // The member, or none when it is absent or null.
+    const Json* present(const std::string& key) const {
         const auto found = object_.find(key);
         return found == object_.end() || found->is_null() ? nullptr : &*found;
     }
-    std::string pathOf(const char* key) const { return codingPathOf(path_, key); }
 
-    void read(const char* key, bool& field) const {
-        if (const Json* value = present(key)) {
-            if (!value->is_boolean()) failAppearanceRead(pathOf(key), "type mismatch: not a Boolean");
-            field = value->get<bool>();
-        }
-    }
-    void read(const char* key, double& field) const {
-        if (const Json* value = present(key)) {
-            if (!value->is_number()) failAppearanceRead(pathOf(key), "type mismatch: not a number");
-            field = value->get<double>();
-        }
-    }
-    void read(const char* key, CGColor& field) const {
-        if (const Json* value = present(key)) field = decodeZelColor(*value, pathOf(key)).cgColor;
-    }
-    void read(const char* key, ZelGradient& field) const {
-        if (const Json* value = present(key)) field = decodeZelGradient(*value, pathOf(key));
-    }
-    // An enumeration of raw values 0...`last`; `name` gives the message of a value out of range.
-    template <class Enumeration>
-    void readRawValue(const char* key, Enumeration& field, std::int64_t last, const char* name) const {
-        if (const Json* value = present(key)) field = rawValueOf<Enumeration>(*value, pathOf(key), last, name);
+    // The member that must be there (a shape info's).
+    const Json& required(const std::string& key) const {
+        const Json* value = present(key);
+        if (!value) throw SettingsDecodingError(atCodingPath(path_, "key not found: " + key));
+        return *value;
     }
 
-    template <class Enumeration>
-    static Enumeration rawValueOf(const Json& value, const std::string& path, std::int64_t last, const char* name) {
-        if (!value.is_number_integer()) failAppearanceRead(path, "type mismatch: not an integer");
-        const std::int64_t raw = value.is_number_unsigned() && value.get<std::uint64_t>() > INT64_MAX
-            ? INT64_MAX : value.get<std::int64_t>();
-        if (raw < 0 || raw > last) {
-            failAppearanceRead(path, name ? std::string("Invalid ") + name + ": " + std::to_string(raw)
-                                          : "data corrupted: " + std::to_string(raw) + " is no raw value");
-        }
-        return static_cast<Enumeration>(raw);
+    bool boolean(const std::string& key, bool fallback) const {
+        const Json* value = present(key);
+        if (!value) return fallback;
+        if (!value->is_boolean()) throw SettingsDecodingError(atCodingPath(pathOf(key), "type mismatch: expected a boolean"));
+        return value->get<bool>();
+    }
+
+    double number(const std::string& key, double fallback) const {
+        const Json* value = present(key);
+        if (!value) return fallback;
+        if (!value->is_number()) throw SettingsDecodingError(atCodingPath(pathOf(key), "type mismatch: expected a number"));
+        return value->get<double>();
+    }
+
+    // The member read by `decode` (a Json and its path to a value), or `fallback` when it is absent or null.
+    template <class Value, class Decode>
+    Value read(const std::string& key, const Value& fallback, Decode decode) const {
+        const Json* value = present(key);
+        return value ? Value(decode(*value, pathOf(key))) : fallback;
+    }
+
+    CGColor color(const std::string& key, const CGColor& fallback) const {
+        return read(key, fallback, [](const Json& value, const std::string& path) { return decodeZelColor(value, path).cgColor; });
+    }
+
+    ZelGradient gradient(const std::string& key, const ZelGradient& fallback) const {
+        return read(key, fallback, [](const Json& value, const std::string& path) { return decodeZelGradient(value, path); });
     }
 
 private:
     const Json& object_;
-    const std::string path_;
+    std::string path_;
 };
 
-template <class Enumeration>
-std::int64_t appearanceRawValue(Enumeration value) {
-    return static_cast<std::int64_t>(value);
-}
+// The record's members, written in order.
+class AppearanceWriter {
+public:
+    explicit AppearanceWriter(std::string path) : path_(std::move(path)) {}
 
-Json encodeAppearanceNumber(double value, const std::string& path) {
-    try {
-        return encodableNumber(value);
-    } catch (const SettingsEncodingError& error) {
-        throw SettingsEncodingError(atCodingPath(path, error.what()));
+    AppearanceWriter& add(const char* key, Json value) {
+        object_[key] = std::move(value);
+        return *this;
     }
+    AppearanceWriter& boolean(const char* key, bool value) { return add(key, value); }
+    AppearanceWriter& number(const char* key, double value) {
+        try {
+            return add(key, encodableNumber(value));
+        } catch (const SettingsEncodingError& error) {
+            throw SettingsEncodingError(atCodingPath(pathOf(key), error.what()));
+        }
+    }
+    template <class Kind>
+    AppearanceWriter& kind(const char* key, Kind value) {
+        return add(key, static_cast<int>(value));
+    }
+    AppearanceWriter& color(const char* key, const CGColor& value) {
+        return add(key, encodeZelColor(ZelColor{value}, pathOf(key)));
+    }
+    AppearanceWriter& gradient(const char* key, const ZelGradient& value) {
+        return add(key, encodeZelGradient(value, pathOf(key)));
+    }
+
+    std::string pathOf(const char* key) const { return codingPathOf(path_, key); }
+    Json take() { return std::move(object_); }
+
+private:
+    std::string path_;
+    Json object_ = Json::object();
+};
+
+Json encodeFullShapeInfo(const MenuBarFullShapeInfo& info) {
+    return AppearanceWriter({}).kind("leadingEndCap", info.leadingEndCap).kind("trailingEndCap", info.trailingEndCap).take();
 }
 
-Json encodeAppearanceColor(const CGColor& color, const std::string& path) {
-    return encodeZelColor(ZelColor{color}, path);
+MenuBarFullShapeInfo decodeFullShapeInfo(const Json& object, const std::string& path) {
+    const AppearanceMembers members(object, path, "shape info");
+    return {.leadingEndCap = decodeEndCap(members.required("leadingEndCap"), members.pathOf("leadingEndCap")),
+            .trailingEndCap = decodeEndCap(members.required("trailingEndCap"), members.pathOf("trailingEndCap"))};
 }
 
-Json encodeFullShape(const MenuBarFullShapeInfo& shape) {
-    return Json{{"leadingEndCap", appearanceRawValue(shape.leadingEndCap)},
-                {"trailingEndCap", appearanceRawValue(shape.trailingEndCap)}};
+// The split and the notch shape infos: two full ones each.
+template <class Info>
+Json encodePairedShapeInfo(const Info& info) {
+    return AppearanceWriter({}).add("leading", encodeFullShapeInfo(info.leading)).add("trailing", encodeFullShapeInfo(info.trailing)).take();
 }
 
-template <class PairedShape>
-Json encodePairedShape(const PairedShape& shape) {
-    return Json{{"leading", encodeFullShape(shape.leading)}, {"trailing", encodeFullShape(shape.trailing)}};
+template <class Info>
+Info decodePairedShapeInfo(const Json& object, const std::string& path) {
+    const AppearanceMembers members(object, path, "shape info");
+    return {.leading = decodeFullShapeInfo(members.required("leading"), members.pathOf("leading")),
+            .trailing = decodeFullShapeInfo(members.required("trailing"), members.pathOf("trailing"))};
 }
 
-// Strict: both caps required.
-MenuBarFullShapeInfo decodeFullShape(const Json& object, const std::string& path) {
-    if (!object.is_object()) failAppearanceRead(path, "type mismatch: not a JSON object");
-    const auto cap = [&](const char* key) {
-        const auto found = object.find(key);
-        if (found == object.end()) failAppearanceRead(path, std::string("key not found: ") + key);
-        return AppearanceMembers::rawValueOf<MenuBarEndCap>(*found, codingPathOf(path, key), 1, nullptr);
-    };
-    const MenuBarEndCap leading = cap("leadingEndCap");
-    return {leading, cap("trailingEndCap")};
+PlistData appearanceDataOf(const Json& object) {
+    const std::string text = object.dump();
+    return PlistData(text.begin(), text.end());
 }
 
-template <class PairedShape>
-PairedShape decodePairedShape(const Json& object, const std::string& path) {
-    if (!object.is_object()) failAppearanceRead(path, "type mismatch: not a JSON object");
-    const auto half = [&](const char* key) {
-        const auto found = object.find(key);
-        if (found == object.end()) failAppearanceRead(path, std::string("key not found: ") + key);
-        return decodeFullShape(*found, codingPathOf(path, key));
-    };
-    MenuBarFullShapeInfo leading = half("leading");
-    return {leading, half("trailing")};
-}
-
-Json encodePartial(const MenuBarAppearancePartialConfiguration& partial, const std::string& path) {
-    const auto at = [&](const char* key) { return codingPathOf(path, key); };
-    Json object = Json::object();
-    object["hasShadow"] = partial.hasShadow;
-    object["hasBorder"] = partial.borderOnMenuBar || partial.borderOnVellBar;
-    object["borderOnMenuBar"] = partial.borderOnMenuBar;
-    object["borderOnVellBar"] = partial.borderOnVellBar;
-    object["borderColor"] = encodeAppearanceColor(partial.borderColor, at("borderColor"));
-    object["borderWidth"] = encodeAppearanceNumber(partial.borderWidth, at("borderWidth"));
-    object["tintKind"] = appearanceRawValue(partial.tintKind);
-    object["tintColor"] = encodeAppearanceColor(partial.tintColor, at("tintColor"));
-    object["tintGradient"] = encodeZelGradient(partial.tintGradient, at("tintGradient"));
-    object["tintOpacity"] = encodeAppearanceNumber(partial.tintOpacity, at("tintOpacity"));
-    object["backgroundKind"] = appearanceRawValue(partial.backgroundKind);
-    object["backgroundColor"] = encodeAppearanceColor(partial.backgroundColor, at("backgroundColor"));
-    object["backgroundGradient"] = encodeZelGradient(partial.backgroundGradient, at("backgroundGradient"));
-    object["backgroundOpacity"] = encodeAppearanceNumber(partial.backgroundOpacity, at("backgroundOpacity"));
-    object["backgroundHasShadow"] = partial.backgroundHasShadow;
-    object["backgroundHasBorder"] = partial.backgroundHasBorder;
-    object["backgroundBorderColor"] = encodeAppearanceColor(partial.backgroundBorderColor, at("backgroundBorderColor"));
-    object["backgroundBorderWidth"] = encodeAppearanceNumber(partial.backgroundBorderWidth, at("backgroundBorderWidth"));
-    object["backgroundGlassStyle"] = appearanceRawValue(partial.backgroundGlassStyle);
-    object["tintGlassStyle"] = appearanceRawValue(partial.tintGlassStyle);
+Json appearanceObjectOf(const PlistData& data) {
+    Json object = Json::parse(data.begin(), data.end(), nullptr, false);
+    if (object.is_discarded()) throw SettingsDecodingError("the data is not valid JSON");
+    if (!object.is_object()) throw SettingsDecodingError("the data is not a JSON object");
     return object;
-}
-
-MenuBarAppearancePartialConfiguration decodePartial(const Json& object, const std::string& path) {
-    const AppearanceMembers members(object, path);
-    MenuBarAppearancePartialConfiguration partial = MenuBarAppearancePartialConfiguration::defaultConfiguration();
-    members.read("hasShadow", partial.hasShadow);
-    bool hasBorder = false;
-    members.read("hasBorder", hasBorder);
-    partial.borderOnMenuBar = hasBorder;
-    partial.borderOnVellBar = hasBorder;
-    members.read("borderOnMenuBar", partial.borderOnMenuBar);
-    members.read("borderOnVellBar", partial.borderOnVellBar);
-    members.read("borderColor", partial.borderColor);
-    members.read("borderWidth", partial.borderWidth);
-    members.readRawValue("tintKind", partial.tintKind, 5, "MenuBarTintKind");
-    members.read("tintColor", partial.tintColor);
-    members.read("tintGradient", partial.tintGradient);
-    members.read("tintOpacity", partial.tintOpacity);
-    members.readRawValue("backgroundKind", partial.backgroundKind, 4, nullptr);
-    members.read("backgroundColor", partial.backgroundColor);
-    members.read("backgroundGradient", partial.backgroundGradient);
-    members.read("backgroundOpacity", partial.backgroundOpacity);
-    members.read("backgroundHasShadow", partial.backgroundHasShadow);
-    members.read("backgroundHasBorder", partial.backgroundHasBorder);
-    members.read("backgroundBorderColor", partial.backgroundBorderColor);
-    members.read("backgroundBorderWidth", partial.backgroundBorderWidth);
-    members.readRawValue("backgroundGlassStyle", partial.backgroundGlassStyle, 1, nullptr);
-    members.readRawValue("tintGlassStyle", partial.tintGlassStyle, 1, nullptr);
-    return partial;
-}
-
-Json encodeBar(const VellBarAppearance& bar, const std::string& path) {
-    const auto at = [&](const char* key) { return codingPathOf(path, key); };
-    Json object = Json::object();
-    object["overridesMenuBar"] = bar.overridesMenuBar;
-    object["hasRoundedShape"] = bar.hasRoundedShape;
-    object["tintKind"] = appearanceRawValue(bar.tintKind);
-    object["tintColor"] = encodeAppearanceColor(bar.tintColor, at("tintColor"));
-    object["tintGradient"] = encodeZelGradient(bar.tintGradient, at("tintGradient"));
-    object["tintOpacity"] = encodeAppearanceNumber(bar.tintOpacity, at("tintOpacity"));
-    object["hasBorder"] = bar.hasBorder;
-    object["borderColor"] = encodeAppearanceColor(bar.borderColor, at("borderColor"));
-    object["borderWidth"] = encodeAppearanceNumber(bar.borderWidth, at("borderWidth"));
-    return object;
-}
-
-VellBarAppearance decodeBar(const Json& object, const std::string& path) {
-    const AppearanceMembers members(object, path);
-    VellBarAppearance bar = VellBarAppearance::defaultAppearance();
-    members.read("overridesMenuBar", bar.overridesMenuBar);
-    members.read("hasRoundedShape", bar.hasRoundedShape);
-    members.readRawValue("tintKind", bar.tintKind, 5, "MenuBarTintKind");
-    members.read("tintColor", bar.tintColor);
-    members.read("tintGradient", bar.tintGradient);
-    members.read("tintOpacity", bar.tintOpacity);
-    members.read("hasBorder", bar.hasBorder);
-    members.read("borderColor", bar.borderColor);
-    members.read("borderWidth", bar.borderWidth);
-    return bar;
 }
 
 }  // namespace
 
-Json encodeAppearanceConfiguration(const MenuBarAppearanceConfigurationV2& configuration, const std::string& path) {
-    const auto at = [&](const char* key) { return codingPathOf(path, key); };
-    Json object = Json::object();
-    object["lightModeConfiguration"] = encodePartial(configuration.lightModeConfiguration, at("lightModeConfiguration"));
-    object["darkModeConfiguration"] = encodePartial(configuration.darkModeConfiguration, at("darkModeConfiguration"));
-    object["staticConfiguration"] = encodePartial(configuration.staticConfiguration, at("staticConfiguration"));
-    object["shapeKind"] = appearanceRawValue(configuration.shapeKind);
-    object["fullShapeInfo"] = encodeFullShape(configuration.fullShapeInfo);
-    object["splitShapeInfo"] = encodePairedShape(configuration.splitShapeInfo);
-    object["notchShapeInfo"] = encodePairedShape(configuration.notchShapeInfo);
-    object["isInset"] = configuration.isInset;
-    object["leftMargin"] = encodeAppearanceNumber(configuration.leftMargin, at("leftMargin"));
-    object["rightMargin"] = encodeAppearanceNumber(configuration.rightMargin, at("rightMargin"));
-    object["notchMargin"] = encodeAppearanceNumber(configuration.notchMargin, at("notchMargin"));
-    object["isDynamic"] = configuration.isDynamic;
-    object["vellBarAppearance"] = encodeBar(configuration.vellBarAppearance, at("vellBarAppearance"));
-    return object;
+Json encodeMenuBarAppearancePartialConfiguration(const MenuBarAppearancePartialConfiguration& configuration,
+                                                 const std::string& path) {
+    return AppearanceWriter(path)
+        .boolean("hasShadow", configuration.hasShadow)
+        .boolean("hasBorder", configuration.borderOnMenuBar || configuration.borderOnVellBar)
+        .boolean("borderOnMenuBar", configuration.borderOnMenuBar)
+        .boolean("borderOnVellBar", configuration.borderOnVellBar)
+        .color("borderColor", configuration.borderColor)
+        .number("borderWidth", configuration.borderWidth)
+        .kind("tintKind", configuration.tintKind)
+        .color("tintColor", configuration.tintColor)
+        .gradient("tintGradient", configuration.tintGradient)
+        .number("tintOpacity", configuration.tintOpacity)
+        .kind("backgroundKind", configuration.backgroundKind)
+        .color("backgroundColor", configuration.backgroundColor)
+        .gradient("backgroundGradient", configuration.backgroundGradient)
+        .number("backgroundOpacity", configuration.backgroundOpacity)
+        .boolean("backgroundHasShadow", configuration.backgroundHasShadow)
+        .boolean("backgroundHasBorder", configuration.backgroundHasBorder)
+        .color("backgroundBorderColor", configuration.backgroundBorderColor)
+        .number("backgroundBorderWidth", configuration.backgroundBorderWidth)
+        .kind("backgroundGlassStyle", configuration.backgroundGlassStyle)
+        .kind("tintGlassStyle", configuration.tintGlassStyle)
+        .take();
 }
 
-MenuBarAppearanceConfigurationV2 decodeAppearanceConfiguration(const Json& object, const std::string& path) {
-    const AppearanceMembers members(object, path);
-    MenuBarAppearanceConfigurationV2 configuration = MenuBarAppearanceConfigurationV2::defaultConfiguration();
-    const auto partial = [&](const char* key, MenuBarAppearancePartialConfiguration& field) {
-        if (const Json* value = members.present(key)) field = decodePartial(*value, members.pathOf(key));
+MenuBarAppearancePartialConfiguration decodeMenuBarAppearancePartialConfiguration(const Json& object,
+                                                                                  const std::string& path) {
+    const AppearanceMembers members(object, path, "partial configuration");
+    const auto& fallback = MenuBarAppearancePartialConfiguration::defaultConfiguration();
+    // The single border flag of older writers stands in for either border that is not stored itself.
+    const bool hasBorder = members.boolean("hasBorder", false);
+    return {
+        .hasShadow = members.boolean("hasShadow", fallback.hasShadow),
+        .borderOnMenuBar = members.boolean("borderOnMenuBar", hasBorder),
+        .borderOnVellBar = members.boolean("borderOnVellBar", hasBorder),
+        .borderColor = members.color("borderColor", fallback.borderColor),
+        .borderWidth = members.number("borderWidth", fallback.borderWidth),
+        .tintKind = members.read("tintKind", fallback.tintKind, decodeTintKind),
+        .tintColor = members.color("tintColor", fallback.tintColor),
+        .tintGradient = members.gradient("tintGradient", fallback.tintGradient),
+        .tintOpacity = members.number("tintOpacity", fallback.tintOpacity),
+        .backgroundKind = members.read("backgroundKind", fallback.backgroundKind, decodeBackgroundKind),
+        .backgroundColor = members.color("backgroundColor", fallback.backgroundColor),
+        .backgroundGradient = members.gradient("backgroundGradient", fallback.backgroundGradient),
+        .backgroundOpacity = members.number("backgroundOpacity", fallback.backgroundOpacity),
+        .backgroundHasShadow = members.boolean("backgroundHasShadow", fallback.backgroundHasShadow),
+        .backgroundHasBorder = members.boolean("backgroundHasBorder", fallback.backgroundHasBorder),
+        .backgroundBorderColor = members.color("backgroundBorderColor", fallback.backgroundBorderColor),
+        .backgroundBorderWidth = members.number("backgroundBorderWidth", fallback.backgroundBorderWidth),
+        .backgroundGlassStyle = members.read("backgroundGlassStyle", fallback.backgroundGlassStyle, decodeGlassStyle),
+        .tintGlassStyle = members.read("tintGlassStyle", fallback.tintGlassStyle, decodeGlassStyle),
+    };
+}
+
+Json encodeVellBarAppearance(const VellBarAppearance& appearance, const std::string& path) {
+    return AppearanceWriter(path)
+        .boolean("overridesMenuBar", appearance.overridesMenuBar)
+        .boolean("hasRoundedShape", appearance.hasRoundedShape)
+        .kind("tintKind", appearance.tintKind)
+        .color("tintColor", appearance.tintColor)
+        .gradient("tintGradient", appearance.tintGradient)
+        .number("tintOpacity", appearance.tintOpacity)
+        .boolean("hasBorder", appearance.hasBorder)
+        .color("borderColor", appearance.borderColor)
+        .number("borderWidth", appearance.borderWidth)
+        .take();
+}
+
+VellBarAppearance decodeVellBarAppearance(const Json& object, const std::string& path) {
+    const AppearanceMembers members(object, path, "bar appearance");
+    const auto& fallback = VellBarAppearance::defaultAppearance();
+    return {
+        .overridesMenuBar = members.boolean("overridesMenuBar", fallback.overridesMenuBar),
+        .hasRoundedShape = members.boolean("hasRoundedShape", fallback.hasRoundedShape),
+        .tintKind = members.read("tintKind", fallback.tintKind, decodeTintKind),
+        .tintColor = members.color("tintColor", fallback.tintColor),
+        .tintGradient = members.gradient("tintGradient", fallback.tintGradient),
+        .tintOpacity = members.number("tintOpacity", fallback.tintOpacity),
+        .hasBorder = members.boolean("hasBorder", fallback.hasBorder),
+        .borderColor = members.color("borderColor", fallback.borderColor),
+        .borderWidth = members.number("borderWidth", fallback.borderWidth),
+    };
+}
+
+Json encodeMenuBarAppearanceConfiguration(const MenuBarAppearanceConfigurationV2& configuration, const std::string& path) {
+    AppearanceWriter writer(path);
+    const auto partial = [&](const char* key, const MenuBarAppearancePartialConfiguration& mode) {
+        writer.add(key, encodeMenuBarAppearancePartialConfiguration(mode, writer.pathOf(key)));
     };
     partial("lightModeConfiguration", configuration.lightModeConfiguration);
     partial("darkModeConfiguration", configuration.darkModeConfiguration);
     partial("staticConfiguration", configuration.staticConfiguration);
-    members.readRawValue("shapeKind", configuration.shapeKind, 3, "MenuBarShapeKind");
-    if (const Json* value = members.present("fullShapeInfo")) {
-        configuration.fullShapeInfo = decodeFullShape(*value, members.pathOf("fullShapeInfo"));
+    return writer.kind("shapeKind", configuration.shapeKind)
+        .add("fullShapeInfo", encodeFullShapeInfo(configuration.fullShapeInfo))
+        .add("splitShapeInfo", encodePairedShapeInfo(configuration.splitShapeInfo))
+        .add("notchShapeInfo", encodePairedShapeInfo(configuration.notchShapeInfo))
+        .boolean("isInset", configuration.isInset)
+        .number("leftMargin", configuration.leftMargin)
+        .number("rightMargin", configuration.rightMargin)
+        .number("notchMargin", configuration.notchMargin)
+        .boolean("isDynamic", configuration.isDynamic)
+        .add("vellBarAppearance",
+             encodeVellBarAppearance(configuration.vellBarAppearance, writer.pathOf("vellBarAppearance")))
+        .take();
+}
+
+MenuBarAppearanceConfigurationV2 decodeMenuBarAppearanceConfiguration(const Json& object, const std::string& path) {
+    const AppearanceMembers members(object, path, "configuration");
+    const auto& fallback = MenuBarAppearanceConfigurationV2::defaultConfiguration();
+    const auto partial = [&](const std::string& key, const MenuBarAppearancePartialConfiguration& mode) {
+        return members.read(key, mode, [](const Json& value, const std::string& at) {
+            return decodeMenuBarAppearancePartialConfiguration(value, at);
+        });
+    };
+    return {
+        .lightModeConfiguration = partial("lightModeConfiguration", fallback.lightModeConfiguration),
+        .darkModeConfiguration = partial("darkModeConfiguration", fallback.darkModeConfiguration),
+        .staticConfiguration = partial("staticConfiguration", fallback.staticConfiguration),
+        .shapeKind = members.read("shapeKind", fallback.shapeKind, decodeShapeKind),
+        .fullShapeInfo = members.read("fullShapeInfo", fallback.fullShapeInfo, decodeFullShapeInfo),
+        .splitShapeInfo =
+            members.read("splitShapeInfo", fallback.splitShapeInfo, decodePairedShapeInfo<MenuBarSplitShapeInfo>),
+        .notchShapeInfo =
+            members.read("notchShapeInfo", fallback.notchShapeInfo, decodePairedShapeInfo<MenuBarNotchShapeInfo>),
+        .isInset = members.boolean("isInset", fallback.isInset),
+        .leftMargin = members.number("leftMargin", fallback.leftMargin),
+        .rightMargin = members.number("rightMargin", fallback.rightMargin),
+        .notchMargin = members.number("notchMargin", fallback.notchMargin),
+        .isDynamic = members.boolean("isDynamic", fallback.isDynamic),
+        .vellBarAppearance = members.read("vellBarAppearance", fallback.vellBarAppearance,
+                                          [](const Json& value, const std::string& at) {
+                                              return decodeVellBarAppearance(value, at);
+                                          }),
+    };
+}
+
+Json encodeMenuBarAppearanceSpaceOverrides(const MenuBarAppearanceSpaceOverrides& overrides) {
+    Json object = Json::object();
+    for (const auto& [spaceKey, configuration] : overrides) {
+        object[spaceKey] = encodeMenuBarAppearanceConfiguration(configuration, spaceKey);
     }
-    if (const Json* value = members.present("splitShapeInfo")) {
-        configuration.splitShapeInfo = decodePairedShape<MenuBarSplitShapeInfo>(*value, members.pathOf("splitShapeInfo"));
+    return object;
+}
+
+MenuBarAppearanceSpaceOverrides decodeMenuBarAppearanceSpaceOverrides(const Json& object) {
+    if (!object.is_object()) throw SettingsDecodingError("type mismatch: the overrides are not a JSON object");
+    MenuBarAppearanceSpaceOverrides overrides;
+    for (const auto& [spaceKey, configuration] : object.items()) {
+        overrides.emplace(spaceKey, decodeMenuBarAppearanceConfiguration(configuration, spaceKey));
     }
-    if (const Json* value = members.present("notchShapeInfo")) {
-        configuration.notchShapeInfo = decodePairedShape<MenuBarNotchShapeInfo>(*value, members.pathOf("notchShapeInfo"));
-    }
-    members.read("isInset", configuration.isInset);
-    members.read("leftMargin", configuration.leftMargin);
-    members.read("rightMargin", configuration.rightMargin);
-    members.read("notchMargin", configuration.notchMargin);
-    members.read("isDynamic", configuration.isDynamic);
-    if (const Json* value = members.present("vellBarAppearance")) {
-        configuration.vellBarAppearance = decodeBar(*value, members.pathOf("vellBarAppearance"));
-    }
-    return configuration;
+    return overrides;
+}
+
+PlistData encodeMenuBarAppearanceConfigurationData(const MenuBarAppearanceConfigurationV2& configuration) {
+    return appearanceDataOf(encodeMenuBarAppearanceConfiguration(configuration));
+}
+
+MenuBarAppearanceConfigurationV2 decodeMenuBarAppearanceConfigurationData(const PlistData& data) {
+    return decodeMenuBarAppearanceConfiguration(appearanceObjectOf(data));
+}
+
+PlistData encodeMenuBarAppearanceSpaceOverridesData(const MenuBarAppearanceSpaceOverrides& overrides) {
+    return appearanceDataOf(encodeMenuBarAppearanceSpaceOverrides(overrides));
+}
+
+MenuBarAppearanceSpaceOverrides decodeMenuBarAppearanceSpaceOverridesData(const PlistData& data) {
+    return decodeMenuBarAppearanceSpaceOverrides(appearanceObjectOf(data));
 }
 
 }  // namespace vell

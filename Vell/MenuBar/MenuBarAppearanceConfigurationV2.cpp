@@ -1,5 +1,8 @@
 #include "Vell/MenuBar/MenuBarAppearanceConfigurationV2.h"
 
+#include "Platform/Host/Host.h"
+#include "Vell/MenuBar/ResolvedVellBarAppearance.h"
+
 namespace vell {
 
 namespace {
@@ -7,6 +10,8 @@ namespace {
 constexpr MenuBarFullShapeInfo roundCaps() {
     return {.leadingEndCap = MenuBarEndCap::round, .trailingEndCap = MenuBarEndCap::round};
 }
+
+SystemAppearance effectiveAppearanceOf(Host& host) { return systemAppearance(host.effectiveAppearanceName()); }
 
 }  // namespace
 
@@ -29,7 +34,12 @@ const MenuBarAppearanceConfigurationV2& MenuBarAppearanceConfigurationV2::defaul
     return configuration;
 }
 
-const MenuBarAppearancePartialConfiguration& MenuBarAppearanceConfigurationV2::partialConfiguration(
+const MenuBarAppearancePartialConfiguration& MenuBarAppearanceConfigurationV2::currentPartialConfiguration(
+    Host& host) const {
+    return currentPartialConfiguration(effectiveAppearanceOf(host));
+}
+
+const MenuBarAppearancePartialConfiguration& MenuBarAppearanceConfigurationV2::currentPartialConfiguration(
     SystemAppearance appearance) const {
     if (!isDynamic) return staticConfiguration;
     return appearance == SystemAppearance::dark ? darkModeConfiguration : lightModeConfiguration;
@@ -46,6 +56,16 @@ bool MenuBarAppearanceConfigurationV2::hasRoundedShape() const {
     case MenuBarShapeKind::notch: return round(notchShapeInfo.leading) || round(notchShapeInfo.trailing);
     }
     return false;
+}
+
+ResolvedVellBarAppearance MenuBarAppearanceConfigurationV2::resolvedVellBarAppearance(Host& host) const {
+    return ResolvedVellBarAppearance::of(*this, effectiveAppearanceOf(host));
+}
+
+bool MenuBarAppearanceConfigurationV2::needsOverlayPanels(Host& host) const {
+    const MenuBarAppearancePartialConfiguration& mode = currentPartialConfiguration(host);
+    return mode.hasShadow || mode.borderOnMenuBar || mode.tintKind != MenuBarTintKind::noTint ||
+           shapeKind != MenuBarShapeKind::noShape || mode.backgroundKind != MenuBarBackgroundKind::none;
 }
 
 const MenuBarAppearanceConfigurationV2& Defaults::defaultAppearanceConfiguration() {

@@ -8,6 +8,9 @@
 
 namespace vell {
 
+class Host;
+struct ResolvedVellBarAppearance;
+
 // The whole menu-bar appearance. The shape, its caps, `isInset` and the margins are shared by all modes; the
 // caps of the shape kinds not selected are kept so that selecting a kind again brings them back.
 struct MenuBarAppearanceConfigurationV2 {
@@ -29,10 +32,19 @@ struct MenuBarAppearanceConfigurationV2 {
     // shared.
     static const MenuBarAppearanceConfigurationV2& defaultConfiguration();
 
-    // The partial configuration in force: the dark or light one by `appearance` when dynamic, else the static one.
-    const MenuBarAppearancePartialConfiguration& partialConfiguration(SystemAppearance appearance) const;
+    // The partial configuration in force: the dark or light one by the application's effective appearance when
+    // dynamic, else the static one. The appearance is read at each call, so a switch shows at the next one.
+    const MenuBarAppearancePartialConfiguration& currentPartialConfiguration(Host& host) const;
+    // The same choice for an appearance already read.
+    const MenuBarAppearancePartialConfiguration& currentPartialConfiguration(SystemAppearance appearance) const;
     // Whether the shape in use has a round end cap; never without a shape.
     bool hasRoundedShape() const;
+    // The Zel bar's look under the application's effective appearance now.
+    ResolvedVellBarAppearance resolvedVellBarAppearance(Host& host) const;
+    // Whether anything is drawn over the menu bar under the application's effective appearance now: a shape, or
+    // the mode in force's shadow, menu-bar border, tint or background. The Zel bar's border and look, colours,
+    // opacities, widths and margins draw nothing there by themselves.
+    bool needsOverlayPanels(Host& host) const;
 
     bool operator==(const MenuBarAppearanceConfigurationV2&) const = default;
 };

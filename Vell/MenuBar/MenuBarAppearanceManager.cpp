@@ -2,25 +2,13 @@
 
 #include "Platform/Defaults/UserDefaults.h"
 #include "Vell/Foundation/DefaultsKey.h"
+#include "Vell/Foundation/SettingsCodingError.h"
+#include "Vell/MenuBar/MenuBarAppearanceCoding.h"
 
-#include <nlohmann/json.hpp>
-
-#include <optional>
+#include <functional>
 #include <string>
 
 namespace vell {
-
-namespace {
-
-// Why the stored data is not one JSON object, or nothing when it is.
-std::optional<std::string> objectError(const PlistData& data) {
-    const auto value = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
-    if (value.is_discarded()) return "the data is not valid JSON";
-    if (!value.is_object()) return "the data is not a JSON object";
-    return std::nullopt;
-}
-
-}  // namespace
 
 MenuBarAppearanceManager::MenuBarAppearanceManager(UserDefaults& defaults) : defaults_(defaults) {}
 
@@ -28,14 +16,21 @@ void MenuBarAppearanceManager::loadConfiguration() {
     const struct {
         Defaults::Key key;
         std::string_view failure;
+        std::function<void(const PlistData&)> read;
     } stored[] = {
-        {Defaults::Key::menuBarAppearanceConfigurationV2, "Error decoding menu bar appearance configuration: "},
-        {Defaults::Key::menuBarAppearanceSpaceOverrides, "Error decoding per-Space appearance overrides: "},
+        {Defaults::Key::menuBarAppearanceConfigurationV2, "Error decoding menu bar appearance configuration: ",
+         [](const PlistData& data) { static_cast<void>(decodeMenuBarAppearanceConfigurationData(data)); }},
+        {Defaults::Key::menuBarAppearanceSpaceOverrides, "Error decoding per-Space appearance overrides: ",
+         [](const PlistData& data) { static_cast<void>(decodeMenuBarAppearanceSpaceOverridesData(data)); }},
     };
-    for (const auto& [key, failure] : stored) {
+    for (const auto& [key, failure, read] : stored) {
         const auto data = defaults_.dataValue(Defaults::rawValue(key));
         if (!data) continue;
-        if (const auto error = objectError(*data)) log_.error(std::string(failure) + *error);
+        try {
+            read(*data);
+        } catch (const SettingsDecodingError& error) {
+            log_.error(std::string(failure) + error.what());
+        }
     }
 }
 

@@ -9,7 +9,7 @@ namespace vell {
 class UserDefaults;
 
 // The menu bar's appearance. This form reads the stored appearance and reports what does not read; the
-// configuration in force stays the built-in one until the stored form's fields are read. Main thread only.
+// configuration in force stays the built-in one until what reads is applied. Main thread only.
 class MenuBarAppearanceManager {
 public:
     explicit MenuBarAppearanceManager(UserDefaults& defaults);
@@ -21,8 +21,8 @@ public:
     // configuration nor a Space's override is read.
     Observable<MenuBarAppearanceConfigurationV2> effectiveConfiguration{Defaults::defaultAppearanceConfiguration()};
 
-    // Reads "MenuBarAppearanceConfigurationV2" and "MenuBarAppearanceSpaceOverrides"; each must be one JSON
-    // object, and one that is not is logged. An absent key is no error.
+    // Reads "MenuBarAppearanceConfigurationV2" and "MenuBarAppearanceSpaceOverrides" in their stored form
+    // (MenuBarAppearanceCoding.h); one that does not read is logged with why. An absent key is no error.
     void loadConfiguration();
 
 private:

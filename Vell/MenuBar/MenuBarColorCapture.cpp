@@ -2,11 +2,6 @@
 
 namespace vell {
 
-const MenuBarAppearancePartialConfiguration& selectedPartialConfiguration(
-    const MenuBarAppearanceConfigurationV2& configuration, SystemAppearance appearance) {
-    return configuration.partialConfiguration(appearance);
-}
-
 MenuBarAdaptiveColorNeeds adaptiveColorNeeds(const MenuBarAppearancePartialConfiguration& configuration) {
     const bool adaptiveTint = configuration.tintKind == MenuBarTintKind::adaptive ||
                               configuration.tintKind == MenuBarTintKind::adaptiveGradient;

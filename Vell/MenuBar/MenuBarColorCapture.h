@@ -23,11 +23,6 @@ struct MenuBarAdaptiveColorNeeds {
     bool operator==(const MenuBarAdaptiveColorNeeds&) const = default;
 };
 
-// The partial configuration in force: the dark or light one by the system appearance when the configuration
-// is dynamic, else the static one.
-const MenuBarAppearancePartialConfiguration& selectedPartialConfiguration(
-    const MenuBarAppearanceConfigurationV2& configuration, SystemAppearance appearance);
-
 MenuBarAdaptiveColorNeeds adaptiveColorNeeds(const MenuBarAppearancePartialConfiguration& configuration);
 
 // One display to sample: its menu-bar window and its wallpaper window, captured together. Rectangles in global

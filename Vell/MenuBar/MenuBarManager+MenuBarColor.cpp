@@ -23,10 +23,6 @@ constexpr Duration kAdaptiveRefreshInterval = std::chrono::seconds(30);
 constexpr Duration kWakePollInterval = std::chrono::seconds(1);
 constexpr Duration kWakePollLimit = std::chrono::seconds(10);
 
-SystemAppearance currentSystemAppearance(Platform& platform) {
-    return systemAppearance(platform.host().effectiveAppearanceName());
-}
-
 // A repeating timer on the main loop in its default mode, so that it waits while a menu tracks; its first tick
 // comes one interval after it starts.
 Subscription repeatingDefaultModeTimer(Duration interval, std::function<void()> tick) {
@@ -38,7 +34,7 @@ Subscription repeatingDefaultModeTimer(Duration interval, std::function<void()> 
 
 MenuBarAdaptiveColorNeeds MenuBarManager::adaptiveColorNeeds() {
     return vell::adaptiveColorNeeds(
-        selectedPartialConfiguration(appearance_.effectiveConfiguration.get(), currentSystemAppearance(platform_)));
+        appearance_.effectiveConfiguration.get().currentPartialConfiguration(platform_.host()));
 }
 
 void MenuBarManager::startColorTask(Task<void> task) {
@@ -145,7 +141,7 @@ Task<void> MenuBarManager::observeAppearanceConfiguration() {
         }
         if (!configuration || isTaskCancelled()) co_return;
         const MenuBarAdaptiveColorNeeds needs =
-            vell::adaptiveColorNeeds(selectedPartialConfiguration(*configuration, currentSystemAppearance(platform_)));
+            vell::adaptiveColorNeeds(configuration->currentPartialConfiguration(platform_.host()));
         if (lastNeeds == needs) continue;
         if (!needs.any()) {
             stopAdaptiveRefresh();

@@ -9,7 +9,7 @@ ResolvedVellBarAppearance ResolvedVellBarAppearance::of(const MenuBarAppearanceC
         return {bar.hasRoundedShape, bar.tintKind,  bar.tintColor,   bar.tintGradient,
                 bar.tintOpacity,     bar.hasBorder, bar.borderColor, bar.borderWidth};
     }
-    const MenuBarAppearancePartialConfiguration& partial = configuration.partialConfiguration(appearance);
+    const MenuBarAppearancePartialConfiguration& partial = configuration.currentPartialConfiguration(appearance);
     return {configuration.hasRoundedShape(), partial.tintKind,        partial.tintColor,   partial.tintGradient,
             kMenuBarTintOpacity,             partial.borderOnVellBar, partial.borderColor, partial.borderWidth};
 }

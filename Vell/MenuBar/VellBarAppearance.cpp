@@ -1,6 +1,7 @@
 #include "Vell/MenuBar/VellBarAppearance.h"
 
 #include "Vell/MenuBar/ConstantColors.h"
+#include "Vell/MenuBar/ResolvedVellBarAppearance.h"
 
 namespace vell {
 
@@ -17,6 +18,21 @@ const VellBarAppearance& VellBarAppearance::defaultAppearance() {
         .borderWidth = 1.0,
     };
     return appearance;
+}
+
+VellBarAppearance VellBarAppearance::fromResolved(const ResolvedVellBarAppearance& resolved) {
+    const bool barTint = resolved.tintKind == MenuBarTintKind::solid || resolved.tintKind == MenuBarTintKind::gradient;
+    return {
+        .overridesMenuBar = true,
+        .hasRoundedShape = resolved.hasRoundedShape,
+        .tintKind = barTint ? resolved.tintKind : MenuBarTintKind::noTint,
+        .tintColor = resolved.tintColor,
+        .tintGradient = resolved.tintGradient,
+        .tintOpacity = resolved.tintOpacity,
+        .hasBorder = resolved.hasBorder,
+        .borderColor = resolved.borderColor,
+        .borderWidth = resolved.borderWidth,
+    };
 }
 
 }  // namespace vell

@@ -40,7 +40,7 @@ DisplayConfigurations readDisplayConfigurations(const nlohmann::json& value, con
 }
 
 MenuBarAppearanceConfigurationV2 readAppearance(const nlohmann::json& value, const std::string& path) {
-    return readNestedRecord(path, [&] { return decodeAppearanceConfiguration(nlohmann::ordered_json(value)); });
+    return readNestedRecord(path, [&] { return decodeMenuBarAppearanceConfiguration(nlohmann::ordered_json(value)); });
 }
 
 std::optional<ProfileAutomation> readAutomation(const nlohmann::json& value, const std::string& path) {

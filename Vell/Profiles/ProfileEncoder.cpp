@@ -33,7 +33,7 @@ nlohmann::json ProfileEncoder::profileJSON(const Profile& profile) {
         {"globalDisplayConfiguration", displayConfigurationJSON(profile.globalDisplayConfiguration)},
         {"confirmSpacingRelaunch", profile.confirmSpacingRelaunch},
         {"unconfirmedSpacingProfileScope", std::string(rawValue(profile.unconfirmedSpacingProfileScope))},
-        {"appearanceConfiguration", nlohmann::json(encodeAppearanceConfiguration(profile.appearanceConfiguration))},
+        {"appearanceConfiguration", nlohmann::json(encodeMenuBarAppearanceConfiguration(profile.appearanceConfiguration))},
         {"menuBarLayout", layoutJSON(profile.menuBarLayout)},
     };
     if (profile.automation && !profile.automation->isEmpty()) object["automation"] = *profile.automation;

@@ -4,7 +4,7 @@ namespace vell {
 
 MenuBarContainerTint MenuBarContainerTint::configured(const MenuBarAppearanceConfigurationV2& configuration,
                                                       SystemAppearance appearance) {
-    const MenuBarAppearancePartialConfiguration& partial = configuration.partialConfiguration(appearance);
+    const MenuBarAppearancePartialConfiguration& partial = configuration.currentPartialConfiguration(appearance);
     return {partial.tintKind, partial.tintColor, partial.tintGradient, kConfiguredOpacity};
 }
 

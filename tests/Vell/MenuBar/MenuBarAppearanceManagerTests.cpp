@@ -53,7 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
             {{"MenuBarAppearanceConfigurationV2", plistDataValue("{")},
              {"MenuBarAppearanceSpaceOverrides", plistDataValue("[]")}},
             {"ERROR Error decoding menu bar appearance configuration: the data is not valid JSON",
-             "ERROR Error decoding per-Space appearance overrides: the data is not a JSON object"}}),
+             "ERROR Error decoding per-Space appearance overrides: the data is not a JSON object"}},
+        StoredAppearanceCase{
+            "AMemberDoesNotRead",
+            {{"MenuBarAppearanceConfigurationV2", plistDataValue(R"({"isDynamic":true,"shapeKind":7})")},
+             {"MenuBarAppearanceSpaceOverrides", plistDataValue(R"({"5":{},"6":{"isInset":0}})")}},
+            {"ERROR Error decoding menu bar appearance configuration: shapeKind: Invalid MenuBarShapeKind: 7",
+             "ERROR Error decoding per-Space appearance overrides: 6.isInset: type mismatch: expected a boolean"}}),
     [](const ::testing::TestParamInfo<StoredAppearanceCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST(MenuBarColorNeedsTests, TheSelectedPartialConfigurationDecidesWhatIsSampled
     };
     for (const auto& [isDynamic, appearance, expected] : selections) {
         configuration.isDynamic = isDynamic;
-        EXPECT_EQ(selectedPartialConfiguration(configuration, appearance).tintKind, expected)
+        EXPECT_EQ(configuration.currentPartialConfiguration(appearance).tintKind, expected)
             << isDynamic << " " << static_cast<int>(appearance);
     }
 }
