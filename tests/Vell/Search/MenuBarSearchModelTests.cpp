@@ -66,12 +66,12 @@ protected:
     TemporaryHome home{"search-model"};
     UserDefaults defaults{"com.dravik.Vell.search-model-test"};
     AppNavigationState navigation{defaults};
-    MenuBarSearchPanel panel{navigation};
     SimulatedScreenCaptureKit kit{vell};
     WindowCapture windowCapture{kit};
     SimulatedWindowServer windowServer{vell};
     SimulatedWorkspace workspace{vell};
-    MenuBarSearchModel model{{windowServer, workspace, platform.screens(), windowCapture}};
+    MenuBarSearchPanel panel{navigation, {windowServer, workspace, platform.screens(), windowCapture}};
+    MenuBarSearchModel& model = panel.model;
     std::vector<std::optional<MenuBarAverageColorInfo>> toldColours;
     Subscription colourChanges;
 };
