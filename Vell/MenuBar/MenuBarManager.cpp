@@ -39,8 +39,7 @@ MenuBarManager::MenuBarManager(Dependencies dependencies)
       presentationMonitor_({.platform = platform_, .advanced = advanced_, .zenMode = *this}),
       zelBarPanel_(navigation_),
       ownWindowCapture_(screenCapture_ ? nullptr : std::make_unique<WindowCapture>(platform_.screenCapture())),
-      searchPanel_(navigation_, {platform_.windowServer(), platform_.workspace(), platform_.screens(),
-                                 screenCapture_ ? screenCapture_->windowCapture() : *ownWindowCapture_}),
+      searchPanel_(navigation_, platform_, screenCapture_ ? screenCapture_->windowCapture() : *ownWindowCapture_),
       sections_{makeSection(MenuBarSectionName::visible, dependencies),
                 makeSection(MenuBarSectionName::hidden, dependencies),
                 makeSection(MenuBarSectionName::alwaysHidden, dependencies)} {}

@@ -4,7 +4,6 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Screens/ScreenCoordinates.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/Workspace/Workspace.h"
@@ -23,6 +22,8 @@
 
 #include <cmath>
 
+#include <unistd.h>
+
 namespace vell {
 
 namespace {
@@ -31,19 +32,6 @@ constexpr EventMask kSearchPanelPresses = eventMaskBit(EventType::leftMouseDown)
                                           eventMaskBit(EventType::rightMouseDown) |
                                           eventMaskBit(EventType::otherMouseDown);
 
-Platform& boundPlatform() { return PlatformBinding::platform(); }
-
-double searchPanelPrimaryHeight() {
-    const std::vector<Screen> screens = boundPlatform().screens().screens();
-    return screens.empty() ? 0 : screens.front().frame.height();
-}
-
-// The settings key of the screen's display: the prefix and the display's UUID in upper case; none without a UUID.
-std::optional<std::string> searchPanelFrameKey(const Screen& screen) {
-    const std::optional<UUID> uuid = Bridging(boundPlatform().windowServer()).getDisplayUUID(screen.displayID);
-    if (!uuid) return std::nullopt;
-    return std::string(Defaults::rawValue(Defaults::Key::menuBarSearchPanelFrameWithConfig)) + uuid->string();
-}
 
 // Until the panel has content of its own: a pale rounded sheet of the content's size.
 QWidget* makeSearchPanelContent(QWidget& window) {
@@ -60,9 +48,23 @@ QWidget* makeSearchPanelContent(QWidget& window) {
 
 }  // namespace
 
-MenuBarSearchPanel::MenuBarSearchPanel(AppNavigationState& navigation,
-                                       MenuBarSearchModel::Dependencies modelDependencies)
-    : model(modelDependencies), navigation_(navigation) {}
+MenuBarSearchPanel::MenuBarSearchPanel(AppNavigationState& navigation, Platform& platform,
+                                       WindowCapture& windowCapture)
+    : model({platform.windowServer(), platform.workspace(), platform.screens(), windowCapture}),
+      navigation_(navigation),
+      platform_(platform) {}
+
+double MenuBarSearchPanel::primaryScreenHeight() const {
+    const std::vector<Screen> screens = platform_.screens().screens();
+    return screens.empty() ? 0 : screens.front().frame.height();
+}
+
+// The prefix and the display's UUID in upper case.
+std::optional<std::string> MenuBarSearchPanel::frameKey(const Screen& screen) const {
+    const std::optional<UUID> uuid = Bridging(platform_.windowServer()).getDisplayUUID(screen.displayID);
+    if (!uuid) return std::nullopt;
+    return std::string(Defaults::rawValue(Defaults::Key::menuBarSearchPanelFrameWithConfig)) + uuid->string();
+}
 
 MenuBarSearchPanel::~MenuBarSearchPanel() {
     cancellables_.cancelAll();
@@ -73,12 +75,15 @@ void MenuBarSearchPanel::setUp(SearchPanelHost& host) {
     requireMainActor();
     host_ = &host;
     cancellables_.cancelAll();
-    Platform& platform = boundPlatform();
+    Platform& platform = platform_;
     const auto closeOnChange = [alive = std::weak_ptr(alive_), this] {
         if (!alive.expired()) close();
     };
+    // Another application coming forward takes the keys from the panel, as a change of Space takes the panel.
     cancellables_.add(platform.workspace().notifications().sink([closeOnChange](const WorkspaceNotification& told) {
-        if (told.kind == WorkspaceNotificationKind::activeSpaceDidChange) closeOnChange();
+        const bool othersActivated = told.kind == WorkspaceNotificationKind::didActivateApplication &&
+                                     told.processIdentifier != static_cast<ProcessID>(::getpid());
+        if (told.kind == WorkspaceNotificationKind::activeSpaceDidChange || othersActivated) closeOnChange();
     }));
     cancellables_.add(platform.screens().parameterChanges().sink(
         [closeOnChange](const ScreenParametersChange&) { closeOnChange(); }));
@@ -100,7 +105,7 @@ void MenuBarSearchPanel::show(std::optional<Screen> given) {
     requireMainActor();
     if (!host_) return;
     std::optional<Screen> chosen = given ? given : ScreenGeometry::screenWithMouse();
-    if (!chosen) chosen = boundPlatform().screens().mainScreen();
+    if (!chosen) chosen = platform_.screens().mainScreen();
     if (!chosen) {
         diagLog_.error("Missing screen for search panel");
         return;
@@ -122,7 +127,7 @@ void MenuBarSearchPanel::show(std::optional<Screen> given) {
 }
 
 void MenuBarSearchPanel::placeWindow() {
-    const Rect bounds = appKitToWindowServer(frame_, searchPanelPrimaryHeight());
+    const Rect bounds = appKitToWindowServer(frame_, primaryScreenHeight());
     const QRect geometry(static_cast<int>(std::lround(bounds.minX())), static_cast<int>(std::lround(bounds.minY())),
                          static_cast<int>(std::lround(bounds.width())), static_cast<int>(std::lround(bounds.height())));
     window_->setFixedSize(geometry.size());
@@ -214,7 +219,7 @@ std::optional<Event> MenuBarSearchPanel::handleKeyDown(const Event& event) {
 // windows of the normal level.
 void MenuBarSearchPanel::handleMouseDown(const Event& event) {
     if (!host_ || !isVisible()) return;
-    if (frame_.contains(windowServerToAppKit(event.location(), searchPanelPrimaryHeight()))) return;
+    if (frame_.contains(windowServerToAppKit(event.location(), primaryScreenHeight()))) return;
     const std::optional<ContinuousInstant> lastMove = host_->lastMoveOperationTimestamp();
     if (lastMove && ContinuousClock::now() - *lastMove <= kMoveGrace) return;
     close();
@@ -270,20 +275,20 @@ void MenuBarSearchPanel::endNameEdit() {
 void MenuBarSearchPanel::saveFrame(const Screen& given) const {
     if (!isVisible() || !content_) return;
     std::optional<Screen> home;
-    for (const Screen& candidate : boundPlatform().screens().screens()) {
+    for (const Screen& candidate : platform_.screens().screens()) {
         if (candidate.visibleFrame.intersects(frame_)) {
             home = candidate;
             break;
         }
     }
     const Screen& chosen = home ? *home : given;
-    const std::optional<std::string> key = searchPanelFrameKey(chosen);
+    const std::optional<std::string> key = frameKey(chosen);
     if (!key) return;
     Defaults::store().set(*key, storedSearchPanelFrame(frame_, chosen.visibleFrame));
 }
 
 std::optional<Rect> MenuBarSearchPanel::savedFrame(const Screen& on) const {
-    const std::optional<std::string> key = searchPanelFrameKey(on);
+    const std::optional<std::string> key = frameKey(on);
     if (!key) return std::nullopt;
     const std::optional<PlistValue> stored = Defaults::store().value(*key);
     return stored ? searchPanelRect(*stored) : std::nullopt;

@@ -17,8 +17,10 @@ class QWidget;
 namespace vell {
 
 class AppNavigationState;
+class Platform;
 class SearchPanelHost;
 class SearchPanelWindow;
+class WindowCapture;
 struct MenuBarItem;
 
 // The floating panel in which the person searches the menu-bar items: opened on a screen, where it last was on
@@ -36,8 +38,9 @@ public:
     // A press outside within this time of an item move leaves the panel open.
     static constexpr Duration kMoveGrace = std::chrono::seconds(1);
 
-    // The navigation state must outlive the panel.
-    MenuBarSearchPanel(AppNavigationState& navigation, MenuBarSearchModel::Dependencies modelDependencies);
+    // The navigation state, the platform (bound to the process, for the window layer) and the capture the model
+    // samples the menu bar with must outlive the panel.
+    MenuBarSearchPanel(AppNavigationState& navigation, Platform& platform, WindowCapture& windowCapture);
     ~MenuBarSearchPanel();
     MenuBarSearchPanel(const MenuBarSearchPanel&) = delete;
     MenuBarSearchPanel& operator=(const MenuBarSearchPanel&) = delete;
@@ -85,6 +88,9 @@ public:
     MenuBarSearchModel model;
 
 private:
+    double primaryScreenHeight() const;
+    // The settings key of the screen's display; none without a UUID.
+    std::optional<std::string> frameKey(const Screen& screen) const;
     void makeWindow();
     void placeWindow();
     void startMonitors();
@@ -92,6 +98,7 @@ private:
     Task<void> prepareItems();
 
     AppNavigationState& navigation_;
+    Platform& platform_;
     SearchPanelHost* host_ = nullptr;
     SubscriptionSet cancellables_;
     TaskHandle<void> cacheTask_;

@@ -1,7 +1,5 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Simulated/ScreenCapture/SimulatedScreenCaptureKit.h"
-#include "Platform/Simulated/WindowServer/SimulatedWindowServer.h"
-#include "Platform/Simulated/Workspace/SimulatedWorkspace.h"
 #include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/Foundation/WindowCapture.h"
 #include "Vell/Search/MenuBarSearchModel.h"
@@ -68,9 +66,7 @@ protected:
     AppNavigationState navigation{defaults};
     SimulatedScreenCaptureKit kit{vell};
     WindowCapture windowCapture{kit};
-    SimulatedWindowServer windowServer{vell};
-    SimulatedWorkspace workspace{vell};
-    MenuBarSearchPanel panel{navigation, {windowServer, workspace, platform.screens(), windowCapture}};
+    MenuBarSearchPanel panel{navigation, platform, windowCapture};
     MenuBarSearchModel& model = panel.model;
     std::vector<std::optional<MenuBarAverageColorInfo>> toldColours;
     Subscription colourChanges;

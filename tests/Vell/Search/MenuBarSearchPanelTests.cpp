@@ -120,8 +120,7 @@ protected:
     AppNavigationState navigation{defaults};
     WindowCapture windowCapture{platform.screenCapture()};
     RecordingSearchHost host;
-    MenuBarSearchPanel panel{navigation,
-                             {platform.windowServer(), platform.workspace(), platform.screens(), windowCapture}};
+    MenuBarSearchPanel panel{navigation, platform, windowCapture};
     sim::DisplayID wide = 0;
     sim::Pid front = 0;
 };
@@ -286,6 +285,16 @@ TEST_F(MenuBarSearchPanelTest, ASpaceChangeClosesThePanelAndStoresItsPosition) {
     settleWindows();
     EXPECT_FALSE(panel.isVisible());
     EXPECT_TRUE(defaults.value(frameKey(builtIn)).has_value());
+}
+
+TEST_F(MenuBarSearchPanelTest, AnotherApplicationComingForwardClosesThePanelAndVellsOwnDoesNot) {
+    showOn(wide);
+    world.activate(vellPid());
+    settleWindows();
+    EXPECT_TRUE(panel.isVisible());
+    world.activate(launch("com.example.other"));
+    settleWindows();
+    EXPECT_FALSE(panel.isVisible());
 }
 
 TEST_F(MenuBarSearchPanelTest, ARenameIsStoredTrimmedForItsItemAndBlanksRemoveIt) {
