@@ -17,6 +17,7 @@
 #include "Vell/Search/SearchPanelPlacement.h"
 #include "Vell/Search/SearchPanelWindow.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QVBoxLayout>
 
@@ -118,7 +119,10 @@ void MenuBarSearchPanel::show(std::optional<Screen> given) {
     placeWindow();
     window_->show();
     window_->raise();
+    // Key at once, in the same turn as it is first on screen, rather than once Qt gets round to activating it:
+    // a key pressed as soon as the panel shows is the panel's.
     window_->activateWindow();
+    QApplication::setActiveWindow(window_.get());
     screen.set(chosen);
     isShown.set(true);
     startMonitors();

@@ -715,13 +715,15 @@ TEST_F(VellShowingTooltipsOnSimulatorTest, ThePointerOnAnItemBringsItsTooltipEig
     EXPECT_EQ(vell.wait(), 0) << "quits cleanly with its tooltip made";
 }
 
-// Vell with the person's hotkey for the search panel, Control-Option-S ([1, 3] as data), stored before it starts.
+// Vell past its first launch (no permissions window) with the person's hotkey for the search panel,
+// Control-Option-S ([1, 3] as data), stored before it starts.
 class VellSearchingOnSimulatorTest : public VellOnSimulatorTest {
 protected:
     static constexpr int kSearchPanelLevel = 3;
 
     VellSearchingOnSimulatorTest()
         : VellOnSimulatorTest([](const std::filesystem::path& configHome) {
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "hasCompletedFirstLaunch", "-bool", "true"}).status, 0);
               ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "Hotkeys", "-dict", "SearchMenuBarItems", "-data",
                                                  "5b312c335d"})
                             .status,
