@@ -2,6 +2,7 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Files/UserFolders.h"
+#include "tests/Support/OffscreenApplication.h"
 #include "tests/Vell/MenuBar/MenuBarFixture.h"
 
 #include <gmock/gmock.h>
@@ -61,6 +62,7 @@ TEST_F(MenuBarManagerTest, TheSetUpAddsTheVisibleDividerEvenWithoutItsIconAndTak
     for (const auto& section : manager.sections()) {
         EXPECT_EQ(section->desiredState.get(), section->controlItem().state.get());
     }
+    offscreenApplication();  // the panel is a Qt window
     manager.searchPanel().show(std::nullopt);
     EXPECT_TRUE(appState->navigationState().isSearchPresented.get());
     manager.searchPanel().close();
