@@ -279,12 +279,18 @@ TEST_F(MenuBarSearchPanelTest, APressOutsideClosesThePanelUnlessAnItemMovedWithi
     EXPECT_FALSE(panel.isVisible());
 }
 
-TEST_F(MenuBarSearchPanelTest, ASpaceChangeClosesThePanelAndStoresItsPosition) {
+TEST_F(MenuBarSearchPanelTest, ASpaceChangeOrANewDisplayClosesThePanelAndStoresItsPosition) {
     showOn(builtIn);
     world.switchSpace(builtIn, world.addSpace(builtIn, sim::SpaceKind::ordinary));
     settleWindows();
     EXPECT_FALSE(panel.isVisible());
     EXPECT_TRUE(defaults.value(frameKey(builtIn)).has_value());
+
+    showOn(wide);
+    world.attachDisplay(plainDisplay(800));
+    settleWindows();
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_TRUE(defaults.value(frameKey(wide)).has_value());
 }
 
 TEST_F(MenuBarSearchPanelTest, AnotherApplicationComingForwardClosesThePanelAndVellsOwnDoesNot) {
