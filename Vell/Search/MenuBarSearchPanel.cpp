@@ -47,6 +47,23 @@ QWidget* makeSearchPanelContent(QWidget& window) {
     return content;
 }
 
+// The open-time work, holding the panel only weakly: each step runs only while the panel (and with it the
+// application it was given) is there and the work has not been cancelled, from its start, which may come after a
+// close or after both have gone.
+Task<void> prepareSearchItems(std::weak_ptr<const bool> panelAlive, SearchPanelHost* host) {
+    const auto stopped = [&panelAlive](const TaskContext* context) {
+        return panelAlive.expired() || (context && context->isCancelled());
+    };
+    if (stopped(co_await currentTaskContext())) co_return;
+    co_await host->rehideTemporarilyShownItems();
+    if (stopped(co_await currentTaskContext())) co_return;
+    co_await host->cacheItemsIfNeeded();
+    if (stopped(co_await currentTaskContext())) co_return;
+    co_await host->updateImageCache();
+    if (panelAlive.expired()) co_return;
+    host->logImageCacheStatus("Search panel opened");
+}
+
 }  // namespace
 
 MenuBarSearchPanel::MenuBarSearchPanel(AppNavigationState& navigation, Platform& platform,
@@ -127,7 +144,7 @@ void MenuBarSearchPanel::show(std::optional<Screen> given) {
     isShown.set(true);
     startMonitors();
     cacheTask_.cancel();
-    cacheTask_ = startTask(RunLoop::main(), prepareItems());
+    cacheTask_ = startTask(RunLoop::main(), prepareSearchItems(alive_, host_));
 }
 
 void MenuBarSearchPanel::placeWindow() {
@@ -154,18 +171,6 @@ void MenuBarSearchPanel::startMonitors() {
     }
     mouseDownMonitor_->start();
     keyDownMonitor_->start();
-}
-
-// Each step checks the panel's application again, which may go while a step waits.
-Task<void> MenuBarSearchPanel::prepareItems() {
-    SearchPanelHost* const host = host_;
-    const auto cancelled = [](const TaskContext* context) { return context && context->isCancelled(); };
-    co_await host->rehideTemporarilyShownItems();
-    if (cancelled(co_await currentTaskContext())) co_return;
-    co_await host->cacheItemsIfNeeded();
-    if (cancelled(co_await currentTaskContext())) co_return;
-    co_await host->updateImageCache();
-    host->logImageCacheStatus("Search panel opened");
 }
 
 void MenuBarSearchPanel::close() {

@@ -95,7 +95,6 @@ private:
     void placeWindow();
     void startMonitors();
     void endNameEdit();
-    Task<void> prepareItems();
 
     AppNavigationState& navigation_;
     Platform& platform_;

@@ -340,6 +340,14 @@ TEST_F(MenuBarSearchPanelTest, ARenameOfAnItemThatHasGoneStoresNothingAndEndsThe
     EXPECT_EQ(panel.model.editingName.get(), "");
 }
 
+TEST_F(MenuBarSearchPanelTest, AShowClosedAtOnceDoesNoneOfItsOpenTimeWork) {
+    host.asked.clear();
+    panel.show(screenOf(wide));
+    panel.close();
+    settleWindows();
+    EXPECT_THAT(host.asked, ElementsAre("prune"));
+}
+
 TEST_F(MenuBarSearchPanelTest, ClosingAClosedPanelIsHarmless) {
     panel.close();
     showOn(wide);
