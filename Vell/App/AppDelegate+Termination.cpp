@@ -24,7 +24,10 @@ TerminateReply AppDelegate::applicationShouldTerminate() {
     return TerminateReply::later;
 }
 
-void AppDelegate::applicationWillTerminate() { diagLog_.info("Application will terminate"); }
+void AppDelegate::applicationWillTerminate() {
+    diagLog_.info("Application will terminate");
+    if (MenuBarManager* menuBar = appState_->menuBarManager()) menuBar->searchPanel().applicationWillTerminate();
+}
 
 void AppDelegate::handleTerminationRequest() {
     // A pending attempt answers; once answered, the application is ending.

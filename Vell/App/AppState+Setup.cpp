@@ -57,7 +57,9 @@ Task<void> AppState::performSetup() {
 }
 
 void AppState::startMenuBarManager() {
-    if (menuBarManager_) menuBarManager_->start();
+    if (!menuBarManager_) return;
+    menuBarManager_->start();
+    menuBarManager_->searchPanel().setUp(*this);
 }
 
 Task<void> AppState::runSetupSequence(std::weak_ptr<AppState> weakState) {

@@ -28,6 +28,7 @@
 #include "Vell/Profiles/ProfileManager.h"
 #include "Vell/Settings/PermissionsManaging.h"
 #include "Vell/UI/ZelWindowIdentifier.h"
+#include "Vell/Search/SearchPanelHost.h"
 #include "Platform/Workspace/ActivationPolicy.h"
 
 #include <functional>
@@ -61,12 +62,14 @@ class UserDefaults;
 // onboarding and the window requests ask for to the parts of the application that carry them out. It answers what
 // the menus and control items ask of the application (ApplicationActions), what the application's windows ask of
 // the onboarding (OnboardingFlow), and what the image cache asks of the menu bar, made after it
-// (MenuBarPictureContext); and it carries out what the hotkeys are bound to (HotkeyResponder).
+// (MenuBarPictureContext); it carries out what the hotkeys are bound to (HotkeyResponder) and answers the search
+// panel (SearchPanelHost).
 class AppState final : public std::enable_shared_from_this<AppState>,
                        public ApplicationActions,
                        public OnboardingFlow,
                        public MenuBarPictureContext,
-                       public HotkeyResponder {
+                       public HotkeyResponder,
+                       public SearchPanelHost {
 public:
     // Whoever fills one in includes AppSettings.h and AppPermissions.h.
     struct Managers {
@@ -196,6 +199,16 @@ public:
     // While the settings, search or Zel-bar interface is presented, or the settings or permissions window is
     // among the open windows.
     bool hasVisibleAppUI() override;
+
+    // What the search panel asks while it is open (AppState+SearchPanel.cpp).
+    std::vector<MenuBarItem> managedItems() const override;
+    std::optional<ContinuousInstant> lastMoveOperationTimestamp() const override;
+    Task<void> rehideTemporarilyShownItems() override;
+    Task<void> cacheItemsIfNeeded() override;
+    Task<void> updateImageCache() override;
+    void logImageCacheStatus(const std::string& reason) override;
+    void pruneFallbackIcons() override;
+    void openSettingsWindow() override;
 
     // A pressed hotkey's action: a profile hotkey switches to its profile (not while a profile's layout is being
     // applied, nor to the active one), an item hotkey opens its item, any other performs its action

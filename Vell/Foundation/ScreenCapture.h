@@ -24,6 +24,9 @@ public:
     ScreenCapture(ScreenCaptureKit& kit, const Bridging& bridging, Workspace& workspace, WindowCapture& windowCapture,
                   DiagLog log = DiagLog("ScreenCapture"));
 
+    // The capture of windows it works through.
+    WindowCapture& windowCapture() const { return windowCapture_; }
+
     // Permissions.
     // True when the title of the first menu-bar window of another process on the active Space can be read;
     // the system's preflight answers when there is no such window. Never prompts, never caches.

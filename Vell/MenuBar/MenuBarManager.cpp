@@ -1,6 +1,9 @@
 #include "Vell/MenuBar/MenuBarManager.h"
 
 #include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Platform.h"
+#include "Vell/Foundation/ScreenCapture.h"
+#include "Vell/Foundation/WindowCapture.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/Settings/GeneralSettings.h"
 
@@ -35,7 +38,8 @@ MenuBarManager::MenuBarManager(Dependencies dependencies)
       wallpaperChangeMonitor_(WallpaperChangeMonitor::defaultIndexURL(), kWallpaperDebounce),
       presentationMonitor_({.platform = platform_, .advanced = advanced_, .zenMode = *this}),
       zelBarPanel_(navigation_),
-      searchPanel_(navigation_),
+      ownWindowCapture_(screenCapture_ ? nullptr : std::make_unique<WindowCapture>(platform_.screenCapture())),
+      searchPanel_(navigation_, platform_, screenCapture_ ? screenCapture_->windowCapture() : *ownWindowCapture_),
       sections_{makeSection(MenuBarSectionName::visible, dependencies),
                 makeSection(MenuBarSectionName::hidden, dependencies),
                 makeSection(MenuBarSectionName::alwaysHidden, dependencies)} {}

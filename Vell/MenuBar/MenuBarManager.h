@@ -58,6 +58,7 @@ class MenuBarAppearanceManager;
 class MenuBarItemReader;
 class Platform;
 class ScreenCapture;
+class WindowCapture;
 class WindowServer;
 
 // The menu bar as the person sees it: the three sections with their control items, the Zel bar, the search
@@ -354,6 +355,8 @@ private:
     WallpaperChangeMonitor wallpaperChangeMonitor_;
     PresentationMonitor presentationMonitor_;
     ZelBarPanel zelBarPanel_;
+    // The search panel's capture of windows without the application's screen capture (a manager made for tests).
+    std::unique_ptr<WindowCapture> ownWindowCapture_;
     MenuBarSearchPanel searchPanel_;
     MenuBarAppearanceEditorPanel appearanceEditorPanel_;
     MenuBarLayoutEditorPanel layoutEditorPanel_;

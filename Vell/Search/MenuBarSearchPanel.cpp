@@ -1,18 +1,310 @@
 #include "Vell/Search/MenuBarSearchPanel.h"
 
 #include "Platform/Concurrency/MainActor.h"
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/TaskContext.h"
+#include "Platform/Platform.h"
+#include "Platform/Screens/ScreenCoordinates.h"
+#include "Platform/Screens/Screens.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/AppNavigationState.h"
+#include "Vell/Foundation/Defaults.h"
+#include "Vell/Foundation/ScreenGeometry.h"
+#include "Vell/Search/ItemCustomNames.h"
+#include "Vell/Search/SearchPanelHost.h"
+#include "Vell/Search/SearchPanelKeys.h"
+#include "Vell/Search/SearchPanelPlacement.h"
+#include "Vell/Search/SearchPanelWindow.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include <unistd.h>
 
 namespace vell {
 
-void MenuBarSearchPanel::show(std::optional<Screen> /*screen*/) { setShown(true); }
+namespace {
 
-void MenuBarSearchPanel::close() { setShown(false); }
+constexpr EventMask kSearchPanelPresses = eventMaskBit(EventType::leftMouseDown) |
+                                          eventMaskBit(EventType::rightMouseDown) |
+                                          eventMaskBit(EventType::otherMouseDown);
 
-void MenuBarSearchPanel::setShown(bool shown) {
+
+// Until the panel has content of its own: a pale rounded sheet of the content's size.
+QWidget* makeSearchPanelContent(QWidget& window) {
+    auto* content = new QFrame(&window);
+    content->setObjectName("searchPanelContent");
+    content->setFixedSize(static_cast<int>(MenuBarSearchPanel::kContentSize.width),
+                          static_cast<int>(MenuBarSearchPanel::kContentSize.height));
+    content->setStyleSheet(QString("#searchPanelContent { background-color: rgba(246, 246, 246, 235); "
+                                   "border-radius: %1px; }")
+                               .arg(MenuBarSearchPanel::kCornerRadius));
+    window.layout()->addWidget(content);
+    return content;
+}
+
+// The open-time work, holding the panel only weakly: each step runs only while the panel (and with it the
+// application it was given) is there and the work has not been cancelled, from its start, which may come after a
+// close or after both have gone.
+Task<void> prepareSearchItems(std::weak_ptr<const bool> panelAlive, SearchPanelHost* host) {
+    const auto stopped = [&panelAlive](const TaskContext* context) {
+        return panelAlive.expired() || (context && context->isCancelled());
+    };
+    if (stopped(co_await currentTaskContext())) co_return;
+    co_await host->rehideTemporarilyShownItems();
+    if (stopped(co_await currentTaskContext())) co_return;
+    co_await host->cacheItemsIfNeeded();
+    if (stopped(co_await currentTaskContext())) co_return;
+    co_await host->updateImageCache();
+    if (panelAlive.expired()) co_return;
+    host->logImageCacheStatus("Search panel opened");
+}
+
+}  // namespace
+
+MenuBarSearchPanel::MenuBarSearchPanel(AppNavigationState& navigation, Platform& platform,
+                                       WindowCapture& windowCapture)
+    : model({platform.windowServer(), platform.workspace(), platform.screens(), windowCapture}),
+      navigation_(navigation),
+      platform_(platform) {}
+
+double MenuBarSearchPanel::primaryScreenHeight() const {
+    const std::vector<Screen> screens = platform_.screens().screens();
+    return screens.empty() ? 0 : screens.front().frame.height();
+}
+
+// The prefix and the display's UUID in upper case.
+std::optional<std::string> MenuBarSearchPanel::frameKey(const Screen& screen) const {
+    const std::optional<UUID> uuid = Bridging(platform_.windowServer()).getDisplayUUID(screen.displayID);
+    if (!uuid) return std::nullopt;
+    return std::string(Defaults::rawValue(Defaults::Key::menuBarSearchPanelFrameWithConfig)) + uuid->string();
+}
+
+MenuBarSearchPanel::~MenuBarSearchPanel() {
+    cancellables_.cancelAll();
+    cacheTask_.cancel();
+}
+
+void MenuBarSearchPanel::setUp(SearchPanelHost& host) {
     requireMainActor();
-    isShown.set(shown);
-    navigation_.isSearchPresented.set(shown);
+    host_ = &host;
+    cancellables_.cancelAll();
+    Platform& platform = platform_;
+    const auto closeOnChange = [alive = std::weak_ptr(alive_), this] {
+        if (!alive.expired()) close();
+    };
+    // Another application coming forward takes the keys from the panel, as a change of Space takes the panel.
+    cancellables_.add(platform.workspace().notifications().sink([closeOnChange](const WorkspaceNotification& told) {
+        const bool othersActivated = told.kind == WorkspaceNotificationKind::didActivateApplication &&
+                                     told.processIdentifier != static_cast<ProcessID>(::getpid());
+        if (told.kind == WorkspaceNotificationKind::activeSpaceDidChange || othersActivated) closeOnChange();
+    }));
+    cancellables_.add(platform.screens().parameterChanges().sink(
+        [closeOnChange](const ScreenParametersChange&) { closeOnChange(); }));
+    model.performSetup(*this);
+}
+
+bool MenuBarSearchPanel::isVisible() const { return window_ && window_->isVisible(); }
+
+void MenuBarSearchPanel::makeWindow() {
+    // Hiding the window in `close` takes the keys from it too, which needs no second close.
+    window_ = std::make_unique<SearchPanelWindow>([this] { cancelOperation(); }, [this] {
+        if (isShown.get()) close();
+    });
+    auto* layout = new QVBoxLayout(window_.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void MenuBarSearchPanel::show(std::optional<Screen> given) {
+    requireMainActor();
+    if (!host_) return;
+    std::optional<Screen> chosen = given ? given : ScreenGeometry::screenWithMouse();
+    if (!chosen) chosen = platform_.screens().mainScreen();
+    if (!chosen) {
+        diagLog_.error("Missing screen for search panel");
+        return;
+    }
+    navigation_.isSearchPresented.set(true);
+    if (!window_) makeWindow();
+    delete content_;
+    content_ = makeSearchPanelContent(*window_);
+    frame_ = searchPanelFrame(chosen->visibleFrame, kContentSize, savedFrame(*chosen));
+    placeWindow();
+    window_->show();
+    window_->raise();
+    // Key at once, in the same turn as it is first on screen, rather than once Qt gets round to activating it:
+    // a key pressed as soon as the panel shows is the panel's.
+    window_->activateWindow();
+    QApplication::setActiveWindow(window_.get());
+    screen.set(chosen);
+    isShown.set(true);
+    startMonitors();
+    cacheTask_.cancel();
+    cacheTask_ = startTask(RunLoop::main(), prepareSearchItems(alive_, host_));
+}
+
+void MenuBarSearchPanel::placeWindow() {
+    const Rect bounds = appKitToWindowServer(frame_, primaryScreenHeight());
+    const QRect geometry(static_cast<int>(std::lround(bounds.minX())), static_cast<int>(std::lround(bounds.minY())),
+                         static_cast<int>(std::lround(bounds.width())), static_cast<int>(std::lround(bounds.height())));
+    window_->setFixedSize(geometry.size());
+    window_->setGeometry(geometry);
+}
+
+// Both handlers hold the panel weakly: the monitors may hand on an event after the panel has gone.
+void MenuBarSearchPanel::startMonitors() {
+    const std::weak_ptr<const bool> alive = alive_;
+    if (!mouseDownMonitor_) {
+        mouseDownMonitor_ = EventMonitor::universal(kSearchPanelPresses, [alive, this](const Event& press) {
+            if (!alive.expired()) handleMouseDown(press);
+            return std::optional<Event>(press);
+        });
+    }
+    if (!keyDownMonitor_) {
+        keyDownMonitor_ = EventMonitor::universal(eventMaskBit(EventType::keyDown), [alive, this](const Event& key) {
+            return alive.expired() ? std::optional<Event>(key) : handleKeyDown(key);
+        });
+    }
+    mouseDownMonitor_->start();
+    keyDownMonitor_->start();
+}
+
+void MenuBarSearchPanel::close() {
+    requireMainActor();
+    if (isVisible() && content_) {
+        if (const std::optional<Screen> current = screen.get()) saveFrame(*current);
+    }
+    cacheTask_.cancel();
+    cacheTask_ = {};
+    if (!Defaults::isOn(Defaults::Key::rememberSearchQuery)) model.searchText.set(std::string());
+    model.editingItemTag.set(std::nullopt);
+    if (host_) host_->pruneFallbackIcons();
+    isShown.set(false);
+    if (window_) window_->hide();
+    delete content_;
+    content_ = nullptr;
+    if (mouseDownMonitor_) mouseDownMonitor_->stop();
+    if (keyDownMonitor_) keyDownMonitor_->stop();
+    screen.set(std::nullopt);
+    navigation_.isSearchPresented.set(false);
+}
+
+void MenuBarSearchPanel::cancelOperation() {
+    switch (searchPanelEscape(model.editingItemTag.get().has_value(), model.searchText.get().empty(),
+                              Defaults::isOn(Defaults::Key::rememberSearchQuery))) {
+        case SearchPanelEscape::endEdit:
+            endNameEdit();
+            return;
+        case SearchPanelEscape::close:
+            close();
+            return;
+        case SearchPanelEscape::clearQuery:
+            model.searchText.set(std::string());
+            return;
+    }
+}
+
+std::optional<Event> MenuBarSearchPanel::handleKeyDown(const Event& event) {
+    const Modifiers modifiers = Modifiers::fromNSEventFlags(event.flags());
+    switch (searchPanelKeyAction(event.integerField(EventField::keyboardEventKeycode), modifiers)) {
+        case SearchPanelKeyAction::pass:
+            return event;
+        case SearchPanelKeyAction::beginRename:
+            beginItemRename();
+            return std::nullopt;
+        case SearchPanelKeyAction::openSettings:
+            close();
+            if (host_) host_->openSettingsWindow();
+            return std::nullopt;
+    }
+    return event;
+}
+
+// A press is the panel's own when it lands in the panel's frame, where the floating panel stands above the
+// windows of the normal level.
+void MenuBarSearchPanel::handleMouseDown(const Event& event) {
+    if (!host_ || !isVisible()) return;
+    if (frame_.contains(windowServerToAppKit(event.location(), primaryScreenHeight()))) return;
+    const std::optional<ContinuousInstant> lastMove = host_->lastMoveOperationTimestamp();
+    if (lastMove && ContinuousClock::now() - *lastMove <= kMoveGrace) return;
+    close();
+}
+
+std::optional<MenuBarItem> MenuBarSearchPanel::menuBarItem(const MenuBarSearchItemID& row) const {
+    const MenuBarSearchItemID::Item* named = row.itemRow();
+    if (!host_ || !named) return std::nullopt;
+    const std::vector<MenuBarItem> items = host_->managedItems();
+    if (named->windowID) {
+        for (const MenuBarItem& item : items) {
+            if (item.windowID == *named->windowID) return item;
+        }
+        return std::nullopt;
+    }
+    const MenuBarItem* found = MenuBarItem::first(named->tag, items);
+    return found ? std::optional<MenuBarItem>(*found) : std::nullopt;
+}
+
+void MenuBarSearchPanel::beginItemRename() {
+    const std::optional<MenuBarSearchItemID> selection = model.selection.get();
+    if (!selection || !selection->itemRow()) return;
+    const std::optional<MenuBarItem> item = menuBarItem(*selection);
+    if (!item) return;
+    const MenuBarSearchItemID::Item& row = *selection->itemRow();
+    model.editingName.set(item->customName().value_or(std::string()));
+    model.editingItemTag.set(row.tag);
+    model.editingItemWindowID.set(row.windowID);
+}
+
+void MenuBarSearchPanel::commitItemRename() {
+    const std::optional<MenuBarItemTag> tag = model.editingItemTag.get();
+    if (!tag) return;
+    diagLog_.debug("Saving editing name for tag: " + tag->description());
+    const std::optional<MenuBarItem> item =
+        menuBarItem(MenuBarSearchItemID::item(*tag, model.editingItemWindowID.get()));
+    if (!item) {
+        diagLog_.error("Cannot save editing name, no matching item");
+    } else if (!storeCustomName(Defaults::store(), item->tag.tagIdentifier(), model.editingName.get())) {
+        diagLog_.error("Cannot save editing name, the stored custom names are no dictionary");
+    } else {
+        model.displayedItems.set(model.displayedItems.get());
+    }
+    endNameEdit();
+}
+
+void MenuBarSearchPanel::endNameEdit() {
+    model.editingItemTag.set(std::nullopt);
+    model.editingItemWindowID.set(std::nullopt);
+    model.editingName.set(std::string());
+}
+
+void MenuBarSearchPanel::saveFrame(const Screen& given) const {
+    if (!isVisible() || !content_) return;
+    std::optional<Screen> home;
+    for (const Screen& candidate : platform_.screens().screens()) {
+        if (candidate.visibleFrame.intersects(frame_)) {
+            home = candidate;
+            break;
+        }
+    }
+    const Screen& chosen = home ? *home : given;
+    const std::optional<std::string> key = frameKey(chosen);
+    if (!key) return;
+    Defaults::store().set(*key, storedSearchPanelFrame(frame_, chosen.visibleFrame));
+}
+
+std::optional<Rect> MenuBarSearchPanel::savedFrame(const Screen& on) const {
+    const std::optional<std::string> key = frameKey(on);
+    if (!key) return std::nullopt;
+    const std::optional<PlistValue> stored = Defaults::store().value(*key);
+    return stored ? searchPanelRect(*stored) : std::nullopt;
+}
+
+void MenuBarSearchPanel::applicationWillTerminate() const {
+    if (const std::optional<Screen> current = screen.get()) saveFrame(*current);
 }
 
 }  // namespace vell

@@ -1,33 +1,113 @@
 #pragma once
 
 #include "Platform/Concurrency/Observable.h"
+#include "Platform/Concurrency/SubscriptionSet.h"
+#include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/Events/Event.h"
 #include "Platform/Screens/Screen.h"
+#include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/Input/EventMonitor.h"
+#include "Vell/Search/MenuBarSearchModel.h"
 
+#include <memory>
 #include <optional>
+
+class QWidget;
 
 namespace vell {
 
 class AppNavigationState;
+class Platform;
+class SearchPanelHost;
+class SearchPanelWindow;
+class WindowCapture;
+struct MenuBarItem;
 
-// The panel that searches the menu-bar items. This form has no window yet: showing and closing it mark it shown
-// or not, here and in the navigation state. Main thread only.
+// The floating panel in which the person searches the menu-bar items: opened on a screen, where it last was on
+// that display (the position is kept per display in the standard defaults, "MenuBarSearchPanelFrame_" and the
+// display's UUID) or centred, closed when the person turns elsewhere (a press outside it, another window taking
+// the keys, a change of Space or of the screens), with the few keys of its own: Escape, Command-E (rename the
+// selected item) and Command-comma (the settings). It keeps the items' custom names. Owns the search model. Its
+// window is a Qt window, made at the first show, which the window layer shows on the window server
+// (Vell/Windowing). Main thread only.
 class MenuBarSearchPanel {
 public:
-    // The navigation state must outlive the panel.
-    explicit MenuBarSearchPanel(AppNavigationState& navigation) : navigation_(navigation) {}
+    // The content's size until it has content of its own.
+    static constexpr Size kContentSize{600, 400};
+    static constexpr double kCornerRadius = 16;
+    // A press outside within this time of an item move leaves the panel open.
+    static constexpr Duration kMoveGrace = std::chrono::seconds(1);
 
-    // Shows the panel on the screen given, else on the screen under the pointer, else on the main screen.
+    // The navigation state, the platform (bound to the process, for the window layer) and the capture the model
+    // samples the menu bar with must outlive the panel.
+    MenuBarSearchPanel(AppNavigationState& navigation, Platform& platform, WindowCapture& windowCapture);
+    ~MenuBarSearchPanel();
+    MenuBarSearchPanel(const MenuBarSearchPanel&) = delete;
+    MenuBarSearchPanel& operator=(const MenuBarSearchPanel&) = delete;
+
+    // Gives the panel the application, which must outlive it, installs its observers (a change of Space or of the
+    // screens closes it) and then the model's. Once.
+    void setUp(SearchPanelHost& host);
+
+    // Opens on the screen given, else the one under the pointer, else the main one; nothing without the
+    // application or any screen. A show while open rebuilds the content and places it again.
     void show(std::optional<Screen> screen);
+    // Harmless when closed. Keeps the query only while "RememberSearchQuery" is on.
     void close();
+    // What Escape does (SearchPanelKeys.h).
+    void cancelOperation();
 
+    // The monitors' handlers: an answer of none swallows the key.
+    std::optional<Event> handleKeyDown(const Event& event);
+    void handleMouseDown(const Event& event);
+
+    // Starts editing the selected item's custom name; nothing unless an item row is selected and its item is here.
+    void beginItemRename();
+    // Stores the edited name for its item, or removes it when only blanks are left, and ends the edit.
+    void commitItemRename();
+    // The current item a row names; none for a header or an item that has gone.
+    std::optional<MenuBarItem> menuBarItem(const MenuBarSearchItemID& row) const;
+
+    // Stores the open panel's position for the display of the screen it is on (the first whose visible frame
+    // meets it, else the one given); nothing while closed or for a display without a UUID.
+    void saveFrame(const Screen& screen) const;
+    // The stored position for the screen's display; none without a UUID, an entry or a rectangle in it.
+    std::optional<Rect> savedFrame(const Screen& screen) const;
+
+    // Stores the position once more as the application ends.
+    void applicationWillTerminate() const;
+
+    bool isVisible() const;
+    // In AppKit's global space; the last frame once closed.
+    Rect frame() const { return frame_; }
+
+    // Before the model, whose observers watch them.
     Observable<bool> isShown{false};
-    // The screen the panel's window is on; none while it has none.
+    // The screen the panel's window is on; none while it is closed.
     Observable<std::optional<Screen>> screen{std::nullopt};
+    MenuBarSearchModel model;
 
 private:
-    void setShown(bool shown);
+    double primaryScreenHeight() const;
+    // The settings key of the screen's display; none without a UUID.
+    std::optional<std::string> frameKey(const Screen& screen) const;
+    void makeWindow();
+    void placeWindow();
+    void startMonitors();
+    void endNameEdit();
 
     AppNavigationState& navigation_;
+    Platform& platform_;
+    SearchPanelHost* host_ = nullptr;
+    SubscriptionSet cancellables_;
+    TaskHandle<void> cacheTask_;
+    std::optional<EventMonitor> mouseDownMonitor_;
+    std::optional<EventMonitor> keyDownMonitor_;
+    std::unique_ptr<SearchPanelWindow> window_;
+    QWidget* content_ = nullptr;
+    Rect frame_;
+    const DiagLog diagLog_{"MenuBarSearchPanel"};
+    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace vell

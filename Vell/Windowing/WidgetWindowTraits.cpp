@@ -9,6 +9,7 @@ namespace {
 
 constexpr char kLevelProperty[] = "vellWindowLevel";
 constexpr char kCollectionBehaviorProperty[] = "vellCollectionBehavior";
+constexpr char kKeyWhenActivatedProperty[] = "vellKeyWhenActivated";
 
 std::uint64_t collectionBehaviorOf(const QWidget& window) {
     return window.property(kCollectionBehaviorProperty).toULongLong();
@@ -36,8 +37,11 @@ bool becomesKeyWhenClicked(const QWidget& window) {
 }
 
 bool becomesKeyWhenActivated(const QWidget& window) {
-    return becomesKeyWhenClicked(window) && !window.testAttribute(Qt::WA_ShowWithoutActivating);
+    return becomesKeyWhenClicked(window) && (!window.testAttribute(Qt::WA_ShowWithoutActivating) ||
+                                             window.property(kKeyWhenActivatedProperty).toBool());
 }
+
+void setKeyWhenActivated(QWidget& window) { window.setProperty(kKeyWhenActivatedProperty, true); }
 
 void setWindowLevel(QWidget& window, WindowLevel level) { window.setProperty(kLevelProperty, QVariant::fromValue(level)); }
 

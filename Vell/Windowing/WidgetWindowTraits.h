@@ -15,9 +15,12 @@ OwnWindowTraits windowTraitsOf(const QWidget& window);
 
 // Whether a click in the window makes it the key window, which takes the keys typed: a window that takes the
 // mouse and focus, not a pop-up or a tooltip. Made active by Qt (shown, or activated by the application), it
-// becomes key too unless it shows without activating.
+// becomes key too unless it shows without activating and is not a panel made key that way (setKeyWhenActivated).
 bool becomesKeyWhenClicked(const QWidget& window);
 bool becomesKeyWhenActivated(const QWidget& window);
+// A non-activating panel that still becomes key when Qt activates it (the search panel): it takes the keys while
+// the active application stays in front.
+void setKeyWhenActivated(QWidget& window);
 
 // The level the window stands at from its next showing, for the panels that stand above or below the normal ones
 // (the Zel bar, the overlays over the menu bar).

@@ -4,6 +4,7 @@
 #include "Vell/URLScheme/SettingsURIWhitelist.h"
 #include "tests/Vell/App/AppStateFixture.h"
 #include "tests/Vell/URLScheme/AlertAnswers.h"
+#include "tests/Support/OffscreenApplication.h"
 
 #include <gmock/gmock.h>
 
@@ -214,8 +215,10 @@ TEST_F(AppDelegateURLTest, AGetKeepsItsCallbackOnlyInASchemeTheSendingApplicatio
 }
 
 TEST_F(AppDelegateURLTest, ActionsNeedASenderThatPassesButNotTheSwitch) {
+    test::offscreenApplication();  // the search panel is a Qt window
     defaults.set("SettingsURIEnabled", PlistValue(false));
     MenuBarManager& manager = *appState->menuBarManager();
+    manager.searchPanel().setUp(*appState);  // as the set-up does: without the application it opens nothing
     open("vell://search", std::nullopt);
     EXPECT_THAT(lines.sinceLastLook(), ElementsAre("DEBUG Settings URI: Cannot determine sender bundle ID, ignoring: vell://search"));
     EXPECT_FALSE(manager.searchPanel().isShown.get());

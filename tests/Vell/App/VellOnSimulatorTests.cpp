@@ -797,6 +797,43 @@ TEST_F(VellShowingAnItemForAWhileOnSimulatorTest, AnItemHotkeyShowsAHiddenItemOp
         return !storedMapNamesTheItem("MenuBarItemManager.pendingRelocations") &&
                !storedMapNamesTheItem("MenuBarItemManager.pendingReturnDestinations");
     })) << defaults({"read", kDomain}).out;
+
+// Vell past its first launch (no permissions window) with the person's hotkey for the search panel,
+// Control-Option-S ([1, 3] as data), stored before it starts.
+class VellSearchingOnSimulatorTest : public VellOnSimulatorTest {
+protected:
+    static constexpr int kSearchPanelLevel = 3;
+
+    VellSearchingOnSimulatorTest()
+        : VellOnSimulatorTest([](const std::filesystem::path& configHome) {
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "hasCompletedFirstLaunch", "-bool", "true"}).status, 0);
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "Hotkeys", "-dict", "SearchMenuBarItems", "-data",
+                                                 "5b312c335d"})
+                            .status,
+                        0);
+          }) {}
+
+    std::optional<ListedWindow> searchPanel() {
+        for (const ListedWindow& window : parseWindows(simulator.run({"windows"}).out)) {
+            if (window.bundleIdentifier == kDomain && window.level == kSearchPanelLevel) return window;
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(VellSearchingOnSimulatorTest, ItsHotkeyOpensTheSearchPanelCentredAndEscapeClosesItKeepingItsPosition) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    ASSERT_EQ(simulator.run({"key", "1", "--modifiers", "ctrl,opt"}).status, 0);
+    ASSERT_TRUE(waitFor([&] { return searchPanel().has_value(); })) << simulator.run({"windows"}).out;
+    const Rect frame = searchPanel()->frame;
+    EXPECT_EQ(frame.size, (Size{600, 400}));
+    EXPECT_EQ(frame.minX(), 980) << "centred across the display";
+    EXPECT_GT(frame.minY(), 520) << "centred below the menu bar";
+
+    ASSERT_EQ(simulator.run({"key", "53"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return !searchPanel().has_value(); })) << simulator.run({"windows"}).out;
+    EXPECT_TRUE(waitFor([&] { return defaults({"read", kDomain}).out.find("MenuBarSearchPanelFrame_") != std::string::npos; }))
+        << defaults({"read", kDomain}).out;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/Input/KeyCombinations.h"
 #include "tests/Vell/ItemManager/ControlItemFixture.h"
+#include "tests/Support/OffscreenApplication.h"
 
 #include <gmock/gmock.h>
 
@@ -148,6 +149,7 @@ TEST_F(HotkeyTest, TheSectionHotkeyShowsAsTriggeredByAHotkeyAndKeepsHoverFromSho
 }
 
 TEST_F(HotkeyTest, ToggledActionsGoBackAndForth) {
+    test::offscreenApplication();  // the search panel is a Qt window
     setUp();
     const struct {
         HotkeyAction action;

@@ -7,6 +7,7 @@
 #include "tests/Support/MenuDriver.h"
 #include "tests/Vell/App/Support/RecordingUpdater.h"
 #include "tests/Vell/ItemManager/ControlItemFixture.h"
+#include "tests/Support/OffscreenApplication.h"
 
 #include <gmock/gmock.h>
 
@@ -239,6 +240,7 @@ TEST_F(ControlItemMenuActionTest, SectionItemsToggleTheirSection) {
 }
 
 TEST_F(ControlItemMenuActionTest, TheOtherItemsReachTheirServices) {
+    test::offscreenApplication();  // the search panel is a Qt window
     featureFlags().setShowsAllOffInMenuBarMenu(true);
     featureFlags().setEnabledRawValues({"network", "vpn"});
     for (const char* title : {"Search Menu Bar Items", "All Trigger Features Off", "Check for Updates…", "Support Vell…",

@@ -1,6 +1,7 @@
 #include "Platform/Concurrency/CancellationError.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
+#include "tests/Support/OffscreenApplication.h"
 #include "tests/Vell/MenuBar/MenuBarFixture.h"
 
 #include <gmock/gmock.h>
@@ -59,6 +60,7 @@ TEST_F(MenuBarManagerTest, TheSetUpAddsTheVisibleDividerEvenWithoutItsIconAndTak
     for (const auto& section : manager.sections()) {
         EXPECT_EQ(section->desiredState.get(), section->controlItem().state.get());
     }
+    offscreenApplication();  // the panel is a Qt window
     manager.searchPanel().show(std::nullopt);
     EXPECT_TRUE(appState->navigationState().isSearchPresented.get());
     manager.searchPanel().close();

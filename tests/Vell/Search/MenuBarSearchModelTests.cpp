@@ -1,7 +1,5 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Simulated/ScreenCapture/SimulatedScreenCaptureKit.h"
-#include "Platform/Simulated/WindowServer/SimulatedWindowServer.h"
-#include "Platform/Simulated/Workspace/SimulatedWorkspace.h"
 #include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/Foundation/WindowCapture.h"
 #include "Vell/Search/MenuBarSearchModel.h"
@@ -66,12 +64,10 @@ protected:
     TemporaryHome home{"search-model"};
     UserDefaults defaults{"com.dravik.Vell.search-model-test"};
     AppNavigationState navigation{defaults};
-    MenuBarSearchPanel panel{navigation};
     SimulatedScreenCaptureKit kit{vell};
     WindowCapture windowCapture{kit};
-    SimulatedWindowServer windowServer{vell};
-    SimulatedWorkspace workspace{vell};
-    MenuBarSearchModel model{{windowServer, workspace, platform.screens(), windowCapture}};
+    MenuBarSearchPanel panel{navigation, platform, windowCapture};
+    MenuBarSearchModel& model = panel.model;
     std::vector<std::optional<MenuBarAverageColorInfo>> toldColours;
     Subscription colourChanges;
 };
