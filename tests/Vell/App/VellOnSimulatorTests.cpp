@@ -797,6 +797,7 @@ TEST_F(VellShowingAnItemForAWhileOnSimulatorTest, AnItemHotkeyShowsAHiddenItemOp
         return !storedMapNamesTheItem("MenuBarItemManager.pendingRelocations") &&
                !storedMapNamesTheItem("MenuBarItemManager.pendingReturnDestinations");
     })) << defaults({"read", kDomain}).out;
+}
 
 // Vell past its first launch (no permissions window) with the person's hotkey for the search panel,
 // Control-Option-S ([1, 3] as data), stored before it starts.
