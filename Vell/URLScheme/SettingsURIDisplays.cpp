@@ -29,12 +29,18 @@ std::optional<std::string> uuidText(const Bridging& bridging, DisplayID display)
 }
 
 bool isConnectedScreen(const RouteContext& context, const std::string& displayUUID) {
-    return std::ranges::any_of(context.screens.screens(), [&](const Screen& screen) {
-        return uuidText(context.bridging, screen.displayID) == displayUUID;
-    });
+    return std::ranges::any_of(screensWithUUIDs(context), [&](const auto& screen) { return screen.second == displayUUID; });
 }
 
 }  // namespace
+
+std::vector<std::pair<Screen, std::string>> screensWithUUIDs(const RouteContext& context) {
+    std::vector<std::pair<Screen, std::string>> screens;
+    for (const Screen& screen : context.screens.screens()) {
+        if (auto uuid = uuidText(context.bridging, screen.displayID)) screens.emplace_back(screen, std::move(*uuid));
+    }
+    return screens;
+}
 
 std::optional<DisplayZelBarConfiguration> loadDisplayConfigurations(const RouteContext& context,
                                                                     const std::optional<std::string>& displayUUID) {

@@ -3,8 +3,12 @@
 #include "Vell/Settings/DisplayZelBarConfiguration.h"
 #include "Vell/URLScheme/SettingsURIRouteContext.h"
 
+#include "Platform/Screens/Screen.h"
+
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vell::SettingsURIHandler {
 
@@ -14,6 +18,10 @@ namespace vell::SettingsURIHandler {
 // menu bar, else the initial record.
 std::optional<DisplayZelBarConfiguration> loadDisplayConfigurations(const RouteContext& context,
                                                                     const std::optional<std::string>& displayUUID);
+
+// The connected screens that have a display UUID, in the platform's order, each with its UUID's text (upper case, as
+// the window server writes it).
+std::vector<std::pair<Screen, std::string>> screensWithUUIDs(const RouteContext& context);
 
 // The display a URL names, when its text is a UUID (8-4-4-4-12, either case) that a stored configuration or a
 // connected screen has exactly; none after a WARNING line otherwise.

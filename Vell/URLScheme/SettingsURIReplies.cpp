@@ -25,21 +25,6 @@ json successResponse(const std::string& requestId, json data, const std::optiona
     return response;
 }
 
-// The stored value of the key's kind, else the one the models start from.
-template <class T>
-T effectiveValue(const RouteContext& context, Defaults::Key key) {
-    std::optional<T> stored;
-    const std::string_view name = Defaults::rawValue(key);
-    if constexpr (std::is_same_v<T, bool>) {
-        stored = context.defaults.boolValue(name);
-    } else if constexpr (std::is_same_v<T, double>) {
-        stored = context.defaults.realValue(name);
-    } else {
-        stored = context.defaults.integerValue(name);
-    }
-    return stored ? *stored : *Defaults::plistAs<T>(*Defaults::initialValue(key));
-}
-
 json enumeration(std::string_view caseName, std::int64_t rawValue, json validValues) {
     return {{"value", caseName}, {"rawValue", rawValue}, {"type", "enum"}, {"validValues", std::move(validValues)}};
 }
@@ -85,14 +70,16 @@ json describePerDisplay(const PerDisplayKey& key, const DisplayZelBarConfigurati
 
 json describeGlobal(const RouteContext& context, const GlobalKey& key) {
     switch (key.kind) {
-        case KeyKind::boolean: return {{"value", effectiveValue<bool>(context, key.settingsKey)}, {"type", "boolean"}};
+        case KeyKind::boolean:
+            return {{"value", Defaults::effectiveValue<bool>(key.settingsKey, context.defaults)}, {"type", "boolean"}};
         case KeyKind::number: {
             const auto [lower, upper] = *clampRange(key.uriKey);
-            return {{"value", effectiveValue<double>(context, key.settingsKey)},
+            return {{"value", Defaults::effectiveValue<double>(key.settingsKey, context.defaults)},
                     {"type", "double"},
                     {"range", {{"min", lower}, {"max", upper}}}};
         }
-        case KeyKind::enumeration: return describeStrategy(effectiveValue<std::int64_t>(context, key.settingsKey));
+        case KeyKind::enumeration:
+            return describeStrategy(Defaults::effectiveValue<std::int64_t>(key.settingsKey, context.defaults));
         case KeyKind::perDisplay: break;
     }
     return json::object();
@@ -112,15 +99,6 @@ json versionData() {
     const Bundle& bundle = Bundle::main();
     return {{"value", bundle.infoString("CFBundleShortVersionString").value_or("unknown")},
             {"build", bundle.infoString("CFBundleVersion").value_or("unknown")}};
-}
-
-// The connected screens that have a display UUID, in the platform's order.
-std::vector<std::pair<Screen, std::string>> screensWithUUIDs(const RouteContext& context) {
-    std::vector<std::pair<Screen, std::string>> screens;
-    for (const Screen& screen : context.screens.screens()) {
-        if (const auto uuid = context.bridging.getDisplayUUID(screen.displayID)) screens.emplace_back(screen, uuid->string());
-    }
-    return screens;
 }
 
 }  // namespace

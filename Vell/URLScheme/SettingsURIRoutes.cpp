@@ -135,8 +135,7 @@ bool handleToggle(const RouteContext& context, const std::string& key, const std
         diagLog().warning("Settings URI: Cannot toggle non-boolean key '" + key + "'. Use set action instead.");
         return false;
     }
-    const bool old = context.defaults.boolValue(Defaults::rawValue(global->settingsKey))
-                         .value_or(*asBool(*Defaults::initialValue(global->settingsKey)));
+    const bool old = Defaults::effectiveValue<bool>(global->settingsKey, context.defaults);
     context.defaults.set(Defaults::rawValue(global->settingsKey), !old);
     postBoolChange(context, key, !old);
     diagLog().info("Settings URI: Toggled " + key + " from " + boolText(old) + " to " + boolText(!old));
