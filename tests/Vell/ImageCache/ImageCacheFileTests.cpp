@@ -243,7 +243,7 @@ TEST_F(ImageCacheFileTest, NothingToSaveOrAPictureThatCannotBeEncodedLeavesTheFi
     EXPECT_FALSE(std::filesystem::exists(file().parent_path()));
 
     test::writeFile(file(), "earlier");
-    for (const CapturedImage unencodable : {CapturedImage{nullptr, 2}, CapturedImage{picture().cgImage, 0}}) {
+    for (const CapturedImage& unencodable : {CapturedImage{nullptr, 2}, CapturedImage{picture().cgImage, 0}}) {
         cache.images.set({{tagOf("a"), picture()}, {tagOf("b"), unencodable}, {tagOf("c"), picture()}});
         cacheLines.sinceLastLook();
         save();

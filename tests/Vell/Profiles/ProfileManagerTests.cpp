@@ -141,7 +141,9 @@ TEST_F(ProfileManagerTest, AManifestReadsEntryByEntryAndADamagedOneIsKeptBeforeI
         profiles.saveManifest();
         const std::filesystem::path copy = folder() / "profiles.json.corrupt-20250131T081500Z";
         EXPECT_EQ(std::filesystem::exists(copy), manifestCase.keptAside);
-        if (manifestCase.keptAside) EXPECT_EQ(test::readFile(copy), *manifestCase.manifestText);
+        if (manifestCase.keptAside) {
+            EXPECT_EQ(test::readFile(copy), *manifestCase.manifestText);
+        }
         EXPECT_EQ(entryNames(manifestOnDisk()), manifestCase.names);
         profiles.saveManifest();
         EXPECT_EQ(filesInFolder().size(), manifestCase.keptAside ? 2u : 1u);

@@ -56,7 +56,9 @@ TEST(ZelSliderModelTest, ValuesStayWithinTheBoundsAndWithAStepOnWholeStepsFromTh
         EXPECT_NEAR(value, expected, 1e-9);
         EXPECT_GE(value, model.bounds().lower);
         EXPECT_LE(value, model.bounds().upper);
-        if (model.step()) EXPECT_TRUE(onWholeSteps(value, model.bounds().lower, *model.step()));
+        if (model.step()) {
+            EXPECT_TRUE(onWholeSteps(value, model.bounds().lower, *model.step()));
+        }
     }
 }
 
