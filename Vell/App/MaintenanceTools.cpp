@@ -3,7 +3,6 @@
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Concurrency/GlobalQueue.h"
 #include "Platform/Defaults/PreferencesLocation.h"
-#include "Platform/Files/FileURL.h"
 #include "Platform/Files/UserFolders.h"
 #include "Platform/Process/ChildProcess.h"
 #include "Vell/Foundation/Constants.h"
@@ -20,11 +19,6 @@ namespace {
 constexpr std::string_view kControlCenterDomain = "com.apple.controlcenter";
 constexpr std::string_view kImageCacheFolderName = "com.dravik.vell";
 
-fs::path toolPath(const std::optional<URL>& url) {
-    if (!url) return {};
-    return filePathOfURL(url->absoluteString()).value_or(fs::path());
-}
-
 // A name that stands for exactly one entry inside its folder.
 bool isSingleFolderName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
@@ -34,7 +28,8 @@ bool isSingleFolderName(const std::string& name) {
 
 MaintenanceTools::Locations MaintenanceTools::standardLocations() {
     const Constants& constants = Constants::main();
-    return {toolPath(constants.killallExecutableURL()), toolPath(constants.tccutilExecutableURL()),
+    return {Constants::toolPath(constants.killallExecutableURL()),
+            Constants::toolPath(constants.tccutilExecutableURL()),
             preferencesDirectory(), cachesDirectory(), Bundle::main().identifier().value_or("")};
 }
 

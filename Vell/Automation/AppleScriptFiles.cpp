@@ -1,6 +1,5 @@
 #include "Vell/Automation/AppleScriptFiles.h"
 
-#include "Platform/Files/FileURL.h"
 #include "Vell/Diagnostics/UnicodeText.h"
 #include "Vell/Foundation/Constants.h"
 
@@ -16,9 +15,7 @@ bool isAppleScriptFile(const std::filesystem::path& file) {
 }
 
 std::filesystem::path appleScriptRunnerPath() {
-    const std::optional<URL>& url = Constants::main().osascriptExecutableURL();
-    if (!url) return {};
-    return filePathOfURL(url->absoluteString()).value_or(std::filesystem::path());
+    return Constants::toolPath(Constants::main().osascriptExecutableURL());
 }
 
 }  // namespace vell

@@ -1,5 +1,7 @@
 #include "Vell/Foundation/Constants.h"
 
+#include "Platform/Files/FileURL.h"
+
 #include "Vell/Foundation/BundleProperties.h"
 
 #include <string>
@@ -74,6 +76,11 @@ const std::optional<URL>& Constants::tccutilExecutableURL() const {
 
 const std::optional<URL>& Constants::osascriptExecutableURL() const {
     return osascriptExecutableURL_.get([this] { return infoPlistURL("VellOsascriptExecutableURI"); });
+}
+
+std::filesystem::path Constants::toolPath(const std::optional<URL>& location) {
+    if (!location) return {};
+    return filePathOfURL(location->absoluteString()).value_or(std::filesystem::path());
 }
 
 }  // namespace vell

@@ -5,6 +5,7 @@
 #include "Vell/Foundation/OnceValue.h"
 #include "Vell/Foundation/URL.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,8 @@ public:
     const std::optional<URL>& tccutilExecutableURL() const;
     // The AppleScript runner that hooks and trigger scripts written in AppleScript run through.
     const std::optional<URL>& osascriptExecutableURL() const;
+    // The file a tool's location names; an empty path, which cannot start, when it names no file.
+    static std::filesystem::path toolPath(const std::optional<URL>& location);
 
     // The Info.plist value of `key` when it is text that parses as a URL with a scheme; otherwise none, after
     // "Missing or invalid Info.plist URL for key: <key>" is logged as an error.

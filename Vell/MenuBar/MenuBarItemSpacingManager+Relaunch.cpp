@@ -2,7 +2,6 @@
 
 #include "Platform/Concurrency/GlobalQueue.h"
 #include "Platform/Concurrency/Sleep.h"
-#include "Platform/Files/FileURL.h"
 #include "Platform/Process/ChildProcess.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/Foundation/Constants.h"
@@ -31,13 +30,6 @@ std::string joinedByBlanks(const std::vector<std::string>& words) {
     std::string joined;
     for (const std::string& word : words) joined += (joined.empty() ? "" : " ") + word;
     return joined;
-}
-
-// The tool's path from its Info.plist location; an empty path, which cannot start, when it
-// names no file.
-fs::path toolPathOf(const std::optional<URL>& location) {
-    if (!location) return {};
-    return filePathOfURL(location->absoluteString()).value_or(fs::path());
 }
 
 // Blocks a worker-pool thread, never the main loop, while the tool runs; the caller resumes on its own executor.
@@ -88,7 +80,7 @@ Task<void> MenuBarItemSpacingManager::runCommand(std::string command, fs::path e
 }
 
 Task<void> MenuBarItemSpacingManager::writeSpacingDefault(int offset, std::string_view key) {
-    auto running = runCommand("defaults", toolPathOf(Constants::main().menuBarItemSpacingExecutableURL()),
+    auto running = runCommand("defaults", Constants::toolPath(Constants::main().menuBarItemSpacingExecutableURL()),
                               {"-currentHost", "write", "-globalDomain", std::string(key), "-int",
                                std::to_string(kDefaultSpacing + offset)});
     co_await std::move(running);
@@ -96,7 +88,8 @@ Task<void> MenuBarItemSpacingManager::writeSpacingDefault(int offset, std::strin
 
 Task<void> MenuBarItemSpacingManager::kickstartLaunchdJob(std::string label) {
     const std::string target = "gui/" + std::to_string(::getuid()) + "/" + label;
-    auto running = runCommand("launchctl", toolPathOf(Constants::main().launchctlExecutableURL()), {"kickstart", "-k", target});
+    auto running =
+        runCommand("launchctl", Constants::toolPath(Constants::main().launchctlExecutableURL()), {"kickstart", "-k", target});
     co_await std::move(running);
     log_.debug("Kickstarted launchd job " + target);
 }
