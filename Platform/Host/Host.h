@@ -31,6 +31,8 @@ public:
     // The option after each change of it, published on the main run loop.
     virtual Publisher<bool> reduceMotionChanges() = 0;
     virtual UserAccount currentUser() = 0;
+    // The folder of the system's launch agents' property lists.
+    virtual std::string launchAgentDirectory() { return "/System/Library/LaunchAgents"; }
     // The level of every change of the system's memory pressure, published on the main run loop.
     virtual Publisher<MemoryPressure> memoryPressureEvents() = 0;
     // The kernel's table of every process (sysctl CTL_KERN, KERN_PROC, KERN_PROC_ALL). Without records, sets

@@ -15,6 +15,8 @@ struct RunningApplication {
     std::optional<std::string> bundleIdentifier;
     std::string localizedName;
     std::optional<std::string> bundlePath;
+    // Where its executable is on disk.
+    std::optional<std::string> executablePath;
     WallInstant launchDate;
     ActivationPolicy activationPolicy = ActivationPolicy::regular;
     bool isActive = false;

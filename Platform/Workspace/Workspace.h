@@ -18,6 +18,16 @@ namespace vell {
 // The system asks the application to quit.
 struct QuitRequest {};
 
+// The switches of opening an application bundle (NSWorkspace.OpenConfiguration), as the system sets them.
+struct ApplicationOpenConfiguration {
+    bool activates = true;
+    bool addsToRecentItems = true;
+    bool createsNewApplicationInstance = false;
+    bool promptsUserIfNeeded = true;
+
+    bool operator==(const ApplicationOpenConfiguration&) const = default;
+};
+
 // The running applications and what happens to them, and the application's own activation policy.
 class Workspace {
 public:
@@ -76,6 +86,10 @@ public:
     // activated: in a session of its own, with the caller's environment and none of its open descriptors.
     // Answers what went wrong, or none when the instance started.
     virtual std::optional<std::string> openNewApplicationInstance(const std::string& executablePath) = 0;
+    // Opens the application installed at the bundle path with the switches (NSWorkspace
+    // openApplication(at:configuration:)), once it has started. Answers what went wrong, or none.
+    virtual std::optional<std::string> openApplication(const std::string& bundlePath,
+                                                       const ApplicationOpenConfiguration& configuration) = 0;
     // Published on the main run loop.
     virtual Publisher<WorkspaceNotification> notifications() = 0;
     // The system's presentation options (currentSystemPresentationOptions): the current ones, then each change,

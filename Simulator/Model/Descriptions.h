@@ -27,6 +27,7 @@ struct ApplicationDescription {
     std::string name;
     std::string processName;  // empty gives the name
     std::string bundlePath;  // by default /Applications/<name>.app
+    std::string executablePath;  // by default <bundlePath>/Contents/MacOS/<name>, none without a bundle
     // Paths that exist inside the bundle, relative to it ("Contents/Frameworks/…").
     std::vector<std::string> bundleFiles;
     ActivationPolicy activationPolicy = ActivationPolicy::regular;
@@ -34,6 +35,16 @@ struct ApplicationDescription {
     std::vector<std::string> urlSchemes;        // the URL schemes its Info.plist registers
     std::optional<Pid> pid;  // external processes bring their own; others get the next free one
     bool external = false;
+};
+
+// The switches an application was opened with (NSWorkspace.OpenConfiguration).
+struct OpenSwitches {
+    bool activates = true;
+    bool addsToRecentItems = true;
+    bool createsNewApplicationInstance = false;
+    bool promptsUserIfNeeded = true;
+
+    bool operator==(const OpenSwitches&) const = default;
 };
 
 // An application on disk that need not be running.

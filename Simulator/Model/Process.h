@@ -23,6 +23,7 @@ struct Process {
     std::string name;
     std::string processName;  // the short command name the system reports for the process
     std::string bundlePath;
+    std::string executablePath;
     std::vector<std::string> bundleFiles;  // relative to bundlePath
     WallInstant launchDate;
     ActivationPolicy activationPolicy = ActivationPolicy::regular;

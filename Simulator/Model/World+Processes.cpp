@@ -25,34 +25,69 @@ Pid World::launch(const ApplicationDescription& description) {
     launched.bundlePath = description.bundlePath.empty() && !description.bundleIdentifier.empty()
                               ? "/Applications/" + description.name + ".app"
                               : description.bundlePath;
+    launched.executablePath = description.executablePath.empty() && !launched.bundlePath.empty()
+                                  ? launched.bundlePath + "/Contents/MacOS/" + description.name
+                                  : description.executablePath;
     launched.bundleFiles = description.bundleFiles;
     launched.launchDate = WallClock::now();
     launched.activationPolicy = description.activationPolicy;
     launched.external = description.external;
     launched.teamIdentifier = description.teamIdentifier;
     for (const std::string& scheme : description.urlSchemes) launched.urlSchemes.push_back(lowercased(scheme));
+    quitApplications_.erase(launched.bundlePath);
     processes_.push_back(launched);
     if (description.bundleIdentifier == kDockBundleIdentifier) addWallpaperWindows(launched.pid);
     notify(notifications::didLaunchApplication, {{"pid", launched.pid}});
     return launched.pid;
 }
 
+namespace {
+
+ApplicationDescription descriptionOf(const Process& running) {
+    return {.bundleIdentifier = running.bundleIdentifier,
+            .name = running.name,
+            .processName = running.processName,
+            .bundlePath = running.bundlePath,
+            .executablePath = running.executablePath,
+            .bundleFiles = running.bundleFiles,
+            .activationPolicy = running.activationPolicy,
+            .teamIdentifier = running.teamIdentifier,
+            .urlSchemes = running.urlSchemes};
+}
+
+}  // namespace
+
 Pid World::relaunch(Pid pid) {
     const Process* running = process(pid);
     if (!running || running->external || pid == windowServerPid_) {
         throw std::invalid_argument("no application to relaunch with process " + std::to_string(pid));
     }
-    const ApplicationDescription description{.bundleIdentifier = running->bundleIdentifier,
-                                             .name = running->name,
-                                             .processName = running->processName,
-                                             .bundlePath = running->bundlePath,
-                                             .bundleFiles = running->bundleFiles,
-                                             .activationPolicy = running->activationPolicy,
-                                             .teamIdentifier = running->teamIdentifier,
-                                             .urlSchemes = running->urlSchemes};
+    const ApplicationDescription description = descriptionOf(*running);
     const std::vector<StatusItem> items = statusItemsOf(pid);
     quit(pid);
+    return launchWithItems(description, items, pid);
+}
 
+Pid World::openApplication(const std::string& bundlePath, const OpenSwitches& switches) {
+    lastOpenSwitches_ = switches;
+    const auto running = std::find_if(processes_.begin(), processes_.end(),
+                                      [&](const Process& candidate) { return candidate.bundlePath == bundlePath; });
+    if (running != processes_.end()) return running->pid;
+    const auto quitOne = quitApplications_.find(bundlePath);
+    if (quitOne != quitApplications_.end()) {
+        const QuitApplication reopened = quitOne->second;
+        quitApplications_.erase(quitOne);
+        return launchWithItems(reopened.description, reopened.items, reopened.pid);
+    }
+    const auto installed = std::find_if(installedApplications_.begin(), installedApplications_.end(),
+                                        [&](const InstalledApplication& application) { return application.path == bundlePath; });
+    if (installed == installedApplications_.end()) {
+        throw std::invalid_argument("no application is installed at " + bundlePath);
+    }
+    return launch({.bundleIdentifier = installed->bundleIdentifier, .name = installed->name, .bundlePath = installed->path});
+}
+
+Pid World::launchWithItems(const ApplicationDescription& description, const std::vector<StatusItem>& items, Pid pid) {
     const Pid relaunched = launch(description);
     const auto renamed = [&](Pid old) { return old == pid ? relaunched : old; };
     for (const StatusItem& item : items) {
@@ -88,6 +123,10 @@ Pid World::allocatePid(const ApplicationDescription& description) {
 
 void World::quit(Pid pid) {
     if (pid == windowServerPid_ || !process(pid)) return;
+    const Process& quitting = *process(pid);
+    if (!quitting.external && !quitting.bundlePath.empty()) {
+        quitApplications_.insert_or_assign(quitting.bundlePath, QuitApplication{descriptionOf(quitting), statusItemsOf(pid), pid});
+    }
     // A process that ends takes its items off the bar without removing them, so their places stay stored.
     for (const StatusItem& item : statusItemsOf(pid)) dropStatusItem(item.id);
     std::vector<WindowNumber> windows;

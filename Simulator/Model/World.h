@@ -14,6 +14,7 @@
 #include "Simulator/Model/FaultPlan.h"
 #include "Simulator/Model/HotKeyTable.h"
 #include "Simulator/Model/KeyboardLayout.h"
+#include "Simulator/Model/LaunchAgents.h"
 #include "Simulator/Model/Process.h"
 #include "Simulator/Model/Descriptions.h"
 #include "Simulator/Model/StatusItem.h"
@@ -76,6 +77,23 @@ public:
     // again, with new windows, where their stored positions put them (and Control Center those it shows for it).
     // Gives the new process identifier.
     Pid relaunch(Pid pid);
+    // Opens the application installed at the bundle path, as the workspace does: one the scenario ran and that
+    // has quit since comes back as a new process that makes its items again where their stored positions put
+    // them; an application installed without running starts without items. Records the switches. Throws
+    // std::invalid_argument for a path where no application is installed.
+    Pid openApplication(const std::string& bundlePath, const OpenSwitches& switches);
+    // Installs a launch agent of the logged-in user and writes its property list to the launch-agent folder.
+    void addLaunchAgent(const LaunchAgent& agent);
+    // Where the agents' property lists are; none before the first agent, so a Mac without agents leaves nothing
+    // on this machine's disk.
+    std::optional<std::filesystem::path> launchAgentDirectory() const { return launchAgentFolder_.existingPath(); }
+    // Restarts the application that the agent's program runs (launchctl kickstart): with `endRunning` a running
+    // instance quits first; it comes back as a new process whose items return to their stored positions. A
+    // running instance without `endRunning` stays. Gives the process. Throws std::invalid_argument for an
+    // unknown label or a program that no application, running or quit, has as its executable.
+    Pid kickstart(std::string_view label, bool endRunning);
+    // The switches of the latest openApplication; none before one.
+    const std::optional<OpenSwitches>& lastOpenSwitches() const { return lastOpenSwitches_; }
     const std::vector<Process>& processes() const { return processes_; }  // in launch order
     const Process* process(Pid pid) const;
     const Process* processWithBundleIdentifier(std::string_view bundleIdentifier) const;
@@ -469,6 +487,8 @@ private:
     void dropStatusItem(StatusItemID id);
     // The items the process made and those Control Center shows for it, in the order they were made.
     std::vector<StatusItem> statusItemsOf(Pid pid) const;
+    // Launches the application and makes again the items that its earlier process `previous` had.
+    Pid launchWithItems(const ApplicationDescription& description, const std::vector<StatusItem>& items, Pid previous);
     void parkItemWindow(StatusItem& item, bool hasBar);
     // `row` holds the bar's movable items left to right, without the dropped one, which lands between `left`
     // and `right` (either may be missing at an end of the row).
@@ -609,6 +629,16 @@ private:
     std::vector<ApplicationAccessibilityNotification> applicationAccessibilityNotifications_;
     std::map<TapID, Pid> tapOwners_;
     std::vector<InstalledApplication> installedApplications_;
+    // What an application that has quit had, by its bundle path: it stays installed there.
+    struct QuitApplication {
+        ApplicationDescription description;
+        std::vector<StatusItem> items;
+        Pid pid;
+    };
+    std::map<std::string, QuitApplication, std::less<>> quitApplications_;
+    std::optional<OpenSwitches> lastOpenSwitches_;
+    std::vector<LaunchAgent> launchAgents_;
+    LaunchAgentFolder launchAgentFolder_;
     std::vector<CaptureStreamStep> streamScript_{StreamSample{}};
     std::set<CaptureStreamID> runningStreams_;
     CaptureStreamID nextStream_ = 1;

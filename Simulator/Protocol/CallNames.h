@@ -83,6 +83,9 @@ inline constexpr char openURL[] = "workspace.openURL";
 inline constexpr char revealFiles[] = "workspace.revealFiles";
 inline constexpr char terminate[] = "workspace.terminate";
 inline constexpr char requestTermination[] = "workspace.requestTermination";
+// {path, activates, addsToRecentItems, createsNewApplicationInstance, promptsUserIfNeeded}: opens the application
+// installed at the bundle path; its process identifier; fails where none is installed.
+inline constexpr char openApplication[] = "workspace.openApplication";
 inline constexpr char forceTerminate[] = "workspace.forceTerminate";
 inline constexpr char applicationPath[] = "workspace.applicationPath";
 inline constexpr char bundleName[] = "workspace.bundleName";
@@ -283,6 +286,8 @@ inline constexpr char openURL[] = "control.openURL";
 inline constexpr char quit[] = "control.quit";
 inline constexpr char respondToNotification[] = "control.respondToNotification";
 inline constexpr char relaunch[] = "control.relaunch";
+// {label, endRunning}: restarts the application the launch agent's program runs; its process identifier.
+inline constexpr char kickstart[] = "control.kickstart";
 inline constexpr char release[] = "control.release";
 inline constexpr char removeItem[] = "control.removeItem";
 inline constexpr char scroll[] = "control.scroll";

@@ -196,6 +196,9 @@ void addControlCalls(CallTable& table) {
         return Reply::success();
     };
     table[controlCalls::relaunch] = [](CallContext& call) { return Reply::success(call.world.relaunch(applicationNamed(call))); };
+    table[controlCalls::kickstart] = [](CallContext& call) {
+        return Reply::success(call.world.kickstart(call.args.at("label").get<std::string>(), call.args.at("endRunning").get<bool>()));
+    };
     table[controlCalls::addItem] = [](CallContext& call) {
         const StatusItemID id = addItemFrom(call.world, applicationNamed(call), call.args.at("item"));
         return Reply::success(layoutLine(call.world, *call.world.statusItem(id)));

@@ -20,9 +20,11 @@ json describeNotification(const UserNotification& notification) {
 void addHostCalls(CallTable& calls) {
     calls[callNames::host::info] = [](CallContext& call) {
         const auto& model = call.world.hardwareModel();
+        const auto launchAgentDirectory = call.world.launchAgentDirectory();
         return Reply::success(
             {{"hardwareModel", model ? json(*model) : json()}, {"systemVersion", call.world.systemVersion()},
-             {"appearanceName", call.world.appearanceName()}, {"reduceMotion", call.world.reduceMotion()}});
+             {"appearanceName", call.world.appearanceName()}, {"reduceMotion", call.world.reduceMotion()},
+             {"launchAgentDirectory", launchAgentDirectory ? json(launchAgentDirectory->string()) : json()}});
     };
     calls[callNames::host::processTable] = [](CallContext& call) {
         json names = json::array();

@@ -144,6 +144,7 @@ Pid launchApplicationFrom(World& world, const json& entry) {
     description.name = entry.at("name").get<std::string>();
     description.processName = entry.value("processName", std::string());
     description.bundlePath = entry.value("bundlePath", std::string());
+    description.executablePath = entry.value("executablePath", std::string());
     description.bundleFiles = entry.value("bundleFiles", std::vector<std::string>());
     description.activationPolicy = codec::decodeActivationPolicy(entry.value("activationPolicy", json("regular")));
     if (entry.contains("teamIdentifier")) description.teamIdentifier = entry.at("teamIdentifier").get<std::string>();
@@ -173,6 +174,13 @@ WindowNumber openWindowFrom(World& world, Pid owner, const json& entry) {
                            : windowLevels::normal;
     return world.openWindow(owner, entry.at("title").get<std::string>(), rectFrom(entry.at("bounds")),
                             {.level = static_cast<WindowLevel>(level)});
+}
+
+void addLaunchAgentFrom(World& world, const json& entry) {
+    LaunchAgent agent{.label = entry.at("label").get<std::string>()};
+    if (entry.contains("program")) agent.program = entry.at("program").get<std::string>();
+    agent.programArguments = entry.value("programArguments", std::vector<std::string>());
+    world.addLaunchAgent(agent);
 }
 
 void installApplicationFrom(World& world, const json& entry) {
@@ -288,6 +296,7 @@ void loadScenario(World& world, const json& scenario) {
     grantPermissionsFrom(world, scenario);
     forEachIn(scenario, "installedApplications", "installedApplications",
               [&](std::size_t, const json& application) { installApplicationFrom(world, application); });
+    forEachIn(scenario, "launchAgents", "launchAgents", [&](std::size_t, const json& agent) { addLaunchAgentFrom(world, agent); });
     std::vector<Pid> pids;
     forEachIn(scenario, "applications", "applications",
               [&](std::size_t, const json& application) { pids.push_back(launchApplicationFrom(world, application)); });

@@ -19,6 +19,7 @@ json describeApplication(const World& world, const Process& process) {
             {"bundleIdentifier", nullIfEmpty(process.bundleIdentifier)},
             {"name", process.name},
             {"bundlePath", nullIfEmpty(process.bundlePath)},
+            {"executablePath", nullIfEmpty(process.executablePath)},
             {"launchDate", launched.count()},
             {"activationPolicy", codec::encode(process.activationPolicy)},
             {"active", world.frontmost() == process.pid},
@@ -88,6 +89,13 @@ void addWorkspaceCalls(CallTable& calls) {
     calls[callNames::workspace::terminate] = [](CallContext& call) {
         call.world.quit(call.process());
         return Reply::success();
+    };
+    calls[callNames::workspace::openApplication] = [](CallContext& call) {
+        const OpenSwitches switches{.activates = call.args.at("activates").get<bool>(),
+                                    .addsToRecentItems = call.args.at("addsToRecentItems").get<bool>(),
+                                    .createsNewApplicationInstance = call.args.at("createsNewApplicationInstance").get<bool>(),
+                                    .promptsUserIfNeeded = call.args.at("promptsUserIfNeeded").get<bool>()};
+        return Reply::success(call.world.openApplication(call.args.at("path").get<std::string>(), switches));
     };
     calls[callNames::workspace::requestTermination] = [](CallContext& call) {
         return Reply::success(requestTermination(call, requireExactInteger<Pid>(call.args.at("pid"))));

@@ -4,6 +4,8 @@
 #include "Simulator/Link/SocketPath.h"
 #include "Simulator/Protocol/CallNames.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -59,6 +61,24 @@ int runTccutil(Link& link, const std::vector<std::string>& arguments, const std:
     }
     if (reply.ok()) return 0;
     error("Failed to reset " + service + " approval status for " + arguments[2] + ": " + reply.message);
+    return kFailure;
+}
+
+int runLaunchctl(Link& link, const std::vector<std::string>& arguments, const std::function<void(std::string)>& error) {
+    const bool endRunning = arguments.size() == 3 && arguments[1] == "-k";
+    if (arguments.empty() || arguments[0] != "kickstart" || arguments.size() != (endRunning ? 3u : 2u)) {
+        error("usage: launchctl kickstart [-k] gui/UID/LABEL");
+        return kFailure;
+    }
+    const std::string domain = "gui/" + std::to_string(::getuid()) + "/";
+    const std::string& target = arguments.back();
+    if (!target.starts_with(domain) || target.size() == domain.size()) {
+        error("Could not find service in domain for " + target);
+        return kFailure;
+    }
+    const Reply reply = link.call(callNames::control::kickstart, {{"label", target.substr(domain.size())}, {"endRunning", endRunning}});
+    if (reply.ok()) return 0;
+    error(reply.message);
     return kFailure;
 }
 

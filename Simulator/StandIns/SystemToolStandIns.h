@@ -19,6 +19,11 @@ int runKillall(Link& link, const std::vector<std::string>& arguments, const std:
 // would in System Settings; 1 for any other service or a missing bundle identifier.
 int runTccutil(Link& link, const std::vector<std::string>& arguments, const std::function<void(std::string)>& error);
 
+// `launchctl kickstart [-k] gui/UID/LABEL`: restarts the simulated application that the launch agent's job runs,
+// as a new process whose items come back at their stored positions; with -k a running instance quits first.
+// 1 for another uid than the caller's real one, an unknown label, or any other verb or form.
+int runLaunchctl(Link& link, const std::vector<std::string>& arguments, const std::function<void(std::string)>& error);
+
 // Runs a stand-in as its executable's main: connects to vell-sim, runs it, and tells a failed connection on
 // standard error, prefixed with the tool's name, with status 1.
 int runStandIn(const char* toolName, int argc, char** argv,

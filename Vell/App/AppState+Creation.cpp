@@ -1,5 +1,6 @@
 #include "Vell/App/AppState.h"
 
+#include "Platform/Host/Host.h"
 #include "Platform/Platform.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Items/MenuBarItemReader.h"
@@ -34,7 +35,9 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
     });
     auto permissions =
         std::make_unique<AppPermissions>(facilities.screenCapture, platform.workspace(), facilities.strings);
-    auto spacingManager = std::make_unique<MenuBarItemSpacingManager>(facilities.systemDefaults, platform.workspace());
+    auto spacingManager = std::make_unique<MenuBarItemSpacingManager>(
+        facilities.systemDefaults, platform.workspace(),
+        std::vector<std::filesystem::path>{platform.host().launchAgentDirectory()});
     auto itemManager = std::make_unique<MenuBarItemManager>(platform, *itemReader, facilities.defaults);
     auto spacerManager = std::make_unique<MenuBarSpacerManager>(MenuBarSpacerManager::Dependencies{
         platform.statusBar(), platform.statusItemDefaults(), facilities.defaults});

@@ -95,9 +95,9 @@ Task<void> MenuBarItemSpacingManager::kickstartLaunchdJob(std::string label) {
 }
 
 std::optional<std::string> MenuBarItemSpacingManager::launchdLabel(const fs::path& executable) const {
-    static const std::map<std::string, std::string> labels = buildLaunchdLabelMap(launchAgentDirectories());
-    const auto found = labels.find(normalizedExecutablePath(executable));
-    if (found == labels.end()) return std::nullopt;
+    if (!launchdLabelsByExecutablePath_) launchdLabelsByExecutablePath_ = buildLaunchdLabelMap(launchAgentDirectories_);
+    const auto found = launchdLabelsByExecutablePath_->find(normalizedExecutablePath(executable));
+    if (found == launchdLabelsByExecutablePath_->end()) return std::nullopt;
     return found->second;
 }
 
@@ -122,6 +122,36 @@ Task<void> MenuBarItemSpacingManager::terminateApplication(RunningApplication ap
     log_.notice("Application " + name + " did not quit within " + std::to_string(quitGracePeriod) +
                 " seconds; leaving it running with the previous spacing");
     throw AppNotTerminatedError();
+}
+
+Task<void> MenuBarItemSpacingManager::launchApplication(std::string bundlePath, std::string bundleID) {
+    for (const RunningApplication& running : workspace_.runningApplications()) {
+        if (running.bundleIdentifier != bundleID) continue;
+        log_.debug("Application " + quotedName(running) + " (" + bundleID + ") is already open, so skipping launch");
+        co_return;
+    }
+    const std::optional<std::string> failure = workspace_.openApplication(
+        bundlePath,
+        {.activates = false, .addsToRecentItems = false, .createsNewApplicationInstance = false, .promptsUserIfNeeded = false});
+    if (failure) throw ApplicationLaunchError(*failure);
+    log_.debug("Launched " + bundleID + " via NSWorkspace.openApplication(at: " + bundlePath + ")");
+}
+
+Task<void> MenuBarItemSpacingManager::relaunch(RunningApplication application, std::string bundleID,
+                                               SpacingRelaunchStrategy strategy) {
+    if (const auto* kickstart = std::get_if<SpacingRelaunchStrategy::LaunchdKickstart>(&strategy.value)) {
+        auto kickstarting = kickstartLaunchdJob(kickstart->label);
+        co_await std::move(kickstarting);
+    } else if (const auto* restart = std::get_if<SpacingRelaunchStrategy::TerminateAndLaunch>(&strategy.value)) {
+        auto terminating = terminateApplication(application);
+        co_await std::move(terminating);
+        if (!hasTerminated(workspace_, application)) throw RelaunchError();
+        auto launching = launchApplication(restart->bundleURL, bundleID);
+        co_await std::move(launching);
+    } else {
+        const auto& leave = std::get<SpacingRelaunchStrategy::LeaveRunning>(strategy.value);
+        log_.debug("Skipping " + bundleID + " in the relaunch wave: " + std::string(rawValue(leave.reason)));
+    }
 }
 
 }  // namespace vell

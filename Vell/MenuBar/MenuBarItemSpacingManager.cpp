@@ -4,8 +4,9 @@
 
 namespace vell {
 
-MenuBarItemSpacingManager::MenuBarItemSpacingManager(UserDefaults& systemDefaults, Workspace& workspace)
-    : systemDefaults_(systemDefaults), workspace_(workspace) {}
+MenuBarItemSpacingManager::MenuBarItemSpacingManager(UserDefaults& systemDefaults, Workspace& workspace,
+                                                     std::vector<std::filesystem::path> launchAgentDirectories)
+    : systemDefaults_(systemDefaults), workspace_(workspace), launchAgentDirectories_(std::move(launchAgentDirectories)) {}
 
 bool MenuBarItemSpacingManager::isSpacingApplied(int offset) const {
     const std::int64_t spacing = kDefaultSpacing + offset;

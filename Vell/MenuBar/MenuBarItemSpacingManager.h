@@ -7,8 +7,10 @@
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/MenuBar/SpacingApplyMode.h"
+#include "Vell/MenuBar/SpacingRelaunchStrategy.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -47,6 +49,16 @@ struct AppNotTerminatedError : std::runtime_error {
     AppNotTerminatedError() : std::runtime_error("the application did not quit") {}
 };
 
+// An application was still running when it was about to be launched again.
+struct RelaunchError : std::runtime_error {
+    RelaunchError() : std::runtime_error("the application is still running") {}
+};
+
+// The workspace could not open an application bundle; the text is the workspace's.
+struct ApplicationLaunchError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 
 // What one applyOffset did.
 struct SpacingApplyResult {
@@ -74,8 +86,10 @@ public:
     // What is kept of a tool's standard error, in bytes.
     static constexpr std::size_t kToolErrorOutputLimit = 16'384;
 
-    // The workspace is where applications are asked to quit.
-    MenuBarItemSpacingManager(UserDefaults& systemDefaults, Workspace& workspace);
+    // The workspace is where applications are asked to quit and opened again; the launch agents that restart
+    // jobs are read from the folders (the system's, as the host names it).
+    MenuBarItemSpacingManager(UserDefaults& systemDefaults, Workspace& workspace,
+                              std::vector<std::filesystem::path> launchAgentDirectories = {});
     virtual ~MenuBarItemSpacingManager() = default;
     MenuBarItemSpacingManager(const MenuBarItemSpacingManager&) = delete;
     MenuBarItemSpacingManager& operator=(const MenuBarItemSpacingManager&) = delete;
@@ -102,20 +116,26 @@ public:
     Task<void> writeSpacingDefault(int offset, std::string_view key);
     // Restarts the logged-in user's launchd job with the label through launchctl, ending a running instance.
     Task<void> kickstartLaunchdJob(std::string label);
-    // The label of the launch agent that runs the executable, from the map built on the first lookup of the
-    // process from `launchAgentDirectories`: an agent installed later is not seen until the next start.
+    // The label of the launch agent that runs the executable, from the map built on the first lookup from the
+    // launch-agent folders: an agent installed later is not seen until the next start.
     std::optional<std::string> launchdLabel(const std::filesystem::path& executable) const;
     // Asks the application to quit and waits up to the grace period on the continuous clock, polling every
     // 50 ms. Throws AppNotTerminatedError when it is still running then (it is never forced), or the
     // cancellation of the wait.
     Task<void> terminateApplication(RunningApplication application);
+    // Opens the bundle with every switch off (not activated, not a recent item, no new instance, no prompt),
+    // unless an application with the bundle identifier runs already. Throws ApplicationLaunchError when the
+    // workspace cannot open it.
+    Task<void> launchApplication(std::string bundlePath, std::string bundleID);
+    // Restarts the application by the strategy. Throws what the mechanism throws, or RelaunchError when the
+    // application is still running before the launch.
+    Task<void> relaunch(RunningApplication application, std::string bundleID, SpacingRelaunchStrategy strategy);
 
 private:
-    // Where the system's launch agents' property lists are.
-    static std::vector<std::filesystem::path> launchAgentDirectories() { return {"/System/Library/LaunchAgents"}; }
-
     UserDefaults& systemDefaults_;
     Workspace& workspace_;
+    const std::vector<std::filesystem::path> launchAgentDirectories_;
+    mutable std::optional<std::map<std::string, std::string>> launchdLabelsByExecutablePath_;
     const DiagLog log_{"MenuBarItemSpacingManager"};
 };
 

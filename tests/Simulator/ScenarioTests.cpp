@@ -1,3 +1,4 @@
+#include "Platform/Defaults/PlistCoding.h"
 #include "Simulator/Service/Scenario.h"
 #include "tests/Simulator/WorldFixture.h"
 #include "tests/Support/BuildTree.h"
@@ -237,6 +238,42 @@ INSTANTIATE_TEST_SUITE_P(
         BadScenario{"NestedTooDeep", R"({"defaults": {"d": {"k": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}}})",
                     "nested more than 64 deep"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScenarioTest, LaunchAgentsAreWrittenAsPropertyListsAndTheirJobsRestartQuitApplications) {
+    loadScenario(world, parseScenario(R"({
+        "displays": [ { "size": [1000, 700] } ],
+        "applications": [
+            { "bundleIdentifier": "com.example.w", "name": "W", "items": [ { "autosaveName": "w" } ] },
+            { "bundleIdentifier": "com.example.t", "name": "T", "executablePath": "/opt/t/bin/t" } ],
+        "launchAgents": [ { "label": "com.example.w.agent", "program": "/Applications/W.app/Contents/MacOS/W" },
+                          { "label": "com.example.t.agent", "programArguments": ["/opt/t/bin/t", "--daemon"] } ]
+    })"));
+    const Pid w = world.processWithBundleIdentifier("com.example.w")->pid;
+    EXPECT_EQ(world.process(w)->executablePath, "/Applications/W.app/Contents/MacOS/W");
+    EXPECT_EQ(world.processWithBundleIdentifier("com.example.t")->executablePath, "/opt/t/bin/t");
+
+    const std::optional<PlistValue> job =
+        decodePlist(vell::test::readFile(*world.launchAgentDirectory() / "com.example.t.agent.plist"));
+    ASSERT_TRUE(job && job->getIf<PlistDictionary>());
+    const PlistDictionary& fields = *job->getIf<PlistDictionary>();
+    EXPECT_EQ(fields.at("Label"), PlistValue(std::string("com.example.t.agent")));
+    EXPECT_EQ(fields.at("ProgramArguments"), PlistValue(PlistArray{std::string("/opt/t/bin/t"), std::string("--daemon")}));
+
+    world.quit(w);
+    const Pid restarted = world.kickstart("com.example.w.agent", true);
+    EXPECT_NE(restarted, w);
+    EXPECT_EQ(world.process(restarted)->bundleIdentifier, "com.example.w");
+    EXPECT_EQ(world.statusItems().back().owner, restarted) << "its item comes back with it";
+    EXPECT_EQ(world.kickstart("com.example.w.agent", false), restarted) << "left running without ending it";
+    EXPECT_THROW(world.kickstart("com.example.none", true), std::invalid_argument);
+
+    world.quit(restarted);
+    const Pid reopened = world.openApplication("/Applications/W.app", {.activates = false});
+    EXPECT_EQ(world.process(reopened)->bundleIdentifier, "com.example.w");
+    EXPECT_EQ(world.lastOpenSwitches(), OpenSwitches({.activates = false}));
+    EXPECT_EQ(world.openApplication("/Applications/W.app", {}), reopened) << "a running one is answered as it is";
+    EXPECT_THROW(world.openApplication("/Applications/Nothing.app", {}), std::invalid_argument);
+}
 
 }  // namespace
 }  // namespace vell::sim::test

@@ -88,6 +88,10 @@ std::string SimulatedHost::operatingSystemVersionString() {
     return "Version " + infoText(link_, "systemVersion").value_or(UserAccount::kUnknown);
 }
 
+std::string SimulatedHost::launchAgentDirectory() {
+    return infoText(link_, "launchAgentDirectory").value_or(Host::launchAgentDirectory());
+}
+
 std::string SimulatedHost::effectiveAppearanceName() {
     return infoText(link_, "appearanceName").value_or("NSAppearanceNameAqua");
 }

@@ -22,6 +22,7 @@ public:
     bool reduceMotion() override;
     Publisher<bool> reduceMotionChanges() override { return reduceMotion_.publisher(); }
     UserAccount currentUser() override { return UserAccount::current(); }
+    std::string launchAgentDirectory() override;
     Publisher<MemoryPressure> memoryPressureEvents() override { return memoryPressure_.publisher(); }
     int readProcessTable(KernelProcessRecord* records, std::size_t& size) override;
 

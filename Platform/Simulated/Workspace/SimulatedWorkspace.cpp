@@ -33,6 +33,7 @@ RunningApplication applicationFrom(const json& description) {
     application.bundleIdentifier = optionalText(description.at("bundleIdentifier"));
     application.localizedName = description.at("name").get<std::string>();
     application.bundlePath = optionalText(description.at("bundlePath"));
+    application.executablePath = optionalText(description.value("executablePath", json()));
     application.launchDate = WallInstant(std::chrono::milliseconds(description.at("launchDate").get<std::int64_t>()));
     application.activationPolicy = sim::codec::decodeActivationPolicy(description.at("activationPolicy"));
     application.isActive = description.at("active").get<bool>();
@@ -228,6 +229,18 @@ bool SimulatedWorkspace::requestTermination(ProcessID processIdentifier) {
 
 void SimulatedWorkspace::forceTerminate(ProcessID processIdentifier) {
     link_.call(sim::callNames::workspace::forceTerminate, {{"pid", processIdentifier}});
+}
+
+std::optional<std::string> SimulatedWorkspace::openApplication(const std::string& bundlePath,
+                                                               const ApplicationOpenConfiguration& configuration) {
+    const sim::Reply reply = link_.call(sim::callNames::workspace::openApplication,
+                                        {{"path", bundlePath},
+                                         {"activates", configuration.activates},
+                                         {"addsToRecentItems", configuration.addsToRecentItems},
+                                         {"createsNewApplicationInstance", configuration.createsNewApplicationInstance},
+                                         {"promptsUserIfNeeded", configuration.promptsUserIfNeeded}});
+    if (reply.ok()) return std::nullopt;
+    return reply.message.empty() ? std::string("the application could not be opened") : reply.message;
 }
 
 // An application instance on the simulated Mac is a process of its own that joins the simulator when it starts.

@@ -43,6 +43,8 @@ public:
     ProcessLiveness processLiveness(ProcessID processIdentifier) override;
     std::optional<std::string> processName(ProcessID processIdentifier) override;
     std::optional<std::string> openNewApplicationInstance(const std::string& executablePath) override;
+    std::optional<std::string> openApplication(const std::string& bundlePath,
+                                               const ApplicationOpenConfiguration& configuration) override;
     Publisher<WorkspaceNotification> notifications() override { return notifications_.publisher(); }
     Publisher<PresentationOptions> systemPresentationOptions() override { return presentationOptions_.publisher(); }
     // An event that does not read as one is dropped.

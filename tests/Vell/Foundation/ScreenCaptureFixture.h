@@ -53,6 +53,10 @@ public:
     std::optional<std::string> openNewApplicationInstance(const std::string& executablePath) override {
         return workspace_.openNewApplicationInstance(executablePath);
     }
+    std::optional<std::string> openApplication(const std::string& bundlePath,
+                                               const ApplicationOpenConfiguration& configuration) override {
+        return workspace_.openApplication(bundlePath, configuration);
+    }
     std::optional<std::string> applicationPath(const std::string& bundleIdentifier) override {
         return workspace_.applicationPath(bundleIdentifier);
     }

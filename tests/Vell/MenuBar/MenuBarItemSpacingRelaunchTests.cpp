@@ -2,6 +2,7 @@
 #include "Vell/MenuBar/SpacingRelaunchStrategy.h"
 
 #include "Platform/Concurrency/CancellationError.h"
+#include "Platform/Host/Host.h"
 #include "Platform/Workspace/Workspace.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/CategoryLogLines.h"
@@ -45,6 +46,27 @@ protected:
     }
 
     RunningApplication applicationOf(sim::Pid pid) { return *workspace.runningApplication(pid); }
+
+    // An application with one item at a stored position.
+    sim::Pid launchWithItem(const std::string& bundleIdentifier) {
+        const sim::Pid pid = launch(bundleIdentifier);
+        addItem(pid, "Item", 300);
+        return pid;
+    }
+
+    std::optional<sim::Pid> runningPid(const std::string& bundleIdentifier) const {
+        const sim::Process* process = world.processWithBundleIdentifier(bundleIdentifier);
+        return process ? std::optional(process->pid) : std::nullopt;
+    }
+
+    // The items the process owns, as the bar has them.
+    std::vector<sim::StatusItemID> itemsOf(sim::Pid pid) const {
+        std::vector<sim::StatusItemID> items;
+        for (const sim::StatusItem& item : world.statusItems()) {
+            if (item.owner == pid) items.push_back(item.id);
+        }
+        return items;
+    }
 
     test::FreshStandardDefaults standardDefaults;
     Workspace& workspace = platform.workspace();
@@ -159,6 +181,77 @@ TEST_F(SpacingRelaunchTest, ACancelledWaitEndsWithTheCancellation) {
     time.runUntilIdle();
     ASSERT_TRUE(handle.isFinished());
     EXPECT_THROW(handle.result(), CancellationError);
+}
+
+TEST_F(SpacingRelaunchTest, LaunchingOpensTheQuitBundleQuietlyWithItsItemsAtTheirStoredPlaces) {
+    const sim::Pid pid = launchWithItem("com.example.Weather");
+    const std::string bundlePath = *applicationOf(pid).bundlePath;
+    const std::optional<double> position = storedPosition(itemsOf(pid).front());
+    world.quit(pid);
+
+    run(manager.launchApplication(bundlePath, "com.example.Weather"));
+
+    const std::optional<sim::Pid> relaunched = runningPid("com.example.Weather");
+    ASSERT_TRUE(relaunched);
+    EXPECT_NE(*relaunched, pid);
+    const auto items = itemsOf(*relaunched);
+    ASSERT_THAT(items, SizeIs(1));
+    EXPECT_EQ(storedPosition(items.front()), position);
+    EXPECT_EQ(world.lastOpenSwitches(), sim::OpenSwitches({false, false, false, false}));
+    EXPECT_THAT(lines.sinceLastLook(), ElementsAre("DEBUG Launched com.example.Weather via "
+                                                   "NSWorkspace.openApplication(at: " + bundlePath + ")"));
+}
+
+TEST_F(SpacingRelaunchTest, LaunchingSkipsARunningBundleIdentifierAndFailsWhereNothingIsInstalled) {
+    const sim::Pid pid = launch("com.example.Weather");
+    run(manager.launchApplication("/Applications/Elsewhere.app", "com.example.Weather"));
+    EXPECT_EQ(runningPid("com.example.Weather"), pid);
+    EXPECT_FALSE(world.lastOpenSwitches());
+    EXPECT_THAT(lines.sinceLastLook(), ElementsAre("DEBUG Application \"Weather\" (com.example.Weather) is already "
+                                                   "open, so skipping launch"));
+
+    EXPECT_THROW(run(manager.launchApplication("/Applications/Nothing.app", "com.example.Nothing")),
+                 ApplicationLaunchError);
+    EXPECT_THAT(lines.sinceLastLook(), IsEmpty());
+}
+
+TEST_F(SpacingRelaunchTest, RelaunchingFollowsTheStrategy) {
+    const sim::Pid pid = launchWithItem("com.example.Weather");
+    const RunningApplication weather = applicationOf(pid);
+    run(manager.relaunch(weather, "com.example.Weather",
+                         {SpacingRelaunchStrategy::TerminateAndLaunch{*weather.bundlePath}}));
+    const std::optional<sim::Pid> relaunched = runningPid("com.example.Weather");
+    ASSERT_TRUE(relaunched);
+    EXPECT_NE(*relaunched, pid);
+    EXPECT_THAT(itemsOf(*relaunched), SizeIs(1));
+    lines.sinceLastLook();
+
+    run(manager.relaunch(applicationOf(*relaunched), "com.example.Weather",
+                         {SpacingRelaunchStrategy::LeaveRunning{SpacingRelaunchSkipReason::noRelaunchableBundle}}));
+    EXPECT_EQ(runningPid("com.example.Weather"), relaunched);
+    EXPECT_THAT(lines.sinceLastLook(),
+                ElementsAre("DEBUG Skipping com.example.Weather in the relaunch wave: noRelaunchableBundle"));
+
+    world.setUnresponsive(*relaunched, true);
+    auto handle = startTask(loop, manager.relaunch(applicationOf(*relaunched), "com.example.Weather",
+                                                   {SpacingRelaunchStrategy::TerminateAndLaunch{*weather.bundlePath}}));
+    time.advance(5s);
+    ASSERT_TRUE(handle.isFinished());
+    EXPECT_THROW(handle.result(), AppNotTerminatedError);
+    EXPECT_EQ(runningPid("com.example.Weather"), relaunched);
+}
+
+TEST_F(SpacingRelaunchTest, TheLaunchAgentOfAnExecutableIsFoundInTheMacsFolder) {
+    world.addLaunchAgent({.label = "com.example.weather.agent",
+                          .programArguments = {"/Applications/Weather.app/Contents/MacOS/Weather", "-x"}});
+    world.addLaunchAgent({.label = "com.example.other", .program = "/usr/libexec/other"});
+    const sim::Pid pid = launch("com.example.Weather");
+    const MenuBarItemSpacingManager reading{standardDefaults.defaults(), workspace,
+                                            {platform.host().launchAgentDirectory()}};
+
+    EXPECT_EQ(reading.launchdLabel(*applicationOf(pid).executablePath), "com.example.weather.agent");
+    EXPECT_EQ(reading.launchdLabel("/usr/libexec/../libexec/other"), "com.example.other");
+    EXPECT_EQ(reading.launchdLabel("/usr/libexec/unknown"), std::nullopt);
 }
 
 TEST(SpacingRelaunchStrategyTest, StrategiesAreEqualByCaseAndPayload) {
