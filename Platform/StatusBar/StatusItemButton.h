@@ -26,6 +26,8 @@ struct StatusItemButton {
     bool appearsDisabled = false;
     double alphaValue = 1;
     bool isHighlighted = false;
+    // Shown while the pointer rests on the button; empty shows none.
+    std::string toolTip;
     bool operator==(const StatusItemButton&) const = default;
 };
 

@@ -53,6 +53,19 @@ void DefaultsStore::remove(std::string_view domain, std::string_view key) {
     });
 }
 
+std::optional<double> DefaultsStore::currentHostItemSpacing() const {
+    try {
+        const DefaultsDomain global{std::string(kGlobalDomainName), PreferencesHost::current};
+        const PlistDictionary values = DomainFile(preferencesFilePath(global)).load().values;
+        const auto found = values.find("NSStatusItemSpacing");
+        if (found == values.end()) return std::nullopt;
+        const auto* spacing = found->second.getIf<std::int64_t>();
+        return spacing ? std::optional<double>(static_cast<double>(*spacing)) : std::nullopt;
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
+}
+
 std::optional<double> DefaultsStore::preferredPosition(std::string_view domain, std::string_view autosaveName) const {
     const nlohmann::json stored = value(domain, storedStatusItemKey(kPreferredPositionKey, autosaveName));
     if (!stored.is_number()) return std::nullopt;

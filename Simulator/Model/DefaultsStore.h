@@ -25,6 +25,10 @@ public:
     void set(std::string_view domain, std::string_view key, const nlohmann::json& value);
     void remove(std::string_view domain, std::string_view key);
 
+    // "NSStatusItemSpacing" of the current host's global domain, which applications read when they start;
+    // absent when missing or no integer.
+    std::optional<double> currentHostItemSpacing() const;
+
     // The status bar's own keys. An item whose domain or autosave name no file can hold keeps none, as an
     // application without a domain of its own would.
     // The stored "Preferred Position"; absent when missing or not a number.

@@ -36,6 +36,8 @@ struct Process {
     Duration eventDelay{};  // how much later events reach a `slow` process
     std::optional<std::string> teamIdentifier;  // the team its code is signed with; none when unsigned
     std::vector<std::string> urlSchemes;        // the URL schemes it registers, in lower case
+    // The spacing of its variable-length items, read when it started: none takes the Mac's.
+    std::optional<double> itemSpacing;
 };
 
 }  // namespace vell::sim

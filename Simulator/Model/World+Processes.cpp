@@ -33,6 +33,7 @@ Pid World::launch(const ApplicationDescription& description) {
     launched.activationPolicy = description.activationPolicy;
     launched.external = description.external;
     launched.teamIdentifier = description.teamIdentifier;
+    launched.itemSpacing = defaults_.currentHostItemSpacing();
     for (const std::string& scheme : description.urlSchemes) launched.urlSchemes.push_back(lowercased(scheme));
     quitApplications_.erase(launched.bundlePath);
     processes_.push_back(launched);

@@ -215,8 +215,12 @@ void World::storePosition(const StatusItem& item, double position) {
     mutableItem(item.id)->storedPosition = position;
 }
 
+// An application lays out its items with the spacing it read when it started, so a changed system spacing shows
+// only on the items of applications started since.
 double World::itemWidth(const StatusItem& item) const {
-    return item.length >= 0 ? item.length : buttonContentWidth(item.button) + itemSpacing_;
+    if (item.length >= 0) return item.length;
+    const Process* owner = process(item.owner);
+    return buttonContentWidth(item.button) + (owner && owner->itemSpacing ? *owner->itemSpacing : itemSpacing_);
 }
 
 // Right to left: items that cannot be moved first, in the order they were made; then the others by stored

@@ -133,6 +133,7 @@ json encode(const StatusButton& button) {
                     {"appearsDisabled", button.appearsDisabled},
                     {"alpha", button.alpha},
                     {"highlighted", button.highlighted},
+                    {"toolTip", button.toolTip},
                     {"image", nullptr}};
     if (button.image) encoded["image"] = encode(*button.image);
     return encoded;
@@ -216,6 +217,7 @@ StatusButton decodeButton(const json& value) {
     button.appearsDisabled = value.value("appearsDisabled", false);
     button.alpha = value.value("alpha", 1.0);
     button.highlighted = value.value("highlighted", false);
+    button.toolTip = value.value("toolTip", std::string());
     if (value.contains("image") && !value.at("image").is_null()) button.image = decodeImage(value.at("image"));
     return button;
 }

@@ -17,6 +17,7 @@ struct StatusButton {
     bool appearsDisabled = false;
     double alpha = 1;
     bool highlighted = false;
+    std::string toolTip;
     bool operator==(const StatusButton&) const = default;
 };
 

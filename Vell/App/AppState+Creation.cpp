@@ -1,8 +1,10 @@
 #include "Vell/App/AppState.h"
 
+#include "Platform/Bundle/Bundle.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Platform.h"
 #include "Shared/WindowServer/Bridging.h"
+#include "Vell/Foundation/Constants.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/App/ServiceConnections.h"
 #include "Vell/Settings/AppPermissions.h"
@@ -35,12 +37,17 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
     });
     auto permissions =
         std::make_unique<AppPermissions>(facilities.screenCapture, platform.workspace(), facilities.strings);
-    auto spacingManager = std::make_unique<MenuBarItemSpacingManager>(
-        facilities.systemDefaults, platform.workspace(),
-        std::vector<std::filesystem::path>{platform.host().launchAgentDirectory()});
+    auto spacingManager = std::make_unique<MenuBarItemSpacingManager>(MenuBarItemSpacingManager::Dependencies{
+        .systemDefaults = facilities.systemDefaults,
+        .workspace = platform.workspace(),
+        .items = *itemReader,
+        .defaultsTool = Constants::toolPath(facilities.constants.menuBarItemSpacingExecutableURL()),
+        .launchctlTool = Constants::toolPath(facilities.constants.launchctlExecutableURL()),
+        .launchAgentDirectories = {platform.host().launchAgentDirectory()},
+        .ownBundleIdentifier = Bundle::main().identifier()});
     auto itemManager = std::make_unique<MenuBarItemManager>(platform, *itemReader, facilities.defaults);
     auto spacerManager = std::make_unique<MenuBarSpacerManager>(MenuBarSpacerManager::Dependencies{
-        platform.statusBar(), platform.statusItemDefaults(), facilities.defaults});
+        platform.statusBar(), platform.statusItemDefaults(), facilities.defaults, kDisplayName});
     auto profileManager = std::make_unique<ProfileManager>();
 
     auto appState = std::make_shared<AppState>(Managers{

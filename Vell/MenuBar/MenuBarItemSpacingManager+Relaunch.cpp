@@ -4,7 +4,6 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Process/ChildProcess.h"
 #include "Platform/Workspace/Workspace.h"
-#include "Vell/Foundation/Constants.h"
 #include "Vell/MenuBar/LaunchdLabelMap.h"
 
 #include <unistd.h>
@@ -80,7 +79,7 @@ Task<void> MenuBarItemSpacingManager::runCommand(std::string command, fs::path e
 }
 
 Task<void> MenuBarItemSpacingManager::writeSpacingDefault(int offset, std::string_view key) {
-    auto running = runCommand("defaults", Constants::toolPath(Constants::main().menuBarItemSpacingExecutableURL()),
+    auto running = runCommand("defaults", dependencies_.defaultsTool,
                               {"-currentHost", "write", "-globalDomain", std::string(key), "-int",
                                std::to_string(kDefaultSpacing + offset)});
     co_await std::move(running);
@@ -88,14 +87,13 @@ Task<void> MenuBarItemSpacingManager::writeSpacingDefault(int offset, std::strin
 
 Task<void> MenuBarItemSpacingManager::kickstartLaunchdJob(std::string label) {
     const std::string target = "gui/" + std::to_string(::getuid()) + "/" + label;
-    auto running =
-        runCommand("launchctl", Constants::toolPath(Constants::main().launchctlExecutableURL()), {"kickstart", "-k", target});
+    auto running = runCommand("launchctl", dependencies_.launchctlTool, {"kickstart", "-k", target});
     co_await std::move(running);
     log_.debug("Kickstarted launchd job " + target);
 }
 
 std::optional<std::string> MenuBarItemSpacingManager::launchdLabel(const fs::path& executable) const {
-    if (!launchdLabelsByExecutablePath_) launchdLabelsByExecutablePath_ = buildLaunchdLabelMap(launchAgentDirectories_);
+    if (!launchdLabelsByExecutablePath_) launchdLabelsByExecutablePath_ = buildLaunchdLabelMap(dependencies_.launchAgentDirectories);
     const auto found = launchdLabelsByExecutablePath_->find(normalizedExecutablePath(executable));
     if (found == launchdLabelsByExecutablePath_->end()) return std::nullopt;
     return found->second;
@@ -103,17 +101,17 @@ std::optional<std::string> MenuBarItemSpacingManager::launchdLabel(const fs::pat
 
 Task<void> MenuBarItemSpacingManager::terminateApplication(RunningApplication application) {
     const std::string name = quotedName(application);
-    if (hasTerminated(workspace_, application)) {
+    if (hasTerminated(dependencies_.workspace, application)) {
         log_.debug("Application " + name + " is already terminated");
         co_return;
     }
     log_.debug("Signaling application " + name + " to quit");
-    workspace_.requestTermination(application.processIdentifier);
+    dependencies_.workspace.requestTermination(application.processIdentifier);
     const ContinuousInstant deadline = ContinuousClock::now() + std::chrono::seconds(quitGracePeriod);
-    bool terminated = hasTerminated(workspace_, application);
+    bool terminated = hasTerminated(dependencies_.workspace, application);
     while (!terminated && ContinuousClock::now() < deadline) {
         co_await sleep(kQuitPollInterval);
-        terminated = hasTerminated(workspace_, application);
+        terminated = hasTerminated(dependencies_.workspace, application);
     }
     if (terminated) {
         log_.debug("Application " + name + " terminated successfully");
@@ -124,15 +122,19 @@ Task<void> MenuBarItemSpacingManager::terminateApplication(RunningApplication ap
     throw AppNotTerminatedError();
 }
 
+std::optional<std::string> MenuBarItemSpacingManager::openQuietly(const std::string& bundlePath) {
+    return dependencies_.workspace.openApplication(
+        bundlePath,
+        {.activates = false, .addsToRecentItems = false, .createsNewApplicationInstance = false, .promptsUserIfNeeded = false});
+}
+
 Task<void> MenuBarItemSpacingManager::launchApplication(std::string bundlePath, std::string bundleID) {
-    for (const RunningApplication& running : workspace_.runningApplications()) {
+    for (const RunningApplication& running : dependencies_.workspace.runningApplications()) {
         if (running.bundleIdentifier != bundleID) continue;
         log_.debug("Application " + quotedName(running) + " (" + bundleID + ") is already open, so skipping launch");
         co_return;
     }
-    const std::optional<std::string> failure = workspace_.openApplication(
-        bundlePath,
-        {.activates = false, .addsToRecentItems = false, .createsNewApplicationInstance = false, .promptsUserIfNeeded = false});
+    const std::optional<std::string> failure = openQuietly(bundlePath);
     if (failure) throw ApplicationLaunchError(*failure);
     log_.debug("Launched " + bundleID + " via NSWorkspace.openApplication(at: " + bundlePath + ")");
 }
@@ -145,7 +147,7 @@ Task<void> MenuBarItemSpacingManager::relaunch(RunningApplication application, s
     } else if (const auto* restart = std::get_if<SpacingRelaunchStrategy::TerminateAndLaunch>(&strategy.value)) {
         auto terminating = terminateApplication(application);
         co_await std::move(terminating);
-        if (!hasTerminated(workspace_, application)) throw RelaunchError();
+        if (!hasTerminated(dependencies_.workspace, application)) throw RelaunchError();
         auto launching = launchApplication(restart->bundleURL, bundleID);
         co_await std::move(launching);
     } else {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "Platform/Concurrency/Clock.h"
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Workspace/RunningApplication.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/Foundation/Defaults.h"
+#include "Vell/Foundation/SimpleSemaphore.h"
+#include "Vell/Items/MenuBarItem.h"
 #include "Vell/MenuBar/SpacingApplyMode.h"
 #include "Vell/MenuBar/SpacingRelaunchStrategy.h"
 
@@ -20,6 +23,8 @@
 #include <vector>
 
 namespace vell {
+
+class MenuBarItemReader;
 
 // A tool that writes or applies the item spacing failed.
 class MenuBarItemSpacingError : public std::runtime_error {
@@ -62,21 +67,38 @@ struct ApplicationLaunchError : std::runtime_error {
 
 // What one applyOffset did.
 struct SpacingApplyResult {
-    bool didRunRelaunchWave = false;
-    std::set<std::string> recoveredBundleIDs;  // relaunched and back in the menu bar
-    std::set<std::string> failedBundleIDs;
+    // The relaunch wave ran.
+    bool didRelaunch = false;
+    // Bundle identifiers the wave restarted that run again.
+    std::set<std::string> recovered;
+    // Display names of the applications still missing after the wave and its fallback.
+    std::vector<std::string> failed;
 
     bool operator==(const SpacingApplyResult&) const = default;
 };
 
 // The system-wide spacing of menu-bar items: the current host's global "NSStatusItemSpacing" and
 // "NSStatusItemSelectionPadding", both 16 plus an offset in points. Applications read them when they start, so a
-// change reaches their items only after a relaunch. Lives on the main thread.
-//
-// This form writes the keys only; relaunching the owners of menu-bar items (the relaunch wave of the mode
-// `relaunchApps`) is not built yet, so no call reports a wave.
+// change reaches their items only after a relaunch: in `relaunchApps` mode applyOffset restarts every
+// application that owns a menu-bar item (the relaunch wave). Lives on the main thread.
 class MenuBarItemSpacingManager {
 public:
+    struct Dependencies {
+        // The current host's global domain, where the spacing is read; it is written through the defaults tool.
+        UserDefaults& systemDefaults;
+        // Where applications are asked to quit and opened again.
+        Workspace& workspace;
+        // The live menu-bar items, whose owners the wave restarts.
+        MenuBarItemReader& items;
+        // The user-defaults tool and launchctl.
+        std::filesystem::path defaultsTool;
+        std::filesystem::path launchctlTool;
+        // The folders of the launch agents whose jobs are restarted with launchctl (the system's).
+        std::vector<std::filesystem::path> launchAgentDirectories;
+        // This application's, whose instances the wave never restarts.
+        std::optional<std::string> ownBundleIdentifier;
+    };
+
     static constexpr std::string_view kSpacingKey = "NSStatusItemSpacing";
     static constexpr std::string_view kSelectionPaddingKey = "NSStatusItemSelectionPadding";
     // The system's spacing, and padding, without an offset.
@@ -85,11 +107,13 @@ public:
     static constexpr int quitGracePeriod = 5;
     // What is kept of a tool's standard error, in bytes.
     static constexpr std::size_t kToolErrorOutputLimit = 16'384;
+    // How long the wave lets restarted applications settle before it looks which came back.
+    static constexpr Duration kRelaunchSettlingWait = std::chrono::seconds(2);
+    // How long, and how often, it looks for the ones that were missing after their fallback.
+    static constexpr Duration kFallbackWaitLimit = std::chrono::seconds(2);
+    static constexpr Duration kFallbackPollInterval = std::chrono::milliseconds(100);
 
-    // The workspace is where applications are asked to quit and opened again; the launch agents that restart
-    // jobs are read from the folders (the system's, as the host names it).
-    MenuBarItemSpacingManager(UserDefaults& systemDefaults, Workspace& workspace,
-                              std::vector<std::filesystem::path> launchAgentDirectories = {});
+    explicit MenuBarItemSpacingManager(Dependencies dependencies);
     virtual ~MenuBarItemSpacingManager() = default;
     MenuBarItemSpacingManager(const MenuBarItemSpacingManager&) = delete;
     MenuBarItemSpacingManager& operator=(const MenuBarItemSpacingManager&) = delete;
@@ -98,13 +122,15 @@ public:
     int offset = 0;
     SpacingApplyMode spacingApplyMode = SpacingApplyMode::relaunchApps;
 
-    // Whether both keys already hold 16 plus `offset`. A key that is missing, or holds no integer, reads as 16:
-    // the system then spaces its items by default, so a first launch finds the offset 0 applied and asks nobody
-    // to relaunch anything.
+    // Whether the stored spacing is 16 plus `offset` and the padding equals it. A key that is missing, or holds
+    // no integer, reads as 16: the system then spaces its items by default, so a first launch finds the offset 0
+    // applied and asks nobody to relaunch anything.
     bool isSpacingApplied(int offset) const;
 
-    // Writes both keys for `offset`, unless they already hold it. Throws MenuBarItemSpacingError when a write
-    // fails. Never suspends, so calls on the main thread run one at a time.
+    // Writes both keys for `offset` through the defaults tool unless both hold it already, then in
+    // `relaunchApps` mode runs the relaunch wave. One call at a time, first come first served; the offset is the
+    // one set when the call's turn comes. Throws MenuBarItemSpacingError when a write fails (the wave then does
+    // not run), or the cancellation of the wait for its turn (then nothing happens).
     virtual Task<SpacingApplyResult> applyOffset();
 
     // Runs the tool at the path with the arguments as given (no shell), this process's environment, no input
@@ -131,10 +157,42 @@ public:
     // application is still running before the launch.
     Task<void> relaunch(RunningApplication application, std::string bundleID, SpacingRelaunchStrategy strategy);
 
+    // How the wave restarts the application: the launchd job that runs its executable; left running when its
+    // executable or bundle belongs to the system; quit and opened again by its bundle; else left running.
+    SpacingRelaunchStrategy relaunchStrategy(const RunningApplication& application) const;
+    // Restarts the owners of the items at once, lets them settle, retries the ones that vanished, and tells who
+    // came back. Never throws.
+    Task<SpacingApplyResult> runRelaunchWave(std::vector<MenuBarItem> items);
+    // The localized name of the first running application with the bundle identifier, else the identifier.
+    std::string displayName(const std::string& bundleID) const;
+
 private:
-    UserDefaults& systemDefaults_;
-    Workspace& workspace_;
-    const std::vector<std::filesystem::path> launchAgentDirectories_;
+    // One application the wave restarts.
+    struct AppHandle {
+        std::string bundleID;
+        std::optional<std::string> bundleURL;  // its bundle when the wave started
+        SpacingRelaunchStrategy strategy;
+    };
+    // The handles of the wave's applications, by their process before the wave.
+    using AppHandles = std::map<ProcessID, AppHandle>;
+    struct Verification {
+        std::set<std::string> stillMissing;
+        std::set<std::string> declined;
+    };
+
+    Task<SpacingApplyResult> applyOffsetHoldingTurn();
+    // The key's integer, or 16.
+    std::int64_t storedSpacingValue(std::string_view key) const;
+    Task<void> relaunchAll(const AppHandles& handles);
+    Task<Verification> verifyRelaunchWave(const AppHandles& handles);
+    Task<void> fallbackRelaunch(AppHandle handle);
+    bool isRunning(const std::string& bundleID) const;
+    // Opens the bundle not activated, not as a recent item, in no new instance, without a prompt; what went
+    // wrong, or none.
+    std::optional<std::string> openQuietly(const std::string& bundlePath);
+
+    Dependencies dependencies_;
+    SimpleSemaphore applyOffsetSemaphore_{1};
     mutable std::optional<std::map<std::string, std::string>> launchdLabelsByExecutablePath_;
     const DiagLog log_{"MenuBarItemSpacingManager"};
 };

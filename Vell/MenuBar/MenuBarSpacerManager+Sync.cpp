@@ -5,6 +5,7 @@
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/StatusBar/StatusBar.h"
 #include "Platform/StatusBar/StatusItem.h"
+#include "Vell/Foundation/MenuText.h"
 #include "Vell/Foundation/StatusItemDefaultsWrites.h"
 #include "Vell/Foundation/StatusItemButtonImage.h"
 #include "Vell/ItemManager/ControlItemIdentifier.h"
@@ -81,6 +82,7 @@ void MenuBarSpacerManager::makeStatusItem(const MenuBarSpacer& spacer) {
     item->setAutosaveName(name);
     StatusItemButton button = item->button();
     button.image = statusItemButtonImage(*drawSpacerImage(spacer.width, spacer.color));
+    button.toolTip = MenuText::localized("%@ spacer", dependencies_.displayName);
     item->setButton(button);
     statusItems_[spacer.id] = std::move(item);
     configureStatusItem(spacer.id, 0);

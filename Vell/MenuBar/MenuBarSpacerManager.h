@@ -34,6 +34,8 @@ public:
         StatusBar& statusBar;
         StatusItemDefaults& statusItemDefaults;
         UserDefaults& defaults;
+        // The application's name as the person sees it, for the spacers' tooltips.
+        std::string displayName;
     };
 
     // How often, and how far apart, a status item whose button has no window yet is looked at again.

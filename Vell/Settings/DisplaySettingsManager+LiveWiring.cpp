@@ -177,8 +177,8 @@ Task<void> DisplaySettingsManager::runSpacingRelaunch(SpacingTargets targets, st
         if (isTaskCancelled()) co_return;
         if (lastAppliedActiveDisplayUUID() == appliedUUID) setLastAppliedActiveDisplayUUID(previousUUID);
         diagLog_.error("applyActiveDisplaySpacing(" + reason + ") failed: " + failure);
-    } else if (result.didRunRelaunchWave) {
-        itemManager.startSettling(settlingReason(reason), result.recoveredBundleIDs, kSettlingMaxDuration);
+    } else if (result.didRelaunch) {
+        itemManager.startSettling(settlingReason(reason), result.recovered, kSettlingMaxDuration);
         targets.profiles.reapplyActiveProfile(false);
     } else {
         itemManager.cancelStartupSettling(settlingReason(reason, ":noOp"));

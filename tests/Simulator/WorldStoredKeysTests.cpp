@@ -85,5 +85,27 @@ TEST_F(WorldStoredKeysTest, KeysWrittenByTheToolCountWhenAnItemTakesItsAutosaveN
     EXPECT_THAT(barOrder(display), ElementsAre("late"));
 }
 
+TEST_F(WorldStoredKeysTest, OnlyApplicationsStartedAfterTheSystemSpacingChangedSpaceTheirItemsByIt) {
+    const StatusItemID a = addItem(alpha, "a", 10, kVariableStatusItemLength);
+    const StatusItemID b = addItem(beta, "b", 20, kVariableStatusItemLength);
+    const double before = frameOf(a).width();
+    ASSERT_EQ(frameOf(b).width(), before);
+
+    const ToolResult written = defaults({"-currentHost", "write", "-globalDomain", "NSStatusItemSpacing", "-int", "20"});
+    ASSERT_EQ(written.status, 0) << written.err;
+    world.setItemSpacing(world.itemSpacing());  // lays the bar out again
+    EXPECT_EQ(frameOf(a).width(), before) << "a running application keeps the spacing it started with";
+
+    const Pid relaunched = world.relaunch(beta);
+    settle();
+    const StatusItem* again = nullptr;
+    for (const StatusItem& item : world.statusItems()) {
+        if (item.owner == relaunched) again = &item;
+    }
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(frameOf(again->id).width(), before + 4);
+    EXPECT_EQ(frameOf(a).width(), before);
+}
+
 }  // namespace
 }  // namespace vell::sim::test

@@ -14,7 +14,7 @@ using nlohmann::json;
 StatusItemButton buttonFrom(const json& encoded) {
     const sim::StatusButton button = sim::codec::decodeButton(encoded);
     StatusItemButton result{button.title, std::nullopt, button.enabled, button.appearsDisabled, button.alpha,
-                            button.highlighted};
+                            button.highlighted, button.toolTip};
     if (button.image) {
         result.image = StatusItemImage{button.image->width, button.image->height, button.image->scale,
                                        button.image->rgba, button.image->isTemplate};
@@ -24,7 +24,7 @@ StatusItemButton buttonFrom(const json& encoded) {
 
 json encodeButton(const StatusItemButton& button) {
     sim::StatusButton simulated{button.title, std::nullopt, button.isEnabled, button.appearsDisabled,
-                                button.alphaValue, button.isHighlighted};
+                                button.alphaValue, button.isHighlighted, button.toolTip};
     if (button.image) {
         simulated.image = sim::ItemImage{button.image->width, button.image->height, button.image->scale,
                                          button.image->rgba, button.image->isTemplate};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Workspace/Workspace.h"
@@ -90,7 +91,8 @@ protected:
         auto state = std::make_shared<AppState>(AppState::Managers{
             .settings = makeAppSettings(platform, notifications, defaults, systemDefaults, itemService),
             .permissions = std::make_unique<AppPermissions>(screenCapture, platform.workspace(), strings),
-            .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults, platform.workspace()),
+            .spacingManager = std::make_unique<MenuBarItemSpacingManager>(
+                spacingManagerDependencies(systemDefaults, platform.workspace(), reader)),
             .itemManager = std::make_unique<MenuBarItemManager>(platform, reader, defaults),
             .profileManager = std::make_unique<ProfileManager>(profilesFolder.path()),
             .imageCache =

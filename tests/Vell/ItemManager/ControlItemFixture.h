@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/PlatformBinding.h"
@@ -97,7 +98,8 @@ protected:
         auto state = std::make_shared<AppState>(AppState::Managers{
             .settings = makeAppSettings(platform, notifications, defaults, systemDefaults, itemService),
             .permissions = nullptr,
-            .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults, platform.workspace()),
+            .spacingManager = std::make_unique<MenuBarItemSpacingManager>(
+                spacingManagerDependencies(systemDefaults, platform.workspace(), reader)),
             .itemManager = std::make_unique<MenuBarItemManager>(platform, reader),
             .profileManager = std::make_unique<RecordingProfileManager>(profilesFolder.path()),
             .defaults = &defaults,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
 #include "Vell/App/AppState.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
@@ -76,7 +77,8 @@ protected:
         profiles = profileManager.get();
         return std::make_shared<AppState>(AppState::Managers{
             .settings = makeAppSettings(platform, notifications, defaults, systemDefaults, reader.itemService()),
-            .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults, platform.workspace()),
+            .spacingManager = std::make_unique<MenuBarItemSpacingManager>(
+                spacingManagerDependencies(systemDefaults, platform.workspace(), reader)),
             .itemManager = std::make_unique<MenuBarItemManager>(platform, reader, defaults, reportLog.log()),
             .profileManager = std::move(profileManager),
             .imageCache = nullptr,

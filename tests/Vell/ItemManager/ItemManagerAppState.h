@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Platform.h"
 #include "Vell/App/AppState.h"
@@ -25,7 +26,8 @@ inline std::shared_ptr<AppState> makeItemManagerAppState(Platform& platform, Men
     return std::make_shared<AppState>(AppState::Managers{
         .settings = makeAppSettings(platform, notifications, defaults, systemDefaults, reader.itemService()),
         .permissions = nullptr,
-        .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults, platform.workspace()),
+        .spacingManager = std::make_unique<MenuBarItemSpacingManager>(
+            spacingManagerDependencies(systemDefaults, platform.workspace(), reader)),
         .itemManager = std::move(itemManager),
         .profileManager = std::make_unique<ProfileManager>(),
         .imageCache = nullptr,

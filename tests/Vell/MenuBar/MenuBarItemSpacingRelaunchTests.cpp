@@ -4,7 +4,10 @@
 #include "Platform/Concurrency/CancellationError.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Workspace/Workspace.h"
+#include "Shared/Diagnostics/DiagnosticLogger.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Vell/Items/Support/ItemReaderOver.h"
+#include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Support/RunLoopWait.h"
 #include "tests/Support/StandardDefaults.h"
@@ -69,8 +72,11 @@ protected:
     }
 
     test::FreshStandardDefaults standardDefaults;
+    UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     Workspace& workspace = platform.workspace();
-    MenuBarItemSpacingManager manager{standardDefaults.defaults(), workspace};
+    Pellis::Connection itemService{DiagnosticLogger::shared()};
+    MenuBarItemReader reader = test::itemReaderOver(platform, itemService, standardDefaults.defaults());
+    MenuBarItemSpacingManager manager{test::spacingManagerDependencies(systemDefaults, workspace, reader)};
     test::CategoryLogLines lines{"MenuBarItemSpacingManager"};
     test::TemporaryFolder tools{"spacing-tools"};
 };
@@ -246,8 +252,9 @@ TEST_F(SpacingRelaunchTest, TheLaunchAgentOfAnExecutableIsFoundInTheMacsFolder) 
                           .programArguments = {"/Applications/Weather.app/Contents/MacOS/Weather", "-x"}});
     world.addLaunchAgent({.label = "com.example.other", .program = "/usr/libexec/other"});
     const sim::Pid pid = launch("com.example.Weather");
-    const MenuBarItemSpacingManager reading{standardDefaults.defaults(), workspace,
-                                            {platform.host().launchAgentDirectory()}};
+    MenuBarItemSpacingManager::Dependencies dependencies = test::spacingManagerDependencies(systemDefaults, workspace, reader);
+    dependencies.launchAgentDirectories = {platform.host().launchAgentDirectory()};
+    const MenuBarItemSpacingManager reading{dependencies};
 
     EXPECT_EQ(reading.launchdLabel(*applicationOf(pid).executablePath), "com.example.weather.agent");
     EXPECT_EQ(reading.launchdLabel("/usr/libexec/../libexec/other"), "com.example.other");

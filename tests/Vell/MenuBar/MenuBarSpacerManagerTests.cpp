@@ -142,7 +142,7 @@ protected:
     StatusItemDefaults& statusItemDefaults = platform.statusItemDefaults();
     WatchedStatusBar statusBar{platform.statusBar()};
     test::CategoryLogLines lines{"MenuBarSpacerManager"};
-    MenuBarSpacerManager manager{{statusBar, statusItemDefaults, defaults}};
+    MenuBarSpacerManager manager{{statusBar, statusItemDefaults, defaults, "Vell"}};
 };
 
 // Loading.
@@ -262,7 +262,7 @@ TEST_F(MenuBarSpacerManagerTest, NothingStoredLoadsNothingAndMakesNoItem) {
 
 // Creating.
 
-TEST_F(MenuBarSpacerManagerTest, EachAddedSpacerGetsAnItemOfItsOwnNamedAndTitledByItsAutosaveName) {
+TEST_F(MenuBarSpacerManagerTest, EachAddedSpacerGetsAnItemOfItsOwnNamedAndTitledByItsAutosaveNameWithATooltip) {
     manager.addSpacer();
     manager.addSpacer();
     settle();
@@ -281,6 +281,7 @@ TEST_F(MenuBarSpacerManagerTest, EachAddedSpacerGetsAnItemOfItsOwnNamedAndTitled
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->length, 40);
         EXPECT_EQ(windowTitle(*item), name);
+        EXPECT_EQ(item->button.toolTip, "Vell spacer");
         EXPECT_EQ(statusItemDefaults.flag("Visible", name), true);
         EXPECT_EQ(statusItemDefaults.flag("VisibleCC", name), true);
         EXPECT_EQ(manager.applied.get().at(id), manager.spacers.get()[id == spacers[0] ? 0 : 1]);

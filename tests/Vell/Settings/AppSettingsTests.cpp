@@ -1,3 +1,4 @@
+#include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Vell/App/AppState.h"
 #include "Vell/Settings/AppPermissions.h"
@@ -38,7 +39,8 @@ protected:
     std::shared_ptr<AppState> appState = std::make_shared<AppState>(AppState::Managers{
         .settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults, itemService),
         .permissions = nullptr,
-        .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults, platform.workspace()),
+        .spacingManager = std::make_unique<MenuBarItemSpacingManager>(
+            test::spacingManagerDependencies(systemDefaults, platform.workspace(), reader)),
         .itemManager = std::make_unique<MenuBarItemManager>(platform, reader),
         .profileManager = std::make_unique<ProfileManager>(),
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/PlatformBinding.h"
@@ -30,10 +31,13 @@
 
 namespace vell::test {
 
-// A spacing manager whose applyOffset reports a relaunch wave or fails when a test asks it to.
+// A spacing manager whose applyOffset stores the keys itself, without the defaults tool or a relaunch wave, and
+// reports a wave or fails when a test asks it to.
 class ScriptedSpacingManager : public MenuBarItemSpacingManager {
 public:
-    using MenuBarItemSpacingManager::MenuBarItemSpacingManager;
+    ScriptedSpacingManager(UserDefaults& systemDefaults, Workspace& workspace, MenuBarItemReader& items)
+        : MenuBarItemSpacingManager(spacingManagerDependencies(systemDefaults, workspace, items)),
+          systemDefaults_(systemDefaults) {}
 
     std::optional<SpacingApplyResult> nextWave;
     bool failNext = false;
@@ -46,11 +50,15 @@ public:
             throw MenuBarItemSpacingError(
                 MenuBarItemSpacingError::ProcessRun{std::make_error_code(std::errc::no_space_on_device)}, "defaults", {});
         }
-        auto writing = MenuBarItemSpacingManager::applyOffset();
-        SpacingApplyResult result = co_await std::move(writing);
-        if (nextWave) result = *std::exchange(nextWave, std::nullopt);
-        co_return result;
+        if (!isSpacingApplied(offset)) {
+            systemDefaults_.set(kSpacingKey, kDefaultSpacing + offset);
+            systemDefaults_.set(kSelectionPaddingKey, kDefaultSpacing + offset);
+        }
+        co_return nextWave ? *std::exchange(nextWave, std::nullopt) : SpacingApplyResult{};
     }
+
+private:
+    UserDefaults& systemDefaults_;
 };
 
 class RecordingProfileManager : public ProfileManager {
@@ -125,7 +133,7 @@ protected:
     SystemLogRecorder logRecorder;
     Pellis::Connection itemService{DiagnosticLogger::shared()};
     MenuBarItemReader reader = itemReaderOver(platform, itemService, defaults);
-    ScriptedSpacingManager spacingManager{systemDefaults, platform.workspace()};
+    ScriptedSpacingManager spacingManager{systemDefaults, platform.workspace(), reader};
     std::unique_ptr<MenuBarItemManager> itemManager = std::make_unique<MenuBarItemManager>(platform, reader);
     RecordingProfileManager profileManager;
 
