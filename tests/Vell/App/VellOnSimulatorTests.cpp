@@ -35,6 +35,7 @@ struct LayoutItem {
     std::string window;
     double x = 0;
     double width = 0;
+    std::string pid;
     std::string owner;
     std::string title;
     bool onScreen = false;
@@ -46,7 +47,8 @@ std::vector<LayoutItem> parseLayout(const std::string& text) {
     for (std::string line; std::getline(lines, line);) {
         const std::vector<std::string> fields = test::tabSeparatedFields(line);
         if (fields.size() != 7) continue;
-        items.push_back({fields[0], std::stod(fields[1]), std::stod(fields[2]), fields[4], fields[5], fields[6] == "on-screen"});
+        items.push_back({fields[0], std::stod(fields[1]), std::stod(fields[2]), fields[3], fields[4], fields[5],
+                         fields[6] == "on-screen"});
     }
     return items;
 }
@@ -255,10 +257,12 @@ TEST_F(VellOnSimulatorTest, ThePersonsCommandDragOfAnItemShowsEverySection) {
 // bar is published but never saved, as the items of a starting Mac may still be arriving.
 class VellWithDiagnosticLogTest : public VellOnSimulatorTest {
 protected:
-    VellWithDiagnosticLogTest()
-        : VellOnSimulatorTest([](const std::filesystem::path& configHome) {
+    // `more` writes further settings.
+    explicit VellWithDiagnosticLogTest(Preparation more = {})
+        : VellOnSimulatorTest([more = std::move(more)](const std::filesystem::path& configHome) {
               ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "EnableDiagnosticLogging", "-bool", "true"}).status,
                         0);
+              if (more) more(configHome);
           }) {}
 
     // How many lines of the diagnostic log match, over all Vell's launches in this home.
@@ -835,6 +839,74 @@ TEST_F(VellSearchingOnSimulatorTest, ItsHotkeyOpensTheSearchPanelCentredAndEscap
     EXPECT_TRUE(waitFor([&] { return !searchPanel().has_value(); })) << simulator.run({"windows"}).out;
     EXPECT_TRUE(waitFor([&] { return defaults({"read", kDomain}).out.find("MenuBarSearchPanelFrame_") != std::string::npos; }))
         << defaults({"read", kDomain}).out;
+}
+
+// The bar as the simulated Mac shows it before Vell starts; a base, so that it is there for the preparation.
+struct LayoutBeforeVell {
+    std::vector<LayoutItem> layoutBeforeVell;
+};
+
+// Vell keeps a display's item spacing of 4 points and applies it without asking, once it finds the spacing in
+// force is not that one: at the latest when a display comes and makes it look again. It writes the system's
+// spacing and restarts the applications whose items it shows.
+class VellApplyingSpacingTest : protected LayoutBeforeVell, public VellWithDiagnosticLogTest {
+protected:
+    VellApplyingSpacingTest()
+        : VellWithDiagnosticLogTest([this](const std::filesystem::path& configHome) {
+              const std::string global =
+                  R"({"useZelBar":false,"zelBarLocation":0,"alwaysShowHiddenItems":false,"itemSpacingOffset":4})";
+              std::string hex;
+              for (const unsigned char byte : global) {
+                  constexpr char kDigits[] = "0123456789abcdef";
+                  hex += kDigits[byte >> 4];
+                  hex += kDigits[byte & 15];
+              }
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "GlobalDisplayConfiguration", "-data", hex}).status, 0);
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "ConfirmSpacingRelaunch", "-bool", "false"}).status, 0);
+              layoutBeforeVell = parseLayout(
+                  test::runTool("vell-sim", {"layout"},
+                                {{"VELL_SIM_SOCKET", (configHome.parent_path() / "vell-sim.sock").string()}})
+                      .out);
+          }) {}
+
+    std::optional<LayoutItem> itemBeforeVell(const std::string& title) const {
+        for (const LayoutItem& shown : layoutBeforeVell) {
+            if (shown.title == title) return shown;
+        }
+        return std::nullopt;
+    }
+    std::string systemSpacing() {
+        return defaults({"-currentHost", "read", "-globalDomain", "NSStatusItemSpacing"}).out;
+    }
+};
+
+TEST_F(VellApplyingSpacingTest, TheSpacingIsAppliedAndTheOwnersOfItemsRestartedButNotTheSystems) {
+    const auto dropbox = itemBeforeVell("Dropbox");
+    const auto clock = itemBeforeVell("Clock");
+    ASSERT_TRUE(dropbox && clock) << layoutBeforeVell.size();
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+
+    ASSERT_EQ(simulator.run({"attach-display", "1280", "720", "--name", "Projector", "--scale", "1"}).status, 0);
+
+    EXPECT_TRUE(waitFor([&] { return systemSpacing() == "20\n"; })) << systemSpacing();
+    EXPECT_TRUE(waitFor([&] {
+        const auto again = item("Dropbox");
+        return again && again->pid != dropbox->pid && again->width == dropbox->width + 4;
+    })) << simulator.run({"layout"}).out;
+    EXPECT_TRUE(waitFor([&] {
+        return logLinesThat([](const std::string& line) {
+                   return line.find("applyOffset verification: all ") != std::string::npos;
+               }) == 1;
+    }));
+    EXPECT_EQ(logLinesThat([](const std::string& line) {
+                  return line.find("applyOffset leaving ") != std::string::npos &&
+                         line.find("(systemOwnedExecutable): ") != std::string::npos &&
+                         line.find("com.apple.controlcenter") != std::string::npos;
+              }),
+              1);
+    const auto clockAfter = item("Clock");
+    ASSERT_TRUE(clockAfter);
+    EXPECT_EQ(clockAfter->pid, clock->pid) << "Control Center is the system's and keeps its process";
 }
 
 }  // namespace
