@@ -68,7 +68,7 @@ protected:
         for (const MenuBarItem& item : reading()) {
             if (!item.tag.isControlItem()) identifiers.insert(item.tag.tagIdentifier());
         }
-        manager.activeProfileLayout.set(ProfileLayout{});
+        manager.activeProfileLayout.set(ProfileLayoutSpec{});
         manager.activeProfileItemIdentifiers.set(identifiers);
         manager.profileSortedItemIdentifiers.set({});
     }
@@ -226,7 +226,7 @@ TEST_F(LateStagesTest, ASortedProfileItemRelaunchedInTheWrongSectionArrivesAgain
     addItem(launch("com.example.back"), "Back", -1.0);
     settle();
     answerEveryItem();
-    manager.activeProfileLayout.set(ProfileLayout{.itemOrder = {{"hidden", {back}}}});
+    manager.activeProfileLayout.set(ProfileLayoutSpec{.itemOrder = {{"hidden", {back}}}});
     manager.activeProfileItemIdentifiers.set({back});
     manager.profileSortedItemIdentifiers.set({back});
     lines();
@@ -256,7 +256,7 @@ protected:
 };
 
 TEST_F(StartupStageTest, TheFirstDispatchedEarlyApplyIsTheOnlyOneOfTheProcess) {
-    manager.activeProfileLayout.set(ProfileLayout{});
+    manager.activeProfileLayout.set(ProfileLayoutSpec{});
     scripted.applyAnswers = {false, true};
 
     pass();
@@ -295,7 +295,7 @@ TEST_F(StartupStageTest, TheOptionsKeepTheEarlyApplyAndTheMarkingAway) {
         {"no automatic moves", {.suppressAutomaticMoves = true}, false},
     };
     for (const Case& c : cases) {
-        manager.activeProfileLayout.set(ProfileLayout{});
+        manager.activeProfileLayout.set(ProfileLayoutSpec{});
         manager.profileSortedItemIdentifiers.set({});
         time.advance(std::chrono::milliseconds(1));
 
@@ -310,7 +310,7 @@ TEST_F(StartupStageTest, TheOptionsKeepTheEarlyApplyAndTheMarkingAway) {
 }
 
 TEST_F(StartupStageTest, AMoveDuringTheStartupPublicationLeavesOnlyTheStaleSnapshotLine) {
-    manager.activeProfileLayout.set(ProfileLayout{});
+    manager.activeProfileLayout.set(ProfileLayoutSpec{});
     const Subscription moving = manager.completedCacheCycles.observe([&] { recordMove(); });
 
     pass();
