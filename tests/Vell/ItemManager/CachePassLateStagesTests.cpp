@@ -188,6 +188,9 @@ TEST_F(LateStagesTest, LateProfileItemsAreFoundAfterThePublicationAndOneReSortIs
     const auto finished = std::ranges::find_if(
         passLines, [](const std::string& line) { return line.find("cacheItemsRegardless: finished") != std::string::npos; });
     EXPECT_LT(arrivals, finished) << "the arrivals come before the finished line";
+    EXPECT_EQ(manager.profileApplyToken.get(), 0) << "the re-sort waits half a second";
+    time.advance(std::chrono::milliseconds(500));
+    settle();
     EXPECT_EQ(manager.profileApplyToken.get(), 1) << "the re-sort applied the profile's layout";
 }
 
@@ -238,6 +241,8 @@ TEST_F(LateStagesTest, ASortedProfileItemRelaunchedInTheWrongSectionArrivesAgain
                                     "at wrong section: [\"" + back + "\"]"));
     EXPECT_THAT(passLines,
                 Contains("INFO Profile re-sort: detected 1 late-arriving profile item(s): [\"" + back + "\"]"));
+    time.advance(std::chrono::milliseconds(500));
+    settle();
     EXPECT_EQ(manager.profileApplyToken.get(), 1) << "one re-sort";
 }
 
