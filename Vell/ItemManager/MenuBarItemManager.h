@@ -61,6 +61,7 @@
 namespace vell {
 
 class AppState;
+struct ApplyRunState;
 class CacheActor;
 struct CacheAttempt;
 struct CacheContext;
@@ -573,6 +574,26 @@ public:
     virtual Task<void> applyProfileLayout(ProfileLayoutSpec layout, ApplySource source, bool isAutomatic,
                                           bool skipsStartupSettlingWait, bool enforcesConcealedSectionOrder,
                                           std::function<bool()> isStillCurrent);
+
+    // A run's batch of moves (Layout/MenuBarItemManager+ProfileApplyBatch.cpp).
+    //
+    // Whether the next move may start: not once another move ran since the batch's own last one; before its first,
+    // not once the caller no longer wants the run; for an automatic run, not while the person uses the keyboard's
+    // modifiers or the mouse (then it notes that input resumed).
+    bool shouldContinueAutomaticBatch(ApplyRunState& run);
+    // After each move of the batch: its time stamp is the batch's own.
+    void markBatchMoveFinished(ApplyRunState& run);
+    // The end of a batch the check above stopped: rolled back when input resumed, else left as the person made it.
+    void handleBatchInterruption(ApplyRunState& run);
+    // Gives up the rest of the run, counting the move not made as unenacted.
+    void abandonRemainingApply(ApplyRunState& run, std::optional<std::string_view> reason);
+    // Once per run: the pointer back where the batch found it unless the person moved it meanwhile, and the cursor
+    // shown again.
+    void restorePointerAfterBatch(ApplyRunState& run);
+    // Reports a failed move of an automatic run as the saved layout's or the active profile's.
+    void scheduleAutomaticMoveFailureReport(const ApplyRunState& run, std::exception_ptr error, MenuBarItem item,
+                                            std::optional<MoveDestination> destination,
+                                            std::optional<MenuBarSectionName> section);
 
     // Moves (Moves/MoveEngine.h): the move engine does them; these are the operations other code calls.
     //
@@ -1129,6 +1150,16 @@ private:
     Task<void> runStartupStage(CachePassState& pass);
     static Task<void> profileResort(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
                                     LayoutBatchLease lease);
+    // The stages of a profile layout apply before its planning (Layout/MenuBarItemManager+ProfileApply.cpp): the
+    // gates before arming, which change nothing when they stop the run; the stops before discovery, which record
+    // the control items' windows when they let it go on; the discovery and the menu check. A run that stops ends
+    // with its finishing operation and the restoring flag cleared.
+    Task<bool> passesProfileApplyGates(const ApplyRunState& run);
+    bool stopsBeforeProfileApplyDiscovery(ApplyRunState& run);
+    Task<bool> discoverProfileApplyItems(ApplyRunState& run);
+    // A run whose caller no longer wants it ends at `stage` and leaves a cache pass 0.3 s later to read the bar.
+    bool endsSupersededProfileApply(ApplyRunState& run, std::string_view stage);
+    void scheduleProfileApplyRecache();
     LayoutSolver::LeftmostMove planLeftmostMove(const std::vector<MenuBarItem>& items,
                                                 const ControlItemPair& controlItems, const Rect& hiddenFrame,
                                                 std::vector<WindowID> previousWindowIDs,
