@@ -57,9 +57,13 @@ Task<InputPauseWaitResult> pollForInputPause(EventSystem& events, Duration thres
 
 }  // namespace
 
+bool MoveEngine::isModifierKeyHeld(EventSystem& events) {
+    return hasAny(events.flagsState(EventSourceStateID::combinedSession), kModifierKeys);
+}
+
 bool MoveEngine::isUserInputIdle(EventSystem& events, Duration threshold) {
     constexpr auto state = EventSourceStateID::combinedSession;
-    if (hasAny(events.flagsState(state), kModifierKeys)) return false;
+    if (isModifierKeyHeld(events)) return false;
     if (!isQuieterThan(events.secondsSinceLastEventType(state, EventType::mouseMoved), threshold)) return false;
     if (!isQuieterThan(events.secondsSinceLastEventType(state, EventType::scrollWheel), threshold)) return false;
     for (std::uint32_t button = 0; button < 32; ++button) {

@@ -25,14 +25,14 @@ constexpr Duration kMinimumPointerWatchdog = std::chrono::seconds(10);
 constexpr Duration kPointerWatchdogPerAttempt = std::chrono::seconds(4);
 constexpr Duration kPointerWatchdogMargin = std::chrono::milliseconds(100);
 
-bool hasPointerInputSince(EventSystem& events, Duration elapsed) {
+}  // namespace
+
+bool MoveEngine::hasPointerInputSince(EventSystem& events, Duration elapsed) {
     return std::ranges::any_of(kPointerEventTypes, [&](EventType type) {
         const auto since = std::chrono::duration<double>(events.secondsSinceLastEventType(EventSourceStateID::hidSystem, type));
         return !(elapsed < since);
     });
 }
-
-}  // namespace
 
 Duration MoveEngine::movePointerWatchdog(const MoveOptions& options) {
     if (options.watchdogTimeout) return *options.watchdogTimeout;

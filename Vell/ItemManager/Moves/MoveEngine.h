@@ -261,6 +261,11 @@ public:
     // Whether the person's input has paused for longer than `threshold`: no modifier key held, no mouse movement
     // and no scrolling within it, and no mouse button 0 to 31 down, asked in that order of the combined session.
     static bool isUserInputIdle(EventSystem& events, Duration threshold);
+    // Whether Shift, Control, Option or Command is held in the combined session.
+    static bool isModifierKeyHeld(EventSystem& events);
+    // Whether the person moved, scrolled, pressed, released or dragged the mouse within `elapsed`, by the HID
+    // system's times since each such event.
+    static bool hasPointerInputSince(EventSystem& events, Duration elapsed);
     // Polls every 50 ms, off the main thread, until input has paused for `requiredPause` (else for
     // "inputPauseThresholdMs"), `shouldProceed` (asked on the main actor first in each poll) says no, or `timeout`
     // has passed (looked at only after a failed idle test). Throws `cannotComplete` when interrupted.
