@@ -75,7 +75,11 @@ protected:
 
     // Given the folder of the settings, before Vell starts.
     using Preparation = std::function<void(const std::filesystem::path&)>;
-    explicit VellOnSimulatorTest(Preparation prepare = {}) : prepare_(std::move(prepare)) {}
+    static constexpr char kWideDisplay[] = "wide-display.json";
+    // Vell on the scenario of that name.
+    explicit VellOnSimulatorTest(Preparation prepare = {}, const std::string& scenario = kWideDisplay)
+        : simulator{{"--scenario", (test::fromBuildTree(VELL_SCENARIOS_DIR) / scenario).string()}},
+          prepare_(std::move(prepare)) {}
 
     ~VellOnSimulatorTest() override {
         vell.stop();
@@ -213,8 +217,7 @@ protected:
     static constexpr char kVellExecutable[] = "../Vell.app/Contents/MacOS/Vell";
 
     const test::TemporaryFolder home{"vell-home"};
-    sim::test::SimulatorProcess simulator{
-        {"--scenario", (test::fromBuildTree(VELL_SCENARIOS_DIR) / "wide-display.json").string()}};
+    sim::test::SimulatorProcess simulator;
     const bool hotkeysStored = storeHotkeys();
     const Preparation prepare_;
     test::ToolProcess vell{(prepare_ ? prepare_(simulator.configHome()) : void(), std::string(kVellExecutable)), {},
@@ -255,11 +258,15 @@ TEST_F(VellOnSimulatorTest, ThePersonsCommandDragOfAnItemShowsEverySection) {
 // bar is published but never saved, as the items of a starting Mac may still be arriving.
 class VellWithDiagnosticLogTest : public VellOnSimulatorTest {
 protected:
-    VellWithDiagnosticLogTest()
-        : VellOnSimulatorTest([](const std::filesystem::path& configHome) {
-              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "EnableDiagnosticLogging", "-bool", "true"}).status,
-                        0);
-          }) {}
+    // `prepare` writes more settings, on the scenario named.
+    explicit VellWithDiagnosticLogTest(Preparation prepare = {}, const std::string& scenario = kWideDisplay)
+        : VellOnSimulatorTest(
+              [prepare](const std::filesystem::path& configHome) {
+                  ASSERT_EQ(
+                      runDefaults(configHome, {"write", kDomain, "EnableDiagnosticLogging", "-bool", "true"}).status, 0);
+                  if (prepare) prepare(configHome);
+              },
+              scenario) {}
 
     // How many lines of the diagnostic log match, over all Vell's launches in this home.
     int logLinesThat(const std::function<bool(const std::string&)>& matches) const {
@@ -352,6 +359,57 @@ TEST_F(VellWithDiagnosticLogTest, ASecondLaunchReadsTheImageCacheFileWrittenJust
                    return line.find("Loaded 1 images from disk cache (") != std::string::npos;
                }) == 1;
     }));
+}
+
+// The 14-inch MacBook, with Vell trusted and its hidden divider stored left of every item, so that every item
+// starts right of it and more of them than fit beside the notch.
+class VellBesideTheNotchTest : public VellWithDiagnosticLogTest {
+protected:
+    VellBesideTheNotchTest()
+        : VellWithDiagnosticLogTest(
+              [](const std::filesystem::path& configHome) {
+                  for (const char* trusted : {"com.dravik.Vell", "com.dravik.Vell.Pellis"}) {
+                      const test::ToolResult granted =
+                          test::runTool("vell-sim", {"grant", "accessibility", trusted},
+                                        {{"VELL_SIM_SOCKET", (configHome.parent_path() / "vell-sim.sock").string()}});
+                      ASSERT_EQ(granted.status, 0) << granted.err;
+                  }
+                  for (const char* divider : {"Vell.ControlItem.Hidden", "Vell.ControlItem.AlwaysHidden"}) {
+                      ASSERT_EQ(runDefaults(configHome, {"write", kDomain,
+                                                         std::string("NSStatusItem Preferred Position ") + divider,
+                                                         "-float", "5000"})
+                                    .status,
+                                0);
+                  }
+              },
+              "macbook-pro-14.json") {}
+
+    std::vector<LayoutItem> rightOfHiddenDivider() {
+        const std::vector<LayoutItem> items = layout();
+        const auto divider = std::ranges::find(items, std::string("Vell.ControlItem.Hidden"), &LayoutItem::title);
+        if (divider == items.end()) return {};
+        return {std::next(divider), items.end()};
+    }
+};
+
+TEST_F(VellBesideTheNotchTest, ItemsThatWouldStandUnderTheNotchGoToTheHiddenSectionOnceTheBarHasSettled) {
+    ASSERT_TRUE(waitFor([&] {
+        const auto visible = rightOfHiddenDivider();
+        return std::ranges::any_of(visible, [](const LayoutItem& shown) { return !shown.onScreen; });
+    })) << "items start under the notch\n" << simulator.run({"layout"}).out;
+    ASSERT_TRUE(waitUntilSettled());
+
+    EXPECT_TRUE(waitFor([&] {
+        return logLinesThat([](const std::string& line) {
+                   return line.find("Notch overflow rebalance: ejecting ") != std::string::npos &&
+                          line.find(" item(s) to hidden; screen.maxX=1512.0 notch=[") != std::string::npos;
+               }) > 0;
+    }));
+    EXPECT_TRUE(waitFor([&] {
+        const auto visible = rightOfHiddenDivider();
+        return !visible.empty() &&
+               std::ranges::all_of(visible, [](const LayoutItem& shown) { return shown.onScreen; });
+    })) << simulator.run({"layout"}).out;
 }
 
 // The empty stretch of the wide display's menu bar, between Finder's menus and the items.
