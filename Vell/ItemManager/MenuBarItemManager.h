@@ -537,7 +537,9 @@ public:
     // Builds the order from the item cache, keeps groups together, and stores, writes and logs it when it
     // changed; skipped while more than half of more than 3 items have no known source process.
     void saveSectionOrder();
-    // `order` with every item group made one block; unchanged without groups or when they already are.
+    // `order` with the members of every stored group gathered into one section and side by side there: of its
+    // visible, hidden and always-hidden entries, each is written back (one the repair emptied as an empty list);
+    // other keys stay. Unchanged without groups of two or more, without those entries, or when already in shape.
     SectionOrder applyingGroupContiguity(const SectionOrder& order) const;
     // Stores the saved order with the groups made contiguous and applies it, without trigger-controlled entries,
     // to the live sections.

@@ -412,6 +412,53 @@ TEST_F(VellBesideTheNotchTest, ItemsThatWouldStandUnderTheNotchGoToTheHiddenSect
     })) << simulator.run({"layout"}).out;
 }
 
+// Vell with a stored group of two items that start in different sections: Spotlight's, visible right of the hidden
+// divider stored beside it, and Dropbox's, hidden.
+class VellWithASplitGroupTest : public VellWithDiagnosticLogTest {
+protected:
+    static constexpr char kGroups[] =
+        R"({"version":1,"groups":[{"id":"0F3B6C0E-1D2A-4C35-9C41-5B1E8E0D2F10","memberIdentifiers":)"
+        R"(["com.apple.Spotlight:Spotlight","com.getdropbox.dropbox:Dropbox"],"isCollapsed":false}],)"
+        R"("suppressedAutomaticNamespaces":[]})";
+
+    VellWithASplitGroupTest()
+        : VellWithDiagnosticLogTest([](const std::filesystem::path& configHome) {
+              std::string hex;
+              for (const unsigned char byte : std::string_view(kGroups)) {
+                  static constexpr char digits[] = "0123456789abcdef";
+                  hex += digits[byte >> 4];
+                  hex += digits[byte & 0xF];
+              }
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "MenuBarItemGroups", "-data", hex}).status, 0);
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain,
+                                                 "NSStatusItem Preferred Position Vell.ControlItem.Hidden", "-float",
+                                                 "15"})
+                            .status,
+                        0);
+          }) {}
+};
+
+TEST_F(VellWithASplitGroupTest, TheSavedSectionOrderHoldsTheGroupSideBySideInTheMoreVisibleSection) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    const SectionTitles bar = barOrder();
+    ASSERT_TRUE(std::ranges::count(bar.at("visible"), "Spotlight") == 1 &&
+                std::ranges::count(bar.at("hidden"), "Dropbox") == 1)
+        << describeOrders();
+    const auto storedGroups = defaults({"read", kDomain, "MenuBarItemGroups"}).out;
+
+    EXPECT_TRUE(waitFor([&] {
+        const SectionTitles saved = savedOrder();
+        const auto visible = saved.find("visible");
+        if (visible == saved.end()) return false;
+        const auto spotlight = std::ranges::find(visible->second, "Spotlight");
+        const auto hidden = saved.find("hidden");
+        const bool leftHidden = hidden == saved.end() || std::ranges::count(hidden->second, "Dropbox") == 0;
+        return spotlight != visible->second.end() && std::next(spotlight) != visible->second.end() &&
+               *std::next(spotlight) == "Dropbox" && leftHidden;
+    })) << describeOrders();
+    EXPECT_EQ(defaults({"read", kDomain, "MenuBarItemGroups"}).out, storedGroups);
+}
+
 // The empty stretch of the wide display's menu bar, between Finder's menus and the items.
 TEST_F(VellOnSimulatorTest, ClicksAndScrollingInEmptyMenuBarSpaceShowAndHideTheHiddenSection) {
     ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
