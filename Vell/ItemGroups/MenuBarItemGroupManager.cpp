@@ -5,7 +5,9 @@
 #include "Vell/Foundation/SettingsCodingError.h"
 #include "Vell/ItemGroups/MenuBarItemGroupCoding.h"
 
+#include <exception>
 #include <string>
+#include <utility>
 
 namespace vell {
 
@@ -25,12 +27,40 @@ void MenuBarItemGroupManager::load() {
         log_.notice("persisted groups are version " + std::to_string(decoded.version) + " > " +
                     std::to_string(MenuBarItemGroupSet::kCurrentVersion) +
                     "; ignoring them this launch and leaving the stored value untouched");
+        newerStoredVersion_ = decoded.version;
         return;
     }
     groupSet.set(decoded);
     if (decoded.groups.empty() && decoded.suppressedAutomaticNamespaces.empty()) return;
     log_.info("loaded " + std::to_string(decoded.groups.size()) + " group(s), " +
               std::to_string(decoded.suppressedAutomaticNamespaces.size()) + " suppressed namespace(s)");
+}
+
+void MenuBarItemGroupManager::save() {
+    if (newerStoredVersion_) {
+        if (!std::exchange(didNoteUnsavedChanges_, true)) {
+            log_.notice("not saving group changes this launch: the stored groups are version " +
+                        std::to_string(*newerStoredVersion_) + " > " +
+                        std::to_string(MenuBarItemGroupSet::kCurrentVersion));
+        }
+        return;
+    }
+    const std::string key(Defaults::rawValue(Defaults::Key::menuBarItemGroups));
+    if (groupSet.get() == MenuBarItemGroupSet::empty()) {
+        defaults_.remove(key);
+        return;
+    }
+    try {
+        defaults_.set(key, PlistValue(encodeMenuBarItemGroupSet(groupSet.get())));
+    } catch (const std::exception& error) {
+        log_.error(std::string("failed to encode groups: ") + error.what());
+    }
+}
+
+void MenuBarItemGroupManager::adopt(MenuBarItemGroupSet changed) {
+    if (changed == groupSet.get()) return;
+    groupSet.set(std::move(changed));
+    save();
 }
 
 }  // namespace vell

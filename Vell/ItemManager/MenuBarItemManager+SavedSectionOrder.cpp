@@ -146,27 +146,28 @@ void MenuBarItemManager::saveSectionOrder() {
 SectionOrder MenuBarItemManager::applyingGroupContiguity(const SectionOrder& order) const {
     AppState* state = appState.get();
     if (!state) return order;
-    const auto groups = MenuBarItemGroupPolicy::normalizedGroups(state->itemGroupManager().groupSet.get().groups);
-    if (groups.empty() || order.empty()) return order;
-    MenuBarItemGroupPolicy::SectionLists lists;
-    std::set<std::size_t> present;
-    SectionOrder result;
-    for (const auto& [key, identifiers] : order) {
-        if (const auto section = menuBarSectionName(key)) {
-            lists[static_cast<std::size_t>(*section)] = identifiers;
-            present.insert(static_cast<std::size_t>(*section));
-        } else {
-            result.emplace(key, identifiers);
-        }
+    std::vector<std::vector<std::string>> storedMembers;
+    for (const MenuBarItemGroup& group : state->itemGroupManager().groupSet.get().groups) {
+        storedMembers.push_back(group.memberIdentifiers);
     }
-    const auto repair = MenuBarItemGroupPolicy::repairedSectionOrder(groups, lists, present);
-    const bool unchanged = std::all_of(repair.changes.begin(), repair.changes.end(),
-                                       [](const auto& changes) { return changes.empty(); });
-    if (unchanged) return order;
-    for (const std::size_t section : present) {
-        result.emplace(std::string(rawValue(static_cast<MenuBarSectionName>(section))), repair.sections[section]);
+    const auto membership = MenuBarItemGroupPolicy::userGroupMembership(storedMembers);
+    if (membership.memberLists.empty()) return order;
+    MenuBarItemGroupPolicy::SectionIdentifiers sections;
+    for (const MenuBarSectionName section : kSections) {
+        const auto found = order.find(std::string(rawValue(section)));
+        if (found != order.end()) sections.emplace(section, found->second);
     }
-    return result;
+    if (sections.empty()) return order;
+    const std::set<MenuBarSectionName> everySection(kSections.begin(), kSections.end());
+    const auto outcome = MenuBarItemGroupPolicy::repairSections(membership, sections, everySection);
+    if (outcome.isNone()) return order;
+    SectionOrder repaired = order;
+    for (const auto& [section, identifiers] : sections) {
+        const auto kept = outcome.sections.find(section);
+        repaired[std::string(rawValue(section))] =
+            kept == outcome.sections.end() ? std::vector<std::string>{} : kept->second;
+    }
+    return repaired;
 }
 
 Task<void> MenuBarItemManager::applyGroupOrderToLiveSections() {

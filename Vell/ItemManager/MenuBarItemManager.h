@@ -31,6 +31,7 @@
 #include "Vell/ItemManager/MoveResult.h"
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/ItemManager/NewItemsPlacement.h"
+#include "Vell/ItemManager/NotchOverflowBudget.h"
 #include "Vell/ItemManager/ObservedProperty.h"
 #include "Vell/ItemManager/PendingReturnDestinations.h"
 #include "Vell/ItemManager/ProfileApplySnapshot.h"
@@ -78,6 +79,7 @@ struct ControlItemPair;
 struct MoveDestination;
 struct ParkedHiddenDividerEvidence;
 class SimpleSemaphore;
+struct Screen;
 struct RunningApplication;
 struct SavedLayoutApplyRequest;
 struct SourcePIDSeed;
@@ -500,10 +502,26 @@ public:
     // Restores the saved section layout over the pass's reading; true when the apply was dispatched (it moves
     // items), false when it skipped. As yet it always skips.
     virtual Task<bool> applySavedLayout(SavedLayoutApplyRequest request);
-    // Moves items pushed under the notch out of it, each move through `movePreflight` until one finished. As yet it
-    // never moves.
+    // On the notched main display with the active menu bar, ejects the leftmost visible items that would stand
+    // under the notch to the right end of the hidden section, one move each, and records them as ejected. Stays
+    // out of the way of the profile apply (while one is active it leaves the work to it, through a re-sort), of
+    // item-order restores, start-up settling, bulk applies, temporary shows and the circuit breaker; decides at
+    // most once per 3 s, and stands down when every item it would eject was ejected once before.
+    // `isStillCurrent` is asked before the first move; after a finished move the batch goes on only while no
+    // other move came between. Ends `noMove` when no move began, `moved` when one landed and none failed after
+    // the first began, `interrupted` otherwise (MenuBarItemManager+NotchOverflow.cpp).
     virtual Task<MoveResult> rebalanceNotchOverflow(std::vector<MenuBarItem> items, ControlItemPair controlItems,
-                                                    std::function<bool()> movePreflight);
+                                                    std::function<bool()> isStillCurrent);
+    // The room right of the notch on `screen` (MenuBarItemManager+NotchOverflowBudget.cpp): it ends at Control
+    // Center's icon, else at the screen's right edge; 24 points are kept free right of the notch, and the items
+    // the rebalance may not move that stand wholly in the room take their widths from it (transient indicators,
+    // resolved generic Control Center slots and Control Center items without a source process aside).
+    // `spacingOffset` enters the summary only.
+    static NotchOverflowBudget measureNotchOverflowBudget(std::span<const MenuBarItem> items, const Screen& screen,
+                                                          int spacingOffset, const Rect& notch);
+    // Whether the rebalance may move the item: it can be hidden and is no resolved generic Control Center slot, or
+    // it is the application's icon; it is movable; and it is no generic Control Center slot of unknown source.
+    static bool isOverflowManageable(const MenuBarItem& item);
 
     // Profile re-sorts (MenuBarItemManager+ProfileResort.cpp, +ProfileResortArrivals.cpp).
     //
@@ -554,7 +572,9 @@ public:
     // Builds the order from the item cache, keeps groups together, and stores, writes and logs it when it
     // changed; skipped while more than half of more than 3 items have no known source process.
     void saveSectionOrder();
-    // `order` with every item group made one block; unchanged without groups or when they already are.
+    // `order` with the members of every stored group gathered into one section and side by side there: of its
+    // visible, hidden and always-hidden entries, each is written back (one the repair emptied as an empty list);
+    // other keys stay. Unchanged without groups of two or more, without those entries, or when already in shape.
     SectionOrder applyingGroupContiguity(const SectionOrder& order) const;
     // Stores the saved order with the groups made contiguous and applies it, without trigger-controlled entries,
     // to the live sections.
@@ -978,7 +998,7 @@ public:
 
     // Notch overflow.
     ObservedProperty<std::set<std::string>> notchOverflowEjectedUIDs{{}};
-    ObservedProperty<std::optional<WallInstant>> lastNotchRebalanceTimestamp{std::nullopt};
+    ObservedProperty<std::optional<ContinuousInstant>> lastNotchRebalanceTimestamp{std::nullopt};
 
     // New items and owner; the owner is reached without owning it, and is set by the set-up.
     ObservedProperty<NewItemsPlacement> newItemsPlacement{{}};
@@ -1193,6 +1213,27 @@ private:
                                                   const std::vector<MenuBarItem>& items) const;
     // Stores, saves and logs a placement that differs from the current one.
     void changeNewItemsPlacement(NewItemsPlacement placement, std::string_view logPrefix);
+    // The notch-overflow rebalance's steps (MenuBarItemManager+NotchOverflow.cpp).
+    //
+    // The notched main screen with the active menu bar and its notch, once every gate let the rebalance through.
+    struct NotchRebalanceGround;
+    std::optional<NotchRebalanceGround> notchRebalanceGround(std::span<const MenuBarItem> items,
+                                                             const ControlItemPair& controlItems);
+    bool mayRebalanceNotchOverflow(const ControlItemPair& controlItems);
+    bool isNotchRebalanceRateLimited() const;
+    // The visible items to eject, left to right, with the budget's summary.
+    struct NotchEjectionCandidates;
+    NotchEjectionCandidates notchEjectionCandidates(std::span<const MenuBarItem> items,
+                                                    const ControlItemPair& controlItems,
+                                                    const NotchRebalanceGround& ground) const;
+    // One move per candidate, just left of the hidden divider.
+    struct NotchEjectionBatch;
+    Task<MoveResult> ejectPastNotch(std::vector<std::string> candidates, std::vector<MenuBarItem> items,
+                                    MenuBarItem hiddenControlItem, std::function<bool()> isStillCurrent);
+    // One candidate's move and what follows from it; true when the batch was superseded and ends.
+    Task<bool> ejectItemPastNotch(MenuBarItem item, MenuBarItem hiddenControlItem,
+                                  std::shared_ptr<NotchEjectionBatch> batch);
+    MoveOptions notchEjectionMoveOptions(std::shared_ptr<NotchEjectionBatch> batch) const;
 
     std::function<bool()> isAlwaysHiddenSectionEnabled_;
     // Tasks that outlive a call hold this weakly and touch the manager only while it lives.

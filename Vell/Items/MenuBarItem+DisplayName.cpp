@@ -118,4 +118,11 @@ std::string MenuBarItem::derivedDisplayName() const {
     return DerivedName(tag, *title, name).make();
 }
 
+std::optional<std::string> MenuBarItem::sourceApplicationName() const {
+    if (!sourcePID) return std::nullopt;
+    const auto source = PlatformBinding::platform().workspace().runningApplication(*sourcePID);
+    if (!source || source->localizedName.empty()) return std::nullopt;
+    return source->localizedName;
+}
+
 }  // namespace vell

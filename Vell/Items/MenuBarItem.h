@@ -48,6 +48,9 @@ struct MenuBarItem {
     std::string displayName() const;
     // The automatic name.
     std::string derivedDisplayName() const;
+    // The localized name of the running application of the item's source process; none without a source
+    // process, when that process runs no application, or when it has no name.
+    std::optional<std::string> sourceApplicationName() const;
     // Display name " (" tag description ")".
     std::string description() const;
     // "<" tag description " (windowID: n)>".

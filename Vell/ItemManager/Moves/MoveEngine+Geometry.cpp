@@ -84,6 +84,8 @@ struct HiddenBand {
     double top;
     double bottom;
     double rightLimit;
+    // Whether a divider on the display drew the band.
+    bool isFromDividers;
 };
 
 HiddenBand hiddenBand(const std::vector<MenuBarItem>& snapshot, const Rect& display) {
@@ -91,8 +93,9 @@ HiddenBand hiddenBand(const std::vector<MenuBarItem>& snapshot, const Rect& disp
     for (const MenuBarItem& item : snapshot) {
         if (isAnchorControlItem(item, display)) anchors.push_back(&item);
     }
-    if (anchors.empty()) return {display.minY(), display.minY() + kDefaultBandHeight, display.minX()};
-    HiddenBand band{anchors.front()->bounds.minY(), anchors.front()->bounds.maxY(), anchors.front()->bounds.maxX()};
+    if (anchors.empty()) return {display.minY(), display.minY() + kDefaultBandHeight, display.minX(), false};
+    HiddenBand band{anchors.front()->bounds.minY(), anchors.front()->bounds.maxY(), anchors.front()->bounds.maxX(),
+                    true};
     for (const MenuBarItem* anchor : anchors) {
         band.top = std::min(band.top, anchor->bounds.minY());
         band.bottom = std::max(band.bottom, anchor->bounds.maxY());
@@ -112,8 +115,16 @@ std::vector<MoveDisplayGeometry> moveDisplays(Platform& platform) {
 
 std::optional<MoveEndpointPlacement> placement(const MenuBarItem& endpoint, DisplayID display,
                                                const std::vector<MoveDisplayGeometry>& screens,
-                                               const HiddenBand& band) {
+                                               const HiddenBand& band, std::optional<double> notchEnd) {
     const Point centre{endpoint.bounds.midX(), endpoint.bounds.midY()};
+    // The system hides an item right of the dividers whose left edge falls left of the notch's right edge: it
+    // waits off screen on the move's display, and is moved as a parked one is.
+    const auto onDisplay = std::find_if(screens.begin(), screens.end(),
+                                        [&](const MoveDisplayGeometry& geometry) { return geometry.id == display; });
+    const bool isHiddenBesideNotch = !endpoint.isOnScreen && notchEnd && band.isFromDividers &&
+                                     onDisplay != screens.end() && onDisplay->bounds.contains(centre) &&
+                                     endpoint.bounds.minX() >= band.rightLimit && endpoint.bounds.minX() < *notchEnd;
+    if (isHiddenBesideNotch) return MoveEndpointPlacement::offscreen;
     if (endpoint.isOnScreen) {
         const auto screen = std::find_if(screens.begin(), screens.end(),
                                          [&](const MoveDisplayGeometry& geometry) { return geometry.bounds.contains(centre); });
@@ -295,9 +306,11 @@ std::pair<MoveEndpointPlacement, MoveEndpointPlacement> MoveEngine::validateMove
                      " (windowID: " + std::to_string(endpoint.windowID) + ")>");
         return EventError(EventError::Kind::staleDestination, source);
     };
-    const auto sourcePlacement = placement(source, display, screens, band);
+    const auto notch = notchZone(platform_.screens(), display);
+    const std::optional<double> notchEnd = notch ? std::optional(notch->end) : std::nullopt;
+    const auto sourcePlacement = placement(source, display, screens, band, notchEnd);
     if (!sourcePlacement) throw reject(source);
-    const auto targetPlacement = placement(target, display, screens, band);
+    const auto targetPlacement = placement(target, display, screens, band, notchEnd);
     if (!targetPlacement) throw reject(target);
     return {*sourcePlacement, *targetPlacement};
 }

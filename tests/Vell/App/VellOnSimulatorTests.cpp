@@ -77,7 +77,11 @@ protected:
 
     // Given the folder of the settings, before Vell starts.
     using Preparation = std::function<void(const std::filesystem::path&)>;
-    explicit VellOnSimulatorTest(Preparation prepare = {}) : prepare_(std::move(prepare)) {}
+    static constexpr char kWideDisplay[] = "wide-display.json";
+    // Vell on the scenario of that name.
+    explicit VellOnSimulatorTest(Preparation prepare = {}, const std::string& scenario = kWideDisplay)
+        : simulator{{"--scenario", (test::fromBuildTree(VELL_SCENARIOS_DIR) / scenario).string()}},
+          prepare_(std::move(prepare)) {}
 
     ~VellOnSimulatorTest() override {
         vell.stop();
@@ -215,8 +219,7 @@ protected:
     static constexpr char kVellExecutable[] = "../Vell.app/Contents/MacOS/Vell";
 
     const test::TemporaryFolder home{"vell-home"};
-    sim::test::SimulatorProcess simulator{
-        {"--scenario", (test::fromBuildTree(VELL_SCENARIOS_DIR) / "wide-display.json").string()}};
+    sim::test::SimulatorProcess simulator;
     const bool hotkeysStored = storeHotkeys();
     const Preparation prepare_;
     test::ToolProcess vell{(prepare_ ? prepare_(simulator.configHome()) : void(), std::string(kVellExecutable)), {},
@@ -257,13 +260,15 @@ TEST_F(VellOnSimulatorTest, ThePersonsCommandDragOfAnItemShowsEverySection) {
 // bar is published but never saved, as the items of a starting Mac may still be arriving.
 class VellWithDiagnosticLogTest : public VellOnSimulatorTest {
 protected:
-    // `more` writes further settings.
-    explicit VellWithDiagnosticLogTest(Preparation more = {})
-        : VellOnSimulatorTest([more = std::move(more)](const std::filesystem::path& configHome) {
-              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "EnableDiagnosticLogging", "-bool", "true"}).status,
-                        0);
-              if (more) more(configHome);
-          }) {}
+    // `prepare` writes more settings, on the scenario named.
+    explicit VellWithDiagnosticLogTest(Preparation prepare = {}, const std::string& scenario = kWideDisplay)
+        : VellOnSimulatorTest(
+              [prepare](const std::filesystem::path& configHome) {
+                  ASSERT_EQ(
+                      runDefaults(configHome, {"write", kDomain, "EnableDiagnosticLogging", "-bool", "true"}).status, 0);
+                  if (prepare) prepare(configHome);
+              },
+              scenario) {}
 
     // How many lines of the diagnostic log match, over all Vell's launches in this home.
     int logLinesThat(const std::function<bool(const std::string&)>& matches) const {
@@ -356,6 +361,104 @@ TEST_F(VellWithDiagnosticLogTest, ASecondLaunchReadsTheImageCacheFileWrittenJust
                    return line.find("Loaded 1 images from disk cache (") != std::string::npos;
                }) == 1;
     }));
+}
+
+// The 14-inch MacBook, with Vell trusted and its hidden divider stored left of every item, so that every item
+// starts right of it and more of them than fit beside the notch.
+class VellBesideTheNotchTest : public VellWithDiagnosticLogTest {
+protected:
+    VellBesideTheNotchTest()
+        : VellWithDiagnosticLogTest(
+              [](const std::filesystem::path& configHome) {
+                  for (const char* trusted : {"com.dravik.Vell", "com.dravik.Vell.Pellis"}) {
+                      const test::ToolResult granted =
+                          test::runTool("vell-sim", {"grant", "accessibility", trusted},
+                                        {{"VELL_SIM_SOCKET", (configHome.parent_path() / "vell-sim.sock").string()}});
+                      ASSERT_EQ(granted.status, 0) << granted.err;
+                  }
+                  for (const char* divider : {"Vell.ControlItem.Hidden", "Vell.ControlItem.AlwaysHidden"}) {
+                      ASSERT_EQ(runDefaults(configHome, {"write", kDomain,
+                                                         std::string("NSStatusItem Preferred Position ") + divider,
+                                                         "-float", "5000"})
+                                    .status,
+                                0);
+                  }
+              },
+              "macbook-pro-14.json") {}
+
+    std::vector<LayoutItem> rightOfHiddenDivider() {
+        const std::vector<LayoutItem> items = layout();
+        const auto divider = std::ranges::find(items, std::string("Vell.ControlItem.Hidden"), &LayoutItem::title);
+        if (divider == items.end()) return {};
+        return {std::next(divider), items.end()};
+    }
+};
+
+TEST_F(VellBesideTheNotchTest, ItemsThatWouldStandUnderTheNotchGoToTheHiddenSectionOnceTheBarHasSettled) {
+    ASSERT_TRUE(waitFor([&] {
+        const auto visible = rightOfHiddenDivider();
+        return std::ranges::any_of(visible, [](const LayoutItem& shown) { return !shown.onScreen; });
+    })) << "items start under the notch\n" << simulator.run({"layout"}).out;
+    ASSERT_TRUE(waitUntilSettled());
+
+    EXPECT_TRUE(waitFor([&] {
+        return logLinesThat([](const std::string& line) {
+                   return line.find("Notch overflow rebalance: ejecting ") != std::string::npos &&
+                          line.find(" item(s) to hidden; screen.maxX=1512.0 notch=[") != std::string::npos;
+               }) > 0;
+    }));
+    EXPECT_TRUE(waitFor([&] {
+        const auto visible = rightOfHiddenDivider();
+        return !visible.empty() &&
+               std::ranges::all_of(visible, [](const LayoutItem& shown) { return shown.onScreen; });
+    })) << simulator.run({"layout"}).out;
+}
+
+// Vell with a stored group of two items that start in different sections: Spotlight's, visible right of the hidden
+// divider stored beside it, and Dropbox's, hidden.
+class VellWithASplitGroupTest : public VellWithDiagnosticLogTest {
+protected:
+    static constexpr char kGroups[] =
+        R"({"version":1,"groups":[{"id":"0F3B6C0E-1D2A-4C35-9C41-5B1E8E0D2F10","memberIdentifiers":)"
+        R"(["com.apple.Spotlight:Spotlight","com.getdropbox.dropbox:Dropbox"],"isCollapsed":false}],)"
+        R"("suppressedAutomaticNamespaces":[]})";
+
+    VellWithASplitGroupTest()
+        : VellWithDiagnosticLogTest([](const std::filesystem::path& configHome) {
+              std::string hex;
+              for (const unsigned char byte : std::string_view(kGroups)) {
+                  static constexpr char digits[] = "0123456789abcdef";
+                  hex += digits[byte >> 4];
+                  hex += digits[byte & 0xF];
+              }
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "MenuBarItemGroups", "-data", hex}).status, 0);
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain,
+                                                 "NSStatusItem Preferred Position Vell.ControlItem.Hidden", "-float",
+                                                 "15"})
+                            .status,
+                        0);
+          }) {}
+};
+
+TEST_F(VellWithASplitGroupTest, TheSavedSectionOrderHoldsTheGroupSideBySideInTheMoreVisibleSection) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    const SectionTitles bar = barOrder();
+    ASSERT_TRUE(std::ranges::count(bar.at("visible"), "Spotlight") == 1 &&
+                std::ranges::count(bar.at("hidden"), "Dropbox") == 1)
+        << describeOrders();
+    const auto storedGroups = defaults({"read", kDomain, "MenuBarItemGroups"}).out;
+
+    EXPECT_TRUE(waitFor([&] {
+        const SectionTitles saved = savedOrder();
+        const auto visible = saved.find("visible");
+        if (visible == saved.end()) return false;
+        const auto spotlight = std::ranges::find(visible->second, "Spotlight");
+        const auto hidden = saved.find("hidden");
+        const bool leftHidden = hidden == saved.end() || std::ranges::count(hidden->second, "Dropbox") == 0;
+        return spotlight != visible->second.end() && std::next(spotlight) != visible->second.end() &&
+               *std::next(spotlight) == "Dropbox" && leftHidden;
+    })) << describeOrders();
+    EXPECT_EQ(defaults({"read", kDomain, "MenuBarItemGroups"}).out, storedGroups);
 }
 
 // The empty stretch of the wide display's menu bar, between Finder's menus and the items.

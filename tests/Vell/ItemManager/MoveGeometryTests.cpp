@@ -180,6 +180,10 @@ TEST_F(MoveGeometryTest, EndpointsLieOnTheDisplayOrParkedLeftOfTheDividers) {
     EXPECT_EQ(manager.moves().validateMoveGeometry(parkedRightOfLimit, onBar, {divider}, builtIn),
               std::pair(Placement::offscreen, Placement::onDisplay))
         << "the divider moves the band's right limit";
+    const MenuBarItem besideNotch = at(25, makeRect(700, 0, 20, 37), false);
+    EXPECT_EQ(manager.moves().validateMoveGeometry(besideNotch, onBar, {divider}, builtIn),
+              std::pair(Placement::offscreen, Placement::onDisplay))
+        << "hidden by the system beside the notch, right of the divider";
     logLines.sinceLastLook();
     for (const auto& [source, target] : std::vector<std::pair<MenuBarItem, MenuBarItem>>{
              {onBar, parkedRightOfLimit}, {belowBar, onBar}}) {

@@ -108,6 +108,19 @@ TEST_F(SavedSectionOrderTest, SavingStoresWritesAndLogsOnlyOnChange) {
     EXPECT_EQ(storedOrder(), std::nullopt);
 }
 
+TEST_F(SavedSectionOrderTest, GroupContiguityGathersSplitGroupsAndKeepsOtherKeys) {
+    setGroups({{"g1", "g2", "g3"}, {"lone"}});
+    const SectionOrder split{{"alwaysHidden", {"g1"}}, {"hidden", {"g2", "x", "g3"}}, {"visible", {"v"}},
+                             {"legacy", {"g1", "y"}}};
+    const SectionOrder repaired{{"alwaysHidden", {}}, {"hidden", {"g2", "g3", "g1", "x"}}, {"visible", {"v"}},
+                                {"legacy", {"g1", "y"}}};
+    EXPECT_EQ(manager.applyingGroupContiguity(split), repaired)
+        << "the emptied section stays as an empty list, the other key as it was";
+    EXPECT_EQ(manager.applyingGroupContiguity(repaired), repaired);
+    const SectionOrder onlyOthers{{"legacy", {"g1", "y", "g2"}}};
+    EXPECT_EQ(manager.applyingGroupContiguity(onlyOthers), onlyOthers);
+}
+
 TEST_F(SavedSectionOrderTest, GroupOrderIsStoredAndAppliedWithoutTriggerEntries) {
     manager.savedSectionOrder.set({{"hidden", {"com.example.g1:Item", kA, "com.example.g2:Item", kB}}});
     manager.triggerControlledItemIdentifiers.set({kB});

@@ -1,0 +1,289 @@
+#include "Vell/Foundation/ScreenGeometry.h"
+#include "Vell/ItemManager/Moves/MoveCircuitBreaker.h"
+#include "Vell/Items/MenuBarItemFailureLedger.h"
+#include "tests/Vell/ItemManager/RelocationBarFixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+namespace vell::test {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+// The 14-inch MacBook's bar with far more items right of the hidden divider than fit beside its notch: from the
+// right, the application's icon, "visible", then "v01" to "v24".
+class NotchOverflowTest : public RelocationBarTest {
+protected:
+    static constexpr int kCrowd = 24;
+
+    NotchOverflowTest() {
+        add(std::string(kOwnIcon), 1);
+        for (int index = 1; index <= kCrowd; ++index) add(crowdName(index), 10 + 0.3 * index);
+        logLines.sinceLastLook();
+    }
+
+    static std::string crowdName(int index) { return (index < 10 ? "v0" : "v") + std::to_string(index); }
+    MoveResult rebalance(std::function<bool()> isStillCurrent = nullptr,
+                         std::optional<ControlItemPair> pair = std::nullopt,
+                         std::optional<std::vector<MenuBarItem>> items = std::nullopt) {
+        auto handle = startTask(loop, manager.rebalanceNotchOverflow(items ? *items : reading(),
+                                                                     pair ? *pair : dividers(),
+                                                                     std::move(isStillCurrent)));
+        advanceAwaitingItemService(time, loop, reader.itemService(), 60s, [&] { return handle.isFinished(); });
+        EXPECT_TRUE(handle.isFinished());
+        return handle.isFinished() ? handle.result() : MoveResult::noMove;
+    }
+    // The names right of the hidden divider, left to right, and those just left of it, in the order they stand.
+    std::vector<std::string> visibleNames() const {
+        const auto names = order();
+        const auto divider = std::ranges::find(names, kHiddenDivider);
+        return {std::next(divider), names.end()};
+    }
+    std::vector<std::string> namesJustLeftOfHiddenDivider(std::size_t count) const {
+        const auto names = order();
+        const auto divider = std::ranges::find(names, kHiddenDivider);
+        return {divider - static_cast<std::ptrdiff_t>(count), divider};
+    }
+    double notchMaxX() { return ScreenGeometry::frameOfNotch(screenOf(builtIn))->maxX(); }
+    void expectUntouched(const std::vector<std::string>& before, const std::string& what) {
+        EXPECT_EQ(order(), before) << what;
+        EXPECT_THAT(manager.notchOverflowEjectedUIDs.get(), IsEmpty()) << what;
+    }
+
+    static constexpr std::string_view kOwnIcon = "Vell.ControlItem.Visible";
+};
+
+TEST_F(NotchOverflowTest, EjectsTheLeftmostVisibleItemsUntilWhatStaysFitsRightOfTheNotch) {
+    const std::vector<std::string> visibleBefore = visibleNames();
+
+    EXPECT_EQ(rebalance(), MoveResult::moved);
+
+    // Everything right of the hidden divider now stands right of the notch, and only what had to went.
+    const std::vector<std::string> staying = visibleNames();
+    ASSERT_LT(staying.size(), visibleBefore.size());
+    for (const std::string& name : staying) {
+        EXPECT_GE(frameOf(items.at(name)).minX(), notchMaxX()) << name;
+    }
+    const std::vector<std::string> ejected(visibleBefore.begin(),
+                                           visibleBefore.end() - static_cast<std::ptrdiff_t>(staying.size()));
+    EXPECT_THAT(namesJustLeftOfHiddenDivider(ejected.size()), ElementsAreArray(ejected)) << "in their order";
+    std::set<std::string> ejectedIdentifiers;
+    for (const std::string& name : ejected) ejectedIdentifiers.insert(identifier(name));
+    EXPECT_EQ(manager.notchOverflowEjectedUIDs.get(), ejectedIdentifiers);
+    double stayingWidth = 0;
+    for (const std::string& name : staying) stayingWidth += frameOf(items.at(name)).width();
+    const double room = screenOf(builtIn).frame.maxX() - (notchMaxX() + 24);
+    EXPECT_GT(stayingWidth + frameOf(items.at(ejected.back())).width(), room) << "the last one out would not fit";
+    EXPECT_THAT(logLines.sinceLastLook(),
+                Contains(AllOf(StartsWith("INFO Notch overflow rebalance: ejecting " + std::to_string(ejected.size()) +
+                                          " item(s) to hidden; screen.maxX=1512.0 notch=["),
+                               HasSubstr(" unmanagedCount=0 unmanagedFootprint=0.0 unmanagedBreakdown=[]"))));
+    EXPECT_TRUE(manager.lastNotchRebalanceTimestamp.get());
+}
+
+TEST_F(NotchOverflowTest, EveryGateStopsTheRebalanceBeforeItMovesAnything) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::vector<std::string> lines;
+        ControlItemPair::Resolution resolution = ControlItemPair::Resolution::identity;
+        std::function<std::vector<MenuBarItem>()> items = nullptr;
+        std::function<void()> undo = nullptr;
+        // Without the notched display there is no bar of it to compare.
+        bool keepsTheNotchedDisplay = true;
+    };
+    const std::vector<Case> cases = {
+        {"no application state", [&] { manager.appState.set(nullptr); }, {}, ControlItemPair::Resolution::identity,
+         nullptr, [&] { manager.appState.set(appState.get()); }},
+        {"the setting is off", [&] { appState->settings().advanced().enableMenuBarItemOverflow.set(false); }, {},
+         ControlItemPair::Resolution::identity, nullptr,
+         [&] { appState->settings().advanced().enableMenuBarItemOverflow.set(true); }},
+        {"a provisional pair", [] {},
+         {"DEBUG Notch overflow rebalance: skipping for provisional AX-frame correlation"},
+         ControlItemPair::Resolution::axFrameCorrelation},
+        {"a profile layout being applied", [&] { manager.isApplyingProfileLayout.set(true); }, {},
+         ControlItemPair::Resolution::identity, nullptr, [&] { manager.isApplyingProfileLayout.set(false); }},
+        {"an item order being restored", [&] { manager.isRestoringItemOrder.set(true); }, {},
+         ControlItemPair::Resolution::identity, nullptr, [&] { manager.isRestoringItemOrder.set(false); }},
+        {"start-up settling", [&] { manager.isInStartupSettling.set(true); }, {}, ControlItemPair::Resolution::identity,
+         nullptr, [&] { manager.isInStartupSettling.set(false); }},
+        {"a bulk apply", [&] { manager.isBulkApplyInProgress.set(true); }, {}, ControlItemPair::Resolution::identity,
+         nullptr, [&] { manager.isBulkApplyInProgress.set(false); }},
+        {"a temporary show",
+         [&] {
+             manager.temporarilyShownItemContexts.modify(
+                 [&](auto& contexts) { contexts.push_back(std::make_shared<TemporarilyShownItemContext>(
+                     item("hidden"), builtIn, MoveDestination::rightOfItem(item("visible")), std::nullopt,
+                     MenuBarSectionName::hidden));
+             });
+         },
+         {}, ControlItemPair::Resolution::identity, nullptr,
+         [&] { manager.temporarilyShownItemContexts.modify([](auto& contexts) { contexts.clear(); }); }},
+        {"the circuit breaker",
+         [&] {
+             for (int bulkApply = 0; bulkApply < 6; ++bulkApply) {
+                 manager.moves().circuitBreaker().recordBulkApplyOutcome(1);
+             }
+         },
+         {"DEBUG Notch overflow rebalance: skipping, automatic moves are paused ("},
+         ControlItemPair::Resolution::identity, nullptr,
+         [&] { manager.moves().circuitBreaker().recordBulkApplyOutcome(0); }},
+        {"items right of the hidden divider on two displays",
+         [&] { world.attachDisplay(plainDisplay()); }, {}, ControlItemPair::Resolution::identity,
+         [&] {
+             std::vector<MenuBarItem> read = reading();
+             read.back().bounds.origin.x = 1700;
+             return read;
+         }},
+        {"the active menu bar on a display that is not the main one",
+         [&] { world.setActiveMenuBarDisplay(world.displays().back().id); }, {}, ControlItemPair::Resolution::identity,
+         nullptr, nullptr, false},
+        {"a main display without a notch", [&] { world.detachDisplay(builtIn); }, {},
+         ControlItemPair::Resolution::identity, nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> before = order();
+        c.arrange();
+        logLines.sinceLastLook();
+
+        EXPECT_EQ(rebalance(nullptr, dividers(c.resolution), c.items ? std::optional(c.items()) : std::nullopt),
+                  MoveResult::noMove)
+            << c.what;
+
+        if (c.keepsTheNotchedDisplay) expectUntouched(before, c.what);
+        EXPECT_THAT(manager.notchOverflowEjectedUIDs.get(), IsEmpty()) << c.what;
+        const auto lines = logLines.sinceLastLook();
+        EXPECT_EQ(lines.size(), c.lines.size()) << c.what;
+        for (const std::string& line : c.lines) EXPECT_THAT(lines, Contains(StartsWith(line))) << c.what;
+        EXPECT_FALSE(manager.lastNotchRebalanceTimestamp.get()) << c.what;
+        if (c.undo) c.undo();
+    }
+}
+
+TEST_F(NotchOverflowTest, DecidesAtMostOnceInThreeSecondsOnTheContinuousClock) {
+    const std::vector<std::string> before = order();
+    manager.lastNotchRebalanceTimestamp.set(ContinuousClock::now() - 2900ms);
+    EXPECT_EQ(rebalance(), MoveResult::noMove);
+    expectUntouched(before, "2.9 s after the last decision");
+    EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());
+
+    manager.lastNotchRebalanceTimestamp.set(ContinuousClock::now() - 3s);
+    EXPECT_EQ(rebalance(), MoveResult::moved) << "3 s after the last decision";
+}
+
+TEST_F(NotchOverflowTest, WhenEverythingFitsNothingHappensAndNothingIsSaid) {
+    std::vector<MenuBarItem> fewer;
+    for (const MenuBarItem& item : reading()) {
+        if (!item.tag.title.starts_with("v")) fewer.push_back(item);
+    }
+    const std::vector<std::string> before = order();
+
+    EXPECT_EQ(rebalance(nullptr, std::nullopt, fewer), MoveResult::noMove);
+
+    expectUntouched(before, "everything fits");
+    EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());
+    EXPECT_FALSE(manager.lastNotchRebalanceTimestamp.get());
+}
+
+TEST_F(NotchOverflowTest, AnActiveProfileLayoutTakesTheWorkThroughAResort) {
+    using Layout = std::remove_cvref_t<decltype(manager.activeProfileLayout.get())>::value_type;
+    manager.activeProfileLayout.set(Layout{});
+    int resortsScheduled = 0;
+    const Subscription watch = manager.profileResortTask.observe([&] { ++resortsScheduled; });
+    const std::vector<std::string> before = order();
+
+    EXPECT_EQ(rebalance(), MoveResult::noMove);
+
+    EXPECT_GE(resortsScheduled, 1) << "scheduled; the re-sort lets its handle go as it ends";
+    expectUntouched(before, "deferred");
+    const auto lines = logLines.sinceLastLook();
+    EXPECT_THAT(lines, Contains(AllOf(StartsWith("INFO Notch overflow rebalance: deferring "),
+                                      HasSubstr(" item(s) to the profile apply"))));
+    EXPECT_TRUE(manager.lastNotchRebalanceTimestamp.get());
+}
+
+TEST_F(NotchOverflowTest, StandsDownOnEveryPassWhileEachCandidateWasEjectedOnceAndActsForANewOne) {
+    std::set<std::string> everyone;
+    for (int index = 1; index <= kCrowd; ++index) everyone.insert(identifier(crowdName(index)));
+    manager.notchOverflowEjectedUIDs.set(everyone);
+    const std::vector<std::string> before = order();
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(rebalance(), MoveResult::noMove);
+        EXPECT_EQ(order(), before);
+        EXPECT_THAT(logLines.sinceLastLook(),
+                    Contains(AllOf(StartsWith("DEBUG Notch overflow rebalance: standing down; all "),
+                                   HasSubstr(" candidate(s) were already ejected once"))));
+        EXPECT_FALSE(manager.lastNotchRebalanceTimestamp.get());
+    }
+
+    manager.notchOverflowEjectedUIDs.modify([&](auto& ejected) { ejected.erase(identifier(crowdName(kCrowd))); });
+    EXPECT_EQ(rebalance(), MoveResult::moved);
+    for (const int index : {kCrowd, kCrowd - 1}) {
+        EXPECT_THAT(visibleNames(), Not(Contains(crowdName(index)))) << "the old candidates go too";
+    }
+}
+
+TEST_F(NotchOverflowTest, AStaleReadingStopsTheFirstMoveAndAForeignMoveStopsTheNext) {
+    const std::vector<std::string> before = order();
+    EXPECT_EQ(rebalance([] { return false; }), MoveResult::noMove);
+    expectUntouched(before, "stale before the first move");
+    EXPECT_THAT(logLines.sinceLastLook(),
+                Contains(StartsWith("DEBUG Stopping stale notch-overflow rebalance before moving <com.example.app:" +
+                                    crowdName(kCrowd))));
+
+    // Another move lands just after the first ejection: the batch's next begin check finds the move stamp changed.
+    manager.lastNotchRebalanceTimestamp.set(std::nullopt);
+    bool movedByAnother = false;
+    const Subscription foreignMove = manager.notchOverflowEjectedUIDs.observe([&] {
+        if (std::exchange(movedByAnother, true)) return;
+        manager.lastMoveOperationTimestamp.set(ContinuousClock::now() + 1ms);
+    });
+    EXPECT_EQ(rebalance(), MoveResult::interrupted);
+    EXPECT_EQ(manager.notchOverflowEjectedUIDs.get(), std::set<std::string>{identifier(crowdName(kCrowd))});
+    EXPECT_EQ(namesJustLeftOfHiddenDivider(1).front(), crowdName(kCrowd));
+    EXPECT_THAT(logLines.sinceLastLook(),
+                Contains(StartsWith("DEBUG Stopping stale notch-overflow rebalance before moving <com.example.app:" +
+                                    crowdName(kCrowd - 1))));
+}
+
+TEST_F(NotchOverflowTest, ACandidateBackingOffStaysAndTheOthersGo) {
+    manager.failureLedger->recordFailure(item(crowdName(kCrowd)), true, ContinuousClock::now());
+
+    EXPECT_EQ(rebalance(), MoveResult::moved);
+
+    EXPECT_EQ(visibleNames().front(), crowdName(kCrowd)) << "left where it was";
+    EXPECT_FALSE(manager.notchOverflowEjectedUIDs.get().contains(identifier(crowdName(kCrowd))));
+    EXPECT_TRUE(manager.notchOverflowEjectedUIDs.get().contains(identifier(crowdName(kCrowd - 1))));
+    EXPECT_THAT(logLines.sinceLastLook(),
+                Contains("DEBUG Notch overflow rebalance: " + identifier(crowdName(kCrowd)) +
+                         " under move-failure backoff, skipping"));
+}
+
+TEST_F(NotchOverflowTest, AFailedEjectionIsRecordedAndReportedAndTheBatchGoesOnButEndsInterrupted) {
+    namespaces.emplace("stuck", MenuBarItemTag::Namespace::string("com.example.stuck"));
+    add("stuck", 18);
+    world.setOwnerBehaviour(itemOwners.at("stuck"), sim::OwnerBehaviour::ignoresPress);
+    logLines.sinceLastLook();
+
+    EXPECT_EQ(rebalance(), MoveResult::interrupted);
+
+    EXPECT_EQ(visibleNames().front(), "stuck");
+    EXPECT_TRUE(manager.failureLedger->isBackingOff("com.example.stuck:stuck", ContinuousClock::now()));
+    EXPECT_TRUE(manager.notchOverflowEjectedUIDs.get().contains(identifier(crowdName(kCrowd)))) << "the next went";
+    EXPECT_THAT(logLines.sinceLastLook(),
+                Contains(StartsWith("ERROR Notch overflow rebalance: failed to eject <com.example.stuck:stuck")));
+    EXPECT_THAT(reportLog.reports(), Contains(HasSubstr("notch overflow management")));
+}
+
+}  // namespace
+}  // namespace vell::test
