@@ -60,6 +60,7 @@ void AppState::startMenuBarManager() {
     if (!menuBarManager_) return;
     menuBarManager_->start();
     menuBarManager_->searchPanel().setUp(*this);
+    menuBarManager_->zelBarPanel().setUp(std::static_pointer_cast<ZelBarHost>(shared_from_this()));
 }
 
 Task<void> AppState::runSetupSequence(std::weak_ptr<AppState> weakState) {

@@ -29,6 +29,7 @@
 #include "Vell/Settings/PermissionsManaging.h"
 #include "Vell/UI/ZelWindowIdentifier.h"
 #include "Vell/Search/SearchPanelHost.h"
+#include "Vell/ZelBar/ZelBarHost.h"
 #include "Platform/Workspace/ActivationPolicy.h"
 
 #include <functional>
@@ -63,13 +64,14 @@ class UserDefaults;
 // the menus and control items ask of the application (ApplicationActions), what the application's windows ask of
 // the onboarding (OnboardingFlow), and what the image cache asks of the menu bar, made after it
 // (MenuBarPictureContext); it carries out what the hotkeys are bound to (HotkeyResponder) and answers the search
-// panel (SearchPanelHost).
+// panel (SearchPanelHost) and the Zel bar (ZelBarHost).
 class AppState final : public std::enable_shared_from_this<AppState>,
                        public ApplicationActions,
                        public OnboardingFlow,
                        public MenuBarPictureContext,
                        public HotkeyResponder,
-                       public SearchPanelHost {
+                       public SearchPanelHost,
+                       public ZelBarHost {
 public:
     // Whoever fills one in includes AppSettings.h and AppPermissions.h.
     struct Managers {
@@ -209,6 +211,23 @@ public:
     void logImageCacheStatus(const std::string& reason) override;
     void pruneFallbackIcons() override;
     void openSettingsWindow() override;
+
+    // What the Zel bar asks (AppState+ZelBar.cpp); the search panel's answers above serve it too.
+    DisplayZelBarConfiguration displayZelBarConfiguration(DisplayID display) const override;
+    bool isZelBarLocationOnHotkey() const override;
+    bool isMouseInsideEmptyMenuBarSpace(const Screen& screen) const override;
+    ZelBarContentView::Dependencies zelBarContentDependencies(
+        const Observable<std::optional<MenuBarAverageColorInfo>>& colorInfo, MenuBarSectionName section,
+        DisplayID display) override;
+    bool prepareImagesForDisplay(DisplayID display, MenuBarSectionName section) override;
+    Task<void> recaptureSection(MenuBarSectionName section, DisplayID display) override;
+    void hideSection(MenuBarSectionName section) override;
+    Task<void> waitUntilZelBarInvisible(Duration timeout) override;
+    Task<std::vector<MenuBarItem>> onScreenMenuBarItems(DisplayID display) override;
+    bool isWindowOnAnyDisplay(WindowID window) const override;
+    Task<void> clickInPlace(MenuBarItem item, std::uint32_t button) override;
+    Task<TemporaryShowResult> temporarilyShow(MenuBarItem item, std::uint32_t button, std::optional<DisplayID> display,
+                                              bool clickPromptly) override;
 
     // A pressed hotkey's action: a profile hotkey switches to its profile (not while a profile's layout is being
     // applied, nor to the active one), an item hotkey opens its item, any other performs its action

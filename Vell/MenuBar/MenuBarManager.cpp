@@ -37,9 +37,10 @@ MenuBarManager::MenuBarManager(Dependencies dependencies)
       displayName_(dependencies.controlItems.displayName),
       wallpaperChangeMonitor_(WallpaperChangeMonitor::defaultIndexURL(), kWallpaperDebounce),
       presentationMonitor_({.platform = platform_, .advanced = advanced_, .zenMode = *this}),
-      zelBarPanel_(navigation_),
       ownWindowCapture_(screenCapture_ ? nullptr : std::make_unique<WindowCapture>(platform_.screenCapture())),
       searchPanel_(navigation_, platform_, screenCapture_ ? screenCapture_->windowCapture() : *ownWindowCapture_),
+      zelBarPanel_({navigation_, platform_, screenCapture_ ? screenCapture_->windowCapture() : *ownWindowCapture_,
+                    displayName_}),
       sections_{makeSection(MenuBarSectionName::visible, dependencies),
                 makeSection(MenuBarSectionName::hidden, dependencies),
                 makeSection(MenuBarSectionName::alwaysHidden, dependencies)} {}

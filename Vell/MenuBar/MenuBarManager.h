@@ -354,10 +354,11 @@ private:
     bool isStarted_ = false;
     WallpaperChangeMonitor wallpaperChangeMonitor_;
     PresentationMonitor presentationMonitor_;
-    ZelBarPanel zelBarPanel_;
-    // The search panel's capture of windows without the application's screen capture (a manager made for tests).
+    // The search panel's and the Zel bar's capture of windows without the application's screen capture (a
+    // manager made for tests).
     std::unique_ptr<WindowCapture> ownWindowCapture_;
     MenuBarSearchPanel searchPanel_;
+    ZelBarPanel zelBarPanel_;
     MenuBarAppearanceEditorPanel appearanceEditorPanel_;
     MenuBarLayoutEditorPanel layoutEditorPanel_;
     const Sections sections_;

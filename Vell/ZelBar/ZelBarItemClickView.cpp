@@ -1,11 +1,31 @@
 #include "Vell/ZelBar/ZelBarItemClickView.h"
 
+#include "Vell/Foundation/MenuBarHitTests.h"
+
 #include <QMouseEvent>
+
+#include <cmath>
 
 namespace vell {
 
+namespace {
+
+// The pointer where the window server has it, not where the event says.
+Point clickViewPointer() { return MenuBarHitTests::pointerLocation().value_or(Point{}); }
+
+}  // namespace
+
+bool ZelBarItemClickView::PressRecord::isClickReleasedAt(ContinuousInstant now, Point pointer) const {
+    const double travel = std::hypot(pointer.x - location.x, pointer.y - location.y);
+    return now - date < kLongestPress && travel < kLargestTravel;
+}
+
 ZelBarItemClickView::ZelBarItemClickView(Hooks hooks, Screens& screens, QWidget* parent)
-    : QWidget(parent), hooks_(std::move(hooks)), screens_(screens) {
+    : QWidget(parent),
+      hooks_(std::move(hooks)),
+      screens_(screens),
+      leftPress_{ContinuousClock::now(), {}},
+      rightPress_{ContinuousClock::now(), {}} {
     setAttribute(Qt::WA_Hover);
 }
 
@@ -37,9 +57,25 @@ void ZelBarItemClickView::leaveEvent(QEvent* event) {
     if (hooks_.onHover) hooks_.onHover(false);
 }
 
+ZelBarItemClickView::PressRecord* ZelBarItemClickView::recordOf(Qt::MouseButton button) {
+    if (button == Qt::LeftButton) return &leftPress_;
+    if (button == Qt::RightButton) return &rightPress_;
+    return nullptr;
+}
+
 void ZelBarItemClickView::mousePressEvent(QMouseEvent* event) {
-    tooltipController().cancel();
     QWidget::mousePressEvent(event);
+    tooltipController().cancel();
+    if (PressRecord* record = recordOf(event->button())) *record = {ContinuousClock::now(), clickViewPointer()};
+}
+
+void ZelBarItemClickView::mouseReleaseEvent(QMouseEvent* event) {
+    QWidget::mouseReleaseEvent(event);
+    const PressRecord* record = recordOf(event->button());
+    if (!record || !record->isClickReleasedAt(ContinuousClock::now(), clickViewPointer())) return;
+    const std::function<void()>& action =
+        event->button() == Qt::LeftButton ? hooks_.leftClickAction : hooks_.rightClickAction;
+    if (action) action();
 }
 
 }  // namespace vell

@@ -1,47 +1,116 @@
 #pragma once
 
+#include "Platform/Concurrency/Clock.h"
+#include "Platform/Concurrency/SubscriptionSet.h"
+#include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Geometry/Geometry.h"
 #include "Platform/Screens/Screen.h"
+#include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/ZelBar/ZelBarColorManager.h"
+#include "Vell/ZelBar/ZelBarLocation.h"
+#include "Vell/ZelBar/ZelBarPanelWindowState.h"
 
+#include <memory>
 #include <optional>
+#include <string>
+
+class QWidget;
 
 namespace vell {
 
 class AppNavigationState;
+class Platform;
+class WindowCapture;
+class ZelBarHost;
+class ZelBarPanelWindow;
 
-// The Zel bar's panel, owned by the menu-bar manager. This form has no content yet: showing it records what it
-// shows, where and why, places it below the menu bar and marks it presented in the navigation state; closing
-// clears all that. Its frame stays where it last was once closed, as a window's does. Main thread only.
+// The Zel bar's panel, one for the process, owned by the menu-bar manager: a window just below the menu bar of
+// one screen that shows one hidden section's items as pictures (ZelBarContentView), sized to that content and
+// placed by the display's location (ZelBarPlacement.h). Each show makes a new content, places the bar, samples the
+// menu bar's colour behind it, brings it to the front without activating the application and starts the refresh
+// that puts temporarily shown items back and recaptures the section half a second later. A change of Space or of
+// the screens at least a second after the last show hides the section, which closes the bar. Without the
+// application (before set-up, or once it has gone) a show does nothing and a close leaves the navigation state
+// alone. Its Qt window is made at the first show. Main thread only.
 class ZelBarPanel {
 public:
-    static constexpr double kHeight = 26;
+    static constexpr Duration kChangeGrace = std::chrono::seconds(1);
+    static constexpr Duration kRecaptureDelay = std::chrono::milliseconds(500);
 
-    // The navigation state must outlive the panel.
-    explicit ZelBarPanel(AppNavigationState& navigation) : navigation_(navigation) {}
+    // All of which outlive the panel: the navigation state, the platform bound to the process, the capture the
+    // colour is sampled through, and the application's display name the window is titled after.
+    struct Dependencies {
+        AppNavigationState& navigation;
+        Platform& platform;
+        WindowCapture& windowCapture;
+        std::string displayName;
+    };
 
-    // With `triggeredByHotkey` the bar would follow the location set for hotkey shows.
+    explicit ZelBarPanel(Dependencies dependencies);
+    ~ZelBarPanel();
+    ZelBarPanel(const ZelBarPanel&) = delete;
+    ZelBarPanel& operator=(const ZelBarPanel&) = delete;
+
+    // Gives the panel the application, then runs its own set-up and hands itself to its colour manager, whose
+    // set-up follows. Once.
+    void setUp(std::weak_ptr<ZelBarHost> host);
+    // Follows the Spaces and the screens, and its own size.
+    void performSetup();
+
+    // The caller passes the section the bar shows and the screen with the active menu bar.
     void show(MenuBarSectionName section, const Screen& screen, bool triggeredByHotkey);
     void close();
+    // After a change of Space or of the screens.
+    void hideSectionAndClose();
+
+    // Where the bar's frame origin goes on the screen for the location, at its current size.
+    Point origin(ZelBarLocation location, const Screen& screen, ZelBarHost& host) const;
 
     std::optional<MenuBarSectionName> currentSection() const { return currentSection_; }
-    std::optional<Screen> screen() const { return screen_; }
-    bool isTriggeredByHotkey() const { return isTriggeredByHotkey_; }
+    // The screen of the current showing; none while closed.
+    std::optional<Screen> screen() const { return isPresented() ? windowState_.screen.get() : std::nullopt; }
+    bool hotkeyLocationOverride() const { return hotkeyLocationOverride_; }
+    std::optional<ContinuousInstant> lastShowTimestamp() const { return lastShowTimestamp_; }
     bool isPresented() const { return currentSection_.has_value(); }
-    // In AppKit's global space.
-    Rect frame() const { return frame_; }
+    bool isVisible() const;
+    // In AppKit's global space; where it last was once closed.
+    Rect frame() const { return windowState_.frame.get(); }
     // Whether the pointer is over the presented bar or within 15 points of it. A closed bar's frame is only where
     // it last was, and holds nothing.
     bool isPointerNear() const;
+    // The bar's Qt window; null before the first show.
+    QWidget* window() const;
+    ZelBarColorManager& colorManager() { return colorManager_; }
+    // The refresh of the last show, until it ends or the next show or a close cancels it.
+    const TaskHandle<void>& cacheTask() const { return cacheTask_; }
 
 private:
-    void setPresented(bool presented) const;
+    void makeWindow();
+    void logShow(const Screen& screen) const;
+    void resetColorForDisplayChange(DisplayID displayID, bool isWarmCache);
+    // Takes the content's size after a layout, then places the bar again.
+    void fitToContent();
+    // Moves the bar's origin to where the display's location puts it on its screen.
+    void placeOnScreen();
+    void setFrame(const Rect& frame);
+    void startColorTask(const Screen& screen);
+    void followWindow();
 
-    AppNavigationState& navigation_;
+    Dependencies dependencies_;
+    const DiagLog diagLog_{"ZelBarPanel"};
+    std::weak_ptr<ZelBarHost> host_;
+    ZelBarPanelWindowState windowState_;
+    ZelBarColorManager colorManager_;
     std::optional<MenuBarSectionName> currentSection_;
-    std::optional<Screen> screen_;
-    bool isTriggeredByHotkey_ = false;
-    Rect frame_;
+    bool hotkeyLocationOverride_ = false;
+    std::optional<ContinuousInstant> lastShowTimestamp_;
+    std::optional<DisplayID> lastShownDisplayID_;
+    SubscriptionSet cancellables_;
+    TaskHandle<void> cacheTask_;
+    std::unique_ptr<ZelBarPanelWindow> window_;
+    Size lastSize_;
+    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace vell

@@ -634,6 +634,7 @@ struct ListedWindow {
     Rect frame;
     int level = 0;
     bool hasImage = false;
+    bool onScreen = false;
 };
 
 std::vector<ListedWindow> parseWindows(const std::string& text) {
@@ -644,19 +645,20 @@ std::vector<ListedWindow> parseWindows(const std::string& text) {
         if (fields.size() != 11) continue;
         windows.push_back({fields[0], fields[2], fields[3],
                            makeRect(std::stod(fields[4]), std::stod(fields[5]), std::stod(fields[6]), std::stod(fields[7])),
-                           std::stoi(fields[8]), fields[10] == "image"});
+                           std::stoi(fields[8]), fields[10] == "image", fields[9] == "on-screen"});
     }
     return windows;
 }
 
-// A person looking at the wide display (scale 2) in a whole snapshot, point by point.
+// A person looking at the wide display (scale 2) in a whole snapshot, point by point, each colour on the 0 to 255
+// scale the pixels have.
 class Screenshot {
 public:
     explicit Screenshot(const std::filesystem::path& file) : image_(readPng(file)) {}
     using Colour = std::array<long, 3>;
     Colour at(Point point) const {
         const Pixel pixel = image_->pixel(static_cast<int>(point.x * 2), static_cast<int>(point.y * 2));
-        return {std::lround(pixel.red * 255), std::lround(pixel.green * 255), std::lround(pixel.blue * 255)};
+        return {std::lround(pixel.red), std::lround(pixel.green), std::lround(pixel.blue)};
     }
     bool differsWithin(const Screenshot& other, const Rect& frame) const {
         for (double y = frame.minY(); y < frame.maxY(); y += 0.5) {
@@ -833,8 +835,9 @@ protected:
     static constexpr char kShownOwner[] = "com.getdropbox.dropbox";
     static constexpr int kMenuLevel = 101;
 
-    VellShowingAnItemForAWhileOnSimulatorTest()
-        : VellOnSimulatorTest([](const std::filesystem::path& configHome) {
+    // `more` writes what a test of its own adds.
+    explicit VellShowingAnItemForAWhileOnSimulatorTest(Preparation more = {})
+        : VellOnSimulatorTest([more](const std::filesystem::path& configHome) {
               // [key code, modifiers] as data: "[18,3]".
               ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "MenuBarItemHotkeys", "-dict", kShownIdentifier,
                                                  "-data", "5b31382c335d"})
@@ -842,6 +845,7 @@ protected:
                         0);
               ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "EnableDiagnosticLogging", "-bool", "true"}).status,
                         0);
+              if (more) more(configHome);
           }) {}
 
     // The item manager's lines of the diagnostic log, to tell what a failed show did.
@@ -904,6 +908,116 @@ TEST_F(VellShowingAnItemForAWhileOnSimulatorTest, AnItemHotkeyShowsAHiddenItemOp
         return !storedMapNamesTheItem("MenuBarItemManager.pendingRelocations") &&
                !storedMapNamesTheItem("MenuBarItemManager.pendingReturnDestinations");
     })) << defaults({"read", kDomain}).out;
+}
+
+// Vell past its first launch with leave to capture the screen and the Zel bar on for the display (the setting of an
+// earlier version, which becomes the display's own), both given before it starts.
+class VellClickingInTheZelBarOnSimulatorTest : public VellShowingAnItemForAWhileOnSimulatorTest {
+protected:
+    static constexpr int kZelBarLevel = 25;
+
+    VellClickingInTheZelBarOnSimulatorTest()
+        : VellShowingAnItemForAWhileOnSimulatorTest([](const std::filesystem::path& configHome) {
+              for (const std::vector<std::string>& write :
+                   {std::vector<std::string>{"write", kDomain, "hasCompletedFirstLaunch", "-bool", "true"},
+                    std::vector<std::string>{"write", kDomain, "UseZelBar", "-bool", "true"}}) {
+                  ASSERT_EQ(runDefaults(configHome, write).status, 0);
+              }
+              grantScreenCapture(configHome);
+          }) {}
+
+    std::optional<ListedWindow> zelBar() {
+        for (const ListedWindow& window : parseWindows(simulator.run({"windows"}).out)) {
+            if (window.bundleIdentifier == kDomain && window.title == "Vell Bar" && window.level == kZelBarLevel &&
+                window.onScreen) {
+                return window;
+            }
+        }
+        return std::nullopt;
+    }
+    Screenshot look() {
+        const auto file = pictures.path() / ("screen-" + std::to_string(++looks) + ".png");
+        EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
+        return Screenshot(file);
+    }
+    // The titles of the other applications' items off the bar, left to right.
+    std::vector<std::string> hiddenTitles() {
+        std::vector<std::string> titles;
+        for (const LayoutItem& shown : layout()) {
+            if (!shown.onScreen && shown.owner != "Vell") titles.push_back(shown.title);
+        }
+        return titles;
+    }
+    // Where the pictures in the bar are, left to right, as a person finds them: each picture is a glyph framed in
+    // black, so the first row from the top with black points crosses the top edge of every frame, one stretch a
+    // picture; the desktop's blue around the bar is not black.
+    static std::vector<Rect> picturesIn(const Screenshot& screen, const Rect& bar) {
+        const auto isDark = [&](double x, double y) {
+            const Screenshot::Colour colour = screen.at({x, y});
+            return std::max({colour[0], colour[1], colour[2]}) < 90;
+        };
+        for (double y = bar.minY(); y < bar.maxY(); y += 0.5) {
+            std::vector<Rect> found;
+            for (double x = bar.minX(); x < bar.maxX(); x += 0.5) {
+                if (!isDark(x, y)) continue;
+                const double start = x;
+                while (x < bar.maxX() && isDark(x, y)) x += 0.5;
+                found.push_back(makeRect(start, y, x - start, bar.maxY() - y));
+            }
+            if (!found.empty()) return found;
+        }
+        return {};
+    }
+
+    static std::string describe(const std::vector<std::string>& titles, const std::vector<Rect>& found) {
+        std::string text;
+        for (std::size_t index = 0; index < titles.size(); ++index) {
+            text += titles[index] + (index < found.size() ? " at " + std::to_string(found[index].minX()) : "") + "\n";
+        }
+        return text;
+    }
+
+    const test::TemporaryFolder pictures{"screens"};
+    int looks = 0;
+};
+
+TEST_F(VellClickingInTheZelBarOnSimulatorTest, AClickOnAPictureInTheBarClosesItAndOpensTheRealItemsMenuForAWhile) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    const std::vector<std::string> hidden = hiddenTitles();
+    const std::vector<std::string> before = titlesLeftToRight();
+    ASSERT_FALSE(zelBar());
+
+    clickVellIcon();
+    ASSERT_TRUE(waitFor([&] { return zelBar() && zelBar()->hasImage; })) << simulator.run({"windows"}).out;
+    EXPECT_EQ(zelBar()->frame.minY(), 25) << "one point below the menu bar";
+    EXPECT_LE(zelBar()->frame.maxX(), 2560);
+    EXPECT_EQ(hiddenTitles(), hidden) << "the items stay off the bar";
+    // The bar first shows the icons it has and takes the items' captures once they come: the person waits until
+    // it stays as it is for a second.
+    std::vector<Rect> shown;
+    EXPECT_TRUE(waitFor([&] {
+        const std::vector<Rect> earlier = picturesIn(look(), zelBar()->frame);
+        std::this_thread::sleep_for(1s);
+        shown = picturesIn(look(), zelBar()->frame);
+        return shown == earlier && shown.size() == hidden.size();
+    })) << describe(hidden, shown);
+
+    const auto dropbox = std::ranges::find(hidden, std::string(kShownTitle));
+    ASSERT_NE(dropbox, hidden.end());
+    ASSERT_EQ(shown.size(), hidden.size());
+    const Rect picture = shown[static_cast<std::size_t>(dropbox - hidden.begin())];
+    ASSERT_EQ(simulator.run({"click", std::to_string(static_cast<int>(picture.midX())),
+                             std::to_string(static_cast<int>(picture.minY() + 6))})
+                  .status,
+              0);
+    EXPECT_TRUE(waitFor([&] { return !zelBar(); })) << simulator.run({"windows"}).out;
+    ASSERT_TRUE(waitFor([&] { return isMenuOpen(); })) << describe(hidden, shown) << itemManagerLog();
+    EXPECT_TRUE(item(kShownTitle)->onScreen) << simulator.run({"layout"}).out;
+
+    ASSERT_EQ(simulator.run({"click", "2400", "1300"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return !isMenuOpen(); })) << simulator.run({"windows"}).out;
+    EXPECT_TRUE(waitFor([&] { return titlesLeftToRight() == before && !item(kShownTitle)->onScreen; }))
+        << simulator.run({"layout"}).out;
 }
 
 // Vell past its first launch (no permissions window) with the person's hotkey for the search panel,

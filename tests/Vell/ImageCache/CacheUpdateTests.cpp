@@ -178,8 +178,8 @@ TEST_F(CacheUpdateTest, TheZelBarAsksForTheSectionItShowsAndAnEmptyListStillAppl
                          "background=false)"));
     EXPECT_THAT(tagsOf(cache.images.get()), IsEmpty()) << "the apply step ran";
 
+    menuBar.zelBarPanel().setUp(appState);
     menuBar.zelBarPanel().show(MenuBarSectionName::hidden, *platform.screens().mainScreen(), false);
-    appState->navigationState().isZelBarPresented.set(true);
     await(cache.updateCacheForCurrentDemand());
     const auto lines = cacheLines.sinceLastLook();
     EXPECT_THAT(lines, Contains("DEBUG updateCache: proceeding with cache update for 1 sections (zelBar=true, search=false, "

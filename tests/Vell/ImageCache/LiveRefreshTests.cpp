@@ -22,6 +22,7 @@ class LiveRefreshTest : public test::ImageCacheTest {
 protected:
     LiveRefreshTest() {
         setSections({shown}, {hidden}, {alwaysHidden});
+        appState->menuBarManager()->zelBarPanel().setUp(appState);
         setUpCache();
         cacheLines.sinceLastLook();
     }
@@ -100,18 +101,20 @@ TEST_F(LiveRefreshTest, TheZelBarsHiddenSectionIsCapturedAloneThroughTheServiceA
     showZelBar(MenuBarSectionName::hidden);
     run(600ms);
     const std::vector<WindowID> hiddenWindow{hidden.windowID};
-    EXPECT_THAT(batches(), ElementsAre(hiddenWindow, hiddenWindow, hiddenWindow));
+    EXPECT_THAT(batches(), ElementsAre(hiddenWindow, hiddenWindow, hiddenWindow, hiddenWindow))
+        << "three of the refresh and the show's own recapture half a second after it";
 }
 
 TEST_F(LiveRefreshTest, AnIntervalOfZeroCapturesNothingUntilItChanges) {
     setInterval(0);
     showZelBar(MenuBarSectionName::hidden);
     run(2500ms);
-    EXPECT_THAT(batches(), IsEmpty());
+    const std::vector<WindowID> hiddenWindow{hidden.windowID};
+    EXPECT_THAT(batches(), ElementsAre(hiddenWindow)) << "only the show's own recapture";
 
     setInterval(0.25);
     run(10ms);
-    EXPECT_THAT(batches(), ElementsAre(std::vector<WindowID>{hidden.windowID}));
+    EXPECT_THAT(batches(), ElementsAre(hiddenWindow, hiddenWindow));
 }
 
 // With both hidden sections wanted at an interval of a second, the two batches take turns: neither section's
@@ -130,10 +133,10 @@ TEST_F(LiveRefreshTest, APassWithinTwoSecondsOfAnItemMoveWaits) {
     appState->itemManager().lastMoveOperationTimestamp.set(ContinuousClock::now());
     showZelBar(MenuBarSectionName::hidden);
     run(1900ms);
-    EXPECT_THAT(batches(), IsEmpty());
+    EXPECT_THAT(batches(), ElementsAre(std::vector<WindowID>{hidden.windowID})) << "only the show's own recapture";
     run(1200ms);
     // The batch reaches the service on the plumbing's threads, which virtual time does not wait for.
-    EXPECT_TRUE(test::runUntil(loop, [&] { return !batches().empty(); }));
+    EXPECT_TRUE(test::runUntil(loop, [&] { return batches().size() > 1; }));
 }
 
 TEST_F(LiveRefreshTest, GlobalAttentionRefreshesTheHiddenSectionsButNotTheVisibleOne) {

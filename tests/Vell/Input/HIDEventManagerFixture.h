@@ -5,6 +5,7 @@
 #include "Simulator/Model/ApplicationMenus.h"
 #include "Vell/Input/HIDEventManager.h"
 #include "Vell/ItemManager/ControlItem.h"
+#include "tests/Support/OffscreenApplication.h"
 #include "tests/Vell/ItemManager/DividersOnBarFixture.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ protected:
 };
 
 // The MacBook's bar, left to right: Finder's menus, an empty stretch, the notch from x 661 to 851, then the
-// items and the application's own icon.
+// items and the application's own icon. Qt's application is there for the Zel bar's window.
 class MenuBarPointerTest : public HIDEventManagerTest {
 protected:
     struct PointerCase {
@@ -66,7 +67,10 @@ protected:
         bool expected;
     };
 
-    MenuBarPointerTest() { world.activate(finder); }
+    MenuBarPointerTest() {
+        offscreenApplication();
+        world.activate(finder);
+    }
 
     bool isEmptySpaceAt(Point pointer) {
         world.warpPointer(pointer);

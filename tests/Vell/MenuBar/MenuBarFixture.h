@@ -5,6 +5,7 @@
 #include "Vell/ItemManager/ItemCache.h"
 #include "Vell/Items/MenuBarItemFacts.h"
 #include "Vell/MenuBar/MenuBarManager.h"
+#include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/SystemLogRecorder.h"
 #include "tests/Vell/ItemManager/ControlItemFixture.h"
 
@@ -19,8 +20,8 @@ inline constexpr auto kShow = ControlItem::HidingState::showSection;
 inline constexpr auto kHide = ControlItem::HidingState::hideSection;
 
 // The menu-bar manager of an application state on the in-process simulated Mac, in virtual time, set up as the
-// application sets it up, with the pointer away from the menu bar and Vell's own main menu hidden. A plain
-// screen (1000 points, no notch) can stand in for the MacBook's.
+// application sets it up, with the pointer away from the menu bar and Vell's own main menu hidden, and Qt's
+// application for the Zel bar's window. A plain screen (1000 points, no notch) can stand in for the MacBook's.
 class MenuBarTest : public ControlItemTest {
 protected:
     using Name = MenuBarSectionName;
@@ -28,6 +29,7 @@ protected:
     using States = std::array<Hiding, 3>;
 
     explicit MenuBarTest(bool plainScreen = false) {
+        offscreenApplication();
         if (plainScreen) {
             world.attachDisplay(plainDisplay(1000));
             world.detachDisplay(builtIn);

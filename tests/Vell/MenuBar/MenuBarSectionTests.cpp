@@ -57,6 +57,7 @@ TEST_F(SectionTest, AShowOfTheSwitchedOffAlwaysHiddenSectionOnlyStampsTheTime) {
 
 TEST_F(SectionTest, WithTheZelBarTheItemsStayOffScreenAndTheBarShowsTheSectionWithTheHotkeyFlag) {
     useZelBarEverywhere();
+    general.zelBarLocationOnHotkey.set(true);
     const struct {
         Name shown;
         Name inBar;
@@ -72,7 +73,7 @@ TEST_F(SectionTest, WithTheZelBarTheItemsStayOffScreenAndTheBarShowsTheSectionWi
         section(testCase.shown).show(testCase.byHotkey);
         EXPECT_EQ(desiredStates(), (States{kShow, kHide, kHide}));
         EXPECT_EQ(manager().zelBarPanel().currentSection(), testCase.inBar);
-        EXPECT_EQ(manager().zelBarPanel().isTriggeredByHotkey(), testCase.byHotkey);
+        EXPECT_EQ(manager().zelBarPanel().hotkeyLocationOverride(), testCase.byHotkey);
         EXPECT_TRUE(appState->navigationState().isZelBarPresented.get());
         EXPECT_FALSE(section(testCase.inBar).isHidden());
         EXPECT_TRUE(section(testCase.shown).hasRehideTimer());
