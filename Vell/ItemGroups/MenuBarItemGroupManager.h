@@ -4,6 +4,8 @@
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/ItemGroups/MenuBarItemGroup.h"
 
+#include <optional>
+
 namespace vell {
 
 class UserDefaults;
@@ -15,6 +17,10 @@ public:
     explicit MenuBarItemGroupManager(UserDefaults& defaults);
 
     Observable<MenuBarItemGroupSet> groupSet{MenuBarItemGroupSet{}};
+
+    // Makes `set` the groups, the empty set for none, and saves it under "MenuBarItemGroups"; a set equal to the
+    // current one changes nothing (MenuBarItemGroupManager+Replace.cpp).
+    void replaceGroupSet(std::optional<MenuBarItemGroupSet> set);
 
 private:
     // Reads the groups stored under "MenuBarItemGroups". Nothing stored, data that does not read and a newer

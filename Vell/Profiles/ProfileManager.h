@@ -2,10 +2,12 @@
 
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/PassthroughSubject.h"
+#include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Shared/WindowServer/UUID.h"
+#include "Vell/ItemManager/LayoutBatchLease.h"
 #include "Vell/Profiles/Profile.h"
 #include "Vell/Profiles/ProfileDecoder.h"
 #include "Vell/Profiles/ProfileEncoder.h"
@@ -22,7 +24,11 @@
 
 namespace vell {
 
+class AppSettings;
 class Hotkey;
+class MenuBarAppearanceManager;
+class MenuBarItemManager;
+class MenuBarItemSpacingManager;
 
 // A profile's file that cannot be read.
 class ProfileReadError : public std::runtime_error {
@@ -37,6 +43,14 @@ public:
 // list in memory keeping the change. Lives on the main thread.
 class ProfileManager {
 public:
+    // What applying a profile changes, made before the manager's set-up; while the manager lives, they do.
+    struct ApplyTargets {
+        AppSettings& settings;
+        MenuBarItemSpacingManager& spacing;
+        MenuBarItemManager& items;
+        MenuBarAppearanceManager& appearance;
+    };
+
     // The folder defaults to "Vell/Profiles" in the application-support folder. Creates the folder when it is
     // missing (logged when that fails; the manager goes on and each later write reports its own error), then
     // loads the manifest. Applying a profile writes the application's standard settings.
@@ -70,6 +84,10 @@ public:
     Observable<std::map<UUID, std::shared_ptr<Hotkey>>> profileHotkeys{{}};
     // The profile each profile hotkey applies, by the hotkey's identity.
     std::map<const Hotkey*, UUID> hotkeyProfileMap;
+
+    // The start-up, once, from the application's set-up task: keeps what applying a profile changes
+    // (ProfileManager+Apply.cpp). Until then an apply changes nothing.
+    void performSetup(const ApplyTargets& targets);
 
     const std::filesystem::path& profilesDirectory() const { return profilesDirectory_; }
     const std::filesystem::path& manifestFile() const { return manifestFile_; }
@@ -107,18 +125,34 @@ public:
     // Whether a profile chosen in a menu is applied: not while a profile's layout is being applied, and not the
     // active profile again.
     bool acceptsMenuChoice(const UUID& id) const;
-    // Makes the profile with `id` active and applies it, with the profile active until now as the previous one,
-    // leaving the item spacing alone.
+    // Makes the profile with `id` active and applies it, with the profile active until now as the previous one.
     void switchToProfile(const UUID& id, const Profile& profile);
 
-    // Applies the profile's settings, starts the apply of its layout and runs its hooks, given the profile
-    // that was active before and whether to apply the item spacing too. This form logs "applyProfile entered:
-    // name=" and the name, writes the profile's item hotkeys under "MenuBarItemHotkeys" (an empty dictionary when
-    // it has none) and its custom item names under "MenuBarItemCustomNames", then tells itemHotkeysWrites, so
-    // that the menu-bar manager loads the per-item hotkeys anew.
-    virtual void applyProfile(const Profile& profile, std::optional<UUID> previousProfileID, bool applySpacing);
+    // Applies the profile, given the profile that was active before and whether the apply follows the sort of
+    // one section. This form logs "applyProfile entered: name=" and the name and, once set up, pushes the
+    // profile's settings into the live settings.
+    virtual void applyProfile(const Profile& profile, std::optional<UUID> previousProfileID, bool afterSectionSort);
     // Each time a profile has written the per-item hotkeys, at once.
     Publisher<std::monostate> itemHotkeysWrites() const { return itemHotkeysWritten_.publisher(); }
+
+    // Pushes the profile's settings into the live settings, in one pass that never suspends
+    // (ProfileManager+SettingsPush.cpp): the general and advanced settings; the profile's hotkeys under
+    // "Hotkeys" as it holds them; every global hotkey assigned its combination from them, none for an action they
+    // lack, while one that does not decode is logged and keeps its binding; the template and, with the display
+    // settings' spacing reaction suspended, the per-display configurations, then the two spacing preferences;
+    // the appearance; the item names, and the item hotkeys (an empty dictionary for none), which are then loaded
+    // anew; and the new-items placement when the profile has one.
+    void applyProfileSettings(const Profile& profile, const ApplyTargets& targets);
+
+    // The spacing step of an apply (ProfileManager+Spacing.cpp): brings the system's item spacing to the active
+    // display's configured offset (not a finite number: 0; clamped to -16...16, rounded half away from zero),
+    // asking first where a relaunch is due, with the item manager's settling around it. A display without UUID,
+    // or a declined relaunch, changes nothing (a decline writes the spacing in force back to the display). False
+    // once the apply was cancelled while the spacing was applied: the settling is then ended and `lease` released
+    // while current. The targets are the manager's own: once `manager` is gone while the spacing is applied, the
+    // step stops without touching them.
+    static Task<bool> applyProfileSpacing(ApplyTargets targets, std::string profileName, LayoutBatchLease lease,
+                                          std::weak_ptr<const bool> manager);
 
     // Applies the active profile again from its file, the item spacing too unless `applySpacing` is false (the
     // display settings pass false after they changed the spacing themselves). Does nothing while no profile is
@@ -148,6 +182,8 @@ private:
     const std::filesystem::path manifestFile_;
     // The manifest on disk did not read whole and has not been copied aside yet.
     bool manifestNeedsPreserving_ = false;
+    // Given by the set-up.
+    std::optional<ApplyTargets> targets_;
 };
 
 }  // namespace vell
