@@ -6,10 +6,41 @@
 
 namespace vell {
 
+namespace {
+
+bool isOwnSpacerTag(const MenuBarItemTag& tag) {
+    return tag.namespace_ == MenuBarItemTag::Namespace::ownApp() && tag.title.starts_with("Vell.Spacer.");
+}
+
+bool isControlItemOrForeignSpacer(const MenuBarItemTag& tag) {
+    const auto& controls = MenuBarItemTag::controlItemTags();
+    const bool isControl = std::ranges::any_of(controls, [&](const MenuBarItemTag& control) {
+        return control.namespace_ == tag.namespace_ && control.title == tag.title;
+    });
+    return isControl || tag.title.find(".Spacer.") != std::string::npos;
+}
+
+}  // namespace
+
+std::set<std::string> MenuBarItemManager::profileResortArrivals(std::span<const MenuBarItem> items,
+                                                                const std::set<std::string>& activeIdentifiers,
+                                                                const std::set<std::string>& sortedIdentifiers) {
+    std::set<std::string> arrivals;
+    for (const MenuBarItem& item : items) {
+        if (!isOwnSpacerTag(item.tag) && isControlItemOrForeignSpacer(item.tag)) continue;
+        if (!item.sourcePID || isSystemItemOutsideControlCenter(item.tag)) continue;
+        std::string identifier = item.tag.tagIdentifier();
+        if (activeIdentifiers.contains(identifier) && !sortedIdentifiers.contains(identifier)) {
+            arrivals.insert(std::move(identifier));
+        }
+    }
+    return arrivals;
+}
+
 void MenuBarItemManager::detectProfileResortArrivals(std::span<const MenuBarItem> items) {
     if (profileResortTask.get() || isApplyingProfileLayout.get()) return;
     const std::set<std::string> arrivals =
-        arrivedProfileItemIdentifiers(items, activeProfileItemIdentifiers.get(), profileSortedItemIdentifiers.get());
+        profileResortArrivals(items, activeProfileItemIdentifiers.get(), profileSortedItemIdentifiers.get());
     if (arrivals.empty()) return;
     const auto unresolved = std::ranges::count_if(
         items, [](const MenuBarItem& item) { return !item.tag.isControlItem() && !item.sourcePID; });

@@ -33,7 +33,7 @@ struct RelaunchedProfileItemCheck {
 };
 
 // Each identifier the profile's item order lists, with the section it is listed under.
-std::map<std::string, std::string> expectedSections(const ProfileLayout& layout) {
+std::map<std::string, std::string> expectedSections(const ProfileLayoutSpec& layout) {
     std::map<std::string, std::string> sections;
     for (const auto& [section, identifiers] : layout.itemOrder) {
         for (const std::string& identifier : identifiers) sections[identifier] = section;

@@ -193,9 +193,9 @@ Task<void> MenuBarItemManager::applyGroupOrderToLiveSections() {
         for (const std::string& identifier : identifiers) itemSectionMap.emplace(identifier, key);
     }
     log_.info("Applying updated group order to live sections");
-    ProfileLayout layout{pinnedHiddenBundleIDs.get(), pinnedAlwaysHiddenBundleIDs.get(), triggerFree,
+    ProfileLayoutSpec layout{pinnedHiddenBundleIDs.get(), pinnedAlwaysHiddenBundleIDs.get(), triggerFree,
                          std::move(itemSectionMap), triggerFree};
-    co_await applyProfileLayout(std::move(layout), ProfileLayoutApplyOptions{.isGroupOrderApply = true});
+    co_await applyProfileLayout(std::move(layout), ApplySource::savedOrder, false, false, false, nullptr);
 }
 
 std::optional<std::vector<std::string>> MenuBarItemManager::sortSection(MenuBarSectionName section) {
@@ -247,12 +247,6 @@ std::optional<std::vector<std::string>> MenuBarItemManager::sortSection(MenuBarS
 void MenuBarItemManager::storeSavedSectionOrder(SectionOrder order) {
     savedSectionOrder.set(std::move(order));
     saveSavedSectionOrder();
-}
-
-Task<void> MenuBarItemManager::applyProfileLayout(ProfileLayout layout, ProfileLayoutApplyOptions options) {
-    if (!options.isGroupOrderApply) profileApplyToken.set(profileApplyToken.get() + 1);
-    activeProfileLayout.set(std::move(layout));
-    co_return;
 }
 
 }  // namespace vell

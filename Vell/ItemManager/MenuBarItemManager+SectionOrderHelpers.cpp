@@ -9,13 +9,10 @@
 
 namespace vell {
 
-namespace {
-
-bool hasControlCenterModuleTitle(const MenuBarItemTag& tag) {
+bool MenuBarItemManager::isSystemItemOutsideControlCenter(const MenuBarItemTag& tag) {
+    if (tag.namespace_ == MenuBarItemTag::Namespace::controlCenter()) return false;
     return MenuBarItemTag::controlCenterModuleTitles().contains(tag.title) || tag.title.starts_with("BentoBox");
 }
-
-}  // namespace
 
 bool MenuBarItemManager::isSectionOrderCandidate(const MenuBarItem& item,
                                                  const std::set<std::string>& triggerIdentifiers,
@@ -25,9 +22,7 @@ bool MenuBarItemManager::isSectionOrderCandidate(const MenuBarItem& item,
         return false;
     }
     if (item.tag == MenuBarItemTag::visibleControlItem()) return true;
-    if (item.tag.namespace_ != MenuBarItemTag::Namespace::controlCenter() && hasControlCenterModuleTitle(item.tag)) {
-        return false;
-    }
+    if (isSystemItemOutsideControlCenter(item.tag)) return false;
     if (item.tag.isControlItem()) return false;
     return item.sourcePID.has_value();
 }

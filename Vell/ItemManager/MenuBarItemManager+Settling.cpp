@@ -115,4 +115,17 @@ Task<void> MenuBarItemManager::finishSettling(const std::string& reason) {
                                                              .bypassSavedLayoutCooldown = true});
 }
 
+// A task that has ended can no longer end the period: waiting on it again would spin, so the wait stops there.
+Task<void> MenuBarItemManager::waitForStartupSettling() {
+    while (isInStartupSettling.get() && startupSettlingTask.get() && !startupSettlingTask.get().isFinished()) {
+        log_.debug("applyProfileLayout: waiting for startup settling to end");
+        auto settling = startupSettlingTask.get().value();
+        try {
+            co_await settling;
+        } catch (...) {
+            // How the settling task ended is its own business; the wait only looks at the fields again.
+        }
+    }
+}
+
 }  // namespace vell

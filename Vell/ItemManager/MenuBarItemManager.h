@@ -13,6 +13,7 @@
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Input/InputSuspension.h"
 #include "Vell/ItemManager/AXIdentityCatalog.h"
+#include "Vell/ItemManager/ApplySource.h"
 #include "Vell/ItemManager/CacheOptions.h"
 #include "Vell/ItemManager/ClickReactionVerifier.h"
 #include "Vell/ItemManager/ItemActivation.h"
@@ -33,7 +34,7 @@
 #include "Vell/ItemManager/ObservedProperty.h"
 #include "Vell/ItemManager/PendingReturnDestinations.h"
 #include "Vell/ItemManager/ProfileApplySnapshot.h"
-#include "Vell/ItemManager/ProfileLayout.h"
+#include "Vell/ItemManager/ProfileLayoutSpec.h"
 #include "Vell/ItemManager/SectionOrder.h"
 #include "Vell/ItemManager/TemporarilyShownItemContext.h"
 #include "Vell/ItemManager/TemporaryShowResult.h"
@@ -179,6 +180,9 @@ public:
     static bool isSectionOrderCandidate(const MenuBarItem& item, const std::set<std::string>& triggerIdentifiers,
                                         const std::unordered_set<std::string>& baseIdentifiers,
                                         const std::set<std::string>& itemIdentifiers);
+    // A Control Center module title, or one beginning with "BentoBox", under another owner than Control Center: a
+    // system item that no layout arranges.
+    static bool isSystemItemOutsideControlCenter(const MenuBarItemTag& tag);
     // The same test with the sets of the managed items in the item cache and the trigger sets, made anew.
     bool isSortCandidate(const MenuBarItem& item) const;
     // Eight lower-case hexadecimal digits standing for an ordered list of identifiers in log lines: the low 32
@@ -500,16 +504,46 @@ public:
     virtual Task<MoveResult> rebalanceNotchOverflow(std::vector<MenuBarItem> items, ControlItemPair controlItems,
                                                     std::function<bool()> movePreflight);
 
-    // Profile re-sorts (MenuBarItemManager+ProfileResort.cpp).
+    // Profile re-sorts (MenuBarItemManager+ProfileResort.cpp, +ProfileResortArrivals.cpp).
     //
-    // The identifiers of the items that the active profile places and that are not sorted yet; items without a
-    // source process and the application's own spacers are left out.
-    std::set<std::string> arrivedProfileItemIdentifiers(std::span<const MenuBarItem> items,
-                                                        const std::set<std::string>& activeProfileItemIdentifiers,
-                                                        const std::set<std::string>& sortedItemIdentifiers) const;
-    // Replaces the pending re-sort with a new one on the main actor, which applies the active profile's layout
-    // again; returns at once.
+    // The identifiers of the present items with a known source process that the active profile places and that
+    // were not present when its layout was last applied. The application's own spacers count; other spacers and
+    // the control items do not, nor Control Center's module titles (and "BentoBox…") outside Control Center.
+    static std::set<std::string> profileResortArrivals(std::span<const MenuBarItem> items,
+                                                       const std::set<std::string>& activeIdentifiers,
+                                                       const std::set<std::string>& sortedIdentifiers);
+    // Cancels the pending re-sort and, under a new `profileResort` lease (none: nothing more), starts one that
+    // applies the active profile's layout again 0.5 s from now, as an automatic apply that goes on only while its
+    // lease is current; returns at once.
     void scheduleProfileResort();
+    // What a re-sort holds, its task and its lease, released only while the lease is current; the generation
+    // stays.
+    void finishProfileResort(const LayoutBatchLease& lease);
+
+    // The armed profile state (MenuBarItemManager+ProfileApplyState.cpp). Each operation that takes a source does
+    // nothing for `savedOrder`.
+    //
+    // Takes over the spec's pinned identifiers, section order (in memory only), layout and items under a new
+    // token, keeping what was in force as the snapshot of that token.
+    void armProfileApplyState(ApplySource source, const ProfileLayoutSpec& spec);
+    // Puts the snapshot back, but only for the apply that still owns it: `token` is the current one and the
+    // snapshot's.
+    void rollbackAbortedProfileApply(std::int64_t token);
+    // Replaces the cached layout and items of the active profile after it was edited; nothing else, no apply.
+    void rearmActiveProfileLayout(const ProfileLayoutSpec& spec);
+    // Writes the pinned identifiers, and the section order unless the last batch left planned moves unenacted;
+    // writing the order commits the apply, which can then no longer be rolled back.
+    void commitProfileSectionOrder(ApplySource source);
+    // The non-control items as the apply last saw them become the profile's sorted items.
+    void recordProfileSortedItems(ApplySource source, std::span<const MenuBarItem> items);
+    // Ends an apply without committing, or committing first.
+    void finishProfileApply(ApplySource source, std::span<const MenuBarItem> items);
+    void commitAndFinishProfileApply(ApplySource source, std::span<const MenuBarItem> items);
+    // Drops the active profile's layout state after the profile was deleted, stopping a re-sort in flight at its
+    // next check; the snapshot, the pinned identifiers and the saved order stay.
+    void cancelProfileLayoutApply();
+    void endRestoringItemOrder();
+    void clearBulkApplyInProgress();
 
     // Saved section order (MenuBarItemManager+SavedSectionOrder.cpp).
     //
@@ -530,12 +564,15 @@ public:
     // would not take it.
     std::optional<std::vector<std::string>> sortSection(MenuBarSectionName section);
 
-    // Applies a layout to the live sections. A group-order apply takes no roll-back snapshot and leaves the
-    // profile-apply token as it is.
-    struct ProfileLayoutApplyOptions {
-        bool isGroupOrderApply = false;
-    };
-    virtual Task<void> applyProfileLayout(ProfileLayout layout, ProfileLayoutApplyOptions options);
+    // Profile layout apply (Layout/MenuBarItemManager+ProfileApply.cpp): rearranges the items of the three
+    // sections to `layout` and returns when it has ended; never throws. An automatic apply honours the
+    // automatic-arrangement setting, the circuit breaker and the bulk-apply idle gate first; unless told to skip
+    // it, the apply waits for the settling period to end; `enforcesConcealedSectionOrder` makes the order inside
+    // the concealed sections exact; the apply goes on only while `isStillCurrent` (when given) answers true. A
+    // profile source arms the profile state after that check.
+    virtual Task<void> applyProfileLayout(ProfileLayoutSpec layout, ApplySource source, bool isAutomatic,
+                                          bool skipsStartupSettlingWait, bool enforcesConcealedSectionOrder,
+                                          std::function<bool()> isStillCurrent);
 
     // Moves (Moves/MoveEngine.h): the move engine does them; these are the operations other code calls.
     //
@@ -786,6 +823,9 @@ public:
                                Duration maxDuration);
     // Ends the settling period, unless applications are still expected back or the set-up's period runs.
     virtual void cancelStartupSettling(std::string_view reason);
+    // Returns once no settling period is in force, awaiting its task round after round; no limit of its own, the
+    // period has its deadline.
+    Task<void> waitForStartupSettling();
 
 private:
     Platform& platform_;
@@ -885,7 +925,7 @@ public:
     ObservedProperty<std::set<std::string>> pinnedAlwaysHiddenBundleIDs{{}};
 
     // Profile batches.
-    ObservedProperty<std::optional<ProfileLayout>, ChangeCheck::always> activeProfileLayout{std::nullopt};
+    ObservedProperty<std::optional<ProfileLayoutSpec>, ChangeCheck::always> activeProfileLayout{std::nullopt};
     ObservedProperty<std::set<std::string>> activeProfileItemIdentifiers{{}};
     ObservedProperty<std::set<std::string>> profileSortedItemIdentifiers{{}};
     ObservedProperty<TaskHandle<void>, ChangeCheck::identity> profileResortTask{TaskHandle<void>()};
@@ -1087,7 +1127,8 @@ private:
     // After the start-up publication: marks the items sorted for the active profile and dispatches the saved-layout
     // apply early, once per process (MenuBarItemManager+StartupLayoutApply.cpp).
     Task<void> runStartupStage(CachePassState& pass);
-    static Task<void> profileResort(std::weak_ptr<const bool> alive, MenuBarItemManager& manager);
+    static Task<void> profileResort(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
+                                    LayoutBatchLease lease);
     LayoutSolver::LeftmostMove planLeftmostMove(const std::vector<MenuBarItem>& items,
                                                 const ControlItemPair& controlItems, const Rect& hiddenFrame,
                                                 std::vector<WindowID> previousWindowIDs,

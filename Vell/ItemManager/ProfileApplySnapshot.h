@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vell/ItemManager/ProfileLayout.h"
+#include "Vell/ItemManager/ProfileLayoutSpec.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,8 +15,12 @@ struct ProfileApplySnapshot {
     std::set<std::string> pinnedHidden;
     std::set<std::string> pinnedAlwaysHidden;
     SectionOrder sectionOrder;
-    std::optional<ProfileLayout> profileLayout;
+    std::optional<ProfileLayoutSpec> profileLayout;
     std::set<std::string> profileItemIdentifiers;
+    // Whether the armed apply's commit wrote its pinned identifiers while it withheld the section order: a
+    // rollback then writes the restored ones, so that the store never pairs one profile's pinned applications
+    // with another's order.
+    bool pinnedIdentifiersWritten = false;
 };
 
 }  // namespace vell

@@ -68,7 +68,7 @@ protected:
         for (const MenuBarItem& item : reading()) {
             if (!item.tag.isControlItem()) identifiers.insert(item.tag.tagIdentifier());
         }
-        manager.activeProfileLayout.set(ProfileLayout{});
+        manager.activeProfileLayout.set(ProfileLayoutSpec{});
         manager.activeProfileItemIdentifiers.set(identifiers);
         manager.profileSortedItemIdentifiers.set({});
     }
@@ -188,6 +188,9 @@ TEST_F(LateStagesTest, LateProfileItemsAreFoundAfterThePublicationAndOneReSortIs
     const auto finished = std::ranges::find_if(
         passLines, [](const std::string& line) { return line.find("cacheItemsRegardless: finished") != std::string::npos; });
     EXPECT_LT(arrivals, finished) << "the arrivals come before the finished line";
+    EXPECT_EQ(manager.profileApplyToken.get(), 0) << "the re-sort waits half a second";
+    time.advance(std::chrono::milliseconds(500));
+    settle();
     EXPECT_EQ(manager.profileApplyToken.get(), 1) << "the re-sort applied the profile's layout";
 }
 
@@ -226,7 +229,7 @@ TEST_F(LateStagesTest, ASortedProfileItemRelaunchedInTheWrongSectionArrivesAgain
     addItem(launch("com.example.back"), "Back", -1.0);
     settle();
     answerEveryItem();
-    manager.activeProfileLayout.set(ProfileLayout{.itemOrder = {{"hidden", {back}}}});
+    manager.activeProfileLayout.set(ProfileLayoutSpec{.itemOrder = {{"hidden", {back}}}});
     manager.activeProfileItemIdentifiers.set({back});
     manager.profileSortedItemIdentifiers.set({back});
     lines();
@@ -238,6 +241,8 @@ TEST_F(LateStagesTest, ASortedProfileItemRelaunchedInTheWrongSectionArrivesAgain
                                     "at wrong section: [\"" + back + "\"]"));
     EXPECT_THAT(passLines,
                 Contains("INFO Profile re-sort: detected 1 late-arriving profile item(s): [\"" + back + "\"]"));
+    time.advance(std::chrono::milliseconds(500));
+    settle();
     EXPECT_EQ(manager.profileApplyToken.get(), 1) << "one re-sort";
 }
 
@@ -256,7 +261,7 @@ protected:
 };
 
 TEST_F(StartupStageTest, TheFirstDispatchedEarlyApplyIsTheOnlyOneOfTheProcess) {
-    manager.activeProfileLayout.set(ProfileLayout{});
+    manager.activeProfileLayout.set(ProfileLayoutSpec{});
     scripted.applyAnswers = {false, true};
 
     pass();
@@ -295,7 +300,7 @@ TEST_F(StartupStageTest, TheOptionsKeepTheEarlyApplyAndTheMarkingAway) {
         {"no automatic moves", {.suppressAutomaticMoves = true}, false},
     };
     for (const Case& c : cases) {
-        manager.activeProfileLayout.set(ProfileLayout{});
+        manager.activeProfileLayout.set(ProfileLayoutSpec{});
         manager.profileSortedItemIdentifiers.set({});
         time.advance(std::chrono::milliseconds(1));
 
@@ -310,7 +315,7 @@ TEST_F(StartupStageTest, TheOptionsKeepTheEarlyApplyAndTheMarkingAway) {
 }
 
 TEST_F(StartupStageTest, AMoveDuringTheStartupPublicationLeavesOnlyTheStaleSnapshotLine) {
-    manager.activeProfileLayout.set(ProfileLayout{});
+    manager.activeProfileLayout.set(ProfileLayoutSpec{});
     const Subscription moving = manager.completedCacheCycles.observe([&] { recordMove(); });
 
     pass();

@@ -14,6 +14,7 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::Not;
 
 class CacheTriggerTest : public ItemManagerAppTest {
@@ -67,12 +68,12 @@ TEST_F(CacheTriggerTest, AGroupChangeIsAppliedAQuarterSecondLater) {
     groups.groups.push_back(test::itemGroupOf({"com.example.g1:Item", "com.example.g2:Item"}));
     appState->itemGroupManager().groupSet.set(groups);
     advance(std::chrono::milliseconds(249));
-    EXPECT_FALSE(manager.activeProfileLayout.get());
+    EXPECT_THAT(layoutApplies, IsEmpty());
 
     advance(std::chrono::milliseconds(1));
     EXPECT_EQ(manager.savedSectionOrder.get().at("hidden"),
               (std::vector<std::string>{"com.example.g1:Item", "com.example.g2:Item", "com.example.a:Item"}));
-    EXPECT_TRUE(manager.activeProfileLayout.get());
+    EXPECT_EQ(layoutApplies.size(), 1u);
 }
 
 // An apply that finds the order already grouped changes nothing, so the test scatters the order again after each
@@ -82,8 +83,7 @@ TEST_F(CacheTriggerTest, GroupEditsMadeWhileAnApplyWaitsComeTogetherAsOneMoreApp
         manager.savedSectionOrder.set({{"hidden", {"com.example.g1:Item", "com.example.a:Item", "com.example.g2:Item"}}});
     };
     scatter();
-    int applies = 0;
-    const Subscription applied = manager.activeProfileLayout.observe([&] { ++applies; });
+    const auto applies = [&] { return layoutApplies.size(); };
     for (int edit = 0; edit < 5; ++edit) {
         MenuBarItemGroupSet groups;
         groups.groups.push_back(
@@ -92,13 +92,13 @@ TEST_F(CacheTriggerTest, GroupEditsMadeWhileAnApplyWaitsComeTogetherAsOneMoreApp
         advance(std::chrono::milliseconds(40));
     }
     advance(std::chrono::milliseconds(90));
-    EXPECT_EQ(applies, 1) << "a quarter second after the first edit";
+    EXPECT_EQ(applies(), 1u) << "a quarter second after the first edit";
     scatter();
     advance(std::chrono::milliseconds(250));
-    EXPECT_EQ(applies, 2) << "one more for the edits made meanwhile";
+    EXPECT_EQ(applies(), 2u) << "one more for the edits made meanwhile";
     scatter();
     advance(std::chrono::seconds(1));
-    EXPECT_EQ(applies, 2) << "and no more";
+    EXPECT_EQ(applies(), 2u) << "and no more";
 }
 
 TEST_F(CacheTriggerTest, TheCacheTickChecksEveryThreeSeconds) {

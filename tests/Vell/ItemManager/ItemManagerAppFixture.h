@@ -10,6 +10,7 @@
 #include "tests/Vell/ItemManager/TestItems.h"
 #include "tests/Vell/Items/ItemModelFixture.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -34,6 +35,31 @@ public:
     bool acceptsUpdates = true;
     std::vector<std::pair<std::string, std::vector<std::string>>> updates;
     int reapplyCount = 0;
+};
+
+// An item manager that keeps the arguments of every layout apply it is asked for, then applies as usual.
+class LayoutApplyRecordingItemManager : public MenuBarItemManager {
+public:
+    using MenuBarItemManager::MenuBarItemManager;
+    struct Apply {
+        ProfileLayoutSpec layout;
+        ApplySource source = ApplySource::profile;
+        bool isAutomatic = false;
+        bool skipsStartupSettlingWait = false;
+        bool enforcesConcealedSectionOrder = false;
+        std::function<bool()> isStillCurrent;
+    };
+    Task<void> applyProfileLayout(ProfileLayoutSpec layout, ApplySource source, bool isAutomatic,
+                                  bool skipsStartupSettlingWait, bool enforcesConcealedSectionOrder,
+                                  std::function<bool()> isStillCurrent) override {
+        applies.push_back(
+            {layout, source, isAutomatic, skipsStartupSettlingWait, enforcesConcealedSectionOrder, isStillCurrent});
+        return MenuBarItemManager::applyProfileLayout(std::move(layout), source, isAutomatic,
+                                                      skipsStartupSettlingWait, enforcesConcealedSectionOrder,
+                                                      std::move(isStillCurrent));
+    }
+
+    std::vector<Apply> applies;
 };
 
 // An item manager owned by an application state on a simulated Mac, connected to it as set-up connects it, with
@@ -77,7 +103,8 @@ protected:
         return std::make_shared<AppState>(AppState::Managers{
             .settings = makeAppSettings(platform, notifications, defaults, systemDefaults, reader.itemService()),
             .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults, platform.workspace()),
-            .itemManager = std::make_unique<MenuBarItemManager>(platform, reader, defaults, reportLog.log()),
+            .itemManager = std::make_unique<LayoutApplyRecordingItemManager>(platform, reader, defaults,
+                                                                             reportLog.log()),
             .profileManager = std::move(profileManager),
             .imageCache = nullptr,
             .spacerManager = nullptr,
@@ -85,6 +112,9 @@ protected:
         });
     }();
     MenuBarItemManager& manager = appState->itemManager();
+    // The layout applies the item manager was asked for, in order.
+    std::vector<LayoutApplyRecordingItemManager::Apply>& layoutApplies =
+        static_cast<LayoutApplyRecordingItemManager&>(manager).applies;
 };
 
 // An item of application `bundle` titled `title`, with a source process unless told otherwise.

@@ -22,7 +22,7 @@ protected:
     }
 
     void activateProfileOrder(IdentifierList hiddenOrder) {
-        ProfileLayout layout;
+        ProfileLayoutSpec layout;
         layout.itemOrder = {{"hidden", std::move(hiddenOrder)}};
         manager->activeProfileLayout.set(layout);
     }

@@ -74,7 +74,7 @@ TEST(SectionKeyTest, AnItemLiesWhollyInOneSectionOrInNone) {
 class RelaunchedProfileItemTest : public MenuBarItemManagerTest {
 protected:
     RelaunchedProfileItemTest() {
-        manager->activeProfileLayout.set(ProfileLayout{
+        manager->activeProfileLayout.set(ProfileLayoutSpec{
             .itemOrder = {{"hidden", {identifier("A"), identifier("D"), identifier("E")}},
                           {"visible", {identifier("B"), identifier("F")}}}});
         manager->activeProfileItemIdentifiers.set(
@@ -156,7 +156,7 @@ TEST_F(RelaunchedProfileItemTest, NothingOutOfPlaceAmongTheSortedChangesNothing)
 class ProfileArrivalsTest : public MenuBarItemManagerTest {
 protected:
     ProfileArrivalsTest() {
-        manager->activeProfileLayout.set(ProfileLayout{});
+        manager->activeProfileLayout.set(ProfileLayoutSpec{});
         manager->activeProfileItemIdentifiers.set({identifier("A"), identifier("B"), identifier("C")});
     }
     // A re-sort a test scheduled runs to its end before the manager goes.
@@ -183,7 +183,7 @@ protected:
 
 TEST_F(ProfileArrivalsTest, ResolvedUnsortedProfileItemsArriveAndTheUnresolvedAreCounted) {
     manager->profileSortedItemIdentifiers.set({identifier("B")});
-    EXPECT_EQ(manager->arrivedProfileItemIdentifiers(items, manager->activeProfileItemIdentifiers.get(),
+    EXPECT_EQ(MenuBarItemManager::profileResortArrivals(items, manager->activeProfileItemIdentifiers.get(),
                                                      manager->profileSortedItemIdentifiers.get()),
               std::set<std::string>{identifier("A")});
     manager->profileSortedItemIdentifiers.set({});
@@ -198,10 +198,10 @@ TEST_F(ProfileArrivalsTest, ResolvedUnsortedProfileItemsArriveAndTheUnresolvedAr
     EXPECT_TRUE(manager->profileResortTask.get());
 }
 
-TEST_F(ProfileArrivalsTest, OwnSpacersNeverArrive) {
+TEST_F(ProfileArrivalsTest, OwnSpacersArriveOnceResolved) {
     const MenuBarItem spacer = itemWithTag({MenuBarItemTag::Namespace::ownApp(), "Vell.Spacer.2", 8, 0});
-    EXPECT_THAT(manager->arrivedProfileItemIdentifiers(std::vector{spacer}, {spacer.tag.tagIdentifier()}, {}),
-                IsEmpty());
+    EXPECT_EQ(MenuBarItemManager::profileResortArrivals(std::vector{spacer}, {spacer.tag.tagIdentifier()}, {}),
+              std::set<std::string>{spacer.tag.tagIdentifier()});
 }
 
 TEST_F(ProfileArrivalsTest, NothingIsLookedAtWhileAReSortIsPendingOrAProfileIsBeingApplied) {
@@ -239,6 +239,7 @@ TEST_F(ProfileArrivalsTest, AReSortReplacesThePendingOneAppliesTheProfileAndThen
 
     manager->scheduleProfileResort();
     EXPECT_TRUE(manager->profileResortTask.get());
+    time.advance(std::chrono::milliseconds(500));
     time.runUntilIdle();
 
     EXPECT_TRUE(*cancelled);

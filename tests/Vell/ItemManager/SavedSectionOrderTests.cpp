@@ -119,11 +119,16 @@ TEST_F(SavedSectionOrderTest, GroupOrderIsStoredAndAppliedWithoutTriggerEntries)
     const SectionOrder grouped{{"hidden", {"com.example.g1:Item", "com.example.g2:Item", kA, kB}}};
     EXPECT_EQ(manager.savedSectionOrder.get(), grouped);
     EXPECT_EQ(storedOrder(), grouped);
-    ASSERT_TRUE(manager.activeProfileLayout.get());
+    ASSERT_EQ(layoutApplies.size(), 1u);
+    const auto& apply = layoutApplies.front();
     const SectionOrder triggerFree{{"hidden", {"com.example.g1:Item", "com.example.g2:Item", kA}}};
-    EXPECT_EQ(manager.activeProfileLayout.get()->sectionOrder, triggerFree);
-    EXPECT_EQ(manager.activeProfileLayout.get()->itemOrder, triggerFree);
-    EXPECT_EQ(manager.activeProfileLayout.get()->itemSectionMap.at(kA), "hidden");
+    EXPECT_EQ(apply.layout.sectionOrder, triggerFree);
+    EXPECT_EQ(apply.layout.itemOrder, triggerFree);
+    EXPECT_EQ(apply.layout.itemSectionMap.at(kA), "hidden");
+    EXPECT_EQ(apply.source, ApplySource::savedOrder);
+    EXPECT_FALSE(apply.isAutomatic || apply.skipsStartupSettlingWait || apply.enforcesConcealedSectionOrder ||
+                 apply.isStillCurrent);
+    EXPECT_FALSE(manager.activeProfileLayout.get()) << "the saved order arms no profile state";
     EXPECT_EQ(manager.profileApplyToken.get(), 0);
     EXPECT_THAT(logLines.sinceLastLook(), Contains("INFO Applying updated group order to live sections"));
 }
@@ -136,7 +141,7 @@ TEST_F(SavedSectionOrderTest, GroupOrderOfTriggerControlledItemsOnlyIsStoredButN
     finish(loop, manager.applyGroupOrderToLiveSections());
 
     EXPECT_EQ(manager.savedSectionOrder.get().at("hidden"), (List{"com.example.g1:Item", "com.example.g2:Item", kA}));
-    EXPECT_FALSE(manager.activeProfileLayout.get());
+    EXPECT_THAT(layoutApplies, IsEmpty());
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("DEBUG applyGroupOrderToLiveSections: skipping live apply, every entry is trigger-controlled"));
 }
