@@ -183,12 +183,6 @@ void ProfileManager::switchToProfile(const UUID& id, const Profile& profile) {
     applyProfile(profile, previousProfileID, false);
 }
 
-void ProfileManager::applyProfile(const Profile& profile, std::optional<UUID> /*previousProfileID*/,
-                                  bool /*afterSectionSort*/) {
-    log_.info("applyProfile entered: name=" + profile.name);
-    if (targets_) applyProfileSettings(profile, *targets_);
-}
-
 bool ProfileManager::updateActiveProfileSectionOrder(const std::string& /*sectionKey*/,
                                                      const std::vector<std::string>& /*identifiers*/) {
     log_.error("updateActiveProfileSectionOrder failed: no active profile");

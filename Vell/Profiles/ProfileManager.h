@@ -9,6 +9,8 @@
 #include "Shared/WindowServer/UUID.h"
 #include "Vell/ItemManager/LayoutBatchLease.h"
 #include "Vell/Profiles/Profile.h"
+#include "Vell/Profiles/ProfileApplyContext.h"
+#include "Vell/Profiles/ProfileApplyTargets.h"
 #include "Vell/Profiles/ProfileDecoder.h"
 #include "Vell/Profiles/ProfileEncoder.h"
 
@@ -24,11 +26,7 @@
 
 namespace vell {
 
-class AppSettings;
 class Hotkey;
-class MenuBarAppearanceManager;
-class MenuBarItemManager;
-class MenuBarItemSpacingManager;
 
 // A profile's file that cannot be read.
 class ProfileReadError : public std::runtime_error {
@@ -44,12 +42,7 @@ public:
 class ProfileManager {
 public:
     // What applying a profile changes, made before the manager's set-up; while the manager lives, they do.
-    struct ApplyTargets {
-        AppSettings& settings;
-        MenuBarItemSpacingManager& spacing;
-        MenuBarItemManager& items;
-        MenuBarAppearanceManager& appearance;
-    };
+    using ApplyTargets = ProfileApplyTargets;
 
     // The folder defaults to "Vell/Profiles" in the application-support folder. Creates the folder when it is
     // missing (logged when that fails; the manager goes on and each later write reports its own error), then
@@ -128,10 +121,17 @@ public:
     // Makes the profile with `id` active and applies it, with the profile active until now as the previous one.
     void switchToProfile(const UUID& id, const Profile& profile);
 
-    // Applies the profile, given the profile that was active before and whether the apply follows the sort of
-    // one section. This form logs "applyProfile entered: name=" and the name and, once set up, pushes the
-    // profile's settings into the live settings.
+    // Applies the profile, given the profile that was active before (its caller has made the profile active) and
+    // whether the apply follows the sort of one section; returns at once, before anything is applied
+    // (ProfileManager+Apply.cpp). Logs "applyProfile entered: name=" and the name, cancels the apply under way,
+    // advances layoutGeneration, takes an explicit-profile lease of the item manager and the apply's context, and
+    // starts the apply in layoutTask: the global and the profile's pre hook, the settings push, the spacing step,
+    // the layout, the profile's and the global post hook, each hook told of the change. A cancelled apply stops
+    // at its next checkpoint between these and releases its lease while it is current; only the apply of the
+    // current generation clears layoutTask at its end. Before the set-up nothing is applied.
     virtual void applyProfile(const Profile& profile, std::optional<UUID> previousProfileID, bool afterSectionSort);
+    // What runs the apply's hooks; copied into each apply when it starts.
+    ProfileHookRun hookRun = &HookRunner::run;
     // Each time a profile has written the per-item hotkeys, at once.
     Publisher<std::monostate> itemHotkeysWrites() const { return itemHotkeysWritten_.publisher(); }
 
@@ -154,12 +154,12 @@ public:
     static Task<bool> applyProfileSpacing(ApplyTargets targets, std::string profileName, LayoutBatchLease lease,
                                           std::weak_ptr<const bool> manager);
 
-    // Applies the active profile again from its file, the item spacing too unless `applySpacing` is false (the
-    // display settings pass false after they changed the spacing themselves). Does nothing while no profile is
-    // active.
-    virtual void reapplyActiveProfile(bool applySpacing) {
-        static_cast<void>(applySpacing);
-    }
+    // Applies the active profile again from its file, with itself as the previous profile; `afterSectionSort`
+    // when the person has just sorted a section. Nothing before the set-up or while no profile is active; a file
+    // that cannot be read or decoded is logged ("reapplyActiveProfile failed: ") and changes nothing.
+    virtual void reapplyActiveProfile(bool afterSectionSort);
+    // The name of the manifest's first entry with `id`.
+    std::optional<std::string> profileName(const UUID& id) const;
 
     // Writes one section's identifiers into the active profile's file; false, logged, when that cannot be done.
     // This form has no profile file to write.
@@ -184,6 +184,8 @@ private:
     bool manifestNeedsPreserving_ = false;
     // Given by the set-up.
     std::optional<ApplyTargets> targets_;
+    // What an apply under way holds the manager by.
+    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace vell

@@ -33,7 +33,9 @@
 namespace vell::test {
 
 // An item manager that writes down the settling requests and the layout applies it is given instead of acting on
-// them: "start <reason>" with the expected bundle identifiers after it, "end <reason>", "layout".
+// them: "start <reason>" with the expected bundle identifiers after it, "end <reason>", and "layout" with its
+// options: "profile" for a profile source, "automatic", "skipping settling", "concealed order", "current" while
+// its continue-check holds as it starts.
 class RecordingSettlingItemManager : public MenuBarItemManager {
 public:
     using MenuBarItemManager::MenuBarItemManager;
@@ -46,14 +48,22 @@ public:
     }
     void cancelStartupSettling(std::string_view reason) override { calls.push_back("end " + std::string(reason)); }
     // Takes as long as `layoutDuration` in virtual time, as a phased apply would.
-    Task<void> applyProfileLayout(ProfileLayout layout, ProfileLayoutApplyOptions /*options*/) override {
-        calls.push_back("layout");
+    Task<void> applyProfileLayout(ProfileLayoutSpec layout, ApplySource source, bool isAutomatic,
+                                  bool skipsStartupSettlingWait, bool enforcesConcealedSectionOrder,
+                                  std::function<bool()> isStillCurrent) override {
+        std::string line = "layout";
+        if (source == ApplySource::profile) line += " profile";
+        if (isAutomatic) line += " automatic";
+        if (skipsStartupSettlingWait) line += " skipping settling";
+        if (enforcesConcealedSectionOrder) line += " concealed order";
+        if (isStillCurrent && isStillCurrent()) line += " current";
+        calls.push_back(std::move(line));
         layouts.push_back(std::move(layout));
         co_await sleepUnlessCancelled(layoutDuration);
     }
 
     std::vector<std::string> calls;
-    std::vector<ProfileLayout> layouts;
+    std::vector<ProfileLayoutSpec> layouts;
     Duration layoutDuration{0};
 };
 
