@@ -110,6 +110,10 @@ MenuBarManager::Dependencies AppState::menuBarManagerDependencies(Platform& plat
     };
 }
 
+ProfileManager::ApplyTargets AppState::profileApplyTargets() {
+    return {settings(), *spacingManager_, *itemManager_, appearanceManager_};
+}
+
 HIDEventManager::Dependencies AppState::hidEventManagerDependencies(ScreenCapture* screenCapture) {
     return {
         .settings = settings_.get(),

@@ -90,7 +90,7 @@ Task<void> AppState::setUpUntilItemManager() {
              ", accessibility = " + std::string(text(appPermissions.accessibility().hasPermission())) +
              ", screenRecording = " + std::string(text(appPermissions.screenRecording().hasPermission())));
 
-    settings().start(self, {*spacingManager_, *itemManager_, *profileManager_});
+    settings().start(self, {*spacingManager_, *itemManager_, *profileManager_}, {{itemGroupManager_, *itemManager_}});
     startMenuBarManager();
     logDebug("setupTask: settings and menuBarManager setup complete");
 
@@ -109,6 +109,7 @@ Task<void> AppState::setUpUntilItemManager() {
 void AppState::setUpFromItemManager() {
     logDebug("setupTask: starting itemManager setup");
     itemManager_->performSetup(*this);
+    profileManager_->performSetup(profileApplyTargets());
 
     logDebug("setupTask: itemManager setup scheduled, invalidating menuBarHeightCache");
     ScreenGeometry::invalidateMenuBarHeightCache();

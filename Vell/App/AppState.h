@@ -127,6 +127,10 @@ public:
     static std::shared_ptr<AppState> create(const Facilities& facilities);
 
     explicit AppState(Managers managers);
+    // What applying a profile changes: the state's settings, item spacing, item manager and appearance
+    // (AppState+Creation.cpp).
+    ProfileManager::ApplyTargets profileApplyTargets();
+
     // The managers only; for the parts that need neither settings nor permissions.
     AppState(std::unique_ptr<MenuBarItemSpacingManager> spacingManager,
              std::unique_ptr<MenuBarItemManager> itemManager, std::unique_ptr<ProfileManager> profileManager);

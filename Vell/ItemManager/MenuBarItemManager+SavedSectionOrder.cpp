@@ -233,7 +233,7 @@ std::optional<std::vector<std::string>> MenuBarItemManager::sortSection(MenuBarS
     if (AppState* state = appState.get(); state && state->profileManager().activeProfileID.get()) {
         ProfileManager& profiles = state->profileManager();
         if (profiles.updateActiveProfileSectionOrder(key, merged)) {
-            profiles.reapplyActiveProfile(false);
+            profiles.reapplyActiveProfile(true);
             return merged;
         }
         storeSavedSectionOrder(previous);

@@ -21,6 +21,10 @@ public:
     // configuration nor a Space's override is read.
     Observable<MenuBarAppearanceConfigurationV2> effectiveConfiguration{Defaults::defaultAppearanceConfiguration()};
 
+    // Makes `configuration` the stored configuration, telling observers only of a change, and stores it under
+    // "MenuBarAppearanceConfigurationV2" either way (MenuBarAppearanceManager+Store.cpp).
+    void setConfiguration(MenuBarAppearanceConfigurationV2 configuration);
+
     // Reads "MenuBarAppearanceConfigurationV2" and "MenuBarAppearanceSpaceOverrides" in their stored form
     // (MenuBarAppearanceCoding.h); one that does not read is logged with why. An absent key is no error.
     void loadConfiguration();

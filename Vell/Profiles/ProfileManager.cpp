@@ -183,21 +183,6 @@ void ProfileManager::switchToProfile(const UUID& id, const Profile& profile) {
     applyProfile(profile, previousProfileID, false);
 }
 
-void ProfileManager::applyProfile(const Profile& profile, std::optional<UUID> /*previousProfileID*/,
-                                  bool /*applySpacing*/) {
-    log_.info("applyProfile entered: name=" + profile.name);
-    PlistDictionary itemHotkeys;
-    for (const auto& [identifier, data] : profile.menuBarLayout.itemHotkeys.value_or(
-             std::map<std::string, std::vector<std::uint8_t>>{})) {
-        itemHotkeys.emplace(identifier, PlistData(data));
-    }
-    PlistDictionary customNames;
-    for (const auto& [identifier, name] : profile.menuBarLayout.customNames) customNames.emplace(identifier, name);
-    defaults_.set(Defaults::rawValue(Defaults::Key::menuBarItemHotkeys), std::move(itemHotkeys));
-    defaults_.set(Defaults::rawValue(Defaults::Key::menuBarItemCustomNames), std::move(customNames));
-    itemHotkeysWritten_.send({});
-}
-
 bool ProfileManager::updateActiveProfileSectionOrder(const std::string& /*sectionKey*/,
                                                      const std::vector<std::string>& /*identifiers*/) {
     log_.error("updateActiveProfileSectionOrder failed: no active profile");

@@ -2,11 +2,15 @@
 
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/PassthroughSubject.h"
+#include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Shared/WindowServer/UUID.h"
+#include "Vell/ItemManager/LayoutBatchLease.h"
 #include "Vell/Profiles/Profile.h"
+#include "Vell/Profiles/ProfileApplyContext.h"
+#include "Vell/Profiles/ProfileApplyTargets.h"
 #include "Vell/Profiles/ProfileDecoder.h"
 #include "Vell/Profiles/ProfileEncoder.h"
 
@@ -37,6 +41,9 @@ public:
 // list in memory keeping the change. Lives on the main thread.
 class ProfileManager {
 public:
+    // What applying a profile changes, made before the manager's set-up; while the manager lives, they do.
+    using ApplyTargets = ProfileApplyTargets;
+
     // The folder defaults to "Vell/Profiles" in the application-support folder. Creates the folder when it is
     // missing (logged when that fails; the manager goes on and each later write reports its own error), then
     // loads the manifest. Applying a profile writes the application's standard settings.
@@ -70,6 +77,10 @@ public:
     Observable<std::map<UUID, std::shared_ptr<Hotkey>>> profileHotkeys{{}};
     // The profile each profile hotkey applies, by the hotkey's identity.
     std::map<const Hotkey*, UUID> hotkeyProfileMap;
+
+    // The start-up, once, from the application's set-up task: keeps what applying a profile changes
+    // (ProfileManager+Apply.cpp). Until then an apply changes nothing.
+    void performSetup(const ApplyTargets& targets);
 
     const std::filesystem::path& profilesDirectory() const { return profilesDirectory_; }
     const std::filesystem::path& manifestFile() const { return manifestFile_; }
@@ -107,25 +118,48 @@ public:
     // Whether a profile chosen in a menu is applied: not while a profile's layout is being applied, and not the
     // active profile again.
     bool acceptsMenuChoice(const UUID& id) const;
-    // Makes the profile with `id` active and applies it, with the profile active until now as the previous one,
-    // leaving the item spacing alone.
+    // Makes the profile with `id` active and applies it, with the profile active until now as the previous one.
     void switchToProfile(const UUID& id, const Profile& profile);
 
-    // Applies the profile's settings, starts the apply of its layout and runs its hooks, given the profile
-    // that was active before and whether to apply the item spacing too. This form logs "applyProfile entered:
-    // name=" and the name, writes the profile's item hotkeys under "MenuBarItemHotkeys" (an empty dictionary when
-    // it has none) and its custom item names under "MenuBarItemCustomNames", then tells itemHotkeysWrites, so
-    // that the menu-bar manager loads the per-item hotkeys anew.
-    virtual void applyProfile(const Profile& profile, std::optional<UUID> previousProfileID, bool applySpacing);
+    // Applies the profile, given the profile that was active before (its caller has made the profile active) and
+    // whether the apply follows the sort of one section; returns at once, before anything is applied
+    // (ProfileManager+Apply.cpp). Logs "applyProfile entered: name=" and the name, cancels the apply under way,
+    // advances layoutGeneration, takes an explicit-profile lease of the item manager and the apply's context, and
+    // starts the apply in layoutTask: the global and the profile's pre hook, the settings push, the spacing step,
+    // the layout, the profile's and the global post hook, each hook told of the change. A cancelled apply stops
+    // at its next checkpoint between these and releases its lease while it is current; only the apply of the
+    // current generation clears layoutTask at its end. Before the set-up nothing is applied.
+    virtual void applyProfile(const Profile& profile, std::optional<UUID> previousProfileID, bool afterSectionSort);
+    // What runs the apply's hooks; copied into each apply when it starts.
+    ProfileHookRun hookRun = &HookRunner::run;
     // Each time a profile has written the per-item hotkeys, at once.
     Publisher<std::monostate> itemHotkeysWrites() const { return itemHotkeysWritten_.publisher(); }
 
-    // Applies the active profile again from its file, the item spacing too unless `applySpacing` is false (the
-    // display settings pass false after they changed the spacing themselves). Does nothing while no profile is
-    // active.
-    virtual void reapplyActiveProfile(bool applySpacing) {
-        static_cast<void>(applySpacing);
-    }
+    // Pushes the profile's settings into the live settings, in one pass that never suspends
+    // (ProfileManager+SettingsPush.cpp): the general and advanced settings; the profile's hotkeys under
+    // "Hotkeys" as it holds them; every global hotkey assigned its combination from them, none for an action they
+    // lack, while one that does not decode is logged and keeps its binding; the template and, with the display
+    // settings' spacing reaction suspended, the per-display configurations, then the two spacing preferences;
+    // the appearance; the item names, and the item hotkeys (an empty dictionary for none), which are then loaded
+    // anew; and the new-items placement when the profile has one.
+    void applyProfileSettings(const Profile& profile, const ApplyTargets& targets);
+
+    // The spacing step of an apply (ProfileManager+Spacing.cpp): brings the system's item spacing to the active
+    // display's configured offset (not a finite number: 0; clamped to -16...16, rounded half away from zero),
+    // asking first where a relaunch is due, with the item manager's settling around it. A display without UUID,
+    // or a declined relaunch, changes nothing (a decline writes the spacing in force back to the display). False
+    // once the apply was cancelled while the spacing was applied: the settling is then ended and `lease` released
+    // while current. The targets are the manager's own: once `manager` is gone while the spacing is applied, the
+    // step stops without touching them.
+    static Task<bool> applyProfileSpacing(ApplyTargets targets, std::string profileName, LayoutBatchLease lease,
+                                          std::weak_ptr<const bool> manager);
+
+    // Applies the active profile again from its file, with itself as the previous profile; `afterSectionSort`
+    // when the person has just sorted a section. Nothing before the set-up or while no profile is active; a file
+    // that cannot be read or decoded is logged ("reapplyActiveProfile failed: ") and changes nothing.
+    virtual void reapplyActiveProfile(bool afterSectionSort);
+    // The name of the manifest's first entry with `id`.
+    std::optional<std::string> profileName(const UUID& id) const;
 
     // Writes one section's identifiers into the active profile's file; false, logged, when that cannot be done.
     // This form has no profile file to write.
@@ -148,6 +182,10 @@ private:
     const std::filesystem::path manifestFile_;
     // The manifest on disk did not read whole and has not been copied aside yet.
     bool manifestNeedsPreserving_ = false;
+    // Given by the set-up.
+    std::optional<ApplyTargets> targets_;
+    // What an apply under way holds the manager by.
+    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace vell

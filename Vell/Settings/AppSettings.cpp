@@ -3,7 +3,8 @@
 namespace vell {
 
 AppSettings::AppSettings(const Facilities& facilities)
-    : advanced_(facilities.notificationCenter, facilities.resyncLogging, facilities.defaults),
+    : defaults_(facilities.defaults),
+      advanced_(facilities.notificationCenter, facilities.resyncLogging, facilities.defaults),
       general_(facilities.notificationCenter, facilities.defaults),
       hotkeys_(facilities.hotKeys, facilities.defaults),
       displaySettings_(facilities.screens, facilities.bridging, facilities.workspace, facilities.notificationCenter,
@@ -11,7 +12,8 @@ AppSettings::AppSettings(const Facilities& facilities)
       triggers_(facilities.defaults) {}
 
 void AppSettings::start(std::weak_ptr<HotkeyResponder> hotkeyResponder,
-                        const DisplaySettingsManager::SpacingTargets& spacing) {
+                        const DisplaySettingsManager::SpacingTargets& spacing, std::optional<ResetTargets> resets) {
+    if (resets) resets_.emplace(*resets);
     advanced_.loadInitialState();
     advanced_.subscribeToExternalChanges();
 

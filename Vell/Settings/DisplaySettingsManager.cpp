@@ -50,7 +50,7 @@ void DisplaySettingsManager::setConfigurations(DisplayConfigurations configurati
     writeJSON(
         Defaults::Key::displayZelBarConfigurations,
         [&] { return encodeDisplayConfigurations(configurations_.get()); }, "Failed to encode per-display configurations: ");
-    if (!isSpacingReactionSuspended_) applyActiveDisplaySpacing("configurationsChanged");
+    if (!isSpacingReactionSuspended) applyActiveDisplaySpacing("configurationsChanged");
 }
 
 void DisplaySettingsManager::setGlobalConfiguration(const DisplayZelBarConfiguration& configuration) {
@@ -163,9 +163,9 @@ void DisplaySettingsManager::setItemSpacingOffsetForActiveDisplay(std::int64_t o
     DisplayZelBarConfiguration entry = configuration(*uuid);
     entry.itemSpacingOffset = static_cast<double>(std::clamp<std::int64_t>(offset, -16, 16));
     updated[*uuid] = entry;
-    isSpacingReactionSuspended_ = true;
+    isSpacingReactionSuspended = true;
     setConfigurations(std::move(updated));
-    isSpacingReactionSuspended_ = false;
+    isSpacingReactionSuspended = false;
 }
 
 std::vector<DisplaySettingsManager::ConnectedDisplay> DisplaySettingsManager::connectedDisplays() const {

@@ -97,6 +97,9 @@ public:
 
     // Set by the display settings pane around a spacing change it has confirmed with the person itself.
     bool isCommittingUserSpacingChange = false;
+    // While true, a change of `configurations` does not start the spacing reaction: set around an assignment of
+    // configurations whose offsets are applied elsewhere, and set back to false by whoever set it.
+    bool isSpacingReactionSuspended = false;
 
     // Lookups.
     // The display's entry; the template when it has none or no UUID.
@@ -157,6 +160,8 @@ public:
 
     // The system's item spacing, when it is an integer.
     std::optional<std::int64_t> readSystemItemSpacing() const;
+    // The UUID text of the display with the active menu bar; none when the window server gives it none.
+    std::optional<std::string> activeDisplayUUID() const;
 
 private:
     struct ConnectedDisplay {
@@ -181,7 +186,6 @@ private:
     // Screens with a UUID, in screen order.
     std::vector<ConnectedDisplay> connectedDisplays() const;
     std::optional<std::string> displayUUID(DisplayID display) const;
-    std::optional<std::string> activeDisplayUUID() const;
 
     // Setters.
     void updateConfiguration(const std::string& displayUUID,
@@ -216,8 +220,6 @@ private:
     TaskHandle<void> screenParametersTask_;
     // None before the start.
     std::optional<SpacingTargets> targets_;
-    // While true, a change of `configurations` does not start the spacing reaction.
-    bool isSpacingReactionSuspended_ = false;
     // The spacing relaunches under way; those left when the manager goes are cancelled.
     TaskSet spacingRelaunches_;
 };

@@ -217,7 +217,7 @@ TEST_F(HotkeyTest, AProfileHotkeySwitchesToItsProfileUnlessThatIsActiveOrALayout
     EXPECT_EQ(profileManager.applied[0].id, work);
     EXPECT_EQ(profileManager.applied[0].previousProfileID, home);
     EXPECT_EQ(profileManager.applied[0].activeProfileID, work) << "made active before it is applied";
-    EXPECT_FALSE(profileManager.applied[0].applySpacing);
+    EXPECT_FALSE(profileManager.applied[0].afterSectionSort);
 
     type(kSpace, EventFlags::command);
     EXPECT_EQ(profileManager.applied.size(), 1u) << "it is the active one now";

@@ -34,13 +34,13 @@ public:
         UUID id;
         std::optional<UUID> previousProfileID;
         std::optional<UUID> activeProfileID;
-        bool applySpacing;
+        bool afterSectionSort;
     };
 
     explicit RecordingProfileManager(std::filesystem::path folder) : ProfileManager(std::move(folder)) {}
 
-    void applyProfile(const Profile& profile, std::optional<UUID> previousProfileID, bool applySpacing) override {
-        applied.push_back({profile.id, previousProfileID, activeProfileID.get(), applySpacing});
+    void applyProfile(const Profile& profile, std::optional<UUID> previousProfileID, bool afterSectionSort) override {
+        applied.push_back({profile.id, previousProfileID, activeProfileID.get(), afterSectionSort});
     }
 
     std::vector<Apply> applied;

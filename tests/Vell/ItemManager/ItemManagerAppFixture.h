@@ -19,7 +19,8 @@
 
 namespace vell::test {
 
-// A profile manager with an active profile that takes or refuses section updates, and counts re-applies.
+// A profile manager with an active profile that takes or refuses section updates, and keeps the flag of each
+// re-apply.
 class SectionOrderProfileManager : public ProfileManager {
 public:
     void activate() { activeProfileID.set(UUID::parse("8F1C2A34-5B6D-4E7F-8091-A2B3C4D5E6F7")); }
@@ -28,14 +29,11 @@ public:
         updates.emplace_back(sectionKey, identifiers);
         return acceptsUpdates;
     }
-    void reapplyActiveProfile(bool applySpacing) override {
-        static_cast<void>(applySpacing);
-        ++reapplyCount;
-    }
+    void reapplyActiveProfile(bool afterSectionSort) override { reapplied.push_back(afterSectionSort); }
 
     bool acceptsUpdates = true;
     std::vector<std::pair<std::string, std::vector<std::string>>> updates;
-    int reapplyCount = 0;
+    std::vector<bool> reapplied;
 };
 
 // An item manager that keeps the arguments of every layout apply it is asked for, then applies as usual.

@@ -194,7 +194,7 @@ TEST_F(SortSectionTest, HandsTheListToTheActiveProfileAndRollsBackWhenItRefuses)
     EXPECT_EQ(manager.sortSection(MenuBarSectionName::hidden), sorted);
     ASSERT_EQ(profiles->updates.size(), 1u);
     EXPECT_EQ(profiles->updates[0], std::make_pair(std::string("hidden"), sorted));
-    EXPECT_EQ(profiles->reapplyCount, 1);
+    EXPECT_THAT(profiles->reapplied, ElementsAre(true)) << "the re-apply follows a section sort";
     EXPECT_FALSE(manager.enforceConcealedSectionOrderOnNextSavedApply.get());
 
     const SectionOrder before{{"hidden", {"closed:C", "com.example.b:Item"}}};
@@ -204,7 +204,7 @@ TEST_F(SortSectionTest, HandsTheListToTheActiveProfileAndRollsBackWhenItRefuses)
     EXPECT_EQ(manager.sortSection(MenuBarSectionName::hidden), std::nullopt);
     EXPECT_EQ(manager.savedSectionOrder.get(), before);
     EXPECT_EQ(storedOrder(), before);
-    EXPECT_EQ(profiles->reapplyCount, 1);
+    EXPECT_EQ(profiles->reapplied.size(), 1u);
     EXPECT_THAT(logLines.sinceLastLook(), Contains("ERROR sortSection: profile update failed; rolled back savedSectionOrder"));
 }
 

@@ -7,6 +7,7 @@ namespace vell::test {
 namespace {
 
 using ::testing::Contains;
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsSupersetOf;
 using ::testing::Not;
@@ -99,7 +100,7 @@ TEST_F(SettlingTest, TheEndReappliesTheActiveProfileBeforeRestoring) {
     setCache({appItem("com.example.a")}, {});
     manager.startSettling("appLaunch", {"com.example.a"}, std::chrono::seconds(8));
     settle();
-    EXPECT_EQ(profiles->reapplyCount, 1);
+    EXPECT_THAT(profiles->reapplied, ElementsAre(false));
     EXPECT_THAT(logLines.sinceLastLook(), Contains("INFO appLaunch: applying active display profile after settling"));
 }
 

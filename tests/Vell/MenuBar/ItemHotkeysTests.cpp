@@ -183,9 +183,9 @@ TEST_F(ItemHotkeysTest, AppliedProfilesWriteTheirItemHotkeysAndNamesAndReloadThe
     Profile profile{*UUID::parse("6F9619FF-8B86-D011-B42D-00C04FC964FF"), "Work", {}};
     profile.menuBarLayout.customNames = {{"com.example.a:A", "Alpha"}};
     profile.menuBarLayout.itemHotkeys = std::map<std::string, std::vector<std::uint8_t>>{{"com.example.z:Z", plistDataOf("[4,3]")}};
-    profileManager.ProfileManager::applyProfile(profile, std::nullopt, false);
+    profileManager.applyProfileSettings(profile, appState->profileApplyTargets());
 
-    EXPECT_THAT(profiles.sinceLastLook(), ElementsAre("INFO applyProfile entered: name=Work"));
+    EXPECT_TRUE(profiles.sinceLastLook().empty());
     EXPECT_EQ(stored(), (PlistDictionary{{"com.example.z:Z", plistDataOf("[4,3]")}}));
     EXPECT_EQ(defaults.dictionaryValue("MenuBarItemCustomNames"), (PlistDictionary{{"com.example.a:A", std::string("Alpha")}}));
     EXPECT_EQ(hotkeyOf("com.example.a:A")->keyCombination(), std::nullopt);
@@ -193,7 +193,7 @@ TEST_F(ItemHotkeysTest, AppliedProfilesWriteTheirItemHotkeysAndNamesAndReloadThe
     EXPECT_FALSE(held(kCommandSpace));
 
     profile.menuBarLayout.itemHotkeys.reset();
-    profileManager.ProfileManager::applyProfile(profile, std::nullopt, false);
+    profileManager.applyProfileSettings(profile, appState->profileApplyTargets());
     EXPECT_EQ(stored(), PlistDictionary{}) << "a profile without item hotkeys clears them";
     EXPECT_THAT(identifiers(), ElementsAre("com.example.a:A"));
 }

@@ -234,7 +234,7 @@ TEST_F(SecondaryContextMenuTest, AProfileIsAppliedFromItsFileOnlyWhenItIsNotActi
     EXPECT_EQ(apply.id, kWork);
     EXPECT_EQ(apply.previousProfileID, kHome);
     EXPECT_EQ(apply.activeProfileID, kWork) << "marked active before it is applied";
-    EXPECT_FALSE(apply.applySpacing);
+    EXPECT_FALSE(apply.afterSectionSort);
     EXPECT_EQ(profileManager.activeProfileID.get(), kWork);
     EXPECT_TRUE(managerLines.sinceLastLook().empty());
 }

@@ -64,7 +64,7 @@ private:
 class RecordingProfileManager : public ProfileManager {
 public:
     std::vector<bool> reapplied;
-    void reapplyActiveProfile(bool applySpacing) override { reapplied.push_back(applySpacing); }
+    void reapplyActiveProfile(bool afterSectionSort) override { reapplied.push_back(afterSectionSort); }
 };
 
 // The answer to one alert, and what the alert said.

@@ -1,0 +1,154 @@
+#include "Platform/Notifications/NotificationCenter.h"
+#include "Vell/App/AppState.h"
+#include "Vell/ItemGroups/MenuBarItemGroupCoding.h"
+#include "Vell/Settings/AppSettings.h"
+#include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Support/PlistDataOfText.h"
+#include "tests/Support/StandardDefaults.h"
+#include "tests/Vell/Items/Support/ItemReaderOver.h"
+#include "tests/Vell/Settings/TestAppSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vell {
+namespace {
+
+using test::plistDataOf;
+
+const MenuBarItemGroupSet kSuppressingGroups{1, {}, {"com.example"}};
+const NewItemsPlacement kVisiblePlacement{"visible", std::nullopt, NewItemsPlacement::Relation::sectionDefault};
+
+// Settings on a simulated Mac that differ from the built-in ones in every model, loaded by the settings' start
+// with what the resets put back, or by the models' own loads without it.
+class AppSettingsResetTest : public sim::test::SimulatedMacTest {
+protected:
+    static UserDefaults& seeded(UserDefaults& defaults) {
+        defaults.set("ShowOnHover", true);
+        defaults.set("RehideInterval", 30.0);
+        defaults.set("EnableAlwaysHiddenSection", true);
+        defaults.set("IconRefreshInterval", 1.0);
+        defaults.set("AlwaysUseAppIconForMenuBarItems", true);
+        defaults.set("SurfaceItemsSeekingAttention", true);
+        defaults.set("Hotkeys", PlistDictionary{{"ToggleHiddenSection", plistDataOf("[49,8]")}});
+        defaults.set("MenuBarItemHotkeys", PlistDictionary{{"com.example.clock:Clock", plistDataOf("[4,3]")}});
+        defaults.set("ProfileHotkeys", PlistDictionary{{"6F9619FF-8B86-D011-B42D-00C04FC964FF", plistDataOf("[5,3]")}});
+        defaults.set("ConfirmSpacingRelaunch", false);
+        defaults.set("SpacingApplyMode", std::string("writeOnly"));
+        defaults.set("UnconfirmedSpacingProfileScope", std::string("allProfiles"));
+        defaults.set("MenuBarItemGroups", encodeMenuBarItemGroupSet(kSuppressingGroups));
+        return defaults;
+    }
+
+    AppSettingsResetTest() { systemDefaults.removeDomain(); }
+    ~AppSettingsResetTest() override {
+        appState.reset();
+        settle();
+    }
+
+    void load(bool withTargets) {
+        AppSettings& models = settings();
+        appState->itemManager().applyProfileNewItemsPlacement(kVisiblePlacement);
+        if (withTargets) {
+            models.start(appState, {appState->spacingManager(), appState->itemManager(), appState->profileManager()},
+                         {{appState->itemGroupManager(), appState->itemManager()}});
+        } else {
+            models.advanced().loadInitialState();
+            models.general().loadInitialState();
+        }
+        DisplayZelBarConfiguration spaced;
+        spaced.itemSpacingOffset = 4;
+        models.displaySettings().setGlobalConfiguration(spaced);
+        models.displaySettings().setConfigurations({{"37D8832A-2D66-02CA-B9F7-8F30A301B230", spaced}});
+        settle();
+    }
+    AppSettings& settings() { return appState->settings(); }
+    std::shared_ptr<AppState> makeAppState() {
+        return std::make_shared<AppState>(AppState::Managers{
+            .settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults, itemService),
+            .permissions = nullptr,
+            .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults, platform.workspace()),
+            .itemManager = std::make_unique<MenuBarItemManager>(platform, reader, defaults),
+            .profileManager = std::make_unique<ProfileManager>(),
+            .defaults = &defaults,
+        });
+    }
+
+    test::FreshStandardDefaults standardDefaults;
+    UserDefaults& defaults = seeded(standardDefaults.defaults());
+    UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
+    NotificationCenter notifications{loop};
+    Pellis::Connection itemService{DiagnosticLogger::shared()};
+    MenuBarItemReader reader = test::itemReaderOver(platform, itemService, defaults);
+    std::shared_ptr<AppState> appState = makeAppState();
+};
+
+TEST_F(AppSettingsResetTest, EachResetStoresItsModelsBuiltInValuesAndLeavesTheRest) {
+    const struct Case {
+        const char* name;
+        bool withTargets;
+        std::function<void(AppSettings&)> reset;
+        std::vector<std::pair<std::string, std::optional<PlistValue>>> stored;
+        std::function<void(AppState&)> check;
+    } cases[] = {
+        {"general", true, &AppSettings::resetGeneral,
+         {{"ShowOnHover", false}, {"RehideInterval", 15.0}, {"EnableAlwaysHiddenSection", true},
+          {"MenuBarItemGroups", encodeMenuBarItemGroupSet(MenuBarItemGroupSet::empty())}},
+         [](AppState& state) { EXPECT_EQ(state.itemGroupManager().groupSet.get(), MenuBarItemGroupSet::empty()); }},
+        {"general without reset targets", false, &AppSettings::resetGeneral,
+         {{"ShowOnHover", false}, {"MenuBarItemGroups", encodeMenuBarItemGroupSet(kSuppressingGroups)}},
+         [](AppState& state) { EXPECT_EQ(state.itemGroupManager().groupSet.get(), kSuppressingGroups); }},
+        {"advanced", true, &AppSettings::resetAdvanced,
+         {{"EnableAlwaysHiddenSection", false}, {"IconRefreshInterval", 0.25},
+          {"AlwaysUseAppIconForMenuBarItems", true}, {"SurfaceItemsSeekingAttention", true}, {"ShowOnHover", true}},
+         [](AppState& state) {
+             EXPECT_EQ(state.itemManager().newItemsPlacement.get(), NewItemsPlacement{});
+             EXPECT_TRUE(state.settings().advanced().alwaysUseAppIconForMenuBarItems.get());
+         }},
+        {"advanced without reset targets", false, &AppSettings::resetAdvanced,
+         {{"EnableAlwaysHiddenSection", false}},
+         [](AppState& state) { EXPECT_EQ(state.itemManager().newItemsPlacement.get(), kVisiblePlacement); }},
+        {"hotkeys", true, &AppSettings::resetHotkeys,
+         {{"Hotkeys", PlistDictionary{}},
+          {"MenuBarItemHotkeys", PlistDictionary{{"com.example.clock:Clock", plistDataOf("[4,3]")}}},
+          {"ProfileHotkeys", PlistDictionary{{"6F9619FF-8B86-D011-B42D-00C04FC964FF", plistDataOf("[5,3]")}}}},
+         [](AppState& state) {
+             for (const auto& hotkey : state.settings().hotkeys().hotkeys()) {
+                 EXPECT_EQ(hotkey->keyCombination(), std::nullopt);
+                 EXPECT_EQ(hotkey->listener(), nullptr) << "nothing stays registered";
+             }
+         }},
+        {"display settings", true, &AppSettings::resetDisplaySettings,
+         {{"ConfirmSpacingRelaunch", true}, {"SpacingApplyMode", std::string("relaunchApps")},
+          {"UnconfirmedSpacingProfileScope", std::string("activeProfile")}},
+         [](AppState& state) {
+             const DisplaySettingsManager& displays = state.settings().displaySettings();
+             EXPECT_TRUE(displays.configurations().empty());
+             EXPECT_EQ(displays.globalConfiguration(), DisplayZelBarConfiguration{});
+             EXPECT_FALSE(displays.knownDisplays().empty()) << "the displays seen stay known";
+         }},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        standardDefaults.defaults().removeDomain();
+        seeded(defaults);
+        appState = makeAppState();
+        settle();
+        load(row.withTargets);
+
+        row.reset(settings());
+        settle();
+
+        for (const auto& [key, value] : row.stored) {
+            EXPECT_EQ(defaults.value(key), value) << key;
+        }
+        row.check(*appState);
+    }
+}
+
+}  // namespace
+}  // namespace vell
