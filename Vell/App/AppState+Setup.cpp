@@ -125,6 +125,7 @@ void AppState::setUpFromItemManager() {
     const std::shared_ptr<AppState> self = shared_from_this();
     updatesManager_.performSetup(self);
     userNotificationManager_.performSetup(self);
+    profileManager_->performSetup(*itemManager_);
     configureCancellables();
 
     logDebug("setupTask: AppState setup sequence complete");
