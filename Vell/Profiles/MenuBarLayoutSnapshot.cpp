@@ -18,13 +18,26 @@ bool listsSectionKey(const SectionOrder& order) {
 
 std::map<std::string, std::string> MenuBarLayoutSnapshot::effectiveItemSectionMap() const {
     if (itemSectionMap) return *itemSectionMap;
-    const SectionOrder& chosen = itemOrder && listsSectionKey(*itemOrder) ? *itemOrder : savedSectionOrder;
     std::map<std::string, std::string> sections;
-    for (const auto& [sectionKey, identifiers] : LayoutSolver::profileItemIdentifiers(chosen, {})) {
+    for (const auto& [sectionKey, identifiers] : LayoutSolver::profileItemIdentifiers(arrangingOrder(), {})) {
         if (!menuBarSectionName(sectionKey)) continue;
         for (const std::string& identifier : identifiers) sections.emplace(identifier, sectionKey);
     }
     return sections;
+}
+
+const SectionOrder& MenuBarLayoutSnapshot::arrangingOrder() const {
+    return itemOrder && listsSectionKey(*itemOrder) ? *itemOrder : savedSectionOrder;
+}
+
+ProfileLayout MenuBarLayoutSnapshot::layoutSpec() const {
+    return ProfileLayout{
+        .pinnedHidden = {pinnedHiddenBundleIDs.begin(), pinnedHiddenBundleIDs.end()},
+        .pinnedAlwaysHidden = {pinnedAlwaysHiddenBundleIDs.begin(), pinnedAlwaysHiddenBundleIDs.end()},
+        .sectionOrder = savedSectionOrder,
+        .itemSectionMap = effectiveItemSectionMap(),
+        .itemOrder = LayoutSolver::profileItemIdentifiers(arrangingOrder(), {}),
+    };
 }
 
 }  // namespace vell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Vell/ItemManager/NewItemsPlacement.h"
+#include "Vell/ItemManager/ProfileLayout.h"
 #include "Vell/ItemManager/SectionOrder.h"
 
 #include <cstdint>
@@ -27,6 +28,11 @@ struct MenuBarLayoutSnapshot {
     // `itemOrder` when it lists a section, else `savedSectionOrder`, cleaned of what a profile never arranges
     // with each item under its first section only, and inverted.
     std::map<std::string, std::string> effectiveItemSectionMap() const;
+    // The order that arranges the items: `itemOrder` when it lists a section, else `savedSectionOrder`.
+    const SectionOrder& arrangingOrder() const;
+    // What the item manager keeps as the active profile's layout: the pinned applications, the saved order, the
+    // effective item-to-section map and the arranging order cleaned of what a profile never arranges.
+    ProfileLayout layoutSpec() const;
 };
 
 }  // namespace vell

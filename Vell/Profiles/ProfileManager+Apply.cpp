@@ -80,7 +80,10 @@ Task<void> performProfileApply(ProfileApplyContext context) {
 
 }  // namespace
 
-void ProfileManager::performSetup(const ApplyTargets& targets) { targets_.emplace(targets); }
+void ProfileManager::performSetup(const ApplyTargets& targets) {
+    targets_.emplace(targets);
+    repairPersistedLayoutsIfNeeded(targets.items);
+}
 
 std::optional<std::string> ProfileManager::profileName(const UUID& id) const {
     const std::vector<ProfileMetadata>& entries = profiles.get();

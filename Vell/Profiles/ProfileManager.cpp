@@ -19,17 +19,6 @@ std::filesystem::path chosenProfilesDirectory(std::optional<std::filesystem::pat
     return given ? std::move(*given) : applicationSupportDirectory() / "Vell" / "Profiles";
 }
 
-// The whole file; ProfileReadError saying why when it cannot be read.
-std::string profileFileContents(const std::filesystem::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    std::ostringstream contents;
-    if (stream) contents << stream.rdbuf();
-    if (!stream || stream.bad()) {
-        throw ProfileReadError("cannot read " + file.string() + ": " + std::generic_category().message(errno));
-    }
-    return contents.str();
-}
-
 // "20261219T200102Z": a time that sorts and is allowed in any file name.
 std::string compactUTCTime(WallInstant time) {
     std::string text = iso8601Text(time);
@@ -48,12 +37,22 @@ ProfileManager::ProfileManager(std::optional<std::filesystem::path> profilesDire
     loadManifest();
 }
 
+std::string ProfileManager::fileContents(const std::filesystem::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    std::ostringstream contents;
+    if (stream) contents << stream.rdbuf();
+    if (!stream || stream.bad()) {
+        throw ProfileReadError("cannot read " + file.string() + ": " + std::generic_category().message(errno));
+    }
+    return contents.str();
+}
+
 std::filesystem::path ProfileManager::profileFile(const UUID& id) const {
     return profilesDirectory_ / (id.string() + ".json");
 }
 
 Profile ProfileManager::loadProfile(const UUID& id) const {
-    Profile profile = decoder_.decode(profileFileContents(profileFile(id)));
+    Profile profile = decoder_.decode(fileContents(profileFile(id)));
     // The file's name is the identity the manifest knows it by, also for a file that names none or another.
     profile.id = id;
     return profile;
@@ -79,7 +78,7 @@ void ProfileManager::loadManifest() {
         return;
     }
     try {
-        ManifestRead read = decoder_.decodeManifest(profileFileContents(manifestFile_));
+        ManifestRead read = decoder_.decodeManifest(fileContents(manifestFile_));
         for (const ManifestRead::UnreadableEntry& entry : read.unreadable) {
             log_.error("Failed to load profiles manifest: entry " + std::to_string(entry.index) + ": " + entry.error);
         }
@@ -181,12 +180,6 @@ void ProfileManager::switchToProfile(const UUID& id, const Profile& profile) {
     const std::optional<UUID> previousProfileID = activeProfileID.get();
     activeProfileID.set(id);
     applyProfile(profile, previousProfileID, false);
-}
-
-bool ProfileManager::updateActiveProfileSectionOrder(const std::string& /*sectionKey*/,
-                                                     const std::vector<std::string>& /*identifiers*/) {
-    log_.error("updateActiveProfileSectionOrder failed: no active profile");
-    return false;
 }
 
 }  // namespace vell

@@ -3,6 +3,7 @@
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/PassthroughSubject.h"
 #include "Platform/Concurrency/Task.h"
+#include "Platform/Bundle/Bundle.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Shared/Diagnostics/DiagLog.h"
@@ -13,9 +14,13 @@
 #include "Vell/Profiles/ProfileApplyTargets.h"
 #include "Vell/Profiles/ProfileDecoder.h"
 #include "Vell/Profiles/ProfileEncoder.h"
+#include "Vell/Profiles/ProfileCaptureSources.h"
+#include "Vell/Settings/HookPhase.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <map>
 #include <optional>
@@ -79,7 +84,8 @@ public:
     std::map<const Hotkey*, UUID> hotkeyProfileMap;
 
     // The start-up, once, from the application's set-up task: keeps what applying a profile changes
-    // (ProfileManager+Apply.cpp). Until then an apply changes nothing.
+    // (ProfileManager+Apply.cpp), then repairs the stored layouts once per build. Until then an apply changes
+    // nothing.
     void performSetup(const ApplyTargets& targets);
 
     const std::filesystem::path& profilesDirectory() const { return profilesDirectory_; }
@@ -161,17 +167,67 @@ public:
     // The name of the manifest's first entry with `id`.
     std::optional<std::string> profileName(const UUID& id) const;
 
-    // Writes one section's identifiers into the active profile's file; false, logged, when that cannot be done.
-    // This form has no profile file to write.
+    // Capturing the live state (ProfileManager+Capture.cpp). Every operation runs on the main thread and writes
+    // synchronously.
+    //
+    // Overwrites the profile's snapshots, global hotkeys, display settings and appearance with the live ones;
+    // leaves its identity, dates, layout and hooks. Writes nothing.
+    void captureCurrentSettings(Profile& profile, AppSettings& settings,
+                                const MenuBarAppearanceManager& appearance) const;
+    // The stored layout values (a missing or ill-formed one read as empty) with the live order of the item
+    // cache, its inversion and the new-items placement.
+    MenuBarLayoutSnapshot captureLayoutSnapshot(MenuBarItemManager& itemManager) const;
+    // Stores a new profile made from the live state, its file before its entry; not made active.
+    void createProfile(const std::string& name, const ProfileCaptureSources& sources);
+    // Replaces the stored profile's captured state with the live one, keeping its identity, name, creation date,
+    // associations and hooks, makes it active and re-arms the item manager with its layout. Nothing for an id
+    // without entry. A failure after the stand-in profile was stored leaves it listed.
+    void updateProfileFromCurrentState(const UUID& id, const ProfileCaptureSources& sources);
+    // Replaces only the stored layout with the live one; re-arms the item manager when the profile is active.
+    void refreshProfileLayout(const UUID& id, MenuBarItemManager& itemManager);
+
+    // Targeted edits of stored profiles (ProfileManager+StoredEdits.cpp).
+    //
+    // Writes one section's identifiers ("visible", "hidden" or "alwaysHidden") into the active profile's saved
+    // order and item order (made from the saved order when it has none). False without an active profile, and,
+    // logged, when the file cannot be read or written.
     virtual bool updateActiveProfileSectionOrder(const std::string& sectionKey,
                                                  const std::vector<std::string>& identifiers);
+    // Sets the display's item spacing, clamped to -16...16, in every profile; a profile without the display gets
+    // it with the built-in configuration. Every file is read before any is written: an unreadable one throws and
+    // changes nothing; a write failure throws, the profiles written before it staying changed.
+    void setSpacingOffsetInAllProfiles(const std::string& displayUUID, double offset);
+    // Sets the global display configuration of every profile, and, with `replaceListedDisplays`, that of every
+    // display a profile lists. Reads and writes as the spacing edit does.
+    void applyGlobalDisplayConfigurationToAllProfiles(const DisplayZelBarConfiguration& configuration,
+                                                      bool replaceListedDisplays);
+    // The profile's hooks; none when it has none or its file does not read.
+    ProfileAutomation loadAutomation(const UUID& id) const;
+    // Sets or, with none, removes the hook of `phase`; a profile left without hooks stores none.
+    void saveAutomation(std::optional<HookScript> hook, HookPhase phase, const UUID& id);
+
+    // The stored layouts brought into the current form (ProfileManager+LayoutRepair.cpp).
+    //
+    // Repairs them when the bundle's build ("CFBundleVersion", else "unknown") differs from the one stored under
+    // "ProfileLayoutRepairBuild", then stores the build, whatever the repair met.
+    void repairPersistedLayoutsIfNeeded(const MenuBarItemManager& itemManager, const Bundle& bundle = Bundle::main());
+    // Canonicalises and cleans each listed profile's orders and keeps only the map's identifiers that the cleaned
+    // order lists, rewriting a file only when its layout changed. The number of files rewritten; never throws.
+    std::size_t repairPersistedLayouts(const MenuBarItemManager& itemManager);
 
 private:
+    // The whole file; ProfileReadError saying why when it cannot be read.
+    static std::string fileContents(const std::filesystem::path& file);
     void writeProfileFile(const Profile& profile) const;
     // Copies a damaged manifest aside once, before it is first replaced; false when that failed.
     bool preserveDamagedManifest();
     // The profile hotkeys come with the automatic switching of profiles; until then there is none to register.
     void registerProfileHotkeys() {}
+    // Reads every listed profile, then changes and writes each in manifest order with one modification time,
+    // then brings their entries' dates up to date and saves the manifest.
+    void editAllProfiles(const std::function<void(Profile&)>& edit);
+    // Hands the captured layout to the item manager as the active profile's, moving nothing.
+    void rearmItemManager(MenuBarItemManager& itemManager, const MenuBarLayoutSnapshot& layout) const;
 
     const DiagLog log_{"ProfileManager"};
     UserDefaults& defaults_;

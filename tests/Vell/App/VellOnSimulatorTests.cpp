@@ -1126,5 +1126,57 @@ TEST_F(VellApplyingSpacingTest, TheSpacingIsAppliedAndTheOwnersOfItemsRestartedB
     EXPECT_EQ(clockAfter->pid, clock->pid) << "Control Center is the system's and keeps its process";
 }
 
+// Two stored profiles, before the first start of this build: "Desk" with a saved order under an aliased namespace,
+// "Sofa" with one already in the current form.
+class VellRepairingProfilesOnSimulatorTest : public VellWithDiagnosticLogTest {
+protected:
+    static constexpr char kDeskFile[] = "6F9619FF-8B86-D011-B42D-00C04FC964FF.json";
+    static constexpr char kSofaFile[] = "0E984725-C51C-4BF4-9960-E1C80E27ABA0.json";
+    static constexpr char kSofaText[] = R"({"name": "Sofa", "menuBarLayout": {"savedSectionOrder": {"visible":
+        ["com.example.mail:Mail"]}, "pinnedHiddenBundleIDs": [], "pinnedAlwaysHiddenBundleIDs": [], "customNames": {}}})";
+
+    VellRepairingProfilesOnSimulatorTest()
+        : VellWithDiagnosticLogTest([this](const std::filesystem::path&) { storeProfiles(profilesFolder()); }) {}
+
+    std::filesystem::path profilesFolder() const { return home.path() / "data" / "Vell" / "Profiles"; }
+    static void storeProfiles(const std::filesystem::path& folder) {
+        std::filesystem::create_directories(folder);
+        test::writeFile(folder / "profiles.json", R"([
+            {"id": "6F9619FF-8B86-D011-B42D-00C04FC964FF", "name": "Desk", "createdAt": "2025-01-31T08:15:00Z",
+             "modifiedAt": "2025-01-31T08:15:00Z"},
+            {"id": "0E984725-C51C-4BF4-9960-E1C80E27ABA0", "name": "Sofa", "createdAt": "2025-01-31T08:15:00Z",
+             "modifiedAt": "2025-01-31T08:15:00Z"}])");
+        test::writeFile(folder / kDeskFile, R"({"name": "Desk", "menuBarLayout": {"savedSectionOrder": {"hidden":
+            ["at.obdev.littlesnitch.agent:Snitch"]}, "pinnedHiddenBundleIDs": [], "pinnedAlwaysHiddenBundleIDs": [],
+            "customNames": {}}})");
+        test::writeFile(folder / kSofaFile, kSofaText);
+    }
+    int linesWith(const std::string& text) const {
+        return logLinesThat([&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+    int setUpsCompleted() const { return linesWith("setupTask: AppState setup sequence complete"); }
+};
+
+// The first start rewrites only the profile whose layout changes and keeps the build; a second start of the same
+// build reads no profile: a file damaged in between is neither met nor touched.
+TEST_F(VellRepairingProfilesOnSimulatorTest, TheFirstStartOfABuildRepairsTheStoredLayoutsAndASecondLeavesThemAlone) {
+    ASSERT_TRUE(waitFor([&] { return setUpsCompleted() == 1; }));
+    EXPECT_EQ(linesWith("repairPersistedLayouts: rewrote profile Desk"), 1);
+    EXPECT_EQ(linesWith("repairPersistedLayouts: rewrote profile Sofa"), 0);
+    EXPECT_EQ(linesWith("repairPersistedLayouts: repaired 1 profile(s)"), 1);
+    EXPECT_NE(test::readFile(profilesFolder() / kDeskFile).find("\"at.obdev.littlesnitch:Snitch\""), std::string::npos);
+    EXPECT_EQ(test::readFile(profilesFolder() / kSofaFile), kSofaText);
+    EXPECT_EQ(defaults({"read", kDomain, "ProfileLayoutRepairBuild"}).out, "1\n");
+    ASSERT_EQ(simulator.run({"quit", "com.dravik.Vell"}).status, 0);
+    ASSERT_EQ(vell.wait(), 0);
+
+    test::writeFile(profilesFolder() / kDeskFile, "[]");
+    const test::ToolProcess again(kVellExecutable, {}, vellEnvironment());
+    ASSERT_TRUE(waitFor([&] { return setUpsCompleted() == 2; }));
+    EXPECT_EQ(linesWith("repairPersistedLayouts"), 2);
+    EXPECT_EQ(test::readFile(profilesFolder() / kDeskFile), "[]");
+    EXPECT_EQ(test::readFile(profilesFolder() / kSofaFile), kSofaText);
+}
+
 }  // namespace
 }  // namespace vell
