@@ -2,8 +2,12 @@
 
 namespace vell {
 
-MenuBarItemTriggersManager::MenuBarItemTriggersManager(UserDefaults& defaults)
+MenuBarItemTriggersManager::MenuBarItemTriggersManager(const SystemStateMonitor::Dependencies& systemState,
+                                                       UserDefaults& defaults)
     : storedTriggers_(defaults.dataValue(Defaults::rawValue(Defaults::Key::menuBarItemTriggers))),
-      featureFlags_(defaults) {}
+      featureFlags_(defaults),
+      systemStateMonitor_(systemState) {}
+
+void MenuBarItemTriggersManager::performSetup() { systemStateMonitor_.start(featureFlags_); }
 
 }  // namespace vell

@@ -2,6 +2,7 @@
 
 #include "Platform/Defaults/PlistValue.h"
 #include "Platform/Defaults/UserDefaults.h"
+#include "Vell/Automation/SystemStateMonitor.h"
 #include "Vell/Automation/TriggerFeatureFlagsManager.h"
 #include "Vell/Foundation/Defaults.h"
 
@@ -11,11 +12,12 @@ namespace vell {
 
 // The triggers: made by the settings with the stored list ("MenuBarItemTriggers", the JSON of the list as
 // data) read at once. This form keeps the stored list as it was read; there are no trigger records to evaluate
-// yet, so nothing starts them. It makes the feature flags with the same defaults. Main thread
-// only.
+// yet. It makes the feature flags with the same defaults, and the system-state monitor, which its set-up starts
+// following the flags. Main thread only.
 class MenuBarItemTriggersManager {
 public:
-    explicit MenuBarItemTriggersManager(UserDefaults& defaults = Defaults::store());
+    explicit MenuBarItemTriggersManager(const SystemStateMonitor::Dependencies& systemState,
+                                        UserDefaults& defaults = Defaults::store());
     MenuBarItemTriggersManager(const MenuBarItemTriggersManager&) = delete;
     MenuBarItemTriggersManager& operator=(const MenuBarItemTriggersManager&) = delete;
 
@@ -23,10 +25,16 @@ public:
     const std::optional<PlistData>& storedTriggers() const { return storedTriggers_; }
 
     TriggerFeatureFlagsManager& featureFlags() { return featureFlags_; }
+    const SystemStateMonitor& systemStateMonitor() const { return systemStateMonitor_; }
+
+    // Once: starts the system-state monitor with the feature flags.
+    void performSetup();
 
 private:
     const std::optional<PlistData> storedTriggers_;
     TriggerFeatureFlagsManager featureFlags_;
+    // After the flags, which it reads until it is gone.
+    SystemStateMonitor systemStateMonitor_;
 };
 
 }  // namespace vell

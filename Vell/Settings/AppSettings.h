@@ -24,6 +24,8 @@ public:
         Screens& screens;
         Bridging bridging;
         Workspace& workspace;
+        // What the triggers' system-state monitor reads.
+        SystemStateMonitor::Dependencies systemState;
         // Asks the item service to take the diagnostic log's configuration again.
         AdvancedSettings::LoggingResync resyncLogging;
         UserDefaults& defaults = Defaults::store();
@@ -50,7 +52,7 @@ public:
     // Keeps what the resets put back, when given; then, in this order: the advanced, then the general settings
     // load their stored values and follow the settings URL scheme; the hotkeys register, pressed ones going to
     // `hotkeyResponder`; the per-display settings start with what their spacing reaction drives, handing the
-    // spacing manager their apply mode.
+    // spacing manager their apply mode; the triggers start watching the system state their enabled features need.
     void start(std::weak_ptr<HotkeyResponder> hotkeyResponder, const DisplaySettingsManager::SpacingTargets& spacing,
                std::optional<ResetTargets> resets = std::nullopt);
 
