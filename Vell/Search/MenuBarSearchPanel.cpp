@@ -3,6 +3,7 @@
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/TaskContext.h"
+#include "Platform/Host/Host.h"
 #include "Platform/Platform.h"
 #include "Platform/Screens/ScreenCoordinates.h"
 #include "Platform/Screens/Screens.h"
@@ -18,7 +19,8 @@
 #include "Vell/Search/SearchPanelWindow.h"
 
 #include <QApplication>
-#include <QFrame>
+#include <QPainterPath>
+#include <QRegion>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -34,17 +36,23 @@ constexpr EventMask kSearchPanelPresses = eventMaskBit(EventType::leftMouseDown)
                                           eventMaskBit(EventType::otherMouseDown);
 
 
-// Until the panel has content of its own: a pale rounded sheet of the content's size.
+// Until the panel has content of its own: a sheet of the content's size in the window's colour.
 QWidget* makeSearchPanelContent(QWidget& window) {
-    auto* content = new QFrame(&window);
+    auto* content = new QWidget(&window);
     content->setObjectName("searchPanelContent");
     content->setFixedSize(static_cast<int>(MenuBarSearchPanel::kContentSize.width),
                           static_cast<int>(MenuBarSearchPanel::kContentSize.height));
-    content->setStyleSheet(QString("#searchPanelContent { background-color: rgba(246, 246, 246, 235); "
-                                   "border-radius: %1px; }")
-                               .arg(MenuBarSearchPanel::kCornerRadius));
+    content->setAutoFillBackground(true);
     window.layout()->addWidget(content);
     return content;
+}
+
+// The panel's rounded corners: nothing of the content shows past them.
+void clipToSearchPanelCorners(QWidget& content) {
+    QPainterPath outline;
+    constexpr double radius = MenuBarSearchPanel::kCornerRadius;
+    outline.addRoundedRect(QRectF(content.rect()), radius, radius);
+    content.setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
 // The open-time work, holding the panel only weakly: each step runs only while the panel (and with it the
@@ -105,7 +113,16 @@ void MenuBarSearchPanel::setUp(SearchPanelHost& host) {
     }));
     cancellables_.add(platform.screens().parameterChanges().sink(
         [closeOnChange](const ScreenParametersChange&) { closeOnChange(); }));
+    followAppearance();
+    cancellables_.add(platform.host().appearanceChanges().sink([alive = std::weak_ptr(alive_), this](std::monostate) {
+        if (!alive.expired()) followAppearance();
+    }));
     model.performSetup(*this);
+}
+
+void MenuBarSearchPanel::followAppearance() {
+    appearance.set(systemAppearance(platform_.host().effectiveAppearanceName()));
+    if (window_) window_->setAppearance(appearance.get());
 }
 
 bool MenuBarSearchPanel::isVisible() const { return window_ && window_->isVisible(); }
@@ -115,6 +132,7 @@ void MenuBarSearchPanel::makeWindow() {
     window_ = std::make_unique<SearchPanelWindow>([this] { cancelOperation(); }, [this] {
         if (isShown.get()) close();
     });
+    window_->setAppearance(appearance.get());
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
 }
@@ -132,6 +150,7 @@ void MenuBarSearchPanel::show(std::optional<Screen> given) {
     if (!window_) makeWindow();
     delete content_;
     content_ = makeSearchPanelContent(*window_);
+    clipToSearchPanelCorners(*content_);
     frame_ = searchPanelFrame(chosen->visibleFrame, kContentSize, savedFrame(*chosen));
     placeWindow();
     window_->show();

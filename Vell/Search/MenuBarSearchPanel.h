@@ -6,6 +6,7 @@
 #include "Platform/Events/Event.h"
 #include "Platform/Screens/Screen.h"
 #include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/Automation/SystemAppearance.h"
 #include "Vell/Input/EventMonitor.h"
 #include "Vell/Search/MenuBarSearchModel.h"
 
@@ -45,8 +46,8 @@ public:
     MenuBarSearchPanel(const MenuBarSearchPanel&) = delete;
     MenuBarSearchPanel& operator=(const MenuBarSearchPanel&) = delete;
 
-    // Gives the panel the application, which must outlive it, installs its observers (a change of Space or of the
-    // screens closes it) and then the model's. Once.
+    // Gives the panel the application, which must outlive it, installs its observers (the appearance it follows at
+    // once and after each switch; a change of Space or of the screens closes it) and then the model's. Once.
     void setUp(SearchPanelHost& host);
 
     // Opens on the screen given, else the one under the pointer, else the main one; nothing without the
@@ -85,6 +86,8 @@ public:
     Observable<bool> isShown{false};
     // The screen the panel's window is on; none while it is closed.
     Observable<std::optional<Screen>> screen{std::nullopt};
+    // The application's effective appearance, which the window and its content are drawn in.
+    Observable<SystemAppearance> appearance{SystemAppearance::light};
     MenuBarSearchModel model;
 
 private:
@@ -92,6 +95,7 @@ private:
     // The settings key of the screen's display; none without a UUID.
     std::optional<std::string> frameKey(const Screen& screen) const;
     void makeWindow();
+    void followAppearance();
     void placeWindow();
     void startMonitors();
     void endNameEdit();

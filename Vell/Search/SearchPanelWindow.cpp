@@ -4,6 +4,7 @@
 #include "Vell/Windowing/WidgetWindowTraits.h"
 
 #include <QKeyEvent>
+#include <QPalette>
 
 namespace vell {
 
@@ -13,6 +14,20 @@ namespace {
 constexpr WindowLevel kFloatingLevel = 3;
 // Joins the active Space, stays out of window cycling, may stand beside a full-screen window.
 constexpr std::uint64_t kSearchPanelCollectionBehavior = collectionBehaviors::moveToActiveSpace | 64 | 256;
+
+// The glass, a little translucent, and the primary and secondary texts on it.
+struct SearchPanelColors {
+    QColor glass;
+    QColor text;
+    QColor secondaryText;
+};
+
+SearchPanelColors searchPanelColors(SystemAppearance appearance) {
+    if (appearance == SystemAppearance::dark) {
+        return {QColor(40, 40, 42, 235), QColor(255, 255, 255, 217), QColor(235, 235, 245, 140)};
+    }
+    return {QColor(246, 246, 246, 235), QColor(0, 0, 0, 217), QColor(60, 60, 67, 153)};
+}
 
 }  // namespace
 
@@ -26,6 +41,18 @@ SearchPanelWindow::SearchPanelWindow(std::function<void()> onCancel, std::functi
     setWindowLevel(*this, kFloatingLevel);
     addCollectionBehavior(*this, kSearchPanelCollectionBehavior);
     setKeyWhenActivated(*this);
+}
+
+void SearchPanelWindow::setAppearance(SystemAppearance appearance) {
+    const SearchPanelColors colors = searchPanelColors(appearance);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, colors.glass);
+    palette.setColor(QPalette::Base, Qt::transparent);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(role, colors.text);
+    }
+    palette.setColor(QPalette::PlaceholderText, colors.secondaryText);
+    setPalette(palette);
 }
 
 void SearchPanelWindow::keyPressEvent(QKeyEvent* event) {

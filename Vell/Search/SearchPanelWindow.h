@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Vell/Automation/SystemAppearance.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -8,11 +10,14 @@ namespace vell {
 
 // The search panel's Qt window: a clear, shadowed, frameless floating panel at level 3 that joins the active
 // Space, stays out of window cycling and beside full-screen windows, and becomes key without activating the
-// application (WidgetWindowTraits.h). It hands Escape to `onCancel` and tells `onResignKey` when another window
-// becomes the active one. Main thread only.
+// application (WidgetWindowTraits.h), in the light or dark colours. It hands Escape to `onCancel` and tells
+// `onResignKey` when another window becomes the active one. Main thread only.
 class SearchPanelWindow final : public QWidget {
 public:
     SearchPanelWindow(std::function<void()> onCancel, std::function<void()> onResignKey);
+
+    // The colours the window and everything in it are drawn in: the glass's and the texts'.
+    void setAppearance(SystemAppearance appearance);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

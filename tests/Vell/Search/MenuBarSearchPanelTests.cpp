@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace vell::test {
 namespace {
@@ -111,6 +112,15 @@ protected:
         return "MenuBarSearchPanelFrame_" + uuid;
     }
     double primaryHeight() { return screenOf(builtIn).frame.height(); }
+    // The brightness, 0 to 255, of the panel's picture on the window server at a point of the panel.
+    int panelBrightnessAt(Point point) const {
+        const sim::Window* window = listedPanel();
+        if (!window || !window->image) return -1;
+        const sim::ItemImage& image = *window->image;
+        const auto pixel = static_cast<std::size_t>(std::lround(point.y * image.scale) * image.width +
+                                                    std::lround(point.x * image.scale)) * 4;
+        return (image.rgba.at(pixel) + image.rgba.at(pixel + 1) + image.rgba.at(pixel + 2)) / 3;
+    }
 
     QApplication& application = offscreenApplication();
     PlatformBinding binding{platform};
@@ -145,6 +155,23 @@ TEST_F(MenuBarSearchPanelTest, OpensUnderThePointerAsAFloatingKeyPanelLeavingThe
     EXPECT_TRUE(navigation.isSearchPresented.get());
     EXPECT_EQ(panel.screen.get(), wideScreen);
     EXPECT_THAT(host.asked, ElementsAre("rehide", "cache", "images", "status: Search panel opened"));
+}
+
+TEST_F(MenuBarSearchPanelTest, ThePanelIsDrawnInTheSystemAppearanceAndFollowsEachSwitchOpenOrClosed) {
+    const Point glass{300, 300};
+    EXPECT_EQ(panel.appearance.get(), SystemAppearance::light);
+    world.setAppearance("dark");
+    settleWindows();
+    EXPECT_EQ(panel.appearance.get(), SystemAppearance::dark) << "while closed";
+    showOn(wide);
+    EXPECT_LT(panelBrightnessAt(glass), 100);
+
+    world.setAppearance("light");
+    settleWindows();
+    time.advance(1s);
+    settleWindows();
+    EXPECT_EQ(panel.appearance.get(), SystemAppearance::light) << "while open";
+    EXPECT_GT(panelBrightnessAt(glass), 200);
 }
 
 TEST_F(MenuBarSearchPanelTest, WithoutThePointerOnAScreenItOpensOnTheMainOne) {
