@@ -8,7 +8,14 @@
 namespace vell::test {
 namespace {
 
-using namespace MenuBarItemGroupPolicy;
+using MenuBarItemGroupPolicy::CompactedSection;
+using MenuBarItemGroupPolicy::RepairOutcome;
+using MenuBarItemGroupPolicy::SectionIdentifiers;
+using MenuBarItemGroupPolicy::UserGroupMembership;
+using MenuBarItemGroupPolicy::compactGroups;
+using MenuBarItemGroupPolicy::repairSections;
+using MenuBarItemGroupPolicy::targetSection;
+using MenuBarItemGroupPolicy::userGroupMembership;
 using List = std::vector<std::string>;
 constexpr auto kVisible = MenuBarSectionName::visible;
 constexpr auto kHidden = MenuBarSectionName::hidden;

@@ -269,20 +269,41 @@ TEST_F(NotchOverflowTest, ACandidateBackingOffStaysAndTheOthersGo) {
                          " under move-failure backoff, skipping"));
 }
 
-TEST_F(NotchOverflowTest, AFailedEjectionIsRecordedAndReportedAndTheBatchGoesOnButEndsInterrupted) {
-    namespaces.emplace("stuck", MenuBarItemTag::Namespace::string("com.example.stuck"));
-    add("stuck", 18);
-    world.setOwnerBehaviour(itemOwners.at("stuck"), sim::OwnerBehaviour::ignoresPress);
-    logLines.sinceLastLook();
+// A failed ejection goes into the failure ledger, but for the time-outs, which the move itself has counted: either
+// way the back-off is one failure's, 30 s.
+TEST_F(NotchOverflowTest, AFailedEjectionIsReportedAndTheBatchGoesOnButEndsInterrupted) {
+    struct Case {
+        sim::OwnerBehaviour behaviour;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {sim::OwnerBehaviour::refusesDrop, "EventError.dropReverted"},
+        {sim::OwnerBehaviour::ignoresPress, "EventError.itemResponseTimeout"},
+    };
+    double position = 18;
+    for (const Case& c : cases) {
+        const std::string name = "stuck" + std::to_string(static_cast<int>(c.behaviour));
+        namespaces.emplace(name, MenuBarItemTag::Namespace::string("com.example." + name));
+        add(name, position += 0.5);
+        world.setOwnerBehaviour(itemOwners.at(name), c.behaviour);
+        manager.lastNotchRebalanceTimestamp.set(std::nullopt);
+        logLines.sinceLastLook();
+        const std::string identifier = "com.example." + name + ":" + name;
 
-    EXPECT_EQ(rebalance(), MoveResult::interrupted);
+        EXPECT_EQ(rebalance(), MoveResult::interrupted) << name;
 
-    EXPECT_EQ(visibleNames().front(), "stuck");
-    EXPECT_TRUE(manager.failureLedger->isBackingOff("com.example.stuck:stuck", ContinuousClock::now()));
-    EXPECT_TRUE(manager.notchOverflowEjectedUIDs.get().contains(identifier(crowdName(kCrowd)))) << "the next went";
-    EXPECT_THAT(logLines.sinceLastLook(),
-                Contains(StartsWith("ERROR Notch overflow rebalance: failed to eject <com.example.stuck:stuck")));
-    EXPECT_THAT(reportLog.reports(), Contains(HasSubstr("notch overflow management")));
+        EXPECT_EQ(visibleNames().front(), name);
+        EXPECT_TRUE(manager.failureLedger->isBackingOff(identifier, ContinuousClock::now())) << name;
+        EXPECT_FALSE(manager.failureLedger->isBackingOff(identifier, ContinuousClock::now() + 31s)) << name;
+        EXPECT_FALSE(manager.notchOverflowEjectedUIDs.get().empty()) << "the next went";
+        EXPECT_THAT(logLines.sinceLastLook(),
+                    Contains(AllOf(StartsWith("ERROR Notch overflow rebalance: failed to eject <" + identifier),
+                                   HasSubstr(": " + c.error))))
+            << name;
+        EXPECT_THAT(reportLog.reports(), Contains(HasSubstr("notch overflow management"))) << name;
+        world.setOwnerBehaviour(itemOwners.at(name), sim::OwnerBehaviour::normal);
+        manager.failureLedger->recordResponse(item(name));
+    }
 }
 
 }  // namespace
