@@ -30,8 +30,8 @@ const SectionOrder& MenuBarLayoutSnapshot::arrangingOrder() const {
     return itemOrder && listsSectionKey(*itemOrder) ? *itemOrder : savedSectionOrder;
 }
 
-ProfileLayout MenuBarLayoutSnapshot::layoutSpec() const {
-    return ProfileLayout{
+ProfileLayoutSpec MenuBarLayoutSnapshot::layoutSpec() const {
+    return ProfileLayoutSpec{
         .pinnedHidden = {pinnedHiddenBundleIDs.begin(), pinnedHiddenBundleIDs.end()},
         .pinnedAlwaysHidden = {pinnedAlwaysHiddenBundleIDs.begin(), pinnedAlwaysHiddenBundleIDs.end()},
         .sectionOrder = savedSectionOrder,

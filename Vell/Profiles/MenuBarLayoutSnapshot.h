@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Vell/ItemManager/NewItemsPlacement.h"
-#include "Vell/ItemManager/ProfileLayout.h"
+#include "Vell/ItemManager/ProfileLayoutSpec.h"
 #include "Vell/ItemManager/SectionOrder.h"
 
 #include <cstdint>
@@ -32,7 +32,7 @@ struct MenuBarLayoutSnapshot {
     const SectionOrder& arrangingOrder() const;
     // What the item manager keeps as the active profile's layout: the pinned applications, the saved order, the
     // effective item-to-section map and the arranging order cleaned of what a profile never arranges.
-    ProfileLayout layoutSpec() const;
+    ProfileLayoutSpec layoutSpec() const;
 };
 
 }  // namespace vell

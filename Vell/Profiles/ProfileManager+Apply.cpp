@@ -12,20 +12,6 @@ namespace vell {
 
 namespace {
 
-// The layout half of a profile as the item manager applies it; an item order that is absent or empty is taken
-// from the saved section order.
-ProfileLayoutSpec layoutSpecOf(const MenuBarLayoutSnapshot& layout) {
-    const SectionOrder& placed =
-        layout.itemOrder && !layout.itemOrder->empty() ? *layout.itemOrder : layout.savedSectionOrder;
-    return {
-        .pinnedHidden = {layout.pinnedHiddenBundleIDs.begin(), layout.pinnedHiddenBundleIDs.end()},
-        .pinnedAlwaysHidden = {layout.pinnedAlwaysHiddenBundleIDs.begin(), layout.pinnedAlwaysHiddenBundleIDs.end()},
-        .sectionOrder = layout.savedSectionOrder,
-        .itemSectionMap = layout.effectiveItemSectionMap(),
-        .itemOrder = LayoutSolver::profileItemIdentifiers(placed, {}),
-    };
-}
-
 Task<void> runApplyHook(const ProfileApplyContext& context, const std::optional<HookScript>& hook, HookPhase phase,
                         HookScope scope) {
     auto running = context.runHook(hook, context.hookContext(phase, scope), context.osascriptPath);
@@ -113,7 +99,7 @@ void ProfileManager::applyProfile(const Profile& profile, std::optional<UUID> pr
         .profilePostHook = automation ? automation->postHook : std::nullopt,
         .previousProfileID = previousProfileID,
         .previousProfileName = previousProfileID ? profileName(*previousProfileID) : std::nullopt,
-        .layoutSpec = layoutSpecOf(profile.menuBarLayout),
+        .layoutSpec = profile.menuBarLayout.layoutSpec(),
         .afterSectionSort = afterSectionSort,
         .runHook = hookRun,
         .osascriptPath = appleScriptRunnerPath(),

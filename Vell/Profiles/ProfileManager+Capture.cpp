@@ -123,7 +123,7 @@ void ProfileManager::updateProfileFromCurrentState(const UUID& id, const Profile
     }
     saveManifest();
     activeProfileID.set(id);
-    rearmItemManager(sources.itemManager, captureLayoutSnapshot(sources.itemManager));
+    sources.itemManager.rearmActiveProfileLayout(captureLayoutSnapshot(sources.itemManager).layoutSpec());
 }
 
 void ProfileManager::refreshProfileLayout(const UUID& id, MenuBarItemManager& itemManager) {
@@ -131,15 +131,7 @@ void ProfileManager::refreshProfileLayout(const UUID& id, MenuBarItemManager& it
     profile.menuBarLayout = captureLayoutSnapshot(itemManager);
     profile.modifiedAt = WallClock::now();
     saveProfile(profile);
-    if (activeProfileID.get() == id) rearmItemManager(itemManager, profile.menuBarLayout);
-}
-
-void ProfileManager::rearmItemManager(MenuBarItemManager& itemManager, const MenuBarLayoutSnapshot& layout) const {
-    ProfileLayout spec = layout.layoutSpec();
-    std::set<std::string> identifiers;
-    for (const auto& [sectionKey, listed] : spec.itemOrder) identifiers.insert(listed.begin(), listed.end());
-    itemManager.activeProfileLayout.set(std::move(spec));
-    itemManager.activeProfileItemIdentifiers.set(std::move(identifiers));
+    if (activeProfileID.get() == id) itemManager.rearmActiveProfileLayout(profile.menuBarLayout.layoutSpec());
 }
 
 }  // namespace vell

@@ -78,8 +78,8 @@ Task<bool> ProfileManager::applyProfileSpacing(ApplyTargets targets, std::string
     if (failure) {
         log.error("spacingRelaunch: applyOffset failed: " + *failure);
         items.cancelStartupSettling(kNoOpReason);
-    } else if (result.didRunRelaunchWave) {
-        items.startSettling("spacingRelaunch", result.recoveredBundleIDs, kSpacingSettlingWindow);
+    } else if (result.didRelaunch) {
+        items.startSettling("spacingRelaunch", result.recovered, kSpacingSettlingWindow);
     } else {
         items.cancelStartupSettling(kNoOpReason);
     }

@@ -226,8 +226,6 @@ private:
     // Reads every listed profile, then changes and writes each in manifest order with one modification time,
     // then brings their entries' dates up to date and saves the manifest.
     void editAllProfiles(const std::function<void(Profile&)>& edit);
-    // Hands the captured layout to the item manager as the active profile's, moving nothing.
-    void rearmItemManager(MenuBarItemManager& itemManager, const MenuBarLayoutSnapshot& layout) const;
 
     const DiagLog log_{"ProfileManager"};
     UserDefaults& defaults_;

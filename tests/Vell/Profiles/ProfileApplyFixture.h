@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
 #include "Platform/Concurrency/CancellationError.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
@@ -140,7 +141,8 @@ protected:
     std::shared_ptr<AppState> appState = std::make_shared<AppState>(AppState::Managers{
         .settings = makeAppSettings(platform, notifications, defaults, systemDefaults, itemService),
         .permissions = nullptr,
-        .spacingManager = std::make_unique<ScriptedOutcomeSpacingManager>(systemDefaults, platform.workspace()),
+        .spacingManager = std::make_unique<ScriptedOutcomeSpacingManager>(
+            spacingManagerDependencies(systemDefaults, platform.workspace(), reader)),
         .itemManager = std::make_unique<RecordingSettlingItemManager>(platform, reader, defaults),
         .profileManager = std::make_unique<ProfileManager>(profilesFolder.path(), &defaults),
         .defaults = &defaults,

@@ -6,6 +6,7 @@
 #include "tests/Support/PlistDataOfText.h"
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Vell/Items/Support/ItemReaderOver.h"
+#include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
 #include "tests/Vell/Settings/TestAppSettings.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,8 @@ protected:
         return std::make_shared<AppState>(AppState::Managers{
             .settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults, itemService),
             .permissions = nullptr,
-            .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults, platform.workspace()),
+            .spacingManager = std::make_unique<MenuBarItemSpacingManager>(
+                test::spacingManagerDependencies(systemDefaults, platform.workspace(), reader)),
             .itemManager = std::make_unique<MenuBarItemManager>(platform, reader, defaults),
             .profileManager = std::make_unique<ProfileManager>(),
             .defaults = &defaults,
@@ -97,7 +99,7 @@ TEST_F(AppSettingsResetTest, EachResetStoresItsModelsBuiltInValuesAndLeavesTheRe
     } cases[] = {
         {"general", true, &AppSettings::resetGeneral,
          {{"ShowOnHover", false}, {"RehideInterval", 15.0}, {"EnableAlwaysHiddenSection", true},
-          {"MenuBarItemGroups", encodeMenuBarItemGroupSet(MenuBarItemGroupSet::empty())}},
+          {"MenuBarItemGroups", std::nullopt}},  // the empty set is stored as no key
          [](AppState& state) { EXPECT_EQ(state.itemGroupManager().groupSet.get(), MenuBarItemGroupSet::empty()); }},
         {"general without reset targets", false, &AppSettings::resetGeneral,
          {{"ShowOnHover", false}, {"MenuBarItemGroups", encodeMenuBarItemGroupSet(kSuppressingGroups)}},
