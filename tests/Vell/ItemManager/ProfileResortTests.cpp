@@ -159,8 +159,11 @@ protected:
         manager->activeProfileLayout.set(ProfileLayoutSpec{});
         manager->activeProfileItemIdentifiers.set({identifier("A"), identifier("B"), identifier("C")});
     }
-    // A re-sort a test scheduled runs to its end before the manager goes.
-    ~ProfileArrivalsTest() override { time.runUntilIdle(); }
+    // A re-sort a test scheduled ends, cancelled in its wait, before the manager goes.
+    ~ProfileArrivalsTest() override {
+        manager->profileResortTask.set(TaskHandle<void>());
+        time.runUntilIdle();
+    }
     static Task<void> waitLong() { co_await sleep(std::chrono::hours(1)); }
     static Task<void> noteCancellation(std::shared_ptr<bool> cancelled) {
         try {
