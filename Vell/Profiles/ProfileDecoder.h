@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Vell/Profiles/Profile.h"
+#include "Vell/Profiles/ProfileExportBundle.h"
 #include "Vell/Profiles/ProfileDecodingError.h"
 
 #include <cstddef>
@@ -34,6 +35,10 @@ public:
     // Each entry strictly and on its own, so one that does not read costs only itself. Throws for text that is
     // no JSON array.
     ManifestRead decodeManifest(std::string_view json) const;
+    // An export bundle, strictly around its profiles: an integer "version" (of any value) and a list of
+    // "entries", each with a "profile" read as `decode` reads one, and associations that are text, null or
+    // missing. Anything that fails fails the whole bundle.
+    ProfileExportBundle decodeExportBundle(std::string_view json) const;
 
 private:
     // The profile in a parsed document.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Vell/Profiles/Profile.h"
+#include "Vell/Profiles/ProfileExportBundle.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +18,8 @@ public:
     std::string encode(const Profile& profile) const;
     // The manifest: its entries in list order.
     std::string encodeManifest(const std::vector<ProfileMetadata>& entries) const;
+    // An export bundle: its version and entries, each profile as its file holds it with the associations it has.
+    std::string encodeExportBundle(const ProfileExportBundle& bundle) const;
 
     static nlohmann::json profileJSON(const Profile& profile);
     static std::string text(const nlohmann::json& document);

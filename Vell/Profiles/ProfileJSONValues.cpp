@@ -144,6 +144,15 @@ std::string readProfileText(const nlohmann::json& value, const std::string& path
     return value.get<std::string>();
 }
 
+std::optional<std::string> readOptionalProfileText(const ProfileObjectReader& reader, std::string_view key) {
+    const nlohmann::json* value = reader.present(key);
+    return value ? std::optional(readProfileText(*value, reader.pathOf(key))) : std::nullopt;
+}
+
+void putOptionalProfileText(nlohmann::json& object, std::string_view key, const std::optional<std::string>& text) {
+    if (text) object[std::string(key)] = *text;
+}
+
 WallInstant readProfileDate(const nlohmann::json& value, const std::string& path) {
     const auto date = parseISO8601(readProfileText(value, path));
     if (!date) failProfileRead(path, "data corrupted: not an ISO 8601 date");

@@ -47,6 +47,10 @@ bool readProfileBoolean(const nlohmann::json& value, const std::string& path);
 double readProfileNumber(const nlohmann::json& value, const std::string& path);
 std::int64_t readProfileInteger(const nlohmann::json& value, const std::string& path);
 std::string readProfileText(const nlohmann::json& value, const std::string& path);
+// The text under `key`; none when it is missing or null.
+std::optional<std::string> readOptionalProfileText(const ProfileObjectReader& reader, std::string_view key);
+// Puts `text` under `key` only when there is one.
+void putOptionalProfileText(nlohmann::json& object, std::string_view key, const std::optional<std::string>& text);
 WallInstant readProfileDate(const nlohmann::json& value, const std::string& path);
 UUID readProfileUUID(const nlohmann::json& value, const std::string& path);
 std::vector<std::string> readProfileTextList(const nlohmann::json& value, const std::string& path);

@@ -215,6 +215,31 @@ public:
     // order lists, rewriting a file only when its layout changed. The number of files rewritten; never throws.
     std::size_t repairPersistedLayouts(const MenuBarItemManager& itemManager);
 
+    // Export, import and the associations (ProfileManager+Export.cpp, ProfileManager+Associations.cpp).
+    //
+    // Writes a bundle of the one profile with its display association, atomically; a profile without entry goes
+    // without. Throws when the profile does not read or the bundle cannot be written.
+    void exportProfile(const UUID& id, const std::filesystem::path& file) const;
+    // A bundle of every profile that reads, in manifest order, with both associations; each one left out is
+    // logged. None only when the bundle cannot be encoded.
+    std::optional<std::string> exportAllProfiles() const;
+    // Stores every profile of the bundle as a new one (a fresh id, its name, both dates now) with its hooks turned
+    // off, then ties it to its display and Space, taking them from other profiles. A bundle that does not read is
+    // thrown before anything changes; a profile that cannot be written is thrown once the manifest lists those
+    // stored before it. Answers the number of hooks turned off, which the person turns on one by one.
+    std::size_t importProfiles(const std::filesystem::path& file);
+    // Ties the display (or, below, the Space) to the profile alone, taking it from any other; with none, unties
+    // the profile's. Each change of an entry is observed on its own; the manifest is written also for an id
+    // without entry.
+    void setDisplayAssociation(const std::optional<std::string>& displayUUID,
+                               const std::optional<std::string>& displayName, const UUID& id);
+    void setSpaceAssociation(const std::optional<std::string>& spaceKey, const std::optional<std::string>& spaceName,
+                             const UUID& id);
+    // Unties the display from every profile and writes the manifest.
+    void clearDisplayAssociation(const std::string& displayUUID);
+    // The first entry, in manifest order, tied to the Space.
+    std::optional<ProfileMetadata> profileForSpaceKey(const std::string& spaceKey) const;
+
 private:
     // The whole file; ProfileReadError saying why when it cannot be read.
     static std::string fileContents(const std::filesystem::path& file);

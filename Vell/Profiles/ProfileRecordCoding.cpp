@@ -8,15 +8,6 @@ namespace vell {
 
 namespace {
 
-void putOptionalText(nlohmann::json& object, const char* key, const std::optional<std::string>& text) {
-    if (text) object[key] = *text;
-}
-
-std::optional<std::string> optionalText(const ProfileObjectReader& reader, const char* key) {
-    const nlohmann::json* value = reader.present(key);
-    return value ? std::optional(readProfileText(*value, reader.pathOf(key))) : std::nullopt;
-}
-
 nlohmann::json placementJSON(const NewItemsPlacement& placement) {
     const auto data = encodeNewItemsPlacement(placement);
     if (!data) throw SettingsEncodingError("newItemsPlacement: text that is not UTF-8");
@@ -38,10 +29,7 @@ nlohmann::json metadataJSON(const ProfileMetadata& metadata) {
                           {"name", metadata.name},
                           {"createdAt", iso8601Text(metadata.createdAt)},
                           {"modifiedAt", iso8601Text(metadata.modifiedAt)}};
-    putOptionalText(object, "associatedDisplayUUID", metadata.associatedDisplayUUID);
-    putOptionalText(object, "associatedDisplayName", metadata.associatedDisplayName);
-    putOptionalText(object, "associatedSpaceKey", metadata.associatedSpaceKey);
-    putOptionalText(object, "associatedSpaceName", metadata.associatedSpaceName);
+    putAssociations(object, metadata);
     return object;
 }
 
@@ -53,10 +41,7 @@ ProfileMetadata readProfileMetadata(const nlohmann::json& value, const std::stri
         .createdAt = readProfileDate(reader.required("createdAt"), reader.pathOf("createdAt")),
         .modifiedAt = readProfileDate(reader.required("modifiedAt"), reader.pathOf("modifiedAt")),
     };
-    metadata.associatedDisplayUUID = optionalText(reader, "associatedDisplayUUID");
-    metadata.associatedDisplayName = optionalText(reader, "associatedDisplayName");
-    metadata.associatedSpaceKey = optionalText(reader, "associatedSpaceKey");
-    metadata.associatedSpaceName = optionalText(reader, "associatedSpaceName");
+    readAssociations(reader, metadata);
     return metadata;
 }
 

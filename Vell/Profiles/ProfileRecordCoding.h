@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Vell/Profiles/MenuBarLayoutSnapshot.h"
+#include "Vell/Profiles/ProfileJSONValues.h"
 #include "Vell/Profiles/ProfileMetadata.h"
 
 #include <nlohmann/json.hpp>
@@ -18,5 +19,21 @@ ProfileMetadata readProfileMetadata(const nlohmann::json& value, const std::stri
 
 nlohmann::json layoutJSON(const MenuBarLayoutSnapshot& layout);
 MenuBarLayoutSnapshot readLayoutSnapshot(const nlohmann::json& value, const std::string& path);
+
+// The display and Space associations of a manifest entry or an export entry, each key named as its field.
+template <class Associated>
+void putAssociations(nlohmann::json& object, const Associated& associated) {
+    putOptionalProfileText(object, "associatedDisplayUUID", associated.associatedDisplayUUID);
+    putOptionalProfileText(object, "associatedDisplayName", associated.associatedDisplayName);
+    putOptionalProfileText(object, "associatedSpaceKey", associated.associatedSpaceKey);
+    putOptionalProfileText(object, "associatedSpaceName", associated.associatedSpaceName);
+}
+template <class Associated>
+void readAssociations(const ProfileObjectReader& reader, Associated& associated) {
+    associated.associatedDisplayUUID = readOptionalProfileText(reader, "associatedDisplayUUID");
+    associated.associatedDisplayName = readOptionalProfileText(reader, "associatedDisplayName");
+    associated.associatedSpaceKey = readOptionalProfileText(reader, "associatedSpaceKey");
+    associated.associatedSpaceName = readOptionalProfileText(reader, "associatedSpaceName");
+}
 
 }  // namespace vell

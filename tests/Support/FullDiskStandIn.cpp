@@ -18,13 +18,13 @@ void setFileSizeLimit(rlim_t limit) {
 
 }  // namespace
 
-FullDiskStandIn::FullDiskStandIn() {
+FullDiskStandIn::FullDiskStandIn(unsigned long long roomPerFile) {
     rlimit limits{};
     if (::getrlimit(RLIMIT_FSIZE, &limits) != 0) throw std::runtime_error("cannot read the file size limit");
     previousLimit_ = limits.rlim_cur;
     // A write beyond the limit would otherwise end the process with SIGXFSZ instead of failing.
     previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    setFileSizeLimit(0);
+    setFileSizeLimit(static_cast<rlim_t>(roomPerFile));
 }
 
 FullDiskStandIn::~FullDiskStandIn() {

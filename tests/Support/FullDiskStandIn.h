@@ -8,7 +8,8 @@ namespace vell::test {
 // listed and renamed into, files are opened and read. Puts back the limit and the signal's handling it found.
 class FullDiskStandIn {
 public:
-    FullDiskStandIn();
+    // With `roomPerFile`, a write fails only once it would make a file larger than that many bytes.
+    explicit FullDiskStandIn(unsigned long long roomPerFile = 0);
     ~FullDiskStandIn();
     FullDiskStandIn(const FullDiskStandIn&) = delete;
     FullDiskStandIn& operator=(const FullDiskStandIn&) = delete;

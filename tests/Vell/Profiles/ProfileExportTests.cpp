@@ -1,0 +1,250 @@
+#include "Vell/Profiles/ProfileManager.h"
+#include "tests/Support/CategoryLogLines.h"
+#include "tests/Support/FileContents.h"
+#include "tests/Support/FullDiskStandIn.h"
+#include "tests/Support/TemporaryFolder.h"
+#include "tests/Support/VirtualTimeFixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vell {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+const WallInstant kExportStart = std::chrono::sys_days(std::chrono::year(2025) / 4 / 1) + 12h;
+const UUID kExportedDeskID = *UUID::parse("D0000000-0000-4000-8000-000000000001");
+const UUID kExportedSofaID = *UUID::parse("D0000000-0000-4000-8000-000000000002");
+const std::string kExportDisplay = "37D8832A-2D66-02CA-B9F7-8F30A301B230";
+
+std::vector<std::string> namesOf(const std::vector<ProfileMetadata>& entries) {
+    std::vector<std::string> names;
+    for (const ProfileMetadata& entry : entries) names.push_back(entry.name);
+    return names;
+}
+
+// Two stored profiles over a temporary folder in virtual time: "Desk", tied to the studio display and to a Space,
+// with an enabled pre hook, and "Sofa".
+class ProfileExportTest : public test::VirtualTimeFixture {
+protected:
+    ProfileExportTest() {
+        time.setWallTime(kExportStart);
+        ProfileMetadata desk{.id = kExportedDeskID, .name = "Desk", .createdAt = kExportStart, .modifiedAt = kExportStart};
+        desk.associatedDisplayUUID = kExportDisplay;
+        desk.associatedDisplayName = "Studio Display";
+        desk.associatedSpaceKey = "space-3";
+        desk.associatedSpaceName = "Desktop 3";
+        store.setProfiles({desk, {.id = kExportedSofaID, .name = "Sofa", .createdAt = kExportStart,
+                                  .modifiedAt = kExportStart}});
+        Profile deskProfile{.id = kExportedDeskID, .name = "Desk", .createdAt = kExportStart, .modifiedAt = kExportStart};
+        deskProfile.automation = ProfileAutomation{.preHook = HookScript{"/Users/me/desk.sh", 4, true}, .postHook = {}};
+        deskProfile.menuBarLayout.customNames = {{"com.example.mail:Mail", "Post"}};
+        store.saveProfile(deskProfile);
+        store.saveProfile({.id = kExportedSofaID, .name = "Sofa", .createdAt = kExportStart, .modifiedAt = kExportStart});
+        time.setWallTime(kExportStart + 1h);
+        logged.sinceLastLook();
+    }
+
+    std::filesystem::path bundleFile() const { return temporary.path() / "bundle.json"; }
+    std::vector<std::string> folderContents() const {
+        std::vector<std::string> contents;
+        for (const auto& file : std::filesystem::directory_iterator(store.profilesDirectory())) {
+            contents.push_back(file.path().filename().string() + "=" + test::readFile(file.path()));
+        }
+        std::ranges::sort(contents);
+        return contents;
+    }
+
+    test::TemporaryFolder temporary{"ProfileExportTest"};
+    test::CategoryLogLines logged{"ProfileManager"};
+    ProfileManager store{temporary.path() / "Profiles"};
+};
+
+// Bundles as a file may hold them: whether they read, and what they read as.
+TEST(ProfileExportBundleTest, ABundleReadsStrictlyOutsideEachProfileAndLenientlyInside) {
+    const std::string profile = R"({"name": "Desk"})";
+    struct Case {
+        const char* description;
+        std::string text;
+        std::optional<std::vector<std::string>> names;  // none: unreadable
+    };
+    const std::vector<Case> cases = {
+        {"an empty list of entries", R"({"version": 1, "entries": []})", std::vector<std::string>{}},
+        {"any integer version", R"({"version": 7, "entries": [{"profile": )" + profile + "}]}",
+         std::vector<std::string>{"Desk"}},
+        {"an empty profile takes the defaults", R"({"version": 1, "entries": [{"profile": {}}], "extra": 3})",
+         std::vector<std::string>{"Untitled"}},
+        {"null associations", R"({"version": 1, "entries": [{"profile": {}, "associatedSpaceKey": null}]})",
+         std::vector<std::string>{"Untitled"}},
+        {"no version", R"({"entries": []})", std::nullopt},
+        {"a version as text", R"({"version": "1", "entries": []})", std::nullopt},
+        {"a fractional version", R"({"version": 1.5, "entries": []})", std::nullopt},
+        {"no entries", R"({"version": 1})", std::nullopt},
+        {"entries that are no list", R"({"version": 1, "entries": {}})", std::nullopt},
+        {"an entry without profile", R"({"version": 1, "entries": [{"associatedDisplayUUID": "X"}]})", std::nullopt},
+        {"an association of another type",
+         R"({"version": 1, "entries": [{"profile": {}, "associatedDisplayName": 3}]})", std::nullopt},
+        {"one unreadable profile among good ones",
+         R"({"version": 1, "entries": [{"profile": {}}, {"profile": {"generalSettings": {}}}]})", std::nullopt},
+        {"no object", "[]", std::nullopt},
+        {"no JSON", "{\"version\": ", std::nullopt},
+    };
+    const ProfileDecoder decoder;
+    for (const Case& bundleCase : cases) {
+        SCOPED_TRACE(bundleCase.description);
+        if (!bundleCase.names) {
+            EXPECT_THROW(decoder.decodeExportBundle(bundleCase.text), ProfileDecodingError);
+            continue;
+        }
+        std::vector<std::string> names;
+        for (const ProfileExportEntry& entry : decoder.decodeExportBundle(bundleCase.text).entries) {
+            names.push_back(entry.profile.name);
+        }
+        EXPECT_EQ(names, *bundleCase.names);
+    }
+}
+
+TEST(ProfileExportBundleTest, AnEntryIsWrittenWithOnlyTheAssociationsItHas) {
+    ProfileExportEntry entry{.profile = {.id = kExportedSofaID, .name = "Sofa", .createdAt = kExportStart,
+                                         .modifiedAt = kExportStart}};
+    entry.associatedSpaceKey = "space-1";
+    const std::string text = ProfileEncoder().encodeExportBundle({.version = 1, .entries = {entry}});
+    const nlohmann::json written = nlohmann::json::parse(text);
+    EXPECT_EQ(written["version"], 1);
+    EXPECT_EQ(written["entries"][0].size(), 2u);
+    EXPECT_EQ(written["entries"][0]["associatedSpaceKey"], "space-1");
+    EXPECT_EQ(written["entries"][0]["profile"], nlohmann::json::parse(ProfileEncoder().encode(entry.profile)));
+    EXPECT_LT(text.find("\"entries\""), text.find("\"version\""));
+}
+
+TEST_F(ProfileExportTest, OneProfileTravelsWithItsDisplayOnlyAndAllWithBothAssociations) {
+    store.exportProfile(kExportedDeskID, bundleFile());
+    const ProfileExportBundle one = ProfileDecoder().decodeExportBundle(test::readFile(bundleFile()));
+    EXPECT_EQ(one.version, 1);
+    ASSERT_EQ(one.entries.size(), 1u);
+    EXPECT_EQ(one.entries[0].profile.name, "Desk");
+    EXPECT_EQ(one.entries[0].associatedDisplayUUID, kExportDisplay);
+    EXPECT_EQ(one.entries[0].associatedDisplayName, "Studio Display");
+    EXPECT_FALSE(one.entries[0].associatedSpaceKey || one.entries[0].associatedSpaceName);
+
+    const std::optional<std::string> all = store.exportAllProfiles();
+    ASSERT_TRUE(all);
+    const ProfileExportBundle both = ProfileDecoder().decodeExportBundle(*all);
+    ASSERT_EQ(both.entries.size(), 2u);
+    EXPECT_EQ(both.entries[0].associatedSpaceKey, "space-3");
+    EXPECT_EQ(both.entries[0].associatedSpaceName, "Desktop 3");
+    EXPECT_EQ(both.entries[1].profile.name, "Sofa");
+    EXPECT_THAT(logged.sinceLastLook(), IsEmpty());
+}
+
+TEST_F(ProfileExportTest, AProfileWithoutEntryExportsWithoutAssociationsAndAnUnreadableOneWritesNothing) {
+    store.setProfiles({});
+    store.exportProfile(kExportedDeskID, bundleFile());
+    EXPECT_FALSE(ProfileDecoder().decodeExportBundle(test::readFile(bundleFile())).entries[0].associatedDisplayUUID);
+
+    std::filesystem::remove(bundleFile());
+    test::writeFile(store.profileFile(kExportedSofaID), "[]");
+    EXPECT_THROW(store.exportProfile(kExportedSofaID, bundleFile()), ProfileDecodingError);
+    EXPECT_FALSE(std::filesystem::exists(bundleFile()));
+}
+
+TEST_F(ProfileExportTest, ExportingAllLeavesOutAndLogsEachUnreadableProfile) {
+    std::filesystem::remove(store.profileFile(kExportedDeskID));
+    const ProfileExportBundle bundle = ProfileDecoder().decodeExportBundle(*store.exportAllProfiles());
+    ASSERT_EQ(bundle.entries.size(), 1u);
+    EXPECT_EQ(bundle.entries[0].profile.name, "Sofa");
+    EXPECT_THAT(logged.sinceLastLook(),
+                ElementsAre(StartsWith("ERROR exportAllProfiles: skipping D0000000-0000-4000-8000-000000000001, "
+                                       "cannot read: ")));
+
+    store.setProfiles({});
+    EXPECT_EQ(nlohmann::json::parse(*store.exportAllProfiles()),
+              nlohmann::json::parse(R"({"version": 1, "entries": []})"));
+}
+
+// Exported, then imported twice: each import adds copies under fresh ids with the names kept and both dates now,
+// their hooks turned off, and takes the display and Space to its copies; the active profile stays.
+TEST_F(ProfileExportTest, ImportedProfilesAreNewTakeTheirAssociationsAndBringTheirHooksTurnedOff) {
+    test::writeFile(bundleFile(), *store.exportAllProfiles());
+    store.activeProfileID.set(kExportedSofaID);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        time.setWallTime(kExportStart + std::chrono::hours(1 + round));
+        EXPECT_EQ(store.importProfiles(bundleFile()), 1u);
+        EXPECT_THAT(logged.sinceLastLook(),
+                    ElementsAre("INFO importProfiles: 1 imported hook(s) left disabled until approved"));
+    }
+    const std::vector<ProfileMetadata> entries = store.profiles.get();
+    EXPECT_EQ(namesOf(entries), (std::vector<std::string>{"Desk", "Sofa", "Desk", "Sofa", "Desk", "Sofa"}));
+    EXPECT_EQ(ProfileDecoder().decodeManifest(test::readFile(store.manifestFile())).entries, entries);
+    std::set<UUID> ids;
+    for (const ProfileMetadata& entry : entries) ids.insert(entry.id);
+    EXPECT_EQ(ids.size(), entries.size());
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        SCOPED_TRACE(index);
+        const bool lastDesk = index == 4;
+        EXPECT_EQ(entries[index].associatedDisplayUUID.has_value(), lastDesk);
+        EXPECT_EQ(entries[index].associatedSpaceKey.has_value(), lastDesk);
+    }
+    EXPECT_EQ(entries[4].associatedDisplayName, "Studio Display");
+    EXPECT_EQ(entries[4].associatedSpaceName, "Desktop 3");
+
+    const Profile copy = store.loadProfile(entries[4].id);
+    EXPECT_EQ(copy.createdAt, kExportStart + 3h);
+    EXPECT_EQ(copy.modifiedAt, kExportStart + 3h);
+    EXPECT_EQ(copy.automation->preHook, (HookScript{"/Users/me/desk.sh", 4, false}));
+    EXPECT_EQ(copy.menuBarLayout.customNames, store.loadProfile(kExportedDeskID).menuBarLayout.customNames);
+    EXPECT_TRUE(store.loadProfile(kExportedDeskID).automation->preHook->isEnabled);
+    EXPECT_EQ(store.activeProfileID.get(), kExportedSofaID);
+}
+
+// A bundle that does not read imports nothing: the folder, the manifest and the list stay as they were.
+TEST_F(ProfileExportTest, ABundleThatDoesNotReadImportsNothing) {
+    const std::vector<std::string> bundles = {
+        R"({"entries": [{"profile": {"name": "A"}}]})",
+        R"({"version": 1, "entries": [{"profile": {"name": "A"}}, {"associatedDisplayUUID": "X"}]})",
+        R"({"version": 1, "entries": [{"profile": {"name": "A"}}, {"profile": {"hotkeys": []}}]})",
+    };
+    const std::vector<std::string> before = folderContents();
+    const std::vector<ProfileMetadata> listed = store.profiles.get();
+    for (const std::string& text : bundles) {
+        SCOPED_TRACE(text);
+        test::writeFile(bundleFile(), text);
+        EXPECT_THROW(store.importProfiles(bundleFile()), ProfileDecodingError);
+        EXPECT_EQ(folderContents(), before);
+        EXPECT_EQ(store.profiles.get(), listed);
+    }
+    std::filesystem::remove(bundleFile());
+    EXPECT_THROW(store.importProfiles(bundleFile()), ProfileReadError);
+    EXPECT_EQ(folderContents(), before);
+}
+
+// The second profile's file cannot be written: the first, already stored, is in the manifest on disk before the
+// error goes up.
+TEST_F(ProfileExportTest, AnImportStoppedPartWayListsWhatItStoredBeforeTheErrorGoesUp) {
+    const std::string longName(6000, 'n');
+    test::writeFile(bundleFile(), R"({"version": 1, "entries": [{"profile": {"name": "First"}},
+        {"profile": {"name": ")" + longName + R"("}}]})");
+    std::optional<test::FullDiskStandIn> fullDisk;
+    const Subscription watch = store.profiles.observe([&](const std::vector<ProfileMetadata>& entries) {
+        // Room for the manifest, not for a profile file holding the long name.
+        if (entries.size() == 3 && !fullDisk) fullDisk.emplace(4096);
+    });
+    EXPECT_THROW(store.importProfiles(bundleFile()), std::exception);
+    fullDisk.reset();
+    EXPECT_EQ(namesOf(ProfileDecoder().decodeManifest(test::readFile(store.manifestFile())).entries),
+              (std::vector<std::string>{"Desk", "Sofa", "First"}));
+}
+
+}  // namespace
+}  // namespace vell
