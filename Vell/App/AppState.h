@@ -209,6 +209,14 @@ public:
     void logImageCacheStatus(const std::string& reason) override;
     void pruneFallbackIcons() override;
     void openSettingsWindow() override;
+    const ItemCache& itemCache() const override;
+    Subscription observeItemCache(std::function<void()> observer) const override;
+    AdvancedSettings& advancedSettings() override;
+    std::optional<bool> isSectionEnabled(MenuBarSectionName name) const override;
+    Task<void> activateItem(const MenuBarItem& item, DisplayID displayID) override;
+    std::optional<CapturedImage> itemImage(const MenuBarItemTag& tag) override;
+    ImageRef fallbackIcon(const MenuBarItem& item) override;
+    MenuBarItemContainer::Dependencies itemContainerDependencies(Host& system) override;
 
     // A pressed hotkey's action: a profile hotkey switches to its profile (not while a profile's layout is being
     // applied, nor to the active one), an item hotkey opens its item, any other performs its action
