@@ -46,7 +46,7 @@ protected:
         }
         return texts;
     }
-    // The buttons on show; those replaced go once the event loop runs.
+    // The buttons on show, not those replaced in this turn.
     std::vector<std::string> itemButtons() {
         std::vector<std::string> names;
         for (auto* button : named<QWidget>("bottomBar")->findChildren<SearchBottomBarButton*>()) {

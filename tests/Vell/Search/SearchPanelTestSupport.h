@@ -122,9 +122,11 @@ protected:
         DisplayNameCache::shared().removeAll();
     }
 
+    // As the application's event loop would: what is due, the windows' events and the widgets let go.
     void settleWindows() {
         for (int round = 0; round < 3; ++round) {
             QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             settle();
         }
     }
