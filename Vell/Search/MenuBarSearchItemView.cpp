@@ -94,7 +94,8 @@ QWidget* MenuBarSearchItemView::makeIcon() const {
     return picture;
 }
 
-// The picture as it stands in the menu bar, the item's width and 26 points high, over the bar's colour.
+// The picture as it stands in the menu bar, the item's width and 26 points high, over the colour of the bar under
+// the panel, drawn again as the model's capture of it comes.
 QWidget* MenuBarSearchItemView::makeCapturedImage(SearchPanelHost& host) const {
     const std::optional<CapturedImage> captured = content_.rowImages(item_).captured;
     if (!captured || !captured->cgImage) return nullptr;
@@ -105,7 +106,7 @@ QWidget* MenuBarSearchItemView::makeCapturedImage(SearchPanelHost& host) const {
     picture->setAlignment(Qt::AlignCenter);
     const QSize size(static_cast<int>(std::lround(item_.bounds.width())), kSearchImageHeight);
     auto* container = new MenuBarItemContainer(host.itemContainerDependencies(content_.system()),
-                                               ColorInfoAccessor::manual(content_.model().averageColorInfo.get()),
+                                               ColorInfoAccessor::automatic(content_.model().averageColorInfo),
                                                std::nullopt, picture);
     container->setObjectName("capturedImage");
     container->setFixedSize(size);

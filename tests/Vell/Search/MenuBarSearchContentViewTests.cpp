@@ -1,6 +1,8 @@
 #include "Vell/Search/MenuBarSearchContentView.h"
 #include "Vell/Search/SearchBottomBarButton.h"
+#include "Vell/UI/MenuBarItemContainer.h"
 #include "Vell/UI/SectionedList.h"
+#include "tests/Platform/Graphics/ImageTestSupport.h"
 #include "tests/Vell/Search/SearchPanelTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -103,6 +105,26 @@ TEST_F(MenuBarSearchContentViewTest, WithoutManagedItemsItShowsTheLoadingViewWha
     host.manage({searchPanelTestItem("Clock", 71)});
     settleWindows();
     EXPECT_EQ(area->currentWidget()->objectName().toStdString(), "searchList");
+}
+
+TEST_F(MenuBarSearchContentViewTest, ACapturedPictureSitsOnTheColourOfTheBarUnderThePanelOnceThatIsCaptured) {
+    launch("com.apple.dock");
+    world.setScreenCaptureAllowed("com.dravik.Vell", true);
+    host.images = {{"Clock", CapturedImage{solidImage(40, 44, {0, 0, 0, 255}), 2}}};
+    MenuBarItem clock = searchPanelTestItem("Clock", 71);
+    clock.bounds = makeRect(0, 0, 20, 22);
+    manageNamed({{MenuBarSectionName::visible, {clock}}});
+    open();
+    auto* container = named<MenuBarItemContainer>("capturedImage");
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->width(), 20) << "the item's width";
+    EXPECT_EQ(panel.model.averageColorInfo.get(), std::nullopt);
+
+    time.advance(MenuBarSearchModel::kScreenQuietPeriod * 2);
+    settleWindows();
+    const std::optional<MenuBarAverageColorInfo> captured = panel.model.averageColorInfo.get();
+    ASSERT_TRUE(captured);
+    EXPECT_EQ(container->look().background, captured->color);
 }
 
 TEST_F(MenuBarSearchContentViewTest, ABottomBarButtonIsDrawnFainterWhilePressed) {
