@@ -126,7 +126,6 @@ QWidget* MenuBarSearchContentView::makeSearchBar() {
     QFont font = searchField_->font();
     font.setPointSize(kSearchFontSize);
     searchField_->setFont(font);
-    searchField_->setStyleSheet("QLineEdit { background: transparent; }");
     MenuBarSearchModel& model = content_.model();
     connect(searchField_, &QLineEdit::textEdited, this,
             [&model](const QString& text) { model.searchText.set(text.toStdString()); });
@@ -160,6 +159,10 @@ QWidget* MenuBarSearchContentView::makeBottomBar() {
     connect(keepSearch, &QCheckBox::toggled, this, [](bool on) {
         Defaults::store().set(std::string(Defaults::rawValue(Defaults::Key::rememberSearchQuery)), on);
     });
+    // The window's base is clear, for the fields; the switch's box needs a colour of its own.
+    QPalette box = keepSearch->palette();
+    box.setColor(QPalette::Base, QColor(128, 128, 128, 90));
+    keepSearch->setPalette(box);
     QFont mini = keepSearch->font();
     mini.setPointSize(9);
     keepSearch->setFont(mini);

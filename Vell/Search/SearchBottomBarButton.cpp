@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -15,23 +16,33 @@ namespace {
 constexpr int kBottomBarButtonPadding = 3;
 constexpr int kSearchKeyCapRadius = 5;
 
-QLabel* searchKeyCap(const QString& text, const QMargins& padding, int pointSize = 0) {
-    auto* cap = new QLabel(text);
-    cap->setObjectName("keyCap");
-    QString style = QString("QLabel#keyCap { background-color: rgba(128, 128, 128, 56); border-radius: %1px; "
-                            "padding: %2px %3px %4px %5px; }")
-                        .arg(kSearchKeyCapRadius)
-                        .arg(padding.top())
-                        .arg(padding.right())
-                        .arg(padding.bottom())
-                        .arg(padding.left());
-    cap->setStyleSheet(style);
-    if (pointSize > 0) {
-        QFont font = cap->font();
-        font.setPointSize(pointSize);
-        cap->setFont(font);
+// A key cap: its text on a small glass key, in the window's text colour.
+class SearchKeyCap final : public QLabel {
+public:
+    SearchKeyCap(const QString& text, const QMargins& padding, int pointSize) : QLabel(text) {
+        setObjectName("keyCap");
+        setContentsMargins(padding);
+        if (pointSize > 0) {
+            QFont font = this->font();
+            font.setPointSize(pointSize);
+            setFont(font);
+        }
     }
-    return cap;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(128, 128, 128, 56));
+        painter.drawRoundedRect(QRectF(rect()), kSearchKeyCapRadius, kSearchKeyCapRadius);
+        painter.end();
+        QLabel::paintEvent(event);
+    }
+};
+
+QLabel* searchKeyCap(const QString& text, const QMargins& padding, int pointSize = 0) {
+    return new SearchKeyCap(text, padding, pointSize);
 }
 
 }  // namespace
