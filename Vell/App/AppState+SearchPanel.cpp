@@ -1,6 +1,8 @@
 #include "Vell/App/AppState.h"
 
 #include "Vell/ImageCache/MenuBarItemIconFallback.h"
+#include "Vell/MenuBar/MenuBarSection.h"
+#include "Vell/Settings/AppSettings.h"
 
 namespace vell {
 
@@ -25,6 +27,31 @@ void AppState::pruneFallbackIcons() { MenuBarItemIconFallback::pruneToRunningApp
 void AppState::openSettingsWindow() {
     activate(ActivationPolicy::regular);
     openWindow(ZelWindowIdentifier::settings);
+}
+
+const ItemCache& AppState::itemCache() const { return itemManager_->currentItemCache(); }
+
+Subscription AppState::observeItemCache(std::function<void()> observer) const {
+    return itemManager_->observeItemCache(std::move(observer));
+}
+
+AdvancedSettings& AppState::advancedSettings() { return settings().advanced(); }
+
+std::optional<bool> AppState::isSectionEnabled(MenuBarSectionName name) const {
+    const MenuBarSection* section = menuBarManager_ ? menuBarManager_->section(name) : nullptr;
+    return section ? std::optional<bool>(section->isEnabled()) : std::nullopt;
+}
+
+Task<void> AppState::activateItem(const MenuBarItem& item, DisplayID displayID) {
+    return itemManager_->activateItem(item, displayID);
+}
+
+std::optional<CapturedImage> AppState::itemImage(const MenuBarItemTag& tag) { return imageCache_->image(tag); }
+
+ImageRef AppState::fallbackIcon(const MenuBarItem& item) { return MenuBarItemIconFallback::fallbackIcon(item); }
+
+MenuBarItemContainer::Dependencies AppState::itemContainerDependencies(Host& system) {
+    return {.configuration = appearanceManager_.configuration, .activeSpace = activeSpace, .host = system};
 }
 
 }  // namespace vell

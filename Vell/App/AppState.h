@@ -215,6 +215,14 @@ public:
     void logImageCacheStatus(const std::string& reason) override;
     void pruneFallbackIcons() override;
     void openSettingsWindow() override;
+    const ItemCache& itemCache() const override;
+    Subscription observeItemCache(std::function<void()> observer) const override;
+    AdvancedSettings& advancedSettings() override;
+    std::optional<bool> isSectionEnabled(MenuBarSectionName name) const override;
+    Task<void> activateItem(const MenuBarItem& item, DisplayID displayID) override;
+    std::optional<CapturedImage> itemImage(const MenuBarItemTag& tag) override;
+    ImageRef fallbackIcon(const MenuBarItem& item) override;
+    MenuBarItemContainer::Dependencies itemContainerDependencies(Host& system) override;
 
     // What the Zel bar asks (AppState+ZelBar.cpp); the search panel's answers above serve it too.
     DisplayZelBarConfiguration displayZelBarConfiguration(DisplayID display) const override;

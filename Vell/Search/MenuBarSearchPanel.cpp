@@ -12,7 +12,9 @@
 #include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Foundation/ScreenGeometry.h"
+#include "Vell/Search/DisplayNameCache.h"
 #include "Vell/Search/ItemCustomNames.h"
+#include "Vell/Search/MenuBarSearchContentView.h"
 #include "Vell/Search/SearchPanelHost.h"
 #include "Vell/Search/SearchPanelKeys.h"
 #include "Vell/Search/SearchPanelPlacement.h"
@@ -35,17 +37,6 @@ constexpr EventMask kSearchPanelPresses = eventMaskBit(EventType::leftMouseDown)
                                           eventMaskBit(EventType::rightMouseDown) |
                                           eventMaskBit(EventType::otherMouseDown);
 
-
-// Until the panel has content of its own: a sheet of the content's size in the window's colour.
-QWidget* makeSearchPanelContent(QWidget& window) {
-    auto* content = new QWidget(&window);
-    content->setObjectName("searchPanelContent");
-    content->setFixedSize(static_cast<int>(MenuBarSearchPanel::kContentSize.width),
-                          static_cast<int>(MenuBarSearchPanel::kContentSize.height));
-    content->setAutoFillBackground(true);
-    window.layout()->addWidget(content);
-    return content;
-}
 
 // The panel's rounded corners: nothing of the content shows past them.
 void clipToSearchPanelCorners(QWidget& content) {
@@ -127,6 +118,8 @@ void MenuBarSearchPanel::followAppearance() {
 
 bool MenuBarSearchPanel::isVisible() const { return window_ && window_->isVisible(); }
 
+QWidget* MenuBarSearchPanel::window() const { return window_.get(); }
+
 void MenuBarSearchPanel::makeWindow() {
     // Hiding the window in `close` takes the keys from it too, which needs no second close.
     window_ = std::make_unique<SearchPanelWindow>([this] { cancelOperation(); }, [this] {
@@ -148,8 +141,12 @@ void MenuBarSearchPanel::show(std::optional<Screen> given) {
     }
     navigation_.isSearchPresented.set(true);
     if (!window_) makeWindow();
-    delete content_;
-    content_ = makeSearchPanelContent(*window_);
+    removeContent();
+    content_ = new MenuBarSearchContentView(
+        {.panel = *this, .host = *host_, .windowServer = platform_.windowServer(), .screens = platform_.screens(),
+         .system = platform_.host(), .displayID = chosen->displayID},
+        window_.get());
+    window_->layout()->addWidget(content_);
     clipToSearchPanelCorners(*content_);
     frame_ = searchPanelFrame(chosen->visibleFrame, kContentSize, savedFrame(*chosen));
     placeWindow();
@@ -164,6 +161,15 @@ void MenuBarSearchPanel::show(std::optional<Screen> given) {
     startMonitors();
     cacheTask_.cancel();
     cacheTask_ = startTask(RunLoop::main(), prepareSearchItems(alive_, host_));
+}
+
+// Later, since a row or a button of the content may be what closes the panel.
+void MenuBarSearchPanel::removeContent() {
+    if (!content_) return;
+    content_->endFollowing();
+    content_->hide();
+    content_->deleteLater();
+    content_ = nullptr;
 }
 
 void MenuBarSearchPanel::placeWindow() {
@@ -199,24 +205,30 @@ void MenuBarSearchPanel::close() {
     }
     cacheTask_.cancel();
     cacheTask_ = {};
+    // Before the resets, which are none of the content's business any more.
+    removeContent();
     if (!Defaults::isOn(Defaults::Key::rememberSearchQuery)) model.searchText.set(std::string());
     model.editingItemTag.set(std::nullopt);
     if (host_) host_->pruneFallbackIcons();
+    DisplayNameCache::shared().removeAll();
     isShown.set(false);
     if (window_) window_->hide();
-    delete content_;
-    content_ = nullptr;
     if (mouseDownMonitor_) mouseDownMonitor_->stop();
     if (keyDownMonitor_) keyDownMonitor_->stop();
     screen.set(std::nullopt);
     navigation_.isSearchPresented.set(false);
 }
 
+void MenuBarSearchPanel::closeAndOpenSettings() {
+    close();
+    if (host_) host_->openSettingsWindow();
+}
+
 void MenuBarSearchPanel::cancelOperation() {
     switch (searchPanelEscape(model.editingItemTag.get().has_value(), model.searchText.get().empty(),
                               Defaults::isOn(Defaults::Key::rememberSearchQuery))) {
         case SearchPanelEscape::endEdit:
-            endNameEdit();
+            endItemRename();
             return;
         case SearchPanelEscape::close:
             close();
@@ -236,8 +248,7 @@ std::optional<Event> MenuBarSearchPanel::handleKeyDown(const Event& event) {
             beginItemRename();
             return std::nullopt;
         case SearchPanelKeyAction::openSettings:
-            close();
-            if (host_) host_->openSettingsWindow();
+            closeAndOpenSettings();
             return std::nullopt;
     }
     return event;
@@ -289,12 +300,13 @@ void MenuBarSearchPanel::commitItemRename() {
     } else if (!storeCustomName(Defaults::store(), item->tag.tagIdentifier(), model.editingName.get())) {
         diagLog_.error("Cannot save editing name, the stored custom names are no dictionary");
     } else {
+        DisplayNameCache::shared().removeAll();
         model.displayedItems.set(model.displayedItems.get());
     }
-    endNameEdit();
+    endItemRename();
 }
 
-void MenuBarSearchPanel::endNameEdit() {
+void MenuBarSearchPanel::endItemRename() {
     model.editingItemTag.set(std::nullopt);
     model.editingItemWindowID.set(std::nullopt);
     model.editingName.set(std::string());

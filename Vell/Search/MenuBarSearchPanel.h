@@ -19,6 +19,7 @@ namespace vell {
 
 class AppNavigationState;
 class Platform;
+class MenuBarSearchContentView;
 class SearchPanelHost;
 class SearchPanelWindow;
 class WindowCapture;
@@ -33,7 +34,7 @@ struct MenuBarItem;
 // (Vell/Windowing). Main thread only.
 class MenuBarSearchPanel {
 public:
-    // The content's size until it has content of its own.
+    // The content's size, whatever the panel's.
     static constexpr Size kContentSize{600, 400};
     static constexpr double kCornerRadius = 16;
     // A press outside within this time of an item move leaves the panel open.
@@ -53,8 +54,10 @@ public:
     // Opens on the screen given, else the one under the pointer, else the main one; nothing without the
     // application or any screen. A show while open rebuilds the content and places it again.
     void show(std::optional<Screen> screen);
-    // Harmless when closed. Keeps the query only while "RememberSearchQuery" is on.
+    // Harmless when closed. Keeps the query only while "RememberSearchQuery" is on; forgets the display names.
     void close();
+    // Closes, then the application comes forward with the regular policy and opens its settings window.
+    void closeAndOpenSettings();
     // What Escape does (SearchPanelKeys.h).
     void cancelOperation();
 
@@ -64,8 +67,11 @@ public:
 
     // Starts editing the selected item's custom name; nothing unless an item row is selected and its item is here.
     void beginItemRename();
-    // Stores the edited name for its item, or removes it when only blanks are left, and ends the edit.
+    // Stores the edited name for its item, or removes it when only blanks are left, forgets the display names so
+    // that every row reads its name again, and ends the edit.
     void commitItemRename();
+    // Ends the edit without storing it.
+    void endItemRename();
     // The current item a row names; none for a header or an item that has gone.
     std::optional<MenuBarItem> menuBarItem(const MenuBarSearchItemID& row) const;
 
@@ -79,6 +85,8 @@ public:
     void applicationWillTerminate() const;
 
     bool isVisible() const;
+    // None before the first show.
+    QWidget* window() const;
     // In AppKit's global space; the last frame once closed.
     Rect frame() const { return frame_; }
 
@@ -97,8 +105,8 @@ private:
     void makeWindow();
     void followAppearance();
     void placeWindow();
+    void removeContent();
     void startMonitors();
-    void endNameEdit();
 
     AppNavigationState& navigation_;
     Platform& platform_;
@@ -108,7 +116,7 @@ private:
     std::optional<EventMonitor> mouseDownMonitor_;
     std::optional<EventMonitor> keyDownMonitor_;
     std::unique_ptr<SearchPanelWindow> window_;
-    QWidget* content_ = nullptr;
+    MenuBarSearchContentView* content_ = nullptr;
     Rect frame_;
     const DiagLog diagLog_{"MenuBarSearchPanel"};
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);

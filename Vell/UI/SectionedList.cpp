@@ -57,13 +57,19 @@ void SectionedList::updateKeyHandlers() {
     for (LocalEventMonitorModifier* handler : keyHandlers_) handler->setEnabled(keysAreHandled());
 }
 
+// The old rows go once the turn is over, since the change may come from one of them (its key or click); the new
+// ones show at once, so that what the owner focuses in them takes the next key.
 void SectionedList::rebuildRows() {
-    for (SectionedListRow* row : rowViews_) delete row;
+    for (SectionedListRow* row : rowViews_) {
+        row->hide();
+        row->deleteLater();
+    }
     rowViews_.clear();
     while (QLayoutItem* item = stackLayout_->takeAt(0)) delete item;
     for (int index = 0; index < rows_.count(); ++index) {
         auto* row = new SectionedListRow(rows_, index, scheme_, stack_);
         stackLayout_->addWidget(row, 0, Qt::AlignHCenter);
+        row->show();
         rowViews_.push_back(row);
     }
     stackLayout_->addStretch(1);

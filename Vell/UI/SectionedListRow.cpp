@@ -19,13 +19,20 @@ constexpr QColor kRowAccent{0, 122, 255};
 SectionedListRow::SectionedListRow(SectionedListRows& rows, int row, ColorScheme scheme, QWidget* parent)
     : QWidget(parent), rows_(rows), row_(row), content_(rows.makeContent(row)), scheme_(scheme) {
     setObjectName("sectionedListRow");
-    setMinimumSize(kMinimumSide, kMinimumSide);
     setAttribute(Qt::WA_Hover);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (content_) layout->addWidget(content_, 0, Qt::AlignCenter);
     refresh(scheme);
 }
+
+// The least side as a hint, not a fixed minimum, so that a list taller than its view never squeezes a row below
+// its content.
+QSize SectionedListRow::minimumSizeHint() const {
+    return QWidget::minimumSizeHint().expandedTo(QSize(kMinimumSide, kMinimumSide));
+}
+
+QSize SectionedListRow::sizeHint() const { return QWidget::sizeHint().expandedTo(QSize(kMinimumSide, kMinimumSide)); }
 
 double SectionedListRow::fillOpacity() const {
     if (!rows_.isSelectable(row_)) return 0;

@@ -35,6 +35,9 @@ public:
     // After the selection or the appearance changed.
     void refresh(ColorScheme scheme);
 
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

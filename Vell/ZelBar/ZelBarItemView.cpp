@@ -1,6 +1,7 @@
 #include "Vell/ZelBar/ZelBarItemView.h"
 
 #include "Platform/AppKit/QtColor.h"
+#include "Platform/AppKit/QtImage.h"
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Platform/Concurrency/Clock.h"
 
@@ -17,20 +18,6 @@ namespace {
 
 // Frames of the highlight's fade, about sixty a second.
 constexpr int kItemFadeFrameMs = 16;
-
-QImage qImageOfBitmap(const CGImage& bitmap) {
-    QImage image(bitmap.width(), bitmap.height(), QImage::Format_RGBA8888_Premultiplied);
-    for (int y = 0; y < bitmap.height(); ++y) {
-        auto* row = image.scanLine(y);
-        for (int x = 0; x < bitmap.width(); ++x) {
-            const Pixel pixel = bitmap.pixel(x, y);
-            for (const double component : {pixel.red, pixel.green, pixel.blue, pixel.alpha}) {
-                *row++ = static_cast<uchar>(std::lround(component));
-            }
-        }
-    }
-    return image;
-}
 
 // What accessibility reads of an item: its name and its two click actions.
 class ZelBarItemAccessible : public QAccessibleWidget {
@@ -72,7 +59,7 @@ void installItemAccessibilityOnce() {
 ZelBarItemView::ZelBarItemView(ZelBarItemViewModel model, Screens& screens, QWidget* parent)
     : QWidget(parent),
       model_(std::move(model)),
-      bitmapImage_(model_.picture().bitmap ? qImageOfBitmap(*model_.picture().bitmap) : QImage()),
+      bitmapImage_(model_.picture().bitmap ? qImageOf(*model_.picture().bitmap) : QImage()),
       clickView_(new ZelBarItemClickView({}, screens, this)) {
     installItemAccessibilityOnce();
     const Size frame = model_.frameSize();

@@ -1071,16 +1071,23 @@ protected:
 
     std::optional<ListedWindow> searchPanel() {
         for (const ListedWindow& window : parseWindows(simulator.run({"windows"}).out)) {
-            if (window.bundleIdentifier == kDomain && window.level == kSearchPanelLevel) return window;
+            if (window.bundleIdentifier == kDomain && window.level == kSearchPanelLevel && window.hasImage) {
+                return window;
+            }
         }
         return std::nullopt;
+    }
+    // The panel once it is open, after the hotkey.
+    std::optional<ListedWindow> openSearchPanel() {
+        EXPECT_EQ(simulator.run({"key", "1", "--modifiers", "ctrl,opt"}).status, 0);
+        EXPECT_TRUE(waitFor([&] { return searchPanel().has_value(); })) << simulator.run({"windows"}).out;
+        return searchPanel();
     }
 };
 
 TEST_F(VellSearchingOnSimulatorTest, ItsHotkeyOpensTheSearchPanelCentredAndEscapeClosesItKeepingItsPosition) {
     ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
-    ASSERT_EQ(simulator.run({"key", "1", "--modifiers", "ctrl,opt"}).status, 0);
-    ASSERT_TRUE(waitFor([&] { return searchPanel().has_value(); })) << simulator.run({"windows"}).out;
+    ASSERT_TRUE(openSearchPanel());
     const Rect frame = searchPanel()->frame;
     EXPECT_EQ(frame.size, (Size{600, 400}));
     EXPECT_EQ(frame.minX(), 980) << "centred across the display";
@@ -1210,6 +1217,54 @@ TEST_F(VellRepairingProfilesOnSimulatorTest, TheFirstStartOfABuildRepairsTheStor
     EXPECT_EQ(linesWith("repairPersistedLayouts"), 2);
     EXPECT_EQ(test::readFile(profilesFolder() / kDeskFile), "[]");
     EXPECT_EQ(test::readFile(profilesFolder() / kSofaFile), kSofaText);
+}
+
+// Dropbox's item starts in the hidden section; the person finds it by typing, names it and chooses it.
+class VellSearchingForAnItemOnSimulatorTest : public VellSearchingOnSimulatorTest {
+protected:
+    static constexpr char kFoundOwner[] = "com.getdropbox.dropbox";
+    static constexpr int kMenuLevel = 101;
+    // Below the search bar and the list's padding, the middle of the first row.
+    static constexpr double kFirstRowCentre = 87;
+
+    bool isMenuOpen() {
+        const std::vector<ListedWindow> windows = parseWindows(simulator.run({"windows"}).out);
+        return std::any_of(windows.begin(), windows.end(), [](const ListedWindow& window) {
+            return window.bundleIdentifier == kFoundOwner && window.level == kMenuLevel;
+        });
+    }
+    std::string customNames() { return defaults({"read", kDomain, "MenuBarItemCustomNames"}).out; }
+    Screenshot look() {
+        const auto file = pictures.path() / "search.png";
+        EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
+        return Screenshot(file);
+    }
+
+    const test::TemporaryFolder pictures{"search-screens"};
+};
+
+TEST_F(VellSearchingForAnItemOnSimulatorTest, TypingSelectsTheBestItemWhichTheyRenameAndADoubleClickOnItsRowShowsAndClicksIt) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    const std::optional<ListedWindow> panel = openSearchPanel();
+    ASSERT_TRUE(panel);
+    const Point firstRow{panel->frame.minX() + 100, panel->frame.minY() + kFirstRowCentre};
+
+    ASSERT_EQ(simulator.run({"type", "drop"}).status, 0);
+    ASSERT_EQ(simulator.run({"key", "14", "--modifiers", "cmd"}).status, 0);
+    ASSERT_EQ(simulator.run({"type", "Box"}).status, 0);
+    ASSERT_EQ(simulator.run({"key", "36"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return customNames().find("\"com.getdropbox.dropbox:Dropbox\" = Box") != std::string::npos; }))
+        << customNames();
+
+    const Screenshot screen = look();
+    const Screenshot::Colour selected = screen.at(firstRow);
+    EXPECT_GT(selected[2], selected[0] + 40) << "the selected row on the accent colour, not a pale panel";
+
+    const std::string x = std::to_string(static_cast<int>(firstRow.x));
+    const std::string y = std::to_string(static_cast<int>(firstRow.y));
+    ASSERT_EQ(simulator.run({"click", x, y, "--count", "2"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return !searchPanel().has_value(); })) << simulator.run({"windows"}).out;
+    EXPECT_TRUE(waitFor([&] { return isMenuOpen(); })) << simulator.run({"windows"}).out << simulator.run({"layout"}).out;
 }
 
 }  // namespace

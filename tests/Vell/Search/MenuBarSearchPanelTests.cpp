@@ -1,20 +1,9 @@
 #include "Platform/Defaults/UserDefaults.h"
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Screens/ScreenCoordinates.h"
 #include "Platform/Screens/Screens.h"
-#include "Vell/Foundation/AppNavigationState.h"
-#include "Vell/Foundation/WindowCapture.h"
-#include "Vell/Search/MenuBarSearchPanel.h"
-#include "Vell/Search/SearchPanelHost.h"
-#include "Vell/Windowing/WindowLayer.h"
-#include "tests/Simulator/SimulatedMacFixture.h"
-#include "tests/Support/OffscreenApplication.h"
-#include "tests/Support/StandardDefaults.h"
+#include "tests/Vell/Search/SearchPanelTestSupport.h"
 
 #include <gmock/gmock.h>
-
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <cctype>
@@ -31,44 +20,9 @@ constexpr std::uint32_t kRenameKey = 14;
 constexpr std::uint32_t kSettingsKey = 43;
 constexpr WindowLevel kSearchPanelLevel = 3;
 
-// The application as the panel sees it: items it is given, the time of a move, and a record of what was asked.
-class RecordingSearchHost final : public SearchPanelHost {
-public:
-    std::vector<MenuBarItem> managedItems() const override { return items; }
-    std::optional<ContinuousInstant> lastMoveOperationTimestamp() const override { return lastMove; }
-    Task<void> rehideTemporarilyShownItems() override {
-        asked.emplace_back("rehide");
-        co_return;
-    }
-    Task<void> cacheItemsIfNeeded() override {
-        asked.emplace_back("cache");
-        co_return;
-    }
-    Task<void> updateImageCache() override {
-        asked.emplace_back("images");
-        co_return;
-    }
-    void logImageCacheStatus(const std::string& reason) override { asked.push_back("status: " + reason); }
-    void pruneFallbackIcons() override { asked.emplace_back("prune"); }
-    void openSettingsWindow() override { asked.emplace_back("settings"); }
-
-    std::vector<MenuBarItem> items;
-    std::optional<ContinuousInstant> lastMove;
-    std::vector<std::string> asked;
-};
-
-MenuBarItem searchPanelTestItem(const std::string& title, WindowID windowID) {
-    MenuBarItemFacts facts;
-    facts.window.ownerName = "Owner";
-    MenuBarItem item{facts};
-    item.tag = {MenuBarItemTag::Namespace::string("com.example.app"), title, windowID, 0};
-    item.windowID = windowID;
-    return item;
-}
-
 // The MacBook and a wide display right of it, bound to the process with the window layer showing the panel on
 // the window server, another application in front, the standard defaults fresh.
-class MenuBarSearchPanelTest : public sim::test::SimulatedMacTest {
+class MenuBarSearchPanelTest : public SearchPanelFixture {
 protected:
     MenuBarSearchPanelTest() {
         sim::DisplayDescription wideDescription = plainDisplay(2560);
@@ -78,17 +32,6 @@ protected:
         world.activate(front);
         panel.setUp(host);
         settleWindows();
-    }
-    ~MenuBarSearchPanelTest() override {
-        panel.close();
-        settleWindows();
-    }
-
-    void settleWindows() {
-        for (int round = 0; round < 3; ++round) {
-            QCoreApplication::processEvents();
-            settle();
-        }
     }
     void showOn(sim::DisplayID display) {
         panel.show(screenOf(display));
@@ -122,15 +65,6 @@ protected:
         return (image.rgba.at(pixel) + image.rgba.at(pixel + 1) + image.rgba.at(pixel + 2)) / 3;
     }
 
-    QApplication& application = offscreenApplication();
-    PlatformBinding binding{platform};
-    WindowLayer layer{platform, loop};
-    FreshStandardDefaults standard;
-    UserDefaults& defaults = standard.defaults();
-    AppNavigationState navigation{defaults};
-    WindowCapture windowCapture{platform.screenCapture()};
-    RecordingSearchHost host;
-    MenuBarSearchPanel panel{navigation, platform, windowCapture};
     sim::DisplayID wide = 0;
     sim::Pid front = 0;
 };
@@ -214,10 +148,10 @@ TEST_F(MenuBarSearchPanelTest, ARememberedQueryClosesThePanelAndIsThereOnTheNext
 }
 
 TEST_F(MenuBarSearchPanelTest, EscapeWhileEditingANameEndsTheEditAndKeepsQueryAndPanel) {
-    host.items = {searchPanelTestItem("Clock", 71)};
+    host.manage({searchPanelTestItem("Clock", 71)});
     showOn(wide);
     panel.model.searchText.set("clo");
-    panel.model.selection.set(MenuBarSearchItemID::item(host.items[0].tag, 71));
+    panel.model.selection.set(MenuBarSearchItemID::item(host.managedItems()[0].tag, 71));
     press(kRenameKey, EventFlags::command);
     ASSERT_TRUE(panel.model.editingItemTag.get());
     press(kEscapeKey);
@@ -244,8 +178,9 @@ TEST_F(MenuBarSearchPanelTest, AStoredPositionIsPulledInsideTheVisibleFrameAndAD
 }
 
 TEST_F(MenuBarSearchPanelTest, CommandEBeginsARenameOfTheSelectedItemOnlyAndIsSwallowed) {
-    host.items = {searchPanelTestItem("Clock", 71), searchPanelTestItem("Wi-Fi", 72)};
-    defaults.set("MenuBarItemCustomNames", PlistDictionary{{host.items[1].tag.tagIdentifier(), std::string("Net")}});
+    host.manage({searchPanelTestItem("Clock", 71), searchPanelTestItem("Wi-Fi", 72)});
+    defaults.set("MenuBarItemCustomNames",
+                 PlistDictionary{{host.managedItems()[1].tag.tagIdentifier(), std::string("Net")}});
     showOn(wide);
     const struct {
         const char* what;
@@ -255,11 +190,11 @@ TEST_F(MenuBarSearchPanelTest, CommandEBeginsARenameOfTheSelectedItemOnlyAndIsSw
     } cases[] = {
         {"no selection", std::nullopt, EventFlags::command, std::nullopt},
         {"a heading", MenuBarSearchItemID::header(MenuBarSectionName::hidden), EventFlags::command, std::nullopt},
-        {"Command-Shift-E", MenuBarSearchItemID::item(host.items[1].tag, 72),
+        {"Command-Shift-E", MenuBarSearchItemID::item(host.managedItems()[1].tag, 72),
          EventFlags::command | EventFlags::shift, std::nullopt},
-        {"an item without a name", MenuBarSearchItemID::item(host.items[0].tag, 71), EventFlags::command, ""},
-        {"an item with a name", MenuBarSearchItemID::item(host.items[1].tag, 72), EventFlags::command, "Net"},
-        {"an item found by its tag", MenuBarSearchItemID::item(host.items[1].tag), EventFlags::command, "Net"},
+        {"an item without a name", MenuBarSearchItemID::item(host.managedItems()[0].tag, 71), EventFlags::command, ""},
+        {"an item with a name", MenuBarSearchItemID::item(host.managedItems()[1].tag, 72), EventFlags::command, "Net"},
+        {"an item found by its tag", MenuBarSearchItemID::item(host.managedItems()[1].tag), EventFlags::command, "Net"},
     };
     for (const auto& [what, selection, modifiers, editing] : cases) {
         SCOPED_TRACE(what);
@@ -331,13 +266,13 @@ TEST_F(MenuBarSearchPanelTest, AnotherApplicationComingForwardClosesThePanelAndV
 }
 
 TEST_F(MenuBarSearchPanelTest, ARenameIsStoredTrimmedForItsItemAndBlanksRemoveIt) {
-    host.items = {searchPanelTestItem("Clock", 71)};
-    const std::string identifier = host.items[0].tag.tagIdentifier();
+    host.manage({searchPanelTestItem("Clock", 71)});
+    const std::string identifier = host.managedItems()[0].tag.tagIdentifier();
     showOn(wide);
     int rowWrites = 0;
     const Subscription rows = panel.model.displayedItems.observe([&](const auto&) { ++rowWrites; });
     rowWrites = 0;
-    panel.model.selection.set(MenuBarSearchItemID::item(host.items[0].tag, 71));
+    panel.model.selection.set(MenuBarSearchItemID::item(host.managedItems()[0].tag, 71));
     panel.beginItemRename();
     panel.model.editingName.set("  My clock\t");
     panel.commitItemRename();
@@ -355,12 +290,12 @@ TEST_F(MenuBarSearchPanelTest, ARenameIsStoredTrimmedForItsItemAndBlanksRemoveIt
 }
 
 TEST_F(MenuBarSearchPanelTest, ARenameOfAnItemThatHasGoneStoresNothingAndEndsTheEdit) {
-    host.items = {searchPanelTestItem("Clock", 71)};
+    host.manage({searchPanelTestItem("Clock", 71)});
     showOn(wide);
-    panel.model.selection.set(MenuBarSearchItemID::item(host.items[0].tag, 71));
+    panel.model.selection.set(MenuBarSearchItemID::item(host.managedItems()[0].tag, 71));
     panel.beginItemRename();
     panel.model.editingName.set("Gone");
-    host.items.clear();
+    host.manage({});
     panel.commitItemRename();
     EXPECT_EQ(defaults.value("MenuBarItemCustomNames"), std::nullopt);
     EXPECT_EQ(panel.model.editingItemTag.get(), std::nullopt);
@@ -373,6 +308,16 @@ TEST_F(MenuBarSearchPanelTest, AShowClosedAtOnceDoesNoneOfItsOpenTimeWork) {
     panel.close();
     settleWindows();
     EXPECT_THAT(host.asked, ElementsAre("prune"));
+}
+
+TEST_F(MenuBarSearchPanelTest, ClosingForgetsTheDisplayNamesTheListWorkedOut) {
+    const MenuBarItem clock = searchPanelTestItem("Clock", 71);
+    manageNamed({{MenuBarSectionName::visible, {clock}}});
+    showOn(wide);
+    defaults.set("MenuBarItemCustomNames", PlistDictionary{{clock.tag.tagIdentifier(), std::string("Time")}});
+    EXPECT_EQ(DisplayNameCache::shared().cachedDisplayName(clock), "Clock") << "as the open list has it";
+    panel.close();
+    EXPECT_EQ(DisplayNameCache::shared().cachedDisplayName(clock), "Time");
 }
 
 TEST_F(MenuBarSearchPanelTest, ClosingAClosedPanelIsHarmless) {

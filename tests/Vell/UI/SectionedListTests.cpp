@@ -197,6 +197,22 @@ TEST_F(SectionedListTest, AClickSelectsAnyRowAndADoubleClickRunsTheActionOnce) {
     EXPECT_THAT(activated, ElementsAre(2));
 }
 
+TEST_F(SectionedListTest, RowsMoreThanTheViewHoldsScrollAtTheirContentsHeightRatherThanBeingSqueezed) {
+    std::vector<ListItem> rows;
+    for (int id = 0; id < 12; ++id) {
+        rows.push_back({id, true, nullptr, [] {
+                            auto* tall = new QLabel(QStringLiteral("Tall"));
+                            tall->setFixedHeight(40);
+                            return tall;
+                        }});
+    }
+    setRows(std::move(rows));
+    show();
+    EXPECT_GE(rowView(0).height(), 40);
+    EXPECT_GE(rowView(11).height(), 40);
+    EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+}
+
 TEST_F(SectionedListTest, RowsAreFilledAndShapedByWhetherTheyCanBeSelected) {
     setRows({listHeading(0), result(1), {2, true, nullptr, nullptr}});
     show();

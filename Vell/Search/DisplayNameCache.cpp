@@ -1,0 +1,15 @@
+#include "Vell/Search/DisplayNameCache.h"
+
+namespace vell {
+
+DisplayNameCache& DisplayNameCache::shared() {
+    static DisplayNameCache cache;
+    return cache;
+}
+
+std::string DisplayNameCache::cachedDisplayName(const MenuBarItem& item) {
+    if (const auto found = names_.find(item.tag); found != names_.end()) return found->second;
+    return names_.emplace(item.tag, item.displayName()).first->second;
+}
+
+}  // namespace vell

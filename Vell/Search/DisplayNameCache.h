@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Vell/Items/MenuBarItem.h"
+
+#include <string>
+#include <unordered_map>
+
+namespace vell {
+
+// The display names of the search list's items by tag, one for the whole application: a name is worked out once
+// and kept, even when the item's name changes meanwhile, until the cache is emptied (at each new item cache, when
+// the panel closes and after a rename). Main thread only.
+class DisplayNameCache {
+public:
+    static DisplayNameCache& shared();
+
+    // The stored name of the item's tag; else its display name, which is then stored.
+    std::string cachedDisplayName(const MenuBarItem& item);
+    void removeAll() { names_.clear(); }
+
+private:
+    std::unordered_map<MenuBarItemTag, std::string> names_;
+};
+
+}  // namespace vell

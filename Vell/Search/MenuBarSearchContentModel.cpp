@@ -1,0 +1,204 @@
+#include "Vell/Search/MenuBarSearchContentModel.h"
+
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/Screens/Screens.h"
+#include "Platform/WindowServer/WindowServer.h"
+#include "Shared/WindowServer/Bridging.h"
+#include "Vell/Foundation/MouseHelpers.h"
+#include "Vell/Foundation/WindowInvisibility.h"
+#include "Vell/Search/DisplayNameCache.h"
+#include "Vell/Search/MenuBarSearchPanel.h"
+#include "Vell/Search/SearchPanelHost.h"
+#include "Vell/Settings/AdvancedSettings.h"
+
+#include <algorithm>
+#include <array>
+
+namespace vell {
+
+namespace {
+
+bool isSearchSectionIncluded(AdvancedSettings& settings, MenuBarSectionName section) {
+    switch (section) {
+        case MenuBarSectionName::visible:
+            return settings.searchIncludeVisible.get();
+        case MenuBarSectionName::hidden:
+            return settings.searchIncludeHidden.get();
+        case MenuBarSectionName::alwaysHidden:
+            return settings.searchIncludeAlwaysHidden.get();
+    }
+    return false;
+}
+
+// The chosen item's activation, holding copies of what it needs: the content that started it goes with the panel.
+Task<void> activateChosenItem(QWidget* panelWindow, SearchPanelHost* host, WindowServer* windowServer,
+                              Screens* screens, MenuBarItem item, DisplayID displayID) {
+    if (panelWindow) co_await waitUntilInvisible(*panelWindow, MenuBarSearchContentModel::kPanelDisappearance);
+    co_await host->activateItem(item, displayID);
+    if (!host->advancedSettings().moveCursorToRevealedItem.get()) co_return;
+    if (const auto centre = MenuBarSearchContentModel::revealedItemCentre(*windowServer, *screens, item)) {
+        MouseHelpers::warpCursor(*centre);
+    }
+}
+
+}  // namespace
+
+MenuBarSearchContentModel::MenuBarSearchContentModel(Dependencies dependencies, RowViews rowViews)
+    : dependencies_(dependencies), rowViews_(std::move(rowViews)) {
+    DisplayNameCache::shared().removeAll();
+    updateDisplayedItems();
+    selectFirstItem();
+    followChanges();
+}
+
+MenuBarSearchModel& MenuBarSearchContentModel::model() const { return dependencies_.panel.model; }
+
+// The query and a new item cache rebuild the list from the start; a settings change moves the selection only
+// when its row went.
+void MenuBarSearchContentModel::followChanges() {
+    observers_.add(model().searchText.observe([this](const std::string&) {
+        updateDisplayedItems();
+        selectFirstItem();
+    }));
+    observers_.add(dependencies_.host.observeItemCache([this] {
+        DisplayNameCache::shared().removeAll();
+        updateDisplayedItems();
+        if (!model().selection.get()) selectFirstItem();
+    }));
+    AdvancedSettings& settings = dependencies_.host.advancedSettings();
+    const auto settingChanged = [this](const auto&) {
+        updateDisplayedItems();
+        const std::optional<ItemID> selection = model().selection.get();
+        if (!selection || !isDisplayed(*selection)) selectFirstItem();
+    };
+    observers_.add(settings.searchSectionOrder.observable().observe(settingChanged));
+    for (const StoredSetting<bool>* include :
+         {&settings.searchIncludeVisible, &settings.searchIncludeHidden, &settings.searchIncludeAlwaysHidden}) {
+        observers_.add(include->observable().observe(settingChanged));
+    }
+}
+
+bool MenuBarSearchContentModel::isLoading() const { return dependencies_.host.itemCache().managedItems().empty(); }
+
+void MenuBarSearchContentModel::updateDisplayedItems() {
+    std::vector<Entry> entries = sectionEntries();
+    std::vector<ListItem> rows;
+    if (model().searchText.get().empty()) {
+        for (Entry& entry : entries) rows.push_back(std::move(entry.row));
+    } else {
+        rows = matchingRows(std::move(entries));
+    }
+    model().displayedItems.set(std::move(rows));
+}
+
+std::vector<MenuBarSearchContentModel::Entry> MenuBarSearchContentModel::sectionEntries() {
+    SearchPanelHost& host = dependencies_.host;
+    AdvancedSettings& settings = host.advancedSettings();
+    std::vector<Entry> entries;
+    for (const MenuBarSectionName section : settings.searchSectionOrder.get()) {
+        if (!isSearchSectionIncluded(settings, section) || host.isSectionEnabled(section) == false) continue;
+        entries.push_back({headerRow(section), std::string()});
+        const std::vector<MenuBarItem>& items = host.itemCache().items(section);
+        for (auto item = items.rbegin(); item != items.rend(); ++item) {
+            if (item->tag.isControlItem()) continue;
+            entries.push_back({itemRow(*item), DisplayNameCache::shared().cachedDisplayName(*item)});
+        }
+    }
+    return entries;
+}
+
+// Item rows only, by 1 − the matcher's score, higher first; equal ones keep the matcher's order.
+std::vector<MenuBarSearchContentModel::ListItem> MenuBarSearchContentModel::matchingRows(
+    std::vector<Entry> entries) const {
+    std::erase_if(entries, [](const Entry& entry) { return !entry.row.isSelectable; });
+    const std::vector<FuzzyMatch> matches =
+        model().fuzzyMatcher.search(model().searchText.get(), entries, [](const Entry& entry) {
+            return std::array<std::string_view, 1>{entry.title};
+        });
+    std::vector<std::pair<std::size_t, double>> ranked;
+    for (const FuzzyMatch& match : matches) ranked.emplace_back(match.index, 1 - match.score);
+    std::ranges::stable_sort(ranked, std::ranges::greater(), &std::pair<std::size_t, double>::second);
+    std::vector<ListItem> rows;
+    for (const auto& [index, score] : ranked) rows.push_back(std::move(entries[index].row));
+    return rows;
+}
+
+MenuBarSearchContentModel::ListItem MenuBarSearchContentModel::headerRow(MenuBarSectionName section) const {
+    ListItem row{.id = ItemID::header(section), .isSelectable = false};
+    if (const auto& header = rowViews_.header) row.content = [header, section] { return header(section); };
+    return row;
+}
+
+MenuBarSearchContentModel::ListItem MenuBarSearchContentModel::itemRow(const MenuBarItem& item) {
+    ListItem row{.id = ItemID::item(item.tag, item.windowID), .isSelectable = true};
+    row.action = [alive = std::weak_ptr(alive_), this, item] {
+        if (!alive.expired()) performItemAction(item);
+    };
+    if (const auto& view = rowViews_.item) row.content = [view, item] { return view(item); };
+    return row;
+}
+
+bool MenuBarSearchContentModel::isDisplayed(const ItemID& id) const {
+    return std::ranges::any_of(model().displayedItems.get(), [&id](const ListItem& row) { return row.id == id; });
+}
+
+void MenuBarSearchContentModel::selectFirstItem() {
+    const std::vector<ListItem>& rows = model().displayedItems.get();
+    const auto first = std::ranges::find_if(rows, &ListItem::isSelectable);
+    model().selection.set(first == rows.end() ? std::nullopt : std::optional<ItemID>(first->id));
+}
+
+std::optional<MenuBarItem> MenuBarSearchContentModel::selectedItem() const {
+    const std::optional<ItemID> selection = model().selection.get();
+    return selection ? dependencies_.panel.menuBarItem(*selection) : std::nullopt;
+}
+
+bool MenuBarSearchContentModel::isRenaming() const { return model().editingItemTag.get().has_value(); }
+
+bool MenuBarSearchContentModel::isInRenameMode(const MenuBarItem& item) const {
+    const std::optional<WindowID> window = model().editingItemWindowID.get();
+    return model().editingItemTag.get() == item.tag && window && *window == item.windowID;
+}
+
+std::string_view MenuBarSearchContentModel::showItemTitle(const MenuBarItem& item) const {
+    return Bridging(dependencies_.windowServer).isWindowOnAnyDisplay(item.windowID) ? "Click Item" : "Show Item";
+}
+
+MenuBarSearchContentModel::RowImages MenuBarSearchContentModel::rowImages(const MenuBarItem& item) const {
+    SearchPanelHost& host = dependencies_.host;
+    RowImages images{.icon = host.fallbackIcon(item), .captured = host.itemImage(item.tag)};
+    if (images.icon && host.advancedSettings().alwaysUseAppIconForMenuBarItems.get()) images.captured.reset();
+    return images;
+}
+
+void MenuBarSearchContentModel::performItemAction(const MenuBarItem& item) {
+    if (isInRenameMode(item)) return;
+    Dependencies dependencies = dependencies_;
+    dependencies.panel.close();
+    startTask(RunLoop::main(), activateChosenItem(dependencies.panel.window(), &dependencies.host,
+                                                  &dependencies.windowServer, &dependencies.screens, item,
+                                                  dependencies.displayID))
+        .detach();
+}
+
+void MenuBarSearchContentModel::openSettings() { dependencies_.panel.closeAndOpenSettings(); }
+
+void MenuBarSearchContentModel::beginRename() { dependencies_.panel.beginItemRename(); }
+
+void MenuBarSearchContentModel::commitRename() { dependencies_.panel.commitItemRename(); }
+
+void MenuBarSearchContentModel::discardRename() { dependencies_.panel.endItemRename(); }
+
+std::optional<Point> MenuBarSearchContentModel::revealedItemCentre(WindowServer& windowServer, Screens& screens,
+                                                                   const MenuBarItem& item) {
+    const Rect frame = Bridging(windowServer).cgsGetScreenRectForWindow(item.windowID).value_or(item.bounds);
+    if (frame.isEmpty()) return std::nullopt;
+    const Point centre{frame.midX(), frame.midY()};
+    for (const Screen& screen : screens.screens()) {
+        if (windowServer.displayBounds(screen.displayID).contains(centre)) return centre;
+    }
+    return std::nullopt;
+}
+
+}  // namespace vell
