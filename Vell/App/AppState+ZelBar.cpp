@@ -1,7 +1,6 @@
 #include "Vell/App/AppState.h"
 
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/Foundation/WindowInvisibility.h"
 #include "Vell/ImageCache/MenuBarItemIconFallback.h"
@@ -25,9 +24,8 @@ bool AppState::isMouseInsideEmptyMenuBarSpace(const Screen& screen) const {
 
 // The steps and the clicks hold this state weakly; the content goes with the bar, which goes before the state.
 ZelBarContentView::Dependencies AppState::zelBarContentDependencies(
-    const Observable<std::optional<MenuBarAverageColorInfo>>& colorInfo, MenuBarSectionName section,
-    DisplayID display) {
-    Platform& platform = PlatformBinding::platform();
+    Platform& platform, const Observable<std::optional<MenuBarAverageColorInfo>>& colorInfo,
+    MenuBarSectionName section, DisplayID display) {
     const std::weak_ptr<AppState> weakState = weak_from_this();
     const std::weak_ptr<ZelBarHost> weakHost = std::static_pointer_cast<ZelBarHost>(shared_from_this());
     AdvancedSettings& advanced = settings().advanced();

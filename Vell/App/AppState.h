@@ -229,8 +229,8 @@ public:
     bool isZelBarLocationOnHotkey() const override;
     bool isMouseInsideEmptyMenuBarSpace(const Screen& screen) const override;
     ZelBarContentView::Dependencies zelBarContentDependencies(
-        const Observable<std::optional<MenuBarAverageColorInfo>>& colorInfo, MenuBarSectionName section,
-        DisplayID display) override;
+        Platform& platform, const Observable<std::optional<MenuBarAverageColorInfo>>& colorInfo,
+        MenuBarSectionName section, DisplayID display) override;
     bool prepareImagesForDisplay(DisplayID display, MenuBarSectionName section) override;
     Task<void> recaptureSection(MenuBarSectionName section, DisplayID display) override;
     void hideSection(MenuBarSectionName section) override;

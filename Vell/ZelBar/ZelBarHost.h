@@ -14,6 +14,8 @@
 
 namespace vell {
 
+class Platform;
+
 // What the Zel bar asks of the application: the settings it is placed and drawn by, the items and their
 // pictures, the work that brings them up to date while it shows, the section to hide, and the ways to reach a
 // real item for a click on its picture. The application state answers; the bar holds it weakly. Main thread only.
@@ -25,10 +27,11 @@ public:
     // The items of the three sections in the item cache, visible first.
     virtual std::vector<MenuBarItem> managedItems() const = 0;
     virtual bool isMouseInsideEmptyMenuBarSpace(const Screen& screen) const = 0;
-    // What the bar's content is drawn from for the section on that display, its colour from `colorInfo`.
+    // What the bar's content is drawn from for the section on that display, on the bar's platform, its colour
+    // from `colorInfo`.
     virtual ZelBarContentView::Dependencies zelBarContentDependencies(
-        const Observable<std::optional<MenuBarAverageColorInfo>>& colorInfo, MenuBarSectionName section,
-        DisplayID display) = 0;
+        Platform& platform, const Observable<std::optional<MenuBarAverageColorInfo>>& colorInfo,
+        MenuBarSectionName section, DisplayID display) = 0;
 
     // Whether the section's pictures for that display were there already (the image cache's warm answer).
     virtual bool prepareImagesForDisplay(DisplayID display, MenuBarSectionName section) = 0;

@@ -84,7 +84,7 @@ void ZelBarPanel::show(MenuBarSectionName section, const Screen& screen, bool tr
     if (!window_) makeWindow();
     windowState_.screen.set(screen);
     auto* content = new ZelBarContentView(
-        host->zelBarContentDependencies(colorManager_.colorInfo, section, screen.displayID), screen, section);
+        host->zelBarContentDependencies(dependencies_.platform, colorManager_.colorInfo, section, screen.displayID), screen, section);
     window_->setContent(content);
     fitToContent();
     placeOnScreen();

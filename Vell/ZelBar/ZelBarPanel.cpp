@@ -94,12 +94,19 @@ bool ZelBarPanel::isPointerNear() const {
     return pointer && grown.contains(*pointer);
 }
 
+// The window tells the panel of its changes until the panel begins to go, the window with it.
 void ZelBarPanel::makeWindow() {
+    const std::weak_ptr<const bool> alive = alive_;
     window_ = std::make_unique<ZelBarPanelWindow>(
         dependencies_.displayName + " Bar",
-        ZelBarPanelWindow::Hooks{.contentLaidOut = [this] { fitToContent(); },
-                                 .resized = {},
-                                 .movedOrShown = [this] { followWindow(); }});
+        ZelBarPanelWindow::Hooks{.contentLaidOut =
+                                     [alive, this] {
+                                         if (!alive.expired()) fitToContent();
+                                     },
+                                 .movedOrShown =
+                                     [alive, this] {
+                                         if (!alive.expired()) followWindow();
+                                     }});
 }
 
 void ZelBarPanel::followWindow() { windowState_.isVisible.set(isVisible()); }

@@ -109,7 +109,6 @@ private:
     SubscriptionSet cancellables_;
     TaskHandle<void> cacheTask_;
     std::unique_ptr<ZelBarPanelWindow> window_;
-    Size lastSize_;
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

@@ -33,9 +33,6 @@ void ZelBarPanelWindow::setContent(QWidget* content) {
 bool ZelBarPanelWindow::event(QEvent* event) {
     const bool handled = QWidget::event(event);
     switch (event->type()) {
-    case QEvent::Resize:
-        if (hooks_.resized) hooks_.resized();
-        break;
     case QEvent::Move:
     case QEvent::Show:
     case QEvent::Hide:

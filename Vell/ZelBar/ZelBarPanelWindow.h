@@ -11,13 +11,12 @@ namespace vell {
 // The Zel bar's Qt window: a clear, shadowed, borderless panel at the main-menu level plus one, on the active
 // Space and beside full-screen windows, out of window cycling, that shows without activating the application and
 // takes a click at once while another application is active (WidgetWindowTraits.h). It holds one content at its
-// top-left corner and tells its owner after each layout of the content, and whenever its own size changes or it
-// comes and goes. Main thread only.
+// top-left corner and tells its owner after each layout of the content, and whenever it moves, comes or goes.
+// Main thread only.
 class ZelBarPanelWindow final : public QWidget {
 public:
     struct Hooks {
         std::function<void()> contentLaidOut;
-        std::function<void()> resized;
         std::function<void()> movedOrShown;
     };
 

@@ -113,7 +113,7 @@ protected:
 
     QApplication& application = offscreenApplication();
     PlatformBinding binding{platform};
-    std::shared_ptr<ZelBarTestHost> host = std::make_shared<ZelBarTestHost>(platform);
+    std::shared_ptr<ZelBarTestHost> host = std::make_shared<ZelBarTestHost>();
     const ZelBarClickForwarding::Target target{zelBarTestItem("Alpha", 501, 70), MenuBarSectionName::hidden, builtIn};
     CategoryLogLines lines{"ZelBar.ItemView"};
 };

@@ -83,7 +83,7 @@ protected:
     FreshStandardDefaults standard;
     AppNavigationState navigation{standard.defaults()};
     WindowCapture windowCapture{platform.screenCapture()};
-    std::shared_ptr<ZelBarTestHost> host = std::make_shared<ZelBarTestHost>(platform);
+    std::shared_ptr<ZelBarTestHost> host = std::make_shared<ZelBarTestHost>();
     ZelBarPanel panel{{navigation, platform, windowCapture, "Vell"}};
     CategoryLogLines lines{"ZelBarPanel"};
 };

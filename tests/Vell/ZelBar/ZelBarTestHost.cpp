@@ -18,13 +18,13 @@ std::string sectionWord(MenuBarSectionName section) { return std::string(rawValu
 }  // namespace
 
 ZelBarContentView::Dependencies ZelBarTestHost::zelBarContentDependencies(
-    const Observable<std::optional<MenuBarAverageColorInfo>>& colorInfo, MenuBarSectionName, DisplayID) {
+    Platform& platform, const Observable<std::optional<MenuBarAverageColorInfo>>& colorInfo, MenuBarSectionName, DisplayID) {
     return {.configuration = configuration,
             .activeSpace = activeSpace,
             .colorInfo = colorInfo,
             .itemCache = items,
-            .host = platform_.host(),
-            .screens = platform_.screens(),
+            .host = platform.host(),
+            .screens = platform.screens(),
             .displayConfiguration = [this](DisplayID) { return display; },
             .observeDisplayConfigurations = nullptr,
             .menuBarHeightEstimate = [](const Screen&) { return 24.0; },

@@ -42,15 +42,13 @@ public:
 // from the fields; the pictures are clear 24-point squares.
 class ZelBarTestHost final : public ZelBarHost {
 public:
-    explicit ZelBarTestHost(Platform& platform) : platform_(platform) {}
-
     DisplayZelBarConfiguration displayZelBarConfiguration(DisplayID) const override { return display; }
     bool isZelBarLocationOnHotkey() const override { return locationOnHotkey; }
     std::vector<MenuBarItem> managedItems() const override { return items.current.managedItems(); }
     bool isMouseInsideEmptyMenuBarSpace(const Screen&) const override { return false; }
     ZelBarContentView::Dependencies zelBarContentDependencies(
-        const Observable<std::optional<MenuBarAverageColorInfo>>& colorInfo, MenuBarSectionName section,
-        DisplayID display) override;
+        Platform& platform, const Observable<std::optional<MenuBarAverageColorInfo>>& colorInfo,
+        MenuBarSectionName section, DisplayID display) override;
 
     bool prepareImagesForDisplay(DisplayID display, MenuBarSectionName section) override;
     Task<void> rehideTemporarilyShownItems() override;
@@ -79,9 +77,6 @@ public:
     TemporaryShowResult temporaryShowResult = TemporaryShowResult::movedAndClicked;
     Observable<MenuBarAppearanceConfigurationV2> configuration{MenuBarAppearanceConfigurationV2::defaultConfiguration()};
     Observable<SpaceInfo> activeSpace{SpaceInfo{}};
-
-private:
-    Platform& platform_;
 };
 
 }  // namespace vell::test
