@@ -12,6 +12,7 @@ class EventSystem;
 class Host;
 class HotKeys;
 class Keyboard;
+class NetworkPaths;
 class PowerSources;
 class ProcessPowerInfo;
 class ScreenCaptureKit;
@@ -59,6 +60,8 @@ public:
     virtual ProcessPowerInfo& processPowerInfo() = 0;
     // The mounted volumes.
     virtual Volumes& volumes() = 0;
+    // The network's reachability and paths.
+    virtual NetworkPaths& networkPaths() = 0;
 
 protected:
     Platform() = default;

@@ -16,6 +16,7 @@
 #include "Platform/Simulated/StatusBar/SimulatedStatusBar.h"
 #include "Platform/Simulated/StatusBar/SimulatedStatusItemDefaults.h"
 #include "Platform/Simulated/System/SimulatedDynamicStore.h"
+#include "Platform/Simulated/System/SimulatedNetworkPaths.h"
 #include "Platform/Simulated/System/SimulatedPowerSources.h"
 #include "Platform/Simulated/System/SimulatedProcessPowerInfo.h"
 #include "Platform/Simulated/System/SimulatedVolumes.h"
@@ -46,6 +47,7 @@ struct SimulatedPlatform::Facilities {
     std::unique_ptr<SimulatedDynamicStore> dynamicStore;
     std::unique_ptr<SimulatedProcessPowerInfo> processPowerInfo;
     std::unique_ptr<SimulatedVolumes> volumes;
+    std::unique_ptr<SimulatedNetworkPaths> networkPaths;
 };
 
 namespace {
@@ -111,6 +113,8 @@ ProcessPowerInfo& SimulatedPlatform::processPowerInfo() {
 }
 
 Volumes& SimulatedPlatform::volumes() { return madeOnce(mutex_, facilities_->volumes, *link_); }
+
+NetworkPaths& SimulatedPlatform::networkPaths() { return madeOnce(mutex_, facilities_->networkPaths, *link_); }
 
 std::unique_ptr<Platform> connectPlatform(ProcessRole role) {
     return std::make_unique<SimulatedPlatform>(

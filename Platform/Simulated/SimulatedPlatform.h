@@ -41,6 +41,7 @@ public:
     DynamicStore& dynamicStore() override;
     ProcessPowerInfo& processPowerInfo() override;
     Volumes& volumes() override;
+    NetworkPaths& networkPaths() override;
 
 private:
     struct Facilities;

@@ -56,6 +56,12 @@ void World::announceSettingsChange() {
     notify(notifications::storeKeysDidChange, {{"keys", json::array({std::string(kPowerManagementSettingsKey)})}});
 }
 
+void World::setNetworkOnline(bool online) {
+    if (online == networkOnline_) return;
+    networkOnline_ = online;
+    notify(notifications::networkPathDidChange, {{"satisfied", online}});
+}
+
 void World::setThermalState(ThermalState state) {
     if (state == thermalState_) return;
     thermalState_ = state;

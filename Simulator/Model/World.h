@@ -205,6 +205,9 @@ public:
     void unmountVolume(std::string_view name);
     // The volume's mount point follows its name: "/Volumes/" + the new name.
     void renameVolume(std::string_view name, std::string newName);
+    // Online at first; a change tells every process (notifications::networkPathDidChange, with "satisfied").
+    bool isNetworkOnline() const { return networkOnline_; }
+    void setNetworkOnline(bool online);
     // The key the power-management settings are kept under in the system-configuration store, and those settings.
     static constexpr std::string_view kPowerManagementSettingsKey = "State:/IOKit/PowerManagement/CurrentSettings";
     nlohmann::json powerManagementSettings() const;
@@ -633,6 +636,7 @@ private:
     bool lowPowerMode_ = false;
     std::optional<bool> highPowerMode_ = false;
     ThermalState thermalState_ = ThermalState::nominal;
+    bool networkOnline_ = true;
     std::vector<Volume> volumes_{Volume{.mountPoint = "/", .name = "Macintosh HD",
                                         .uuid = "7B3F2C1A-5D4E-4F60-8A9B-0C1D2E3F4A5B", .isInternal = true}};
     std::vector<std::string> storeConnections_;

@@ -25,6 +25,8 @@ inline constexpr std::string_view activeSpaceDidChange = "activeSpaceDidChange";
 inline constexpr std::string_view didMount = "didMount";
 inline constexpr std::string_view didUnmount = "didUnmount";
 inline constexpr std::string_view didRenameVolume = "didRenameVolume";
+// "satisfied": whether the network path is now.
+inline constexpr std::string_view networkPathDidChange = "networkPathDidChange";
 inline constexpr std::string_view screenParametersDidChange = "screenParametersDidChange";
 // "options": the system's presentation options now.
 inline constexpr std::string_view presentationOptionsDidChange = "presentationOptionsDidChange";

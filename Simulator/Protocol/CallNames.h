@@ -128,6 +128,10 @@ inline constexpr char mountedVolumes[] = "system.mountedVolumes";
 // {mountPoint}: {name, uuid, internal, removable, ejectable, local}, null for a value the volume does not tell;
 // an error for no volume mounted there.
 inline constexpr char volumeResourceValues[] = "system.volumeResourceValues";
+// The reachability flags of 0.0.0.0: 2 (reachable) while the Mac is online, else 0.
+inline constexpr char reachabilityFlags[] = "system.reachabilityFlags";
+// {satisfied}: the network path now.
+inline constexpr char networkPath[] = "system.networkPath";
 }  // namespace system
 
 // The caller's user notifications.
@@ -285,6 +289,8 @@ inline constexpr char mountVolume[] = "control.mountVolume";
 inline constexpr char unmountVolume[] = "control.unmountVolume";
 // {name, newName}: the volume of that name takes the new one, and the mount point with it.
 inline constexpr char renameVolume[] = "control.renameVolume";
+// {online}: the Mac's network comes or goes.
+inline constexpr char setNetworkOnline[] = "control.setNetworkOnline";
 inline constexpr char setReduceMotion[] = "control.setReduceMotion";
 // {active}: Mission Control on screen or not.
 inline constexpr char setMissionControl[] = "control.setMissionControl";

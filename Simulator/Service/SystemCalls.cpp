@@ -60,6 +60,7 @@ json describeSystemState(const World& world) {
         json::array({"lowPowerMode", world.lowPowerMode()}),
         json::array({"highPowerMode", highPowerMode ? json(*highPowerMode) : json()}),
         json::array({"thermalState", std::string(thermalStateName(world.thermalState()))}),
+        json::array({"networkOnline", world.isNetworkOnline()}),
         json::array({"volumes", mountedVolumeDescriptions(world)}),
     });
 }
@@ -102,6 +103,13 @@ void addSystemCalls(CallTable& calls) {
     calls[callNames::system::copyStoreValue] = [](CallContext& call) {
         return Reply::success(call.world.storeValue(call.args.at("key").get<std::string>()));
     };
+    // The reachable flag (2) while online; a fault makes the flags unreadable.
+    calls[callNames::system::reachabilityFlags] = [](CallContext& call) {
+        return Reply::success(call.world.isNetworkOnline() ? 2u : 0u);
+    };
+    calls[callNames::system::networkPath] = [](CallContext& call) {
+        return Reply::success(json{{"satisfied", call.world.isNetworkOnline()}});
+    };
     calls[callNames::system::mountedVolumes] = [](CallContext& call) {
         json mountPoints = json::array();
         for (const Volume& volume : call.world.volumes()) {
@@ -128,6 +136,10 @@ void addSystemCalls(CallTable& calls) {
     };
     calls[callNames::control::setThermalState] = [](CallContext& call) {
         call.world.setThermalState(thermalStateIn(call.args.at("thermalState")));
+        return Reply::success();
+    };
+    calls[callNames::control::setNetworkOnline] = [](CallContext& call) {
+        call.world.setNetworkOnline(call.args.at("online").get<bool>());
         return Reply::success();
     };
     calls[callNames::control::mountVolume] = [](CallContext& call) {

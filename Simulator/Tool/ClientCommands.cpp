@@ -497,6 +497,12 @@ const std::vector<ClientCommand>& clientCommands() {
              callOrThrow(link, callNames::control::setThermalState, {{"thermalState", arguments.positional.at(0)}});
          }},
         {"system", "system", {}, 0, 0, printSystemState},
+        {"network", "network online|offline", {}, 1, 1,
+         [](Link& link, const CommandArguments& arguments) {
+             const std::string& state = arguments.positional.at(0);
+             if (state != "online" && state != "offline") throw UsageError("network takes online or offline");
+             callOrThrow(link, callNames::control::setNetworkOnline, {{"online", state == "online"}});
+         }},
         {"mount", "mount NAME [--uuid U] [--removable yes|no] [--ejectable yes|no] [--local yes|no] [--internal yes|no]",
          {"uuid", "removable", "ejectable", "local", "internal"}, 1, 1, mountVolume},
         {"unmount", "unmount NAME", {}, 1, 1,

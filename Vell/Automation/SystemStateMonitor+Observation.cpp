@@ -81,6 +81,23 @@ void SystemStateMonitor::setVolumeObservation(bool on) {
         });
 }
 
+void SystemStateMonitor::setNetworkObservation(bool on) {
+    if (on == (pathMonitor_ != nullptr)) return;
+    if (!on) {
+        // The connection keeps the last value the path gave.
+        pathMonitor_->cancel();
+        pathMonitor_.reset();
+        return;
+    }
+    update([&](SystemState& next) { next.isNetworkConnected = isNetworkReachable(dependencies_.networkPaths); });
+    pathMonitor_ = dependencies_.networkPaths.makePathMonitor();
+    pathMonitor_->start(networkMonitorQueue_, [this, alive = std::weak_ptr<const bool>(alive_)](bool satisfied) {
+        mainExecutor().post([this, alive, satisfied] {
+            if (alive.lock()) applyNetworkStatus(satisfied);
+        });
+    });
+}
+
 void SystemStateMonitor::setSystemLoadObservation(bool on) {
     switchSystemStateObservers(
         systemLoadObservers_, on, [this] { refreshSystemLoadState(); },

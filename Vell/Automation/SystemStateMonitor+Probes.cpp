@@ -12,6 +12,13 @@ bool SystemStateMonitor::hasExternalDisplay(Screens& screens) {
     return false;
 }
 
+bool SystemStateMonitor::isNetworkReachable(NetworkPaths& networkPaths) {
+    constexpr std::uint32_t kReachable = 2;
+    constexpr std::uint32_t kConnectionRequired = 4;
+    const auto flags = networkPaths.reachabilityFlagsOfAnyAddress();
+    return flags && (*flags & kReachable) != 0 && (*flags & kConnectionRequired) == 0;
+}
+
 std::unordered_set<MountedVolume> SystemStateMonitor::listMountedVolumes(Volumes& volumes) {
     const auto mountPoints = volumes.mountPoints();
     if (!mountPoints) return {};

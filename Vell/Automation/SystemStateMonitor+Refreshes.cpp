@@ -78,6 +78,10 @@ void SystemStateMonitor::applyMountedVolumes(std::unordered_set<MountedVolume> v
     diagLog_.debug(std::string("External drive state refreshed: connected=") + (external ? "true" : "false"));
 }
 
+void SystemStateMonitor::applyNetworkStatus(bool satisfied) {
+    update([&](SystemState& next) { next.isNetworkConnected = satisfied; });
+}
+
 void SystemStateMonitor::refreshSystemLoadState() {
     update([&](SystemState& next) {
         next.energyMode = EnergyModeMonitor::currentMode(dependencies_.dynamicStore, dependencies_.processPowerInfo);

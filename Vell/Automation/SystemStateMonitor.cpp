@@ -18,7 +18,8 @@ constexpr auto kAppRefreshInterval = std::chrono::seconds(1);
 
 SystemStateMonitor::Dependencies SystemStateMonitor::Dependencies::of(Platform& platform) {
     return {platform.workspace(),    platform.screens(),          platform.powerSources(),
-            platform.dynamicStore(), platform.processPowerInfo(), platform.volumes()};
+            platform.dynamicStore(), platform.processPowerInfo(), platform.volumes(),
+            platform.networkPaths()};
 }
 
 SystemStateMonitor::SystemStateMonitor(const Dependencies& dependencies)
@@ -58,6 +59,7 @@ void SystemStateMonitor::applyFeatureFlags() {
              &SystemStateMonitor::refreshAppState);
     setScreenObservation(isEnabled(TriggerFeature::display));
     setVolumeObservation(isEnabled(TriggerFeature::externalDrive));
+    setNetworkObservation(isAnyEnabled({TriggerFeature::network, TriggerFeature::vpn}));
     setSystemLoadObservation(isAnyEnabled({TriggerFeature::energyMode, TriggerFeature::thermalPressure}));
 }
 

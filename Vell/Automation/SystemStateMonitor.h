@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Platform/Concurrency/Observable.h"
+#include "Platform/Concurrency/SerialExecutor.h"
 #include "Platform/Concurrency/Subscription.h"
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/System/DynamicStore.h"
+#include "Platform/System/NetworkPaths.h"
 #include "Platform/System/PowerSources.h"
 #include "Platform/System/ProcessPowerInfo.h"
 #include "Platform/System/Volumes.h"
@@ -43,6 +45,7 @@ public:
         DynamicStore& dynamicStore;
         ProcessPowerInfo& processPowerInfo;
         Volumes& volumes;
+        NetworkPaths& networkPaths;
 
         static Dependencies of(Platform& platform);
     };
@@ -63,6 +66,8 @@ public:
     static bool hasExternalDisplay(Screens& screens);
     // The mounted volumes that are network, removable or not internal; blocking.
     static std::unordered_set<MountedVolume> listMountedVolumes(Volumes& volumes);
+    // Whether 0.0.0.0 is reachable without first making a connection. Main thread.
+    static bool isNetworkReachable(NetworkPaths& networkPaths);
 
 private:
     using Refresh = void (SystemStateMonitor::*)();
@@ -76,6 +81,7 @@ private:
     void setScreenObservation(bool on);
     void setVolumeObservation(bool on);
     void setSystemLoadObservation(bool on);
+    void setNetworkObservation(bool on);
     void setTimer(std::optional<Subscription>& timer, bool on, Duration interval, Refresh action);
     // Observes each kind of workspace notification, refreshing on each.
     void observeWorkspace(std::vector<Subscription>& observers, std::initializer_list<WorkspaceNotificationKind> kinds,
@@ -90,6 +96,7 @@ private:
                                      std::int64_t generation);
     void applyMountedVolumes(std::unordered_set<MountedVolume> volumes);
     void refreshSystemLoadState();
+    void applyNetworkStatus(bool satisfied);
 
     // Makes the change on a copy of the snapshot and publishes the copy when it differs.
     template <class Change>
@@ -112,6 +119,9 @@ private:
     std::optional<Subscription> screenObserver_;
     std::vector<Subscription> systemLoadObservers_;
     EnergyModeMonitor energyModeMonitor_;
+    // The path monitor's own queue ("com.dravik.Vell.networkMonitor"), which outlives it.
+    SerialExecutor networkMonitorQueue_;
+    std::unique_ptr<NetworkPathMonitor> pathMonitor_;
     std::optional<Subscription> appRefreshTimer_;
     const DiagLog diagLog_{"SystemStateMonitor"};
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);

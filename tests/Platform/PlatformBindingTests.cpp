@@ -34,6 +34,7 @@ public:
     DynamicStore& dynamicStore() override { throw none(); }
     ProcessPowerInfo& processPowerInfo() override { throw none(); }
     Volumes& volumes() override { throw none(); }
+    NetworkPaths& networkPaths() override { throw none(); }
 
 private:
     static std::logic_error none() { return std::logic_error("no facilities"); }

@@ -456,6 +456,7 @@ TEST_F(VellSimToolTest, ThePowerTheEnergyModeAndTheHeatChangeAsToldAndTheSystemC
               "powerSources\t[{\"Current Capacity\":87,\"Is Charging\":false,\"Max Capacity\":100,"
               "\"Power Source State\":\"Battery Power\",\"Type\":\"InternalBattery\"}]\n"
               "lowPowerMode\tfalse\nhighPowerMode\tfalse\nthermalState\t\"nominal\"\n"
+              "networkOnline\ttrue\n"
               "volumes\t[{\"ejectable\":false,\"hidden\":false,\"internal\":true,\"local\":true,\"mountPoint\":\"/\",\"name\":\"Macintosh HD\",\"removable\":false,\"uuid\":\"7B3F2C1A-5D4E-4F60-8A9B-0C1D2E3F4A5B\"}]\n")
         << "the built-in MacBook on its battery, with its start-up disk";
 
@@ -467,6 +468,7 @@ TEST_F(VellSimToolTest, ThePowerTheEnergyModeAndTheHeatChangeAsToldAndTheSystemC
               "powerSources\t[{\"Current Capacity\":40,\"Is Charging\":true,\"Max Capacity\":100,"
               "\"Power Source State\":\"AC Power\",\"Type\":\"InternalBattery\"}]\n"
               "lowPowerMode\ttrue\nhighPowerMode\tfalse\nthermalState\t\"serious\"\n"
+              "networkOnline\ttrue\n"
               "volumes\t[{\"ejectable\":false,\"hidden\":false,\"internal\":true,\"local\":true,\"mountPoint\":\"/\",\"name\":\"Macintosh HD\",\"removable\":false,\"uuid\":\"7B3F2C1A-5D4E-4F60-8A9B-0C1D2E3F4A5B\"}]\n");
     ASSERT_EQ(simulator.run({"power", "none"}).status, 0);
     EXPECT_THAT(systemLines(), ::testing::StartsWith("powerSources\t[]\n"));
@@ -702,6 +704,8 @@ TEST_F(VellSimToolTest, VolumesMountedRenamedAndUnmountedAreAnnouncedAndListed) 
                                 "\"mountPoint\":\"/Volumes/Key\",\"name\":\"Key\",\"removable\":true,\"uuid\":\"U-1\"}"));
     EXPECT_THAT(listed.out, ::testing::HasSubstr("\"local\":false,\"mountPoint\":\"/Volumes/Share\""));
     ASSERT_EQ(simulator.run({"unmount", "Share"}).status, 0);
+    ASSERT_EQ(simulator.run({"network", "offline"}).status, 0);
+    EXPECT_THAT(simulator.run({"system"}).out, ::testing::HasSubstr("networkOnline\tfalse\n"));
     EXPECT_THAT(simulator.run({"system"}).out, ::testing::Not(::testing::HasSubstr("Share")));
 
     EXPECT_TRUE(vell::test::runUntil(pushes, [&] { return heard.size() == 4; }));
@@ -743,6 +747,8 @@ TEST_F(VellSimToolTest, WrongArgumentsFailWithOneLine) {
         {"energy-mode"},
         {"thermal", "warm"},
         {"system", "power"},
+        {"network", "down"},
+        {"network"},
         {"mount"},
         {"mount", "Stick", "--removable", "maybe"},
         {"mount", "a/b"},

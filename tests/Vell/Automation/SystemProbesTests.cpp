@@ -51,6 +51,15 @@ TEST_F(SystemProbesTest, TheVolumesListedAreTheNetworkRemovableOrNotInternalOnes
     }
 }
 
+// Reachable means the reachable flag without the connection-required one; flags that cannot be read mean not.
+TEST_F(SystemProbesTest, TheNetworkIsReachableOnlyWhileOnlineAndReadable) {
+    EXPECT_TRUE(SystemStateMonitor::isNetworkReachable(platform.networkPaths()));
+    failNext(sim::callNames::system::reachabilityFlags, 5);
+    EXPECT_FALSE(SystemStateMonitor::isNetworkReachable(platform.networkPaths()));
+    world.setNetworkOnline(false);
+    EXPECT_FALSE(SystemStateMonitor::isNetworkReachable(platform.networkPaths()));
+}
+
 // A list the system refuses gives none; a volume whose values cannot be read is left out.
 TEST_F(SystemProbesTest, AFailingReadLeavesOutWhatItWasFor) {
     world.unmountVolume("Macintosh HD");

@@ -267,6 +267,29 @@ TEST_F(SystemStateMonitorTest, NothingReachesAMonitorThatIsGone) {
     time.advance(std::chrono::seconds(2));
 }
 
+// The network is watched while the network or the VPN feature is on; switched off, the connection keeps its last
+// value.
+TEST_F(SystemStateMonitorTest, TheNetworkPathIsFollowedWhileANetworkFeatureIsOn) {
+    startMonitor({"network"});
+    EXPECT_TRUE(state().isNetworkConnected);
+    world.setNetworkOnline(false);
+    settle();
+    EXPECT_FALSE(state().isNetworkConnected);
+
+    flags->setEnabledRawValues({"schedule"});
+    settle();
+    world.setNetworkOnline(true);
+    settle();
+    EXPECT_FALSE(state().isNetworkConnected) << "the path monitor is gone";
+
+    flags->setEnabledRawValues({"vpn"});
+    settle();
+    EXPECT_TRUE(state().isNetworkConnected);
+    world.setNetworkOnline(false);
+    settle();
+    EXPECT_FALSE(state().isNetworkConnected);
+}
+
 // The snapshot is published only when it changes.
 TEST_F(SystemStateMonitorTest, TheSnapshotIsPublishedOnlyOnChange) {
     startMonitor({"thermalPressure"});
