@@ -3,9 +3,12 @@
 #include "Platform/Defaults/PlistValue.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Vell/Automation/TriggerFeatureFlagsManager.h"
+#include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/Automation/MenuBarItemTrigger.h"
 #include "Vell/Foundation/Defaults.h"
 
 #include <optional>
+#include <vector>
 
 namespace vell {
 
@@ -24,7 +27,19 @@ public:
 
     TriggerFeatureFlagsManager& featureFlags() { return featureFlags_; }
 
+    // The stored list ("MenuBarItemTriggers") as the manager starts with it: the elements that read, in order,
+    // with their legacy targets repaired. Leaves the stored value as it is unless the repair changed something,
+    // which is then written back once. Logs what it could not read.
+    static std::vector<MenuBarItemTrigger> loadTriggers(UserDefaults& defaults = Defaults::store());
+    // The repaired list; written under the key when it differs from the given one.
+    static std::vector<MenuBarItemTrigger> repairLegacyTargetIdentifiers(std::vector<MenuBarItemTrigger> triggers,
+                                                                         UserDefaults& defaults = Defaults::store());
+    // Writes the whole list; one that cannot be encoded leaves the stored value as it was, with an ERROR line.
+    void persistTriggers(const std::vector<MenuBarItemTrigger>& triggers) const;
+
 private:
+    UserDefaults& defaults_;
+    DiagLog diagLog_;
     const std::optional<PlistData> storedTriggers_;
     TriggerFeatureFlagsManager featureFlags_;
 };

@@ -5,6 +5,7 @@
 #include "Vell/Automation/ImageComparisonMode.h"
 #include "Vell/Automation/ScheduleWeekday.h"
 #include "Vell/Automation/ThermalLevel.h"
+#include "Vell/Automation/TriggerConditionKind.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -24,6 +25,14 @@ namespace vell {
 struct SystemState;
 class UserCalendar;
 class Workspace;
+
+// What description lines read: application names from the workspace, times of day by the calendar on the day
+// of `now`.
+struct ConditionTextSources {
+    Workspace& workspace;
+    const UserCalendar& calendar;
+    WallInstant now;
+};
 
 // The payload of each condition. Every payload with fields names them by their stored labels (`kLabels`) and
 // lists them in the same order (`fields()`), which is all its coding, equality and hashing need.
@@ -212,6 +221,19 @@ struct TriggerCondition {
     // "batteryBelow" to "itemSeekingAttention".
     static const std::array<std::string_view, std::variant_size_v<Payload>>& caseNames();
     std::string_view caseName() const { return caseNames()[payload.index()]; }
+
+    // The editor's side. A new schedule is always weekly; plain daily schedules only come from storage.
+    TriggerConditionKind kind() const;
+    // The condition a newly picked kind starts with.
+    static TriggerCondition initial(TriggerConditionKind kind);
+    // Turned into another kind, keeping the payload where the two kinds share one (a text carried untrimmed).
+    TriggerCondition changingKind(TriggerConditionKind kind) const;
+    // The free-text payload replaced; the two volume conditions trim white space and line ends first, the other
+    // four take the text as it is, and a condition without free text stays as it is.
+    TriggerCondition withTextValue(std::string_view text) const;
+
+    // The description line of rows, badges, logs and notifications (English, as it stands).
+    std::string displayText(const ConditionTextSources& sources) const;
 
     // Throws SettingsEncodingError for a number that is not finite.
     nlohmann::json encoded() const;
