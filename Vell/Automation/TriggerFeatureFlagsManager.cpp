@@ -8,7 +8,7 @@ namespace vell {
 namespace {
 
 // The stored list, whole or not at all: one element that is no text leaves every feature off.
-std::set<std::string> storedRawValues(const UserDefaults& defaults) {
+std::set<std::string> storedTriggerFeatureRawValues(const UserDefaults& defaults) {
     const auto stored = defaults.arrayValue(Defaults::rawValue(Defaults::Key::triggerFeatureFlags));
     if (!stored) return {};
     std::set<std::string> rawValues;
@@ -24,16 +24,58 @@ std::set<std::string> storedRawValues(const UserDefaults& defaults) {
 
 TriggerFeatureFlagsManager::TriggerFeatureFlagsManager(UserDefaults& defaults)
     : defaults_(defaults),
-      enabledRawValues_(storedRawValues(defaults)),
       showsAllOffInMenuBarMenu_(Defaults::isOn(Defaults::Key::showTriggerFeatureFlagsAllOffMenuItem, defaults)) {
     requireMainActor();
+    suppressPersist_ = true;
+    setEnabledRawValues(storedTriggerFeatureRawValues(defaults));
+    suppressPersist_ = false;
+}
+
+bool TriggerFeatureFlagsManager::isEnabled(TriggerFeature feature) const {
+    return enabledRawValues_.contains(std::string(rawValue(feature)));
 }
 
 void TriggerFeatureFlagsManager::setEnabledRawValues(std::set<std::string> rawValues) {
+    replaceEnabledRawValues(std::move(rawValues), Tell::onChange);
+}
+
+void TriggerFeatureFlagsManager::setEnabled(bool enabled, TriggerFeature feature) {
+    std::set<std::string> rawValues = enabledRawValues_;
+    if (enabled) {
+        rawValues.insert(std::string(rawValue(feature)));
+    } else {
+        rawValues.erase(std::string(rawValue(feature)));
+    }
+    replaceEnabledRawValues(std::move(rawValues), Tell::always);
+}
+
+void TriggerFeatureFlagsManager::disableAll() { replaceEnabledRawValues({}, Tell::always); }
+
+void TriggerFeatureFlagsManager::replaceEnabledRawValues(std::set<std::string> rawValues, Tell tell) {
     requireMainActor();
-    // Observers hear of the change once it is stored.
-    persist(rawValues);
-    enabledRawValues_.set(std::move(rawValues));
+    const bool changed = rawValues != enabledRawValues_;
+    enabledRawValues_ = std::move(rawValues);
+    if (!suppressPersist_) persistAndTellHandlers();
+    // Observers hear once the change is stored and every handler has returned.
+    if (changed || tell == Tell::always) enabledRawValuesChanges_.send(enabledRawValues_);
+}
+
+void TriggerFeatureFlagsManager::persistAndTellHandlers() const {
+    persist();
+    // The handlers there are now: one added by a handler waits for the next change.
+    const std::vector<ChangeHandler> handlers = changeHandlers_;
+    for (const ChangeHandler& handler : handlers) handler();
+}
+
+void TriggerFeatureFlagsManager::persist() const {
+    PlistArray stored;
+    for (const std::string& rawValue : enabledRawValues_) stored.emplace_back(rawValue);
+    defaults_.set(Defaults::rawValue(Defaults::Key::triggerFeatureFlags), PlistValue(std::move(stored)));
+}
+
+void TriggerFeatureFlagsManager::addChangeHandler(ChangeHandler handler) {
+    requireMainActor();
+    changeHandlers_.push_back(std::move(handler));
 }
 
 void TriggerFeatureFlagsManager::setShowsAllOffInMenuBarMenu(bool shows) {
@@ -42,12 +84,14 @@ void TriggerFeatureFlagsManager::setShowsAllOffInMenuBarMenu(bool shows) {
     defaults_.set(Defaults::rawValue(Defaults::Key::showTriggerFeatureFlagsAllOffMenuItem), PlistValue(shows));
 }
 
-void TriggerFeatureFlagsManager::disableAll() { setEnabledRawValues({}); }
-
-void TriggerFeatureFlagsManager::persist(const std::set<std::string>& rawValues) const {
-    PlistArray stored;
-    for (const std::string& rawValue : rawValues) stored.emplace_back(rawValue);
-    defaults_.set(Defaults::rawValue(Defaults::Key::triggerFeatureFlags), PlistValue(std::move(stored)));
+ViewBinding<bool> TriggerFeatureFlagsManager::binding(TriggerFeature feature) {
+    const std::weak_ptr<const bool> alive = alive_;
+    return ViewBinding<bool>{
+        .get = [this, alive, feature] { return alive.lock() && isEnabled(feature); },
+        .set = [this, alive, feature](bool enabled) {
+            if (alive.lock()) setEnabled(enabled, feature);
+        },
+    };
 }
 
 }  // namespace vell

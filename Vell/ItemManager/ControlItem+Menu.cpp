@@ -75,7 +75,7 @@ std::shared_ptr<Menu> ControlItem::createMenu() {
                        .image = symbol("power", "All Trigger Features Off"),
                        .action = "disableAllTriggerFeatureFlags",
                        .target = this,
-                       .isEnabled = !featureFlags.enabledRawValues().get().empty()});
+                       .isEnabled = !featureFlags.enabledRawValues().empty()});
         menu->addItem(MenuItem::separator());
     }
 

@@ -252,7 +252,7 @@ TEST_F(ControlItemMenuActionTest, TheOtherItemsReachTheirServices) {
     for (int opening = 0; opening < 7; ++opening) open();
 
     EXPECT_TRUE(appState->menuBarManager()->searchPanel().isShown.get());
-    EXPECT_TRUE(featureFlags().enabledRawValues().get().empty());
+    EXPECT_TRUE(featureFlags().enabledRawValues().empty());
     EXPECT_EQ(defaults.arrayValue("TriggerFeatureFlags"), PlistArray{});
     EXPECT_EQ(updater->userInitiatedChecks, 1);
     EXPECT_THAT(world.openedURLs(), ElementsAre(::testing::Field(&sim::World::OpenedURL::url, "https://example.com/donate")));
