@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 namespace vell {
 
 namespace {
@@ -58,6 +60,14 @@ UUID decodeIdentifier(const MessageValue& value) {
 }
 
 }  // namespace
+
+std::optional<std::string> MenuBarItemTrigger::firstNonFiniteNumber() const {
+    if (settleSecondsOverride && !std::isfinite(*settleSecondsOverride)) return "settleSecondsOverride";
+    for (const TriggerCondition& each : allConditions()) {
+        if (const auto label = each.nonFiniteField()) return std::string(*label);
+    }
+    return std::nullopt;
+}
 
 std::string MenuBarItemTrigger::encodedText() const {
     OrderedObjectText text;

@@ -54,6 +54,9 @@ struct MenuBarItemTrigger {
     // "Item: conditions", or the conditions alone for an unnamed target.
     std::string displaySummary(const ConditionTextSources& sources) const;
 
+    // The first field holding a number that is not finite ("settleSecondsOverride", "radiusMeters", …).
+    std::optional<std::string> firstNonFiniteNumber() const;
+
     // The stored form: a compact JSON object whose keys stand in declaration order, with the optional two only
     // when present. Invalid UTF-8 in a text is written as U+FFFD. Throws SettingsEncodingError for a number that
     // is not finite.

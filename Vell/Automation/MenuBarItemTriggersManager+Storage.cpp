@@ -48,9 +48,9 @@ std::vector<MenuBarItemTrigger> MenuBarItemTriggersManager::repairLegacyTargetId
     return repaired;
 }
 
-void MenuBarItemTriggersManager::persistTriggers(const std::vector<MenuBarItemTrigger>& triggers) const {
+void MenuBarItemTriggersManager::persistTriggers() const {
     try {
-        storeTriggerList(defaults_, encodedTriggerList(triggers));
+        storeTriggerList(defaults_, encodedTriggerList(triggers_.get()));
     } catch (const SettingsEncodingError&) {
         diagLog_.error("Failed to encode menu bar item triggers");
     }

@@ -6,6 +6,7 @@
 #include "Vell/Automation/ScheduleWeekday.h"
 #include "Vell/Automation/ThermalLevel.h"
 #include "Vell/Automation/TriggerConditionKind.h"
+#include "Vell/Automation/TriggerFeature.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -235,6 +236,12 @@ struct TriggerCondition {
     // The description line of rows, badges, logs and notifications (English, as it stands).
     std::string displayText(const ConditionTextSources& sources) const;
 
+    // The feature that must be on for a trigger with this condition to be evaluated; none for the battery and
+    // power conditions.
+    std::optional<TriggerFeature> requiredFeature() const;
+
+    // The label of the first field holding a number that is not finite, which the stored form cannot hold.
+    std::optional<std::string_view> nonFiniteField() const;
     // Throws SettingsEncodingError for a number that is not finite.
     nlohmann::json encoded() const;
     // Throws MessageDecodingError, placed relative to `json`: "Invalid number of keys found, expected one." when

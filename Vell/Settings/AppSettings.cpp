@@ -8,7 +8,7 @@ AppSettings::AppSettings(const Facilities& facilities)
       hotkeys_(facilities.hotKeys, facilities.defaults),
       displaySettings_(facilities.screens, facilities.bridging, facilities.workspace, facilities.notificationCenter,
                        facilities.defaults, facilities.systemDefaults),
-      triggers_(facilities.defaults) {}
+      triggers_(facilities.workspace, facilities.defaults) {}
 
 void AppSettings::start(std::weak_ptr<HotkeyResponder> hotkeyResponder,
                         const DisplaySettingsManager::SpacingTargets& spacing) {

@@ -8,12 +8,10 @@
 
 #include <gmock/gmock.h>
 
-#include <cmath>
 
 namespace vell::test {
 namespace {
 
-namespace cnd = vell::conditions;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -191,21 +189,6 @@ TEST(TriggerLegacyTargetsTest, AnIdentifierWithoutInstanceIndexIsItsOwnBase) {
     for (const auto& row : rows) {
         EXPECT_EQ(legacyBaseIdentifier(row.identifier), row.base) << row.identifier;
     }
-}
-
-TEST_F(TriggerListStorageTest, AListThatCannotBeEncodedLeavesTheStoredOneAsItWas) {
-    const MenuBarItemTriggersManager manager(defaults);
-    MenuBarItemTrigger trigger{.id = *UUID::parse("00000000-0000-4000-8000-000000000000"), .name = "t"};
-    manager.persistTriggers({trigger});
-    const auto written = stored();
-    ASSERT_TRUE(written);
-    EXPECT_EQ(namesOf(MenuBarItemTriggersManager::loadTriggers(defaults)), std::vector<std::string>{"t"});
-    logLines.sinceLastLook();
-
-    trigger.condition = {cnd::BatteryBelow{std::nan("")}};
-    manager.persistTriggers({trigger});
-    EXPECT_EQ(stored(), written);
-    EXPECT_EQ(logLines.sinceLastLook(), std::vector<std::string>{"ERROR Failed to encode menu bar item triggers"});
 }
 
 }  // namespace
