@@ -20,6 +20,7 @@ class StatusBar;
 class StatusItemDefaults;
 class SystemSound;
 class UserNotificationCenter;
+class Volumes;
 class WindowServer;
 class Workspace;
 
@@ -56,6 +57,8 @@ public:
     virtual PowerSources& powerSources() = 0;
     virtual DynamicStore& dynamicStore() = 0;
     virtual ProcessPowerInfo& processPowerInfo() = 0;
+    // The mounted volumes.
+    virtual Volumes& volumes() = 0;
 
 protected:
     Platform() = default;

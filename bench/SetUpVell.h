@@ -77,7 +77,7 @@ private:
         auto state = std::make_shared<AppState>(AppState::Managers{
             .settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults, itemService),
             .permissions = std::make_unique<AppPermissions>(screenCapture, platform.workspace(), strings),
-            .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults),
+            .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults, platform.workspace()),
             .itemManager = std::make_unique<MenuBarItemManager>(platform, reader, defaults),
             .profileManager = std::make_unique<ProfileManager>(profilesFolder.path()),
             .imageCache =

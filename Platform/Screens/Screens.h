@@ -20,6 +20,8 @@ public:
     virtual std::vector<Screen> screens() = 0;
     // The screen the user works on: the one showing the active menu bar.
     virtual std::optional<Screen> mainScreen() = 0;
+    // Whether the display is the Mac's own panel (CGDisplayIsBuiltin); false for a display not attached.
+    virtual bool isBuiltInDisplay(DisplayID display) = 0;
     // Published on the main run loop.
     virtual Publisher<ScreenParametersChange> parameterChanges() = 0;
 };

@@ -18,6 +18,7 @@
 #include "Platform/Simulated/System/SimulatedDynamicStore.h"
 #include "Platform/Simulated/System/SimulatedPowerSources.h"
 #include "Platform/Simulated/System/SimulatedProcessPowerInfo.h"
+#include "Platform/Simulated/System/SimulatedVolumes.h"
 #include "Platform/Simulated/WindowServer/SimulatedWindowServer.h"
 #include "Platform/Simulated/Workspace/SimulatedWorkspace.h"
 #include "Simulator/Link/SocketLink.h"
@@ -44,6 +45,7 @@ struct SimulatedPlatform::Facilities {
     std::unique_ptr<SimulatedPowerSources> powerSources;
     std::unique_ptr<SimulatedDynamicStore> dynamicStore;
     std::unique_ptr<SimulatedProcessPowerInfo> processPowerInfo;
+    std::unique_ptr<SimulatedVolumes> volumes;
 };
 
 namespace {
@@ -107,6 +109,8 @@ DynamicStore& SimulatedPlatform::dynamicStore() { return madeOnce(mutex_, facili
 ProcessPowerInfo& SimulatedPlatform::processPowerInfo() {
     return madeOnce(mutex_, facilities_->processPowerInfo, *link_);
 }
+
+Volumes& SimulatedPlatform::volumes() { return madeOnce(mutex_, facilities_->volumes, *link_); }
 
 std::unique_ptr<Platform> connectPlatform(ProcessRole role) {
     return std::make_unique<SimulatedPlatform>(

@@ -40,6 +40,7 @@ public:
     PowerSources& powerSources() override;
     DynamicStore& dynamicStore() override;
     ProcessPowerInfo& processPowerInfo() override;
+    Volumes& volumes() override;
 
 private:
     struct Facilities;

@@ -14,6 +14,10 @@ enum class WorkspaceNotificationKind {
     activeSpaceDidChange,
     screensDidSleep,
     screensDidWake,
+    // A volume was mounted, unmounted or renamed (NSWorkspaceDidMountNotification and its siblings).
+    didMount,
+    didUnmount,
+    didRenameVolume,
 };
 
 // What the workspace announces; the application notifications name the application's process.

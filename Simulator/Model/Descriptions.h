@@ -20,6 +20,7 @@ struct DisplayDescription {
     std::optional<Notch> notch;
     int spaces = 1;
     std::optional<RgbColour> wallpaperColour;
+    bool builtIn = false;
 };
 
 struct ApplicationDescription {

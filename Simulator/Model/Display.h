@@ -41,6 +41,8 @@ struct Display {
     // The desktop picture, one plain colour; the default blue when none is set. The menu bar, translucent as the
     // system draws it, takes on some of it.
     std::optional<RgbColour> wallpaperColour;
+    // The Mac's own panel rather than a display plugged into it.
+    bool isBuiltIn = false;
 
     Rect menuBarFrame() const { return makeRect(frame.minX(), frame.minY(), frame.width(), menuBarHeight); }
     std::optional<Rect> notchFrame() const;

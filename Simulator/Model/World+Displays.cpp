@@ -24,6 +24,7 @@ DisplayID World::attachDisplay(const DisplayDescription& description) {
     added.backingScale = description.backingScale;
     added.notch = description.notch;
     added.wallpaperColour = description.wallpaperColour;
+    added.isBuiltIn = description.builtIn;
     added.menuBarHeight = description.menuBarHeight.value_or(description.notch ? kNotchedMenuBarHeight : kMenuBarHeight);
     displays_.push_back(added);
     for (int index = 0; index < std::max(description.spaces, 1); ++index) addSpace(added.id, SpaceKind::ordinary);

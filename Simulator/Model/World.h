@@ -18,6 +18,7 @@
 #include "Simulator/Model/Descriptions.h"
 #include "Simulator/Model/StatusItem.h"
 #include "Simulator/Model/UserNotification.h"
+#include "Simulator/Model/Volume.h"
 #include "Simulator/Model/WindowStack.h"
 #include "Simulator/Model/WorldNotification.h"
 #include "Simulator/Model/WorldScheduler.h"
@@ -177,6 +178,15 @@ public:
     // Nominal at first; a change tells every process (notifications::thermalStateDidChange).
     ThermalState thermalState() const { return thermalState_; }
     void setThermalState(ThermalState state);
+    // The mounted volumes in mount order; at first only the start-up disk, internal and local, at "/". Mounting,
+    // unmounting and renaming tell every process (notifications::didMount, didUnmount, didRenameVolume, with the
+    // mount point). A second volume at a mount point, and an unknown name, are refused with std::invalid_argument.
+    const std::vector<Volume>& volumes() const { return volumes_; }
+    const Volume* volumeMountedAt(std::string_view mountPoint) const;
+    void mountVolume(Volume volume);
+    void unmountVolume(std::string_view name);
+    // The volume's mount point follows its name: "/Volumes/" + the new name.
+    void renameVolume(std::string_view name, std::string newName);
     // The key the power-management settings are kept under in the system-configuration store, and those settings.
     static constexpr std::string_view kPowerManagementSettingsKey = "State:/IOKit/PowerManagement/CurrentSettings";
     nlohmann::json powerManagementSettings() const;
@@ -603,6 +613,8 @@ private:
     bool lowPowerMode_ = false;
     std::optional<bool> highPowerMode_ = false;
     ThermalState thermalState_ = ThermalState::nominal;
+    std::vector<Volume> volumes_{Volume{.mountPoint = "/", .name = "Macintosh HD",
+                                        .uuid = "7B3F2C1A-5D4E-4F60-8A9B-0C1D2E3F4A5B", .isInternal = true}};
     std::vector<std::string> storeConnections_;
     std::set<Pid> notificationRequesters_;
     std::vector<UserNotification> deliveredNotifications_;

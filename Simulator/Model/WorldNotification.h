@@ -21,6 +21,10 @@ inline constexpr std::string_view didTerminateApplication = "didTerminateApplica
 inline constexpr std::string_view didActivateApplication = "didActivateApplication";
 inline constexpr std::string_view didDeactivateApplication = "didDeactivateApplication";
 inline constexpr std::string_view activeSpaceDidChange = "activeSpaceDidChange";
+// "path": the mount point of the volume mounted, unmounted or renamed (its new one).
+inline constexpr std::string_view didMount = "didMount";
+inline constexpr std::string_view didUnmount = "didUnmount";
+inline constexpr std::string_view didRenameVolume = "didRenameVolume";
 inline constexpr std::string_view screenParametersDidChange = "screenParametersDidChange";
 // "options": the system's presentation options now.
 inline constexpr std::string_view presentationOptionsDidChange = "presentationOptionsDidChange";

@@ -61,6 +61,8 @@ inline constexpr char makeKeyWindow[] = "windowServer.makeKeyWindow";
 // The screens as the application sees them.
 namespace screens {
 inline constexpr char list[] = "screens.list";
+// {display}: whether it is the Mac's own panel; false for a display not attached.
+inline constexpr char isBuiltIn[] = "screens.isBuiltIn";
 }  // namespace screens
 
 // The running applications.
@@ -118,6 +120,11 @@ inline constexpr char createStore[] = "system.createStore";
 inline constexpr char watchStoreKeys[] = "system.watchStoreKeys";
 // {key}: the value the store holds under the key, null for none.
 inline constexpr char copyStoreValue[] = "system.copyStoreValue";
+// The mount points of the volumes that are not hidden, in mount order.
+inline constexpr char mountedVolumes[] = "system.mountedVolumes";
+// {mountPoint}: {name, uuid, internal, removable, ejectable, local}, null for a value the volume does not tell;
+// an error for no volume mounted there.
+inline constexpr char volumeResourceValues[] = "system.volumeResourceValues";
 }  // namespace system
 
 // The caller's user notifications.
@@ -269,6 +276,12 @@ inline constexpr char setPowerSources[] = "control.setPowerSources";
 inline constexpr char setThermalState[] = "control.setThermalState";
 // Every condition of the system state, by its scenario key.
 inline constexpr char systemState[] = "control.systemState";
+// {name, uuid?, removable, ejectable, local, internal}: a volume is mounted at "/Volumes/" + name.
+inline constexpr char mountVolume[] = "control.mountVolume";
+// {name}: the volume of that name is unmounted.
+inline constexpr char unmountVolume[] = "control.unmountVolume";
+// {name, newName}: the volume of that name takes the new one, and the mount point with it.
+inline constexpr char renameVolume[] = "control.renameVolume";
 inline constexpr char setReduceMotion[] = "control.setReduceMotion";
 // {active}: Mission Control on screen or not.
 inline constexpr char setMissionControl[] = "control.setMissionControl";

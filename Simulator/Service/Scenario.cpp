@@ -130,6 +130,10 @@ DisplayID attachDisplayFrom(World& world, const json& entry) {
     if (entry.contains("spaces")) {
         description.spaces = static_cast<int>(wholeNumberIn(entry.at("spaces"), "spaces", 1, kMostSpaces));
     }
+    if (entry.contains("builtIn")) {
+        if (!entry.at("builtIn").is_boolean()) throw std::invalid_argument("builtIn: expected true or false");
+        description.builtIn = entry.at("builtIn").get<bool>();
+    }
     if (entry.contains("wallpaperColor")) description.wallpaperColour = colourIn(entry.at("wallpaperColor"), "wallpaperColor");
     const auto fullScreenSpaces =
         entry.contains("fullScreenSpaces") ? wholeNumberIn(entry.at("fullScreenSpaces"), "fullScreenSpaces", 0, kMostSpaces) : 0;

@@ -35,6 +35,10 @@ void addScreenCalls(CallTable& calls) {
         for (const Display& display : call.world.displays()) screens.push_back(describeScreen(call.world, display));
         return Reply::success(screens);
     };
+    calls[callNames::screens::isBuiltIn] = [](CallContext& call) {
+        const Display* display = call.world.display(call.args.at("display").get<DisplayID>());
+        return Reply::success(display != nullptr && display->isBuiltIn);
+    };
 }
 
 }  // namespace vell::sim

@@ -10,6 +10,9 @@ namespace {
 
 using nlohmann::json;
 
+// The file manager's answer for a URL with no volume behind it (NSFileReadNoSuchFileError).
+constexpr std::int32_t kNoSuchVolume = 260;
+
 ThermalState thermalStateIn(const json& value) {
     const auto state = value.is_string() ? thermalStateNamed(value.get<std::string>()) : std::nullopt;
     if (!state) throw std::invalid_argument("thermalState: expected nominal, fair, serious or critical");
@@ -21,6 +24,34 @@ std::vector<json> powerSourcesIn(const json& value) {
     return value.get<std::vector<json>>();
 }
 
+json optionalVolumeText(const std::optional<std::string>& text) { return text ? json(*text) : json(); }
+
+json volumeDescription(const Volume& volume) {
+    return json{{"mountPoint", volume.mountPoint},  {"name", optionalVolumeText(volume.name)},
+                {"uuid", optionalVolumeText(volume.uuid)}, {"internal", volume.isInternal},
+                {"removable", volume.isRemovable}, {"ejectable", volume.isEjectable},
+                {"local", volume.isLocal},        {"hidden", volume.isHidden}};
+}
+
+// A volume the person mounts by name: an external disk unless said otherwise.
+Volume volumeNamedIn(const json& args) {
+    const auto name = args.at("name").get<std::string>();
+    if (name.empty() || name.find('/') != std::string::npos) throw std::invalid_argument("a volume's name is a word without /");
+    return Volume{.mountPoint = "/Volumes/" + name,
+                  .name = name,
+                  .uuid = args.contains("uuid") ? std::optional(args.at("uuid").get<std::string>()) : std::nullopt,
+                  .isInternal = args.value("internal", false),
+                  .isRemovable = args.value("removable", false),
+                  .isEjectable = args.value("ejectable", false),
+                  .isLocal = args.value("local", true)};
+}
+
+json mountedVolumeDescriptions(const World& world) {
+    json descriptions = json::array();
+    for (const Volume& volume : world.volumes()) descriptions.push_back(volumeDescription(volume));
+    return descriptions;
+}
+
 // Every condition as [scenario key, value] pairs, in a fixed order.
 json describeSystemState(const World& world) {
     const auto highPowerMode = world.highPowerMode();
@@ -29,6 +60,7 @@ json describeSystemState(const World& world) {
         json::array({"lowPowerMode", world.lowPowerMode()}),
         json::array({"highPowerMode", highPowerMode ? json(*highPowerMode) : json()}),
         json::array({"thermalState", std::string(thermalStateName(world.thermalState()))}),
+        json::array({"volumes", mountedVolumeDescriptions(world)}),
     });
 }
 
@@ -70,6 +102,21 @@ void addSystemCalls(CallTable& calls) {
     calls[callNames::system::copyStoreValue] = [](CallContext& call) {
         return Reply::success(call.world.storeValue(call.args.at("key").get<std::string>()));
     };
+    calls[callNames::system::mountedVolumes] = [](CallContext& call) {
+        json mountPoints = json::array();
+        for (const Volume& volume : call.world.volumes()) {
+            if (!volume.isHidden) mountPoints.push_back(volume.mountPoint);
+        }
+        return Reply::success(std::move(mountPoints));
+    };
+    calls[callNames::system::volumeResourceValues] = [](CallContext& call) {
+        const Volume* volume = call.world.volumeMountedAt(call.args.at("mountPoint").get<std::string>());
+        if (!volume) return Reply::failure(kNoSuchVolume, "no volume is mounted there");
+        json values = volumeDescription(*volume);
+        values.erase("mountPoint");
+        values.erase("hidden");
+        return Reply::success(std::move(values));
+    };
 
     calls[callNames::control::setPowerSources] = [](CallContext& call) {
         call.world.setPowerSources(powerSourcesIn(call.args.at("powerSources")));
@@ -81,6 +128,18 @@ void addSystemCalls(CallTable& calls) {
     };
     calls[callNames::control::setThermalState] = [](CallContext& call) {
         call.world.setThermalState(thermalStateIn(call.args.at("thermalState")));
+        return Reply::success();
+    };
+    calls[callNames::control::mountVolume] = [](CallContext& call) {
+        call.world.mountVolume(volumeNamedIn(call.args));
+        return Reply::success();
+    };
+    calls[callNames::control::unmountVolume] = [](CallContext& call) {
+        call.world.unmountVolume(call.args.at("name").get<std::string>());
+        return Reply::success();
+    };
+    calls[callNames::control::renameVolume] = [](CallContext& call) {
+        call.world.renameVolume(call.args.at("name").get<std::string>(), call.args.at("newName").get<std::string>());
         return Reply::success();
     };
     calls[callNames::control::systemState] = [](CallContext& call) { return Reply::success(describeSystemState(call.world)); };

@@ -85,6 +85,25 @@ json powerSourcesFrom(const CommandArguments& arguments) {
     return json::array({battery});
 }
 
+// A "yes|no" option as a switch; `fallback` when it is not given.
+bool yesOrNo(const CommandArguments& arguments, const std::string& option, bool fallback) {
+    if (!arguments.has(option)) return fallback;
+    const std::string& choice = arguments.option(option);
+    if (choice != "yes" && choice != "no") throw UsageError("--" + option + " takes yes or no");
+    return choice == "yes";
+}
+
+// `mount NAME ...`: an external, local, fixed disk unless the options say otherwise.
+void mountVolume(Link& link, const CommandArguments& arguments) {
+    json args = {{"name", arguments.positional.at(0)},
+                 {"removable", yesOrNo(arguments, "removable", false)},
+                 {"ejectable", yesOrNo(arguments, "ejectable", false)},
+                 {"local", yesOrNo(arguments, "local", true)},
+                 {"internal", yesOrNo(arguments, "internal", false)}};
+    if (arguments.has("uuid")) args["uuid"] = arguments.option("uuid");
+    callOrThrow(link, callNames::control::mountVolume, std::move(args));
+}
+
 // One line per condition of the system state: its scenario key, a tab, its value as JSON.
 void printSystemState(Link& link, const CommandArguments&) {
     for (const json& condition : callOrThrow(link, callNames::control::systemState, json::object())) {
@@ -478,6 +497,17 @@ const std::vector<ClientCommand>& clientCommands() {
              callOrThrow(link, callNames::control::setThermalState, {{"thermalState", arguments.positional.at(0)}});
          }},
         {"system", "system", {}, 0, 0, printSystemState},
+        {"mount", "mount NAME [--uuid U] [--removable yes|no] [--ejectable yes|no] [--local yes|no] [--internal yes|no]",
+         {"uuid", "removable", "ejectable", "local", "internal"}, 1, 1, mountVolume},
+        {"unmount", "unmount NAME", {}, 1, 1,
+         [](Link& link, const CommandArguments& arguments) {
+             callOrThrow(link, callNames::control::unmountVolume, {{"name", arguments.positional.at(0)}});
+         }},
+        {"rename-volume", "rename-volume NAME NEW", {}, 2, 2,
+         [](Link& link, const CommandArguments& arguments) {
+             callOrThrow(link, callNames::control::renameVolume,
+                         {{"name", arguments.positional.at(0)}, {"newName", arguments.positional.at(1)}});
+         }},
         {"sleep-displays", "sleep-displays", {}, 0, 0,
          [](Link& link, const CommandArguments&) {
              callOrThrow(link, callNames::control::sleepDisplays, json::object());

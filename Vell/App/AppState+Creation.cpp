@@ -28,6 +28,7 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
         .screens = platform.screens(),
         .bridging = Bridging(platform.windowServer()),
         .workspace = platform.workspace(),
+        .systemState = SystemStateMonitor::Dependencies::of(platform),
         .resyncLogging = [&itemService] { return itemService.syncLogging(); },
         .defaults = facilities.defaults,
         .systemDefaults = facilities.systemDefaults,

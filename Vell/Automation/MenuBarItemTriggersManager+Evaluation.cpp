@@ -22,7 +22,7 @@ Task<void> MenuBarItemTriggersManager::evaluateAfter(std::weak_ptr<MenuBarItemTr
 }
 
 SystemState MenuBarItemTriggersManager::currentSystemState() const {
-    SystemState state = systemMonitor_.state().get();
+    SystemState state = systemStateMonitor_.state().get();
     state.scriptOutcomes = scriptOutcomes_;
     state.imageHashes = imageHashes_;
     state.exactImageHashes = exactImageHashes_;

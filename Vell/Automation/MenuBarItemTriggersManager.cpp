@@ -40,13 +40,14 @@ void keepOnlyEntriesOf(std::map<UUID, Value>& entries, const std::set<UUID>& ids
 
 }  // namespace
 
-MenuBarItemTriggersManager::MenuBarItemTriggersManager(Workspace& workspace, UserDefaults& defaults,
-                                                       std::optional<bool> persistenceEnabled)
-    : workspace_(workspace),
+MenuBarItemTriggersManager::MenuBarItemTriggersManager(const SystemStateMonitor::Dependencies& systemState,
+                                                       UserDefaults& defaults, std::optional<bool> persistenceEnabled)
+    : workspace_(systemState.workspace),
       defaults_(defaults),
       diagLog_(kMenuBarItemTriggersLogCategory),
       persistenceEnabled_(persistenceEnabled.value_or(!runsUnderTestHarness())),
-      featureFlags_(defaults) {
+      featureFlags_(defaults),
+      systemStateMonitor_(systemState) {
     requireMainActor();
     suppressPersist_ = true;
     triggers_.set(persistenceEnabled_ ? loadTriggers(defaults_) : std::vector<MenuBarItemTrigger>{});
@@ -58,6 +59,8 @@ MenuBarItemTriggersManager::~MenuBarItemTriggersManager() {
     debouncedEvaluationTask_.detach();
     for (auto& [id, task] : bookkeeping_.pendingApplyTasks) task.detach();
 }
+
+void MenuBarItemTriggersManager::performSetup() { systemStateMonitor_.start(featureFlags_); }
 
 void MenuBarItemTriggersManager::setTriggers(std::vector<MenuBarItemTrigger> triggers) {
     const bool differs = triggers != triggers_.get();

@@ -26,12 +26,11 @@
 
 namespace vell {
 
-class Workspace;
-
 // The triggers, in priority order (the first one ranks highest), and what the system knows of them while it
 // runs. Made once by the settings with the stored list ("MenuBarItemTriggers") read at once; every change of the
 // list after that is stored again and followed by a delayed evaluation. Owns the feature flags and the
-// system-state monitor. Persistence is off under the test harness. Main thread only.
+// system-state monitor, which its set-up starts following the flags. Persistence is off under the test harness.
+// Main thread only.
 class MenuBarItemTriggersManager {
 public:
     // What one trigger does now: reveal (else hide) these items, in order, without repeats.
@@ -53,7 +52,8 @@ public:
     };
 
     // Without `persistenceEnabled`, persistence is on unless the process runs under the test harness.
-    explicit MenuBarItemTriggersManager(Workspace& workspace, UserDefaults& defaults = Defaults::store(),
+    explicit MenuBarItemTriggersManager(const SystemStateMonitor::Dependencies& systemState,
+                                        UserDefaults& defaults = Defaults::store(),
                                         std::optional<bool> persistenceEnabled = std::nullopt);
     MenuBarItemTriggersManager(const MenuBarItemTriggersManager&) = delete;
     MenuBarItemTriggersManager& operator=(const MenuBarItemTriggersManager&) = delete;
@@ -69,7 +69,7 @@ public:
     // The present items that enabled triggers target.
     const Observable<std::set<std::string>>& controlledIdentifiers() const { return controlledIdentifiers_; }
     TriggerFeatureFlagsManager& featureFlags() { return featureFlags_; }
-    SystemStateMonitor& systemMonitor() { return systemMonitor_; }
+    const SystemStateMonitor& systemStateMonitor() const { return systemStateMonitor_; }
     Bookkeeping& bookkeeping() { return bookkeeping_; }
     const Bookkeeping& bookkeeping() const { return bookkeeping_; }
     // The snapshot each evaluation pass runs on, as it starts.
@@ -90,6 +90,9 @@ public:
     void moveTrigger(std::size_t from, std::size_t to);
     // Drag and drop: the first trigger moves to the place of the second; unknown ids change nothing.
     void moveTrigger(const UUID& id, const UUID& relativeTo);
+
+    // Once: starts the system-state monitor with the feature flags.
+    void performSetup();
 
     // One delayed evaluation at a time: a newer request cancels the older, which then never evaluates.
     void scheduleEvaluation(Duration delay);
@@ -157,7 +160,8 @@ private:
     Observable<std::map<UUID, MenuBarItemTriggerRuntimeStatus>> runtimeStatuses_{{}, Notify::always};
     Observable<std::set<std::string>> controlledIdentifiers_{{}};
     TriggerFeatureFlagsManager featureFlags_;
-    SystemStateMonitor systemMonitor_;
+    // After the flags, which it reads until it is gone.
+    SystemStateMonitor systemStateMonitor_;
     Bookkeeping bookkeeping_;
     // While the constructor installs the first list, which is neither stored nor followed up.
     bool suppressPersist_ = false;

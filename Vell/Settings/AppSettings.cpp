@@ -8,7 +8,7 @@ AppSettings::AppSettings(const Facilities& facilities)
       hotkeys_(facilities.hotKeys, facilities.defaults),
       displaySettings_(facilities.screens, facilities.bridging, facilities.workspace, facilities.notificationCenter,
                        facilities.defaults, facilities.systemDefaults),
-      triggers_(facilities.workspace, facilities.defaults) {}
+      triggers_(facilities.systemState, facilities.defaults) {}
 
 void AppSettings::start(std::weak_ptr<HotkeyResponder> hotkeyResponder,
                         const DisplaySettingsManager::SpacingTargets& spacing) {
@@ -20,6 +20,7 @@ void AppSettings::start(std::weak_ptr<HotkeyResponder> hotkeyResponder,
 
     hotkeys_.performSetup(std::move(hotkeyResponder));
     displaySettings_.start(spacing);
+    triggers_.performSetup();
 }
 
 }  // namespace vell

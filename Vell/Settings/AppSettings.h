@@ -23,6 +23,8 @@ public:
         Screens& screens;
         Bridging bridging;
         Workspace& workspace;
+        // What the triggers' system-state monitor reads.
+        SystemStateMonitor::Dependencies systemState;
         // Asks the item service to take the diagnostic log's configuration again.
         AdvancedSettings::LoggingResync resyncLogging;
         UserDefaults& defaults = Defaults::store();
@@ -41,7 +43,8 @@ public:
 
     // In this order: the advanced, then the general settings load their stored values and follow the settings
     // URL scheme; the hotkeys register, pressed ones going to `hotkeyResponder`; the per-display settings start
-    // with what their spacing reaction drives, handing the spacing manager their apply mode.
+    // with what their spacing reaction drives, handing the spacing manager their apply mode; the triggers start
+    // watching the system state their enabled features need.
     void start(std::weak_ptr<HotkeyResponder> hotkeyResponder, const DisplaySettingsManager::SpacingTargets& spacing);
 
 private:

@@ -33,6 +33,7 @@ public:
     PowerSources& powerSources() override { throw none(); }
     DynamicStore& dynamicStore() override { throw none(); }
     ProcessPowerInfo& processPowerInfo() override { throw none(); }
+    Volumes& volumes() override { throw none(); }
 
 private:
     static std::logic_error none() { return std::logic_error("no facilities"); }

@@ -455,8 +455,9 @@ TEST_F(VellSimToolTest, ThePowerTheEnergyModeAndTheHeatChangeAsToldAndTheSystemC
     EXPECT_EQ(systemLines(),
               "powerSources\t[{\"Current Capacity\":87,\"Is Charging\":false,\"Max Capacity\":100,"
               "\"Power Source State\":\"Battery Power\",\"Type\":\"InternalBattery\"}]\n"
-              "lowPowerMode\tfalse\nhighPowerMode\tfalse\nthermalState\t\"nominal\"\n")
-        << "the built-in MacBook on its battery";
+              "lowPowerMode\tfalse\nhighPowerMode\tfalse\nthermalState\t\"nominal\"\n"
+              "volumes\t[{\"ejectable\":false,\"hidden\":false,\"internal\":true,\"local\":true,\"mountPoint\":\"/\",\"name\":\"Macintosh HD\",\"removable\":false,\"uuid\":\"7B3F2C1A-5D4E-4F60-8A9B-0C1D2E3F4A5B\"}]\n")
+        << "the built-in MacBook on its battery, with its start-up disk";
 
     ASSERT_EQ(simulator.run({"power", "ac", "--percent", "40", "--charging", "yes"}).status, 0);
     ASSERT_EQ(simulator.run({"energy-mode", "high"}).status, 0);
@@ -465,7 +466,8 @@ TEST_F(VellSimToolTest, ThePowerTheEnergyModeAndTheHeatChangeAsToldAndTheSystemC
     EXPECT_EQ(systemLines(),
               "powerSources\t[{\"Current Capacity\":40,\"Is Charging\":true,\"Max Capacity\":100,"
               "\"Power Source State\":\"AC Power\",\"Type\":\"InternalBattery\"}]\n"
-              "lowPowerMode\ttrue\nhighPowerMode\tfalse\nthermalState\t\"serious\"\n");
+              "lowPowerMode\ttrue\nhighPowerMode\tfalse\nthermalState\t\"serious\"\n"
+              "volumes\t[{\"ejectable\":false,\"hidden\":false,\"internal\":true,\"local\":true,\"mountPoint\":\"/\",\"name\":\"Macintosh HD\",\"removable\":false,\"uuid\":\"7B3F2C1A-5D4E-4F60-8A9B-0C1D2E3F4A5B\"}]\n");
     ASSERT_EQ(simulator.run({"power", "none"}).status, 0);
     EXPECT_THAT(systemLines(), ::testing::StartsWith("powerSources\t[]\n"));
 
@@ -677,6 +679,37 @@ TEST_F(VellSimToolTest, ThePersonGrantsAndRevokesPermissionsByProcessOrBundleIde
     EXPECT_EQ(allowed(), true);
 }
 
+// The person mounts, renames and unmounts volumes: each is announced by the workspace with its mount point, and
+// `system` lists what is mounted.
+TEST_F(VellSimToolTest, VolumesMountedRenamedAndUnmountedAreAnnouncedAndListed) {
+    RunLoop pushes;
+    std::vector<std::string> heard;
+    const auto listener = SocketLink::connect(simulator.socket(), &pushes);
+    const auto handler = listener->addPushHandler("notification", [&](const json& push) {
+        const std::string name = push.at("name").get<std::string>();
+        if (name == "didMount" || name == "didUnmount" || name == "didRenameVolume") {
+            heard.push_back(name + " " + push.at("info").at("path").get<std::string>());
+        }
+    });
+    ASSERT_TRUE(listener->call("notifications.subscribe").ok());
+
+    ASSERT_EQ(simulator.run({"mount", "Stick", "--uuid", "U-1", "--removable", "yes", "--local", "yes"}).status, 0);
+    ASSERT_EQ(simulator.run({"mount", "Share", "--local", "no"}).status, 0);
+    ASSERT_EQ(simulator.run({"rename-volume", "Stick", "Key"}).status, 0);
+    const ToolResult listed = simulator.run({"system"});
+    EXPECT_THAT(listed.out, ::testing::HasSubstr(
+                                "{\"ejectable\":false,\"hidden\":false,\"internal\":false,\"local\":true,"
+                                "\"mountPoint\":\"/Volumes/Key\",\"name\":\"Key\",\"removable\":true,\"uuid\":\"U-1\"}"));
+    EXPECT_THAT(listed.out, ::testing::HasSubstr("\"local\":false,\"mountPoint\":\"/Volumes/Share\""));
+    ASSERT_EQ(simulator.run({"unmount", "Share"}).status, 0);
+    EXPECT_THAT(simulator.run({"system"}).out, ::testing::Not(::testing::HasSubstr("Share")));
+
+    EXPECT_TRUE(vell::test::runUntil(pushes, [&] { return heard.size() == 4; }));
+    EXPECT_THAT(heard, ::testing::ElementsAre("didMount /Volumes/Stick", "didMount /Volumes/Share",
+                                              "didRenameVolume /Volumes/Key", "didUnmount /Volumes/Share"));
+    listener->removePushHandler(handler);
+}
+
 TEST_F(VellSimToolTest, WrongArgumentsFailWithOneLine) {
     const std::vector<std::vector<std::string>> wrong = {
         {},
@@ -710,6 +743,13 @@ TEST_F(VellSimToolTest, WrongArgumentsFailWithOneLine) {
         {"energy-mode"},
         {"thermal", "warm"},
         {"system", "power"},
+        {"mount"},
+        {"mount", "Stick", "--removable", "maybe"},
+        {"mount", "a/b"},
+        {"mount", "Macintosh HD", "--internal", "yes", "extra"},
+        {"unmount", "Nobody"},
+        {"rename-volume", "Nobody", "Somebody"},
+        {"rename-volume", "Macintosh HD"},
         {"relaunch", "com.example.nobody"},
         {"activate", "com.example.nobody"},
         {"activate", "99999"},

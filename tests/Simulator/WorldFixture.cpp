@@ -9,6 +9,7 @@ DisplayDescription WorldTest::macBookDisplay() {
     description.name = "Built-in Retina Display";
     description.size = {1512, 982};
     description.notch = Notch{190, 32};
+    description.builtIn = true;
     return description;
 }
 

@@ -63,6 +63,11 @@ std::vector<Screen> SimulatedScreens::screens() {
     return result;
 }
 
+bool SimulatedScreens::isBuiltInDisplay(DisplayID display) {
+    const sim::Reply reply = link_.call(sim::callNames::screens::isBuiltIn, {{"display", display}});
+    return reply.ok() && reply.result.is_boolean() && reply.result.get<bool>();
+}
+
 std::optional<Screen> SimulatedScreens::mainScreen() {
     const sim::Reply reply = link_.call(sim::callNames::screens::list);
     if (!reply.ok() || !reply.result.is_array()) return std::nullopt;

@@ -16,6 +16,7 @@ public:
 
     std::vector<Screen> screens() override;
     std::optional<Screen> mainScreen() override;
+    bool isBuiltInDisplay(DisplayID display) override;
     Publisher<ScreenParametersChange> parameterChanges() override { return changes_.publisher(); }
 
 private:

@@ -49,6 +49,9 @@ const std::map<std::string, WorkspaceNotificationKind, std::less<>>& notificatio
         {"activeSpaceDidChange", WorkspaceNotificationKind::activeSpaceDidChange},
         {"screensDidSleep", WorkspaceNotificationKind::screensDidSleep},
         {"screensDidWake", WorkspaceNotificationKind::screensDidWake},
+        {"didMount", WorkspaceNotificationKind::didMount},
+        {"didUnmount", WorkspaceNotificationKind::didUnmount},
+        {"didRenameVolume", WorkspaceNotificationKind::didRenameVolume},
     };
     return kinds;
 }

@@ -255,10 +255,12 @@ TEST_F(VellOnSimulatorTest, ThePersonsCommandDragOfAnItemShowsEverySection) {
 // bar is published but never saved, as the items of a starting Mac may still be arriving.
 class VellWithDiagnosticLogTest : public VellOnSimulatorTest {
 protected:
-    VellWithDiagnosticLogTest()
-        : VellOnSimulatorTest([](const std::filesystem::path& configHome) {
+    // `prepareMore` writes further settings.
+    explicit VellWithDiagnosticLogTest(Preparation prepareMore = {})
+        : VellOnSimulatorTest([prepareMore](const std::filesystem::path& configHome) {
               ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "EnableDiagnosticLogging", "-bool", "true"}).status,
                         0);
+              if (prepareMore) prepareMore(configHome);
           }) {}
 
     // How many lines of the diagnostic log match, over all Vell's launches in this home.
@@ -404,6 +406,40 @@ TEST_F(VellOnSimulatorTest, QuitsWithStatusZeroWhenThePersonQuitsItOnTheMac) {
 TEST_F(VellOnSimulatorTest, QuitsWithStatusZeroOnATerminationSignal) {
     ASSERT_TRUE(waitFor([&] { return item("Vell.ControlItem.Visible").has_value(); }));
     EXPECT_EQ(vell.stop(), 0);
+}
+
+// Vell with the external-drive and running-application trigger features on: its system-state monitor follows the
+// volumes and the applications the person mounts and launches.
+class VellFollowingTheSystemStateTest : public VellWithDiagnosticLogTest {
+protected:
+    VellFollowingTheSystemStateTest()
+        : VellWithDiagnosticLogTest([](const std::filesystem::path& configHome) {
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "TriggerFeatureFlags", "-array", "externalDrive",
+                                                 "appRunning"})
+                            .status,
+                        0);
+          }) {}
+
+    int linesContaining(const std::string& text) const {
+        return logLinesThat([&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+};
+
+TEST_F(VellFollowingTheSystemStateTest, ItLogsTheDrivesAndApplicationsAsTheyCome) {
+    ASSERT_TRUE(waitUntilSettled());
+    ASSERT_TRUE(waitFor([&] { return linesContaining("External drive state refreshed: connected=false") >= 1; }));
+
+    ASSERT_EQ(simulator.run({"mount", "Backup"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return linesContaining("External drive state refreshed: connected=true") >= 1; }));
+    const int beforeUnmount = linesContaining("External drive state refreshed: connected=false");
+    ASSERT_EQ(simulator.run({"unmount", "Backup"}).status, 0);
+    EXPECT_TRUE(waitFor([&] {
+        return linesContaining("External drive state refreshed: connected=false") > beforeUnmount;
+    }));
+
+    const int beforeLaunch = linesContaining("App state refreshed: frontmost=");
+    ASSERT_EQ(simulator.run({"launch", "com.example.Notes"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return linesContaining("App state refreshed: frontmost=") > beforeLaunch; }));
 }
 
 // Vell set to go into zen mode while the screen is presented, with a projector beside the wide display.

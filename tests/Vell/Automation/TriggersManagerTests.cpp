@@ -61,7 +61,8 @@ protected:
     }
 
     std::unique_ptr<MenuBarItemTriggersManager> made(std::optional<bool> persistence = std::nullopt) {
-        return std::make_unique<MenuBarItemTriggersManager>(platform.workspace(), defaults, persistence);
+        return std::make_unique<MenuBarItemTriggersManager>(SystemStateMonitor::Dependencies::of(platform), defaults,
+                                                            persistence);
     }
     Subscription observeList() {
         return manager->triggers().observe([this](const auto&) { ++listAnnouncements; });
@@ -269,7 +270,7 @@ TEST_F(TriggersManagerTest, ADelayedEvaluationIsReplacedByANewerOne) {
 
 TEST_F(TriggersManagerTest, TheSnapshotCarriesTheManagersOwnInputsAndTheFrontmostApplicationNow) {
     const SystemState state = manager->currentSystemState();
-    EXPECT_EQ(state, manager->systemMonitor().state().get());
+    EXPECT_EQ(state, manager->systemStateMonitor().state().get());
 
     const sim::Pid editor = launch("com.example.editor");
     world.activate(editor);

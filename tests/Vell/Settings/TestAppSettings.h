@@ -21,6 +21,7 @@ inline std::unique_ptr<AppSettings> makeAppSettings(Platform& platform, Notifica
         .screens = platform.screens(),
         .bridging = Bridging(platform.windowServer()),
         .workspace = platform.workspace(),
+        .systemState = SystemStateMonitor::Dependencies::of(platform),
         .resyncLogging = [&itemService] { return itemService.syncLogging(); },
         .defaults = defaults,
         .systemDefaults = systemDefaults,

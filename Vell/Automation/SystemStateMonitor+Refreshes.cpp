@@ -1,0 +1,88 @@
+#include "Vell/Automation/SystemStateMonitor.h"
+
+#include "Platform/Concurrency/MainActor.h"
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/TaskContext.h"
+#include "Platform/Concurrency/WorkerPool.h"
+
+#include <algorithm>
+
+namespace vell {
+
+namespace {
+
+Task<std::unordered_set<MountedVolume>> listMountedVolumesTask(Volumes& volumes) {
+    co_return SystemStateMonitor::listMountedVolumes(volumes);
+}
+
+}  // namespace
+
+void SystemStateMonitor::refreshAppState() {
+    Workspace& workspace = dependencies_.workspace;
+    const auto frontmost = workspace.frontmostApplication();
+    const std::optional<std::string> frontmostID = frontmost ? frontmost->bundleIdentifier : std::nullopt;
+    std::set<std::string> running;
+    for (const RunningApplication& application : workspace.runningApplications()) {
+        if (application.activationPolicy == ActivationPolicy::regular && application.bundleIdentifier) {
+            running.insert(*application.bundleIdentifier);
+        }
+    }
+    const SystemState& current = state_.get();
+    const bool changed = frontmostID != current.frontmostAppBundleID || running != current.runningAppBundleIDs;
+    const std::size_t runningCount = running.size();
+    update([&](SystemState& next) {
+        next.frontmostAppBundleID = frontmostID;
+        next.runningAppBundleIDs = std::move(running);
+    });
+    if (changed) {
+        diagLog_.debug("App state refreshed: frontmost=" + frontmostID.value_or("nil") +
+                       ", running=" + std::to_string(runningCount));
+    }
+}
+
+void SystemStateMonitor::refreshDisplayState() {
+    update([&](SystemState& next) {
+        next.screenCount = static_cast<std::int64_t>(dependencies_.screens.screens().size());
+        next.externalDisplayConnected = hasExternalDisplay(dependencies_.screens);
+    });
+}
+
+void SystemStateMonitor::scheduleVolumeRefresh() {
+    if (volumeRefreshTask_) {
+        volumeRefreshPending_ = true;
+        return;
+    }
+    volumeRefreshTask_ = startTask(RunLoop::main(), refreshVolumes(alive_, *this, ++volumeRefreshGeneration_));
+}
+
+Task<void> SystemStateMonitor::refreshVolumes(std::weak_ptr<const bool> alive, SystemStateMonitor& monitor,
+                                              std::int64_t generation) {
+    const TaskHandle<std::unordered_set<MountedVolume>> listing =
+        startTask(WorkerPool::shared(), listMountedVolumesTask(monitor.dependencies_.volumes), TaskPriority::utility);
+    std::unordered_set<MountedVolume> volumes = co_await listing.value();
+    if (alive.expired() || monitor.volumeRefreshGeneration_ != generation) co_return;
+    const bool cancelled = isTaskCancelled();
+    // This very task: letting go of its handle must not cancel it.
+    monitor.volumeRefreshTask_.detach();
+    if (cancelled) co_return;
+    monitor.applyMountedVolumes(std::move(volumes));
+    if (std::exchange(monitor.volumeRefreshPending_, false)) monitor.scheduleVolumeRefresh();
+}
+
+void SystemStateMonitor::applyMountedVolumes(std::unordered_set<MountedVolume> volumes) {
+    const bool external = std::ranges::any_of(volumes, [](const MountedVolume& volume) { return !volume.isNetwork; });
+    update([&](SystemState& next) {
+        next.externalDriveConnected = external;
+        next.mountedVolumes = std::move(volumes);
+    });
+    diagLog_.debug(std::string("External drive state refreshed: connected=") + (external ? "true" : "false"));
+}
+
+void SystemStateMonitor::refreshSystemLoadState() {
+    update([&](SystemState& next) {
+        next.energyMode = EnergyModeMonitor::currentMode(dependencies_.dynamicStore, dependencies_.processPowerInfo);
+        next.thermalState = dependencies_.processPowerInfo.thermalState();
+    });
+}
+
+}  // namespace vell

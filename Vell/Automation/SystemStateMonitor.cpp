@@ -1,0 +1,64 @@
+#include "Vell/Automation/SystemStateMonitor.h"
+
+#include "Platform/Concurrency/MainActor.h"
+#include "Platform/Platform.h"
+#include "Platform/Concurrency/RemoveDuplicates.h"
+#include "Vell/Automation/TriggerFeatureFlagsManager.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace vell {
+
+namespace {
+
+constexpr auto kAppRefreshInterval = std::chrono::seconds(1);
+
+}  // namespace
+
+SystemStateMonitor::Dependencies SystemStateMonitor::Dependencies::of(Platform& platform) {
+    return {platform.workspace(),    platform.screens(),          platform.powerSources(),
+            platform.dynamicStore(), platform.processPowerInfo(), platform.volumes()};
+}
+
+SystemStateMonitor::SystemStateMonitor(const Dependencies& dependencies)
+    : dependencies_(dependencies),
+      state_(SystemState{}),
+      powerMonitor_(dependencies.powerSources),
+      energyModeMonitor_(dependencies.dynamicStore) {}
+
+void SystemStateMonitor::start(TriggerFeatureFlagsManager& flags) {
+    requireMainActor();
+    flags_ = &flags;
+    powerMonitor_.start();
+    powerSubscription_ = powerMonitor_.state().publisher() | removeDuplicates() |
+                         sink([this](const PowerState& power) { update([&](SystemState& next) { next.power = power; }); });
+    // The flags tell from inside their own change: the sources are switched once it is over.
+    flags.addChangeHandler([this, alive = std::weak_ptr<const bool>(alive_)] {
+        if (alive.lock()) refreshLater(&SystemStateMonitor::applyFeatureFlags);
+    });
+    update([&](SystemState& next) {
+        next.power = powerMonitor_.state().get();
+        next.screenCount = static_cast<std::int64_t>(dependencies_.screens.screens().size());
+        next.externalDisplayConnected = hasExternalDisplay(dependencies_.screens);
+    });
+    applyFeatureFlags();
+}
+
+bool SystemStateMonitor::isEnabled(TriggerFeature feature) const { return flags_ && flags_->isEnabled(feature); }
+
+bool SystemStateMonitor::isAnyEnabled(std::initializer_list<TriggerFeature> features) const {
+    return std::ranges::any_of(features, [this](TriggerFeature feature) { return isEnabled(feature); });
+}
+
+void SystemStateMonitor::applyFeatureFlags() {
+    if (!flags_) return;
+    setWorkspaceObservation(isAnyEnabled({TriggerFeature::frontmostApp, TriggerFeature::appRunning}));
+    setTimer(appRefreshTimer_, isEnabled(TriggerFeature::appRunning), kAppRefreshInterval,
+             &SystemStateMonitor::refreshAppState);
+    setScreenObservation(isEnabled(TriggerFeature::display));
+    setVolumeObservation(isEnabled(TriggerFeature::externalDrive));
+    setSystemLoadObservation(isAnyEnabled({TriggerFeature::energyMode, TriggerFeature::thermalPressure}));
+}
+
+}  // namespace vell
