@@ -57,6 +57,11 @@ double MessageValue::real() const {
     return value_->get<double>();
 }
 
+bool MessageValue::flag() const {
+    if (!value_->is_boolean()) typeMismatch("a flag");
+    return value_->get<bool>();
+}
+
 std::string MessageValue::text() const {
     if (!value_->is_string()) typeMismatch("text");
     return value_->get<std::string>();

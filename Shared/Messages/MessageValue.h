@@ -52,6 +52,7 @@ public:
         typeMismatch(integerTypeName(std::is_signed_v<T>, sizeof(T)));
     }
     double real() const;
+    bool flag() const;
     std::string text() const;
     std::vector<std::uint8_t> bytes() const;
 

@@ -1,40 +1,177 @@
 #pragma once
 
-#include "Platform/Defaults/PlistValue.h"
+#include "Platform/Concurrency/Clock.h"
+#include "Platform/Concurrency/Observable.h"
+#include "Platform/Concurrency/PassthroughSubject.h"
+#include "Platform/Concurrency/Task.h"
+#include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Defaults/UserDefaults.h"
+#include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/Automation/MenuBarItemTrigger.h"
+#include "Vell/Automation/MenuBarItemTriggerRuntimeStatus.h"
+#include "Vell/Automation/ScriptOutcome.h"
 #include "Vell/Automation/SystemStateMonitor.h"
 #include "Vell/Automation/TriggerFeatureFlagsManager.h"
+#include "Vell/Automation/UserCalendar.h"
 #include "Vell/Foundation/Defaults.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace vell {
 
-// The triggers: made by the settings with the stored list ("MenuBarItemTriggers", the JSON of the list as
-// data) read at once. This form keeps the stored list as it was read; there are no trigger records to evaluate
-// yet. It makes the feature flags with the same defaults, and the system-state monitor, which its set-up starts
-// following the flags. Main thread only.
+// The triggers, in priority order (the first one ranks highest), and what the system knows of them while it
+// runs. Made once by the settings with the stored list ("MenuBarItemTriggers") read at once; every change of the
+// list after that is stored again and followed by a delayed evaluation. Owns the feature flags and the
+// system-state monitor, which its set-up starts following the flags. Persistence is off under the test harness.
+// Main thread only.
 class MenuBarItemTriggersManager {
 public:
+    // What one trigger does now: reveal (else hide) these items, in order, without repeats.
+    struct TriggerPriorityAction {
+        bool reveal = false;
+        std::vector<std::string> identifiers;
+        bool operator==(const TriggerPriorityAction&) const = default;
+    };
+
+    // The live side's record by trigger id: what was last applied, which move is queued or running, and which
+    // apply waits for its settle delay. No entry outlives its trigger for long.
+    struct Bookkeeping {
+        std::map<UUID, bool> lastAppliedReveal;
+        std::map<UUID, std::set<std::string>> lastAppliedItemIdentifiers;
+        std::map<UUID, bool> pendingMoveReveal;
+        std::map<UUID, std::set<std::string>> pendingMoveItemIdentifiers;
+        std::map<UUID, TaskHandle<void>> pendingApplyTasks;
+        std::map<UUID, TriggerPriorityAction> pendingApplyActions;
+    };
+
+    // Without `persistenceEnabled`, persistence is on unless the process runs under the test harness.
     explicit MenuBarItemTriggersManager(const SystemStateMonitor::Dependencies& systemState,
-                                        UserDefaults& defaults = Defaults::store());
+                                        UserDefaults& defaults = Defaults::store(),
+                                        std::optional<bool> persistenceEnabled = std::nullopt);
     MenuBarItemTriggersManager(const MenuBarItemTriggersManager&) = delete;
     MenuBarItemTriggersManager& operator=(const MenuBarItemTriggersManager&) = delete;
+    // Lets its tasks run on: the delayed evaluation ends without evaluating once the manager is gone.
+    ~MenuBarItemTriggersManager();
 
-    // None when nothing, or no data, is stored.
-    const std::optional<PlistData>& storedTriggers() const { return storedTriggers_; }
-
+    bool persistenceEnabled() const { return persistenceEnabled_; }
+    // Observers hear of every change the list operations make, also one that leaves the list as it was.
+    const Observable<std::vector<MenuBarItemTrigger>>& triggers() const { return triggers_; }
+    const Observable<std::map<UUID, MenuBarItemTriggerRuntimeStatus>>& runtimeStatuses() const {
+        return runtimeStatuses_;
+    }
+    // The present items that enabled triggers target.
+    const Observable<std::set<std::string>>& controlledIdentifiers() const { return controlledIdentifiers_; }
     TriggerFeatureFlagsManager& featureFlags() { return featureFlags_; }
     const SystemStateMonitor& systemStateMonitor() const { return systemStateMonitor_; }
+    Bookkeeping& bookkeeping() { return bookkeeping_; }
+    const Bookkeeping& bookkeeping() const { return bookkeeping_; }
+    // The snapshot each evaluation pass runs on, as it starts.
+    Publisher<SystemState> evaluationPasses() const { return evaluationPasses_.publisher(); }
+
+    // The list replaced; observers hear of it only when it differs, the change handling runs either way.
+    void setTriggers(std::vector<MenuBarItemTrigger> triggers);
+    // Appended at the lowest priority. A trigger holding a number that is not finite, which the stored form cannot
+    // hold, is refused with an ERROR line naming the field; answers whether it was taken.
+    bool addTrigger(MenuBarItemTrigger trigger);
+    // Every trigger with the id removed, and its bookkeeping and status with it; the list is stored again even
+    // when no trigger had the id.
+    void removeTrigger(const UUID& id);
+    // Replaces the first trigger with the same id, also by an equal one; an unknown id, or a number that is not
+    // finite (refused as by `addTrigger`), changes nothing. Answers whether it replaced one.
+    bool updateTrigger(MenuBarItemTrigger trigger);
+    // The trigger at `from` ends at `to`: two changes, each handled. Invalid or equal indexes change nothing.
+    void moveTrigger(std::size_t from, std::size_t to);
+    // Drag and drop: the first trigger moves to the place of the second; unknown ids change nothing.
+    void moveTrigger(const UUID& id, const UUID& relativeTo);
 
     // Once: starts the system-state monitor with the feature flags.
     void performSetup();
 
+    // One delayed evaluation at a time: a newer request cancels the older, which then never evaluates.
+    void scheduleEvaluation(Duration delay);
+    // The monitor's state with the manager's script outcomes, image hashes and attention-seeking items.
+    SystemState currentSystemState() const;
+    // Empty until the live side knows the image cache.
+    std::set<std::string> itemsSeekingAttention() const;
+    // How long a change of the trigger's conditions must last before its action is applied: its own override
+    // (anything negative or not finite counting as 0), else the longest its conditions need.
+    Duration settleDelay(const MenuBarItemTrigger& trigger) const;
+
+    // Whether the last applied action, or the queued move, is this reveal of these items (as a set).
+    bool isAlreadyApplied(bool reveal, const std::vector<std::string>& identifiers, const UUID& id) const;
+    bool isMovePending(bool reveal, const std::vector<std::string>& identifiers, const UUID& id) const;
+    void clearPendingMove(const UUID& id);
+    // Cancels the trigger's pending apply and forgets everything applied and queued for it.
+    void resetAppliedState(const UUID& id);
+    // Durations of log lines: "12.0s" from 10 seconds on, "1.500s" below.
+    static std::string formattedSeconds(double seconds);
+
+    // Whether every condition of the trigger needs no feature or one that is on.
+    bool isFeatureEnabled(const MenuBarItemTrigger& trigger) const;
+    // Derived from the bookkeeping, the stored status and, when nothing else decides, the conditions now.
+    MenuBarItemTriggerRuntimeStatus runtimeStatus(const MenuBarItemTrigger& trigger) const;
+    // Observers hear of it only when it differs from the stored one.
+    void setRuntimeStatus(MenuBarItemTriggerRuntimeStatus status, const UUID& id);
+    // The derived status stored, or the entry removed when no trigger has the id.
+    void refreshRuntimeStatus(const UUID& id);
+    // The snapshot with the application frontmost at this moment, for a trigger that asks about it.
+    SystemState evaluationState(const MenuBarItemTrigger& trigger, SystemState state) const;
+    static bool hasFrontmostAppCondition(const MenuBarItemTrigger& trigger);
+
+    // The stored list ("MenuBarItemTriggers") as the manager starts with it: the elements that read, in order,
+    // with their legacy targets repaired. Leaves the stored value as it is unless the repair changed something,
+    // which is then written back once. Logs what it could not read.
+    static std::vector<MenuBarItemTrigger> loadTriggers(UserDefaults& defaults = Defaults::store());
+    // The repaired list; written under the key when it differs from the given one.
+    static std::vector<MenuBarItemTrigger> repairLegacyTargetIdentifiers(std::vector<MenuBarItemTrigger> triggers,
+                                                                         UserDefaults& defaults = Defaults::store());
+    // Writes the whole list; one that cannot be encoded leaves the stored value as it was, with an ERROR line.
+    void persistTriggers() const;
+
 private:
-    const std::optional<PlistData> storedTriggers_;
+    void changeTriggers(std::vector<MenuBarItemTrigger> triggers, bool announce);
+    void handleTriggersChange(const std::vector<MenuBarItemTrigger>& previous);
+    void pruneBookkeeping(const std::set<UUID>& ids);
+    void cancelPendingApply(const UUID& id);
+    bool refusesNonFiniteNumber(const MenuBarItemTrigger& trigger) const;
+    void removeRuntimeStatus(const UUID& id);
+
+    // Kept by the target questions, the evaluation and the input sampling once they are built.
+    void refreshControlledIdentifiers();
+    void refreshScriptOutcomes() {}
+    void refreshImageHashes() {}
+    void refreshAttentionSeekingItems() {}
+    void evaluate(const SystemState& state, bool immediate);
+    static Task<void> evaluateAfter(std::weak_ptr<MenuBarItemTriggersManager*> manager, Duration delay);
+
+    Workspace& workspace_;
+    UserDefaults& defaults_;
+    DiagLog diagLog_;
+    UserCalendar calendar_ = UserCalendar::current();
+    const bool persistenceEnabled_;
+    Observable<std::vector<MenuBarItemTrigger>> triggers_{{}, Notify::always};
+    Observable<std::map<UUID, MenuBarItemTriggerRuntimeStatus>> runtimeStatuses_{{}, Notify::always};
+    Observable<std::set<std::string>> controlledIdentifiers_{{}};
     TriggerFeatureFlagsManager featureFlags_;
     // After the flags, which it reads until it is gone.
     SystemStateMonitor systemStateMonitor_;
+    Bookkeeping bookkeeping_;
+    // While the constructor installs the first list, which is neither stored nor followed up.
+    bool suppressPersist_ = false;
+    TaskHandle<void> debouncedEvaluationTask_;
+    std::map<std::string, ScriptOutcome> scriptOutcomes_;
+    std::map<std::string, std::uint64_t> imageHashes_;
+    std::map<std::string, std::uint64_t> exactImageHashes_;
+    PassthroughSubject<SystemState> evaluationPasses_;
+    // What the delayed evaluation holds weakly.
+    const std::shared_ptr<MenuBarItemTriggersManager*> self_ = std::make_shared<MenuBarItemTriggersManager*>(this);
 };
 
 }  // namespace vell

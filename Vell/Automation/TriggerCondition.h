@@ -5,6 +5,8 @@
 #include "Vell/Automation/ImageComparisonMode.h"
 #include "Vell/Automation/ScheduleWeekday.h"
 #include "Vell/Automation/ThermalLevel.h"
+#include "Vell/Automation/TriggerConditionKind.h"
+#include "Vell/Automation/TriggerFeature.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -24,6 +26,14 @@ namespace vell {
 struct SystemState;
 class UserCalendar;
 class Workspace;
+
+// What description lines read: application names from the workspace, times of day by the calendar on the day
+// of `now`.
+struct ConditionTextSources {
+    Workspace& workspace;
+    const UserCalendar& calendar;
+    WallInstant now;
+};
 
 // The payload of each condition. Every payload with fields names them by their stored labels (`kLabels`) and
 // lists them in the same order (`fields()`), which is all its coding, equality and hashing need.
@@ -213,6 +223,25 @@ struct TriggerCondition {
     static const std::array<std::string_view, std::variant_size_v<Payload>>& caseNames();
     std::string_view caseName() const { return caseNames()[payload.index()]; }
 
+    // The editor's side. A new schedule is always weekly; plain daily schedules only come from storage.
+    TriggerConditionKind kind() const;
+    // The condition a newly picked kind starts with.
+    static TriggerCondition initial(TriggerConditionKind kind);
+    // Turned into another kind, keeping the payload where the two kinds share one (a text carried untrimmed).
+    TriggerCondition changingKind(TriggerConditionKind kind) const;
+    // The free-text payload replaced; the two volume conditions trim white space and line ends first, the other
+    // four take the text as it is, and a condition without free text stays as it is.
+    TriggerCondition withTextValue(std::string_view text) const;
+
+    // The description line of rows, badges, logs and notifications (English, as it stands).
+    std::string displayText(const ConditionTextSources& sources) const;
+
+    // The feature that must be on for a trigger with this condition to be evaluated; none for the battery and
+    // power conditions.
+    std::optional<TriggerFeature> requiredFeature() const;
+
+    // The label of the first field holding a number that is not finite, which the stored form cannot hold.
+    std::optional<std::string_view> nonFiniteField() const;
     // Throws SettingsEncodingError for a number that is not finite.
     nlohmann::json encoded() const;
     // Throws MessageDecodingError, placed relative to `json`: "Invalid number of keys found, expected one." when

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <type_traits>
 #include <utility>
 
@@ -151,6 +152,30 @@ const auto& conditionCases() {
 }
 
 }  // namespace
+
+std::optional<std::string_view> TriggerCondition::nonFiniteField() const {
+    return std::visit(
+        [](const auto& fields) -> std::optional<std::string_view> {
+            using Payload = std::decay_t<decltype(fields)>;
+            std::optional<std::string_view> found;
+            if constexpr (!std::is_empty_v<Payload>) {
+                std::size_t index = 0;
+                std::apply(
+                    [&](const auto&... values) {
+                        const auto check = [&](const auto& value) {
+                            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, double>) {
+                                if (!found && !std::isfinite(value)) found = Payload::kLabels[index];
+                            }
+                            ++index;
+                        };
+                        (check(values), ...);
+                    },
+                    fields.fields());
+            }
+            return found;
+        },
+        payload);
+}
 
 Json TriggerCondition::encoded() const {
     return messages::encodeCase(caseName(), std::visit([](const auto& fields) { return payloadContents(fields); }, payload));

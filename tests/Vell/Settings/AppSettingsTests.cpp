@@ -26,7 +26,10 @@ protected:
         defaults.set("Hotkeys", PlistDictionary{{"ToggleHiddenSection", plistDataOf("[49,8]")}});
         defaults.set("SpacingApplyMode", std::string("writeOnly"));
         defaults.set("ConfirmSpacingRelaunch", false);
-        defaults.set("MenuBarItemTriggers", plistDataOf("[]"));
+        defaults.set("MenuBarItemTriggers",
+                     plistDataOf(R"([{"id": "00000000-0000-4000-8000-000000000001", "name": "Stored", "isEnabled": true,
+                         "itemIdentifier": "a:b", "itemDisplayName": "B", "itemBaseIdentifier": "a:b",
+                         "revealSection": "visible", "hideSection": "hidden", "condition": {"onACPower": {}}}])"));
         return defaults;
     }
 
@@ -62,7 +65,8 @@ TEST_F(AppSettingsTest, AdvancedAndGeneralWaitForSetUpWhileTheOthersHoldStoredVa
     EXPECT_FALSE(settings.general().simpleMode.get());
     EXPECT_TRUE(settings.hotkeys().hotkey(HotkeyAction::toggleHiddenSection)->keyCombination());
     EXPECT_EQ(settings.displaySettings().spacingApplyMode(), SpacingApplyMode::writeOnly);
-    EXPECT_EQ(settings.triggers().storedTriggers(), plistDataOf("[]"));
+    ASSERT_EQ(settings.triggers().triggers().get().size(), 1u);
+    EXPECT_EQ(settings.triggers().triggers().get().front().name, "Stored");
     EXPECT_EQ(appState->spacingManager().spacingApplyMode, SpacingApplyMode::relaunchApps);
     EXPECT_EQ(settings.hotkeys().hotkey(HotkeyAction::toggleHiddenSection)->listener(), nullptr);
 
