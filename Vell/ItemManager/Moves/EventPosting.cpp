@@ -25,6 +25,7 @@ std::string eventTypeName(EventType type) {
         case EventType::mouseMoved: return "mouseMoved event";
         case EventType::leftMouseDragged: return "leftMouseDragged event";
         case EventType::rightMouseDragged: return "rightMouseDragged event";
+        case EventType::mouseExited: return "mouseExited event";
         case EventType::keyDown: return "keyDown event";
         case EventType::keyUp: return "keyUp event";
         case EventType::flagsChanged: return "flagsChanged event";

@@ -7,14 +7,17 @@
 
 #include <functional>
 
-namespace vell::test {
-namespace {
+namespace vell {
 
+// Found by the assertions beside the traits' own namespace, so a mismatch names the traits.
 void PrintTo(const OwnWindowTraits& traits, std::ostream* out) {
     *out << "level " << traits.level << (traits.ignoresMouseEvents ? ", ignores the mouse" : "")
          << (traits.preventsActivation ? ", prevents activation" : "") << ", collection behaviour "
          << traits.collectionBehavior;
 }
+
+namespace test {
+namespace {
 
 TEST(WidgetWindowTraitsTest, AWindowStandsAndTakesTheMouseAsItsKindAndFlagsTell) {
     offscreenApplication();
@@ -59,4 +62,5 @@ TEST(WidgetWindowTraitsTest, AWindowStandsAndTakesTheMouseAsItsKindAndFlagsTell)
 }
 
 }  // namespace
-}  // namespace vell::test
+}  // namespace test
+}  // namespace vell
