@@ -306,8 +306,8 @@ std::pair<MoveEndpointPlacement, MoveEndpointPlacement> MoveEngine::validateMove
                      " (windowID: " + std::to_string(endpoint.windowID) + ")>");
         return EventError(EventError::Kind::staleDestination, source);
     };
-    const auto notch = notchZone(platform_.screens(), display);
-    const std::optional<double> notchEnd = notch ? std::optional(notch->end) : std::nullopt;
+    std::optional<double> notchEnd;
+    if (const auto notch = notchZone(platform_.screens(), display)) notchEnd = notch->end;
     const auto sourcePlacement = placement(source, display, screens, band, notchEnd);
     if (!sourcePlacement) throw reject(source);
     const auto targetPlacement = placement(target, display, screens, band, notchEnd);

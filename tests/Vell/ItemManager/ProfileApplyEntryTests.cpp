@@ -173,7 +173,9 @@ TEST_F(ProfileApplyEntryTest, EachGateAndStopEndsTheRunWithItsOwnFinishingOperat
 
         EXPECT_EQ(apply(c.run), c.outcome) << c.name;
 
-        if (c.line) EXPECT_THAT(runLines, Contains(HasSubstr(*c.line))) << c.name;
+        if (c.line) {
+            EXPECT_THAT(runLines, Contains(HasSubstr(*c.line))) << c.name;
+        }
         world.releaseEverything();
         answerEveryItem();
         // A finished batch ends the breaker's streak, and its pause runs out.
