@@ -83,7 +83,7 @@ void LayoutBarContainer::setArrangedViews(const std::optional<std::vector<MenuBa
     std::vector<LayoutBarArrangedWidget*> views;
     for (const MenuBarItem& item : *items) {
         LayoutBarArrangedWidget* reused = reusableItemView(item);
-        views.push_back(reused ? reused : new LayoutBarItemView(item, source_.displayBounds()));
+        views.push_back(reused ? reused : new LayoutBarItemView(source_, item));
     }
     if (badgeIndex) {
         LayoutBarNewItemsBadgeView* badgeView = badge();

@@ -6,17 +6,20 @@
 #include "Vell/ItemManager/ItemCache.h"
 #include "Vell/MenuBar/MenuBarAverageColorInfo.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/UI/LayoutBarItemTooltip.h"
 
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace vell {
 
 // What the layout bars read of the application: the item manager's cache and new-items placement, the
-// always-hidden switch, the menu bar's sampled colour and the displays' bounds. Outlives the bars it serves.
+// always-hidden switch, the menu bar's sampled colour, the displays' bounds and the triggers that control or place
+// items. Outlives the bars it serves.
 class LayoutBarItemSource {
 public:
     virtual ~LayoutBarItemSource() = default;
@@ -29,6 +32,9 @@ public:
     virtual Subscription observeLayoutChanges(std::function<void()> observer) const = 0;
     virtual const Observable<std::optional<MenuBarAverageColorInfo>>& averageColorInfo() const = 0;
     virtual std::vector<Rect> displayBounds() const = 0;
+    // The tag identifiers of the items that enabled triggers target.
+    virtual const Observable<std::set<std::string>>& controlledIdentifiers() const = 0;
+    virtual std::optional<LayoutBarPlacingTrigger> placingTrigger(const std::string& tagIdentifier) const = 0;
 };
 
 }  // namespace vell

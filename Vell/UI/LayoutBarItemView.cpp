@@ -1,15 +1,32 @@
 #include "Vell/UI/LayoutBarItemView.h"
 
+#include "Vell/UI/LayoutBarItemSource.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace vell {
 
-LayoutBarItemView::LayoutBarItemView(MenuBarItem item, std::span<const Rect> displayBounds, QWidget* parent)
-    : LayoutBarArrangedWidget(parent), item_(std::move(item)) {
+LayoutBarItemView::LayoutBarItemView(const LayoutBarItemSource& source, MenuBarItem item, QWidget* parent)
+    : LayoutBarArrangedWidget(parent), source_(source), item_(std::move(item)) {
     setAcceptDrops(false);
     resize(frameSize(item_));
-    isEnabled = item_.isMovable(displayBounds);
+    isEnabled = item_.isMovable(source_.displayBounds());
+    triggerObservation_ = source_.controlledIdentifiers().observe([this](const std::set<std::string>&) { update(); });
+}
+
+bool LayoutBarItemView::isControlledByTrigger() const {
+    const std::string identifier = item_.tag.tagIdentifier();
+    return !identifier.empty() && source_.controlledIdentifiers().get().contains(identifier);
+}
+
+double LayoutBarItemView::opacity() const {
+    if (isDraggingPlaceholder() || isControlledByTrigger()) return 0.45;
+    return isEnabled ? 1.0 : 0.67;
+}
+
+QString LayoutBarItemView::tooltipText() const {
+    return layoutBarItemTooltipText(item_.displayName(), source_.placingTrigger(item_.tag.tagIdentifier()));
 }
 
 bool LayoutBarItemView::showsSameItem(const MenuBarItem& shown, const MenuBarItem& item) {

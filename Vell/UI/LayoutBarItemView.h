@@ -1,18 +1,21 @@
 #pragma once
 
-#include "Platform/Geometry/Geometry.h"
+#include "Platform/Concurrency/Subscription.h"
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/UI/LayoutBarArrangedWidget.h"
 
-#include <span>
+#include <QString>
 
 namespace vell {
 
+class LayoutBarItemSource;
+
 // The arranged view of one menu-bar item in a layout bar, sized from the item's bounds and usable as a drop
-// position only when the item can be moved on these displays. Main thread only.
+// position only when the item can be moved on the displays, dimmed while it is dragged, controlled by a trigger or
+// immovable. What it is made with must outlive it. Main thread only.
 class LayoutBarItemView final : public LayoutBarArrangedWidget {
 public:
-    LayoutBarItemView(MenuBarItem item, std::span<const Rect> displayBounds, QWidget* parent = nullptr);
+    LayoutBarItemView(const LayoutBarItemSource& source, MenuBarItem item, QWidget* parent = nullptr);
 
     const MenuBarItem& item() const { return item_; }
     Kind kind() const override { return Kind{item_}; }
@@ -23,8 +26,15 @@ public:
     // Without a captured image: the bounds, the width kept within 14 to 240 points and the height at least 18.
     static QSize frameSize(const MenuBarItem& item);
 
+    bool isControlledByTrigger() const;
+    // 0.45 dragged or controlled by a trigger, else 1 when movable and 0.67 when not.
+    double opacity() const;
+    QString tooltipText() const;
+
 private:
+    const LayoutBarItemSource& source_;
     const MenuBarItem item_;
+    Subscription triggerObservation_;
 };
 
 }  // namespace vell

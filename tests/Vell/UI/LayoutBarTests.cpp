@@ -1,9 +1,11 @@
+#include "Platform/PlatformBinding.h"
 #include "Vell/UI/LayoutBarContainer.h"
 #include "Vell/UI/LayoutBarItemSource.h"
 #include "Vell/UI/LayoutBarItemView.h"
 #include "Vell/UI/LayoutBarNewItemsBadgeView.h"
 #include "Vell/UI/LayoutBarViewMover.h"
 #include "Vell/Items/MenuBarItemFacts.h"
+#include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +45,11 @@ public:
     }
     const Observable<std::optional<MenuBarAverageColorInfo>>& averageColorInfo() const override { return colour; }
     std::vector<Rect> displayBounds() const override { return {{{0, 0}, {1440, 900}}}; }
+    const Observable<std::set<std::string>>& controlledIdentifiers() const override { return controlled; }
+    std::optional<LayoutBarPlacingTrigger> placingTrigger(const std::string& identifier) const override {
+        const auto found = placing.find(identifier);
+        return found != placing.end() ? std::optional(found->second) : std::nullopt;
+    }
 
     void publish(std::vector<MenuBarItem> hidden) {
         cache.storage[MenuBarSectionName::hidden] = std::move(hidden);
@@ -55,6 +62,8 @@ public:
     mutable int insertionQueries = 0;
     Observable<int> changes{0};
     Observable<std::optional<MenuBarAverageColorInfo>> colour{std::nullopt};
+    Observable<std::set<std::string>> controlled{{}};
+    std::map<std::string, LayoutBarPlacingTrigger> placing;
 };
 
 // Applies every slide at once and remembers which views slid; a view can be held as still sliding.
@@ -214,14 +223,49 @@ TEST_F(LayoutBarTest, ItemViewsAreSizedFromBoundsWithinTheirLimitsAndEnabledWhen
         QSize expected;
     };
     for (const Case& c : {Case{10, 10, {14, 18}}, Case{300, 22, {240, 22}}, Case{30, 24, {30, 24}}}) {
-        const std::vector<Rect> displays = source.displayBounds();
-        EXPECT_EQ(LayoutBarItemView(layoutBarItem(1, c.width, c.height), displays).size(), c.expected);
+        EXPECT_EQ(LayoutBarItemView(source, layoutBarItem(1, c.width, c.height)).size(), c.expected);
     }
     MenuBarItem clock = layoutBarItem(5);
     clock.tag = MenuBarItemTag::clock();
-    const std::vector<Rect> displays = source.displayBounds();
-    EXPECT_FALSE(LayoutBarItemView(clock, displays).isEnabled);
-    EXPECT_TRUE(LayoutBarItemView(layoutBarItem(1), displays).isEnabled);
+    LayoutBarItemView immovable(source, clock);
+    EXPECT_FALSE(immovable.isEnabled);
+    EXPECT_EQ(immovable.opacity(), 0.67);
+    LayoutBarItemView movable(source, layoutBarItem(1));
+    EXPECT_TRUE(movable.isEnabled);
+    EXPECT_EQ(movable.opacity(), 1.0);
+    movable.draggingSessionWillBegin();
+    EXPECT_EQ(movable.opacity(), 0.45);
+}
+
+// Names are read from the running applications and the defaults of a simulated Mac.
+class LayoutBarItemNameTest : public sim::test::SimulatedMacTest {
+protected:
+    PlatformBinding binding{platform};
+    QApplication& application = offscreenApplication();
+    FakeLayoutBarSource source;
+};
+
+TEST_F(LayoutBarItemNameTest, ATriggerControlledItemIsDimmedAndItsPlacingTriggerNamedInTheTooltip) {
+    LayoutBarItemView view(source, layoutBarItem(1));
+    const std::string identifier = layoutBarItem(1).tag.tagIdentifier();
+    EXPECT_FALSE(view.isControlledByTrigger());
+    source.controlled.set({identifier});
+    EXPECT_TRUE(view.isControlledByTrigger());
+    EXPECT_EQ(view.opacity(), 0.45);
+
+    const QString name = QString::fromStdString(layoutBarItem(1).displayName());
+    EXPECT_EQ(view.tooltipText(), name) << "no placing trigger";
+    struct Case {
+        LayoutBarPlacingTrigger trigger;
+        QString label;
+    };
+    for (const Case& c : {Case{{" At work\t ", "Wi-Fi", "On network"}, "At work"},
+                          Case{{"  ", "", "On network"}, "On network"},
+                          Case{{"", "Wi-Fi", "On network"}, "Wi-Fi: On network"},
+                          Case{{"Two\n", "", "x"}, "Two\n"}}) {
+        source.placing[identifier] = c.trigger;
+        EXPECT_EQ(view.tooltipText(), name + " — placed by trigger “" + c.label + "”") << c.trigger.name;
+    }
 }
 
 TEST_F(LayoutBarTest, TheBaseViewSaysNothingOfWhatItStandsFor) {
