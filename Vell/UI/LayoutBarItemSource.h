@@ -19,7 +19,7 @@ namespace vell {
 
 // What the layout bars read of the application: the item manager's cache and new-items placement, the
 // always-hidden switch, the menu bar's sampled colour, the displays' bounds and the triggers that control or place
-// items. Outlives the bars it serves.
+// items; and the item manager's activation of an item. Outlives the bars it serves.
 class LayoutBarItemSource {
 public:
     virtual ~LayoutBarItemSource() = default;
@@ -35,6 +35,8 @@ public:
     // The tag identifiers of the items that enabled triggers target.
     virtual const Observable<std::set<std::string>>& controlledIdentifiers() const = 0;
     virtual std::optional<LayoutBarPlacingTrigger> placingTrigger(const std::string& tagIdentifier) const = 0;
+    // Presses or clicks the real item on the display of the active menu bar; nothing is awaited.
+    virtual void activateItem(const MenuBarItem& item) const = 0;
 };
 
 }  // namespace vell

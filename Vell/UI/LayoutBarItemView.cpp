@@ -2,8 +2,11 @@
 
 #include "Vell/UI/LayoutBarItemSource.h"
 
+#include <QMouseEvent>
+
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vell {
 
@@ -39,6 +42,24 @@ QSize LayoutBarItemView::frameSize(const MenuBarItem& item) {
     const double width = std::clamp(item.bounds.size.width, 14.0, 240.0);
     const double height = std::max(item.bounds.size.height, 18.0);
     return QSize(static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
+}
+
+void LayoutBarItemView::mousePressEvent(QMouseEvent* event) {
+    didBeginDraggingForCurrentClick_ = false;
+    LayoutBarArrangedWidget::mousePressEvent(event);
+}
+
+void LayoutBarItemView::mouseMoveEvent(QMouseEvent* event) {
+    LayoutBarArrangedWidget::mouseMoveEvent(event);
+    if (event->buttons() != Qt::NoButton) didBeginDraggingForCurrentClick_ = true;
+}
+
+void LayoutBarItemView::mouseReleaseEvent(QMouseEvent* event) {
+    LayoutBarArrangedWidget::mouseReleaseEvent(event);
+    const bool dragged = std::exchange(didBeginDraggingForCurrentClick_, false);
+    if (event->button() == Qt::LeftButton && !dragged && rect().contains(event->position().toPoint())) {
+        source_.activateItem(item_);
+    }
 }
 
 }  // namespace vell

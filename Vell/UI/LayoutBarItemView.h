@@ -31,10 +31,17 @@ public:
     double opacity() const;
     QString tooltipText() const;
 
+protected:
+    // A primary click inside the view with no drag since the press activates the item.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
 private:
     const LayoutBarItemSource& source_;
     const MenuBarItem item_;
     Subscription triggerObservation_;
+    bool didBeginDraggingForCurrentClick_ = false;
 };
 
 }  // namespace vell

@@ -1,16 +1,19 @@
 #include "Platform/PlatformBinding.h"
 #include "Vell/UI/LayoutBarContainer.h"
+#include "Vell/UI/LayoutBarDragType.h"
 #include "Vell/UI/LayoutBarItemSource.h"
 #include "Vell/UI/LayoutBarItemView.h"
 #include "Vell/UI/LayoutBarNewItemsBadgeView.h"
 #include "Vell/UI/LayoutBarViewMover.h"
 #include "Vell/Items/MenuBarItemFacts.h"
+#include "Vell/Items/OwnBundleIdentifier.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QFontMetricsF>
 
 #include <cmath>
@@ -44,6 +47,7 @@ public:
         return changes.observe([observer = std::move(observer)](const int&) { observer(); });
     }
     const Observable<std::optional<MenuBarAverageColorInfo>>& averageColorInfo() const override { return colour; }
+    void activateItem(const MenuBarItem& item) const override { activated.push_back(item.windowID); }
     std::vector<Rect> displayBounds() const override { return {{{0, 0}, {1440, 900}}}; }
     const Observable<std::set<std::string>>& controlledIdentifiers() const override { return controlled; }
     std::optional<LayoutBarPlacingTrigger> placingTrigger(const std::string& identifier) const override {
@@ -64,6 +68,7 @@ public:
     Observable<std::optional<MenuBarAverageColorInfo>> colour{std::nullopt};
     Observable<std::set<std::string>> controlled{{}};
     std::map<std::string, LayoutBarPlacingTrigger> placing;
+    mutable std::vector<WindowID> activated;
 };
 
 // Applies every slide at once and remembers which views slid; a view can be held as still sliding.
@@ -266,6 +271,36 @@ TEST_F(LayoutBarItemNameTest, ATriggerControlledItemIsDimmedAndItsPlacingTrigger
         source.placing[identifier] = c.trigger;
         EXPECT_EQ(view.tooltipText(), name + " — placed by trigger “" + c.label + "”") << c.trigger.name;
     }
+}
+
+void sendLayoutBarMouse(QWidget& view, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(at), view.mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &event);
+}
+
+TEST_F(LayoutBarTest, OnlyAPrimaryClickInsideWithoutADragActivatesTheItemOnce) {
+    struct Case {
+        const char* what;
+        Qt::MouseButton button;
+        bool dragsBetween;
+        QPoint releasedAt;
+        std::vector<WindowID> expected;
+    };
+    for (const Case& c : {Case{"plain click", Qt::LeftButton, false, {5, 5}, {1}},
+                          Case{"after a drag", Qt::LeftButton, true, {5, 5}, {}},
+                          Case{"released outside", Qt::LeftButton, false, {50, 5}, {}},
+                          Case{"secondary button", Qt::RightButton, false, {5, 5}, {}}}) {
+        source.activated.clear();
+        LayoutBarItemView view(source, layoutBarItem(1));
+        sendLayoutBarMouse(view, QEvent::MouseButtonPress, {5, 5}, c.button, c.button);
+        if (c.dragsBetween) sendLayoutBarMouse(view, QEvent::MouseMove, {7, 5}, Qt::NoButton, c.button);
+        sendLayoutBarMouse(view, QEvent::MouseButtonRelease, c.releasedAt, c.button, Qt::NoButton);
+        EXPECT_EQ(source.activated, c.expected) << c.what;
+    }
+}
+
+TEST(LayoutBarDragTypeTest, TheDragTypeIsTheBundleIdentifierWithTheEditorsSuffix) {
+    EXPECT_EQ(layoutBarItemDragType(), QString::fromStdString(bundleIdentifier()) + ".layout-bar-item");
 }
 
 TEST_F(LayoutBarTest, TheBaseViewSaysNothingOfWhatItStandsFor) {
