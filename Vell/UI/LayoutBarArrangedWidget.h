@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Vell/ItemManager/LayoutBarArrangedView.h"
+#include "Vell/Items/MenuBarItem.h"
+#include "Vell/MenuBar/MenuBarAverageColorInfo.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+namespace vell {
+
+class LayoutBarContainer;
+
+// The base of every view a layout bar arranges, and the source of every drag that starts in a bar: a drag freezes
+// the bar it starts from and shows the view as a faded placeholder; a refused or cancelled drag puts the view back
+// and lets the bars show the item cache again. Main thread only.
+class LayoutBarArrangedWidget : public QWidget {
+public:
+    // What the view stands for: an item, or the new-items badge.
+    struct Kind {
+        std::optional<MenuBarItem> item;
+
+        bool isNewItemsBadge() const { return !item; }
+    };
+    // The bar the view sat in when its drag began, and its index there.
+    struct ContainerInfo {
+        QPointer<LayoutBarContainer> container;
+        std::ptrdiff_t index = 0;
+    };
+
+    explicit LayoutBarArrangedWidget(QWidget* parent = nullptr) : QWidget(parent) {}
+
+    // Every subclass says; asking the base is a programming error that stops the program.
+    virtual Kind kind() const;
+    // The form the item manager reads a bar's views in.
+    LayoutBarArrangedView arrangedView() const;
+
+    std::optional<ContainerInfo> oldContainerInfo;
+    QPointer<LayoutBarContainer> frozenSourceContainer;
+    bool hasContainer = false;
+    bool isEnabled = true;
+    std::optional<MenuBarAverageColorInfo> averageColorInfo;
+
+    bool isDraggingPlaceholder() const { return isDraggingPlaceholder_; }
+
+    // Every context is offered the move.
+    static Qt::DropActions sourceOperations() { return Qt::MoveAction; }
+    void draggingSessionWillBegin();
+    // `operation` is the one the destination performed: none for a refused or cancelled drop.
+    void draggingSessionEnded(Qt::DropAction operation);
+
+private:
+    LayoutBarContainer* containerSuperview() const;
+    void setDraggingPlaceholder(bool value);
+
+    bool isDraggingPlaceholder_ = false;
+};
+
+}  // namespace vell

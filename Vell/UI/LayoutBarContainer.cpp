@@ -1,0 +1,162 @@
+#include "Vell/UI/LayoutBarContainer.h"
+
+#include "Vell/UI/LayoutBarItemSource.h"
+#include "Vell/UI/LayoutBarItemView.h"
+#include "Vell/UI/LayoutBarNewItemsBadgeView.h"
+#include "Vell/UI/LayoutBarViewMover.h"
+
+#include <algorithm>
+#include <ranges>
+
+namespace vell {
+
+namespace {
+
+bool holdsView(const std::vector<LayoutBarArrangedWidget*>& views, const LayoutBarArrangedWidget* view) {
+    return std::ranges::find(views, view) != views.end();
+}
+
+}  // namespace
+
+LayoutBarContainer::LayoutBarContainer(const LayoutBarItemSource& source, MenuBarSectionName section,
+                                       LayoutBarViewMover& mover, QWidget* parent)
+    : QWidget(parent), source_(source), section_(section), mover_(mover) {
+    setAcceptDrops(false);
+    setFixedSize(0, 0);
+    observations_.push_back(source_.observeLayoutChanges([this] { rebuildFromItemCache(); }));
+    observations_.push_back(source_.averageColorInfo().publisher().sink(
+        [this](const std::optional<MenuBarAverageColorInfo>& info) {
+            if (lastHandledColorInfo_ == info) return;
+            lastHandledColorInfo_ = info;
+            giveBadgeTheSampledColour();
+        }));
+    rebuildFromItemCache();
+}
+
+void LayoutBarContainer::setCanSetArrangedViews(bool value) {
+    const bool unfreezes = value && !canSetArrangedViews_;
+    canSetArrangedViews_ = value;
+    if (unfreezes) rebuildFromItemCache();
+}
+
+std::vector<MenuBarItem> LayoutBarContainer::sectionItems() const { return source_.itemCache().items(section_); }
+
+void LayoutBarContainer::rebuildFromItemCache() { setArrangedViews(std::optional(sectionItems())); }
+
+std::optional<std::ptrdiff_t> LayoutBarContainer::indexOf(const LayoutBarArrangedWidget& view) const {
+    const auto found = std::ranges::find(arrangedViews_, &view);
+    if (found == arrangedViews_.end()) return std::nullopt;
+    return found - arrangedViews_.begin();
+}
+
+LayoutBarArrangedWidget* LayoutBarContainer::reusableItemView(const MenuBarItem& item) const {
+    for (LayoutBarArrangedWidget* view : arrangedViews_) {
+        auto* itemView = dynamic_cast<LayoutBarItemView*>(view);
+        if (itemView && LayoutBarItemView::showsSameItem(itemView->item(), item)) return itemView;
+    }
+    return nullptr;
+}
+
+LayoutBarNewItemsBadgeView* LayoutBarContainer::badge() const {
+    for (LayoutBarArrangedWidget* view : arrangedViews_) {
+        if (auto* badgeView = dynamic_cast<LayoutBarNewItemsBadgeView*>(view)) return badgeView;
+    }
+    return nullptr;
+}
+
+void LayoutBarContainer::giveBadgeTheSampledColour() {
+    if (LayoutBarNewItemsBadgeView* badgeView = badge()) {
+        badgeView->averageColorInfo = source_.averageColorInfo().get();
+        badgeView->update();
+    }
+}
+
+void LayoutBarContainer::setArrangedViews(const std::optional<std::vector<MenuBarItem>>& items) {
+    if (!canSetArrangedViews_) return;
+    if (!items) {
+        setArrangedViews(std::vector<LayoutBarArrangedWidget*>{});
+        return;
+    }
+    std::vector<std::string> identifiers;
+    for (const MenuBarItem& item : *items) identifiers.push_back(item.tag.tagIdentifier());
+    const std::optional<std::size_t> badgeIndex = source_.newItemsInsertionIndex(section_, identifiers);
+    std::vector<LayoutBarArrangedWidget*> views;
+    for (const MenuBarItem& item : *items) {
+        LayoutBarArrangedWidget* reused = reusableItemView(item);
+        views.push_back(reused ? reused : new LayoutBarItemView(source_, item));
+    }
+    if (badgeIndex) {
+        LayoutBarNewItemsBadgeView* badgeView = badge();
+        if (!badgeView) badgeView = new LayoutBarNewItemsBadgeView;
+        badgeView->averageColorInfo = source_.averageColorInfo().get();
+        badgeView->update();
+        views.insert(views.begin() + static_cast<std::ptrdiff_t>(std::min(*badgeIndex, items->size())), badgeView);
+    }
+    if (views == arrangedViews_) {
+        shouldAnimateNextLayoutPass = true;
+        return;
+    }
+    setArrangedViews(std::move(views));
+}
+
+void LayoutBarContainer::setArrangedViews(std::vector<LayoutBarArrangedWidget*> views) {
+    std::vector<LayoutBarArrangedWidget*> old = std::exchange(arrangedViews_, std::move(views));
+    layoutArrangedViews(old);
+}
+
+void LayoutBarContainer::placeView(LayoutBarArrangedWidget& view, QPoint origin) {
+    if (view.parentWidget() == this) {
+        if (shouldAnimateNextLayoutPass) {
+            mover_.slide(view, origin);
+        } else {
+            view.move(origin);
+        }
+        return;
+    }
+    view.setParent(this);
+    view.hasContainer = true;
+    view.move(origin);
+    view.show();
+}
+
+void LayoutBarContainer::layoutArrangedViews(const std::optional<std::vector<LayoutBarArrangedWidget*>>& oldViews) {
+    for (LayoutBarArrangedWidget* view : oldViews.value_or(arrangedViews_)) {
+        if (holdsView(arrangedViews_, view) || view->parentWidget() != this) continue;
+        view->hasContainer = false;
+        view->hide();
+        view->setParent(nullptr);
+        // A dragged view lives on outside the bars until its drag ends; any other view is no longer shown.
+        if (!view->isDraggingPlaceholder()) view->deleteLater();
+    }
+    int height = 0;
+    for (const LayoutBarArrangedWidget* view : arrangedViews_) height = std::max(height, view->height());
+    int x = 0;
+    for (LayoutBarArrangedWidget* view : arrangedViews_) {
+        placeView(*view, QPoint(x, height / 2 - view->height() / 2));
+        x += view->width();
+    }
+    setFixedSize(x, height);
+    shouldAnimateNextLayoutPass = true;
+}
+
+void LayoutBarContainer::insertArrangedView(LayoutBarArrangedWidget& view, LayoutBarContainer* from,
+                                            std::ptrdiff_t index) {
+    if (from && from != this) from->removeArrangedView(view);
+    shouldAnimateNextLayoutPass = false;
+    std::vector<LayoutBarArrangedWidget*> views = arrangedViews_;
+    std::erase(views, &view);
+    const auto clamped = std::clamp<std::ptrdiff_t>(index, 0, static_cast<std::ptrdiff_t>(views.size()));
+    views.insert(views.begin() + clamped, &view);
+    setArrangedViews(std::move(views));
+}
+
+void LayoutBarContainer::removeArrangedView(LayoutBarArrangedWidget& view) {
+    const auto found = std::ranges::find(arrangedViews_, &view);
+    if (found == arrangedViews_.end()) return;
+    shouldAnimateNextLayoutPass = false;
+    std::vector<LayoutBarArrangedWidget*> views = arrangedViews_;
+    views.erase(views.begin() + (found - arrangedViews_.begin()));
+    setArrangedViews(std::move(views));
+}
+
+}  // namespace vell

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Platform/Concurrency/Subscription.h"
+#include "Vell/Items/MenuBarItem.h"
+#include "Vell/MenuBar/MenuBarSectionName.h"
+#include "Vell/UI/LayoutBarArrangedWidget.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace vell {
+
+class LayoutBarItemSource;
+class LayoutBarNewItemsBadgeView;
+class LayoutBarViewMover;
+
+// The row of one section's layout bar: one item view per item of the section in menu-bar order and the new-items
+// badge where new items go, kept in step with the item cache and the placement, edge to edge and as large as they
+// are. Frozen while a drag concerns it: rebuilds are then dropped, not queued, and unfreezing rebuilds once from
+// the cache as it is then. During a drag over it the views make room live around the dragged one. What it is made
+// with must outlive it. Main thread only.
+class LayoutBarContainer : public QWidget {
+public:
+    enum class DragPhase { entered, exited, updated, ended };
+
+    LayoutBarContainer(const LayoutBarItemSource& source, MenuBarSectionName section, LayoutBarViewMover& mover,
+                       QWidget* parent = nullptr);
+
+    MenuBarSectionName section() const { return section_; }
+
+    // Whether the next layout pass slides views already in place; every pass sets it again.
+    bool shouldAnimateNextLayoutPass = false;
+
+    bool canSetArrangedViews() const { return canSetArrangedViews_; }
+    // Freezes, or unfreezes with a rebuild from the cache.
+    void setCanSetArrangedViews(bool value);
+
+    const std::vector<LayoutBarArrangedWidget*>& arrangedViews() const { return arrangedViews_; }
+    // Every assignment runs a layout pass.
+    void setArrangedViews(std::vector<LayoutBarArrangedWidget*> views);
+    std::optional<std::ptrdiff_t> indexOf(const LayoutBarArrangedWidget& view) const;
+
+    // Nothing while frozen; none clears the bar.
+    void setArrangedViews(const std::optional<std::vector<MenuBarItem>>& items);
+    void rebuildFromItemCache();
+    // Only places the current views when given no previous ones.
+    void layoutArrangedViews(const std::optional<std::vector<LayoutBarArrangedWidget*>>& oldViews = std::nullopt);
+    // Takes the view out of `from` when that is another bar, then puts it at `index`, clamped, without sliding.
+    void insertArrangedView(LayoutBarArrangedWidget& view, LayoutBarContainer* from, std::ptrdiff_t index);
+    void removeArrangedView(LayoutBarArrangedWidget& view);
+
+    // `source` is the drag's source when that is an arranged view, else null; `location` in this bar's
+    // coordinates. The operation to offer.
+    Qt::DropAction updateArrangedViewsForDrag(LayoutBarArrangedWidget* source, QPoint location, DragPhase phase);
+    LayoutBarArrangedWidget* closestArrangedView(int x, bool excludingBadge) const;
+    static std::ptrdiff_t insertionIndex(const std::vector<LayoutBarArrangedWidget*>& views, bool isItemDrag, int x);
+
+private:
+    std::vector<MenuBarItem> sectionItems() const;
+    LayoutBarArrangedWidget* reusableItemView(const MenuBarItem& item) const;
+    LayoutBarNewItemsBadgeView* badge() const;
+    void giveBadgeTheSampledColour();
+    void placeView(LayoutBarArrangedWidget& view, QPoint origin);
+    void updateForDragOver(LayoutBarArrangedWidget& source, int x);
+    void takeFromOldContainer(LayoutBarArrangedWidget& source);
+
+    const LayoutBarItemSource& source_;
+    const MenuBarSectionName section_;
+    LayoutBarViewMover& mover_;
+    bool canSetArrangedViews_ = true;
+    std::vector<LayoutBarArrangedWidget*> arrangedViews_;
+    std::optional<std::optional<MenuBarAverageColorInfo>> lastHandledColorInfo_;
+    std::vector<Subscription> observations_;
+};
+
+}  // namespace vell

@@ -1,0 +1,29 @@
+#include "Vell/UI/LayoutBarViewMover.h"
+
+#include <QPropertyAnimation>
+#include <QWidget>
+
+namespace vell {
+
+namespace {
+
+constexpr const char* kLayoutBarSlideName = "layoutBarSlide";
+
+QPropertyAnimation* runningSlide(const QWidget& view) {
+    auto* animation = view.findChild<QPropertyAnimation*>(kLayoutBarSlideName, Qt::FindDirectChildrenOnly);
+    return animation && animation->state() == QAbstractAnimation::Running ? animation : nullptr;
+}
+
+}  // namespace
+
+void AnimatedLayoutBarViewMover::slide(QWidget& view, QPoint to) {
+    if (QPropertyAnimation* previous = runningSlide(view)) previous->stop();
+    auto* animation = new QPropertyAnimation(&view, "pos", &view);
+    animation->setObjectName(kLayoutBarSlideName);
+    animation->setEndValue(to);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool AnimatedLayoutBarViewMover::isSliding(const QWidget& view) const { return runningSlide(view) != nullptr; }
+
+}  // namespace vell

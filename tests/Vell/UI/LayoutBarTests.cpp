@@ -1,0 +1,406 @@
+#include "Platform/PlatformBinding.h"
+#include "Vell/UI/LayoutBarContainer.h"
+#include "Vell/UI/LayoutBarDragType.h"
+#include "Vell/UI/LayoutBarItemSource.h"
+#include "Vell/UI/LayoutBarItemView.h"
+#include "Vell/UI/LayoutBarNewItemsBadgeView.h"
+#include "Vell/UI/LayoutBarViewMover.h"
+#include "Vell/Items/MenuBarItemFacts.h"
+#include "Vell/Items/OwnBundleIdentifier.h"
+#include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Support/OffscreenApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QFontMetricsF>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace vell::test {
+namespace {
+
+MenuBarItem layoutBarItem(WindowID windowID, double width = 20, double height = 22,
+                          MenuBarItemTag::Namespace space = MenuBarItemTag::Namespace::string("com.example.app")) {
+    MenuBarItemFacts facts;
+    facts.window.ownerName = "Owner";
+    MenuBarItem item{facts};
+    item.windowID = windowID;
+    item.tag = {std::move(space), "Item" + std::to_string(windowID), windowID, 0};
+    item.sourcePID = 42;
+    item.bounds = {{100.0 * windowID, 0}, {width, height}};
+    return item;
+}
+
+class FakeLayoutBarSource final : public LayoutBarItemSource {
+public:
+    const ItemCache& itemCache() const override { return cache; }
+    std::optional<std::size_t> newItemsInsertionIndex(MenuBarSectionName section,
+                                                      const std::vector<std::string>&) const override {
+        ++insertionQueries;
+        return section == badgeSection ? badgeIndex : std::nullopt;
+    }
+    Subscription observeLayoutChanges(std::function<void()> observer) const override {
+        return changes.observe([observer = std::move(observer)](const int&) { observer(); });
+    }
+    const Observable<std::optional<MenuBarAverageColorInfo>>& averageColorInfo() const override { return colour; }
+    void activateItem(const MenuBarItem& item) const override { activated.push_back(item.windowID); }
+    std::vector<Rect> displayBounds() const override { return {{{0, 0}, {1440, 900}}}; }
+    const Observable<std::set<std::string>>& controlledIdentifiers() const override { return controlled; }
+    std::optional<LayoutBarPlacingTrigger> placingTrigger(const std::string& identifier) const override {
+        const auto found = placing.find(identifier);
+        return found != placing.end() ? std::optional(found->second) : std::nullopt;
+    }
+
+    void publish(std::vector<MenuBarItem> hidden) {
+        cache.storage[MenuBarSectionName::hidden] = std::move(hidden);
+        changes.set(changes.get() + 1);
+    }
+
+    ItemCache cache;
+    MenuBarSectionName badgeSection = MenuBarSectionName::hidden;
+    std::optional<std::size_t> badgeIndex;
+    mutable int insertionQueries = 0;
+    Observable<int> changes{0};
+    Observable<std::optional<MenuBarAverageColorInfo>> colour{std::nullopt};
+    Observable<std::set<std::string>> controlled{{}};
+    std::map<std::string, LayoutBarPlacingTrigger> placing;
+    mutable std::vector<WindowID> activated;
+};
+
+// Applies every slide at once and remembers which views slid; a view can be held as still sliding.
+class RecordingLayoutBarMover final : public LayoutBarViewMover {
+public:
+    void slide(QWidget& view, QPoint to) override {
+        slid.insert(&view);
+        view.move(to);
+    }
+    bool isSliding(const QWidget& view) const override { return stillSliding.contains(&view); }
+
+    std::set<const QWidget*> slid;
+    std::set<const QWidget*> stillSliding;
+};
+
+class LayoutBarTest : public ::testing::Test {
+protected:
+    std::vector<WindowID> windowsShown(const LayoutBarContainer& bar) const {
+        std::vector<WindowID> shown;
+        for (const LayoutBarArrangedWidget* view : bar.arrangedViews()) {
+            const auto kind = view->kind();
+            shown.push_back(kind.item ? kind.item->windowID : 0);
+        }
+        return shown;
+    }
+    LayoutBarArrangedWidget* viewOfWindow(const LayoutBarContainer& bar, WindowID windowID) const {
+        for (LayoutBarArrangedWidget* view : bar.arrangedViews()) {
+            if (view->kind().item && view->kind().item->windowID == windowID) return view;
+        }
+        return nullptr;
+    }
+    QPoint middleOf(const QWidget& view) const { return {view.x() + view.width() / 2, view.height() / 2}; }
+
+    QApplication& application = offscreenApplication();
+    FakeLayoutBarSource source;
+    RecordingLayoutBarMover mover;
+};
+
+TEST_F(LayoutBarTest, ARebuildPlacesTheItemsAndTheClampedBadgeEdgeToEdgeOnTheMiddleLine) {
+    struct Case {
+        std::optional<std::size_t> badgeIndex;
+        std::vector<WindowID> expected;  // 0 stands for the badge
+    };
+    for (const Case& c : {Case{std::nullopt, {1, 2}}, Case{0, {0, 1, 2}}, Case{1, {1, 0, 2}}, Case{99, {1, 2, 0}}}) {
+        source.badgeIndex = c.badgeIndex;
+        source.cache.storage[MenuBarSectionName::hidden] = {layoutBarItem(1, 20, 22), layoutBarItem(2, 30, 18)};
+        LayoutBarContainer bar(source, MenuBarSectionName::hidden, mover);
+        EXPECT_EQ(windowsShown(bar), c.expected);
+        int x = 0;
+        int height = 0;
+        for (const LayoutBarArrangedWidget* view : bar.arrangedViews()) height = std::max(height, view->height());
+        for (const LayoutBarArrangedWidget* view : bar.arrangedViews()) {
+            EXPECT_EQ(view->parentWidget(), &bar);
+            EXPECT_TRUE(view->hasContainer);
+            EXPECT_EQ(view->pos(), QPoint(x, height / 2 - view->height() / 2));
+            x += view->width();
+        }
+        EXPECT_EQ(bar.size(), QSize(x, height));
+        EXPECT_TRUE(mover.slid.empty()) << "the first pass places views directly";
+    }
+}
+
+TEST_F(LayoutBarTest, AnEmptyBarIsZeroWideAndTheNewItemsBarHoldsOnlyTheBadge) {
+    source.badgeIndex = 0;
+    LayoutBarContainer visible(source, MenuBarSectionName::visible, mover);
+    LayoutBarContainer hidden(source, MenuBarSectionName::hidden, mover);
+    EXPECT_EQ(visible.size(), QSize(0, 0));
+    ASSERT_EQ(hidden.arrangedViews().size(), 1u);
+    EXPECT_EQ(hidden.size(), hidden.arrangedViews().front()->size());
+}
+
+TEST_F(LayoutBarTest, ViewsAreReusedWhenOnlyPositionOrOnScreenChangedAndSuchARebuildRunsNoPass) {
+    source.badgeIndex = 1;
+    source.publish({layoutBarItem(1), layoutBarItem(2)});
+    LayoutBarContainer bar(source, MenuBarSectionName::hidden, mover);
+    const std::vector<LayoutBarArrangedWidget*> before = bar.arrangedViews();
+
+    std::vector<MenuBarItem> moved = {layoutBarItem(1), layoutBarItem(2)};
+    moved[0].bounds.origin.x += 7;
+    moved[1].isOnScreen = !moved[1].isOnScreen;
+    bar.shouldAnimateNextLayoutPass = false;
+    source.publish(moved);
+    EXPECT_EQ(bar.arrangedViews(), before);
+    EXPECT_TRUE(bar.shouldAnimateNextLayoutPass) << "a rebuild that changes nothing leaves the flag set";
+
+    moved[1].bounds.size.width = 40;
+    source.publish(moved);
+    EXPECT_EQ(bar.arrangedViews()[0], before[0]);
+    EXPECT_EQ(bar.arrangedViews()[1], before[1]) << "the one badge is kept";
+    EXPECT_NE(bar.arrangedViews()[2], before[2]) << "a new size makes a new view";
+    EXPECT_EQ(bar.arrangedViews()[2]->width(), 40);
+}
+
+TEST_F(LayoutBarTest, LaterPassesSlideOnlyTheViewsAlreadyInPlace) {
+    source.publish({layoutBarItem(1), layoutBarItem(2)});
+    LayoutBarContainer bar(source, MenuBarSectionName::hidden, mover);
+    LayoutBarArrangedWidget* first = viewOfWindow(bar, 1);
+    source.publish({layoutBarItem(3), layoutBarItem(2), layoutBarItem(1)});
+    EXPECT_EQ(windowsShown(bar), (std::vector<WindowID>{3, 2, 1}));
+    EXPECT_TRUE(mover.slid.contains(first));
+    EXPECT_FALSE(mover.slid.contains(viewOfWindow(bar, 3))) << "a new view is placed at once";
+    EXPECT_EQ(first->x(), 40);
+}
+
+TEST_F(LayoutBarTest, AFrozenBarDropsRebuildsAndUnfreezingShowsTheCacheOfThatMomentOnce) {
+    source.publish({layoutBarItem(1)});
+    LayoutBarContainer bar(source, MenuBarSectionName::hidden, mover);
+    bar.setCanSetArrangedViews(false);
+    source.publish({layoutBarItem(1), layoutBarItem(2)});
+    source.publish({layoutBarItem(3), layoutBarItem(1), layoutBarItem(2)});
+    EXPECT_EQ(windowsShown(bar), (std::vector<WindowID>{1}));
+    const int queriesBefore = source.insertionQueries;
+    bar.setCanSetArrangedViews(true);
+    EXPECT_EQ(windowsShown(bar), (std::vector<WindowID>{3, 1, 2}));
+    EXPECT_EQ(source.insertionQueries, queriesBefore + 1) << "one rebuild";
+    bar.setCanSetArrangedViews(true);
+    EXPECT_EQ(source.insertionQueries, queriesBefore + 1) << "already live";
+}
+
+TEST_F(LayoutBarTest, TheBadgeFollowsTheSampledColourBlackOnlyAboveTwoThirds) {
+    source.badgeIndex = 0;
+    LayoutBarContainer bar(source, MenuBarSectionName::hidden, mover);
+    auto* badge = dynamic_cast<LayoutBarNewItemsBadgeView*>(bar.arrangedViews().front());
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->look().colour, QColor(Qt::white)) << "no colour yet";
+    struct Case {
+        double grey;
+        QColor expected;
+    };
+    for (const Case& c : {Case{0.68, Qt::black}, Case{0.66, Qt::white}, Case{0.1, Qt::white}}) {
+        source.colour.set(MenuBarAverageColorInfo{CGColor{ColorSpace::deviceRGB, {c.grey, c.grey, c.grey, 1}}});
+        EXPECT_EQ(badge->look().colour, c.expected) << c.grey;
+    }
+}
+
+TEST_F(LayoutBarTest, TheBadgeIsItsTextWidePlusTwentyAndFadesWhileDragged) {
+    source.badgeIndex = 0;
+    LayoutBarContainer bar(source, MenuBarSectionName::hidden, mover);
+    auto* badge = dynamic_cast<LayoutBarNewItemsBadgeView*>(bar.arrangedViews().front());
+    QFont font;
+    font.setPointSizeF(11);
+    font.setWeight(QFont::DemiBold);
+    const int textWidth = static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(badge->text())));
+    EXPECT_EQ(badge->size(), QSize(textWidth + 20, 24));
+    EXPECT_EQ(badge->look().fillAlpha, 0.25);
+    badge->draggingSessionWillBegin();
+    EXPECT_DOUBLE_EQ(badge->look().fillAlpha, 0.1125);
+    EXPECT_DOUBLE_EQ(badge->look().outlineAlpha, 0.2925);
+    EXPECT_DOUBLE_EQ(badge->look().textAlpha, 0.45);
+    EXPECT_FALSE(badge->grab().toImage().isNull());
+}
+
+TEST_F(LayoutBarTest, ItemViewsAreSizedFromBoundsWithinTheirLimitsAndEnabledWhenMovable) {
+    struct Case {
+        double width;
+        double height;
+        QSize expected;
+    };
+    for (const Case& c : {Case{10, 10, {14, 18}}, Case{300, 22, {240, 22}}, Case{30, 24, {30, 24}}}) {
+        EXPECT_EQ(LayoutBarItemView(source, layoutBarItem(1, c.width, c.height)).size(), c.expected);
+    }
+    MenuBarItem clock = layoutBarItem(5);
+    clock.tag = MenuBarItemTag::clock();
+    LayoutBarItemView immovable(source, clock);
+    EXPECT_FALSE(immovable.isEnabled);
+    EXPECT_EQ(immovable.opacity(), 0.67);
+    LayoutBarItemView movable(source, layoutBarItem(1));
+    EXPECT_TRUE(movable.isEnabled);
+    EXPECT_EQ(movable.opacity(), 1.0);
+    movable.draggingSessionWillBegin();
+    EXPECT_EQ(movable.opacity(), 0.45);
+}
+
+// Names are read from the running applications and the defaults of a simulated Mac.
+class LayoutBarItemNameTest : public sim::test::SimulatedMacTest {
+protected:
+    PlatformBinding binding{platform};
+    QApplication& application = offscreenApplication();
+    FakeLayoutBarSource source;
+};
+
+TEST_F(LayoutBarItemNameTest, ATriggerControlledItemIsDimmedAndItsPlacingTriggerNamedInTheTooltip) {
+    LayoutBarItemView view(source, layoutBarItem(1));
+    const std::string identifier = layoutBarItem(1).tag.tagIdentifier();
+    EXPECT_FALSE(view.isControlledByTrigger());
+    source.controlled.set({identifier});
+    EXPECT_TRUE(view.isControlledByTrigger());
+    EXPECT_EQ(view.opacity(), 0.45);
+
+    const QString name = QString::fromStdString(layoutBarItem(1).displayName());
+    EXPECT_EQ(view.tooltipText(), name) << "no placing trigger";
+    struct Case {
+        LayoutBarPlacingTrigger trigger;
+        QString label;
+    };
+    for (const Case& c : {Case{{" At work\t ", "Wi-Fi", "On network"}, "At work"},
+                          Case{{"  ", "", "On network"}, "On network"},
+                          Case{{"", "Wi-Fi", "On network"}, "Wi-Fi: On network"},
+                          Case{{"Two\n", "", "x"}, "Two\n"}}) {
+        source.placing[identifier] = c.trigger;
+        EXPECT_EQ(view.tooltipText(), name + " — placed by trigger “" + c.label + "”") << c.trigger.name;
+    }
+}
+
+void sendLayoutBarMouse(QWidget& view, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(at), view.mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &event);
+}
+
+TEST_F(LayoutBarTest, OnlyAPrimaryClickInsideWithoutADragActivatesTheItemOnce) {
+    struct Case {
+        const char* what;
+        Qt::MouseButton button;
+        bool dragsBetween;
+        QPoint releasedAt;
+        std::vector<WindowID> expected;
+    };
+    for (const Case& c : {Case{"plain click", Qt::LeftButton, false, {5, 5}, {1}},
+                          Case{"after a drag", Qt::LeftButton, true, {5, 5}, {}},
+                          Case{"released outside", Qt::LeftButton, false, {50, 5}, {}},
+                          Case{"secondary button", Qt::RightButton, false, {5, 5}, {}}}) {
+        source.activated.clear();
+        LayoutBarItemView view(source, layoutBarItem(1));
+        sendLayoutBarMouse(view, QEvent::MouseButtonPress, {5, 5}, c.button, c.button);
+        if (c.dragsBetween) sendLayoutBarMouse(view, QEvent::MouseMove, {7, 5}, Qt::NoButton, c.button);
+        sendLayoutBarMouse(view, QEvent::MouseButtonRelease, c.releasedAt, c.button, Qt::NoButton);
+        EXPECT_EQ(source.activated, c.expected) << c.what;
+    }
+}
+
+TEST(LayoutBarDragTypeTest, TheDragTypeIsTheBundleIdentifierWithTheEditorsSuffix) {
+    EXPECT_EQ(layoutBarItemDragType(), QString::fromStdString(bundleIdentifier()) + ".layout-bar-item");
+}
+
+TEST_F(LayoutBarTest, TheBaseViewSaysNothingOfWhatItStandsFor) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(LayoutBarArrangedWidget().kind(), "Subclasses must override kind");
+}
+
+TEST_F(LayoutBarTest, ADraggedItemTakesThePlaceOfTheNearestEnabledView) {
+    source.badgeIndex = 3;
+    source.publish({layoutBarItem(1), layoutBarItem(2), layoutBarItem(3)});
+    LayoutBarContainer bar(source, MenuBarSectionName::hidden, mover);
+    LayoutBarArrangedWidget* dragged = viewOfWindow(bar, 1);
+    dragged->draggingSessionWillBegin();
+    EXPECT_FALSE(bar.canSetArrangedViews());
+    EXPECT_EQ(bar.updateArrangedViewsForDrag(dragged, middleOf(*viewOfWindow(bar, 3)),
+                                             LayoutBarContainer::DragPhase::updated),
+              Qt::MoveAction);
+    EXPECT_EQ(windowsShown(bar), (std::vector<WindowID>{2, 3, 1, 0}));
+
+    mover.stillSliding.insert(viewOfWindow(bar, 2));
+    bar.updateArrangedViewsForDrag(dragged, middleOf(*viewOfWindow(bar, 2)), LayoutBarContainer::DragPhase::updated);
+    EXPECT_EQ(windowsShown(bar), (std::vector<WindowID>{2, 3, 1, 0})) << "a sliding view is no target";
+    mover.stillSliding.clear();
+
+    bar.updateArrangedViewsForDrag(dragged, {-30, 5}, LayoutBarContainer::DragPhase::updated);
+    EXPECT_EQ(windowsShown(bar), (std::vector<WindowID>{2, 3, 1, 0})) << "beyond the row in the source bar";
+    bar.updateArrangedViewsForDrag(dragged, middleOf(*bar.arrangedViews().back()),
+                                   LayoutBarContainer::DragPhase::updated);
+    EXPECT_EQ(windowsShown(bar), (std::vector<WindowID>{2, 3, 1, 0})) << "the badge is left out of item drags";
+
+    viewOfWindow(bar, 2)->isEnabled = false;
+    bar.updateArrangedViewsForDrag(dragged, middleOf(*viewOfWindow(bar, 2)), LayoutBarContainer::DragPhase::updated);
+    EXPECT_EQ(windowsShown(bar), (std::vector<WindowID>{2, 3, 1, 0})) << "a disabled view is no target";
+
+    EXPECT_EQ(bar.updateArrangedViewsForDrag(nullptr, {0, 0}, LayoutBarContainer::DragPhase::updated),
+              Qt::IgnoreAction);
+}
+
+TEST_F(LayoutBarTest, ACancelledDragPutsTheViewBackAndShowsTheCacheAgainUnanimated) {
+    source.publish({layoutBarItem(1), layoutBarItem(2), layoutBarItem(3)});
+    LayoutBarContainer bar(source, MenuBarSectionName::hidden, mover);
+    LayoutBarContainer other(source, MenuBarSectionName::visible, mover);
+    LayoutBarArrangedWidget* dragged = viewOfWindow(bar, 1);
+    dragged->draggingSessionWillBegin();
+    ASSERT_TRUE(dragged->oldContainerInfo);
+    EXPECT_EQ(dragged->oldContainerInfo->index, 0);
+
+    bar.updateArrangedViewsForDrag(dragged, {0, 0}, LayoutBarContainer::DragPhase::exited);
+    EXPECT_EQ(windowsShown(bar), (std::vector<WindowID>{2, 3}));
+    mover.slid.clear();
+    other.updateArrangedViewsForDrag(dragged, {0, 0}, LayoutBarContainer::DragPhase::entered);
+    EXPECT_EQ(windowsShown(other), (std::vector<WindowID>{1})) << "a bar without candidates takes it";
+    EXPECT_TRUE(mover.slid.empty()) << "its first appearance does not slide";
+
+    source.cache.storage[MenuBarSectionName::hidden] = {layoutBarItem(3), layoutBarItem(1), layoutBarItem(2)};
+    mover.slid.clear();
+    dragged->draggingSessionEnded(Qt::IgnoreAction);
+    EXPECT_TRUE(windowsShown(other).empty());
+    EXPECT_TRUE(bar.canSetArrangedViews());
+    EXPECT_EQ(windowsShown(bar), (std::vector<WindowID>{3, 1, 2})) << "the cache of that moment";
+    EXPECT_TRUE(mover.slid.empty());
+    EXPECT_FALSE(dragged->isDraggingPlaceholder());
+    EXPECT_FALSE(dragged->oldContainerInfo);
+}
+
+TEST_F(LayoutBarTest, AnItemDroppedIntoABarOfOnlyTheBadgeLandsOnThePointersSide) {
+    source.badgeIndex = 0;
+    source.badgeSection = MenuBarSectionName::visible;
+    source.publish({layoutBarItem(1), layoutBarItem(2)});
+    LayoutBarContainer hidden(source, MenuBarSectionName::hidden, mover);
+    struct Case {
+        bool rightOfBadge;
+        std::vector<WindowID> expected;
+    };
+    for (const Case& c : {Case{false, {2, 0}}, Case{true, {0, 2}}}) {
+        LayoutBarContainer visible(source, MenuBarSectionName::visible, mover);
+        LayoutBarArrangedWidget* dragged = viewOfWindow(hidden, 2);
+        dragged->draggingSessionWillBegin();
+        const QWidget& badge = *visible.arrangedViews().front();
+        visible.updateArrangedViewsForDrag(dragged, {c.rightOfBadge ? badge.width() - 1 : 1, 5},
+                                           LayoutBarContainer::DragPhase::entered);
+        EXPECT_EQ(windowsShown(visible), c.expected);
+        EXPECT_EQ(windowsShown(hidden), (std::vector<WindowID>{1}));
+        dragged->draggingSessionEnded(Qt::IgnoreAction);
+        EXPECT_EQ(windowsShown(hidden), (std::vector<WindowID>{1, 2}));
+    }
+}
+
+TEST_F(LayoutBarTest, AnyBadgeDragRebuildsItsBarFromTheCache) {
+    source.badgeIndex = 0;
+    source.publish({layoutBarItem(1), layoutBarItem(2)});
+    LayoutBarContainer bar(source, MenuBarSectionName::hidden, mover);
+    LayoutBarArrangedWidget* badge = bar.arrangedViews().front();
+    badge->draggingSessionWillBegin();
+    bar.updateArrangedViewsForDrag(badge, middleOf(*viewOfWindow(bar, 2)), LayoutBarContainer::DragPhase::updated);
+    EXPECT_EQ(windowsShown(bar), (std::vector<WindowID>{1, 2, 0})) << "the badge may take an item's place";
+    badge->draggingSessionEnded(Qt::MoveAction);
+    EXPECT_EQ(windowsShown(bar), (std::vector<WindowID>{0, 1, 2}));
+    EXPECT_TRUE(bar.canSetArrangedViews());
+}
+
+}  // namespace
+}  // namespace vell::test
