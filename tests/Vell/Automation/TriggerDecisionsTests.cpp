@@ -11,6 +11,7 @@ namespace vell::test {
 namespace {
 
 namespace cnd = vell::conditions;
+using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -45,6 +46,8 @@ protected:
         manager.featureFlags().setEnabled(false, TriggerFeature::vpn);
         manager.setMoveHost(host);
     }
+    // Every list change schedules an evaluation: it runs out before the loop ends.
+    ~TriggerDecisionsTest() override { time.advance(1h); }
 
     // Each trigger's letter, the sign of its action and its items: "A+a,b B-c".
     static std::string actionsText(const MenuBarItemTriggersManager::PriorityDecisions& decisions,
