@@ -32,11 +32,6 @@ SystemState MenuBarItemTriggersManager::currentSystemState() const {
 
 std::set<std::string> MenuBarItemTriggersManager::itemsSeekingAttention() const { return {}; }
 
-void MenuBarItemTriggersManager::refreshControlledIdentifiers() {
-    // No item is present to the manager before the live side hands it the application state.
-    controlledIdentifiers_.set({});
-}
-
 void MenuBarItemTriggersManager::evaluate(const SystemState& state, [[maybe_unused]] bool immediate) {
     evaluationPasses_.send(state);
 }

@@ -57,6 +57,7 @@ MenuBarItemTriggersManager::MenuBarItemTriggersManager(const SystemStateMonitor:
 
 MenuBarItemTriggersManager::~MenuBarItemTriggersManager() {
     debouncedEvaluationTask_.detach();
+    moveChain_.detach();
     for (auto& [id, task] : bookkeeping_.pendingApplyTasks) task.detach();
 }
 

@@ -12,6 +12,7 @@
 #include "Vell/Automation/ScriptOutcome.h"
 #include "Vell/Automation/SystemStateMonitor.h"
 #include "Vell/Automation/TriggerFeatureFlagsManager.h"
+#include "Vell/Automation/TriggerMoveHost.h"
 #include "Vell/Automation/UserCalendar.h"
 #include "Vell/Foundation/Defaults.h"
 
@@ -49,6 +50,21 @@ public:
         std::map<UUID, std::set<std::string>> pendingMoveItemIdentifiers;
         std::map<UUID, TaskHandle<void>> pendingApplyTasks;
         std::map<UUID, TriggerPriorityAction> pendingApplyActions;
+    };
+
+    // The present items as targets are resolved against: their identifiers, and each one's base identifier (the
+    // first item's, for items sharing an identifier).
+    struct PresentItems {
+        std::set<std::string> identifiers;
+        std::map<std::string, std::string> baseIdentifiers;
+    };
+
+    // What the triggers do for one snapshot: their actions, the labels of the earlier active triggers that took
+    // some of their items (sorted by code point), and the triggers none of whose targets is present.
+    struct PriorityDecisions {
+        std::map<UUID, TriggerPriorityAction> actions;
+        std::map<UUID, std::vector<std::string>> overridingNames;
+        std::set<UUID> unavailable;
     };
 
     // Without `persistenceEnabled`, persistence is on unless the process runs under the test harness.
@@ -93,6 +109,38 @@ public:
 
     // Once: starts the system-state monitor with the feature flags.
     void performSetup();
+    // Where the present items come from and where moves and notifications go; held weakly.
+    void setMoveHost(std::weak_ptr<TriggerMoveHost> host);
+
+    // The present identifier a target stands for: its own identifier when present, else the one present item
+    // of its base identifier; an empty identifier never resolves.
+    static std::optional<std::string> resolveTargetIdentifier(const std::string& identifier,
+                                                              const std::optional<std::string>& baseIdentifier,
+                                                              const PresentItems& present);
+    // Empty while the host is gone.
+    PresentItems presentItems() const;
+    // The first enabled, feature-allowed trigger with a target resolving to exactly this identifier.
+    std::optional<MenuBarItemTrigger> triggerForItemIdentifier(const std::string& identifier) const;
+    // The earliest active trigger owns an item; an item no active trigger owns is hidden by the earliest
+    // inactive trigger targeting it. A trigger with no present target is never tested.
+    PriorityDecisions resolvePriorityActions(const SystemState& state, const PresentItems& present,
+                                             WallInstant now) const;
+    // The name without surrounding blanks (tabs and space separators), else the trigger's summary.
+    std::string triggerLabel(const MenuBarItemTrigger& trigger) const;
+
+    // Queues a batch on the one chain all triggers share; it runs once every batch before it has ended.
+    void enqueueTriggerMove(const MenuBarItemTrigger& trigger, bool reveal, std::vector<std::string> identifiers,
+                            MenuBarSectionName section);
+    // The trigger unchanged, enabled and allowed, and the decisions made now give it this action.
+    bool isTriggerMoveStillWanted(const MenuBarItemTrigger& trigger, bool reveal,
+                                  const std::vector<std::string>& identifiers) const;
+    void handleDeferredTriggerMove(const MenuBarItemTrigger& trigger, bool reveal,
+                                   const std::vector<std::string>& identifiers);
+    // Patient and few attempts for a trigger following the front application, quick otherwise; asks nothing
+    // yet before it moves.
+    static MoveOptions triggerMoveOptions(const MenuBarItemTrigger& trigger);
+    // "TriggerFired", for a reveal that moved something into view for a trigger not revealed already.
+    void postTriggerFiredNotification(const MenuBarItemTrigger& trigger, bool reveal, bool movedAny);
 
     // One delayed evaluation at a time: a newer request cancels the older, which then never evaluates.
     void scheduleEvaluation(Duration delay);
@@ -150,6 +198,15 @@ private:
     void refreshAttentionSeekingItems() {}
     void evaluate(const SystemState& state, bool immediate);
     static Task<void> evaluateAfter(std::weak_ptr<MenuBarItemTriggersManager*> manager, Duration delay);
+    struct MoveBatch;
+    static Task<void> runMoveBatch(TaskHandle<void> previous, std::weak_ptr<MenuBarItemTriggersManager*> manager,
+                                   MoveBatch batch);
+    // Ends the batch as stale: its pending move cleared while it still describes it, its status derived anew.
+    void dropStaleMove(const MoveBatch& batch);
+    void finishMoveBatch(const MoveBatch& batch, bool movedAny, ContinuousInstant batchStart);
+    // Answers false when the batch should stop.
+    bool recordMoveResult(const MoveBatch& batch, const std::string& identifier, TriggerMoveHost::TriggerMoveResult result,
+                          ContinuousInstant itemStart, bool& movedAny);
 
     Workspace& workspace_;
     UserDefaults& defaults_;
@@ -170,6 +227,9 @@ private:
     std::map<std::string, std::uint64_t> imageHashes_;
     std::map<std::string, std::uint64_t> exactImageHashes_;
     PassthroughSubject<SystemState> evaluationPasses_;
+    std::weak_ptr<TriggerMoveHost> moveHost_;
+    // The last batch queued; each batch waits for the one it replaced here.
+    TaskHandle<void> moveChain_;
     // What the delayed evaluation holds weakly.
     const std::shared_ptr<MenuBarItemTriggersManager*> self_ = std::make_shared<MenuBarItemTriggersManager*>(this);
 };
