@@ -30,12 +30,12 @@ void GlassIconBubble::paintEvent(QPaintEvent*) {
         painter.setBrush(frostedMaterial());
         painter.drawEllipse(rect());
     }
-    QColor color = tint_;
-    color.setAlphaF(tint_.alphaF() * kTintOpacity);
+    // The opacity applies to the drawn symbol as a whole, so its overlapping strokes do not add up.
     const int symbolSide = static_cast<int>(std::lround(symbolPointSize(size_)));
-    const QImage symbol = systemSymbolImage(symbol_, symbolSide, color);
+    const QImage symbol = systemSymbolImage(symbol_, symbolSide, tint_);
     if (symbol.isNull()) return;
     const QRect area((width() - symbolSide) / 2, (height() - symbolSide) / 2, symbolSide, symbolSide);
+    painter.setOpacity(kTintOpacity);
     painter.drawImage(area, symbol);
 }
 
