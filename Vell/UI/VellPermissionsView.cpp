@@ -51,15 +51,19 @@ QLabel* wrappedLabel(const QString& text, const QFont& font, QWidget* parent) {
 
 void setSecondary(QLabel& label) { label.setForegroundRole(QPalette::PlaceholderText); }
 
-// Fades `view` in from nothing; the animation ends with the view.
+// Fades `view` in from nothing; the animation ends with the view. The effect goes once the view is fully shown,
+// so that later partial repaints draw the view itself.
 void fadeIn(QWidget& view, int milliseconds, QEasingCurve curve) {
     auto* effect = new QGraphicsOpacityEffect(&view);
     view.setGraphicsEffect(effect);
-    auto* fade = new QPropertyAnimation(effect, "opacity", effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", &view);
     fade->setDuration(milliseconds);
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
     fade->setEasingCurve(curve);
+    QObject::connect(fade, &QPropertyAnimation::finished, &view, [&view, effect] {
+        if (view.graphicsEffect() == effect) view.setGraphicsEffect(nullptr);
+    });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
@@ -130,7 +134,8 @@ void VellPermissionsView::showEvent(QShowEvent* event) {
 QWidget* VellPermissionsView::makeHeader() {
     const PermissionsStepModel::Texts& texts = model_.texts();
     auto* header = new QWidget(this);
-    header->setMaximumWidth(kHeaderMaximumWidth);
+    // A fixed width lets the wrapped lines take the height they need.
+    header->setFixedWidth(kHeaderMaximumWidth);
     auto* layout = new QVBoxLayout(header);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(7);
@@ -151,6 +156,8 @@ QWidget* VellPermissionsView::makeHeader() {
     setSecondary(*privacy);
     for (QLabel* line : {subtitle, privacy}) {
         line->setAlignment(Qt::AlignHCenter);
+        // Their ideal height at the header's width, which a centred header's layout would not ask for.
+        line->setMinimumHeight(line->heightForWidth(kHeaderMaximumWidth));
         lines->addWidget(line);
     }
     layout->addLayout(lines);
