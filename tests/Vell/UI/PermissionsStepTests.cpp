@@ -11,6 +11,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,9 @@ TEST_F(PermissionsStepViewTest, GrantsReachTheCardsAndTheContinueButtonWithoutAn
     time.advance(3s);
     EXPECT_TRUE(part("permissionGrantButton0").isHidden());
     EXPECT_FALSE(part("permissionGrantedLabel0").isHidden());
+    const auto grantedParts = part("permissionGrantedLabel0").findChildren<QLabel*>();
+    EXPECT_TRUE(std::ranges::any_of(grantedParts, [](const QLabel* label) { return !label->pixmap().isNull(); }))
+        << "with its checkmark";
     EXPECT_FALSE(part("permissionGrantButton1").isHidden());
     EXPECT_EQ(continueButton().text(), "Continue in Limited Mode");
     ASSERT_TRUE(continueButton().isEnabled());
