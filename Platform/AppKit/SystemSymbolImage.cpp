@@ -141,6 +141,10 @@ void drawEscape(QPainter& painter) {
     painter.drawLine(QPointF(2.5, 2.5), QPointF(2.5, 6.5));
 }
 
+void drawCheckmark(QPainter& painter) {
+    painter.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
+}
+
 void drawXmark(QPainter& painter) {
     painter.drawLine(QPointF(3, 3), QPointF(13, 13));
     painter.drawLine(QPointF(13, 3), QPointF(3, 13));
@@ -285,10 +289,12 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"arrow.triangle.2.circlepath", drawArrowTriangleCirclepath},
         {"arrowshape.left.fill", drawArrowshapeLeftFill},
         {"arrowshape.right.fill", drawArrowshapeRightFill},
+        {"checkmark", drawCheckmark},
         {"chevron.down", drawChevronDown},
         {"chevron.left", drawChevronLeft},
         {"chevron.right", drawChevronRight},
         {"chevron.up", drawChevronUp},
+        {"circle.fill", drawFilledDisc},
         {"cube", drawCube},
         {"door.left.hand.closed", drawDoorLeftHandClosed},
         {"door.left.hand.open", drawDoorLeftHandOpen},

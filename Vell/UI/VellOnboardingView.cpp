@@ -9,7 +9,7 @@
 
 namespace vell {
 
-VellOnboardingView::VellOnboardingView(PermissionsManaging& permissions, std::function<void()> onComplete,
+VellOnboardingView::VellOnboardingView(AppPermissions& permissions, std::function<void()> onComplete,
                                        QWidget* parent)
     : QStackedWidget(parent) {
     auto* welcome = new QWidget(this);

@@ -6,13 +6,13 @@
 
 namespace vell {
 
-class PermissionsManaging;
+class AppPermissions;
 
 // The first-run tour: a welcome page ("onboardingNextButton" moves on), then the permissions step, whose
 // Continue finishes the tour and runs `onComplete`.
 class VellOnboardingView : public QStackedWidget {
 public:
-    VellOnboardingView(PermissionsManaging& permissions, std::function<void()> onComplete, QWidget* parent = nullptr);
+    VellOnboardingView(AppPermissions& permissions, std::function<void()> onComplete, QWidget* parent = nullptr);
 };
 
 }  // namespace vell

@@ -2,14 +2,18 @@
 
 #include "Platform/AppKit/QtColor.h"
 #include "Platform/AppKit/SystemSymbolImage.h"
+#include "Vell/Foundation/BundleProperties.h"
+#include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/Permission.h"
-#include "Vell/Settings/PermissionsManaging.h"
 #include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/VisualEffectBackground.h"
 
-#include <QColor>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -17,72 +21,229 @@ namespace vell {
 
 namespace {
 
-constexpr int kSymbolSide = 32;
+constexpr int kCardSymbolSide = 18;
+constexpr int kDetailBulletSide = 3;
+constexpr int kStatusHeight = 30;
+constexpr int kButtonHeight = 36;
+constexpr int kHeaderMaximumWidth = 460;
+constexpr int kTitle2PointSize = 17;
+constexpr int kHeaderFadeMilliseconds = 600;
+constexpr int kGrantFadeMilliseconds = 300;
 
-void showGranted(QPushButton& grant, bool granted) {
-    grant.setEnabled(!granted);
-    grant.setText(granted ? localizedText("Granted") : localizedText("Grant"));
+QFont withWeight(QFont font, QFont::Weight weight) {
+    font.setWeight(weight);
+    return font;
+}
+
+QLabel* symbolLabel(std::string_view name, int side, const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setPixmap(QPixmap::fromImage(systemSymbolImage(name, side, color)));
+    label->setFixedSize(side, side);
+    return label;
+}
+
+QLabel* wrappedLabel(const QString& text, const QFont& font, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    label->setWordWrap(true);
+    return label;
+}
+
+void setSecondary(QLabel& label) { label.setForegroundRole(QPalette::PlaceholderText); }
+
+// Fades `view` in from nothing; the animation ends with the view. The effect goes once the view is fully shown,
+// so that later partial repaints draw the view itself.
+void fadeIn(QWidget& view, int milliseconds, QEasingCurve curve) {
+    auto* effect = new QGraphicsOpacityEffect(&view);
+    view.setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", &view);
+    fade->setDuration(milliseconds);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    fade->setEasingCurve(curve);
+    QObject::connect(fade, &QPropertyAnimation::finished, &view, [&view, effect] {
+        if (view.graphicsEffect() == effect) view.setGraphicsEffect(nullptr);
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// A card's status: the green granted label while granted, else the grant button.
+void showStatus(QPushButton& grant, QWidget& granted, bool isGranted) {
+    grant.setVisible(!isGranted);
+    granted.setVisible(isGranted);
+}
+
+QWidget* makeGrantedLabel(int index, QWidget* parent) {
+    auto* granted = new QWidget(parent);
+    granted->setObjectName(QStringLiteral("permissionGrantedLabel%1").arg(index));
+    granted->setFixedHeight(kStatusHeight);
+    auto* layout = new QHBoxLayout(granted);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
+    const QColor green(Qt::darkGreen);
+    const QFont font = withWeight(sharedFonts::callout(), QFont::Medium);
+    layout->addWidget(symbolLabel("checkmark", QFontMetrics(font).height(), green, granted));
+    auto* text = new QLabel(QString::fromStdString(PermissionsStepModel::statusText(true)), granted);
+    text->setFont(font);
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::WindowText, green);
+    text->setPalette(palette);
+    layout->addWidget(text);
+    layout->addStretch();
+    return granted;
 }
 
 }  // namespace
 
-VellPermissionsView::VellPermissionsView(PermissionsManaging& permissions, std::function<void()> onContinue,
+VellPermissionsView::VellPermissionsView(AppPermissions& permissions, std::function<void()> onContinue,
                                          std::function<void()> onQuit, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), model_(permissions, displayName()) {
+    background_ = new VisualEffectBackground(this);
     auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(localizedText("Permissions"), this);
-    heading->setObjectName("permissionsHeading");
-    layout->addWidget(heading);
-    const auto all = permissions.allPermissions();
-    for (std::size_t index = 0; index < all.size(); ++index) layout->addWidget(makeRow(*all[index], static_cast<int>(index)));
+    layout->setSpacing(18);
+    layout->setContentsMargins(0, 28, 0, 0);
+    header_ = makeHeader();
+    layout->addWidget(header_, 0, Qt::AlignHCenter);
+
+    auto* cards = new QHBoxLayout;
+    cards->setSpacing(14);
+    cards->setContentsMargins(30, 0, 30, 0);
+    const std::vector<Permission*> all = model_.cards();
+    for (std::size_t index = 0; index < all.size(); ++index) cards->addWidget(makeCard(*all[index], static_cast<int>(index)), 1);
+    layout->addLayout(cards);
+    layout->addStretch();
+    layout->addLayout(makeButtonRow(std::move(onContinue), std::move(onQuit)));
+
+    showContinueButton();
+    observations_.push_back(permissions.permissionsStateObservable().observe([this](const PermissionsState&) { showContinueButton(); }));
+}
+
+void VellPermissionsView::resizeEvent(QResizeEvent* event) {
+    background_->setGeometry(rect());
+    background_->lower();
+    QWidget::resizeEvent(event);
+}
+
+void VellPermissionsView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (appeared_) return;
+    appeared_ = true;
+    fadeIn(*header_, kHeaderFadeMilliseconds, QEasingCurve::OutBack);
+}
+
+QWidget* VellPermissionsView::makeHeader() {
+    const PermissionsStepModel::Texts& texts = model_.texts();
+    auto* header = new QWidget(this);
+    // A fixed width lets the wrapped lines take the height they need.
+    header->setFixedWidth(kHeaderMaximumWidth);
+    auto* layout = new QVBoxLayout(header);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(7);
+    QFont titleFont = withWeight(sharedFonts::title(), QFont::Bold);
+    titleFont.setPointSize(kTitle2PointSize);
+    auto* title = new QLabel(QString::fromStdString(texts.title), header);
+    title->setObjectName("permissionsHeading");
+    title->setFont(titleFont);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(4);
+    auto* subtitle = wrappedLabel(QString::fromStdString(texts.subtitle), sharedFonts::body(), header);
+    subtitle->setObjectName("permissionsSubtitle");
+    auto* privacy = wrappedLabel(QString::fromStdString(texts.privacyNote), sharedFonts::body(), header);
+    privacy->setObjectName("permissionsPrivacyNote");
+    setSecondary(*privacy);
+    for (QLabel* line : {subtitle, privacy}) {
+        line->setAlignment(Qt::AlignHCenter);
+        // Their ideal height at the header's width, which a centred header's layout would not ask for.
+        line->setMinimumHeight(line->heightForWidth(kHeaderMaximumWidth));
+        lines->addWidget(line);
+    }
+    layout->addLayout(lines);
+    return header;
+}
+
+QWidget* VellPermissionsView::makeCard(Permission& permission, int index) {
+    auto* card = new QWidget(this);
+    card->setObjectName(QStringLiteral("permissionRow%1").arg(index));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#%1 { background: rgba(255, 255, 255, 40); border-radius: 16px; }").arg(card->objectName()));
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(12);
+
+    auto* headerRow = new QHBoxLayout;
+    headerRow->setSpacing(8);
+    headerRow->addWidget(symbolLabel(permission.iconName(), kCardSymbolSide, qColorOf(permission.iconColor()), card));
+    auto* title = new QLabel(QString::fromStdString(permission.title()), card);
+    title->setObjectName(QStringLiteral("permissionTitle%1").arg(index));
+    title->setFont(sharedFonts::semiboldHeadline());
+    headerRow->addWidget(title);
+    headerRow->addStretch();
+    layout->addLayout(headerRow);
+
+    auto* details = new QVBoxLayout;
+    details->setSpacing(5);
+    const QColor tertiary = palette().color(QPalette::PlaceholderText);
+    for (const std::string& detail : permission.details()) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(6);
+        auto* bullet = symbolLabel("circle.fill", kDetailBulletSide, tertiary, card);
+        row->addWidget(bullet, 0, Qt::AlignTop);
+        auto* text = wrappedLabel(QString::fromStdString(detail), sharedFonts::caption(), card);
+        text->setObjectName(QStringLiteral("permissionDetail%1").arg(index));
+        setSecondary(*text);
+        row->addWidget(text, 1);
+        details->addLayout(row);
+    }
+    layout->addLayout(details);
     layout->addStretch();
 
-    auto* buttons = new QHBoxLayout;
+    auto* grant = new QPushButton(QString::fromStdString(PermissionsStepModel::statusText(false)), card);
+    grant->setObjectName(QStringLiteral("permissionGrantButton%1").arg(index));
+    grant->setFont(withWeight(sharedFonts::callout(), QFont::DemiBold));
+    grant->setFixedHeight(kStatusHeight);
+    connect(grant, &QPushButton::clicked, card, [&permission] { PermissionsStepModel::grant(permission); });
+    QWidget* granted = makeGrantedLabel(index, card);
+    layout->addWidget(grant);
+    layout->addWidget(granted);
+    showStatus(*grant, *granted, permission.hasPermission());
+    // Changes arrive on the main loop; the observation ends with this view, before its cards go.
+    observations_.push_back(permission.hasPermissionObservable().observe([card, grant, granted](const bool& isGranted) {
+        showStatus(*grant, *granted, isGranted);
+        fadeIn(*card, kGrantFadeMilliseconds, QEasingCurve::OutCubic);
+    }));
+    return card;
+}
+
+QLayout* VellPermissionsView::makeButtonRow(std::function<void()> onContinue, std::function<void()> onQuit) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->setContentsMargins(30, 0, 30, 24);
+    const QFont font = withWeight(sharedFonts::subheadline(), QFont::DemiBold);
     if (onQuit) {
         auto* quit = new QPushButton(localizedText("Quit"), this);
         quit->setObjectName("permissionsQuitButton");
+        quit->setFont(font);
+        quit->setFixedHeight(kButtonHeight);
         connect(quit, &QPushButton::clicked, this, [onQuit = std::move(onQuit)] { onQuit(); });
-        buttons->addWidget(quit);
+        row->addWidget(quit, 1);
     }
-    buttons->addStretch();
-    auto* continueButton = new QPushButton(localizedText("Continue"), this);
-    continueButton->setObjectName("permissionsContinueButton");
-    continueButton->setDefault(true);
-    connect(continueButton, &QPushButton::clicked, this, [onContinue = std::move(onContinue)] { onContinue(); });
-    buttons->addWidget(continueButton);
-    layout->addLayout(buttons);
+    continueButton_ = new QPushButton(this);
+    continueButton_->setObjectName("permissionsContinueButton");
+    continueButton_->setFont(font);
+    continueButton_->setFixedHeight(kButtonHeight);
+    continueButton_->setDefault(true);
+    connect(continueButton_, &QPushButton::clicked, this, [onContinue = std::move(onContinue)] { onContinue(); });
+    row->addWidget(continueButton_, 1);
+    return row;
 }
 
-QWidget* VellPermissionsView::makeRow(Permission& permission, int index) {
-    auto* row = new QWidget(this);
-    row->setObjectName(QStringLiteral("permissionRow%1").arg(index));
-    auto* layout = new QHBoxLayout(row);
-
-    auto* symbol = new QLabel(row);
-    symbol->setPixmap(QPixmap::fromImage(systemSymbolImage(permission.iconName(), kSymbolSide, qColorOf(permission.iconColor()))));
-    symbol->setFixedSize(kSymbolSide, kSymbolSide);
-    layout->addWidget(symbol, 0, Qt::AlignTop);
-
-    auto* texts = new QVBoxLayout;
-    auto* title = new QLabel(QString::fromStdString(permission.title()), row);
-    title->setObjectName(QStringLiteral("permissionTitle%1").arg(index));
-    texts->addWidget(title);
-    for (const std::string& detail : permission.details()) {
-        auto* line = new QLabel(QStringLiteral("• ") + QString::fromStdString(detail), row);
-        line->setWordWrap(true);
-        texts->addWidget(line);
-    }
-    layout->addLayout(texts, 1);
-
-    auto* grant = new QPushButton(row);
-    grant->setObjectName(QStringLiteral("permissionGrantButton%1").arg(index));
-    showGranted(*grant, permission.hasPermission());
-    connect(grant, &QPushButton::clicked, row, [&permission] { permission.performRequest(); });
-    // Changes arrive on the main loop; the observation ends with this view, before its buttons go.
-    grantObservations_.push_back(
-        permission.hasPermissionObservable().observe([grant](const bool& granted) { showGranted(*grant, granted); }));
-    layout->addWidget(grant, 0, Qt::AlignTop);
-    return row;
+void VellPermissionsView::showContinueButton() {
+    const PermissionsStepModel::ContinueButton look = model_.continueButton();
+    continueButton_->setText(QString::fromStdString(look.label));
+    continueButton_->setEnabled(look.enabled);
 }
 
 }  // namespace vell

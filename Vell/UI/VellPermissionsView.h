@@ -1,32 +1,49 @@
 #pragma once
 
 #include "Platform/Concurrency/Subscription.h"
+#include "Vell/UI/PermissionsStepModel.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <vector>
 
+class QLabel;
 class QPushButton;
 
 namespace vell {
 
+class AppPermissions;
 class Permission;
-class PermissionsManaging;
 
-// The permissions step: a row for each permission (its symbol, name, what it is used for, and Grant, which runs
-// the permission's request), then Continue and, when there is a quit action, Quit. A row shows the permission
-// as granted as soon as its polling notices. Object names: "permissionRow<n>", "permissionTitle<n>",
-// "permissionGrantButton<n>" (n from 0, in display order), "permissionsContinueButton", "permissionsQuitButton".
+// The permissions step over a clear window: a header that grows in and fades in when first shown, a card per
+// permission side by side and equally tall (its symbol, title, details, and either the green granted label or a
+// Grant Permission button), then Quit when there is a quit action and the continue button sharing the row. The
+// cards and the continue button follow the permissions as their polling notices.
+// Object names: "permissionsHeading", "permissionsSubtitle", "permissionsPrivacyNote", "permissionRow<n>",
+// "permissionTitle<n>", "permissionDetail<n>", "permissionGrantButton<n>", "permissionGrantedLabel<n>" (n from 0,
+// in display order), "permissionsContinueButton", "permissionsQuitButton".
 class VellPermissionsView : public QWidget {
 public:
-    VellPermissionsView(PermissionsManaging& permissions, std::function<void()> onContinue,
+    VellPermissionsView(AppPermissions& permissions, std::function<void()> onContinue,
                         std::function<void()> onQuit = {}, QWidget* parent = nullptr);
 
-private:
-    QWidget* makeRow(Permission& permission, int index);
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
-    std::vector<Subscription> grantObservations_;
+private:
+    QWidget* makeHeader();
+    QWidget* makeCard(Permission& permission, int index);
+    QLayout* makeButtonRow(std::function<void()> onContinue, std::function<void()> onQuit);
+    void showContinueButton();
+
+    PermissionsStepModel model_;
+    QWidget* background_ = nullptr;
+    QWidget* header_ = nullptr;
+    QPushButton* continueButton_ = nullptr;
+    bool appeared_ = false;
+    std::vector<Subscription> observations_;
 };
 
 }  // namespace vell

@@ -77,6 +77,10 @@ TEST_F(PermissionsWindowTest, AFirstLaunchShowsTheTourAndMarksItSeenBeforeHandin
     click("onboardingNextButton");
     EXPECT_EQ(shown.findChildren<QPushButton*>("permissionsQuitButton").size(), 0u) << "the tour offers no quit";
     click("permissionsContinueButton");
+    EXPECT_THAT(happened, ::testing::IsEmpty()) << "no going on without accessibility";
+    decide(true, false);
+    time.advance(3s);
+    click("permissionsContinueButton");
     EXPECT_THAT(happened, ElementsAre("hasSeenOnboarding", "hasCompletedFirstLaunch", "completeOnboarding"))
         << "the settings report changes only, so the second write of \"hasSeenOnboarding\" does not show";
 }
@@ -95,8 +99,9 @@ TEST_F(PermissionsWindowTest, LaterLaunchesShowThePermissionsWhichTheButtonsGran
                 ElementsAre(::testing::Field(&sim::World::OpenedURL::url, "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility")));
     decide(true, false);
     time.advance(3s);
-    EXPECT_FALSE(button("permissionGrantButton0").isEnabled()) << "the row follows the polling";
-    EXPECT_TRUE(button("permissionGrantButton1").isEnabled());
+    EXPECT_TRUE(button("permissionGrantButton0").isHidden()) << "the card follows the polling";
+    EXPECT_FALSE(shown.findChild<QWidget*>("permissionGrantedLabel0")->isHidden());
+    EXPECT_FALSE(button("permissionGrantButton1").isHidden());
 
     const test::TemporaryFolder pictures("snapshots");
     const auto screenshot = pictures.path() / "PermissionsWindow.png";

@@ -1,0 +1,219 @@
+#include "Vell/Settings/Permission.h"
+#include "Vell/UI/GlassIconBubble.h"
+#include "Vell/UI/PermissionsStepModel.h"
+#include "Vell/UI/VellPermissionsView.h"
+#include "Vell/UI/VisualEffectBackground.h"
+#include "tests/Support/OffscreenApplication.h"
+#include "tests/Vell/Settings/PermissionsFixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace vell {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using namespace std::chrono_literals;
+
+// A permission whose system calls are written down in order, granted or not as the test says.
+class RecordingPermission final : public Permission {
+public:
+    RecordingPermission(std::vector<std::string>& calls, std::optional<URL> settingsURL, bool settingsOpen = true)
+        : Permission(Kind{.title = "Recorded",
+                          .iconName = "gear",
+                          .details = {},
+                          .settingsURL = std::move(settingsURL),
+                          .check = [&calls] { calls.push_back("check"); return false; },
+                          .request = [&calls] { calls.push_back("request"); },
+                          .openSettings = [&calls, settingsOpen](const URL& url) {
+                              calls.push_back("open " + url.absoluteString());
+                              return settingsOpen;
+                          }}) {}
+};
+
+class PermissionsStepModelTest : public test::PermissionsTest {
+protected:
+    PermissionsStepModelTest() { makePermissions(); }
+
+    PermissionsStepModel model{*permissions, "Zed"};
+};
+
+TEST_F(PermissionsStepModelTest, TheContinueButtonWaitsForAccessibilityAndNamesLimitedMode) {
+    struct Case {
+        PermissionsState state;
+        const char* label;
+        bool enabled;
+    };
+    for (const Case& each : {Case{PermissionsState::missing, "Continue", false},
+                             Case{PermissionsState::hasAll, "Continue", true},
+                             Case{PermissionsState::hasRequired, "Continue in Limited Mode", true}}) {
+        const auto button = PermissionsStepModel::continueButton(each.state);
+        EXPECT_EQ(button.label, each.label);
+        EXPECT_EQ(button.enabled, each.enabled) << each.label;
+    }
+    EXPECT_FALSE(model.continueButton().enabled) << "nothing granted yet";
+    decide(true, false);
+    time.advance(3s);
+    EXPECT_EQ(model.continueButton().label, "Continue in Limited Mode");
+}
+
+TEST_F(PermissionsStepModelTest, TheTextsNameTheApplicationAndTheCardsComeInOrder) {
+    EXPECT_EQ(model.texts().title, "Enable Permissions");
+    EXPECT_EQ(model.texts().subtitle, "Almost there! Zed needs the permissions below to manage your menu bar.");
+    EXPECT_EQ(model.texts().privacyNote, "Your data stays on your Mac — nothing is ever collected or shared.");
+    EXPECT_THAT(model.cards(), ElementsAre(&permissions->accessibility(), &permissions->screenRecording()));
+    EXPECT_EQ(PermissionsStepModel::statusText(true), "Permission Granted");
+    EXPECT_EQ(PermissionsStepModel::statusText(false), "Grant Permission");
+}
+
+TEST_F(PermissionsStepModelTest, AGrantPollsThenAsksThenOpensTheSettingsPageWhoseFailureIsIgnored) {
+    const auto page = URL::parse("x-apple.systempreferences:com.apple.preference.security?Privacy_Example");
+    for (const bool opens : {true, false}) {
+        std::vector<std::string> calls;
+        RecordingPermission permission(calls, page, opens);
+        permission.stopCheck();
+        calls.clear();
+        PermissionsStepModel::grant(permission);
+        EXPECT_THAT(calls, ElementsAre("check", "request", "open " + page->absoluteString()));
+        EXPECT_TRUE(permission.isChecking()) << "polling again until granted";
+    }
+    std::vector<std::string> calls;
+    RecordingPermission withoutPage(calls, std::nullopt);
+    calls.clear();
+    PermissionsStepModel::grant(withoutPage);
+    EXPECT_THAT(calls, ElementsAre("check", "request"));
+}
+
+// The step drawn offscreen at the size its hosts give it, over the permissions of a simulated Mac.
+class PermissionsStepViewTest : public test::PermissionsTest {
+protected:
+    PermissionsStepViewTest() {
+        test::offscreenApplication();
+        makePermissions();
+    }
+
+    VellPermissionsView& showView(std::function<void()> onQuit = {}) {
+        view = std::make_unique<VellPermissionsView>(*permissions, [this] { ++continues; }, std::move(onQuit));
+        view->setFixedSize(608, 480);
+        view->show();
+        settle();
+        return *view;
+    }
+    template <typename Widget = QWidget>
+    Widget& part(const QString& name) const {
+        auto* found = view->findChild<Widget*>(name);
+        if (!found) throw std::runtime_error("no " + name.toStdString());
+        return *found;
+    }
+    QPushButton& continueButton() const { return part<QPushButton>("permissionsContinueButton"); }
+
+    int continues = 0;
+    std::unique_ptr<VellPermissionsView> view;
+};
+
+TEST_F(PermissionsStepViewTest, TheCardsSitSideBySideEquallyTallWithTheirTextsAsStored) {
+    showView();
+    EXPECT_EQ(part<QLabel>("permissionsHeading").text(), "Enable Permissions");
+    EXPECT_LE(part("permissionsSubtitle").width(), 460);
+    EXPECT_EQ(part<QLabel>("permissionTitle0").text(), "Accessibility");
+    EXPECT_EQ(part<QLabel>("permissionTitle1").text(), "Screen Recording");
+    const QWidget& left = part("permissionRow0");
+    const QWidget& right = part("permissionRow1");
+    EXPECT_LT(left.geometry().right(), right.geometry().left());
+    EXPECT_EQ(left.height(), right.height());
+
+    std::vector<std::string> shown;
+    for (const QLabel* detail : view->findChildren<QLabel*>("permissionDetail1")) shown.push_back(detail->text().toStdString());
+    EXPECT_EQ(shown, permissions->screenRecording().details());
+}
+
+TEST_F(PermissionsStepViewTest, GrantsReachTheCardsAndTheContinueButtonWithoutAnyAction) {
+    showView();
+    EXPECT_FALSE(continueButton().isEnabled());
+    EXPECT_EQ(continueButton().text(), "Continue");
+    continueButton().click();
+    EXPECT_EQ(continues, 0);
+    EXPECT_FALSE(part("permissionGrantButton0").isHidden());
+    EXPECT_TRUE(part("permissionGrantedLabel0").isHidden());
+
+    decide(true, false);
+    time.advance(3s);
+    EXPECT_TRUE(part("permissionGrantButton0").isHidden());
+    EXPECT_FALSE(part("permissionGrantedLabel0").isHidden());
+    const auto grantedParts = part("permissionGrantedLabel0").findChildren<QLabel*>();
+    EXPECT_TRUE(std::ranges::any_of(grantedParts, [](const QLabel* label) { return !label->pixmap().isNull(); }))
+        << "with its checkmark";
+    EXPECT_FALSE(part("permissionGrantButton1").isHidden());
+    EXPECT_EQ(continueButton().text(), "Continue in Limited Mode");
+    ASSERT_TRUE(continueButton().isEnabled());
+    continueButton().click();
+    EXPECT_EQ(continues, 1);
+
+    decide(true, true);
+    part<QPushButton>("permissionGrantButton1").click();
+    settle();
+    EXPECT_FALSE(part("permissionGrantedLabel1").isHidden());
+    EXPECT_EQ(continueButton().text(), "Continue");
+}
+
+TEST_F(PermissionsStepViewTest, TheButtonsShareTheRowAndQuitOnlyWithAQuitAction) {
+    showView();
+    EXPECT_EQ(view->findChild<QPushButton*>("permissionsQuitButton"), nullptr);
+    EXPECT_EQ(continueButton().width(), 608 - 2 * 30) << "alone it takes the row";
+    EXPECT_EQ(continueButton().height(), 36);
+
+    int quits = 0;
+    showView([&quits] { ++quits; });
+    QPushButton& quit = part<QPushButton>("permissionsQuitButton");
+    EXPECT_EQ(quit.width(), continueButton().width());
+    EXPECT_LT(quit.geometry().right(), continueButton().geometry().left());
+    quit.click();
+    EXPECT_EQ(quits, 1);
+}
+
+class GlassViewsTest : public sim::test::SimulatedMacTest {
+protected:
+    GlassViewsTest() { test::offscreenApplication(); }
+};
+
+TEST_F(GlassViewsTest, TheBackgroundClearsItsWindowOnTheTurnAfterItIsPlaced) {
+    QWidget window;
+    auto* background = new VisualEffectBackground;
+    settle();
+    EXPECT_FALSE(background->testAttribute(Qt::WA_TranslucentBackground)) << "not in a window";
+
+    background->setParent(&window);
+    EXPECT_FALSE(window.testAttribute(Qt::WA_TranslucentBackground)) << "not within the move";
+    settle();
+    EXPECT_TRUE(window.testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_FALSE(window.autoFillBackground());
+}
+
+TEST_F(GlassViewsTest, ABubbleDrawsItsTintedSymbolAndItsDiscOnlyWhenAsked) {
+    EXPECT_DOUBLE_EQ(GlassIconBubble::symbolPointSize(30), 13.8);
+    const QColor tint(Qt::red);
+    for (const bool disc : {false, true}) {
+        GlassIconBubble bubble("gear", 30, tint, disc);
+        EXPECT_EQ(bubble.size(), QSize(30, 30));
+        const QImage drawn = bubble.grab().toImage();
+        EXPECT_EQ(qAlpha(drawn.pixel(15, 3)) > 0, disc) << "between the symbol and the rim";
+        EXPECT_EQ(qAlpha(drawn.pixel(0, 0)), 0) << "outside the circle";
+        if (disc) continue;
+        QRgb strongest = 0;
+        for (int y = 8; y < 22; ++y)
+            for (int x = 8; x < 22; ++x)
+                if (qAlpha(drawn.pixel(x, y)) > qAlpha(strongest)) strongest = drawn.pixel(x, y);
+        EXPECT_GT(qRed(strongest), qGreen(strongest)) << "the symbol in its tint";
+        EXPECT_NEAR(qAlpha(strongest), 255 * GlassIconBubble::kTintOpacity, 4) << "at three quarters, however its strokes overlap";
+    }
+}
+
+}  // namespace
+}  // namespace vell
