@@ -48,11 +48,6 @@ QPushButton* makeSymbolButton(const char* name, std::string_view label, const st
     return button;
 }
 
-int rowOf(SettingsNavigationIdentifier pane) {
-    return static_cast<int>(std::find(kAllSettingsPanes.begin(), kAllSettingsPanes.end(), pane) -
-                            kAllSettingsPanes.begin());
-}
-
 }  // namespace
 
 SettingsView::SettingsView(AppNavigationState& navigation, const GeneralSettings& general, Executor& mainLoop,
@@ -124,7 +119,7 @@ void SettingsView::update() {
     title_->setText(localizedText(model_.title()));
     {
         const QSignalBlocker quiet(sidebar_);
-        sidebar_->setCurrentRow(rowOf(model_.selection()));
+        sidebar_->setCurrentRow(static_cast<int>(SettingsViewModel::positionInSidebar(model_.selection())));
     }
     showDetail();
 }

@@ -7,18 +7,14 @@
 
 namespace vell {
 
-namespace {
-
-std::size_t positionInSidebar(SettingsNavigationIdentifier pane) {
-    return static_cast<std::size_t>(std::find(kAllSettingsPanes.begin(), kAllSettingsPanes.end(), pane) -
-                                    kAllSettingsPanes.begin());
-}
-
-}  // namespace
-
 SettingsViewModel::SettingsViewModel(AppNavigationState& navigation, const GeneralSettings& general,
                                      Executor& mainLoop)
     : navigation_(navigation), general_(general), mainLoop_(mainLoop) {}
+
+std::size_t SettingsViewModel::positionInSidebar(SettingsNavigationIdentifier pane) {
+    return static_cast<std::size_t>(std::find(kAllSettingsPanes.begin(), kAllSettingsPanes.end(), pane) -
+                                    kAllSettingsPanes.begin());
+}
 
 SettingsViewModel::Layout SettingsViewModel::layout() const {
     return general_.simpleMode.get() ? Layout::single : Layout::split;

@@ -5,6 +5,7 @@
 #include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/Foundation/SettingsNavigationIdentifier.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +28,9 @@ public:
 
     // The navigation state, the settings and the executor outlive the model; `mainLoop` runs the list's picks.
     SettingsViewModel(AppNavigationState& navigation, const GeneralSettings& general, Executor& mainLoop);
+
+    // Where the pane stands in the sidebar's order, from 0.
+    static std::size_t positionInSidebar(SettingsNavigationIdentifier pane);
 
     Layout layout() const;
     SettingsNavigationIdentifier selection() const { return navigation_.settingsNavigationIdentifier.get(); }

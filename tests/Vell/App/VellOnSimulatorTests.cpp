@@ -813,7 +813,8 @@ TEST_F(VellSettingsPaneOnSimulatorTest, TheWindowOpensOnTheStoredPaneAndAClicked
     ASSERT_TRUE(about) << simulator.run({"windows"}).out;
     const double rowHeight = about->second - about->first;
     const double lastRowIndex = static_cast<double>(kAllSettingsPanes.size() - 1);
-    ASSERT_GT(about->first - lastRowIndex * rowHeight, settingsWindow()->frame.minY()) << "About, the last row, is selected";
+    ASSERT_GT(about->first - lastRowIndex * rowHeight, settingsWindow()->frame.minY())
+        << "About, the last row, is selected";
 
     const double displaysMiddle = about->first - (lastRowIndex - 1) * rowHeight + rowHeight / 2;
     const Rect frame = settingsWindow()->frame;
