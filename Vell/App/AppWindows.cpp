@@ -1,8 +1,10 @@
 #include "Vell/App/AppWindows.h"
 
 #include "Platform/AppKit/Application.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Vell/App/AppState.h"
+#include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
 #include "Vell/UI/PermissionsWindow.h"
 #include "Vell/UI/SettingsWindow.h"
@@ -39,7 +41,12 @@ ZelWindow* AppWindows::window(ZelWindowIdentifier identifier) const {
 std::unique_ptr<ZelWindow> AppWindows::make(ZelWindowIdentifier identifier) {
     switch (identifier) {
     case ZelWindowIdentifier::settings:
-        return makeSettingsWindow(appState_, appState_.settings().general(), defaults_);
+        return makeSettingsWindow({.onboarding = appState_,
+                                   .navigation = appState_.navigationState(),
+                                   .general = appState_.settings().general(),
+                                   .permissions = appState_.permissions(),
+                                   .defaults = defaults_,
+                                   .mainLoop = mainExecutor()});
     case ZelWindowIdentifier::permissions:
         return makePermissionsWindow(permissionsModel_);
     }
@@ -52,7 +59,8 @@ void AppWindows::open(ZelWindowIdentifier identifier) {
         return;
     }
     OpenWindow opened{make(identifier)};
-    opened.window->adjustSize();
+    // The size the content asks for, whatever the screen: a window larger than a small screen still opens whole.
+    opened.window->resize(opened.window->sizeHint());
     const Rect display = windowServer_.displayBounds(windowServer_.mainDisplayID());
     const Size size{static_cast<double>(opened.window->width()), static_cast<double>(opened.window->height())};
     const Point origin{display.origin.x + (display.size.width - size.width) / 2,

@@ -4,15 +4,29 @@
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Foundation/OnboardingFlow.h"
 #include "Vell/Settings/GeneralSettings.h"
+#include "Vell/UI/Settings/SettingsView.h"
 #include "Vell/UI/SettingsDescriptionsVisible.h"
+#include "Vell/UI/VellOnboardingView.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace vell {
 
 namespace {
+
+constexpr QSize kSettingsDefaultSize{950, 650};
+constexpr QSize kSettingsMinimumSize{850, 600};
+constexpr QSize kOnboardingSheetSize{608, 480};
+
+// The window's content: opens at the default size, never smaller than the minimum.
+class SettingsWindowContent final : public QWidget {
+public:
+    SettingsWindowContent() { setMinimumSize(kSettingsMinimumSize); }
+    QSize sizeHint() const override { return kSettingsDefaultSize; }
+};
 
 // Keeps `subscription` for as long as `owner` lives.
 void holdWhileAlive(QObject& owner, Subscription subscription) {
@@ -26,38 +40,68 @@ void followDescriptionsSetting(QWidget& content, GeneralSettings& general) {
                                 [&content](bool visible) { setSettingsDescriptionsVisible(content, visible); }));
 }
 
-// A sheet shown while `presented` is true, with one button that answers it.
-QWidget* makeSheet(const char* name, const QString& text, const QString& answer, Observable<bool>& presented,
-                   std::function<void()> onAnswer, QWidget* parent) {
-    auto* sheet = new QWidget(parent);
-    sheet->setObjectName(name);
+// The sheets cover the settings view while their flags ask, the consent sheet over the onboarding tour; the view
+// shows again once neither does.
+void presentSheets(QStackedLayout& pages, QWidget& view, QWidget& consent, QWidget& tour, OnboardingFlow& flow) {
+    pages.addWidget(&consent);
+    pages.addWidget(&tour);
+    const auto showCurrent = [&pages, &view, &consent, &tour, &flow](bool) {
+        if (flow.updateConsentPresented().get()) {
+            pages.setCurrentWidget(&consent);
+        } else if (flow.onboardingPresented().get()) {
+            pages.setCurrentWidget(&tour);
+        } else {
+            pages.setCurrentWidget(&view);
+        }
+    };
+    holdWhileAlive(view, flow.updateConsentPresented().publisher().sink(showCurrent));
+    holdWhileAlive(view, flow.onboardingPresented().publisher().sink(showCurrent));
+}
+
+QWidget* makeConsentSheet(OnboardingFlow& onboarding, UserDefaults& defaults) {
+    auto* sheet = new QWidget;
+    sheet->setObjectName("updateConsentSheet");
     auto* layout = new QVBoxLayout(sheet);
-    layout->addWidget(new QLabel(text, sheet));
-    auto* button = new QPushButton(answer, sheet);
-    button->setObjectName(QString(name) + "Button");
+    layout->addWidget(new QLabel("Check for updates automatically?", sheet));
+    layout->addStretch();
+    auto* button = new QPushButton("Continue", sheet);
+    button->setObjectName("updateConsentSheetButton");
     layout->addWidget(button);
-    QObject::connect(button, &QPushButton::clicked, sheet, [onAnswer = std::move(onAnswer)] { onAnswer(); });
-    holdWhileAlive(*sheet, presented.publisher().sink([sheet](bool isPresented) { sheet->setVisible(isPresented); }));
+    QObject::connect(button, &QPushButton::clicked, sheet, [&onboarding, &defaults] {
+        onboarding.updateConsentPresented().set(false);
+        defaults.set(Defaults::rawValue(Defaults::Key::hasSeenUpdateConsent), PlistValue(true));
+        onboarding.showOnboardingIfNeeded();
+    });
+    return sheet;
+}
+
+QWidget* makeOnboardingSheet(const SettingsWindowDependencies& dependencies) {
+    auto* sheet = new QWidget;
+    sheet->setObjectName("onboardingSheet");
+    auto* layout = new QVBoxLayout(sheet);
+    auto* tour = new VellOnboardingView(dependencies.permissions,
+                                        [&onboarding = dependencies.onboarding, &defaults = dependencies.defaults] {
+                                            defaults.set(Defaults::rawValue(Defaults::Key::hasSeenOnboarding),
+                                                         PlistValue(true));
+                                            onboarding.onboardingPresented().set(false);
+                                        },
+                                        sheet);
+    tour->setFixedSize(kOnboardingSheetSize);
+    layout->addWidget(tour, 0, Qt::AlignCenter);
     return sheet;
 }
 
 }  // namespace
 
-std::unique_ptr<ZelWindow> makeSettingsWindow(OnboardingFlow& onboarding, GeneralSettings& general,
-                                              UserDefaults& defaults) {
-    auto* content = new QWidget;
-    auto* layout = new QVBoxLayout(content);
-    layout->addWidget(makeSheet(
-        "updateConsentSheet", "Check for updates automatically?", "Continue", onboarding.updateConsentPresented(),
-        [&onboarding, &defaults] {
-            onboarding.updateConsentPresented().set(false);
-            defaults.set(Defaults::rawValue(Defaults::Key::hasSeenUpdateConsent), PlistValue(true));
-            onboarding.showOnboardingIfNeeded();
-        },
-        content));
-    layout->addWidget(makeSheet("onboardingSheet", "Welcome to Vell", "Close", onboarding.onboardingPresented(),
-                                [&onboarding] { onboarding.onboardingPresented().set(false); }, content));
-    followDescriptionsSetting(*content, general);
+std::unique_ptr<ZelWindow> makeSettingsWindow(const SettingsWindowDependencies& dependencies) {
+    auto* content = new SettingsWindowContent;
+    auto* pages = new QStackedLayout(content);
+    auto* view =
+        new SettingsView(dependencies.navigation, dependencies.general, dependencies.mainLoop, content);
+    pages->addWidget(view);
+    presentSheets(*pages, *view, *makeConsentSheet(dependencies.onboarding, dependencies.defaults),
+                  *makeOnboardingSheet(dependencies), dependencies.onboarding);
+    followDescriptionsSetting(*content, dependencies.general);
     return std::make_unique<ZelWindow>(ZelWindowIdentifier::settings, content);
 }
 

@@ -6,17 +6,31 @@
 
 namespace vell {
 
+class AppNavigationState;
+class Executor;
 class GeneralSettings;
 class OnboardingFlow;
+class PermissionsManaging;
 class UserDefaults;
 
-// The settings window, "SettingsWindow". Its panes are not built yet; it shows the two sheets the onboarding
-// asks for: the update-consent sheet ("updateConsentSheet") while `updateConsentPresented` is true, whose answer
-// clears that flag, stores "hasSeenUpdateConsent" and shows the onboarding if it was never seen; and the
-// onboarding tour ("onboardingSheet") while `onboardingPresented` is true, whose closing clears that flag.
-// Everything it shows sees the settings' descriptions value (SettingsDescriptionsVisible.h) follow the person's
-// "ShowSettingDescriptions" at once. The onboarding, the settings and the defaults must outlive the window.
-std::unique_ptr<ZelWindow> makeSettingsWindow(OnboardingFlow& onboarding, GeneralSettings& general,
-                                              UserDefaults& defaults);
+// What the settings window works with, all of which outlive it.
+struct SettingsWindowDependencies {
+    OnboardingFlow& onboarding;
+    AppNavigationState& navigation;
+    GeneralSettings& general;
+    PermissionsManaging& permissions;
+    UserDefaults& defaults;
+    // Runs the pane list's picks after the list's own update: the main loop.
+    Executor& mainLoop;
+};
+
+// The settings window, "SettingsWindow": 950 by 650 points at first, never smaller than 850 by 600, showing the
+// settings view (Settings/SettingsView.h). Two sheets cover it: the update-consent sheet ("updateConsentSheet")
+// while `updateConsentPresented` is true, whose answer clears that flag, stores "hasSeenUpdateConsent" and shows
+// the onboarding if it was never seen; and the onboarding tour ("onboardingSheet", 608 by 480 points) while
+// `onboardingPresented` is true, whose completion stores "hasSeenOnboarding", then clears that flag. Everything
+// it shows sees the settings' descriptions value (SettingsDescriptionsVisible.h) follow the person's
+// "ShowSettingDescriptions" at once.
+std::unique_ptr<ZelWindow> makeSettingsWindow(const SettingsWindowDependencies& dependencies);
 
 }  // namespace vell

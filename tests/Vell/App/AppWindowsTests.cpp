@@ -3,6 +3,7 @@
 #include "Vell/App/AppWindows.h"
 #include "Vell/Settings/AppSettings.h"
 #include "Vell/UI/AnnotationView.h"
+#include "Vell/UI/VellOnboardingView.h"
 #include "Vell/Windowing/WindowLayer.h"
 #include "tests/Vell/App/AppStateFixture.h"
 
@@ -84,9 +85,28 @@ TEST_F(AppWindowsTest, TheSettingsWindowShowsItsSheetsWhileTheStateAsksAndTheirA
     EXPECT_TRUE(appState->isOnboardingPresented.get()) << "the onboarding was never seen";
     EXPECT_TRUE(sheetShown("onboardingSheet"));
 
-    press("onboardingSheetButton");
-    EXPECT_FALSE(appState->isOnboardingPresented.get());
+    EXPECT_FALSE(sheetShown("updateConsentSheet"));
+    QWidget& tour = *settings.findChild<QWidget*>("onboardingSheet")->findChild<VellOnboardingView*>();
+    EXPECT_EQ(tour.size(), QSize(608, 480));
+    std::optional<bool> seenWhenClosed;
+    const Subscription closing = appState->isOnboardingPresented.observe(
+        [&](bool presented) { if (!presented) seenWhenClosed = defaults.boolValue("hasSeenOnboarding"); });
+    press("onboardingNextButton");
+    press("permissionsContinueButton");
+    EXPECT_EQ(seenWhenClosed, true) << "stored before the sheet closes";
     EXPECT_FALSE(sheetShown("onboardingSheet"));
+    EXPECT_TRUE(sheetShown("settingsView"));
+}
+
+TEST_F(AppWindowsTest, TheSettingsWindowOpensAtItsDefaultSizeOnTheSelectedPaneAndNeverGetsSmaller) {
+    appState->navigationState().settingsNavigationIdentifier.set(SettingsNavigationIdentifier::about);
+    appState->openWindow(Window::settings);
+    settle();
+    ZelWindow& settings = *windows.window(Window::settings);
+    EXPECT_EQ(settings.size(), QSize(950, 650));
+    EXPECT_EQ(settings.minimumSize(), QSize(850, 600));
+    EXPECT_EQ(settings.findChild<QLabel*>("settingsNavigationTitle")->text(), "About");
+    EXPECT_EQ(settings.windowTitle(), titleOf(Window::settings));
 }
 
 TEST_F(AppWindowsTest, EverythingTheSettingsWindowShowsHidesItsDescriptionsAtOnceWithThePersonsSetting) {

@@ -1,4 +1,5 @@
 #include "Platform/Graphics/Png.h"
+#include "Vell/Foundation/SettingsNavigationIdentifier.h"
 #include "Vell/ImageCache/ImageCacheFile.h"
 #include "tests/Platform/Graphics/ImageTestSupport.h"
 #include "tests/Simulator/SimulatorProcess.h"
@@ -712,10 +713,11 @@ private:
 // clicks.
 class VellSettingsOnSimulatorTest : public VellOnSimulatorTest {
 protected:
-    VellSettingsOnSimulatorTest()
-        : VellOnSimulatorTest([](const std::filesystem::path& configHome) {
+    explicit VellSettingsOnSimulatorTest(Preparation more = {})
+        : VellOnSimulatorTest([more](const std::filesystem::path& configHome) {
               ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "hasCompletedFirstLaunch", "-bool", "true"}).status, 0);
               grantScreenCapture(configHome);
+              if (more) more(configHome);
           }) {}
 
     std::optional<ListedWindow> settingsWindow() {
@@ -767,6 +769,70 @@ TEST_F(VellSettingsOnSimulatorTest, NeitherWindowShowsAtLaunchAndTheOpenedSettin
     EXPECT_TRUE(waitFor([&] { return defaults({"read", kDomain, "hasSeenUpdateConsent"}).out == "1\n"; }))
         << "the update consent, answered by the click";
     EXPECT_TRUE(waitFor([&] { return look().differsWithin(before, frame); })) << "the window shows what follows";
+}
+
+// The settings window opened on the pane shown last, its sheets answered before: a click on another row of the
+// pane list is remembered across a relaunch.
+class VellSettingsPaneOnSimulatorTest : public VellSettingsOnSimulatorTest {
+protected:
+    VellSettingsPaneOnSimulatorTest()
+        : VellSettingsOnSimulatorTest([](const std::filesystem::path& configHome) {
+              for (const char* seen : {"hasSeenUpdateConsent", "hasSeenOnboarding"}) {
+                  ASSERT_EQ(runDefaults(configHome, {"write", kDomain, seen, "-bool", "true"}).status, 0);
+              }
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "LastSettingsPane", "About"}).status, 0);
+          }) {}
+
+    // The selected row of the pane list as a person sees it: the lowest band, up the list's left edge from the
+    // window's bottom, that is not the list's background (the rows below the last selected one are empty there).
+    static std::optional<std::pair<double, double>> selectedRowBand(const Screenshot& screen, const Rect& frame) {
+        const double x = frame.minX() + 4;
+        const Screenshot::Colour background = screen.at({x, frame.maxY() - 2});
+        double y = frame.maxY() - 2;
+        while (y > frame.minY() && screen.at({x, y}) == background) y -= 0.5;
+        if (y <= frame.minY()) return std::nullopt;
+        const double bottom = y;
+        while (y > frame.minY() && screen.at({x, y}) != background) y -= 0.5;
+        return std::make_pair(y + 0.5, bottom);
+    }
+    std::optional<std::pair<double, double>> openAndFindSelectedRow() {
+        EXPECT_EQ(simulator.run({"open", kDomain}).status, 0);
+        if (!waitFor([&] { return settingsWindow().has_value(); })) return std::nullopt;
+        const Rect frame = settingsWindow()->frame;
+        EXPECT_EQ(frame.size.width, 950);
+        EXPECT_EQ(frame.size.height, 650);
+        std::optional<std::pair<double, double>> band;
+        waitFor([&] { return (band = selectedRowBand(look(), frame)).has_value(); });
+        return band;
+    }
+};
+
+TEST_F(VellSettingsPaneOnSimulatorTest, TheWindowOpensOnTheStoredPaneAndAClickedRowIsStoredAndShownAfterARelaunch) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    const auto about = openAndFindSelectedRow();
+    ASSERT_TRUE(about) << simulator.run({"windows"}).out;
+    const double rowHeight = about->second - about->first;
+    const double lastRowIndex = static_cast<double>(kAllSettingsPanes.size() - 1);
+    ASSERT_GT(about->first - lastRowIndex * rowHeight, settingsWindow()->frame.minY())
+        << "About, the last row, is selected";
+
+    const double displaysMiddle = about->first - (lastRowIndex - 1) * rowHeight + rowHeight / 2;
+    const Rect frame = settingsWindow()->frame;
+    ASSERT_EQ(simulator.run({"click", std::to_string(static_cast<int>(frame.minX() + 60)),
+                             std::to_string(static_cast<int>(displaysMiddle))})
+                  .status,
+              0);
+    EXPECT_TRUE(waitFor([&] { return defaults({"read", kDomain, "LastSettingsPane"}).out == "Displays\n"; }))
+        << defaults({"read", kDomain, "LastSettingsPane"}).out;
+
+    ASSERT_EQ(simulator.run({"quit", kDomain}).status, 0);
+    ASSERT_EQ(vell.wait(), 0);
+    const test::ToolProcess again(kVellExecutable, {}, vellEnvironment());
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    const auto displays = openAndFindSelectedRow();
+    ASSERT_TRUE(displays) << simulator.run({"windows"}).out;
+    EXPECT_LE(displays->first, displaysMiddle) << "Displays, the row clicked, is selected";
+    EXPECT_GE(displays->second, displaysMiddle);
 }
 
 // The control item's application menu is one of Vell's windows while it is up; a click on Vell's icon closes it,

@@ -1,0 +1,16 @@
+#include "Vell/UI/Settings/SettingsPanes.h"
+
+#include "Vell/UI/LocalizedText.h"
+
+#include <QLabel>
+
+namespace vell {
+
+QWidget* makeSettingsPane(std::optional<SettingsNavigationIdentifier> pane) {
+    auto* placeholder = new QLabel(localizedText(pane ? title(*pane) : std::string_view("Simple Mode")));
+    placeholder->setObjectName("settingsPanePlaceholder");
+    placeholder->setAlignment(Qt::AlignCenter);
+    return placeholder;
+}
+
+}  // namespace vell
