@@ -68,6 +68,7 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
         .services = std::move(services),
         .windowServer = &platform.windowServer(),
         .screens = &platform.screens(),
+        .workspace = &platform.workspace(),
         .screenCapture = &facilities.screenCapture,
     });
     appState->setMenuBarManager(std::make_unique<MenuBarManager>(

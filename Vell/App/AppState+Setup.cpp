@@ -102,6 +102,7 @@ Task<void> AppState::setUpUntilItemManager() {
     logDebug("setupTask: Corvin XPC start kicked off");
 
     appearanceManager_.loadConfiguration();
+    appearanceManager_.configureCancellables();
 
     hidEventManager_.start();
 }

@@ -49,7 +49,7 @@ AppState::AppState(Managers managers)
       spacerManager_(std::move(managers.spacerManager)),
       screenCapture_(managers.screenCapture),
       defaults_(managers.defaults ? *managers.defaults : Defaults::store()),
-      appearanceManager_(defaults_),
+      appearanceManager_(defaults_, {managers.windowServer, managers.workspace, managers.screens}),
       itemGroupManager_(defaults_),
       navigationState_(defaults_),
       updatesManager_(defaults_),

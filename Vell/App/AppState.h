@@ -50,6 +50,7 @@ class ScreenCapture;
 class Screens;
 class StringCatalog;
 class WindowServer;
+class Workspace;
 
 // A restart of the application, asked for.
 struct RelaunchRequest {};
@@ -99,6 +100,8 @@ public:
         // on Space 0 with no screen.
         WindowServer* windowServer = nullptr;
         Screens* screens = nullptr;
+        // Where the appearance hears of Space changes; without it the appearance follows none.
+        Workspace* workspace = nullptr;
         // The application's screen capture, which the menu bar's tooltips ask for permission; without one they
         // never show.
         ScreenCapture* screenCapture = nullptr;

@@ -1,37 +1,105 @@
 #include "Vell/MenuBar/MenuBarAppearanceManager.h"
 
+#include "Platform/Concurrency/Debounce.h"
+#include "Platform/Concurrency/Filter.h"
+#include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Screens/Screens.h"
+#include "Platform/WindowServer/WindowServer.h"
+#include "Platform/Workspace/Workspace.h"
+#include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/DefaultsKey.h"
 #include "Vell/Foundation/SettingsCodingError.h"
-#include "Vell/MenuBar/MenuBarAppearanceCoding.h"
 
-#include <functional>
-#include <string>
+#include <algorithm>
 
 namespace vell {
 
-MenuBarAppearanceManager::MenuBarAppearanceManager(UserDefaults& defaults) : defaults_(defaults) {}
+MenuBarAppearanceManager::MenuBarAppearanceManager(UserDefaults& defaults)
+    : MenuBarAppearanceManager(defaults, Environment{}) {}
+
+MenuBarAppearanceManager::MenuBarAppearanceManager(UserDefaults& defaults, Environment environment)
+    : defaults_(defaults), environment_(environment) {
+    activeSpaceID.set(currentActiveSpace());
+}
 
 void MenuBarAppearanceManager::loadConfiguration() {
-    const struct {
-        Defaults::Key key;
-        std::string_view failure;
-        std::function<void(const PlistData&)> read;
-    } stored[] = {
-        {Defaults::Key::menuBarAppearanceConfigurationV2, "Error decoding menu bar appearance configuration: ",
-         [](const PlistData& data) { static_cast<void>(decodeMenuBarAppearanceConfigurationData(data)); }},
-        {Defaults::Key::menuBarAppearanceSpaceOverrides, "Error decoding per-Space appearance overrides: ",
-         [](const PlistData& data) { static_cast<void>(decodeMenuBarAppearanceSpaceOverridesData(data)); }},
-    };
-    for (const auto& [key, failure, read] : stored) {
-        const auto data = defaults_.dataValue(Defaults::rawValue(key));
-        if (!data) continue;
+    const auto stored = [this](Defaults::Key key) { return defaults_.dataValue(Defaults::rawValue(key)); };
+    if (const auto data = stored(Defaults::Key::menuBarAppearanceConfigurationV2)) {
         try {
-            read(*data);
+            setConfiguration(decodeMenuBarAppearanceConfigurationData(*data));
         } catch (const SettingsDecodingError& error) {
-            log_.error(std::string(failure) + error.what());
+            log_.error(std::string("Error decoding menu bar appearance configuration: ") + error.what());
         }
     }
+    if (const auto data = stored(Defaults::Key::menuBarAppearanceSpaceOverrides)) {
+        try {
+            spaceOverrides.set(decodeMenuBarAppearanceSpaceOverridesData(*data));
+        } catch (const SettingsDecodingError& error) {
+            log_.error(std::string("Error decoding per-Space appearance overrides: ") + error.what());
+        }
+    }
+    updateEffectiveConfiguration();
+}
+
+void MenuBarAppearanceManager::saveConfiguration() {
+    try {
+        defaults_.set(Defaults::rawValue(Defaults::Key::menuBarAppearanceConfigurationV2),
+                      encodeMenuBarAppearanceConfigurationData(configuration.get()));
+    } catch (const SettingsEncodingError& error) {
+        log_.error(std::string("Error encoding menu bar appearance configuration: ") + error.what());
+    }
+    updateEffectiveConfiguration();
+}
+
+void MenuBarAppearanceManager::updateEffectiveConfiguration() {
+    const auto overrides = spaceOverrides.get();
+    const auto found = overrides.find(activeSpaceKey());
+    effectiveConfiguration.set(found != overrides.end() ? found->second : configuration.get());
+    reconcileOverlayPanels();
+}
+
+std::string MenuBarAppearanceManager::activeSpaceKey() const {
+    const SpaceID active = activeSpaceID.get();
+    const auto spaces = managedSpaces();
+    const auto found =
+        std::find_if(spaces.begin(), spaces.end(), [active](const ManagedSpace& space) { return space.spaceID == active; });
+    return found != spaces.end() ? found->persistentKey : std::to_string(active);
+}
+
+void MenuBarAppearanceManager::configureCancellables() {
+    SubscriptionSet cancellables;
+    if (environment_.screens) {
+        cancellables.add(environment_.screens->parameterChanges() |
+                         debounce(kNotificationQuietPeriod, RunLoop::main()) |
+                         sink([alive = std::weak_ptr(alive_), this](const ScreenParametersChange&) {
+                             if (!alive.expired()) screenParametersDidChange();
+                         }));
+    }
+    if (environment_.workspace) {
+        cancellables.add(environment_.workspace->notifications() |
+                         filter([](const WorkspaceNotification& notification) {
+                             return notification.kind == WorkspaceNotificationKind::activeSpaceDidChange;
+                         }) |
+                         sink([alive = std::weak_ptr(alive_), this](const WorkspaceNotification&) {
+                             if (!alive.expired()) activeSpaceDidChange();
+                         }));
+    }
+    cancellables_ = std::move(cancellables);
+}
+
+void MenuBarAppearanceManager::activeSpaceDidChange() {
+    activeSpaceID.set(currentActiveSpace());
+    updateEffectiveConfiguration();
+}
+
+SpaceID MenuBarAppearanceManager::currentActiveSpace() const {
+    return environment_.windowServer ? environment_.windowServer->getActiveSpace() : 0;
+}
+
+std::vector<ManagedSpace> MenuBarAppearanceManager::managedSpaces() const {
+    return environment_.windowServer ? Bridging(*environment_.windowServer).cgsCopyManagedDisplaySpaces()
+                                     : std::vector<ManagedSpace>{};
 }
 
 }  // namespace vell

@@ -1,37 +1,100 @@
 #pragma once
 
+#include "Platform/Concurrency/Clock.h"
 #include "Platform/Concurrency/Observable.h"
+#include "Platform/Concurrency/SubscriptionSet.h"
+#include "Platform/WindowServer/WindowServerTypes.h"
 #include "Shared/Diagnostics/DiagLog.h"
+#include "Shared/WindowServer/ManagedSpace.h"
+#include "Vell/MenuBar/MenuBarAppearanceCoding.h"
 #include "Vell/MenuBar/MenuBarAppearanceConfigurationV2.h"
+#include "Vell/MenuBar/MenuBarAppearancePartialConfiguration.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace vell {
 
+class Screens;
 class UserDefaults;
+class WindowServer;
+class Workspace;
 
-// The menu bar's appearance. This form reads the stored appearance and reports what does not read; the
-// configuration in force stays the built-in one until what reads is applied. Main thread only.
+// The menu bar's appearance at run time: the shared configuration the user edits, each Space's override, the
+// active Space, the configuration in force there, a transient preview and the system's reduce-transparency
+// option. Both stored values live in the application's defaults. Main thread only.
 class MenuBarAppearanceManager {
 public:
+    // Where the active Space, the managed Spaces and the notifications come from; a part left out reads as
+    // Space 0, no managed Space, no reduced transparency and no notification.
+    struct Environment {
+        WindowServer* windowServer = nullptr;
+        Workspace* workspace = nullptr;
+        Screens* screens = nullptr;
+    };
+
+    // How long screen-parameter and accessibility-option notifications must stay quiet before they are handled.
+    static constexpr Duration kNotificationQuietPeriod = std::chrono::milliseconds(100);
+
     explicit MenuBarAppearanceManager(UserDefaults& defaults);
+    MenuBarAppearanceManager(UserDefaults& defaults, Environment environment);
 
-    // The stored configuration, before any Space's override: the built-in one for as long as the stored form is
-    // not read.
+    // The shared configuration, in force on every Space without an override. Replace it with setConfiguration.
     Observable<MenuBarAppearanceConfigurationV2> configuration{Defaults::defaultAppearanceConfiguration()};
-    // The configuration in force on the active Space: the built-in one for as long as neither the stored
-    // configuration nor a Space's override is read.
+    // Each Space's override by its Space key (activeSpaceKey).
+    Observable<MenuBarAppearanceSpaceOverrides> spaceOverrides{MenuBarAppearanceSpaceOverrides{}};
+    // The window server's identifier of the active Space.
+    Observable<SpaceID> activeSpaceID{0};
+    // The configuration in force on the active Space: its override whole, else the shared configuration.
     Observable<MenuBarAppearanceConfigurationV2> effectiveConfiguration{Defaults::defaultAppearanceConfiguration()};
+    // What the editor previews; none otherwise. Replace it with setPreviewConfiguration.
+    Observable<std::optional<MenuBarAppearancePartialConfiguration>> previewConfiguration{std::nullopt};
+    Observable<bool> isReduceTransparencyEnabled{false};
 
-    // Makes `configuration` the stored configuration, telling observers only of a change, and stores it under
-    // "MenuBarAppearanceConfigurationV2" either way (MenuBarAppearanceManager+Store.cpp).
+    // Stores the shared configuration (observers told only of a change), then saves it and recomputes the
+    // configuration in force in every case.
     void setConfiguration(MenuBarAppearanceConfigurationV2 configuration);
+    void setPreviewConfiguration(std::optional<MenuBarAppearancePartialConfiguration> preview);
 
-    // Reads "MenuBarAppearanceConfigurationV2" and "MenuBarAppearanceSpaceOverrides" in their stored form
-    // (MenuBarAppearanceCoding.h); one that does not read is logged with why. An absent key is no error.
+    // Reads "MenuBarAppearanceConfigurationV2", which goes through setConfiguration and so is written back in
+    // the current form, then "MenuBarAppearanceSpaceOverrides", then recomputes. What does not read is logged
+    // and left stored as it is; an absent key is no error.
     void loadConfiguration();
+    void saveConfiguration();
+    void updateEffectiveConfiguration();
+    // The active Space's persistent key among the managed Spaces, else its identifier in decimal.
+    std::string activeSpaceKey() const;
+    // Follows the screens, the accessibility display options and the active Space.
+    void configureCancellables();
+
+    // Per-Space overrides (MenuBarAppearanceManager+SpaceOverrides.cpp).
+    bool hasOverrideForActiveSpace() const;
+    // An edit goes to the active Space's override while it has one, else to the shared configuration.
+    void setEditedConfiguration(MenuBarAppearanceConfigurationV2 configuration);
+    void createOverrideForActiveSpace();
+    void removeOverrideForActiveSpace();
+    void saveSpaceOverrides();
+    void pruneStaleSpaceOverrides(const std::string& keeping);
+
+    // The overlay panels follow these (MenuBarAppearanceManager+OverlayPanels.cpp).
+    void previewConfigurationDidChange();
+    void screenParametersDidChange();
+    // Stores the active Space when it changed, then recomputes in every case.
+    void activeSpaceDidChange();
 
 private:
+    void reconcileOverlayPanels();
+    SpaceID currentActiveSpace() const;
+    std::vector<ManagedSpace> managedSpaces() const;
+
     const DiagLog log_{"MenuBarAppearanceManager"};
     UserDefaults& defaults_;
+    const Environment environment_;
+    SubscriptionSet cancellables_;
+    // Ends with the manager, so a notification delivered later does nothing.
+    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace vell

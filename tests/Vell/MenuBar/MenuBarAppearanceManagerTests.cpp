@@ -18,6 +18,8 @@ struct StoredAppearanceCase {
     std::string name;
     std::vector<std::pair<std::string, PlistValue>> stored;
     std::vector<std::string> lines;
+    // The stored configuration reads, so it is written back whole in the current form.
+    bool rewritesConfiguration = false;
 };
 
 void PrintTo(const StoredAppearanceCase& row, std::ostream* out) { *out << row.name; }
@@ -36,7 +38,16 @@ TEST_P(MenuBarAppearanceManagerTest, ReadsBothKeysAndLogsWhatDoesNotRead) {
     manager.loadConfiguration();
 
     EXPECT_THAT(lines.sinceLastLook(), ElementsAreArray(GetParam().lines));
-    for (const auto& [key, value] : GetParam().stored) EXPECT_EQ(defaults.value(key), value) << key << " is kept";
+    for (const auto& [key, value] : GetParam().stored) {
+        if (GetParam().rewritesConfiguration && key == "MenuBarAppearanceConfigurationV2") {
+            EXPECT_EQ(defaults.value(key),
+                      PlistValue(encodeMenuBarAppearanceConfigurationData(manager.configuration.get())));
+            EXPECT_NE(defaults.value(key), value) << "written back whole";
+        } else {
+            EXPECT_EQ(defaults.value(key), value) << key << " is kept";
+        }
+    }
+    if (GetParam().stored.empty()) EXPECT_TRUE(defaults.dictionaryRepresentation().empty()) << "nothing written";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         StoredAppearanceCase{"Objects",
                              {{"MenuBarAppearanceConfigurationV2", plistDataValue(R"({"isDynamic":false})")},
                               {"MenuBarAppearanceSpaceOverrides", plistDataValue("{}")}},
-                             {}},
+                             {},
+                             true},
         StoredAppearanceCase{"NotData", {{"MenuBarAppearanceConfigurationV2", PlistValue(true)}}, {}},
         StoredAppearanceCase{
             "NeitherReads",
