@@ -10,7 +10,7 @@ class AppNavigationState;
 class Executor;
 class GeneralSettings;
 class OnboardingFlow;
-class PermissionsManaging;
+class AppPermissions;
 class UserDefaults;
 
 // What the settings window works with, all of which outlive it.
@@ -18,7 +18,7 @@ struct SettingsWindowDependencies {
     OnboardingFlow& onboarding;
     AppNavigationState& navigation;
     GeneralSettings& general;
-    PermissionsManaging& permissions;
+    AppPermissions& permissions;
     UserDefaults& defaults;
     // Runs the pane list's picks after the list's own update: the main loop.
     Executor& mainLoop;
