@@ -92,6 +92,10 @@ TEST_F(AppWindowsTest, TheSettingsWindowShowsItsSheetsWhileTheStateAsksAndTheirA
     const Subscription closing = appState->isOnboardingPresented.observe(
         [&](bool presented) { if (!presented) seenWhenClosed = defaults.boolValue("hasSeenOnboarding"); });
     press("onboardingNextButton");
+    // The tour goes on once accessibility is granted, which the permissions' polling finds.
+    world.setAccessibilityTrusted("com.dravik.Vell", true);
+    time.advance(std::chrono::seconds(3));
+    settle();
     press("permissionsContinueButton");
     EXPECT_EQ(seenWhenClosed, true) << "stored before the sheet closes";
     EXPECT_FALSE(sheetShown("onboardingSheet"));

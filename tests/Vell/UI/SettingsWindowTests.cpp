@@ -124,7 +124,8 @@ TEST_F(SettingsNavigationTest, AChosenResultSetsOrWithdrawsTheDisclosureThenSele
 // The settings view drawn offscreen over the same state, driven through its widgets.
 class SettingsViewTest : public SettingsNavigationTest {
 protected:
-    SettingsViewTest() { test::offscreenApplication(); }
+    // Made before the view, which needs it.
+    QApplication& application = test::offscreenApplication();
 
     template <class Widget = QWidget>
     Widget& part(const char* name) const {
