@@ -16,6 +16,7 @@
 #include "Vell/App/MigrationManager.h"
 #include "Vell/App/TestHarness.h"
 #include "Vell/Foundation/Defaults.h"
+#include "Vell/Foundation/SplitViewCollapsePatch.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
 
@@ -84,6 +85,7 @@ void AppDelegate::applicationWillFinishLaunching() {
     MigrationManager(PlatformBinding::platform().screens(), Bridging(windowServer_), defaults_).migrateAll();
     appState_->settings().displaySettings().reloadConfigurations();
     registerURLEventHandler();
+    installSplitViewCollapsePatch();
 }
 
 void AppDelegate::enforceSingleInstance() {

@@ -4,6 +4,7 @@
 #include "Platform/Geometry/Geometry.h"
 
 #include <optional>
+#include <span>
 
 // Hides and shows the pointer around synthetic mouse events, and moves it to a point. Hiding is counted, so
 // that nested users (a move inside a larger layout change, a click inside a temporary show) can each hide and
@@ -33,5 +34,9 @@ struct CursorShownOnExit {
 // Moves the pointer to `point`, in global display coordinates with the origin at the top left of the main
 // display; posts a mouse-moved event instead when the pointer cannot be moved directly.
 void warpCursor(Point point);
+
+// The centre of `rect` when a display holds it (a display's maximum edges lie outside it); none for an empty
+// rectangle or a centre off every display. Where the pointer may go to reach an item.
+std::optional<Point> onScreenCenter(const Rect& rect, std::span<const Rect> displayBounds);
 
 }  // namespace vell::MouseHelpers

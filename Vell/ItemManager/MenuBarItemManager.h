@@ -34,6 +34,7 @@
 #include "Vell/ItemManager/NotchOverflowBudget.h"
 #include "Vell/ItemManager/ObservedProperty.h"
 #include "Vell/ItemManager/PendingReturnDestinations.h"
+#include "Vell/ItemManager/Layout/ProfileApplyGeometry.h"
 #include "Vell/ItemManager/ProfileApplySnapshot.h"
 #include "Vell/ItemManager/ProfileLayoutSpec.h"
 #include "Vell/ItemManager/SectionOrder.h"
@@ -615,6 +616,35 @@ public:
                                             std::optional<MoveDestination> destination,
                                             std::optional<MenuBarSectionName> section);
 
+    // After an apply, however it ended (Layout/MenuBarItemManager+PostApplyRefresh.cpp): 0.3 s later a full pass
+    // that only looks, then the images of the three sections made anew.
+    void schedulePostApplyRefresh();
+    // Unless the person is dragging an item, tells the parked-divider repair that the apply named `reason` refused
+    // to run with the hidden control item where it was last seen.
+    void checkParkedHiddenControlItem(std::string reason, const MenuBarItem& hiddenControlItem,
+                                      std::span<const MenuBarItem> items);
+
+    // Which items a layout moves, and where the control items are (Layout/MenuBarItemManager+ProfileLayoutParticipants.cpp).
+    //
+    // A hideable, movable item other than a Control Center numbered slot, or the application's own icon.
+    static bool isProfileLayoutParticipant(const MenuBarItem& item);
+    // A participant, none of `excluding`, whose window the map gives exactly `section`.
+    static bool isProfileLayoutParticipant(const MenuBarItem& item, MenuBarSectionName section,
+                                           std::span<const std::string> excluding,
+                                           const std::map<WindowID, MenuBarSectionName>& sectionsByWindow);
+    // A participant whose left edge, at mid height, lies on one of the screens.
+    static bool isProfileLayoutParticipantOnScreen(const MenuBarItem& item, std::span<const Rect> screenFrames);
+    // A participant the context puts in `section`.
+    static bool isProfileLayoutParticipant(const MenuBarItem& item, MenuBarSectionName section,
+                                           const CacheContext& context);
+    // The first visible control item among `items` and the pair's dividers.
+    static ProfileApplyGeometry profileApplyGeometry(std::span<const MenuBarItem> items,
+                                                     const ControlItemPair& controlItems);
+    // Each item's namespace ":" title, without its instance index, in order.
+    static std::vector<std::string> baseIdentifiers(std::span<const MenuBarItem> items);
+    // A window number as a window identifier; none outside the identifiers' range.
+    static std::optional<WindowID> windowIdentifier(std::int64_t windowNumber);
+
     // Moves (Moves/MoveEngine.h): the move engine does them; these are the operations other code calls.
     //
     // Moves the item beside the destination's item on `displayID` (else the display with the active menu bar), as
@@ -1179,7 +1209,7 @@ private:
     Task<bool> discoverProfileApplyItems(ApplyRunState& run);
     // A run whose caller no longer wants it ends at `stage` and leaves a cache pass 0.3 s later to read the bar.
     bool endsSupersededProfileApply(ApplyRunState& run, std::string_view stage);
-    void scheduleProfileApplyRecache();
+    static Task<void> postApplyRefresh(MenuBarItemManager& manager);
     LayoutSolver::LeftmostMove planLeftmostMove(const std::vector<MenuBarItem>& items,
                                                 const ControlItemPair& controlItems, const Rect& hiddenFrame,
                                                 std::vector<WindowID> previousWindowIDs,

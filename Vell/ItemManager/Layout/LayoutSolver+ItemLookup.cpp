@@ -76,4 +76,20 @@ int countOfEligibleNonControlItems(std::span<const MenuBarItem> items) {
     }));
 }
 
+std::vector<MenuBarItem> sortedLeftToRight(std::vector<MenuBarItem> items) {
+    std::ranges::stable_sort(items, {}, [](const MenuBarItem& item) { return item.bounds.minX(); });
+    return items;
+}
+
+std::vector<MenuBarItem> withoutClones(std::vector<MenuBarItem> items) {
+    std::erase_if(items, [](const MenuBarItem& item) { return item.tag.title == MenuBarItemTag::systemCloneTitle; });
+    return items;
+}
+
+std::map<std::string, std::string> sectionKeysByIdentifier(std::span<const std::pair<std::string, std::string>> pairs) {
+    std::map<std::string, std::string> sections;
+    for (const auto& [identifier, section] : pairs) sections.emplace(identifier, section);
+    return sections;
+}
+
 }  // namespace vell::LayoutSolver

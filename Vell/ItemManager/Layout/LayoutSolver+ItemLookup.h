@@ -38,4 +38,11 @@ int countOfItemsWithUnresolvedSourcePID(std::span<const MenuBarItem> items);
 // The items a layout apply may move, the control items left out.
 int countOfEligibleNonControlItems(std::span<const MenuBarItem> items);
 
+// The items from left to right by their left edges; items sharing an edge keep their order.
+std::vector<MenuBarItem> sortedLeftToRight(std::vector<MenuBarItem> items);
+// The items without the window server's clones of status items, in their order.
+std::vector<MenuBarItem> withoutClones(std::vector<MenuBarItem> items);
+// Identifier to section key from the pairs; an identifier met twice keeps its first section.
+std::map<std::string, std::string> sectionKeysByIdentifier(std::span<const std::pair<std::string, std::string>> pairs);
+
 }  // namespace vell::LayoutSolver

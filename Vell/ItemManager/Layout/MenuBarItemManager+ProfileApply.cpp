@@ -18,12 +18,9 @@ constexpr std::size_t kFewestItemsForUnresolvedCheck = 4;
 ProfileLayoutSpec canonicalProfileLayout(ProfileLayoutSpec layout) {
     layout.sectionOrder = LayoutSolver::canonicalizedSectionOrder(layout.sectionOrder);
     layout.itemOrder = LayoutSolver::canonicalizedSectionOrder(layout.itemOrder);
-    std::map<std::string, std::string> sections;
     // Two identifiers that become one keep the first one's section.
-    for (auto& [identifier, section] : LayoutSolver::canonicalizedIdentifierPairs(layout.itemSectionMap)) {
-        sections.emplace(std::move(identifier), std::move(section));
-    }
-    layout.itemSectionMap = std::move(sections);
+    layout.itemSectionMap =
+        LayoutSolver::sectionKeysByIdentifier(LayoutSolver::canonicalizedIdentifierPairs(layout.itemSectionMap));
     return layout;
 }
 
@@ -93,9 +90,7 @@ bool MenuBarItemManager::stopsBeforeProfileApplyDiscovery(ApplyRunState& run) {
 }
 
 Task<bool> MenuBarItemManager::discoverProfileApplyItems(ApplyRunState& run) {
-    run.items = co_await readActiveSpaceItems();
-    std::erase_if(run.items,
-                  [](const MenuBarItem& item) { return item.tag.title == MenuBarItemTag::systemCloneTitle; });
+    run.items = LayoutSolver::withoutClones(co_await readActiveSpaceItems());
     if (endsSupersededProfileApply(run, "item discovery")) co_return false;
     const int unresolved = LayoutSolver::countOfItemsWithUnresolvedSourcePID(run.items);
     if (run.items.size() >= kFewestItemsForUnresolvedCheck &&
@@ -121,13 +116,9 @@ bool MenuBarItemManager::endsSupersededProfileApply(ApplyRunState& run, std::str
     if (run.isCurrent()) return false;
     log_.info("applyProfileLayout: abandoning automatic apply superseded during " + std::string(stage));
     finishProfileApply(run.source, run.items);
-    scheduleProfileApplyRecache();
+    schedulePostApplyRefresh();
     endRestoringItemOrder();
     return true;
-}
-
-void MenuBarItemManager::scheduleProfileApplyRecache() {
-    tasks_.add(startTask(RunLoop::main(), authoritativeRecache(*this, CacheOptions{}, std::nullopt)));
 }
 
 }  // namespace vell

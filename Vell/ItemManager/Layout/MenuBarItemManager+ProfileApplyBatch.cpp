@@ -37,7 +37,7 @@ void MenuBarItemManager::handleBatchInterruption(ApplyRunState& run) {
                   "authoritative");
         finishProfileApply(run.source, run.items);
     }
-    scheduleProfileApplyRecache();
+    schedulePostApplyRefresh();
 }
 
 void MenuBarItemManager::abandonRemainingApply(ApplyRunState& run, std::optional<std::string_view> reason) {
@@ -45,7 +45,7 @@ void MenuBarItemManager::abandonRemainingApply(ApplyRunState& run, std::optional
     if (reason) log_.warning("applyProfileLayout: " + std::string(*reason) + "; abandoning the remaining apply");
     recordBulkApplyOutcome(run.unenactedMoves, true);
     finishProfileApply(run.source, run.items);
-    scheduleProfileApplyRecache();
+    schedulePostApplyRefresh();
 }
 
 void MenuBarItemManager::restorePointerAfterBatch(ApplyRunState& run) {

@@ -1,6 +1,9 @@
 #include "Shared/Lorvick/UIElement.h"
 #include "Vell/App/AppDelegate.h"
 #include "Vell/App/TestHarness.h"
+#include "Platform/AppKit/SplitView.h"
+#include "Vell/Foundation/SplitViewCollapsePatch.h"
+#include "tests/Support/OffscreenApplication.h"
 #include "tests/Vell/App/AppStateFixture.h"
 
 #include <gmock/gmock.h>
@@ -68,6 +71,17 @@ TEST_F(AppDelegateLaunchTest, ThePerDisplaySettingsTakeUpTheMigratedMapAtOnce) {
     ASSERT_EQ(configurations.size(), 1u);
     EXPECT_TRUE(configurations.begin()->second.useZelBar);
     EXPECT_EQ(configurations.begin()->second.zelBarLocation, ZelBarLocation::leftAligned);
+}
+
+TEST_F(AppDelegateLaunchTest, LaunchingKeepsTheSettingsWindowsSidebarFromCollapsing) {
+    test::offscreenApplication();
+    QWidget settingsWindow;
+    settingsWindow.setObjectName(kSettingsWindowIdentifier);
+    SplitViewItem& sidebar =
+        (new SplitView(&settingsWindow))->addItem(new QWidget, SplitViewItem::Behavior::sidebar);
+    delegate.applicationWillFinishLaunching();
+    EXPECT_TRUE(sidebar.platformCanCollapse());
+    EXPECT_FALSE(sidebar.canCollapse());
 }
 
 TEST_F(AppDelegateLaunchTest, OlderInstancesAreAskedToQuitAndOneStillRunningAfterThreeSecondsIsEnded) {

@@ -253,6 +253,9 @@ TEST_F(ProfileApplySupersessionTest, ALeaseReplacedDuringDiscoveryOrTheMenuCheck
         manager.activeProfileLayout.set(std::nullopt);
         manager.profileSortedItemIdentifiers.set({});
         time.advance(1s);  // the menu check's last answer goes stale
+        settle();
+        // The refresh after the case before reads the bar and may store its order; this run must not.
+        defaults.remove("MenuBarItemManager.savedSectionOrder");
         const std::int64_t token = manager.profileApplyToken.get();
         auto check = leaseCheck();
         const Subscription replacing = c.replaceAtStage();
