@@ -1,8 +1,6 @@
 #include "Vell/MenuBar/MenuBarAppearanceManager.h"
 
-#include "Platform/Defaults/UserDefaults.h"
 #include "Vell/Foundation/DefaultsKey.h"
-#include "Vell/Foundation/SettingsCodingError.h"
 
 #include <set>
 
@@ -43,12 +41,9 @@ void MenuBarAppearanceManager::removeOverrideForActiveSpace() {
 }
 
 void MenuBarAppearanceManager::saveSpaceOverrides() {
-    try {
-        defaults_.set(Defaults::rawValue(Defaults::Key::menuBarAppearanceSpaceOverrides),
-                      encodeMenuBarAppearanceSpaceOverridesData(spaceOverrides.get()));
-    } catch (const SettingsEncodingError& error) {
-        log_.error(std::string("Error encoding per-Space appearance overrides: ") + error.what());
-    }
+    storeEncoded(Defaults::rawValue(Defaults::Key::menuBarAppearanceSpaceOverrides),
+                 "Error encoding per-Space appearance overrides: ",
+                 [this] { return encodeMenuBarAppearanceSpaceOverridesData(spaceOverrides.get()); });
 }
 
 // A window server that lists no Space at all has failed to answer, not lost every Space: then nothing is pruned,

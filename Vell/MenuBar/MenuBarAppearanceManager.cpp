@@ -43,13 +43,19 @@ void MenuBarAppearanceManager::loadConfiguration() {
 }
 
 void MenuBarAppearanceManager::saveConfiguration() {
-    try {
-        defaults_.set(Defaults::rawValue(Defaults::Key::menuBarAppearanceConfigurationV2),
-                      encodeMenuBarAppearanceConfigurationData(configuration.get()));
-    } catch (const SettingsEncodingError& error) {
-        log_.error(std::string("Error encoding menu bar appearance configuration: ") + error.what());
-    }
+    storeEncoded(Defaults::rawValue(Defaults::Key::menuBarAppearanceConfigurationV2),
+                 "Error encoding menu bar appearance configuration: ",
+                 [this] { return encodeMenuBarAppearanceConfigurationData(configuration.get()); });
     updateEffectiveConfiguration();
+}
+
+void MenuBarAppearanceManager::storeEncoded(std::string_view key, std::string_view failure,
+                                            const std::function<PlistData()>& encode) {
+    try {
+        defaults_.set(key, encode());
+    } catch (const SettingsEncodingError& error) {
+        log_.error(std::string(failure) + error.what());
+    }
 }
 
 void MenuBarAppearanceManager::updateEffectiveConfiguration() {

@@ -11,6 +11,7 @@
 #include "Vell/MenuBar/MenuBarAppearancePartialConfiguration.h"
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,6 +87,8 @@ public:
 
 private:
     void reconcileOverlayPanels();
+    // Stores what `encode` gives under `key`; a failure to encode is logged after `failure` and stores nothing.
+    void storeEncoded(std::string_view key, std::string_view failure, const std::function<PlistData()>& encode);
     SpaceID currentActiveSpace() const;
     std::vector<ManagedSpace> managedSpaces() const;
 
