@@ -47,7 +47,9 @@ TEST_P(MenuBarAppearanceManagerTest, ReadsBothKeysAndLogsWhatDoesNotRead) {
             EXPECT_EQ(defaults.value(key), value) << key << " is kept";
         }
     }
-    if (GetParam().stored.empty()) EXPECT_TRUE(defaults.dictionaryRepresentation().empty()) << "nothing written";
+    if (GetParam().stored.empty()) {
+        EXPECT_TRUE(defaults.dictionaryRepresentation().empty()) << "nothing written";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
