@@ -6,6 +6,7 @@
 #include "Vell/ItemManager/ItemCache.h"
 #include "tests/Platform/Graphics/ImageTestSupport.h"
 #include "tests/Support/CategoryLogLines.h"
+#include "tests/Support/RunLoopWait.h"
 #include "tests/Support/ScopedEnvironmentVariable.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Vell/App/AppStateFixture.h"
@@ -62,7 +63,10 @@ protected:
         items.storage[MenuBarSectionName::alwaysHidden] = std::move(alwaysHidden);
         appState->itemManager().itemCache.set(std::move(items));
     }
-    // Runs the task to its end, letting virtual time move in small steps while it waits.
+    // Runs the task to its end, letting virtual time move in small steps, up to a second, while it waits; then,
+    // without moving virtual time, waits in real time for what it still waits for off the loop and the worker pool
+    // (the capture service's answer), so a loaded machine neither runs out of steps nor moves the clock under a
+    // capture in flight.
     template <class T>
     T await(Task<T> task) {
         auto handle = startTask(loop, std::move(task));
@@ -70,6 +74,7 @@ protected:
             settle();
             if (!handle.isFinished()) time.advance(std::chrono::milliseconds(1));
         }
+        if (!handle.isFinished()) test::runUntil(loop, [&] { return handle.isFinished(); });
         EXPECT_TRUE(handle.isFinished()) << "task still suspended";
         return handle.result();
     }
