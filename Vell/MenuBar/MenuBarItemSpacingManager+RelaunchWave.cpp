@@ -23,19 +23,17 @@ bool liesInSystemFolder(const std::string& path) {
     return std::ranges::any_of(kSystemFolders, [&](std::string_view folder) { return resolved.starts_with(folder); });
 }
 
-template <class Texts>
-std::string joinedSorted(const Texts& texts) {
-    std::vector<std::string> sorted(texts.begin(), texts.end());
-    std::ranges::sort(sorted);
-    std::string joined;
-    for (const std::string& text : sorted) joined += (joined.empty() ? "" : ", ") + text;
-    return joined;
-}
-
 std::string joinedInOrder(const std::vector<std::string>& texts) {
     std::string joined;
     for (const std::string& text : texts) joined += (joined.empty() ? "" : ", ") + text;
     return joined;
+}
+
+template <class Texts>
+std::string joinedSorted(const Texts& texts) {
+    std::vector<std::string> sorted(texts.begin(), texts.end());
+    std::ranges::sort(sorted);
+    return joinedInOrder(sorted);
 }
 
 // A wait the wave sits out whether or not its task was cancelled: what it waits for happens either way. False
