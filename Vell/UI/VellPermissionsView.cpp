@@ -5,15 +5,14 @@
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/Permission.h"
+#include "Vell/UI/AppearTransition.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/VisualEffectBackground.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -27,8 +26,9 @@ constexpr int kStatusHeight = 30;
 constexpr int kButtonHeight = 36;
 constexpr int kHeaderMaximumWidth = 460;
 constexpr int kTitle2PointSize = 17;
-constexpr int kHeaderFadeMilliseconds = 600;
-constexpr int kGrantFadeMilliseconds = 300;
+// The header grows in and fades in once, with a little spring; a grant cross-fades its card.
+const AppearTransition kHeaderAppearance{.milliseconds = 600, .curve = QEasingCurve::OutBack, .fromScale = 0.96};
+const AppearTransition kGrantAppearance{.milliseconds = 300, .curve = QEasingCurve::OutCubic};
 
 QFont withWeight(QFont font, QFont::Weight weight) {
     font.setWeight(weight);
@@ -50,22 +50,6 @@ QLabel* wrappedLabel(const QString& text, const QFont& font, QWidget* parent) {
 }
 
 void setSecondary(QLabel& label) { label.setForegroundRole(QPalette::PlaceholderText); }
-
-// Fades `view` in from nothing; the animation ends with the view. The effect goes once the view is fully shown,
-// so that later partial repaints draw the view itself.
-void fadeIn(QWidget& view, int milliseconds, QEasingCurve curve) {
-    auto* effect = new QGraphicsOpacityEffect(&view);
-    view.setGraphicsEffect(effect);
-    auto* fade = new QPropertyAnimation(effect, "opacity", &view);
-    fade->setDuration(milliseconds);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    fade->setEasingCurve(curve);
-    QObject::connect(fade, &QPropertyAnimation::finished, &view, [&view, effect] {
-        if (view.graphicsEffect() == effect) view.setGraphicsEffect(nullptr);
-    });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
-}
 
 // A card's status: the green granted label while granted, else the grant button.
 void showStatus(QPushButton& grant, QWidget& granted, bool isGranted) {
@@ -128,7 +112,7 @@ void VellPermissionsView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (appeared_) return;
     appeared_ = true;
-    fadeIn(*header_, kHeaderFadeMilliseconds, QEasingCurve::OutBack);
+    animateAppearance(*header_, kHeaderAppearance);
 }
 
 QWidget* VellPermissionsView::makeHeader() {
@@ -212,7 +196,7 @@ QWidget* VellPermissionsView::makeCard(Permission& permission, int index) {
     // Changes arrive on the main loop; the observation ends with this view, before its cards go.
     observations_.push_back(permission.hasPermissionObservable().observe([card, grant, granted](const bool& isGranted) {
         showStatus(*grant, *granted, isGranted);
-        fadeIn(*card, kGrantFadeMilliseconds, QEasingCurve::OutCubic);
+        animateAppearance(*card, kGrantAppearance);
     }));
     return card;
 }

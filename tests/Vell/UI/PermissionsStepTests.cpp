@@ -1,4 +1,5 @@
 #include "Vell/Settings/Permission.h"
+#include "Vell/UI/AppearTransition.h"
 #include "Vell/UI/GlassIconBubble.h"
 #include "Vell/UI/PermissionsStepModel.h"
 #include "Vell/UI/VellPermissionsView.h"
@@ -132,6 +133,27 @@ TEST_F(PermissionsStepViewTest, TheCardsSitSideBySideEquallyTallWithTheirTextsAs
     std::vector<std::string> shown;
     for (const QLabel* detail : view->findChildren<QLabel*>("permissionDetail1")) shown.push_back(detail->text().toStdString());
     EXPECT_EQ(shown, permissions->screenRecording().details());
+}
+
+TEST_F(PermissionsStepViewTest, TheHeaderGrowsAndFadesInOnlyWhenFirstShown) {
+    showView();
+    QWidget& header = *part("permissionsHeading").parentWidget();
+    EXPECT_NE(dynamic_cast<ScaledFadeEffect*>(header.graphicsEffect()), nullptr);
+
+    header.setGraphicsEffect(nullptr);
+    view->hide();
+    view->show();
+    settle();
+    EXPECT_EQ(header.graphicsEffect(), nullptr);
+}
+
+TEST_F(PermissionsStepViewTest, AnAppearanceStartsTransparentAtItsStartingScale) {
+    QWidget appearing;
+    animateAppearance(appearing, {.milliseconds = 600, .curve = QEasingCurve::OutBack, .fromScale = 0.96});
+    auto* effect = dynamic_cast<ScaledFadeEffect*>(appearing.graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_DOUBLE_EQ(effect->scale(), 0.96);
+    EXPECT_DOUBLE_EQ(effect->opacity(), 0.0);
 }
 
 TEST_F(PermissionsStepViewTest, GrantsReachTheCardsAndTheContinueButtonWithoutAnyAction) {
