@@ -1,5 +1,7 @@
 #include "Platform/AppKit/SystemSymbolImage.h"
 
+#include "Platform/AppKit/StatusSymbolDrawings.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -285,10 +287,18 @@ struct SymbolLayers {
 const std::map<std::string_view, SymbolLayers>& drawings() {
     static const std::map<std::string_view, SymbolLayers> table{
         {"accessibility", drawAccessibility},
+        {"airplane", statusSymbols::drawAirplane},
+        {"airpods", statusSymbols::drawAirPods},
+        {"antenna.radiowaves.left.and.right", statusSymbols::drawAntennaWaves},
+        {"apple.logo", statusSymbols::drawAppleLogo},
         {"arrow.counterclockwise", drawArrowCounterclockwise},
         {"arrow.triangle.2.circlepath", drawArrowTriangleCirclepath},
         {"arrowshape.left.fill", drawArrowshapeLeftFill},
         {"arrowshape.right.fill", drawArrowshapeRightFill},
+        {"battery.100", statusSymbols::drawBatteryFull},
+        {"battery.25", statusSymbols::drawBatteryQuarter},
+        {"battery.75", statusSymbols::drawBatteryThreeQuarters},
+        {"briefcase.fill", statusSymbols::drawBriefcaseFill},
         {"checkmark", drawCheckmark},
         {"chevron.down", drawChevronDown},
         {"chevron.left", drawChevronLeft},
@@ -305,17 +315,27 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"eye.slash", drawEyeSlash},
         {"gear", drawGear},
         {"gearshape", drawGearshape},
+        {"hand.tap", statusSymbols::drawHandTap},
         {"heart.circle.fill", drawHeartCircleFill},
+        {"house.fill", statusSymbols::drawHouseFill},
         {"info.circle.fill", {drawInformationMark, drawFilledDisc}},
         {"keyboard", drawKeyboard},
         {"lightbulb.circle.fill", {drawLightbulbMark, drawFilledDisc}},
+        {"lock.fill", statusSymbols::drawLockFill},
         {"magnifyingglass", drawMagnifyingGlass},
         {"menubar.rectangle", drawMenuBarRectangle},
+        {"mic.fill", statusSymbols::drawMicFill},
+        {"moon.fill", statusSymbols::drawMoonFill},
         {"person.crop.rectangle.stack", drawPersonCropRectangleStack},
+        {"personalhotspot", statusSymbols::drawPersonalHotspot},
         {"power", drawPower},
         {"record.circle", drawRecordCircle},
+        {"speaker.wave.2", statusSymbols::drawSpeakerWaves},
+        {"sun.max.fill", statusSymbols::drawSunFill},
         {"sunglasses", drawSunglasses},
         {"sunglasses.fill", drawSunglassesFill},
+        {"wifi", statusSymbols::drawWifi},
+        {"wifi.slash", statusSymbols::drawWifiSlash},
         {"xmark", drawXmark},
     };
     return table;

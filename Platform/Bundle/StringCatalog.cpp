@@ -31,6 +31,9 @@ const json* translatedValue(const json& localization) {
 
 StringCatalog::StringCatalog(const Bundle& bundle) {
     const json catalogue = readCatalogue(bundle);
+    if (const auto source = catalogue.find("sourceLanguage"); source != catalogue.end() && source->is_string()) {
+        sourceLanguage_ = source->get<std::string>();
+    }
     const auto strings = catalogue.find("strings");
     if (strings == catalogue.end() || !strings->is_object()) return;
     for (const auto& [key, entry] : strings->items()) {
@@ -51,7 +54,8 @@ const StringCatalog& StringCatalog::main() {
 std::string StringCatalog::localizedString(std::string_view key, std::string_view language) const {
     const auto entry = translations_.find(key);
     if (entry != translations_.end()) {
-        for (const std::string_view candidate : {language, language.substr(0, language.find('-'))}) {
+        const std::string_view base = language.substr(0, language.find('-'));
+        for (const std::string_view candidate : {language, base, std::string_view(sourceLanguage_)}) {
             const auto text = entry->second.find(candidate);
             if (text != entry->second.end()) return text->second;
         }

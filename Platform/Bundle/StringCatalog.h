@@ -20,10 +20,13 @@ public:
     static const StringCatalog& main();
 
     // The text for `key` in `language` (a BCP 47 tag): its translation into that language, else into the
-    // language's base ("pt" for "pt-BR"), else the key itself, which is the text in the source language.
+    // language's base ("pt" for "pt-BR"), else into the catalogue's source language (for a key that is not
+    // itself the text, like "onboarding.mockup.style.default"), else the key itself, which is the text in the
+    // source language.
     std::string localizedString(std::string_view key, std::string_view language = preferredLanguage()) const;
 
 private:
+    std::string sourceLanguage_ = "en";
     // Key, then language, to text.
     std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> translations_;
 };

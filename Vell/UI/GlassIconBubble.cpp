@@ -24,19 +24,28 @@ GlassIconBubble::GlassIconBubble(std::string symbol, double size, QColor tint, b
 
 void GlassIconBubble::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    draw(painter, QRectF(rect()), symbol_, tint_, showBackground_);
+}
+
+void GlassIconBubble::draw(QPainter& painter, const QRectF& frame, std::string_view symbol, const QColor& tint,
+                           bool showBackground) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (showBackground_) {
+    if (showBackground) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(frostedMaterial());
-        painter.drawEllipse(rect());
+        painter.drawEllipse(frame);
     }
     // The opacity applies to the drawn symbol as a whole, so its overlapping strokes do not add up.
-    const int symbolSide = static_cast<int>(std::lround(symbolPointSize(size_)));
-    const QImage symbol = systemSymbolImage(symbol_, symbolSide, tint_);
-    if (symbol.isNull()) return;
-    const QRect area((width() - symbolSide) / 2, (height() - symbolSide) / 2, symbolSide, symbolSide);
-    painter.setOpacity(kTintOpacity);
-    painter.drawImage(area, symbol);
+    const int symbolSide = static_cast<int>(std::lround(symbolPointSize(frame.width())));
+    const QImage image = systemSymbolImage(symbol, symbolSide, tint);
+    if (!image.isNull()) {
+        const QRectF area(frame.center().x() - symbolSide / 2.0, frame.center().y() - symbolSide / 2.0, symbolSide,
+                          symbolSide);
+        painter.setOpacity(painter.opacity() * kTintOpacity);
+        painter.drawImage(area, image);
+    }
+    painter.restore();
 }
 
 }  // namespace vell

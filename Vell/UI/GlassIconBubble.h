@@ -4,6 +4,9 @@
 #include <QWidget>
 
 #include <string>
+#include <string_view>
+
+class QPainter;
 
 namespace vell {
 
@@ -16,6 +19,9 @@ public:
     // The point size the symbol is drawn at in a bubble of side `size`.
     static constexpr double symbolPointSize(double size) { return size * 0.46; }
     static constexpr double kTintOpacity = 0.75;
+    // Draws a bubble of `symbol` into `frame` (its side is the bubble's size), as the view draws itself.
+    static void draw(QPainter& painter, const QRectF& frame, std::string_view symbol, const QColor& tint,
+                     bool showBackground);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

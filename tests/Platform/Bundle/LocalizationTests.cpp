@@ -40,7 +40,7 @@ protected:
     test::ResourceBundle bundle;
 };
 
-TEST_F(StringCatalogTest, TranslatesIntoTheLanguageOrItsBaseAndElseKeepsTheKey) {
+TEST_F(StringCatalogTest, TranslatesIntoTheLanguageOrItsBaseOrTheSourceLanguageAndElseKeepsTheKey) {
     bundle.writeResource("Localizable.xcstrings", R"({
       "sourceLanguage": "en",
       "strings": {
@@ -56,6 +56,12 @@ TEST_F(StringCatalogTest, TranslatesIntoTheLanguageOrItsBaseAndElseKeepsTheKey) 
           }
         },
         "Current Space": {"comment": "Not translated yet."},
+        "tour.style.rounded": {
+          "localizations": {
+            "en": {"stringUnit": {"state": "translated", "value": "Rounded"}},
+            "de": {"stringUnit": {"state": "translated", "value": "Abgerundet"}}
+          }
+        },
         "Broken": 3
       },
       "version": "1.0"
@@ -75,6 +81,8 @@ TEST_F(StringCatalogTest, TranslatesIntoTheLanguageOrItsBaseAndElseKeepsTheKey) 
         {"Desktop %lld", "it", "Desktop %lld"},
         {"Desktop %lld", "es", "Desktop %lld"},
         {"Current Space", "de", "Current Space"},
+        {"tour.style.rounded", "de-CH", "Abgerundet"},
+        {"tour.style.rounded", "fr", "Rounded"},  // a key that is not the text falls back to the source language
         {"Broken", "de", "Broken"},
         {"Not in the catalogue", "de", "Not in the catalogue"},
     };
