@@ -22,8 +22,9 @@ namespace {
 
 constexpr char kPlatformVariable[] = "QT_QPA_PLATFORM";
 constexpr char kOffscreen[] = "offscreen";
-// Qt's own points: every size the window server gives is in points already.
-constexpr int kBaseDpi = 96;
+// Qt's own points: every size the window server gives is in points already, and a font's point is one of them,
+// as on a Mac (72 to the inch), so that text set in the system's point sizes takes the room it takes there.
+constexpr int kBaseDpi = 72;
 
 QJsonObject screenEntry(const Screen& screen, const QString& name, double primaryHeight) {
     const Rect bounds = appKitToWindowServer(screen.frame, primaryHeight);

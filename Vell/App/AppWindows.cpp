@@ -11,12 +11,15 @@
 
 namespace vell {
 
-AppWindows::AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, UserDefaults& defaults)
+AppWindows::AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host,
+                       UserDefaults& defaults)
     : appState_(appState),
       windowServer_(windowServer),
+      host_(host),
       defaults_(defaults),
       permissionsModel_(
-          {.permissions = appState.permissions(), .onboarding = appState, .workspace = workspace, .defaults = defaults}),
+          {.permissions = appState.permissions(), .onboarding = appState, .workspace = workspace, .host = host,
+            .defaults = defaults}),
       requests_(appState.windowRequests().sink([this](ZelWindowIdentifier identifier) { open(identifier); })),
       dismissals_(
           appState.windowDismissals().sink([this](ZelWindowIdentifier identifier) { dismiss(identifier); })) {
@@ -46,6 +49,7 @@ std::unique_ptr<ZelWindow> AppWindows::make(ZelWindowIdentifier identifier) {
                                    .general = appState_.settings().general(),
                                    .permissions = appState_.permissions(),
                                    .defaults = defaults_,
+                                   .host = host_,
                                    .mainLoop = mainExecutor()});
     case ZelWindowIdentifier::permissions:
         return makePermissionsWindow(permissionsModel_);

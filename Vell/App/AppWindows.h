@@ -12,6 +12,7 @@
 namespace vell {
 
 class AppState;
+class Host;
 class UserDefaults;
 class WindowServer;
 class Workspace;
@@ -25,7 +26,7 @@ class Workspace;
 // facilities and the defaults must outlive it.
 class AppWindows {
 public:
-    AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, UserDefaults& defaults);
+    AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host, UserDefaults& defaults);
     ~AppWindows();
     AppWindows(const AppWindows&) = delete;
     AppWindows& operator=(const AppWindows&) = delete;
@@ -46,6 +47,7 @@ private:
 
     AppState& appState_;
     WindowServer& windowServer_;
+    Host& host_;
     UserDefaults& defaults_;
     PermissionsWindowModel permissionsModel_;
     std::map<ZelWindowIdentifier, OpenWindow> open_;

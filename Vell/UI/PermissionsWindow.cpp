@@ -16,7 +16,7 @@ QWidget* makeContent(PermissionsWindowModel& model) {
         return new VellPermissionsView(model.permissions(), [&model] { model.continueWithPermissions(); },
                                        [&model] { model.quit(); });
     }
-    return new VellOnboardingView(model.permissions(), [&model] { model.completeOnboarding(); });
+    return new VellOnboardingView(model.permissions(), model.host(), [&model] { model.completeOnboarding(); });
 }
 
 // No title bar and no window buttons: the content fills the whole window, which keeps its content's size.

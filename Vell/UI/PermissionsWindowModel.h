@@ -5,6 +5,7 @@
 namespace vell {
 
 class AppPermissions;
+class Host;
 class OnboardingFlow;
 class UserDefaults;
 class Workspace;
@@ -23,6 +24,7 @@ public:
         AppPermissions& permissions;
         OnboardingFlow& onboarding;
         Workspace& workspace;
+        Host& host;
         UserDefaults& defaults;
     };
 
@@ -30,6 +32,7 @@ public:
 
     Content content() const;
     AppPermissions& permissions() const { return dependencies_.permissions; }
+    Host& host() const { return dependencies_.host; }
 
     // The end of the onboarding tour: marks it seen, then lets the application go on.
     void completeOnboarding();

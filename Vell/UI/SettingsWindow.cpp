@@ -79,7 +79,7 @@ QWidget* makeOnboardingSheet(const SettingsWindowDependencies& dependencies) {
     auto* sheet = new QWidget;
     sheet->setObjectName("onboardingSheet");
     auto* layout = new QVBoxLayout(sheet);
-    auto* tour = new VellOnboardingView(dependencies.permissions,
+    auto* tour = new VellOnboardingView(dependencies.permissions, dependencies.host,
                                         [&onboarding = dependencies.onboarding, &defaults = dependencies.defaults] {
                                             defaults.set(Defaults::rawValue(Defaults::Key::hasSeenOnboarding),
                                                          PlistValue(true));

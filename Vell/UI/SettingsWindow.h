@@ -9,6 +9,7 @@ namespace vell {
 class AppNavigationState;
 class Executor;
 class GeneralSettings;
+class Host;
 class OnboardingFlow;
 class AppPermissions;
 class UserDefaults;
@@ -20,6 +21,7 @@ struct SettingsWindowDependencies {
     GeneralSettings& general;
     AppPermissions& permissions;
     UserDefaults& defaults;
+    Host& host;
     // Runs the pane list's picks after the list's own update: the main loop.
     Executor& mainLoop;
 };

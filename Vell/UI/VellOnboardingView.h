@@ -7,12 +7,15 @@
 namespace vell {
 
 class AppPermissions;
+class Host;
 
-// The first-run tour: a welcome page ("onboardingNextButton" moves on), then the permissions step, whose
-// Continue finishes the tour and runs `onComplete`.
+// The onboarding: the feature tour, whose "Get Started" fades over 0.35 s to the permissions step, with no way
+// back; the step offers no quit, and its continue runs `onComplete`. It reads and writes no setting: the host's
+// completion does. The permissions and the host must outlive it.
 class VellOnboardingView : public QStackedWidget {
 public:
-    VellOnboardingView(AppPermissions& permissions, std::function<void()> onComplete, QWidget* parent = nullptr);
+    VellOnboardingView(AppPermissions& permissions, Host& host, std::function<void()> onComplete,
+                       QWidget* parent = nullptr);
 };
 
 }  // namespace vell

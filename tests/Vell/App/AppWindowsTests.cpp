@@ -41,7 +41,7 @@ protected:
     }
 
     WindowLayer layer{platform, loop};
-    AppWindows windows{*appState, platform.windowServer(), platform.workspace(), defaults};
+    AppWindows windows{*appState, platform.windowServer(), platform.workspace(), platform.host(), defaults};
 };
 
 TEST_F(AppWindowsTest, AnOpenedWindowIsShownCentredOnTheMainDisplayUnderItsTitleUntilItIsDismissed) {
@@ -91,7 +91,9 @@ TEST_F(AppWindowsTest, TheSettingsWindowShowsItsSheetsWhileTheStateAsksAndTheirA
     std::optional<bool> seenWhenClosed;
     const Subscription closing = appState->isOnboardingPresented.observe(
         [&](bool presented) { if (!presented) seenWhenClosed = defaults.boolValue("hasSeenOnboarding"); });
-    press("onboardingNextButton");
+    press("tourPrimaryButton");
+    time.advance(std::chrono::milliseconds(400));
+    press("tourPrimaryButton");
     // The tour goes on once accessibility is granted, which the permissions' polling finds.
     world.setAccessibilityTrusted("com.dravik.Vell", true);
     time.advance(std::chrono::seconds(3));
@@ -153,7 +155,7 @@ TEST_F(AppWindowsSetUpTest, TheFirstSetUpOpensAndClosesEachWindowOnceAndTheWindo
     });
     const sim::WindowNumber before = orderInProbe();
 
-    const AppWindows windows{*appState, platform.windowServer(), platform.workspace(), defaults};
+    const AppWindows windows{*appState, platform.windowServer(), platform.workspace(), platform.host(), defaults};
     settle();
     EXPECT_THAT(listings, ElementsAre("", "SettingsWindow shown", "", "PermissionsWindow shown", ""));
     for (const Window identifier : {Window::settings, Window::permissions}) {

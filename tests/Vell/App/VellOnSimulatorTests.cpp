@@ -1333,5 +1333,72 @@ TEST_F(VellSearchingForAnItemOnSimulatorTest, TypingSelectsTheBestItemWhichTheyR
     EXPECT_TRUE(waitFor([&] { return isMenuOpen(); })) << simulator.run({"windows"}).out << simulator.run({"layout"}).out;
 }
 
+// Vell started for the first time on a MacBook Pro, in a fresh home, without any permission: it opens the
+// "Permissions" window on the feature tour, which the person goes through with Return into the permissions step.
+class VellOnboardingOnSimulatorTest : public VellOnSimulatorTest {
+protected:
+    VellOnboardingOnSimulatorTest() : VellOnSimulatorTest({}, "macbook-pro-14.json") {}
+
+    std::optional<ListedWindow> permissionsWindow() {
+        for (const ListedWindow& window : parseWindows(simulator.run({"windows"}).out)) {
+            if (window.bundleIdentifier == kDomain && window.title == "Permissions" && window.hasImage) return window;
+        }
+        return std::nullopt;
+    }
+    Screenshot look() {
+        const auto file = pictures.path() / ("screen-" + std::to_string(++looks) + ".png");
+        EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
+        return Screenshot(file);
+    }
+    // The person presses Return, once the tour's guard against a double press has passed.
+    void pressReturn() {
+        std::this_thread::sleep_for(600ms);
+        ASSERT_EQ(simulator.run({"key", "36"}).status, 0);
+    }
+
+    const test::TemporaryFolder pictures{"onboarding"};
+    int looks = 0;
+};
+
+TEST_F(VellOnboardingOnSimulatorTest, TheTourLeadsToThePermissionsStepWhoseCompletionIsStoredAndNotShownAgain) {
+    ASSERT_TRUE(waitFor([&] { return permissionsWindow().has_value(); })) << simulator.run({"windows"}).out;
+    const Rect frame = permissionsWindow()->frame;
+    EXPECT_EQ(frame.size.width, 608);
+    EXPECT_EQ(frame.size.height, 480);
+
+    // Where a person sees each step: the first page dot, under the slide's picture, shows once the welcome slide
+    // is left; the permissions step's continue button spans its bottom row, where the tour has only background.
+    const Point firstPageDot{frame.midX() - 39, frame.minY() + 19 + 272 + 2 + 9};
+    const Point bottomRowStart{frame.minX() + 60, frame.maxY() - 24 - 18};
+    const Screenshot welcome = look();
+    pressReturn();
+    EXPECT_TRUE(waitFor([&] { return look().at(firstPageDot) != welcome.at(firstPageDot); })) << "a feature slide";
+    pressReturn();
+    ASSERT_TRUE(waitFor([&] { return look().at(bottomRowStart) != welcome.at(bottomRowStart); }))
+        << "the permissions step";
+    ASSERT_EQ(defaults({"read", kDomain, "hasSeenOnboarding"}).status, 1) << "nothing stored during the tour";
+
+    ASSERT_EQ(simulator.run({"grant", "accessibility", kDomain}).status, 0);
+    // The continue button waits for the permission's polling to see the grant.
+    const std::string x = std::to_string(static_cast<int>(bottomRowStart.x));
+    const std::string y = std::to_string(static_cast<int>(bottomRowStart.y));
+    EXPECT_TRUE(waitFor([&] {
+        simulator.run({"click", x, y});
+        std::this_thread::sleep_for(300ms);
+        return !permissionsWindow().has_value();
+    })) << simulator.run({"windows"}).out;
+    EXPECT_EQ(defaults({"read", kDomain, "hasSeenOnboarding"}).out, "1\n");
+    EXPECT_EQ(defaults({"read", kDomain, "hasCompletedFirstLaunch"}).out, "1\n");
+    EXPECT_TRUE(waitFor([&] { return item("Vell.ControlItem.Visible").has_value(); })) << "Vell sets itself up";
+
+    ASSERT_EQ(simulator.run({"quit", kDomain}).status, 0);
+    ASSERT_EQ(vell.wait(), 0);
+    const test::ToolProcess again(kVellExecutable, {}, vellEnvironment());
+    ASSERT_TRUE(waitFor([&] { return item("Vell.ControlItem.Visible").has_value(); }));
+    for (const ListedWindow& window : parseWindows(simulator.run({"windows"}).out)) {
+        EXPECT_FALSE(window.bundleIdentifier == kDomain && window.title == "Permissions") << "no tour the second time";
+    }
+}
+
 }  // namespace
 }  // namespace vell

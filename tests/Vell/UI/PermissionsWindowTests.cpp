@@ -2,6 +2,7 @@
 #include "Vell/Settings/AppSettings.h"
 #include "Vell/UI/PermissionsWindow.h"
 #include "Vell/UI/PermissionsWindowModel.h"
+#include "Vell/UI/Tour/VellOnboardingTour.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Support/TemporaryFolder.h"
@@ -46,6 +47,7 @@ protected:
     PermissionsWindowModel model{{.permissions = appState->permissions(),
                                   .onboarding = *appState,
                                   .workspace = platform.workspace(),
+                                  .host = platform.host(),
                                   .defaults = defaults}};
     // The onboarding keys written and the hand-overs ("completeOnboarding"), in order; the managers' own keys
     // written on the way are not the window's.
@@ -73,8 +75,10 @@ TEST_F(PermissionsWindowTest, AFirstLaunchShowsTheTourAndMarksItSeenBeforeHandin
 
     auto* tour = shown.findChild<QStackedWidget*>();
     ASSERT_NE(tour, nullptr);
-    EXPECT_EQ(tour->currentWidget()->objectName(), "onboardingWelcomePage");
-    click("onboardingNextButton");
+    EXPECT_NE(dynamic_cast<VellOnboardingTour*>(tour->currentWidget()), nullptr) << "the tour comes first";
+    click("tourPrimaryButton");  // Continue, to the first feature slide
+    time.advance(400ms);
+    click("tourPrimaryButton");  // Get Started
     EXPECT_EQ(shown.findChildren<QPushButton*>("permissionsQuitButton").size(), 0u) << "the tour offers no quit";
     click("permissionsContinueButton");
     EXPECT_THAT(happened, ::testing::IsEmpty()) << "no going on without accessibility";
