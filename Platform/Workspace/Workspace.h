@@ -92,6 +92,8 @@ public:
                                                        const ApplicationOpenConfiguration& configuration) = 0;
     // Published on the main run loop.
     virtual Publisher<WorkspaceNotification> notifications() = 0;
+    // Whether the person asked the system to reduce transparency (an accessibility display option).
+    virtual bool accessibilityDisplayShouldReduceTransparency() = 0;
     // The system's presentation options (currentSystemPresentationOptions): the current ones, then each change,
     // on the main run loop.
     virtual Publisher<PresentationOptions> systemPresentationOptions() = 0;

@@ -18,6 +18,9 @@ enum class WorkspaceNotificationKind {
     didMount,
     didUnmount,
     didRenameVolume,
+    // An accessibility display option changed, such as reduce transparency
+    // (NSWorkspaceAccessibilityDisplayOptionsDidChangeNotification).
+    accessibilityDisplayOptionsDidChange,
 };
 
 // What the workspace announces; the application notifications name the application's process.

@@ -135,7 +135,18 @@ void World::setAppearance(std::string_view appearance) {
 void World::setReduceMotion(bool reduceMotion) {
     if (reduceMotion == reduceMotion_) return;
     reduceMotion_ = reduceMotion;
-    notify(notifications::accessibilityDisplayOptionsDidChange, {{"reduceMotion", reduceMotion}});
+    notifyAccessibilityDisplayOptions();
+}
+
+void World::setReduceTransparency(bool reduceTransparency) {
+    if (reduceTransparency == reduceTransparency_) return;
+    reduceTransparency_ = reduceTransparency;
+    notifyAccessibilityDisplayOptions();
+}
+
+void World::notifyAccessibilityDisplayOptions() {
+    notify(notifications::accessibilityDisplayOptionsDidChange,
+           {{"reduceMotion", reduceMotion_}, {"reduceTransparency", reduceTransparency_}});
 }
 
 std::string World::appearanceName() const {

@@ -167,6 +167,9 @@ public:
     // (notifications::accessibilityDisplayOptionsDidChange).
     void setReduceMotion(bool reduceMotion);
     bool reduceMotion() const { return reduceMotion_; }
+    // The person's accessibility display option to reduce transparency, off by default; told like reduce motion.
+    void setReduceTransparency(bool reduceTransparency);
+    bool reduceTransparency() const { return reduceTransparency_; }
     // Mission Control, off at first. While it is on, every on-screen ordinary window that is neither stationary
     // nor on all Spaces (collectionBehaviors) is shown at half its size, halfway toward its display's bottom-right
     // corner (`presentedBounds`). Nothing is announced, as on a Mac.
@@ -565,6 +568,8 @@ private:
     AXErrorCode setWindowAttribute(WindowNumber number, std::string_view name, const AccessibilityValue& value);
 
     void notify(std::string_view name, nlohmann::json info = nlohmann::json::object());
+    // Tells every process both accessibility display options as they are now.
+    void notifyAccessibilityDisplayOptions();
 
     WorldScheduler scheduler_;
     ContinuousInstant start_;
@@ -630,6 +635,7 @@ private:
     std::uint64_t presentationOptions_ = 0;
     bool darkAppearance_ = false;
     bool reduceMotion_ = false;
+    bool reduceTransparency_ = false;
     bool missionControlActive_ = false;
     bool displaysAsleep_ = false;
     std::vector<nlohmann::json> powerSources_;

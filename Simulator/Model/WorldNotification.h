@@ -32,7 +32,7 @@ inline constexpr std::string_view screenParametersDidChange = "screenParametersD
 inline constexpr std::string_view presentationOptionsDidChange = "presentationOptionsDidChange";
 // "level": "warning" or "critical".
 inline constexpr std::string_view memoryPressure = "memoryPressure";
-// "reduceMotion": the person's choice now.
+// "reduceMotion" and "reduceTransparency": the person's choices now.
 inline constexpr std::string_view accessibilityDisplayOptionsDidChange = "accessibilityDisplayOptionsDidChange";
 // The switch between light and dark appearance, under the name the distributed notification centre gives it.
 inline constexpr std::string_view appleInterfaceThemeChanged = "AppleInterfaceThemeChangedNotification";

@@ -292,6 +292,7 @@ inline constexpr char renameVolume[] = "control.renameVolume";
 // {online}: the Mac's network comes or goes.
 inline constexpr char setNetworkOnline[] = "control.setNetworkOnline";
 inline constexpr char setReduceMotion[] = "control.setReduceMotion";
+inline constexpr char setReduceTransparency[] = "control.setReduceTransparency";
 // {active}: Mission Control on screen or not.
 inline constexpr char setMissionControl[] = "control.setMissionControl";
 inline constexpr char sleepDisplays[] = "control.sleepDisplays";

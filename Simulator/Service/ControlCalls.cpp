@@ -283,6 +283,12 @@ void addControlCalls(CallTable& table) {
         call.world.setReduceMotion(reduceMotion.get<bool>());
         return Reply::success();
     };
+    table[controlCalls::setReduceTransparency] = [](CallContext& call) {
+        const json& reduceTransparency = call.args.at("reduceTransparency");
+        if (!reduceTransparency.is_boolean()) throw std::invalid_argument("reduceTransparency: expected true or false");
+        call.world.setReduceTransparency(reduceTransparency.get<bool>());
+        return Reply::success();
+    };
     table[controlCalls::setMissionControl] = [](CallContext& call) {
         const json& active = call.args.at("active");
         if (!active.is_boolean()) throw std::invalid_argument("active: expected true or false");

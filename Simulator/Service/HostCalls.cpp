@@ -24,6 +24,7 @@ void addHostCalls(CallTable& calls) {
         return Reply::success(
             {{"hardwareModel", model ? json(*model) : json()}, {"systemVersion", call.world.systemVersion()},
              {"appearanceName", call.world.appearanceName()}, {"reduceMotion", call.world.reduceMotion()},
+             {"reduceTransparency", call.world.reduceTransparency()},
              {"launchAgentDirectory", launchAgentDirectory ? json(launchAgentDirectory->string()) : json()}});
     };
     calls[callNames::host::processTable] = [](CallContext& call) {

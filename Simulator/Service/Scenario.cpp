@@ -274,6 +274,11 @@ void loadScenario(World& world, const json& scenario) {
             if (!reduceMotion.is_boolean()) throw ScenarioError("reduceMotion: expected true or false");
             world.setReduceMotion(reduceMotion.get<bool>());
         }
+        if (scenario.contains("reduceTransparency")) {
+            const json& reduceTransparency = scenario.at("reduceTransparency");
+            if (!reduceTransparency.is_boolean()) throw ScenarioError("reduceTransparency: expected true or false");
+            world.setReduceTransparency(reduceTransparency.get<bool>());
+        }
         loadSystemStateFrom(world, scenario);
         if (scenario.contains("hardwareModel")) world.setHardwareModel(textIn(scenario.at("hardwareModel"), "hardwareModel"));
         if (scenario.contains("systemVersion")) world.setSystemVersion(textIn(scenario.at("systemVersion"), "systemVersion"));

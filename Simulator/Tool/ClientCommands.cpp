@@ -479,6 +479,11 @@ const std::vector<ClientCommand>& clientCommands() {
              callOrThrow(link, callNames::control::setReduceMotion,
                          {{"reduceMotion", switchedOn(arguments, "reduce-motion")}});
          }},
+        {"reduce-transparency", "reduce-transparency on|off", {}, 1, 1,
+         [](Link& link, const CommandArguments& arguments) {
+             callOrThrow(link, callNames::control::setReduceTransparency,
+                         {{"reduceTransparency", switchedOn(arguments, "reduce-transparency")}});
+         }},
         {"mission-control", "mission-control on|off", {}, 1, 1,
          [](Link& link, const CommandArguments& arguments) {
              callOrThrow(link, callNames::control::setMissionControl,

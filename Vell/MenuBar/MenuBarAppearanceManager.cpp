@@ -21,6 +21,7 @@ MenuBarAppearanceManager::MenuBarAppearanceManager(UserDefaults& defaults)
 MenuBarAppearanceManager::MenuBarAppearanceManager(UserDefaults& defaults, Environment environment)
     : defaults_(defaults), environment_(environment) {
     activeSpaceID.set(currentActiveSpace());
+    isReduceTransparencyEnabled.set(currentReduceTransparency());
 }
 
 void MenuBarAppearanceManager::loadConfiguration() {
@@ -83,10 +84,16 @@ void MenuBarAppearanceManager::configureCancellables() {
                          }));
     }
     if (environment_.workspace) {
-        cancellables.add(environment_.workspace->notifications() |
-                         filter([](const WorkspaceNotification& notification) {
-                             return notification.kind == WorkspaceNotificationKind::activeSpaceDidChange;
-                         }) |
+        const auto notified = [this](WorkspaceNotificationKind kind) {
+            return environment_.workspace->notifications() |
+                   filter([kind](const WorkspaceNotification& notification) { return notification.kind == kind; });
+        };
+        cancellables.add(notified(WorkspaceNotificationKind::accessibilityDisplayOptionsDidChange) |
+                         debounce(kNotificationQuietPeriod, RunLoop::main()) |
+                         sink([alive = std::weak_ptr(alive_), this](const WorkspaceNotification&) {
+                             if (!alive.expired()) accessibilityDisplayOptionsDidChange();
+                         }));
+        cancellables.add(notified(WorkspaceNotificationKind::activeSpaceDidChange) |
                          sink([alive = std::weak_ptr(alive_), this](const WorkspaceNotification&) {
                              if (!alive.expired()) activeSpaceDidChange();
                          }));
@@ -99,8 +106,16 @@ void MenuBarAppearanceManager::activeSpaceDidChange() {
     updateEffectiveConfiguration();
 }
 
+void MenuBarAppearanceManager::accessibilityDisplayOptionsDidChange() {
+    isReduceTransparencyEnabled.set(currentReduceTransparency());
+}
+
 SpaceID MenuBarAppearanceManager::currentActiveSpace() const {
     return environment_.windowServer ? environment_.windowServer->getActiveSpace() : 0;
+}
+
+bool MenuBarAppearanceManager::currentReduceTransparency() const {
+    return environment_.workspace && environment_.workspace->accessibilityDisplayShouldReduceTransparency();
 }
 
 std::vector<ManagedSpace> MenuBarAppearanceManager::managedSpaces() const {

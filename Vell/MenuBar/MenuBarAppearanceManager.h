@@ -84,12 +84,14 @@ public:
     void screenParametersDidChange();
     // Stores the active Space when it changed, then recomputes in every case.
     void activeSpaceDidChange();
+    void accessibilityDisplayOptionsDidChange();
 
 private:
     void reconcileOverlayPanels();
     // Stores what `encode` gives under `key`; a failure to encode is logged after `failure` and stores nothing.
     void storeEncoded(std::string_view key, std::string_view failure, const std::function<PlistData()>& encode);
     SpaceID currentActiveSpace() const;
+    bool currentReduceTransparency() const;
     std::vector<ManagedSpace> managedSpaces() const;
 
     const DiagLog log_{"MenuBarAppearanceManager"};

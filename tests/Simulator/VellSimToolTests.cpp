@@ -416,24 +416,30 @@ TEST_F(VellSimToolTest, TheURLsProcessesOpenAreListedWithTheApplicationRegisteri
     EXPECT_EQ(simulator.run({"opened-urls"}).out, "VELL://reply?x=1\tcom.dravik.Vell\nhttps://example.com/notes\t-\n");
 }
 
-TEST_F(VellSimToolTest, ThePersonsReduceMotionIsTurnedOnAndOffForTheConnectedProcesses) {
-    RunLoop pushes;
-    std::vector<bool> heard;
-    const auto listener = SocketLink::connect(simulator.socket(), &pushes);
-    const auto handler = listener->addPushHandler("notification", [&](const json& push) {
-        if (push.at("name") == "accessibilityDisplayOptionsDidChange") {
-            heard.push_back(push.at("info").at("reduceMotion").get<bool>());
-        }
-    });
-    ASSERT_TRUE(listener->call("notifications.subscribe").ok());
+TEST_F(VellSimToolTest, ThePersonsAccessibilityDisplayOptionsAreTurnedOnAndOffForTheConnectedProcesses) {
+    const struct {
+        const char* command;
+        const char* option;
+    } options[] = {{"reduce-motion", "reduceMotion"}, {"reduce-transparency", "reduceTransparency"}};
+    for (const auto& [command, option] : options) {
+        RunLoop pushes;
+        std::vector<bool> heard;
+        const auto listener = SocketLink::connect(simulator.socket(), &pushes);
+        const auto handler = listener->addPushHandler("notification", [&, option = option](const json& push) {
+            if (push.at("name") == "accessibilityDisplayOptionsDidChange") {
+                heard.push_back(push.at("info").at(option).get<bool>());
+            }
+        });
+        ASSERT_TRUE(listener->call("notifications.subscribe").ok());
 
-    ASSERT_EQ(simulator.run({"reduce-motion", "on"}).status, 0);
-    EXPECT_TRUE(vell::test::runUntil(pushes, [&] { return heard.size() == 1; }));
-    EXPECT_EQ(listener->call("host.info").result.at("reduceMotion"), true);
-    ASSERT_EQ(simulator.run({"reduce-motion", "off"}).status, 0);
-    EXPECT_TRUE(vell::test::runUntil(pushes, [&] { return heard.size() == 2; }));
-    EXPECT_THAT(heard, ::testing::ElementsAre(true, false));
-    listener->removePushHandler(handler);
+        ASSERT_EQ(simulator.run({command, "on"}).status, 0);
+        EXPECT_TRUE(vell::test::runUntil(pushes, [&] { return heard.size() == 1; })) << command;
+        EXPECT_EQ(listener->call("host.info").result.at(option), true) << command;
+        ASSERT_EQ(simulator.run({command, "off"}).status, 0);
+        EXPECT_TRUE(vell::test::runUntil(pushes, [&] { return heard.size() == 2; })) << command;
+        EXPECT_THAT(heard, ::testing::ElementsAre(true, false)) << command;
+        listener->removePushHandler(handler);
+    }
 }
 
 TEST_F(VellSimToolTest, ThePowerTheEnergyModeAndTheHeatChangeAsToldAndTheSystemCommandTellsEachCondition) {

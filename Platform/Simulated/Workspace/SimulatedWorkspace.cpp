@@ -53,6 +53,7 @@ const std::map<std::string, WorkspaceNotificationKind, std::less<>>& notificatio
         {"didMount", WorkspaceNotificationKind::didMount},
         {"didUnmount", WorkspaceNotificationKind::didUnmount},
         {"didRenameVolume", WorkspaceNotificationKind::didRenameVolume},
+        {"accessibilityDisplayOptionsDidChange", WorkspaceNotificationKind::accessibilityDisplayOptionsDidChange},
     };
     return kinds;
 }
@@ -107,6 +108,14 @@ SimulatedWorkspace::~SimulatedWorkspace() {
     link_.removePushHandler(quitRequestHandler_);
     link_.removePushHandler(presentationOptionsHandler_);
     link_.removePushHandler(pushHandler_);
+}
+
+// The simulated Mac keeps its accessibility display options with the host's facts.
+bool SimulatedWorkspace::accessibilityDisplayShouldReduceTransparency() {
+    const sim::Reply reply = link_.call(sim::callNames::host::info);
+    if (!reply.ok() || !reply.result.is_object()) return false;
+    const auto found = reply.result.find("reduceTransparency");
+    return found != reply.result.end() && found->is_boolean() && found->get<bool>();
 }
 
 std::vector<RunningApplication> SimulatedWorkspace::runningApplications() {

@@ -46,6 +46,7 @@ public:
     std::optional<std::string> openApplication(const std::string& bundlePath,
                                                const ApplicationOpenConfiguration& configuration) override;
     Publisher<WorkspaceNotification> notifications() override { return notifications_.publisher(); }
+    bool accessibilityDisplayShouldReduceTransparency() override;
     Publisher<PresentationOptions> systemPresentationOptions() override { return presentationOptions_.publisher(); }
     // An event that does not read as one is dropped.
     Publisher<AppleEvent> appleEvents() override { return appleEvents_.publisher(); }

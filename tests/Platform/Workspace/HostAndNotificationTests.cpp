@@ -41,6 +41,25 @@ TEST_F(HostTest, MemoryPressureReachesTheProcessOnItsMainLoopWithItsLevel) {
     EXPECT_EQ(heard.size(), 2u);
 }
 
+TEST_F(HostTest, ThePersonsReduceTransparencyIsReadAndEachChangeAnnouncedByTheWorkspace) {
+    Workspace& workspace = platform.workspace();
+    EXPECT_FALSE(workspace.accessibilityDisplayShouldReduceTransparency()) << "off by default";
+    int announced = 0;
+    const Subscription listening = workspace.notifications().sink([&](const WorkspaceNotification& notification) {
+        if (notification.kind == WorkspaceNotificationKind::accessibilityDisplayOptionsDidChange) ++announced;
+    });
+    sim::loadScenario(world, sim::parseScenario(R"({"reduceTransparency": true})"));
+    EXPECT_TRUE(workspace.accessibilityDisplayShouldReduceTransparency());
+    ASSERT_TRUE(vell.call(sim::callNames::control::setReduceTransparency, {{"reduceTransparency", true}}).ok());
+    ASSERT_TRUE(vell.call(sim::callNames::control::setReduceTransparency, {{"reduceTransparency", false}}).ok());
+    settle();
+    EXPECT_EQ(announced, 2) << "a setting left as it was is no change";
+    EXPECT_FALSE(workspace.accessibilityDisplayShouldReduceTransparency());
+
+    EXPECT_FALSE(vell.call(sim::callNames::control::setReduceTransparency, {{"reduceTransparency", "on"}}).ok());
+    EXPECT_THROW(sim::loadScenario(world, sim::parseScenario(R"({"reduceTransparency": 1})")), sim::ScenarioError);
+}
+
 TEST_F(HostTest, ThePersonsReduceMotionIsReadAndEachChangeHeardOnTheMainLoop) {
     Host& host = platform.host();
     EXPECT_FALSE(host.reduceMotion()) << "off by default";

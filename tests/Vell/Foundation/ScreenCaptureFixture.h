@@ -68,6 +68,9 @@ public:
     void forceTerminate(ProcessID pid) override { workspace_.forceTerminate(pid); }
     Publisher<QuitRequest> quitRequests() override { return workspace_.quitRequests(); }
     Publisher<WorkspaceNotification> notifications() override { return workspace_.notifications(); }
+    bool accessibilityDisplayShouldReduceTransparency() override {
+        return workspace_.accessibilityDisplayShouldReduceTransparency();
+    }
 
 private:
     Workspace& workspace_;

@@ -163,5 +163,24 @@ TEST_F(AppearanceSpacesTest, ASpaceNotificationRecomputesEvenWhenTheSpaceStaysTh
     EXPECT_EQ(manager.effectiveConfiguration.get(), flushAppearance());
 }
 
+// The option is read at creation and again once its notifications have been quiet for a tenth of a second.
+TEST_F(AppearanceSpacesTest, ReduceTransparencyIsReadOnceItsNotificationsSettle) {
+    EXPECT_FALSE(manager.isReduceTransparencyEnabled.get());
+    world.setReduceTransparency(true);
+    MenuBarAppearanceManager reducing{defaults, {&platform.windowServer(), &platform.workspace(), &platform.screens()}};
+    EXPECT_TRUE(reducing.isReduceTransparencyEnabled.get()) << "read at creation";
+
+    manager.configureCancellables();
+    settle();
+    EXPECT_FALSE(manager.isReduceTransparencyEnabled.get()) << "nothing told since the observers started";
+    world.setReduceTransparency(false);
+    world.setReduceTransparency(true);
+    settle();
+    time.advance(std::chrono::milliseconds(99));
+    EXPECT_FALSE(manager.isReduceTransparencyEnabled.get()) << "still within the quiet period";
+    time.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(manager.isReduceTransparencyEnabled.get());
+}
+
 }  // namespace
 }  // namespace vell
