@@ -1,22 +1,16 @@
 #pragma once
 
-#include "Platform/Concurrency/Subscription.h"
-#include "Vell/MenuBar/MenuBarAppearanceEditorKit.h"
+#include "Vell/MenuBar/MenuBarAppearanceEditorRows.h"
 #include "Vell/MenuBar/MenuBarBackgroundEditorModel.h"
+#include "Vell/MenuBar/MenuBarLabeledModeSection.h"
 #include "Vell/UI/ZelGradientPickerModel.h"
 #include "Vell/UI/ZelSliderModel.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QCheckBox;
-class QLabel;
 
 namespace vell {
-
-class ColorWell;
-class PreviewButton;
-class ZelSlider;
 
 // The background editor of one mode (MenuBarBackgroundEditorModel.h) in two bordered sections: the background's
 // style, opacity, glass style and shadow, then its border. Rows whose condition fails are hidden, never remade, so
@@ -30,6 +24,9 @@ public:
     const MenuBarBackgroundEditorModel& model() const { return model_; }
     void refresh();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     template <class Field>
     ViewBinding<Field> refreshing(Field MenuBarAppearancePartialConfiguration::* member);
@@ -39,44 +36,27 @@ private:
     MenuBarBackgroundEditorModel model_;
     ZelGradientPickerModel gradientModel_;
     ZelSliderModel opacityModel_;
-    ColorWell* colorWell_ = nullptr;
-    QWidget* gradientPicker_ = nullptr;
-    QWidget* opacityRow_ = nullptr;
-    ZelSlider* opacitySlider_ = nullptr;
+    AppearanceStyleRow style_{};
+    AppearanceOpacityRow opacity_{};
     QWidget* effectRow_ = nullptr;
     QCheckBox* shadowToggle_ = nullptr;
     QCheckBox* borderToggle_ = nullptr;
-    ColorWell* borderColorWell_ = nullptr;
-    QWidget* borderColorRow_ = nullptr;
-    QWidget* borderWidthRow_ = nullptr;
+    AppearanceBorderRows border_{};
 };
 
-// The titled background editor of the light or the dark mode: "Background - Light Appearance" or "Background -
-// Dark Appearance" with, while the system shows the other mode, the preview button, over the mode's editor. The
-// button comes and goes as the system switches. Main thread only.
-class MenuBarLabeledBackgroundEditor : public QWidget {
+// The background editor of the light or the dark mode of a whole configuration, titled "Background - Light
+// Appearance" or "Background - Dark Appearance" with the preview button while the system shows the other mode.
+// Main thread only.
+class MenuBarLabeledBackgroundEditor : public MenuBarLabeledModeSection {
 public:
     MenuBarLabeledBackgroundEditor(ViewBinding<MenuBarAppearanceConfigurationV2> configuration,
                                    SystemAppearance appearance, const MenuBarAppearanceEditorContext& context,
                                    QWidget* parent = nullptr);
 
-    const MenuBarLabeledBackgroundEditorModel& model() const { return model_; }
-    QLabel* title() const { return title_; }
-    // Null while the system shows this mode.
-    PreviewButton* previewButton() const { return previewButton_; }
     MenuBarBackgroundEditor* editor() const { return editor_; }
-    void refresh();
 
 private:
-    void followAppearance();
-
-    MenuBarLabeledBackgroundEditorModel model_;
-    MenuBarAppearanceManager& manager_;
-    QWidget* header_;
-    QLabel* title_;
-    QPointer<PreviewButton> previewButton_;
     MenuBarBackgroundEditor* editor_;
-    Subscription appearanceSwitches_;
 };
 
 }  // namespace vell

@@ -1,7 +1,5 @@
 #include "Vell/MenuBar/MenuBarBackgroundEditorModel.h"
 
-#include <QLocale>
-
 namespace vell {
 
 MenuBarBackgroundEditorModel::MenuBarBackgroundEditorModel(ViewBinding<Partial> configuration, bool showTitle)
@@ -16,20 +14,8 @@ const std::vector<std::pair<std::string, MenuBarBackgroundKind>>& MenuBarBackgro
     return choices;
 }
 
-const std::vector<std::pair<std::string, MenuBarGlassStyle>>& MenuBarBackgroundEditorModel::glassStyleChoices() {
-    static const std::vector<std::pair<std::string, MenuBarGlassStyle>> choices{
-        {"Regular", MenuBarGlassStyle::regular}, {"Clear", MenuBarGlassStyle::clear}};
-    return choices;
-}
-
-const std::vector<std::pair<std::string, double>>& MenuBarBackgroundEditorModel::borderWidthChoices() {
-    static const std::vector<std::pair<std::string, double>> choices{{"1", 1.0}, {"2", 2.0}, {"3", 3.0}};
-    return choices;
-}
-
-std::string MenuBarBackgroundEditorModel::opacityText(double opacity) {
-    const QLocale locale;
-    return (locale.toString(opacity * 100, 'f', 0) + locale.percent()).toStdString();
+std::string MenuBarBackgroundEditorModel::modeTitle(SystemAppearance appearance) {
+    return appearance == SystemAppearance::light ? "Background - Light Appearance" : "Background - Dark Appearance";
 }
 
 std::optional<std::string> MenuBarBackgroundEditorModel::header() const {
@@ -56,19 +42,5 @@ bool MenuBarBackgroundEditorModel::showsGlassStyle() const {
 }
 
 bool MenuBarBackgroundEditorModel::showsBorderDetails() const { return current().backgroundHasBorder; }
-
-MenuBarLabeledBackgroundEditorModel::MenuBarLabeledBackgroundEditorModel(
-    ViewBinding<MenuBarAppearanceConfigurationV2> configuration, SystemAppearance appearance, Host& host)
-    : configuration_(std::move(configuration)), appearance_(appearance), watch_(host) {}
-
-std::string MenuBarLabeledBackgroundEditorModel::title() const {
-    return appearance_ == SystemAppearance::light ? "Background - Light Appearance" : "Background - Dark Appearance";
-}
-
-ViewBinding<MenuBarAppearancePartialConfiguration> MenuBarLabeledBackgroundEditorModel::mode() const {
-    return memberBinding(configuration_, appearance_ == SystemAppearance::light
-                                             ? &MenuBarAppearanceConfigurationV2::lightModeConfiguration
-                                             : &MenuBarAppearanceConfigurationV2::darkModeConfiguration);
-}
 
 }  // namespace vell

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Vell/MenuBar/ApplicationAppearanceWatch.h"
 #include "Vell/MenuBar/MenuBarAppearanceConfigurationV2.h"
 #include "Vell/UI/MemberBinding.h"
 
@@ -21,15 +20,12 @@ public:
     using Partial = MenuBarAppearancePartialConfiguration;
 
     static constexpr char kHeader[] = "Background";
-    static constexpr double kOpacityStep = 0.05;
 
     MenuBarBackgroundEditorModel(ViewBinding<Partial> configuration, bool showTitle);
 
     static const std::vector<std::pair<std::string, MenuBarBackgroundKind>>& kindChoices();
-    static const std::vector<std::pair<std::string, MenuBarGlassStyle>>& glassStyleChoices();
-    static const std::vector<std::pair<std::string, double>>& borderWidthChoices();
-    // The opacity as a percentage without fraction digits in the person's locale (0.2 shows as "20%").
-    static std::string opacityText(double opacity);
+    // "Background - Light Appearance" or "Background - Dark Appearance".
+    static std::string modeTitle(SystemAppearance appearance);
 
     // "Background" with `showTitle`, else none.
     std::optional<std::string> header() const;
@@ -48,27 +44,6 @@ public:
 private:
     ViewBinding<Partial> configuration_;
     const bool showTitle_;
-};
-
-// The titled background editor of the light or the dark mode of a whole configuration: its title, the preview
-// button only while the system shows the other mode (following each switch), and the mode it binds. Main thread
-// only.
-class MenuBarLabeledBackgroundEditorModel {
-public:
-    MenuBarLabeledBackgroundEditorModel(ViewBinding<MenuBarAppearanceConfigurationV2> configuration,
-                                        SystemAppearance appearance, Host& host);
-
-    SystemAppearance appearance() const { return appearance_; }
-    std::string title() const;
-    bool showsPreviewButton() const { return watch_.current.get() != appearance_; }
-    // Each switch of the system between light and dark; read showsPreviewButton then.
-    Publisher<SystemAppearance> appearanceSwitches() const { return watch_.current.publisher(); }
-    ViewBinding<MenuBarAppearancePartialConfiguration> mode() const;
-
-private:
-    ViewBinding<MenuBarAppearanceConfigurationV2> configuration_;
-    const SystemAppearance appearance_;
-    ApplicationAppearanceWatch watch_;
 };
 
 }  // namespace vell

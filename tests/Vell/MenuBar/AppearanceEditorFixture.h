@@ -10,6 +10,7 @@
 #include "tests/Support/StandardDefaults.h"
 
 #include <QCoreApplication>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <vector>
@@ -60,6 +61,33 @@ protected:
     MenuBarAppearanceManager manager{standardDefaults.defaults()};
     ColorPanel& panel = ColorPanel::shared();
     MenuBarAppearanceEditorContext context{manager, platform.host(), platform.events(), panel};
+};
+
+// Editors placed one below the other in a window of the application, frontmost so that the colour panel and the
+// person's clicks reach it.
+class AppearanceEditorWindowTest : public AppearanceEditorTest {
+protected:
+    AppearanceEditorWindowTest() {
+        world.activate(vellPid());
+        window.setGeometry(100, 100, 520, 700);
+        column->setContentsMargins(0, 0, 0, 0);
+    }
+
+    template <class Editor>
+    Editor& place(Editor* editor) {
+        column->addWidget(editor);
+        window.show();
+        settleAll();
+        return *editor;
+    }
+    // Whether the row of that name shows while the window does.
+    bool rowShows(const QWidget& editor, const char* name) const {
+        const auto* row = editor.findChild<QWidget*>(name);
+        return row && row->isVisibleTo(&window);
+    }
+
+    QWidget window;
+    QVBoxLayout* column = new QVBoxLayout(&window);
 };
 
 }  // namespace vell::test

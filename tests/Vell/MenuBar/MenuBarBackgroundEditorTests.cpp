@@ -66,35 +66,13 @@ TEST(MenuBarBackgroundEditorModelTest, HiddenFieldsKeepTheirValuesAndTheHeaderNe
 TEST(MenuBarBackgroundEditorModelTest, TheOpacityReadsAsAPercentageOfTheLocale) {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(MenuBarBackgroundEditorModel::opacityText(0.2), "20%");
-    EXPECT_EQ(MenuBarBackgroundEditorModel::opacityText(0.05), "5%");
-    EXPECT_EQ(MenuBarBackgroundEditorModel::opacityText(1), "100%");
+    EXPECT_EQ(opacityPercentText(0.2), "20%");
+    EXPECT_EQ(opacityPercentText(0.05), "5%");
+    EXPECT_EQ(opacityPercentText(1), "100%");
     QLocale::setDefault(before);
 }
 
-class MenuBarBackgroundEditorTest : public AppearanceEditorTest {
-protected:
-    MenuBarBackgroundEditorTest() {
-        world.activate(vellPid());
-        window.setGeometry(100, 100, 520, 700);
-        column->setContentsMargins(0, 0, 0, 0);
-    }
-
-    template <class Editor>
-    Editor& place(Editor* editor) {
-        column->addWidget(editor);
-        window.show();
-        settleAll();
-        return *editor;
-    }
-    bool rowShows(const QWidget& editor, const char* name) const {
-        const auto* row = editor.findChild<QWidget*>(name);
-        return row && row->isVisibleTo(&window);
-    }
-
-    QWidget window;
-    QVBoxLayout* column = new QVBoxLayout(&window);
-};
+using MenuBarBackgroundEditorTest = AppearanceEditorWindowTest;
 
 TEST_F(MenuBarBackgroundEditorTest, TheRowsFollowTheKindAndTheBorderAsTheyChange) {
     RecordedValue<Partial> stored{backgroundOfKind(Kind::none)};
@@ -114,7 +92,7 @@ TEST_F(MenuBarBackgroundEditorTest, TheRowsFollowTheKindAndTheBorderAsTheyChange
     EXPECT_TRUE(rowShows(editor, "backgroundColorWell"));
     EXPECT_TRUE(rowShows(editor, "opacityRow"));
     EXPECT_EQ(static_cast<ZelSlider*>(editor.findChild<QWidget*>("opacitySlider"))->valueLabel()->text(),
-              QString::fromStdString(MenuBarBackgroundEditorModel::opacityText(0.2)));
+              QString::fromStdString(opacityPercentText(0.2)));
     stored.value.backgroundKind = Kind::glass;
     editor.refresh();
     EXPECT_TRUE(rowShows(editor, "effectRow"));
