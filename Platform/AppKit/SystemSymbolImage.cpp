@@ -229,6 +229,27 @@ void drawFilledDisc(QPainter& painter) {
     painter.fillPath(disc, painter.pen().color());
 }
 
+void drawFilledSquare(QPainter& painter) {
+    QPainterPath square;
+    square.addRoundedRect(QRectF(2, 2, 12, 12), 2, 2);
+    painter.fillPath(square, painter.pen().color());
+}
+
+// A wide button whose top corners are round and whose bottom ones are square.
+void drawButtonRoundedTopHorizontalFill(QPainter& painter) {
+    const QRectF frame(1, 4, 14, 8);
+    const double radius = 4;
+    QPainterPath button;
+    button.moveTo(frame.bottomLeft());
+    button.lineTo(frame.left(), frame.top() + radius);
+    button.arcTo(QRectF(frame.left(), frame.top(), 2 * radius, 2 * radius), 180, -90);
+    button.lineTo(frame.right() - radius, frame.top());
+    button.arcTo(QRectF(frame.right() - 2 * radius, frame.top(), 2 * radius, 2 * radius), 90, -90);
+    button.lineTo(frame.bottomRight());
+    button.closeSubpath();
+    painter.fillPath(button, painter.pen().color());
+}
+
 void drawFilledWarningTriangle(QPainter& painter) {
     painter.save();
     painter.setPen(QPen(painter.pen().color(), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -299,6 +320,7 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"battery.25", statusSymbols::drawBatteryQuarter},
         {"battery.75", statusSymbols::drawBatteryThreeQuarters},
         {"briefcase.fill", statusSymbols::drawBriefcaseFill},
+        {"button.roundedtop.horizontal.fill", drawButtonRoundedTopHorizontalFill},
         {"checkmark", drawCheckmark},
         {"chevron.down", drawChevronDown},
         {"chevron.left", drawChevronLeft},
@@ -331,6 +353,7 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"power", drawPower},
         {"record.circle", drawRecordCircle},
         {"speaker.wave.2", statusSymbols::drawSpeakerWaves},
+        {"square.fill", drawFilledSquare},
         {"sun.max.fill", statusSymbols::drawSunFill},
         {"sunglasses", drawSunglasses},
         {"sunglasses.fill", drawSunglassesFill},

@@ -1,0 +1,21 @@
+#include "Vell/MenuBar/PreviewButtonModel.h"
+
+#include "Vell/MenuBar/MenuBarAppearanceManager.h"
+
+namespace vell {
+
+PreviewButtonModel::PreviewButtonModel(MenuBarAppearanceManager& manager, SystemAppearance appearance)
+    : manager_(manager), appearance_(appearance) {}
+
+PreviewButtonModel::~PreviewButtonModel() { setPressed(false); }
+
+void PreviewButtonModel::setPressed(bool pressed) {
+    if (pressed == isPressed_) return;
+    isPressed_ = pressed;
+    if (!pressed) return manager_.setPreviewConfiguration(std::nullopt);
+    const MenuBarAppearanceConfigurationV2 inForce = manager_.effectiveConfiguration.get();
+    manager_.setPreviewConfiguration(appearance_ == SystemAppearance::dark ? inForce.darkModeConfiguration
+                                                                           : inForce.lightModeConfiguration);
+}
+
+}  // namespace vell
