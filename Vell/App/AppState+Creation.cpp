@@ -7,6 +7,7 @@
 #include "Vell/Foundation/Constants.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/App/ServiceConnections.h"
+#include "Vell/Automation/TriggerScriptRunner.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
 
@@ -36,6 +37,11 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
         .defaults = facilities.defaults,
         .systemDefaults = facilities.systemDefaults,
     });
+    settings->triggers().setScriptRunner(
+        [runner = std::make_shared<const TriggerScriptRunner>()](std::string path, std::set<std::string> expected,
+                                                                 double timeout) {
+            return runner->run(std::move(path), std::move(expected), timeout);
+        });
     auto permissions =
         std::make_unique<AppPermissions>(facilities.screenCapture, platform.workspace(), facilities.strings);
     auto spacingManager = std::make_unique<MenuBarItemSpacingManager>(MenuBarItemSpacingManager::Dependencies{

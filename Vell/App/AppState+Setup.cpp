@@ -90,7 +90,8 @@ Task<void> AppState::setUpUntilItemManager() {
              ", accessibility = " + std::string(text(appPermissions.accessibility().hasPermission())) +
              ", screenRecording = " + std::string(text(appPermissions.screenRecording().hasPermission())));
 
-    settings().start(self, {*spacingManager_, *itemManager_, *profileManager_}, {{itemGroupManager_, *itemManager_}});
+    settings().start(self, {*spacingManager_, *itemManager_, *profileManager_}, {{itemGroupManager_, *itemManager_}},
+                     std::shared_ptr<TriggerMoveHost>(self, &triggerHost_));
     startMenuBarManager();
     logDebug("setupTask: settings and menuBarManager setup complete");
 

@@ -6,6 +6,7 @@
 #include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/Foundation/ApplicationActions.h"
 #include "Vell/Foundation/OnboardingFlow.h"
+#include "Vell/App/AppTriggerHost.h"
 #include "Vell/App/ServiceConnections.h"
 #include "Vell/App/UpdatesManager.h"
 #include "Vell/App/UserNotificationManager.h"
@@ -354,6 +355,8 @@ private:
     TaskHandle<void> hidEventManagerObservationTask_;
     TaskHandle<void> navigationStateObservationTask_;
     TaskHandle<void> screenParametersObservationTask_;
+    // Last, so that it goes first; the triggers reach it only through a pointer sharing the state's life.
+    AppTriggerHost triggerHost_{*this};
 };
 
 }  // namespace vell

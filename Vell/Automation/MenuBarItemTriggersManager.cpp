@@ -61,8 +61,6 @@ MenuBarItemTriggersManager::~MenuBarItemTriggersManager() {
     for (auto& [id, task] : bookkeeping_.pendingApplyTasks) task.detach();
 }
 
-void MenuBarItemTriggersManager::performSetup() { systemStateMonitor_.start(featureFlags_); }
-
 void MenuBarItemTriggersManager::setTriggers(std::vector<MenuBarItemTrigger> triggers) {
     const bool differs = triggers != triggers_.get();
     changeTriggers(std::move(triggers), differs);

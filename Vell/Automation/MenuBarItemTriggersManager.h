@@ -7,6 +7,7 @@
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/Automation/ImageComparisonReference.h"
 #include "Vell/Automation/MenuBarItemTrigger.h"
 #include "Vell/Automation/MenuBarItemTriggerRuntimeStatus.h"
 #include "Vell/Automation/ScriptOutcome.h"
@@ -18,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -67,6 +69,12 @@ public:
         std::set<UUID> unavailable;
     };
 
+    // Runs one trigger script with the expected outputs to look for and a time-out in seconds; none when it could
+    // not be run.
+    using ScriptRunner = std::function<Task<std::optional<ScriptOutcome>>(std::string path,
+                                                                         std::set<std::string> expectedOutputs,
+                                                                         double timeout)>;
+
     // Without `persistenceEnabled`, persistence is on unless the process runs under the test harness.
     explicit MenuBarItemTriggersManager(const SystemStateMonitor::Dependencies& systemState,
                                         UserDefaults& defaults = Defaults::store(),
@@ -88,8 +96,12 @@ public:
     const SystemStateMonitor& systemStateMonitor() const { return systemStateMonitor_; }
     Bookkeeping& bookkeeping() { return bookkeeping_; }
     const Bookkeeping& bookkeeping() const { return bookkeeping_; }
-    // The snapshot each evaluation pass runs on, as it starts.
-    Publisher<SystemState> evaluationPasses() const { return evaluationPasses_.publisher(); }
+    // One evaluation pass as it starts: its snapshot, and whether it may apply a decision at once.
+    struct EvaluationPass {
+        SystemState state;
+        bool immediate = false;
+    };
+    Publisher<EvaluationPass> evaluationPasses() const { return evaluationPasses_.publisher(); }
 
     // The list replaced; observers hear of it only when it differs, the change handling runs either way.
     void setTriggers(std::vector<MenuBarItemTrigger> triggers);
@@ -107,10 +119,31 @@ public:
     // Drag and drop: the first trigger moves to the place of the second; unknown ids change nothing.
     void moveTrigger(const UUID& id, const UUID& relativeTo);
 
-    // Once: starts the system-state monitor with the feature flags.
-    void performSetup();
+    // Once, with the running application (held weakly): starts the system-state monitor with the feature flags,
+    // follows the state, the item cache, the always-hidden setting, the flags and a 30-second poll, and
+    // evaluates 0.3 s later (MenuBarItemTriggersManager+Setup.cpp).
+    void performSetup(std::weak_ptr<TriggerMoveHost> host);
     // Where the present items come from and where moves and notifications go; held weakly.
     void setMoveHost(std::weak_ptr<TriggerMoveHost> host);
+
+    // One pass over the triggers for the snapshot: statuses set, the controlled items handed on, and each
+    // decision still to carry out applied at once (`immediate`, unless the trigger follows the front
+    // application) or after the trigger's settle delay. Nothing without the application or before the first
+    // non-empty item cache.
+    void evaluate(const SystemState& state, bool immediate);
+
+    // Pending applies (MenuBarItemTriggersManager+PendingApply.cpp).
+    //
+    // Holds the action for the trigger's settle delay, then decides afresh; queuing the action already waiting
+    // only marks the trigger settling.
+    void queuePendingApply(const UUID& id, bool reveal, std::vector<std::string> identifiers);
+    // Queues one move batch of the present ones among the identifiers, in order; none present makes the trigger
+    // unavailable.
+    void applyTriggerAction(const MenuBarItemTrigger& trigger, bool reveal, const std::vector<std::string>& identifiers);
+    // Whether every identifier stands in the section the action moves to; an always-hidden section that is off
+    // counts as the hidden one, one whose control item has no window never holds them.
+    bool areItemsAlreadyInSection(bool reveal, const std::vector<std::string>& identifiers,
+                                  const MenuBarItemTrigger& trigger, const TriggerMoveHost& host) const;
 
     // The present identifier a target stands for: its own identifier when present, else the one present item
     // of its base identifier; an empty identifier never resolves.
@@ -127,6 +160,27 @@ public:
                                              WallInstant now) const;
     // The name without surrounding blanks (tabs and space separators), else the trigger's summary.
     std::string triggerLabel(const MenuBarItemTrigger& trigger) const;
+
+    // Input sampling (MenuBarItemTriggersManager+InputSampling.cpp): what the monitor does not give, sampled only
+    // for what enabled triggers watch while the feature is on; a refresh asked for during its run folds into one
+    // more run. None of it logs.
+    //
+    // Scripts run through `runner`, one after another; until one is given every script has no result.
+    void setScriptRunner(ScriptRunner runner) { scriptRunner_ = std::move(runner); }
+    // Runs the watched scripts (by trimmed path) unless a run is under way; a changed or dropped outcome ends the
+    // run with a settling pass.
+    void refreshScriptOutcomes();
+    // Hashes fresh pictures of the watched items unless a refresh is under way or the application is away.
+    void refreshImageHashes();
+    // Hands the image cache the items watched for attention, when they differ from its own.
+    void refreshAttentionSeekingItems();
+    // The hashes and the PNG bytes of a fresh picture of the item; the hashes alone when the encoding fails.
+    Task<std::optional<ImageComparisonReference>> captureImageReference(std::string itemIdentifier);
+    const std::map<std::string, ScriptOutcome>& scriptOutcomes() const { return scriptOutcomes_; }
+    const std::map<std::string, std::uint64_t>& imageHashes() const { return imageHashes_; }
+    const std::map<std::string, std::uint64_t>& exactImageHashes() const { return exactImageHashes_; }
+    bool isRunningScripts() const { return isRunningScripts_; }
+    bool isRefreshingImages() const { return isRefreshingImages_; }
 
     // Queues a batch on the one chain all triggers share; it runs once every batch before it has ended.
     void enqueueTriggerMove(const MenuBarItemTrigger& trigger, bool reveal, std::vector<std::string> identifiers,
@@ -146,7 +200,7 @@ public:
     void scheduleEvaluation(Duration delay);
     // The monitor's state with the manager's script outcomes, image hashes and attention-seeking items.
     SystemState currentSystemState() const;
-    // Empty until the live side knows the image cache.
+    // The items the image cache finds seeking attention; empty while the application is away or the feature is off.
     std::set<std::string> itemsSeekingAttention() const;
     // How long a change of the trigger's conditions must last before its action is applied: its own override
     // (anything negative or not finite counting as 0), else the longest its conditions need.
@@ -193,11 +247,29 @@ private:
 
     // Kept by the target questions, the evaluation and the input sampling once they are built.
     void refreshControlledIdentifiers();
-    void refreshScriptOutcomes() {}
-    void refreshImageHashes() {}
-    void refreshAttentionSeekingItems() {}
-    void evaluate(const SystemState& state, bool immediate);
+    void refreshInputs();
+    static Task<void> runScripts(std::weak_ptr<MenuBarItemTriggersManager*> manager,
+                                 std::map<std::string, std::set<std::string>> watched, bool removedOutcomes);
+    static Task<void> runImageRefresh(std::weak_ptr<MenuBarItemTriggersManager*> manager,
+                                      std::weak_ptr<TriggerMoveHost> host, std::set<std::string> watched,
+                                      bool removedHashes);
+    // Stores both hashes of the item's picture, or drops both when it has none or cannot be hashed; answers
+    // whether anything changed.
+    bool recordImageHashes(const std::string& identifier, const ImageRef& image);
     static Task<void> evaluateAfter(std::weak_ptr<MenuBarItemTriggersManager*> manager, Duration delay);
+    void followSystemState();
+    void followItemCache(const TriggerMoveHost& host);
+    void followAlwaysHiddenSetting(const TriggerMoveHost& host);
+    void startPoll();
+    void handleFeatureFlagsChange();
+    void evaluateTrigger(const MenuBarItemTrigger& trigger, const PriorityDecisions& decisions,
+                         const TriggerMoveHost& host, bool immediate);
+    static std::set<std::string> controlledByDecisions(const PriorityDecisions& decisions);
+    // Overridden when some trigger took its items, else unavailable or idle.
+    static MenuBarItemTriggerRuntimeStatus statusWithoutAction(const UUID& id, const PriorityDecisions& decisions);
+    static Task<void> runPendingApply(std::weak_ptr<MenuBarItemTriggersManager*> manager, UUID id,
+                                      MenuBarItemTrigger queued, ContinuousInstant queuedAt, Duration delay);
+    void finishPendingApply(const UUID& id, const MenuBarItemTrigger& queued, ContinuousInstant queuedAt);
     struct MoveBatch;
     static Task<void> runMoveBatch(TaskHandle<void> previous, std::weak_ptr<MenuBarItemTriggersManager*> manager,
                                    MoveBatch batch);
@@ -223,11 +295,21 @@ private:
     // While the constructor installs the first list, which is neither stored nor followed up.
     bool suppressPersist_ = false;
     TaskHandle<void> debouncedEvaluationTask_;
+    ScriptRunner scriptRunner_;
     std::map<std::string, ScriptOutcome> scriptOutcomes_;
+    bool isRunningScripts_ = false;
+    bool scriptsNeedRefresh_ = false;
+    bool isRefreshingImages_ = false;
+    bool imagesNeedRefresh_ = false;
     std::map<std::string, std::uint64_t> imageHashes_;
     std::map<std::string, std::uint64_t> exactImageHashes_;
-    PassthroughSubject<SystemState> evaluationPasses_;
+    PassthroughSubject<EvaluationPass> evaluationPasses_;
     std::weak_ptr<TriggerMoveHost> moveHost_;
+    // The live side's subscriptions, from the set-up on: the state, the item cache, the always-hidden setting and
+    // the poll.
+    std::vector<Subscription> cancellables_;
+    std::optional<SystemState> lastDeliveredState_;
+    std::optional<bool> recordedAlwaysHidden_;
     // The last batch queued; each batch waits for the one it replaced here.
     TaskHandle<void> moveChain_;
     // What the delayed evaluation holds weakly.

@@ -12,7 +12,8 @@ AppSettings::AppSettings(const Facilities& facilities)
       triggers_(facilities.systemState, facilities.defaults) {}
 
 void AppSettings::start(std::weak_ptr<HotkeyResponder> hotkeyResponder,
-                        const DisplaySettingsManager::SpacingTargets& spacing, std::optional<ResetTargets> resets) {
+                        const DisplaySettingsManager::SpacingTargets& spacing, std::optional<ResetTargets> resets,
+                        std::weak_ptr<TriggerMoveHost> triggersHost) {
     if (resets) resets_.emplace(*resets);
     advanced_.loadInitialState();
     advanced_.subscribeToExternalChanges();
@@ -22,7 +23,7 @@ void AppSettings::start(std::weak_ptr<HotkeyResponder> hotkeyResponder,
 
     hotkeys_.performSetup(std::move(hotkeyResponder));
     displaySettings_.start(spacing);
-    triggers_.performSetup();
+    triggers_.performSetup(std::move(triggersHost));
 }
 
 }  // namespace vell

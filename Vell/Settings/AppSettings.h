@@ -52,9 +52,10 @@ public:
     // Keeps what the resets put back, when given; then, in this order: the advanced, then the general settings
     // load their stored values and follow the settings URL scheme; the hotkeys register, pressed ones going to
     // `hotkeyResponder`; the per-display settings start with what their spacing reaction drives, handing the
-    // spacing manager their apply mode; the triggers start watching the system state their enabled features need.
+    // spacing manager their apply mode; the triggers start their live side with the running application
+    // `triggersHost`.
     void start(std::weak_ptr<HotkeyResponder> hotkeyResponder, const DisplaySettingsManager::SpacingTargets& spacing,
-               std::optional<ResetTargets> resets = std::nullopt);
+               std::optional<ResetTargets> resets = std::nullopt, std::weak_ptr<TriggerMoveHost> triggersHost = {});
 
     // The resets to the built-in values (AppSettings+Reset.cpp): every value through its model's own setter, in
     // a fixed order, so that each takes its usual change handling. Profiles are not touched.

@@ -8,6 +8,7 @@
 #include "tests/Support/TabSeparated.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/ToolProcess.h"
+#include "tests/Vell/App/Support/SimulatedVell.h"
 
 #include <gmock/gmock.h>
 
@@ -31,28 +32,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// One line of `vell-sim layout`.
-struct LayoutItem {
-    std::string window;
-    double x = 0;
-    double width = 0;
-    std::string pid;
-    std::string owner;
-    std::string title;
-    bool onScreen = false;
-};
-
-std::vector<LayoutItem> parseLayout(const std::string& text) {
-    std::vector<LayoutItem> items;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        const std::vector<std::string> fields = test::tabSeparatedFields(line);
-        if (fields.size() != 7) continue;
-        items.push_back({fields[0], std::stod(fields[1]), std::stod(fields[2]), fields[3], fields[4], fields[5],
-                         fields[6] == "on-screen"});
-    }
-    return items;
-}
+using LayoutItem = test::SimulatedLayoutItem;
 
 // The `defaults` tool on the settings under `configHome`.
 test::ToolResult runDefaults(const std::filesystem::path& configHome, const std::vector<std::string>& arguments) {
@@ -93,7 +73,7 @@ protected:
     test::ToolResult defaults(const std::vector<std::string>& arguments) {
         return runDefaults(simulator.configHome(), arguments);
     }
-    std::vector<LayoutItem> layout() { return parseLayout(simulator.run({"layout"}).out); }
+    std::vector<LayoutItem> layout() { return test::parseSimulatedLayout(simulator.run({"layout"}).out); }
     std::optional<LayoutItem> item(const std::string& title) {
         for (const LayoutItem& shown : layout()) {
             if (shown.title == title) return shown;
@@ -1187,7 +1167,7 @@ protected:
               }
               ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "GlobalDisplayConfiguration", "-data", hex}).status, 0);
               ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "ConfirmSpacingRelaunch", "-bool", "false"}).status, 0);
-              layoutBeforeVell = parseLayout(
+              layoutBeforeVell = test::parseSimulatedLayout(
                   test::runTool("vell-sim", {"layout"},
                                 {{"VELL_SIM_SOCKET", (configHome.parent_path() / "vell-sim.sock").string()}})
                       .out);

@@ -2,6 +2,7 @@
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Support/StandardDefaults.h"
+#include "tests/Vell/Automation/LetteredTrigger.h"
 #include "tests/Vell/Automation/TriggerMoveHostDouble.h"
 
 #include <gmock/gmock.h>
@@ -17,17 +18,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using Result = TriggerMoveHost::TriggerMoveResult;
 using Status = MenuBarItemTriggerRuntimeStatus;
-
-// A trigger named by its letter on the items "com.x:<name>", active on mains power (as the machine starts).
-MenuBarItemTrigger chainTrigger(char letter, const std::vector<std::string>& items,
-                                TriggerCondition condition = {cnd::OnACPower{}}) {
-    MenuBarItemTrigger trigger{.id = *UUID::parse(std::string("00000000-0000-4000-8000-0000000001") + "0" + letter),
-                               .name = std::string(1, letter),
-                               .itemIdentifier = "com.x:" + items.front(),
-                               .condition = std::move(condition)};
-    for (std::size_t index = 1; index < items.size(); ++index) trigger.additionalItems.push_back({.identifier = "com.x:" + items[index]});
-    return trigger;
-}
 
 std::vector<std::string> identifiersOf(const MenuBarItemTrigger& trigger) { return trigger.targetIdentifiers(); }
 
@@ -48,9 +38,12 @@ protected:
         time.advance(1h);
     }
 
+    // The list's own pass runs while the application is away, so only the batches a test queues move anything.
     void install(std::vector<MenuBarItemTrigger> triggers) {
+        manager->setMoveHost({});
         manager->setTriggers(std::move(triggers));
         time.advance(1s);
+        manager->setMoveHost(host);
         logLines.sinceLastLook();
     }
     // As an applied action queues its move.
@@ -77,8 +70,8 @@ protected:
 };
 
 TEST_F(TriggerMoveChainTest, BatchesRunOneAtATimeInTheOrderQueued) {
-    const MenuBarItemTrigger first = chainTrigger('A', {"a", "b"});
-    const MenuBarItemTrigger second = chainTrigger('B', {"c"});
+    const MenuBarItemTrigger first = letteredTrigger('A', {"a", "b"});
+    const MenuBarItemTrigger second = letteredTrigger('B', {"c"});
     install({first, second});
     host->moves = {{"com.x:a", {Result::moved, 2s}},
                    {"com.x:b", {Result::moved, 1s}},
@@ -103,7 +96,7 @@ TEST_F(TriggerMoveChainTest, BatchesRunOneAtATimeInTheOrderQueued) {
 }
 
 TEST_F(TriggerMoveChainTest, HidingBatchEndsIdle) {
-    const MenuBarItemTrigger hiding = chainTrigger('H', {"a"}, {cnd::OnBatteryPower{}});
+    const MenuBarItemTrigger hiding = letteredTrigger('H', {"a"}, {cnd::OnBatteryPower{}});
     install({hiding});
     apply(hiding, false);
     time.advance(1s);
@@ -118,7 +111,7 @@ struct StopCase {
 };
 
 TEST_F(TriggerMoveChainTest, BatchNoLongerWantedAfterAMoveStopsThere) {
-    const MenuBarItemTrigger trigger = chainTrigger('A', {"a", "b"});
+    const MenuBarItemTrigger trigger = letteredTrigger('A', {"a", "b"});
     const std::vector<StopCase> cases = {
         {"item gone", [](MenuBarItemTriggersManager&, TriggerMoveHostDouble& items) { items.setItems({"a", "c"}); }},
         {"trigger edited",
@@ -153,7 +146,8 @@ TEST_F(TriggerMoveChainTest, BatchNoLongerWantedAfterAMoveStopsThere) {
         host->moves = {{"com.x:a", {Result::moved, 1s}}};
         host->whileMoving = [this, &row](const std::string&) { row.whileMoving(*manager, *host); };
         apply(installed);
-        time.advance(5s);
+        // Before the pass that a change of the list a second in asks for.
+        time.advance(1200ms);
         host->whileMoving = nullptr;
         EXPECT_THAT(host->moveEvents, ElementsAre("begin com.x:a", "end com.x:a"));
         EXPECT_THAT(debugLines(), ElementsAre("Starting trigger move batch for A after queue wait 0.000s",
@@ -168,8 +162,8 @@ TEST_F(TriggerMoveChainTest, BatchNoLongerWantedAfterAMoveStopsThere) {
 }
 
 TEST_F(TriggerMoveChainTest, BatchEditedWhileWaitingIsSkippedWhenItsTurnComes) {
-    const MenuBarItemTrigger blocker = chainTrigger('A', {"a"});
-    const MenuBarItemTrigger waiting = chainTrigger('B', {"b"});
+    const MenuBarItemTrigger blocker = letteredTrigger('A', {"a"});
+    const MenuBarItemTrigger waiting = letteredTrigger('B', {"b"});
     install({blocker, waiting});
     host->moves = {{"com.x:a", {Result::moved, 4s}}};
     apply(blocker);
@@ -192,7 +186,7 @@ struct ResultCase {
 };
 
 TEST_F(TriggerMoveChainTest, RefusedMoveEndsTheBatchAndForgetsWhatWasApplied) {
-    const MenuBarItemTrigger trigger = chainTrigger('A', {"a", "b"});
+    const MenuBarItemTrigger trigger = letteredTrigger('A', {"a", "b"});
     const std::vector<ResultCase> cases = {
         {Result::failed, "Trigger A move for com.x:a failed with failed after 0.500s", Status::Case::failed},
         {Result::unavailable, "Trigger A move for com.x:a failed with unavailable after 0.500s",
@@ -200,7 +194,8 @@ TEST_F(TriggerMoveChainTest, RefusedMoveEndsTheBatchAndForgetsWhatWasApplied) {
         {Result::deferred, "Trigger A move for com.x:a deferred after 0.500s", Status::Case::deferred},
     };
     std::vector<SystemState> passes;
-    const Subscription passObserver = manager->evaluationPasses().sink([&](const SystemState& state) { passes.push_back(state); });
+    const Subscription passObserver = manager->evaluationPasses().sink(
+        [&](const MenuBarItemTriggersManager::EvaluationPass& pass) { passes.push_back(pass.state); });
     for (const ResultCase& row : cases) {
         SCOPED_TRACE(row.line);
         install({trigger});
@@ -253,7 +248,7 @@ TEST_F(TriggerMoveChainTest, RevealThatMovedSomethingNotifiesOnceWhenAsked) {
     };
     for (const NotificationCase& row : cases) {
         SCOPED_TRACE(row.name);
-        MenuBarItemTrigger trigger = chainTrigger('A', {"a"}, row.reveal ? TriggerCondition{cnd::OnACPower{}}
+        MenuBarItemTrigger trigger = letteredTrigger('A', {"a"}, row.reveal ? TriggerCondition{cnd::OnACPower{}}
                                                                           : TriggerCondition{cnd::OnBatteryPower{}});
         trigger.name = row.triggerName;
         trigger.itemDisplayName = row.itemDisplayName;
@@ -280,7 +275,7 @@ TEST_F(TriggerMoveChainTest, RevealThatMovedSomethingNotifiesOnceWhenAsked) {
 }
 
 TEST_F(TriggerMoveChainTest, OptionsArePatientForTriggersFollowingTheFrontApplication) {
-    MenuBarItemTrigger front = chainTrigger('F', {"a"});
+    MenuBarItemTrigger front = letteredTrigger('F', {"a"});
     front.additionalConditions.push_back({cnd::FrontmostApp{"com.example.editor"}});
     const MoveOptions patient = MenuBarItemTriggersManager::triggerMoveOptions(front);
     EXPECT_EQ(patient.requiredInputPause, Duration(1s));
@@ -291,7 +286,7 @@ TEST_F(TriggerMoveChainTest, OptionsArePatientForTriggersFollowingTheFrontApplic
     EXPECT_FALSE(patient.isUserInitiated);
     EXPECT_FALSE(patient.shouldProceed || patient.shouldBegin || patient.didFinishWhileHoldingGate);
 
-    const MoveOptions quick = MenuBarItemTriggersManager::triggerMoveOptions(chainTrigger('Q', {"a"}));
+    const MoveOptions quick = MenuBarItemTriggersManager::triggerMoveOptions(letteredTrigger('Q', {"a"}));
     EXPECT_EQ(quick.requiredInputPause, Duration(50ms));
     EXPECT_EQ(quick.inputPauseTimeout, std::nullopt);
     EXPECT_EQ(quick.watchdogTimeout, std::nullopt);
@@ -301,8 +296,8 @@ TEST_F(TriggerMoveChainTest, OptionsArePatientForTriggersFollowingTheFrontApplic
 }
 
 TEST_F(TriggerMoveChainTest, MovesAskWhetherTheBatchIsStillWantedUntilTheManagerIsGone) {
-    const MenuBarItemTrigger first = chainTrigger('A', {"a", "b"});
-    const MenuBarItemTrigger second = chainTrigger('B', {"c"});
+    const MenuBarItemTrigger first = letteredTrigger('A', {"a", "b"});
+    const MenuBarItemTrigger second = letteredTrigger('B', {"c"});
     install({first, second});
     host->moves = {{"com.x:a", {Result::moved, 1s}}};
     std::vector<bool> answers;
@@ -323,7 +318,7 @@ TEST_F(TriggerMoveChainTest, MovesAskWhetherTheBatchIsStillWantedUntilTheManager
 }
 
 TEST_F(TriggerMoveChainTest, NothingMovesOnceTheApplicationIsGone) {
-    const MenuBarItemTrigger trigger = chainTrigger('A', {"a"});
+    const MenuBarItemTrigger trigger = letteredTrigger('A', {"a"});
     install({trigger});
     apply(trigger);
     const std::weak_ptr<TriggerMoveHostDouble> gone = host;

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "Platform/Concurrency/PassthroughSubject.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Vell/Automation/MenuBarItemTriggersManager.h"
 
 #include <functional>
 #include <map>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
 #include <string>
 #include <vector>
 
@@ -37,7 +42,68 @@ public:
         }
     }
 
+    // The sections the items stand in, by identifier; an item without an entry stands in none.
+    std::map<std::string, MenuBarSectionName> sections;
+    bool alwaysHiddenEnabled = false;
+    bool alwaysHiddenHasWindow = true;
+    // Every set handed on, in order.
+    std::vector<std::set<std::string>> controlledSets;
+    PassthroughSubject<std::monostate> cacheChanges;
+    PassthroughSubject<bool> alwaysHiddenChanges;
+
+    // The pictures captures answer with, after `captureDelay`; an item without one is not captured.
+    std::map<std::string, ImageRef> images;
+    Duration captureDelay = Duration::zero();
+    std::vector<std::set<std::string>> captureRequests;
+    std::unordered_set<std::string> attentionWatched;
+    int attentionWrites = 0;
+    std::set<std::string> seekingAttention;
+
     std::vector<PresentItem> presentItems() const override { return items; }
+    Task<std::unordered_map<std::string, ImageRef>> captureImagesByIdentifier(
+        std::unordered_set<std::string> identifiers) override {
+        captureRequests.emplace_back(identifiers.begin(), identifiers.end());
+        co_await sleep(captureDelay);
+        std::unordered_map<std::string, ImageRef> captured;
+        for (const std::string& identifier : identifiers) {
+            if (const auto image = images.find(identifier); image != images.end()) captured[identifier] = image->second;
+        }
+        co_return captured;
+    }
+    std::unordered_set<std::string> attentionDetectionItemIdentifiers() const override { return attentionWatched; }
+    void setAttentionDetectionItemIdentifiers(std::unordered_set<std::string> identifiers) override {
+        attentionWatched = std::move(identifiers);
+        ++attentionWrites;
+    }
+    std::set<std::string> identifiersSeekingAttention() const override { return seekingAttention; }
+    std::vector<std::string> sectionItemIdentifiers(MenuBarSectionName section) const override {
+        std::vector<std::string> identifiers;
+        for (const PresentItem& item : items) {
+            const auto standing = sections.find(item.identifier);
+            if (standing != sections.end() && standing->second == section) identifiers.push_back(item.identifier);
+        }
+        return identifiers;
+    }
+    Subscription observeItemCache(std::function<void()> observer) const override {
+        return cacheChanges.publisher().sink([observer = std::move(observer)](std::monostate) { observer(); });
+    }
+    bool isAlwaysHiddenSectionEnabled() const override { return alwaysHiddenEnabled; }
+    Subscription observeAlwaysHiddenSectionSetting(std::function<void(bool)> observer) const override {
+        return alwaysHiddenChanges.publisher().sink(std::move(observer));
+    }
+    bool alwaysHiddenControlItemHasWindow() const override { return alwaysHiddenHasWindow; }
+    void updateTriggerControlledItems(const std::set<std::string>& identifiers) override {
+        controlledSets.push_back(identifiers);
+    }
+    // As the item cache changes: its items replaced, then the observers told.
+    void changeItems(const std::vector<std::string>& names) {
+        setItems(names);
+        cacheChanges.send({});
+    }
+    void setAlwaysHidden(bool enabled) {
+        alwaysHiddenEnabled = enabled;
+        alwaysHiddenChanges.send(enabled);
+    }
 
     Task<TriggerMoveResult> moveItemForTrigger(std::string identifier, MenuBarSectionName,
                                                MoveOptions options) override {

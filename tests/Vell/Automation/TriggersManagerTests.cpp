@@ -50,7 +50,8 @@ protected:
     int listAnnouncements = 0;
     Subscription listObserver = observeList();
     std::vector<SystemState> passes;
-    Subscription passObserver = manager->evaluationPasses().sink([this](const SystemState& state) { passes.push_back(state); });
+    Subscription passObserver = manager->evaluationPasses().sink(
+        [this](const MenuBarItemTriggersManager::EvaluationPass& pass) { passes.push_back(pass.state); });
 
     // A manager lets its delayed evaluation run on when it goes: here it runs out before the loop ends.
     ~TriggersManagerTest() override {
