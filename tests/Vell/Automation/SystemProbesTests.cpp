@@ -30,6 +30,33 @@ Task<void> takeLiveState(SystemStateMonitor::Dependencies dependencies, const Tr
     into = co_await SystemStateMonitor::refreshLiveState(dependencies, flags);
 }
 
+// Cameras that note what the probe asks of them.
+class AskedCameras final : public CameraHardware {
+public:
+    explicit AskedCameras(std::vector<bool> running) : running_(std::move(running)) {}
+
+    HardwareRead<std::uint32_t> deviceListSize() override {
+        ++listQueries;
+        return {.value = static_cast<std::uint32_t>(running_.size() * 4)};
+    }
+    HardwareRead<std::vector<HardwareObjectID>> deviceList(std::uint32_t size) override {
+        ++listQueries;
+        std::vector<HardwareObjectID> ids;
+        for (HardwareObjectID id = 1; id <= size / 4; ++id) ids.push_back(id);
+        return {.value = ids};
+    }
+    HardwareRead<std::uint32_t> isRunningSomewhere(HardwareObjectID device) override {
+        askedDevices.push_back(device);
+        return {.value = running_.at(device - 1) ? 1u : 0u};
+    }
+
+    int listQueries = 0;
+    std::vector<HardwareObjectID> askedDevices;
+
+private:
+    std::vector<bool> running_;
+};
+
 class SystemProbesTest : public sim::test::SimulatedMacTest {
 protected:
     std::unordered_set<MountedVolume> listed() { return SystemStateMonitor::listMountedVolumes(platform.volumes()); }
@@ -210,6 +237,14 @@ TEST_F(SystemProbesTest, RecordingDevicesAreInUseWhenOneRuns) {
         failNext(call, 5);
         EXPECT_FALSE(SystemStateMonitor::detectMicrophoneInUse(platform.audioHardware()));
     }
+}
+
+// The list is read with one size and one data query, and no device after the first running one is asked.
+TEST(CameraProbeTest, TheProbeStopsAtTheFirstRunningCamera) {
+    AskedCameras cameras({false, true, true});
+    EXPECT_TRUE(SystemStateMonitor::detectCameraInUse(cameras));
+    EXPECT_EQ(cameras.listQueries, 2);
+    EXPECT_THAT(cameras.askedDevices, ElementsAre(1, 2));
 }
 
 // Empty names are ignored; equal names count once, the first one's connection kept; connected ones first.
