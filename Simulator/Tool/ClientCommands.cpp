@@ -133,9 +133,13 @@ void setBluetoothDevice(Link& link, const CommandArguments& arguments) {
 void setLocation(Link& link, const CommandArguments& arguments) {
     const auto& words = arguments.positional;
     if (words.size() == 1 && words.at(0) != "fail") throw UsageError("location takes LAT LON or fail");
-    const json location = words.size() == 1 ? json()
-                                            : json{{"latitude", parseNumber(words.at(0), "LAT")},
-                                                   {"longitude", parseNumber(words.at(1), "LON")}};
+    json location;
+    if (words.size() == 2) {
+        // Read before the object is built: a throw from inside its braces would leave it half made.
+        const double latitude = parseNumber(words.at(0), "LAT");
+        const double longitude = parseNumber(words.at(1), "LON");
+        location = {{"latitude", latitude}, {"longitude", longitude}};
+    }
     callOrThrow(link, callNames::control::setLocation, {{"location", location}});
 }
 

@@ -22,8 +22,8 @@ inline HardwareRead<std::uint32_t> hardwareNumberRead(const sim::Reply& reply) {
 
 inline HardwareRead<std::vector<HardwareObjectID>> hardwareListRead(const sim::Reply& reply) {
     if (!reply.ok()) return {.status = reply.error};
-    HardwareRead<std::vector<HardwareObjectID>> read;
     if (!reply.result.is_array()) return {.status = kHardwareBadPropertySize};
+    HardwareRead<std::vector<HardwareObjectID>> read;
     for (const auto& id : reply.result) {
         if (!id.is_number_unsigned()) return {.status = kHardwareBadPropertySize};
         read.value.push_back(id.get<HardwareObjectID>());
