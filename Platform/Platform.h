@@ -5,14 +5,20 @@
 namespace vell {
 
 class Accessibility;
+class AudioHardware;
+class Bluetooth;
+class CameraHardware;
 class Cursor;
 class DistributedNotificationCenter;
 class DynamicStore;
 class EventSystem;
+class FocusStatusCenter;
 class Host;
 class HotKeys;
 class Keyboard;
+class LocationServices;
 class NetworkPaths;
+class NetworkProxies;
 class PowerSources;
 class ProcessPowerInfo;
 class ScreenCaptureKit;
@@ -22,6 +28,7 @@ class StatusItemDefaults;
 class SystemSound;
 class UserNotificationCenter;
 class Volumes;
+class WiFi;
 class WindowServer;
 class Workspace;
 
@@ -62,6 +69,15 @@ public:
     virtual Volumes& volumes() = 0;
     // The network's reachability and paths.
     virtual NetworkPaths& networkPaths() = 0;
+    // The devices and services the automation probes ask: audio, cameras, proxies, Wi-Fi, Bluetooth, the Focus
+    // status and the location.
+    virtual AudioHardware& audioHardware() = 0;
+    virtual CameraHardware& cameraHardware() = 0;
+    virtual NetworkProxies& networkProxies() = 0;
+    virtual WiFi& wiFi() = 0;
+    virtual Bluetooth& bluetooth() = 0;
+    virtual FocusStatusCenter& focusStatusCenter() = 0;
+    virtual LocationServices& locationServices() = 0;
 
 protected:
     Platform() = default;

@@ -4,6 +4,7 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Simulated/SimulatedPlatform.h"
 #include "Platform/System/DynamicStore.h"
+#include "Platform/System/Location.h"
 #include "Simulator/Link/Link.h"
 #include "fuzz/Support/FuzzInput.h"
 
@@ -31,6 +32,7 @@ struct PlatformReadingPushes {
     std::unique_ptr<SimulatedPlatform> platform;
     std::unique_ptr<DynamicStoreConnection> storeConnection;
     std::optional<Subscription> storeWatch;
+    std::unique_ptr<LocationManager> locationManager;
 
     PlatformReadingPushes() {
         auto quiet = std::make_unique<QuietLink>(loop);
@@ -49,6 +51,8 @@ struct PlatformReadingPushes {
         platform->processPowerInfo();
         storeConnection = platform->dynamicStore().connect("com.example.watcher");
         storeWatch = storeConnection->watchKeys({"State:/IOKit/PowerManagement/CurrentSettings"}, [](const auto&) {});
+        locationManager = platform->locationServices().makeManager();
+        locationManager->startUpdatingLocation();
     }
 };
 

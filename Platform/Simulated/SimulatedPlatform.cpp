@@ -15,11 +15,18 @@
 #include "Platform/Simulated/Screens/SimulatedScreens.h"
 #include "Platform/Simulated/StatusBar/SimulatedStatusBar.h"
 #include "Platform/Simulated/StatusBar/SimulatedStatusItemDefaults.h"
+#include "Platform/Simulated/System/SimulatedAudioHardware.h"
+#include "Platform/Simulated/System/SimulatedBluetooth.h"
+#include "Platform/Simulated/System/SimulatedCameraHardware.h"
 #include "Platform/Simulated/System/SimulatedDynamicStore.h"
+#include "Platform/Simulated/System/SimulatedFocusStatusCenter.h"
+#include "Platform/Simulated/System/SimulatedLocationServices.h"
 #include "Platform/Simulated/System/SimulatedNetworkPaths.h"
+#include "Platform/Simulated/System/SimulatedNetworkProxies.h"
 #include "Platform/Simulated/System/SimulatedPowerSources.h"
 #include "Platform/Simulated/System/SimulatedProcessPowerInfo.h"
 #include "Platform/Simulated/System/SimulatedVolumes.h"
+#include "Platform/Simulated/System/SimulatedWiFi.h"
 #include "Platform/Simulated/WindowServer/SimulatedWindowServer.h"
 #include "Platform/Simulated/Workspace/SimulatedWorkspace.h"
 #include "Simulator/Link/SocketLink.h"
@@ -48,6 +55,13 @@ struct SimulatedPlatform::Facilities {
     std::unique_ptr<SimulatedProcessPowerInfo> processPowerInfo;
     std::unique_ptr<SimulatedVolumes> volumes;
     std::unique_ptr<SimulatedNetworkPaths> networkPaths;
+    std::unique_ptr<SimulatedAudioHardware> audioHardware;
+    std::unique_ptr<SimulatedCameraHardware> cameraHardware;
+    std::unique_ptr<SimulatedNetworkProxies> networkProxies;
+    std::unique_ptr<SimulatedWiFi> wiFi;
+    std::unique_ptr<SimulatedBluetooth> bluetooth;
+    std::unique_ptr<SimulatedFocusStatusCenter> focusStatusCenter;
+    std::unique_ptr<SimulatedLocationServices> locationServices;
 };
 
 namespace {
@@ -115,6 +129,19 @@ ProcessPowerInfo& SimulatedPlatform::processPowerInfo() {
 Volumes& SimulatedPlatform::volumes() { return madeOnce(mutex_, facilities_->volumes, *link_); }
 
 NetworkPaths& SimulatedPlatform::networkPaths() { return madeOnce(mutex_, facilities_->networkPaths, *link_); }
+AudioHardware& SimulatedPlatform::audioHardware() { return madeOnce(mutex_, facilities_->audioHardware, *link_); }
+CameraHardware& SimulatedPlatform::cameraHardware() { return madeOnce(mutex_, facilities_->cameraHardware, *link_); }
+NetworkProxies& SimulatedPlatform::networkProxies() { return madeOnce(mutex_, facilities_->networkProxies, *link_); }
+WiFi& SimulatedPlatform::wiFi() { return madeOnce(mutex_, facilities_->wiFi, *link_); }
+Bluetooth& SimulatedPlatform::bluetooth() { return madeOnce(mutex_, facilities_->bluetooth, *link_); }
+
+FocusStatusCenter& SimulatedPlatform::focusStatusCenter() {
+    return madeOnce(mutex_, facilities_->focusStatusCenter, *link_);
+}
+
+LocationServices& SimulatedPlatform::locationServices() {
+    return madeOnce(mutex_, facilities_->locationServices, *link_);
+}
 
 std::unique_ptr<Platform> connectPlatform(ProcessRole role) {
     return std::make_unique<SimulatedPlatform>(

@@ -42,6 +42,13 @@ public:
     ProcessPowerInfo& processPowerInfo() override;
     Volumes& volumes() override;
     NetworkPaths& networkPaths() override;
+    AudioHardware& audioHardware() override;
+    CameraHardware& cameraHardware() override;
+    NetworkProxies& networkProxies() override;
+    WiFi& wiFi() override;
+    Bluetooth& bluetooth() override;
+    FocusStatusCenter& focusStatusCenter() override;
+    LocationServices& locationServices() override;
 
 private:
     struct Facilities;

@@ -1,5 +1,6 @@
 #include "Simulator/Model/DefaultsValueJson.h"
 #include "Simulator/Model/World.h"
+#include "Simulator/Protocol/PermissionNames.h"
 
 #include <stdexcept>
 
@@ -66,6 +67,30 @@ void World::setThermalState(ThermalState state) {
     if (state == thermalState_) return;
     thermalState_ = state;
     notify(notifications::thermalStateDidChange);
+}
+
+PermissionDecision World::permissionDecision(AskedPermission permission, const std::string& bundleIdentifier) const {
+    const auto found = permissionDecisions_.find({permission, bundleIdentifier});
+    return found == permissionDecisions_.end() ? PermissionDecision::notDetermined : found->second;
+}
+
+void World::decidePermission(AskedPermission permission, const std::string& bundleIdentifier,
+                             PermissionDecision decision) {
+    if (decision == permissionDecision(permission, bundleIdentifier)) return;
+    permissionDecisions_[{permission, bundleIdentifier}] = decision;
+    notify(notifications::authorizationDidChange,
+           {{"permission", std::string(askedPermissionName(permission))}, {"bundleIdentifier", bundleIdentifier}});
+}
+
+void World::promptForPermission(AskedPermission permission, const std::string& bundleIdentifier) {
+    permissionPrompts_.emplace_back(permission, bundleIdentifier);
+}
+
+void World::setLocation(std::optional<LocationFix> location) {
+    if (location == location_) return;
+    location_ = location;
+    notify(notifications::locationDidChange, location ? json{{"latitude", location->latitude}, {"longitude", location->longitude}}
+                                                       : json{{"failed", true}});
 }
 
 json World::powerManagementSettings() const {

@@ -15,6 +15,7 @@
 #include "Simulator/Model/HotKeyTable.h"
 #include "Simulator/Model/KeyboardLayout.h"
 #include "Simulator/Model/LaunchAgents.h"
+#include "Simulator/Model/PolledSystemState.h"
 #include "Simulator/Model/Process.h"
 #include "Simulator/Model/Descriptions.h"
 #include "Simulator/Model/StatusItem.h"
@@ -211,6 +212,25 @@ public:
     // Online at first; a change tells every process (notifications::networkPathDidChange, with "satisfied").
     bool isNetworkOnline() const { return networkOnline_; }
     void setNetworkOnline(bool online);
+    // What the Mac answers when asked and tells no one of: audio devices, cameras, proxies, Wi-Fi, Bluetooth, the
+    // Focus. Changed in place.
+    PolledSystemState& polledState() { return polledState_; }
+    const PolledSystemState& polledState() const { return polledState_; }
+    // The person's decisions on what an application may ask of the Focus status and of the location, kept by
+    // bundle identifier; not determined until decided. A decision tells every process
+    // (notifications::authorizationDidChange, with "permission" and "bundleIdentifier").
+    PermissionDecision permissionDecision(AskedPermission permission, const std::string& bundleIdentifier) const;
+    void decidePermission(AskedPermission permission, const std::string& bundleIdentifier, PermissionDecision decision);
+    const std::map<std::pair<AskedPermission, std::string>, PermissionDecision>& permissionDecisions() const {
+        return permissionDecisions_;
+    }
+    // An application asks the person; the prompt stays open until they decide. Who asked, in order.
+    void promptForPermission(AskedPermission permission, const std::string& bundleIdentifier);
+    const std::vector<std::pair<AskedPermission, std::string>>& permissionPrompts() const { return permissionPrompts_; }
+    // Where the location service finds the Mac, at first Apple Park; none while it fails to. A change tells every
+    // process (notifications::locationDidChange, with "latitude" and "longitude", or "failed").
+    const std::optional<LocationFix>& location() const { return location_; }
+    void setLocation(std::optional<LocationFix> location);
     // The key the power-management settings are kept under in the system-configuration store, and those settings.
     static constexpr std::string_view kPowerManagementSettingsKey = "State:/IOKit/PowerManagement/CurrentSettings";
     nlohmann::json powerManagementSettings() const;
@@ -643,6 +663,10 @@ private:
     std::optional<bool> highPowerMode_ = false;
     ThermalState thermalState_ = ThermalState::nominal;
     bool networkOnline_ = true;
+    PolledSystemState polledState_;
+    std::map<std::pair<AskedPermission, std::string>, PermissionDecision> permissionDecisions_;
+    std::vector<std::pair<AskedPermission, std::string>> permissionPrompts_;
+    std::optional<LocationFix> location_ = LocationFix{.latitude = 37.3349, .longitude = -122.009};
     std::vector<Volume> volumes_{Volume{.mountPoint = "/", .name = "Macintosh HD",
                                         .uuid = "7B3F2C1A-5D4E-4F60-8A9B-0C1D2E3F4A5B", .isInternal = true}};
     std::vector<std::string> storeConnections_;

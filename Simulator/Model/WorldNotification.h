@@ -27,6 +27,10 @@ inline constexpr std::string_view didUnmount = "didUnmount";
 inline constexpr std::string_view didRenameVolume = "didRenameVolume";
 // "satisfied": whether the network path is now.
 inline constexpr std::string_view networkPathDidChange = "networkPathDidChange";
+// "permission" ("focusStatus" or "location") and "bundleIdentifier": the person decided for that application.
+inline constexpr std::string_view authorizationDidChange = "authorizationDidChange";
+// "latitude" and "longitude" of where the Mac is found now, or "failed": true while it cannot be.
+inline constexpr std::string_view locationDidChange = "locationDidChange";
 inline constexpr std::string_view screenParametersDidChange = "screenParametersDidChange";
 // "options": the system's presentation options now.
 inline constexpr std::string_view presentationOptionsDidChange = "presentationOptionsDidChange";

@@ -132,6 +132,35 @@ inline constexpr char volumeResourceValues[] = "system.volumeResourceValues";
 inline constexpr char reachabilityFlags[] = "system.reachabilityFlags";
 // {satisfied}: the network path now.
 inline constexpr char networkPath[] = "system.networkPath";
+// Core Audio: the default output device (0 for none); {object}: its name; the device list's size in bytes, and
+// {size}: the list; {device}: its input streams' list size, and {device, size}: the list; {stream}: 1 while active.
+inline constexpr char audioDefaultOutputDevice[] = "system.audioDefaultOutputDevice";
+inline constexpr char audioObjectName[] = "system.audioObjectName";
+inline constexpr char audioDeviceListSize[] = "system.audioDeviceListSize";
+inline constexpr char audioDeviceList[] = "system.audioDeviceList";
+inline constexpr char audioInputStreamListSize[] = "system.audioInputStreamListSize";
+inline constexpr char audioInputStreamList[] = "system.audioInputStreamList";
+inline constexpr char audioStreamIsActive[] = "system.audioStreamIsActive";
+// Core Media I/O: the camera list's size in bytes, {size}: the list, {device}: 1 while some process runs it.
+inline constexpr char cameraDeviceListSize[] = "system.cameraDeviceListSize";
+inline constexpr char cameraDeviceList[] = "system.cameraDeviceList";
+inline constexpr char cameraIsRunningSomewhere[] = "system.cameraIsRunningSomewhere";
+// CFNetwork's system proxy settings.
+inline constexpr char proxySettings[] = "system.proxySettings";
+// The Wi-Fi interface, {ssid} with null for no network; null for no interface.
+inline constexpr char wifiInterface[] = "system.wifiInterface";
+// The paired Bluetooth devices, [{name, connected}] in pairing order.
+inline constexpr char bluetoothPairedDevices[] = "system.bluetoothPairedDevices";
+// The caller's Focus status authorization (0 not determined, 2 denied, 3 authorized), and {isFocused} for an
+// authorized caller, null for any other.
+inline constexpr char focusAuthorization[] = "system.focusAuthorization";
+inline constexpr char focusStatus[] = "system.focusStatus";
+// {permission}: the caller asks the person ("focusStatus" or "location"), unless decided; the status now.
+inline constexpr char requestAuthorization[] = "system.requestAuthorization";
+// The caller's location authorization, and for an authorized caller {latitude, longitude}, null while the Mac
+// cannot be located; an error for any other caller.
+inline constexpr char locationAuthorization[] = "system.locationAuthorization";
+inline constexpr char location[] = "system.location";
 }  // namespace system
 
 // The caller's user notifications.
@@ -289,6 +318,21 @@ inline constexpr char mountVolume[] = "control.mountVolume";
 inline constexpr char unmountVolume[] = "control.unmountVolume";
 // {name, newName}: the volume of that name takes the new one, and the mount point with it.
 inline constexpr char renameVolume[] = "control.renameVolume";
+// {name}: the person picks the audio output of that name, or (null) none.
+inline constexpr char setAudioOutput[] = "control.setAudioOutput";
+// {on}: the microphone, or the camera, is in use or not.
+inline constexpr char setMicrophoneInUse[] = "control.setMicrophoneInUse";
+inline constexpr char setCameraInUse[] = "control.setCameraInUse";
+// {interface}: a VPN up on that interface, or (null) none.
+inline constexpr char setVPN[] = "control.setVPN";
+// {wifi}: {ssid} (null for no network), or null for no interface.
+inline constexpr char setWiFi[] = "control.setWiFi";
+// {name, connected}: a device paired, connected or not, or (connected null) no longer paired.
+inline constexpr char setBluetoothDevice[] = "control.setBluetoothDevice";
+// {location}: {latitude, longitude}, or null while the Mac cannot be located.
+inline constexpr char setLocation[] = "control.setLocation";
+// {permission, decision, pid or bundleIdentifier}: the person decides what the application may ask.
+inline constexpr char decidePermission[] = "control.decidePermission";
 // {online}: the Mac's network comes or goes.
 inline constexpr char setNetworkOnline[] = "control.setNetworkOnline";
 inline constexpr char setReduceMotion[] = "control.setReduceMotion";

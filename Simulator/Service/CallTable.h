@@ -50,6 +50,13 @@ void addHostCalls(CallTable& calls);
 // The system state: power sources, energy mode and thermal state, the system-configuration store, and the person
 // changing them.
 void addSystemCalls(CallTable& calls);
+// What the Mac answers when asked: audio, cameras, proxies, Wi-Fi, Bluetooth, the Focus status and the location,
+// and the person changing them.
+void addPolledSystemCalls(CallTable& calls);
+// Those conditions as [scenario key, value] pairs, and their scenario keys read; throws std::invalid_argument for
+// a value of the wrong kind.
+nlohmann::json describePolledSystemState(const World& world);
+void loadPolledSystemStateFrom(World& world, const nlohmann::json& scenario);
 
 // The application `name` names by its "pid", else by its "bundleIdentifier", which must be running.
 Pid applicationNamed(const World& world, const nlohmann::json& name);

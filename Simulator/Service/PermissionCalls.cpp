@@ -1,4 +1,5 @@
 #include "Platform/Coding/ExactInteger.h"
+#include "Simulator/Protocol/PermissionNames.h"
 #include "Simulator/Service/CallTable.h"
 
 #include <stdexcept>
@@ -25,6 +26,17 @@ void addPermissionCalls(CallTable& table) {
     };
     table[callNames::control::setScreenCaptureAllowed] = [](CallContext& call) {
         call.world.setScreenCaptureAllowed(decidedBundleIdentifier(call), call.args.at("allowed").get<bool>());
+        return Reply::success();
+    };
+    table[callNames::control::decidePermission] = [](CallContext& call) {
+        const auto permission = namedIn<AskedPermission>(kAskedPermissionNames, call.args.at("permission").get<std::string>());
+        const auto decision = namedIn<PermissionDecision>(kPermissionDecisionNames, call.args.at("decision").get<std::string>());
+        if (!permission) throw std::invalid_argument("no permission " + call.args.at("permission").dump());
+        if (!decision) {
+            throw std::invalid_argument("no decision " + call.args.at("decision").dump() +
+                                        "; authorized, denied or not-determined");
+        }
+        call.world.decidePermission(*permission, decidedBundleIdentifier(call), *decision);
         return Reply::success();
     };
 }

@@ -55,7 +55,7 @@ json mountedVolumeDescriptions(const World& world) {
 // Every condition as [scenario key, value] pairs, in a fixed order.
 json describeSystemState(const World& world) {
     const auto highPowerMode = world.highPowerMode();
-    return json::array({
+    json described = json::array({
         json::array({"powerSources", world.powerSources()}),
         json::array({"lowPowerMode", world.lowPowerMode()}),
         json::array({"highPowerMode", highPowerMode ? json(*highPowerMode) : json()}),
@@ -63,6 +63,8 @@ json describeSystemState(const World& world) {
         json::array({"networkOnline", world.isNetworkOnline()}),
         json::array({"volumes", mountedVolumeDescriptions(world)}),
     });
+    for (json& condition : describePolledSystemState(world)) described.push_back(std::move(condition));
+    return described;
 }
 
 }  // namespace
@@ -80,6 +82,7 @@ void loadSystemStateFrom(World& world, const json& scenario) {
         world.setLowPowerMode(on.get<bool>());
     }
     if (scenario.contains("thermalState")) world.setThermalState(thermalStateIn(scenario.at("thermalState")));
+    loadPolledSystemStateFrom(world, scenario);
 }
 
 void addSystemCalls(CallTable& calls) {

@@ -26,6 +26,7 @@ WorldService::WorldService(World& world) : world_(world) {
     addWindowImageCalls(calls_);
     addHostCalls(calls_);
     addSystemCalls(calls_);
+    addPolledSystemCalls(calls_);
     addAppleEventCalls(calls_);
 }
 

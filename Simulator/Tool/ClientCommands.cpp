@@ -104,6 +104,53 @@ void mountVolume(Link& link, const CommandArguments& arguments) {
     callOrThrow(link, callNames::control::mountVolume, std::move(args));
 }
 
+// `vpn on|off [--interface NAME]`: a VPN up on the interface, utun3 unless named.
+void setVPN(Link& link, const CommandArguments& arguments) {
+    const bool on = switchedOn(arguments, "vpn");
+    if (!on && arguments.has("interface")) throw UsageError("vpn off takes no --interface");
+    callOrThrow(link, callNames::control::setVPN,
+                {{"interface", on ? json(arguments.option("interface", "utun3")) : json()}});
+}
+
+// `wifi SSID|off|none`: joined to the network, on no network, or no interface at all.
+void setWiFi(Link& link, const CommandArguments& arguments) {
+    const std::string& word = arguments.positional.at(0);
+    const json wifi = word == "none" ? json() : json{{"ssid", word == "off" ? json() : json(word)}};
+    callOrThrow(link, callNames::control::setWiFi, {{"wifi", wifi}});
+}
+
+// `bluetooth NAME connected|paired|unpaired`.
+void setBluetoothDevice(Link& link, const CommandArguments& arguments) {
+    const std::string& state = arguments.positional.at(1);
+    if (state != "connected" && state != "paired" && state != "unpaired") {
+        throw UsageError("bluetooth takes connected, paired or unpaired");
+    }
+    callOrThrow(link, callNames::control::setBluetoothDevice,
+                {{"name", arguments.positional.at(0)}, {"connected", state == "unpaired" ? json() : json(state == "connected")}});
+}
+
+// `location LAT LON|fail`: where the Mac is found from now on, or that it cannot be.
+void setLocation(Link& link, const CommandArguments& arguments) {
+    const auto& words = arguments.positional;
+    if (words.size() == 1 && words.at(0) != "fail") throw UsageError("location takes LAT LON or fail");
+    json location;
+    if (words.size() == 2) {
+        // Read before the object is built: a throw from inside its braces would leave it half made.
+        const double latitude = parseNumber(words.at(0), "LAT");
+        const double longitude = parseNumber(words.at(1), "LON");
+        location = {{"latitude", latitude}, {"longitude", longitude}};
+    }
+    callOrThrow(link, callNames::control::setLocation, {{"location", location}});
+}
+
+// `focus-authorization|location-authorization PID|BUNDLE_ID authorized|denied|not-determined`.
+void decideAuthorization(Link& link, const CommandArguments& arguments, const char* permission) {
+    json args = applicationNamed(arguments.positional.at(0));
+    args["permission"] = permission;
+    args["decision"] = arguments.positional.at(1);
+    callOrThrow(link, callNames::control::decidePermission, std::move(args));
+}
+
 // One line per condition of the system state: its scenario key, a tab, its value as JSON.
 void printSystemState(Link& link, const CommandArguments&) {
     for (const json& condition : callOrThrow(link, callNames::control::systemState, json::object())) {
@@ -519,6 +566,27 @@ const std::vector<ClientCommand>& clientCommands() {
              callOrThrow(link, callNames::control::renameVolume,
                          {{"name", arguments.positional.at(0)}, {"newName", arguments.positional.at(1)}});
          }},
+        {"audio-output", "audio-output NAME|none", {}, 1, 1,
+         [](Link& link, const CommandArguments& arguments) {
+             const std::string& name = arguments.positional.at(0);
+             callOrThrow(link, callNames::control::setAudioOutput, {{"name", name == "none" ? json() : json(name)}});
+         }},
+        {"microphone", "microphone on|off", {}, 1, 1,
+         [](Link& link, const CommandArguments& arguments) {
+             callOrThrow(link, callNames::control::setMicrophoneInUse, {{"on", switchedOn(arguments, "microphone")}});
+         }},
+        {"camera", "camera on|off", {}, 1, 1,
+         [](Link& link, const CommandArguments& arguments) {
+             callOrThrow(link, callNames::control::setCameraInUse, {{"on", switchedOn(arguments, "camera")}});
+         }},
+        {"vpn", "vpn on|off [--interface NAME]", {"interface"}, 1, 1, setVPN},
+        {"wifi", "wifi SSID|off|none", {}, 1, 1, setWiFi},
+        {"bluetooth", "bluetooth NAME connected|paired|unpaired", {}, 2, 2, setBluetoothDevice},
+        {"location", "location LAT LON|fail", {}, 1, 2, setLocation},
+        {"focus-authorization", "focus-authorization PID|BUNDLE_ID authorized|denied|not-determined", {}, 2, 2,
+         [](Link& link, const CommandArguments& arguments) { decideAuthorization(link, arguments, "focusStatus"); }},
+        {"location-authorization", "location-authorization PID|BUNDLE_ID authorized|denied|not-determined", {}, 2, 2,
+         [](Link& link, const CommandArguments& arguments) { decideAuthorization(link, arguments, "location"); }},
         {"sleep-displays", "sleep-displays", {}, 0, 0,
          [](Link& link, const CommandArguments&) {
              callOrThrow(link, callNames::control::sleepDisplays, json::object());

@@ -4,29 +4,28 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Concurrency/WorkerPool.h"
+#include "Vell/Automation/SystemProbeTask.h"
 
 #include <algorithm>
 
 namespace vell {
 
-namespace {
-
-Task<std::unordered_set<MountedVolume>> listMountedVolumesTask(Volumes& volumes) {
-    co_return SystemStateMonitor::listMountedVolumes(volumes);
-}
-
-}  // namespace
-
-void SystemStateMonitor::refreshAppState() {
-    Workspace& workspace = dependencies_.workspace;
+SystemStateMonitor::Applications SystemStateMonitor::readApplications(Workspace& workspace) {
+    Applications applications;
     const auto frontmost = workspace.frontmostApplication();
-    const std::optional<std::string> frontmostID = frontmost ? frontmost->bundleIdentifier : std::nullopt;
-    std::set<std::string> running;
+    applications.frontmostBundleID = frontmost ? frontmost->bundleIdentifier : std::nullopt;
     for (const RunningApplication& application : workspace.runningApplications()) {
         if (application.activationPolicy == ActivationPolicy::regular && application.bundleIdentifier) {
-            running.insert(*application.bundleIdentifier);
+            applications.regularBundleIDs.insert(*application.bundleIdentifier);
         }
     }
+    return applications;
+}
+
+void SystemStateMonitor::refreshAppState() {
+    Applications applications = readApplications(dependencies_.workspace);
+    const std::optional<std::string>& frontmostID = applications.frontmostBundleID;
+    std::set<std::string>& running = applications.regularBundleIDs;
     const SystemState& current = state_.get();
     const bool changed = frontmostID != current.frontmostAppBundleID || running != current.runningAppBundleIDs;
     const std::size_t runningCount = running.size();
@@ -57,8 +56,7 @@ void SystemStateMonitor::scheduleVolumeRefresh() {
 
 Task<void> SystemStateMonitor::refreshVolumes(std::weak_ptr<const bool> alive, SystemStateMonitor& monitor,
                                               std::int64_t generation) {
-    const TaskHandle<std::unordered_set<MountedVolume>> listing =
-        startTask(WorkerPool::shared(), listMountedVolumesTask(monitor.dependencies_.volumes), TaskPriority::utility);
+    const auto listing = startSystemProbe([&source = monitor.dependencies_.volumes] { return listMountedVolumes(source); });
     std::unordered_set<MountedVolume> volumes = co_await listing.value();
     if (alive.expired() || monitor.volumeRefreshGeneration_ != generation) co_return;
     const bool cancelled = isTaskCancelled();

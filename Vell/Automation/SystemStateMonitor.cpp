@@ -13,13 +13,16 @@ namespace vell {
 namespace {
 
 constexpr auto kAppRefreshInterval = std::chrono::seconds(1);
+constexpr auto kPollInterval = std::chrono::seconds(5);
 
 }  // namespace
 
 SystemStateMonitor::Dependencies SystemStateMonitor::Dependencies::of(Platform& platform) {
-    return {platform.workspace(),    platform.screens(),          platform.powerSources(),
-            platform.dynamicStore(), platform.processPowerInfo(), platform.volumes(),
-            platform.networkPaths()};
+    return {platform.workspace(),      platform.screens(),          platform.powerSources(),
+            platform.dynamicStore(),   platform.processPowerInfo(), platform.volumes(),
+            platform.networkPaths(),   platform.audioHardware(),    platform.cameraHardware(),
+            platform.networkProxies(), platform.wiFi(),             platform.bluetooth(),
+            platform.focusStatusCenter(), platform.locationServices()};
 }
 
 SystemStateMonitor::SystemStateMonitor(const Dependencies& dependencies)
@@ -61,6 +64,16 @@ void SystemStateMonitor::applyFeatureFlags() {
     setVolumeObservation(isEnabled(TriggerFeature::externalDrive));
     setNetworkObservation(isAnyEnabled({TriggerFeature::network, TriggerFeature::vpn}));
     setSystemLoadObservation(isAnyEnabled({TriggerFeature::energyMode, TriggerFeature::thermalPressure}));
+    if (isAnyEnabled({TriggerFeature::wifiSSID, TriggerFeature::location})) ensureLocationProvider();
+    setLocationUpdates(isEnabled(TriggerFeature::location));
+    if (isEnabled(TriggerFeature::focusMode)) requestFocusAuthorizationIfNeeded(dependencies_.focusStatusCenter);
+    setTimer(pollTimer_,
+             isAnyEnabled({TriggerFeature::audioOutput, TriggerFeature::bluetooth, TriggerFeature::vpn,
+                           TriggerFeature::wifiSSID, TriggerFeature::focusMode, TriggerFeature::location,
+                           TriggerFeature::recordingDevices}),
+             kPollInterval, &SystemStateMonitor::refreshPolledSample);
+    // Also with no polled feature on: what was switched off is cleared at once.
+    refreshPolledSample();
 }
 
 }  // namespace vell

@@ -6,14 +6,22 @@
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Screens/Screens.h"
+#include "Platform/System/AudioHardware.h"
+#include "Platform/System/Bluetooth.h"
+#include "Platform/System/CameraHardware.h"
 #include "Platform/System/DynamicStore.h"
+#include "Platform/System/FocusStatusCenter.h"
+#include "Platform/System/Location.h"
 #include "Platform/System/NetworkPaths.h"
+#include "Platform/System/NetworkProxies.h"
 #include "Platform/System/PowerSources.h"
 #include "Platform/System/ProcessPowerInfo.h"
 #include "Platform/System/Volumes.h"
+#include "Platform/System/WiFi.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/Automation/EnergyModeMonitor.h"
+#include "Vell/Automation/LocationProvider.h"
 #include "Vell/Automation/PowerSourceMonitor.h"
 #include "Vell/Automation/SystemState.h"
 #include "Vell/Automation/TriggerFeature.h"
@@ -22,6 +30,8 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -46,8 +56,48 @@ public:
         ProcessPowerInfo& processPowerInfo;
         Volumes& volumes;
         NetworkPaths& networkPaths;
+        AudioHardware& audioHardware;
+        CameraHardware& cameraHardware;
+        NetworkProxies& networkProxies;
+        WiFi& wiFi;
+        Bluetooth& bluetooth;
+        FocusStatusCenter& focusStatusCenter;
+        LocationServices& locationServices;
 
         static Dependencies of(Platform& platform);
+    };
+
+    // What the five-second poll reads, each absent or false where its probe was not asked or failed.
+    struct PolledSample {
+        std::optional<std::string> audioOutputDeviceName;
+        bool isVPNActive = false;
+        std::optional<std::string> wifiSSID;
+        bool isFocusActive = false;
+        std::optional<std::string> activeFocusModeName;
+        bool isCameraInUse = false;
+        bool isMicrophoneInUse = false;
+
+        bool operator==(const PolledSample&) const = default;
+    };
+    // Which probes a polled sample asks; the live snapshot asks audio, VPN and Focus whatever the features.
+    struct PolledSwitches {
+        bool audioOutput = false;
+        bool vpn = false;
+        bool wifiSSID = false;
+        bool focusMode = false;
+        bool recordingDevices = false;
+
+        static PolledSwitches live(bool wifiSSID, bool recordingDevices) {
+            return {.audioOutput = true, .vpn = true, .wifiSSID = wifiSSID, .focusMode = true,
+                    .recordingDevices = recordingDevices};
+        }
+    };
+    // A device paired with the Mac, as the triggers pane offers it.
+    struct PairedDevice {
+        std::string name;
+        bool isConnected = false;
+
+        bool operator==(const PairedDevice&) const = default;
     };
 
     // Observes nothing and runs nothing until started.
@@ -69,8 +119,44 @@ public:
     // Whether 0.0.0.0 is reachable without first making a connection. Main thread.
     static bool isNetworkReachable(NetworkPaths& networkPaths);
 
+    // The probes below block, end with absent, false or empty on any failure and log nothing; those that stop at
+    // a first positive answer look no further.
+    static PolledSample collectPolledSample(const Dependencies& dependencies, PolledSwitches switches);
+    // The default output device's name.
+    static std::optional<std::string> currentAudioOutputDeviceName(AudioHardware& audio);
+    // A VPN-like interface carries proxy settings of its own.
+    static bool detectVPN(NetworkProxies& proxies);
+    // The Focus status centre's answer when it is allowed to give one, else Do Not Disturb's assertions file.
+    static bool isFocusActive(FocusStatusCenter& focusStatus);
+    static bool detectCameraInUse(CameraHardware& cameras);
+    // Some input stream of some device is active.
+    static bool detectMicrophoneInUse(AudioHardware& audio);
+    // The names of the connected paired devices.
+    static std::set<std::string> listConnectedBluetoothDevices(Bluetooth& bluetooth);
+    // The paired devices by name, the first of equal names kept, connected ones first, then by name as the
+    // person reads names.
+    static std::vector<PairedDevice> pairedBluetoothDevices(Bluetooth& bluetooth);
+    // Asks the person only when they never decided. Main thread.
+    static void requestFocusAuthorizationIfNeeded(FocusStatusCenter& focusStatus);
+    // A whole fresh snapshot for the developer pane, touching no monitor: audio and VPN always, Focus whatever
+    // the flags, Wi-Fi, recording devices and Bluetooth as the flags have them, never a location. Runs on the
+    // main thread, the probes on the worker pool.
+    static Task<SystemState> refreshLiveState(Dependencies dependencies, const TriggerFeatureFlagsManager& flags);
+
+    // Makes the location provider once, asking for the location authorization when it was never decided.
+    void ensureLocationProvider();
+
 private:
     using Refresh = void (SystemStateMonitor::*)();
+
+    struct Applications {
+        std::optional<std::string> frontmostBundleID;
+        std::set<std::string> regularBundleIDs;
+    };
+    // The frontmost application's bundle identifier and those of the regular running applications; applications
+    // without one count as none.
+    static Applications readApplications(Workspace& workspace);
+    static void copyPolledSample(const PolledSample& sample, SystemState& state);
 
     bool isEnabled(TriggerFeature feature) const;
     bool isAnyEnabled(std::initializer_list<TriggerFeature> features) const;
@@ -97,6 +183,13 @@ private:
     void applyMountedVolumes(std::unordered_set<MountedVolume> volumes);
     void refreshSystemLoadState();
     void applyNetworkStatus(bool satisfied);
+    void setLocationUpdates(bool on);
+    void refreshPolledSample();
+    static Task<void> samplePolled(std::weak_ptr<const bool> alive, SystemStateMonitor& monitor, PolledSwitches switches,
+                                   std::optional<LocationCoordinate> location);
+    void applyPolledSample(const PolledSample& sample, const std::optional<LocationCoordinate>& location);
+    void refreshBluetoothDevices();
+    static Task<void> listBluetoothDevices(std::weak_ptr<const bool> alive, SystemStateMonitor& monitor);
 
     // Makes the change on a copy of the snapshot and publishes the copy when it differs.
     template <class Change>
@@ -122,7 +215,12 @@ private:
     // The path monitor's own queue ("com.dravik.Vell.networkMonitor"), which outlives it.
     SerialExecutor networkMonitorQueue_;
     std::unique_ptr<NetworkPathMonitor> pathMonitor_;
+    TaskHandle<void> polledSampleTask_;
+    std::optional<Subscription> pollTimer_;
+    bool isRefreshingBluetooth_ = false;
+    bool bluetoothRefreshPending_ = false;
     std::optional<Subscription> appRefreshTimer_;
+    std::unique_ptr<LocationProvider> locationProvider_;
     const DiagLog diagLog_{"SystemStateMonitor"};
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

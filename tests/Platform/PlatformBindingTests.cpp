@@ -35,6 +35,13 @@ public:
     ProcessPowerInfo& processPowerInfo() override { throw none(); }
     Volumes& volumes() override { throw none(); }
     NetworkPaths& networkPaths() override { throw none(); }
+    AudioHardware& audioHardware() override { throw none(); }
+    CameraHardware& cameraHardware() override { throw none(); }
+    NetworkProxies& networkProxies() override { throw none(); }
+    WiFi& wiFi() override { throw none(); }
+    Bluetooth& bluetooth() override { throw none(); }
+    FocusStatusCenter& focusStatusCenter() override { throw none(); }
+    LocationServices& locationServices() override { throw none(); }
 
 private:
     static std::logic_error none() { return std::logic_error("no facilities"); }

@@ -442,6 +442,12 @@ TEST_F(VellSimToolTest, ThePersonsAccessibilityDisplayOptionsAreTurnedOnAndOffFo
     }
 }
 
+// What `system` tells of the conditions the Mac answers when asked, as long as nobody changes them.
+constexpr char kUntouchedPolledConditions[] =
+    "audioOutput\t\"MacBook Pro Speakers\"\nmicrophoneInUse\tfalse\ncameraInUse\tfalse\nvpnInterface\tnull\n"
+    "wifi\t{\"ssid\":null}\nbluetoothDevices\t[]\nlocation\t{\"latitude\":37.3349,\"longitude\":-122.009}\n"
+    "authorizations\t[]\n";
+
 TEST_F(VellSimToolTest, ThePowerTheEnergyModeAndTheHeatChangeAsToldAndTheSystemCommandTellsEachCondition) {
     RunLoop pushes;
     std::vector<std::string> heard;
@@ -463,7 +469,8 @@ TEST_F(VellSimToolTest, ThePowerTheEnergyModeAndTheHeatChangeAsToldAndTheSystemC
               "\"Power Source State\":\"Battery Power\",\"Type\":\"InternalBattery\"}]\n"
               "lowPowerMode\tfalse\nhighPowerMode\tfalse\nthermalState\t\"nominal\"\n"
               "networkOnline\ttrue\n"
-              "volumes\t[{\"ejectable\":false,\"hidden\":false,\"internal\":true,\"local\":true,\"mountPoint\":\"/\",\"name\":\"Macintosh HD\",\"removable\":false,\"uuid\":\"7B3F2C1A-5D4E-4F60-8A9B-0C1D2E3F4A5B\"}]\n")
+              "volumes\t[{\"ejectable\":false,\"hidden\":false,\"internal\":true,\"local\":true,\"mountPoint\":\"/\",\"name\":\"Macintosh HD\",\"removable\":false,\"uuid\":\"7B3F2C1A-5D4E-4F60-8A9B-0C1D2E3F4A5B\"}]\n"
+              + std::string(kUntouchedPolledConditions))
         << "the built-in MacBook on its battery, with its start-up disk";
 
     ASSERT_EQ(simulator.run({"power", "ac", "--percent", "40", "--charging", "yes"}).status, 0);
@@ -475,7 +482,8 @@ TEST_F(VellSimToolTest, ThePowerTheEnergyModeAndTheHeatChangeAsToldAndTheSystemC
               "\"Power Source State\":\"AC Power\",\"Type\":\"InternalBattery\"}]\n"
               "lowPowerMode\ttrue\nhighPowerMode\tfalse\nthermalState\t\"serious\"\n"
               "networkOnline\ttrue\n"
-              "volumes\t[{\"ejectable\":false,\"hidden\":false,\"internal\":true,\"local\":true,\"mountPoint\":\"/\",\"name\":\"Macintosh HD\",\"removable\":false,\"uuid\":\"7B3F2C1A-5D4E-4F60-8A9B-0C1D2E3F4A5B\"}]\n");
+              "volumes\t[{\"ejectable\":false,\"hidden\":false,\"internal\":true,\"local\":true,\"mountPoint\":\"/\",\"name\":\"Macintosh HD\",\"removable\":false,\"uuid\":\"7B3F2C1A-5D4E-4F60-8A9B-0C1D2E3F4A5B\"}]\n"
+              + std::string(kUntouchedPolledConditions));
     ASSERT_EQ(simulator.run({"power", "none"}).status, 0);
     EXPECT_THAT(systemLines(), ::testing::StartsWith("powerSources\t[]\n"));
 

@@ -1,10 +1,6 @@
-#include "Platform/PlatformBinding.h"
 #include "Simulator/Protocol/CallNames.h"
-#include "Vell/Automation/SystemStateMonitor.h"
-#include "Vell/Automation/TriggerFeatureFlagsManager.h"
-#include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/CategoryLogLines.h"
-#include "tests/Support/StandardDefaults.h"
+#include "tests/Vell/Automation/SystemStateMonitorFixture.h"
 
 #include <gmock/gmock.h>
 
@@ -20,17 +16,8 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-// A monitor on the simulated Mac with flags of its own, both made by each test when it wants them.
-class SystemStateMonitorTest : public sim::test::SimulatedMacTest {
+class SystemStateMonitorTest : public SystemStateMonitorFixture {
 protected:
-    void startMonitor(std::set<std::string> enabled) {
-        flags = std::make_unique<TriggerFeatureFlagsManager>(standardDefaults.defaults());
-        flags->setEnabledRawValues(std::move(enabled));
-        monitor = std::make_unique<SystemStateMonitor>(SystemStateMonitor::Dependencies::of(platform));
-        monitor->start(*flags);
-        settle();
-    }
-    SystemState state() const { return monitor->state().get(); }
 
     // An application the workspace announces as it launches, and one it never announces becoming regular.
     std::string launchAnnounced(const std::string& bundleIdentifier) {
@@ -52,11 +39,7 @@ protected:
         return std::ranges::any_of(state.mountedVolumes, [&](const MountedVolume& volume) { return volume.name == name; });
     }
 
-    FreshStandardDefaults standardDefaults;
-    PlatformBinding binding{platform};
     CategoryLogLines logLines{"SystemStateMonitor"};
-    std::unique_ptr<TriggerFeatureFlagsManager> flags;
-    std::unique_ptr<SystemStateMonitor> monitor;
 };
 
 // Each source follows only the features that need it: the same happenings reach the snapshot, or not.
