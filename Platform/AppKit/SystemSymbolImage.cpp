@@ -227,6 +227,12 @@ void drawFilledDisc(QPainter& painter) {
     painter.fillPath(disc, painter.pen().color());
 }
 
+// A lightning bolt, filled.
+void drawBoltFill(QPainter& painter) {
+    fillPolygon(painter, QPolygonF({QPointF(9.5, 1), QPointF(3, 9.5), QPointF(7.5, 9.5), QPointF(6.5, 15),
+                                    QPointF(13, 6.5), QPointF(8.5, 6.5)}));
+}
+
 void drawFilledWarningTriangle(QPainter& painter) {
     painter.save();
     painter.setPen(QPen(painter.pen().color(), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -289,6 +295,7 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"arrow.triangle.2.circlepath", drawArrowTriangleCirclepath},
         {"arrowshape.left.fill", drawArrowshapeLeftFill},
         {"arrowshape.right.fill", drawArrowshapeRightFill},
+        {"bolt.fill", drawBoltFill},
         {"checkmark", drawCheckmark},
         {"chevron.down", drawChevronDown},
         {"chevron.left", drawChevronLeft},

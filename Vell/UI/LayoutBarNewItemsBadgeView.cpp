@@ -4,6 +4,7 @@
 #include "Vell/UI/LocalizedText.h"
 
 #include <QFontMetricsF>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -54,6 +55,11 @@ void LayoutBarNewItemsBadgeView::paintEvent(QPaintEvent*) {
     painter.setFont(badgeFont());
     painter.setPen(withAlpha(drawn.colour, drawn.textAlpha));
     painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+void LayoutBarNewItemsBadgeView::mouseMoveEvent(QMouseEvent* event) {
+    LayoutBarArrangedWidget::mouseMoveEvent(event);
+    if ((event->buttons() & Qt::LeftButton) && isInLiveContainer()) beginDrag(*event, grab());
 }
 
 }  // namespace vell
