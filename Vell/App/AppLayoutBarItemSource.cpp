@@ -54,6 +54,11 @@ std::vector<Rect> AppLayoutBarItemSource::displayBounds() const {
     return bounds;
 }
 
+std::optional<Screen> AppLayoutBarItemSource::menuBarScreen() const {
+    if (std::optional<Screen> screen = ScreenGeometry::screenWithActiveMenuBar()) return screen;
+    return platform_.screens().mainScreen();
+}
+
 std::optional<CapturedImage> AppLayoutBarItemSource::itemImage(const MenuBarItem& item) const {
     return appState_.imageCache().image(item.tag);
 }

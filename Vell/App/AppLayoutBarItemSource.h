@@ -21,6 +21,7 @@ public:
     Subscription observeLayoutChanges(std::function<void()> observer) const override;
     const Observable<std::optional<MenuBarAverageColorInfo>>& averageColorInfo() const override;
     std::vector<Rect> displayBounds() const override;
+    std::optional<Screen> menuBarScreen() const override;
     std::optional<CapturedImage> itemImage(const MenuBarItem& item) const override;
     Subscription observeCapturedImage(const MenuBarItemTag& tag,
                                       std::function<void(const std::optional<CapturedImage>&)> observer) const override;

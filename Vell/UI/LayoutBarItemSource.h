@@ -4,6 +4,7 @@
 #include "Platform/Concurrency/Subscription.h"
 #include "Platform/Geometry/Geometry.h"
 #include "Platform/Graphics/CGImage.h"
+#include "Platform/Screens/Screen.h"
 #include "Vell/Automation/MenuBarItemTriggerSummary.h"
 #include "Vell/ImageCache/CapturedImage.h"
 #include "Vell/ItemManager/ItemCache.h"
@@ -37,6 +38,8 @@ public:
     virtual Subscription observeLayoutChanges(std::function<void()> observer) const = 0;
     virtual const Observable<std::optional<MenuBarAverageColorInfo>>& averageColorInfo() const = 0;
     virtual std::vector<Rect> displayBounds() const = 0;
+    // The screen showing the active menu bar, else the main screen; none without a screen.
+    virtual std::optional<Screen> menuBarScreen() const = 0;
 
     // The item's picture, the one taken on the current display first.
     virtual std::optional<CapturedImage> itemImage(const MenuBarItem& item) const = 0;

@@ -4,6 +4,9 @@
 #include "Vell/UI/LayoutBarItemSource.h"
 #include "Vell/UI/LayoutBarItemView.h"
 #include "Vell/UI/LayoutBarNewItemsBadgeView.h"
+#include "Vell/UI/LayoutBarPaddingView.h"
+#include "Vell/UI/LayoutBarScrollView.h"
+#include "Vell/UI/NotchIndicatorView.h"
 #include "Vell/UI/LayoutBarViewMover.h"
 #include "Vell/Items/MenuBarItemFacts.h"
 #include "Vell/Items/OwnBundleIdentifier.h"
@@ -17,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QFontMetricsF>
 
 #include <cmath>
@@ -61,6 +65,7 @@ public:
     const Observable<std::optional<MenuBarAverageColorInfo>>& averageColorInfo() const override { return colour; }
     void activateItem(const MenuBarItem& item) const override { activated.push_back(item.windowID); }
     std::vector<Rect> displayBounds() const override { return {{{0, 0}, {1440, 900}}}; }
+    std::optional<Screen> menuBarScreen() const override { return screen; }
     const Observable<std::set<std::string>>& controlledIdentifiers() const override { return controlled; }
     std::optional<MenuBarItemTriggerSummary> placingTrigger(const std::string& identifier) const override {
         const auto found = placing.find(identifier);
@@ -114,6 +119,7 @@ public:
     Observable<bool> useAppIcons{false};
     std::set<ProcessID> unresponsive;
     Screens* tooltipScreens = nullptr;
+    std::optional<Screen> screen;
 };
 
 // Applies every slide at once and remembers which views slid; a view can be held as still sliding.
@@ -635,6 +641,136 @@ TEST_F(LayoutBarItemNameTest, TheTooltipShowsAfterItsDelayAndAPressCancelsIt) {
         QCoreApplication::sendEvent(view, &leave);
         EXPECT_FALSE(panel.isShown()) << "leaving hides it";
     }
+}
+
+// The bars as they are shown, on a simulated Mac whose screens they follow.
+class LayoutBarOnScreenTest : public sim::test::SimulatedMacTest {
+protected:
+    LayoutBarOnScreenTest() { source.tooltipScreens = &platform.screens(); }
+
+    // A screen 1512 points wide whose notch spans `notchMinX` to `notchMaxX`; none without the areas.
+    static Screen notchedScreen(double notchMinX, double notchMaxX, bool bothAreas = true) {
+        Screen screen{.displayID = 1, .frame = {{0, 0}, {1512, 982}}};
+        screen.auxiliaryTopLeftArea = Rect{{0, 950}, {notchMinX, 32}};
+        if (bothAreas) screen.auxiliaryTopRightArea = Rect{{notchMaxX, 950}, {1512 - notchMaxX, 32}};
+        return screen;
+    }
+    static QRect geometryOf(const QWidget& view) { return view.geometry(); }
+
+    QApplication& application = offscreenApplication();
+    PlatformBinding binding{platform};
+    FakeLayoutBarSource source;
+    RecordingLayoutBarMover mover;
+};
+
+TEST_F(LayoutBarOnScreenTest, AShortBarSitsAtTheRightEndAndAWideOneScrollsSideways) {
+    struct Case {
+        int items;
+        bool scrolls;
+    };
+    for (const Case& c : {Case{2, false}, Case{30, true}}) {
+        std::vector<MenuBarItem> items;
+        for (int index = 1; index <= c.items; ++index) items.push_back(layoutBarItem(static_cast<WindowID>(index)));
+        source.publish(items);
+        LayoutBarScrollView scroll(source, MenuBarSectionName::hidden, mover);
+        scroll.resize(400, 48);
+        scroll.show();
+        QCoreApplication::processEvents();
+        const LayoutBarPaddingView& padding = scroll.paddingView();
+        const QWidget& bar = padding.container();
+        EXPECT_EQ(padding.height(), scroll.viewport()->height()) << c.items;
+        EXPECT_EQ(padding.minimumWidth(), static_cast<int>(std::ceil(bar.width() + 15.0))) << c.items;
+        EXPECT_EQ(padding.width(), std::max(scroll.viewport()->width(), padding.minimumWidth())) << c.items;
+        EXPECT_EQ(padding.width() - (bar.x() + bar.width()), 8) << c.items << ": at least 7.5 at the right";
+        EXPECT_GE(bar.x(), 7) << c.items;
+        EXPECT_EQ(bar.y(), (padding.height() - bar.height()) / 2) << c.items;
+        EXPECT_EQ(scroll.horizontalScrollBar()->isVisible(), c.scrolls) << c.items;
+        EXPECT_EQ(scroll.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    }
+}
+
+TEST_F(LayoutBarOnScreenTest, TheVisibleBarMarksTheNotchCountedFromTheRightAndKeepsRoomForIt) {
+    struct Case {
+        double notchMinX;
+        double notchMaxX;
+        double trailing;  // the gap right of the indicator
+        int minimumWidth;
+    };
+    for (const Case& c : {Case{660, 852, 636 + 7.5, 860}, Case{1300, 1500, 7.5, 220}}) {
+        source.screen = notchedScreen(c.notchMinX, c.notchMaxX);
+        LayoutBarPaddingView padding(source, MenuBarSectionName::visible, mover);
+        padding.resize(1000, 48);
+        padding.show();
+        QCoreApplication::processEvents();
+        ASSERT_NE(padding.notchView(), nullptr) << c.notchMinX;
+        const QRect indicator = geometryOf(*padding.notchView());
+        EXPECT_EQ(indicator.width(), static_cast<int>(c.notchMaxX - c.notchMinX + 24)) << c.notchMinX;
+        EXPECT_EQ(indicator.x(), static_cast<int>(std::floor(1000 - c.trailing - indicator.width()))) << c.notchMinX;
+        EXPECT_EQ(indicator.height(), 48);
+        EXPECT_EQ(padding.minimumWidth(), c.minimumWidth) << c.notchMinX;
+        EXPECT_EQ(padding.containerLeadingInset(), 0);
+    }
+    LayoutBarPaddingView hidden(source, MenuBarSectionName::hidden, mover);
+    EXPECT_EQ(hidden.notchView(), nullptr) << "only the visible bar";
+
+    LayoutBarPaddingView visible(source, MenuBarSectionName::visible, mover);
+    source.screen = notchedScreen(660, 852, false);
+    visible.updateNotchIndicator();
+    EXPECT_EQ(visible.notchView(), nullptr) << "one area is no notch";
+    visible.removeNotchIndicator();
+    EXPECT_EQ(visible.containerLeadingInset(), 7.5);
+}
+
+TEST_F(LayoutBarOnScreenTest, AScreenChangeLaysTheMarkOutAgainAndAColourRepublishedUnchangedRebuildsNothing) {
+    source.screen = notchedScreen(660, 852);
+    LayoutBarPaddingView padding(source, MenuBarSectionName::visible, mover);
+    ASSERT_NE(padding.notchView(), nullptr);
+    const MenuBarAverageColorInfo light{CGColor{ColorSpace::deviceRGB, {0.9, 0.9, 0.9, 1}}};
+    source.colour.set(light);
+    const int builds = padding.notchView()->contentBuilds();
+    source.colour.set(light);
+    EXPECT_EQ(padding.notchView()->contentBuilds(), builds);
+    EXPECT_EQ(padding.notchView()->averageColorInfo(), light);
+
+    source.screen = std::nullopt;
+    world.attachDisplay(plainDisplay(1000));
+    settle();
+    EXPECT_EQ(padding.notchView(), nullptr) << "the screens changed, whether or not the bar is in a window";
+}
+
+TEST(NotchIndicatorTest, ItContrastsWithTheMenuBarAndStripesTheWholeCanvas) {
+    struct Case {
+        std::optional<double> grey;
+        QColor expected;
+    };
+    for (const Case& c : {Case{0.68, Qt::black}, Case{0.67, Qt::white}, Case{std::nullopt, Qt::white}}) {
+        const std::optional<MenuBarAverageColorInfo> info =
+            c.grey ? std::optional(MenuBarAverageColorInfo{CGColor{ColorSpace::deviceRGB, {*c.grey, *c.grey, *c.grey, 1}}})
+                   : std::nullopt;
+        EXPECT_EQ(NotchIndicatorView::contrastColour(info), c.expected) << c.grey.value_or(-1);
+    }
+    const std::vector<double> starts = NotchIndicatorView::stripeStarts(100, 30);
+    ASSERT_FALSE(starts.empty());
+    EXPECT_EQ(starts.front(), -130);
+    EXPECT_EQ(starts.back(), 126);
+    EXPECT_TRUE(NotchIndicatorView::stripeStarts(0, 0).empty());
+}
+
+TEST_F(LayoutBarOnScreenTest, AnItemDraggedIntoAnotherBarShowsThereAndComesBackWhenTheDropIsNotTaken) {
+    source.publish({layoutBarItem(1), layoutBarItem(2)});
+    LayoutBarPaddingView hidden(source, MenuBarSectionName::hidden, mover);
+    LayoutBarPaddingView visible(source, MenuBarSectionName::visible, mover);
+    DragDriver hand;
+    LayoutBarArrangedWidget* dragged = hidden.container().arrangedViews().front();
+    pressAndDrag(*dragged);
+    ASSERT_TRUE(hand.isDragging());
+    hand.moveOver(visible, {5, 5});
+    ASSERT_EQ(visible.container().arrangedViews().size(), 1u);
+    EXPECT_EQ(visible.container().arrangedViews().front(), dragged);
+    EXPECT_EQ(hand.drop(), Qt::IgnoreAction);
+    EXPECT_TRUE(visible.container().arrangedViews().empty());
+    ASSERT_EQ(hidden.container().arrangedViews().size(), 2u);
+    EXPECT_EQ(hidden.container().arrangedViews().front()->kind().item->windowID, 1u);
 }
 
 }  // namespace
