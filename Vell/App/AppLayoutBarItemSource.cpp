@@ -25,6 +25,10 @@ std::optional<std::size_t> AppLayoutBarItemSource::newItemsInsertionIndex(
     return appState_.itemManager().newItemsInsertionIndex(section, identifiers);
 }
 
+bool AppLayoutBarItemSource::isAlwaysHiddenSectionEnabled() const {
+    return appState_.settings().advanced().enableAlwaysHiddenSection.get();
+}
+
 Subscription AppLayoutBarItemSource::observeLayoutChanges(std::function<void()> observer) const {
     MenuBarItemManager& items = appState_.itemManager();
     auto shared = std::make_shared<std::function<void()>>(std::move(observer));

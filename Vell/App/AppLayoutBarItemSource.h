@@ -18,6 +18,7 @@ public:
     const ItemCache& itemCache() const override;
     std::optional<std::size_t> newItemsInsertionIndex(MenuBarSectionName section,
                                                       const std::vector<std::string>& identifiers) const override;
+    bool isAlwaysHiddenSectionEnabled() const override;
     Subscription observeLayoutChanges(std::function<void()> observer) const override;
     const Observable<std::optional<MenuBarAverageColorInfo>>& averageColorInfo() const override;
     std::vector<Rect> displayBounds() const override;

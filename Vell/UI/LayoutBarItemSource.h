@@ -34,6 +34,7 @@ public:
     // Where the badge stands among `identifiers` in `section`'s bar; none for every bar but the new-items one.
     virtual std::optional<std::size_t> newItemsInsertionIndex(MenuBarSectionName section,
                                                               const std::vector<std::string>& identifiers) const = 0;
+    virtual bool isAlwaysHiddenSectionEnabled() const = 0;
     // Called for every change of the cache, the placement or the always-hidden switch.
     virtual Subscription observeLayoutChanges(std::function<void()> observer) const = 0;
     virtual const Observable<std::optional<MenuBarAverageColorInfo>>& averageColorInfo() const = 0;

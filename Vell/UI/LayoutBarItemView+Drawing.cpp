@@ -17,8 +17,7 @@ namespace {
 
 // Drawn large and scaled down, so that it is sharp at any size a view asks for.
 constexpr int kLayoutBarSymbolPixels = 64;
-// The system's quaternary label and separator colours in the light appearance.
-constexpr QColor kQuaternaryLabel{0, 0, 0, 26};
+// The system's separator colour in the light appearance.
 constexpr QColor kSeparator{0, 0, 0, 26};
 // The control accent colour, blue.
 constexpr QColor kControlAccent{0, 122, 255};
@@ -93,7 +92,7 @@ void LayoutBarItemView::drawPlaceholder(QPainter& painter, double alpha) {
     const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
     QPainterPath outline;
     outline.addRoundedRect(box, 6, 6);
-    painter.fillPath(outline, timesAlpha(kQuaternaryLabel, 0.35 * alpha));
+    painter.fillPath(outline, timesAlpha(labelColors::quaternary, 0.35 * alpha));
     painter.setPen(QPen(timesAlpha(kSeparator, 0.6 * alpha), 1));
     painter.drawPath(outline);
     painter.restore();

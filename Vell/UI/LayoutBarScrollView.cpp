@@ -1,6 +1,9 @@
 #include "Vell/UI/LayoutBarScrollView.h"
 
 #include "Vell/UI/LayoutBarPaddingView.h"
+#include "Vell/UI/TransientScrollIndicator.h"
+
+#include <QScrollBar>
 
 namespace vell {
 
@@ -15,6 +18,13 @@ LayoutBarScrollView::LayoutBarScrollView(const LayoutBarItemSource& source, Menu
     setWidgetResizable(true);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setWidget(paddingView_);
+    // The scroll area paints its widget's background unless told otherwise; the menu bar's colours show through.
+    paddingView_->setAutoFillBackground(false);
+    QScrollBar* scroller = horizontalScrollBar();
+    connect(scroller, &QScrollBar::rangeChanged, scroller, [scroller](int, int maximum) { scroller->setValue(maximum); });
+    scroller_ = std::make_unique<TransientScrollIndicator>(*scroller);
 }
+
+LayoutBarScrollView::~LayoutBarScrollView() = default;
 
 }  // namespace vell

@@ -3,7 +3,9 @@
 #include "Vell/UI/LayoutBarDragType.h"
 #include "Vell/UI/LayoutBarItemSource.h"
 #include "Vell/UI/LayoutBarItemView.h"
+#include "Vell/UI/LayoutBar.h"
 #include "Vell/UI/LayoutBarNewItemsBadgeView.h"
+#include "Vell/UI/MenuBarLayoutEditorContentView.h"
 #include "Vell/UI/LayoutBarPaddingView.h"
 #include "Vell/UI/LayoutBarScrollView.h"
 #include "Vell/UI/NotchIndicatorView.h"
@@ -19,7 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QFontMetricsF>
 
@@ -59,6 +64,7 @@ public:
         ++insertionQueries;
         return section == badgeSection ? badgeIndex : std::nullopt;
     }
+    bool isAlwaysHiddenSectionEnabled() const override { return alwaysHiddenEnabled; }
     Subscription observeLayoutChanges(std::function<void()> observer) const override {
         return changes.observe([observer = std::move(observer)](const int&) { observer(); });
     }
@@ -120,6 +126,7 @@ public:
     std::set<ProcessID> unresponsive;
     Screens* tooltipScreens = nullptr;
     std::optional<Screen> screen;
+    bool alwaysHiddenEnabled = false;
 };
 
 // Applies every slide at once and remembers which views slid; a view can be held as still sliding.
@@ -661,6 +668,9 @@ protected:
     PlatformBinding binding{platform};
     FakeLayoutBarSource source;
     RecordingLayoutBarMover mover;
+    Observable<MenuBarAppearanceConfigurationV2> configuration{MenuBarAppearanceConfigurationV2::defaultConfiguration()};
+    Observable<SpaceInfo> activeSpace{SpaceInfo{}};
+    MenuBarItemContainer::Dependencies containerDependencies{configuration, activeSpace, platform.host()};
 };
 
 TEST_F(LayoutBarOnScreenTest, AShortBarSitsAtTheRightEndAndAWideOneScrollsSideways) {
@@ -684,7 +694,9 @@ TEST_F(LayoutBarOnScreenTest, AShortBarSitsAtTheRightEndAndAWideOneScrollsSidewa
         EXPECT_EQ(padding.width() - (bar.x() + bar.width()), 8) << c.items << ": at least 7.5 at the right";
         EXPECT_GE(bar.x(), 7) << c.items;
         EXPECT_EQ(bar.y(), (padding.height() - bar.height()) / 2) << c.items;
-        EXPECT_EQ(scroll.horizontalScrollBar()->isVisible(), c.scrolls) << c.items;
+        EXPECT_EQ(scroll.horizontalScrollBar()->maximum() > 0, c.scrolls) << c.items;
+        EXPECT_EQ(scroll.horizontalScrollBar()->value(), scroll.horizontalScrollBar()->maximum())
+            << c.items << ": the right end in view";
         EXPECT_EQ(scroll.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }
 }
@@ -771,6 +783,45 @@ TEST_F(LayoutBarOnScreenTest, AnItemDraggedIntoAnotherBarShowsThereAndComesBackW
     EXPECT_TRUE(visible.container().arrangedViews().empty());
     ASSERT_EQ(hidden.container().arrangedViews().size(), 2u);
     EXPECT_EQ(hidden.container().arrangedViews().front()->kind().item->windowID, 1u);
+}
+
+TEST_F(LayoutBarOnScreenTest, ABarIsFortyEightHighAsWideAsGivenAndClippedToItsRoundedShape) {
+    LayoutBar bar(source, MenuBarSectionName::hidden, containerDependencies, mover);
+    bar.resize(500, 100);
+    bar.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar.size(), QSize(500, LayoutBar::kHeight));
+    EXPECT_EQ(bar.itemContainer().geometry(), bar.rect());
+    EXPECT_EQ(bar.scrollView().paddingView().container().section(), MenuBarSectionName::hidden);
+    EXPECT_FALSE(bar.mask().contains(QPoint(0, 0))) << "the corner is cut";
+    EXPECT_TRUE(bar.mask().contains(QPoint(250, 24)));
+}
+
+TEST_F(LayoutBarOnScreenTest, TheEditorShowsABarPerSectionAndReturnPressesDone) {
+    for (const bool alwaysHidden : {false, true}) {
+        source.alwaysHiddenEnabled = alwaysHidden;
+        int done = 0;
+        MenuBarLayoutEditorContentView content(source, containerDependencies, mover, [&] { ++done; });
+        content.resize(MenuBarLayoutEditorContentView::kPreferredSize);
+        content.show();
+        QCoreApplication::processEvents();
+        std::vector<MenuBarSectionName> sections;
+        for (const LayoutBar* bar : content.bars()) sections.push_back(bar->section());
+        std::vector<MenuBarSectionName> expected{MenuBarSectionName::visible, MenuBarSectionName::hidden};
+        if (alwaysHidden) expected.push_back(MenuBarSectionName::alwaysHidden);
+        EXPECT_EQ(sections, expected);
+        EXPECT_EQ(content.findChild<QLabel*>("layoutEditorTitle")->text(), "Layout");
+        auto* doneButton = content.findChild<QPushButton*>("layoutEditorDone");
+        ASSERT_NE(doneButton, nullptr);
+        EXPECT_EQ(doneButton->text(), "Done");
+        EXPECT_LT(doneButton->x(), content.width() / 2) << "at the leading edge";
+        doneButton->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(doneButton, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(doneButton, &release);
+        EXPECT_EQ(done, 1);
+    }
 }
 
 }  // namespace
