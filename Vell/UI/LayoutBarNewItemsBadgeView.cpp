@@ -2,6 +2,7 @@
 
 #include "Vell/Foundation/ColorBrightness.h"
 #include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/SharedFonts.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -14,12 +15,7 @@ namespace vell {
 
 namespace {
 
-QFont badgeFont() {
-    QFont font;
-    font.setPointSizeF(11);
-    font.setWeight(QFont::DemiBold);
-    return font;
-}
+QFont badgeFont() { return sharedFonts::system(11, QFont::DemiBold); }
 
 QColor withAlpha(QColor colour, double alpha) {
     colour.setAlphaF(static_cast<float>(alpha));

@@ -3,6 +3,7 @@
 #include "Vell/UI/LayoutBar.h"
 #include "Vell/UI/LayoutBarItemSource.h"
 #include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/SharedFonts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,12 +17,7 @@ namespace vell {
 namespace {
 
 // The second-level title, semibold.
-QFont editorTitleFont() {
-    QFont font;
-    font.setPointSizeF(17);
-    font.setWeight(QFont::DemiBold);
-    return font;
-}
+QFont editorTitleFont() { return sharedFonts::system(17, QFont::DemiBold); }
 
 std::vector<MenuBarSectionName> editorSections(const LayoutBarItemSource& source) {
     std::vector<MenuBarSectionName> sections{MenuBarSectionName::visible, MenuBarSectionName::hidden};

@@ -4,6 +4,7 @@
 #include "Vell/Foundation/ColorBrightness.h"
 #include "Vell/UI/DefaultLayoutBarColor.h"
 #include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/SharedFonts.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -18,13 +19,6 @@ namespace {
 QColor notchWithAlpha(QColor colour, double alpha) {
     colour.setAlphaF(static_cast<float>(alpha));
     return colour;
-}
-
-// The footnote text style of the system.
-QFont notchLabelFont() {
-    QFont font;
-    font.setPointSizeF(10);
-    return font;
 }
 
 }  // namespace
@@ -79,7 +73,7 @@ void NotchIndicatorView::paintEvent(QPaintEvent*) {
     painter.drawPath(border);
 
     const QString text = localizedText("Notch");
-    const QFont font = notchLabelFont();
+    const QFont& font = sharedFonts::footnote();
     const QSizeF textSize = QFontMetricsF(font).size(Qt::TextSingleLine, text);
     const QSizeF labelSize(textSize.width() + 12, textSize.height() + 4);
     const QRectF label(QPointF((w - labelSize.width()) / 2, (h - labelSize.height()) / 2), labelSize);
