@@ -92,8 +92,9 @@ public:
     Screens& screens() const override { return *tooltipScreens; }
 
     std::optional<CapturedImage> pictureOf(const MenuBarItemTag& tag) const {
-        const auto found = pictures.get().find(tag);
-        return found != pictures.get().end() ? std::optional(found->second) : std::nullopt;
+        const auto all = pictures.get();
+        const auto found = all.find(tag);
+        return found != all.end() ? std::optional(found->second) : std::nullopt;
     }
     void setPicture(const MenuBarItemTag& tag, std::optional<CapturedImage> picture) {
         auto all = pictures.get();
@@ -648,12 +649,16 @@ TEST_F(LayoutBarItemNameTest, TheTooltipShowsAfterItsDelayAndAPressCancelsIt) {
         QCoreApplication::sendEvent(view, &leave);
         EXPECT_FALSE(panel.isShown()) << "leaving hides it";
     }
+    // A cancelled show ends on the loop.
+    settle();
 }
 
 // The bars as they are shown, on a simulated Mac whose screens they follow.
 class LayoutBarOnScreenTest : public sim::test::SimulatedMacTest {
 protected:
     LayoutBarOnScreenTest() { source.tooltipScreens = &platform.screens(); }
+    // A shown view under the pointer schedules its tooltip; the show its end cancelled ends on the loop.
+    ~LayoutBarOnScreenTest() override { settle(); }
 
     // A screen 1512 points wide whose notch spans `notchMinX` to `notchMaxX`; none without the areas.
     static Screen notchedScreen(double notchMinX, double notchMaxX, bool bothAreas = true) {
