@@ -53,7 +53,8 @@ bool PointerDragPresenter::eventFilter(QObject*, QEvent* event) {
             session_->moved(QApplication::widgetAt(at), at);
             session_->drop();
             finish();
-            return true;
+            // The release goes on, so that the window lets go of the widget the press went to.
+            return false;
         }
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) return false;

@@ -12,8 +12,8 @@ class QLabel;
 namespace vell {
 
 // Moves a drag with the person's pointer as the application's windows receive it: each move of the pointer goes
-// to the drag (over the widget under it), the release drops, Escape cancels; none of them reaches a widget while
-// the drag lasts. The item's picture follows the pointer in a window that takes no input.
+// to the drag (over the widget under it) and to no widget, the release drops and then reaches the widgets as
+// usual, Escape cancels. The item's picture follows the pointer in a window that takes no input.
 class PointerDragPresenter final : public QObject, public DragPresenter {
 public:
     PointerDragPresenter();

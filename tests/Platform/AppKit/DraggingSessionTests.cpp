@@ -47,6 +47,12 @@ public:
         told.push_back(operation == Qt::MoveAction ? "ended move" : "ended none");
     }
     std::vector<std::string> told;
+    int movesSeen = 0;
+    int releasesSeen = 0;
+
+protected:
+    void mouseMoveEvent(QMouseEvent*) override { ++movesSeen; }
+    void mouseReleaseEvent(QMouseEvent*) override { ++releasesSeen; }
 };
 
 class DraggingSessionTest : public ::testing::Test {
@@ -147,7 +153,7 @@ void sendPointer(QWidget& to, QEvent::Type type, QPoint global, Qt::MouseButtons
     QApplication::sendEvent(&to, &event);
 }
 
-TEST_F(DraggingSessionTest, ThePointerPresenterFollowsThePointerOverTheWindowsAndKeepsItsEventsFromTheWidgets) {
+TEST_F(DraggingSessionTest, ThePointerPresenterFollowsThePointerOverTheWindowsAndKeepsItsMovesFromTheWidgets) {
     PointerDragPresenter presenter;
     DragPresenter::install(&presenter);
     window.show();
@@ -158,6 +164,8 @@ TEST_F(DraggingSessionTest, ThePointerPresenterFollowsThePointerOverTheWindowsAn
     EXPECT_EQ(destination.told, (std::vector<std::string>{"entered 7,8", "updated 9,8", "perform 9,8", "ended 9,8"}));
     EXPECT_EQ(sourceView.told.back(), "ended move");
     EXPECT_FALSE(presenter.isDragging());
+    EXPECT_EQ(sourceView.movesSeen, 0);
+    EXPECT_EQ(sourceView.releasesSeen, 1) << "the release reaches the widget after the drop";
 
     destination.told.clear();
     begin();
