@@ -248,6 +248,10 @@ void drawButtonRoundedTopHorizontalFill(QPainter& painter) {
     button.lineTo(frame.bottomRight());
     button.closeSubpath();
     painter.fillPath(button, painter.pen().color());
+// A lightning bolt, filled.
+void drawBoltFill(QPainter& painter) {
+    fillPolygon(painter, QPolygonF({QPointF(9.5, 1), QPointF(3, 9.5), QPointF(7.5, 9.5), QPointF(6.5, 15),
+                                    QPointF(13, 6.5), QPointF(8.5, 6.5)}));
 }
 
 void drawFilledWarningTriangle(QPainter& painter) {
@@ -319,6 +323,7 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"battery.100", statusSymbols::drawBatteryFull},
         {"battery.25", statusSymbols::drawBatteryQuarter},
         {"battery.75", statusSymbols::drawBatteryThreeQuarters},
+        {"bolt.fill", drawBoltFill},
         {"briefcase.fill", statusSymbols::drawBriefcaseFill},
         {"button.roundedtop.horizontal.fill", drawButtonRoundedTopHorizontalFill},
         {"checkmark", drawCheckmark},

@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/Application.h"
 #include "Platform/AppKit/OffscreenScreens.h"
+#include "Platform/AppKit/PointerDragPresenter.h"
 #include "Platform/AppKit/QtMainLoop.h"
 #include "Platform/AppKit/QtMenuPresenter.h"
 #include "Platform/AppKit/QuitSignals.h"
@@ -78,6 +79,8 @@ int runApplication(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QtMenuPresenter menuPresenter;
     MenuPresenter::install(&menuPresenter);
+    PointerDragPresenter dragPresenter;
+    DragPresenter::install(&dragPresenter);
 
     const Bundle& bundle = Bundle::main();
     NotificationCenter notifications(loop);
@@ -129,6 +132,7 @@ int runApplication(int argc, char** argv) {
     quitHandler = nullptr;
     Application::shared().setDelegate(nullptr);
     MenuPresenter::install(nullptr);
+    DragPresenter::install(nullptr);
     return status;
 }
 

@@ -10,6 +10,7 @@
 #include "Vell/Automation/ImageComparisonReference.h"
 #include "Vell/Automation/MenuBarItemTrigger.h"
 #include "Vell/Automation/MenuBarItemTriggerRuntimeStatus.h"
+#include "Vell/Automation/MenuBarItemTriggerSummary.h"
 #include "Vell/Automation/ScriptOutcome.h"
 #include "Vell/Automation/SystemStateMonitor.h"
 #include "Vell/Automation/TriggerFeatureFlagsManager.h"
@@ -154,6 +155,8 @@ public:
     PresentItems presentItems() const;
     // The first enabled, feature-allowed trigger with a target resolving to exactly this identifier.
     std::optional<MenuBarItemTrigger> triggerForItemIdentifier(const std::string& identifier) const;
+    // That trigger as the layout editor names it, its conditions read now.
+    std::optional<MenuBarItemTriggerSummary> triggerSummary(const std::string& itemIdentifier) const;
     // The earliest active trigger owns an item; an item no active trigger owns is hidden by the earliest
     // inactive trigger targeting it. A trigger with no present target is never tested.
     PriorityDecisions resolvePriorityActions(const SystemState& state, const PresentItems& present,

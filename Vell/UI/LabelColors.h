@@ -7,6 +7,8 @@ namespace vell::labelColors {
 // The system's label colours in the light appearance: the primary text's and the secondary (hierarchical) text's.
 inline constexpr QColor primary{0, 0, 0, 217};
 inline constexpr QColor secondary{0, 0, 0, 128};
+// The quaternary label colour, for the faintest outlines and fills.
+inline constexpr QColor quaternary{0, 0, 0, 26};
 // The primary text's colour in the dark appearance.
 inline constexpr QColor primaryDark{255, 255, 255, 217};
 

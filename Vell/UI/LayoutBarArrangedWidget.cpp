@@ -1,6 +1,9 @@
 #include "Vell/UI/LayoutBarArrangedWidget.h"
 
 #include "Vell/UI/LayoutBarContainer.h"
+#include "Vell/UI/LayoutBarDragType.h"
+
+#include <QMouseEvent>
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +41,19 @@ void LayoutBarArrangedWidget::setDraggingPlaceholder(bool value) {
     update();
 }
 
-void LayoutBarArrangedWidget::draggingSessionWillBegin() {
+bool LayoutBarArrangedWidget::isInLiveContainer() const {
+    const LayoutBarContainer* container = containerSuperview();
+    return container && container->canSetArrangedViews();
+}
+
+void LayoutBarArrangedWidget::beginDrag(const QMouseEvent& event, QPixmap contents) {
+    beginDraggingSession({layoutBarItemDragType(), QByteArray(), rect(), std::move(contents)}, *this, *this,
+                         event.globalPosition().toPoint());
+}
+
+Qt::DropActions LayoutBarArrangedWidget::draggingSourceOperations(bool) const { return Qt::MoveAction; }
+
+void LayoutBarArrangedWidget::draggingSessionWillBegin(QPoint) {
     LayoutBarContainer* container = containerSuperview();
     frozenSourceContainer = container;
     if (container) {
@@ -48,7 +63,7 @@ void LayoutBarArrangedWidget::draggingSessionWillBegin() {
     setDraggingPlaceholder(true);
 }
 
-void LayoutBarArrangedWidget::draggingSessionEnded(Qt::DropAction operation) {
+void LayoutBarArrangedWidget::draggingSessionEnded(QPoint, Qt::DropAction operation) {
     const std::optional<ContainerInfo> old = oldContainerInfo;
     LayoutBarContainer* const oldContainer = old ? old->container.data() : nullptr;
     LayoutBarContainer* const frozen = frozenSourceContainer.data();

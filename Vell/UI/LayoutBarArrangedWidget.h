@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/AppKit/DraggingSession.h"
 #include "Vell/ItemManager/LayoutBarArrangedView.h"
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/MenuBar/MenuBarAverageColorInfo.h"
@@ -16,7 +17,7 @@ class LayoutBarContainer;
 // The base of every view a layout bar arranges, and the source of every drag that starts in a bar: a drag freezes
 // the bar it starts from and shows the view as a faded placeholder; a refused or cancelled drag puts the view back
 // and lets the bars show the item cache again. Main thread only.
-class LayoutBarArrangedWidget : public QWidget {
+class LayoutBarArrangedWidget : public QWidget, public DraggingSource {
 public:
     // What the view stands for: an item, or the new-items badge.
     struct Kind {
@@ -46,13 +47,18 @@ public:
     bool isDraggingPlaceholder() const { return isDraggingPlaceholder_; }
 
     // Every context is offered the move.
-    static Qt::DropActions sourceOperations() { return Qt::MoveAction; }
-    void draggingSessionWillBegin();
-    // `operation` is the one the destination performed: none for a refused or cancelled drop.
-    void draggingSessionEnded(Qt::DropAction operation);
+    Qt::DropActions draggingSourceOperations(bool outsideApplication) const override;
+    void draggingSessionWillBegin(QPoint screenLocation) override;
+    void draggingSessionEnded(QPoint screenLocation, Qt::DropAction operation) override;
+
+protected:
+    LayoutBarContainer* containerSuperview() const;
+    // Whether a drag may start here: only from a bar that no drag holds frozen.
+    bool isInLiveContainer() const;
+    // Drags the view with empty data of the editor's type, drawn as `contents` in its bounds.
+    void beginDrag(const QMouseEvent& event, QPixmap contents);
 
 private:
-    LayoutBarContainer* containerSuperview() const;
     void setDraggingPlaceholder(bool value);
 
     bool isDraggingPlaceholder_ = false;

@@ -13,7 +13,7 @@ std::string trimmedOfBlanks(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-std::string placingTriggerLabel(const LayoutBarPlacingTrigger& trigger) {
+std::string placingTriggerLabel(const MenuBarItemTriggerSummary& trigger) {
     std::string label = trimmedOfBlanks(trigger.name);
     if (!label.empty()) return label;
     if (trigger.itemDisplayName.empty()) return trigger.conditionSummary;
@@ -22,7 +22,7 @@ std::string placingTriggerLabel(const LayoutBarPlacingTrigger& trigger) {
 
 }  // namespace
 
-QString layoutBarItemTooltipText(const std::string& displayName, const std::optional<LayoutBarPlacingTrigger>& trigger) {
+QString layoutBarItemTooltipText(const std::string& displayName, const std::optional<MenuBarItemTriggerSummary>& trigger) {
     if (!trigger) return QString::fromStdString(displayName);
     return localizedText("%1 — placed by trigger “%2”")
         .arg(QString::fromStdString(displayName), QString::fromStdString(placingTriggerLabel(*trigger)));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Vell/Automation/MenuBarItemTriggerSummary.h"
+
 #include <QString>
 
 #include <optional>
@@ -7,15 +9,8 @@
 
 namespace vell {
 
-// The trigger that places an item, as its tooltip names it.
-struct LayoutBarPlacingTrigger {
-    std::string name;
-    std::string itemDisplayName;
-    std::string conditionSummary;
-};
-
 // The display name as it is, or with the trigger that places the item: its name trimmed of blanks, else its
 // conditions, after the trigger's item name and ": " when it has one.
-QString layoutBarItemTooltipText(const std::string& displayName, const std::optional<LayoutBarPlacingTrigger>& trigger);
+QString layoutBarItemTooltipText(const std::string& displayName, const std::optional<MenuBarItemTriggerSummary>& trigger);
 
 }  // namespace vell

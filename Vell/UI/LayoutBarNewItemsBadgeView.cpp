@@ -2,8 +2,10 @@
 
 #include "Vell/Foundation/ColorBrightness.h"
 #include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/SharedFonts.h"
 
 #include <QFontMetricsF>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,12 +15,7 @@ namespace vell {
 
 namespace {
 
-QFont badgeFont() {
-    QFont font;
-    font.setPointSizeF(11);
-    font.setWeight(QFont::DemiBold);
-    return font;
-}
+QFont badgeFont() { return sharedFonts::system(11, QFont::DemiBold); }
 
 QColor withAlpha(QColor colour, double alpha) {
     colour.setAlphaF(static_cast<float>(alpha));
@@ -54,6 +51,11 @@ void LayoutBarNewItemsBadgeView::paintEvent(QPaintEvent*) {
     painter.setFont(badgeFont());
     painter.setPen(withAlpha(drawn.colour, drawn.textAlpha));
     painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+void LayoutBarNewItemsBadgeView::mouseMoveEvent(QMouseEvent* event) {
+    LayoutBarArrangedWidget::mouseMoveEvent(event);
+    if ((event->buttons() & Qt::LeftButton) && isInLiveContainer()) beginDrag(*event, grab());
 }
 
 }  // namespace vell

@@ -26,6 +26,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Drags the badge as it is drawn now, unless a drag already holds its bar.
+    void mouseMoveEvent(QMouseEvent* event) override;
 };
 
 }  // namespace vell

@@ -4,15 +4,14 @@
 
 namespace vell::sharedFonts {
 
-namespace {
-
-// The system font at a text style's point size.
-QFont systemFont(double pointSize, QFont::Weight weight = QFont::Normal) {
+QFont system(double pointSize, QFont::Weight weight) {
     QFont font = QApplication::font();
     font.setPointSizeF(pointSize);
     font.setWeight(weight);
     return font;
 }
+
+namespace {
 
 // The text styles' sizes on a Mac.
 constexpr double kHeadlineSize = 13;
@@ -25,7 +24,7 @@ constexpr double kCaptionSize = 10;
 }  // namespace
 
 const QFont& semiboldHeadline() {
-    static const QFont font = systemFont(kHeadlineSize, QFont::DemiBold);
+    static const QFont font = system(kHeadlineSize, QFont::DemiBold);
     return font;
 }
 
@@ -33,31 +32,33 @@ const QFont& semiboldHeadline() {
 const QFont& body() { return systemBody(); }
 
 const QFont& systemBody() {
-    static const QFont font = systemFont(kBodySize);
+    static const QFont font = system(kBodySize);
     return font;
 }
 
 const QFont& callout() {
-    static const QFont font = systemFont(kCalloutSize);
+    static const QFont font = system(kCalloutSize);
     return font;
 }
 
 const QFont& subheadline() {
-    static const QFont font = systemFont(kSubheadlineSize);
+    static const QFont font = system(kSubheadlineSize);
     return font;
 }
 
 const QFont& title() {
-    static const QFont font = systemFont(kTitleSize);
+    static const QFont font = system(kTitleSize);
     return font;
 }
 
 const QFont& caption() {
-    static const QFont font = systemFont(kCaptionSize);
+    static const QFont font = system(kCaptionSize);
     return font;
 }
 
-// A Mac sets both caption styles at one size.
+// A Mac sets both caption styles at one size, and the footnote at it too.
 const QFont& caption2() { return caption(); }
+
+const QFont& footnote() { return caption(); }
 
 }  // namespace vell::sharedFonts

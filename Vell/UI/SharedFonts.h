@@ -14,5 +14,8 @@ const QFont& subheadline();
 const QFont& title();
 const QFont& caption();
 const QFont& caption2();
+const QFont& footnote();
+// The system font at any size and weight, for the texts no style names.
+QFont system(double pointSize, QFont::Weight weight = QFont::Normal);
 
 }  // namespace vell::sharedFonts

@@ -3,22 +3,36 @@
 #include "Vell/UI/LayoutBarDragType.h"
 #include "Vell/UI/LayoutBarItemSource.h"
 #include "Vell/UI/LayoutBarItemView.h"
+#include "Vell/UI/LayoutBar.h"
 #include "Vell/UI/LayoutBarNewItemsBadgeView.h"
+#include "Vell/UI/MenuBarLayoutEditorContentView.h"
+#include "Vell/UI/LayoutBarPaddingView.h"
+#include "Vell/UI/LayoutBarScrollView.h"
+#include "Vell/UI/NotchIndicatorView.h"
 #include "Vell/UI/LayoutBarViewMover.h"
 #include "Vell/Items/MenuBarItemFacts.h"
 #include "Vell/Items/OwnBundleIdentifier.h"
+#include "Vell/UI/CustomTooltipPanel.h"
+#include "Vell/Windowing/WindowLayer.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Support/DragDriver.h"
 #include "tests/Support/OffscreenApplication.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QFontMetricsF>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace vell::test {
 namespace {
@@ -35,6 +49,13 @@ MenuBarItem layoutBarItem(WindowID windowID, double width = 20, double height = 
     return item;
 }
 
+// A picture of `width` by `height` pixels, every byte of them `grey`.
+ImageRef solidPicture(int width, int height, std::uint8_t grey) {
+    const ImageFormat format{width, height, 8, 32, static_cast<std::size_t>(width) * 4, ColorSpace::sRGB,
+                             kPremultipliedLast32Big};
+    return CGImage::create(format, std::vector<std::uint8_t>(format.bytesPerRow * height, grey));
+}
+
 class FakeLayoutBarSource final : public LayoutBarItemSource {
 public:
     const ItemCache& itemCache() const override { return cache; }
@@ -43,16 +64,46 @@ public:
         ++insertionQueries;
         return section == badgeSection ? badgeIndex : std::nullopt;
     }
+    bool isAlwaysHiddenSectionEnabled() const override { return alwaysHiddenEnabled; }
     Subscription observeLayoutChanges(std::function<void()> observer) const override {
         return changes.observe([observer = std::move(observer)](const int&) { observer(); });
     }
     const Observable<std::optional<MenuBarAverageColorInfo>>& averageColorInfo() const override { return colour; }
     void activateItem(const MenuBarItem& item) const override { activated.push_back(item.windowID); }
     std::vector<Rect> displayBounds() const override { return {{{0, 0}, {1440, 900}}}; }
+    std::optional<Screen> menuBarScreen() const override { return screen; }
     const Observable<std::set<std::string>>& controlledIdentifiers() const override { return controlled; }
-    std::optional<LayoutBarPlacingTrigger> placingTrigger(const std::string& identifier) const override {
+    std::optional<MenuBarItemTriggerSummary> placingTrigger(const std::string& identifier) const override {
         const auto found = placing.find(identifier);
         return found != placing.end() ? std::optional(found->second) : std::nullopt;
+    }
+    std::optional<CapturedImage> itemImage(const MenuBarItem& item) const override { return pictureOf(item.tag); }
+    Subscription observeCapturedImage(const MenuBarItemTag& tag,
+                                      std::function<void(const std::optional<CapturedImage>&)> observer) const override {
+        observer(pictureOf(tag));
+        return pictures.observe([this, tag, observer = std::move(observer)](const auto&) { observer(pictureOf(tag)); });
+    }
+    ImageRef fallbackIcon(const MenuBarItem& item) const override {
+        return item.sourcePID && iconProcesses.contains(*item.sourcePID) ? appIcon : nullptr;
+    }
+    const Observable<bool>& alwaysUseAppIcon() const override { return useAppIcons; }
+    bool ownerResponds(ProcessID pid) const override { return !unresponsive.contains(pid); }
+    double tooltipDelay() const override { return 0.5; }
+    Screens& screens() const override { return *tooltipScreens; }
+
+    std::optional<CapturedImage> pictureOf(const MenuBarItemTag& tag) const {
+        const auto all = pictures.get();
+        const auto found = all.find(tag);
+        return found != all.end() ? std::optional(found->second) : std::nullopt;
+    }
+    void setPicture(const MenuBarItemTag& tag, std::optional<CapturedImage> picture) {
+        auto all = pictures.get();
+        if (picture) {
+            all[tag] = *picture;
+        } else {
+            all.erase(tag);
+        }
+        pictures.set(std::move(all));
     }
 
     void publish(std::vector<MenuBarItem> hidden) {
@@ -67,8 +118,16 @@ public:
     Observable<int> changes{0};
     Observable<std::optional<MenuBarAverageColorInfo>> colour{std::nullopt};
     Observable<std::set<std::string>> controlled{{}};
-    std::map<std::string, LayoutBarPlacingTrigger> placing;
+    std::map<std::string, MenuBarItemTriggerSummary> placing;
     mutable std::vector<WindowID> activated;
+    Observable<std::unordered_map<MenuBarItemTag, CapturedImage>> pictures{{}, Notify::always};
+    ImageRef appIcon = solidPicture(16, 16, 0x30);
+    std::set<ProcessID> iconProcesses;
+    Observable<bool> useAppIcons{false};
+    std::set<ProcessID> unresponsive;
+    Screens* tooltipScreens = nullptr;
+    std::optional<Screen> screen;
+    bool alwaysHiddenEnabled = false;
 };
 
 // Applies every slide at once and remembers which views slid; a view can be held as still sliding.
@@ -214,7 +273,7 @@ TEST_F(LayoutBarTest, TheBadgeIsItsTextWidePlusTwentyAndFadesWhileDragged) {
     const int textWidth = static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(badge->text())));
     EXPECT_EQ(badge->size(), QSize(textWidth + 20, 24));
     EXPECT_EQ(badge->look().fillAlpha, 0.25);
-    badge->draggingSessionWillBegin();
+    badge->draggingSessionWillBegin({});
     EXPECT_DOUBLE_EQ(badge->look().fillAlpha, 0.1125);
     EXPECT_DOUBLE_EQ(badge->look().outlineAlpha, 0.2925);
     EXPECT_DOUBLE_EQ(badge->look().textAlpha, 0.45);
@@ -238,7 +297,7 @@ TEST_F(LayoutBarTest, ItemViewsAreSizedFromBoundsWithinTheirLimitsAndEnabledWhen
     LayoutBarItemView movable(source, layoutBarItem(1));
     EXPECT_TRUE(movable.isEnabled);
     EXPECT_EQ(movable.opacity(), 1.0);
-    movable.draggingSessionWillBegin();
+    movable.draggingSessionWillBegin({});
     EXPECT_EQ(movable.opacity(), 0.45);
 }
 
@@ -261,7 +320,7 @@ TEST_F(LayoutBarItemNameTest, ATriggerControlledItemIsDimmedAndItsPlacingTrigger
     const QString name = QString::fromStdString(layoutBarItem(1).displayName());
     EXPECT_EQ(view.tooltipText(), name) << "no placing trigger";
     struct Case {
-        LayoutBarPlacingTrigger trigger;
+        MenuBarItemTriggerSummary trigger;
         QString label;
     };
     for (const Case& c : {Case{{" At work\t ", "Wi-Fi", "On network"}, "At work"},
@@ -313,7 +372,7 @@ TEST_F(LayoutBarTest, ADraggedItemTakesThePlaceOfTheNearestEnabledView) {
     source.publish({layoutBarItem(1), layoutBarItem(2), layoutBarItem(3)});
     LayoutBarContainer bar(source, MenuBarSectionName::hidden, mover);
     LayoutBarArrangedWidget* dragged = viewOfWindow(bar, 1);
-    dragged->draggingSessionWillBegin();
+    dragged->draggingSessionWillBegin({});
     EXPECT_FALSE(bar.canSetArrangedViews());
     EXPECT_EQ(bar.updateArrangedViewsForDrag(dragged, middleOf(*viewOfWindow(bar, 3)),
                                              LayoutBarContainer::DragPhase::updated),
@@ -344,7 +403,7 @@ TEST_F(LayoutBarTest, ACancelledDragPutsTheViewBackAndShowsTheCacheAgainUnanimat
     LayoutBarContainer bar(source, MenuBarSectionName::hidden, mover);
     LayoutBarContainer other(source, MenuBarSectionName::visible, mover);
     LayoutBarArrangedWidget* dragged = viewOfWindow(bar, 1);
-    dragged->draggingSessionWillBegin();
+    dragged->draggingSessionWillBegin({});
     ASSERT_TRUE(dragged->oldContainerInfo);
     EXPECT_EQ(dragged->oldContainerInfo->index, 0);
 
@@ -357,7 +416,7 @@ TEST_F(LayoutBarTest, ACancelledDragPutsTheViewBackAndShowsTheCacheAgainUnanimat
 
     source.cache.storage[MenuBarSectionName::hidden] = {layoutBarItem(3), layoutBarItem(1), layoutBarItem(2)};
     mover.slid.clear();
-    dragged->draggingSessionEnded(Qt::IgnoreAction);
+    dragged->draggingSessionEnded({}, Qt::IgnoreAction);
     EXPECT_TRUE(windowsShown(other).empty());
     EXPECT_TRUE(bar.canSetArrangedViews());
     EXPECT_EQ(windowsShown(bar), (std::vector<WindowID>{3, 1, 2})) << "the cache of that moment";
@@ -378,13 +437,13 @@ TEST_F(LayoutBarTest, AnItemDroppedIntoABarOfOnlyTheBadgeLandsOnThePointersSide)
     for (const Case& c : {Case{false, {2, 0}}, Case{true, {0, 2}}}) {
         LayoutBarContainer visible(source, MenuBarSectionName::visible, mover);
         LayoutBarArrangedWidget* dragged = viewOfWindow(hidden, 2);
-        dragged->draggingSessionWillBegin();
+        dragged->draggingSessionWillBegin({});
         const QWidget& badge = *visible.arrangedViews().front();
         visible.updateArrangedViewsForDrag(dragged, {c.rightOfBadge ? badge.width() - 1 : 1, 5},
                                            LayoutBarContainer::DragPhase::entered);
         EXPECT_EQ(windowsShown(visible), c.expected);
         EXPECT_EQ(windowsShown(hidden), (std::vector<WindowID>{1}));
-        dragged->draggingSessionEnded(Qt::IgnoreAction);
+        dragged->draggingSessionEnded({}, Qt::IgnoreAction);
         EXPECT_EQ(windowsShown(hidden), (std::vector<WindowID>{1, 2}));
     }
 }
@@ -394,12 +453,380 @@ TEST_F(LayoutBarTest, AnyBadgeDragRebuildsItsBarFromTheCache) {
     source.publish({layoutBarItem(1), layoutBarItem(2)});
     LayoutBarContainer bar(source, MenuBarSectionName::hidden, mover);
     LayoutBarArrangedWidget* badge = bar.arrangedViews().front();
-    badge->draggingSessionWillBegin();
+    badge->draggingSessionWillBegin({});
     bar.updateArrangedViewsForDrag(badge, middleOf(*viewOfWindow(bar, 2)), LayoutBarContainer::DragPhase::updated);
     EXPECT_EQ(windowsShown(bar), (std::vector<WindowID>{1, 2, 0})) << "the badge may take an item's place";
-    badge->draggingSessionEnded(Qt::MoveAction);
+    badge->draggingSessionEnded({}, Qt::MoveAction);
     EXPECT_EQ(windowsShown(bar), (std::vector<WindowID>{0, 1, 2}));
     EXPECT_TRUE(bar.canSetArrangedViews());
+}
+
+void pressAndDrag(QWidget& view) {
+    sendLayoutBarMouse(view, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+    sendLayoutBarMouse(view, QEvent::MouseMove, {6, 5}, Qt::NoButton, Qt::LeftButton);
+}
+
+TEST_F(LayoutBarTest, TheFirstDragEventStartsTheEditorsDragOfAMovableItemFromALiveBar) {
+    struct Case {
+        const char* what;
+        std::function<void(LayoutBarContainer&, LayoutBarItemView&)> prepare;
+        bool starts;
+    };
+    const std::vector<Case> cases{
+        {"movable", [](LayoutBarContainer&, LayoutBarItemView&) {}, true},
+        {"immovable", [](LayoutBarContainer&, LayoutBarItemView& view) { view.isEnabled = false; }, false},
+        {"frozen bar", [](LayoutBarContainer& bar, LayoutBarItemView&) { bar.setCanSetArrangedViews(false); }, false},
+        {"owner not responding",
+         [this](LayoutBarContainer&, LayoutBarItemView& view) { source.unresponsive.insert(view.item().ownerPID); },
+         false},
+    };
+    for (const Case& c : cases) {
+        source.unresponsive.clear();
+        source.activated.clear();
+        source.publish({layoutBarItem(1), layoutBarItem(2)});
+        DragDriver hand;
+        LayoutBarContainer bar(source, MenuBarSectionName::hidden, mover);
+        auto* view = dynamic_cast<LayoutBarItemView*>(viewOfWindow(bar, 1));
+        ASSERT_NE(view, nullptr);
+        c.prepare(bar, *view);
+        pressAndDrag(*view);
+        ASSERT_EQ(hand.begun().size(), c.starts ? 1u : 0u) << c.what;
+        sendLayoutBarMouse(*view, QEvent::MouseButtonRelease, {6, 5}, Qt::LeftButton, Qt::NoButton);
+        EXPECT_TRUE(source.activated.empty()) << c.what << ": a press that dragged is no click";
+        if (!c.starts) continue;
+        const DragDriver::Begun& begun = hand.begun().front();
+        EXPECT_EQ(begun.item.type, layoutBarItemDragType());
+        EXPECT_TRUE(begun.item.data.isEmpty());
+        EXPECT_EQ(begun.item.frame, view->rect());
+        EXPECT_FALSE(begun.item.image.isNull());
+        EXPECT_EQ(begun.sourceView, view);
+        EXPECT_FALSE(bar.canSetArrangedViews());
+        EXPECT_TRUE(view->isDraggingPlaceholder());
+        sendLayoutBarMouse(*view, QEvent::MouseMove, {8, 5}, Qt::NoButton, Qt::LeftButton);
+        EXPECT_EQ(hand.begun().size(), 1u) << "the bar the drag holds starts no other";
+        hand.moveOutside();
+        hand.cancel();
+        EXPECT_TRUE(bar.canSetArrangedViews());
+        EXPECT_FALSE(view->isDraggingPlaceholder());
+        EXPECT_EQ(windowsShown(bar), (std::vector<WindowID>{1, 2}));
+    }
+}
+
+TEST_F(LayoutBarTest, TheBadgeIsDraggedAsDrawnUnlessADragHoldsItsBar) {
+    source.badgeIndex = 0;
+    for (const bool frozen : {false, true}) {
+        DragDriver hand;
+        LayoutBarContainer bar(source, MenuBarSectionName::hidden, mover);
+        bar.setCanSetArrangedViews(!frozen);
+        LayoutBarArrangedWidget& badge = *bar.arrangedViews().front();
+        pressAndDrag(badge);
+        ASSERT_EQ(hand.begun().size(), frozen ? 0u : 1u) << frozen;
+        if (frozen) continue;
+        EXPECT_EQ(hand.begun().front().item.type, layoutBarItemDragType());
+        EXPECT_EQ(hand.begun().front().item.image.size(), badge.size());
+        EXPECT_EQ(hand.drop(), Qt::IgnoreAction) << "released over no bar";
+        EXPECT_TRUE(bar.canSetArrangedViews());
+    }
+}
+
+// A bar of two items, the first pictured at 44 x 44 pixels at scale 2.
+class LayoutBarPictureTest : public LayoutBarTest {
+protected:
+    bool publishPicturedItems() {
+        source.setPicture(item.tag, CapturedImage{solidPicture(44, 44, 1), 2});
+        source.publish({item, layoutBarItem(2)});
+        return true;
+    }
+
+    const MenuBarItem item = layoutBarItem(1);
+    // Before the bar is made, which reads them at once.
+    const bool published = publishPicturedItems();
+    LayoutBarContainer bar{source, MenuBarSectionName::hidden, mover};
+    LayoutBarItemView* view = dynamic_cast<LayoutBarItemView*>(viewOfWindow(bar, 1));
+};
+
+TEST_F(LayoutBarPictureTest, APictureSizesTheViewUnclampedAndOnlyAPictureThatDiffersChangesIt) {
+    EXPECT_EQ(view->size(), QSize(22, 22));
+    EXPECT_FALSE(view->usesPlaceholder());
+
+    mover.slid.clear();
+    source.setPicture(item.tag, CapturedImage{solidPicture(8, 10, 1), 2});
+    EXPECT_EQ(view->size(), QSize(4, 5)) << "no minimum for a picture";
+    EXPECT_EQ(viewOfWindow(bar, 2)->x(), 4) << "the bar is laid out again";
+    EXPECT_TRUE(mover.slid.empty()) << "without sliding";
+
+    const ImageRef shown = view->cachedImage()->cgImage;
+    struct Case {
+        const char* what;
+        CapturedImage picture;
+        bool applied;
+    };
+    for (const Case& c : {Case{"the same pixels", {solidPicture(8, 10, 1), 2}, false},
+                          Case{"other pixels", {solidPicture(8, 10, 9), 2}, true},
+                          Case{"another scale", {shown, 1}, true}}) {
+        const CapturedImage before = *view->cachedImage();
+        source.setPicture(item.tag, c.picture);
+        EXPECT_EQ(*view->cachedImage() == c.picture, c.applied) << c.what;
+        if (!c.applied) {
+            EXPECT_EQ(*view->cachedImage(), before) << c.what;
+        }
+        source.setPicture(item.tag, CapturedImage{shown, 2});
+    }
+    source.setPicture(item.tag, std::nullopt);
+    EXPECT_TRUE(view->usesPlaceholder());
+    EXPECT_EQ(view->size(), QSize(20, 22)) << "sized from the bounds again";
+}
+
+TEST_F(LayoutBarPictureTest, PicturesArrivingWhileADragHoldsTheBarAreDroppedNotQueued) {
+    LayoutBarArrangedWidget* dragged = viewOfWindow(bar, 2);
+    dragged->draggingSessionWillBegin({});
+    const CapturedImage later{solidPicture(20, 20, 1), 2};
+    source.setPicture(item.tag, later);
+    EXPECT_EQ(view->size(), QSize(22, 22));
+    dragged->draggingSessionEnded({}, Qt::IgnoreAction);
+    ASSERT_EQ(viewOfWindow(bar, 1), view) << "the view is kept across the rebuild";
+    EXPECT_EQ(view->size(), QSize(22, 22)) << "nothing was queued";
+    source.setPicture(item.tag, later);
+    EXPECT_EQ(view->size(), QSize(10, 10)) << "compared with the picture shown, not the one dropped";
+}
+
+TEST_F(LayoutBarTest, WithoutAPictureThePlaceholderTakesTheOwnersIconOnceItIsKnown) {
+    LayoutBarItemView view(source, layoutBarItem(1));
+    EXPECT_TRUE(view.usesPlaceholder());
+    EXPECT_FALSE(view.placeholderResolvedFromApp());
+    EXPECT_FALSE(view.placeholderImage().isNull()) << "the generic symbol";
+    source.iconProcesses.insert(42);
+    view.grab();
+    EXPECT_TRUE(view.placeholderResolvedFromApp()) << "at the first redraw after the icon is known";
+
+    MenuBarItem pictured = layoutBarItem(2);
+    source.setPicture(pictured.tag, CapturedImage{solidPicture(40, 44, 1), 2});
+    MenuBarItem iconless = layoutBarItem(3);
+    iconless.sourcePID = 7;
+    source.setPicture(iconless.tag, CapturedImage{solidPicture(40, 44, 1), 2});
+    LayoutBarItemView withIcon(source, pictured);
+    LayoutBarItemView withoutIcon(source, iconless);
+    EXPECT_FALSE(withIcon.usesPlaceholder());
+    source.useAppIcons.set(true);
+    EXPECT_TRUE(withIcon.usesPlaceholder()) << "application icons chosen";
+    EXPECT_FALSE(withoutIcon.usesPlaceholder()) << "no icon to show instead";
+}
+
+TEST_F(LayoutBarItemNameTest, AnUnidentifiedControlCenterSlotAlwaysShowsTheGenericSymbol) {
+    MenuBarItem slot = layoutBarItem(1, 20, 22, MenuBarItemTag::Namespace::controlCenter());
+    slot.tag.title = "Item-3";
+    slot.sourcePID = std::nullopt;
+    source.iconProcesses.insert(slot.ownerPID);
+    ASSERT_TRUE(LayoutBarItemView::isUnidentifiedControlCenterSlot(slot));
+    LayoutBarItemView view(source, slot);
+    view.grab();
+    EXPECT_FALSE(view.placeholderResolvedFromApp());
+    EXPECT_FALSE(view.placeholderImage().isNull());
+}
+
+TEST_F(LayoutBarItemNameTest, TheTooltipShowsAfterItsDelayAndAPressCancelsIt) {
+    WindowLayer layer{platform, loop};
+    source.tooltipScreens = &platform.screens();
+    source.placing[layoutBarItem(1).tag.tagIdentifier()] = {"At work", "", ""};
+    QWidget window;
+    window.setGeometry(300, 300, 100, 40);
+    auto* view = new LayoutBarItemView(source, layoutBarItem(1), &window);
+    window.show();
+    QCoreApplication::processEvents();
+    CustomTooltipPanel& panel = CustomTooltipPanel::shared();
+    for (const bool pressed : {false, true}) {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), view->mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(view, &enter);
+        time.advance(std::chrono::milliseconds(400));
+        EXPECT_FALSE(panel.isShown()) << "before the delay";
+        if (pressed) sendLayoutBarMouse(*view, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
+        time.advance(std::chrono::milliseconds(200));
+        EXPECT_EQ(panel.isShown(), !pressed);
+        if (!pressed) {
+            EXPECT_EQ(QString::fromStdString(panel.text()), view->tooltipText());
+        }
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(view, &leave);
+        EXPECT_FALSE(panel.isShown()) << "leaving hides it";
+    }
+    // A cancelled show ends on the loop.
+    settle();
+}
+
+// The bars as they are shown, on a simulated Mac whose screens they follow.
+class LayoutBarOnScreenTest : public sim::test::SimulatedMacTest {
+protected:
+    LayoutBarOnScreenTest() { source.tooltipScreens = &platform.screens(); }
+    // A shown view under the pointer schedules its tooltip; the show its end cancelled ends on the loop.
+    ~LayoutBarOnScreenTest() override { settle(); }
+
+    // A screen 1512 points wide whose notch spans `notchMinX` to `notchMaxX`; none without the areas.
+    static Screen notchedScreen(double notchMinX, double notchMaxX, bool bothAreas = true) {
+        Screen screen{.displayID = 1, .frame = {{0, 0}, {1512, 982}}};
+        screen.auxiliaryTopLeftArea = Rect{{0, 950}, {notchMinX, 32}};
+        if (bothAreas) screen.auxiliaryTopRightArea = Rect{{notchMaxX, 950}, {1512 - notchMaxX, 32}};
+        return screen;
+    }
+    static QRect geometryOf(const QWidget& view) { return view.geometry(); }
+
+    QApplication& application = offscreenApplication();
+    PlatformBinding binding{platform};
+    FakeLayoutBarSource source;
+    RecordingLayoutBarMover mover;
+    Observable<MenuBarAppearanceConfigurationV2> configuration{MenuBarAppearanceConfigurationV2::defaultConfiguration()};
+    Observable<SpaceInfo> activeSpace{SpaceInfo{}};
+    MenuBarItemContainer::Dependencies containerDependencies{configuration, activeSpace, platform.host()};
+};
+
+TEST_F(LayoutBarOnScreenTest, AShortBarSitsAtTheRightEndAndAWideOneScrollsSideways) {
+    struct Case {
+        int items;
+        bool scrolls;
+    };
+    for (const Case& c : {Case{2, false}, Case{30, true}}) {
+        std::vector<MenuBarItem> items;
+        for (int index = 1; index <= c.items; ++index) items.push_back(layoutBarItem(static_cast<WindowID>(index)));
+        source.publish(items);
+        LayoutBarScrollView scroll(source, MenuBarSectionName::hidden, mover);
+        scroll.resize(400, 48);
+        scroll.show();
+        QCoreApplication::processEvents();
+        const LayoutBarPaddingView& padding = scroll.paddingView();
+        const QWidget& bar = padding.container();
+        EXPECT_EQ(padding.height(), scroll.viewport()->height()) << c.items;
+        EXPECT_EQ(padding.minimumWidth(), static_cast<int>(std::ceil(bar.width() + 15.0))) << c.items;
+        EXPECT_EQ(padding.width(), std::max(scroll.viewport()->width(), padding.minimumWidth())) << c.items;
+        EXPECT_EQ(padding.width() - (bar.x() + bar.width()), 8) << c.items << ": at least 7.5 at the right";
+        EXPECT_GE(bar.x(), 7) << c.items;
+        EXPECT_EQ(bar.y(), (padding.height() - bar.height()) / 2) << c.items;
+        EXPECT_EQ(scroll.horizontalScrollBar()->maximum() > 0, c.scrolls) << c.items;
+        EXPECT_EQ(scroll.horizontalScrollBar()->value(), scroll.horizontalScrollBar()->maximum())
+            << c.items << ": the right end in view";
+        EXPECT_EQ(scroll.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    }
+}
+
+TEST_F(LayoutBarOnScreenTest, TheVisibleBarMarksTheNotchCountedFromTheRightAndKeepsRoomForIt) {
+    struct Case {
+        double notchMinX;
+        double notchMaxX;
+        double trailing;  // the gap right of the indicator
+        int minimumWidth;
+    };
+    for (const Case& c : {Case{660, 852, 636 + 7.5, 860}, Case{1300, 1500, 7.5, 220}}) {
+        source.screen = notchedScreen(c.notchMinX, c.notchMaxX);
+        LayoutBarPaddingView padding(source, MenuBarSectionName::visible, mover);
+        padding.resize(1000, 48);
+        padding.show();
+        QCoreApplication::processEvents();
+        ASSERT_NE(padding.notchView(), nullptr) << c.notchMinX;
+        const QRect indicator = geometryOf(*padding.notchView());
+        EXPECT_EQ(indicator.width(), static_cast<int>(c.notchMaxX - c.notchMinX + 24)) << c.notchMinX;
+        EXPECT_EQ(indicator.x(), static_cast<int>(std::floor(1000 - c.trailing - indicator.width()))) << c.notchMinX;
+        EXPECT_EQ(indicator.height(), 48);
+        EXPECT_EQ(padding.minimumWidth(), c.minimumWidth) << c.notchMinX;
+        EXPECT_EQ(padding.containerLeadingInset(), 0);
+    }
+    LayoutBarPaddingView hidden(source, MenuBarSectionName::hidden, mover);
+    EXPECT_EQ(hidden.notchView(), nullptr) << "only the visible bar";
+
+    LayoutBarPaddingView visible(source, MenuBarSectionName::visible, mover);
+    source.screen = notchedScreen(660, 852, false);
+    visible.updateNotchIndicator();
+    EXPECT_EQ(visible.notchView(), nullptr) << "one area is no notch";
+    visible.removeNotchIndicator();
+    EXPECT_EQ(visible.containerLeadingInset(), 7.5);
+}
+
+TEST_F(LayoutBarOnScreenTest, AScreenChangeLaysTheMarkOutAgainAndAColourRepublishedUnchangedRebuildsNothing) {
+    source.screen = notchedScreen(660, 852);
+    LayoutBarPaddingView padding(source, MenuBarSectionName::visible, mover);
+    ASSERT_NE(padding.notchView(), nullptr);
+    const MenuBarAverageColorInfo light{CGColor{ColorSpace::deviceRGB, {0.9, 0.9, 0.9, 1}}};
+    source.colour.set(light);
+    const int builds = padding.notchView()->contentBuilds();
+    source.colour.set(light);
+    EXPECT_EQ(padding.notchView()->contentBuilds(), builds);
+    EXPECT_EQ(padding.notchView()->averageColorInfo(), light);
+
+    source.screen = std::nullopt;
+    world.attachDisplay(plainDisplay(1000));
+    settle();
+    EXPECT_EQ(padding.notchView(), nullptr) << "the screens changed, whether or not the bar is in a window";
+}
+
+TEST(NotchIndicatorTest, ItContrastsWithTheMenuBarAndStripesTheWholeCanvas) {
+    struct Case {
+        std::optional<double> grey;
+        QColor expected;
+    };
+    for (const Case& c : {Case{0.68, Qt::black}, Case{0.67, Qt::white}, Case{std::nullopt, Qt::white}}) {
+        const std::optional<MenuBarAverageColorInfo> info =
+            c.grey ? std::optional(MenuBarAverageColorInfo{CGColor{ColorSpace::deviceRGB, {*c.grey, *c.grey, *c.grey, 1}}})
+                   : std::nullopt;
+        EXPECT_EQ(NotchIndicatorView::contrastColour(info), c.expected) << c.grey.value_or(-1);
+    }
+    const std::vector<double> starts = NotchIndicatorView::stripeStarts(100, 30);
+    ASSERT_FALSE(starts.empty());
+    EXPECT_EQ(starts.front(), -130);
+    EXPECT_EQ(starts.back(), 126);
+    EXPECT_TRUE(NotchIndicatorView::stripeStarts(0, 0).empty());
+}
+
+TEST_F(LayoutBarOnScreenTest, AnItemDraggedIntoAnotherBarShowsThereAndComesBackWhenTheDropIsNotTaken) {
+    source.publish({layoutBarItem(1), layoutBarItem(2)});
+    LayoutBarPaddingView hidden(source, MenuBarSectionName::hidden, mover);
+    LayoutBarPaddingView visible(source, MenuBarSectionName::visible, mover);
+    DragDriver hand;
+    LayoutBarArrangedWidget* dragged = hidden.container().arrangedViews().front();
+    pressAndDrag(*dragged);
+    ASSERT_TRUE(hand.isDragging());
+    hand.moveOver(visible, {5, 5});
+    ASSERT_EQ(visible.container().arrangedViews().size(), 1u);
+    EXPECT_EQ(visible.container().arrangedViews().front(), dragged);
+    EXPECT_EQ(hand.drop(), Qt::IgnoreAction);
+    EXPECT_TRUE(visible.container().arrangedViews().empty());
+    ASSERT_EQ(hidden.container().arrangedViews().size(), 2u);
+    EXPECT_EQ(hidden.container().arrangedViews().front()->kind().item->windowID, 1u);
+}
+
+TEST_F(LayoutBarOnScreenTest, ABarIsFortyEightHighAsWideAsGivenAndClippedToItsRoundedShape) {
+    LayoutBar bar(source, MenuBarSectionName::hidden, containerDependencies, mover);
+    bar.resize(500, 100);
+    bar.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar.size(), QSize(500, LayoutBar::kHeight));
+    EXPECT_EQ(bar.itemContainer().geometry(), bar.rect());
+    EXPECT_EQ(bar.scrollView().paddingView().container().section(), MenuBarSectionName::hidden);
+    EXPECT_FALSE(bar.mask().contains(QPoint(0, 0))) << "the corner is cut";
+    EXPECT_TRUE(bar.mask().contains(QPoint(250, 24)));
+}
+
+TEST_F(LayoutBarOnScreenTest, TheEditorShowsABarPerSectionAndReturnPressesDone) {
+    for (const bool alwaysHidden : {false, true}) {
+        source.alwaysHiddenEnabled = alwaysHidden;
+        int done = 0;
+        MenuBarLayoutEditorContentView content(source, containerDependencies, mover, [&] { ++done; });
+        content.resize(MenuBarLayoutEditorContentView::kPreferredSize);
+        content.show();
+        QCoreApplication::processEvents();
+        std::vector<MenuBarSectionName> sections;
+        for (const LayoutBar* bar : content.bars()) sections.push_back(bar->section());
+        std::vector<MenuBarSectionName> expected{MenuBarSectionName::visible, MenuBarSectionName::hidden};
+        if (alwaysHidden) expected.push_back(MenuBarSectionName::alwaysHidden);
+        EXPECT_EQ(sections, expected);
+        EXPECT_EQ(content.findChild<QLabel*>("layoutEditorTitle")->text(), "Layout");
+        auto* doneButton = content.findChild<QPushButton*>("layoutEditorDone");
+        ASSERT_NE(doneButton, nullptr);
+        EXPECT_EQ(doneButton->text(), "Done");
+        EXPECT_LT(doneButton->x(), content.width() / 2) << "at the leading edge";
+        doneButton->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(doneButton, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(doneButton, &release);
+        EXPECT_EQ(done, 1);
+    }
 }
 
 }  // namespace
