@@ -248,6 +248,8 @@ void drawButtonRoundedTopHorizontalFill(QPainter& painter) {
     button.lineTo(frame.bottomRight());
     button.closeSubpath();
     painter.fillPath(button, painter.pen().color());
+}
+
 // A lightning bolt, filled.
 void drawBoltFill(QPainter& painter) {
     fillPolygon(painter, QPolygonF({QPointF(9.5, 1), QPointF(3, 9.5), QPointF(7.5, 9.5), QPointF(6.5, 15),
