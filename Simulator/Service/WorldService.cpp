@@ -27,6 +27,8 @@ WorldService::WorldService(World& world) : world_(world) {
     addHostCalls(calls_);
     addSystemCalls(calls_);
     addAppleEventCalls(calls_);
+    addIntentCalls(calls_);
+    addDisplayControlCalls(calls_);
 }
 
 WorldService::~WorldService() {

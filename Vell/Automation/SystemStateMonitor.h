@@ -22,6 +22,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -68,6 +69,9 @@ public:
     static std::unordered_set<MountedVolume> listMountedVolumes(Volumes& volumes);
     // Whether 0.0.0.0 is reachable without first making a connection. Main thread.
     static bool isNetworkReachable(NetworkPaths& networkPaths);
+    // The name of the profile the Focus filter requests, the requested id when no profile has it, none while
+    // nothing is requested; may read the profiles' manifest, so it blocks.
+    static std::optional<std::string> activeFocusModeName();
 
 private:
     using Refresh = void (SystemStateMonitor::*)();
