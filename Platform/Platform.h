@@ -12,6 +12,7 @@ class Cursor;
 class DistributedNotificationCenter;
 class DynamicStore;
 class EventSystem;
+class FocusFilters;
 class FocusStatusCenter;
 class Host;
 class HotKeys;
@@ -59,6 +60,8 @@ public:
     // This application's user notifications.
     virtual UserNotificationCenter& userNotifications() = 0;
     virtual DistributedNotificationCenter& distributedNotifications() = 0;
+    // The application's Focus filter in the system's Focus settings.
+    virtual FocusFilters& focusFilters() = 0;
     // The alert sound.
     virtual SystemSound& systemSound() = 0;
     // The power sources, the system-configuration store and the process information's power and thermal state.

@@ -1,7 +1,10 @@
 // A profile's file and the manifest, as the profile manager reads them: bytes either read or fail with the
-// decoder's own error, never another; what reads is written again without error and reads back the same.
+// decoder's own error, never another; what reads is written again without error and reads back the same. The
+// Focus filter's strict reading of the manifest finds records only where the manager reads every entry, and the
+// same ones.
 #include "Vell/Profiles/ProfileDecoder.h"
 #include "Vell/Profiles/ProfileEncoder.h"
+#include "Vell/Profiles/VellFocusModeStore.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -25,9 +28,12 @@ void readManifest(std::string_view text) {
     const ProfileEncoder encoder;
     try {
         const ManifestRead read = decoder.decodeManifest(text);
+        const std::vector<ProfileMetadata> strict = VellFocusModeStore::manifestRecordsIn(text);
+        if (!strict.empty() && (strict != read.entries || !read.unreadable.empty())) std::abort();
         const ManifestRead again = decoder.decodeManifest(encoder.encodeManifest(read.entries));
         if (again.entries != read.entries || !again.unreadable.empty()) std::abort();
     } catch (const ProfileDecodingError&) {
+        if (!VellFocusModeStore::manifestRecordsIn(text).empty()) std::abort();
     }
 }
 

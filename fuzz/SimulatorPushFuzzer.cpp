@@ -47,6 +47,7 @@ struct PlatformReadingPushes {
         platform->statusBar();
         platform->host();
         platform->userNotifications();
+        platform->focusFilters();
         platform->powerSources();
         platform->processPowerInfo();
         storeConnection = platform->dynamicStore().connect("com.example.watcher");

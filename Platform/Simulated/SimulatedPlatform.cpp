@@ -9,6 +9,7 @@
 #include "Platform/Simulated/Events/SimulatedHotKeys.h"
 #include "Platform/Simulated/Events/SimulatedKeyboard.h"
 #include "Platform/Simulated/Host/SimulatedHost.h"
+#include "Platform/Simulated/Intents/SimulatedFocusFilters.h"
 #include "Platform/Simulated/Notifications/SimulatedDistributedNotificationCenter.h"
 #include "Platform/Simulated/Notifications/SimulatedUserNotificationCenter.h"
 #include "Platform/Simulated/ScreenCapture/SimulatedScreenCaptureKit.h"
@@ -49,6 +50,7 @@ struct SimulatedPlatform::Facilities {
     std::unique_ptr<SimulatedHost> host;
     std::unique_ptr<SimulatedUserNotificationCenter> userNotifications;
     std::unique_ptr<SimulatedDistributedNotificationCenter> distributedNotifications;
+    std::unique_ptr<SimulatedFocusFilters> focusFilters;
     std::unique_ptr<SimulatedSystemSound> systemSound;
     std::unique_ptr<SimulatedPowerSources> powerSources;
     std::unique_ptr<SimulatedDynamicStore> dynamicStore;
@@ -117,6 +119,8 @@ UserNotificationCenter& SimulatedPlatform::userNotifications() {
 DistributedNotificationCenter& SimulatedPlatform::distributedNotifications() {
     return madeOnce(mutex_, facilities_->distributedNotifications, *link_);
 }
+
+FocusFilters& SimulatedPlatform::focusFilters() { return madeOnce(mutex_, facilities_->focusFilters, *link_); }
 
 SystemSound& SimulatedPlatform::systemSound() { return madeOnce(mutex_, facilities_->systemSound, *link_); }
 PowerSources& SimulatedPlatform::powerSources() { return madeOnce(mutex_, facilities_->powerSources, *link_); }

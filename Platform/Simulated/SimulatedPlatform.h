@@ -36,6 +36,7 @@ public:
     Host& host() override;
     UserNotificationCenter& userNotifications() override;
     DistributedNotificationCenter& distributedNotifications() override;
+    FocusFilters& focusFilters() override;
     SystemSound& systemSound() override;
     PowerSources& powerSources() override;
     DynamicStore& dynamicStore() override;

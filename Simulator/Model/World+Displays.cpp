@@ -91,6 +91,12 @@ void World::setActiveMenuBarDisplay(DisplayID id) {
     if (activeSpace() != activeBefore) notify(notifications::activeSpaceDidChange);
 }
 
+void World::moveToMenuBar(DisplayID id) {
+    if (!display(id)) throw std::invalid_argument("no display " + std::to_string(id));
+    setActiveMenuBarDisplay(id);
+    notify(notifications::screenParametersDidChange);
+}
+
 void World::setMirror(DisplayID id, std::optional<DisplayID> source) {
     Display* target = mutableDisplay(id);
     if (!target) throw std::invalid_argument("no display " + std::to_string(id));

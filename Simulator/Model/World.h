@@ -12,6 +12,7 @@
 #include "Simulator/Model/Display.h"
 #include "Simulator/Model/EventPipeline.h"
 #include "Simulator/Model/FaultPlan.h"
+#include "Simulator/Model/FocusSettings.h"
 #include "Simulator/Model/HotKeyTable.h"
 #include "Simulator/Model/KeyboardLayout.h"
 #include "Simulator/Model/LaunchAgents.h"
@@ -62,6 +63,9 @@ public:
     DisplayID mainDisplay() const;  // the display at the origin of the global space; 0 with none
     DisplayID activeMenuBarDisplay() const { return activeMenuBarDisplay_; }
     void setActiveMenuBarDisplay(DisplayID id);
+    // The person moves to the display's menu bar: it becomes the active one, and every process hears that the
+    // screen parameters changed. Throws std::invalid_argument for a display that is not attached.
+    void moveToMenuBar(DisplayID id);
     // The display shows the picture of `source` from now on, or its own again with none; throws
     // std::invalid_argument for a display that is not attached or one that would mirror itself.
     void setMirror(DisplayID id, std::optional<DisplayID> source);
@@ -140,6 +144,9 @@ public:
     };
     void postDistributedNotification(DistributedNotification notification);
     const std::vector<DistributedNotification>& distributedNotifications() const { return distributedNotifications_; }
+    // The person's Focus and the processes offering a Focus filter.
+    FocusSettings& focus() { return focus_; }
+    const FocusSettings& focus() const { return focus_; }
     // A process shows a file in the Finder, selected: the paths, in order, for tests.
     void revealFiles(std::vector<std::string> paths);
     const std::vector<std::string>& revealedFiles() const { return revealedFiles_; }
@@ -648,6 +655,7 @@ private:
     std::map<std::string, bool> screenCaptureDecisions_;
     std::vector<OpenedURL> openedURLs_;
     std::vector<DistributedNotification> distributedNotifications_;
+    FocusSettings focus_;
     std::vector<std::string> revealedFiles_;
     std::vector<Pid> beeps_;
     std::optional<std::string> hardwareModel_;

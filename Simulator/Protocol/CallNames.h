@@ -14,6 +14,8 @@ inline constexpr char appleEvent[] = "appleEvent";
 inline constexpr char notificationResponse[] = "notificationResponse";
 // The window server hands an event to one of the session's process's windows.
 inline constexpr char windowEvent[] = "windowEvent";
+// The system performs the session's process's Focus filter: "profile", {id, name} or null.
+inline constexpr char focusFilter[] = "focusFilter";
 }  // namespace pushes
 
 // The connection introduces itself.
@@ -185,6 +187,14 @@ inline constexpr char beep[] = "sound.beep";
 namespace notifications {
 inline constexpr char subscribe[] = "notifications.subscribe";
 }  // namespace notifications
+
+// The Focus filter the caller publishes to the Focus settings.
+namespace intents {
+// The caller offers its filter; the Mac performs it for the caller from now on.
+inline constexpr char registerFocusFilter[] = "intents.registerFocusFilter";
+// The caller's filter in the Focus that is on: {profile: {id, name} or null}; refused while none holds it.
+inline constexpr char currentFocusFilter[] = "intents.currentFocusFilter";
+}  // namespace intents
 
 // The caller's own status items and their stored keys.
 namespace statusBar {
@@ -359,6 +369,16 @@ inline constexpr char setAXEnabled[] = "control.setAXEnabled";
 inline constexpr char setAXOffset[] = "control.setAXOffset";
 inline constexpr char setAccessibilityTrusted[] = "control.setAccessibilityTrusted";
 inline constexpr char switchSpace[] = "control.switchSpace";
+// {display}: the person moves to that display's menu bar; the screen parameters change.
+inline constexpr char setActiveMenuBarDisplay[] = "control.setActiveMenuBarDisplay";
+// Every display: "display", "uuid", "name", "active" (whether its menu bar is the active one).
+inline constexpr char displays[] = "control.displays";
+// Every Space, by display ("display"?: only that one's): "display", "index", "space", "uuid", "current".
+inline constexpr char spaces[] = "control.spaces";
+// {on, mode?, filter?: {profile: {id, name} or null}}: the person turns a Focus on, or off.
+inline constexpr char setFocus[] = "control.setFocus";
+// {name}: a process the Mac does not model posts a distributed notification without information.
+inline constexpr char postDistributedNotification[] = "control.postDistributedNotification";
 // "display" mirrors "of", or (with "of" null) shows its own picture again.
 inline constexpr char setMirror[] = "control.setMirror";
 // "options": the system's presentation options from now on.

@@ -64,6 +64,10 @@ Pid applicationNamed(const World& world, const nlohmann::json& name);
 const Display& chosenDisplay(const World& world, const nlohmann::json& args);
 // What the person sees: a display's menu bar or the whole display, and the list of every window.
 void addScreenControlCalls(CallTable& calls);
+// The Focus filter processes offer, and the person turning a Focus on and off.
+void addIntentCalls(CallTable& calls);
+// The person moving between displays' menu bars, and what the displays and their Spaces are.
+void addDisplayControlCalls(CallTable& calls);
 // Apple events: the code signing and URL schemes of running applications, reopening one and opening URLs.
 void addAppleEventCalls(CallTable& calls);
 

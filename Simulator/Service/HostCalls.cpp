@@ -77,6 +77,11 @@ void addHostCalls(CallTable& calls) {
         call.world.postDistributedNotification({call.process(), call.args.at("name").get<std::string>(), userInfo});
         return Reply::success();
     };
+    // A process the Mac does not model posts: no sender, no information.
+    calls[callNames::control::postDistributedNotification] = [](CallContext& call) {
+        call.world.postDistributedNotification({0, call.args.at("name").get<std::string>(), json::object()});
+        return Reply::success();
+    };
     calls[callNames::userNotifications::delivered] = [](CallContext& call) {
         json delivered = json::array();
         for (const UserNotification& notification : call.world.deliveredNotifications()) {

@@ -28,6 +28,8 @@ WorldService::WorldService(World& world) : world_(world) {
     addSystemCalls(calls_);
     addPolledSystemCalls(calls_);
     addAppleEventCalls(calls_);
+    addIntentCalls(calls_);
+    addDisplayControlCalls(calls_);
 }
 
 WorldService::~WorldService() {

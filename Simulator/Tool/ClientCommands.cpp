@@ -183,6 +183,41 @@ void printDistributedNotifications(Link& link, const CommandArguments&) {
     }
 }
 
+// One line per display: its identifier, UUID and name, and `active` for the one with the active menu bar, else
+// `-`, separated by tabs.
+void printDisplays(Link& link, const CommandArguments&) {
+    for (const json& display : callOrThrow(link, callNames::control::displays, json::object())) {
+        fmt::print("{}\t{}\t{}\t{}\n", display.at("display").get<std::uint32_t>(), display.at("uuid").get<std::string>(),
+                   display.at("name").get<std::string>(), display.at("active").get<bool>() ? "active" : "-");
+    }
+}
+
+// One line per Space, by display: the display, the Space's index from 1, its identifier, its UUID (empty for a
+// display's first Space) and `current` for the display's current Space, else `-`, separated by tabs.
+void printSpaces(Link& link, const CommandArguments& arguments) {
+    for (const json& space : callOrThrow(link, callNames::control::spaces, withDisplay(arguments))) {
+        fmt::print("{}\t{}\t{}\t{}\t{}\n", space.at("display").get<std::uint32_t>(), space.at("index").get<std::size_t>(),
+                   space.at("space").get<std::uint64_t>(), space.at("uuid").get<std::string>(),
+                   space.at("current").get<bool>() ? "current" : "-");
+    }
+}
+
+// `focus on|off`: the Focus and, with --filter, the profile its filter of the application runs with (none for
+// `none`), shown under --filter-name (the identifier unless told).
+json focusFrom(const CommandArguments& arguments) {
+    if (!switchedOn(arguments, "focus")) return {{"on", false}};
+    json focus = {{"on", true}, {"mode", arguments.option("mode", "Do Not Disturb")}};
+    if (arguments.has("filter")) {
+        const std::string& profileID = arguments.option("filter");
+        focus["filter"] = {{"profile", profileID == "none" ? json()
+                                                          : json{{"id", profileID},
+                                                                 {"name", arguments.option("filter-name", profileID)}}}};
+    } else if (arguments.has("filter-name")) {
+        throw UsageError("--filter-name goes with --filter");
+    }
+    return focus;
+}
+
 // One line per URL a process opened, oldest first: the URL and the bundle identifier of the application that took
 // it (- for none), separated by a tab.
 void printOpenedURLs(Link& link, const CommandArguments&) {
@@ -506,6 +541,22 @@ const std::vector<ClientCommand>& clientCommands() {
          }},
         {"notifications", "notifications", {}, 0, 0, printNotifications},
         {"distributed-notifications", "distributed-notifications", {}, 0, 0, printDistributedNotifications},
+        {"post-distributed", "post-distributed NAME", {}, 1, 1,
+         [](Link& link, const CommandArguments& arguments) {
+             callOrThrow(link, callNames::control::postDistributedNotification, {{"name", arguments.positional.at(0)}});
+         }},
+        {"focus", "focus on|off [--mode NAME] [--filter PROFILE_ID|none] [--filter-name NAME]",
+         {"mode", "filter", "filter-name"}, 1, 1,
+         [](Link& link, const CommandArguments& arguments) {
+             callOrThrow(link, callNames::control::setFocus, focusFrom(arguments));
+         }},
+        {"active-display", "active-display DISPLAY", {}, 1, 1,
+         [](Link& link, const CommandArguments& arguments) {
+             callOrThrow(link, callNames::control::setActiveMenuBarDisplay,
+                         {{"display", parseWhole(arguments.positional.at(0), "DISPLAY")}});
+         }},
+        {"displays", "displays", {}, 0, 0, printDisplays},
+        {"spaces", "spaces [--display N]", {"display"}, 0, 0, printSpaces},
         {"opened-urls", "opened-urls", {}, 0, 0, printOpenedURLs},
         {"taps", "taps", {}, 0, 0, printTaps},
         {"memory-pressure", "memory-pressure warning|critical", {}, 1, 1,

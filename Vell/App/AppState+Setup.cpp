@@ -111,7 +111,7 @@ Task<void> AppState::setUpUntilItemManager() {
 void AppState::setUpFromItemManager() {
     logDebug("setupTask: starting itemManager setup");
     itemManager_->performSetup(*this);
-    profileManager_->performSetup(profileApplyTargets());
+    profileManager_->performSetup(profileApplyTargets(), PlatformBinding::platform());
 
     logDebug("setupTask: itemManager setup scheduled, invalidating menuBarHeightCache");
     ScreenGeometry::invalidateMenuBarHeightCache();

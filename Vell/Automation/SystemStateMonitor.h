@@ -118,6 +118,9 @@ public:
     static std::unordered_set<MountedVolume> listMountedVolumes(Volumes& volumes);
     // Whether 0.0.0.0 is reachable without first making a connection. Main thread.
     static bool isNetworkReachable(NetworkPaths& networkPaths);
+    // The name of the profile the Focus filter requests, the requested id when no profile has it, none while
+    // nothing is requested; may read the profiles' manifest, so it blocks.
+    static std::optional<std::string> activeFocusModeName();
 
     // The probes below block, end with absent, false or empty on any failure and log nothing; those that stop at
     // a first positive answer look no further.

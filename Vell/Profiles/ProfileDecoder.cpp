@@ -11,9 +11,6 @@ namespace vell {
 
 namespace {
 
-// Deeper than any profile's records nest; refused while parsing, before anything walks it.
-constexpr int kMaximumProfileDepth = 64;
-
 // Runs a nested record's own reader, placing its error at `path`.
 template <class Read>
 auto readNestedRecord(const std::string& path, Read read) {
@@ -62,17 +59,7 @@ Value readOr(const ProfileObjectReader& reader, const char* key, Value fallback,
 
 }  // namespace
 
-nlohmann::json ProfileDecoder::parse(std::string_view json) {
-    const nlohmann::json::parser_callback_t limitDepth = [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-        if (depth > kMaximumProfileDepth) throw ProfileDecodingError("data corrupted: nested too deep");
-        return true;
-    };
-    try {
-        return nlohmann::json::parse(json, limitDepth);
-    } catch (const nlohmann::json::exception& error) {
-        throw ProfileDecodingError(std::string("data corrupted: not JSON: ") + error.what());
-    }
-}
+nlohmann::json ProfileDecoder::parse(std::string_view json) { return parseProfileData(json); }
 
 Profile ProfileDecoder::profileOf(const nlohmann::json& object, const std::string& path) {
     const ProfileObjectReader reader(object, path);

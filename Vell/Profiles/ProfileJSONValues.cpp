@@ -194,4 +194,18 @@ nlohmann::json profileBytesMapJSON(const std::map<std::string, std::vector<std::
 
 nlohmann::json profileNumberJSON(double value) { return encodableNumber(value); }
 
+nlohmann::json parseProfileData(std::string_view json) {
+    // Deeper than any profile's records nest; refused while parsing, before anything walks it.
+    constexpr int kMaximumProfileDepth = 64;
+    const nlohmann::json::parser_callback_t limitDepth = [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        if (depth > kMaximumProfileDepth) throw ProfileDecodingError("data corrupted: nested too deep");
+        return true;
+    };
+    try {
+        return nlohmann::json::parse(json, limitDepth);
+    } catch (const nlohmann::json::exception& error) {
+        throw ProfileDecodingError(std::string("data corrupted: not JSON: ") + error.what());
+    }
+}
+
 }  // namespace vell

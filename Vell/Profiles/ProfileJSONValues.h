@@ -63,4 +63,8 @@ nlohmann::json profileBytesMapJSON(const std::map<std::string, std::vector<std::
 // JSON of a number; SettingsEncodingError for one JSON cannot hold.
 nlohmann::json profileNumberJSON(double value);
 
+// Profile data parsed as JSON; ProfileDecodingError for text that is no JSON or nests deeper than profile data
+// does.
+nlohmann::json parseProfileData(std::string_view json);
+
 }  // namespace vell

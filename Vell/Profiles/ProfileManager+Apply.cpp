@@ -66,11 +66,6 @@ Task<void> performProfileApply(ProfileApplyContext context) {
 
 }  // namespace
 
-void ProfileManager::performSetup(const ApplyTargets& targets) {
-    targets_.emplace(targets);
-    repairPersistedLayoutsIfNeeded(targets.items);
-}
-
 std::optional<std::string> ProfileManager::profileName(const UUID& id) const {
     const std::vector<ProfileMetadata>& entries = profiles.get();
     const auto entry = std::ranges::find(entries, id, &ProfileMetadata::id);
@@ -110,14 +105,18 @@ void ProfileManager::applyProfile(const Profile& profile, std::optional<UUID> pr
 void ProfileManager::reapplyActiveProfile(bool afterSectionSort) {
     const std::optional<UUID> active = activeProfileID.get();
     if (!targets_ || !active) return;
-    std::optional<Profile> profile;
-    try {
-        profile = loadProfile(*active);
-    } catch (const std::exception& error) {
-        log_.error(std::string("reapplyActiveProfile failed: ") + error.what());
-        return;
+    if (const std::optional<Profile> profile = loadProfileOrLog(*active, "reapplyActiveProfile failed: ")) {
+        applyProfile(*profile, active, afterSectionSort);
     }
-    applyProfile(*profile, active, afterSectionSort);
+}
+
+std::optional<Profile> ProfileManager::loadProfileOrLog(const UUID& id, std::string_view failure) const {
+    try {
+        return loadProfile(id);
+    } catch (const std::exception& error) {
+        log_.error(std::string(failure) + error.what());
+        return std::nullopt;
+    }
 }
 
 }  // namespace vell

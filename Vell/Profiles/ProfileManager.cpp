@@ -60,7 +60,7 @@ Profile ProfileManager::loadProfile(const UUID& id) const {
 
 void ProfileManager::setProfiles(std::vector<ProfileMetadata> entries) {
     profiles.set(std::move(entries));
-    registerProfileHotkeys();
+    rebuildProfileHotkeys();
 }
 
 void ProfileManager::ensureProfilesDirectory() const {

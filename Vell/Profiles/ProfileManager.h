@@ -4,7 +4,9 @@
 #include "Platform/Concurrency/PassthroughSubject.h"
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Bundle/Bundle.h"
+#include "Platform/Concurrency/Subscription.h"
 #include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/Intents/FocusFilters.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Shared/WindowServer/UUID.h"
@@ -32,6 +34,7 @@
 namespace vell {
 
 class Hotkey;
+class Platform;
 
 // A profile's file that cannot be read.
 class ProfileReadError : public std::runtime_error {
@@ -83,10 +86,41 @@ public:
     // The profile each profile hotkey applies, by the hotkey's identity.
     std::map<const Hotkey*, UUID> hotkeyProfileMap;
 
-    // The start-up, once, from the application's set-up task: keeps what applying a profile changes
-    // (ProfileManager+Apply.cpp), then repairs the stored layouts once per build. Until then an apply changes
-    // nothing.
-    void performSetup(const ApplyTargets& targets);
+    // The start-up, once, from the application's set-up task (ProfileManager+Setup.cpp), in order: keeps what
+    // applying a profile changes (until then an apply changes nothing) and the system that switching follows,
+    // which both outlive the manager; takes the active menu bar's display as
+    // the last one acted on, registers the profile hotkeys, repairs the stored layouts once per build, observes
+    // the system, and starts the check of the Focus filter the system holds at start-up. The system's requests
+    // to perform the Focus filter are carried out from then on.
+    void performSetup(const ApplyTargets& targets, Platform& platform);
+
+    // Automatic switching (ProfileManager+Switching.cpp). A Focus filter that holds a profile wins over display
+    // and Space changes; a Space's association wins over its display's; the first manifest entry wins among equal
+    // associations; switching to the active profile does nothing. Notices only hint: what they carry is ignored.
+    // Each runs only once the manager is set up.
+    //
+    // Installs the four observers, replacing any: screen parameters (1.5 s quiet), the Focus filter turning on
+    // and off (0.5 s each) and the active Space (0.75 s).
+    void observeSystemChanges();
+    Task<void> handleActiveDisplayChange();
+    Task<void> handleActiveSpaceChange();
+    Task<void> handleFocusFilterActivated();
+    Task<void> handleFocusFilterDeactivated();
+    // The Focus filter's profile first, then the active Space's association, then the display's.
+    Task<void> checkFocusFilterAtStartup();
+    // The first entry tied to the display (or, below, the Space) made active; nothing when none is.
+    Task<void> autoSwitchForDisplayUUID(const std::string& displayUUID);
+    Task<void> autoSwitchForSpaceKey(const std::string& spaceKey);
+    // The first entry, in manifest order, tied to the display.
+    std::optional<ProfileMetadata> profileForDisplayUUID(const std::string& displayUUID) const;
+
+    // Profile hotkeys (ProfileManager+Hotkeys.cpp). Replaces every profile hotkey with a new one per profile,
+    // bound to the combination stored under "ProfileHotkeys" for it, after dropping the stored entries of
+    // profiles that are gone. A combination is installed before the change handler, so a rebuild writes nothing
+    // through it. Nothing before the set-up.
+    void rebuildProfileHotkeys();
+    // Stores or removes the hotkey's combination under the profile's id, and binds or unbinds the hotkey.
+    void profileHotkeyDidChange(const Hotkey& hotkey, const UUID& profileID);
 
     const std::filesystem::path& profilesDirectory() const { return profilesDirectory_; }
     const std::filesystem::path& manifestFile() const { return manifestFile_; }
@@ -246,8 +280,16 @@ private:
     void writeProfileFile(const Profile& profile) const;
     // Copies a damaged manifest aside once, before it is first replaced; false when that failed.
     bool preserveDamagedManifest();
-    // The profile hotkeys come with the automatic switching of profiles; until then there is none to register.
-    void registerProfileHotkeys() {}
+    // The profile from its file; none, logged at ERROR as `failure` followed by the error, when it does not read.
+    std::optional<Profile> loadProfileOrLog(const UUID& id, std::string_view failure) const;
+    // The common end of both switching actions: the entry made active and applied from its file, unless it is
+    // active already; `reason` ends the log line, `failure` begins the one of a file that does not read.
+    void switchAutomatically(const ProfileMetadata& entry, const std::string& reason, std::string_view failure);
+    // The start-up's choice when no Focus filter holds a profile: the active Space's association, else the
+    // display's.
+    Task<void> switchAtStartupWithoutFocusFilter();
+    // The system performs the Focus filter with this value.
+    void performFocusFilter(const FocusFilterValue& value);
     // Reads every listed profile, then changes and writes each in manifest order with one modification time,
     // then brings their entries' dates up to date and saves the manifest.
     void editAllProfiles(const std::function<void(Profile&)>& edit);
@@ -263,6 +305,8 @@ private:
     bool manifestNeedsPreserving_ = false;
     // Given by the set-up.
     std::optional<ApplyTargets> targets_;
+    Platform* platform_ = nullptr;
+    std::optional<Subscription> focusFilterRequests_;
     // What an apply under way holds the manager by.
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

@@ -29,6 +29,7 @@ public:
     Host& host() override { throw none(); }
     UserNotificationCenter& userNotifications() override { throw none(); }
     DistributedNotificationCenter& distributedNotifications() override { throw none(); }
+    FocusFilters& focusFilters() override { throw none(); }
     SystemSound& systemSound() override { throw none(); }
     PowerSources& powerSources() override { throw none(); }
     DynamicStore& dynamicStore() override { throw none(); }

@@ -20,7 +20,7 @@ HookScript hookAt(std::string path) { return HookScript{std::move(path), 10, tru
 class ProfileApplyFlowTest : public test::ProfileApplyTest {
 protected:
     ProfileApplyFlowTest() {
-        profiles.performSetup(appState->profileApplyTargets());
+        profiles.performSetup(appState->profileApplyTargets(), platform);
         settings.displaySettings().setConfirmSpacingRelaunch(false);
         profiles.hookRun = [this](std::optional<HookScript> hook, HookRunner::Context context,
                                   std::filesystem::path tool) { return recordHook(hook, context, tool); };

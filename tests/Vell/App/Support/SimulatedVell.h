@@ -5,6 +5,7 @@
 #include "tests/Support/TabSeparated.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/ToolProcess.h"
+#include "tests/Vell/App/Support/VellOnSimulatorFixture.h"
 
 #include <chrono>
 #include <filesystem>
@@ -17,29 +18,6 @@
 #include <vector>
 
 namespace vell::test {
-
-// One line of `vell-sim layout`.
-struct SimulatedLayoutItem {
-    std::string window;
-    double x = 0;
-    double width = 0;
-    std::string pid;
-    std::string owner;
-    std::string title;
-    bool onScreen = false;
-};
-
-inline std::vector<SimulatedLayoutItem> parseSimulatedLayout(const std::string& text) {
-    std::vector<SimulatedLayoutItem> items;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        const std::vector<std::string> fields = tabSeparatedFields(line);
-        if (fields.size() != 7) continue;
-        items.push_back({fields[0], std::stod(fields[1]), std::stod(fields[2]), fields[3], fields[4], fields[5],
-                         fields[6] == "on-screen"});
-    }
-    return items;
-}
 
 // The real Vell, from its bundle in the build, on a `vell-sim serve` of a scenario, with settings, logs and caches of
 // its own; `prepare` writes its settings (the `defaults` tool on them is `defaults`) before it starts. Real
@@ -78,9 +56,9 @@ public:
         arguments.insert(arguments.end(), values.begin(), values.end());
         return defaults(arguments).status == 0;
     }
-    std::vector<SimulatedLayoutItem> layout() const { return parseSimulatedLayout(simulator_.run({"layout"}).out); }
-    std::optional<SimulatedLayoutItem> item(const std::string& title) const {
-        for (const SimulatedLayoutItem& shown : layout()) {
+    std::vector<LayoutItem> layout() const { return parseLayout(simulator_.run({"layout"}).out); }
+    std::optional<LayoutItem> item(const std::string& title) const {
+        for (const LayoutItem& shown : layout()) {
             if (shown.title == title) return shown;
         }
         return std::nullopt;

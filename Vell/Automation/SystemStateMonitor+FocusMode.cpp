@@ -1,0 +1,9 @@
+#include "Vell/Automation/SystemStateMonitor.h"
+
+#include "Vell/Profiles/VellFocusModeStore.h"
+
+namespace vell {
+
+std::optional<std::string> SystemStateMonitor::activeFocusModeName() { return VellFocusModeStore::requestedProfileName(); }
+
+}  // namespace vell
