@@ -1,0 +1,102 @@
+#include "Platform/AppKit/Popover.h"
+
+#include "Platform/Events/EventConstants.h"
+#include "Platform/Events/EventSystem.h"
+
+#include <QPalette>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cmath>
+
+namespace vell {
+
+namespace {
+
+constexpr EventMask kPresses = eventMaskBit(EventType::leftMouseDown) | eventMaskBit(EventType::rightMouseDown) |
+                               eventMaskBit(EventType::otherMouseDown);
+
+QPalette paletteOf(const std::string& appearanceName) {
+    if (appearanceName.find("Dark") == std::string::npos) return {};
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(40, 40, 42));
+    dark.setColor(QPalette::WindowText, QColor(255, 255, 255, 217));
+    dark.setColor(QPalette::Text, QColor(255, 255, 255, 217));
+    dark.setColor(QPalette::ButtonText, QColor(255, 255, 255, 217));
+    dark.setColor(QPalette::Button, QColor(70, 70, 72));
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    return dark;
+}
+
+}  // namespace
+
+Popover::Popover(EventSystem& events)
+    : events_(events), window_(std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint)) {
+    window_->setObjectName("popover");
+    auto* layout = new QVBoxLayout(window_.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+Popover::~Popover() {
+    pressesElsewhere_.reset();
+    pressesInOtherWindows_.reset();
+}
+
+void Popover::setContentView(QWidget* content) {
+    delete content_;
+    content_ = content;
+    window_->layout()->addWidget(content);
+}
+
+void Popover::setContentSize(Size size) {
+    contentSize_ = size;
+    if (isShown()) place();
+}
+
+void Popover::setAppearanceName(std::string name) {
+    appearanceName_ = std::move(name);
+    window_->setPalette(paletteOf(appearanceName_));
+}
+
+void Popover::show(const Rect& anchor) {
+    anchor_ = anchor;
+    if (willShow) willShow();
+    place();
+    window_->show();
+    window_->raise();
+    closeAtPressElsewhere();
+}
+
+void Popover::place() {
+    const int width = static_cast<int>(std::lround(contentSize_.width));
+    const int height = static_cast<int>(std::lround(contentSize_.height));
+    window_->setGeometry(static_cast<int>(std::lround(anchor_.midX() - contentSize_.width / 2)),
+                         static_cast<int>(std::lround(anchor_.maxY())), width, height);
+}
+
+// A press in another application, or in a window of this one other than the popover, closes it.
+void Popover::closeAtPressElsewhere() {
+    // Closed once the press has been handled, as the press still goes where it was aimed.
+    const auto closeLater = [this] {
+        QMetaObject::invokeMethod(window_.get(), [this] { performClose(); }, Qt::QueuedConnection);
+    };
+    pressesElsewhere_ = events_.addGlobalMonitor(kPresses, [closeLater](const Event&) { closeLater(); });
+    pressesInOtherWindows_ = events_.addLocalMonitor(kPresses, [this, closeLater](const Event& press) {
+        const QRect shown = window_->geometry();
+        const Point at = press.location();
+        if (!shown.contains(static_cast<int>(std::floor(at.x)), static_cast<int>(std::floor(at.y)))) closeLater();
+        return std::optional<Event>(press);
+    });
+}
+
+void Popover::performClose() {
+    if (!isShown()) return;
+    pressesElsewhere_.reset();
+    pressesInOtherWindows_.reset();
+    window_->hide();
+    if (didClose) didClose();
+}
+
+bool Popover::isShown() const { return window_->isVisible(); }
+
+}  // namespace vell

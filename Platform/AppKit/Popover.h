@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Platform/Events/EventMonitorPort.h"
+#include "Platform/Geometry/Geometry.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QWidget;
+
+namespace vell {
+
+class EventSystem;
+
+// A popover: a borderless window of the application, named "popover", holding one content view at the content
+// size it is given, hung below an anchor rectangle and centred on it, as AppKit's popover shows below a view's
+// bottom edge. Semi-transient, a press of the person's outside it, in another application or another window of
+// this one, closes it; the press still goes where it was aimed. `willShow` runs before it shows and `didClose`
+// after it closes, once a showing. Its colours follow the appearance it is given by name (a name with "Dark" in it
+// is dark). The event system must outlive it. Main thread only.
+class Popover {
+public:
+    explicit Popover(EventSystem& events);
+    ~Popover();
+    Popover(const Popover&) = delete;
+    Popover& operator=(const Popover&) = delete;
+
+    std::function<void()> willShow;
+    std::function<void()> didClose;
+
+    // Takes `content` as the popover's one view.
+    void setContentView(QWidget* content);
+    QWidget* contentView() const { return content_; }
+    void setContentSize(Size size);
+    Size contentSize() const { return contentSize_; }
+    void setAppearanceName(std::string name);
+    const std::string& appearanceName() const { return appearanceName_; }
+
+    // Shows the popover below `anchor`, a rectangle in the window server's space (top-left origin).
+    void show(const Rect& anchor);
+    // Closes a shown popover, telling `didClose`.
+    void performClose();
+    bool isShown() const;
+    QWidget* window() const { return window_.get(); }
+
+private:
+    void place();
+    void closeAtPressElsewhere();
+
+    EventSystem& events_;
+    std::unique_ptr<QWidget> window_;
+    QPointer<QWidget> content_;
+    Size contentSize_{};
+    Rect anchor_{};
+    std::string appearanceName_;
+    std::unique_ptr<EventMonitorPort> pressesElsewhere_;
+    std::unique_ptr<EventMonitorPort> pressesInOtherWindows_;
+};
+
+}  // namespace vell
