@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QKeyEvent>
+#include <QTest>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -820,12 +820,10 @@ TEST_F(LayoutBarOnScreenTest, TheEditorShowsABarPerSectionAndReturnPressesDone) 
         ASSERT_NE(doneButton, nullptr);
         EXPECT_EQ(doneButton->text(), "Done");
         EXPECT_LT(doneButton->x(), content.width() / 2) << "at the leading edge";
-        doneButton->setFocus();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QCoreApplication::sendEvent(doneButton, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-        QCoreApplication::sendEvent(doneButton, &release);
-        EXPECT_EQ(done, 1);
+        content.activateWindow();
+        content.bars().front()->setFocus();
+        QTest::keyClick(content.bars().front(), Qt::Key_Return);
+        EXPECT_EQ(done, 1) << "Return with the focus in a bar";
     }
 }
 
