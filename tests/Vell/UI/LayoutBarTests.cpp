@@ -827,5 +827,25 @@ TEST_F(LayoutBarOnScreenTest, TheEditorShowsABarPerSectionAndReturnPressesDone) 
     }
 }
 
+TEST(NotchIndicatorPictureTest, ItsStripesAndBorderAreDrawnInTheContrastingColour) {
+    QApplication& application = offscreenApplication();
+    (void)application;
+    NotchIndicatorView indicator(std::nullopt);
+    indicator.resize(100, 30);
+    QPalette black = indicator.palette();
+    black.setColor(QPalette::Window, Qt::black);
+    indicator.setPalette(black);
+    indicator.setAutoFillBackground(true);
+    const QImage picture = indicator.grab().toImage();
+    // On the middle row the stripe starting at -10 covers x 5 to 8 and the next one x 13 to 16; the border runs at
+    // x 3 to 4; white at 0.5 and 0.65 over black.
+    const auto grey = [&](int x) { return qGray(picture.pixel(x * picture.width() / 100, picture.height() / 2)); };
+    EXPECT_NEAR(grey(6), 128, 24) << "a stripe";
+    EXPECT_NEAR(grey(10), 0, 24) << "a gap";
+    EXPECT_NEAR(grey(14), 128, 24) << "the next stripe";
+    EXPECT_GT(grey(3), 100) << "the border";
+    EXPECT_NEAR(grey(1), 0, 24) << "outside the shape";
+}
+
 }  // namespace
 }  // namespace vell::test
