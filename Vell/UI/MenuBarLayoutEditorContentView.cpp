@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -62,6 +63,10 @@ MenuBarLayoutEditorContentView::MenuBarLayoutEditorContentView(const LayoutBarIt
     QObject::connect(done, &QPushButton::clicked, this, [onDone = std::move(onDone)] {
         if (onDone) onDone();
     });
+    // Return presses Done wherever the focus is in the editor.
+    auto* pressDone = new QShortcut(QKeySequence(Qt::Key_Return), this);
+    pressDone->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(pressDone, &QShortcut::activated, done, &QPushButton::click);
     footer->addWidget(done);
     footer->addStretch();
     layout->addLayout(footer);

@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QKeyEvent>
+#include <QTest>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -820,13 +820,31 @@ TEST_F(LayoutBarOnScreenTest, TheEditorShowsABarPerSectionAndReturnPressesDone) 
         ASSERT_NE(doneButton, nullptr);
         EXPECT_EQ(doneButton->text(), "Done");
         EXPECT_LT(doneButton->x(), content.width() / 2) << "at the leading edge";
-        doneButton->setFocus();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QCoreApplication::sendEvent(doneButton, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-        QCoreApplication::sendEvent(doneButton, &release);
-        EXPECT_EQ(done, 1);
+        content.activateWindow();
+        content.bars().front()->setFocus();
+        QTest::keyClick(content.bars().front(), Qt::Key_Return);
+        EXPECT_EQ(done, 1) << "Return with the focus in a bar";
     }
+}
+
+TEST(NotchIndicatorPictureTest, ItsStripesAndBorderAreDrawnInTheContrastingColour) {
+    QApplication& application = offscreenApplication();
+    (void)application;
+    NotchIndicatorView indicator(std::nullopt);
+    indicator.resize(100, 30);
+    QPalette black = indicator.palette();
+    black.setColor(QPalette::Window, Qt::black);
+    indicator.setPalette(black);
+    indicator.setAutoFillBackground(true);
+    const QImage picture = indicator.grab().toImage();
+    // On the middle row the stripe starting at -10 covers x 5 to 8 and the next one x 13 to 16; the border runs at
+    // x 3 to 4; white at 0.5 and 0.65 over black.
+    const auto grey = [&](int x) { return qGray(picture.pixel(x * picture.width() / 100, picture.height() / 2)); };
+    EXPECT_NEAR(grey(6), 128, 24) << "a stripe";
+    EXPECT_NEAR(grey(10), 0, 24) << "a gap";
+    EXPECT_NEAR(grey(14), 128, 24) << "the next stripe";
+    EXPECT_GT(grey(3), 100) << "the border";
+    EXPECT_NEAR(grey(1), 0, 24) << "outside the shape";
 }
 
 }  // namespace
