@@ -35,6 +35,8 @@ struct PlatformReadingPushes {
     std::unique_ptr<LocationManager> locationManager;
 
     PlatformReadingPushes() {
+        // The location manager, like the application, hands its delegate what it hears on the main loop.
+        loop.makeMain();
         auto quiet = std::make_unique<QuietLink>(loop);
         link = quiet.get();
         platform = std::make_unique<SimulatedPlatform>(std::move(quiet));
