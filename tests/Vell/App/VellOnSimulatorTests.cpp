@@ -964,7 +964,7 @@ protected:
               }
               ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "GlobalDisplayConfiguration", "-data", hex}).status, 0);
               ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "ConfirmSpacingRelaunch", "-bool", "false"}).status, 0);
-              layoutBeforeVell = test::parseSimulatedLayout(
+              layoutBeforeVell = test::parseLayout(
                   test::runTool("vell-sim", {"layout"},
                                 {{"VELL_SIM_SOCKET", (configHome.parent_path() / "vell-sim.sock").string()}})
                       .out);
