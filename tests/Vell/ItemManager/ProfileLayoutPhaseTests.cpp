@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,10 +42,10 @@ ProfileLayoutSpec layoutOf(const std::vector<std::string>& visible, const std::v
 // the hidden section shown so that its items stand on the display; a layout applied to them by real moves.
 class ProfileLayoutPhaseTest : public DividersOnBarTest {
 protected:
-    ProfileLayoutPhaseTest() {
-        for (const auto& [name, position] : std::vector<std::pair<std::string, double>>{
-                 {"a", 0.9}, {"b", 0.8}, {"c", 0.7}, {"d", 0.6}}) {
-            items[name] = addItem(owner, name, position);
+    // At stored positions that put the items left to right, by default in the visible section.
+    explicit ProfileLayoutPhaseTest(std::array<double, 4> positions = {0.9, 0.8, 0.7, 0.6}) {
+        for (std::size_t index = 0; index < kNames.size(); ++index) {
+            items[kNames[index]] = addItem(owner, kNames[index], positions[index]);
         }
         settle();
         appState->menuBarManager()->section(MenuBarSectionName::hidden)->show(false);
@@ -100,6 +101,7 @@ protected:
         return value ? LayoutStoreValues::dictionaryOfStringArrays(*value) : std::nullopt;
     }
 
+    static constexpr std::array<const char*, 4> kNames = {"a", "b", "c", "d"};
     const sim::Pid owner = launch("com.example.app");
     std::map<std::string, sim::StatusItemID> items;
 };
@@ -210,6 +212,55 @@ TEST_F(ProfileLayoutPhaseTest, ARunCancelledDuringItsPlannedMovesCountsTheMovesN
         settle();
         logLines.sinceLastLook();
     }
+}
+
+// The same items in the hidden section, between Spotlight and Control Center's items: every movable item of the
+// bar stands left of the hidden divider.
+class ProfileLayoutConcealedItemsTest : public ProfileLayoutPhaseTest {
+protected:
+    ProfileLayoutConcealedItemsTest() : ProfileLayoutPhaseTest({14, 13, 12, 11}) {}
+    MenuBarItem liveItem(const std::string& title) {
+        const auto live = reading();
+        const auto found = std::ranges::find_if(live, [&](const MenuBarItem& item) { return item.tag.title == title; });
+        EXPECT_NE(found, live.end()) << title;
+        return found == live.end() ? MenuBarItem{MenuBarItemFacts{}} : *found;
+    }
+};
+
+// Each row on a bar of its own: a divider move changes the bar for what follows.
+TEST_F(ProfileLayoutConcealedItemsTest, TheDividerGoesRightOfTheFirstLiveItemOfTheHiddenList) {
+    const auto lines = apply({.layout = layoutOf({"a", "b"}, {"c", "d"})});
+
+    EXPECT_THAT(lines, IsSupersetOf({
+        "DEBUG Profile layout Phase 1: liveConcealed=27, liveVisible=0, moveHiddenDivider=true",
+        "DEBUG Profile layout: 2 item(s) on the wrong side of H_ctrl, moving H_ctrl to the boundary",
+        "DEBUG Profile layout: post-H_ctrl classification crossSectionMoves=0, totalSectionMismatch=0",
+    }));
+    EXPECT_THAT(lines, Contains(HasSubstr("DEBUG Profile layout: moving H_ctrl \u2192 right of <com.example.app:c ")));
+}
+
+TEST_F(ProfileLayoutConcealedItemsTest, ADividerUnderBackOffStaysAndCountsAsUnenacted) {
+    manager.failureLedger->recordFailure(liveItem("Vell.ControlItem.Hidden"), true, ContinuousClock::now());
+
+    const auto lines = apply({.layout = layoutOf({"a", "b"}, {"c", "d"})});
+
+    EXPECT_THAT(lines, Contains("ERROR Profile layout: H_ctrl under move-failure backoff, skipping"));
+    EXPECT_THAT(lines, Not(Contains(HasSubstr("moving H_ctrl \u2192"))));
+    // Nothing was moved or tried: no fresh reading, no reclassification.
+    EXPECT_THAT(lines, Not(Contains(HasSubstr("post-H_ctrl classification"))));
+    EXPECT_THAT(lines, Contains(HasSubstr("Profile layout: 1 planned move(s) left unenacted")));
+}
+
+TEST_F(ProfileLayoutConcealedItemsTest, AControlItemAsTheOnlyAnchorLeavesTheDividerWhereItIs) {
+    const std::string visibleControl = "com.dravik.Vell:Vell.ControlItem.Visible";
+    ProfileLayoutSpec layout = layoutOf({"a"}, {"c"});
+    layout.itemOrder["hidden"].insert(layout.itemOrder["hidden"].begin(), visibleControl);
+
+    const auto lines = apply({.layout = layout});
+
+    EXPECT_THAT(lines, Contains("ERROR Profile layout: only " + visibleControl +
+                                " was left to anchor the H_ctrl boundary move; leaving the divider where it is"));
+    EXPECT_THAT(lines, Not(Contains(HasSubstr("moving H_ctrl \u2192"))));
 }
 
 }  // namespace
