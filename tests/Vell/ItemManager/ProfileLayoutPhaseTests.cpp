@@ -87,11 +87,18 @@ protected:
         EXPECT_TRUE(world.isCursorVisible()) << "every end of a run shows the cursor again";
         return logLines.sinceLastLook();
     }
-    // The test application's items on the bar with the hidden divider, left to right.
+    // The hidden section collapsed again: its divider stretches over the hidden items, its left edge off the
+    // display.
+    void collapseHiddenSection() {
+        appState->menuBarManager()->section(MenuBarSectionName::hidden)->hide();
+        settle();
+        logLines.sinceLastLook();
+    }
+    // The test application's items on the bar with the dividers, left to right.
     std::vector<std::string> ownOrder() const {
         std::vector<std::string> names;
         std::ranges::copy_if(order(), std::back_inserter(names), [](const std::string& name) {
-            return name.size() == 1 || name == "Vell.ControlItem.Hidden";
+            return name.size() == 1 || name == "Vell.ControlItem.Hidden" || name == "Vell.ControlItem.AlwaysHidden";
         });
         return names;
     }
@@ -214,6 +221,42 @@ TEST_F(ProfileLayoutPhaseTest, ARunCancelledDuringItsPlannedMovesCountsTheMovesN
     }
 }
 
+TEST_F(ProfileLayoutPhaseTest, ADividerParkedOffTheDisplaySkipsTheBoundaryMovesCountingOne) {
+    collapseHiddenSection();
+
+    const auto lines = apply({.layout = layoutOf({"a", "b"}, {"c", "d"})});
+
+    const auto parked = std::ranges::find_if(
+        lines, [](const std::string& line) { return line.starts_with("ERROR Profile layout: H_ctrl is parked offscreen (minX=-"); });
+    ASSERT_NE(parked, lines.end());
+    EXPECT_THAT(*parked, ::testing::EndsWith(".0), skipping the per-item boundary moves"));
+    EXPECT_THAT(lines, Not(Contains(HasSubstr("to fix the H_ctrl boundary"))));
+    EXPECT_THAT(lines, Contains(HasSubstr("Profile layout: 1 planned move(s) left unenacted")));
+}
+
+TEST_F(ProfileLayoutPhaseTest, TheAlwaysHiddenDividerGoesLeftOfTheFirstHiddenItemAndSingleItemsFollow) {
+    showEverySection();
+    answerEveryItem();
+    logLines.sinceLastLook();
+    ProfileLayoutSpec layout = layoutOf({"a", "b"}, {"c"});
+    layout.itemOrder["alwaysHidden"] = {idOf("d")};
+    layout.itemSectionMap[idOf("d")] = "alwaysHidden";
+
+    const auto lines = apply({.layout = layout});
+
+    EXPECT_THAT(lines, IsSupersetOf({
+        "DEBUG Profile layout Phase 1: desiredAH=[\"com.example.app:d\"]",
+        "DEBUG Profile layout: 2 item(s) on the wrong side of H_ctrl, moving them to H_ctrl",
+        "DEBUG Profile layout: post-H_ctrl classification crossSectionMoves=1, totalSectionMismatch=1",
+        "DEBUG Profile layout: 1 items would change hidden\u2194alwaysHidden, moving AH_ctrl instead",
+        "DEBUG Profile layout: AH_ctrl placement left 1 item(s) needing AH and 0 item(s) needing hidden, running "
+        "per-item fallback",
+    }));
+    EXPECT_THAT(lines, Contains(HasSubstr("DEBUG Profile layout: moving AH_ctrl \u2192 left of <com.example.app:c ")));
+    EXPECT_EQ(ownOrder(), (std::vector<std::string>{"d", "Vell.ControlItem.AlwaysHidden", "c",
+                                                    "Vell.ControlItem.Hidden", "a", "b"}));
+}
+
 // The same items in the hidden section, between Spotlight and Control Center's items: every movable item of the
 // bar stands left of the hidden divider.
 class ProfileLayoutConcealedItemsTest : public ProfileLayoutPhaseTest {
@@ -261,6 +304,17 @@ TEST_F(ProfileLayoutConcealedItemsTest, AControlItemAsTheOnlyAnchorLeavesTheDivi
     EXPECT_THAT(lines, Contains("ERROR Profile layout: only " + visibleControl +
                                 " was left to anchor the H_ctrl boundary move; leaving the divider where it is"));
     EXPECT_THAT(lines, Not(Contains(HasSubstr("moving H_ctrl \u2192"))));
+}
+
+TEST_F(ProfileLayoutConcealedItemsTest, WithNoLiveItemToAnchorItTheDividerStays) {
+    // Collapsed, the hidden section holds its items off the display: none is live.
+    collapseHiddenSection();
+
+    const auto lines = apply({.layout = layoutOf({"a", "b"}, {"c", "d"})});
+
+    EXPECT_THAT(lines, Contains("ERROR Profile layout: no anchor available for the H_ctrl boundary move"));
+    EXPECT_THAT(lines, Not(Contains(HasSubstr("moving H_ctrl \u2192"))));
+    EXPECT_THAT(lines, Not(Contains(HasSubstr("post-H_ctrl classification"))));
 }
 
 }  // namespace
