@@ -257,6 +257,23 @@ TEST_F(ProfileLayoutPhaseTest, TheAlwaysHiddenDividerGoesLeftOfTheFirstHiddenIte
                                                     "Vell.ControlItem.Hidden", "a", "b"}));
 }
 
+TEST_F(ProfileLayoutPhaseTest, ThreePlannedMovesFailingInARowAbandonThePlan) {
+    // The application stops answering: every move of its items times out or finds its owner unresponsive.
+    world.setUnresponsive(owner, true);
+
+    const auto lines = apply({.layout = layoutOf({"d", "c", "b", "a"}, {})});
+
+    EXPECT_THAT(lines, Contains("INFO Profile layout: 3 item move(s) needed (0 control move(s) preceded)"));
+    EXPECT_EQ(std::ranges::count_if(lines, [](const std::string& line) {
+                  return line.starts_with("ERROR Profile layout: failed to move com.example.app:");
+              }),
+              3);
+    EXPECT_THAT(lines, Contains("ERROR Profile layout: 3 consecutive move failures, abandoning the remaining 0 move(s)"));
+    EXPECT_THAT(lines, Contains("INFO Profile layout: completed with 0 move(s)"));
+    EXPECT_THAT(lines, Contains(HasSubstr("Profile layout: 3 planned move(s) left unenacted")));
+    world.setUnresponsive(owner, false);
+}
+
 // The same items in the hidden section, between Spotlight and Control Center's items: every movable item of the
 // bar stands left of the hidden divider.
 class ProfileLayoutConcealedItemsTest : public ProfileLayoutPhaseTest {
