@@ -274,6 +274,31 @@ TEST_F(ProfileLayoutPhaseTest, ThreePlannedMovesFailingInARowAbandonThePlan) {
     world.setUnresponsive(owner, false);
 }
 
+TEST_F(ProfileLayoutPhaseTest, AWholeLayoutHidesSendsToAlwaysHiddenAndReordersInOneRun) {
+    showEverySection();
+    items["e"] = addItem(owner, "e", 15);
+    settle();
+    answerEveryItem();
+    logLines.sinceLastLook();
+    ASSERT_EQ(ownOrder(), (std::vector<std::string>{"Vell.ControlItem.AlwaysHidden", "e", "Vell.ControlItem.Hidden",
+                                                    "a", "b", "c", "d"}));
+    ProfileLayoutSpec layout = layoutOf({"b", "a"}, {"c", "d"});
+    layout.itemOrder["alwaysHidden"] = {idOf("e")};
+    layout.itemSectionMap[idOf("e")] = "alwaysHidden";
+
+    const auto lines = apply({.layout = layout, .source = ApplySource::savedOrder});
+
+    // Two boundary moves and the always-hidden divider's, then the planned moves: a right of b (of b, a against
+    // a, b one stays) and Spotlight, which the saved order puts beside Control Center's items.
+    EXPECT_THAT(lines, IsSupersetOf({
+        "DEBUG Profile layout: 1 items would change hidden\u2194alwaysHidden, moving AH_ctrl instead",
+        "INFO Profile layout: 2 item move(s) needed (3 control move(s) preceded)",
+        "INFO Profile layout: completed with 5 move(s)",
+    }));
+    EXPECT_EQ(ownOrder(), (std::vector<std::string>{"e", "Vell.ControlItem.AlwaysHidden", "c", "d",
+                                                    "Vell.ControlItem.Hidden", "b", "a"}));
+}
+
 // The same items in the hidden section, between Spotlight and Control Center's items: every movable item of the
 // bar stands left of the hidden divider.
 class ProfileLayoutConcealedItemsTest : public ProfileLayoutPhaseTest {
