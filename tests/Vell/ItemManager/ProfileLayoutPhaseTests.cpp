@@ -84,6 +84,7 @@ protected:
         EXPECT_TRUE(handle.isFinished());
         EXPECT_FALSE(manager.isBulkApplyInProgress.get()) << "every end of a run clears it";
         EXPECT_FALSE(manager.isRestoringItemOrder.get());
+        EXPECT_FALSE(manager.isApplyingProfileLayout.get()) << "finished or rolled back";
         EXPECT_TRUE(world.isCursorVisible()) << "every end of a run shows the cursor again";
         return logLines.sinceLastLook();
     }
