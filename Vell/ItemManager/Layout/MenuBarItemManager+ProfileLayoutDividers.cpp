@@ -29,9 +29,7 @@ namespace Classification = ProfileLayoutClassification;
 constexpr Duration kPauseAfterDividerMove = std::chrono::milliseconds(200);
 
 const std::vector<std::string>& layoutList(const ApplyRunState& run, MenuBarSectionName section) {
-    static const std::vector<std::string> none;
-    const auto found = run.layout.itemOrder.find(std::string(rawValue(section)));
-    return found == run.layout.itemOrder.end() ? none : found->second;
+    return Classification::layoutList(run.layout.itemOrder, section);
 }
 
 struct BoundaryMove {

@@ -37,12 +37,6 @@ namespace Classification = ProfileLayoutClassification;
 // The cursor comes back by itself should a batch never show it again.
 constexpr Duration kBatchCursorWatchdog = std::chrono::seconds(30);
 
-const std::vector<std::string>& listOf(const SectionOrder& order, MenuBarSectionName section) {
-    static const std::vector<std::string> none;
-    const auto found = order.find(std::string(rawValue(section)));
-    return found == order.end() ? none : found->second;
-}
-
 std::set<std::string> setOf(const std::vector<std::string>& identifiers) {
     return {identifiers.begin(), identifiers.end()};
 }
@@ -137,9 +131,9 @@ std::optional<std::string> MenuBarItemManager::readLiveProfileLayout(ApplyRunSta
 
     const SectionOrder& itemOrder = run.layout.itemOrder;
     const std::vector<std::string> profileFlatOrder =
-        flatOrder(listOf(itemOrder, MenuBarSectionName::visible), run.hiddenControlIdentifier,
-                  listOf(itemOrder, MenuBarSectionName::hidden), run.alwaysHiddenControlIdentifier,
-                  listOf(itemOrder, MenuBarSectionName::alwaysHidden));
+        flatOrder(Classification::layoutList(itemOrder, MenuBarSectionName::visible), run.hiddenControlIdentifier,
+                  Classification::layoutList(itemOrder, MenuBarSectionName::hidden), run.alwaysHiddenControlIdentifier,
+                  Classification::layoutList(itemOrder, MenuBarSectionName::alwaysHidden));
     run.sectionByUID = {run.layout.itemSectionMap.begin(), run.layout.itemSectionMap.end()};
     run.sectionByUID[run.hiddenControlIdentifier] = std::string(rawValue(MenuBarSectionName::hidden));
     if (run.alwaysHiddenControlIdentifier) {
@@ -166,9 +160,9 @@ std::optional<std::string> MenuBarItemManager::readLiveProfileLayout(ApplyRunSta
     std::ranges::copy_if(profileFlatOrder, std::back_inserter(run.desiredFlatOrder),
                          [&](const std::string& identifier) { return live.contains(identifier); });
 
-    run.desiredVisibleSet = setOf(listOf(itemOrder, MenuBarSectionName::visible));
-    run.desiredHiddenSet = setOf(listOf(itemOrder, MenuBarSectionName::hidden));
-    run.desiredAlwaysHiddenSet = setOf(listOf(itemOrder, MenuBarSectionName::alwaysHidden));
+    run.desiredVisibleSet = setOf(Classification::layoutList(itemOrder, MenuBarSectionName::visible));
+    run.desiredHiddenSet = setOf(Classification::layoutList(itemOrder, MenuBarSectionName::hidden));
+    run.desiredAlwaysHiddenSet = setOf(Classification::layoutList(itemOrder, MenuBarSectionName::alwaysHidden));
     std::set<std::string> planned = run.desiredVisibleSet;
     planned.insert(run.desiredHiddenSet.begin(), run.desiredHiddenSet.end());
     planned.insert(run.desiredAlwaysHiddenSet.begin(), run.desiredAlwaysHiddenSet.end());
@@ -259,7 +253,7 @@ void MenuBarItemManager::planNotchOverflowForProfileLayout(ApplyRunState& run,
 
 bool MenuBarItemManager::stopsForZeroWidthHiddenSection(ApplyRunState& run, const ControlItemPair& pair) {
     if (run.source != ApplySource::savedOrder || !pair.alwaysHidden ||
-        listOf(run.layout.itemOrder, MenuBarSectionName::hidden).empty()) {
+        Classification::layoutList(run.layout.itemOrder, MenuBarSectionName::hidden).empty()) {
         return false;
     }
     const Rect& hidden = pair.hidden.bounds;

@@ -7,6 +7,13 @@
 
 namespace vell::ProfileLayoutClassification {
 
+const std::vector<std::string>& layoutList(const std::map<std::string, std::vector<std::string>>& order,
+                                           MenuBarSectionName section) {
+    static const std::vector<std::string> none;
+    const auto found = order.find(std::string(rawValue(section)));
+    return found == order.end() ? none : found->second;
+}
+
 SectionsByWindow sectionsByWindow(std::span<const MenuBarItem> items, const CacheContext& context) {
     SectionsByWindow sections;
     for (const MenuBarItem& item : items) {

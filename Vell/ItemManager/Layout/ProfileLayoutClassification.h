@@ -9,6 +9,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace vell::ProfileLayoutClassification {
 
@@ -22,6 +23,9 @@ struct Sections {
     std::set<std::string> alwaysHidden;
 };
 
+// A layout's list of `section`, empty when the layout has none.
+const std::vector<std::string>& layoutList(const std::map<std::string, std::vector<std::string>>& order,
+                                           MenuBarSectionName section);
 // The section of every item a layout may move, by its window.
 SectionsByWindow sectionsByWindow(std::span<const MenuBarItem> items, const CacheContext& context);
 // The identifiers of those items by that section.
