@@ -30,16 +30,6 @@ MoveOptions automaticMoveOptions(std::function<bool()> gate, std::shared_ptr<Mov
     return options;
 }
 
-bool isSuperseded(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const EventError& error) {
-        return error.kind() == EventError::Kind::moveSuperseded;
-    } catch (...) {
-        return false;
-    }
-}
-
 }  // namespace
 
 Task<std::optional<bool>> MenuBarItemManager::moveAutomatically(AutomaticMove request) {
@@ -52,7 +42,7 @@ Task<std::optional<bool>> MenuBarItemManager::moveAutomatically(AutomaticMove re
     } catch (...) {
         failure = std::current_exception();
     }
-    if (isSuperseded(failure)) {
+    if (isMoveSuperseded(failure)) {
         log_.debug(request.staleLine);
     } else {
         log_.error(request.failureLine + errorDescription(failure));

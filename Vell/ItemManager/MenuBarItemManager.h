@@ -34,6 +34,7 @@
 #include "Vell/ItemManager/NotchOverflowBudget.h"
 #include "Vell/ItemManager/ObservedProperty.h"
 #include "Vell/ItemManager/PendingReturnDestinations.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+LCS.h"
 #include "Vell/ItemManager/Layout/ProfileApplyGeometry.h"
 #include "Vell/ItemManager/ProfileApplySnapshot.h"
 #include "Vell/ItemManager/ProfileLayoutSpec.h"
@@ -83,6 +84,9 @@ class SimpleSemaphore;
 struct Screen;
 struct RunningApplication;
 struct SavedLayoutApplyRequest;
+namespace ProfileLayoutClassification {
+struct Sections;
+}
 struct SourcePIDSeed;
 struct WindowInfo;
 class StaleIdentifierLedger;
@@ -1249,6 +1253,77 @@ private:
     Task<bool> discoverProfileApplyItems(ApplyRunState& run);
     // A run whose caller no longer wants it ends at `stage` and leaves a cache pass 0.3 s later to read the bar.
     bool endsSupersededProfileApply(ApplyRunState& run, std::string_view stage);
+
+    // The phases of a profile layout apply after discovery (Layout/MenuBarItemManager+ProfileLayout*.cpp). A phase
+    // answers the stage the run goes on with, later stages only; a phase that ends the run has ended it fully: its
+    // finishing, the bulk-apply flag, the pointer and the restoring flag.
+    enum class ProfileLayoutStage { ended, hiddenDivider, alwaysHiddenDivider, perItemFallback, sectionMoves };
+    enum class DividerMoveOutcome { ended, handOver, reclassify };
+    enum class FallbackOutcome { finished, cancelled, ended };
+    enum class PlannedMoveOutcome { next, complete, ended };
+    Task<void> runProfileLayoutPhases(ApplyRunState& run);
+    // A fresh reading of the bar without the window server's clones.
+    Task<std::vector<MenuBarItem>> readProfileLayoutItems();
+    std::optional<ControlItemPair> profileLayoutControlItems(const ApplyRunState& run,
+                                                             std::vector<MenuBarItem> items) const;
+    ProfileLayoutClassification::Sections currentProfileLayoutSections(std::span<const MenuBarItem> items,
+                                                                       const ControlItemPair& pair) const;
+    // Planning (+ProfileLayoutPlanning.cpp): the live layout and the order to reach, the items the layout does not
+    // name, the notch, the last stops, the batch start, the classification and the first phase.
+    Task<ProfileLayoutStage> planProfileLayout(ApplyRunState& run);
+    // Fills the dividers' identifiers, the live and desired orders and sets; answers the visible control item's
+    // identifier.
+    std::optional<std::string> readLiveProfileLayout(ApplyRunState& run, const ControlItemPair& pair);
+    void placeUnestablishedItems(ApplyRunState& run, const std::optional<std::string>& visibleControlIdentifier);
+    void planNotchOverflowForProfileLayout(ApplyRunState& run,
+                                           const std::optional<std::string>& visibleControlIdentifier);
+    bool stopsForZeroWidthHiddenSection(ApplyRunState& run, const ControlItemPair& pair);
+    Task<bool> stopsForDividersOutOfOrder(ApplyRunState& run, const ControlItemPair& pair);
+    void beginProfileLayoutBatch(ApplyRunState& run);
+    void classifyProfileLayout(ApplyRunState& run, const ControlItemPair& pair);
+    Task<ProfileLayoutStage> chooseFirstProfileLayoutPhase(ApplyRunState& run, const MenuBarItem& hiddenControlItem);
+    // The always-hidden divider's phase when items would change between the concealed sections and that divider
+    // exists, after a fresh reading; else the section moves.
+    Task<ProfileLayoutStage> handOverToAlwaysHiddenDivider(ApplyRunState& run);
+    // The dividers' phases (+ProfileLayoutDividers.cpp).
+    Task<ProfileLayoutStage> runHiddenDividerPhase(ApplyRunState& run);
+    Task<DividerMoveOutcome> moveHiddenDividerToBoundary(ApplyRunState& run, MenuBarItem hiddenControlItem,
+                                                         std::vector<Rect> displays);
+    Task<DividerMoveOutcome> moveBoundaryOffenders(ApplyRunState& run, MenuBarItem hiddenControlItem,
+                                                   std::vector<Rect> displays);
+    Task<ProfileLayoutStage> reclassifyAfterHiddenDivider(ApplyRunState& run);
+    Task<ProfileLayoutStage> runAlwaysHiddenDividerPhase(ApplyRunState& run);
+    ProfileLayoutStage reclassifyAfterAlwaysHiddenDivider(ApplyRunState& run);
+    // Single items across the always-hidden divider, and the planned moves of every section
+    // (+ProfileLayoutSectionMoves.cpp).
+    Task<ProfileLayoutStage> runPerItemFallback(ApplyRunState& run);
+    Task<FallbackOutcome> moveAcrossAlwaysHiddenDivider(ApplyRunState& run, std::vector<std::string> targets,
+                                                        MenuBarSectionName section);
+    Task<void> runSectionMovePhase(ApplyRunState& run);
+    std::vector<LayoutSolver::LCSPlannedMove> planProfileSectionMoves(const ApplyRunState& run) const;
+    // False when the run ended on the way; true when the completion is to follow.
+    Task<bool> runPlannedSectionMoves(ApplyRunState& run, std::vector<LayoutSolver::LCSPlannedMove> plan);
+    Task<PlannedMoveOutcome> performPlannedSectionMove(ApplyRunState& run,
+                                                       const std::vector<LayoutSolver::LCSPlannedMove>& plan,
+                                                       std::size_t offset);
+    PlannedMoveOutcome handlePlannedMoveFailure(ApplyRunState& run, const std::exception_ptr& failure,
+                                                const MenuBarItem& item, const MoveDestination& destination,
+                                                MenuBarSectionName section, std::size_t planCount, std::size_t offset);
+    // The completion and the final step: the outcome, the pointer, a last reading, then a cancelled profile run
+    // rolled back, any other committed (unless cancelled) and finished.
+    Task<void> completeSectionMoves(ApplyRunState& run);
+    // A run's moves (Layout/MenuBarItemManager+ProfileApplyBatch.cpp): every one with the batch's options; the
+    // error it threw, none when it landed.
+    MoveOptions profileLayoutMoveOptions(ApplyRunState& run);
+    Task<std::exception_ptr> moveForProfileLayout(ApplyRunState& run, MenuBarItem item, MoveDestination destination);
+    // Whether a move's error says that another move overtook it.
+    static bool isMoveSuperseded(const std::exception_ptr& failure);
+    // Into the failure ledger as a back-off only, unless the round trip timed out or went unanswered.
+    void recordProfileLayoutMoveFailure(const MenuBarItem& item, const std::exception_ptr& failure);
+    // The end of every run after its batch began: the bulk-apply flag, the pointer once, the restoring flag.
+    void endProfileLayoutBatch(ApplyRunState& run);
+    ProfileLayoutStage endInterruptedProfileLayoutRun(ApplyRunState& run);
+    ProfileLayoutStage abandonProfileLayoutRun(ApplyRunState& run, std::optional<std::string_view> reason);
     static Task<void> postApplyRefresh(MenuBarItemManager& manager);
     LayoutSolver::LeftmostMove planLeftmostMove(const std::vector<MenuBarItem>& items,
                                                 const ControlItemPair& controlItems, const Rect& hiddenFrame,

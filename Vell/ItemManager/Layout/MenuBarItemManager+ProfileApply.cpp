@@ -5,6 +5,7 @@
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Identifiers.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
+#include "Vell/ItemManager/Layout/ProfileLayoutLogTexts.h"
 
 #include <algorithm>
 
@@ -42,9 +43,8 @@ Task<void> MenuBarItemManager::applyProfileLayout(ProfileLayoutSpec layout, Appl
     isRestoringItemOrderTimestamp.set(WallClock::now());
     if (stopsBeforeProfileApplyDiscovery(run)) co_return;
     if (!co_await discoverProfileApplyItems(run)) co_return;
-    // The planning and the phases come after discovery; until then a run ends here, having moved nothing.
-    finishProfileApply(run.source, run.items);
-    endRestoringItemOrder();
+    auto phases = runProfileLayoutPhases(run);
+    co_await std::move(phases);
 }
 
 Task<bool> MenuBarItemManager::passesProfileApplyGates(const ApplyRunState& run) {
@@ -90,13 +90,13 @@ bool MenuBarItemManager::stopsBeforeProfileApplyDiscovery(ApplyRunState& run) {
 }
 
 Task<bool> MenuBarItemManager::discoverProfileApplyItems(ApplyRunState& run) {
-    run.items = LayoutSolver::withoutClones(co_await readActiveSpaceItems());
+    auto reading = readProfileLayoutItems();
+    run.items = co_await std::move(reading);
     if (endsSupersededProfileApply(run, "item discovery")) co_return false;
     const int unresolved = LayoutSolver::countOfItemsWithUnresolvedSourcePID(run.items);
     if (run.items.size() >= kFewestItemsForUnresolvedCheck &&
         run.items.size() < 2 * static_cast<std::size_t>(unresolved)) {
-        log_.info("applyProfileLayout: skipping, " + std::to_string(unresolved) + "/" +
-                  std::to_string(run.items.size()) + " items have unresolved sourcePIDs (XPC resolution likely failed)");
+        log_.info(ProfileLayoutLogTexts::unresolvedSourcePIDs(unresolved, static_cast<std::int64_t>(run.items.size())));
         finishProfileApply(run.source, run.items);
         endRestoringItemOrder();
         co_return false;

@@ -2,7 +2,9 @@
 
 #include "Platform/Platform.h"
 #include "Vell/Foundation/MouseHelpers.h"
+#include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
+#include "Vell/Items/MenuBarItemFailureLedger.h"
 
 #include <algorithm>
 
@@ -67,6 +69,92 @@ void MenuBarItemManager::scheduleAutomaticMoveFailureReport(const ApplyRunState&
     reportAutomaticMoveFailureDetached(std::move(item), std::move(destination), section, std::move(error),
                                        run.source == ApplySource::savedOrder ? "the saved layout"
                                                                              : "the active profile");
+}
+
+MoveOptions MenuBarItemManager::profileLayoutMoveOptions(ApplyRunState& run) {
+    MoveOptions options;
+    options.maxMoveAttempts = 8;
+    options.hideCursorAcrossAttempts = true;
+    options.shouldBegin = [this, &run] { return shouldContinueAutomaticBatch(run); };
+    options.didFinishWhileHoldingGate = [this, &run] { markBatchMoveFinished(run); };
+    options.isUserInitiated = false;
+    return options;
+}
+
+Task<std::exception_ptr> MenuBarItemManager::moveForProfileLayout(ApplyRunState& run, MenuBarItem item,
+                                                                  MoveDestination destination) {
+    try {
+        auto moving = move(std::move(item), std::move(destination), std::nullopt, true, profileLayoutMoveOptions(run));
+        co_await std::move(moving);
+        co_return nullptr;
+    } catch (...) {
+        co_return std::current_exception();
+    }
+}
+
+bool MenuBarItemManager::isMoveSuperseded(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EventError& error) {
+        return error.kind() == EventError::Kind::moveSuperseded;
+    } catch (...) {
+        return false;
+    }
+}
+
+void MenuBarItemManager::recordProfileLayoutMoveFailure(const MenuBarItem& item, const std::exception_ptr& failure) {
+    // A round trip that timed out or went unanswered was counted by the move transaction already.
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EventError& error) {
+        using Kind = EventError::Kind;
+        if (error.kind() == Kind::eventOperationTimeout || error.kind() == Kind::itemResponseTimeout ||
+            error.kind() == Kind::ownerUnresponsive) {
+            return;
+        }
+    } catch (...) {
+    }
+    failureLedger->recordFailure(item, true, ContinuousClock::now());
+}
+
+void MenuBarItemManager::endProfileLayoutBatch(ApplyRunState& run) {
+    clearBulkApplyInProgress();
+    restorePointerAfterBatch(run);
+    endRestoringItemOrder();
+}
+
+MenuBarItemManager::ProfileLayoutStage MenuBarItemManager::endInterruptedProfileLayoutRun(ApplyRunState& run) {
+    handleBatchInterruption(run);
+    endProfileLayoutBatch(run);
+    return ProfileLayoutStage::ended;
+}
+
+MenuBarItemManager::ProfileLayoutStage MenuBarItemManager::abandonProfileLayoutRun(
+    ApplyRunState& run, std::optional<std::string_view> reason) {
+    abandonRemainingApply(run, reason);
+    endProfileLayoutBatch(run);
+    return ProfileLayoutStage::ended;
+}
+
+Task<void> MenuBarItemManager::runProfileLayoutPhases(ApplyRunState& run) {
+    auto planning = planProfileLayout(run);
+    ProfileLayoutStage stage = co_await std::move(planning);
+    if (stage == ProfileLayoutStage::hiddenDivider) {
+        auto phase = runHiddenDividerPhase(run);
+        stage = co_await std::move(phase);
+    }
+    if (stage == ProfileLayoutStage::alwaysHiddenDivider) {
+        auto phase = runAlwaysHiddenDividerPhase(run);
+        stage = co_await std::move(phase);
+    }
+    if (stage == ProfileLayoutStage::perItemFallback) {
+        auto phase = runPerItemFallback(run);
+        stage = co_await std::move(phase);
+    }
+    if (stage == ProfileLayoutStage::sectionMoves) {
+        auto phase = runSectionMovePhase(run);
+        co_await std::move(phase);
+    }
 }
 
 }  // namespace vell

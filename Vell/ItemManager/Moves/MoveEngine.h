@@ -280,6 +280,8 @@ public:
     // once when that is 0 or less), polling every 50 ms for at most "bulkApplyIdleWaitCapMs"; false at the cap or
     // when cancelled.
     Task<bool> waitForBulkApplyIdleGate();
+    // "inputPauseThresholdMs": negative as 0, missing or not a number as 50 ms.
+    Duration inputPauseThreshold() const;
 
 private:
     // The pair a transaction moves as its first reading found them: the windows, owners, source processes and
@@ -344,8 +346,6 @@ private:
     // divider, inside the running transaction. Only logs; never throws.
     Task<void> recoverStuckItemAfterMove(MenuBarItem item, MoveDestination destination, DisplayID displayID);
     void logInputPauseNotReached(const MenuBarItem& item, Duration limit) const;
-    // "inputPauseThresholdMs": negative as 0, missing or not a number as 50 ms.
-    Duration inputPauseThreshold() const;
 
     // The move transport's steps (MoveEngine+Transport.cpp).
     class MoveTransportExit;

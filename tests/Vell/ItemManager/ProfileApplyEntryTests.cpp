@@ -92,6 +92,9 @@ protected:
     // Clicks the first item on the display that has a menu, with the hidden section shown and published: the menu
     // check looks at the processes of the cached items.
     void openAnItemMenu() {
+        // Shown in the bar itself, not in the panel: a published cache of the whole bar, as a run's recache leaves
+        // it, is wider than the room right of the notch.
+        manager.itemCache.set({});
         appState->menuBarManager()->section(MenuBarSectionName::hidden)->show(false);
         settle();
         finish(manager.cacheItemsRegardless(std::nullopt, {.resolveSourcePID = true}));
@@ -133,32 +136,35 @@ TEST_F(ProfileApplyEntryTest, EachGateAndStopEndsTheRunWithItsOwnFinishingOperat
          {}},
         {"automatic arrangement stored as text counts as on",
          [&] { defaults.set("automaticArrangementEnabled", "false"); }, {.isAutomatic = true}, std::nullopt,
-         {.armed = true, .finishedWithItems = true}},
+         {.armed = true, .finishedWithItems = true, .recache = true}},
         {"an explicit apply never asks the arrangement switch",
          [&] { defaults.set("automaticArrangementEnabled", false); }, {}, std::nullopt,
-         {.armed = true, .finishedWithItems = true}},
+         {.armed = true, .finishedWithItems = true, .recache = true}},
         {"an automatic apply while the breaker pauses moves", pauseBreaker, {.isAutomatic = true},
          "ERROR Profile layout: skipping, automatic moves are paused (trips=0 open=false openFor=0.0 seconds "
          "window=0 cooldown=60.0 seconds unfinishedBulkApplies=2)",
          {}},
         {"an explicit apply while the breaker pauses moves", pauseBreaker, {}, std::nullopt,
-         {.armed = true, .finishedWithItems = true}},
+         {.armed = true, .finishedWithItems = true, .recache = true}},
         {"an automatic apply while input stays active", [&] { world.hold(EventFlags::shift); }, {.isAutomatic = true},
          "INFO Profile layout: deferring automatic apply because user input stayed active", {}},
         {"an explicit apply waits for no lull", [&] { world.hold(EventFlags::shift); }, {}, std::nullopt,
-         {.armed = true, .finishedWithItems = true}},
+         {.armed = true, .finishedWithItems = true, .recache = true}},
         {"a caller that no longer wants the apply", [] {}, {.isStillCurrent = [] { return false; }},
          "INFO applyProfileLayout: skipping automatic apply superseded during its idle wait", {}},
         {"a layout without item order", [] {}, {.layout = {.pinnedHidden = {"com.example.app"}}},
          "DEBUG applyProfileLayout: no item order, skipping", {.armed = true, .orderWritten = true}},
-        {"the saved order's source arms nothing", [] {}, {.source = ApplySource::savedOrder}, std::nullopt, {}},
+        {"the saved order's source arms nothing", [] {}, {.source = ApplySource::savedOrder}, std::nullopt,
+         {.recache = true}},
         {"most items without a known owner",
          [&] {
              for (const auto& item : world.statusItems()) answer(item.window, std::nullopt);
          },
          {}, " items have unresolved sourcePIDs (XPC resolution likely failed)",
          {.armed = true, .finishedWithItems = true}},
-        {"a run that passes every gate", [] {}, {}, std::nullopt, {.armed = true, .finishedWithItems = true}},
+        // A run past the gates goes on to plan and move; however it ends, a recache follows.
+        {"a run that passes every gate", [] {}, {}, std::nullopt,
+         {.armed = true, .finishedWithItems = true, .recache = true}},
         // Last: the menu stays open.
         {"an open item menu", [&] { openAnItemMenu(); }, {},
          "INFO applyProfileLayout: skipping, a menu bar item menu is open", {.armed = true, .finishedWithItems = true}},
@@ -178,6 +184,8 @@ TEST_F(ProfileApplyEntryTest, EachGateAndStopEndsTheRunWithItsOwnFinishingOperat
         }
         world.releaseEverything();
         answerEveryItem();
+        // A run that got past the gates planned the notch's room; the next case's section show reads it.
+        manager.notchOverflowEjectedUIDs.set({});
         // A finished batch ends the breaker's streak, and its pause runs out.
         manager.recordBulkApplyOutcome(0, true);
         time.advance(61s);
