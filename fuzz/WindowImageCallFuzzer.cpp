@@ -1,4 +1,5 @@
-// The calls an application makes about its own windows (order in and out, move, draw, retitle, make key), with the
+// The calls an application makes about its own windows (order in and out, move, draw, retitle, make key, restack,
+// fade), with the
 // arguments as they arrive over the simulator's link (CBOR), from the window's owner or from another application: a
 // refused call changes no window, an image the
 // window server takes is its window's size at its display's scale within the longest side, and the display draws
@@ -23,12 +24,14 @@ using namespace vell::sim;
 
 namespace {
 
-constexpr std::array<const char*, 6> kCalls = {callNames::windowServer::setWindowImage,
+constexpr std::array<const char*, 8> kCalls = {callNames::windowServer::setWindowImage,
                                                 callNames::windowServer::setWindowBounds,
                                                 callNames::windowServer::orderInWindow,
                                                 callNames::windowServer::orderOutWindow,
                                                 callNames::windowServer::setWindowTitle,
-                                                callNames::windowServer::makeKeyWindow};
+                                                callNames::windowServer::makeKeyWindow,
+                                                callNames::windowServer::setWindowLevel,
+                                                callNames::windowServer::setWindowAlpha};
 
 SessionId connectedApplication(WorldService& service, Pid pid) {
     const SessionId session = service.openSession([](nlohmann::json) {});
@@ -38,11 +41,13 @@ SessionId connectedApplication(WorldService& service, Pid pid) {
 
 // What a call could change of the windows.
 auto windowsOf(const World& world) {
-    std::vector<std::tuple<WindowNumber, Rect, const ItemImage*, DisplayID, std::optional<std::string>, bool>> windows;
+    std::vector<std::tuple<WindowNumber, Rect, const ItemImage*, DisplayID, std::optional<std::string>, bool,
+                           WindowLevel, double>>
+        windows;
     for (const WindowNumber number : world.windows().frontToBack()) {
         const Window& window = *world.windows().find(number);
         windows.emplace_back(number, window.bounds, window.image.get(), window.display, window.title,
-                             world.keyWindow() == number);
+                             world.keyWindow() == number, window.level, window.alpha);
     }
     return windows;
 }
@@ -80,6 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reply.ok() && call == callNames::windowServer::setWindowImage) {
         const Window* drawn = world.windows().find(args->at("window").get<WindowNumber>());
         fuzz::require(drawn && isItsWindowsSize(world, *drawn), "an image taken is its window's size");
+    }
+    for (const WindowNumber number : world.windows().frontToBack()) {
+        const double alpha = world.windows().find(number)->alpha;
+        fuzz::require(alpha >= 0 && alpha <= 1, "a window's alpha value lies from 0 to 1");
     }
     renderDisplay(world, world.mainDisplay());
     service.closeSession(stranger);

@@ -21,6 +21,8 @@ namespace windowLevels {
 inline constexpr WindowLevel minimum = std::numeric_limits<std::int32_t>::min() + 1;
 inline constexpr WindowLevel desktop = minimum + 20;
 inline constexpr WindowLevel normal = 0;
+// Panels that float over the normal windows (NSFloatingWindowLevel).
+inline constexpr WindowLevel floating = 3;
 inline constexpr WindowLevel mainMenu = 24;
 inline constexpr WindowLevel status = 25;
 inline constexpr WindowLevel popUpMenu = 101;

@@ -86,6 +86,11 @@ public:
     virtual CGError setWindowImage(WindowID window, const WindowBackingImage& image) = 0;
     // The title one of them is listed under from now on.
     virtual CGError setWindowTitle(WindowID window, std::string_view title) = 0;
+    // One of them stacks at another level from now on, in front of that level's others (setLevel:).
+    virtual CGError setWindowLevel(WindowID window, WindowLevel level) = 0;
+    // How opaque one of them is drawn from now on, from 0 to 1 (alphaValue); at 0 it stays on screen, unseen.
+    // A value outside that range is refused with illegalArgument.
+    virtual CGError setWindowAlpha(WindowID window, double alpha) = 0;
     // One of them becomes the key window, as a click in it or its showing makes it: while the application is active,
     // or always when the window is a non-activating panel, it takes the keys typed (windowEvents). It stays key
     // until another window is, it goes, another application comes to the front or the person presses in another

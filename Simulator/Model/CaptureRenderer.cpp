@@ -54,15 +54,15 @@ std::int64_t capturePixels(double value) {
     return std::isnan(value) ? 0 : std::llround(std::clamp(value, -kFarPixels, kFarPixels));
 }
 
-// Straight-alpha source over one pixel. An opaque source pixel replaces what is under it and a clear one leaves it,
-// exactly as the blend would have them.
-void blendOver(std::uint8_t* under, const std::uint8_t* over) {
-    if (over[3] == 255) {
+// Straight-alpha source over one pixel, the source's alpha scaled by the window's `opacity`. An opaque source pixel
+// replaces what is under it and a clear one leaves it, exactly as the blend would have them.
+void blendOver(std::uint8_t* under, const std::uint8_t* over, double opacity) {
+    if (over[3] == 255 && opacity == 1) {
         std::memcpy(under, over, 4);
         return;
     }
     if (over[3] == 0) return;
-    const double overAlpha = over[3] / 255.0;
+    const double overAlpha = over[3] / 255.0 * opacity;
     const double underAlpha = under[3] / 255.0 * (1 - overAlpha);
     const double alpha = overAlpha + underAlpha;
     for (int channel = 0; channel < 3; ++channel) {
@@ -84,13 +84,13 @@ std::vector<int> sourcePixelsAlong(std::int64_t first, std::int64_t last, std::i
     return pixels;
 }
 
-// Straight-alpha source over, the source stretched over `width` by `height` pixels from (left, top), each pixel
+// Straight-alpha source at `opacity` over, the source stretched over `width` by `height` pixels from (left, top), each pixel
 // taking the source pixel under its centre as `resampled` does. Unlike the canvas, which paints over opaque bars,
 // captures start out clear, so a pixel over nothing keeps its own colour. Only the pixels inside the target are
 // visited: at a capture's scale a window can be far larger than the capture.
 void compositeOver(ItemImage& target, const ItemImage& source, std::int64_t left, std::int64_t top,
-                   std::int64_t width, std::int64_t height) {
-    if (source.width <= 0 || source.height <= 0 || width <= 0 || height <= 0) return;
+                   std::int64_t width, std::int64_t height, double opacity) {
+    if (source.width <= 0 || source.height <= 0 || width <= 0 || height <= 0 || opacity <= 0) return;
     const std::int64_t firstRow = std::max<std::int64_t>(0, top);
     const std::int64_t firstColumn = std::max<std::int64_t>(0, left);
     const std::int64_t lastRow = std::min<std::int64_t>(target.height, top + height);
@@ -103,7 +103,7 @@ void compositeOver(ItemImage& target, const ItemImage& source, std::int64_t left
         const std::uint8_t* sourceRow = &source.rgba[pixelOffset(source, 0, sourceY)];
         auto* under = &target.rgba[pixelOffset(target, static_cast<int>(firstColumn), static_cast<int>(row))];
         for (const int sourceX : sourceColumns) {
-            blendOver(under, sourceRow + static_cast<std::size_t>(sourceX) * 4);
+            blendOver(under, sourceRow + static_cast<std::size_t>(sourceX) * 4, opacity);
             under += 4;
         }
     }
@@ -185,10 +185,11 @@ void drawWindow(ItemImage& capture, const CaptureArea& area, const World& world,
         return;
     }
     if (window.image) {
-        compositeOver(capture, *window.image, left, top, targetWidth, targetHeight);
+        compositeOver(capture, *window.image, left, top, targetWidth, targetHeight, window.alpha);
         return;
     }
-    compositeOver(capture, contentOf(world, window, area.backingScale), left, top, targetWidth, targetHeight);
+    compositeOver(capture, contentOf(world, window, area.backingScale), left, top, targetWidth, targetHeight,
+                  window.alpha);
 }
 
 }  // namespace vell::sim

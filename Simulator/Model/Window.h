@@ -31,6 +31,8 @@ struct Window {
     bool preventsActivation = false;
     // How it goes with the Spaces (OwnWindowTraits.h).
     std::uint64_t collectionBehavior = 0;
+    // How opaque it is drawn, from 0 to 1; its owner's choice (setWindowAlpha).
+    double alpha = 1;
     // What its owner last drew in it, at its display's backing scale; none until the owner draws. One image a
     // window, shared by the copies of this record a renderer makes.
     std::shared_ptr<const ItemImage> image;

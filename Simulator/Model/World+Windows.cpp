@@ -89,6 +89,20 @@ void World::setWindowTitle(WindowNumber number, std::string title) {
     window->title = std::move(title);
 }
 
+void World::setWindowLevel(WindowNumber number, WindowLevel level) {
+    Window* window = windows_.find(number);
+    if (!window) throw std::invalid_argument("no such window");
+    window->level = level;
+    windows_.raise(number);
+}
+
+void World::setWindowAlpha(WindowNumber number, double alpha) {
+    Window* window = windows_.find(number);
+    if (!window) throw std::invalid_argument("no such window");
+    if (!(alpha >= 0 && alpha <= 1)) throw std::invalid_argument("an alpha value lies from 0 to 1");
+    window->alpha = alpha;
+}
+
 void World::makeKeyWindow(WindowNumber number) {
     if (!windows_.find(number)) throw std::invalid_argument("no such window");
     keyWindow_ = number;

@@ -296,6 +296,13 @@ public:
     // The title the window is listed under from now on; a window that does not exist is refused with
     // std::invalid_argument.
     void setWindowTitle(WindowNumber number, std::string title);
+    // The window stacks at `level` from now on, at the front of it; a window that does not exist is refused with
+    // std::invalid_argument.
+    void setWindowLevel(WindowNumber number, WindowLevel level);
+    // How opaque the window is drawn from now on, from 0 (not seen, though still on screen and listed) to 1; a
+    // value outside that range or not a number, or a window that does not exist, is refused with
+    // std::invalid_argument.
+    void setWindowAlpha(WindowNumber number, double alpha);
     // The window its owner made key: while its application is active, or always when it is a non-activating panel,
     // it takes the keys the person types that no hot key holds. It stays key until its owner makes another key, it
     // goes, another application comes to the front or the person presses in another application's window. A window

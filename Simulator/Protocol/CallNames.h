@@ -56,6 +56,10 @@ inline constexpr char setWindowBounds[] = "windowServer.setWindowBounds";
 // The pixels one of the caller's windows shows from now on.
 inline constexpr char setWindowImage[] = "windowServer.setWindowImage";
 inline constexpr char setWindowTitle[] = "windowServer.setWindowTitle";
+// {window, level}: one of the caller's windows stacks at another level.
+inline constexpr char setWindowLevel[] = "windowServer.setWindowLevel";
+// {window, alpha}: how opaque one of the caller's windows is drawn, from 0 to 1.
+inline constexpr char setWindowAlpha[] = "windowServer.setWindowAlpha";
 // One of the caller's windows becomes the key window.
 inline constexpr char makeKeyWindow[] = "windowServer.makeKeyWindow";
 }  // namespace windowServer

@@ -30,8 +30,11 @@ AccessibilityElement elementArgument(const CallContext& call) { return call.args
 
 std::string textArgument(const CallContext& call, const char* name) { return call.args.at(name).get<std::string>(); }
 
+// An element whose application has quit answers nothing, as one that has stopped answering.
 bool isAnswering(const World& world, const AccessibilityElement& element) {
-    return element.kind == AccessibilityElementKind::systemWide || !world.process(element.pid)->unresponsive;
+    if (element.kind == AccessibilityElementKind::systemWide) return true;
+    const Process* owner = world.process(element.pid);
+    return owner && !owner->unresponsive;
 }
 
 // Why a message to the element gets no answer now, if it does not: the element is gone (its application has

@@ -38,7 +38,9 @@ json windowListEntry(const World& world, const Window& window) {
             {"frame", codec::encode(window.bounds)},
             {"level", window.level},
             {"onScreen", window.onScreen},
-            {"hasImage", window.image != nullptr}};
+            {"hasImage", window.image != nullptr},
+            {"alpha", window.alpha},
+            {"spaces", world.spacesOfWindow(window.number)}};
 }
 
 }  // namespace

@@ -152,6 +152,14 @@ void addWindowServerCalls(CallTable& table) {
         call.world.setWindowTitle(ownWindow(call), call.args.at("title").get<std::string>());
         return Reply::success();
     };
+    table[windowServerCalls::setWindowLevel] = [](CallContext& call) {
+        call.world.setWindowLevel(ownWindow(call), requireExactInteger<WindowLevel>(call.args.at("level")));
+        return Reply::success();
+    };
+    table[windowServerCalls::setWindowAlpha] = [](CallContext& call) {
+        call.world.setWindowAlpha(ownWindow(call), call.args.at("alpha").get<double>());
+        return Reply::success();
+    };
     table[windowServerCalls::makeKeyWindow] = [](CallContext& call) {
         call.world.makeKeyWindow(ownWindow(call));
         return Reply::success();

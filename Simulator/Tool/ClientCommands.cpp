@@ -275,16 +275,24 @@ void saveSnapshot(Link& link, const CommandArguments& arguments) {
 // One line per window, front to back: its number, its owner's process identifier and bundle identifier (- for
 // none), its title, its frame (x, y, width, height), its level, whether it is on screen and whether its owner gave
 // it an image, separated by tabs.
+// "5,6", or "-" for a window on no Space.
+std::string spaceList(const json& spaces) {
+    std::string text;
+    for (const json& space : spaces) text += (text.empty() ? "" : ",") + std::to_string(space.get<std::uint64_t>());
+    return text.empty() ? "-" : text;
+}
+
 void printWindows(Link& link, const CommandArguments&) {
     for (const json& window : callOrThrow(link, callNames::control::windows, json::object())) {
         const Rect frame = codec::decodeRect(window.at("frame"));
-        fmt::print("{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\n", window.at("window").get<std::uint32_t>(),
+        fmt::print("{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\n", window.at("window").get<std::uint32_t>(),
                    window.at("pid").get<int>(),
                    window.at("bundleIdentifier").is_null() ? "-" : window.at("bundleIdentifier").get<std::string>(),
                    window.at("title").is_null() ? "" : window.at("title").get<std::string>(), frame.minX(), frame.minY(),
                    frame.width(), frame.height(), window.at("level").get<int>(),
                    window.at("onScreen").get<bool>() ? "on-screen" : "off-screen",
-                   window.at("hasImage").get<bool>() ? "image" : "no-image");
+                   window.at("hasImage").get<bool>() ? "image" : "no-image", window.at("alpha").get<double>(),
+                   spaceList(window.at("spaces")));
     }
 }
 

@@ -102,8 +102,7 @@ Task<void> AppState::setUpUntilItemManager() {
     startTask(RunLoop::main(), startCaptureService(corvin)).detach();
     logDebug("setupTask: Corvin XPC start kicked off");
 
-    appearanceManager_.loadConfiguration();
-    appearanceManager_.configureCancellables();
+    setUpAppearanceManager();
 
     hidEventManager_.start();
 }

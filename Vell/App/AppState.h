@@ -45,6 +45,7 @@ class AppPermissions;
 class Constants;
 class DiagnosticLogger;
 class MenuBarItemReader;
+struct MenuBarOverlayHost;
 class NotificationCenter;
 class Platform;
 class ScreenCapture;
@@ -169,7 +170,11 @@ public:
 
     // The sections and their control items; none until the application hands them over at launch.
     MenuBarManager* menuBarManager() const { return menuBarManager_.get(); }
-    void setMenuBarManager(std::unique_ptr<MenuBarManager> manager) { menuBarManager_ = std::move(manager); }
+    // The overlay panels' host lends the manager's state, so it goes with the manager it was made of.
+    void setMenuBarManager(std::unique_ptr<MenuBarManager> manager) {
+        overlayHost_.reset();
+        menuBarManager_ = std::move(manager);
+    }
     // What a menu-bar manager is made from: the platform, the constants and the display name given, and the
     // state's own settings, managers, navigation state, active Space, hotkey actions, the profiles' writes of the
     // per-item hotkeys and the screen capture, and the state itself as the application's actions
@@ -318,6 +323,12 @@ private:
     void startWindowTask(Task<void> task);
     Task<void> setUpUntilItemManager();
     void setUpFromItemManager();
+    // What the appearance manager's overlay panels need of the application, from the menu-bar manager and the
+    // platform; none without a menu-bar manager (AppState+Appearance.cpp).
+    void makeOverlayHost(Platform& platform);
+    // Hands the appearance manager the overlay panels' host, when there is one, then loads the stored appearance
+    // and starts its observers.
+    void setUpAppearanceManager();
     // The last step of the set-up: the observers that keep the active Space, the frontmost and settings-window
     // flags, the drag flag, the pictures and the screen count current (AppState+Observers.cpp). Once only.
     void configureCancellables();
@@ -350,6 +361,8 @@ private:
     UserNotificationManager userNotificationManager_;
     // Before the HID event manager, which reads it.
     std::unique_ptr<MenuBarManager> menuBarManager_;
+    // After the menu-bar manager, whose state it lends the overlay panels, so that it goes first.
+    std::shared_ptr<const MenuBarOverlayHost> overlayHost_;
     HIDEventManager hidEventManager_;
     std::vector<Subscription> cancellables_;
     TaskHandle<void> hidEventManagerObservationTask_;

@@ -35,6 +35,7 @@ void RegisteredWindow::place(const Rect& bounds) {
     }
     number_ = boundWindowServer().orderInWindow(title_, bounds, traits_);
     binding_ = PlatformBinding::generation();
+    if (number_ != 0 && alpha_ != 1) boundWindowServer().setWindowAlpha(number_, alpha_);
 }
 
 void RegisteredWindow::orderOut() {
@@ -61,6 +62,22 @@ void RegisteredWindow::setTitle(std::string title) {
 void RegisteredWindow::makeKey() {
     requireMainActor();
     if (isListedUnderThisBinding() && boundWindowServer().makeKeyWindow(number_) != CGError::success) forgetUnlessListed();
+}
+
+void RegisteredWindow::setLevel(WindowLevel level) {
+    requireMainActor();
+    traits_.level = level;
+    if (isListedUnderThisBinding() && boundWindowServer().setWindowLevel(number_, level) != CGError::success) {
+        forgetUnlessListed();
+    }
+}
+
+void RegisteredWindow::setAlphaValue(double alpha) {
+    requireMainActor();
+    alpha_ = alpha;
+    if (isListedUnderThisBinding() && boundWindowServer().setWindowAlpha(number_, alpha) != CGError::success) {
+        forgetUnlessListed();
+    }
 }
 
 WindowID RegisteredWindow::windowNumber() const { return isListedUnderThisBinding() ? number_ : 0; }

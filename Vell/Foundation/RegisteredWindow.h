@@ -10,8 +10,8 @@
 
 namespace vell {
 
-// One of this application's own windows as the window server lists it, with fixed traits (level, mouse
-// behaviour): ordered in at a frame, moved, given its pixels, ordered out. It works with the window server of the
+// One of this application's own windows as the window server lists it, with its traits (level, mouse
+// behaviour) and alpha value: ordered in at a frame, moved, given its pixels, restacked, faded, ordered out. It works with the window server of the
 // platform bound to the process (PlatformBinding); a window ordered in under one binding is forgotten, not ordered
 // out, once another binding (or none) holds, as that window server has gone with its platform. A window the
 // window server no longer has is forgotten too, without an error, and ordered in anew when next placed. Main
@@ -38,6 +38,11 @@ public:
     void setTitle(std::string title);
     // The window becomes the window server's key window (WindowServer::makeKeyWindow), when it is in.
     void makeKey();
+    // The level it stacks at from now on, and when it is next ordered in.
+    void setLevel(WindowLevel level);
+    // How opaque it is drawn from now on (0 to 1), and when it is next ordered in; 1 at first.
+    void setAlphaValue(double alpha);
+    double alphaValue() const { return alpha_; }
 
     bool isVisible() const { return isVisible_; }
     // Where the window was last placed, kept once it is ordered out.
@@ -53,7 +58,8 @@ private:
     void forgetUnlessListed();
 
     std::string title_;
-    const OwnWindowTraits traits_;
+    OwnWindowTraits traits_;
+    double alpha_ = 1;
     Rect frame_;
     bool isVisible_ = false;
     WindowID number_ = 0;

@@ -10,6 +10,8 @@
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/DefaultsKey.h"
 #include "Vell/Foundation/SettingsCodingError.h"
+#include "Vell/MenuBar/MenuBarOverlayPanel.h"
+#include "Vell/MenuBar/MissionControlDetector.h"
 
 #include <algorithm>
 
@@ -22,7 +24,14 @@ MenuBarAppearanceManager::MenuBarAppearanceManager(UserDefaults& defaults, Envir
     : defaults_(defaults), environment_(environment) {
     activeSpaceID.set(currentActiveSpace());
     isReduceTransparencyEnabled.set(currentReduceTransparency());
+    if (environment_.windowServer) bridging_ = std::make_unique<Bridging>(*environment_.windowServer);
+    if (bridging_ && environment_.workspace && environment_.screens) {
+        missionControlDetector_ = std::make_unique<MissionControlDetector>(
+            MissionControlDetector::Dependencies{*bridging_, *environment_.workspace, *environment_.screens});
+    }
 }
+
+MenuBarAppearanceManager::~MenuBarAppearanceManager() { removeOverlayPanels(); }
 
 void MenuBarAppearanceManager::loadConfiguration() {
     const auto stored = [this](Defaults::Key key) { return defaults_.dataValue(Defaults::rawValue(key)); };
@@ -99,6 +108,13 @@ void MenuBarAppearanceManager::configureCancellables() {
                          }));
     }
     cancellables_ = std::move(cancellables);
+    // Judged by the configuration in force, as every recomputation judges it: an override that needs panels keeps
+    // them through any change of the shared configuration.
+    configurationPanelObservation_ =
+        configuration.publisher() | debounce(kConfigurationQuietPeriod, RunLoop::main()) |
+        sink([alive = std::weak_ptr(alive_), this](const MenuBarAppearanceConfigurationV2&) {
+            if (!alive.expired()) reconcileOverlayPanels();
+        });
 }
 
 void MenuBarAppearanceManager::activeSpaceDidChange() {

@@ -2,7 +2,9 @@
 
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Concurrency/Observable.h"
+#include "Platform/Concurrency/Subscription.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
+#include "Platform/Screens/Screen.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Shared/WindowServer/ManagedSpace.h"
@@ -12,12 +14,17 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace vell {
 
+class Bridging;
+class MenuBarOverlayPanel;
+struct MenuBarOverlayHost;
+class MissionControlDetector;
 class Screens;
 class UserDefaults;
 class WindowServer;
@@ -25,7 +32,9 @@ class Workspace;
 
 // The menu bar's appearance at run time: the shared configuration the user edits, each Space's override, the
 // active Space, the configuration in force there, a transient preview and the system's reduce-transparency
-// option. Both stored values live in the application's defaults. Main thread only.
+// option. Both stored values live in the application's defaults. While the configuration in force draws anything
+// over the menu bar, it keeps one overlay panel over each screen's menu bar and the Mission Control detector
+// running; none before the application hands it the overlays' host. Main thread only.
 class MenuBarAppearanceManager {
 public:
     // Where the active Space, the managed Spaces and the notifications come from; a part left out reads as
@@ -38,9 +47,15 @@ public:
 
     // How long screen-parameter and accessibility-option notifications must stay quiet before they are handled.
     static constexpr Duration kNotificationQuietPeriod = std::chrono::milliseconds(100);
+    // How long the shared configuration must stay unchanged before the overlay panels are brought into step.
+    static constexpr Duration kConfigurationQuietPeriod = std::chrono::milliseconds(100);
 
     explicit MenuBarAppearanceManager(UserDefaults& defaults);
     MenuBarAppearanceManager(UserDefaults& defaults, Environment environment);
+    // Closes the overlay panels and stops the detector.
+    ~MenuBarAppearanceManager();
+    MenuBarAppearanceManager(const MenuBarAppearanceManager&) = delete;
+    MenuBarAppearanceManager& operator=(const MenuBarAppearanceManager&) = delete;
 
     // The shared configuration, in force on every Space without an override. Replace it with setConfiguration.
     Observable<MenuBarAppearanceConfigurationV2> configuration{Defaults::defaultAppearanceConfiguration()};
@@ -53,6 +68,13 @@ public:
     // What the editor previews; none otherwise. Replace it with setPreviewConfiguration.
     Observable<std::optional<MenuBarAppearancePartialConfiguration>> previewConfiguration{std::nullopt};
     Observable<bool> isReduceTransparencyEnabled{false};
+    // At most one a screen, each over its menu bar.
+    Observable<std::vector<std::shared_ptr<MenuBarOverlayPanel>>> overlayPanels{{}};
+
+    // What the overlay panels need of the application, held weakly; until it is handed over, no panel is made.
+    void setOverlayHost(std::weak_ptr<const MenuBarOverlayHost> host);
+    // Runs exactly while panels exist; none without a window server, workspace and screens to watch.
+    MissionControlDetector* missionControlDetector() const { return missionControlDetector_.get(); }
 
     // Stores the shared configuration (observers told only of a change), then saves it and recomputes the
     // configuration in force in every case.
@@ -80,6 +102,12 @@ public:
     void pruneStaleSpaceOverrides(const std::string& keeping);
 
     // The overlay panels follow these (MenuBarAppearanceManager+OverlayPanels.cpp).
+    //
+    // Starts from no panels; then, with the host handed over and a configuration that needs them (or `force`),
+    // one panel a screen, each asked to show, and the detector started with its probe on the first screen.
+    void configureOverlayPanels(const MenuBarAppearanceConfigurationV2& configuration, bool force);
+    // Closes every panel and stops the detector.
+    void removeOverlayPanels();
     void previewConfigurationDidChange();
     void screenParametersDidChange();
     // Stores the active Space when it changed, then recomputes in every case.
@@ -87,7 +115,11 @@ public:
     void accessibilityDisplayOptionsDidChange();
 
 private:
+    // Keeps, removes or makes the panels by the configuration in force.
     void reconcileOverlayPanels();
+    bool needsOverlayPanels(const MenuBarAppearanceConfigurationV2& configuration) const;
+    void startMissionControlDetection(const Screen& firstScreen);
+    std::vector<Screen> overlayScreens() const;
     // Stores what `encode` gives under `key`; a failure to encode is logged after `failure` and stores nothing.
     void storeEncoded(std::string_view key, std::string_view failure, const std::function<PlistData()>& encode);
     SpaceID currentActiveSpace() const;
@@ -98,6 +130,10 @@ private:
     UserDefaults& defaults_;
     const Environment environment_;
     SubscriptionSet cancellables_;
+    Subscription configurationPanelObservation_;
+    std::weak_ptr<const MenuBarOverlayHost> overlayHost_;
+    std::unique_ptr<Bridging> bridging_;
+    std::unique_ptr<MissionControlDetector> missionControlDetector_;
     // Ends with the manager, so a notification delivered later does nothing.
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

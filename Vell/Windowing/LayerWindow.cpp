@@ -64,14 +64,20 @@ void LayerWindow::commit() {
         imageTimer_ = 0;
         keyOnCommit_ = false;
         registered_.reset();
+        setWindowNumberOf(widget_, 0);
         return;
     }
-    const bool isNew = !registered_;
+    const bool isNew = !registered_ || reorderings_ != reorderingsOf(widget_);
+    reorderings_ = reorderingsOf(widget_);
     if (isNew) {
         registered_.emplace(widget_.windowTitle().toStdString(), windowTraitsOf(widget_));
         sentPixels_ = {};
+    } else if (const WindowLevel level = windowTraitsOf(widget_).level; level != registered_->traits().level) {
+        registered_->setLevel(level);
     }
+    if (const double alpha = windowAlphaOf(widget_); alpha != registered_->alphaValue()) registered_->setAlphaValue(alpha);
     registered_->orderFrontAt(bounds());
+    setWindowNumberOf(widget_, registered_->windowNumber());
     if (std::exchange(keyOnCommit_, false)) registered_->makeKey();
     if (isNew || backingScale() != sentPixels_.scale) scheduleImage();
 }

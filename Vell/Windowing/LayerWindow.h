@@ -17,7 +17,8 @@ class Screens;
 // traits it shows with (WidgetWindowTraits.h) while it is shown, moved and resized with it, ordered out when it
 // hides; gone with it at once. What the widget did in one turn of the main loop reaches the window server at the
 // turn's end, as a Mac's window server commits a transaction: a window shown and hidden again within one turn is
-// never ordered in, one hidden and shown again stays where it is. After it paints, what it shows, at the backing
+// never ordered in, one hidden and shown again stays where it is, unless it asked to be ordered out and in again
+// (reorderWindow); a shown window takes a new level or alpha value at the turn's end too. After it paints, what it shows, at the backing
 // scale of its display among `screens`, becomes its image: only when that changed, and at most once a frame
 // interval. Its timers run on `executor`. Main thread only.
 class LayerWindow {
@@ -62,6 +63,7 @@ private:
     TimerId imageTimer_ = 0;
     bool isDrawing_ = false;
     bool keyOnCommit_ = false;  // made key before the window server had it
+    std::uint64_t reorderings_ = 0;  // the widget's reorderings the window server has taken
 };
 
 }  // namespace vell

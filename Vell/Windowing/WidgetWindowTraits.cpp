@@ -3,6 +3,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <cstring>
+
 namespace vell {
 
 namespace {
@@ -10,6 +12,9 @@ namespace {
 constexpr char kLevelProperty[] = "vellWindowLevel";
 constexpr char kCollectionBehaviorProperty[] = "vellCollectionBehavior";
 constexpr char kKeyWhenActivatedProperty[] = "vellKeyWhenActivated";
+constexpr char kAlphaProperty[] = "vellWindowAlpha";
+constexpr char kReorderingsProperty[] = "vellWindowReorderings";
+constexpr char kWindowNumberProperty[] = "vellWindowNumber";
 
 std::uint64_t collectionBehaviorOf(const QWidget& window) {
     return window.property(kCollectionBehaviorProperty).toULongLong();
@@ -47,6 +52,30 @@ void setWindowLevel(QWidget& window, WindowLevel level) { window.setProperty(kLe
 
 void addCollectionBehavior(QWidget& window, std::uint64_t behavior) {
     window.setProperty(kCollectionBehaviorProperty, QVariant::fromValue(collectionBehaviorOf(window) | behavior));
+}
+
+void setWindowAlpha(QWidget& window, double alpha) { window.setProperty(kAlphaProperty, alpha); }
+
+double windowAlphaOf(const QWidget& window) {
+    const QVariant alpha = window.property(kAlphaProperty);
+    return alpha.isValid() ? alpha.toDouble() : 1.0;
+}
+
+void reorderWindow(QWidget& window) {
+    window.setProperty(kReorderingsProperty, QVariant::fromValue(reorderingsOf(window) + 1));
+}
+
+std::uint64_t reorderingsOf(const QWidget& window) { return window.property(kReorderingsProperty).toULongLong(); }
+
+bool isWindowServerProperty(const char* name) {
+    return std::strcmp(name, kLevelProperty) == 0 || std::strcmp(name, kAlphaProperty) == 0 ||
+           std::strcmp(name, kReorderingsProperty) == 0;
+}
+
+WindowID windowNumberOf(const QWidget& window) { return window.property(kWindowNumberProperty).value<WindowID>(); }
+
+void setWindowNumberOf(QWidget& window, WindowID number) {
+    window.setProperty(kWindowNumberProperty, QVariant::fromValue(number));
 }
 
 }  // namespace vell

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Platform/WindowServer/OwnWindowTraits.h"
+#include "Platform/WindowServer/WindowServerTypes.h"
+
+#include <cstdint>
 
 class QWidget;
 
@@ -27,5 +30,22 @@ void setKeyWhenActivated(QWidget& window);
 void setWindowLevel(QWidget& window, WindowLevel level);
 // Adds the bits (collectionBehaviors) to how the window goes with the Spaces from its next showing.
 void addCollectionBehavior(QWidget& window, std::uint64_t behavior);
+
+// How opaque the window server draws the window, from 0 to 1 (1 unless set): from the end of this turn of the main
+// loop, also while it is shown, as a Mac's window takes its alphaValue.
+void setWindowAlpha(QWidget& window, double alpha);
+double windowAlphaOf(const QWidget& window);
+// The shown window is ordered out and in again at the end of this turn, as a Mac's window that is ordered out and
+// front again: it comes back as a new window of the window server, on the Space its display shows then.
+void reorderWindow(QWidget& window);
+std::uint64_t reorderingsOf(const QWidget& window);
+// Whether a change of the window's property of that name changes what the window server keeps of it: its level,
+// alpha value or a reordering, which a shown window takes at the end of the turn.
+bool isWindowServerProperty(const char* name);
+
+// The window server's number of the shown window (its windowNumber); 0 while it is not in.
+WindowID windowNumberOf(const QWidget& window);
+// Told by the window layer as it orders the window in and out.
+void setWindowNumberOf(QWidget& window, WindowID number);
 
 }  // namespace vell

@@ -63,6 +63,13 @@ bool WindowLayer::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::Resize:
             if (const auto found = windows_.find(widget); found != windows_.end()) found->second->changed();
             break;
+        case QEvent::DynamicPropertyChange:
+            if (const auto found = windows_.find(widget);
+                found != windows_.end() &&
+                isWindowServerProperty(static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName().constData())) {
+                found->second->changed();
+            }
+            break;
         case QEvent::Paint:
             if (const auto found = windows_.find(widget->window()); found != windows_.end()) found->second->painted();
             break;

@@ -124,6 +124,21 @@ TEST_F(WorldAccessibilityTest, AnActiveApplicationWithItsMainMenuHiddenShowsNoMe
     EXPECT_EQ(tree.elementAt({20, 10}), Element::menuBarItem(mail, 0)) << "the application active before is back";
 }
 
+// The application in front quits while its bar is still asked about: the hit test answers no element of it.
+TEST_F(WorldAccessibilityTest, AHitTestOnTheBarOfAnApplicationThatHasQuitAnswersNoElementOfIt) {
+    call("workspace.setActivationPolicy", {{"policy", "regular"}});
+    call("workspace.activateSelf", nlohmann::json::object());
+    const nlohmann::json hitTest = {{"element", Element::systemWide()}, {"point", {20, 10}}};
+    ASSERT_EQ(call("accessibility.elementAtPosition", hitTest).result, nlohmann::json(Element::menuBarItem(vellPid(), 0)));
+
+    call("workspace.terminate", nlohmann::json::object());
+    const Reply found = call("accessibility.elementAtPosition", hitTest);
+    if (found.ok()) {
+        EXPECT_NE(found.result, nlohmann::json(Element::menuBarItem(vellPid(), 0)));
+        EXPECT_NE(found.result, nlohmann::json(Element::menuBar(vellPid())));
+    }
+}
+
 TEST_F(WorldAccessibilityTest, AHungApplicationsAnswerSaysSoWhileItsProcessIsStillKnown) {
     const Pid mail = launch("com.example.mail");
     world.setUnresponsive(mail, true);

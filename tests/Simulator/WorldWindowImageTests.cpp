@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <array>
 
 namespace vell::sim::test {
@@ -155,6 +156,52 @@ TEST_F(WorldWindowImageTest, AMoveKeepsTheWindowsNumberPlaceAndImageAndOnlyItsOw
     EXPECT_FALSE(move(vell, {0, 0, -5, 40}).ok()) << "no negative size";
     EXPECT_FALSE(move(vell, {0, 0, 1e300, 40}).ok()) << "no coordinate beyond the world";
     EXPECT_EQ(world.windows().find(window)->bounds, makeRect(300, 250, 50, 40));
+}
+
+// The owner fades its window over another one of its own: half opaque it blends with what lies behind in every
+// capture; at 0 it is not seen, though still on screen and listed.
+TEST_F(WorldWindowImageTest, TheOwnersAlphaValueFadesItsWindowInEveryCaptureAndOnlyItsOwnerSetsIt) {
+    const WindowNumber behind = orderIn(vell, makeRect(100, 200, 50, 40));
+    ASSERT_TRUE(setImage(vell, behind, codec::encode(solidImage(100, 80, 2, kGreen))).ok());
+    const WindowNumber front = orderIn(vell, makeRect(100, 200, 50, 40));
+    ASSERT_TRUE(setImage(vell, front, codec::encode(solidImage(100, 80, 2, kRed))).ok());
+    const auto fade = [&](SessionId caller, const json& alpha) {
+        return service.handle(caller, "windowServer.setWindowAlpha", {{"window", front}, {"alpha", alpha}});
+    };
+    const auto seen = [&] { return pixelColourAt(renderDisplay(world, display), 250, 440); };
+    const auto captured = [&] { return pixelColourAt(world.screenshot({.display = display}).value(), 250, 440); };
+
+    ASSERT_TRUE(fade(vell, 0.5).ok());
+    const Colour halfway{110, 105, 50, 255};
+    EXPECT_EQ(seen(), halfway);
+    EXPECT_EQ(captured(), halfway);
+    ASSERT_TRUE(fade(vell, 0).ok());
+    EXPECT_EQ(seen(), kGreen);
+    EXPECT_EQ(captured(), kGreen);
+    EXPECT_TRUE(world.windows().find(front)->onScreen);
+
+    for (const json& refused : {json(1.5), json(-0.1), json("half")}) EXPECT_FALSE(fade(vell, refused).ok()) << refused;
+    EXPECT_FALSE(fade(stranger, 1).ok());
+    EXPECT_EQ(world.windows().find(front)->alpha, 0);
+}
+
+TEST_F(WorldWindowImageTest, ANewLevelRestacksTheWindowAtTheFrontOfThatLevel) {
+    const WindowNumber status = orderIn(vell, makeRect(0, 0, 10, 10), windowLevels::status);
+    const WindowNumber belowStatus = orderIn(vell, makeRect(0, 0, 10, 10), windowLevels::mainMenu);
+    const auto restack = [&](SessionId caller, WindowNumber number, WindowLevel level) {
+        return service.handle(caller, "windowServer.setWindowLevel", {{"window", number}, {"level", level}});
+    };
+    const auto stackedBefore = [&](WindowNumber first, WindowNumber second) {
+        const auto& order = world.windows().frontToBack();
+        return std::find(order.begin(), order.end(), first) < std::find(order.begin(), order.end(), second);
+    };
+    ASSERT_TRUE(stackedBefore(status, belowStatus));
+    ASSERT_TRUE(restack(vell, belowStatus, windowLevels::status).ok());
+    EXPECT_EQ(world.windows().find(belowStatus)->level, windowLevels::status);
+    EXPECT_TRUE(stackedBefore(belowStatus, status)) << "the front of its new level";
+    ASSERT_TRUE(restack(vell, belowStatus, windowLevels::mainMenu).ok());
+    EXPECT_TRUE(stackedBefore(status, belowStatus));
+    EXPECT_FALSE(restack(stranger, status, windowLevels::normal).ok());
 }
 
 TEST_F(WorldWindowImageTest, AWholeDisplayInBandsOfRowsIsTheWholeDisplayToThePixel) {

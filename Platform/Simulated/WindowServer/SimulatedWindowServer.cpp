@@ -153,6 +153,14 @@ CGError SimulatedWindowServer::setWindowTitle(WindowID window, std::string_view 
     return static_cast<CGError>(link_.call(windowServerCalls::setWindowTitle, {{"window", window}, {"title", title}}).error);
 }
 
+CGError SimulatedWindowServer::setWindowLevel(WindowID window, WindowLevel level) {
+    return static_cast<CGError>(link_.call(windowServerCalls::setWindowLevel, {{"window", window}, {"level", level}}).error);
+}
+
+CGError SimulatedWindowServer::setWindowAlpha(WindowID window, double alpha) {
+    return static_cast<CGError>(link_.call(windowServerCalls::setWindowAlpha, {{"window", window}, {"alpha", alpha}}).error);
+}
+
 CGError SimulatedWindowServer::makeKeyWindow(WindowID window) {
     return static_cast<CGError>(link_.call(windowServerCalls::makeKeyWindow, {{"window", window}}).error);
 }

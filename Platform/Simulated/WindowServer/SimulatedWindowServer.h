@@ -44,6 +44,8 @@ public:
     CGError setWindowBounds(WindowID window, const Rect& bounds) override;
     CGError setWindowImage(WindowID window, const WindowBackingImage& image) override;
     CGError setWindowTitle(WindowID window, std::string_view title) override;
+    CGError setWindowLevel(WindowID window, WindowLevel level) override;
+    CGError setWindowAlpha(WindowID window, double alpha) override;
     CGError makeKeyWindow(WindowID window) override;
     Publisher<WindowEvent> windowEvents() override { return windowEvents_->publisher(); }
 

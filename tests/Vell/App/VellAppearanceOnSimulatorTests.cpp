@@ -1,10 +1,12 @@
+#include "Platform/Geometry/Geometry.h"
 #include "Vell/MenuBar/MenuBarAppearanceCoding.h"
 #include "tests/Simulator/SimulatorProcess.h"
 #include "tests/Support/BuildTree.h"
+#include "tests/Support/TabSeparated.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/ToolProcess.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <chrono>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +42,33 @@ std::string hexOfBytes(std::string_view bytes, bool grouped) {
 
 std::string shownData(const PlistData& data) {
     return "<" + hexOfBytes(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), true) + ">\n";
+}
+
+// One line of `vell-sim windows` or `vell-sim layout`, by its fields.
+std::vector<std::vector<std::string>> listedLines(const std::string& text) {
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(test::tabSeparatedFields(line));
+    return lines;
+}
+
+// A window of `vell-sim windows` as the overlay tests look at it.
+struct OverlayListedWindow {
+    std::string title;
+    Rect frame;
+    int level = 0;
+    std::string alpha;
+};
+
+std::vector<OverlayListedWindow> vellWindowsIn(const std::string& text) {
+    std::vector<OverlayListedWindow> windows;
+    for (const auto& fields : listedLines(text)) {
+        if (fields.size() < 12 || fields[2] != kAppearanceDomain) continue;
+        windows.push_back({fields[3],
+                           makeRect(std::stod(fields[4]), std::stod(fields[5]), std::stod(fields[6]), std::stod(fields[7])),
+                           std::stoi(fields[8]), fields[11]});
+    }
+    return windows;
 }
 
 // The real Vell, from its bundle in the build, on a `vell-sim serve` of the wide display, with its diagnostic log
@@ -101,6 +131,36 @@ protected:
         return waitFor([&] { return logHasLineWith("performSetup: settling period ended"); });
     }
 
+    // Launched before and with leave to capture the screen, Vell opens no window of its own at launch, and the
+    // application in front keeps its menus in the bar.
+    void launchWithEveryPermission() {
+        ASSERT_EQ(defaults({"write", kAppearanceDomain, "hasCompletedFirstLaunch", "-bool", "true"}).status, 0);
+        const test::ToolResult granted = simulator.run({"grant", "screen-capture", kAppearanceDomain});
+        ASSERT_EQ(granted.status, 0) << granted.err;
+        launch();
+    }
+    std::vector<OverlayListedWindow> vellWindows() const { return vellWindowsIn(simulator.run({"windows"}).out); }
+    std::optional<OverlayListedWindow> vellWindowTitled(const std::string& title) const {
+        for (const OverlayListedWindow& window : vellWindows()) {
+            if (window.title == title) return window;
+        }
+        return std::nullopt;
+    }
+    // The detector's probe: Vell's 1 x 1 window.
+    std::optional<OverlayListedWindow> probe() const {
+        for (const OverlayListedWindow& window : vellWindows()) {
+            if (window.frame.width() == 1 && window.frame.height() == 1) return window;
+        }
+        return std::nullopt;
+    }
+    // The x and width of the bar's item of that title in `vell-sim layout`.
+    std::optional<std::pair<double, double>> barItem(const std::string& title) const {
+        for (const auto& fields : listedLines(simulator.run({"layout"}).out)) {
+            if (fields.size() == 7 && fields[5] == title) return std::pair{std::stod(fields[1]), std::stod(fields[2])};
+        }
+        return std::nullopt;
+    }
+
     const test::TemporaryFolder home{"vell-appearance-home"};
     sim::test::SimulatorProcess simulator{
         {"--scenario", (test::fromBuildTree(VELL_SCENARIOS_DIR) / "wide-display.json").string()}};
@@ -136,6 +196,52 @@ TEST_F(VellAppearanceOnSimulatorTest, AStoredAppearanceWithAShapeOutOfRangeIsLog
     }));
     ASSERT_TRUE(waitUntilSettled());
     EXPECT_EQ(storedAppearance(), stored);
+}
+
+// The wide display's menu bar is 24 points high: the overlay covers it and the 5-point band below, across the
+// display, just below the status level for the default's tint; the probe floats at the display's middle. The
+// overlay shows once the menu bar answers at its left end, which the hidden section's divider covers while it
+// hides the section: the person shows the section with a click on Vell's icon, then hides it again with another,
+// which goes through the overlay.
+TEST_F(VellAppearanceOnSimulatorTest, NothingStoredShowsAnOverlayOverTheMenuBarAndTheProbeAndClicksGoThroughIt) {
+    launchWithEveryPermission();
+    const auto hiddenDividerWidth = [&] {
+        const auto divider = barItem("Vell.ControlItem.Hidden");
+        return divider ? divider->second : 0.0;
+    };
+    const auto clickVellIcon = [&] {
+        const auto icon = barItem("Vell.ControlItem.Visible");
+        ASSERT_TRUE(icon);
+        ASSERT_EQ(simulator.run({"click", std::to_string(static_cast<int>(icon->first + icon->second / 2)), "12"}).status,
+                  0);
+    };
+    ASSERT_TRUE(waitFor([&] { return hiddenDividerWidth() >= 10000; })) << simulator.run({"layout"}).out;
+    ASSERT_TRUE(waitUntilSettled());
+    clickVellIcon();
+    ASSERT_TRUE(waitFor([&] { return hiddenDividerWidth() < 10000; })) << simulator.run({"layout"}).out;
+
+    ASSERT_TRUE(waitFor([&] { return vellWindowTitled("Menu Bar Overlay").has_value() && probe().has_value(); }))
+        << simulator.run({"windows"}).out << logLinesWith("[MenuBarOverlayPanel]");
+    const OverlayListedWindow overlay = *vellWindowTitled("Menu Bar Overlay");
+    EXPECT_EQ(overlay.frame, makeRect(0, 0, 2560, 29));
+    EXPECT_EQ(overlay.level, 24);
+    EXPECT_EQ(overlay.alpha, "1");
+    const OverlayListedWindow shownProbe = *probe();
+    EXPECT_EQ(shownProbe.frame.minX(), 1280);
+    EXPECT_NEAR(shownProbe.frame.minY(), 720, 1);
+    EXPECT_EQ(shownProbe.level, 3);
+    EXPECT_EQ(shownProbe.alpha, "0");
+
+    clickVellIcon();
+    EXPECT_TRUE(waitFor([&] { return hiddenDividerWidth() >= 10000; })) << simulator.run({"layout"}).out;
+}
+
+TEST_F(VellAppearanceOnSimulatorTest, AStoredAppearanceThatDrawsNothingShowsNeitherOverlayNorProbe) {
+    storeAppearance(R"({"staticConfiguration":{"tintKind":0}})");
+    launchWithEveryPermission();
+    ASSERT_TRUE(waitUntilSettled());
+    EXPECT_FALSE(vellWindowTitled("Menu Bar Overlay")) << simulator.run({"windows"}).out;
+    EXPECT_FALSE(probe()) << simulator.run({"windows"}).out;
 }
 
 }  // namespace

@@ -454,7 +454,7 @@ std::vector<ListedWindow> parseWindows(const std::string& text) {
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         const std::vector<std::string> fields = test::tabSeparatedFields(line);
-        if (fields.size() != 11) continue;
+        if (fields.size() < 11) continue;
         windows.push_back({fields[0], fields[2], fields[3],
                            makeRect(std::stod(fields[4]), std::stod(fields[5]), std::stod(fields[6]), std::stod(fields[7])),
                            std::stoi(fields[8]), fields[10] == "image", fields[9] == "on-screen"});

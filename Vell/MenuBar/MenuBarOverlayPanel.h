@@ -1,0 +1,121 @@
+#pragma once
+
+#include "Platform/Concurrency/Clock.h"
+#include "Platform/Concurrency/Executor.h"
+#include "Platform/Concurrency/Observable.h"
+#include "Platform/Concurrency/SubscriptionSet.h"
+#include "Platform/Geometry/Geometry.h"
+#include "Platform/Screens/Screen.h"
+#include "Platform/WindowServer/WindowServerTypes.h"
+#include "Shared/Diagnostics/DiagLog.h"
+#include "Shared/WindowServer/WindowInfo.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+
+class QWidget;
+
+namespace vell {
+
+class Bridging;
+class MenuBarAppearanceManager;
+struct MenuBarOverlayHost;
+class WindowServer;
+
+// The click-through panel over one display's menu bar that carries the menu bar's appearance: a Qt window the
+// window layer shows to the window server, at the status level or just below it, on one Space of its display at a
+// time. Each show checks that the panel is still on the Space its display shows and moves it there when it is not
+// (re-homing). It turns transparent while the system hides the menu bar or Mission Control is up. Once closed it
+// never shows again. Main thread only.
+class MenuBarOverlayPanel {
+public:
+    enum class UpdateFlag { applicationMenuFrame };
+    using UpdateFlags = std::set<UpdateFlag>;
+
+    struct Dependencies {
+        MenuBarAppearanceManager& appearanceManager;
+        const Bridging& bridging;
+        WindowServer& windowServer;
+        // The application; the panel does nothing once it is gone.
+        std::weak_ptr<const MenuBarOverlayHost> host;
+    };
+
+    // The band below the menu bar that the panel covers too, for the shadow drawn there (points).
+    static constexpr double kShadowBandHeight = 5;
+    // How long show requests must stay quiet before the panel shows.
+    static constexpr Duration kShowQuietPeriod = std::chrono::milliseconds(50);
+    static constexpr Duration kShowRetryDelay = std::chrono::milliseconds(500);
+    // The window's collection behaviour: stationary, left out of cycling, never full screen; on one Space only.
+    static const std::uint64_t kCollectionBehavior;
+
+    // Off screen until its first show.
+    MenuBarOverlayPanel(Dependencies dependencies, Screen owningScreen);
+    ~MenuBarOverlayPanel();
+    MenuBarOverlayPanel(const MenuBarOverlayPanel&) = delete;
+    MenuBarOverlayPanel& operator=(const MenuBarOverlayPanel&) = delete;
+
+    // A request to show; true leads to show() once requests have been quiet for kShowQuietPeriod. Every
+    // assignment is told.
+    Observable<bool> needsShow{false, Notify::always};
+    // The Mission Control detector's judgement, as last told; set it with setMissionControlActive.
+    Observable<bool> isMissionControlActive{false};
+    // The menu-bar manager's isMenuBarHiddenBySystem, as last told.
+    bool cachedIsMenuBarHiddenBySystem = false;
+    // Pending update requests; every assignment is told.
+    Observable<UpdateFlags> updateFlags{UpdateFlags{}, Notify::always};
+    // The frame of the frontmost application's menus on the owning screen.
+    Observable<std::optional<Rect>> applicationMenuFrame{std::nullopt};
+
+    // Stores the judgement, then applies the visibility rule.
+    void setMissionControlActive(bool active);
+
+    // Orders the panel in over the menu bar, re-homing it onto its display's current Space first when it is off it;
+    // without a menu bar to cover (or its height), tries again after kShowRetryDelay.
+    void show();
+    // Whether the window list holds the owning screen's menu bar; logs why not.
+    bool hasValidMenuBar(std::span<const WindowInfo> windows, bool forUpdate) const;
+    // Whether the panel is off the Space its display shows now.
+    bool isStranded() const;
+    // The status level while the mode in force draws neither tint, shape nor background; one below otherwise.
+    void updateWindowLevel();
+    // Transparent while the system hides the menu bar or Mission Control is up; opaque otherwise.
+    void updateAlphaValue();
+    void scheduleShowRetry();
+    // Ends every task and subscription and takes the panel off screen for good.
+    void close();
+
+    const Screen& owningScreen() const { return owningScreen_; }
+    // The Qt window; none once closed.
+    QWidget* window() const { return window_.get(); }
+    // The window server's number of the panel's window; 0 while it is not in.
+    WindowID windowNumber() const;
+    // The panel as the logs name it.
+    std::string description() const;
+
+private:
+    void configureCancellables();
+    void startObservations(const MenuBarOverlayHost& host);
+    void performUpdates(const UpdateFlags& flags);
+    void updateApplicationMenuFrame();
+    std::vector<WindowInfo> onScreenWindows() const;
+    // The frame over the menu bar of height `menuBarHeight` and the band below it, in the window server's space.
+    Rect shownBounds(double menuBarHeight) const;
+    void cancelShowRetry();
+
+    const DiagLog diagLog_{"MenuBarOverlayPanel"};
+    Dependencies dependencies_;
+    const Screen owningScreen_;
+    std::unique_ptr<QWidget> window_;
+    SubscriptionSet cancellables_;
+    SubscriptionSet observations_;
+    TimerId showRetry_ = 0;
+    bool isClosed_ = false;
+    // Ends with the panel, so that work it posted finds it gone.
+    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+};
+
+}  // namespace vell
