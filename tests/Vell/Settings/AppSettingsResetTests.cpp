@@ -48,7 +48,8 @@ protected:
     AppSettingsResetTest() { systemDefaults.removeDomain(); }
     ~AppSettingsResetTest() override {
         appState.reset();
-        settle();
+        // The triggers' first pass, released with them, ends 0.3 s on.
+        time.advance(std::chrono::seconds(1));
     }
 
     void load(bool withTargets) {

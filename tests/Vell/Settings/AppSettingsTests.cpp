@@ -56,7 +56,8 @@ protected:
     // The per-display settings' tasks end on the loop once they are gone.
     ~AppSettingsTest() override {
         appState.reset();
-        settle();
+        // The triggers' first pass, released with them, ends 0.3 s on.
+        time.advance(std::chrono::seconds(1));
     }
 };
 

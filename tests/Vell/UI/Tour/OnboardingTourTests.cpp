@@ -12,6 +12,8 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <optional>
+
 namespace vell {
 namespace {
 
@@ -19,8 +21,15 @@ using namespace std::chrono_literals;
 
 class OnboardingTourModelTest : public test::VirtualTimeFixture {
 protected:
+    // The tour's tasks, cancelled by its end, finish on the loop.
+    void TearDown() override {
+        model.reset();
+        time.runUntilIdle();
+    }
+
     int finishes = 0;
-    VellOnboardingTourModel tour{[this] { ++finishes; }};
+    std::optional<VellOnboardingTourModel> model{std::in_place, [this] { ++finishes; }};
+    VellOnboardingTourModel& tour = *model;
 };
 
 TEST_F(OnboardingTourModelTest, TheWelcomeSlideWaitsForContinueAndShowsNoDots) {
@@ -103,9 +112,16 @@ protected:
         return *found;
     }
 
+    // The tour's tasks, cancelled by its end, finish on the loop.
+    void TearDown() override {
+        shown.reset();
+        time.runUntilIdle();
+    }
+
     QApplication& application = test::offscreenApplication();
     int finishes = 0;
-    VellOnboardingTour view{platform.host(), [this] { ++finishes; }};
+    std::optional<VellOnboardingTour> shown{std::in_place, platform.host(), [this] { ++finishes; }};
+    VellOnboardingTour& view = *shown;
 };
 
 TEST_F(OnboardingTourViewTest, ReturnPressesThePrimaryButtonAndTheDotsAppearOnTheFeatureSlides) {

@@ -23,6 +23,8 @@ using namespace std::chrono_literals;
 // time.
 class TourPicturesTest : public sim::test::SimulatedMacTest {
 protected:
+    // The pictures' demonstrations and frame schedules, cancelled by their ends, finish on the loop.
+    void TearDown() override { time.runUntilIdle(); }
     void layOut(QWidget& widget, QSize size) {
         widget.resize(size);
         widget.show();

@@ -26,7 +26,11 @@ private:
     Subscription subscription_;
 };
 
-class TourModelsTest : public test::VirtualTimeFixture {};
+// A model's demonstration cancelled by its end finishes on the loop.
+class TourModelsTest : public test::VirtualTimeFixture {
+protected:
+    void TearDown() override { time.runUntilIdle(); }
+};
 
 TEST_F(TourModelsTest, TheSlidesComeInTourOrderWithTheirTitles) {
     std::vector<std::string> titles;
