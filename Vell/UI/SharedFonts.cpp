@@ -19,6 +19,7 @@ constexpr double kBodySize = 13;
 constexpr double kCalloutSize = 12;
 constexpr double kSubheadlineSize = 11;
 constexpr double kTitleSize = 22;
+constexpr double kTitle2Size = 17;
 constexpr double kCaptionSize = 10;
 
 }  // namespace
@@ -48,6 +49,11 @@ const QFont& subheadline() {
 
 const QFont& title() {
     static const QFont font = system(kTitleSize);
+    return font;
+}
+
+const QFont& title2() {
+    static const QFont font = system(kTitle2Size);
     return font;
 }
 

@@ -12,6 +12,7 @@ const QFont& systemBody();
 const QFont& callout();
 const QFont& subheadline();
 const QFont& title();
+const QFont& title2();
 const QFont& caption();
 const QFont& caption2();
 const QFont& footnote();

@@ -25,7 +25,6 @@ constexpr int kDetailBulletSide = 3;
 constexpr int kStatusHeight = 30;
 constexpr int kButtonHeight = 36;
 constexpr int kHeaderMaximumWidth = 460;
-constexpr int kTitle2PointSize = 17;
 // The header grows in and fades in once, with a little spring; a grant cross-fades its card.
 const AppearTransition kHeaderAppearance{.milliseconds = 600, .curve = QEasingCurve::OutBack, .fromScale = 0.96};
 const AppearTransition kGrantAppearance{.milliseconds = 300, .curve = QEasingCurve::OutCubic};
@@ -123,8 +122,7 @@ QWidget* VellPermissionsView::makeHeader() {
     auto* layout = new QVBoxLayout(header);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(7);
-    QFont titleFont = withWeight(sharedFonts::title(), QFont::Bold);
-    titleFont.setPointSize(kTitle2PointSize);
+    const QFont titleFont = withWeight(sharedFonts::title2(), QFont::Bold);
     auto* title = new QLabel(QString::fromStdString(texts.title), header);
     title->setObjectName("permissionsHeading");
     title->setFont(titleFont);

@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/UI/GlassIconBubble.h"
+#include "Vell/UI/SharedFonts.h"
 
 #include <QLinearGradient>
 #include <QLocale>
@@ -23,22 +24,18 @@ constexpr double kOuterPadding = 30;
 constexpr double kShadowRoom = 12;
 constexpr Spring kHiddenSpring{.response = 0.45, .dampingFraction = 0.85};
 
-QFont systemFont(QFont::Weight weight) {
-    QFont font;
-    font.setPixelSize(12);
-    font.setWeight(weight);
-    return font;
-}
+// The bar's texts are set in the system font at 12 points.
+constexpr double kTextSize = 12;
 
 double groupWidth(std::size_t count) {
     return count == 0 ? 0 : count * kIconSide + (count - 1) * kGroupSpacing;
 }
 
 double menuLabelWidth() {
-    return 12 + 7 + QFontMetricsF(systemFont(QFont::DemiBold)).horizontalAdvance(QStringLiteral("Finder"));
+    return 12 + 7 + QFontMetricsF(sharedFonts::system(kTextSize, QFont::DemiBold)).horizontalAdvance(QStringLiteral("Finder"));
 }
 
-double clockWidth() { return QFontMetricsF(systemFont(QFont::Medium)).horizontalAdvance(DemoMenuBar::clockText()); }
+double clockWidth() { return QFontMetricsF(sharedFonts::system(kTextSize, QFont::Medium)).horizontalAdvance(DemoMenuBar::clockText()); }
 
 void paintGradientCapsule(QPainter& painter, const QRectF& capsule, const QColor& leading, const QColor& trailing) {
     QLinearGradient gradient(capsule.topLeft(), capsule.topRight());
@@ -181,7 +178,7 @@ void DemoMenuBar::paintContent(QPainter& painter, const Parts& parts) const {
     const QImage apple = systemSymbolImage("apple.logo", 12, content);
     painter.drawImage(QPointF(parts.menuLabel.left(), parts.menuLabel.center().y() - 6), apple);
     painter.setPen(content);
-    painter.setFont(systemFont(QFont::DemiBold));
+    painter.setFont(sharedFonts::system(kTextSize, QFont::DemiBold));
     painter.drawText(parts.menuLabel.adjusted(19, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Finder"));
     painter.restore();
 
@@ -206,7 +203,7 @@ void DemoMenuBar::paintContent(QPainter& painter, const Parts& parts) const {
     painter.setOpacity(0.85);
     painter.drawEllipse(parts.divider.center(), 3, 3);
     painter.setPen(content);
-    painter.setFont(systemFont(QFont::Medium));
+    painter.setFont(sharedFonts::system(kTextSize, QFont::Medium));
     painter.drawText(parts.clock, Qt::AlignRight | Qt::AlignVCenter, clockText());
     painter.restore();
 }

@@ -3,6 +3,7 @@
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Platform/Bundle/StringCatalog.h"
 #include "Vell/UI/AppearTransition.h"
+#include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/Tour/DemoMenuBar.h"
 #include "Vell/UI/Tour/SlideHUD.h"
 #include "Vell/UI/Tour/TourMockupModels.h"
@@ -22,12 +23,8 @@ const AppearTransition kModeCrossFade{.milliseconds = 350, .curve = QEasingCurve
 
 const std::vector<std::string> kStatusSymbols{"wifi", "battery.100", "speaker.wave.2"};
 
-QFont hudFont(bool selected = false) {
-    QFont font;
-    font.setPixelSize(12);
-    font.setWeight(selected ? QFont::DemiBold : QFont::Normal);
-    return font;
-}
+// The HUD's texts: the system font at 12 points, semibold for the chosen one.
+QFont hudFont(bool selected = false) { return sharedFonts::system(12, selected ? QFont::DemiBold : QFont::Normal); }
 
 QColor secondaryColor(const QWidget& widget) { return widget.palette().color(QPalette::PlaceholderText); }
 

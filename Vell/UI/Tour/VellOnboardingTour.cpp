@@ -21,7 +21,6 @@ constexpr int kMockupHeight = 272;
 constexpr int kDotFrame = 18;
 constexpr int kCopyMaximumWidth = 380;
 constexpr int kCopyMinimumHeight = 61;
-constexpr int kTitle2PointSize = 17;
 const AppearTransition kSlideCrossFade{.milliseconds = 350, .curve = QEasingCurve::OutCubic};
 
 // A page dot: filled, 8 points in the primary colour for the current slide, else 6 points in the secondary colour
@@ -79,8 +78,7 @@ VellOnboardingTour::VellOnboardingTour(Host& host, std::function<void()> onFinis
     block->setSpacing(14);
     auto* copy = new QVBoxLayout;
     copy->setSpacing(7);
-    QFont titleFont = sharedFonts::title();
-    titleFont.setPointSize(kTitle2PointSize);
+    QFont titleFont = sharedFonts::title2();
     titleFont.setWeight(QFont::Bold);
     title_ = copyLabel(titleFont, this);
     title_->setObjectName("tourTitle");
