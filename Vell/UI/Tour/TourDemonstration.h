@@ -24,6 +24,8 @@ public:
     ~TourDemonstration() { running_.cancel(); }
 
     void play(std::vector<Step> script);
+    // Ends the running script where it stands.
+    void cancel() { running_.cancel(); }
 
 private:
     TaskHandle<void> running_;

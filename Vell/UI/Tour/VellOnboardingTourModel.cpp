@@ -2,9 +2,6 @@
 
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Platform/Bundle/StringCatalog.h"
-#include "Platform/Concurrency/CancellationError.h"
-#include "Platform/Concurrency/RunLoop.h"
-#include "Platform/Concurrency/Sleep.h"
 
 namespace vell {
 
@@ -45,18 +42,8 @@ void VellOnboardingTourModel::cancelTasks() {
 bool VellOnboardingTourModel::beginNavigation() {
     if (isNavigating_) return false;
     isNavigating_ = true;
-    navigationTask_.cancel();
-    navigationTask_ = startTask(RunLoop::main(), releaseLockLater());
+    navigationTask_.play({{kNavigationLock, [this] { isNavigating_ = false; }}});
     return true;
-}
-
-Task<void> VellOnboardingTourModel::releaseLockLater() {
-    try {
-        co_await sleep(kNavigationLock);
-    } catch (const CancellationError&) {
-        co_return;
-    }
-    isNavigating_ = false;
 }
 
 void VellOnboardingTourModel::navigate(int index) {
@@ -99,16 +86,7 @@ void VellOnboardingTourModel::scheduleAutoAdvance() {
     autoAdvanceTask_.cancel();
     const std::optional<Duration> delay = autoAdvanceDelay(slide());
     if (!delay) return;
-    autoAdvanceTask_ = startTask(RunLoop::main(), advanceLater(*delay));
-}
-
-Task<void> VellOnboardingTourModel::advanceLater(Duration delay) {
-    try {
-        co_await sleep(delay);
-    } catch (const CancellationError&) {
-        co_return;
-    }
-    advanceSlide();
+    autoAdvanceTask_.play({{*delay, [this] { advanceSlide(); }}});
 }
 
 }  // namespace vell

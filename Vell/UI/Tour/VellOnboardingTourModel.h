@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/Observable.h"
-#include "Platform/Concurrency/TaskHandle.h"
+#include "Vell/UI/Tour/TourDemonstration.h"
 #include "Vell/UI/Tour/TourMockupModels.h"
 #include "Vell/UI/Tour/VellTourSlide.h"
 #include "Vell/UI/Tour/VellWelcomeModel.h"
@@ -21,7 +21,6 @@ public:
     explicit VellOnboardingTourModel(std::function<void()> onFinish) : onFinish_(std::move(onFinish)) {}
     VellOnboardingTourModel(const VellOnboardingTourModel&) = delete;
     VellOnboardingTourModel& operator=(const VellOnboardingTourModel&) = delete;
-    ~VellOnboardingTourModel() { cancelTasks(); }
 
     Observable<int>& currentSlide() { return currentSlide_; }
     VellTourSlide slide() const { return kTourSlides.at(static_cast<std::size_t>(currentSlide_.get())); }
@@ -54,14 +53,12 @@ private:
     void advanceSlide();
     void showSlide(int index);
     void activateCurrentSlide();
-    Task<void> releaseLockLater();
-    Task<void> advanceLater(Duration delay);
 
     const std::function<void()> onFinish_;
     Observable<int> currentSlide_{0};
     bool isNavigating_ = false;
-    TaskHandle<void> navigationTask_;
-    TaskHandle<void> autoAdvanceTask_;
+    TourDemonstration navigationTask_;
+    TourDemonstration autoAdvanceTask_;
 };
 
 }  // namespace vell
