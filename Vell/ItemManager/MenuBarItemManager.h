@@ -686,6 +686,9 @@ public:
     // answers how many were not restored. Given an allowance, it starts no move once that is spent and cuts each
     // move's budget to what is left; it returns once the last move has released its press. Never throws.
     Task<int> restoreBlockedItems(std::optional<Duration> allowance = std::nullopt);
+    // The application has begun to quit: from now on no reading of the bar becomes the saved order, as the items
+    // come back into view while it ends and the next launch would take that for the person's arrangement.
+    void beginTermination() { isTerminating.set(true); }
     // Layout reset (MenuBarItemManager+LayoutReset.cpp, +LayoutResetPasses.cpp).
     //
     // Puts every item that can be hidden into `target`'s section and forgets the remembered layout: once the
@@ -1005,8 +1008,9 @@ public:
     ObservedProperty<bool> isRestoringItemOrder{false};
     ObservedProperty<std::optional<WallInstant>> isRestoringItemOrderTimestamp{std::nullopt};
 
-    // Start-up settling.
+    // Start-up settling and the end.
     ObservedProperty<bool> isInStartupSettling{false};
+    ObservedProperty<bool> isTerminating{false};
     ObservedProperty<bool> didAttemptEarlySavedLayoutApply{false};
     ObservedProperty<TaskHandle<void>, ChangeCheck::identity> startupSettlingTask{TaskHandle<void>()};
     ObservedProperty<TaskHandle<void>, ChangeCheck::identity> initialCacheTask{TaskHandle<void>()};
