@@ -1,6 +1,7 @@
 #include "Vell/App/AppWindows.h"
 
 #include "Platform/AppKit/Application.h"
+#include "Platform/AppKit/OpenPanel.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Vell/App/AppState.h"
@@ -47,7 +48,10 @@ std::unique_ptr<ZelWindow> AppWindows::make(ZelWindowIdentifier identifier) {
         return makeSettingsWindow({.onboarding = appState_,
                                    .navigation = appState_.navigationState(),
                                    .general = appState_.settings().general(),
+                                   .advanced = appState_.settings().advanced(),
                                    .permissions = appState_.permissions(),
+                                   .loginItem = loginItem_,
+                                   .fileAccess = SecurityScopedResources::system(),
                                    .defaults = defaults_,
                                    .host = host_,
                                    .mainLoop = mainExecutor()});

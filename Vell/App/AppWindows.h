@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/AppWindow.h"
 #include "Platform/Concurrency/Subscription.h"
+#include "Platform/LoginItems/LoginItemService.h"
 #include "Vell/UI/OnceScene.h"
 #include "Vell/UI/PermissionsWindowModel.h"
 #include "Vell/UI/ZelWindow.h"
@@ -50,6 +51,7 @@ private:
     Host& host_;
     UserDefaults& defaults_;
     PermissionsWindowModel permissionsModel_;
+    AutostartLoginItem loginItem_ = AutostartLoginItem::ofMainBundle();
     std::map<ZelWindowIdentifier, OpenWindow> open_;
     std::map<ZelWindowIdentifier, OnceScene> scenes_;
     Subscription requests_;

@@ -4,6 +4,7 @@
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Foundation/OnboardingFlow.h"
 #include "Vell/Settings/GeneralSettings.h"
+#include "Vell/UI/Settings/SettingsPanes.h"
 #include "Vell/UI/Settings/SettingsView.h"
 #include "Vell/UI/SettingsDescriptionsVisible.h"
 #include "Vell/UI/VellOnboardingView.h"
@@ -96,8 +97,14 @@ QWidget* makeOnboardingSheet(const SettingsWindowDependencies& dependencies) {
 std::unique_ptr<ZelWindow> makeSettingsWindow(const SettingsWindowDependencies& dependencies) {
     auto* content = new SettingsWindowContent;
     auto* pages = new QStackedLayout(content);
-    auto* view =
-        new SettingsView(dependencies.navigation, dependencies.general, dependencies.mainLoop, content);
+    const SettingsPaneDependencies panes{.general = dependencies.general,
+                                         .advanced = dependencies.advanced,
+                                         .loginItem = dependencies.loginItem,
+                                         .fileAccess = dependencies.fileAccess,
+                                         .host = dependencies.host};
+    auto* view = new SettingsView(
+        dependencies.navigation, dependencies.general, dependencies.mainLoop,
+        [panes](std::optional<SettingsNavigationIdentifier> pane) { return makeSettingsPane(pane, panes); }, content);
     pages->addWidget(view);
     presentSheets(*pages, *view, *makeConsentSheet(dependencies.onboarding, dependencies.defaults),
                   *makeOnboardingSheet(dependencies), dependencies.onboarding);

@@ -6,11 +6,14 @@
 
 namespace vell {
 
+class AdvancedSettings;
 class AppNavigationState;
 class Executor;
 class GeneralSettings;
 class Host;
+class LoginItemService;
 class OnboardingFlow;
+class SecurityScopedResources;
 class AppPermissions;
 class UserDefaults;
 
@@ -19,7 +22,11 @@ struct SettingsWindowDependencies {
     OnboardingFlow& onboarding;
     AppNavigationState& navigation;
     GeneralSettings& general;
+    AdvancedSettings& advanced;
     AppPermissions& permissions;
+    // The application's login item and access to the files the person chooses, which the panes use.
+    LoginItemService& loginItem;
+    SecurityScopedResources& fileAccess;
     UserDefaults& defaults;
     Host& host;
     // Runs the pane list's picks after the list's own update: the main loop.

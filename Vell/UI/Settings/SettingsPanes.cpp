@@ -1,12 +1,27 @@
 #include "Vell/UI/Settings/SettingsPanes.h"
 
 #include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/Settings/GeneralSettingsPane.h"
 
 #include <QLabel>
 
 namespace vell {
 
-QWidget* makeSettingsPane(std::optional<SettingsNavigationIdentifier> pane) {
+QWidget* makeSettingsPane(std::optional<SettingsNavigationIdentifier> pane, const SettingsPaneDependencies& dependencies) {
+    if (!pane) return makeSettingsPanePlaceholder(pane);
+    switch (*pane) {
+    case SettingsNavigationIdentifier::general:
+        return new GeneralSettingsPane({.settings = dependencies.general,
+                                        .advancedSettings = dependencies.advanced,
+                                        .loginItem = dependencies.loginItem,
+                                        .fileAccess = dependencies.fileAccess,
+                                        .host = dependencies.host});
+    default:
+        return makeSettingsPanePlaceholder(pane);
+    }
+}
+
+QWidget* makeSettingsPanePlaceholder(std::optional<SettingsNavigationIdentifier> pane) {
     auto* placeholder = new QLabel(localizedText(pane ? title(*pane) : std::string_view("Simple Mode")));
     placeholder->setObjectName("settingsPanePlaceholder");
     placeholder->setAlignment(Qt::AlignCenter);

@@ -3,7 +3,6 @@
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/Foundation/IconResource.h"
 #include "Vell/UI/LocalizedText.h"
-#include "Vell/UI/Settings/SettingsPanes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,8 +50,8 @@ QPushButton* makeSymbolButton(const char* name, std::string_view label, const st
 }  // namespace
 
 SettingsView::SettingsView(AppNavigationState& navigation, const GeneralSettings& general, Executor& mainLoop,
-                           QWidget* parent)
-    : QWidget(parent), model_(navigation, general, mainLoop) {
+                           PaneMaker makePane, QWidget* parent)
+    : QWidget(parent), model_(navigation, general, mainLoop), makePane_(std::move(makePane)) {
     setObjectName("settingsView");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -129,7 +128,7 @@ void SettingsView::showDetail() {
     if (shown_ == wanted) return;
     shown_ = wanted;
     delete pane_;
-    pane_ = makeSettingsPane(wanted.second);
+    pane_ = makePane_(wanted.second);
     detailLayout_->addWidget(pane_);
 }
 

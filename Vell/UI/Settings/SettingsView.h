@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -21,8 +22,11 @@ namespace vell {
 // view is built anew whenever the pane shown changes. Main thread only.
 class SettingsView final : public QWidget {
 public:
+    // Builds the view of a pane each time it is shown (SettingsPanes.h).
+    using PaneMaker = std::function<QWidget*(std::optional<SettingsNavigationIdentifier>)>;
+
     SettingsView(AppNavigationState& navigation, const GeneralSettings& general, Executor& mainLoop,
-                 QWidget* parent = nullptr);
+                 PaneMaker makePane, QWidget* parent = nullptr);
 
     SettingsViewModel& model() { return model_; }
 
@@ -33,6 +37,7 @@ private:
     void showDetail();
 
     SettingsViewModel model_;
+    const PaneMaker makePane_;
     QLabel* title_ = nullptr;
     QPushButton* back_ = nullptr;
     QPushButton* forward_ = nullptr;

@@ -2,6 +2,7 @@
 #include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/Settings/GeneralSettings.h"
 #include "Vell/UI/Settings/SettingsGlassButtonStyle.h"
+#include "Vell/UI/Settings/SettingsPanes.h"
 #include "Vell/UI/Settings/SettingsView.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/TemporaryHome.h"
@@ -137,7 +138,7 @@ protected:
     QString title() const { return part<QLabel>("settingsNavigationTitle").text(); }
 
     std::unique_ptr<SettingsView> view = [this] {
-        auto made = std::make_unique<SettingsView>(navigation, general, loop);
+        auto made = std::make_unique<SettingsView>(navigation, general, loop, makeSettingsPanePlaceholder);
         made->resize(950, 650);
         made->show();
         return made;
