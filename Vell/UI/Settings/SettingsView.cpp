@@ -3,6 +3,8 @@
 #include "Platform/AppKit/SystemSymbolImage.h"
 #include "Vell/Foundation/IconResource.h"
 #include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/Settings/SearchViews.h"
+#include "Vell/UI/Settings/SettingsPanes.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStackedWidget>
 
 namespace vell {
 
@@ -23,6 +26,16 @@ class SettingsSidebarList final : public QListWidget {
 public:
     SettingsSidebarList() { setMaximumWidth(kSidebarMaximumWidth); }
     QSize sizeHint() const override { return {kSidebarIdealWidth, QListWidget::sizeHint().height()}; }
+};
+
+// The sidebar, as wide as its pane list.
+class SettingsSidebarColumn final : public QWidget {
+public:
+    SettingsSidebarColumn() {
+        setObjectName("settingsSidebarColumn");
+        setMaximumWidth(kSidebarMaximumWidth);
+    }
+    QSize sizeHint() const override { return {kSidebarIdealWidth, QWidget::sizeHint().height()}; }
 };
 
 // A row of the pane list: the pane's symbol, then its title; clicks go through to the list.
@@ -59,7 +72,7 @@ SettingsView::SettingsView(AppNavigationState& navigation, const GeneralSettings
     layout->addWidget(makeToolbar());
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->setChildrenCollapsible(false);
-    split->addWidget(makeSidebar());
+    split->addWidget(makeSidebarColumn());
     detail_ = new QWidget;
     detail_->setObjectName("settingsDetail");
     detailLayout_ = new QVBoxLayout(detail_);
@@ -68,6 +81,7 @@ SettingsView::SettingsView(AppNavigationState& navigation, const GeneralSettings
     split->setStretchFactor(1, 1);
     layout->addWidget(split, 1);
     changes_ = model_.observe([this] { update(); });
+    searchResultsChanges_ = searchModel_.displayedGroups().observe([this](const auto&) { showSearchResults(); });
     update();
 }
 
@@ -91,6 +105,45 @@ QWidget* SettingsView::makeToolbar() {
     return toolbar;
 }
 
+QWidget* SettingsView::makeSidebarColumn() {
+    sidebarColumn_ = new SettingsSidebarColumn;
+    auto* layout = new QVBoxLayout(sidebarColumn_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new SearchField(searchModel_, sidebarColumn_));
+    sidebarContent_ = new QStackedWidget(sidebarColumn_);
+    sidebarContent_->addWidget(makeSidebar());
+    emptySearch_ = new SearchEmptyView;
+    sidebarContent_->addWidget(emptySearch_);
+    layout->addWidget(sidebarContent_, 1);
+    return sidebarColumn_;
+}
+
+// A new list for each run of the search; the one shown before goes once the event that chose a result from it,
+// if any, is over.
+void SettingsView::showSearchResults() {
+    if (searchResults_) {
+        sidebarContent_->removeWidget(searchResults_);
+        searchResults_->deleteLater();
+        searchResults_ = nullptr;
+    }
+    const std::vector<SearchGroup>& groups = searchModel_.displayedGroups().get();
+    if (searchModel_.isQueryBlank()) {
+        sidebarContent_->setCurrentWidget(sidebar_);
+    } else if (groups.empty()) {
+        sidebarContent_->setCurrentWidget(emptySearch_);
+    } else {
+        searchResults_ = new SearchResultsList(groups, [this](const SearchEntry& entry) { choose(entry); });
+        sidebarContent_->addWidget(searchResults_);
+        sidebarContent_->setCurrentWidget(searchResults_);
+    }
+}
+
+void SettingsView::choose(const SearchEntry& entry) {
+    model_.showResult(entry.pane, entry.requiredDisclosure());
+    searchModel_.setSearchText(std::string());
+}
+
 QListWidget* SettingsView::makeSidebar() {
     sidebar_ = new SettingsSidebarList;
     sidebar_->setObjectName("settingsSidebar");
@@ -109,7 +162,7 @@ QListWidget* SettingsView::makeSidebar() {
 
 void SettingsView::update() {
     const bool split = model_.layout() == SettingsViewModel::Layout::split;
-    sidebar_->setVisible(split);
+    sidebarColumn_->setVisible(split);
     back_->setVisible(split);
     forward_->setVisible(split);
     returnToGeneral_->setVisible(!split && model_.detailPane().has_value());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/Subscription.h"
+#include "Vell/UI/Settings/SearchModel.h"
 #include "Vell/UI/Settings/SettingsViewModel.h"
 
 #include <QWidget>
@@ -12,14 +13,18 @@
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QStackedWidget;
 class QVBoxLayout;
 
 namespace vell {
 
 // The settings window's root view, bound to its model: a toolbar with the navigation title and Back and Forward
 // ("settingsBackButton", "settingsForwardButton") or, in the single layout, one Back to General
-// ("settingsReturnButton"); the pane list ("settingsSidebar") beside the detail ("settingsDetail"), whose pane
-// view is built anew whenever the pane shown changes. Main thread only.
+// ("settingsReturnButton"); the sidebar ("settingsSidebarColumn") beside the detail ("settingsDetail"), whose pane
+// view is built anew whenever the pane shown changes. The sidebar holds the search field over the pane list
+// ("settingsSidebar") while the query is blank, else over the query's results or, when nothing matches, the empty
+// view (SearchViews.h); choosing a result shows its pane, with what it needs disclosed, and empties the query.
+// Main thread only.
 class SettingsView final : public QWidget {
 public:
     // Builds the view of a pane each time it is shown (SettingsPanes.h).
@@ -29,26 +34,36 @@ public:
                  PaneMaker makePane, QWidget* parent = nullptr);
 
     SettingsViewModel& model() { return model_; }
+    SearchModel& searchModel() { return searchModel_; }
 
 private:
     QWidget* makeToolbar();
+    QWidget* makeSidebarColumn();
     QListWidget* makeSidebar();
+    void showSearchResults();
+    void choose(const SearchEntry& entry);
     void update();
     void showDetail();
 
     SettingsViewModel model_;
     const PaneMaker makePane_;
+    SearchModel searchModel_;
     QLabel* title_ = nullptr;
     QPushButton* back_ = nullptr;
     QPushButton* forward_ = nullptr;
     QPushButton* returnToGeneral_ = nullptr;
+    QWidget* sidebarColumn_ = nullptr;
+    QStackedWidget* sidebarContent_ = nullptr;
     QListWidget* sidebar_ = nullptr;
+    QWidget* searchResults_ = nullptr;
+    QWidget* emptySearch_ = nullptr;
     QWidget* detail_ = nullptr;
     QVBoxLayout* detailLayout_ = nullptr;
     QWidget* pane_ = nullptr;
     // The layout and pane the detail was built for.
     std::optional<std::pair<SettingsViewModel::Layout, std::optional<SettingsNavigationIdentifier>>> shown_;
     Subscription changes_;
+    Subscription searchResultsChanges_;
 };
 
 }  // namespace vell

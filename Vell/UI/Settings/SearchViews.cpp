@@ -1,0 +1,293 @@
+#include "Vell/UI/Settings/SearchViews.h"
+
+#include "Platform/AppKit/SystemSymbolImage.h"
+#include "Vell/Foundation/IconResource.h"
+#include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/SharedFonts.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vell {
+
+namespace {
+
+constexpr double kSearchRowCornerRadius = 8;
+constexpr double kSearchDividerOpacity = 0.45;
+
+QLabel* searchSymbolLabel(std::string_view symbol, const QFont& font, const QColor& color, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    const int side = QFontMetrics(font).height();
+    label->setPixmap(QPixmap::fromImage(systemSymbolImage(symbol, side, color)));
+    label->setFixedSize(side, side);
+    return label;
+}
+
+QLabel* searchTextLabel(const QString& text, const QFont& font, const QColor& color, int mostLines,
+                        QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    label->setWordWrap(mostLines > 1);
+    const QFontMetrics metrics(font);
+    label->setMaximumHeight(metrics.lineSpacing() * mostLines + metrics.descent());
+    // As wide as the row gives, wrapping or cut there, never widening the list.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    return label;
+}
+
+QFont searchWeighted(QFont font, QFont::Weight weight) {
+    font.setWeight(weight);
+    return font;
+}
+
+// One result: its title (medium while the pointer is over it), its section or description, and a chevron that
+// turns to the accent colour and steps right while hovered; filled behind by its pressed and hovered states. The
+// content lets every click through to the button, so the whole row takes it.
+class SearchResultButton final : public QAbstractButton {
+public:
+    SearchResultButton(const SearchEntry& entry, QWidget* parent) : QAbstractButton(parent) {
+        setObjectName("settingsSearchResult");
+        const QString title = QString::fromStdString(entry.titleKey.localized());
+        setText(title);
+        setAccessibleName(title);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(10, 8, 10, 8);
+        row->setSpacing(8);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(3);
+        title_ = searchTextLabel(title, sharedFonts::body(), labelColors::primary, 2, this);
+        title_->setObjectName("settingsSearchResultTitle");
+        texts->addWidget(title_);
+        if (entry.sectionKey) {
+            auto* section = searchTextLabel(QString::fromStdString(entry.sectionKey->localized()),
+                                            sharedFonts::caption(), labelColors::secondary, 1, this);
+            section->setObjectName("settingsSearchResultSection");
+            texts->addWidget(section);
+        } else if (entry.descriptionText) {
+            auto* description = searchTextLabel(QString::fromStdString(*entry.descriptionText),
+                                                sharedFonts::caption(), labelColors::tertiary, 2, this);
+            description->setObjectName("settingsSearchResultDescription");
+            texts->addWidget(description);
+        }
+        row->addLayout(texts, 1);
+        chevron_ = new QLabel(this);
+        row->addWidget(chevron_, 0, Qt::AlignVCenter);
+        for (QWidget* child : findChildren<QWidget*>()) child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        showHovering(false);
+    }
+
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+    QSize minimumSizeHint() const override { return layout()->minimumSize(); }
+
+protected:
+    void enterEvent(QEnterEvent* event) override {
+        showHovering(true);
+        QAbstractButton::enterEvent(event);
+    }
+    void leaveEvent(QEvent* event) override {
+        showHovering(false);
+        QAbstractButton::leaveEvent(event);
+    }
+    bool hitButton(const QPoint& position) const override { return rowShape().contains(position); }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const bool pressed = isDown();
+        painter.setOpacity(pressed ? 0.92 : 1);
+        QColor fill = labelColors::quaternary;
+        fill.setAlphaF(static_cast<float>(fill.alphaF() * (pressed ? 0.65 : isHovering_ ? 0.42 : 0)));
+        QColor accent = labelColors::accent;
+        accent.setAlphaF(pressed ? 0.28f : isHovering_ ? 0.16f : 0);
+        painter.fillPath(rowShape(), fill);
+        painter.fillPath(rowShape(), accent);
+    }
+
+private:
+    QPainterPath rowShape() const {
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), kSearchRowCornerRadius, kSearchRowCornerRadius);
+        return shape;
+    }
+    void showHovering(bool isHovering) {
+        isHovering_ = isHovering;
+        title_->setFont(searchWeighted(sharedFonts::body(), isHovering ? QFont::Medium : QFont::Normal));
+        QColor color = isHovering ? labelColors::accent : labelColors::secondary;
+        if (!isHovering) color.setAlphaF(color.alphaF() * 0.55f);
+        const QFont font = searchWeighted(sharedFonts::caption2(), QFont::DemiBold);
+        const int side = QFontMetrics(font).height();
+        chevron_->setPixmap(QPixmap::fromImage(systemSymbolImage("chevron.right", side, color)));
+        chevron_->setContentsMargins(isHovering ? 1 : 0, 0, isHovering ? 0 : 1, 0);
+        update();
+    }
+
+    QLabel* title_ = nullptr;
+    QLabel* chevron_ = nullptr;
+    bool isHovering_ = false;
+};
+
+// One pane's results: a header with the pane's icon and title, then a row per entry.
+QWidget* searchGroupSection(const SearchGroup& group, const std::function<void(const SearchEntry&)>& onSelect) {
+    auto* section = new QWidget;
+    section->setObjectName("settingsSearchGroup");
+    auto* layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
+    auto* header = new QWidget(section);
+    header->setObjectName("settingsSearchGroupHeader");
+    header->setAccessibleName(localizedText(title(group.pane)));
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(6, 4, 6, 4);
+    headerLayout->setSpacing(7);
+    std::unique_ptr<QWidget> icon = vell::icon(group.pane).view();
+    icon->setFont(searchWeighted(sharedFonts::callout(), QFont::DemiBold));
+    icon->setFixedSize(18, 18);
+    headerLayout->addWidget(icon.release());
+    auto* paneTitle = searchTextLabel(localizedText(title(group.pane)),
+                                      searchWeighted(sharedFonts::caption(), QFont::DemiBold), labelColors::secondary,
+                                      1, header);
+    paneTitle->setObjectName("settingsSearchGroupTitle");
+    headerLayout->addWidget(paneTitle, 1);
+    layout->addWidget(header);
+    auto* results = new QVBoxLayout;
+    results->setSpacing(2);
+    for (const SearchEntry& entry : group.entries) {
+        auto* button = new SearchResultButton(entry, section);
+        QObject::connect(button, &QAbstractButton::clicked, section, [onSelect, entry] { onSelect(entry); });
+        results->addWidget(button);
+    }
+    layout->addLayout(results);
+    return section;
+}
+
+QWidget* searchGroupDivider() {
+    auto* divider = new QWidget;
+    divider->setObjectName("settingsSearchDivider");
+    auto* layout = new QVBoxLayout(divider);
+    layout->setContentsMargins(6, 8, 6, 8);
+    auto* line = new QFrame(divider);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    QColor color = labelColors::separator;
+    color.setAlphaF(static_cast<float>(color.alphaF() * kSearchDividerOpacity));
+    palette.setColor(QPalette::Window, color);
+    line->setPalette(palette);
+    layout->addWidget(line);
+    return divider;
+}
+
+}  // namespace
+
+SearchField::SearchField(SearchModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+    setObjectName("settingsSearchField");
+    auto* layout = new QHBoxLayout(this);
+    // The outer inset, then the capsule's own.
+    layout->setContentsMargins(12 + 10, 10 + 6, 12 + 10, 8 + 6);
+    layout->setSpacing(8);
+    layout->addWidget(searchSymbolLabel("magnifyingglass", searchWeighted(sharedFonts::body(), QFont::Medium),
+                                        labelColors::secondary, this));
+    text_ = new QLineEdit(this);
+    text_->setObjectName("settingsSearchText");
+    text_->setPlaceholderText(localizedText("Search"));
+    text_->setAccessibleName(localizedText("Search"));
+    text_->setFont(sharedFonts::body());
+    text_->setFrame(false);
+    text_->setAttribute(Qt::WA_MacShowFocusRect, false);
+    text_->setStyleSheet("background: transparent;");
+    text_->installEventFilter(this);
+    layout->addWidget(text_, 1);
+    clear_ = new QToolButton(this);
+    clear_->setObjectName("settingsSearchClearButton");
+    clear_->setAutoRaise(true);
+    clear_->setAccessibleName(localizedText("Clear search"));
+    clear_->setIcon(QIcon(QPixmap::fromImage(
+        systemSymbolImage("xmark.circle.fill", QFontMetrics(sharedFonts::body()).height(), labelColors::tertiary))));
+    QSizePolicy keepsItsPlace = clear_->sizePolicy();
+    keepsItsPlace.setRetainSizeWhenHidden(true);
+    clear_->setSizePolicy(keepsItsPlace);
+    layout->addWidget(clear_);
+    connect(clear_, &QToolButton::clicked, this, [this] { model_.setSearchText(std::string()); });
+    connect(text_, &QLineEdit::textEdited, this,
+            [this](const QString& typed) { model_.setSearchText(typed.toStdString()); });
+    textChanges_ = model_.searchText().publisher().sink([this](const std::string& text) { showText(text); });
+}
+
+void SearchField::showText(const std::string& text) {
+    const QString shown = QString::fromStdString(text);
+    if (text_->text() != shown) text_->setText(shown);
+    // Hidden, it keeps its place, shows nothing, takes no clicks and is not read out.
+    clear_->setVisible(!text.empty());
+}
+
+bool SearchField::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == text_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) update();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SearchField::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF capsule = QRectF(rect()).adjusted(12.25, 10.25, -12.25, -8.25);
+    const double radius = capsule.height() / 2;
+    QPainterPath shape;
+    shape.addRoundedRect(capsule, radius, radius);
+    painter.fillPath(shape, labelColors::quaternary);
+    QColor border = labelColors::separator;
+    border.setAlphaF(static_cast<float>(text_->hasFocus() ? 0.65 : 0.35));
+    painter.setPen(QPen(border, 0.5));
+    painter.drawPath(shape);
+}
+
+SearchResultsList::SearchResultsList(const std::vector<SearchGroup>& groups,
+                                     std::function<void(const SearchEntry&)> onSelect, QWidget* parent)
+    : QScrollArea(parent) {
+    setObjectName("settingsSearchResults");
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(10, 0, 10, 12);
+    layout->setSpacing(0);
+    for (std::size_t index = 0; index < groups.size(); ++index) {
+        if (index > 0) layout->addWidget(searchGroupDivider());
+        layout->addWidget(searchGroupSection(groups[index], onSelect));
+    }
+    layout->addStretch(1);
+    setWidget(content);
+}
+
+SearchEmptyView::SearchEmptyView(QWidget* parent) : QWidget(parent) {
+    setObjectName("settingsSearchEmpty");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 0, 16, 24);
+    layout->setSpacing(10);
+    layout->addStretch(1);
+    layout->addWidget(searchSymbolLabel("magnifyingglass", searchWeighted(sharedFonts::title(), QFont::Light),
+                                        labelColors::tertiary, this),
+                      0, Qt::AlignHCenter);
+    auto* text = searchTextLabel(localizedText("No settings found"), sharedFonts::subheadline(),
+                                 labelColors::secondary, 2, this);
+    text->setObjectName("settingsSearchEmptyText");
+    text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    layout->addWidget(text, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+}
+
+}  // namespace vell

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "Platform/Graphics/Png.h"
+#include "tests/Support/TabSeparated.h"
+#include "tests/Support/TemporaryFolder.h"
+#include "tests/Vell/App/Support/VellOnSimulatorFixture.h"
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// The real Vell on `vell-sim serve` with its settings window, as the person sees it on the simulated screen.
+
+namespace vell::test {
+
+// One line of `vell-sim windows`.
+struct ListedWindow {
+    std::string number;
+    std::string bundleIdentifier;
+    std::string title;
+    Rect frame;
+    int level = 0;
+    bool hasImage = false;
+    bool onScreen = false;
+};
+
+inline std::vector<ListedWindow> parseWindows(const std::string& text) {
+    std::vector<ListedWindow> windows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::vector<std::string> fields = test::tabSeparatedFields(line);
+        if (fields.size() < 11) continue;
+        windows.push_back({fields[0], fields[2], fields[3],
+                           makeRect(std::stod(fields[4]), std::stod(fields[5]), std::stod(fields[6]), std::stod(fields[7])),
+                           std::stoi(fields[8]), fields[10] == "image", fields[9] == "on-screen"});
+    }
+    return windows;
+}
+
+// A person looking at the wide display (scale 2) in a whole snapshot, point by point, each colour on the 0 to 255
+// scale the pixels have.
+class Screenshot {
+public:
+    explicit Screenshot(const std::filesystem::path& file) : image_(readPng(file)) {}
+    using Colour = std::array<long, 3>;
+    Colour at(Point point) const {
+        const Pixel pixel = image_->pixel(static_cast<int>(point.x * 2), static_cast<int>(point.y * 2));
+        return {std::lround(pixel.red), std::lround(pixel.green), std::lround(pixel.blue)};
+    }
+    bool differsWithin(const Screenshot& other, const Rect& frame) const {
+        for (double y = frame.minY(); y < frame.maxY(); y += 0.5) {
+            for (double x = frame.minX(); x < frame.maxX(); x += 0.5) {
+                if (at({x, y}) != other.at({x, y})) return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    ImageRef image_;
+};
+
+// Vell launched before, with every permission it needs, so that none of its windows has cause to open at launch:
+// the settings window opens at the person's request, shows on the Mac as Vell draws it, and takes the person's
+// clicks.
+class VellSettingsOnSimulatorTest : public VellOnSimulatorTest {
+protected:
+    explicit VellSettingsOnSimulatorTest(Preparation more = {})
+        : VellOnSimulatorTest([more](const std::filesystem::path& configHome) {
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "hasCompletedFirstLaunch", "-bool", "true"}).status, 0);
+              grantScreenCapture(configHome);
+              if (more) more(configHome);
+          }) {}
+
+    std::optional<ListedWindow> settingsWindow() {
+        for (const ListedWindow& window : parseWindows(simulator.run({"windows"}).out)) {
+            if (window.bundleIdentifier == kDomain && window.title == "Vell" && window.hasImage) return window;
+        }
+        return std::nullopt;
+    }
+    Screenshot look() {
+        const auto file = pictures.path() / ("screen-" + std::to_string(++looks) + ".png");
+        EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
+        return Screenshot(file);
+    }
+    // Where the window's lowest control is, as a person finds it: up its middle from the bottom edge, the first
+    // point that is not the window's background.
+    static std::optional<Point> lowestControl(const Screenshot& screen, const Rect& frame) {
+        const Screenshot::Colour background = screen.at({frame.midX(), frame.maxY() - 1});
+        for (double y = frame.maxY() - 1; y > frame.minY(); y -= 0.5) {
+            if (screen.at({frame.midX(), y}) != background) return Point{frame.midX(), y - 4};
+        }
+        return std::nullopt;
+    }
+
+    const test::TemporaryFolder pictures{"screens"};
+    int looks = 0;
+};
+
+}  // namespace vell::test
