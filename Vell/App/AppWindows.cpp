@@ -12,11 +12,13 @@
 namespace vell {
 
 AppWindows::AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host,
-                       UserDefaults& defaults)
+                       UserDefaults& defaults, Screens& screens)
     : appState_(appState),
       windowServer_(windowServer),
+      workspace_(workspace),
       host_(host),
       defaults_(defaults),
+      screens_(screens),
       permissionsModel_(
           {.permissions = appState.permissions(), .onboarding = appState, .workspace = workspace, .host = host,
             .defaults = defaults}),
@@ -50,7 +52,8 @@ std::unique_ptr<ZelWindow> AppWindows::make(ZelWindowIdentifier identifier) {
                                    .permissions = appState_.permissions(),
                                    .defaults = defaults_,
                                    .host = host_,
-                                   .mainLoop = mainExecutor()});
+                                   .mainLoop = mainExecutor(),
+                                   .panes = settingsPanes()});
     case ZelWindowIdentifier::permissions:
         return makePermissionsWindow(permissionsModel_);
     }

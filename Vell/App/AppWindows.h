@@ -4,6 +4,7 @@
 #include "Platform/Concurrency/Subscription.h"
 #include "Vell/UI/OnceScene.h"
 #include "Vell/UI/PermissionsWindowModel.h"
+#include "Vell/UI/Settings/SettingsPanes.h"
 #include "Vell/UI/ZelWindow.h"
 
 #include <map>
@@ -13,6 +14,7 @@ namespace vell {
 
 class AppState;
 class Host;
+class Screens;
 class UserDefaults;
 class WindowServer;
 class Workspace;
@@ -26,7 +28,8 @@ class Workspace;
 // facilities and the defaults must outlive it.
 class AppWindows {
 public:
-    AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host, UserDefaults& defaults);
+    AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host, UserDefaults& defaults,
+               Screens& screens);
     ~AppWindows();
     AppWindows(const AppWindows&) = delete;
     AppWindows& operator=(const AppWindows&) = delete;
@@ -44,11 +47,16 @@ private:
     void open(ZelWindowIdentifier identifier);
     void dismiss(ZelWindowIdentifier identifier);
     std::unique_ptr<ZelWindow> make(ZelWindowIdentifier identifier);
+    // The settings panes with a view of their own, each made from what it works with
+    // (AppWindows+SettingsPanes.cpp).
+    SettingsPaneMakers settingsPanes();
 
     AppState& appState_;
     WindowServer& windowServer_;
+    Workspace& workspace_;
     Host& host_;
     UserDefaults& defaults_;
+    Screens& screens_;
     PermissionsWindowModel permissionsModel_;
     std::map<ZelWindowIdentifier, OpenWindow> open_;
     std::map<ZelWindowIdentifier, OnceScene> scenes_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/Subscription.h"
+#include "Vell/UI/Settings/SettingsPanes.h"
 #include "Vell/UI/Settings/SettingsViewModel.h"
 
 #include <QWidget>
@@ -18,11 +19,11 @@ namespace vell {
 // The settings window's root view, bound to its model: a toolbar with the navigation title and Back and Forward
 // ("settingsBackButton", "settingsForwardButton") or, in the single layout, one Back to General
 // ("settingsReturnButton"); the pane list ("settingsSidebar") beside the detail ("settingsDetail"), whose pane
-// view is built anew whenever the pane shown changes. Main thread only.
+// view is built anew whenever the pane shown changes, by its maker in `panes`. Main thread only.
 class SettingsView final : public QWidget {
 public:
     SettingsView(AppNavigationState& navigation, const GeneralSettings& general, Executor& mainLoop,
-                 QWidget* parent = nullptr);
+                 SettingsPaneMakers panes = {}, QWidget* parent = nullptr);
 
     SettingsViewModel& model() { return model_; }
 
@@ -33,6 +34,7 @@ private:
     void showDetail();
 
     SettingsViewModel model_;
+    const SettingsPaneMakers panes_;
     QLabel* title_ = nullptr;
     QPushButton* back_ = nullptr;
     QPushButton* forward_ = nullptr;
