@@ -1,7 +1,6 @@
 #include "Vell/App/AppWindows.h"
 
 #include "Platform/AppKit/Application.h"
-#include "Platform/AppKit/OpenPanel.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Vell/App/AppState.h"
@@ -13,11 +12,13 @@
 namespace vell {
 
 AppWindows::AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host,
-                       UserDefaults& defaults)
+                       UserDefaults& defaults, Screens& screens)
     : appState_(appState),
       windowServer_(windowServer),
+      workspace_(workspace),
       host_(host),
       defaults_(defaults),
+      screens_(screens),
       permissionsModel_(
           {.permissions = appState.permissions(), .onboarding = appState, .workspace = workspace, .host = host,
             .defaults = defaults}),
@@ -48,13 +49,11 @@ std::unique_ptr<ZelWindow> AppWindows::make(ZelWindowIdentifier identifier) {
         return makeSettingsWindow({.onboarding = appState_,
                                    .navigation = appState_.navigationState(),
                                    .general = appState_.settings().general(),
-                                   .advanced = appState_.settings().advanced(),
                                    .permissions = appState_.permissions(),
-                                   .loginItem = loginItem_,
-                                   .fileAccess = SecurityScopedResources::system(),
                                    .defaults = defaults_,
                                    .host = host_,
-                                   .mainLoop = mainExecutor()});
+                                   .mainLoop = mainExecutor(),
+                                   .panes = settingsPanes()});
     case ZelWindowIdentifier::permissions:
         return makePermissionsWindow(permissionsModel_);
     }

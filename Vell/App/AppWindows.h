@@ -5,6 +5,7 @@
 #include "Platform/LoginItems/LoginItemService.h"
 #include "Vell/UI/OnceScene.h"
 #include "Vell/UI/PermissionsWindowModel.h"
+#include "Vell/UI/Settings/SettingsPanes.h"
 #include "Vell/UI/ZelWindow.h"
 
 #include <map>
@@ -14,6 +15,7 @@ namespace vell {
 
 class AppState;
 class Host;
+class Screens;
 class UserDefaults;
 class WindowServer;
 class Workspace;
@@ -27,7 +29,8 @@ class Workspace;
 // facilities and the defaults must outlive it.
 class AppWindows {
 public:
-    AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host, UserDefaults& defaults);
+    AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host, UserDefaults& defaults,
+               Screens& screens);
     ~AppWindows();
     AppWindows(const AppWindows&) = delete;
     AppWindows& operator=(const AppWindows&) = delete;
@@ -45,11 +48,16 @@ private:
     void open(ZelWindowIdentifier identifier);
     void dismiss(ZelWindowIdentifier identifier);
     std::unique_ptr<ZelWindow> make(ZelWindowIdentifier identifier);
+    // The settings panes with a view of their own, each made from what it works with
+    // (AppWindows+SettingsPanes.cpp).
+    SettingsPaneMakers settingsPanes();
 
     AppState& appState_;
     WindowServer& windowServer_;
+    Workspace& workspace_;
     Host& host_;
     UserDefaults& defaults_;
+    Screens& screens_;
     PermissionsWindowModel permissionsModel_;
     AutostartLoginItem loginItem_ = AutostartLoginItem::ofMainBundle();
     std::map<ZelWindowIdentifier, OpenWindow> open_;

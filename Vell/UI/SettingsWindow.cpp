@@ -97,14 +97,9 @@ QWidget* makeOnboardingSheet(const SettingsWindowDependencies& dependencies) {
 std::unique_ptr<ZelWindow> makeSettingsWindow(const SettingsWindowDependencies& dependencies) {
     auto* content = new SettingsWindowContent;
     auto* pages = new QStackedLayout(content);
-    const SettingsPaneDependencies panes{.general = dependencies.general,
-                                         .advanced = dependencies.advanced,
-                                         .loginItem = dependencies.loginItem,
-                                         .fileAccess = dependencies.fileAccess,
-                                         .host = dependencies.host};
-    auto* view = new SettingsView(
-        dependencies.navigation, dependencies.general, dependencies.mainLoop,
-        [panes](std::optional<SettingsNavigationIdentifier> pane) { return makeSettingsPane(pane, panes); }, content);
+    auto* view =
+        new SettingsView(dependencies.navigation, dependencies.general, dependencies.mainLoop, dependencies.panes,
+                         content);
     pages->addWidget(view);
     presentSheets(*pages, *view, *makeConsentSheet(dependencies.onboarding, dependencies.defaults),
                   *makeOnboardingSheet(dependencies), dependencies.onboarding);

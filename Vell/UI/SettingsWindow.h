@@ -1,19 +1,17 @@
 #pragma once
 
+#include "Vell/UI/Settings/SettingsPanes.h"
 #include "Vell/UI/ZelWindow.h"
 
 #include <memory>
 
 namespace vell {
 
-class AdvancedSettings;
 class AppNavigationState;
 class Executor;
 class GeneralSettings;
 class Host;
-class LoginItemService;
 class OnboardingFlow;
-class SecurityScopedResources;
 class AppPermissions;
 class UserDefaults;
 
@@ -22,15 +20,13 @@ struct SettingsWindowDependencies {
     OnboardingFlow& onboarding;
     AppNavigationState& navigation;
     GeneralSettings& general;
-    AdvancedSettings& advanced;
     AppPermissions& permissions;
-    // The application's login item and access to the files the person chooses, which the panes use.
-    LoginItemService& loginItem;
-    SecurityScopedResources& fileAccess;
     UserDefaults& defaults;
     Host& host;
     // Runs the pane list's picks after the list's own update: the main loop.
     Executor& mainLoop;
+    // The panes with a view of their own.
+    SettingsPaneMakers panes = {};
 };
 
 // The settings window, "SettingsWindow": 950 by 650 points at first, never smaller than 850 by 600, showing the

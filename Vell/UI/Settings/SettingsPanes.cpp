@@ -7,21 +7,10 @@
 
 namespace vell {
 
-QWidget* makeSettingsPane(std::optional<SettingsNavigationIdentifier> pane, const SettingsPaneDependencies& dependencies) {
-    if (!pane) return makeSettingsPanePlaceholder(pane);
-    switch (*pane) {
-    case SettingsNavigationIdentifier::general:
-        return new GeneralSettingsPane({.settings = dependencies.general,
-                                        .advancedSettings = dependencies.advanced,
-                                        .loginItem = dependencies.loginItem,
-                                        .fileAccess = dependencies.fileAccess,
-                                        .host = dependencies.host});
-    default:
-        return makeSettingsPanePlaceholder(pane);
+QWidget* makeSettingsPane(std::optional<SettingsNavigationIdentifier> pane, const SettingsPaneMakers& makers) {
+    if (pane) {
+        if (const auto maker = makers.find(*pane); maker != makers.end()) return maker->second();
     }
-}
-
-QWidget* makeSettingsPanePlaceholder(std::optional<SettingsNavigationIdentifier> pane) {
     auto* placeholder = new QLabel(localizedText(pane ? title(*pane) : std::string_view("Simple Mode")));
     placeholder->setObjectName("settingsPanePlaceholder");
     placeholder->setAlignment(Qt::AlignCenter);

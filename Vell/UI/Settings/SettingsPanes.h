@@ -2,30 +2,20 @@
 
 #include "Vell/Foundation/SettingsNavigationIdentifier.h"
 
+#include <functional>
+#include <map>
 #include <optional>
 
 class QWidget;
 
 namespace vell {
 
-class AdvancedSettings;
-class GeneralSettings;
-class Host;
-class LoginItemService;
-class SecurityScopedResources;
+// How the panes with a view of their own are made, each by its pane: a new view with fresh view state every call.
+// The application fills it in with what each pane works with.
+using SettingsPaneMakers = std::map<SettingsNavigationIdentifier, std::function<QWidget*()>>;
 
-// What the panes edit and work with, all of which outlive the window.
-struct SettingsPaneDependencies {
-    GeneralSettings& general;
-    AdvancedSettings& advanced;
-    LoginItemService& loginItem;
-    SecurityScopedResources& fileAccess;
-    Host& host;
-};
-
-// A new view of the pane, with fresh view state; none is the Simple mode pane.
-QWidget* makeSettingsPane(std::optional<SettingsNavigationIdentifier> pane, const SettingsPaneDependencies& dependencies);
-// What a pane whose view is not built yet shows: its title ("settingsPanePlaceholder").
-QWidget* makeSettingsPanePlaceholder(std::optional<SettingsNavigationIdentifier> pane);
+// A new view of the pane, with fresh view state; none is the Simple mode pane. A pane without a maker shows its
+// title.
+QWidget* makeSettingsPane(std::optional<SettingsNavigationIdentifier> pane, const SettingsPaneMakers& makers);
 
 }  // namespace vell

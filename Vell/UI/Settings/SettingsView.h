@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/Subscription.h"
 #include "Vell/UI/Settings/SearchModel.h"
+#include "Vell/UI/Settings/SettingsPanes.h"
 #include "Vell/UI/Settings/SettingsViewModel.h"
 
 #include <QWidget>
@@ -21,17 +22,14 @@ namespace vell {
 // The settings window's root view, bound to its model: a toolbar with the navigation title and Back and Forward
 // ("settingsBackButton", "settingsForwardButton") or, in the single layout, one Back to General
 // ("settingsReturnButton"); the sidebar ("settingsSidebarColumn") beside the detail ("settingsDetail"), whose pane
-// view is built anew whenever the pane shown changes. The sidebar holds the search field over the pane list
-// ("settingsSidebar") while the query is blank, else over the query's results or, when nothing matches, the empty
-// view (SearchViews.h); choosing a result shows its pane, with what it needs disclosed, and empties the query.
-// Main thread only.
+// view is built anew whenever the pane shown changes, by its maker in `panes`. The sidebar holds the search field
+// over the pane list ("settingsSidebar") while the query is blank, else over the query's results or, when nothing
+// matches, the empty view (SearchViews.h); choosing a result shows its pane, with what it needs disclosed, and
+// empties the query. Main thread only.
 class SettingsView final : public QWidget {
 public:
-    // Builds the view of a pane each time it is shown (SettingsPanes.h).
-    using PaneMaker = std::function<QWidget*(std::optional<SettingsNavigationIdentifier>)>;
-
     SettingsView(AppNavigationState& navigation, const GeneralSettings& general, Executor& mainLoop,
-                 PaneMaker makePane, QWidget* parent = nullptr);
+                 SettingsPaneMakers panes = {}, QWidget* parent = nullptr);
 
     SettingsViewModel& model() { return model_; }
     SearchModel& searchModel() { return searchModel_; }
@@ -46,7 +44,7 @@ private:
     void showDetail();
 
     SettingsViewModel model_;
-    const PaneMaker makePane_;
+    const SettingsPaneMakers panes_;
     SearchModel searchModel_;
     QLabel* title_ = nullptr;
     QPushButton* back_ = nullptr;

@@ -138,7 +138,7 @@ protected:
     QString title() const { return part<QLabel>("settingsNavigationTitle").text(); }
 
     std::unique_ptr<SettingsView> view = [this] {
-        auto made = std::make_unique<SettingsView>(navigation, general, loop, makeSettingsPanePlaceholder);
+        auto made = std::make_unique<SettingsView>(navigation, general, loop);
         made->resize(950, 650);
         made->show();
         return made;

@@ -2,7 +2,6 @@
 #include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/Settings/GeneralSettings.h"
 #include "Vell/UI/Settings/SearchViews.h"
-#include "Vell/UI/Settings/SettingsPanes.h"
 #include "Vell/UI/Settings/SettingsView.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/TemporaryHome.h"
@@ -146,7 +145,7 @@ protected:
     GeneralSettings general{notifications, defaults};
     AppNavigationState navigation{defaults};
     std::unique_ptr<SettingsView> view = [this] {
-        auto made = std::make_unique<SettingsView>(navigation, general, loop, makeSettingsPanePlaceholder);
+        auto made = std::make_unique<SettingsView>(navigation, general, loop);
         made->resize(950, 650);
         made->show();
         return made;
