@@ -4,6 +4,8 @@
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Vell/App/AppState.h"
+#include "Vell/MenuBar/MenuBarManager.h"
+#include "Vell/Profiles/ProfileManager.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
 #include "Vell/UI/PermissionsWindow.h"
@@ -12,10 +14,12 @@
 namespace vell {
 
 AppWindows::AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host,
-                       UserDefaults& defaults)
+                       EventSystem& events, SystemSound& sound, UserDefaults& defaults)
     : appState_(appState),
       windowServer_(windowServer),
       host_(host),
+      events_(events),
+      sound_(sound),
       defaults_(defaults),
       permissionsModel_(
           {.permissions = appState.permissions(), .onboarding = appState, .workspace = workspace, .host = host,
@@ -50,11 +54,31 @@ std::unique_ptr<ZelWindow> AppWindows::make(ZelWindowIdentifier identifier) {
                                    .permissions = appState_.permissions(),
                                    .defaults = defaults_,
                                    .host = host_,
-                                   .mainLoop = mainExecutor()});
+                                   .mainLoop = mainExecutor(),
+                                   .panes = settingsPaneInputs()});
     case ZelWindowIdentifier::permissions:
         return makePermissionsWindow(permissionsModel_);
     }
     return nullptr;
+}
+
+SettingsPaneInputs AppWindows::settingsPaneInputs() const {
+    SettingsPaneInputs inputs;
+    if (MenuBarManager* menuBar = appState_.menuBarManager()) {
+        ProfileManager& profiles = appState_.profileManager();
+        inputs.hotkeys.emplace(HotkeysPaneDependencies{
+            .settings = appState_.settings().hotkeys(),
+            .sections = *menuBar,
+            .itemList = {.itemHotkeys = menuBar->itemHotkeys,
+                         .itemCache = appState_.itemManager(),
+                         .imageCache = appState_.imageCache(),
+                         .defaults = defaults_,
+                         .events = events_,
+                         .sound = sound_},
+            .profiles = profiles.profiles,
+            .profileHotkeys = profiles.profileHotkeys});
+    }
+    return inputs;
 }
 
 void AppWindows::open(ZelWindowIdentifier identifier) {

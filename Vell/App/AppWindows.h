@@ -4,6 +4,7 @@
 #include "Platform/Concurrency/Subscription.h"
 #include "Vell/UI/OnceScene.h"
 #include "Vell/UI/PermissionsWindowModel.h"
+#include "Vell/UI/Settings/SettingsPanes.h"
 #include "Vell/UI/ZelWindow.h"
 
 #include <map>
@@ -12,7 +13,9 @@
 namespace vell {
 
 class AppState;
+class EventSystem;
 class Host;
+class SystemSound;
 class UserDefaults;
 class WindowServer;
 class Workspace;
@@ -26,7 +29,9 @@ class Workspace;
 // facilities and the defaults must outlive it.
 class AppWindows {
 public:
-    AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host, UserDefaults& defaults);
+    // The event system and the alert sound serve the settings' hotkey recorders.
+    AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host, EventSystem& events,
+               SystemSound& sound, UserDefaults& defaults);
     ~AppWindows();
     AppWindows(const AppWindows&) = delete;
     AppWindows& operator=(const AppWindows&) = delete;
@@ -35,6 +40,8 @@ public:
     ZelWindow* window(ZelWindowIdentifier identifier) const;
 
 private:
+    // What the settings window's panes are built with, from the application's state.
+    SettingsPaneInputs settingsPaneInputs() const;
     struct OpenWindow {
         std::unique_ptr<ZelWindow> window;
         // The window as the application object lists it.
@@ -48,6 +55,8 @@ private:
     AppState& appState_;
     WindowServer& windowServer_;
     Host& host_;
+    EventSystem& events_;
+    SystemSound& sound_;
     UserDefaults& defaults_;
     PermissionsWindowModel permissionsModel_;
     std::map<ZelWindowIdentifier, OpenWindow> open_;

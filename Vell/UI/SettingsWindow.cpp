@@ -97,7 +97,7 @@ std::unique_ptr<ZelWindow> makeSettingsWindow(const SettingsWindowDependencies& 
     auto* content = new SettingsWindowContent;
     auto* pages = new QStackedLayout(content);
     auto* view =
-        new SettingsView(dependencies.navigation, dependencies.general, dependencies.mainLoop, content);
+        new SettingsView(dependencies.navigation, dependencies.general, dependencies.mainLoop, dependencies.panes, content);
     pages->addWidget(view);
     presentSheets(*pages, *view, *makeConsentSheet(dependencies.onboarding, dependencies.defaults),
                   *makeOnboardingSheet(dependencies), dependencies.onboarding);

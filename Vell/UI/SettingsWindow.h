@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Vell/UI/Settings/SettingsPanes.h"
 #include "Vell/UI/ZelWindow.h"
 
 #include <memory>
@@ -24,6 +25,7 @@ struct SettingsWindowDependencies {
     Host& host;
     // Runs the pane list's picks after the list's own update: the main loop.
     Executor& mainLoop;
+    SettingsPaneInputs panes = {};
 };
 
 // The settings window, "SettingsWindow": 950 by 650 points at first, never smaller than 850 by 600, showing the

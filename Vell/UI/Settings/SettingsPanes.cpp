@@ -6,7 +6,8 @@
 
 namespace vell {
 
-QWidget* makeSettingsPane(std::optional<SettingsNavigationIdentifier> pane) {
+QWidget* makeSettingsPane(std::optional<SettingsNavigationIdentifier> pane, const SettingsPaneInputs& inputs) {
+    if (pane == SettingsNavigationIdentifier::hotkeys && inputs.hotkeys) return new HotkeysSettingsPane(*inputs.hotkeys);
     auto* placeholder = new QLabel(localizedText(pane ? title(*pane) : std::string_view("Simple Mode")));
     placeholder->setObjectName("settingsPanePlaceholder");
     placeholder->setAlignment(Qt::AlignCenter);

@@ -63,8 +63,8 @@ QPushButton* makeSymbolButton(const char* name, std::string_view label, const st
 }  // namespace
 
 SettingsView::SettingsView(AppNavigationState& navigation, const GeneralSettings& general, Executor& mainLoop,
-                           QWidget* parent)
-    : QWidget(parent), model_(navigation, general, mainLoop) {
+                           SettingsPaneInputs panes, QWidget* parent)
+    : QWidget(parent), model_(navigation, general, mainLoop), panes_(std::move(panes)) {
     setObjectName("settingsView");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -181,7 +181,7 @@ void SettingsView::showDetail() {
     if (shown_ == wanted) return;
     shown_ = wanted;
     delete pane_;
-    pane_ = makeSettingsPane(wanted.second);
+    pane_ = makeSettingsPane(wanted.second, panes_);
     detailLayout_->addWidget(pane_);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/Subscription.h"
 #include "Vell/UI/Settings/SearchModel.h"
+#include "Vell/UI/Settings/SettingsPanes.h"
 #include "Vell/UI/Settings/SettingsViewModel.h"
 
 #include <QWidget>
@@ -27,7 +28,7 @@ namespace vell {
 class SettingsView final : public QWidget {
 public:
     SettingsView(AppNavigationState& navigation, const GeneralSettings& general, Executor& mainLoop,
-                 QWidget* parent = nullptr);
+                 SettingsPaneInputs panes = {}, QWidget* parent = nullptr);
 
     SettingsViewModel& model() { return model_; }
     SearchModel& searchModel() { return searchModel_; }
@@ -42,6 +43,7 @@ private:
     void showDetail();
 
     SettingsViewModel model_;
+    const SettingsPaneInputs panes_;
     SearchModel searchModel_;
     QLabel* title_ = nullptr;
     QPushButton* back_ = nullptr;

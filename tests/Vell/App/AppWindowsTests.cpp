@@ -41,7 +41,8 @@ protected:
     }
 
     WindowLayer layer{platform, loop};
-    AppWindows windows{*appState, platform.windowServer(), platform.workspace(), platform.host(), defaults};
+    AppWindows windows{*appState, platform.windowServer(), platform.workspace(), platform.host(), platform.events(),
+                             platform.systemSound(), defaults};
 };
 
 TEST_F(AppWindowsTest, AnOpenedWindowIsShownCentredOnTheMainDisplayUnderItsTitleUntilItIsDismissed) {
@@ -155,7 +156,8 @@ TEST_F(AppWindowsSetUpTest, TheFirstSetUpOpensAndClosesEachWindowOnceAndTheWindo
     });
     const sim::WindowNumber before = orderInProbe();
 
-    const AppWindows windows{*appState, platform.windowServer(), platform.workspace(), platform.host(), defaults};
+    const AppWindows windows{*appState, platform.windowServer(), platform.workspace(), platform.host(), platform.events(),
+                             platform.systemSound(), defaults};
     settle();
     EXPECT_THAT(listings, ElementsAre("", "SettingsWindow shown", "", "PermissionsWindow shown", ""));
     for (const Window identifier : {Window::settings, Window::permissions}) {
