@@ -7,9 +7,12 @@
 #include "Vell/App/AppState.h"
 #include "Vell/Foundation/ScreenCapture.h"
 #include "Vell/Foundation/ScreenGeometry.h"
+#include "Vell/MenuBar/MenuBarManager.h"
+#include "Vell/Profiles/ProfileManager.h"
 #include "Vell/Settings/AppSettings.h"
 #include "Vell/UI/Settings/AdvancedSettingsPane.h"
 #include "Vell/UI/Settings/GeneralSettingsPane.h"
+#include "Vell/UI/Settings/HotkeysSettingsPane.h"
 
 namespace vell {
 
@@ -36,7 +39,7 @@ CaptureInspectorModel::Dependencies captureInspectorFacilities(ScreenCapture* ca
 }  // namespace
 
 SettingsPaneMakers AppWindows::settingsPanes() {
-    return {
+    SettingsPaneMakers panes{
         {SettingsNavigationIdentifier::general,
          [this] {
              return new GeneralSettingsPane({.settings = appState_.settings().general(),
@@ -59,6 +62,23 @@ SettingsPaneMakers AppWindows::settingsPanes() {
              });
          }},
     };
+    // The Hotkeys pane lists the sections' and items' hotkeys, which need the menu-bar manager.
+    if (MenuBarManager* menuBar = appState_.menuBarManager()) {
+        panes.emplace(SettingsNavigationIdentifier::hotkeys, [this, menuBar] {
+            ProfileManager& profiles = appState_.profileManager();
+            return new HotkeysSettingsPane({.settings = appState_.settings().hotkeys(),
+                                            .sections = *menuBar,
+                                            .itemList = {.itemHotkeys = menuBar->itemHotkeys,
+                                                         .itemCache = appState_.itemManager(),
+                                                         .imageCache = appState_.imageCache(),
+                                                         .defaults = defaults_,
+                                                         .events = events_,
+                                                         .sound = sound_},
+                                            .profiles = profiles.profiles,
+                                            .profileHotkeys = profiles.profileHotkeys});
+        });
+    }
+    return panes;
 }
 
 }  // namespace vell

@@ -12,11 +12,13 @@
 namespace vell {
 
 AppWindows::AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host,
-                       UserDefaults& defaults, Screens& screens)
+                       EventSystem& events, SystemSound& sound, UserDefaults& defaults, Screens& screens)
     : appState_(appState),
       windowServer_(windowServer),
       workspace_(workspace),
       host_(host),
+      events_(events),
+      sound_(sound),
       defaults_(defaults),
       screens_(screens),
       permissionsModel_(

@@ -14,8 +14,10 @@
 namespace vell {
 
 class AppState;
+class EventSystem;
 class Host;
 class Screens;
+class SystemSound;
 class UserDefaults;
 class WindowServer;
 class Workspace;
@@ -29,8 +31,9 @@ class Workspace;
 // facilities and the defaults must outlive it.
 class AppWindows {
 public:
-    AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host, UserDefaults& defaults,
-               Screens& screens);
+    // The event system and the alert sound serve the settings' hotkey recorders.
+    AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host, EventSystem& events,
+               SystemSound& sound, UserDefaults& defaults, Screens& screens);
     ~AppWindows();
     AppWindows(const AppWindows&) = delete;
     AppWindows& operator=(const AppWindows&) = delete;
@@ -56,6 +59,8 @@ private:
     WindowServer& windowServer_;
     Workspace& workspace_;
     Host& host_;
+    EventSystem& events_;
+    SystemSound& sound_;
     UserDefaults& defaults_;
     Screens& screens_;
     PermissionsWindowModel permissionsModel_;

@@ -77,6 +77,8 @@ HotkeyRecorder::HotkeyRecorder(std::shared_ptr<Hotkey> hotkey, QWidget* label, E
     control->setObjectName("hotkeyRecorderControl");
     control->setFixedSize(kWidth, kHeight);
     leading_ = new HotkeyRecorderSegment(HotkeyRecorderSegment::Segment::leading, control);
+    // A bare button has no size of its own to ask for: the control's height, or it would get none.
+    leading_->setFixedHeight(kHeight);
     trailing_ = new HotkeyRecorderSegment(HotkeyRecorderSegment::Segment::trailing, control);
     trailing_->setFixedSize(kHeight, kHeight);
     auto* segments = new QHBoxLayout(control);
@@ -104,6 +106,8 @@ void HotkeyRecorder::refresh() {
     const HotkeyRecorderModel::TrailingSegment trailing = model_.trailingSegment();
     trailing_->setSymbol(trailing.symbol, trailing.padding);
     trailing_->setAccessibleName(QString::fromUtf8(trailing.accessibilityLabel));
+    leading_->setToolTip(model_.isUnregistered() ? localizedText("This hotkey is not registered, so it does nothing.")
+                                                 : QString());
     if (model_.isPresentingSystemReservedError() && !isAlertShown_) presentSystemReservedError();
 }
 

@@ -43,8 +43,8 @@ private:
 
 // The control that sets, changes or clears one global hotkey's combination (HotkeyRecorderModel.h): the caller's
 // label, then a 132 by 24 point two-segment button with a 1-point seam. The leading segment shows the combination
-// ("Type Hotkey" while recording, "Record Hotkey" while the hotkey is not registered) and starts or stops
-// recording; the trailing one cancels, clears or records. A combination the system reserves opens the alert
+// ("Type Hotkey" while recording, "Record Hotkey" while the hotkey has none) and starts or stops recording; the
+// trailing one cancels, clears or records. A combination that is not registered says so in its help text. A combination the system reserves opens the alert
 // "Hotkey is reserved by macOS" on the control's window while recording goes on. The control owns its model, so
 // that the control's end stops a recording; the hotkey lives on with its owner, and the event system and the
 // alert sound must outlive the control. Main thread only.

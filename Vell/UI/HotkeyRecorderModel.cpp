@@ -91,16 +91,19 @@ void HotkeyRecorderModel::handleKeyDown(const Event& event) {
     stopRecording();
 }
 
+bool HotkeyRecorderModel::isUnregistered() const {
+    return !isRecording_ && hotkey_->keyCombination() && !hotkey_->listener();
+}
+
 HotkeyRecorderModel::LeadingTitle HotkeyRecorderModel::leadingTitle() const {
     if (isRecording_) return {"Type Hotkey", true};
-    if (!hotkey_->listener()) return {"Record Hotkey", true};
     if (const auto combination = hotkey_->keyCombination()) return {combination->stringValue(), false};
-    return {"ERROR", true};
+    return {"Record Hotkey", true};
 }
 
 HotkeyRecorderModel::TrailingSegment HotkeyRecorderModel::trailingSegment() const {
     if (isRecording_) return {"escape", "Cancel", 6, TrailingAction::cancel};
-    if (hotkey_->listener()) return {"xmark", "Clear", 7.5, TrailingAction::clear};
+    if (hotkey_->keyCombination()) return {"xmark", "Clear", 7.5, TrailingAction::clear};
     return {"record.circle", "Record", 5.5, TrailingAction::record};
 }
 

@@ -60,8 +60,12 @@ public:
     // One key press that reached the application while recording.
     void handleKeyDown(const Event& event);
 
+    // A combination the hotkey holds shows, with Clear, whether or not it is registered: one the system refused
+    // stays stored, to be tried again at the next launch, and the person can still see and remove it.
     LeadingTitle leadingTitle() const;
     TrailingSegment trailingSegment() const;
+    // The hotkey holds a combination that is not registered, so pressing it does nothing.
+    bool isUnregistered() const;
 
     // After every change of what the control shows, the hotkey's combination changed from elsewhere included. A
     // hotkey tells of a new combination before it registers it, so what shows is read after the change is done.

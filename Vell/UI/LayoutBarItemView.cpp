@@ -3,6 +3,7 @@
 #include "Platform/AppKit/QtImage.h"
 #include "Vell/UI/CustomTooltipController.h"
 #include "Vell/UI/LayoutBarContainer.h"
+#include "Vell/UI/LayoutBarItemTooltip.h"
 #include "Vell/UI/LayoutBarItemSource.h"
 
 #include <QMouseEvent>

@@ -1,7 +1,6 @@
 #include "Vell/UI/Settings/SettingsPanes.h"
 
 #include "Vell/UI/LocalizedText.h"
-#include "Vell/UI/Settings/GeneralSettingsPane.h"
 
 #include <QLabel>
 

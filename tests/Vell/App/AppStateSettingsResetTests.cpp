@@ -79,8 +79,8 @@ protected:
         return item;
     }();
     WindowLayer layer{platform, loop};
-    AppWindows windows{*appState, platform.windowServer(), platform.workspace(), platform.host(), defaults,
-                       platform.screens()};
+    AppWindows windows{*appState, platform.windowServer(), platform.workspace(), platform.host(), platform.events(),
+                       platform.systemSound(), defaults, platform.screens()};
 };
 
 TEST_F(SettingsResetTest, TheResetPutsTheCoveredSettingsBackThroughTheirModelsAndKeepsTheRest) {

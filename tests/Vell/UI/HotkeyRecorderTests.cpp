@@ -104,7 +104,7 @@ TEST_F(HotkeyRecorderTest, TheControlIsTwoSegmentsWithASeamAndShowsWhetherTheHot
     show();
     EXPECT_EQ(window.findChild<QWidget*>("hotkeyRecorderControl")->size(), QSize(132, 24));
     EXPECT_EQ(recorder->trailingSegment()->size(), QSize(24, 24));
-    EXPECT_EQ(recorder->leadingSegment()->width(), 132 - 1 - 24);
+    EXPECT_EQ(recorder->leadingSegment()->size(), QSize(132 - 1 - 24, 24));
     EXPECT_EQ(leadingText(), "Record Hotkey");
     EXPECT_EQ(trailingSymbol(), "record.circle");
     EXPECT_EQ(recorder->trailingSegment()->padding(), 5.5);
@@ -239,7 +239,7 @@ TEST_F(HotkeyRecorderTest, AReservedCombinationRaisesTheAlertAndTheNextOneIsStor
     EXPECT_THAT(actions, ElementsAre(HotkeyAction::toggleZenMode));
 }
 
-TEST_F(HotkeyRecorderTest, ACombinationTheSystemRefusesIsStoredWhileTheControlOffersToRecord) {
+TEST_F(HotkeyRecorderTest, ACombinationTheSystemRefusesIsStoredAndShownAsNotRegisteredWithClear) {
     show();
     click(recorder->leadingSegment());
     // Refused when stored and again when recording stops.
@@ -247,8 +247,16 @@ TEST_F(HotkeyRecorderTest, ACombinationTheSystemRefusesIsStoredWhileTheControlOf
     press(kRecorderKeyK, EventFlags::command | EventFlags::shift);
     EXPECT_EQ(hotkey->keyCombination(), kCommandShiftK);
     EXPECT_EQ(hotkey->listener(), nullptr);
+    EXPECT_TRUE(storedCombination().has_value()) << "kept, to be tried again at the next launch";
+    EXPECT_EQ(leadingText(), QString::fromStdString(kCommandShiftK.stringValue()));
+    EXPECT_EQ(trailingSymbol(), "xmark");
+    EXPECT_THAT(recorder->leadingSegment()->toolTip().toStdString(), ::testing::HasSubstr("not registered"));
+
+    click(recorder->trailingSegment());
+    EXPECT_EQ(hotkey->keyCombination(), std::nullopt);
+    EXPECT_EQ(storedCombination(), std::nullopt) << "removed from the pane";
     EXPECT_EQ(leadingText(), "Record Hotkey");
-    EXPECT_EQ(trailingSymbol(), "record.circle");
+    EXPECT_TRUE(recorder->leadingSegment()->toolTip().isEmpty());
 }
 
 TEST_F(HotkeyRecorderTest, AControlGoneMidRecordingRegistersTheHotkeyAgainAndLetsKeysThrough) {
