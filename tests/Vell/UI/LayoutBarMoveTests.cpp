@@ -129,6 +129,54 @@ TEST_F(LayoutBarMoveTest, AFailedMoveShowsTheErrorWithItsReportAndLetsTheBarsGo)
     EXPECT_FALSE(isFrozen(Section::visible));
 }
 
+// A move whose checks cannot finish (every cache pass steps aside while the person drags in the menu bar) is
+// ended by its watchdog 45 s after it began: its task cancelled, the generation raised and the bar let go; the
+// move then touches nothing more.
+TEST_F(LayoutBarMoveTest, AMoveStillRunningAfterFortyFiveSecondsIsEndedByItsWatchdog) {
+    appState->isDraggingMenuBarItem.set(true);
+    drop(Section::visible, cached(items.at("c")), MoveDestination::leftOfItem(cached(items.at("a"))));
+    LayoutBarPaddingView& visible = bar(Section::visible);
+    runMoves(std::chrono::seconds(44));
+    EXPECT_TRUE(visible.isStabilizing());
+    EXPECT_TRUE(isFrozen(Section::visible));
+    runMoves(std::chrono::seconds(2));
+    EXPECT_FALSE(visible.isStabilizing());
+    EXPECT_EQ(visible.stabilizationGeneration(), 2);
+    EXPECT_FALSE(isFrozen(Section::visible));
+    appState->isDraggingMenuBarItem.set(false);
+    runMoves();
+    EXPECT_FALSE(manager.lastUserMoveOperationTimestamp.get());
+    EXPECT_EQ(visible.stabilizationGeneration(), 2);
+    EXPECT_THAT(alerts, IsEmpty());
+}
+
+// A group move still confirming its placement when its watchdog fires (6 s a member and 1 s) is ended by it;
+// whatever the group move does afterwards leaves the stabilisation of a move started after it alone.
+TEST_F(LayoutBarMoveTest, AGroupMoveEndedByItsWatchdogLeavesTheNextMoveAlone) {
+    answerAlerts();
+    appState->isDraggingMenuBarItem.set(true);
+    LayoutBarPaddingView& visible = bar(Section::visible);
+    visible.container().setCanSetArrangedViews(false);
+    visible.beginGroupMove({cached(items.at("c")), cached(items.at("b"))},
+                           MoveDestination::leftOfItem(cached(items.at("a"))), nullptr);
+    EXPECT_EQ(visible.stabilizationGeneration(), 1);
+    runMoves(std::chrono::seconds(12));
+    EXPECT_TRUE(visible.isStabilizing());
+    runMoves(std::chrono::seconds(2));
+    EXPECT_FALSE(visible.isStabilizing());
+    EXPECT_FALSE(isFrozen(Section::visible));
+
+    drop(Section::visible, cached(items.at("a")), MoveDestination::rightOfItem(cached(items.at("b"))));
+    EXPECT_EQ(visible.stabilizationGeneration(), 3);
+    runMoves(std::chrono::seconds(20));
+    EXPECT_TRUE(visible.isStabilizing()) << "the newer move still owns the bar";
+    EXPECT_TRUE(isFrozen(Section::visible));
+    appState->isDraggingMenuBarItem.set(false);
+    runMoves();
+    EXPECT_FALSE(visible.isStabilizing());
+    EXPECT_THAT(alerts, IsEmpty());
+}
+
 // An item parked at x = -1 gets one rescue into the visible section and one retry; when the retry fails too,
 // the alert names the bar's own section.
 TEST_F(LayoutBarMoveTest, AParkedItemIsRescuedOnceAndAFailedRetryNamesTheVisibleSection) {
