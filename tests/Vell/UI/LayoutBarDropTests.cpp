@@ -136,6 +136,55 @@ TEST_F(LayoutBarMoveTest, AnImmovableItemsDragIsRefusedWithTheReason) {
                                  ", ownerPID=" + std::to_string(clock.ownerPID));
 }
 
+// A generic Control Center slot whose owner the item service did not name is named by Control Center's
+// accessibility tree; its confident identity makes the alias that carries the owner, and the drag starts at once.
+TEST_F(LayoutBarMoveTest, AnUnidentifiedControlCenterSlotIsNamedThroughAccessibilityAndItsDragStarts) {
+    const sim::Pid hosted = launch("com.example.hosted");
+    const sim::Pid controlCenter = world.processWithBundleIdentifier("com.apple.controlcenter")->pid;
+    sim::StatusItemDescription description;
+    description.length = 30;
+    description.hostedFor = hosted;
+    const sim::StatusItemID slot = world.createStatusItem(controlCenter, description);
+    settle();
+    world.plantAccessibilityAttribute(sim::AccessibilityElement::statusItem(controlCenter, slot), "AXIdentifier",
+                                      "com.example.hosted");
+    const WindowID window = windowOf(slot).number;
+    answerEveryItem();
+    answer(window, std::nullopt);
+    finish(manager.cacheItemsRegardless(std::nullopt, CacheOptions{.skipRecentMoveCheck = true,
+                                                                   .resolveSourcePID = true}));
+    settle();
+    const MenuBarItem cachedSlot = cachedWindow(window);
+    ASSERT_FALSE(cachedSlot.sourcePID);
+    ASSERT_TRUE(cachedSlot.tag.isControlCenterGenericItem());
+    CategoryLogLines viewLines{"LayoutBarItemView"};
+    answerAlerts();
+
+    LayoutBarArrangedWidget* view = nullptr;
+    for (const Section section : kAllMenuBarSectionNames) {
+        for (LayoutBarArrangedWidget* shown : bar(section).container().arrangedViews()) {
+            if (shown->kind().item && shown->kind().item->windowID == window) view = shown;
+        }
+    }
+    ASSERT_NE(view, nullptr);
+    DragDriver hand;
+    pressAndStartDrag(*view);
+
+    EXPECT_THAT(alerts, IsEmpty());
+    EXPECT_EQ(hand.begun().size(), 1u) << "the drag starts in the same event";
+    ASSERT_TRUE(view->kind().item);
+    const MenuBarItem alias = *view->kind().item;
+    EXPECT_EQ(alias.sourcePID, std::optional<ProcessID>(hosted));
+    EXPECT_EQ(alias.tag.namespace_, MenuBarItemTag::Namespace::string("com.example.hosted"));
+    EXPECT_EQ(alias.tag.windowID, std::optional<WindowID>(window));
+    EXPECT_EQ(alias.tag.title, cachedSlot.tag.title);
+    EXPECT_THAT(viewLines.sinceLastLook(),
+                ElementsAre("INFO Move enabled for " + cachedSlot.logDescription() +
+                            " via AX-correlated identity: re-tagged as " + alias.tag.tagIdentifier() +
+                            " (sourcePID=" + std::to_string(hosted) + "); windowID=" + std::to_string(window)));
+    hand.cancel();
+}
+
 TEST(LayoutBarDropAnchorTest, TheNearestUsableNeighbourIsTakenAndUnreliableSlotsPassedOver) {
     const auto app = [](std::string title) {
         return itemWithTag({MenuBarItemTag::Namespace::string("com.example.app"), std::move(title), 1, 0});
