@@ -93,6 +93,33 @@ TEST_F(LayoutBarMoveTest, VellsOwnIconStaysInTheVisibleSectionAndTheSheetSaysSo)
     EXPECT_NE(viewOf(Section::visible, ownIcon), nullptr) << "the bars show the cache again";
 }
 
+// The badge moves no item: the placement of new items follows its new neighbours, and both bars show the cache.
+TEST_F(LayoutBarMoveTest, ADroppedNewItemsBadgeMovesThePlacementOfNewItems) {
+    LayoutBarArrangedWidget* badge = nullptr;
+    for (LayoutBarArrangedWidget* view : bar(Section::hidden).container().arrangedViews()) {
+        if (view->kind().isNewItemsBadge()) badge = view;
+    }
+    ASSERT_NE(badge, nullptr) << "new items go to the hidden section at first";
+    const auto before = order();
+    DragDriver hand;
+    pressAndStartDrag(*badge);
+    hand.moveOver(bar(Section::visible), middleInBar(Section::visible, *viewOf(Section::visible,
+                                                                              windowOf(items.at("b")).number)));
+    EXPECT_EQ(hand.drop(), Qt::MoveAction);
+    const NewItemsPlacement placement = manager.newItemsPlacement.get();
+    EXPECT_EQ(placement.sectionKey, "visible");
+    EXPECT_TRUE(placement.anchorIdentifier);
+    EXPECT_FALSE(isFrozen(Section::visible));
+    EXPECT_FALSE(isFrozen(Section::hidden));
+    bool shownInVisible = false;
+    for (const LayoutBarArrangedWidget* view : bar(Section::visible).container().arrangedViews()) {
+        shownInVisible = shownInVisible || view->kind().isNewItemsBadge();
+    }
+    EXPECT_TRUE(shownInVisible) << "rebuilt from the cache with the new placement";
+    runMoves(std::chrono::seconds(2));
+    EXPECT_EQ(order(), before);
+}
+
 // While a move of the bar runs it takes no drag, and a bar another drag froze takes none but that drag.
 TEST_F(LayoutBarMoveTest, ABarTakesNoOtherDragWhileAMoveRunsOrAnotherDragHoldsIt) {
     LayoutBarArrangedWidget* a = viewOf(Section::visible, windowOf(items.at("a")).number);
