@@ -109,3 +109,9 @@ void AppLayoutBarItemSource::activateItem(const MenuBarItem& item) const {
 }
 
 }  // namespace vell
+
+namespace vell {
+
+std::weak_ptr<LayoutEditorMoveHost> AppLayoutBarItemSource::moveHost() const { return appState_.weak_from_this(); }
+
+}  // namespace vell

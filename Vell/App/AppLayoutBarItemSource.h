@@ -34,6 +34,7 @@ public:
     double tooltipDelay() const override;
     Screens& screens() const override;
     void activateItem(const MenuBarItem& item) const override;
+    std::weak_ptr<LayoutEditorMoveHost> moveHost() const override;
 
 private:
     AppState& appState_;

@@ -28,6 +28,7 @@
 #include "Vell/MenuBar/MenuBarSpacerManager.h"
 #include "Vell/Profiles/ProfileManager.h"
 #include "Vell/Settings/PermissionsManaging.h"
+#include "Vell/UI/LayoutEditorMoveHost.h"
 #include "Vell/UI/ZelWindowIdentifier.h"
 #include "Vell/Search/SearchPanelHost.h"
 #include "Vell/ZelBar/ZelBarHost.h"
@@ -67,14 +68,15 @@ class UserDefaults;
 // the menus and control items ask of the application (ApplicationActions), what the application's windows ask of
 // the onboarding (OnboardingFlow), and what the image cache asks of the menu bar, made after it
 // (MenuBarPictureContext); it carries out what the hotkeys are bound to (HotkeyResponder) and answers the search
-// panel (SearchPanelHost) and the Zel bar (ZelBarHost).
+// panel (SearchPanelHost), the Zel bar (ZelBarHost) and the layout editor's moves (LayoutEditorMoveHost).
 class AppState final : public std::enable_shared_from_this<AppState>,
                        public ApplicationActions,
                        public OnboardingFlow,
                        public MenuBarPictureContext,
                        public HotkeyResponder,
                        public SearchPanelHost,
-                       public ZelBarHost {
+                       public ZelBarHost,
+                       public LayoutEditorMoveHost {
 public:
     // Whoever fills one in includes AppSettings.h and AppPermissions.h.
     struct Managers {
@@ -257,6 +259,13 @@ public:
     Task<void> clickInPlace(MenuBarItem item, std::uint32_t button) override;
     Task<TemporaryShowResult> temporarilyShow(MenuBarItem item, std::uint32_t button, std::optional<DisplayID> display,
                                               bool clickPromptly) override;
+
+    // What the layout editor's moves ask (AppState+LayoutEditorMoves.cpp).
+    MenuBarItemManager& layoutEditorItemManager() override { return itemManager(); }
+    MenuBarManager* layoutEditorMenuBarManager() override { return menuBarManager(); }
+    MenuBarItemImageCache& layoutEditorImageCache() override { return imageCache(); }
+    MenuBarItemGroupManager& layoutEditorItemGroups() override { return itemGroupManager(); }
+    Task<MoveFailureDiagnosticReport> moveFailureReport(MoveFailureDiagnosticReport::Failure failure) override;
 
     // A pressed hotkey's action: a profile hotkey switches to its profile (not while a profile's layout is being
     // applied, nor to the active one), an item hotkey opens its item, any other performs its action

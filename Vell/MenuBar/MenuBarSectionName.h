@@ -13,6 +13,7 @@ enum class MenuBarSectionName { visible, hidden, alwaysHidden };
 
 namespace detail {
 inline constexpr std::array<std::string_view, 3> kMenuBarSectionRawValues = {"visible", "hidden", "alwaysHidden"};
+inline constexpr std::array<std::string_view, 3> kMenuBarSectionTitles = {"Visible", "Hidden", "Always-Hidden"};
 inline constexpr std::array<std::string_view, 3> kMenuBarSectionLogStrings = {"visible section", "hidden section",
                                                                              "always-hidden section"};
 }
@@ -23,6 +24,11 @@ inline constexpr std::array<MenuBarSectionName, 3> kAllMenuBarSectionNames = {
 
 constexpr std::string_view rawValue(MenuBarSectionName name) {
     return detail::kMenuBarSectionRawValues[static_cast<std::size_t>(name)];
+}
+
+// How the person sees the section named, in English: the key of its localized title.
+constexpr std::string_view title(MenuBarSectionName name) {
+    return detail::kMenuBarSectionTitles[static_cast<std::size_t>(name)];
 }
 
 // How log and report lines name the section.

@@ -27,17 +27,6 @@ namespace {
 constexpr int kSearchBarPadding = 15;
 constexpr int kSearchFontSize = 18;
 
-QString searchSectionTitle(MenuBarSectionName section) {
-    switch (section) {
-        case MenuBarSectionName::visible:
-            return localizedText("Visible");
-        case MenuBarSectionName::hidden:
-            return localizedText("Hidden");
-        case MenuBarSectionName::alwaysHidden:
-            return localizedText("Always-Hidden");
-    }
-    return {};
-}
 
 QWidget* makeSearchLoadingView() {
     auto* loading = new QWidget;
@@ -187,7 +176,7 @@ QWidget* MenuBarSearchContentView::makeItemRow(const MenuBarItem& item) {
 }
 
 QWidget* MenuBarSearchContentView::makeHeader(MenuBarSectionName section) const {
-    auto* header = new QLabel(searchSectionTitle(section));
+    auto* header = new QLabel(localizedText(title(section)));
     header->setObjectName("sectionHeader");
     QFont font = header->font();
     font.setWeight(QFont::DemiBold);

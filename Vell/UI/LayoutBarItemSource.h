@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,6 +21,7 @@
 
 namespace vell {
 
+class LayoutEditorMoveHost;
 class Screens;
 
 // What the layout bars read of the application: the item manager's cache and new-items placement, the
@@ -61,6 +63,9 @@ public:
     virtual Screens& screens() const = 0;
     // Presses or clicks the real item on the display of the active menu bar; nothing is awaited.
     virtual void activateItem(const MenuBarItem& item) const = 0;
+    // The application whose menu bar the drops rearrange; none where the bars only show the cache, and then a
+    // drop moves nothing.
+    virtual std::weak_ptr<LayoutEditorMoveHost> moveHost() const { return {}; }
 };
 
 }  // namespace vell

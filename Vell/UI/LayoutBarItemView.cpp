@@ -146,14 +146,14 @@ void LayoutBarItemView::mousePressEvent(QMouseEvent* event) {
     cancelTooltip();
 }
 
-// No distance of its own: the first drag event starts the drag, unless a drag already holds the bar, the item
-// cannot be moved or its owner does not respond.
+// No distance of its own: the first drag event starts the drag, unless a drag already holds the bar or the move
+// gate refuses it.
 void LayoutBarItemView::mouseMoveEvent(QMouseEvent* event) {
     LayoutBarArrangedWidget::mouseMoveEvent(event);
     if (!(event->buttons() & Qt::LeftButton)) return;
     didBeginDraggingForCurrentClick_ = true;
     cancelTooltip();
-    if (!isInLiveContainer() || !isEnabled || !source_.ownerResponds(item_.ownerPID)) return;
+    if (!isInLiveContainer() || !runMoveGate()) return;
     beginDrag(*event, dragContents());
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Platform/AppKit/Alert.h"
 #include "Platform/Concurrency/Subscription.h"
+#include "Platform/Workspace/RunningApplication.h"
+#include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/ItemManager/AXIdentityCatalog.h"
 #include "Vell/ImageCache/CapturedImage.h"
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/UI/LayoutBarArrangedWidget.h"
@@ -10,6 +14,9 @@
 
 #include <memory>
 #include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
 
 namespace vell {
 
@@ -21,15 +28,20 @@ class LayoutBarItemSource;
 // position only when the item can be moved on the displays; dimmed while it is dragged, controlled by a trigger
 // or immovable; marked by a bolt while a trigger controls it and by a warning while its owner does not respond.
 // Its tooltip names the item and the trigger placing it; a click activates the item, a drag starts the editor's
-// drag of the view. Pictures that arrive while a drag holds its bar are dropped, not queued. What it is made with
-// must outlive it. Main thread only.
+// drag of the view once its move gate lets it: an item that cannot be moved or whose owner does not respond is
+// refused with an alert, and a generic Control Center slot of unknown owner is first named through the
+// accessibility interface, whose confident answer makes an alias of it that carries its owner. Pictures that
+// arrive while a drag holds its bar are dropped, not queued. What it is made with must outlive it. Main thread
+// only.
 class LayoutBarItemView final : public LayoutBarArrangedWidget {
 public:
     LayoutBarItemView(const LayoutBarItemSource& source, MenuBarItem item, QWidget* parent = nullptr);
     ~LayoutBarItemView() override;
 
     const MenuBarItem& item() const { return item_; }
-    Kind kind() const override { return Kind{item_}; }
+    // The item a drop moves: the alias the move gate made, else the item.
+    Kind kind() const override { return Kind{aliasedItem_ ? *aliasedItem_ : item_}; }
+    const std::optional<MenuBarItem>& aliasedItem() const { return aliasedItem_; }
 
     // Whether a view made for `shown` can stand for `item`: where the item sits and whether it is on screen
     // aside, everything a view shows of it agrees.
@@ -63,6 +75,20 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // What the correlation of an unidentified slot found: the alias, and the identity it chose.
+    struct AXAlias {
+        std::optional<MenuBarItem> alias;
+        std::optional<AXIdentityCatalog::AXItemIdentity> identity;
+    };
+
+    // The move gate (LayoutBarItemView+MoveGate.cpp): whether the drag may start.
+    bool runMoveGate();
+    AXAlias resolveAXAlias() const;
+    std::vector<RunningApplication> runningHostApplications(std::span<const std::string_view> bundleIdentifiers) const;
+    std::optional<std::string> logMoveRefusal(const std::optional<AXIdentityCatalog::AXItemIdentity>& axIdentity) const;
+    Alert makeNotMovableAlert(const std::optional<std::string>& axName) const;
+    Alert makeUnresponsiveAlert() const;
+
     void applyCapturedImage(const std::optional<CapturedImage>& image);
     void setCachedImage(std::optional<CapturedImage> image);
     void applyAppIconPreference(bool useAppIcon);
@@ -76,6 +102,8 @@ private:
 
     const LayoutBarItemSource& source_;
     const MenuBarItem item_;
+    std::optional<MenuBarItem> aliasedItem_;
+    const DiagLog log_{"LayoutBarItemView"};
     bool didBeginDraggingForCurrentClick_ = false;
     std::unique_ptr<CustomTooltipController> tooltipController_;
     QImage placeholderImage_;

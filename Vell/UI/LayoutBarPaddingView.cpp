@@ -118,22 +118,4 @@ Qt::DropAction LayoutBarPaddingView::forwardDrag(const DraggingInfo& info, Layou
                                                   container_->mapFrom(this, info.location), phase);
 }
 
-Qt::DropAction LayoutBarPaddingView::draggingEntered(const DraggingInfo& info) {
-    return forwardDrag(info, LayoutBarContainer::DragPhase::entered);
-}
-
-Qt::DropAction LayoutBarPaddingView::draggingUpdated(const DraggingInfo& info) {
-    return forwardDrag(info, LayoutBarContainer::DragPhase::updated);
-}
-
-void LayoutBarPaddingView::draggingExited(const DraggingInfo& info) {
-    forwardDrag(info, LayoutBarContainer::DragPhase::exited);
-}
-
-bool LayoutBarPaddingView::performDragOperation(const DraggingInfo&) { return false; }
-
-void LayoutBarPaddingView::draggingEnded(const DraggingInfo& info) {
-    forwardDrag(info, LayoutBarContainer::DragPhase::ended);
-}
-
 }  // namespace vell

@@ -18,14 +18,6 @@ namespace vell {
 
 namespace {
 
-QString sectionTitle(MenuBarSectionName section) {
-    switch (section) {
-        case MenuBarSectionName::visible: return localizedText("Visible");
-        case MenuBarSectionName::hidden: return localizedText("Hidden");
-        case MenuBarSectionName::alwaysHidden: return localizedText("Always-Hidden");
-    }
-    return {};
-}
 
 StoredSetting<bool>& includeSetting(AdvancedSettings& settings, MenuBarSectionName section) {
     switch (section) {
@@ -89,11 +81,11 @@ std::vector<QWidget*> SearchSectionOrderEditor::rows() const {
 QWidget* SearchSectionOrderEditor::makeRow(MenuBarSectionName section, bool first, bool last) {
     auto* row = new QWidget;
     row->setObjectName("searchSectionRow");
-    row->setAccessibleName(sectionTitle(section));
+    row->setAccessibleName(localizedText(title(section)));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(new QLabel(sectionTitle(section)), 1);
+    layout->addWidget(new QLabel(localizedText(title(section))), 1);
     auto* up = makeMoveButton("moveUpButton", "chevron.up", "Move up", !first);
     auto* down = makeMoveButton("moveDownButton", "chevron.down", "Move down", !last);
     connect(up, &QToolButton::clicked, this, [this, section] { moveSearchSection(settings_, section, -1); });
@@ -101,7 +93,7 @@ QWidget* SearchSectionOrderEditor::makeRow(MenuBarSectionName section, bool firs
     StoredSetting<bool>& include = includeSetting(settings_, section);
     auto* toggle = new QCheckBox;
     toggle->setObjectName("includeSwitch");
-    toggle->setAccessibleName(sectionTitle(section));
+    toggle->setAccessibleName(localizedText(title(section)));
     toggle->setChecked(include.get());
     connect(toggle, &QCheckBox::toggled, this, [&include](bool on) { include.set(on); });
     for (QWidget* part : {static_cast<QWidget*>(up), static_cast<QWidget*>(down), static_cast<QWidget*>(toggle)}) {

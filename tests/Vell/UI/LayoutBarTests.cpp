@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QFontMetricsF>
 
 #include <cmath>
@@ -461,6 +462,26 @@ TEST_F(LayoutBarTest, AnyBadgeDragRebuildsItsBarFromTheCache) {
     EXPECT_TRUE(bar.canSetArrangedViews());
 }
 
+// Answers every modal alert with its first button while it lives, keeping each alert's informative text.
+class LayoutBarModalAlertAnswerer {
+public:
+    LayoutBarModalAlertAnswerer() {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog) return;
+            answered.push_back(dialog->findChild<QLabel*>("alertMessage")->text().toStdString() + " " +
+                               dialog->findChild<QLabel*>("alertInformativeText")->text().toStdString());
+            dialog->findChild<QPushButton*>("alertButton1")->click();
+        });
+        poll_.start(0);
+    }
+
+    std::vector<std::string> answered;
+
+private:
+    QTimer poll_;
+};
+
 void pressAndDrag(QWidget& view) {
     sendLayoutBarMouse(view, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
     sendLayoutBarMouse(view, QEvent::MouseMove, {6, 5}, Qt::NoButton, Qt::LeftButton);
@@ -474,11 +495,7 @@ TEST_F(LayoutBarTest, TheFirstDragEventStartsTheEditorsDragOfAMovableItemFromALi
     };
     const std::vector<Case> cases{
         {"movable", [](LayoutBarContainer&, LayoutBarItemView&) {}, true},
-        {"immovable", [](LayoutBarContainer&, LayoutBarItemView& view) { view.isEnabled = false; }, false},
         {"frozen bar", [](LayoutBarContainer& bar, LayoutBarItemView&) { bar.setCanSetArrangedViews(false); }, false},
-        {"owner not responding",
-         [this](LayoutBarContainer&, LayoutBarItemView& view) { source.unresponsive.insert(view.item().ownerPID); },
-         false},
     };
     for (const Case& c : cases) {
         source.unresponsive.clear();
@@ -509,6 +526,39 @@ TEST_F(LayoutBarTest, TheFirstDragEventStartsTheEditorsDragOfAMovableItemFromALi
         EXPECT_TRUE(bar.canSetArrangedViews());
         EXPECT_FALSE(view->isDraggingPlaceholder());
         EXPECT_EQ(windowsShown(bar), (std::vector<WindowID>{1, 2}));
+    }
+}
+
+// The refusals tell the person why, by the item's name, which the simulated Mac's defaults and applications give.
+TEST_F(LayoutBarItemNameTest, ADragOfAnItemThatCannotMoveOrWhoseOwnerHangsIsRefusedWithAnAlert) {
+    RecordingLayoutBarMover mover;
+    const std::string name = layoutBarItem(1).displayName();
+    struct Case {
+        const char* what;
+        std::function<void(LayoutBarItemView&)> prepare;
+        std::string alert;
+    };
+    const std::vector<Case> cases{
+        {"immovable", [](LayoutBarItemView& view) { view.isEnabled = false; },
+         "Menu bar item is not movable. macOS prohibits \"" + name + "\" from being moved."},
+        {"owner not responding", [this](LayoutBarItemView& view) { source.unresponsive.insert(view.item().ownerPID); },
+         "Menu bar item is not movable. " + name +
+             " is unresponsive. Until it is restarted, it cannot be moved. Movement of other menu bar items may also "
+             "be affected until this is resolved."},
+    };
+    for (const Case& c : cases) {
+        source.unresponsive.clear();
+        source.publish({layoutBarItem(1), layoutBarItem(2)});
+        DragDriver hand;
+        LayoutBarModalAlertAnswerer person;
+        LayoutBarContainer bar(source, MenuBarSectionName::hidden, mover);
+        auto* view = dynamic_cast<LayoutBarItemView*>(bar.arrangedViews().front());
+        ASSERT_NE(view, nullptr);
+        c.prepare(*view);
+        pressAndDrag(*view);
+        EXPECT_TRUE(hand.begun().empty()) << c.what;
+        EXPECT_EQ(person.answered, std::vector<std::string>{c.alert}) << c.what;
+        EXPECT_TRUE(bar.canSetArrangedViews()) << c.what;
     }
 }
 
@@ -773,7 +823,9 @@ TEST(NotchIndicatorTest, ItContrastsWithTheMenuBarAndStripesTheWholeCanvas) {
     EXPECT_TRUE(NotchIndicatorView::stripeStarts(0, 0).empty());
 }
 
-TEST_F(LayoutBarOnScreenTest, AnItemDraggedIntoAnotherBarShowsThereAndComesBackWhenTheDropIsNotTaken) {
+// Without the application behind the bars nothing can move: the drop into the empty visible bar is taken, finds no
+// divider to aim at, and both bars show the cache again.
+TEST_F(LayoutBarOnScreenTest, AnItemDraggedIntoAnotherBarShowsThereAndTheBarsShowTheCacheAgainWhenNothingCanMove) {
     source.publish({layoutBarItem(1), layoutBarItem(2)});
     LayoutBarPaddingView hidden(source, MenuBarSectionName::hidden, mover);
     LayoutBarPaddingView visible(source, MenuBarSectionName::visible, mover);
@@ -784,8 +836,12 @@ TEST_F(LayoutBarOnScreenTest, AnItemDraggedIntoAnotherBarShowsThereAndComesBackW
     hand.moveOver(visible, {5, 5});
     ASSERT_EQ(visible.container().arrangedViews().size(), 1u);
     EXPECT_EQ(visible.container().arrangedViews().front(), dragged);
-    EXPECT_EQ(hand.drop(), Qt::IgnoreAction);
+    EXPECT_FALSE(visible.container().canSetArrangedViews()) << "the bar a drag entered holds still";
+    EXPECT_EQ(hand.drop(), Qt::MoveAction);
+    settle();
     EXPECT_TRUE(visible.container().arrangedViews().empty());
+    EXPECT_TRUE(visible.container().canSetArrangedViews());
+    EXPECT_TRUE(hidden.container().canSetArrangedViews());
     ASSERT_EQ(hidden.container().arrangedViews().size(), 2u);
     EXPECT_EQ(hidden.container().arrangedViews().front()->kind().item->windowID, 1u);
 }

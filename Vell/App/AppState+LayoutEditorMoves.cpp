@@ -1,0 +1,9 @@
+#include "Vell/App/AppState.h"
+
+namespace vell {
+
+Task<MoveFailureDiagnosticReport> AppState::moveFailureReport(MoveFailureDiagnosticReport::Failure failure) {
+    co_return co_await MoveFailureDiagnosticReport::build(std::move(failure), *this, services_.logger);
+}
+
+}  // namespace vell
