@@ -1,8 +1,8 @@
 #include "Platform/AppKit/SavePanel.h"
 
-#include <QFileDialog>
+#include "Platform/AppKit/FileDialogSession.h"
 
-#include <memory>
+#include <QFileDialog>
 
 namespace vell {
 
@@ -28,20 +28,10 @@ SavePanelResult resultOf(const QFileDialog& dialog, int result) {
 
 }  // namespace
 
-SavePanelResult SavePanel::runModal() const {
-    const std::unique_ptr<QFileDialog> dialog(makeDialog(*this, nullptr));
-    const int result = dialog->exec();
-    return resultOf(*dialog, result);
-}
+SavePanelResult SavePanel::runModal() const { return runFileDialog(makeDialog(*this, nullptr), resultOf); }
 
 void SavePanel::beginSheetModal(QWidget& window, std::function<void(SavePanelResult)> completion) const {
-    QFileDialog* dialog = makeDialog(*this, &window);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, completion = std::move(completion)](int result) {
-        completion(resultOf(*dialog, result));
-    });
-    dialog->open();
+    beginFileDialogSheet(makeDialog(*this, &window), resultOf, std::move(completion));
 }
 
 }  // namespace vell

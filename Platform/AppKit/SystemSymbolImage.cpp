@@ -147,6 +147,11 @@ void drawCheckmark(QPainter& painter) {
     painter.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
 }
 
+void drawCheckmarkInCircle(QPainter& painter) {
+    painter.drawEllipse(QPointF(8, 8), 7, 7);
+    painter.drawPolyline(QPolygonF({QPointF(4.8, 8.3), QPointF(7, 10.5), QPointF(11.2, 5.6)}));
+}
+
 void drawXmark(QPainter& painter) {
     painter.drawLine(QPointF(3, 3), QPointF(13, 13));
     painter.drawLine(QPointF(13, 3), QPointF(3, 13));
@@ -329,6 +334,7 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"briefcase.fill", statusSymbols::drawBriefcaseFill},
         {"button.roundedtop.horizontal.fill", drawButtonRoundedTopHorizontalFill},
         {"checkmark", drawCheckmark},
+        {"checkmark.circle", drawCheckmarkInCircle},
         {"chevron.down", drawChevronDown},
         {"chevron.left", drawChevronLeft},
         {"chevron.right", drawChevronRight},

@@ -38,6 +38,19 @@ NSBezierPath NSBezierPath::roundedRect(Rect rect, double xRadius, double yRadius
 
 NSBezierPath NSBezierPath::oval(Rect rect) { return roundedRect(rect, rect.width() / 2, rect.height() / 2); }
 
+NSBezierPath NSBezierPath::withOutlines(std::vector<Outline> outlines, WindingRule rule) {
+    NSBezierPath path;
+    path.windingRule_ = rule;
+    for (Outline& outline : outlines) {
+        if (outline.size() >= 3) path.outlines_.push_back(std::move(outline));
+    }
+    return path;
+}
+
+void NSBezierPath::append(const NSBezierPath& other) {
+    outlines_.insert(outlines_.end(), other.outlines_.begin(), other.outlines_.end());
+}
+
 Rect NSBezierPath::bounds() const {
     double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
     for (const Outline& outline : outlines_) {
@@ -52,20 +65,26 @@ Rect NSBezierPath::bounds() const {
     return makeRect(minX, minY, maxX - minX, maxY - minY);
 }
 
-bool NSBezierPath::contains(Point point) const {
+bool NSBezierPath::contains(Point point) const { return contains(point, windingRule_); }
+
+bool NSBezierPath::contains(Point point, WindingRule rule) const {
     int winding = 0;
+    int crossings = 0;
     for (const Outline& outline : outlines_) {
         for (std::size_t index = 0; index < outline.size(); ++index) {
             const Point& from = outline[index];
             const Point& to = outline[(index + 1) % outline.size()];
             const double side = (to.x - from.x) * (point.y - from.y) - (point.x - from.x) * (to.y - from.y);
-            if (from.y <= point.y && to.y > point.y && side > 0)
+            if (from.y <= point.y && to.y > point.y && side > 0) {
                 ++winding;
-            else if (from.y > point.y && to.y <= point.y && side < 0)
+                ++crossings;
+            } else if (from.y > point.y && to.y <= point.y && side < 0) {
                 --winding;
+                ++crossings;
+            }
         }
     }
-    return winding != 0;
+    return rule == WindingRule::nonZero ? winding != 0 : crossings % 2 == 1;
 }
 
 }  // namespace vell

@@ -32,6 +32,7 @@ void AppDelegate::applicationWillTerminate() {
 void AppDelegate::handleTerminationRequest() {
     // A pending attempt answers; once answered, the application is ending.
     if (isPreparingForTermination_ || hasRepliedToTerminationRequest_) return;
+    appState_->itemManager().beginTermination();
     if (appState_->isRestarting.get()) {
         // The new instance's single-instance check asks this one to quit; a restore now would be cut mid-drag by
         // the restart's own exit while the new instance starts moving items.

@@ -1,18 +1,30 @@
 #include "Vell/App/AppState.h"
 
 #include "Platform/Platform.h"
+#include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/MenuBar/MenuBarOverlayHost.h"
+#include "Vell/MenuBar/MenuBarSection.h"
 
 namespace vell {
 
 void AppState::makeOverlayHost(Platform& platform) {
     if (!menuBarManager_) return;
+    std::vector<const Observable<std::optional<Rect>>*> controlItemFrames;
+    for (const auto& section : menuBarManager_->sections()) controlItemFrames.push_back(&section->controlItem().onScreenFrame);
     overlayHost_ = std::make_shared<const MenuBarOverlayHost>(MenuBarOverlayHost{
         .host = platform.host(),
         .isMenuBarHiddenBySystem = menuBarManager_->isMenuBarHiddenBySystem,
         .isMenuBarPresent = [&windowServer = platform.windowServer()](std::span<const WindowInfo> windows,
                                                                       DisplayID display) {
             return MenuBarManager::isMenuBarPresent(windowServer, windows, display);
+        },
+        .averageColors = &menuBarManager_->averageColors,
+        .wallpaperPalettes = &menuBarManager_->wallpaperPalettes,
+        .isDraggingMenuBarItem = &isDraggingMenuBarItem,
+        .controlItemFrames = std::move(controlItemFrames),
+        .menuBarItemWindows = [this](DisplayID display) {
+            return itemReader_ ? itemReader_->getMenuBarItemWindows(display, MenuBarWindowListOption::onScreen)
+                               : std::vector<WindowInfo>{};
         }});
 }
 

@@ -163,6 +163,8 @@ public:
     // What a HID event manager is made from: the state's settings, item manager and menu-bar manager (once
     // made), and the screen capture given (AppState+Creation.cpp).
     HIDEventManager::Dependencies hidEventManagerDependencies(ScreenCapture* screenCapture);
+    // The diagnostic log the state's settings drive.
+    const DiagnosticLogger& diagnosticLogger() const { return *services_.logger; }
     // The application's screen capture, when it was given one.
     ScreenCapture* screenCapture() const { return screenCapture_; }
     // The capture service's connection the set-up starts: the one given, else the process's shared one.
@@ -191,6 +193,12 @@ public:
     std::optional<MenuBarSectionName> zelBarSection() const override;
     Subscription observeAverageColor(
         std::function<void(const std::optional<MenuBarAverageColorInfo>&)> observer) override;
+
+    // Every setting the settings' reset covers back to its built-in value, as the person's edits would set it: the
+    // general, advanced, hotkey and per-display settings, then the menu bar's shared appearance and the items'
+    // failure marks. Triggers, profiles, per-item hotkeys, the update channel and the language stay
+    // (AppState+SettingsReset.cpp).
+    void resetAllSettings();
 
     // The menu-bar manager's step of the set-up: starts it; nothing without one (AppState+Setup.cpp).
     void startMenuBarManager();

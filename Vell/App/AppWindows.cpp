@@ -4,8 +4,6 @@
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Vell/App/AppState.h"
-#include "Vell/MenuBar/MenuBarManager.h"
-#include "Vell/Profiles/ProfileManager.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
 #include "Vell/UI/PermissionsWindow.h"
@@ -14,13 +12,15 @@
 namespace vell {
 
 AppWindows::AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host,
-                       EventSystem& events, SystemSound& sound, UserDefaults& defaults)
+                       UserDefaults& defaults, Screens& screens, EventSystem& events, SystemSound& sound)
     : appState_(appState),
       windowServer_(windowServer),
+      workspace_(workspace),
       host_(host),
+      defaults_(defaults),
+      screens_(screens),
       events_(events),
       sound_(sound),
-      defaults_(defaults),
       permissionsModel_(
           {.permissions = appState.permissions(), .onboarding = appState, .workspace = workspace, .host = host,
             .defaults = defaults}),
@@ -55,30 +55,11 @@ std::unique_ptr<ZelWindow> AppWindows::make(ZelWindowIdentifier identifier) {
                                    .defaults = defaults_,
                                    .host = host_,
                                    .mainLoop = mainExecutor(),
-                                   .panes = settingsPaneInputs()});
+                                   .panes = settingsPanes()});
     case ZelWindowIdentifier::permissions:
         return makePermissionsWindow(permissionsModel_);
     }
     return nullptr;
-}
-
-SettingsPaneInputs AppWindows::settingsPaneInputs() const {
-    SettingsPaneInputs inputs;
-    if (MenuBarManager* menuBar = appState_.menuBarManager()) {
-        ProfileManager& profiles = appState_.profileManager();
-        inputs.hotkeys.emplace(HotkeysPaneDependencies{
-            .settings = appState_.settings().hotkeys(),
-            .sections = *menuBar,
-            .itemList = {.itemHotkeys = menuBar->itemHotkeys,
-                         .itemCache = appState_.itemManager(),
-                         .imageCache = appState_.imageCache(),
-                         .defaults = defaults_,
-                         .events = events_,
-                         .sound = sound_},
-            .profiles = profiles.profiles,
-            .profileHotkeys = profiles.profileHotkeys});
-    }
-    return inputs;
 }
 
 void AppWindows::open(ZelWindowIdentifier identifier) {

@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/AppWindow.h"
 #include "Platform/Concurrency/Subscription.h"
+#include "Platform/LoginItems/LoginItemService.h"
 #include "Vell/UI/OnceScene.h"
 #include "Vell/UI/PermissionsWindowModel.h"
 #include "Vell/UI/Settings/SettingsPanes.h"
@@ -15,6 +16,7 @@ namespace vell {
 class AppState;
 class EventSystem;
 class Host;
+class Screens;
 class SystemSound;
 class UserDefaults;
 class WindowServer;
@@ -30,8 +32,8 @@ class Workspace;
 class AppWindows {
 public:
     // The event system and the alert sound serve the settings' hotkey recorders.
-    AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host, EventSystem& events,
-               SystemSound& sound, UserDefaults& defaults);
+    AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host, UserDefaults& defaults,
+               Screens& screens, EventSystem& events, SystemSound& sound);
     ~AppWindows();
     AppWindows(const AppWindows&) = delete;
     AppWindows& operator=(const AppWindows&) = delete;
@@ -40,8 +42,6 @@ public:
     ZelWindow* window(ZelWindowIdentifier identifier) const;
 
 private:
-    // What the settings window's panes are built with, from the application's state.
-    SettingsPaneInputs settingsPaneInputs() const;
     struct OpenWindow {
         std::unique_ptr<ZelWindow> window;
         // The window as the application object lists it.
@@ -51,14 +51,20 @@ private:
     void open(ZelWindowIdentifier identifier);
     void dismiss(ZelWindowIdentifier identifier);
     std::unique_ptr<ZelWindow> make(ZelWindowIdentifier identifier);
+    // The settings panes with a view of their own, each made from what it works with
+    // (AppWindows+SettingsPanes.cpp).
+    SettingsPaneMakers settingsPanes();
 
     AppState& appState_;
     WindowServer& windowServer_;
+    Workspace& workspace_;
     Host& host_;
+    UserDefaults& defaults_;
+    Screens& screens_;
     EventSystem& events_;
     SystemSound& sound_;
-    UserDefaults& defaults_;
     PermissionsWindowModel permissionsModel_;
+    AutostartLoginItem loginItem_ = AutostartLoginItem::ofMainBundle();
     std::map<ZelWindowIdentifier, OpenWindow> open_;
     std::map<ZelWindowIdentifier, OnceScene> scenes_;
     Subscription requests_;

@@ -108,8 +108,8 @@ int runApplication(int argc, char** argv) {
     AppDelegate& delegate = *keptDelegate;
     Application::shared().setDelegate(&delegate);
     quitHandler = &delegate;
-    const AppWindows windows(*appState, platform.windowServer(), platform.workspace(), platform.host(), platform.events(),
-                             platform.systemSound(), defaults);
+    const AppWindows windows(*appState, platform.windowServer(), platform.workspace(), platform.host(), defaults,
+                             platform.screens(), platform.events(), platform.systemSound());
     const Subscription quitRequests =
         platform.workspace().quitRequests().sink([&delegate](QuitRequest) { delegate.applicationShouldTerminate(); });
     const Subscription reopenRequests = platform.workspace().appleEvents().sink([&](const AppleEvent& event) {

@@ -197,6 +197,7 @@ std::optional<std::string> MenuBarItemManager::savedOrderRefusal(const CacheCont
                                                                  const ControlItemPair& controlItems,
                                                                  const CacheOptions& options,
                                                                  const PublicationMeasures& measures) const {
+    if (isTerminating.get()) return "the application is quitting, so its items are coming back into view";
     if (options.suppressSavedOrderPersistence) {
         return "this cache refresh follows a failed automatic move attempt";
     }

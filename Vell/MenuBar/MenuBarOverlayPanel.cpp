@@ -9,9 +9,11 @@
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/MenuBar/MenuBarAppearanceManager.h"
 #include "Vell/MenuBar/MenuBarOverlayHost.h"
+#include "Vell/MenuBar/MenuBarOverlayPanelContentView.h"
 #include "Vell/Windowing/WidgetWindowTraits.h"
 
 #include <QPalette>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -20,6 +22,9 @@
 namespace vell {
 
 namespace {
+
+// The property of an overlay window that names its panel.
+constexpr char kPanelProperty[] = "vell.menuBarOverlayPanel";
 
 // "[5, 6]", as the stranded test logs a window's Spaces.
 std::string bracketedSpaces(const std::vector<SpaceID>& spaces) {
@@ -47,6 +52,9 @@ std::unique_ptr<QWidget> makeOverlayWindow() {
     window->setAutoFillBackground(false);
     setWindowLevel(*window, windowLevels::status);
     addCollectionBehavior(*window, MenuBarOverlayPanel::kCollectionBehavior);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     return window;
 }
 
@@ -57,6 +65,9 @@ const std::uint64_t MenuBarOverlayPanel::kCollectionBehavior =
 
 MenuBarOverlayPanel::MenuBarOverlayPanel(Dependencies dependencies, Screen owningScreen)
     : dependencies_(std::move(dependencies)), owningScreen_(std::move(owningScreen)), window_(makeOverlayWindow()) {
+    window_->setProperty(kPanelProperty, QVariant::fromValue(static_cast<void*>(this)));
+    drawingView_ = new MenuBarOverlayPanelContentView;
+    setContentView(drawingView_);
     configureCancellables();
 }
 
@@ -65,6 +76,22 @@ MenuBarOverlayPanel::~MenuBarOverlayPanel() { close(); }
 void MenuBarOverlayPanel::setMissionControlActive(bool active) {
     isMissionControlActive.set(active);
     updateAlphaValue();
+}
+
+MenuBarOverlayPanel* MenuBarOverlayPanel::of(const QWidget* window) {
+    if (!window) return nullptr;
+    return static_cast<MenuBarOverlayPanel*>(window->property(kPanelProperty).value<void*>());
+}
+
+void MenuBarOverlayPanel::setContentView(QWidget* view) {
+    if (!window_) return;
+    QLayout* layout = window_->layout();
+    if (contentView_) {
+        layout->removeWidget(contentView_);
+        contentView_->setParent(nullptr);
+    }
+    contentView_ = view;
+    if (view) layout->addWidget(view);
 }
 
 WindowID MenuBarOverlayPanel::windowNumber() const { return window_ ? windowNumberOf(*window_) : 0; }
@@ -201,6 +228,8 @@ void MenuBarOverlayPanel::close() {
     cancellables_ = SubscriptionSet{};
     applicationMenuFrame.set(std::nullopt);
     updateFlags.set({});
+    contentView_ = nullptr;
+    drawingView_ = nullptr;
     window_.reset();
 }
 

@@ -23,6 +23,7 @@ namespace vell {
 
 class Bridging;
 class MenuBarAppearanceManager;
+class MenuBarOverlayPanelContentView;
 struct MenuBarOverlayHost;
 class WindowServer;
 
@@ -89,8 +90,20 @@ public:
     void close();
 
     const Screen& owningScreen() const { return owningScreen_; }
+    const std::weak_ptr<const MenuBarOverlayHost>& host() const { return dependencies_.host; }
+    MenuBarAppearanceManager& appearanceManager() const { return dependencies_.appearanceManager; }
     // The Qt window; none once closed.
     QWidget* window() const { return window_.get(); }
+    // The panel whose window that is; none for any other window.
+    static MenuBarOverlayPanel* of(const QWidget* window);
+    // What fills the window: the drawing view, or the container that holds it above its background glass; none
+    // once closed.
+    QWidget* contentView() const { return contentView_; }
+    // Puts `view` in the window, filling it, in place of the content view, which leaves the window and is the
+    // caller's again.
+    void setContentView(QWidget* view);
+    // The drawing view, wherever it lies in the window; none once closed.
+    MenuBarOverlayPanelContentView* drawingView() const { return drawingView_; }
     // The window server's number of the panel's window; 0 while it is not in.
     WindowID windowNumber() const;
     // The panel as the logs name it.
@@ -110,6 +123,8 @@ private:
     Dependencies dependencies_;
     const Screen owningScreen_;
     std::unique_ptr<QWidget> window_;
+    QWidget* contentView_ = nullptr;  // a child of the window
+    MenuBarOverlayPanelContentView* drawingView_ = nullptr;
     SubscriptionSet cancellables_;
     SubscriptionSet observations_;
     TimerId showRetry_ = 0;

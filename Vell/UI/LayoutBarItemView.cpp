@@ -4,6 +4,7 @@
 #include "Vell/UI/CustomTooltipController.h"
 #include "Vell/UI/LayoutBarContainer.h"
 #include "Vell/UI/LayoutBarItemSource.h"
+#include "Vell/UI/LayoutBarItemTooltip.h"
 
 #include <QMouseEvent>
 

@@ -4,6 +4,7 @@
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Foundation/OnboardingFlow.h"
 #include "Vell/Settings/GeneralSettings.h"
+#include "Vell/UI/Settings/SettingsPanes.h"
 #include "Vell/UI/Settings/SettingsView.h"
 #include "Vell/UI/SettingsDescriptionsVisible.h"
 #include "Vell/UI/VellOnboardingView.h"
@@ -97,7 +98,8 @@ std::unique_ptr<ZelWindow> makeSettingsWindow(const SettingsWindowDependencies& 
     auto* content = new SettingsWindowContent;
     auto* pages = new QStackedLayout(content);
     auto* view =
-        new SettingsView(dependencies.navigation, dependencies.general, dependencies.mainLoop, dependencies.panes, content);
+        new SettingsView(dependencies.navigation, dependencies.general, dependencies.mainLoop, dependencies.panes,
+                         content);
     pages->addWidget(view);
     presentSheets(*pages, *view, *makeConsentSheet(dependencies.onboarding, dependencies.defaults),
                   *makeOnboardingSheet(dependencies), dependencies.onboarding);

@@ -25,7 +25,8 @@ struct SettingsWindowDependencies {
     Host& host;
     // Runs the pane list's picks after the list's own update: the main loop.
     Executor& mainLoop;
-    SettingsPaneInputs panes = {};
+    // The panes with a view of their own.
+    SettingsPaneMakers panes = {};
 };
 
 // The settings window, "SettingsWindow": 950 by 650 points at first, never smaller than 850 by 600, showing the

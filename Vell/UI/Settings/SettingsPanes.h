@@ -1,21 +1,21 @@
 #pragma once
 
 #include "Vell/Foundation/SettingsNavigationIdentifier.h"
-#include "Vell/UI/Settings/HotkeysSettingsPane.h"
 
+#include <functional>
+#include <map>
 #include <optional>
 
 class QWidget;
 
 namespace vell {
 
-// What the panes are built with, each pane's own; a pane given nothing shows its title.
-struct SettingsPaneInputs {
-    std::optional<HotkeysPaneDependencies> hotkeys;
-};
+// How the panes with a view of their own are made, each by its pane: a new view with fresh view state every call.
+// The application fills it in with what each pane works with.
+using SettingsPaneMakers = std::map<SettingsNavigationIdentifier, std::function<QWidget*()>>;
 
-// A new view of the pane, with fresh view state; none is the Simple mode pane. A pane whose view is not built yet
-// shows its title.
-QWidget* makeSettingsPane(std::optional<SettingsNavigationIdentifier> pane, const SettingsPaneInputs& inputs);
+// A new view of the pane, with fresh view state; none is the Simple mode pane. A pane without a maker shows its
+// title.
+QWidget* makeSettingsPane(std::optional<SettingsNavigationIdentifier> pane, const SettingsPaneMakers& makers);
 
 }  // namespace vell

@@ -63,7 +63,7 @@ QPushButton* makeSymbolButton(const char* name, std::string_view label, const st
 }  // namespace
 
 SettingsView::SettingsView(AppNavigationState& navigation, const GeneralSettings& general, Executor& mainLoop,
-                           SettingsPaneInputs panes, QWidget* parent)
+                           SettingsPaneMakers panes, QWidget* parent)
     : QWidget(parent), model_(navigation, general, mainLoop), panes_(std::move(panes)) {
     setObjectName("settingsView");
     auto* layout = new QVBoxLayout(this);

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -21,14 +22,14 @@ namespace vell {
 // The settings window's root view, bound to its model: a toolbar with the navigation title and Back and Forward
 // ("settingsBackButton", "settingsForwardButton") or, in the single layout, one Back to General
 // ("settingsReturnButton"); the sidebar ("settingsSidebarColumn") beside the detail ("settingsDetail"), whose pane
-// view is built anew whenever the pane shown changes. The sidebar holds the search field over the pane list
-// ("settingsSidebar") while the query is blank, else over the query's results or, when nothing matches, the empty
-// view (SearchViews.h); choosing a result shows its pane, with what it needs disclosed, and empties the query.
-// Main thread only.
+// view is built anew whenever the pane shown changes, by its maker in `panes`. The sidebar holds the search field
+// over the pane list ("settingsSidebar") while the query is blank, else over the query's results or, when nothing
+// matches, the empty view (SearchViews.h); choosing a result shows its pane, with what it needs disclosed, and
+// empties the query. Main thread only.
 class SettingsView final : public QWidget {
 public:
     SettingsView(AppNavigationState& navigation, const GeneralSettings& general, Executor& mainLoop,
-                 SettingsPaneInputs panes = {}, QWidget* parent = nullptr);
+                 SettingsPaneMakers panes = {}, QWidget* parent = nullptr);
 
     SettingsViewModel& model() { return model_; }
     SearchModel& searchModel() { return searchModel_; }
@@ -43,7 +44,7 @@ private:
     void showDetail();
 
     SettingsViewModel model_;
-    const SettingsPaneInputs panes_;
+    const SettingsPaneMakers panes_;
     SearchModel searchModel_;
     QLabel* title_ = nullptr;
     QPushButton* back_ = nullptr;

@@ -41,8 +41,8 @@ protected:
     }
 
     WindowLayer layer{platform, loop};
-    AppWindows windows{*appState, platform.windowServer(), platform.workspace(), platform.host(), platform.events(),
-                             platform.systemSound(), defaults};
+    AppWindows windows{*appState, platform.windowServer(), platform.workspace(), platform.host(), defaults,
+                       platform.screens(), platform.events(), platform.systemSound()};
 };
 
 TEST_F(AppWindowsTest, AnOpenedWindowIsShownCentredOnTheMainDisplayUnderItsTitleUntilItIsDismissed) {
@@ -156,8 +156,8 @@ TEST_F(AppWindowsSetUpTest, TheFirstSetUpOpensAndClosesEachWindowOnceAndTheWindo
     });
     const sim::WindowNumber before = orderInProbe();
 
-    const AppWindows windows{*appState, platform.windowServer(), platform.workspace(), platform.host(), platform.events(),
-                             platform.systemSound(), defaults};
+    const AppWindows windows{*appState, platform.windowServer(), platform.workspace(), platform.host(), defaults,
+                       platform.screens(), platform.events(), platform.systemSound()};
     settle();
     EXPECT_THAT(listings, ElementsAre("", "SettingsWindow shown", "", "PermissionsWindow shown", ""));
     for (const Window identifier : {Window::settings, Window::permissions}) {

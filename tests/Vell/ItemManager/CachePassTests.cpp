@@ -260,6 +260,8 @@ TEST_F(CachePassTest, ClonesAreDroppedFromTheReadingAndTheirWindowsRemembered) {
 TEST_F(CachePassTest, AReadingTitledAfterItsOwnersIsRefusedOnlyOverACacheItWouldReplace) {
     pass();
     const ItemCache published = manager.itemCache.get();
+    // The items about to go would otherwise send the saved layout after them.
+    manager.savedSectionOrder.set({});
     // Only the dividers stay, beside three items titled with their owners' identifiers: half the reading.
     for (const sim::StatusItem& item : std::vector<sim::StatusItem>(world.statusItems())) {
         if (item.owner != vellPid()) world.removeStatusItem(item.id);

@@ -193,6 +193,8 @@ TEST_F(CachePublicationTest, ASavedOrderIsWrittenOnlyWhenNoRuleHoldsItBack) {
          "Skipping saveSectionOrder; the last bulk apply left planned moves unenacted, so the current arrangement is "
          "partial"},
         {"restoring the order", [&] { manager.isRestoringItemOrder.set(true); }, {}, ""},
+        {"quitting", [&] { manager.beginTermination(); }, {},
+         "Skipping saveSectionOrder; the application is quitting, so its items are coming back into view"},
     };
     for (const Case& test : cases) {
         test.arrange();
@@ -205,6 +207,7 @@ TEST_F(CachePublicationTest, ASavedOrderIsWrittenOnlyWhenNoRuleHoldsItBack) {
         manager.pendingDivergenceObservedAt.set(std::nullopt);
         manager.unfinishedMoveBatchObservedAt.set(std::nullopt);
         manager.isRestoringItemOrder.set(false);
+        manager.isTerminating.set(false);
         manager.itemCache.set(ItemCache{});
         time.advance(std::chrono::seconds(5));
     }

@@ -36,7 +36,8 @@ public:
     std::vector<bool> reapplied;
 };
 
-// An item manager that keeps the arguments of every layout apply it is asked for, then applies as usual.
+// An item manager that keeps the arguments of every layout apply it is asked for, then applies as usual, or runs
+// `standIn` instead when it is given.
 class LayoutApplyRecordingItemManager : public MenuBarItemManager {
 public:
     using MenuBarItemManager::MenuBarItemManager;
@@ -53,12 +54,20 @@ public:
                                   std::function<bool()> isStillCurrent) override {
         applies.push_back(
             {layout, source, isAutomatic, skipsStartupSettlingWait, enforcesConcealedSectionOrder, isStillCurrent});
+        if (standIn) return standingIn(standIn);
         return MenuBarItemManager::applyProfileLayout(std::move(layout), source, isAutomatic,
                                                       skipsStartupSettlingWait, enforcesConcealedSectionOrder,
                                                       std::move(isStillCurrent));
     }
 
     std::vector<Apply> applies;
+    std::function<void()> standIn;
+
+private:
+    static Task<void> standingIn(std::function<void()> act) {
+        act();
+        co_return;
+    }
 };
 
 // An item manager owned by an application state on a simulated Mac, connected to it as set-up connects it, with

@@ -1,6 +1,7 @@
 #include "Platform/Concurrency/CancellationError.h"
 #include "Simulator/Protocol/CallNames.h"
 #include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Layout/ApplyRunState.h"
 #include "tests/Support/FileContents.h"
 #include "tests/Support/FullDiskStandIn.h"
 #include "tests/Support/OffscreenApplication.h"
@@ -233,6 +234,33 @@ TEST_F(MoveFailureReportingTest, AVisibleSettingsWindowGetsAnAlertSheetInsteadOf
     time.advance(601s);
     report(item("a"), dropReverted(item("a")));
     EXPECT_EQ(world.deliveredNotifications().size(), 1u) << "a hidden settings window is no place for an alert";
+}
+
+TEST_F(MoveFailureReportingTest, AnApplysFailedMoveIsReportedOnlyWhenAutomaticAsWhatAskedForIt) {
+    struct Case {
+        const char* name;
+        bool isAutomatic;
+        ApplySource source;
+        const char* requester;  // none: no report
+    };
+    for (const Case& testCase : {Case{"chosen by the person", false, ApplySource::profile, nullptr},
+                                 Case{"the saved order's", true, ApplySource::savedOrder, "the saved layout"},
+                                 Case{"the active profile's", true, ApplySource::profile, "the active profile"}}) {
+        SCOPED_TRACE(testCase.name);
+        const std::size_t before = reportLog.reports().size();
+        const ApplyRunState run{.source = testCase.source, .isAutomatic = testCase.isAutomatic};
+        manager.scheduleAutomaticMoveFailureReport(run, dropReverted(item("a")), item("a"), std::nullopt,
+                                                   MenuBarSectionName::hidden);
+        settle();
+        if (!testCase.requester) {
+            EXPECT_EQ(reportLog.reports().size(), before);
+            continue;
+        }
+        ASSERT_EQ(reportLog.reports().size(), before + 1);
+        EXPECT_THAT(reportLog.reports(),
+                    Contains(HasSubstr(std::string("Automatic move requested by ") + testCase.requester + ".")));
+        time.advance(601s);
+    }
 }
 
 TEST_F(MoveFailureReportingTest, ADetachedReportRunsOnlyWhileTheManagerLives) {

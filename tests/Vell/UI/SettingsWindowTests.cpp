@@ -2,6 +2,7 @@
 #include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/Settings/GeneralSettings.h"
 #include "Vell/UI/Settings/SettingsGlassButtonStyle.h"
+#include "Vell/UI/Settings/SettingsPanes.h"
 #include "Vell/UI/Settings/SettingsView.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/TemporaryHome.h"

@@ -1,0 +1,21 @@
+#include "Vell/App/AppState.h"
+
+#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/Items/MenuBarItemFailureLedger.h"
+#include "Vell/MenuBar/MenuBarAppearanceConfigurationV2.h"
+#include "Vell/MenuBar/MenuBarAppearanceManager.h"
+#include "Vell/Settings/AppSettings.h"
+
+namespace vell {
+
+void AppState::resetAllSettings() {
+    AppSettings& models = settings();
+    models.resetGeneral();
+    models.resetAdvanced();
+    models.resetHotkeys();
+    models.resetDisplaySettings();
+    appearanceManager().setConfiguration(MenuBarAppearanceConfigurationV2::defaultConfiguration());
+    itemManager().failureLedger->removeAll();
+}
+
+}  // namespace vell

@@ -1,0 +1,64 @@
+#include "Vell/UI/Settings/CaptureInspectorModel.h"
+
+#include "Platform/Bundle/LocalizedFormat.h"
+#include "Platform/Bundle/StringCatalog.h"
+#include "Platform/Concurrency/TaskContext.h"
+
+#include <cmath>
+#include <exception>
+
+namespace vell {
+
+CaptureInspectorModel::CaptureInspectorModel(Dependencies dependencies) : dependencies_(std::move(dependencies)) {}
+
+void CaptureInspectorModel::captureOneFrame() {
+    if (isCapturing_) return;
+    const std::optional<Screen> screen = dependencies_.screen();
+    if (!screen) {
+        errorMessage_ = localized("No display found.");
+        changed();
+        return;
+    }
+    const Rect bounds = dependencies_.displayBounds(screen->displayID);
+    const Rect band{bounds.origin, Size{bounds.size.width, dependencies_.menuBarHeightEstimate(*screen)}};
+    isCapturing_ = true;
+    errorMessage_.reset();
+    changed();
+    running_ = startTask(dependencies_.mainLoop, capture(*screen, band));
+}
+
+// The model's end cancels the task, which then leaves the model alone.
+Task<void> CaptureInspectorModel::capture(Screen screen, Rect band) {
+    ImageRef image;
+    std::optional<std::string> failure;
+    try {
+        image = co_await dependencies_.captureBelowWindow(0, screen.displayID, band);
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    if (TaskContext::current()->isCancelled()) co_return;
+    if (failure) {
+        errorMessage_ = std::move(failure);
+    } else if (image) {
+        inspection_ = std::move(image);
+        inspectedFrame_ = band;
+        capturedAt_ = std::chrono::system_clock::now();
+    } else {
+        errorMessage_ = localized("The capture returned nothing for this display.");
+    }
+    isCapturing_ = false;
+    changed();
+}
+
+void CaptureInspectorModel::changed() const {
+    if (onChange_) onChange_();
+}
+
+std::string CaptureInspectorModel::frameBoundsText(const Rect& frame) {
+    const auto whole = [](double value) { return static_cast<std::int64_t>(std::trunc(value)); };
+    return formatLocalized(localized("Frame bounds: x=%lld, y=%lld, %lld×%lld pt"),
+                           {whole(frame.minX()), whole(frame.minY()), whole(frame.size.width),
+                            whole(frame.size.height)});
+}
+
+}  // namespace vell
