@@ -290,6 +290,7 @@ TEST_F(HotkeysPaneTest, TheItemListKeepsPicturesLiveWhileOpenAndRebuildsOnEachCh
     EXPECT_TRUE(images.isItemHotkeyListExpanded());
     list.reset();
     EXPECT_FALSE(images.isItemHotkeyListExpanded()) << "leaving the pane lets the pictures rest";
+    settleViews();  // the capture asked for last ends, cancelled with the list
 }
 
 }  // namespace
