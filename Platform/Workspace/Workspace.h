@@ -58,6 +58,8 @@ public:
     virtual void setMainMenuItemsHidden(bool hidden) = 0;
     // The application whose menus the menu bar shows: the active one.
     virtual std::optional<RunningApplication> menuBarOwningApplication() = 0;
+    // The menu-bar owning application observed, as frontmostApplicationChanges observes the frontmost one.
+    virtual Publisher<std::optional<RunningApplication>> menuBarOwningApplicationChanges() = 0;
     // Opens the URL with the application that handles it, as a person following a link would; answers whether
     // one took it.
     virtual bool openURL(const std::string& url) = 0;

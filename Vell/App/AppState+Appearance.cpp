@@ -1,6 +1,7 @@
 #include "Vell/App/AppState.h"
 
 #include "Platform/Platform.h"
+#include "Vell/Input/EventMonitor.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/MenuBar/MenuBarOverlayHost.h"
 #include "Vell/MenuBar/MenuBarSection.h"
@@ -17,6 +18,10 @@ void AppState::makeOverlayHost(Platform& platform) {
         .isMenuBarPresent = [&windowServer = platform.windowServer()](std::span<const WindowInfo> windows,
                                                                       DisplayID display) {
             return MenuBarManager::isMenuBarPresent(windowServer, windows, display);
+        },
+        .watchLeftMouseUps = [](std::function<void()> receiver) {
+            return EventMonitor::EventPublisher(eventMaskBit(EventType::leftMouseUp), EventMonitor::Scope::universal)
+                .sink([receiver = std::move(receiver)](const Event&) { receiver(); });
         },
         .averageColors = &menuBarManager_->averageColors,
         .wallpaperPalettes = &menuBarManager_->wallpaperPalettes,

@@ -43,7 +43,9 @@ void MenuBarAppearanceManager::configureOverlayPanels(const MenuBarAppearanceCon
     std::vector<std::shared_ptr<MenuBarOverlayPanel>> panels;
     for (const Screen& screen : screens) {
         panels.push_back(std::make_shared<MenuBarOverlayPanel>(
-            MenuBarOverlayPanel::Dependencies{*this, *bridging_, *environment_.windowServer, overlayHost_}, screen));
+            MenuBarOverlayPanel::Dependencies{*this, *bridging_, *environment_.windowServer, overlayHost_,
+                                              environment_.workspace, environment_.screens},
+            screen));
         panels.back()->needsShow.set(true);
     }
     overlayPanels.set(std::move(panels));

@@ -148,6 +148,10 @@ void MenuBarOverlayPanel::show() {
     window_->show();
     updateFlags.set({UpdateFlag::applicationMenuFrame});
     if (!host->isMenuBarHiddenBySystem.get()) setWindowAlpha(*window_, 1);
+    // The window server has the window at the end of this turn.
+    RunLoop::main().post([alive = std::weak_ptr(alive_), this] {
+        if (!alive.expired()) refreshIsOnActiveSpace();
+    });
 }
 
 bool MenuBarOverlayPanel::hasValidMenuBar(std::span<const WindowInfo> windows, bool forUpdate) const {
@@ -224,6 +228,9 @@ void MenuBarOverlayPanel::close() {
     if (isClosed_) return;
     isClosed_ = true;
     cancelShowRetry();
+    if (spaceSwitchConfirmation_ != 0) RunLoop::main().cancel(std::exchange(spaceSwitchConfirmation_, 0));
+    cancelApplicationMenuRefresh();
+    if (mainScreenCheck_ != 0) RunLoop::main().cancel(std::exchange(mainScreenCheck_, 0));
     observations_ = SubscriptionSet{};
     cancellables_ = SubscriptionSet{};
     applicationMenuFrame.set(std::nullopt);

@@ -11,6 +11,7 @@
 #include "Shared/WindowServer/WindowInfo.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -25,7 +26,9 @@ class Bridging;
 class MenuBarAppearanceManager;
 class MenuBarOverlayPanelContentView;
 struct MenuBarOverlayHost;
+class Screens;
 class WindowServer;
+class Workspace;
 
 // The click-through panel over one display's menu bar that carries the menu bar's appearance: a Qt window the
 // window layer shows to the window server, at the status level or just below it, on one Space of its display at a
@@ -43,6 +46,13 @@ public:
         WindowServer& windowServer;
         // The application; the panel does nothing once it is gone.
         std::weak_ptr<const MenuBarOverlayHost> host;
+        // Where Space changes and the applications in front come from, and which screen is the main one; the panel
+        // follows neither without them.
+        Workspace* workspace = nullptr;
+        Screens* screens = nullptr;
+        // Reads the frame of the frontmost application's menus on a screen, fresh or from the per-display cache;
+        // the screen geometry's reading when left out.
+        std::function<std::optional<Rect>(const Screen& screen, bool bypassingCache)> readApplicationMenuFrame;
     };
 
     // The band below the menu bar that the panel covers too, for the shadow drawn there (points).
@@ -52,6 +62,18 @@ public:
     static constexpr Duration kShowRetryDelay = std::chrono::milliseconds(500);
     // The window's collection behaviour: stationary, left out of cycling, never full screen; on one Space only.
     static const std::uint64_t kCollectionBehavior;
+    // How long Space changes must stay quiet before the panel shows again, and when it shows once more after that.
+    static constexpr Duration kSpaceChangeQuietPeriod = std::chrono::milliseconds(100);
+    static constexpr Duration kSpaceSwitchConfirmationDelay = std::chrono::milliseconds(1500);
+    // How long arrivals on the active Space and releases of the mouse must stay quiet before an update.
+    static constexpr Duration kClickQuietPeriod = std::chrono::milliseconds(50);
+    static constexpr Duration kPeriodicCheckInterval = std::chrono::seconds(60);
+    // The fresh readings of the application menus' frame after an application change: how many at most, how far
+    // apart, how many equal ones in a row end them, and when only the main screen's panel goes on.
+    static constexpr int kMaxApplicationMenuReadings = 10;
+    static constexpr Duration kApplicationMenuReadingInterval = std::chrono::milliseconds(100);
+    static constexpr int kSteadyApplicationMenuReadings = 3;
+    static constexpr Duration kMainScreenCheckDelay = std::chrono::milliseconds(100);
 
     // Off screen until its first show.
     MenuBarOverlayPanel(Dependencies dependencies, Screen owningScreen);
@@ -68,8 +90,10 @@ public:
     bool cachedIsMenuBarHiddenBySystem = false;
     // Pending update requests; every assignment is told.
     Observable<UpdateFlags> updateFlags{UpdateFlags{}, Notify::always};
-    // The frame of the frontmost application's menus on the owning screen.
-    Observable<std::optional<Rect>> applicationMenuFrame{std::nullopt};
+    // The frame of the frontmost application's menus on the owning screen; every assignment is told.
+    Observable<std::optional<Rect>> applicationMenuFrame{std::nullopt, Notify::always};
+    // Whether the panel's window is on the active Space; told at each change.
+    Observable<bool> isOnActiveSpace{false};
 
     // Stores the judgement, then applies the visibility rule.
     void setMissionControlActive(bool active);
@@ -88,6 +112,20 @@ public:
     void scheduleShowRetry();
     // Ends every task and subscription and takes the panel off screen for good.
     void close();
+
+    // The reactions to the system (MenuBarOverlayPanel+Updates.cpp).
+    //
+    // After a Space change: Mission Control is no longer judged up, and the panel shows at once and again after
+    // kSpaceSwitchConfirmationDelay, so that it comes onto the Space its display shows now.
+    void activeSpaceDidChange();
+    void scheduleSpaceSwitchConfirmation();
+    // After the application in front changed: reads the application menus' frame afresh until it settles; only the
+    // main screen's panel goes on past its first reading.
+    void refreshApplicationMenuFrame();
+    // Every kPeriodicCheckInterval: an update on the active Space, a show off it when the panel is stranded.
+    void periodicCheck();
+    // Reads again whether the window is on the active Space.
+    void refreshIsOnActiveSpace();
 
     const Screen& owningScreen() const { return owningScreen_; }
     const std::weak_ptr<const MenuBarOverlayHost>& host() const { return dependencies_.host; }
@@ -111,7 +149,14 @@ public:
 
 private:
     void configureCancellables();
+    void followSpaces(SubscriptionSet& cancellables);
+    void followApplications(SubscriptionSet& cancellables);
+    void followClicks(SubscriptionSet& cancellables);
     void startObservations(const MenuBarOverlayHost& host);
+    void requestUpdate(UpdateFlag flag);
+    void pollApplicationMenuFrame();
+    void cancelApplicationMenuRefresh();
+    std::optional<Rect> readApplicationMenuFrame(bool bypassingCache) const;
     void performUpdates(const UpdateFlags& flags);
     void updateApplicationMenuFrame();
     std::vector<WindowInfo> onScreenWindows() const;
@@ -128,6 +173,17 @@ private:
     SubscriptionSet cancellables_;
     SubscriptionSet observations_;
     TimerId showRetry_ = 0;
+    TimerId spaceSwitchConfirmation_ = 0;
+    // The refresh of the application menus' frame under way: its next reading, the readings made, the frame it
+    // published last and how many readings in a row found that frame again.
+    struct ApplicationMenuRefresh {
+        TimerId nextReading = 0;
+        int readings = 0;
+        std::optional<Rect> published;
+        int steadyReadings = 0;
+    };
+    ApplicationMenuRefresh applicationMenuRefresh_;
+    TimerId mainScreenCheck_ = 0;
     bool isClosed_ = false;
     // Ends with the panel, so that work it posted finds it gone.
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);

@@ -134,14 +134,23 @@ std::optional<RunningApplication> SimulatedWorkspace::frontmostApplication() {
 }
 
 Publisher<std::optional<RunningApplication>> SimulatedWorkspace::frontmostApplicationChanges() {
-    using Frontmost = std::optional<RunningApplication>;
-    return Publisher<Frontmost>([this](Receiver<Frontmost> receiver) {
-        auto last = std::make_shared<Frontmost>(frontmostApplication());
+    return applicationChanges(&SimulatedWorkspace::frontmostApplication);
+}
+
+Publisher<std::optional<RunningApplication>> SimulatedWorkspace::menuBarOwningApplicationChanges() {
+    return applicationChanges(&SimulatedWorkspace::menuBarOwningApplication);
+}
+
+Publisher<std::optional<RunningApplication>> SimulatedWorkspace::applicationChanges(
+    std::optional<RunningApplication> (SimulatedWorkspace::*read)()) {
+    using Application = std::optional<RunningApplication>;
+    return Publisher<Application>([this, read](Receiver<Application> receiver) {
+        auto last = std::make_shared<Application>((this->*read)());
         receiver(*last);
         // Only a different application is a change, as the observed property would tell it.
-        return notifications_.publisher().sink([this, receiver, last](const WorkspaceNotification& notification) {
+        return notifications_.publisher().sink([this, read, receiver, last](const WorkspaceNotification& notification) {
             if (!mayChangeFrontmost(notification.kind)) return;
-            Frontmost current = frontmostApplication();
+            Application current = (this->*read)();
             if (processOf(current) == processOf(*last)) return;
             *last = std::move(current);
             receiver(*last);

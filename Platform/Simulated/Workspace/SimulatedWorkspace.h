@@ -19,6 +19,7 @@ public:
     std::optional<RunningApplication> frontmostApplication() override;
     // Read again at every activation, deactivation and termination the simulated Mac announces.
     Publisher<std::optional<RunningApplication>> frontmostApplicationChanges() override;
+    Publisher<std::optional<RunningApplication>> menuBarOwningApplicationChanges() override;
     std::optional<RunningApplication> runningApplication(ProcessID processIdentifier) override;
     bool activate(ProcessID processIdentifier) override;
     ActivationPolicy activationPolicy() override;
@@ -54,6 +55,10 @@ public:
     std::vector<std::string> registeredURLSchemes(ProcessID processIdentifier) override;
 
 private:
+    // The application `read` gives, observed: its current one as a receiver subscribes, then each other one after
+    // a workspace notification that may change it.
+    Publisher<std::optional<RunningApplication>> applicationChanges(
+        std::optional<RunningApplication> (SimulatedWorkspace::*read)());
 
     sim::Link& link_;
     PassthroughSubject<WorkspaceNotification> notifications_;

@@ -162,5 +162,17 @@ TEST_F(VellOverlayOnSimulatorTest, TheStoredShapeIsDrawnOverTheMenuBarAndHiddenW
     EXPECT_TRUE(comesToShow(kMiddle, kRed, true, kBound));
 }
 
+// The panel lives on one Space at a time: after a switch to the display's other Space it is re-homed onto it, and
+// back again after the switch back.
+TEST_F(VellOverlayOnSimulatorTest, TheShapeFollowsTheDisplayOntoTheSpaceItShows) {
+    launch();
+    showTheHiddenSection();
+    ASSERT_TRUE(comesToShow(kMiddle, kRed, true, kBound));
+    run({"space", "1", "2"});
+    EXPECT_TRUE(comesToShow(kMiddle, kRed, true, 2s)) << "on the second Space";
+    run({"space", "1", "1"});
+    EXPECT_TRUE(comesToShow(kMiddle, kRed, true, 2s)) << "back on the first";
+}
+
 }  // namespace
 }  // namespace vell

@@ -46,6 +46,9 @@ public:
     std::optional<RunningApplication> menuBarOwningApplication() override {
         return workspace_.menuBarOwningApplication();
     }
+    Publisher<std::optional<RunningApplication>> menuBarOwningApplicationChanges() override {
+        return workspace_.menuBarOwningApplicationChanges();
+    }
     bool openURL(const std::string& url) override { return workspace_.openURL(url); }
     void activateFileViewerSelecting(const std::vector<std::string>& paths) override {
         workspace_.activateFileViewerSelecting(paths);

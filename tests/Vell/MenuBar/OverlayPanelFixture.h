@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Concurrency/PassthroughSubject.h"
 #include "Platform/PlatformBinding.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/MenuBar/MenuBarAppearanceManager.h"
@@ -41,7 +42,8 @@ inline Configuration drawingNothingBut(const std::function<void(Configuration&)>
 // The appearance manager on a simulated MacBook in virtual time, bound to the process with the window layer
 // showing its Qt windows, and handed a host whose word on the menu bar the test gives: the system hides it or not,
 // and the window list shows it while `menuBarShown` is true; the menu bar's colours and palettes, the control
-// item's frame, the dragging of an item and the item windows the drawing reads are the test's too.
+// item's frame, the dragging of an item, the item windows the drawing reads and the releases of the mouse are the
+// test's too.
 class OverlayPanelTest : public sim::test::SimulatedMacTest {
 protected:
     OverlayPanelTest() { settleOverlays(); }
@@ -110,12 +112,17 @@ protected:
     Observable<std::optional<Rect>> controlItemFrame{std::nullopt};
     std::vector<WindowInfo> itemWindows;
     int itemWindowReadings = 0;
+    // The releases of the left mouse button the panels hear of.
+    PassthroughSubject<std::monostate> leftMouseUps;
     const std::shared_ptr<const MenuBarOverlayHost> host =
         std::make_shared<const MenuBarOverlayHost>(MenuBarOverlayHost{
             .host = platform.host(),
             .isMenuBarHiddenBySystem = hiddenBySystem,
             .isMenuBarPresent = [this](std::span<const WindowInfo> windows, DisplayID display) {
                 return menuBarShown && WindowInfo::menuBarWindow(platform.windowServer(), windows, display).has_value();
+            },
+            .watchLeftMouseUps = [this](std::function<void()> receiver) {
+                return leftMouseUps.publisher().sink([receiver = std::move(receiver)](std::monostate) { receiver(); });
             },
             .averageColors = &averageColors,
             .wallpaperPalettes = &wallpaperPalettes,
