@@ -194,6 +194,8 @@ public:
 
     // The menu-bar manager's step of the set-up: starts it; nothing without one (AppState+Setup.cpp).
     void startMenuBarManager();
+    // Gives the menu-bar manager's editor panels their editors (AppState+EditorPanels.cpp).
+    void setUpEditorPanels();
 
     // The Space the active menu bar's display shows; a Space of type 2 is a full-screen one.
     Observable<SpaceInfo> activeSpace;
