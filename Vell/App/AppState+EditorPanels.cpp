@@ -2,7 +2,6 @@
 
 #include "Platform/AppKit/ColorPanel.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Vell/App/AppLayoutBarItemSource.h"
 #include "Vell/MenuBar/MenuBarAppearanceEditorPanelContent.h"
 #include "Vell/Settings/AdvancedSettings.h"
@@ -14,8 +13,8 @@
 
 namespace vell {
 
-void AppState::setUpEditorPanels() {
-    Platform& platform = PlatformBinding::platform();
+void AppState::setUpEditorPanels(Platform& platform) {
+    if (!menuBarManager_) return;
     const MenuBarEditorPopover::Presentation presentation{platform.events(), platform.host(),
                                                           [this] { activate(std::nullopt); }};
     AdvancedSettings& advanced = settings().advanced();

@@ -61,7 +61,6 @@ void AppState::startMenuBarManager() {
     menuBarManager_->start();
     menuBarManager_->searchPanel().setUp(*this);
     menuBarManager_->zelBarPanel().setUp(std::static_pointer_cast<ZelBarHost>(shared_from_this()));
-    setUpEditorPanels();
 }
 
 Task<void> AppState::runSetupSequence(std::weak_ptr<AppState> weakState) {
