@@ -1,6 +1,9 @@
 #include "Platform/Geometry/Geometry.h"
+#include "Platform/Graphics/CGImage.h"
+#include "Platform/Graphics/Png.h"
 #include "Vell/MenuBar/MenuBarAppearanceCoding.h"
 #include "tests/Support/TabSeparated.h"
+#include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/ToolProcess.h"
 #include "tests/Vell/App/Support/VellOnSimulatorFixture.h"
 
@@ -74,8 +77,8 @@ PlistData bytesOfShownData(const std::string& shown) {
 
 std::string point(double coordinate) { return std::to_string(static_cast<int>(std::lround(coordinate))); }
 
-// The real Vell, with leave to capture the screen and the first launch behind it, so that it opens no window of its
-// own: the person opens the editors from the menu of a right click in empty menu-bar space. What lies where in the
+// The real Vell, trusted, with leave to capture the screen and the first launch behind it, so that it opens no
+// window of its own: the person opens the editors from the menu of a right click in empty menu-bar space. What lies where in the
 // menu and the editors is where a person sees it on the wide display.
 class VellEditorPopoversOnSimulatorTest : public VellOnSimulatorTest {
 protected:
@@ -83,7 +86,7 @@ protected:
     static constexpr double kAppearanceRowY = 9;
     static constexpr double kLayoutRowY = 26;
 
-    explicit VellEditorPopoversOnSimulatorTest(std::string_view appearance = {})
+    explicit VellEditorPopoversOnSimulatorTest(std::string_view appearance = {}, const std::string& scenario = kWideDisplay)
         : VellOnSimulatorTest([appearance = std::string(appearance)](const std::filesystem::path& configHome) {
               ASSERT_EQ(runDefaults(configHome, {"write", kEditorDomain, "hasCompletedFirstLaunch", "-bool", "true"})
                             .status,
@@ -99,7 +102,14 @@ protected:
                             0);
               }
               grantScreenCapture(configHome);
-          }) {}
+              for (const char* trusted : {kEditorDomain, "com.dravik.Vell.Pellis"}) {
+                  ASSERT_EQ(test::runTool("vell-sim", {"grant", "accessibility", trusted},
+                                          {{"VELL_SIM_SOCKET", (configHome.parent_path() / "vell-sim.sock").string()}})
+                                .status,
+                            0);
+              }
+          },
+          scenario) {}
 
     std::vector<EditorListedWindow> vellWindows() { return vellWindowsListed(simulator.run({"windows"}).out); }
     // Vell's window of that width other than its bars and menus: an editor's popover.
@@ -116,9 +126,9 @@ protected:
         return std::nullopt;
     }
     void click(double x, double y) { ASSERT_EQ(simulator.run({"click", point(x), point(y)}).status, 0); }
-    // The person right-clicks empty menu-bar space and picks the row that far down the menu.
-    void chooseFromMenu(double rowY) {
-        ASSERT_EQ(simulator.run({"click", point(kEmptyMenuBarX), point(kMenuBarY), "--button", "right"}).status, 0);
+    // The person right-clicks empty menu-bar space at `x` and picks the row that far down the menu.
+    void chooseFromMenu(double rowY, double x = kEmptyMenuBarX) {
+        ASSERT_EQ(simulator.run({"click", point(x), point(kMenuBarY), "--button", "right"}).status, 0);
         std::optional<EditorListedWindow> shown;
         ASSERT_TRUE(waitFor([&] { return (shown = menu()).has_value(); })) << simulator.run({"windows"}).out;
         click(shown->frame.minX() + 60, shown->frame.minY() + rowY);
@@ -128,9 +138,10 @@ protected:
         waitFor([&] { return (shown = popover(width)) && shown->frame.height() == height; });
         return shown;
     }
-    void expectBelowTheMenuBarAtTheTopCentre(const Rect& frame) {
-        EXPECT_NEAR(frame.midX(), 1280, 1) << "centred on the wide display";
-        EXPECT_NEAR(frame.minY(), 24, 1) << "just below the menu bar";
+    // On the display of that width and menu-bar height.
+    void expectBelowTheMenuBarAtTheTopCentre(const Rect& frame, double displayWidth = 2560, double menuBarHeight = 24) {
+        EXPECT_NEAR(frame.midX(), displayWidth / 2, 1) << "centred on the display";
+        EXPECT_NEAR(frame.minY(), menuBarHeight, 1) << "just below the menu bar";
     }
     MenuBarAppearanceConfigurationV2 storedAppearance() {
         return decodeMenuBarAppearanceConfigurationData(
@@ -190,6 +201,62 @@ TEST_F(VellEditorPopoversOnSimulatorTest, TheLayoutEditorOpensFromTheMenuAnItemD
 
     ASSERT_EQ(simulator.run({"key", "36"}).status, 0);
     EXPECT_TRUE(waitFor([&] { return !popover(680); })) << simulator.run({"windows"}).out;
+}
+
+// The 14-inch MacBook, where Vell's visible bar in the editor stands for the menu bar right of the notch.
+class VellLayoutEditorBesideTheNotchOnSimulatorTest : public VellEditorPopoversOnSimulatorTest {
+protected:
+    static constexpr double kMacBookWidth = 1512;
+    static constexpr double kMacBookMenuBarHeight = 37;
+    // Right of the notch, between it and the items Vell leaves in view.
+    static constexpr double kRightOfTheNotchX = 1000;
+
+    VellLayoutEditorBesideTheNotchOnSimulatorTest() : VellEditorPopoversOnSimulatorTest({}, "macbook-pro-14.json") {}
+    // How often the colour changes along the row at `y`, from `fromX` to `toX`, as a person looking at the whole
+    // screen (scale 2) sees it: a plain stretch changes not at all, stripes at every one of their edges.
+    int colourChangesAlong(double y, double fromX, double toX) {
+        const auto file = pictures.path() / ("screen-" + std::to_string(++looks) + ".png");
+        EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
+        const ImageRef screen = readPng(file);
+        const auto brightness = [&](double x) {
+            const Pixel pixel = screen->pixel(static_cast<int>(x * 2), static_cast<int>(y * 2));
+            return pixel.red + pixel.green + pixel.blue;
+        };
+        int changes = 0;
+        bool bright = brightness(fromX) > brightness(fromX + 1);
+        for (double x = fromX + 0.5; x < toX; x += 0.5) {
+            const double step = brightness(x) - brightness(x - 0.5);
+            if (std::abs(step) < 12) continue;
+            if ((step > 0) != bright) ++changes;
+            bright = step > 0;
+        }
+        return changes;
+    }
+
+    const test::TemporaryFolder pictures{"editor-screens"};
+    int looks = 0;
+};
+
+// The visible bar is as wide as the menu bar right of the notch's left edge, so the marker stands at its far left:
+// the person scrolls the bar there to see it.
+TEST_F(VellLayoutEditorBesideTheNotchOnSimulatorTest, TheVisibleBarShowsTheNotchMarkerAtItsLeftEnd) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    chooseFromMenu(kLayoutRowY, kRightOfTheNotchX);
+    const auto shown = waitForPopover(680, 640);
+    ASSERT_TRUE(shown) << simulator.run({"windows"}).out;
+    expectBelowTheMenuBarAtTheTopCentre(shown->frame, kMacBookWidth, kMacBookMenuBarHeight);
+
+    // A row through the upper half of the visible bar's left part, above the marker's label.
+    const double rowY = shown->frame.minY() + 62;
+    const double fromX = shown->frame.minX() + 40;
+    const double toX = shown->frame.minX() + 200;
+    EXPECT_EQ(colourChangesAlong(rowY, fromX, toX), 0) << "the bar's plain left part, the marker out of view";
+
+    ASSERT_EQ(simulator.run({"move", point(shown->frame.minX() + 300), point(shown->frame.minY() + 71)}).status, 0);
+    ASSERT_EQ(simulator.run({"scroll", "40", "0"}).status, 0);
+    int stripeEdges = 0;
+    EXPECT_TRUE(waitFor([&] { return (stripeEdges = colourChangesAlong(rowY, fromX, toX)) >= 16; }))
+        << "the marker's stripes, every 8 points: " << stripeEdges << " edges";
 }
 
 }  // namespace
