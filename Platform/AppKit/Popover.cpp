@@ -3,7 +3,9 @@
 #include "Platform/Events/EventConstants.h"
 #include "Platform/Events/EventSystem.h"
 
+#include <QCoreApplication>
 #include <QPalette>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -37,10 +39,7 @@ Popover::Popover(EventSystem& events)
     layout->setContentsMargins(0, 0, 0, 0);
 }
 
-Popover::~Popover() {
-    pressesElsewhere_.reset();
-    pressesInOtherWindows_.reset();
-}
+Popover::~Popover() { pressesElsewhere_.reset(); }
 
 void Popover::setContentView(QWidget* content) {
     delete content_;
@@ -74,27 +73,18 @@ void Popover::place() {
                          static_cast<int>(std::lround(anchor_.maxY())), width, height);
 }
 
-// A press in another application, or in a window of this one other than the popover, closes it.
+// A press that goes to another application closes it, once that press has been handled.
 void Popover::closeAtPressElsewhere() {
-    // Closed once the press has been handled, as the press still goes where it was aimed.
-    const auto closeLater = [this] {
+    pressesElsewhere_ = events_.addGlobalMonitor(kPresses, [this](const Event&) {
         QMetaObject::invokeMethod(window_.get(), [this] { performClose(); }, Qt::QueuedConnection);
-    };
-    pressesElsewhere_ = events_.addGlobalMonitor(kPresses, [closeLater](const Event&) { closeLater(); });
-    pressesInOtherWindows_ = events_.addLocalMonitor(kPresses, [this, closeLater](const Event& press) {
-        const QRect shown = window_->geometry();
-        const Point at = press.location();
-        if (!shown.contains(static_cast<int>(std::floor(at.x)), static_cast<int>(std::floor(at.y)))) closeLater();
-        return std::optional<Event>(press);
     });
 }
 
 void Popover::performClose() {
     if (!isShown()) return;
     pressesElsewhere_.reset();
-    pressesInOtherWindows_.reset();
     window_->hide();
-    if (didClose) didClose();
+    if (didClose) QTimer::singleShot(0, QCoreApplication::instance(), didClose);
 }
 
 bool Popover::isShown() const { return window_->isVisible(); }

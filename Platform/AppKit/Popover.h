@@ -17,10 +17,11 @@ class EventSystem;
 
 // A popover: a borderless window of the application, named "popover", holding one content view at the content
 // size it is given, hung below an anchor rectangle and centred on it, as AppKit's popover shows below a view's
-// bottom edge. Semi-transient, a press of the person's outside it, in another application or another window of
-// this one, closes it; the press still goes where it was aimed. `willShow` runs before it shows and `didClose`
-// after it closes, once a showing. Its colours follow the appearance it is given by name (a name with "Dark" in it
-// is dark). The event system must outlive it. Main thread only.
+// bottom edge. Semi-transient, a press of the person's outside the application's windows closes it; the press
+// still goes where it was aimed, and presses in this application's other windows (its colour panel, its alerts)
+// leave it open. `willShow` runs before it shows and `didClose` on a later turn of the main loop after it closes,
+// once a showing, even when the popover is gone by then. Its colours follow the appearance it is given by name (a
+// name with "Dark" in it is dark). The event system must outlive it. Main thread only.
 class Popover {
 public:
     explicit Popover(EventSystem& events);
@@ -41,7 +42,7 @@ public:
 
     // Shows the popover below `anchor`, a rectangle in the window server's space (top-left origin).
     void show(const Rect& anchor);
-    // Closes a shown popover, telling `didClose`.
+    // Closes a shown popover, telling `didClose` later.
     void performClose();
     bool isShown() const;
     QWidget* window() const { return window_.get(); }
@@ -57,7 +58,6 @@ private:
     Rect anchor_{};
     std::string appearanceName_;
     std::unique_ptr<EventMonitorPort> pressesElsewhere_;
-    std::unique_ptr<EventMonitorPort> pressesInOtherWindows_;
 };
 
 }  // namespace vell

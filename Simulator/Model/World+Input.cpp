@@ -185,25 +185,36 @@ void World::handDrag(StatusItemID id, Point end) {
     const StatusItem* item = statusItem(id);
     if (!item) return;
     const Rect frame = windows_.find(item->window)->bounds;
-    const WindowNumber window = item->window;
-    const auto handAt = [this, window](EventType type, Point location, EventFlags flags) {
-        Event event = Event::mouse(type, location, MouseButton::left);
-        event.setFlags(flags);
-        event.setIntegerField(EventField::windowServerWindowNumber, window);
-        pointer_ = location;
-        post(std::move(event), TapLocation::hid(), InputOrigin::user);
-    };
-    const Point start{frame.midX(), frame.midY()};
-    handAt(EventType::leftMouseDown, start, EventFlags::command);
-    const auto later = [this, handAt, end](int moments, EventType type, EventFlags flags) {
-        ++handMovesPending_;
-        scheduler_.postAfter(moments * kHandMoment, [this, handAt, end, type, flags] {
-            --handMovesPending_;
-            handAt(type, end, flags);
-        });
-    };
-    later(1, EventType::leftMouseDragged, EventFlags::command);
-    later(2, EventType::leftMouseUp, {});
+    handAt(EventType::leftMouseDown, Point{frame.midX(), frame.midY()}, EventFlags::command, item->window);
+    handLater(1, EventType::leftMouseDragged, end, EventFlags::command, item->window);
+    handLater(2, EventType::leftMouseUp, end, {}, item->window);
+}
+
+void World::dragPointer(Point from, Point to, int steps, EventFlags modifiers) {
+    handAt(EventType::leftMouseDown, from, modifiers, std::nullopt);
+    for (int step = 1; step <= steps; ++step) {
+        const double done = static_cast<double>(step) / steps;
+        const Point at{from.x + (to.x - from.x) * done, from.y + (to.y - from.y) * done};
+        handLater(step, EventType::leftMouseDragged, at, modifiers, std::nullopt);
+    }
+    handLater(steps + 1, EventType::leftMouseUp, to, modifiers, std::nullopt);
+}
+
+void World::handAt(EventType type, Point location, EventFlags flags, std::optional<WindowNumber> window) {
+    Event event = Event::mouse(type, location, MouseButton::left);
+    event.setFlags(flags);
+    if (window) event.setIntegerField(EventField::windowServerWindowNumber, *window);
+    pointer_ = location;
+    post(std::move(event), TapLocation::hid(), InputOrigin::user);
+}
+
+void World::handLater(int moments, EventType type, Point location, EventFlags flags,
+                      std::optional<WindowNumber> window) {
+    ++handMovesPending_;
+    scheduler_.postAfter(moments * kHandMoment, [this, type, location, flags, window] {
+        --handMovesPending_;
+        handAt(type, location, flags, window);
+    });
 }
 
 void World::moveMouse(Point location) {

@@ -408,6 +408,10 @@ public:
     // The same drag down off the bar: the person lets go over the desktop below the item, which takes it out of
     // the bar.
     void commandDragOffBar(StatusItemID item);
+    // The person presses the left button at `from` with `modifiers` held, moves in `steps` even drags to `to` and
+    // lets go there, each a hand's moment after the last. The events carry no window: each goes where the pointer
+    // is, so a Command-press on a movable item still picks it up.
+    void dragPointer(Point from, Point to, int steps, EventFlags modifiers);
     // The person's hands are still and what they did has passed every tap on its way: no drag is under way and
     // no event is in transit (see EventPipeline::isIdle).
     bool isInputSettled() const { return handMovesPending_ == 0 && events_.isIdle(); }
@@ -588,6 +592,10 @@ private:
     void lift(StatusItemID id);
     // The person's Command-drag of the item to `end`, where they let go.
     void handDrag(StatusItemID item, Point end);
+    // The person's hand posts a left-button event at `location`, moving the pointer there; aimed at `window` when
+    // given one. `handLater` does it `moments` hand's moments from now.
+    void handAt(EventType type, Point location, EventFlags flags, std::optional<WindowNumber> window);
+    void handLater(int moments, EventType type, Point location, EventFlags flags, std::optional<WindowNumber> window);
     void drop(StatusItemID id, Point location);
     const Display* barDisplayUnder(Point location) const;
     void openMenu(const StatusItem& item);

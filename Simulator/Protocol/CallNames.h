@@ -309,6 +309,8 @@ inline constexpr char clearFaults[] = "control.clearFaults";
 inline constexpr char click[] = "control.click";
 inline constexpr char detachDisplay[] = "control.detachDisplay";
 inline constexpr char drag[] = "control.drag";
+// The person's left-button drag from one point to another: "from", "to", "steps" (10 unless told), "modifiers".
+inline constexpr char dragPointer[] = "control.dragPointer";
 // Whether the person's input has settled: no drag under way, nothing on its way through the taps.
 inline constexpr char inputSettled[] = "control.inputSettled";
 inline constexpr char hold[] = "control.hold";

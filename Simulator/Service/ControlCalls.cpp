@@ -123,6 +123,18 @@ void postClicks(World& world, const json& args) {
                 heldModifiers(args.value("modifiers", json::array())));
 }
 
+// At most this many steps in a drag: far more than a person's hand makes, few enough not to flood the event queue.
+constexpr int kMaximumDragSteps = 1000;
+
+void postPointerDrag(World& world, const json& args) {
+    const int steps = requireExactInteger<int>(args.value("steps", json(10)));
+    if (steps < 1 || steps > kMaximumDragSteps) {
+        throw std::invalid_argument("a drag takes 1 to " + std::to_string(kMaximumDragSteps) + " steps");
+    }
+    world.dragPointer(codec::decodePoint(args.at("from")), codec::decodePoint(args.at("to")), steps,
+                      heldModifiers(args.value("modifiers", json::array())));
+}
+
 }  // namespace
 
 void addControlCalls(CallTable& table) {
@@ -172,6 +184,10 @@ void addControlCalls(CallTable& table) {
         } else {
             call.world.commandDrag(item, call.args.at("x").get<double>());
         }
+        return Reply::success();
+    };
+    table[controlCalls::dragPointer] = [](CallContext& call) {
+        postPointerDrag(call.world, call.args);
         return Reply::success();
     };
     table[controlCalls::inputSettled] = [](CallContext& call) { return Reply::success(call.world.isInputSettled()); };

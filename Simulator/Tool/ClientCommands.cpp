@@ -345,6 +345,18 @@ void click(Link& link, const CommandArguments& arguments) {
     callOrThrow(link, callNames::control::click, args);
 }
 
+void dragPointer(Link& link, const CommandArguments& arguments) {
+    const auto point = [&](std::size_t first) {
+        return json::array({parseNumber(arguments.positional.at(first), first == 0 ? "X1" : "X2"),
+                            parseNumber(arguments.positional.at(first + 1), first == 0 ? "Y1" : "Y2")});
+    };
+    json args = {{"from", point(0)}, {"to", point(2)}};
+    if (arguments.has("steps")) args["steps"] = parseWhole(arguments.option("steps"), "--steps");
+    if (arguments.has("modifiers")) args["modifiers"] = modifierNames(arguments.option("modifiers"));
+    callOrThrow(link, callNames::control::dragPointer, args);
+    awaitSettledInput(link);
+}
+
 void moveMouse(Link& link, const CommandArguments& arguments) {
     callOrThrow(link, callNames::control::move,
                 {{"location", {parseNumber(arguments.positional.at(0), "X"), parseNumber(arguments.positional.at(1), "Y")}}});
@@ -488,6 +500,8 @@ const std::vector<ClientCommand>& clientCommands() {
         {"snapshot", "snapshot [--whole] [--display N] FILE.png", {"display"}, 1, 1, saveSnapshot, {"whole"}},
         {"windows", "windows", {}, 0, 0, printWindows},
         {"drag", "drag WINDOW --to X | --off", {"to"}, 1, 1, drag, {"off"}},
+        {"drag-pointer", "drag-pointer X1 Y1 X2 Y2 [--steps N] [--modifiers cmd,opt,ctrl,shift]",
+         {"steps", "modifiers"}, 4, 4, dragPointer},
         {"key", "key CODE [--modifiers cmd,opt,ctrl,shift]", {"modifiers"}, 1, 1, typeKey},
         {"type", "type TEXT", {}, 1, 1,
          [](Link& link, const CommandArguments& arguments) {

@@ -80,6 +80,7 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
     appState->setMenuBarManager(std::make_unique<MenuBarManager>(
         appState->menuBarManagerDependencies(platform, facilities.constants, kDisplayName)));
     appState->makeOverlayHost(platform);
+    appState->setUpEditorPanels(platform);
     return appState;
 }
 

@@ -2,33 +2,38 @@
 
 #include "Platform/Host/Host.h"
 #include "Vell/MenuBar/MenuBarAppearanceEditor.h"
+#include "Vell/MenuBar/MenuBarAppearanceEditorKit.h"
 #include "Vell/MenuBar/MenuBarAppearanceEditorSize.h"
 #include "Vell/MenuBar/MenuBarAppearanceManager.h"
 
 namespace vell {
 
-MenuBarAppearanceEditorPanel::Content menuBarAppearanceEditorPanelContent(MenuBarAppearanceEditorSources sources,
-                                                                          MenuBarAppearanceEditorContext context,
-                                                                          std::function<void()> activateApplication) {
+MenuBarAppearanceEditorPanel::Content menuBarAppearanceEditorPanelContent(
+    MenuBarAppearanceEditorSources sources, MenuBarEditorPopover::Presentation presentation,
+    std::function<ColorPanel&()> colorPanel) {
     MenuBarAppearanceManager& manager = sources.manager;
     Host& host = sources.host;
+    EventSystem& events = presentation.events;
     return {
-        .events = context.events,
-        .host = host,
-        .colorPanel = context.panel,
-        .makeEditor = [sources, context](std::function<void()> onDone) -> QWidget* {
-            return new MenuBarAppearanceEditor(sources, MenuBarAppearanceEditorLocation::panel, std::move(onDone),
-                                               context);
-        },
-        .contentSize = [&manager, &host] {
-            const MenuBarAppearanceConfigurationV2 inForce = manager.effectiveConfiguration.get();
-            return menuBarAppearanceEditorContentSize(&inForce, systemAppearance(host.effectiveAppearanceName()));
-        },
+        .presentation = std::move(presentation),
+        .colorPanel = colorPanel,
+        .editor =
+            {
+                .make = [sources, &events, colorPanel](std::function<void()> onDone) -> QWidget* {
+                    const MenuBarAppearanceEditorContext context{sources.manager, sources.host, events, colorPanel()};
+                    return new MenuBarAppearanceEditor(sources, MenuBarAppearanceEditorLocation::panel,
+                                                       std::move(onDone), context);
+                },
+                .contentSize = [&manager, &host] {
+                    const MenuBarAppearanceConfigurationV2 inForce = manager.effectiveConfiguration.get();
+                    return menuBarAppearanceEditorContentSize(&inForce,
+                                                              systemAppearance(host.effectiveAppearanceName()));
+                },
+            },
         .observeConfiguration = [&manager](std::function<void()> changed) {
             return manager.effectiveConfiguration.observe(
                 [changed = std::move(changed)](const MenuBarAppearanceConfigurationV2&) { changed(); });
         },
-        .activateApplication = std::move(activateApplication),
     };
 }
 

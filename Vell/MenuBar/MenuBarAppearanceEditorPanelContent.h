@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Vell/MenuBar/MenuBarAppearanceEditorKit.h"
 #include "Vell/MenuBar/MenuBarAppearanceEditorModel.h"
 #include "Vell/MenuBar/MenuBarAppearanceEditorPanel.h"
 
@@ -10,9 +9,10 @@ namespace vell {
 
 // What the appearance editor's popover shows: the editor in its popover place, at the size the configuration in
 // force gives it (under the application's appearance at that moment), resized at each change of that
-// configuration; showing it runs `activateApplication`.
-MenuBarAppearanceEditorPanel::Content menuBarAppearanceEditorPanelContent(MenuBarAppearanceEditorSources sources,
-                                                                          MenuBarAppearanceEditorContext context,
-                                                                          std::function<void()> activateApplication);
+// configuration, presented as `presentation` says; its colour wells use the colour panel `colorPanel` answers,
+// asked for as each editor is made.
+MenuBarAppearanceEditorPanel::Content menuBarAppearanceEditorPanelContent(
+    MenuBarAppearanceEditorSources sources, MenuBarEditorPopover::Presentation presentation,
+    std::function<ColorPanel&()> colorPanel);
 
 }  // namespace vell

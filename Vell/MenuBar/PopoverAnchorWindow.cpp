@@ -44,4 +44,9 @@ const PopoverAnchorWindow::ContentView& PopoverAnchorWindow::show(const Screen& 
     return contentView_;
 }
 
+void PopoverAnchorWindow::orderOut() {
+    requireMainActor();
+    if (window_) window_->hide();
+}
+
 }  // namespace vell

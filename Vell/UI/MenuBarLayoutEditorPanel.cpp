@@ -1,22 +1,10 @@
 #include "Vell/UI/MenuBarLayoutEditorPanel.h"
 
-#include "Platform/Concurrency/MainActor.h"
-
 namespace vell {
 
-void MenuBarLayoutEditorPanel::show(const Screen& screen, std::function<void()> closeAction) {
-    requireMainActor();
-    close();
-    anchorView_ = anchorWindow_.show(screen);
-    screen_ = screen;
-    closeAction_ = std::move(closeAction);
-}
-
-void MenuBarLayoutEditorPanel::close() {
-    requireMainActor();
-    screen_.reset();
-    closeAction_ = nullptr;
-    anchorView_.reset();
+void MenuBarLayoutEditorPanel::performSetup(Content content) {
+    MenuBarEditorPopover::performSetup(std::move(content.presentation),
+                                       {std::move(content.makeEditor), [size = content.contentSize] { return size; }});
 }
 
 }  // namespace vell

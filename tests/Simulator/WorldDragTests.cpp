@@ -110,6 +110,23 @@ TEST_F(WorldDragTest, AReleaseOffTheBarLeavesTheItemBlockedUntilItIsMovedAgain) 
     EXPECT_EQ(world.statusItem(a)->placement, ItemPlacement::inBar);
 }
 
+// A drag of the pointer that names no window: a Command-press on the item picks it up, a plain press does not.
+TEST_F(WorldDragTest, ThePointersCommandDragFromAnItemMovesItAndAPlainOneLeavesTheBarAlone) {
+    const Rect frame = frameOf(d);
+    world.dragPointer({frame.midX(), frame.midY()}, rightOf(b), 3, {});
+    time.advance(4 * World::kHandMoment);
+    settle();
+    EXPECT_THAT(barOrder(display), ElementsAre("d", "c", "b", "a", "clock"));
+
+    world.dragPointer({frame.midX(), frame.midY()}, rightOf(b), 3, EventFlags::command);
+    EXPECT_FALSE(world.isInputSettled()) << "the hand is still on its way";
+    time.advance(4 * World::kHandMoment);
+    settle();
+    EXPECT_TRUE(world.isInputSettled());
+    EXPECT_THAT(barOrder(display), ElementsAre("c", "b", "d", "a", "clock"));
+    EXPECT_EQ(storedPosition(d), 15);
+}
+
 // The person drops it on the desktop: the item leaves the bar as if its owner had hidden it, and its owner is told.
 TEST_F(WorldDragTest, ThePersonsDragOffTheBarTakesTheItemOutAndTellsItsOwner) {
     std::vector<nlohmann::json> told;

@@ -151,6 +151,21 @@ TEST_F(WorldWindowInputTest, ADragThatLeavesTheWindowStaysWithItUntilTheRelease)
         << "after the release, only that the pointer is out";
 }
 
+TEST_F(WorldWindowInputTest, ThePersonsPointerDragReachesTheWindowUnderItStepByStepWithTheModifiersHeld) {
+    world.dragPointer({110, 210}, {170, 240}, 3, EventFlags::option);
+    settle();
+    EXPECT_THAT(handed(), ElementsAre(Handed{window, EventType::leftMouseDown, {10, 10}, 0, EventFlags::option}))
+        << "each later step a hand's moment after the one before";
+    time.advance(4 * World::kHandMoment);
+    settle();
+    EXPECT_THAT(handed(), ElementsAre(Handed{window, EventType::leftMouseDown, {10, 10}, 0, EventFlags::option},
+                                      Handed{window, EventType::leftMouseDragged, {30, 20}, 0, EventFlags::option},
+                                      Handed{window, EventType::leftMouseDragged, {50, 30}, 0, EventFlags::option},
+                                      Handed{window, EventType::leftMouseDragged, {70, 40}, 0, EventFlags::option},
+                                      Handed{window, EventType::leftMouseUp, {70, 40}, 0, EventFlags::option}));
+    EXPECT_EQ(world.pointer(), (Point{170, 240}));
+}
+
 TEST_F(WorldWindowInputTest, KeysAndTypedTextReachTheApplicationWhileItIsActiveWithWhatTheyType) {
     world.typeKey(0, {});
     world.typeText("ab");

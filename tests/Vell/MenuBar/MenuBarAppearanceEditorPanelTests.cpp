@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QPushButton>
 #include <QTest>
 
@@ -21,8 +22,11 @@ protected:
     MenuBarAppearanceEditorPanelTest() {
         world.activate(vellPid());
         editorPanel.performSetup(menuBarAppearanceEditorPanelContent(
-            {manager, platform.host(), platform.workspace(), hiddenBySystem, [] { return true; }}, context,
-            [this] { ++activations; }));
+            {manager, platform.host(), platform.workspace(), hiddenBySystem, [] { return true; }},
+            {platform.events(), platform.host(), [this] { ++activations; }}, [this]() -> ColorPanel& {
+                ++colorPanelFetches;
+                return panel;
+            }));
     }
     ~MenuBarAppearanceEditorPanelTest() override {
         editorPanel.close();
@@ -43,11 +47,14 @@ protected:
 
     Observable<bool> hiddenBySystem{false};
     int activations = 0;
+    int colorPanelFetches = 0;
     MenuBarAppearanceEditorPanel editorPanel;
 };
 
 TEST_F(MenuBarAppearanceEditorPanelTest, OnePopoverAtATimeBelowTheMenuBarSizedByTheConfigurationInForce) {
+    EXPECT_EQ(colorPanelFetches, 0) << "no colour panel before an editor needs one";
     show();
+    EXPECT_GT(colorPanelFetches, 0);
     Popover* first = editorPanel.popover();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->contentSize(), (Size{525, 587}));
@@ -61,6 +68,7 @@ TEST_F(MenuBarAppearanceEditorPanelTest, OnePopoverAtATimeBelowTheMenuBarSizedBy
     show();
     EXPECT_NE(editorPanel.popover(), first);
     EXPECT_EQ(shownPopovers(), 1);
+    EXPECT_TRUE(editorPanel.anchorWindow().window()->isVisible()) << "the replaced popover's close leaves the anchor";
 
     Configuration dynamic = manager.effectiveConfiguration.get();
     dynamic.isDynamic = true;
@@ -87,6 +95,22 @@ TEST_F(MenuBarAppearanceEditorPanelTest, TheColourPanelStaysWhileThePopoverShows
     EXPECT_FALSE(panel.isVisible());
     EXPECT_EQ(editorPanel.popover(), nullptr);
     EXPECT_EQ(shownPopovers(), 0);
+    EXPECT_FALSE(editorPanel.anchorWindow().window()->isVisible());
+}
+
+TEST_F(MenuBarAppearanceEditorPanelTest, APressInTheColourPanelLeavesThePopoverOpen) {
+    Configuration solid = manager.effectiveConfiguration.get();
+    solid.staticConfiguration.backgroundKind = MenuBarBackgroundKind::solid;
+    manager.setConfiguration(solid);
+    show();
+    QTest::mouseClick(editorPanel.popover()->window()->findChild<QWidget*>("backgroundColorWell"), Qt::LeftButton);
+    settleAll();
+    ASSERT_TRUE(panel.isVisible());
+    const QRect colours = panel.dialog().geometry();
+    click(Point{static_cast<double>(colours.center().x()), static_cast<double>(colours.center().y())});
+    settleAll();
+    EXPECT_TRUE(editorPanel.popover()->isShown()) << "a window of Vell's own";
+    EXPECT_TRUE(panel.isVisible());
 }
 
 TEST_F(MenuBarAppearanceEditorPanelTest, APressElsewhereClosesThePopover) {

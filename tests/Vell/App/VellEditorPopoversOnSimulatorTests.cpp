@@ -1,0 +1,263 @@
+#include "Platform/Geometry/Geometry.h"
+#include "Platform/Graphics/CGImage.h"
+#include "Platform/Graphics/Png.h"
+#include "Vell/MenuBar/MenuBarAppearanceCoding.h"
+#include "tests/Support/TabSeparated.h"
+#include "tests/Support/TemporaryFolder.h"
+#include "tests/Support/ToolProcess.h"
+#include "tests/Vell/App/Support/VellOnSimulatorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vell {
+namespace {
+
+using test::grantScreenCapture;
+using test::runDefaults;
+using test::VellOnSimulatorTest;
+
+constexpr char kEditorDomain[] = "com.dravik.Vell";
+constexpr char kEditorAppearanceKey[] = "MenuBarAppearanceConfigurationV2";
+// The middle of the wide display's menu bar, right of the front application's menus and left of every item.
+constexpr double kEmptyMenuBarX = 1500;
+constexpr double kMenuBarY = 12;
+
+// One of Vell's windows in `vell-sim windows`: its frame and level.
+struct EditorListedWindow {
+    std::string title;
+    Rect frame;
+    int level = 0;
+};
+
+std::vector<EditorListedWindow> vellWindowsListed(const std::string& text) {
+    std::vector<EditorListedWindow> windows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::vector<std::string> fields = test::tabSeparatedFields(line);
+        if (fields.size() < 12 || fields[2] != kEditorDomain || fields[9] != "on-screen") continue;
+        windows.push_back({fields[3],
+                           makeRect(std::stod(fields[4]), std::stod(fields[5]), std::stod(fields[6]), std::stod(fields[7])),
+                           std::stoi(fields[8])});
+    }
+    return windows;
+}
+
+std::string hexOfEditorBytes(std::string_view bytes) {
+    constexpr std::string_view kDigits = "0123456789abcdef";
+    std::string text;
+    for (const char byte : bytes) {
+        text += kDigits[static_cast<unsigned char>(byte) >> 4];
+        text += kDigits[static_cast<unsigned char>(byte) & 0xf];
+    }
+    return text;
+}
+
+// The bytes `defaults read` shows between angle brackets, in groups of hexadecimal digits.
+PlistData bytesOfShownData(const std::string& shown) {
+    PlistData bytes;
+    std::string digits;
+    for (const char character : shown) {
+        if (std::isxdigit(static_cast<unsigned char>(character))) digits += character;
+    }
+    for (std::size_t index = 0; index + 1 < digits.size(); index += 2) {
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(index, 2), nullptr, 16)));
+    }
+    return bytes;
+}
+
+std::string point(double coordinate) { return std::to_string(static_cast<int>(std::lround(coordinate))); }
+
+// The real Vell, trusted, with leave to capture the screen and the first launch behind it, so that it opens no
+// window of its own: the person opens the editors from the menu of a right click in empty menu-bar space. What lies where in the
+// menu and the editors is where a person sees it on the wide display.
+class VellEditorPopoversOnSimulatorTest : public VellOnSimulatorTest {
+protected:
+    // The menu's rows stand 17 points apart below a margin; these are their middles.
+    static constexpr double kAppearanceRowY = 9;
+    static constexpr double kLayoutRowY = 26;
+
+    explicit VellEditorPopoversOnSimulatorTest(std::string_view appearance = {}, const std::string& scenario = kWideDisplay)
+        : VellOnSimulatorTest([appearance = std::string(appearance)](const std::filesystem::path& configHome) {
+              ASSERT_EQ(runDefaults(configHome, {"write", kEditorDomain, "hasCompletedFirstLaunch", "-bool", "true"})
+                            .status,
+                        0);
+              ASSERT_EQ(
+                  runDefaults(configHome, {"write", kEditorDomain, "EnableSecondaryContextMenu", "-bool", "true"})
+                      .status,
+                  0);
+              if (!appearance.empty()) {
+                  ASSERT_EQ(runDefaults(configHome, {"write", kEditorDomain, kEditorAppearanceKey, "-data",
+                                                     hexOfEditorBytes(appearance)})
+                                .status,
+                            0);
+              }
+              grantScreenCapture(configHome);
+              for (const char* trusted : {kEditorDomain, "com.dravik.Vell.Pellis"}) {
+                  ASSERT_EQ(test::runTool("vell-sim", {"grant", "accessibility", trusted},
+                                          {{"VELL_SIM_SOCKET", (configHome.parent_path() / "vell-sim.sock").string()}})
+                                .status,
+                            0);
+              }
+          },
+          scenario) {}
+
+    std::vector<EditorListedWindow> vellWindows() { return vellWindowsListed(simulator.run({"windows"}).out); }
+    // Vell's window of that width other than its bars and menus: an editor's popover.
+    std::optional<EditorListedWindow> popover(double width) {
+        for (const EditorListedWindow& window : vellWindows()) {
+            if (window.title.empty() && window.frame.width() == width && window.level == 0) return window;
+        }
+        return std::nullopt;
+    }
+    std::optional<EditorListedWindow> menu() {
+        for (const EditorListedWindow& window : vellWindows()) {
+            if (window.level == 101 && window.frame.height() > 24) return window;
+        }
+        return std::nullopt;
+    }
+    void click(double x, double y) { ASSERT_EQ(simulator.run({"click", point(x), point(y)}).status, 0); }
+    // The person right-clicks empty menu-bar space at `x` and picks the row that far down the menu.
+    void chooseFromMenu(double rowY, double x = kEmptyMenuBarX) {
+        ASSERT_EQ(simulator.run({"click", point(x), point(kMenuBarY), "--button", "right"}).status, 0);
+        std::optional<EditorListedWindow> shown;
+        ASSERT_TRUE(waitFor([&] { return (shown = menu()).has_value(); })) << simulator.run({"windows"}).out;
+        click(shown->frame.minX() + 60, shown->frame.minY() + rowY);
+    }
+    std::optional<EditorListedWindow> waitForPopover(double width, double height) {
+        std::optional<EditorListedWindow> shown;
+        waitFor([&] { return (shown = popover(width)) && shown->frame.height() == height; });
+        return shown;
+    }
+    // On the display of that width and menu-bar height.
+    void expectBelowTheMenuBarAtTheTopCentre(const Rect& frame, double displayWidth = 2560, double menuBarHeight = 24) {
+        EXPECT_NEAR(frame.midX(), displayWidth / 2, 1) << "centred on the display";
+        EXPECT_NEAR(frame.minY(), menuBarHeight, 1) << "just below the menu bar";
+    }
+    MenuBarAppearanceConfigurationV2 storedAppearance() {
+        return decodeMenuBarAppearanceConfigurationData(
+            bytesOfShownData(defaults({"read", kEditorDomain, kEditorAppearanceKey}).out));
+    }
+};
+
+// A full shape on a static appearance with its default tint.
+class VellAppearanceEditorOnSimulatorTest : public VellEditorPopoversOnSimulatorTest {
+protected:
+    VellAppearanceEditorOnSimulatorTest() : VellEditorPopoversOnSimulatorTest(R"({"shapeKind":1,"isDynamic":false})") {}
+};
+
+TEST_F(VellAppearanceEditorOnSimulatorTest, ItsPopoverOpensFromTheMenuTakesItsNewSizeAtOnceAndDoneClosesIt) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    chooseFromMenu(kAppearanceRowY);
+    // 555, and 105 for the shape, 32, and 80 for the tint of the static shape.
+    const auto shown = waitForPopover(525, 772);
+    ASSERT_TRUE(shown) << simulator.run({"windows"}).out;
+    expectBelowTheMenuBarAtTheTopCentre(shown->frame);
+
+    // "Use dynamic appearance", the editor's first control.
+    click(shown->frame.minX() + 15, shown->frame.minY() + 96);
+    EXPECT_TRUE(waitFor([&] { return storedAppearance().isDynamic; }));
+    // 755, and 105 for the shape, 32; no tint term once dynamic, and the light mode has no background.
+    const auto dynamic = waitForPopover(525, 892);
+    ASSERT_TRUE(dynamic) << simulator.run({"windows"}).out;
+    expectBelowTheMenuBarAtTheTopCentre(dynamic->frame);
+
+    // Done, at the leading edge of the editor's foot.
+    click(dynamic->frame.minX() + 60, dynamic->frame.maxY() - 29);
+    EXPECT_TRUE(waitFor([&] { return !popover(525); })) << simulator.run({"windows"}).out;
+}
+
+// The person's drag of an item picture out of its bar lets go over the desktop.
+TEST_F(VellEditorPopoversOnSimulatorTest, TheLayoutEditorOpensFromTheMenuAnItemDraggedOutComesBackAndReturnClosesIt) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    chooseFromMenu(kLayoutRowY);
+    const auto shown = waitForPopover(680, 640);
+    ASSERT_TRUE(shown) << simulator.run({"windows"}).out;
+    expectBelowTheMenuBarAtTheTopCentre(shown->frame);
+
+    const std::string before = simulator.run({"layout"}).out;
+    const std::size_t windowsBefore = vellWindows().size();
+    // Dropbox's picture in the hidden section's bar, the second bar.
+    test::ToolProcess drag("vell-sim",
+                           {"drag-pointer", point(shown->frame.minX() + 162), point(shown->frame.minY() + 127), "1500",
+                            "900", "--steps", "30"},
+                           {{"VELL_SIM_SOCKET", simulator.socket().string()}});
+    EXPECT_TRUE(waitFor([&] { return vellWindows().size() > windowsBefore; }))
+        << "the item's picture goes with the pointer\n"
+        << simulator.run({"windows"}).out;
+    ASSERT_EQ(drag.wait(), 0);
+    EXPECT_TRUE(waitFor([&] { return vellWindows().size() == windowsBefore; })) << simulator.run({"windows"}).out;
+    EXPECT_EQ(simulator.run({"layout"}).out, before) << "nothing moved";
+    ASSERT_TRUE(popover(680)) << "a release outside is no click outside";
+
+    ASSERT_EQ(simulator.run({"key", "36"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return !popover(680); })) << simulator.run({"windows"}).out;
+}
+
+// The 14-inch MacBook, where Vell's visible bar in the editor stands for the menu bar right of the notch.
+class VellLayoutEditorBesideTheNotchOnSimulatorTest : public VellEditorPopoversOnSimulatorTest {
+protected:
+    static constexpr double kMacBookWidth = 1512;
+    static constexpr double kMacBookMenuBarHeight = 37;
+    // Right of the notch, between it and the items Vell leaves in view.
+    static constexpr double kRightOfTheNotchX = 1000;
+
+    VellLayoutEditorBesideTheNotchOnSimulatorTest() : VellEditorPopoversOnSimulatorTest({}, "macbook-pro-14.json") {}
+    // How often the colour changes along the row at `y`, from `fromX` to `toX`, as a person looking at the whole
+    // screen (scale 2) sees it: a plain stretch changes not at all, stripes at every one of their edges.
+    int colourChangesAlong(double y, double fromX, double toX) {
+        const auto file = pictures.path() / ("screen-" + std::to_string(++looks) + ".png");
+        EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
+        const ImageRef screen = readPng(file);
+        const auto brightness = [&](double x) {
+            const Pixel pixel = screen->pixel(static_cast<int>(x * 2), static_cast<int>(y * 2));
+            return pixel.red + pixel.green + pixel.blue;
+        };
+        int changes = 0;
+        bool bright = brightness(fromX) > brightness(fromX + 1);
+        for (double x = fromX + 0.5; x < toX; x += 0.5) {
+            const double step = brightness(x) - brightness(x - 0.5);
+            if (std::abs(step) < 12) continue;
+            if ((step > 0) != bright) ++changes;
+            bright = step > 0;
+        }
+        return changes;
+    }
+
+    const test::TemporaryFolder pictures{"editor-screens"};
+    int looks = 0;
+};
+
+// The visible bar is as wide as the menu bar right of the notch's left edge, so the marker stands at its far left:
+// the person scrolls the bar there to see it.
+TEST_F(VellLayoutEditorBesideTheNotchOnSimulatorTest, TheVisibleBarShowsTheNotchMarkerAtItsLeftEnd) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    chooseFromMenu(kLayoutRowY, kRightOfTheNotchX);
+    const auto shown = waitForPopover(680, 640);
+    ASSERT_TRUE(shown) << simulator.run({"windows"}).out;
+    expectBelowTheMenuBarAtTheTopCentre(shown->frame, kMacBookWidth, kMacBookMenuBarHeight);
+
+    // A row through the upper half of the visible bar's left part, above the marker's label.
+    const double rowY = shown->frame.minY() + 62;
+    const double fromX = shown->frame.minX() + 40;
+    const double toX = shown->frame.minX() + 200;
+    EXPECT_EQ(colourChangesAlong(rowY, fromX, toX), 0) << "the bar's plain left part, the marker out of view";
+
+    ASSERT_EQ(simulator.run({"move", point(shown->frame.minX() + 300), point(shown->frame.minY() + 71)}).status, 0);
+    ASSERT_EQ(simulator.run({"scroll", "40", "0"}).status, 0);
+    int stripeEdges = 0;
+    EXPECT_TRUE(waitFor([&] { return (stripeEdges = colourChangesAlong(rowY, fromX, toX)) >= 16; }))
+        << "the marker's stripes, every 8 points: " << stripeEdges << " edges";
+}
+
+}  // namespace
+}  // namespace vell
