@@ -1,13 +1,19 @@
 #include "Vell/App/AppWindows.h"
 
+#include "Platform/AppKit/Application.h"
+#include "Platform/AppKit/MenuItem.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/WindowServer/WindowServer.h"
+#include "Vell/App/AccessibilityAnnouncement.h"
 #include "Vell/App/AppState.h"
+#include "Vell/App/MainRunLoop.h"
+#include "Vell/App/MaintenanceTools.h"
 #include "Vell/Foundation/ScreenCapture.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/Settings/AppSettings.h"
 #include "Vell/UI/Settings/AdvancedSettingsPane.h"
+#include "Vell/UI/Settings/ToolsSettingsPane.h"
 
 namespace vell {
 
@@ -31,6 +37,20 @@ CaptureInspectorModel::Dependencies captureInspectorFacilities(ScreenCapture* ca
             .mainLoop = mainExecutor()};
 }
 
+// The maintenance tools on the user's own folders and the Info.plist's tools; a tool that quits ends the
+// application through its usual termination.
+ToolsPaneModel::Tools maintenanceTools(AppState& appState) {
+    const MaintenanceTools tools;
+    return {.resetAllSettings = [&appState] { appState.resetAllSettings(); },
+            .resetControlCenter = [tools] { return tools.resetControlCenter(); },
+            .resetMenuBarLayoutPositions = [tools] { return tools.resetMenuBarLayoutPositions(); },
+            .clearCaches = [tools] { tools.clearCaches(); },
+            .resetPermissions = [tools] { return tools.resetPermissions(); },
+            .announce = [](const std::string& text) { postAccessibilityAnnouncement(text); },
+            .onLaterPass = [](std::function<void()> work) { performOnMainRunLoop(std::move(work)); },
+            .terminate = [] { Application::shared().sendAction("terminate:", nullptr, MenuItem{}); }};
+}
+
 }  // namespace
 
 SettingsPaneMakers AppWindows::settingsPanes() {
@@ -46,6 +66,17 @@ SettingsPaneMakers AppWindows::settingsPanes() {
                  .mainLoop = mainExecutor(),
                  .capture = captureInspectorFacilities(appState_.screenCapture(), screens_, windowServer_),
                  .resetAllSettings = [&appState = appState_] { appState.resetAllSettings(); },
+             });
+         }},
+        {SettingsNavigationIdentifier::tools,
+         [this] {
+             return new ToolsSettingsPane({
+                 .settings = appState_.settings().advanced(),
+                 .logger = appState_.diagnosticLogger(),
+                 .workspace = workspace_,
+                 .mainLoop = mainExecutor(),
+                 .onboardingPresented = appState_.onboardingPresented(),
+                 .tools = maintenanceTools(appState_),
              });
          }},
     };

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Platform/Concurrency/Executor.h"
+#include "Platform/Concurrency/Observable.h"
+#include "Vell/UI/Settings/ToolsPaneModel.h"
+
+#include <QWidget>
+
+#include <map>
+
+class QLabel;
+class QPushButton;
+
+namespace vell {
+
+class AdvancedSettings;
+class DiagnosticLogger;
+class Workspace;
+class ZelForm;
+
+// What the Tools pane works with, all of which outlives it.
+struct ToolsSettingsPaneDependencies {
+    AdvancedSettings& settings;
+    const DiagnosticLogger& logger;
+    Workspace& workspace;
+    // Runs the pane's tasks: the main loop.
+    Executor& mainLoop;
+    // The onboarding shows while it is true.
+    Observable<bool>& onboardingPresented;
+    ToolsPaneModel::Tools tools;
+};
+
+// The settings pane of the maintenance functions: a notice that tells the safe tools from the maintenance ones,
+// then "Diagnostics" (the logging switch, the log files and the current file's name), "Onboarding" (replay the
+// tour), "Reset" and "Troubleshooting", whose tools each ask first in a dialog, and the status line of the last
+// run that succeeded. While a tool runs the whole pane is disabled; a failed run shows "Couldn't run tool".
+// Main thread only.
+class ToolsSettingsPane : public QWidget {
+public:
+    explicit ToolsSettingsPane(ToolsSettingsPaneDependencies dependencies, QWidget* parent = nullptr);
+
+    ToolsPaneModel& model() { return model_; }
+    // The row buttons ("toolButton.<row title>"), the replay button and the status line.
+    QPushButton* toolButton(MaintenanceToolAction action) const { return toolButtons_.at(action); }
+    QPushButton* replayOnboardingButton() const { return replay_; }
+    QLabel* statusLine() const { return status_; }
+
+private:
+    QWidget* makeDiagnosticsSection();
+    QWidget* makeOnboardingSection();
+    QWidget* makeToolSection(const char* title, std::initializer_list<MaintenanceToolAction> actions);
+    QWidget* makeToolRow(const QString& title, const QString& description, QPushButton* button);
+    void update();
+    void presentConfirmation();
+    void presentError();
+
+    const ToolsSettingsPaneDependencies dependencies_;
+    ToolsPaneModel model_;
+    ZelForm* form_ = nullptr;
+    QLabel* status_ = nullptr;
+    QPushButton* replay_ = nullptr;
+    std::map<MaintenanceToolAction, QPushButton*> toolButtons_;
+    bool isConfirmationShown_ = false;
+    bool isErrorShown_ = false;
+};
+
+}  // namespace vell
