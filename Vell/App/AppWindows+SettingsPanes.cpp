@@ -2,7 +2,10 @@
 
 #include "Platform/AppKit/Application.h"
 #include "Platform/AppKit/MenuItem.h"
+#include "Platform/Bundle/Bundle.h"
+#include "Platform/Bundle/StringCatalog.h"
 #include "Platform/Concurrency/MainActor.h"
+#include "Platform/Process/Spawn.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Vell/App/AccessibilityAnnouncement.h"
@@ -14,6 +17,10 @@
 #include "Vell/Settings/AppSettings.h"
 #include "Vell/UI/Settings/AdvancedSettingsPane.h"
 #include "Vell/UI/Settings/ToolsSettingsPane.h"
+
+#include <unistd.h>
+
+#include <system_error>
 
 namespace vell {
 
@@ -37,6 +44,9 @@ CaptureInspectorModel::Dependencies captureInspectorFacilities(ScreenCapture* ca
             .mainLoop = mainExecutor()};
 }
 
+// The application's terminate request, which runs its usual termination.
+void requestTermination() { Application::shared().sendAction("terminate:", nullptr, MenuItem{}); }
+
 // The maintenance tools on the user's own folders and the Info.plist's tools; a tool that quits ends the
 // application through its usual termination.
 ToolsPaneModel::Tools maintenanceTools(AppState& appState) {
@@ -48,7 +58,22 @@ ToolsPaneModel::Tools maintenanceTools(AppState& appState) {
             .resetPermissions = [tools] { return tools.resetPermissions(); },
             .announce = [](const std::string& text) { postAccessibilityAnnouncement(text); },
             .onLaterPass = [](std::function<void()> work) { performOnMainRunLoop(std::move(work)); },
-            .terminate = [] { Application::shared().sendAction("terminate:", nullptr, MenuItem{}); }};
+            .terminate = [] { requestTermination(); }};
+}
+
+// A shell that waits for this process to end, then opens the application's bundle again; the terminate request
+// goes out whether or not the shell started.
+void relaunchAfterThisProcess() {
+    try {
+        spawnChild({.executable = "/bin/sh",
+                    .arguments = AppLanguageOverride::relaunchArguments(getpid(), Bundle::main().path().string(),
+                                                                        "/usr/bin/open"),
+                    .environment = currentProcessEnvironment(),
+                    .grouping = ChildGrouping::newSession});
+    } catch (const std::system_error&) {
+        // Without the shell the application still quits, and nothing starts it again.
+    }
+    requestTermination();
 }
 
 }  // namespace
@@ -77,6 +102,9 @@ SettingsPaneMakers AppWindows::settingsPanes() {
                  .mainLoop = mainExecutor(),
                  .onboardingPresented = appState_.onboardingPresented(),
                  .tools = maintenanceTools(appState_),
+                 .defaults = defaults_,
+                 .bundleLocalizations = StringCatalog::main().languages(),
+                 .relaunch = [] { relaunchAfterThisProcess(); },
              });
          }},
     };

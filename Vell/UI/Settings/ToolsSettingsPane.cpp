@@ -1,6 +1,8 @@
 #include "Vell/UI/Settings/ToolsSettingsPane.h"
 
 #include "Platform/AppKit/Alert.h"
+#include "Platform/Bundle/LocalizedFormat.h"
+#include "Platform/Bundle/StringCatalog.h"
 #include "Vell/UI/LabelColors.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/DiagnosticLoggingControls.h"
@@ -9,6 +11,7 @@
 #include "Vell/UI/SettingsWarningPill.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/ZelForm.h"
+#include "Vell/UI/ZelPicker.h"
 #include "Vell/UI/ZelSection.h"
 
 #include <QHBoxLayout>
@@ -42,7 +45,10 @@ QPushButton* makeToolButton(const QString& label, bool isDestructive) {
 }  // namespace
 
 ToolsSettingsPane::ToolsSettingsPane(ToolsSettingsPaneDependencies dependencies, QWidget* parent)
-    : QWidget(parent), dependencies_(std::move(dependencies)), model_(dependencies_.tools, dependencies_.mainLoop) {
+    : QWidget(parent),
+      dependencies_(std::move(dependencies)),
+      model_(dependencies_.tools, dependencies_.mainLoop),
+      languages_(dependencies_.defaults, dependencies_.bundleLocalizations) {
     setObjectName("toolsSettingsPane");
     form_ = new ZelForm;
     form_->addSection(new SettingsWarningPill({
@@ -54,6 +60,7 @@ ToolsSettingsPane::ToolsSettingsPane(ToolsSettingsPaneDependencies dependencies,
     }));
     form_->addSection(makeDiagnosticsSection());
     form_->addSection(makeOnboardingSection());
+    form_->addSection(makeLanguageSection());
     form_->addSection(makeToolSection("Reset", {MaintenanceToolAction::resetSettings}));
     form_->addSection(makeToolSection("Troubleshooting",
                                       {MaintenanceToolAction::resetControlCenter,
@@ -85,6 +92,43 @@ QWidget* ToolsSettingsPane::makeOnboardingSection() {
     connect(replay_, &QPushButton::clicked, this, [this] { dependencies_.onboardingPresented.set(true); });
     section->addRow(makeToolRow(localizedText("Replay onboarding"),
                                 localizedText("Review the feature tour and permission setup again."), replay_));
+    return section;
+}
+
+QWidget* ToolsSettingsPane::makeLanguageSection() {
+    ZelSection* section = makeToolsSection("Language");
+    std::vector<ZelPickerOption<std::string>> choices{
+        {localizedText("System Default").toStdString(), {}, std::string(AppLanguageOverride::kSystem)}};
+    for (const std::string& localization : languages_.sortedLocalizations()) {
+        choices.push_back({AppLanguageOverride::languageDisplayName(localization), {}, localization});
+    }
+    auto* picker = ZelPicker::make<std::string>(
+        localizedText("App language"),
+        ViewBinding<std::string>{[this] { return languages_.selection(); },
+                                 [this](std::string choice) {
+                                     languages_.select(choice);
+                                     relaunchNote_->show();
+                                 }},
+        std::move(choices));
+    picker->setObjectName("appLanguagePicker");
+    section->addRow(annotateRow(picker, QString::fromStdString(formatLocalized(
+                                            localized("Use %@ in a different language than the system. Takes "
+                                                      "effect after a relaunch."),
+                                            settingsAppName()))));
+    relaunchNote_ = new QWidget;
+    auto* layout = new QHBoxLayout(relaunchNote_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(makeSettingsText(
+        QString::fromStdString(formatLocalized(localized("The language change applies after %@ relaunches."),
+                                               settingsAppName())),
+        sharedFonts::callout(), labelColors::secondary));
+    layout->addStretch(1);
+    auto* relaunch = new QPushButton(localizedText("Relaunch Now"));
+    relaunch->setObjectName("relaunchNowButton");
+    connect(relaunch, &QPushButton::clicked, this, [this] { dependencies_.relaunch(); });
+    layout->addWidget(relaunch);
+    relaunchNote_->hide();
+    section->addRow(relaunchNote_);
     return section;
 }
 

@@ -3,8 +3,10 @@
 #include "Shared/Diagnostics/DiagnosticLogger.h"
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/UI/Settings/ToolsSettingsPane.h"
+#include "Vell/UI/ZelPicker.h"
 #include "Vell/Windowing/WindowLayer.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Support/MenuDriver.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Support/TemporaryFolder.h"
@@ -99,7 +101,8 @@ protected:
                 .terminate = [this] { ++terminations; }};
     }
     ToolsSettingsPane* showPane() {
-        pane = new ToolsSettingsPane({settings, *logger, platform.workspace(), loop, onboardingPresented, tools()});
+        pane = new ToolsSettingsPane({settings, *logger, platform.workspace(), loop, onboardingPresented, tools(), defaults,
+                                      {"en", "de", "Base"}, [this] { ++relaunches; }});
         window->layout()->addWidget(pane);
         window->show();
         settleWindows();
@@ -147,6 +150,8 @@ protected:
     std::vector<std::string> announced;
     std::vector<std::function<void()>> laterPasses;
     int terminations = 0;
+    int relaunches = 0;
+    test::MenuDriver menus;
     ToolsSettingsPane* pane = nullptr;
     QWidget* window = [] {
         auto* made = new QWidget;
@@ -239,6 +244,31 @@ TEST_F(ToolsPaneTest, TheSettingsResetRunsAtOnceAndANewRunClearsTheLastStatus) {
     EXPECT_FALSE(pane->statusLine()->isVisible()) << "cleared when the run starts";
     finishTool();
     EXPECT_EQ(pane->statusLine()->text(), "Menu bar layout positions were reset.");
+}
+
+TEST_F(ToolsPaneTest, AChosenLanguageIsStoredAndFromThenOnTheNoteOffersTheRelaunch) {
+    showPane();
+    EXPECT_FALSE(pane->relaunchNote()->isVisible());
+    // The picker has no meta-object of its own: it is found by its name.
+    auto* picker = static_cast<ZelPicker*>(pane->findChild<QWidget*>("appLanguagePicker"));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->button()->text().startsWith("System Default"));
+    menus.choose({"Deutsch"});
+    picker->button()->click();
+    settleWindows();
+    EXPECT_THAT(test::MenuDriver::titlesShown(menus.shownMenus().front()),
+                ElementsAre("System Default", "Deutsch", "English"));
+    EXPECT_EQ(defaults.value("AppleLanguages"), PlistValue(PlistArray{PlistValue("de")}));
+    EXPECT_TRUE(picker->button()->text().startsWith("Deutsch"));
+    EXPECT_TRUE(pane->relaunchNote()->isVisible());
+    menus.choose({"System Default"});
+    picker->button()->click();
+    settleWindows();
+    EXPECT_EQ(defaults.value("AppleLanguages"), std::nullopt);
+    EXPECT_TRUE(pane->relaunchNote()->isVisible()) << "stays once shown";
+    EXPECT_EQ(relaunches, 0);
+    pane->findChild<QPushButton*>("relaunchNowButton")->click();
+    EXPECT_EQ(relaunches, 1);
 }
 
 TEST_F(ToolsPaneTest, ReplayingTheOnboardingSetsItsFlag) {
