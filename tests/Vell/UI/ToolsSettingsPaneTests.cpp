@@ -1,23 +1,14 @@
 #include "Platform/Concurrency/Sleep.h"
-#include "Platform/Notifications/NotificationCenter.h"
-#include "Shared/Diagnostics/DiagnosticLogger.h"
-#include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/UI/Settings/ToolsSettingsPane.h"
 #include "Vell/UI/ZelPicker.h"
-#include "Vell/Windowing/WindowLayer.h"
-#include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/MenuDriver.h"
-#include "tests/Support/OffscreenApplication.h"
-#include "tests/Support/StandardDefaults.h"
-#include "tests/Support/TemporaryFolder.h"
-#include "tests/Support/TestDiagnosticEnvironment.h"
+#include "tests/Vell/UI/Support/SettingsPaneFixture.h"
 
 #include <gmock/gmock.h>
 
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -27,8 +18,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using Action = MaintenanceToolAction;
-
-Task<void> toolsPaneNoResync() { co_return; }
 
 TEST(MaintenanceToolTextsTest, EachToolAsksWithItsOwnTextsAndTellsItsOutcome) {
     const struct {
@@ -75,13 +64,8 @@ TEST(MaintenanceToolTextsTest, EachToolAsksWithItsOwnTextsAndTellsItsOutcome) {
 
 // The Tools pane over stand-in tools that take a while in virtual time and fail when the test says, on a
 // simulated Mac whose windows show offscreen through the window layer.
-class ToolsPaneTest : public sim::test::SimulatedMacTest {
+class ToolsPaneTest : public test::SettingsPaneTest {
 protected:
-    ~ToolsPaneTest() override {
-        delete window;
-        settleWindows();
-    }
-
     static Task<void> standIn(const bool& fails) {
         co_await sleep(std::chrono::seconds(1));
         if (fails) throw std::runtime_error("tccutil failed with exit status 1: <b>No such service</b>");
@@ -101,25 +85,11 @@ protected:
                 .terminate = [this] { ++terminations; }};
     }
     ToolsSettingsPane* showPane() {
-        pane = new ToolsSettingsPane({settings, *logger, platform.workspace(), loop, onboardingPresented, tools(), defaults,
-                                      {"en", "de", "Base"}, [this] { ++relaunches; }});
-        window->layout()->addWidget(pane);
-        window->show();
-        settleWindows();
+        pane = show(new ToolsSettingsPane({settings, *logger, platform.workspace(), loop, onboardingPresented, tools(),
+                                           defaults, {"en", "de", "Base"}, [this] { ++relaunches; }}));
         return pane;
     }
-    void settleWindows() {
-        for (int round = 0; round < 3; ++round) {
-            QCoreApplication::processEvents();
-            settle();
-        }
-    }
-    QDialog* dialog() const {
-        for (QDialog* shown : window->findChildren<QDialog*>("alert")) {
-            if (shown->isVisible()) return shown;
-        }
-        return nullptr;
-    }
+    QDialog* dialog() const { return alert(); }
     QString dialogText(const char* name) const { return dialog()->findChild<QLabel*>(name)->text(); }
     void press(const char* button) {
         ASSERT_NE(dialog(), nullptr);
@@ -134,16 +104,6 @@ protected:
         for (auto& work : std::exchange(laterPasses, {})) work();
     }
 
-    QApplication& application = test::offscreenApplication();
-    PlatformBinding binding{platform};
-    WindowLayer layer{platform, loop};
-    test::FreshStandardDefaults standardDefaults;
-    UserDefaults& defaults = standardDefaults.defaults();
-    NotificationCenter notifications{loop};
-    test::TemporaryFolder logFolder{"logs"};
-    std::shared_ptr<DiagnosticLogger> logger =
-        DiagnosticLogger::create(test::testDiagnosticEnvironment("Vell", logFolder.path()));
-    AdvancedSettings settings{notifications, [] { return toolsPaneNoResync(); }, defaults, logger};
     Observable<bool> onboardingPresented{false};
     bool fails = false;
     std::vector<std::string> ran;
@@ -153,12 +113,6 @@ protected:
     int relaunches = 0;
     test::MenuDriver menus;
     ToolsSettingsPane* pane = nullptr;
-    QWidget* window = [] {
-        auto* made = new QWidget;
-        made->setGeometry(200, 200, 700, 600);
-        new QVBoxLayout(made);
-        return made;
-    }();
 };
 
 TEST_F(ToolsPaneTest, ARowButtonOnlyAsksAndAnyAnswerButConfirmLeavesEverythingAsItWas) {
