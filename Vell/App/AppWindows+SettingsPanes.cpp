@@ -12,6 +12,7 @@
 #include "Vell/App/AppState.h"
 #include "Vell/App/MainRunLoop.h"
 #include "Vell/App/MaintenanceTools.h"
+#include "Vell/Foundation/Constants.h"
 #include "Vell/Foundation/ScreenCapture.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/Settings/AppSettings.h"
@@ -61,14 +62,22 @@ ToolsPaneModel::Tools maintenanceTools(AppState& appState) {
             .terminate = [] { requestTermination(); }};
 }
 
+// The command that opens an application bundle: the Info.plist's tool, else the system's.
+std::string openCommand() {
+    const std::filesystem::path tool = Constants::toolPath(Constants::main().infoPlistURL("VellOpenExecutableURI"));
+    return tool.empty() ? std::string("/usr/bin/open") : tool.string();
+}
+
 // A shell that waits for this process to end, then opens the application's bundle again; the terminate request
 // goes out whether or not the shell started.
 void relaunchAfterThisProcess() {
     try {
         spawnChild({.executable = "/bin/sh",
                     .arguments = AppLanguageOverride::relaunchArguments(getpid(), Bundle::main().path().string(),
-                                                                        "/usr/bin/open"),
+                                                                        openCommand()),
                     .environment = currentProcessEnvironment(),
+                    .standardOutput = STDOUT_FILENO,
+                    .standardError = STDERR_FILENO,
                     .grouping = ChildGrouping::newSession});
     } catch (const std::system_error&) {
         // Without the shell the application still quits, and nothing starts it again.
