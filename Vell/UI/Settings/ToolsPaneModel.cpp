@@ -22,7 +22,12 @@ void ToolsPaneModel::dismissConfirmation() {
 
 void ToolsPaneModel::confirm() {
     if (!pendingAction_ || isBusy_) return;
-    running_ = startTask(mainLoop_, perform(*pendingAction_));
+    const MaintenanceToolAction action = *pendingAction_;
+    pendingAction_.reset();
+    isBusy_ = true;
+    statusMessage_.reset();
+    changed();
+    running_ = startTask(mainLoop_, finish(action, start(action)));
 }
 
 void ToolsPaneModel::dismissError() {
@@ -30,15 +35,39 @@ void ToolsPaneModel::dismissError() {
     changed();
 }
 
-// The model's end cancels a run in progress, which then leaves the model alone.
-Task<void> ToolsPaneModel::perform(MaintenanceToolAction action) {
-    pendingAction_.reset();
-    isBusy_ = true;
-    statusMessage_.reset();
-    changed();
+namespace {
+
+Task<void> toolsPaneRethrow(std::exception_ptr failure) {
+    std::rethrow_exception(failure);
+    co_return;
+}
+
+Task<void> toolsPaneDone() { co_return; }
+
+}  // namespace
+
+// The synchronous tools run at once; the others hand back their work, already holding what they act on.
+Task<void> ToolsPaneModel::start(MaintenanceToolAction action) {
+    try {
+        switch (action) {
+            case MaintenanceToolAction::resetSettings: tools_.resetAllSettings(); break;
+            case MaintenanceToolAction::resetControlCenter: return tools_.resetControlCenter();
+            case MaintenanceToolAction::resetMenuBarLayoutPositions: return tools_.resetMenuBarLayoutPositions();
+            case MaintenanceToolAction::quitAndClearCache: tools_.clearCaches(); break;
+            case MaintenanceToolAction::resetPermissions: return tools_.resetPermissions();
+        }
+    } catch (const std::exception&) {
+        return toolsPaneRethrow(std::current_exception());
+    }
+    return toolsPaneDone();
+}
+
+// The model's end cancels the run, which may not have begun by then: it touches the model only once the work is
+// over and the run was not cancelled.
+Task<void> ToolsPaneModel::finish(MaintenanceToolAction action, Task<void> work) {
     std::optional<std::string> failure;
     try {
-        co_await work(action);
+        co_await std::move(work);
     } catch (const std::exception& error) {
         failure = error.what();
     }
@@ -53,16 +82,6 @@ Task<void> ToolsPaneModel::perform(MaintenanceToolAction action) {
     }
     isBusy_ = false;
     changed();
-}
-
-Task<void> ToolsPaneModel::work(MaintenanceToolAction action) {
-    switch (action) {
-        case MaintenanceToolAction::resetSettings: tools_.resetAllSettings(); break;
-        case MaintenanceToolAction::resetControlCenter: co_await tools_.resetControlCenter(); break;
-        case MaintenanceToolAction::resetMenuBarLayoutPositions: co_await tools_.resetMenuBarLayoutPositions(); break;
-        case MaintenanceToolAction::quitAndClearCache: tools_.clearCaches(); break;
-        case MaintenanceToolAction::resetPermissions: co_await tools_.resetPermissions(); break;
-    }
 }
 
 void ToolsPaneModel::changed() const {

@@ -44,17 +44,17 @@ public:
     void request(MaintenanceToolAction action);
     // The confirmation closed without its confirm button.
     void dismissConfirmation();
-    // The confirm button: starts the run in a task of its own.
+    // The confirm button: clears the pending tool and the status, marks the pane busy and runs the tool, the
+    // synchronous ones at once, the others in a task of its own; the outcome follows when the work is over.
     void confirm();
     // The error alert closed.
     void dismissError();
 
-    Task<void> perform(MaintenanceToolAction action);
-
     void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
 private:
-    Task<void> work(MaintenanceToolAction action);
+    Task<void> start(MaintenanceToolAction action);
+    Task<void> finish(MaintenanceToolAction action, Task<void> work);
     void changed() const;
 
     const Tools tools_;

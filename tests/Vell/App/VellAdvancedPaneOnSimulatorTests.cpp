@@ -96,6 +96,29 @@ protected:
         }
         return std::nullopt;
     }
+    // The frame of the dialog Vell shows over its settings: its other window with a picture and no title.
+    std::optional<Rect> dialogFrame() {
+        std::istringstream lines(simulator.run({"windows"}).out);
+        for (std::string line; std::getline(lines, line);) {
+            const std::vector<std::string> fields = test::tabSeparatedFields(line);
+            if (fields.size() < 11 || fields[2] != kDomain || !fields[3].empty() || fields[10] != "image") continue;
+            return Rect{{std::stod(fields[4]), std::stod(fields[5])}, {std::stod(fields[6]), std::stod(fields[7])}};
+        }
+        return std::nullopt;
+    }
+    // A point inside the rightmost button of a dialog's bottom row: along the row's middle from the right edge,
+    // the first border a person sees, and a little past it.
+    static std::optional<Point> rightmostButton(const CGImage& screen, const Rect& dialog) {
+        const double y = dialog.maxY() - 17;
+        const Pixel background = at(screen, dialog.maxX() - 2, y);
+        for (double x = dialog.maxX() - 2; x > dialog.midX(); x -= 0.5) {
+            const Pixel pixel = at(screen, x, y);
+            if (pixel.red != background.red || pixel.green != background.green || pixel.blue != background.blue) {
+                return Point{x - 12, y};
+            }
+        }
+        return std::nullopt;
+    }
     // Vell's windows that show what it drew.
     int shownWindows() {
         int shown = 0;
@@ -178,8 +201,11 @@ TEST_F(VellToolsPaneOnSimulatorTest, ResettingVellFromTheToolsPaneRestoresTheDef
         << "\"Reset Vell\", the first destructive button";
     const ImageRef before = look();
     ASSERT_TRUE(click(*resetButton));
-    ASSERT_TRUE(waitFor([&] { return shownWindows() == 2; })) << "the confirmation, over the settings";
-    ASSERT_EQ(simulator.run({"key", "36"}).status, 0) << "Return: its default button, \"Reset\"";
+    std::optional<Rect> confirmation;
+    ASSERT_TRUE(waitFor([&] { return (confirmation = dialogFrame()).has_value(); })) << "the confirmation";
+    std::optional<Point> confirm;
+    ASSERT_TRUE(waitFor([&] { return (confirm = rightmostButton(*look(), *confirmation)).has_value(); }));
+    ASSERT_TRUE(click(*confirm)) << "its rightmost button, \"Reset\"";
 
     EXPECT_TRUE(waitFor([&] { return defaults({"read", kDomain, "RehideInterval"}).out == "15\n"; }))
         << defaults({"read", kDomain, "RehideInterval"}).out;
