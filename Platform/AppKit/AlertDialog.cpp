@@ -12,6 +12,8 @@ namespace {
 
 QLabel* label(const std::string& text, const char* objectName, QWidget* parent) {
     auto* label = new QLabel(QString::fromStdString(text), parent);
+    // What an alert says is shown as written, never read as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(objectName);
     label->setWordWrap(true);
     return label;

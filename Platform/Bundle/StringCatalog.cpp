@@ -41,6 +41,7 @@ StringCatalog::StringCatalog(const Bundle& bundle) {
         for (const auto& [language, localization] : entry["localizations"].items()) {
             if (const json* value = translatedValue(localization)) {
                 translations_[key][language] = value->get<std::string>();
+                translatedLanguages_.insert(language);
             }
         }
     }
@@ -61,6 +62,14 @@ std::string StringCatalog::localizedString(std::string_view key, std::string_vie
         }
     }
     return std::string(key);
+}
+
+std::vector<std::string> StringCatalog::languages() const {
+    std::vector<std::string> languages{sourceLanguage_};
+    for (const std::string& language : translatedLanguages_) {
+        if (language != sourceLanguage_) languages.push_back(language);
+    }
+    return languages;
 }
 
 std::string localized(std::string_view english) { return StringCatalog::main().localizedString(english); }

@@ -4,8 +4,10 @@
 #include "Platform/Bundle/PreferredLanguage.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vell {
 
@@ -25,8 +27,13 @@ public:
     // source language.
     std::string localizedString(std::string_view key, std::string_view language = preferredLanguage()) const;
 
+    // The languages it holds texts in, as the bundle's localizations: its source language first, then every
+    // language with a translation, in the order of their tags.
+    std::vector<std::string> languages() const;
+
 private:
     std::string sourceLanguage_ = "en";
+    std::set<std::string> translatedLanguages_;
     // Key, then language, to text.
     std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> translations_;
 };

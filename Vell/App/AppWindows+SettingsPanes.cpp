@@ -1,10 +1,19 @@
 #include "Vell/App/AppWindows.h"
 
+#include "Platform/AppKit/Application.h"
+#include "Platform/AppKit/MenuItem.h"
 #include "Platform/AppKit/OpenPanel.h"
+#include "Platform/Bundle/Bundle.h"
+#include "Platform/Bundle/StringCatalog.h"
 #include "Platform/Concurrency/MainActor.h"
+#include "Platform/Process/Spawn.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/WindowServer/WindowServer.h"
+#include "Vell/App/AccessibilityAnnouncement.h"
 #include "Vell/App/AppState.h"
+#include "Vell/App/MainRunLoop.h"
+#include "Vell/App/MaintenanceTools.h"
+#include "Vell/Foundation/Constants.h"
 #include "Vell/Foundation/ScreenCapture.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/MenuBar/MenuBarManager.h"
@@ -13,6 +22,11 @@
 #include "Vell/UI/Settings/AdvancedSettingsPane.h"
 #include "Vell/UI/Settings/GeneralSettingsPane.h"
 #include "Vell/UI/Settings/HotkeysSettingsPane.h"
+#include "Vell/UI/Settings/ToolsSettingsPane.h"
+
+#include <unistd.h>
+
+#include <system_error>
 
 namespace vell {
 
@@ -34,6 +48,46 @@ CaptureInspectorModel::Dependencies captureInspectorFacilities(ScreenCapture* ca
                 return capture->captureScreenBelowWindow(window, display, band);
             },
             .mainLoop = mainExecutor()};
+}
+
+// The application's terminate request, which runs its usual termination.
+void requestTermination() { Application::shared().sendAction("terminate:", nullptr, MenuItem{}); }
+
+// The maintenance tools on the user's own folders and the Info.plist's tools; a tool that quits ends the
+// application through its usual termination.
+ToolsPaneModel::Tools maintenanceTools(AppState& appState) {
+    const MaintenanceTools tools;
+    return {.resetAllSettings = [&appState] { appState.resetAllSettings(); },
+            .resetControlCenter = [tools] { return tools.resetControlCenter(); },
+            .resetMenuBarLayoutPositions = [tools] { return tools.resetMenuBarLayoutPositions(); },
+            .clearCaches = [tools] { tools.clearCaches(); },
+            .resetPermissions = [tools] { return tools.resetPermissions(); },
+            .announce = [](const std::string& text) { postAccessibilityAnnouncement(text); },
+            .onLaterPass = [](std::function<void()> work) { performOnMainRunLoop(std::move(work)); },
+            .terminate = [] { requestTermination(); }};
+}
+
+// The command that opens an application bundle: the Info.plist's tool, else the system's.
+std::string openCommand() {
+    const std::filesystem::path tool = Constants::toolPath(Constants::main().infoPlistURL("VellOpenExecutableURI"));
+    return tool.empty() ? std::string("/usr/bin/open") : tool.string();
+}
+
+// A shell that waits for this process to end, then opens the application's bundle again; the terminate request
+// goes out whether or not the shell started.
+void relaunchAfterThisProcess() {
+    try {
+        spawnChild({.executable = "/bin/sh",
+                    .arguments = AppLanguageOverride::relaunchArguments(getpid(), Bundle::main().path().string(),
+                                                                        openCommand()),
+                    .environment = currentProcessEnvironment(),
+                    .standardOutput = STDOUT_FILENO,
+                    .standardError = STDERR_FILENO,
+                    .grouping = ChildGrouping::newSession});
+    } catch (const std::system_error&) {
+        // Without the shell the application still quits, and nothing starts it again.
+    }
+    requestTermination();
 }
 
 }  // namespace
@@ -59,6 +113,20 @@ SettingsPaneMakers AppWindows::settingsPanes() {
                  .mainLoop = mainExecutor(),
                  .capture = captureInspectorFacilities(appState_.screenCapture(), screens_, windowServer_),
                  .resetAllSettings = [&appState = appState_] { appState.resetAllSettings(); },
+             });
+         }},
+        {SettingsNavigationIdentifier::tools,
+         [this] {
+             return new ToolsSettingsPane({
+                 .settings = appState_.settings().advanced(),
+                 .logger = appState_.diagnosticLogger(),
+                 .workspace = workspace_,
+                 .mainLoop = mainExecutor(),
+                 .onboardingPresented = appState_.onboardingPresented(),
+                 .tools = maintenanceTools(appState_),
+                 .defaults = defaults_,
+                 .bundleLocalizations = StringCatalog::main().languages(),
+                 .relaunch = [] { relaunchAfterThisProcess(); },
              });
          }},
     };

@@ -24,15 +24,16 @@ void CaptureInspectorModel::captureOneFrame() {
     isCapturing_ = true;
     errorMessage_.reset();
     changed();
-    running_ = startTask(dependencies_.mainLoop, capture(*screen, band));
+    running_ = startTask(dependencies_.mainLoop, finishCapture(dependencies_.captureBelowWindow(0, screen->displayID, band), band));
 }
 
-// The model's end cancels the task, which then leaves the model alone.
-Task<void> CaptureInspectorModel::capture(Screen screen, Rect band) {
+// The model's end cancels the task, which may not have begun by then: it touches the model only once the capture
+// is over and the task was not cancelled.
+Task<void> CaptureInspectorModel::finishCapture(Task<ImageRef> capture, Rect band) {
     ImageRef image;
     std::optional<std::string> failure;
     try {
-        image = co_await dependencies_.captureBelowWindow(0, screen.displayID, band);
+        image = co_await std::move(capture);
     } catch (const std::exception& error) {
         failure = error.what();
     }

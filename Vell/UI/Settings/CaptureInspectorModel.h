@@ -56,7 +56,7 @@ public:
     static std::string frameBoundsText(const Rect& frame);
 
 private:
-    Task<void> capture(Screen screen, Rect band);
+    Task<void> finishCapture(Task<ImageRef> capture, Rect band);
     void changed() const;
 
     const Dependencies dependencies_;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace vell {
@@ -19,18 +20,31 @@ using test::grantScreenCapture;
 using test::runDefaults;
 using test::VellOnSimulatorTest;
 
-// Vell set up before, its sheets answered, its settings last shown on the Advanced pane: the person opens the
-// settings and works the pane with the mouse, looking at the wide display (scale 2) to find its controls.
-class VellAdvancedPaneOnSimulatorTest : public VellOnSimulatorTest {
+// Vell set up before, its sheets answered, its settings last shown on the pane given: the person opens the
+// settings and works the pane with the mouse and keys, looking at the wide display (scale 2) to find its controls.
+class VellSettingsPaneToolsOnSimulatorTest : public VellOnSimulatorTest {
 protected:
-    VellAdvancedPaneOnSimulatorTest()
-        : VellOnSimulatorTest([](const std::filesystem::path& configHome) {
+    explicit VellSettingsPaneToolsOnSimulatorTest(const char* pane, Preparation more = {})
+        : VellOnSimulatorTest([pane, more](const std::filesystem::path& configHome) {
               for (const char* seen : {"hasCompletedFirstLaunch", "hasSeenUpdateConsent", "hasSeenOnboarding"}) {
                   ASSERT_EQ(runDefaults(configHome, {"write", kDomain, seen, "-bool", "true"}).status, 0);
               }
-              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "LastSettingsPane", "Advanced"}).status, 0);
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "LastSettingsPane", pane}).status, 0);
               grantScreenCapture(configHome);
+              if (more) more(configHome);
           }) {}
+
+    // Opens the settings once Vell is set up; answers the window's frame.
+    std::optional<Rect> openSettings() {
+        if (!waitUntilReadyAndHidden()) return std::nullopt;
+        EXPECT_EQ(simulator.run({"open", kDomain}).status, 0);
+        if (!waitFor([&] { return settingsFrame().has_value(); })) return std::nullopt;
+        return settingsFrame();
+    }
+    bool click(Point point) {
+        return simulator.run({"click", std::to_string(static_cast<int>(point.x)), std::to_string(static_cast<int>(point.y))})
+                   .status == 0;
+    }
 
     // The settings window's frame once it shows what Vell drew.
     std::optional<Rect> settingsFrame() {
@@ -49,9 +63,12 @@ protected:
     }
     // A switch as a person sees one in the pane's detail, right of the pane list: a small white box with a border,
     // between 7 and 14 points across each way. Answers its middle.
+    static Pixel at(const CGImage& screen, double x, double y) {
+        return screen.pixel(static_cast<int>(x * 2), static_cast<int>(y * 2));
+    }
     static std::optional<Point> findSwitch(const CGImage& screen, const Rect& frame) {
         const auto isWhite = [&](double x, double y) {
-            const Pixel pixel = screen.pixel(static_cast<int>(x * 2), static_cast<int>(y * 2));
+            const Pixel pixel = at(screen, x, y);
             return pixel.red > 252 && pixel.green > 252 && pixel.blue > 252;
         };
         const auto run = [&](double x, double y, double dx, double dy) {
@@ -69,6 +86,59 @@ protected:
         }
         return std::nullopt;
     }
+    // The topmost label of a destructive button in the pane's detail: the first red text from the top.
+    static std::optional<Point> findFirstRedLabel(const CGImage& screen, const Rect& frame) {
+        for (double y = frame.minY() + 40; y < frame.maxY(); y += 0.5) {
+            for (double x = frame.minX() + 200; x < frame.maxX(); x += 0.5) {
+                const Pixel pixel = at(screen, x, y);
+                if (pixel.red > 180 && pixel.green < 90 && pixel.blue < 90) return Point{x, y + 2};
+            }
+        }
+        return std::nullopt;
+    }
+    // The frame of the dialog Vell shows over its settings: its other window with a picture and no title.
+    std::optional<Rect> dialogFrame() {
+        std::istringstream lines(simulator.run({"windows"}).out);
+        for (std::string line; std::getline(lines, line);) {
+            const std::vector<std::string> fields = test::tabSeparatedFields(line);
+            if (fields.size() < 11 || fields[2] != kDomain || !fields[3].empty() || fields[10] != "image") continue;
+            return Rect{{std::stod(fields[4]), std::stod(fields[5])}, {std::stod(fields[6]), std::stod(fields[7])}};
+        }
+        return std::nullopt;
+    }
+    // A point inside the rightmost button of a dialog's bottom row: along the row's middle from the right edge,
+    // the first border a person sees, and a little past it.
+    static std::optional<Point> rightmostButton(const CGImage& screen, const Rect& dialog) {
+        const double y = dialog.maxY() - 17;
+        const Pixel background = at(screen, dialog.maxX() - 2, y);
+        for (double x = dialog.maxX() - 2; x > dialog.midX(); x -= 0.5) {
+            const Pixel pixel = at(screen, x, y);
+            if (pixel.red != background.red || pixel.green != background.green || pixel.blue != background.blue) {
+                return Point{x - 12, y};
+            }
+        }
+        return std::nullopt;
+    }
+    // Vell's windows that show what it drew.
+    int shownWindows() {
+        int shown = 0;
+        std::istringstream lines(simulator.run({"windows"}).out);
+        for (std::string line; std::getline(lines, line);) {
+            const std::vector<std::string> fields = test::tabSeparatedFields(line);
+            shown += fields.size() >= 11 && fields[2] == kDomain && fields[10] == "image";
+        }
+        return shown;
+    }
+    static bool differsInDetail(const CGImage& before, const CGImage& after, const Rect& frame) {
+        for (double y = frame.minY() + 40; y < frame.maxY(); y += 0.5) {
+            for (double x = frame.minX() + 200; x < frame.maxX(); x += 0.5) {
+                const Pixel was = at(before, x, y);
+                const Pixel is = at(after, x, y);
+                if (was.red != is.red || was.green != is.green || was.blue != is.blue) return true;
+            }
+        }
+        return false;
+    }
     std::set<std::filesystem::path> logFiles() const {
         std::set<std::filesystem::path> files;
         std::error_code error;
@@ -82,12 +152,16 @@ protected:
     int looks = 0;
 };
 
+class VellAdvancedPaneOnSimulatorTest : public VellSettingsPaneToolsOnSimulatorTest {
+protected:
+    VellAdvancedPaneOnSimulatorTest() : VellSettingsPaneToolsOnSimulatorTest("Advanced") {}
+};
+
 TEST_F(VellAdvancedPaneOnSimulatorTest, SwitchingDiagnosticLoggingOnStoresItAndStartsANewLogFile) {
-    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
     const std::set<std::filesystem::path> before = logFiles();
-    ASSERT_EQ(simulator.run({"open", kDomain}).status, 0);
-    ASSERT_TRUE(waitFor([&] { return settingsFrame().has_value(); })) << simulator.run({"windows"}).out;
-    const Rect frame = *settingsFrame();
+    const std::optional<Rect> opened = openSettings();
+    ASSERT_TRUE(opened) << simulator.run({"windows"}).out;
+    const Rect frame = *opened;
 
     // The logging switch is the only one left in sight once the pane is scrolled to its end.
     const auto middle = [](double value) { return std::to_string(static_cast<int>(value)); };
@@ -95,7 +169,7 @@ TEST_F(VellAdvancedPaneOnSimulatorTest, SwitchingDiagnosticLoggingOnStoresItAndS
     for (int notch = 0; notch < 20; ++notch) ASSERT_EQ(simulator.run({"scroll", "0", "-10"}).status, 0);
     std::optional<Point> loggingSwitch;
     ASSERT_TRUE(waitFor([&] { return (loggingSwitch = findSwitch(*look(), frame)).has_value(); }));
-    ASSERT_EQ(simulator.run({"click", middle(loggingSwitch->x), middle(loggingSwitch->y)}).status, 0);
+    ASSERT_TRUE(click(*loggingSwitch));
 
     EXPECT_TRUE(waitFor([&] { return defaults({"read", kDomain, "EnableDiagnosticLogging"}).out == "1\n"; }))
         << defaults({"read", kDomain, "EnableDiagnosticLogging"}).out;
@@ -105,6 +179,40 @@ TEST_F(VellAdvancedPaneOnSimulatorTest, SwitchingDiagnosticLoggingOnStoresItAndS
         }
         return false;
     })) << "a new log file in the log folder";
+}
+
+// The person's settings changed from their built-in values, the settings last shown on the Tools pane.
+class VellToolsPaneOnSimulatorTest : public VellSettingsPaneToolsOnSimulatorTest {
+protected:
+    VellToolsPaneOnSimulatorTest()
+        : VellSettingsPaneToolsOnSimulatorTest("Tools", [](const std::filesystem::path& configHome) {
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "RehideInterval", "-float", "7"}).status, 0);
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "EnableAlwaysHiddenSection", "-bool", "true"}).status,
+                        0);
+          }) {}
+};
+
+TEST_F(VellToolsPaneOnSimulatorTest, ResettingVellFromTheToolsPaneRestoresTheDefaultsShowsTheStatusAndKeepsRunning) {
+    const std::optional<Rect> opened = openSettings();
+    ASSERT_TRUE(opened) << simulator.run({"windows"}).out;
+    const Rect frame = *opened;
+    std::optional<Point> resetButton;
+    ASSERT_TRUE(waitFor([&] { return (resetButton = findFirstRedLabel(*look(), frame)).has_value(); }))
+        << "\"Reset Vell\", the first destructive button";
+    const ImageRef before = look();
+    ASSERT_TRUE(click(*resetButton));
+    std::optional<Rect> confirmation;
+    ASSERT_TRUE(waitFor([&] { return (confirmation = dialogFrame()).has_value(); })) << "the confirmation";
+    std::optional<Point> confirm;
+    ASSERT_TRUE(waitFor([&] { return (confirm = rightmostButton(*look(), *confirmation)).has_value(); }));
+    ASSERT_TRUE(click(*confirm)) << "its rightmost button, \"Reset\"";
+
+    EXPECT_TRUE(waitFor([&] { return defaults({"read", kDomain, "RehideInterval"}).out == "15\n"; }))
+        << defaults({"read", kDomain, "RehideInterval"}).out;
+    EXPECT_EQ(defaults({"read", kDomain, "EnableAlwaysHiddenSection"}).out, "0\n");
+    EXPECT_TRUE(waitFor([&] { return shownWindows() == 1 && differsInDetail(*before, *look(), frame); }))
+        << "the status line under the tools";
+    EXPECT_EQ(vell.poll(), std::nullopt) << "Vell keeps running";
 }
 
 }  // namespace

@@ -1,30 +1,20 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Graphics/CGImage.h"
-#include "Platform/Notifications/NotificationCenter.h"
-#include "Shared/Diagnostics/DiagnosticLogger.h"
-#include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/UI/Settings/AdvancedSettingsPane.h"
 #include "Vell/UI/Settings/CaptureInspectorSection.h"
 #include "Vell/UI/Settings/DiagnosticLoggingControls.h"
 #include "Vell/UI/Settings/SearchSectionOrder.h"
 #include "Vell/UI/Settings/SearchSectionOrderEditor.h"
 #include "Vell/UI/Settings/SettingsNumberField.h"
-#include "Vell/Windowing/WindowLayer.h"
-#include "tests/Support/OffscreenApplication.h"
-#include "tests/Support/StandardDefaults.h"
-#include "tests/Support/TemporaryFolder.h"
-#include "tests/Support/TestDiagnosticEnvironment.h"
-#include "tests/Vell/Settings/PermissionsFixture.h"
+#include "tests/Vell/UI/Support/SettingsPaneFixture.h"
 
 #include <gmock/gmock.h>
 
 #include <QCheckBox>
-#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -34,55 +24,10 @@ namespace {
 using ::testing::ElementsAre;
 using Section = MenuBarSectionName;
 
-Task<void> advancedPaneNoResync() { co_return; }
-
-// The advanced settings of a fresh domain over a diagnostic logger of their own, on a simulated Mac whose
-// permissions the person decides, its windows shown offscreen through the window layer.
-class AdvancedPaneTest : public test::PermissionsTest {
+// The Advanced pane's parts in a settings pane's world.
+class AdvancedPaneTest : public test::SettingsPaneTest {
 protected:
-    ~AdvancedPaneTest() override {
-        delete window;
-        settleWindows();
-        logger->setEnabled(false);
-    }
-
-    void settleWindows() {
-        for (int round = 0; round < 3; ++round) {
-            QCoreApplication::processEvents();
-            settle();
-        }
-    }
-    // Puts `content` in the test's window and shows it.
-    template <class Content>
-    Content* show(Content* content) {
-        window->layout()->addWidget(content);
-        window->show();
-        settleWindows();
-        return content;
-    }
-    QDialog* alert() const {
-        for (QDialog* dialog : window->findChildren<QDialog*>("alert")) {
-            if (dialog->isVisible()) return dialog;
-        }
-        return nullptr;
-    }
     std::vector<Section> storedOrder() const { return settings.searchSectionOrder.get(); }
-
-    QApplication& application = test::offscreenApplication();
-    WindowLayer layer{platform, loop};
-    test::FreshStandardDefaults standardDefaults;
-    UserDefaults& defaults = standardDefaults.defaults();
-    NotificationCenter notifications{loop};
-    test::TemporaryFolder logFolder{"logs"};
-    std::shared_ptr<DiagnosticLogger> logger =
-        DiagnosticLogger::create(test::testDiagnosticEnvironment("Vell", logFolder.path()));
-    AdvancedSettings settings{notifications, [] { return advancedPaneNoResync(); }, defaults, logger};
-    QWidget* window = [] {
-        auto* made = new QWidget;
-        made->setGeometry(200, 200, 700, 500);
-        new QVBoxLayout(made);
-        return made;
-    }();
 };
 
 TEST_F(AdvancedPaneTest, AMoveSwapsTheSectionWithItsListedNeighbourWhereBothStandInTheStoredOrder) {
