@@ -5,6 +5,7 @@
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Vell/App/AppState.h"
+#include "Vell/Automation/MenuBarItemTriggersManager.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
 #include "Vell/UI/PermissionsWindow.h"
@@ -13,14 +14,18 @@
 namespace vell {
 
 AppWindows::AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host,
-                       UserDefaults& defaults)
+                       Pasteboard& pasteboard, UserDefaults& defaults)
     : appState_(appState),
       windowServer_(windowServer),
       host_(host),
+      workspace_(workspace),
+      pasteboard_(pasteboard),
       defaults_(defaults),
       permissionsModel_(
           {.permissions = appState.permissions(), .onboarding = appState, .workspace = workspace, .host = host,
             .defaults = defaults}),
+      updateSettings_(appState.updatesManager(), host),
+      liveState_(appState.settings().triggers().systemStateMonitor(), appState.settings().triggers().featureFlags()),
       requests_(appState.windowRequests().sink([this](ZelWindowIdentifier identifier) { open(identifier); })),
       dismissals_(
           appState.windowDismissals().sink([this](ZelWindowIdentifier identifier) { dismiss(identifier); })) {
@@ -52,6 +57,11 @@ std::unique_ptr<ZelWindow> AppWindows::make(ZelWindowIdentifier identifier) {
                                    .permissions = appState_.permissions(),
                                    .loginItem = loginItem_,
                                    .fileAccess = SecurityScopedResources::system(),
+                                   .updates = updateSettings_,
+                                   .workspace = workspace_,
+                                   .pasteboard = pasteboard_,
+                                   .triggerFlags = appState_.settings().triggers().featureFlags(),
+                                   .liveState = liveState_,
                                    .defaults = defaults_,
                                    .host = host_,
                                    .mainLoop = mainExecutor()});

@@ -3,6 +3,8 @@
 #include "Platform/AppKit/AppWindow.h"
 #include "Platform/Concurrency/Subscription.h"
 #include "Platform/LoginItems/LoginItemService.h"
+#include "Vell/App/AppUpdateSettingsSource.h"
+#include "Vell/UI/Settings/LiveSystemStateSource.h"
 #include "Vell/UI/OnceScene.h"
 #include "Vell/UI/PermissionsWindowModel.h"
 #include "Vell/UI/ZelWindow.h"
@@ -14,6 +16,7 @@ namespace vell {
 
 class AppState;
 class Host;
+class Pasteboard;
 class UserDefaults;
 class WindowServer;
 class Workspace;
@@ -27,7 +30,8 @@ class Workspace;
 // facilities and the defaults must outlive it.
 class AppWindows {
 public:
-    AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host, UserDefaults& defaults);
+    AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host, Pasteboard& pasteboard,
+               UserDefaults& defaults);
     ~AppWindows();
     AppWindows(const AppWindows&) = delete;
     AppWindows& operator=(const AppWindows&) = delete;
@@ -49,9 +53,13 @@ private:
     AppState& appState_;
     WindowServer& windowServer_;
     Host& host_;
+    Workspace& workspace_;
+    Pasteboard& pasteboard_;
     UserDefaults& defaults_;
     PermissionsWindowModel permissionsModel_;
     AutostartLoginItem loginItem_ = AutostartLoginItem::ofMainBundle();
+    AppUpdateSettingsSource updateSettings_;
+    MonitorLiveSystemStateSource liveState_;
     std::map<ZelWindowIdentifier, OpenWindow> open_;
     std::map<ZelWindowIdentifier, OnceScene> scenes_;
     Subscription requests_;

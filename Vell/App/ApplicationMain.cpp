@@ -108,7 +108,8 @@ int runApplication(int argc, char** argv) {
     AppDelegate& delegate = *keptDelegate;
     Application::shared().setDelegate(&delegate);
     quitHandler = &delegate;
-    const AppWindows windows(*appState, platform.windowServer(), platform.workspace(), platform.host(), defaults);
+    const AppWindows windows(*appState, platform.windowServer(), platform.workspace(), platform.host(),
+                                platform.pasteboard(), defaults);
     const Subscription quitRequests =
         platform.workspace().quitRequests().sink([&delegate](QuitRequest) { delegate.applicationShouldTerminate(); });
     const Subscription reopenRequests = platform.workspace().appleEvents().sink([&](const AppleEvent& event) {

@@ -11,11 +11,16 @@ class AppNavigationState;
 class Executor;
 class GeneralSettings;
 class Host;
+class LiveSystemStateSource;
 class LoginItemService;
 class OnboardingFlow;
+class Pasteboard;
 class SecurityScopedResources;
+class TriggerFeatureFlagsManager;
 class AppPermissions;
+class UpdateSettingsSource;
 class UserDefaults;
+class Workspace;
 
 // What the settings window works with, all of which outlive it.
 struct SettingsWindowDependencies {
@@ -27,6 +32,13 @@ struct SettingsWindowDependencies {
     // The application's login item and access to the files the person chooses, which the panes use.
     LoginItemService& loginItem;
     SecurityScopedResources& fileAccess;
+    // The software updates, which the About pane and the update consent edit.
+    UpdateSettingsSource& updates;
+    Workspace& workspace;
+    Pasteboard& pasteboard;
+    // The trigger sources and where the Developer pane reads the live system state.
+    TriggerFeatureFlagsManager& triggerFlags;
+    LiveSystemStateSource& liveState;
     UserDefaults& defaults;
     Host& host;
     // Runs the pane list's picks after the list's own update: the main loop.
@@ -34,9 +46,8 @@ struct SettingsWindowDependencies {
 };
 
 // The settings window, "SettingsWindow": 950 by 650 points at first, never smaller than 850 by 600, showing the
-// settings view (Settings/SettingsView.h). Two sheets cover it: the update-consent sheet ("updateConsentSheet")
-// while `updateConsentPresented` is true, whose answer clears that flag, stores "hasSeenUpdateConsent" and shows
-// the onboarding if it was never seen; and the onboarding tour ("onboardingSheet", 608 by 480 points) while
+// settings view (Settings/SettingsView.h). Two sheets cover it: the update consent (Settings/UpdateConsentSheet.h)
+// while `updateConsentPresented` is true, answered as Settings/UpdateConsentActions.h tells; and the onboarding tour ("onboardingSheet", 608 by 480 points) while
 // `onboardingPresented` is true, whose completion stores "hasSeenOnboarding", then clears that flag. Everything
 // it shows sees the settings' descriptions value (SettingsDescriptionsVisible.h) follow the person's
 // "ShowSettingDescriptions" at once.

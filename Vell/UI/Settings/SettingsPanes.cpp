@@ -1,6 +1,8 @@
 #include "Vell/UI/Settings/SettingsPanes.h"
 
 #include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/Settings/AboutSettingsPane.h"
+#include "Vell/UI/Settings/DeveloperSettingsPane.h"
 #include "Vell/UI/Settings/GeneralSettingsPane.h"
 
 #include <QLabel>
@@ -16,6 +18,17 @@ QWidget* makeSettingsPane(std::optional<SettingsNavigationIdentifier> pane, cons
                                         .loginItem = dependencies.loginItem,
                                         .fileAccess = dependencies.fileAccess,
                                         .host = dependencies.host});
+    case SettingsNavigationIdentifier::developer:
+        return new DeveloperSettingsPane(
+            {.flags = dependencies.triggerFlags, .liveState = dependencies.liveState, .loop = dependencies.runLoop});
+    case SettingsNavigationIdentifier::about:
+        return new AboutSettingsPane({.updates = dependencies.updates,
+                                      .workspace = dependencies.workspace,
+                                      .pasteboard = dependencies.pasteboard,
+                                      .host = dependencies.host,
+                                      .bundle = dependencies.bundle,
+                                      .constants = dependencies.constants,
+                                      .mainLoop = dependencies.mainLoop});
     default:
         return makeSettingsPanePlaceholder(pane);
     }

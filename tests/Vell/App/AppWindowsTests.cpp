@@ -41,7 +41,7 @@ protected:
     }
 
     WindowLayer layer{platform, loop};
-    AppWindows windows{*appState, platform.windowServer(), platform.workspace(), platform.host(), defaults};
+    AppWindows windows{*appState, platform.windowServer(), platform.workspace(), platform.host(), platform.pasteboard(), defaults};
 };
 
 TEST_F(AppWindowsTest, AnOpenedWindowIsShownCentredOnTheMainDisplayUnderItsTitleUntilItIsDismissed) {
@@ -79,7 +79,7 @@ TEST_F(AppWindowsTest, TheSettingsWindowShowsItsSheetsWhileTheStateAsksAndTheirA
 
     appState->isUpdateConsentPresented.set(true);
     EXPECT_TRUE(sheetShown("updateConsentSheet"));
-    press("updateConsentSheetButton");
+    press("updateConsentCheck");
     EXPECT_FALSE(appState->isUpdateConsentPresented.get());
     EXPECT_EQ(defaults.boolValue("hasSeenUpdateConsent"), true);
     EXPECT_TRUE(appState->isOnboardingPresented.get()) << "the onboarding was never seen";
@@ -155,7 +155,7 @@ TEST_F(AppWindowsSetUpTest, TheFirstSetUpOpensAndClosesEachWindowOnceAndTheWindo
     });
     const sim::WindowNumber before = orderInProbe();
 
-    const AppWindows windows{*appState, platform.windowServer(), platform.workspace(), platform.host(), defaults};
+    const AppWindows windows{*appState, platform.windowServer(), platform.workspace(), platform.host(), platform.pasteboard(), defaults};
     settle();
     EXPECT_THAT(listings, ElementsAre("", "SettingsWindow shown", "", "PermissionsWindow shown", ""));
     for (const Window identifier : {Window::settings, Window::permissions}) {
