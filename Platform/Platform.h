@@ -27,6 +27,7 @@ class Screens;
 class StatusBar;
 class StatusItemDefaults;
 class SystemSound;
+class Pasteboard;
 class UserNotificationCenter;
 class Volumes;
 class WiFi;
@@ -64,6 +65,8 @@ public:
     virtual FocusFilters& focusFilters() = 0;
     // The alert sound.
     virtual SystemSound& systemSound() = 0;
+    // The general pasteboard.
+    virtual Pasteboard& pasteboard() = 0;
     // The power sources, the system-configuration store and the process information's power and thermal state.
     virtual PowerSources& powerSources() = 0;
     virtual DynamicStore& dynamicStore() = 0;

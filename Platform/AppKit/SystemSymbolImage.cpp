@@ -173,6 +173,38 @@ void drawGear(QPainter& painter) {
 }
 
 // The power sign: a circle open at the top with a bar through the gap.
+// Two sheets, the front one over the back one's lower right.
+void drawDocOnDoc(QPainter& painter) {
+    painter.drawRoundedRect(QRectF(2, 1.5, 8.5, 10), 1.5, 1.5);
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.fillRect(QRectF(4.5, 4, 10, 11.5), Qt::transparent);
+    painter.restore();
+    painter.drawRoundedRect(QRectF(5.5, 4.5, 8.5, 10), 1.5, 1.5);
+}
+
+// Three dots in a ring.
+void drawEllipsisCircle(QPainter& painter) {
+    painter.drawEllipse(QPointF(8, 8), 7, 7);
+    QPainterPath dots;
+    for (const double x : {4.75, 8.0, 11.25}) dots.addEllipse(QPointF(x, 8), 1, 1);
+    painter.fillPath(dots, painter.pen().color());
+}
+
+// A globe: its outline, the equator and a meridian seen as an ellipse.
+void drawGlobe(QPainter& painter) {
+    painter.drawEllipse(QPointF(8, 8), 7, 7);
+    painter.drawEllipse(QPointF(8, 8), 3, 7);
+    painter.drawLine(QPointF(1, 8), QPointF(15, 8));
+}
+
+// A circle nearly closed, its arrow head at the top, turning clockwise.
+void drawArrowClockwise(QPainter& painter) {
+    painter.drawArc(QRectF(2, 2.5, 12, 12), 60 * 16, -300 * 16);
+    painter.drawLine(QPointF(11, 3.3), QPointF(11.2, 0.8));
+    painter.drawLine(QPointF(11, 3.3), QPointF(8.6, 4.1));
+}
+
 void drawPower(QPainter& painter) {
     painter.drawArc(QRectF(2, 2.5, 12, 12), 120 * 16, 300 * 16);
     painter.drawLine(QPointF(8, 1), QPointF(8, 7.5));
@@ -333,6 +365,7 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"bolt.fill", drawBoltFill},
         {"briefcase.fill", statusSymbols::drawBriefcaseFill},
         {"button.roundedtop.horizontal.fill", drawButtonRoundedTopHorizontalFill},
+        {"arrow.clockwise", drawArrowClockwise},
         {"checkmark", drawCheckmark},
         {"checkmark.circle", drawCheckmarkInCircle},
         {"chevron.down", drawChevronDown},
@@ -341,8 +374,10 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"chevron.up", drawChevronUp},
         {"circle.fill", drawFilledDisc},
         {"cube", drawCube},
+        {"doc.on.doc", drawDocOnDoc},
         {"door.left.hand.closed", drawDoorLeftHandClosed},
         {"door.left.hand.open", drawDoorLeftHandOpen},
+        {"ellipsis.circle", drawEllipsisCircle},
         {"escape", drawEscape},
         {"exclamationmark.circle.fill", {drawExclamationMarkInCircle, drawFilledDisc}},
         {"exclamationmark.triangle.fill", {drawExclamationMarkInTriangle, drawFilledWarningTriangle}},
@@ -351,6 +386,7 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"gear", drawGear},
         {"gearshape", drawGearshape},
         {"hand.tap", statusSymbols::drawHandTap},
+        {"globe", drawGlobe},
         {"heart.circle.fill", drawHeartCircleFill},
         {"house.fill", statusSymbols::drawHouseFill},
         {"info.circle.fill", {drawInformationMark, drawFilledDisc}},

@@ -3,6 +3,7 @@
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Simulated/Accessibility/SimulatedAccessibility.h"
+#include "Platform/Simulated/AppKit/SimulatedPasteboard.h"
 #include "Platform/Simulated/AppKit/SimulatedSystemSound.h"
 #include "Platform/Simulated/Events/SimulatedCursor.h"
 #include "Platform/Simulated/Events/SimulatedEventSystem.h"
@@ -52,6 +53,7 @@ struct SimulatedPlatform::Facilities {
     std::unique_ptr<SimulatedDistributedNotificationCenter> distributedNotifications;
     std::unique_ptr<SimulatedFocusFilters> focusFilters;
     std::unique_ptr<SimulatedSystemSound> systemSound;
+    std::unique_ptr<SimulatedPasteboard> pasteboard;
     std::unique_ptr<SimulatedPowerSources> powerSources;
     std::unique_ptr<SimulatedDynamicStore> dynamicStore;
     std::unique_ptr<SimulatedProcessPowerInfo> processPowerInfo;
@@ -123,6 +125,7 @@ DistributedNotificationCenter& SimulatedPlatform::distributedNotifications() {
 FocusFilters& SimulatedPlatform::focusFilters() { return madeOnce(mutex_, facilities_->focusFilters, *link_); }
 
 SystemSound& SimulatedPlatform::systemSound() { return madeOnce(mutex_, facilities_->systemSound, *link_); }
+Pasteboard& SimulatedPlatform::pasteboard() { return madeOnce(mutex_, facilities_->pasteboard, *link_); }
 PowerSources& SimulatedPlatform::powerSources() { return madeOnce(mutex_, facilities_->powerSources, *link_); }
 DynamicStore& SimulatedPlatform::dynamicStore() { return madeOnce(mutex_, facilities_->dynamicStore, *link_); }
 

@@ -38,6 +38,7 @@ public:
     DistributedNotificationCenter& distributedNotifications() override;
     FocusFilters& focusFilters() override;
     SystemSound& systemSound() override;
+    Pasteboard& pasteboard() override;
     PowerSources& powerSources() override;
     DynamicStore& dynamicStore() override;
     ProcessPowerInfo& processPowerInfo() override;

@@ -153,6 +153,9 @@ public:
     // A process plays the alert sound: the processes that did, one entry a beep, in order, for tests.
     void beep(Pid pid) { beeps_.push_back(pid); }
     const std::vector<Pid>& beeps() const { return beeps_; }
+    // The general pasteboard that every process shares: the text it holds, none once cleared.
+    void setPasteboardText(std::optional<std::string> text) { pasteboardText_ = std::move(text); }
+    const std::optional<std::string>& pasteboardText() const { return pasteboardText_; }
     // What the Mac tells about itself: the hardware model ("hw.model"; none when the scenario names none) and
     // the system version.
     const std::optional<std::string>& hardwareModel() const { return hardwareModel_; }
@@ -673,6 +676,7 @@ private:
     FocusSettings focus_;
     std::vector<std::string> revealedFiles_;
     std::vector<Pid> beeps_;
+    std::optional<std::string> pasteboardText_;
     std::optional<std::string> hardwareModel_;
     std::string systemVersion_ = "26.0";
     std::uint64_t presentationOptions_ = 0;

@@ -187,6 +187,14 @@ namespace sound {
 inline constexpr char beep[] = "sound.beep";
 }  // namespace sound
 
+// The general pasteboard, one for every process: "clear" empties it, "setString" puts "text" on it, "string"
+// answers the text it holds (null for none).
+namespace pasteboard {
+inline constexpr char clear[] = "pasteboard.clear";
+inline constexpr char setString[] = "pasteboard.setString";
+inline constexpr char string[] = "pasteboard.string";
+}  // namespace pasteboard
+
 // Pushes of workspace, screen and status-bar notifications to the session.
 namespace notifications {
 inline constexpr char subscribe[] = "notifications.subscribe";
@@ -301,6 +309,8 @@ inline constexpr char deliveredNotifications[] = "control.deliveredNotifications
 inline constexpr char distributedNotifications[] = "control.distributedNotifications";
 // Every URL a process opened, in order: "url" and "takenBy" (a bundle identifier, or null).
 inline constexpr char openedURLs[] = "control.openedURLs";
+// The text on the general pasteboard, or null.
+inline constexpr char pasteboard[] = "control.pasteboard";
 inline constexpr char openWindow[] = "control.openWindow";
 // Every event tap and monitor, oldest first.
 inline constexpr char taps[] = "control.taps";

@@ -280,6 +280,10 @@ void addControlCalls(CallTable& table) {
         }
         return Reply::success(opened);
     };
+    table[controlCalls::pasteboard] = [](CallContext& call) {
+        const auto& text = call.world.pasteboardText();
+        return Reply::success(text ? json(*text) : json());
+    };
     table[controlCalls::taps] = [](CallContext& call) {
         json taps = json::array();
         for (const World::TapDescription& tap : call.world.taps()) taps.push_back(describeTap(tap));

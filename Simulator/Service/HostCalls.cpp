@@ -40,6 +40,18 @@ void addHostCalls(CallTable& calls) {
         call.world.beep(call.process());
         return Reply::success();
     };
+    calls[callNames::pasteboard::clear] = [](CallContext& call) {
+        call.world.setPasteboardText(std::nullopt);
+        return Reply::success();
+    };
+    calls[callNames::pasteboard::setString] = [](CallContext& call) {
+        call.world.setPasteboardText(call.args.at("text").get<std::string>());
+        return Reply::success();
+    };
+    calls[callNames::pasteboard::string] = [](CallContext& call) {
+        const auto& text = call.world.pasteboardText();
+        return Reply::success(text ? json(*text) : json());
+    };
     calls[callNames::userNotifications::requestAuthorization] = [](CallContext& call) {
         return Reply::success(call.world.requestNotificationAuthorization(call.process()));
     };

@@ -227,6 +227,12 @@ void printOpenedURLs(Link& link, const CommandArguments&) {
     }
 }
 
+// The text on the general pasteboard as it is, nothing when it holds none.
+void printPasteboard(Link& link, const CommandArguments&) {
+    const json text = callOrThrow(link, callNames::control::pasteboard, json::object());
+    if (!text.is_null()) fmt::print("{}", text.get<std::string>());
+}
+
 // One line per event tap and monitor, oldest first: its number, the process that made it (- for none), where it
 // listens, whether it filters or only listens, the event types it takes (as Core Graphics numbers them) and
 // whether it is on, separated by tabs.
@@ -580,6 +586,7 @@ const std::vector<ClientCommand>& clientCommands() {
         {"displays", "displays", {}, 0, 0, printDisplays},
         {"spaces", "spaces [--display N]", {"display"}, 0, 0, printSpaces},
         {"opened-urls", "opened-urls", {}, 0, 0, printOpenedURLs},
+        {"pasteboard", "pasteboard", {}, 0, 0, printPasteboard},
         {"taps", "taps", {}, 0, 0, printTaps},
         {"memory-pressure", "memory-pressure warning|critical", {}, 1, 1,
          [](Link& link, const CommandArguments& arguments) {

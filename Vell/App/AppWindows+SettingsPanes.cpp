@@ -19,7 +19,11 @@
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/Profiles/ProfileManager.h"
 #include "Vell/Settings/AppSettings.h"
+#include "Platform/Concurrency/RunLoop.h"
+#include "Vell/Automation/TriggerFeatureFlagsManager.h"
+#include "Vell/UI/Settings/AboutSettingsPane.h"
 #include "Vell/UI/Settings/AdvancedSettingsPane.h"
+#include "Vell/UI/Settings/DeveloperSettingsPane.h"
 #include "Vell/UI/Settings/GeneralSettingsPane.h"
 #include "Vell/UI/Settings/HotkeysSettingsPane.h"
 #include "Vell/UI/Settings/ToolsSettingsPane.h"
@@ -101,6 +105,22 @@ SettingsPaneMakers AppWindows::settingsPanes() {
                                              .loginItem = loginItem_,
                                              .fileAccess = SecurityScopedResources::system(),
                                              .host = host_});
+         }},
+        {SettingsNavigationIdentifier::about,
+         [this] {
+             return new AboutSettingsPane({.updates = updateSettings_,
+                                           .workspace = workspace_,
+                                           .pasteboard = pasteboard_,
+                                           .host = host_,
+                                           .bundle = Bundle::main(),
+                                           .constants = Constants::main(),
+                                           .mainLoop = mainExecutor()});
+         }},
+        {SettingsNavigationIdentifier::developer,
+         [this] {
+             return new DeveloperSettingsPane({.flags = appState_.settings().triggers().featureFlags(),
+                                               .liveState = liveState_,
+                                               .loop = RunLoop::main()});
          }},
         {SettingsNavigationIdentifier::advanced,
          [this] {

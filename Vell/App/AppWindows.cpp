@@ -4,6 +4,7 @@
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Vell/App/AppState.h"
+#include "Vell/Automation/MenuBarItemTriggersManager.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
 #include "Vell/UI/PermissionsWindow.h"
@@ -12,18 +13,22 @@
 namespace vell {
 
 AppWindows::AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host,
-                       EventSystem& events, SystemSound& sound, UserDefaults& defaults, Screens& screens)
+                       EventSystem& events, SystemSound& sound, Pasteboard& pasteboard, UserDefaults& defaults,
+                       Screens& screens)
     : appState_(appState),
       windowServer_(windowServer),
       workspace_(workspace),
       host_(host),
       events_(events),
       sound_(sound),
+      pasteboard_(pasteboard),
       defaults_(defaults),
       screens_(screens),
       permissionsModel_(
           {.permissions = appState.permissions(), .onboarding = appState, .workspace = workspace, .host = host,
             .defaults = defaults}),
+      updateSettings_(appState.updatesManager(), host),
+      liveState_(appState.settings().triggers().systemStateMonitor(), appState.settings().triggers().featureFlags()),
       requests_(appState.windowRequests().sink([this](ZelWindowIdentifier identifier) { open(identifier); })),
       dismissals_(
           appState.windowDismissals().sink([this](ZelWindowIdentifier identifier) { dismiss(identifier); })) {
@@ -52,6 +57,7 @@ std::unique_ptr<ZelWindow> AppWindows::make(ZelWindowIdentifier identifier) {
                                    .navigation = appState_.navigationState(),
                                    .general = appState_.settings().general(),
                                    .permissions = appState_.permissions(),
+                                   .updates = updateSettings_,
                                    .defaults = defaults_,
                                    .host = host_,
                                    .mainLoop = mainExecutor(),

@@ -3,6 +3,8 @@
 #include "Platform/AppKit/AppWindow.h"
 #include "Platform/Concurrency/Subscription.h"
 #include "Platform/LoginItems/LoginItemService.h"
+#include "Vell/App/AppUpdateSettingsSource.h"
+#include "Vell/UI/Settings/LiveSystemStateSource.h"
 #include "Vell/UI/OnceScene.h"
 #include "Vell/UI/PermissionsWindowModel.h"
 #include "Vell/UI/Settings/SettingsPanes.h"
@@ -16,6 +18,7 @@ namespace vell {
 class AppState;
 class EventSystem;
 class Host;
+class Pasteboard;
 class Screens;
 class SystemSound;
 class UserDefaults;
@@ -33,7 +36,7 @@ class AppWindows {
 public:
     // The event system and the alert sound serve the settings' hotkey recorders.
     AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host, EventSystem& events,
-               SystemSound& sound, UserDefaults& defaults, Screens& screens);
+               SystemSound& sound, Pasteboard& pasteboard, UserDefaults& defaults, Screens& screens);
     ~AppWindows();
     AppWindows(const AppWindows&) = delete;
     AppWindows& operator=(const AppWindows&) = delete;
@@ -61,10 +64,13 @@ private:
     Host& host_;
     EventSystem& events_;
     SystemSound& sound_;
+    Pasteboard& pasteboard_;
     UserDefaults& defaults_;
     Screens& screens_;
     PermissionsWindowModel permissionsModel_;
     AutostartLoginItem loginItem_ = AutostartLoginItem::ofMainBundle();
+    AppUpdateSettingsSource updateSettings_;
+    MonitorLiveSystemStateSource liveState_;
     std::map<ZelWindowIdentifier, OpenWindow> open_;
     std::map<ZelWindowIdentifier, OnceScene> scenes_;
     Subscription requests_;

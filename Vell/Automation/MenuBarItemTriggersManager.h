@@ -95,6 +95,7 @@ public:
     const Observable<std::set<std::string>>& controlledIdentifiers() const { return controlledIdentifiers_; }
     TriggerFeatureFlagsManager& featureFlags() { return featureFlags_; }
     const SystemStateMonitor& systemStateMonitor() const { return systemStateMonitor_; }
+    SystemStateMonitor& systemStateMonitor() { return systemStateMonitor_; }
     Bookkeeping& bookkeeping() { return bookkeeping_; }
     const Bookkeeping& bookkeeping() const { return bookkeeping_; }
     // One evaluation pass as it starts: its snapshot, and whether it may apply a decision at once.

@@ -148,6 +148,9 @@ public:
 
     // Makes the location provider once, asking for the location authorization when it was never decided.
     void ensureLocationProvider();
+    // None until ensureLocationProvider or a location feature made it.
+    LocationProvider* locationProvider() const { return locationProvider_.get(); }
+    const Dependencies& dependencies() const { return dependencies_; }
 
 private:
     using Refresh = void (SystemStateMonitor::*)();

@@ -5,12 +5,13 @@
 #include "Vell/Foundation/OnboardingFlow.h"
 #include "Vell/Settings/GeneralSettings.h"
 #include "Vell/UI/Settings/SettingsPanes.h"
+#include "Vell/UI/Settings/UpdateConsentActions.h"
+#include "Vell/UI/Settings/UpdateConsentSheet.h"
 #include "Vell/UI/Settings/SettingsView.h"
 #include "Vell/UI/SettingsDescriptionsVisible.h"
 #include "Vell/UI/VellOnboardingView.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -43,12 +44,19 @@ void followDescriptionsSetting(QWidget& content, GeneralSettings& general) {
 
 // The sheets cover the settings view while their flags ask, the consent sheet over the onboarding tour; the view
 // shows again once neither does.
-void presentSheets(QStackedLayout& pages, QWidget& view, QWidget& consent, QWidget& tour, OnboardingFlow& flow) {
-    pages.addWidget(&consent);
+void presentSheets(QStackedLayout& pages, QWidget& view, UpdateConsentSheet& consent, QWidget& tour,
+                   OnboardingFlow& flow) {
+    auto* consentPage = new QWidget;
+    auto* consentLayout = new QVBoxLayout(consentPage);
+    consentLayout->addWidget(&consent, 0, Qt::AlignCenter);
+    pages.addWidget(consentPage);
     pages.addWidget(&tour);
-    const auto showCurrent = [&pages, &view, &consent, &tour, &flow](bool) {
+    const auto showCurrent = [&pages, &view, &consent, consentPage, &tour, &flow](bool) {
         if (flow.updateConsentPresented().get()) {
-            pages.setCurrentWidget(&consent);
+            // Each presentation starts afresh.
+            if (pages.currentWidget() != consentPage) consent.present();
+            pages.setCurrentWidget(consentPage);
+            consent.setFocus();
         } else if (flow.onboardingPresented().get()) {
             pages.setCurrentWidget(&tour);
         } else {
@@ -59,21 +67,10 @@ void presentSheets(QStackedLayout& pages, QWidget& view, QWidget& consent, QWidg
     holdWhileAlive(view, flow.onboardingPresented().publisher().sink(showCurrent));
 }
 
-QWidget* makeConsentSheet(OnboardingFlow& onboarding, UserDefaults& defaults) {
-    auto* sheet = new QWidget;
-    sheet->setObjectName("updateConsentSheet");
-    auto* layout = new QVBoxLayout(sheet);
-    layout->addWidget(new QLabel("Check for updates automatically?", sheet));
-    layout->addStretch();
-    auto* button = new QPushButton("Continue", sheet);
-    button->setObjectName("updateConsentSheetButton");
-    layout->addWidget(button);
-    QObject::connect(button, &QPushButton::clicked, sheet, [&onboarding, &defaults] {
-        onboarding.updateConsentPresented().set(false);
-        defaults.set(Defaults::rawValue(Defaults::Key::hasSeenUpdateConsent), PlistValue(true));
-        onboarding.showOnboardingIfNeeded();
-    });
-    return sheet;
+UpdateConsentSheet* makeConsentSheet(const SettingsWindowDependencies& dependencies) {
+    const UpdateConsentActions answers{dependencies.onboarding, dependencies.defaults, dependencies.updates};
+    return new UpdateConsentSheet([answers](bool autoDownload) { answers.enable(autoDownload); },
+                                  [answers] { answers.disable(); });
 }
 
 QWidget* makeOnboardingSheet(const SettingsWindowDependencies& dependencies) {
@@ -101,7 +98,7 @@ std::unique_ptr<ZelWindow> makeSettingsWindow(const SettingsWindowDependencies& 
         new SettingsView(dependencies.navigation, dependencies.general, dependencies.mainLoop, dependencies.panes,
                          content);
     pages->addWidget(view);
-    presentSheets(*pages, *view, *makeConsentSheet(dependencies.onboarding, dependencies.defaults),
+    presentSheets(*pages, *view, *makeConsentSheet(dependencies),
                   *makeOnboardingSheet(dependencies), dependencies.onboarding);
     followDescriptionsSetting(*content, dependencies.general);
     return std::make_unique<ZelWindow>(ZelWindowIdentifier::settings, content);

@@ -13,6 +13,7 @@ class GeneralSettings;
 class Host;
 class OnboardingFlow;
 class AppPermissions;
+class UpdateSettingsSource;
 class UserDefaults;
 
 // What the settings window works with, all of which outlive it.
@@ -21,6 +22,8 @@ struct SettingsWindowDependencies {
     AppNavigationState& navigation;
     GeneralSettings& general;
     AppPermissions& permissions;
+    // The software updates, which the update consent edits.
+    UpdateSettingsSource& updates;
     UserDefaults& defaults;
     Host& host;
     // Runs the pane list's picks after the list's own update: the main loop.
@@ -30,12 +33,11 @@ struct SettingsWindowDependencies {
 };
 
 // The settings window, "SettingsWindow": 950 by 650 points at first, never smaller than 850 by 600, showing the
-// settings view (Settings/SettingsView.h). Two sheets cover it: the update-consent sheet ("updateConsentSheet")
-// while `updateConsentPresented` is true, whose answer clears that flag, stores "hasSeenUpdateConsent" and shows
-// the onboarding if it was never seen; and the onboarding tour ("onboardingSheet", 608 by 480 points) while
-// `onboardingPresented` is true, whose completion stores "hasSeenOnboarding", then clears that flag. Everything
-// it shows sees the settings' descriptions value (SettingsDescriptionsVisible.h) follow the person's
-// "ShowSettingDescriptions" at once.
+// settings view (Settings/SettingsView.h). Two sheets cover it: the update consent (Settings/UpdateConsentSheet.h)
+// while `updateConsentPresented` is true, answered as Settings/UpdateConsentActions.h tells; and the onboarding
+// tour ("onboardingSheet", 608 by 480 points) while `onboardingPresented` is true, whose completion stores
+// "hasSeenOnboarding", then clears that flag. Everything it shows sees the settings' descriptions value
+// (SettingsDescriptionsVisible.h) follow the person's "ShowSettingDescriptions" at once.
 std::unique_ptr<ZelWindow> makeSettingsWindow(const SettingsWindowDependencies& dependencies);
 
 }  // namespace vell

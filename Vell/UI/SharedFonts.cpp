@@ -20,6 +20,7 @@ constexpr double kCalloutSize = 12;
 constexpr double kSubheadlineSize = 11;
 constexpr double kTitleSize = 22;
 constexpr double kTitle2Size = 17;
+constexpr double kTitle3Size = 15;
 constexpr double kCaptionSize = 10;
 
 }  // namespace
@@ -54,6 +55,11 @@ const QFont& title() {
 
 const QFont& title2() {
     static const QFont font = system(kTitle2Size);
+    return font;
+}
+
+const QFont& title3() {
+    static const QFont font = system(kTitle3Size);
     return font;
 }
 

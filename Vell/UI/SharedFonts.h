@@ -13,6 +13,7 @@ const QFont& callout();
 const QFont& subheadline();
 const QFont& title();
 const QFont& title2();
+const QFont& title3();
 const QFont& caption();
 const QFont& caption2();
 const QFont& footnote();

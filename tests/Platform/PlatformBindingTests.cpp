@@ -31,6 +31,7 @@ public:
     DistributedNotificationCenter& distributedNotifications() override { throw none(); }
     FocusFilters& focusFilters() override { throw none(); }
     SystemSound& systemSound() override { throw none(); }
+    Pasteboard& pasteboard() override { throw none(); }
     PowerSources& powerSources() override { throw none(); }
     DynamicStore& dynamicStore() override { throw none(); }
     ProcessPowerInfo& processPowerInfo() override { throw none(); }

@@ -42,7 +42,7 @@ protected:
 
     WindowLayer layer{platform, loop};
     AppWindows windows{*appState, platform.windowServer(), platform.workspace(), platform.host(), platform.events(),
-                       platform.systemSound(), defaults, platform.screens()};
+                       platform.systemSound(), platform.pasteboard(), defaults, platform.screens()};
 };
 
 TEST_F(AppWindowsTest, AnOpenedWindowIsShownCentredOnTheMainDisplayUnderItsTitleUntilItIsDismissed) {
@@ -80,7 +80,7 @@ TEST_F(AppWindowsTest, TheSettingsWindowShowsItsSheetsWhileTheStateAsksAndTheirA
 
     appState->isUpdateConsentPresented.set(true);
     EXPECT_TRUE(sheetShown("updateConsentSheet"));
-    press("updateConsentSheetButton");
+    press("updateConsentCheck");
     EXPECT_FALSE(appState->isUpdateConsentPresented.get());
     EXPECT_EQ(defaults.boolValue("hasSeenUpdateConsent"), true);
     EXPECT_TRUE(appState->isOnboardingPresented.get()) << "the onboarding was never seen";
@@ -157,7 +157,7 @@ TEST_F(AppWindowsSetUpTest, TheFirstSetUpOpensAndClosesEachWindowOnceAndTheWindo
     const sim::WindowNumber before = orderInProbe();
 
     const AppWindows windows{*appState, platform.windowServer(), platform.workspace(), platform.host(), platform.events(),
-                       platform.systemSound(), defaults, platform.screens()};
+                             platform.systemSound(), platform.pasteboard(), defaults, platform.screens()};
     settle();
     EXPECT_THAT(listings, ElementsAre("", "SettingsWindow shown", "", "PermissionsWindow shown", ""));
     for (const Window identifier : {Window::settings, Window::permissions}) {

@@ -15,6 +15,7 @@
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Support/MenuDriver.h"
 #include "tests/Support/OffscreenApplication.h"
+#include "tests/Support/WidgetLookup.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/TemporaryHome.h"
 #include "tests/Vell/ItemManager/TestPictures.h"
@@ -86,9 +87,7 @@ class GeneralSettingsPaneTest : public sim::test::SimulatedMacTest {
 protected:
     template <class Widget = QWidget>
     static Widget& part(const QWidget& root, const char* name) {
-        auto* found = root.findChild<Widget*>(name);
-        if (!found) throw std::runtime_error(std::string("no ") + name);
-        return *found;
+        return test::namedPart<Widget>(root, name);
     }
     static void layOut(QWidget& widget) {
         widget.resize(700, 1400);

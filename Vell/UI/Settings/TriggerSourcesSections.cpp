@@ -1,0 +1,173 @@
+#include "Vell/UI/Settings/TriggerSourcesSections.h"
+
+#include "Platform/AppKit/SystemSymbolImage.h"
+#include "Vell/Automation/TriggerFeatureFlagsManager.h"
+#include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/SharedFonts.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace vell {
+
+namespace {
+
+constexpr int kInset = 8;
+
+QLabel* makeCaption(const QString& text, const QFont& font) {
+    auto* label = new QLabel(text);
+    label->setFont(font);
+    label->setWordWrap(true);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+QFrame* makeDivider() {
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setForegroundRole(QPalette::Mid);
+    return line;
+}
+
+QLabel* makeBadge(std::string_view word) {
+    auto* badge = new QLabel(QString::fromUtf8(word.data(), static_cast<int>(word.size())));
+    badge->setObjectName("triggerSourceBadge");
+    badge->setFont(sharedFonts::caption2());
+    badge->setContentsMargins(5, 1, 5, 1);
+    badge->setStyleSheet("background: rgba(255, 149, 0, 64); border-radius: 7px;");
+    badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return badge;
+}
+
+// A switch whose label is `title` above `caption`: the box beside a column of texts, the whole row a click target.
+QWidget* makeLabelledSwitch(QCheckBox* toggle, QWidget* title, QLabel* caption) {
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(toggle, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(title);
+    texts->addWidget(caption);
+    line->addLayout(texts, 1);
+    return row;
+}
+
+}  // namespace
+
+std::optional<std::string_view> triggerFeatureBadge(TriggerFeature feature) {
+    switch (feature) {
+    case TriggerFeature::vpn:
+    case TriggerFeature::audioOutput:
+        return "Untested";
+    case TriggerFeature::wifiSSID:
+    case TriggerFeature::focusMode:
+    case TriggerFeature::location:
+    case TriggerFeature::scriptResult:
+    case TriggerFeature::imageComparison:
+    case TriggerFeature::attentionSeeking:
+        return "Experimental";
+    default:
+        return std::nullopt;
+    }
+}
+
+TriggerSourcesHeaderSection::TriggerSourcesHeaderSection(TriggerFeatureFlagsManager& flags, QWidget* parent)
+    : ZelSection(true, nullptr, nullptr, parent) {
+    setObjectName("triggerSourcesHeader");
+    auto* content = new QWidget;
+    auto* stack = new QVBoxLayout(content);
+    stack->setContentsMargins(kInset, kInset, kInset, kInset);
+    stack->setSpacing(6);
+
+    auto* titleRow = new QHBoxLayout;
+    auto* title = new QLabel(localizedText("Trigger Sources"));
+    title->setFont(sharedFonts::semiboldHeadline());
+    titleRow->addWidget(title);
+    titleRow->addStretch();
+    auto* allOff = new QPushButton(localizedText("All Off"));
+    allOff->setObjectName("triggerSourcesAllOff");
+    const QImage power = systemSymbolImage("power", allOff->fontMetrics().height(),
+                                           allOff->palette().color(QPalette::ButtonText));
+    if (!power.isNull()) allOff->setIcon(QIcon(QPixmap::fromImage(power)));
+    connect(allOff, &QPushButton::clicked, allOff, [&flags] { flags.disableAll(); });
+    allOff->setEnabled(!flags.enabledRawValues().empty());
+    subscriptions_.add(flags.enabledRawValuesChanges().sink(
+        [allOff](const std::set<std::string>& enabled) { allOff->setEnabled(!enabled.empty()); }));
+    titleRow->addWidget(allOff);
+    stack->addLayout(titleRow);
+
+    stack->addWidget(makeCaption(
+        localizedText("Turn on the trigger sources you want to use. Each one adds its conditions to the Triggers pane "
+                      "and starts a background monitor. Battery and power conditions are always available."),
+        sharedFonts::callout()));
+    stack->addSpacing(4);
+    stack->addWidget(makeDivider());
+    stack->addSpacing(4);
+
+    auto* toggle = new QCheckBox;
+    toggle->setObjectName("showTriggerFeatureFlagsAllOffMenuItem");
+    toggle->setAccessibleName(localizedText("Show All Off in menu bar dropdown"));
+    connect(toggle, &QCheckBox::toggled, toggle, [&flags](bool on) { flags.setShowsAllOffInMenuBarMenu(on); });
+    subscriptions_.add(flags.showsAllOffInMenuBarMenu().publisher().sink([toggle](bool on) {
+        const QSignalBlocker quiet(toggle);
+        toggle->setChecked(on);
+    }));
+    stack->addWidget(makeLabelledSwitch(
+        toggle, new QLabel(localizedText("Show All Off in menu bar dropdown")),
+        makeCaption(localizedText("Adds the emergency trigger-feature shutoff to the three-dot menu. Keep this off "
+                                  "unless a trigger source is disrupting normal computer use."),
+                    sharedFonts::caption())));
+    addRow(content);
+}
+
+TriggerSourcesListSection::TriggerSourcesListSection(TriggerFeatureFlagsManager& flags, QWidget* parent)
+    : ZelSection(true, nullptr, nullptr, parent) {
+    setObjectName("triggerSourcesList");
+    auto* content = new QWidget;
+    auto* stack = new QVBoxLayout(content);
+    stack->setContentsMargins(kInset, kInset, kInset, kInset);
+    stack->setSpacing(0);
+    std::vector<std::pair<TriggerFeature, QCheckBox*>> toggles;
+    for (const TriggerFeature feature : kAllTriggerFeatures) {
+        if (feature != kAllTriggerFeatures.front()) stack->addWidget(makeDivider());
+        auto* toggle = new QCheckBox;
+        const std::string_view raw = rawValue(feature);
+        toggle->setObjectName(QString::fromUtf8(raw.data(), static_cast<int>(raw.size())));
+        const ViewBinding<bool> binding = flags.binding(feature);
+        toggle->setChecked(binding.get());
+        connect(toggle, &QCheckBox::toggled, toggle, [set = binding.set](bool on) { set(on); });
+        toggles.emplace_back(feature, toggle);
+
+        auto* title = new QWidget;
+        auto* titleLine = new QHBoxLayout(title);
+        titleLine->setContentsMargins(0, 0, 0, 0);
+        titleLine->setSpacing(6);
+        const std::string_view titleText = vell::title(feature);
+        titleLine->addWidget(new QLabel(QString::fromUtf8(titleText.data(), static_cast<int>(titleText.size()))));
+        if (const auto badge = triggerFeatureBadge(feature)) titleLine->addWidget(makeBadge(*badge));
+        titleLine->addStretch();
+        const std::string_view summaryText = summary(feature);
+        QWidget* row = makeLabelledSwitch(
+            toggle, title,
+            makeCaption(QString::fromUtf8(summaryText.data(), static_cast<int>(summaryText.size())),
+                        sharedFonts::caption()));
+        row->setContentsMargins(0, kInset, 0, kInset);
+        stack->addWidget(row);
+    }
+    subscriptions_.add(flags.enabledRawValuesChanges().sink([toggles, &flags](const std::set<std::string>&) {
+        for (const auto& [feature, toggle] : toggles) {
+            const QSignalBlocker quiet(toggle);
+            toggle->setChecked(flags.isEnabled(feature));
+        }
+    }));
+    addRow(content);
+}
+
+}  // namespace vell

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Platform/Geometry/Geometry.h"
+#include "tests/Support/TabSeparated.h"
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vell::test {
+
+// The frame of Vell's settings window in `vell-sim windows`'s listing, once it shows what Vell draws.
+inline std::optional<Rect> settingsWindowFrame(const std::string& listing) {
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        const std::vector<std::string> fields = tabSeparatedFields(line);
+        if (fields.size() < 11 || fields[2] != "com.dravik.Vell" || fields[3] != "Vell" || fields[10] != "image") continue;
+        return makeRect(std::stod(fields[4]), std::stod(fields[5]), std::stod(fields[6]), std::stod(fields[7]));
+    }
+    return std::nullopt;
+}
+
+}  // namespace vell::test
