@@ -3,6 +3,7 @@
 #include "Platform/AppKit/Alert.h"
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Platform/Bundle/StringCatalog.h"
+#include "Vell/UI/AnnotationView.h"
 #include "Vell/UI/LabelColors.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/DiagnosticLoggingControls.h"
