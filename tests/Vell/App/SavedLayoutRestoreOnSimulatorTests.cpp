@@ -5,6 +5,7 @@
 #include "tests/Support/TabSeparated.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/ToolProcess.h"
+#include "tests/Vell/App/Support/VellEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -55,12 +56,7 @@ protected:
     }
 
     void startVell() {
-        vell.emplace(kRestoringVell, std::vector<std::string>{},
-                     std::map<std::string, std::string>{{"VELL_SIM_SOCKET", simulator.socket().string()},
-                                                        {"XDG_CONFIG_HOME", simulator.configHome().string()},
-                                                        {"XDG_STATE_HOME", (home.path() / "state").string()},
-                                                        {"XDG_CACHE_HOME", (home.path() / "cache").string()},
-                                                        {"XDG_DATA_HOME", (home.path() / "data").string()}});
+        vell.emplace(kRestoringVell, std::vector<std::string>{}, test::vellEnvironment(simulator, home.path()));
     }
     void quitVell() {
         ASSERT_EQ(simulator.run({"quit", kRestoringDomain}).status, 0);

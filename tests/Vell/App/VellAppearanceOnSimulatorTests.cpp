@@ -5,6 +5,7 @@
 #include "tests/Support/TabSeparated.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/ToolProcess.h"
+#include "tests/Vell/App/Support/VellEnvironment.h"
 
 #include <gmock/gmock.h>
 
@@ -99,11 +100,7 @@ protected:
 
     void launch() {
         vell.emplace("../Vell.app/Contents/MacOS/Vell", std::vector<std::string>{},
-                     std::map<std::string, std::string>{{"VELL_SIM_SOCKET", simulator.socket().string()},
-                                                        {"XDG_CONFIG_HOME", simulator.configHome().string()},
-                                                        {"XDG_STATE_HOME", (home.path() / "state").string()},
-                                                        {"XDG_CACHE_HOME", (home.path() / "cache").string()},
-                                                        {"XDG_DATA_HOME", (home.path() / "data").string()}});
+                     test::vellEnvironment(simulator, home.path()));
     }
 
     bool waitFor(const std::function<bool()>& done) const {

@@ -90,13 +90,7 @@ public:
     }
 
 private:
-    std::map<std::string, std::string> environment() const {
-        return {{"VELL_SIM_SOCKET", simulator_.socket().string()},
-                {"XDG_CONFIG_HOME", simulator_.configHome().string()},
-                {"XDG_STATE_HOME", (home_.path() / "state").string()},
-                {"XDG_CACHE_HOME", (home_.path() / "cache").string()},
-                {"XDG_DATA_HOME", (home_.path() / "data").string()}};
-    }
+    std::map<std::string, std::string> environment() const { return vellEnvironment(simulator_, home_.path()); }
 
     const TemporaryFolder home_{"vell-home"};
     sim::test::SimulatorProcess simulator_;

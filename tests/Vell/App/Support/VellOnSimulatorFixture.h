@@ -5,6 +5,7 @@
 #include "tests/Support/TabSeparated.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/ToolProcess.h"
+#include "tests/Vell/App/Support/VellEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -205,13 +206,7 @@ protected:
         return text.str() + simulator.run({"layout"}).out;
     }
 
-    std::map<std::string, std::string> vellEnvironment() const {
-        return {{"VELL_SIM_SOCKET", simulator.socket().string()},
-                {"XDG_CONFIG_HOME", simulator.configHome().string()},
-                {"XDG_STATE_HOME", (home.path() / "state").string()},
-                {"XDG_CACHE_HOME", (home.path() / "cache").string()},
-                {"XDG_DATA_HOME", (home.path() / "data").string()}};
-    }
+    std::map<std::string, std::string> vellEnvironment() const { return test::vellEnvironment(simulator, home.path()); }
     static constexpr char kVellExecutable[] = "../Vell.app/Contents/MacOS/Vell";
 
     const test::TemporaryFolder home{"vell-home"};
