@@ -15,8 +15,9 @@ using test::runDefaults;
 using test::VellOnSimulatorTest;
 
 // Vell launched before with its sheets answered, its settings window opening on the Trigger Sources pane, which
-// the person goes through with the keyboard: the third Tab reaches the pane's first enabled control, the menu
-// option (All Off before it waits disabled while no source is on), the next ones the sources in their order.
+// the person goes through with the keyboard: the fourth Tab (past the sidebar's search field) reaches the pane's
+// first enabled control, the menu option (All Off before it waits disabled while no source is on), the next ones
+// the sources in their order.
 class VellTriggerSourcesOnSimulatorTest : public VellOnSimulatorTest {
 protected:
     VellTriggerSourcesOnSimulatorTest()
@@ -40,7 +41,7 @@ protected:
 
     static constexpr char kTab[] = "48";
     static constexpr char kSpace[] = "49";
-    static constexpr int kTabsToMenuOption = 3;
+    static constexpr int kTabsToMenuOption = 4;
     // "Energy Mode" is the thirteenth source.
     static constexpr int kTabsToEnergyMode = kTabsToMenuOption + 13;
 };
