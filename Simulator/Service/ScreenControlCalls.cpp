@@ -40,7 +40,8 @@ json windowListEntry(const World& world, const Window& window) {
             {"onScreen", window.onScreen},
             {"hasImage", window.image != nullptr},
             {"alpha", window.alpha},
-            {"spaces", world.spacesOfWindow(window.number)}};
+            {"spaces", world.spacesOfWindow(window.number)},
+            {"isKey", world.keyWindow() == window.number}};
 }
 
 }  // namespace

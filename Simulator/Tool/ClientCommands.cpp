@@ -291,14 +291,14 @@ std::string spaceList(const json& spaces) {
 void printWindows(Link& link, const CommandArguments&) {
     for (const json& window : callOrThrow(link, callNames::control::windows, json::object())) {
         const Rect frame = codec::decodeRect(window.at("frame"));
-        fmt::print("{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\n", window.at("window").get<std::uint32_t>(),
+        fmt::print("{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\n", window.at("window").get<std::uint32_t>(),
                    window.at("pid").get<int>(),
                    window.at("bundleIdentifier").is_null() ? "-" : window.at("bundleIdentifier").get<std::string>(),
                    window.at("title").is_null() ? "" : window.at("title").get<std::string>(), frame.minX(), frame.minY(),
                    frame.width(), frame.height(), window.at("level").get<int>(),
                    window.at("onScreen").get<bool>() ? "on-screen" : "off-screen",
                    window.at("hasImage").get<bool>() ? "image" : "no-image", window.at("alpha").get<double>(),
-                   spaceList(window.at("spaces")));
+                   spaceList(window.at("spaces")), window.at("isKey").get<bool>() ? "key" : "-");
     }
 }
 

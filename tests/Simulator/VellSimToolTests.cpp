@@ -239,7 +239,7 @@ TEST_F(VellSimWindowsTest, EveryWindowIsListedFrontToBackWithItsOwnerFrameLevelA
     std::istringstream in(listed.out);
     for (std::string line; std::getline(in, line);) {
         const std::vector<std::string> fields = vell::test::tabSeparatedFields(line);
-        EXPECT_EQ(fields.size(), 13u) << line;
+        EXPECT_EQ(fields.size(), 14u) << line;
         lines.push_back(fields);
     }
     const auto titled = [&](const std::string& title) {
@@ -249,12 +249,14 @@ TEST_F(VellSimWindowsTest, EveryWindowIsListedFrontToBackWithItsOwnerFrameLevelA
     const std::string activeSpace = link->call("windowServer.activeSpace").result.dump();
     EXPECT_THAT(titled("Settings"),
                 ::testing::ElementsAre(std::to_string(window), std::to_string(getpid()), "com.dravik.Vell", "Settings",
-                                       "300", "400", "100", "50", "0", "on-screen", "image", "1", activeSpace));
+                                       "300", "400", "100", "50", "0", "on-screen", "image", "1", activeSpace, "-"));
     EXPECT_THAT(titled("Menubar"), ::testing::ElementsAre(::testing::_, ::testing::_, "-", "Menubar", "0", "0", "1512", "37",
-                                                          "24", "on-screen", "no-image", "1", ::testing::_));
+                                                          "24", "on-screen", "no-image", "1", ::testing::_, "-"));
 
     ASSERT_TRUE(vell->call("windowServer.setWindowAlpha", {{"window", window}, {"alpha", 0.25}}).ok());
-    EXPECT_THAT(simulator.run({"windows"}).out, ::testing::HasSubstr("\timage\t0.25\t" + activeSpace + "\n"));
+    EXPECT_THAT(simulator.run({"windows"}).out, ::testing::HasSubstr("\timage\t0.25\t" + activeSpace + "\t-\n"));
+    ASSERT_TRUE(vell->call("windowServer.makeKeyWindow", {{"window", window}}).ok());
+    EXPECT_THAT(simulator.run({"windows"}).out, ::testing::HasSubstr("\timage\t0.25\t" + activeSpace + "\tkey\n"));
     EXPECT_EQ(lines.size(), link->call("windowServer.windowCount").result.get<std::size_t>());
 }
 

@@ -50,6 +50,8 @@ TEST_F(VellTriggerSourcesOnSimulatorTest, SwitchingEnergyModeOnStoresItsRawValue
     ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
     ASSERT_EQ(simulator.run({"open", kDomain}).status, 0);
     ASSERT_TRUE(waitFor([&] { return settingsWindowShows(); })) << simulator.run({"windows"}).out;
+    ASSERT_TRUE(waitFor([&] { return test::settingsWindowIsKey(simulator.run({"windows"}).out); }))
+        << simulator.run({"windows"}).out;
 
     press(kTab, kTabsToEnergyMode);
     press(kSpace, 1);

@@ -21,4 +21,15 @@ inline std::optional<Rect> settingsWindowFrame(const std::string& listing) {
     return std::nullopt;
 }
 
+// Whether Vell's settings window is the key window in `vell-sim windows`'s listing: until then the person's keys
+// reach no field of it.
+inline bool settingsWindowIsKey(const std::string& listing) {
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        const std::vector<std::string> fields = tabSeparatedFields(line);
+        if (fields.size() >= 14 && fields[2] == "com.dravik.Vell" && fields[3] == "Vell") return fields[13] == "key";
+    }
+    return false;
+}
+
 }  // namespace vell::test
