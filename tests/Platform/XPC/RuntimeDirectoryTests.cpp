@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace vell::xpc {
@@ -94,10 +95,14 @@ TEST_F(RuntimeDirectoryTest, IsRefusedWhenAnotherUserOwnsIt) {
 
 TEST_F(RuntimeDirectoryTest, FallsBackToTmpWithoutAnAbsoluteXDGRuntimeDir) {
     const auto fallback = fs::path("/tmp") / ("vell-" + std::to_string(::geteuid()));
+    const bool wasThere = fs::exists(fallback);
     ::setenv("XDG_RUNTIME_DIR", "relative/runtime", 1);
     EXPECT_EQ(runtimeDirectory(), fallback);
     ::unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(runtimeDirectory(), fallback);
+    // The test leaves /tmp as it found it; a directory still in use by someone is not empty and stays.
+    std::error_code ignored;
+    if (!wasThere) fs::remove(fallback, ignored);
 }
 
 TEST_F(RuntimeDirectoryTest, EndpointsLieInsideIt) {
