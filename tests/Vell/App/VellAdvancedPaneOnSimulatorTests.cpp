@@ -2,6 +2,7 @@
 #include "tests/Platform/Graphics/ImageTestSupport.h"
 #include "tests/Support/TabSeparated.h"
 #include "tests/Support/TemporaryFolder.h"
+#include "tests/Vell/App/Support/SettingsWindowListing.h"
 #include "tests/Vell/App/Support/VellOnSimulatorFixture.h"
 
 #include <gmock/gmock.h>
@@ -47,15 +48,7 @@ protected:
     }
 
     // The settings window's frame once it shows what Vell drew.
-    std::optional<Rect> settingsFrame() {
-        std::istringstream lines(simulator.run({"windows"}).out);
-        for (std::string line; std::getline(lines, line);) {
-            const std::vector<std::string> fields = test::tabSeparatedFields(line);
-            if (fields.size() < 11 || fields[2] != kDomain || fields[3] != "Vell" || fields[10] != "image") continue;
-            return Rect{{std::stod(fields[4]), std::stod(fields[5])}, {std::stod(fields[6]), std::stod(fields[7])}};
-        }
-        return std::nullopt;
-    }
+    std::optional<Rect> settingsFrame() { return test::settingsWindowFrame(simulator.run({"windows"}).out); }
     ImageRef look() {
         const auto file = pictures.path() / ("screen-" + std::to_string(++looks) + ".png");
         EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);

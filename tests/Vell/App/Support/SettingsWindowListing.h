@@ -10,26 +10,29 @@
 
 namespace vell::test {
 
-// The frame of Vell's settings window in `vell-sim windows`'s listing, once it shows what Vell draws.
-inline std::optional<Rect> settingsWindowFrame(const std::string& listing) {
+// The fields of Vell's settings window's line in `vell-sim windows`'s listing, once it shows what Vell draws.
+inline std::optional<std::vector<std::string>> settingsWindowFields(const std::string& listing) {
     std::istringstream lines(listing);
     for (std::string line; std::getline(lines, line);) {
-        const std::vector<std::string> fields = tabSeparatedFields(line);
+        std::vector<std::string> fields = tabSeparatedFields(line);
         if (fields.size() < 11 || fields[2] != "com.dravik.Vell" || fields[3] != "Vell" || fields[10] != "image") continue;
-        return makeRect(std::stod(fields[4]), std::stod(fields[5]), std::stod(fields[6]), std::stod(fields[7]));
+        return fields;
     }
     return std::nullopt;
 }
 
-// Whether Vell's settings window is the key window in `vell-sim windows`'s listing: until then the person's keys
-// reach no field of it.
+// The frame of Vell's settings window in the listing, once it shows what Vell draws.
+inline std::optional<Rect> settingsWindowFrame(const std::string& listing) {
+    const auto fields = settingsWindowFields(listing);
+    if (!fields) return std::nullopt;
+    return makeRect(std::stod((*fields)[4]), std::stod((*fields)[5]), std::stod((*fields)[6]), std::stod((*fields)[7]));
+}
+
+// Whether Vell's settings window shows and is the key window in the listing: until then the person's keys reach no
+// field of it.
 inline bool settingsWindowIsKey(const std::string& listing) {
-    std::istringstream lines(listing);
-    for (std::string line; std::getline(lines, line);) {
-        const std::vector<std::string> fields = tabSeparatedFields(line);
-        if (fields.size() >= 14 && fields[2] == "com.dravik.Vell" && fields[3] == "Vell") return fields[13] == "key";
-    }
-    return false;
+    const auto fields = settingsWindowFields(listing);
+    return fields && fields->size() >= 14 && (*fields)[13] == "key";
 }
 
 }  // namespace vell::test
