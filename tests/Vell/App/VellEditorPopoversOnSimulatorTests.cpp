@@ -5,6 +5,7 @@
 #include "tests/Support/TabSeparated.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/ToolProcess.h"
+#include "tests/Vell/App/Support/DefaultsData.h"
 #include "tests/Vell/App/Support/VellOnSimulatorFixture.h"
 
 #include <gtest/gtest.h>
@@ -52,15 +53,6 @@ std::vector<EditorListedWindow> vellWindowsListed(const std::string& text) {
     return windows;
 }
 
-std::string hexOfEditorBytes(std::string_view bytes) {
-    constexpr std::string_view kDigits = "0123456789abcdef";
-    std::string text;
-    for (const char byte : bytes) {
-        text += kDigits[static_cast<unsigned char>(byte) >> 4];
-        text += kDigits[static_cast<unsigned char>(byte) & 0xf];
-    }
-    return text;
-}
 
 // The bytes `defaults read` shows between angle brackets, in groups of hexadecimal digits.
 PlistData bytesOfShownData(const std::string& shown) {
@@ -97,7 +89,7 @@ protected:
                   0);
               if (!appearance.empty()) {
                   ASSERT_EQ(runDefaults(configHome, {"write", kEditorDomain, kEditorAppearanceKey, "-data",
-                                                     hexOfEditorBytes(appearance)})
+                                                     test::defaultsData(appearance)})
                                 .status,
                             0);
               }

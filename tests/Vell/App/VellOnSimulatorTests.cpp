@@ -8,6 +8,7 @@
 #include "tests/Support/TabSeparated.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/ToolProcess.h"
+#include "tests/Vell/App/Support/DefaultsData.h"
 #include "tests/Vell/App/Support/VellOnSimulatorFixture.h"
 #include "tests/Vell/App/Support/VellSettingsOnSimulatorFixture.h"
 
@@ -208,13 +209,10 @@ protected:
 
     VellWithASplitGroupTest()
         : VellWithDiagnosticLogTest([](const std::filesystem::path& configHome) {
-              std::string hex;
-              for (const unsigned char byte : std::string_view(kGroups)) {
-                  static constexpr char digits[] = "0123456789abcdef";
-                  hex += digits[byte >> 4];
-                  hex += digits[byte & 0xF];
-              }
-              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "MenuBarItemGroups", "-data", hex}).status, 0);
+              ASSERT_EQ(
+                  runDefaults(configHome, {"write", kDomain, "MenuBarItemGroups", "-data", test::defaultsData(kGroups)})
+                      .status,
+                  0);
               ASSERT_EQ(runDefaults(configHome, {"write", kDomain,
                                                  "NSStatusItem Preferred Position Vell.ControlItem.Hidden", "-float",
                                                  "15"})
@@ -877,13 +875,10 @@ protected:
         : VellWithDiagnosticLogTest([this](const std::filesystem::path& configHome) {
               const std::string global =
                   R"({"useZelBar":false,"zelBarLocation":0,"alwaysShowHiddenItems":false,"itemSpacingOffset":4})";
-              std::string hex;
-              for (const unsigned char byte : global) {
-                  constexpr char kDigits[] = "0123456789abcdef";
-                  hex += kDigits[byte >> 4];
-                  hex += kDigits[byte & 15];
-              }
-              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "GlobalDisplayConfiguration", "-data", hex}).status, 0);
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "GlobalDisplayConfiguration", "-data",
+                                                 test::defaultsData(global)})
+                            .status,
+                        0);
               ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "ConfirmSpacingRelaunch", "-bool", "false"}).status, 0);
               layoutBeforeVell = test::parseLayout(
                   test::runTool("vell-sim", {"layout"},

@@ -5,6 +5,7 @@
 #include "tests/Support/TabSeparated.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/ToolProcess.h"
+#include "tests/Vell/App/Support/DefaultsData.h"
 #include "tests/Vell/App/Support/VellEnvironment.h"
 
 #include <gmock/gmock.h>
@@ -63,8 +64,8 @@ protected:
         configuration.staticConfiguration.tintColor = CGColor{ColorSpace::sRGB, {1, 0, 0, 1}};
         configuration.staticConfiguration.tintOpacity = 1;
         const PlistData data = encodeMenuBarAppearanceConfigurationData(configuration);
-        std::string hex;
-        for (const auto byte : data) hex += hexOfByte(static_cast<unsigned char>(byte));
+        const std::string hex =
+            test::defaultsData(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
         EXPECT_EQ(defaults({"write", kOverlayDomain, "MenuBarAppearanceConfigurationV2", "-data", hex}).status, 0);
         EXPECT_EQ(defaults({"write", kOverlayDomain, "hasCompletedFirstLaunch", "-bool", "true"}).status, 0);
         EXPECT_EQ(simulator.run({"grant", "screen-capture", kOverlayDomain}).status, 0);
@@ -74,10 +75,6 @@ protected:
         simulator.stop();
     }
 
-    static std::string hexOfByte(unsigned char byte) {
-        constexpr char kDigits[] = "0123456789abcdef";
-        return {kDigits[byte >> 4], kDigits[byte & 0xf]};
-    }
     test::ToolResult defaults(const std::vector<std::string>& arguments) const {
         return test::runTool(test::builtTool("defaults").string(), arguments,
                              {{"XDG_CONFIG_HOME", simulator.configHome().string()}});

@@ -5,6 +5,7 @@
 #include "tests/Support/TabSeparated.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/ToolProcess.h"
+#include "tests/Vell/App/Support/DefaultsData.h"
 #include "tests/Vell/App/Support/VellOnSimulatorFixture.h"
 
 #include <chrono>
@@ -43,13 +44,7 @@ public:
     }
     // Stores these bytes as data under the key.
     bool writeData(const std::string& key, const std::string& bytes) const {
-        static constexpr char kDigits[] = "0123456789abcdef";
-        std::string hex;
-        for (const unsigned char byte : bytes) {
-            hex += kDigits[byte >> 4];
-            hex += kDigits[byte & 0xf];
-        }
-        return defaults({"write", kDomain, key, "-data", hex}).status == 0;
+        return defaults({"write", kDomain, key, "-data", defaultsData(bytes)}).status == 0;
     }
     bool writeStrings(const std::string& key, const std::vector<std::string>& values) const {
         std::vector<std::string> arguments = {"write", kDomain, key, "-array"};
