@@ -28,6 +28,7 @@
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Support/TestDiagnosticEnvironment.h"
 #include "tests/Vell/ItemManager/ItemManagerAppState.h"
+#include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
 #include "tests/Vell/Settings/TestAppSettings.h"
 
 #include <memory>
@@ -77,7 +78,8 @@ private:
         auto state = std::make_shared<AppState>(AppState::Managers{
             .settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults, itemService),
             .permissions = std::make_unique<AppPermissions>(screenCapture, platform.workspace(), strings),
-            .spacingManager = std::make_unique<MenuBarItemSpacingManager>(systemDefaults, platform.workspace()),
+            .spacingManager = std::make_unique<MenuBarItemSpacingManager>(
+                test::spacingManagerDependencies(systemDefaults, platform.workspace(), reader)),
             .itemManager = std::make_unique<MenuBarItemManager>(platform, reader, defaults),
             .profileManager = std::make_unique<ProfileManager>(profilesFolder.path()),
             .imageCache =
