@@ -61,6 +61,8 @@ void LayoutBarsSectionModel::appear() {
     whileShown_.add(dependencies_.observeItemCache([this] { followItemCache(); }));
     whileShown_.add(dependencies_.observeDisplayChanges([this] { changed(); }));
     restartPreload();
+    // What changed while the section was away shows at once.
+    changed();
 }
 
 void LayoutBarsSectionModel::disappear() {

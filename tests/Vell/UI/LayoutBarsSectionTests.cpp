@@ -133,6 +133,8 @@ TEST_F(LayoutBarsPreloadTest, ItemsEndTheWaitAndAnEmptiedCacheStartsItAgainFromT
     time.runUntilIdle();
     EXPECT_FALSE(model.loadDeadlineReached()) << "loading again";
     EXPECT_EQ(world.passes, 3);
+    model.disappear();
+    time.runUntilIdle();
 }
 
 // The whole section offscreen, each bar a plain stand-in.
@@ -178,6 +180,24 @@ TEST_F(LayoutBarsSectionTest, RowsFollowTheDividersAndEachSortButtonSortsItsOwnS
               "bar. Click an item to open it. Hidden items are temporarily revealed.");
 }
 
+TEST_F(LayoutBarsSectionTest, TheActiveDisplaysTitleIsReadAgainWhenTheDisplaysOrTheActiveApplicationChange) {
+    played.cache.set(LayoutBarsWorld::withItems());
+    played.screens = 2;
+    played.activeScreen = namedScreen("Built-in Display");
+    showSection();
+    EXPECT_TRUE(section->title()->isVisible());
+    EXPECT_EQ(section->title()->text(), "Active display: Built-in Display");
+
+    played.activeScreen = namedScreen("Studio Display");
+    EXPECT_EQ(section->title()->text(), "Active display: Built-in Display") << "no notification yet";
+    ASSERT_TRUE(played.displayChanged);
+    played.displayChanged();
+    EXPECT_EQ(section->title()->text(), "Active display: Studio Display");
+    played.screens = 1;
+    played.displayChanged();
+    EXPECT_FALSE(section->title()->isVisible());
+}
+
 TEST_F(LayoutBarsSectionTest, EmptyBarsAreDimmedBlurredAndInertUnderANoticeThatExplainsAtTheDeadline) {
     for (const bool dividersMissing : {false, true}) {
         SCOPED_TRACE(dividersMissing ? "dividers missing" : "dividers found");
@@ -212,6 +232,18 @@ TEST_F(LayoutBarsSectionTest, EmptyBarsAreDimmedBlurredAndInertUnderANoticeThatE
         delete section;
         settleWindows();
     }
+}
+
+TEST_F(LayoutBarsSectionTest, ASectionShownAgainShowsTheItemsThatCameWhileItWasAway) {
+    showSection();
+    EXPECT_TRUE(section->loadStateOverlay()->isVisible());
+    section->hide();
+    settleWindows();
+    played.cache.set(LayoutBarsWorld::withItems());
+    section->show();
+    settleWindows();
+    EXPECT_FALSE(section->loadStateOverlay()->isVisible());
+    EXPECT_EQ(section->barsBlock()->graphicsEffect(), nullptr);
 }
 
 }  // namespace

@@ -41,10 +41,13 @@ struct LayoutBarsWorld {
                 .updateImages = [this] { return capture(); },
                 .imageCount = [this] { return images; },
                 .hasScreenRecording = [this] { return screenRecording; },
-                .screenCount = [] { return std::size_t{1}; },
-                .screenWithActiveMenuBar = [] { return std::optional<Screen>(); },
+                .screenCount = [this] { return screens; },
+                .screenWithActiveMenuBar = [this] { return activeScreen; },
                 .mainScreen = [] { return std::optional<Screen>(); },
-                .observeDisplayChanges = [](std::function<void()>) { return Subscription(); },
+                .observeDisplayChanges = [this](std::function<void()> observer) {
+                    displayChanged = std::move(observer);
+                    return Subscription();
+                },
                 .diagLog = DiagLog("MenuBarLayoutPane"),
                 .mainLoop = loop};
     }
@@ -66,6 +69,10 @@ struct LayoutBarsWorld {
     std::size_t images = 0;
     int passes = 0;
     int captures = 0;
+    std::size_t screens = 1;
+    std::optional<Screen> activeScreen;
+    // What the section last asked to run on a change of the displays or of the active application.
+    std::function<void()> displayChanged;
 };
 
 }  // namespace vell::test
