@@ -36,8 +36,6 @@ public:
     bool isConfirmingReset() const { return isConfirmingReset_; }
     bool isResettingLayout() const { return isResettingLayout_; }
     const std::optional<LayoutResetStatus>& resetStatus() const { return resetStatus_; }
-    bool controlItemsDisabled() const { return controlItemsDisabled_; }
-    bool alwaysHiddenEnabled() const { return alwaysHiddenEnabled_; }
     // The "Reset Layout…" button's state.
     bool canChooseTarget() const { return !isResettingLayout_ && !controlItemsDisabled_; }
     // The targets offered, in order: always-hidden only while that section is enabled.
