@@ -1,7 +1,6 @@
 #include "Vell/App/AppLayoutBarItemSource.h"
 
 #include "Platform/Concurrency/RunLoop.h"
-#include "Platform/Platform.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Vell/App/AppState.h"
@@ -15,8 +14,8 @@
 
 namespace vell {
 
-AppLayoutBarItemSource::AppLayoutBarItemSource(AppState& appState, Platform& platform)
-    : appState_(appState), platform_(platform) {}
+AppLayoutBarItemSource::AppLayoutBarItemSource(AppState& appState, Screens& screens, WindowServer& windowServer)
+    : appState_(appState), screens_(screens), windowServer_(windowServer) {}
 
 const ItemCache& AppLayoutBarItemSource::itemCache() const { return appState_.itemManager().itemCache.get(); }
 
@@ -52,15 +51,15 @@ const Observable<std::optional<MenuBarAverageColorInfo>>& AppLayoutBarItemSource
 
 std::vector<Rect> AppLayoutBarItemSource::displayBounds() const {
     std::vector<Rect> bounds;
-    for (const Screen& screen : platform_.screens().screens()) {
-        bounds.push_back(platform_.windowServer().displayBounds(screen.displayID));
+    for (const Screen& screen : screens_.screens()) {
+        bounds.push_back(windowServer_.displayBounds(screen.displayID));
     }
     return bounds;
 }
 
 std::optional<Screen> AppLayoutBarItemSource::menuBarScreen() const {
     if (std::optional<Screen> screen = ScreenGeometry::screenWithActiveMenuBar()) return screen;
-    return platform_.screens().mainScreen();
+    return screens_.mainScreen();
 }
 
 std::optional<CapturedImage> AppLayoutBarItemSource::itemImage(const MenuBarItem& item) const {
@@ -100,7 +99,7 @@ std::optional<MenuBarItemTriggerSummary> AppLayoutBarItemSource::placingTrigger(
 
 double AppLayoutBarItemSource::tooltipDelay() const { return appState_.settings().advanced().tooltipDelay.get(); }
 
-Screens& AppLayoutBarItemSource::screens() const { return platform_.screens(); }
+Screens& AppLayoutBarItemSource::screens() const { return screens_; }
 
 void AppLayoutBarItemSource::activateItem(const MenuBarItem& item) const {
     const std::optional<Screen> screen = ScreenGeometry::screenWithActiveMenuBar();

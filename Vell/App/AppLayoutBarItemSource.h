@@ -5,15 +5,16 @@
 namespace vell {
 
 class AppState;
-class Platform;
+class Screens;
+class WindowServer;
 
 // The layout bars' view of the running application: the item manager's cache, placement and activation, the
 // always-hidden switch and the app-icon choice of the advanced settings, the menu-bar manager's sampled colour
-// (none before it is made), the image cache's pictures, the triggers and the platform's displays. Both must
+// (none before it is made), the image cache's pictures, the triggers and the screens with their displays. All must
 // outlive it. Main thread only.
 class AppLayoutBarItemSource final : public LayoutBarItemSource {
 public:
-    AppLayoutBarItemSource(AppState& appState, Platform& platform);
+    AppLayoutBarItemSource(AppState& appState, Screens& screens, WindowServer& windowServer);
 
     const ItemCache& itemCache() const override;
     std::optional<std::size_t> newItemsInsertionIndex(MenuBarSectionName section,
@@ -38,7 +39,8 @@ public:
 
 private:
     AppState& appState_;
-    Platform& platform_;
+    Screens& screens_;
+    WindowServer& windowServer_;
     // What the bars see before the menu-bar manager is made.
     const Observable<std::optional<MenuBarAverageColorInfo>> noColour_{std::nullopt};
 };

@@ -24,7 +24,7 @@ void AppState::setUpEditorPanels(Platform& platform) {
         presentation, []() -> ColorPanel& { return ColorPanel::shared(); }));
 
     // The editors' bars share what they read of the application and how their views slide.
-    const auto source = std::make_shared<const AppLayoutBarItemSource>(*this, platform);
+    const auto source = std::make_shared<const AppLayoutBarItemSource>(*this, platform.screens(), platform.windowServer());
     const auto mover = std::make_shared<AnimatedLayoutBarViewMover>();
     const QSize size = MenuBarLayoutEditorContentView::kPreferredSize;
     menuBarManager_->layoutEditorPanel().performSetup(

@@ -13,11 +13,13 @@
 #include "Vell/App/AppState.h"
 #include "Vell/App/MainRunLoop.h"
 #include "Vell/App/MaintenanceTools.h"
+#include "Vell/Foundation/BundleProperties.h"
 #include "Vell/Foundation/Constants.h"
 #include "Vell/Foundation/ScreenCapture.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/Profiles/ProfileManager.h"
+#include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Vell/Automation/TriggerFeatureFlagsManager.h"
@@ -26,6 +28,7 @@
 #include "Vell/UI/Settings/DeveloperSettingsPane.h"
 #include "Vell/UI/Settings/GeneralSettingsPane.h"
 #include "Vell/UI/Settings/HotkeysSettingsPane.h"
+#include "Vell/UI/Settings/SimpleModeSettingsPane.h"
 #include "Vell/UI/Settings/ToolsSettingsPane.h"
 
 #include <unistd.h>
@@ -164,6 +167,24 @@ SettingsPaneMakers AppWindows::settingsPanes() {
                                                          .sound = sound_},
                                             .profiles = profiles.profiles,
                                             .profileHotkeys = profiles.profileHotkeys});
+        });
+    }
+    // The Simple mode pane places the layout bars, which follow the menu-bar manager's sections.
+    if (MenuBarManager* menuBar = appState_.menuBarManager()) {
+        panes.emplace(std::nullopt, [this, menuBar] {
+            return new SimpleModeSettingsPane(
+                {.settings = appState_.settings().general(),
+                 .isMenuBarHiddenBySystem = menuBar->isMenuBarHiddenBySystemUserDefaults,
+                 .layoutBars = [this] { return layoutBarsDependencies(); },
+                 .layoutReset = [this] { return layoutResetDependencies(); },
+                 .layoutResetInputs = {.controlItemsMissing = appState_.itemManager().areControlItemsMissing,
+                                       .alwaysHiddenEnabled =
+                                           appState_.settings().advanced().enableAlwaysHiddenSection.observable()},
+                 .loginItem = loginItem_,
+                 .fileAccess = SecurityScopedResources::system(),
+                 .permissions = appState_.permissions().allPermissions(),
+                 .checkForUpdates = [&updates = appState_.updatesManager()] { updates.checkForUpdates(); },
+                 .version = versionString().value_or("")});
         });
     }
     return panes;

@@ -3,10 +3,12 @@
 #include "Platform/AppKit/Application.h"
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/WindowServer/WindowServer.h"
+#include "Vell/App/AppLayoutBarItemSource.h"
 #include "Vell/App/AppState.h"
 #include "Vell/Automation/MenuBarItemTriggersManager.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
+#include "Vell/UI/LayoutBarViewMover.h"
 #include "Vell/UI/PermissionsWindow.h"
 #include "Vell/UI/SettingsWindow.h"
 
@@ -31,7 +33,9 @@ AppWindows::AppWindows(AppState& appState, WindowServer& windowServer, Workspace
       liveState_(appState.settings().triggers().systemStateMonitor(), appState.settings().triggers().featureFlags()),
       requests_(appState.windowRequests().sink([this](ZelWindowIdentifier identifier) { open(identifier); })),
       dismissals_(
-          appState.windowDismissals().sink([this](ZelWindowIdentifier identifier) { dismiss(identifier); })) {
+          appState.windowDismissals().sink([this](ZelWindowIdentifier identifier) { dismiss(identifier); })),
+      layoutBarSource_(std::make_unique<const AppLayoutBarItemSource>(appState, screens, windowServer)),
+      layoutBarMover_(std::make_unique<AnimatedLayoutBarViewMover>()) {
     for (const ZelWindowIdentifier identifier : {ZelWindowIdentifier::settings, ZelWindowIdentifier::permissions}) {
         scenes_.emplace(identifier, once([this, identifier] {
                             open(identifier);

@@ -2,9 +2,12 @@
 
 #include "Platform/AppKit/AppWindow.h"
 #include "Platform/Concurrency/Subscription.h"
+#include "Platform/Concurrency/TaskSet.h"
 #include "Platform/LoginItems/LoginItemService.h"
 #include "Vell/App/AppUpdateSettingsSource.h"
 #include "Vell/UI/Settings/LiveSystemStateSource.h"
+#include "Vell/UI/LayoutBarsSection.h"
+#include "Vell/UI/LayoutResetControlsModel.h"
 #include "Vell/UI/OnceScene.h"
 #include "Vell/UI/PermissionsWindowModel.h"
 #include "Vell/UI/Settings/SettingsPanes.h"
@@ -15,8 +18,10 @@
 
 namespace vell {
 
+class AppLayoutBarItemSource;
 class AppState;
 class EventSystem;
+class LayoutBarViewMover;
 class Host;
 class Pasteboard;
 class Screens;
@@ -57,6 +62,9 @@ private:
     // The settings panes with a view of their own, each made from what it works with
     // (AppWindows+SettingsPanes.cpp).
     SettingsPaneMakers settingsPanes();
+    // What the layout sections of the settings panes are made with (AppWindows+LayoutSections.cpp).
+    LayoutBarsSectionDependencies layoutBarsDependencies();
+    LayoutResetControlsDependencies layoutResetDependencies();
 
     AppState& appState_;
     WindowServer& windowServer_;
@@ -75,6 +83,11 @@ private:
     std::map<ZelWindowIdentifier, OnceScene> scenes_;
     Subscription requests_;
     Subscription dismissals_;
+    // The settings panes' layout bars share what they read of the application and how their views slide.
+    std::unique_ptr<const AppLayoutBarItemSource> layoutBarSource_;
+    std::unique_ptr<LayoutBarViewMover> layoutBarMover_;
+    // The layout resets started from the settings, which go on after their section is gone.
+    TaskSet layoutResets_;
 };
 
 }  // namespace vell

@@ -10,9 +10,9 @@ class QWidget;
 
 namespace vell {
 
-// How the panes with a view of their own are made, each by its pane: a new view with fresh view state every call.
-// The application fills it in with what each pane works with.
-using SettingsPaneMakers = std::map<SettingsNavigationIdentifier, std::function<QWidget*()>>;
+// How the panes with a view of their own are made, each by its pane (none for the Simple mode pane): a new view with
+// fresh view state every call. The application fills it in with what each pane works with.
+using SettingsPaneMakers = std::map<std::optional<SettingsNavigationIdentifier>, std::function<QWidget*()>>;
 
 // A new view of the pane, with fresh view state; none is the Simple mode pane. A pane without a maker shows its
 // title.

@@ -8,7 +8,7 @@ namespace {
 
 class AppLayoutBarItemSourceTest : public AppStateTest {
 protected:
-    AppLayoutBarItemSource source{*appState, platform};
+    AppLayoutBarItemSource source{*appState, platform.screens(), platform.windowServer()};
 };
 
 TEST_F(AppLayoutBarItemSourceTest, TheBarsHearOfTheCacheThePlacementAndTheAlwaysHiddenSwitchUntilTheyStop) {
