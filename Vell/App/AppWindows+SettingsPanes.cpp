@@ -27,6 +27,9 @@
 #include "Vell/UI/Settings/GeneralSettingsPane.h"
 #include "Vell/UI/Settings/HotkeysSettingsPane.h"
 #include "Vell/UI/Settings/ToolsSettingsPane.h"
+#include "Platform/AppKit/ColorPanel.h"
+#include "Vell/MenuBar/MenuBarSpacerManager.h"
+#include "Vell/UI/MenuBarLayoutSettingsPane.h"
 
 #include <unistd.h>
 
@@ -164,6 +167,26 @@ SettingsPaneMakers AppWindows::settingsPanes() {
                                                          .sound = sound_},
                                             .profiles = profiles.profiles,
                                             .profileHotkeys = profiles.profileHotkeys});
+        });
+    }
+    // The Layout pane follows the system's hiding of the menu bar, which the menu-bar manager reads, and edits the
+    // spacers.
+    MenuBarSpacerManager* spacers = appState_.spacerManager();
+    if (MenuBarManager* menuBar = appState_.menuBarManager(); menuBar && spacers) {
+        panes.emplace(SettingsNavigationIdentifier::menuBarLayout, [this, menuBar, spacers] {
+            MenuBarItemManager& items = appState_.itemManager();
+            ScreenCapture* capture = appState_.screenCapture();
+            return new MenuBarLayoutSettingsPane(
+                {.isMenuBarHiddenBySystem = menuBar->isMenuBarHiddenBySystemUserDefaults,
+                 .advancedSettings = appState_.settings().advanced(),
+                 .spacers = *spacers,
+                 .groups = {.itemCache = items, .groups = appState_.itemGroupManager()},
+                 .isSettingsPaneOpen = appState_.imageCache().isSettingsPaneOpen,
+                 .navigation = appState_.navigationState(),
+                 .hasScreenRecording = [capture] { return capture && capture->cachedCheckPermissions(false); },
+                 .areControlItemsMissing = items.areControlItemsMissing,
+                 .colorPanel = ColorPanel::shared(),
+                 .host = host_});
         });
     }
     return panes;
