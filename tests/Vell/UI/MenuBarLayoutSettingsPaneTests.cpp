@@ -153,6 +153,11 @@ protected:
         items.fill({{Section::visible, {one, bee}}, {Section::hidden, {two, siri}}});
         paneOpenChanges = paneOpen.observe([this] { paneOpenWrites.push_back(paneOpen.get()); });
     }
+    // The panes go before what they work with, which the window outlives.
+    ~LayoutPaneTest() override {
+        qDeleteAll(window->findChildren<MenuBarLayoutSettingsPane*>(Qt::FindDirectChildrenOnly));
+        settleWindows();
+    }
 
     MenuBarLayoutSettingsPaneDependencies dependencies() {
         return {.isMenuBarHiddenBySystem = hiddenBySystem,
