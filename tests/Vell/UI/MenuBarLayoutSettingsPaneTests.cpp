@@ -150,6 +150,7 @@ protected:
         }
         defaults.set("MenuBarItemCustomNames", PlistValue(std::move(names)));
         settings.enableMenuBarItemOverflow.set(true);
+        window->setWindowTitle("Layout pane test");
         items.fill({{Section::visible, {one, bee}}, {Section::hidden, {two, siri}}});
         paneOpenChanges = paneOpen.observe([this] { paneOpenWrites.push_back(paneOpen.get()); });
     }
@@ -189,12 +190,16 @@ protected:
         picker->openMenu();
         settleWindows();
     }
-    // The windows shown besides the test's own and the colour panel: a part of the pane shown before it had a
-    // place would be one.
-    std::vector<QWidget*> strayWindows() const {
-        std::vector<QWidget*> stray;
-        for (QWidget* shown : QApplication::topLevelWidgets()) {
-            if (shown->isVisible() && shown != window && shown != static_cast<QWidget*>(&ColorPanel::shared().dialog())) stray.push_back(shown);
+    // The ordinary windows shown on the Mac besides the test's own and the colour panel: a part of the pane shown
+    // before it had a place would be one, and would take the person's keys.
+    std::size_t strayWindows() {
+        settleWindows();
+        std::size_t stray = 0;
+        for (const sim::WindowNumber number : world.windows().frontToBack()) {
+            const sim::Window* shown = world.windows().find(number);
+            stray += shown && shown->role == sim::WindowRole::ordinary && shown->onScreen &&
+                     shown->title != std::optional<std::string>("Layout pane test") &&
+                     shown->title != std::optional<std::string>("Colors");
         }
         return stray;
     }
@@ -267,7 +272,7 @@ TEST_F(LayoutPaneTest, TheLivePreviewsNoticeShowsOnlyWithoutScreenRecordingAndLe
     hasScreenRecording = true;
     settleWindows();
     EXPECT_TRUE(notice->isVisible()) << "a change of the permission alone draws nothing";
-    EXPECT_THAT(strayWindows(), IsEmpty());
+    EXPECT_EQ(strayWindows(), 0u);
     press(notice->button());
     EXPECT_EQ(navigation.settingsNavigationIdentifier.get(), SettingsNavigationIdentifier::advanced);
 }
@@ -418,7 +423,7 @@ TEST_F(LayoutPaneTest, ANameFieldKeepsUnsentTextAcrossRedrawsAndSendsItTrimmedOn
     settleWindows();
     field = section.nameField(created->id);
     EXPECT_EQ(field->text().toStdString(), "Tools Box  ") << "redrawn for Siri's leaving";
-    EXPECT_THAT(strayWindows(), IsEmpty());
+    EXPECT_EQ(strayWindows(), 0u);
     EXPECT_EQ(groups.groupSet.get().groups.front().name, "Tools") << "nothing sent yet";
     QTest::keyClick(field, Qt::Key_Return);
     settleWindows();
