@@ -79,6 +79,7 @@ TEST_F(VellLayoutPaneOnSimulatorTest, AddSpacerPutsAFortyPointSpacerOfVellInTheM
     ASSERT_EQ(spacerItems().size(), 1u) << simulator.run({"layout"}).out;
     EXPECT_EQ(spacerItems().front().width, 40);
     EXPECT_EQ(storedSpacerCount(), 1) << storedSpacers();
+    EXPECT_EQ(vell.stop(), 0) << "Vell quits cleanly, its colour panel made for the spacers' rows";
 }
 
 }  // namespace

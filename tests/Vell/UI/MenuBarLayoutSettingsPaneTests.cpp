@@ -417,6 +417,10 @@ TEST_F(LayoutPaneTest, ANameFieldKeepsUnsentTextAcrossRedrawsAndSendsItTrimmedOn
     QLineEdit* field = section.nameField(created->id);
     ASSERT_TRUE(field);
     EXPECT_EQ(field->text().toStdString(), "Tools");
+    int changes = 0;
+    const Subscription counted = groups.groupSet.observe([&](const MenuBarItemGroupSet&) { ++changes; });
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(changes, 0) << "Return without an edit sends the stored name, which changes nothing";
     field->setFocus();
     QTest::keyClicks(field, " Box  ");
     items.fill({{Section::visible, {one, bee}}, {Section::hidden, {two}}});
