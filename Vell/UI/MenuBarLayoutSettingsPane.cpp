@@ -3,7 +3,6 @@
 #include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/MenuBar/MenuBarSpacerManager.h"
 #include "Vell/Settings/AdvancedSettings.h"
-#include "Vell/UI/AnnotationView.h"
 #include "Vell/UI/IconRefreshRate.h"
 #include "Vell/UI/LabelColors.h"
 #include "Vell/UI/LocalizedText.h"
