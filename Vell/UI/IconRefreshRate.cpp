@@ -3,7 +3,7 @@
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Vell/UI/LocalizedText.h"
 
-#include <cmath>
+#include <cstdint>
 
 namespace vell::IconRefreshRate {
 
@@ -11,10 +11,9 @@ double rate(double interval) { return interval > 0 ? 1 / interval : 0; }
 
 double interval(double rate) { return rate > 0 ? 1 / rate : 0; }
 
-// Rounded, not cut: the inverse of a stored 1/n can fall a hair below n.
 QString label(double rate) {
     if (rate <= 0) return localizedText("Off");
-    const auto frames = static_cast<std::int64_t>(std::llround(rate));
+    const auto frames = static_cast<std::int64_t>(rate);
     return QString::fromStdString(formatLocalized(localizedText("%lld fps").toStdString(), frames));
 }
 

@@ -11,7 +11,7 @@ namespace vell::IconRefreshRate {
 double rate(double interval);
 // 1 / rate, or 0 for a rate of 0 or less.
 double interval(double rate);
-// The rate as a whole number of frames per second ("%lld fps"), or "Off" for 0.
+// The whole frames per second of the rate ("%lld fps"), or "Off" for 0.
 QString label(double rate);
 
 }  // namespace vell::IconRefreshRate

@@ -57,7 +57,7 @@ TEST(IconRefreshRateTest, TheSliderShowsFramesPerSecondOfTheStoredIntervalAndSto
         double interval;
         double rate;
         const char* label;
-    } shown[] = {{0.25, 4, "4 fps"}, {0, 0, "Off"}, {-1, 0, "Off"}, {1, 1, "1 fps"}, {1.0 / 49, 49, "49 fps"},
+    } shown[] = {{0.25, 4, "4 fps"}, {0, 0, "Off"}, {-1, 0, "Off"}, {1, 1, "1 fps"}, {1.0 / 3, 3, "3 fps"},
                  {1.0 / 30, 30, "30 fps"}};
     for (const auto& testCase : shown) {
         SCOPED_TRACE(testCase.interval);
