@@ -18,6 +18,7 @@
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/MenuBar/MenuBarSection.h"
 #include "Vell/UI/LayoutBar.h"
+#include "Vell/UI/LayoutResetControls.h"
 
 namespace vell {
 
@@ -79,6 +80,11 @@ LayoutResetControlsDependencies AppWindows::layoutResetDependencies() {
     return {.resetLayout = [&items](LayoutResetTarget target) { return items.resetLayout(target); },
             .resets = layoutResets_,
             .mainLoop = mainExecutor()};
+}
+
+LayoutResetControlsInputs AppWindows::layoutResetInputs() {
+    return {.controlItemsMissing = appState_.itemManager().areControlItemsMissing,
+            .alwaysHiddenEnabled = appState_.settings().advanced().enableAlwaysHiddenSection.observable()};
 }
 
 }  // namespace vell

@@ -30,6 +30,11 @@
 #include "Vell/UI/Settings/HotkeysSettingsPane.h"
 #include "Vell/UI/Settings/SimpleModeSettingsPane.h"
 #include "Vell/UI/Settings/ToolsSettingsPane.h"
+#include "Platform/AppKit/ColorPanel.h"
+#include "Vell/MenuBar/MenuBarSpacerManager.h"
+#include "Vell/UI/LayoutBarsSection.h"
+#include "Vell/UI/LayoutResetControls.h"
+#include "Vell/UI/MenuBarLayoutSettingsPane.h"
 
 #include <unistd.h>
 
@@ -177,14 +182,35 @@ SettingsPaneMakers AppWindows::settingsPanes() {
                  .isMenuBarHiddenBySystem = menuBar->isMenuBarHiddenBySystemUserDefaults,
                  .layoutBars = [this] { return layoutBarsDependencies(); },
                  .layoutReset = [this] { return layoutResetDependencies(); },
-                 .layoutResetInputs = {.controlItemsMissing = appState_.itemManager().areControlItemsMissing,
-                                       .alwaysHiddenEnabled =
-                                           appState_.settings().advanced().enableAlwaysHiddenSection.observable()},
+                 .layoutResetInputs = layoutResetInputs(),
                  .loginItem = loginItem_,
                  .fileAccess = SecurityScopedResources::system(),
                  .permissions = appState_.permissions().allPermissions(),
                  .checkForUpdates = [&updates = appState_.updatesManager()] { updates.checkForUpdates(); },
                  .version = versionString().value_or("")});
+        });
+    }
+    // The Layout pane follows the system's hiding of the menu bar, which the menu-bar manager reads, and edits the
+    // spacers.
+    MenuBarSpacerManager* spacers = appState_.spacerManager();
+    if (MenuBarManager* menuBar = appState_.menuBarManager(); menuBar && spacers) {
+        panes.emplace(SettingsNavigationIdentifier::menuBarLayout, [this, menuBar, spacers] {
+            MenuBarItemManager& items = appState_.itemManager();
+            ScreenCapture* capture = appState_.screenCapture();
+            return new MenuBarLayoutSettingsPane(
+                {.isMenuBarHiddenBySystem = menuBar->isMenuBarHiddenBySystemUserDefaults,
+                 .advancedSettings = appState_.settings().advanced(),
+                 .spacers = *spacers,
+                 .groups = {.itemCache = items, .groups = appState_.itemGroupManager()},
+                 .isSettingsPaneOpen = appState_.imageCache().isSettingsPaneOpen,
+                 .navigation = appState_.navigationState(),
+                 .hasScreenRecording = [capture] { return capture && capture->cachedCheckPermissions(false); },
+                 .areControlItemsMissing = items.areControlItemsMissing,
+                 .colorPanel = ColorPanel::shared(),
+                 .host = host_,
+                 .makeLayoutBars = [this] { return new LayoutBarsSection(layoutBarsDependencies()); },
+                 .makeResetControls =
+                     [this] { return new LayoutResetControls(layoutResetDependencies(), layoutResetInputs()); }});
         });
     }
     return panes;

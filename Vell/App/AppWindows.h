@@ -23,6 +23,7 @@ class AppState;
 class EventSystem;
 class LayoutBarViewMover;
 class Host;
+struct LayoutResetControlsInputs;
 class Pasteboard;
 class Screens;
 class SystemSound;
@@ -65,6 +66,7 @@ private:
     // What the layout sections of the settings panes are made with (AppWindows+LayoutSections.cpp).
     LayoutBarsSectionDependencies layoutBarsDependencies();
     LayoutResetControlsDependencies layoutResetDependencies();
+    LayoutResetControlsInputs layoutResetInputs();
 
     AppState& appState_;
     WindowServer& windowServer_;

@@ -1,7 +1,5 @@
-#include "Platform/Concurrency/PassthroughSubject.h"
 #include "Platform/PlatformBinding.h"
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
-#include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/MenuBar/SectionControl.h"
 #include "Vell/Settings/HotkeysSettings.h"
 #include "Vell/UI/HotkeyRecorder.h"
@@ -11,6 +9,7 @@
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Vell/ItemManager/TestItems.h"
+#include "tests/Vell/UI/Support/FilledItemCache.h"
 
 #include <gmock/gmock.h>
 
@@ -59,25 +58,6 @@ public:
     std::set<MenuBarSectionName> enabled{Section::visible, Section::hidden};
 };
 
-// An item cache the test fills, telling of each fill.
-class PaneItemCache final : public ItemCacheSource {
-public:
-    const ItemCache& currentItemCache() const override { return cache; }
-    Subscription observeItemCache(std::function<void()> observer) const override {
-        return changed.publisher().sink([observer = std::move(observer)](std::monostate) { observer(); });
-    }
-    bool hasItemsEjectedPastNotch() const override { return false; }
-    Task<bool> isAnyItemMenuOpen() override { co_return false; }
-
-    void fill(std::map<MenuBarSectionName, std::vector<MenuBarItem>> storage) {
-        cache.storage = std::move(storage);
-        changed.send({});
-    }
-
-    ItemCache cache;
-    PassthroughSubject<std::monostate> changed;
-};
-
 // On the simulated MacBook with the hotkeys settings, sections, items, pictures and profiles of the test's own.
 class HotkeysPaneTest : public sim::test::SimulatedMacTest {
 protected:
@@ -124,7 +104,7 @@ protected:
     UserDefaults& defaults = standardDefaults.defaults();
     HotkeysSettings hotkeys{platform.hotKeys(), defaults};
     PaneSections sections;
-    PaneItemCache items;
+    FilledItemCache items;
     MenuBarItemImageCache images;
     Observable<ItemHotkeys> itemHotkeys{{}};
     Observable<std::vector<ProfileMetadata>> profiles{{}};
