@@ -27,7 +27,7 @@ namespace {
 using MenuBarLayoutGroupRows::GroupRow;
 
 constexpr int kMemberIndent = 12;
-constexpr int kSymbolSide = 14;
+constexpr int kRemoveSymbolSide = 14;
 
 QHBoxLayout* bareLine(QWidget& widget, int spacing) {
     auto* line = new QHBoxLayout(&widget);
@@ -186,7 +186,7 @@ QWidget* MenuBarLayoutGroupsSection::makeMemberLine(const std::string& identifie
         auto* remove = new QToolButton;
         remove->setObjectName("removeGroupMemberButton");
         remove->setAutoRaise(true);
-        remove->setIcon(QPixmap::fromImage(systemSymbolImage("minus.circle", kSymbolSide, labelColors::secondary)));
+        remove->setIcon(QPixmap::fromImage(systemSymbolImage("minus.circle", kRemoveSymbolSide, labelColors::secondary)));
         remove->setToolTip(localizedText("Remove from group"));
         remove->setAccessibleName(localizedText("Remove from group"));
         connect(remove, &QToolButton::clicked, this,

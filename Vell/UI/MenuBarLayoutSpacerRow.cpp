@@ -22,7 +22,7 @@ namespace vell {
 namespace {
 
 constexpr int kSliderWidth = 200;
-constexpr int kSymbolSide = 14;
+constexpr int kTrashSymbolSide = 14;
 
 std::optional<MenuBarSpacer> spacerWithID(const MenuBarSpacerManager& spacers, const UUID& id) {
     const std::vector<MenuBarSpacer> list = spacers.spacers.get();
@@ -65,7 +65,7 @@ MenuBarLayoutSpacerRow::MenuBarLayoutSpacerRow(MenuBarSpacerManager& spacers, UU
     remove_ = new QToolButton;
     remove_->setObjectName("removeSpacerButton");
     remove_->setAutoRaise(true);
-    remove_->setIcon(QPixmap::fromImage(systemSymbolImage("trash", kSymbolSide, labelColors::secondary)));
+    remove_->setIcon(QPixmap::fromImage(systemSymbolImage("trash", kTrashSymbolSide, labelColors::secondary)));
     remove_->setToolTip(localizedText("Remove this spacer"));
     remove_->setAccessibleName(localizedText("Remove this spacer"));
     connect(remove_, &QToolButton::clicked, this, [this] { spacers_.removeSpacer(id_); });

@@ -33,13 +33,17 @@ protected:
         return spacers;
     }
     // A point inside the topmost button of the pane's detail as a person finds it: down a line through the
-    // buttons' middle, right of the sections' headers, to the first dark pixel, the button's border, and a little
-    // below it.
+    // buttons' middle, right of the sections' headers, to the first button border, an unbroken dark line with light
+    // above and below it (the filled bars above it are dark through, a line of text has gaps), and a little below it.
     static std::optional<Point> firstButton(const test::Screenshot& screen, const Rect& frame) {
+        const auto isDark = [&screen](Point point) {
+            return std::ranges::all_of(screen.at(point), [](long channel) { return channel < 200; });
+        };
         const double x = frame.minX() + 260;
         for (double y = frame.minY() + 30; y < frame.maxY() - 10; y += 0.5) {
-            const test::Screenshot::Colour colour = screen.at({x, y});
-            if (std::ranges::all_of(colour, [](long channel) { return channel < 200; })) return Point{x, y + 6};
+            bool isLine = true;
+            for (double along = x - 12; isLine && along <= x + 12; along += 0.5) isLine = isDark({along, y});
+            if (isLine && !isDark({x, y - 3}) && !isDark({x, y + 3})) return Point{x, y + 6};
         }
         return std::nullopt;
     }
@@ -67,7 +71,8 @@ TEST_F(VellLayoutPaneOnSimulatorTest, AddSpacerPutsAFortyPointSpacerOfVellInTheM
     ASSERT_THAT(spacerItems(), ::testing::IsEmpty());
     EXPECT_EQ(defaults({"read", kDomain, "MenuBarSpacers"}).status, 1) << "nothing stored yet";
 
-    // The person clicks "Add Spacer", the first control of the pane with screen recording granted.
+    // The person clicks "Add Spacer", the first bordered button of the pane, below the bars, with screen recording
+    // granted.
     const Rect frame = settingsWindow()->frame;
     std::optional<Point> addSpacer;
     ASSERT_TRUE(waitFor([&] { return (addSpacer = firstButton(look(), frame)).has_value(); }));

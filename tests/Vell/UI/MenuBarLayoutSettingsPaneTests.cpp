@@ -21,6 +21,7 @@
 
 #include <gmock/gmock.h>
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QLabel>
 #include <QLineEdit>
