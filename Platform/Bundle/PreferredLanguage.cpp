@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
+#include <utility>
 
 namespace vell {
 
@@ -16,14 +18,40 @@ std::string messagesLocale() {
     return {};
 }
 
-}  // namespace
-
-std::string preferredLanguage() {
+std::string environmentLanguage() {
     std::string locale = messagesLocale();
     locale = locale.substr(0, locale.find_first_of(".@"));  // no code set, no modifier
     if (locale.empty() || locale == "C" || locale == "POSIX") return "en";
     std::replace(locale.begin(), locale.end(), '_', '-');
     return locale;
+}
+
+// Texts are looked up on any thread.
+struct ApplicationLanguage {
+    std::mutex mutex;
+    std::optional<std::string> language;
+};
+
+ApplicationLanguage& applicationLanguage() {
+    static ApplicationLanguage chosen;
+    return chosen;
+}
+
+}  // namespace
+
+std::string preferredLanguage() {
+    ApplicationLanguage& chosen = applicationLanguage();
+    {
+        const std::scoped_lock lock(chosen.mutex);
+        if (chosen.language) return *chosen.language;
+    }
+    return environmentLanguage();
+}
+
+void setApplicationLanguage(std::optional<std::string> language) {
+    ApplicationLanguage& chosen = applicationLanguage();
+    const std::scoped_lock lock(chosen.mutex);
+    chosen.language = std::move(language);
 }
 
 }  // namespace vell

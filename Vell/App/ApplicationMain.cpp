@@ -23,6 +23,7 @@
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Foundation/ScreenCapture.h"
 #include "Vell/Foundation/WindowCapture.h"
+#include "Vell/UI/Settings/AppLanguageOverride.h"
 #include "Vell/Windowing/WindowLayer.h"
 
 #include <QApplication>
@@ -44,7 +45,7 @@ void exitProcess(int status) { QCoreApplication::exit(status); }
 }  // namespace
 
 // The application is assembled here, in this order: the main run loop and the quit signals (before any other
-// thread starts, so every thread leaves them to the loop), the platform and its binding, Qt and the window layer
+// thread starts, so every thread leaves them to the loop), the platform and its binding, the language the person chose for the application, Qt and the window layer
 // that shows its windows on the window server, the facilities the managers share, the application state with every manager, its delegate and windows; then it launches and runs
 // until it quits.
 int runApplication(int argc, char** argv) {
@@ -70,6 +71,9 @@ int runApplication(int argc, char** argv) {
     // actor's queue (its suspended frames would then never be resumed or freed) or reach them gone.
     static Platform& platform = *connected.release();
     const PlatformBinding binding(platform);
+    UserDefaults& defaults = Defaults::store();
+    // Before any of its texts is made: the language the person chose for the application, ahead of the system's.
+    AppLanguageOverride(defaults, StringCatalog::main().languages()).applyAtLaunch();
     // The application draws with Qt, on no display unless one is asked for: the window server shows its windows.
     auto offscreenScreens = std::make_unique<OffscreenScreens>(platform.screens().screens());
     QApplication application(argc, argv);
@@ -90,7 +94,6 @@ int runApplication(int argc, char** argv) {
     static ScreenCapture& screenCapture =
         *new ScreenCapture(platform.screenCapture(), bridging, platform.workspace(), windowCapture);
     const StringCatalog strings(bundle);
-    UserDefaults& defaults = Defaults::store();
 
     const std::shared_ptr<AppState> appState = AppState::create({.platform = platform,
                                                                  .notifications = notifications,

@@ -1,5 +1,6 @@
 #include "Vell/UI/Settings/AppLanguageOverride.h"
 
+#include "Platform/Bundle/PreferredLanguage.h"
 #include "Platform/Defaults/UserDefaults.h"
 
 #include <unicode/locid.h>
@@ -69,6 +70,11 @@ void AppLanguageOverride::select(std::string_view choice) {
     } else {
         defaults_.set(kAppleLanguagesKey, PlistValue(PlistArray{PlistValue(std::string(choice))}));
     }
+}
+
+void AppLanguageOverride::applyAtLaunch() const {
+    const std::string chosen = selection();
+    setApplicationLanguage(chosen == kSystem ? std::nullopt : std::optional<std::string>(chosen));
 }
 
 std::string AppLanguageOverride::languageDisplayName(const std::string& identifier) {

@@ -12,7 +12,7 @@ class UserDefaults;
 
 // The interface language the person picks for the application instead of the system's, kept as the
 // application's own "AppleLanguages": absent to follow the system, else one localization identifier, which the
-// application takes when it next starts. The localizations are the bundle's, "Base" left out. Main thread only.
+// application takes when it next starts (`applyAtLaunch`). The localizations are the bundle's, "Base" left out. Main thread only.
 class AppLanguageOverride {
 public:
     // The choice that follows the system.
@@ -35,6 +35,9 @@ public:
     std::string selection() const;
     // Stores the choice: kSystem removes the value, anything else stores it as a one-element array.
     void select(std::string_view choice);
+    // At launch, before any text is made: the stored choice, as the selection reads it, becomes the language of
+    // the application's texts ahead of the locale environment; kSystem leaves the environment's. Writes nothing.
+    void applyAtLaunch() const;
 
     // The language's name in that language itself, capitalised word by word as the current locale does; the
     // identifier unchanged when no name is known.

@@ -78,8 +78,11 @@ protected:
     static constexpr double kAppearanceRowY = 9;
     static constexpr double kLayoutRowY = 26;
 
-    explicit VellEditorPopoversOnSimulatorTest(std::string_view appearance = {}, const std::string& scenario = kWideDisplay)
-        : VellOnSimulatorTest([appearance = std::string(appearance)](const std::filesystem::path& configHome) {
+    // `simulatorCommands`: what the person does on the Mac before Vell starts, as `vell-sim` arguments.
+    explicit VellEditorPopoversOnSimulatorTest(std::string_view appearance = {}, const std::string& scenario = kWideDisplay,
+                                               std::vector<std::vector<std::string>> simulatorCommands = {})
+        : VellOnSimulatorTest([appearance = std::string(appearance),
+                               simulatorCommands = std::move(simulatorCommands)](const std::filesystem::path& configHome) {
               ASSERT_EQ(runDefaults(configHome, {"write", kEditorDomain, "hasCompletedFirstLaunch", "-bool", "true"})
                             .status,
                         0);
@@ -94,8 +97,12 @@ protected:
                             0);
               }
               grantScreenCapture(configHome);
+              std::vector<std::vector<std::string>> commands = simulatorCommands;
               for (const char* trusted : {kEditorDomain, "com.dravik.Vell.Pellis"}) {
-                  ASSERT_EQ(test::runTool("vell-sim", {"grant", "accessibility", trusted},
+                  commands.push_back({"grant", "accessibility", trusted});
+              }
+              for (const std::vector<std::string>& command : commands) {
+                  ASSERT_EQ(test::runTool("vell-sim", command,
                                           {{"VELL_SIM_SOCKET", (configHome.parent_path() / "vell-sim.sock").string()}})
                                 .status,
                             0);
@@ -249,6 +256,55 @@ TEST_F(VellLayoutEditorBesideTheNotchOnSimulatorTest, TheVisibleBarShowsTheNotch
     int stripeEdges = 0;
     EXPECT_TRUE(waitFor([&] { return (stripeEdges = colourChangesAlong(rowY, fromX, toX)) >= 16; }))
         << "the marker's stripes, every 8 points: " << stripeEdges << " edges";
+}
+
+// Tool, running without items, has one standing at the right end of the visible section when Vell starts.
+class VellLayoutEditorDropOnSimulatorTest : public VellEditorPopoversOnSimulatorTest {
+protected:
+    VellLayoutEditorDropOnSimulatorTest()
+        : VellEditorPopoversOnSimulatorTest({}, kWideDisplay,
+                                            {{"add-item", "com.example.tool", "Sync", "--glyph", "SY",
+                                              "--length", "32", "--position", "0"}}) {}
+};
+
+// Vell's own icon dragged into the hidden bar brings the sheet that says it stays, and nothing moves; once the
+// person has answered it, Sync's picture dragged from the visible bar into the hidden bar between Focus and
+// Bluetooth (Control Center's sixth and fifth items from the bar's right end) takes the real item there.
+TEST_F(VellLayoutEditorDropOnSimulatorTest, VellsIconStaysAndAnItemDroppedInTheHiddenBarGoesThere) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    chooseFromMenu(kLayoutRowY);
+    const auto shown = waitForPopover(680, 640);
+    ASSERT_TRUE(shown) << simulator.run({"windows"}).out;
+    const double left = shown->frame.minX();
+    const double top = shown->frame.minY();
+    // From the visible bar (its pictures 72 points below the popover's top: Vell's icon 462 points from its left
+    // edge, Sync's 497) into the hidden one below it (128 points down: the gap between Focus and Bluetooth 385 points
+    // from the left, Fantastical's picture 300).
+    const auto dragPointer = [&](double fromX, double toX) {
+        test::ToolProcess drag("vell-sim", {"drag-pointer", point(left + fromX), point(top + 72), point(left + toX),
+                                            point(top + 128), "--steps", "30"},
+                               {{"VELL_SIM_SOCKET", simulator.socket().string()}});
+        ASSERT_EQ(drag.wait(), 0);
+    };
+    const auto neighbours = [&](const std::string& title) {
+        const std::vector<LayoutItem> items = layout();
+        const auto at = std::ranges::find(items, title, &LayoutItem::title);
+        if (at == items.begin() || at == items.end() || at + 1 == items.end()) return std::pair<std::string, std::string>();
+        return std::pair((at - 1)->title, (at + 1)->title);
+    };
+
+    const std::string before = simulator.run({"layout"}).out;
+    const std::size_t windowsBefore = vellWindows().size();
+    dragPointer(462, 300);
+    EXPECT_TRUE(waitFor([&] { return vellWindows().size() > windowsBefore; })) << "the sheet\n"
+                                                                              << simulator.run({"windows"}).out;
+    EXPECT_EQ(simulator.run({"layout"}).out, before) << "nothing moved";
+    ASSERT_EQ(simulator.run({"key", "36"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return vellWindows().size() == windowsBefore; })) << simulator.run({"windows"}).out;
+
+    dragPointer(497, 385);
+    EXPECT_TRUE(waitFor([&] { return neighbours("Sync") == std::pair<std::string, std::string>("FocusModes", "Bluetooth"); }))
+        << simulator.run({"layout"}).out;
 }
 
 }  // namespace

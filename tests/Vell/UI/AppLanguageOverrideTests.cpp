@@ -1,5 +1,9 @@
+#include "Platform/Bundle/PreferredLanguage.h"
+#include "Platform/Bundle/StringCatalog.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Vell/UI/Settings/AppLanguageOverride.h"
+#include "tests/Support/ResourceBundle.h"
+#include "tests/Support/ScopedEnvironmentVariable.h"
 #include "tests/Support/StandardDefaults.h"
 
 #include <gmock/gmock.h>
@@ -75,6 +79,56 @@ TEST_F(AppLanguageOverrideTest, EachLanguageIsNamedInItselfAndTheChoicesFollowTh
     EXPECT_EQ(AppLanguageOverride::languageDisplayName("pt-BR"), "Português (Brasil)");
     EXPECT_EQ(AppLanguageOverride::languageDisplayName("zz"), "zz") << "no name known";
     EXPECT_THAT(languages.sortedLocalizations(), ElementsAre("de", "en", "fr", "pt-BR", "pt-PT"));
+}
+
+// What a launch does with the stored value, over a catalogue holding English, German and French texts, with the
+// locale environment asking for Canadian French.
+class AppLanguageAtLaunchTest : public AppLanguageOverrideTest {
+protected:
+    AppLanguageAtLaunchTest() {
+        bundle.writeResource("Localizable.xcstrings", R"({
+          "sourceLanguage": "en",
+          "strings": {"Done": {"localizations": {
+            "de": {"stringUnit": {"state": "translated", "value": "Fertig"}},
+            "fr": {"stringUnit": {"state": "translated", "value": "Terminé"}}}}}
+        })");
+    }
+    ~AppLanguageAtLaunchTest() override { setApplicationLanguage(std::nullopt); }
+
+    test::ResourceBundle bundle;
+    test::ScopedEnvironmentVariable locale{"LC_ALL", "fr_CA.UTF-8"};
+};
+
+TEST_F(AppLanguageAtLaunchTest, AStoredLanguageOfTheCatalogueComesBeforeTheEnvironmentAndAnythingElseLeavesIt) {
+    const StringCatalog catalogue(bundle.bundle());
+    const AppLanguageOverride launching(defaults, catalogue.languages());
+    const struct {
+        const char* name;
+        std::optional<PlistValue> stored;
+        const char* language;
+        const char* done;
+    } cases[] = {
+        {"a language of the catalogue", PlistValue(PlistArray{PlistValue("de")}), "de", "Fertig"},
+        {"its regional variant", PlistValue(PlistArray{PlistValue("de-AT")}), "de", "Fertig"},
+        {"the source language", PlistValue(PlistArray{PlistValue("en")}), "en", "Done"},
+        {"nothing stored", std::nullopt, "fr-CA", "Terminé"},
+        {"an empty array", PlistValue(PlistArray{}), "fr-CA", "Terminé"},
+        {"a text", PlistValue("de"), "fr-CA", "Terminé"},
+        {"an array of numbers", PlistValue(PlistArray{PlistValue(std::int64_t{7})}), "fr-CA", "Terminé"},
+        {"no language of the catalogue", PlistValue(PlistArray{PlistValue("pt-BR")}), "fr-CA", "Terminé"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        if (testCase.stored) {
+            defaults.set("AppleLanguages", *testCase.stored);
+        } else {
+            defaults.remove("AppleLanguages");
+        }
+        launching.applyAtLaunch();
+        EXPECT_EQ(preferredLanguage(), testCase.language);
+        EXPECT_EQ(catalogue.localizedString("Done"), testCase.done);
+        EXPECT_EQ(defaults.value("AppleLanguages"), testCase.stored) << "read, never rewritten";
+    }
 }
 
 TEST(AppRelaunchTest, TheBundlePathTravelsAsAnArgumentOfItsOwnNeverInsideTheScript) {

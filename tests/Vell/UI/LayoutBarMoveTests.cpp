@@ -1,6 +1,8 @@
 #include "tests/Vell/UI/LayoutBarMoveFixture.h"
 
+#include "Platform/WindowServer/WindowLevel.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
+#include "Vell/ItemManager/TemporarilyShownItemContext.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 
 #include <gmock/gmock.h>
@@ -198,6 +200,164 @@ TEST_F(LayoutBarMoveTest, AParkedItemIsRescuedOnceAndAFailedRetryNamesTheVisible
                 StartsWith("The item was left in the visible section so it isn't stuck offscreen. Try dragging it "
                            "again in a moment."));
     EXPECT_FALSE(isFrozen(Section::visible));
+}
+
+// The ways a drop's move ends as the person's move: it lands; its owner refuses the drop though the item stands in
+// the section of the divider it was aimed at, which is all a divider target asks; or it is refused because the item
+// is parked at x = -1, and lands on the retry after the item's rescue. In a single move and for a group's member.
+enum class RecordedMoveEnd { landed, refusedInItsSection, parkedThenRescued };
+
+struct RecordedMoveCase {
+    const char* name;
+    RecordedMoveEnd end;
+    bool group;
+};
+
+class LayoutBarRecordedMoveTest : public LayoutBarMoveTest, public ::testing::WithParamInterface<RecordedMoveCase> {
+protected:
+    // The item as shown for a while, to go back at the re-hide to the start of the visible section, where the
+    // cache places it meanwhile.
+    void showTemporarily(const MenuBarItem& item) {
+        manager.temporarilyShownItemContexts.set({std::make_shared<TemporarilyShownItemContext>(
+            item, builtIn, MoveDestination::rightOfItem(divider(Section::hidden)), std::nullopt, Section::visible)});
+    }
+};
+
+// Each records the move and forgets the item's temporary show, so that the re-hide does not take back what the
+// person placed.
+TEST_P(LayoutBarRecordedMoveTest, TheMoveIsRecordedAndTheItemsTemporaryShowForgotten) {
+    const RecordedMoveCase& c = GetParam();
+    std::optional<MenuBarItem> moved;
+    std::optional<MoveDestination> destination;
+    switch (c.end) {
+        case RecordedMoveEnd::landed:
+            moved = cached(items.at("c"));
+            destination = MoveDestination::rightOfItem(cached(items.at("a")));
+            break;
+        case RecordedMoveEnd::refusedInItsSection:
+            // The hidden section shown in the menu bar itself, as a person wanting to see its divider would.
+            appState->menuBarManager()->section(Section::hidden)->controlItem().state.set(
+                ControlItem::HidingState::showSection);
+            settle();
+            refreshCache();
+            world.setOwnerBehaviour(owner, sim::OwnerBehaviour::refusesDrop);
+            moved = cached(items.at("c"));
+            destination = MoveDestination::rightOfItem(divider(Section::hidden));
+            break;
+        case RecordedMoveEnd::parkedThenRescued:
+            block(items.at("a"));
+            moved = cached(items.at("a"));
+            destination = MoveDestination::leftOfItem(cached(items.at("c")));
+            break;
+    }
+    showTemporarily(*moved);
+    answerAlerts();
+    if (c.group) {
+        bar(Section::visible).container().setCanSetArrangedViews(false);
+        bar(Section::visible).beginGroupMove({*moved, cached(items.at("b"))}, *destination, nullptr);
+    } else {
+        drop(Section::visible, *moved, *destination);
+    }
+    runMoves();
+
+    const auto lines = paddingLines.sinceLastLook();
+    if (c.end != RecordedMoveEnd::landed) {
+        EXPECT_THAT(lines, Contains(c.group ? StartsWith("ERROR Group move failed on member 1/2 (")
+                                            : StartsWith("ERROR Error moving menu bar item: ")));
+    }
+    EXPECT_TRUE(manager.lastUserMoveOperationTimestamp.get());
+    EXPECT_THAT(manager.temporarilyShownItemContexts.get(), IsEmpty());
+    EXPECT_THAT(alerts, IsEmpty());
+    EXPECT_FALSE(bar(Section::visible).isStabilizing());
+    EXPECT_FALSE(isFrozen(Section::visible));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, LayoutBarRecordedMoveTest,
+    ::testing::Values(RecordedMoveCase{"Landed", RecordedMoveEnd::landed, false},
+                      RecordedMoveCase{"RefusedInItsSection", RecordedMoveEnd::refusedInItsSection, false},
+                      RecordedMoveCase{"ParkedThenRescued", RecordedMoveEnd::parkedThenRescued, false},
+                      RecordedMoveCase{"GroupMemberLanded", RecordedMoveEnd::landed, true},
+                      RecordedMoveCase{"GroupMemberRefusedInItsSection", RecordedMoveEnd::refusedInItsSection, true},
+                      RecordedMoveCase{"GroupMemberParkedThenRescued", RecordedMoveEnd::parkedThenRescued, true}),
+    [](const ::testing::TestParamInfo<RecordedMoveCase>& info) { return std::string(info.param.name); });
+
+// A move put off because a menu of an item stayed open says so and ends quietly: nothing recorded, no alert, the
+// bars let go.
+class LayoutBarDeferredMoveTest : public LayoutBarMoveTest {
+protected:
+    // A menu of the application's under the pointer, as the person leaves it open.
+    void openMenu() {
+        const Rect below = frameOf(items.at("a"));
+        const Rect menu = makeRect(below.minX(), below.maxY(), 200, 200);
+        {
+            std::lock_guard lock(world.mutex());
+            world.openWindow(owner, "", menu, {.level = windowLevels::popUpMenu});
+        }
+        platform.cursor().warp({menu.midX(), menu.midY()});
+        settle();
+    }
+    void expectEndedQuietly(const std::vector<std::string>& before) {
+        EXPECT_EQ(order(), before);
+        EXPECT_FALSE(manager.lastUserMoveOperationTimestamp.get());
+        EXPECT_THAT(alerts, IsEmpty());
+        EXPECT_FALSE(bar(Section::visible).isStabilizing());
+        EXPECT_FALSE(isFrozen(Section::visible));
+    }
+};
+
+TEST_F(LayoutBarDeferredMoveTest, AnOpenMenuPutsTheMoveOff) {
+    const auto before = order();
+    answerAlerts();
+    openMenu();
+    drop(Section::visible, cached(items.at("c")), MoveDestination::leftOfItem(cached(items.at("a"))));
+    runMoves();
+    EXPECT_THAT(paddingLines.sinceLastLook(), Contains("INFO Move deferred, a menu bar item menu was open"));
+    expectEndedQuietly(before);
+}
+
+// A divider that showing its sections cannot bring onto the display (a wide item at the right end of the hidden
+// section pushes it off the left edge) is looked for 40 times, 50 ms apart, after the drop's pause of 0.15 s; then
+// the sections are put back and the drag refused.
+TEST_F(LayoutBarMoveTest, ADividerStillOffscreenAfterFortyLooksIsRefusedAndItsSectionsPutBack) {
+    advanced.enableAlwaysHiddenSection.set(true);
+    settle();
+    // Just left of the hidden divider.
+    const double dividerPosition = *storedPosition(world.statusItemWithWindow(dividerWindow(Section::hidden))->id);
+    addItem(owner, "wide", dividerPosition + 0.01, 1000);
+    settle();
+    refreshCache();
+    const MenuBarItem alwaysHiddenDivider = divider(Section::alwaysHidden);
+    ASSERT_LT(reader.bridging().cgsGetScreenRectForWindow(alwaysHiddenDivider.windowID)->minX(), 0);
+    const auto before = order();
+    MenuBarManager& menuBar = *appState->menuBarManager();
+    const auto hiddenShown = [&] {
+        return menuBar.section(Section::hidden)->controlItem().state.get() == ControlItem::HidingState::showSection;
+    };
+    answerAlerts();
+    drop(Section::alwaysHidden, cached(items.at("b")), MoveDestination::leftOfItem(alwaysHiddenDivider));
+    advanceAwaitingItemService(time, loop, reader.itemService(), std::chrono::milliseconds(2140));
+    EXPECT_TRUE(hiddenShown()) << "the last look is due at 2.15 s";
+    EXPECT_THAT(paddingLines.sinceLastLook(),
+                ElementsAre("INFO Revealing hidden section + always-hidden section to bring the always-hidden section "
+                            "divider onscreen for the editor drag"));
+    advanceAwaitingItemService(time, loop, reader.itemService(), std::chrono::milliseconds(20));
+    EXPECT_FALSE(hiddenShown());
+    runMoves();
+
+    const auto lines = paddingLines.sinceLastLook();
+    ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[0], "ERROR The always-hidden section divider did not come onscreen after revealing; refusing the drag");
+    EXPECT_THAT(lines[1], StartsWith("ERROR Skipping drag of " + cached(items.at("b")).logDescription() + ": destination divider "));
+    EXPECT_THAT(alerts, ElementsAre(ShownAlert{"Couldn't move " + cached(items.at("b")).displayName() + " right now.",
+                                               "The Always-Hidden section is collapsed, so its divider is offscreen. Open "
+                                               "the section and try dragging the item again."}));
+    EXPECT_EQ(order(), before);
+    for (const Section section : {Section::hidden, Section::alwaysHidden}) {
+        EXPECT_EQ(menuBar.section(section)->controlItem().state.get(), ControlItem::HidingState::hideSection);
+    }
+    EXPECT_FALSE(bar(Section::alwaysHidden).isStabilizing());
+    EXPECT_FALSE(isFrozen(Section::alwaysHidden));
 }
 
 TEST(LayoutBarDropPositionTest, AnItemReachedItsPlaceBesideItsTargetOrAnywhereBesideADivider) {
