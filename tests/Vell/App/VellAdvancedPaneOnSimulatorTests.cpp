@@ -180,9 +180,11 @@ TEST_F(VellToolsPaneOnSimulatorTest, ResettingVellFromTheToolsPaneRestoresTheDef
     ASSERT_TRUE(waitFor([&] { return (confirm = rightmostButton(*look(), *confirmation)).has_value(); }));
     ASSERT_TRUE(click(*confirm)) << "its rightmost button, \"Reset\"";
 
+    // The reset writes its keys one after another, and another process may read between two of them.
     EXPECT_TRUE(waitFor([&] { return defaults({"read", kDomain, "RehideInterval"}).out == "15\n"; }))
         << defaults({"read", kDomain, "RehideInterval"}).out;
-    EXPECT_EQ(defaults({"read", kDomain, "EnableAlwaysHiddenSection"}).out, "0\n");
+    EXPECT_TRUE(waitFor([&] { return defaults({"read", kDomain, "EnableAlwaysHiddenSection"}).out == "0\n"; }))
+        << defaults({"read", kDomain, "EnableAlwaysHiddenSection"}).out;
     EXPECT_TRUE(waitFor([&] { return shownWindows() == 1 && differsInDetail(*before, *look(), frame); }))
         << "the status line under the tools";
     EXPECT_EQ(vell.poll(), std::nullopt) << "Vell keeps running";
