@@ -86,6 +86,7 @@ TEST_F(VellAppearancePaneOnSimulatorTest, ASwitchOfTheEditorClickedOnThePaneStor
 
     EXPECT_TRUE(waitFor([&] { return storedAppearance().isDynamic; })) << defaults({"read", kDomain, kPaneAppearanceKey}).out;
     EXPECT_TRUE(menuBarComesToShow(kBlue));
+    EXPECT_EQ(vell.stop(), 0) << "Vell quits cleanly with the pane open";
 }
 
 }  // namespace
