@@ -23,8 +23,12 @@ ColorPanel& ColorPanel::shared() {
     static ColorPanel* const panel = [] {
         auto* made = new ColorPanel;
         made->setParent(QApplication::instance());
-        // A dialog deleted from the application's own end finds its widget state half gone.
-        connect(QApplication::instance(), &QCoreApplication::aboutToQuit, made, [made] { delete made->dialog_; });
+        // A dialog deleted from the application's own end finds its widget state half gone. Its last hide is no
+        // news to anyone, and the dialog is no longer whole when it comes.
+        connect(QApplication::instance(), &QCoreApplication::aboutToQuit, made, [made] {
+            made->dialog_->removeEventFilter(made);
+            delete made->dialog_;
+        });
         return made;
     }();
     return *panel;
