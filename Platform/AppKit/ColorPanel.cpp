@@ -23,6 +23,12 @@ ColorPanel& ColorPanel::shared() {
     static ColorPanel* const panel = [] {
         auto* made = new ColorPanel;
         made->setParent(QApplication::instance());
+        // A dialog deleted from the application's own end finds its widget state half gone. Its last hide is no
+        // news to anyone, and the dialog is no longer whole when it comes.
+        connect(QApplication::instance(), &QCoreApplication::aboutToQuit, made, [made] {
+            made->dialog_->removeEventFilter(made);
+            delete made->dialog_;
+        });
         return made;
     }();
     return *panel;
@@ -40,25 +46,34 @@ ColorPanel::ColorPanel() : dialog_(new QColorDialog(kColorPanelFirstColor)), col
     dialog_->installEventFilter(this);
     connect(dialog_, &QColorDialog::currentColorChanged, this,
             [this](const QColor& picked) { color_.set(cgColorOf(picked)); });
-    connect(this, &QObject::destroyed, dialog_, [dialog = dialog_] { delete dialog; });
+    connect(this, &QObject::destroyed, dialog_, [dialog = dialog_.data()] { delete dialog; });
 }
+
+QColorDialog& ColorPanel::dialog() const { return *dialog_; }
 
 CGColor ColorPanel::color() const { return color_.get(); }
 
-void ColorPanel::setColor(const CGColor& color) { dialog_->setCurrentColor(qColorOf(color)); }
+void ColorPanel::setColor(const CGColor& color) {
+    if (dialog_) dialog_->setCurrentColor(qColorOf(color));
+}
 
 bool ColorPanel::isVisible() const { return isVisible_.get(); }
 
-bool ColorPanel::showsAlpha() const { return dialog_->testOption(QColorDialog::ShowAlphaChannel); }
+bool ColorPanel::showsAlpha() const { return dialog_ && dialog_->testOption(QColorDialog::ShowAlphaChannel); }
 
-void ColorPanel::setShowsAlpha(bool showsAlpha) { dialog_->setOption(QColorDialog::ShowAlphaChannel, showsAlpha); }
+void ColorPanel::setShowsAlpha(bool showsAlpha) {
+    if (dialog_) dialog_->setOption(QColorDialog::ShowAlphaChannel, showsAlpha);
+}
 
 void ColorPanel::orderFrontRegardless() {
+    if (!dialog_) return;
     dialog_->show();
     dialog_->raise();
 }
 
-void ColorPanel::close() { dialog_->hide(); }
+void ColorPanel::close() {
+    if (dialog_) dialog_->hide();
+}
 
 Publisher<CGColor> ColorPanel::colorValues() const {
     return color_.publisher() | removeDuplicates() | receiveOn(mainExecutor());
@@ -69,7 +84,7 @@ Publisher<bool> ColorPanel::visibilityValues() const {
 }
 
 bool ColorPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == dialog_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+    if (watched == dialog_.data() && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
         isVisible_.set(event->type() == QEvent::Show);
     }
     return QObject::eventFilter(watched, event);

@@ -5,6 +5,7 @@
 #include "Platform/Graphics/CGColor.h"
 
 #include <QObject>
+#include <QPointer>
 
 class QColorDialog;
 
@@ -15,7 +16,8 @@ namespace vell {
 // window server while it shows and the person picks colours in it on the screen. Its colour and its visibility
 // are observed through publishers that give the current value, then each change, consecutive equal values
 // left out, each from a task on the main loop: a subscriber sees a change after the action that caused it has
-// finished. Made on first use; needs the process's QApplication, and lives until it goes. Main thread only.
+// finished. Made on first use; needs the process's QApplication, and lives until it goes; its dialog ends when the
+// application is about to quit, while the application's widgets are still whole. Main thread only.
 //
 //     auto link = ColorPanel::shared().colorValues().sink([&](const CGColor& picked) { stop.color = picked; });
 class ColorPanel : public QObject {
@@ -37,14 +39,15 @@ public:
     Publisher<bool> visibilityValues() const;
 
     // The dialog itself, for the person's own use in tests.
-    QColorDialog& dialog() const { return *dialog_; }
+    QColorDialog& dialog() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     ColorPanel();
 
-    QColorDialog* dialog_;
+    // Gone once the application is about to quit; what is asked of the panel after that does nothing.
+    QPointer<QColorDialog> dialog_;
     Observable<CGColor> color_;
     Observable<bool> isVisible_{false};
 };

@@ -3,9 +3,8 @@
 #include "Platform/AppKit/ColorPanel.h"
 #include "Platform/Platform.h"
 #include "Vell/App/AppLayoutBarItemSource.h"
+#include "Vell/App/AppearanceEditorSources.h"
 #include "Vell/MenuBar/MenuBarAppearanceEditorPanelContent.h"
-#include "Vell/Settings/AdvancedSettings.h"
-#include "Vell/Settings/AppSettings.h"
 #include "Vell/UI/LayoutBarViewMover.h"
 #include "Vell/UI/MenuBarLayoutEditorContentView.h"
 
@@ -17,11 +16,9 @@ void AppState::setUpEditorPanels(Platform& platform) {
     if (!menuBarManager_) return;
     const MenuBarEditorPopover::Presentation presentation{platform.events(), platform.host(),
                                                           [this] { activate(std::nullopt); }};
-    AdvancedSettings& advanced = settings().advanced();
     menuBarManager_->appearanceEditorPanel().performSetup(menuBarAppearanceEditorPanelContent(
-        {appearanceManager_, platform.host(), platform.workspace(), menuBarManager_->isMenuBarHiddenBySystemUserDefaults,
-         [&advanced] { return advanced.enableSecondaryContextMenu.get(); }},
-        presentation, []() -> ColorPanel& { return ColorPanel::shared(); }));
+        appearanceEditorSources(*this, *menuBarManager_, platform.host(), platform.workspace()), presentation,
+        []() -> ColorPanel& { return ColorPanel::shared(); }));
 
     // The editors' bars share what they read of the application and how their views slide.
     const auto source = std::make_shared<const AppLayoutBarItemSource>(*this, platform.screens(), platform.windowServer());

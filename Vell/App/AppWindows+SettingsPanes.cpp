@@ -1,6 +1,7 @@
 #include "Vell/App/AppWindows.h"
 
 #include "Platform/AppKit/Application.h"
+#include "Platform/AppKit/ColorPanel.h"
 #include "Platform/AppKit/MenuItem.h"
 #include "Platform/AppKit/OpenPanel.h"
 #include "Platform/Bundle/Bundle.h"
@@ -10,6 +11,7 @@
 #include "Platform/Screens/Screens.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Vell/App/AccessibilityAnnouncement.h"
+#include "Vell/App/AppearanceEditorSources.h"
 #include "Vell/App/AppState.h"
 #include "Vell/App/MainRunLoop.h"
 #include "Vell/App/MaintenanceTools.h"
@@ -29,6 +31,7 @@
 #include "Vell/UI/Settings/GeneralSettingsPane.h"
 #include "Vell/UI/Settings/HotkeysSettingsPane.h"
 #include "Vell/UI/Settings/SimpleModeSettingsPane.h"
+#include "Vell/UI/Settings/MenuBarAppearanceSettingsPane.h"
 #include "Vell/UI/Settings/ToolsSettingsPane.h"
 #include "Platform/AppKit/ColorPanel.h"
 #include "Vell/MenuBar/MenuBarSpacerManager.h"
@@ -158,8 +161,15 @@ SettingsPaneMakers AppWindows::settingsPanes() {
              });
          }},
     };
-    // The Hotkeys pane lists the sections' and items' hotkeys, which need the menu-bar manager.
+    // The Appearance pane's editor reads the menu bar's automatic hiding, and the Hotkeys pane lists the sections'
+    // and items' hotkeys: both need the menu-bar manager.
     if (MenuBarManager* menuBar = appState_.menuBarManager()) {
+        panes.emplace(SettingsNavigationIdentifier::menuBarAppearance, [this, menuBar] {
+            return new MenuBarAppearanceSettingsPane(
+                {.sources = appearanceEditorSources(appState_, *menuBar, host_, workspace_),
+                 .events = events_,
+                 .colorPanel = []() -> ColorPanel& { return ColorPanel::shared(); }});
+        });
         panes.emplace(SettingsNavigationIdentifier::hotkeys, [this, menuBar] {
             ProfileManager& profiles = appState_.profileManager();
             return new HotkeysSettingsPane({.settings = appState_.settings().hotkeys(),

@@ -40,6 +40,8 @@ public:
     QLabel* rowTitle() const { return rowTitle_; }
     // Opens the options below the button until the person chooses or dismisses.
     void openMenu();
+    // Shows the selection's option now, after a change made elsewhere.
+    void showChosen();
 
 private:
     struct Choice {
@@ -50,7 +52,6 @@ private:
     ZelPicker(const QString& label, std::vector<Choice> choices, std::function<std::optional<std::size_t>()> chosen,
               std::function<void(std::size_t)> choose, QWidget* parent);
     bool tryToPerform(std::string_view action, const MenuItem& sender) override;
-    void showChosen();
 
     const std::vector<Choice> choices_;
     const std::function<std::optional<std::size_t>()> chosen_;

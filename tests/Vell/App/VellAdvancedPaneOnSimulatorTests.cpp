@@ -3,7 +3,7 @@
 #include "tests/Support/TabSeparated.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Vell/App/Support/SettingsWindowListing.h"
-#include "tests/Vell/App/Support/VellOnSimulatorFixture.h"
+#include "tests/Vell/App/Support/VellSettingsOnSimulatorFixture.h"
 
 #include <gmock/gmock.h>
 
@@ -54,30 +54,8 @@ protected:
         EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
         return readPng(file);
     }
-    // A switch as a person sees one in the pane's detail, right of the pane list: a small white box with a border,
-    // between 7 and 14 points across each way. Answers its middle.
     static Pixel at(const CGImage& screen, double x, double y) {
         return screen.pixel(static_cast<int>(x * 2), static_cast<int>(y * 2));
-    }
-    static std::optional<Point> findSwitch(const CGImage& screen, const Rect& frame) {
-        const auto isWhite = [&](double x, double y) {
-            const Pixel pixel = at(screen, x, y);
-            return pixel.red > 252 && pixel.green > 252 && pixel.blue > 252;
-        };
-        const auto run = [&](double x, double y, double dx, double dy) {
-            double length = 0;
-            while (length < 20 && isWhite(x + dx * length, y + dy * length)) length += 0.5;
-            return length;
-        };
-        for (double y = frame.minY() + 40; y < frame.maxY() - 20; y += 0.5) {
-            for (double x = frame.minX() + 200; x < frame.maxX() - 20; x += 0.5) {
-                if (!isWhite(x, y) || isWhite(x - 0.5, y) || isWhite(x, y - 0.5)) continue;
-                const double across = run(x, y, 1, 0);
-                const double down = run(x, y, 0, 1);
-                if (across >= 7 && across <= 14 && down >= 7 && down <= 14) return Point{x + across / 2, y + down / 2};
-            }
-        }
-        return std::nullopt;
     }
     // The topmost label of a destructive button in the pane's detail: the first red text from the top.
     static std::optional<Point> findFirstRedLabel(const CGImage& screen, const Rect& frame) {
@@ -161,7 +139,9 @@ TEST_F(VellAdvancedPaneOnSimulatorTest, SwitchingDiagnosticLoggingOnStoresItAndS
     ASSERT_EQ(simulator.run({"move", middle(frame.midX()), middle(frame.midY())}).status, 0);
     for (int notch = 0; notch < 20; ++notch) ASSERT_EQ(simulator.run({"scroll", "0", "-10"}).status, 0);
     std::optional<Point> loggingSwitch;
-    ASSERT_TRUE(waitFor([&] { return (loggingSwitch = findSwitch(*look(), frame)).has_value(); }));
+    ASSERT_TRUE(waitFor([&] {
+        return (loggingSwitch = test::findSwitch(test::Screenshot(look()), frame)).has_value();
+    }));
     ASSERT_TRUE(click(*loggingSwitch));
 
     EXPECT_TRUE(waitFor([&] { return defaults({"read", kDomain, "EnableDiagnosticLogging"}).out == "1\n"; }))
@@ -200,9 +180,11 @@ TEST_F(VellToolsPaneOnSimulatorTest, ResettingVellFromTheToolsPaneRestoresTheDef
     ASSERT_TRUE(waitFor([&] { return (confirm = rightmostButton(*look(), *confirmation)).has_value(); }));
     ASSERT_TRUE(click(*confirm)) << "its rightmost button, \"Reset\"";
 
+    // The reset writes its keys one after another, and another process may read between two of them.
     EXPECT_TRUE(waitFor([&] { return defaults({"read", kDomain, "RehideInterval"}).out == "15\n"; }))
         << defaults({"read", kDomain, "RehideInterval"}).out;
-    EXPECT_EQ(defaults({"read", kDomain, "EnableAlwaysHiddenSection"}).out, "0\n");
+    EXPECT_TRUE(waitFor([&] { return defaults({"read", kDomain, "EnableAlwaysHiddenSection"}).out == "0\n"; }))
+        << defaults({"read", kDomain, "EnableAlwaysHiddenSection"}).out;
     EXPECT_TRUE(waitFor([&] { return shownWindows() == 1 && differsInDetail(*before, *look(), frame); }))
         << "the status line under the tools";
     EXPECT_EQ(vell.poll(), std::nullopt) << "Vell keeps running";

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +22,7 @@
 namespace vell {
 namespace {
 
+using test::bytesOfShownData;
 using test::grantScreenCapture;
 using test::runDefaults;
 using test::VellOnSimulatorTest;
@@ -51,20 +51,6 @@ std::vector<EditorListedWindow> vellWindowsListed(const std::string& text) {
                            std::stoi(fields[8])});
     }
     return windows;
-}
-
-
-// The bytes `defaults read` shows between angle brackets, in groups of hexadecimal digits.
-PlistData bytesOfShownData(const std::string& shown) {
-    PlistData bytes;
-    std::string digits;
-    for (const char character : shown) {
-        if (std::isxdigit(static_cast<unsigned char>(character))) digits += character;
-    }
-    for (std::size_t index = 0; index + 1 < digits.size(); index += 2) {
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(index, 2), nullptr, 16)));
-    }
-    return bytes;
 }
 
 std::string point(double coordinate) { return std::to_string(static_cast<int>(std::lround(coordinate))); }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Platform/Defaults/PlistValue.h"
+
+#include <cctype>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,6 +18,19 @@ inline std::string defaultsData(std::string_view bytes) {
         hex += kDigits[static_cast<unsigned char>(byte) & 0xf];
     }
     return hex;
+}
+
+// The bytes `defaults read` shows between angle brackets, in groups of hexadecimal digits.
+inline PlistData bytesOfShownData(const std::string& shown) {
+    PlistData bytes;
+    std::string digits;
+    for (const char character : shown) {
+        if (std::isxdigit(static_cast<unsigned char>(character))) digits += character;
+    }
+    for (std::size_t index = 0; index + 1 < digits.size(); index += 2) {
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(index, 2), nullptr, 16)));
+    }
+    return bytes;
 }
 
 }  // namespace vell::test

@@ -46,6 +46,7 @@ inline std::vector<ListedWindow> parseWindows(const std::string& text) {
 class Screenshot {
 public:
     explicit Screenshot(const std::filesystem::path& file) : image_(readPng(file)) {}
+    explicit Screenshot(ImageRef image) : image_(std::move(image)) {}
     using Colour = std::array<long, 3>;
     Colour at(Point point) const {
         const Pixel pixel = image_->pixel(static_cast<int>(point.x * 2), static_cast<int>(point.y * 2));
@@ -63,6 +64,29 @@ public:
 private:
     ImageRef image_;
 };
+
+// The first switch from the top as a person sees one in a settings pane's detail, right of the pane list: a small
+// white box with a border, between 7 and 14 points across each way. Answers its middle.
+inline std::optional<Point> findSwitch(const Screenshot& screen, const Rect& frame) {
+    const auto isWhite = [&](double x, double y) {
+        const Screenshot::Colour colour = screen.at({x, y});
+        return colour[0] > 252 && colour[1] > 252 && colour[2] > 252;
+    };
+    const auto run = [&](double x, double y, double dx, double dy) {
+        double length = 0;
+        while (length < 20 && isWhite(x + dx * length, y + dy * length)) length += 0.5;
+        return length;
+    };
+    for (double y = frame.minY() + 40; y < frame.maxY() - 20; y += 0.5) {
+        for (double x = frame.minX() + 200; x < frame.maxX() - 20; x += 0.5) {
+            if (!isWhite(x, y) || isWhite(x - 0.5, y) || isWhite(x, y - 0.5)) continue;
+            const double across = run(x, y, 1, 0);
+            const double down = run(x, y, 0, 1);
+            if (across >= 7 && across <= 14 && down >= 7 && down <= 14) return Point{x + across / 2, y + down / 2};
+        }
+    }
+    return std::nullopt;
+}
 
 // Vell launched before, with every permission it needs, so that none of its windows has cause to open at launch:
 // the settings window opens at the person's request, shows on the Mac as Vell draws it, and takes the person's
