@@ -27,6 +27,7 @@
 #include "Vell/UI/Settings/GeneralSettingsPane.h"
 #include "Vell/UI/Settings/HotkeysSettingsPane.h"
 #include "Vell/UI/Settings/ToolsSettingsPane.h"
+#include "Vell/UI/DisplaySettingsPane.h"
 
 #include <unistd.h>
 
@@ -147,6 +148,20 @@ SettingsPaneMakers AppWindows::settingsPanes() {
                  .defaults = defaults_,
                  .bundleLocalizations = StringCatalog::main().languages(),
                  .relaunch = [] { relaunchAfterThisProcess(); },
+             });
+         }},
+        {SettingsNavigationIdentifier::displays,
+         [this] {
+             ProfileManager& profiles = appState_.profileManager();
+             return new DisplaySettingsPane({
+                 .displaySettings = appState_.settings().displaySettings(),
+                 .profiles = profiles,
+                 .captureCurrentSettings =
+                     [&appState = appState_, &profiles](Profile& profile) {
+                         profiles.captureCurrentSettings(profile, appState.settings(), appState.appearanceManager());
+                     },
+                 .zelBarLocationOnHotkey = appState_.settings().general().zelBarLocationOnHotkey,
+                 .host = host_,
              });
          }},
     };
