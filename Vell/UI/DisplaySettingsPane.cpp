@@ -52,6 +52,16 @@ QWidget* withFootnote(QWidget* control, QLabel* footnote) {
     return stack;
 }
 
+// A spacing row: the label side at its own size, the slider taking the rest.
+QWidget* sliderRow(QWidget* labelSide, ZelSlider* slider) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(labelSide);
+    layout->addWidget(slider, 1);
+    return row;
+}
+
 QWidget* labelledRow(const QString& label, QWidget* control) {
     auto* row = new QWidget;
     layOutControlRow(*row, label, control);
@@ -120,7 +130,8 @@ QWidget* DisplaySettingsPane::makeGlobalSection() {
 
     globalSlider_ = makeSpacingSlider("globalSpacingSlider", model_.globalSpacingBinding());
     globalFootnote_ = makeFootnote();
-    section->addRow(withFootnote(labelledRow(localizedText("Menu bar item spacing"), globalSlider_), globalFootnote_));
+    section->addRow(
+        withFootnote(sliderRow(new QLabel(localizedText("Menu bar item spacing")), globalSlider_), globalFootnote_));
 
     applyToAll_ = new QPushButton(localizedText("Apply to All Displays"));
     applyToAll_->setObjectName("applyToAllDisplaysButton");
@@ -278,14 +289,9 @@ QWidget* DisplaySettingsPane::makeDisplaySpacingRow(const DisplayInfo& display) 
     connect(displayRow_.reset, &QPushButton::clicked, this, [this, display] { model_.requestSpacingApply(display, 0); });
     labelLayout->addWidget(displayRow_.reset);
 
-    auto* row = new QWidget;
-    auto* rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(0, 0, 0, 0);
-    rowLayout->addWidget(label);
     displayRow_.slider = makeSpacingSlider("displaySpacingSlider", model_.spacingBinding(display.id));
-    rowLayout->addWidget(displayRow_.slider, 1);
     displayRow_.footnote = makeFootnote();
-    return withFootnote(row, displayRow_.footnote);
+    return withFootnote(sliderRow(label, displayRow_.slider), displayRow_.footnote);
 }
 
 void DisplaySettingsPane::update() {
