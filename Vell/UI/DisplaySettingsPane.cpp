@@ -36,7 +36,8 @@ using DisplayInfo = DisplaySettingsPaneModel::DisplayInfo;
 constexpr int kResetSymbolSide = 16;
 
 QLabel* makeFootnote(const std::string& text = {}) {
-    QLabel* footnote = makeSettingsText(QString::fromStdString(text), sharedFonts::subheadline(), labelColors::secondary);
+    QLabel* footnote =
+        makeSettingsText(QString::fromStdString(text), sharedFonts::subheadline(), labelColors::secondary);
     footnote->setTextFormat(Qt::PlainText);
     return footnote;
 }
@@ -124,8 +125,9 @@ DisplaySettingsPane::~DisplaySettingsPane() = default;
 QWidget* DisplaySettingsPane::makeGlobalSection() {
     auto* section = new ZelSection(true, new QLabel(localizedText("Global")));
     section->setObjectName("globalSection");
-    QCheckBox* hotkeyLocation = makeSettingSwitch("zelBarLocationOnHotkey", localizedText("Show at mouse pointer on hotkey"),
-                                                  dependencies_.zelBarLocationOnHotkey, subscriptions_);
+    QCheckBox* hotkeyLocation =
+        makeSettingSwitch("zelBarLocationOnHotkey", localizedText("Show at mouse pointer on hotkey"),
+                          dependencies_.zelBarLocationOnHotkey, subscriptions_);
     section->addRow(withFootnote(hotkeyLocation, makeFootnote(hotkeyLocationFootnote(settingsAppName()))));
 
     globalSlider_ = makeSpacingSlider("globalSpacingSlider", model_.globalSpacingBinding());
@@ -169,7 +171,8 @@ QWidget* DisplaySettingsPane::makeBehaviourSection() {
     auto* confirm = new QCheckBox(localizedText("Confirm before relaunching apps"));
     confirm->setObjectName("confirmSpacingRelaunch");
     connect(confirm, &QCheckBox::toggled, this, [&settings](bool on) { settings.setConfirmSpacingRelaunch(on); });
-    subscriptions_.add(settings.observableConfirmSpacingRelaunch().observe([confirm](bool on) { confirm->setChecked(on); }));
+    subscriptions_.add(
+        settings.observableConfirmSpacingRelaunch().observe([confirm](bool on) { confirm->setChecked(on); }));
     confirm->setChecked(settings.confirmSpacingRelaunch());
     confirmRow_ = described(confirm, QString::fromStdString(formatLocalized(
                                          localized("Before a display change or spacing edit relaunches your menu bar "
@@ -253,7 +256,8 @@ QWidget* DisplaySettingsPane::makeBadgeRow(const DisplayInfo& display, const Dis
         layout->addWidget(notch);
     }
     if (badges.isDisconnected) {
-        QLabel* disconnected = makeBadge(localizedText("Disconnected"), labelColors::quaternary, labelColors::secondary);
+        QLabel* disconnected =
+            makeBadge(localizedText("Disconnected"), labelColors::quaternary, labelColors::secondary);
         disconnected->setObjectName("disconnectedBadge");
         layout->addWidget(disconnected);
         auto* remove = new QPushButton(localizedText("Remove"));
@@ -286,7 +290,8 @@ QWidget* DisplaySettingsPane::makeDisplaySpacingRow(const DisplayInfo& display) 
     displayRow_.reset->setIcon(QIcon(QPixmap::fromImage(
         systemSymbolImage("arrow.counterclockwise.circle.fill", kResetSymbolSide, labelColors::secondary))));
     displayRow_.reset->setToolTip(localizedText("Reset to the default spacing"));
-    connect(displayRow_.reset, &QPushButton::clicked, this, [this, display] { model_.requestSpacingApply(display, 0); });
+    connect(displayRow_.reset, &QPushButton::clicked, this,
+            [this, display] { model_.requestSpacingApply(display, 0); });
     labelLayout->addWidget(displayRow_.reset);
 
     displayRow_.slider = makeSpacingSlider("displaySpacingSlider", model_.spacingBinding(display.id));
@@ -375,7 +380,9 @@ void DisplaySettingsPane::presentGlobalConfirmation() {
             pane->isGlobalConfirmationShown_ = false;
             DisplaySettingsPaneModel& model = pane->model_;
             switch (chosen(buttons, response)) {
-                case Choice::updateActiveProfile: model.applyGlobalTemplateUpdatingActiveProfile(*pending.activeProfileID); break;
+                case Choice::updateActiveProfile:
+                    model.applyGlobalTemplateUpdatingActiveProfile(*pending.activeProfileID);
+                    break;
                 case Choice::updateAllProfiles: model.applyGlobalTemplateUpdatingAllProfiles(); break;
                 case Choice::applyWithoutProfile: model.applyGlobalTemplateWithoutProfile(); break;
                 case Choice::cancel: break;
