@@ -153,6 +153,7 @@ QWidget* DisplaySettingsPane::makeBehaviourSection() {
         .systemImage = "exclamationmark.circle.fill",
         .tint = labelColors::accent,
     });
+    relaunchPill_->setObjectName("relaunchPill");
     auto* section = new ZelSection(true, nullptr, relaunchPill_);
     section->setObjectName("spacingBehaviourSection");
 
@@ -358,13 +359,14 @@ void DisplaySettingsPane::presentSpacingConfirmation() {
             if (!pane) return;
             pane->isSpacingConfirmationShown_ = false;
             DisplaySettingsPaneModel& model = pane->model_;
+            // The record goes with the alert, before the action redraws the pane, which would ask again.
+            model.closeSpacingApply();
             switch (chosen(buttons, response)) {
                 case Choice::updateActiveProfile: model.confirmSpacingApplyUpdatingActiveProfile(pending); break;
                 case Choice::updateAllProfiles: model.confirmSpacingApplyUpdatingAllProfiles(pending); break;
                 case Choice::applyWithoutProfile: model.confirmSpacingApplyWithoutProfile(pending); break;
                 case Choice::cancel: model.discardSpacingDraft(pending); break;
             }
-            model.closeSpacingApply();
         });
 }
 
@@ -379,6 +381,7 @@ void DisplaySettingsPane::presentGlobalConfirmation() {
             if (!pane) return;
             pane->isGlobalConfirmationShown_ = false;
             DisplaySettingsPaneModel& model = pane->model_;
+            model.closeGlobalApply();
             switch (chosen(buttons, response)) {
                 case Choice::updateActiveProfile:
                     model.applyGlobalTemplateUpdatingActiveProfile(*pending.activeProfileID);
@@ -387,7 +390,6 @@ void DisplaySettingsPane::presentGlobalConfirmation() {
                 case Choice::applyWithoutProfile: model.applyGlobalTemplateWithoutProfile(); break;
                 case Choice::cancel: break;
             }
-            model.closeGlobalApply();
         });
 }
 

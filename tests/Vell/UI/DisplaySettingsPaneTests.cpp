@@ -7,7 +7,10 @@
 
 #include <gmock/gmock.h>
 
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QLocale>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -390,6 +393,92 @@ TEST_F(DisplayPaneModelTest, RemovingTheDisplayPickedMovesTheSelectionToTheNewFi
 
     model.selectDisplay("no such display");
     EXPECT_EQ(model.selectedDisplay()->id, display.id) << "an outdated pick falls back to the first";
+}
+
+// The pane itself, shown offscreen in a window of the test's, over the same world.
+class DisplayPaneViewTest : public DisplayPaneModelTest {
+protected:
+    ~DisplayPaneViewTest() override {
+        delete window;
+        QCoreApplication::processEvents();
+    }
+    DisplaySettingsPane* show() {
+        window->setGeometry(100, 100, 700, 900);
+        auto* layout = new QVBoxLayout(window);
+        pane = new DisplaySettingsPane({.displaySettings = *manager,
+                                        .profiles = profiles,
+                                        .captureCurrentSettings = [](Profile&) {},
+                                        .zelBarLocationOnHotkey = hotkeyLocation,
+                                        .host = platform.host()});
+        layout->addWidget(pane);
+        window->show();
+        settleWidgets();
+        return pane;
+    }
+    void settleWidgets() {
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::processEvents();
+            settle();
+        }
+    }
+    bool shows(const char* name) const {
+        const QWidget* widget = pane->findChild<QWidget*>(name);
+        return widget && widget->isVisibleTo(window);
+    }
+
+    StoredSetting<bool> hotkeyLocation{defaults, Defaults::Key::zelBarLocationOnHotkey};
+    QWidget* window = new QWidget;
+    DisplaySettingsPane* pane = nullptr;
+};
+
+TEST_F(DisplayPaneViewTest, TheBehaviourRowsAndThePillFollowTheModeAndTheConfirmation) {
+    show();
+    struct Case {
+        SpacingApplyMode mode;
+        bool confirm;
+        bool toggle;
+        bool scope;
+        bool pill;
+    };
+    for (const Case& shown : {Case{SpacingApplyMode::relaunchApps, true, true, false, true},
+                              Case{SpacingApplyMode::relaunchApps, false, true, true, true},
+                              Case{SpacingApplyMode::writeOnly, false, false, false, false},
+                              Case{SpacingApplyMode::writeOnly, true, false, false, false}}) {
+        manager->setSpacingApplyMode(shown.mode);
+        manager->setConfirmSpacingRelaunch(shown.confirm);
+        settleWidgets();
+        const std::string name = std::string(rawValue(shown.mode)) + (shown.confirm ? ", confirming" : "");
+        EXPECT_EQ(shows("confirmSpacingRelaunch"), shown.toggle) << name;
+        EXPECT_EQ(shows("unconfirmedSpacingProfileScopePicker"), shown.scope) << name;
+        EXPECT_EQ(shows("relaunchPill"), shown.pill) << name;
+        EXPECT_EQ(pane->findChild<QCheckBox*>("confirmSpacingRelaunch")->isChecked(), shown.confirm) << name;
+    }
+    EXPECT_TRUE(shows("perDisplaySection"));
+}
+
+TEST_F(DisplayPaneViewTest, ApplyAsksFirstInTheRelaunchModeAndItsApplyStoresTheSliderValue) {
+    manager->setConfirmSpacingRelaunch(true);
+    show();
+    auto* apply = pane->findChild<QPushButton*>("applySpacingButton");
+    ASSERT_TRUE(apply);
+    EXPECT_FALSE(apply->isEnabled());
+    pane->model().spacingBinding(display.id).set(6);
+    settleWidgets();
+    ASSERT_TRUE(apply->isEnabled());
+
+    alertAnswers.push_back({"alertButton1"});
+    apply->click();
+    settleWidgets();
+
+    ASSERT_EQ(alertsShown.size(), 1U);
+    EXPECT_EQ(alertsShown[0][0], "Apply spacing change?");
+    EXPECT_THAT(alertsShown[0][1], HasSubstr("will relaunch each app with a menu bar item"));
+    EXPECT_EQ(alertsShown[0][2], "Apply");
+    EXPECT_EQ(alertsShown[0][3], "Cancel");
+    EXPECT_EQ(savedOffset(), 6);
+    EXPECT_FALSE(pane->model().pendingSpacingApply()) << "the record goes with the alert";
+    EXPECT_FALSE(apply->isEnabled());
+    EXPECT_EQ(unexpectedAlerts, 0);
 }
 
 TEST(DisplayPaneTextsTest, TheSpacingValueLabelNamesTheEndsAndTheDefault) {
