@@ -259,6 +259,12 @@ void drawArrowCounterclockwise(QPainter& painter) {
     fillPolygon(painter, QPolygonF({QPointF(3.5, 1), QPointF(7.5, 2), QPointF(4.5, 5)}));
 }
 
+// The anticlockwise arrow made small enough to sit inside a disc.
+void drawArrowCounterclockwiseInCircle(QPainter& painter) {
+    painter.drawArc(QRectF(4.5, 4.5, 7, 7), 100 * 16, 290 * 16);
+    fillPolygon(painter, QPolygonF({QPointF(5.2, 3.4), QPointF(8, 4.2), QPointF(5.9, 6.4)}));
+}
+
 // The filled symbols of two layers: a shape (the second layer) with a mark on it (the first).
 void drawFilledDisc(QPainter& painter) {
     QPainterPath disc;
@@ -371,6 +377,7 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"antenna.radiowaves.left.and.right", statusSymbols::drawAntennaWaves},
         {"apple.logo", statusSymbols::drawAppleLogo},
         {"arrow.counterclockwise", drawArrowCounterclockwise},
+        {"arrow.counterclockwise.circle.fill", {drawArrowCounterclockwiseInCircle, drawFilledDisc}},
         {"arrow.triangle.2.circlepath", drawArrowTriangleCirclepath},
         {"arrowshape.left.fill", drawArrowshapeLeftFill},
         {"arrowshape.right.fill", drawArrowshapeRightFill},

@@ -38,6 +38,7 @@
 #include "Vell/UI/LayoutBarsSection.h"
 #include "Vell/UI/LayoutResetControls.h"
 #include "Vell/UI/MenuBarLayoutSettingsPane.h"
+#include "Vell/UI/DisplaySettingsPane.h"
 
 #include <unistd.h>
 
@@ -158,6 +159,20 @@ SettingsPaneMakers AppWindows::settingsPanes() {
                  .defaults = defaults_,
                  .bundleLocalizations = StringCatalog::main().languages(),
                  .relaunch = [] { relaunchAfterThisProcess(); },
+             });
+         }},
+        {SettingsNavigationIdentifier::displays,
+         [this] {
+             ProfileManager& profiles = appState_.profileManager();
+             return new DisplaySettingsPane({
+                 .displaySettings = appState_.settings().displaySettings(),
+                 .profiles = profiles,
+                 .captureCurrentSettings =
+                     [&appState = appState_, &profiles](Profile& profile) {
+                         profiles.captureCurrentSettings(profile, appState.settings(), appState.appearanceManager());
+                     },
+                 .zelBarLocationOnHotkey = appState_.settings().general().zelBarLocationOnHotkey,
+                 .host = host_,
              });
          }},
     };

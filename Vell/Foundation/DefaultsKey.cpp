@@ -101,7 +101,6 @@ constexpr std::array<std::pair<Key, std::string_view>, kKeyCount> kRawValues{{
     {Key::settingsURIWhitelist, "SettingsURIWhitelist"},
     {Key::settingsURISigningIdentities, "SettingsURISigningIdentities"},
     {Key::hasSeenOnboarding, "hasSeenOnboarding"},
-    {Key::menuBarItemGroups, "MenuBarItemGroups"},
 }};
 
 // Every key sits at its own position, so a key's raw value is found by index.

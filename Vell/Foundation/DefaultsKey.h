@@ -101,11 +101,10 @@ enum class Key {
     settingsURIWhitelist,
     settingsURISigningIdentities,
     hasSeenOnboarding,
-    menuBarItemGroups,
 };
 
 // The last key is the newest; a key added after it without a text fails the key-order check at compile time.
-inline constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::menuBarItemGroups) + 1;
+inline constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::hasSeenOnboarding) + 1;
 
 // The text the key is stored under. `menuBarSearchPanelFrameWithConfig` is a prefix: the search panel appends
 // a display's UUID text before use.

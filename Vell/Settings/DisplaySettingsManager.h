@@ -91,6 +91,13 @@ public:
     std::optional<std::string> lastAppliedActiveDisplayUUID() const { return lastAppliedActiveDisplayUUID_.get(); }
 
     const Observable<DisplayConfigurations>& observableConfigurations() const { return configurations_; }
+    const Observable<DisplayZelBarConfiguration>& observableGlobalConfiguration() const { return globalConfiguration_; }
+    const Observable<KnownDisplays>& observableKnownDisplays() const { return knownDisplays_; }
+    const Observable<bool>& observableConfirmSpacingRelaunch() const { return confirmSpacingRelaunch_; }
+    const Observable<SpacingProfileSaveScope>& observableUnconfirmedSpacingProfileScope() const {
+        return unconfirmedSpacingProfileScope_;
+    }
+    const Observable<SpacingApplyMode>& observableSpacingApplyMode() const { return spacingApplyMode_; }
     // Reads "DisplayZelBarConfigurations" again, as the load does: the settings migration writes it after the
     // manager was made. Nothing when nothing is stored.
     void reloadConfigurations() { loadConfigurations(); }

@@ -94,6 +94,7 @@ TEST_F(ImageTest, AFilledSymbolOfTwoLayersShowsItsMarkInTheFirstColourOnItsShape
         {"exclamationmark.circle.fill", {16, 12}, {8, 16}},
         {"exclamationmark.triangle.fill", {16, 16}, {10, 24}},
         {"lightbulb.circle.fill", {16, 21}, {5, 16}},
+        {"arrow.counterclockwise.circle.fill", {23, 16}, {16, 4}},
     };
     for (const auto& [name, onMark, onShapeOnly] : symbols) {
         SCOPED_TRACE(name);

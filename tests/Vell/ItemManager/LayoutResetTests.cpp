@@ -206,6 +206,29 @@ TEST_F(LayoutResetTest, WithoutAConfirmedDividerNothingIsWiped) {
     expectResetEnded();
 }
 
+// The switched-off section's divider keeps a window of its own, parked where it was last ordered out; it stands
+// for no section, so nothing may be reset into it.
+TEST_F(LayoutResetTest, AResetIntoTheSwitchedOffAlwaysHiddenSectionChangesNothingStored) {
+    ASSERT_FALSE(advanced.enableAlwaysHiddenSection.get());
+    ASSERT_NE(dividerWindow(MenuBarSectionName::alwaysHidden), 0U);
+    rememberALayout();
+    manager.pendingRelocations.set({{"com.example.app:Item", "hidden"}});
+    const auto before = order();
+    const auto storedBefore = defaults.dictionaryRepresentation();
+
+    const auto outcome = reset(LayoutResetTarget::alwaysHidden);
+
+    ASSERT_TRUE(std::holds_alternative<LayoutResetError>(outcome));
+    EXPECT_EQ(std::get<LayoutResetError>(outcome).kind(), LayoutResetError::Kind::missingControlItems);
+    EXPECT_THAT(logLines.sinceLastLook(),
+                Contains("ERROR Layout reset aborted: always-hidden section divider is unavailable"));
+    EXPECT_EQ(defaults.dictionaryRepresentation(), storedBefore);
+    EXPECT_EQ(manager.knownItemIdentifiers.get(), std::set<std::string>{kGoneItem});
+    EXPECT_FALSE(manager.pendingRelocations.get().empty());
+    EXPECT_EQ(order(), before);
+    expectResetEnded();
+}
+
 // The reading misses the hidden divider once: the always-hidden section is switched off and on, noted in the
 // defaults while it is off, and the reset goes on with a fresh reading.
 TEST_F(LayoutResetTest, AMissingHiddenDividerIsLookedForAgainAfterSwitchingTheAlwaysHiddenSection) {
