@@ -10,6 +10,7 @@
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SettingsPaneRows.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
+#include "Vell/UI/Settings/ZelBarConfigurationControls.h"
 #include "Vell/UI/SettingsWarningPill.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/ZelControlRow.h"
@@ -125,10 +126,17 @@ DisplaySettingsPane::~DisplaySettingsPane() = default;
 QWidget* DisplaySettingsPane::makeGlobalSection() {
     auto* section = new ZelSection(true, new QLabel(localizedText("Global")));
     section->setObjectName("globalSection");
-    QCheckBox* hotkeyLocation =
-        makeSettingSwitch("zelBarLocationOnHotkey", localizedText("Show at mouse pointer on hotkey"),
-                          dependencies_.zelBarLocationOnHotkey, subscriptions_);
-    section->addRow(withFootnote(hotkeyLocation, makeFootnote(hotkeyLocationFootnote(settingsAppName()))));
+    // The hotkey's location switch sits among the template's bar options.
+    globalZelBar_ = new ZelBarConfigurationControls(
+        model_.globalOptionBindings(), ZelBarConfigurationControls::Context::globalTemplate,
+        [this] {
+            QCheckBox* hotkeyLocation =
+                makeSettingSwitch("zelBarLocationOnHotkey", localizedText("Show at mouse pointer on hotkey"),
+                                  dependencies_.zelBarLocationOnHotkey, subscriptions_);
+            return withFootnote(hotkeyLocation, makeFootnote(hotkeyLocationFootnote(settingsAppName())));
+        },
+        dependencies_.host);
+    section->addRow(globalZelBar_);
 
     globalSlider_ = makeSpacingSlider("globalSpacingSlider", model_.globalSpacingBinding());
     globalFootnote_ = makeFootnote();
@@ -230,6 +238,10 @@ void DisplaySettingsPane::rebuildDisplayRows() {
     picker->setObjectName("displayPicker");
     rows->addWidget(picker);
     if (builtBadges_) rows->addWidget(makeBadgeRow(*builtSelection_, *builtBadges_));
+    displayRow_.zelBar = new ZelBarConfigurationControls(model_.optionBindings(builtSelection_->id),
+                                                         ZelBarConfigurationControls::Context::display, {},
+                                                         dependencies_.host);
+    rows->addWidget(displayRow_.zelBar);
     rows->addWidget(makeDisplaySpacingRow(*builtSelection_));
 }
 
@@ -308,6 +320,7 @@ void DisplaySettingsPane::update() {
     relaunchPill_->setVisible(relaunches);
 
     model_.followSavedGlobalSpacing();
+    globalZelBar_->refresh();
     globalSlider_->valueLabel()->setText(spacingValueLabel(model_.globalSpacing()));
     globalSlider_->update();
     globalFootnote_->setText(QString::fromStdString(globalSpacingFootnote(settings.spacingApplyMode())));
@@ -330,6 +343,7 @@ void DisplaySettingsPane::update() {
 
 void DisplaySettingsPane::updateDisplayRow() {
     if (!builtSelection_ || !displayRow_.slider) return;
+    displayRow_.zelBar->refresh();
     model_.followSavedSpacing(builtSelection_->id);
     const DisplaySettingsPaneModel::SpacingRow row = model_.spacingRow(builtSelection_->id);
     displayRow_.slider->setEnabled(row.isActive);

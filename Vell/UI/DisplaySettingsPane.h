@@ -17,6 +17,8 @@ class QPushButton;
 
 namespace vell {
 
+class ZelBarConfigurationControls;
+
 class Host;
 class ZelPicker;
 class ZelSection;
@@ -47,6 +49,7 @@ public:
 
 private:
     struct DisplayRow {
+        ZelBarConfigurationControls* zelBar = nullptr;
         ZelSlider* slider = nullptr;
         QPushButton* apply = nullptr;
         QPushButton* reset = nullptr;
@@ -75,6 +78,7 @@ private:
     SubscriptionSet subscriptions_;
     std::vector<std::unique_ptr<ZelSliderModel>> sliderModels_;
 
+    ZelBarConfigurationControls* globalZelBar_ = nullptr;
     ZelSlider* globalSlider_ = nullptr;
     QLabel* globalFootnote_ = nullptr;
     QPushButton* applyToAll_ = nullptr;

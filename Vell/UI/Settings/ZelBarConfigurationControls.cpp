@@ -98,7 +98,7 @@ ViewBinding<double> gridColumnsSliderValue(ViewBinding<std::int64_t> gridColumns
             [set = gridColumns.set](double value) { set(static_cast<std::int64_t>(std::trunc(value))); }};
 }
 
-ZelBarConfigurationControls::ZelBarConfigurationControls(Bindings bindings, Context context,
+ZelBarConfigurationControls::ZelBarConfigurationControls(ZelBarOptionBindings bindings, Context context,
                                                          const std::function<QWidget*()>& extraControls, Host& host,
                                                          const Bundle& bundle, QWidget* parent)
     : QWidget(parent), bindings_(std::move(bindings)), context_(context), name_(displayName(bundle)), host_(host) {
@@ -146,7 +146,7 @@ QWidget* ZelBarConfigurationControls::makeBarGroup(const Bundle& bundle) {
     for (const ZelBarLocation location : kAllZelBarLocations) {
         locations.push_back({localizedStringKey(location, bundle).localized(), std::nullopt, location});
     }
-    location_ = ZelPicker::make(localizedText("Location"), thenRefreshing(bindings_.location, *this),
+    location_ = ZelPicker::make(localizedText("Location"), thenRefreshing(bindings_.zelBarLocation, *this),
                                 std::move(locations));
     location_->setObjectName("zelBarLocation");
     locationRow_ = new AnnotationView(location_, QString());
@@ -156,7 +156,7 @@ QWidget* ZelBarConfigurationControls::makeBarGroup(const Bundle& bundle) {
     for (const ZelBarLayout layout : kAllZelBarLayouts) {
         layouts.push_back({localizedText(layoutTitle(layout)).toStdString(), std::nullopt, layout});
     }
-    layout_ = ZelPicker::make(localizedText("Arrangement"), thenRefreshing(bindings_.layout, *this),
+    layout_ = ZelPicker::make(localizedText("Arrangement"), thenRefreshing(bindings_.zelBarLayout, *this),
                               std::move(layouts));
     layout_->setObjectName("zelBarLayout");
     layoutRow_ = new AnnotationView(layout_, QString());
@@ -226,8 +226,8 @@ void ZelBarConfigurationControls::refresh() {
     useVellBarForAlwaysHiddenRow_->description()->setText(named(alwaysHiddenOnlyAnnotation(useZelBar)));
 
     barGroup_->setVisible(useZelBar || alwaysHiddenOnly);
-    const ZelBarLocation location = bindings_.location.get();
-    const ZelBarLayout layout = bindings_.layout.get();
+    const ZelBarLocation location = bindings_.zelBarLocation.get();
+    const ZelBarLayout layout = bindings_.zelBarLayout.get();
     location_->showChosen();
     locationRow_->description()->setText(named(locationAnnotation(location)));
     layout_->showChosen();

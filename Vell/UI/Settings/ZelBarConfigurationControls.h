@@ -2,6 +2,7 @@
 
 #include "Platform/Bundle/Bundle.h"
 #include "Vell/UI/ViewBinding.h"
+#include "Vell/UI/ZelBarOptionBindings.h"
 #include "Vell/ZelBar/ZelBarLayout.h"
 #include "Vell/ZelBar/ZelBarLocation.h"
 
@@ -37,21 +38,12 @@ class ZelBarConfigurationControls : public QWidget {
 public:
     enum class Context { display, globalTemplate };
 
-    struct Bindings {
-        ViewBinding<bool> alwaysShowHiddenItems;
-        ViewBinding<bool> useZelBar;
-        ViewBinding<bool> useVellBarForAlwaysHidden;
-        ViewBinding<ZelBarLocation> location;
-        ViewBinding<ZelBarLayout> layout;
-        ViewBinding<std::int64_t> gridColumns;
-    };
-
     static constexpr double kMinimumGridColumns = 2;
     static constexpr double kMaximumGridColumns = 10;
 
     // `extraControls`, when given, makes the owner's rows drawn after the third switch. The host tells the column
     // slider the reduce-motion option; the bundle's display name names the application in the texts.
-    ZelBarConfigurationControls(Bindings bindings, Context context, const std::function<QWidget*()>& extraControls,
+    ZelBarConfigurationControls(ZelBarOptionBindings bindings, Context context, const std::function<QWidget*()>& extraControls,
                                 Host& host, const Bundle& bundle = Bundle::main(), QWidget* parent = nullptr);
     ~ZelBarConfigurationControls() override;
 
@@ -71,7 +63,7 @@ private:
     void measureColumnsLabel(int width);
     QString named(std::string_view format) const;
 
-    Bindings bindings_;
+    ZelBarOptionBindings bindings_;
     const Context context_;
     const std::string name_;
     Host& host_;

@@ -44,7 +44,7 @@ struct StoredZelBarOptions {
                     ++writes;
                 }};
     }
-    ZelBarConfigurationControls::Bindings bindings() {
+    ZelBarOptionBindings bindings() {
         return {bound(&StoredZelBarOptions::alwaysShowHiddenItems), bound(&StoredZelBarOptions::useZelBar),
                 bound(&StoredZelBarOptions::useVellBarForAlwaysHidden), bound(&StoredZelBarOptions::location),
                 bound(&StoredZelBarOptions::layout), bound(&StoredZelBarOptions::gridColumns)};
