@@ -10,6 +10,7 @@
 #include "Platform/Screens/Screens.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Vell/App/AccessibilityAnnouncement.h"
+#include "Vell/App/ActiveSpace.h"
 #include "Vell/App/AppState.h"
 #include "Vell/App/MainRunLoop.h"
 #include "Vell/App/MaintenanceTools.h"
@@ -26,6 +27,7 @@
 #include "Vell/UI/Settings/DeveloperSettingsPane.h"
 #include "Vell/UI/Settings/GeneralSettingsPane.h"
 #include "Vell/UI/Settings/HotkeysSettingsPane.h"
+#include "Vell/UI/Settings/ProfileSettingsPane.h"
 #include "Vell/UI/Settings/ToolsSettingsPane.h"
 
 #include <unistd.h>
@@ -150,6 +152,18 @@ SettingsPaneMakers AppWindows::settingsPanes() {
              });
          }},
     };
+    panes.emplace(SettingsNavigationIdentifier::profiles, [this] {
+        return new ProfileSettingsPane(
+            {.profiles = appState_.profileManager(),
+             .sources = {appState_.settings(), appState_.appearanceManager(), appState_.itemManager()},
+             .screens = screens_,
+             .bridging = Bridging(windowServer_),
+             .workspace = workspace_,
+             .activeSpace = [&windowServer = windowServer_] { return spaceInfo(windowServer, windowServer.getActiveSpace()); },
+             .mainLoop = mainExecutor(),
+             .panels = ProfileFilePanels::system()},
+            events_);
+    });
     // The Hotkeys pane lists the sections' and items' hotkeys, which need the menu-bar manager.
     if (MenuBarManager* menuBar = appState_.menuBarManager()) {
         panes.emplace(SettingsNavigationIdentifier::hotkeys, [this, menuBar] {
