@@ -113,8 +113,10 @@ QWidget* ProfileSettingsPane::makeProfileRow(const ProfileMetadata& entry) {
     auto* dates = new QVBoxLayout;
     dates->setSpacing(1);
     for (const auto& [label, instant] : {std::pair{"Created: ", entry.createdAt}, {"Modified: ", entry.modifiedAt}}) {
-        dates->addWidget(makeSettingsText(localizedText(label) + profileDateText(instant), sharedFonts::caption(),
-                                          labelColors::secondary));
+        QLabel* date = makeSettingsText(localizedText(label) + profileDateText(instant), sharedFonts::caption(),
+                                        labelColors::secondary);
+        date->setWordWrap(false);
+        dates->addWidget(date);
     }
     texts->addLayout(dates);
     layout->addLayout(texts);
@@ -201,6 +203,7 @@ QWidget* ProfileSettingsPane::makeSaveCurrentRow() {
     connect(save, &QPushButton::clicked, this, [this] { model_->saveCurrent(); });
     layout->addWidget(field, 1);
     layout->addWidget(save);
+    layout->addStretch(1);
     return row;
 }
 
