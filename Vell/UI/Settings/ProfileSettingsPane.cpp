@@ -83,7 +83,7 @@ void ProfileSettingsPane::clearPlace() {
 void ProfileSettingsPane::showPreview() {
     const std::optional<Profile>& previewed = model_->previewedProfile();
     const std::optional<UUID> wanted = previewed ? std::optional<UUID>(previewed->id) : std::nullopt;
-    if (popover_ && popoverProfileID_ == wanted) return;
+    if (popover_ && popoverProfileID_ && popoverProfileID_ == wanted) return;
     if (popover_) {
         popover_->didClose = nullptr;
         popover_->performClose();
