@@ -107,13 +107,14 @@ void ProfileSettingsPaneModel::exportAllProfiles() {
     const std::optional<std::filesystem::path> file =
         dependencies_.panels.chooseExportFile(settingsAppName() + " Profiles.json");
     if (!file) return;
+    std::size_t exported = 0;
     try {
         replaceFileAtomically(*file, *text);
+        exported = profiles().decoder().decodeExportBundle(*text).entries.size();
     } catch (const std::exception& error) {
         fail(error.what());
         return;
     }
-    const std::size_t exported = profiles().decoder().decodeExportBundle(*text).entries.size();
     if (exported < listed) {
         fail(formatLocalized(localized("Failed to export [%lld profiles]."), static_cast<std::int64_t>(listed - exported)));
     }

@@ -111,7 +111,9 @@ TEST_F(VellProfilesPaneOnSimulatorTest, ApplyOnTheSecondProfileMarksItsRowAndPut
         << defaults({"read", kDomain}).out;
     std::optional<double> mark;
     EXPECT_TRUE(waitFor([&] { return (mark = markTop(look(), *frame)).has_value(); }));
-    if (mark) EXPECT_TRUE(marksLastRow(*mark, *field)) << *mark << " above " << field->y;
+    if (mark) {
+        EXPECT_TRUE(marksLastRow(*mark, *field)) << *mark << " above " << field->y;
+    }
 }
 
 TEST_F(VellProfilesPaneOnSimulatorTest, SaveCurrentStoresTheTypedNameAsANewActiveProfile) {
