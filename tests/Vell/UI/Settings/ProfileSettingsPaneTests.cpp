@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -166,6 +168,41 @@ TEST_F(ProfileSettingsPaneTest, OnePreviewAtATimeBelowItsButtonAndClosingItClear
     settleWindows();
     EXPECT_EQ(pane->model().previewedProfile(), std::nullopt);
     EXPECT_EQ(pane->previewPopover(), nullptr);
+}
+
+// Answers the file panel named `name` once it shows, through `answer`, and notes how it was set up.
+void answerPanel(const char* name, std::function<void(QFileDialog&)> answer) {
+    QTimer::singleShot(0, [name, answer = std::move(answer)] {
+        for (QWidget* shown : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(shown); dialog && dialog->objectName() == name) {
+                answer(*dialog);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no " << name;
+    });
+}
+
+TEST_F(ProfileSettingsPaneTest, ThePlatformsPanelsOfferJSONFilesTheSaveOneSuggestingTheNameAndMakingFolders) {
+    const ProfileFilePanels panels = ProfileFilePanels::system();
+    answerPanel("savePanel", [this](QFileDialog& dialog) {
+        EXPECT_TRUE(dialog.nameFilters().join(' ').contains("*.json")) << dialog.nameFilters().join(' ').toStdString();
+        EXPECT_FALSE(dialog.testOption(QFileDialog::ReadOnly)) << "folders may be created";
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+        dialog.setDirectory(QString::fromStdString(folder.path().string()));
+        dialog.selectFile("Home-Office.json");
+        QMetaObject::invokeMethod(&dialog, "accept");
+    });
+    const std::optional<std::filesystem::path> chosen = panels.chooseExportFile("Home-Office.json");
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->filename(), "Home-Office.json");
+
+    answerPanel("openPanel", [](QFileDialog& dialog) {
+        EXPECT_TRUE(dialog.nameFilters().join(' ').contains("*.json"));
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFile) << "one file, no folders";
+        dialog.reject();
+    });
+    EXPECT_EQ(panels.chooseImportFile(), std::nullopt) << "cancelled";
 }
 
 }  // namespace
