@@ -135,8 +135,11 @@ TEST_F(VellProfilesPaneOnSimulatorTest, SaveCurrentStoresTheTypedNameAsANewActiv
     press(kTabKey);
     press(kSpaceKey);
 
-    EXPECT_TRUE(waitFor([&] { return profileFiles() == 3; }));
-    EXPECT_THAT(test::readFile(profilesFolder() / "profiles.json"), ::testing::HasSubstr("\"Travel\""));
+    // Vell writes the new profile's file before the manifest that lists it.
+    EXPECT_TRUE(waitFor([&] {
+        return profileFiles() == 3 &&
+               test::readFile(profilesFolder() / "profiles.json").find("\"Travel\"") != std::string::npos;
+    })) << test::readFile(profilesFolder() / "profiles.json");
     std::optional<Point> movedField;
     std::optional<double> mark;
     EXPECT_TRUE(waitFor([&] {
