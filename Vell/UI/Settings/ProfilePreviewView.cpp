@@ -45,14 +45,6 @@ QLabel* makeItemIcon(const ProfilePreviewModel::Item& item, Workspace& workspace
     return icon;
 }
 
-QLabel* makeBadge(std::size_t hidden) {
-    auto* badge = new QLabel("+" + QString::number(hidden));
-    badge->setObjectName("profilePreviewBadge");
-    badge->setFont(sharedFonts::caption2());
-    badge->setStyleSheet("QLabel { background: rgba(0, 0, 0, 26); border-radius: 7px; padding: 1px 5px; }");
-    return badge;
-}
-
 QWidget* makeSectionBlock(const ProfilePreviewModel::Section& section, int maxIcons, Workspace& workspace) {
     auto* block = new QWidget;
     block->setObjectName(QString::fromStdString("profilePreviewSection." + section.key));
@@ -74,7 +66,12 @@ QWidget* makeSectionBlock(const ProfilePreviewModel::Section& section, int maxIc
     for (std::size_t index = 0; index < shown; ++index) {
         icons->addWidget(makeItemIcon(section.items[index], workspace), 0, Qt::AlignVCenter);
     }
-    if (section.items.size() > shown) icons->addWidget(makeBadge(section.items.size() - shown), 0, Qt::AlignVCenter);
+    if (section.items.size() > shown) {
+        QLabel* badge = makeSettingsBadge("+" + QString::number(section.items.size() - shown), sharedFonts::caption2(),
+                                          labelColors::secondary);
+        badge->setObjectName("profilePreviewBadge");
+        icons->addWidget(badge, 0, Qt::AlignVCenter);
+    }
     icons->addStretch(1);
     layout->addLayout(icons);
     return block;

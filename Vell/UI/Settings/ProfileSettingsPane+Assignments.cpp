@@ -19,20 +19,6 @@ namespace vell {
 
 namespace {
 
-// The text in the caption font on a capsule of the quaternary fill.
-QLabel* makeBadge(const QString& text, const QColor& colour) {
-    auto* badge = new QLabel(text);
-    badge->setObjectName("displayBadge");
-    badge->setFont(sharedFonts::caption());
-    badge->setStyleSheet(QString("QLabel { color: rgba(%1, %2, %3, %4); background: rgba(0, 0, 0, 26); "
-                                 "border-radius: 8px; padding: 2px 6px; }")
-                             .arg(colour.red())
-                             .arg(colour.green())
-                             .arg(colour.blue())
-                             .arg(colour.alpha()));
-    return badge;
-}
-
 // "None" with "", then every profile by name with its UUID text.
 std::vector<ZelPickerOption<std::string>> profileOptions(const std::vector<ProfileMetadata>& entries) {
     std::vector<ZelPickerOption<std::string>> options{{localizedText("None").toStdString(), {}, std::string()}};
@@ -83,8 +69,13 @@ QWidget* ProfileSettingsPane::makeDisplayRow(const ProfileSettingsPaneModel::Dis
     auto* layout = new QHBoxLayout(label);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    if (display.hasNotch) layout->addWidget(makeBadge(localizedText("Notch"), labelColors::primary));
-    if (!display.isConnected) layout->addWidget(makeBadge(localizedText("Disconnected"), labelColors::secondary));
+    if (display.hasNotch) {
+        layout->addWidget(makeSettingsBadge(localizedText("Notch"), sharedFonts::caption(), labelColors::primary));
+    }
+    if (!display.isConnected) {
+        layout->addWidget(
+            makeSettingsBadge(localizedText("Disconnected"), sharedFonts::caption(), labelColors::secondary));
+    }
     if (layout->count() == 0) {
         delete label;
         return picker;
