@@ -37,6 +37,12 @@ TEST_F(ProfileActionsTest, NamesAndMessagesAsThePersonReadsThem) {
     EXPECT_EQ(ProfileSettingsPaneModel::spaceAssignmentLabel(tied), "Space");
     tied.associatedSpaceName = "Desktop 2";
     EXPECT_EQ(ProfileSettingsPaneModel::spaceAssignmentLabel(tied), "Desktop 2");
+
+    std::vector<ProfileMetadata> withoutWork = profiles.profiles.get();
+    withoutWork.erase(withoutWork.begin());
+    profiles.setProfiles(withoutWork);
+    model->duplicate(work);
+    EXPECT_EQ(names().back(), "Profile Copy") << "a profile that has left the list, its file still there";
 }
 
 TEST_F(ProfileActionsTest, UpdatingTheConfigurationKeepsTheStoredLayoutAndCountsTheProfilesThatFailed) {
