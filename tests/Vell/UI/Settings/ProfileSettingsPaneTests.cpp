@@ -1,5 +1,6 @@
 #include "Platform/AppKit/Popover.h"
 #include "Vell/UI/Settings/ProfileSettingsPane.h"
+#include "Vell/UI/ZelPicker.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Vell/UI/Settings/ProfilesPaneFixture.h"
 
@@ -28,8 +29,9 @@ protected:
         settleWindows();
     }
 
-    ProfileSettingsPane& showPane() {
-        pane = new ProfileSettingsPane(model->dependencies(), platform.events());
+    ProfileSettingsPane& showPane() { return showPane(model->dependencies()); }
+    ProfileSettingsPane& showPane(const ProfileSettingsPaneDependencies& dependencies) {
+        pane = new ProfileSettingsPane(dependencies, platform.events());
         window->layout()->addWidget(pane);
         window->show();
         settleWindows();
@@ -168,6 +170,23 @@ TEST_F(ProfileSettingsPaneTest, OnePreviewAtATimeBelowItsButtonAndClosingItClear
     settleWindows();
     EXPECT_EQ(pane->model().previewedProfile(), std::nullopt);
     EXPECT_EQ(pane->previewPopover(), nullptr);
+}
+
+TEST_F(ProfileSettingsPaneTest, WhileTheActiveSpaceIsNotListedTheSettlingTextStandsInForItsPicker) {
+    store("Desk");
+    ProfileSettingsPaneDependencies dependencies = model->dependencies();
+    SpaceID active = 987654;
+    dependencies.activeSpace = [&active] { return SpaceInfo{.spaceID = active}; };
+    showPane(dependencies);
+    EXPECT_NE(shown<QLabel>("spaceSettlingText"), nullptr);
+    EXPECT_EQ(shown("spaceProfilePicker"), nullptr);
+
+    active = platform.windowServer().getActiveSpace();
+    world.switchSpace(builtIn, world.addSpace(builtIn, sim::SpaceKind::ordinary));
+    settleWindows();
+    EXPECT_EQ(shown<QLabel>("spaceSettlingText"), nullptr) << "until a change of Space brings one that is listed";
+    ASSERT_NE(shown<ZelPicker>("spaceProfilePicker"), nullptr);
+    EXPECT_EQ(shown<ZelPicker>("spaceProfilePicker")->rowTitle()->text(), "Desktop 1");
 }
 
 // Answers the file panel named `name` once it shows, through `answer`, and notes how it was set up.
