@@ -1,25 +1,13 @@
 #include "Platform/AppKit/OpenPanel.h"
 
+#include "Platform/AppKit/FileContentType.h"
 #include "Platform/AppKit/FileDialogSession.h"
 
 #include <QFileDialog>
-#include <QImageReader>
 
 namespace vell {
 
 namespace {
-
-QString nameFilterOf(const std::vector<std::string>& contentTypes) {
-    QStringList patterns;
-    for (const std::string& type : contentTypes) {
-        if (type != OpenPanel::kImageContentType) continue;
-        for (const QByteArray& format : QImageReader::supportedImageFormats()) {
-            patterns << "*." + QString::fromLatin1(format);
-        }
-    }
-    if (patterns.isEmpty()) return {};
-    return QFileDialog::tr("Images") + " (" + patterns.join(' ') + ")";
-}
 
 QFileDialog* makeOpenDialog(const OpenPanel& panel, QWidget* parent) {
     auto* dialog = new QFileDialog(parent, QString::fromStdString(panel.title));
@@ -28,7 +16,7 @@ QFileDialog* makeOpenDialog(const OpenPanel& panel, QWidget* parent) {
     dialog->setOption(QFileDialog::ReadOnly);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(panel.allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    if (const QString filter = nameFilterOf(panel.allowedContentTypes); !filter.isEmpty()) {
+    if (const QString filter = fileDialogNameFilter(panel.allowedContentTypes); !filter.isEmpty()) {
         dialog->setNameFilter(filter);
     }
     if (panel.directoryURL) dialog->setDirectory(QString::fromStdString(panel.directoryURL->string()));

@@ -24,11 +24,8 @@ struct OpenPanelResult {
 // answer by selecting files and accepting them.
 class OpenPanel {
 public:
-    // Any image the platform's image readers decode.
-    static constexpr char kImageContentType[] = "public.image";
-
     std::string title;
-    // The types of file offered (kImageContentType); empty offers every file.
+    // The types of file offered (FileContentType.h); empty offers every file.
     std::vector<std::string> allowedContentTypes;
     bool allowsMultipleSelection = false;
     // Where it opens; none opens where Qt opens one.

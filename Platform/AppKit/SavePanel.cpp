@@ -1,5 +1,6 @@
 #include "Platform/AppKit/SavePanel.h"
 
+#include "Platform/AppKit/FileContentType.h"
 #include "Platform/AppKit/FileDialogSession.h"
 
 #include <QFileDialog>
@@ -15,7 +16,9 @@ QFileDialog* makeDialog(const SavePanel& panel, QWidget* parent) {
     dialog->setOption(QFileDialog::ReadOnly, !panel.canCreateDirectories);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    if (panel.allowsPlainTextOnly) dialog->setNameFilter(QFileDialog::tr("Plain Text (*.txt)"));
+    if (const QString filter = fileDialogNameFilter(panel.allowedContentTypes); !filter.isEmpty()) {
+        dialog->setNameFilter(filter);
+    }
     dialog->selectFile(QString::fromStdString(panel.nameFieldStringValue));
     return dialog;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Platform/AppKit/Alert.h"
+#include "Platform/AppKit/FileContentType.h"
 
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -30,8 +32,8 @@ public:
     // The file name the panel suggests.
     std::string nameFieldStringValue;
     bool canCreateDirectories = false;
-    // Offers plain-text files (".txt") alone.
-    bool allowsPlainTextOnly = false;
+    // The types of file offered (FileContentType.h); empty offers every file.
+    std::vector<std::string> allowedContentTypes;
 
     // Shows the panel and waits for the person. Needs the process's QApplication.
     SavePanelResult runModal() const;

@@ -152,6 +152,37 @@ void drawCheckmarkInCircle(QPainter& painter) {
     painter.drawPolyline(QPolygonF({QPointF(4.8, 8.3), QPointF(7, 10.5), QPointF(11.2, 5.6)}));
 }
 
+// The check mark alone, the mark of the filled circle.
+void drawCheckmarkMark(QPainter& painter) {
+    painter.drawPolyline(QPolygonF({QPointF(4.8, 8.3), QPointF(7, 10.5), QPointF(11.2, 5.6)}));
+}
+
+// An application's icon outline, dashed: the placeholder of an application the system does not know.
+void drawAppDashed(QPainter& painter) {
+    QPen dashed = painter.pen();
+    dashed.setDashPattern({1.5, 1.5});
+    painter.setPen(dashed);
+    painter.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3.5, 3.5);
+}
+
+// An open box with an arrow: up out of it for sharing out, down into it for taking in.
+void drawOpenBox(QPainter& painter) {
+    painter.drawPolyline(QPolygonF({QPointF(5, 6.5), QPointF(3, 6.5), QPointF(3, 14.5), QPointF(13, 14.5),
+                                    QPointF(13, 6.5), QPointF(11, 6.5)}));
+}
+
+void drawSquareAndArrowUp(QPainter& painter) {
+    drawOpenBox(painter);
+    painter.drawLine(QPointF(8, 1.5), QPointF(8, 10));
+    painter.drawPolyline(QPolygonF({QPointF(5.5, 4), QPointF(8, 1.5), QPointF(10.5, 4)}));
+}
+
+void drawSquareAndArrowDown(QPainter& painter) {
+    drawOpenBox(painter);
+    painter.drawLine(QPointF(8, 1.5), QPointF(8, 10));
+    painter.drawPolyline(QPolygonF({QPointF(5.5, 7.5), QPointF(8, 10), QPointF(10.5, 7.5)}));
+}
+
 void drawXmark(QPainter& painter) {
     painter.drawLine(QPointF(3, 3), QPointF(13, 13));
     painter.drawLine(QPointF(13, 3), QPointF(3, 13));
@@ -375,6 +406,7 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"airplane", statusSymbols::drawAirplane},
         {"airpods", statusSymbols::drawAirPods},
         {"antenna.radiowaves.left.and.right", statusSymbols::drawAntennaWaves},
+        {"app.dashed", drawAppDashed},
         {"apple.logo", statusSymbols::drawAppleLogo},
         {"arrow.counterclockwise", drawArrowCounterclockwise},
         {"arrow.counterclockwise.circle.fill", {drawArrowCounterclockwiseInCircle, drawFilledDisc}},
@@ -390,6 +422,7 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"arrow.clockwise", drawArrowClockwise},
         {"checkmark", drawCheckmark},
         {"checkmark.circle", drawCheckmarkInCircle},
+        {"checkmark.circle.fill", {drawCheckmarkMark, drawFilledDisc}},
         {"chevron.down", drawChevronDown},
         {"chevron.left", drawChevronLeft},
         {"chevron.right", drawChevronRight},
@@ -425,6 +458,8 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"power", drawPower},
         {"record.circle", drawRecordCircle},
         {"speaker.wave.2", statusSymbols::drawSpeakerWaves},
+        {"square.and.arrow.down", drawSquareAndArrowDown},
+        {"square.and.arrow.up", drawSquareAndArrowUp},
         {"square.fill", drawFilledSquare},
         {"sun.max.fill", statusSymbols::drawSunFill},
         {"sunglasses", drawSunglasses},

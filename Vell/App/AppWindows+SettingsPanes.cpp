@@ -7,38 +7,39 @@
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Bundle/StringCatalog.h"
 #include "Platform/Concurrency/MainActor.h"
+#include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Process/Spawn.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Vell/App/AccessibilityAnnouncement.h"
-#include "Vell/App/AppearanceEditorSources.h"
+#include "Vell/App/ActiveSpace.h"
 #include "Vell/App/AppState.h"
+#include "Vell/App/AppearanceEditorSources.h"
 #include "Vell/App/MainRunLoop.h"
 #include "Vell/App/MaintenanceTools.h"
+#include "Vell/Automation/TriggerFeatureFlagsManager.h"
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/Foundation/Constants.h"
 #include "Vell/Foundation/ScreenCapture.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/MenuBar/MenuBarManager.h"
+#include "Vell/MenuBar/MenuBarSpacerManager.h"
 #include "Vell/Profiles/ProfileManager.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
-#include "Platform/Concurrency/RunLoop.h"
-#include "Vell/Automation/TriggerFeatureFlagsManager.h"
+#include "Vell/UI/DisplaySettingsPane.h"
+#include "Vell/UI/LayoutBarsSection.h"
+#include "Vell/UI/LayoutResetControls.h"
+#include "Vell/UI/MenuBarLayoutSettingsPane.h"
 #include "Vell/UI/Settings/AboutSettingsPane.h"
 #include "Vell/UI/Settings/AdvancedSettingsPane.h"
 #include "Vell/UI/Settings/DeveloperSettingsPane.h"
 #include "Vell/UI/Settings/GeneralSettingsPane.h"
 #include "Vell/UI/Settings/HotkeysSettingsPane.h"
-#include "Vell/UI/Settings/SimpleModeSettingsPane.h"
 #include "Vell/UI/Settings/MenuBarAppearanceSettingsPane.h"
+#include "Vell/UI/Settings/ProfileSettingsPane.h"
+#include "Vell/UI/Settings/SimpleModeSettingsPane.h"
 #include "Vell/UI/Settings/ToolsSettingsPane.h"
-#include "Platform/AppKit/ColorPanel.h"
-#include "Vell/MenuBar/MenuBarSpacerManager.h"
-#include "Vell/UI/LayoutBarsSection.h"
-#include "Vell/UI/LayoutResetControls.h"
-#include "Vell/UI/MenuBarLayoutSettingsPane.h"
-#include "Vell/UI/DisplaySettingsPane.h"
 
 #include <unistd.h>
 
@@ -176,6 +177,18 @@ SettingsPaneMakers AppWindows::settingsPanes() {
              });
          }},
     };
+    panes.emplace(SettingsNavigationIdentifier::profiles, [this] {
+        return new ProfileSettingsPane(
+            {.profiles = appState_.profileManager(),
+             .sources = {appState_.settings(), appState_.appearanceManager(), appState_.itemManager()},
+             .screens = screens_,
+             .bridging = Bridging(windowServer_),
+             .workspace = workspace_,
+             .activeSpace = [&windowServer = windowServer_] { return spaceInfo(windowServer, windowServer.getActiveSpace()); },
+             .mainLoop = mainExecutor(),
+             .panels = ProfileFilePanels::system()},
+            events_);
+    });
     // The Appearance pane's editor reads the menu bar's automatic hiding, and the Hotkeys pane lists the sections'
     // and items' hotkeys: both need the menu-bar manager.
     if (MenuBarManager* menuBar = appState_.menuBarManager()) {

@@ -76,7 +76,7 @@ ModalResponse MoveFailureDiagnosticReport::addSaveButton(Alert& alert) {
 
 void MoveFailureDiagnosticReport::saveWithPanel(QWidget* window, MoveFailureDiagnosticReport report) {
     SavePanel panel;
-    panel.allowsPlainTextOnly = true;
+    panel.allowedContentTypes = {kPlainTextContentType};
     panel.nameFieldStringValue = report.suggestedFileName;
     panel.canCreateDirectories = true;
     panel.title = localized("Save Diagnostic Report");

@@ -115,7 +115,7 @@ void ZelIconPicker::rebuild() {
 void ZelIconPicker::chooseImage() {
     if (importPanel_) return;
     OpenPanel panel;
-    panel.allowedContentTypes = {OpenPanel::kImageContentType};
+    panel.allowedContentTypes = {kImageContentType};
     panel.allowsMultipleSelection = false;
     QPointer<ZelIconPicker> picker(this);
     panel.beginSheetModal(*this, [picker](const OpenPanelResult& result) {

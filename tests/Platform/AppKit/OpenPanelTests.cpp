@@ -40,7 +40,7 @@ protected:
 TEST_F(OpenPanelTest, ItOffersImagesFromItsStartFolderWithItsPromptAndEndsWithTheChosenFile) {
     OpenPanel panel;
     panel.title = "Choose Icon";
-    panel.allowedContentTypes = {OpenPanel::kImageContentType};
+    panel.allowedContentTypes = {kImageContentType};
     panel.directoryURL = folder.path();
     panel.prompt = "Use";
     QFileDialog& dialog = present(panel);
