@@ -56,15 +56,8 @@ std::vector<EditorListedWindow> vellWindowsListed(const std::string& text) {
 
 // The bytes `defaults read` shows between angle brackets, in groups of hexadecimal digits.
 PlistData bytesOfShownData(const std::string& shown) {
-    PlistData bytes;
-    std::string digits;
-    for (const char character : shown) {
-        if (std::isxdigit(static_cast<unsigned char>(character))) digits += character;
-    }
-    for (std::size_t index = 0; index + 1 < digits.size(); index += 2) {
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(index, 2), nullptr, 16)));
-    }
-    return bytes;
+    const std::string bytes = test::bytesOfDefaultsData(shown);
+    return PlistData(bytes.begin(), bytes.end());
 }
 
 std::string point(double coordinate) { return std::to_string(static_cast<int>(std::lround(coordinate))); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,19 @@ inline std::string defaultsData(std::string_view bytes) {
         hex += kDigits[static_cast<unsigned char>(byte) & 0xf];
     }
     return hex;
+}
+
+// The bytes of a data value as `defaults read` shows them, in hexadecimal digits between other characters.
+inline std::string bytesOfDefaultsData(std::string_view shown) {
+    std::string digits;
+    for (const char character : shown) {
+        if (std::isxdigit(static_cast<unsigned char>(character))) digits += character;
+    }
+    std::string bytes;
+    for (std::size_t index = 0; index + 1 < digits.size(); index += 2) {
+        bytes.push_back(static_cast<char>(std::stoi(digits.substr(index, 2), nullptr, 16)));
+    }
+    return bytes;
 }
 
 }  // namespace vell::test

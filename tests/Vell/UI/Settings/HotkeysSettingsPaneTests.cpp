@@ -10,6 +10,7 @@
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/StandardDefaults.h"
+#include "tests/Vell/UI/Support/FilledItemCache.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 
 #include <gmock/gmock.h>
@@ -59,24 +60,7 @@ public:
     std::set<MenuBarSectionName> enabled{Section::visible, Section::hidden};
 };
 
-// An item cache the test fills, telling of each fill.
-class PaneItemCache final : public ItemCacheSource {
-public:
-    const ItemCache& currentItemCache() const override { return cache; }
-    Subscription observeItemCache(std::function<void()> observer) const override {
-        return changed.publisher().sink([observer = std::move(observer)](std::monostate) { observer(); });
-    }
-    bool hasItemsEjectedPastNotch() const override { return false; }
-    Task<bool> isAnyItemMenuOpen() override { co_return false; }
-
-    void fill(std::map<MenuBarSectionName, std::vector<MenuBarItem>> storage) {
-        cache.storage = std::move(storage);
-        changed.send({});
-    }
-
-    ItemCache cache;
-    PassthroughSubject<std::monostate> changed;
-};
+using PaneItemCache = FilledItemCache;
 
 // On the simulated MacBook with the hotkeys settings, sections, items, pictures and profiles of the test's own.
 class HotkeysPaneTest : public sim::test::SimulatedMacTest {
