@@ -66,7 +66,8 @@ TEST_F(VellTriggersPaneOnSimulatorTest, AnAddedTriggerNamedInItsRowIsStoredWithT
     press(kSpace);
     ASSERT_TRUE(waitFor([&] { return storedTriggers().size() == 1; })) << defaults({"read", kDomain, "MenuBarItemTriggers"}).out;
 
-    // Then "Expanded" and "Compact", and the new row, whose move buttons wait disabled: its name field.
+    // Six more, round past the sidebar and the display-mode switch (one stop), reach the new row's name field: its
+    // move buttons wait disabled.
     press(kTab, kTabsToFirstControl + 2);
     ASSERT_EQ(simulator.run({"type", "Work"}).status, 0);
     press(kReturn);

@@ -276,5 +276,20 @@ TEST_F(TriggersPaneTest, TheBodysPickersAndSwitchesWriteTheTriggerAndFollowTheFe
     EXPECT_EQ(row(0).body()->findChild<QLabel*>("customDelaySeconds")->text(), "2 s");
 }
 
+TEST_F(TriggersPaneTest, PairedDevicesAreListedOnceTheBluetoothSourceIsOnAndDroppedAtOnceWhenItGoesOff) {
+    world.polledState().setBluetoothDevice("Zed", false);
+    world.polledState().setBluetoothDevice("AirPods", true);
+    showPane();
+    EXPECT_TRUE(pane->model().bluetoothOptions().get().empty()) << "the source is off";
+
+    manager->featureFlags().setEnabled(true, TriggerFeature::bluetooth);
+    settleViews();
+    EXPECT_THAT(pane->model().bluetoothOptions().get(),
+                ElementsAre(TriggerBluetoothOption{"AirPods", true}, TriggerBluetoothOption{"Zed", false}));
+
+    manager->featureFlags().setEnabled(false, TriggerFeature::bluetooth);
+    EXPECT_TRUE(pane->model().bluetoothOptions().get().empty());
+}
+
 }  // namespace
 }  // namespace vell::test
