@@ -13,9 +13,11 @@
 #include "Vell/UI/ZelPicker.h"
 #include "Vell/UI/ZelSection.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -48,6 +50,24 @@ ZelPicker* makeSectionPicker(const char* label, ViewBinding<MenuBarSectionName> 
         entries.push_back({std::string(title(name)) + " Bar", {}, name});
     }
     return ZelPicker::make<MenuBarSectionName>(localizedText(label), std::move(section), std::move(entries));
+}
+
+// The named part of `body` holding the keyboard focus, so that its twin in a new body can take it over.
+QString focusedPart(const QWidget& body) {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !body.isAncestorOf(focused)) return {};
+    // A picker is found by its own name, not by its button's.
+    for (QWidget* holder = focused; holder != &body; holder = holder->parentWidget()) {
+        if (dynamic_cast<ZelPicker*>(holder)) return holder->objectName();
+    }
+    while (focused != &body && focused->objectName().isEmpty()) focused = focused->parentWidget();
+    return focused == &body ? QString() : focused->objectName();
+}
+
+void focusPart(QWidget& body, const QString& name) {
+    QWidget* part = name.isEmpty() ? nullptr : body.findChild<QWidget*>(name);
+    if (auto* picker = dynamic_cast<ZelPicker*>(part)) part = picker->button();
+    if (part) part->setFocus(Qt::OtherFocusReason);
 }
 
 QHBoxLayout* makeLine(QWidget* parent, int spacing) {
@@ -185,6 +205,7 @@ void TriggerRow::showBody(const TriggerRowState& state, const std::vector<Trigge
     }
     if (key == bodyKey_) return;
     bodyKey_ = std::move(key);
+    const QString focused = body_ ? focusedPart(*body_) : QString();
     if (body_) {
         // A choice in the old body may be what asked for the new one: it goes once that choice has returned.
         body_->hide();
@@ -194,6 +215,7 @@ void TriggerRow::showBody(const TriggerRowState& state, const std::vector<Trigge
     if (bodyKey_) {
         body_ = makeBody(state, itemOptions);
         content_->addWidget(body_);
+        focusPart(*body_, focused);
     }
 }
 

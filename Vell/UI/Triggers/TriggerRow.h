@@ -32,7 +32,8 @@ struct TriggerRowActions {
 // the "Trigger name" field, the live status with its explanation as help, the "Enabled" switch and "Delete this
 // trigger") and, unless collapsed, the body: "Menu bar item", "Show in", "Otherwise hide in", the invert switch
 // and the options block (TriggerTargetChoices.h). It keeps no state of its own: `update` shows what the pane
-// worked out, and the body is rebuilt only when what it shows changed. Main thread only.
+// worked out, and the body is rebuilt only when what it shows changed, its focused control's twin taking the
+// keyboard focus over. Main thread only.
 class TriggerRow : public QWidget {
 public:
     // `actions.trigger` must read and write the trigger with `id` for as long as the row lives.

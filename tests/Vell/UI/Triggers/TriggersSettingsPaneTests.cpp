@@ -276,6 +276,20 @@ TEST_F(TriggersPaneTest, TheBodysPickersAndSwitchesWriteTheTriggerAndFollowTheFe
     EXPECT_EQ(row(0).body()->findChild<QLabel*>("customDelaySeconds")->text(), "2 s");
 }
 
+TEST_F(TriggersPaneTest, AControlOfTheBodyKeepsTheKeyboardFocusWhenTheTriggerChangesElsewhere) {
+    manager->addTrigger(namedTrigger("A"));
+    showPane();
+    row(0).body()->findChild<ZelPicker*>("triggerHideSection")->button()->setFocus(Qt::TabFocusReason);
+    QWidget* before = row(0).body();
+
+    MenuBarItemTrigger changed = manager->triggers().get().front();
+    changed.itemBaseIdentifier = "com.example:A";
+    manager->updateTrigger(changed);
+    settleViews();
+    ASSERT_NE(row(0).body(), before) << "the body shows the change";
+    EXPECT_EQ(QApplication::focusWidget(), row(0).body()->findChild<ZelPicker*>("triggerHideSection")->button());
+}
+
 TEST_F(TriggersPaneTest, PairedDevicesAreListedOnceTheBluetoothSourceIsOnAndDroppedAtOnceWhenItGoesOff) {
     world.polledState().setBluetoothDevice("Zed", false);
     world.polledState().setBluetoothDevice("AirPods", true);
