@@ -188,6 +188,38 @@ void drawXmark(QPainter& painter) {
     painter.drawLine(QPointF(13, 3), QPointF(3, 13));
 }
 
+// Three bars, one above another.
+void drawLineThreeHorizontal(QPainter& painter) {
+    for (const double y : {4.5, 8.0, 11.5}) painter.drawLine(QPointF(2.5, y), QPointF(13.5, y));
+}
+
+void drawPlus(QPainter& painter) {
+    painter.drawLine(QPointF(8, 2.5), QPointF(8, 13.5));
+    painter.drawLine(QPointF(2.5, 8), QPointF(13.5, 8));
+}
+
+void drawMinusCircle(QPainter& painter) {
+    painter.drawEllipse(QPointF(8, 8), 6.5, 6.5);
+    painter.drawLine(QPointF(4.8, 8), QPointF(11.2, 8));
+}
+
+// A bin with its lid and two ribs.
+void drawTrash(QPainter& painter) {
+    painter.drawLine(QPointF(2, 4), QPointF(14, 4));
+    painter.drawPolyline(QPolygonF({QPointF(6, 4), QPointF(6.5, 2), QPointF(9.5, 2), QPointF(10, 4)}));
+    painter.drawPolyline(QPolygonF({QPointF(3.5, 4), QPointF(4.5, 14.5), QPointF(11.5, 14.5), QPointF(12.5, 4)}));
+    painter.drawLine(QPointF(6.5, 6.5), QPointF(6.8, 12));
+    painter.drawLine(QPointF(9.5, 6.5), QPointF(9.2, 12));
+}
+
+// A lightning bolt with a small circled "A" at its lower right.
+void drawBoltBadgeAutomatic(QPainter& painter) {
+    painter.drawPolygon(QPolygonF({QPointF(7.5, 1), QPointF(2, 8.5), QPointF(5.5, 8.5), QPointF(4.5, 14),
+                                   QPointF(10, 6.5), QPointF(6.5, 6.5)}));
+    painter.drawEllipse(QPointF(12, 12), 3.3, 3.3);
+    painter.drawPolyline(QPolygonF({QPointF(10.6, 13.6), QPointF(12, 10.2), QPointF(13.4, 13.6)}));
+}
+
 // A gear: a ring with eight square teeth.
 void drawGear(QPainter& painter) {
     const QPointF centre(8, 8);
@@ -416,6 +448,7 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"battery.100", statusSymbols::drawBatteryFull},
         {"battery.25", statusSymbols::drawBatteryQuarter},
         {"battery.75", statusSymbols::drawBatteryThreeQuarters},
+        {"bolt.badge.automatic", drawBoltBadgeAutomatic},
         {"bolt.fill", drawBoltFill},
         {"briefcase.fill", statusSymbols::drawBriefcaseFill},
         {"button.roundedtop.horizontal.fill", drawButtonRoundedTopHorizontalFill},
@@ -448,6 +481,7 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"keyboard", drawKeyboard},
         {"lightbulb.circle.fill", {drawLightbulbMark, drawFilledDisc}},
         {"lock.fill", statusSymbols::drawLockFill},
+        {"line.3.horizontal", drawLineThreeHorizontal},
         {"magnifyingglass", drawMagnifyingGlass},
         {"menubar.rectangle", drawMenuBarRectangle},
         {"mic.fill", statusSymbols::drawMicFill},
@@ -455,6 +489,7 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"moon.fill", statusSymbols::drawMoonFill},
         {"person.crop.rectangle.stack", drawPersonCropRectangleStack},
         {"personalhotspot", statusSymbols::drawPersonalHotspot},
+        {"plus", drawPlus},
         {"power", drawPower},
         {"record.circle", drawRecordCircle},
         {"speaker.wave.2", statusSymbols::drawSpeakerWaves},

@@ -40,6 +40,7 @@
 #include "Vell/UI/Settings/ProfileSettingsPane.h"
 #include "Vell/UI/Settings/SimpleModeSettingsPane.h"
 #include "Vell/UI/Settings/ToolsSettingsPane.h"
+#include "Vell/UI/Triggers/TriggersSettingsPane.h"
 
 #include <unistd.h>
 
@@ -147,6 +148,12 @@ SettingsPaneMakers AppWindows::settingsPanes() {
                  .capture = captureInspectorFacilities(appState_.screenCapture(), screens_, windowServer_),
                  .resetAllSettings = [&appState = appState_] { appState.resetAllSettings(); },
              });
+         }},
+        {SettingsNavigationIdentifier::triggers,
+         [this] {
+             return new TriggersSettingsPane({.manager = appState_.settings().triggers(),
+                                              .itemCache = appState_.itemManager(),
+                                              .mainLoop = mainExecutor()});
          }},
         {SettingsNavigationIdentifier::tools,
          [this] {

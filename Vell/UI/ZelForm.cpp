@@ -5,6 +5,8 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <cmath>
 #include <vector>
 
@@ -74,7 +76,10 @@ void ZelForm::gatherTabStops() {
         setTabOrder(previous, stop);
         previous = stop;
     }
-    if (!stops.empty()) setFocusProxy(stops.front());
+    // A hidden or disabled first control would make the form itself an invisible stop.
+    const auto reachable = std::ranges::find_if(
+        stops, [this](const QWidget* stop) { return stop->isVisibleTo(content_) && stop->isEnabled(); });
+    if (reachable != stops.end()) setFocusProxy(*reachable);
 }
 
 int ZelForm::horizontalMargin() const { return sections_->contentsMargins().left(); }

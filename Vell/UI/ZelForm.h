@@ -21,13 +21,14 @@ public:
     void addSection(QWidget* section);
     // Each horizontal margin now in use.
     int horizontalMargin() const;
+    // Puts the controls back in the order of the sections, for rows that joined a section after it was shown.
+    void gatherTabStops();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void followWidth(double formWidth);
-    void gatherTabStops();
 
     QWidget* content_;
     QVBoxLayout* sections_;

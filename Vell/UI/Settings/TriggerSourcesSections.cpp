@@ -1,6 +1,7 @@
 #include "Vell/UI/Settings/TriggerSourcesSections.h"
 
 #include "Platform/AppKit/SystemSymbolImage.h"
+#include "Vell/UI/SettingsDivider.h"
 #include "Vell/Automation/TriggerFeatureFlagsManager.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/SharedFonts.h"
@@ -25,14 +26,6 @@ QLabel* makeCaption(const QString& text, const QFont& font) {
     label->setWordWrap(true);
     label->setForegroundRole(QPalette::PlaceholderText);
     return label;
-}
-
-QFrame* makeDivider() {
-    auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
-    return line;
 }
 
 QLabel* makeBadge(std::string_view word) {
@@ -108,7 +101,7 @@ TriggerSourcesHeaderSection::TriggerSourcesHeaderSection(TriggerFeatureFlagsMana
                       "and starts a background monitor. Battery and power conditions are always available."),
         sharedFonts::callout()));
     stack->addSpacing(4);
-    stack->addWidget(makeDivider());
+    stack->addWidget(makeSettingsDivider());
     stack->addSpacing(4);
 
     auto* toggle = new QCheckBox;
@@ -136,7 +129,7 @@ TriggerSourcesListSection::TriggerSourcesListSection(TriggerFeatureFlagsManager&
     stack->setSpacing(0);
     std::vector<std::pair<TriggerFeature, QCheckBox*>> toggles;
     for (const TriggerFeature feature : kAllTriggerFeatures) {
-        if (feature != kAllTriggerFeatures.front()) stack->addWidget(makeDivider());
+        if (feature != kAllTriggerFeatures.front()) stack->addWidget(makeSettingsDivider());
         auto* toggle = new QCheckBox;
         const std::string_view raw = rawValue(feature);
         toggle->setObjectName(QString::fromUtf8(raw.data(), static_cast<int>(raw.size())));

@@ -1,9 +1,9 @@
+#include "tests/Vell/App/Support/DefaultsData.h"
 #include "tests/Vell/App/Support/VellSettingsOnSimulatorFixture.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <string>
 
@@ -50,14 +50,7 @@ protected:
     std::string storedSpacers() { return defaults({"read", kDomain, "MenuBarSpacers"}).out; }
     // The stored list is JSON data, which the defaults tool prints as hexadecimal digits: one "id" per spacer.
     long storedSpacerCount() {
-        std::string digits;
-        for (const char character : storedSpacers()) {
-            if (std::isxdigit(static_cast<unsigned char>(character))) digits += character;
-        }
-        std::string json;
-        for (std::size_t at = 0; at + 1 < digits.size(); at += 2) {
-            json += static_cast<char>(std::stoi(digits.substr(at, 2), nullptr, 16));
-        }
+        const std::string json = test::bytesOfDefaultsData(storedSpacers());
         long count = 0;
         for (std::size_t at = json.find("\"id\""); at != std::string::npos; at = json.find("\"id\"", at + 1)) ++count;
         return count;

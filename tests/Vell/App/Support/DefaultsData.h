@@ -3,7 +3,6 @@
 #include "Platform/Defaults/PlistValue.h"
 
 #include <cctype>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,17 +19,23 @@ inline std::string defaultsData(std::string_view bytes) {
     return hex;
 }
 
-// The bytes `defaults read` shows between angle brackets, in groups of hexadecimal digits.
-inline PlistData bytesOfShownData(const std::string& shown) {
-    PlistData bytes;
+// The bytes of a data value as `defaults read` shows them, in hexadecimal digits between other characters.
+inline std::string bytesOfDefaultsData(std::string_view shown) {
     std::string digits;
     for (const char character : shown) {
         if (std::isxdigit(static_cast<unsigned char>(character))) digits += character;
     }
+    std::string bytes;
     for (std::size_t index = 0; index + 1 < digits.size(); index += 2) {
-        bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(index, 2), nullptr, 16)));
+        bytes.push_back(static_cast<char>(std::stoi(digits.substr(index, 2), nullptr, 16)));
     }
     return bytes;
+}
+
+// The same bytes as a property list's data.
+inline PlistData bytesOfShownData(std::string_view shown) {
+    const std::string bytes = bytesOfDefaultsData(shown);
+    return PlistData(bytes.begin(), bytes.end());
 }
 
 }  // namespace vell::test

@@ -3,12 +3,14 @@
 #include "Platform/Concurrency/PassthroughSubject.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
 
+#include <functional>
 #include <map>
+#include <variant>
 #include <vector>
 
 namespace vell::test {
 
-// An item cache the test fills, telling of each fill.
+// An item cache the test fills, telling of each fill as the item manager tells of a cache pass.
 class FilledItemCache final : public ItemCacheSource {
 public:
     const ItemCache& currentItemCache() const override { return cache; }

@@ -1,0 +1,62 @@
+#include "Vell/UI/Triggers/TriggerOptions.h"
+
+#include "Vell/ItemManager/DisplayNameOrder.h"
+
+#include <algorithm>
+#include <map>
+
+namespace vell {
+
+namespace {
+
+template <class Option>
+void sortOptionsByName(std::vector<Option>& options) {
+    std::ranges::stable_sort(options, [](const Option& left, const Option& right) {
+        return precedesCaseInsensitively(left.name, right.name);
+    });
+}
+
+}  // namespace
+
+std::vector<TriggerItemOption> triggerItemOptions(const std::vector<MenuBarItem>& items) {
+    std::vector<const MenuBarItem*> kept;
+    std::map<std::string, int> nameCounts;
+    std::vector<std::string> names;
+    for (const MenuBarItem& item : items) {
+        if (!item.tag.isMovable() || !item.tag.canBeHidden()) continue;
+        kept.push_back(&item);
+        names.push_back(item.displayName());
+        ++nameCounts[names.back()];
+    }
+    std::vector<TriggerItemOption> options;
+    for (std::size_t index = 0; index < kept.size(); ++index) {
+        const MenuBarItemTag& tag = kept[index]->tag;
+        std::string name = names[index];
+        if (nameCounts[name] > 1) name += " \u2014 " + tag.tagIdentifier();
+        options.push_back({tag.tagIdentifier(), std::move(name), tag.baseTagIdentifier()});
+    }
+    sortOptionsByName(options);
+    return options;
+}
+
+std::vector<TriggerAppOption> triggerAppOptions(const std::vector<RunningApplication>& applications) {
+    std::vector<TriggerAppOption> options;
+    for (const RunningApplication& application : applications) {
+        if (application.activationPolicy != ActivationPolicy::regular || !application.bundleIdentifier) continue;
+        const std::string& bundleID = *application.bundleIdentifier;
+        if (std::ranges::find(options, bundleID, &TriggerAppOption::bundleID) != options.end()) continue;
+        options.push_back({bundleID, application.localizedName.empty() ? bundleID : application.localizedName});
+    }
+    sortOptionsByName(options);
+    return options;
+}
+
+std::vector<TriggerBluetoothOption> triggerBluetoothOptions(const std::vector<SystemStateMonitor::PairedDevice>& devices) {
+    std::map<std::string, bool> connectedByName;
+    for (const SystemStateMonitor::PairedDevice& device : devices) connectedByName[device.name] |= device.isConnected;
+    std::vector<TriggerBluetoothOption> options;
+    for (const auto& [name, isConnected] : connectedByName) options.push_back({name, isConnected});
+    return options;
+}
+
+}  // namespace vell

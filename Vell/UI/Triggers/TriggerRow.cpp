@@ -1,0 +1,348 @@
+#include "Vell/UI/Triggers/TriggerRow.h"
+
+#include "Platform/AppKit/SystemSymbolImage.h"
+#include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/MemberBinding.h"
+#include "Vell/UI/SettingsDivider.h"
+#include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/SymbolButton.h"
+#include "Vell/UI/Triggers/CommitTextField.h"
+#include "Vell/UI/Triggers/TriggerStatusTexts.h"
+#include "Vell/UI/Triggers/TriggerTargetChoices.h"
+#include "Vell/UI/ZelPicker.h"
+#include "Vell/UI/ZelSection.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vell {
+
+namespace {
+
+constexpr int kCollapsedMargin = 6;
+constexpr int kExpandedMargin = 8;
+constexpr int kStatusDotSide = 7;
+constexpr int kPriorityMinimumWidth = 14;
+constexpr int kCollapseButtonWidth = 14;
+
+QCheckBox* makeRowSwitch(const QString& title, bool isOn, std::function<void(bool)> write) {
+    auto* toggle = new QCheckBox(title);
+    toggle->setChecked(isOn);
+    QObject::connect(toggle, &QCheckBox::toggled, toggle, std::move(write));
+    return toggle;
+}
+
+void paintStatusDot(QLabel& dot, const QColor& colour) {
+    QImage disc = systemSymbolImage("circle.fill", kStatusDotSide * 2, colour);
+    disc.setDevicePixelRatio(2);
+    dot.setPixmap(QPixmap::fromImage(disc));
+}
+
+ZelPicker* makeSectionPicker(const char* label, ViewBinding<MenuBarSectionName> section) {
+    std::vector<ZelPickerOption<MenuBarSectionName>> entries;
+    for (const MenuBarSectionName name : kAllMenuBarSectionNames) {
+        entries.push_back({std::string(title(name)) + " Bar", {}, name});
+    }
+    return ZelPicker::make<MenuBarSectionName>(localizedText(label), std::move(section), std::move(entries));
+}
+
+// The named part of `body` holding the keyboard focus, so that its twin in a new body can take it over.
+QString focusedPart(const QWidget& body) {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !body.isAncestorOf(focused)) return {};
+    // A picker is found by its own name, not by its button's.
+    for (QWidget* holder = focused; holder != &body; holder = holder->parentWidget()) {
+        if (dynamic_cast<ZelPicker*>(holder)) return holder->objectName();
+    }
+    while (focused != &body && focused->objectName().isEmpty()) focused = focused->parentWidget();
+    return focused == &body ? QString() : focused->objectName();
+}
+
+void focusPart(QWidget& body, const QString& name) {
+    QWidget* part = name.isEmpty() ? nullptr : body.findChild<QWidget*>(name);
+    if (auto* picker = dynamic_cast<ZelPicker*>(part)) part = picker->button();
+    if (part) part->setFocus(Qt::OtherFocusReason);
+}
+
+QHBoxLayout* makeLine(QWidget* parent, int spacing) {
+    auto* layout = new QHBoxLayout(parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+}  // namespace
+
+TriggerRow::TriggerRow(const UUID& id, TriggerRowActions actions, TriggerFieldFocus& focus, QWidget* parent)
+    : QWidget(parent), actions_(std::move(actions)) {
+    setObjectName("triggerRow");
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(4);
+    auto* card = new ZelSection(true);
+    auto* content = new QWidget;
+    content_ = new QVBoxLayout(content);
+    content_->setSpacing(12);
+    content_->addWidget(makeHeader(id, focus));
+    card->addRow(content);
+    outer->addWidget(card);
+}
+
+QWidget* TriggerRow::makeHeader(const UUID& id, TriggerFieldFocus& focus) {
+    auto* header = new QWidget;
+    QHBoxLayout* line = makeLine(header, 8);
+
+    auto* handle = new QLabel;
+    handle->setPixmap(QPixmap::fromImage(
+        systemSymbolImage("line.3.horizontal", handle->fontMetrics().height(), labelColors::secondary)));
+    handle->setToolTip(localizedText("Drag to change trigger priority"));
+    priority_ = new QLabel;
+    priority_->setObjectName("triggerPriority");
+    QFont digits = sharedFonts::caption();
+    digits.setStyleHint(QFont::Monospace);
+    priority_->setFont(digits);
+    priority_->setMinimumWidth(kPriorityMinimumWidth);
+    priority_->setAlignment(Qt::AlignCenter);
+    QPalette secondary = priority_->palette();
+    secondary.setColor(QPalette::WindowText, labelColors::secondary);
+    priority_->setPalette(secondary);
+    auto* moves = new QWidget;
+    auto* movesLayout = new QVBoxLayout(moves);
+    movesLayout->setContentsMargins(0, 0, 0, 0);
+    movesLayout->setSpacing(0);
+    moveUp_ = makeSymbolButton("chevron.up", localizedText("Move trigger up"));
+    moveUp_->setObjectName("moveTriggerUp");
+    moveDown_ = makeSymbolButton("chevron.down", localizedText("Move trigger down"));
+    moveDown_->setObjectName("moveTriggerDown");
+    movesLayout->addWidget(moveUp_);
+    movesLayout->addWidget(moveDown_);
+    connect(moveUp_, &QToolButton::clicked, this, [this] { actions_.onMoveUp(); });
+    connect(moveDown_, &QToolButton::clicked, this, [this] { actions_.onMoveDown(); });
+    line->addWidget(handle);
+    line->addWidget(priority_);
+    line->addWidget(moves);
+
+    collapse_ = makeSymbolButton("chevron.down", localizedText("Collapse trigger"));
+    collapse_->setObjectName("collapseTrigger");
+    collapse_->setFixedWidth(kCollapseButtonWidth + 6);
+    connect(collapse_, &QToolButton::clicked, this, [this] { actions_.onToggleCollapsedExpansion(); });
+    line->addWidget(collapse_);
+
+    nameField_ = new CommitTextField("Trigger name", std::nullopt,
+                                     memberBinding(actions_.trigger, &MenuBarItemTrigger::name), focus,
+                                     "name-" + id.string());
+    nameField_->setObjectName("triggerName");
+    line->addWidget(nameField_, 1);
+
+    status_ = new QWidget;
+    status_->setObjectName("triggerStatus");
+    QHBoxLayout* statusLine = makeLine(status_, 4);
+    statusDot_ = new QLabel;
+    statusDot_->setFixedSize(kStatusDotSide, kStatusDotSide);
+    statusText_ = new QLabel;
+    statusText_->setFont(sharedFonts::caption());
+    statusText_->setPalette(secondary);
+    statusLine->addWidget(statusDot_);
+    statusLine->addWidget(statusText_);
+    line->addWidget(status_);
+
+    enabled_ = makeRowSwitch({}, true, [this](bool isOn) {
+        memberBinding(actions_.trigger, &MenuBarItemTrigger::isEnabled).set(isOn);
+    });
+    enabled_->setObjectName("triggerEnabled");
+    enabled_->setAccessibleName(localizedText("Enabled"));
+    line->addWidget(enabled_);
+
+    delete_ = makeSymbolButton("trash", localizedText("Delete this trigger"));
+    delete_->setObjectName("deleteTrigger");
+    setButtonSymbol(*delete_, "trash", Qt::red);
+    connect(delete_, &QToolButton::clicked, this, [this] { actions_.onDelete(); });
+    line->addWidget(delete_);
+    return header;
+}
+
+void TriggerRow::update(const TriggerRowState& state, TriggerRowActions actions,
+                        const std::vector<TriggerItemOption>& itemOptions) {
+    actions_ = std::move(actions);
+    showHeader(state);
+    showBody(state, itemOptions);
+    const int margin = state.isCollapsed ? kCollapsedMargin : kExpandedMargin;
+    content_->setContentsMargins(margin, margin, margin, margin);
+}
+
+void TriggerRow::showHeader(const TriggerRowState& state) {
+    priority_->setText(QString::number(state.priorityNumber));
+    moveUp_->setEnabled(state.canMoveUp);
+    moveDown_->setEnabled(state.canMoveDown);
+    collapse_->setVisible(state.allowsCollapseToggle);
+    const QString collapseHelp = localizedText(state.isCollapsed ? "Expand trigger" : "Collapse trigger");
+    collapse_->setToolTip(collapseHelp);
+    collapse_->setAccessibleName(collapseHelp);
+    setButtonSymbol(*collapse_, state.isCollapsed ? "chevron.right" : "chevron.down");
+    nameField_->setPrompt(state.summary);
+    nameField_->valueMayHaveChanged();
+    paintStatusDot(*statusDot_, statusColour(state.liveStatus));
+    statusText_->setText(QString::fromStdString(statusLabel(state.liveStatus)));
+    status_->setToolTip(QString::fromStdString(statusExplanation(state.liveStatus)));
+    const QSignalBlocker quiet(enabled_);
+    enabled_->setChecked(state.trigger.isEnabled);
+}
+
+void TriggerRow::showBody(const TriggerRowState& state, const std::vector<TriggerItemOption>& itemOptions) {
+    std::optional<BodyKey> key;
+    if (!state.isCollapsed) {
+        MenuBarItemTrigger shown = state.trigger;
+        // The header shows these.
+        shown.name.clear();
+        shown.isEnabled = true;
+        key = BodyKey{std::move(shown), itemOptions, state.invertEnabled, state.advancedEnabled};
+    }
+    if (key == bodyKey_) return;
+    bodyKey_ = std::move(key);
+    const QString focused = body_ ? focusedPart(*body_) : QString();
+    if (body_) {
+        // A choice in the old body may be what asked for the new one: it goes once that choice has returned.
+        body_->hide();
+        body_->deleteLater();
+        body_ = nullptr;
+    }
+    if (bodyKey_) {
+        body_ = makeBody(state, itemOptions);
+        content_->addWidget(body_);
+        focusPart(*body_, focused);
+    }
+}
+
+QWidget* TriggerRow::makeBody(const TriggerRowState& state, const std::vector<TriggerItemOption>& itemOptions) {
+    const MenuBarItemTrigger& trigger = state.trigger;
+    const ViewBinding<MenuBarItemTrigger> binding = actions_.trigger;
+    auto* body = new QWidget;
+    body->setObjectName("triggerBody");
+    auto* stack = new QVBoxLayout(body);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(12);
+    stack->addWidget(makeSettingsDivider());
+
+    auto* item = ZelPicker::make<std::string>(
+        localizedText("Menu bar item"),
+        {[binding] { return binding.get().itemIdentifier; },
+         [binding, itemOptions](std::string identifier) { chooseMainItem(binding, identifier, itemOptions); }},
+        mainItemEntries(trigger, itemOptions));
+    item->setObjectName("triggerItemPicker");
+    stack->addWidget(item);
+
+    auto* reveal = makeSectionPicker("Show in", memberBinding(binding, &MenuBarItemTrigger::revealSection));
+    reveal->setObjectName("triggerRevealSection");
+    stack->addWidget(reveal);
+    auto* hide = makeSectionPicker("Otherwise hide in", memberBinding(binding, &MenuBarItemTrigger::hideSection));
+    hide->setObjectName("triggerHideSection");
+    stack->addWidget(hide);
+
+    if (state.invertEnabled || trigger.invert) {
+        QCheckBox* invert =
+            makeRowSwitch(localizedText("Hide the item while the condition is met (invert)"), trigger.invert,
+                          [binding](bool isOn) { memberBinding(binding, &MenuBarItemTrigger::invert).set(isOn); });
+        invert->setObjectName("triggerInvert");
+        stack->addWidget(invert);
+    }
+    if (showsOptionsBlock(trigger, state.advancedEnabled)) {
+        stack->addWidget(makeOptionsBlock(trigger, state.advancedEnabled, itemOptions));
+    }
+    return body;
+}
+
+QWidget* TriggerRow::makeOptionsBlock(const MenuBarItemTrigger& trigger, bool advancedEnabled,
+                                      const std::vector<TriggerItemOption>& itemOptions) {
+    const ViewBinding<MenuBarItemTrigger> binding = actions_.trigger;
+    auto* block = new QWidget;
+    block->setObjectName("triggerOptions");
+    auto* stack = new QVBoxLayout(block);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(8);
+    stack->addWidget(makeSettingsDivider());
+    for (std::size_t position = 0; position < trigger.additionalItems.size(); ++position) {
+        stack->addWidget(makeAdditionalItemLine(trigger, position, itemOptions));
+    }
+    if (advancedEnabled) {
+        QToolButton* add = makeSymbolButton("plus", localizedText("Also move another item"));
+        add->setObjectName("addAdditionalItem");
+        add->setText(localizedText("Also move another item"));
+        add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        connect(add, &QToolButton::clicked, add, [binding] { appendAdditionalItem(binding); });
+        stack->addWidget(add, 0, Qt::AlignLeft);
+    }
+    QCheckBox* notify =
+        makeRowSwitch(localizedText("Notify when this reveals the item"), trigger.notifyOnReveal,
+                      [binding](bool isOn) { memberBinding(binding, &MenuBarItemTrigger::notifyOnReveal).set(isOn); });
+    notify->setObjectName("triggerNotifyOnReveal");
+    stack->addWidget(notify);
+    stack->addWidget(makeCustomDelay(trigger));
+    return block;
+}
+
+QWidget* TriggerRow::makeAdditionalItemLine(const MenuBarItemTrigger& trigger, std::size_t position,
+                                            const std::vector<TriggerItemOption>& itemOptions) {
+    const ViewBinding<MenuBarItemTrigger> binding = actions_.trigger;
+    auto* line = new QWidget;
+    line->setObjectName("additionalItem");
+    QHBoxLayout* layout = makeLine(line, 8);
+    auto* picker = ZelPicker::make<std::string>(
+        localizedText("Also move"),
+        {[binding, position] { return additionalItemAt(binding.get(), position).identifier; },
+         [binding, position, itemOptions](std::string identifier) {
+             chooseAdditionalItem(binding, position, identifier, itemOptions);
+         }},
+        additionalItemEntries(additionalItemAt(trigger, position), itemOptions));
+    picker->setObjectName("additionalItemPicker");
+    layout->addWidget(picker, 1);
+    QToolButton* remove = makeSymbolButton("minus.circle", localizedText("Remove"));
+    remove->setObjectName("removeAdditionalItem");
+    setButtonSymbol(*remove, "minus.circle", Qt::red);
+    connect(remove, &QToolButton::clicked, remove, [binding, position] { removeAdditionalItem(binding, position); });
+    layout->addWidget(remove);
+    return line;
+}
+
+QWidget* TriggerRow::makeCustomDelay(const MenuBarItemTrigger& trigger) {
+    const ViewBinding<MenuBarItemTrigger> binding = actions_.trigger;
+    auto* delay = new QWidget;
+    delay->setObjectName("triggerCustomDelay");
+    QHBoxLayout* layout = makeLine(delay, 12);
+    QCheckBox* toggle = makeRowSwitch(localizedText("Custom delay"), trigger.settleSecondsOverride.has_value(),
+                                      [binding](bool isOn) { setCustomDelay(binding, isOn); });
+    toggle->setObjectName("customDelaySwitch");
+    layout->addWidget(toggle);
+    if (trigger.settleSecondsOverride) {
+        auto* seconds = new QLabel(QString::fromStdString(customDelayLabel(*trigger.settleSecondsOverride)));
+        seconds->setObjectName("customDelaySeconds");
+        QFont digits = seconds->font();
+        digits.setStyleHint(QFont::Monospace);
+        seconds->setFont(digits);
+        layout->addWidget(seconds);
+        auto* stepper = new QWidget;
+        auto* arrows = new QVBoxLayout(stepper);
+        arrows->setContentsMargins(0, 0, 0, 0);
+        arrows->setSpacing(0);
+        QToolButton* up = makeSymbolButton("chevron.up", localizedText("Increment"));
+        up->setObjectName("customDelayUp");
+        QToolButton* down = makeSymbolButton("chevron.down", localizedText("Decrement"));
+        down->setObjectName("customDelayDown");
+        up->setEnabled(*trigger.settleSecondsOverride < kMaximumCustomDelay);
+        down->setEnabled(*trigger.settleSecondsOverride > kMinimumCustomDelay);
+        connect(up, &QToolButton::clicked, up, [binding] { stepCustomDelay(binding, 1); });
+        connect(down, &QToolButton::clicked, down, [binding] { stepCustomDelay(binding, -1); });
+        arrows->addWidget(up);
+        arrows->addWidget(down);
+        layout->addWidget(stepper);
+    }
+    layout->addStretch(1);
+    return delay;
+}
+
+}  // namespace vell

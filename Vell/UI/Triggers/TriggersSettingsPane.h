@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Platform/Concurrency/SubscriptionSet.h"
+#include "Vell/UI/Triggers/TriggersPaneModel.h"
+
+#include <QWidget>
+
+#include <map>
+#include <memory>
+
+class QPushButton;
+class QVBoxLayout;
+
+namespace vell {
+
+class TriggerRow;
+class ZelForm;
+
+// The settings pane of the triggers ("Conditional Triggers"): "No triggers yet" while there are none, else the
+// "Trigger list" with its "Expanded"/"Compact" switch and one row per trigger in priority order, and last the
+// "Add Trigger" button. Rows are kept by trigger, so a move keeps a row's own state, such as a name being typed.
+// The list renders again, on the next turn of the main loop, after any change of the triggers, their live status,
+// the trigger features, the option lists or the pane's own state. A click on an empty part of the pane ends the
+// editing of the field being typed into, which then writes its text. Main thread only.
+class TriggersSettingsPane : public QWidget {
+public:
+    explicit TriggersSettingsPane(TriggersPaneDependencies dependencies, QWidget* parent = nullptr);
+    // Its fields write what they hold while the pane's state they use still lives.
+    ~TriggersSettingsPane() override;
+
+    TriggersPaneModel& model() { return model_; }
+    QWidget* emptyState() const { return emptyState_; }
+    QWidget* triggerList() const { return list_; }
+    QPushButton* displayModeButton(TriggerListDisplayMode mode) const;
+    QPushButton* addTriggerButton() const { return addTrigger_; }
+    // In priority order.
+    std::vector<TriggerRow*> rows() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QWidget* makeHeader();
+    QWidget* makeEmptyState();
+    QWidget* makeList();
+    void followChanges();
+    void scheduleRender();
+    void render();
+
+    TriggersPaneModel model_;
+    ZelForm* form_ = nullptr;
+    QWidget* emptyState_ = nullptr;
+    QWidget* list_ = nullptr;
+    QVBoxLayout* rowsLayout_ = nullptr;
+    std::map<TriggerListDisplayMode, QPushButton*> modeButtons_;
+    QPushButton* addTrigger_ = nullptr;
+    std::map<UUID, TriggerRow*> rows_;
+    SubscriptionSet changes_;
+    bool isRenderScheduled_ = false;
+    const std::shared_ptr<TriggersSettingsPane*> self_ = std::make_shared<TriggersSettingsPane*>(this);
+};
+
+}  // namespace vell

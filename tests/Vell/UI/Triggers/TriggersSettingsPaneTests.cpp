@@ -1,0 +1,309 @@
+#include "Platform/PlatformBinding.h"
+#include "Vell/Automation/MenuBarItemTriggersManager.h"
+#include "Vell/UI/Triggers/CommitTextField.h"
+#include "Vell/UI/Triggers/TriggerRow.h"
+#include "Vell/UI/Triggers/TriggersSettingsPane.h"
+#include "Vell/UI/ZelPicker.h"
+#include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Support/MenuDriver.h"
+#include "tests/Support/OffscreenApplication.h"
+#include "tests/Support/StandardDefaults.h"
+#include "tests/Vell/ItemManager/TestItems.h"
+#include "tests/Vell/UI/Support/FilledItemCache.h"
+
+#include <gmock/gmock.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace vell::test {
+namespace {
+
+namespace cnd = vell::conditions;
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using Section = MenuBarSectionName;
+
+MenuBarItemTrigger namedTrigger(const char* name) {
+    MenuBarItemTrigger trigger = TriggersPaneModel::freshTrigger(UUID::random());
+    trigger.name = name;
+    trigger.itemIdentifier = std::string("com.example:") + name;
+    return trigger;
+}
+
+// The pane over a triggers manager that stores nothing, an item cache the test fills and items named by the
+// person, on a simulated MacBook in virtual time, shown offscreen in a window of the test's.
+class TriggersPaneTest : public sim::test::SimulatedMacTest {
+protected:
+    ~TriggersPaneTest() override {
+        delete window;
+        settleViews();
+        manager.reset();
+        time.advance(1h);
+    }
+
+    void settleViews() {
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::processEvents();
+            settle();
+        }
+    }
+    TriggersSettingsPane* showPane() {
+        pane = new TriggersSettingsPane({.manager = *manager, .itemCache = items, .mainLoop = loop});
+        window->layout()->addWidget(pane);
+        window->show();
+        window->activateWindow();
+        settleViews();
+        return pane;
+    }
+    void fillItems(const std::vector<std::pair<std::string, std::string>>& titlesAndNames) {
+        PlistDictionary names;
+        std::vector<MenuBarItem> hidden;
+        for (const auto& [title, name] : titlesAndNames) {
+            hidden.push_back(itemWithTag({MenuBarItemTag::Namespace::string("com.example"), title, std::nullopt, 0},
+                                         std::nullopt));
+            names.emplace(hidden.back().tag.tagIdentifier(), PlistValue(name));
+        }
+        defaults.set("MenuBarItemCustomNames", names);
+        items.fill({{Section::hidden, hidden}});
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> shown;
+        for (const MenuBarItemTrigger& trigger : manager->triggers().get()) shown.push_back(trigger.name);
+        return shown;
+    }
+    std::vector<std::string> priorityTexts() const {
+        std::vector<std::string> texts;
+        for (TriggerRow* row : pane->rows()) texts.push_back(row->priorityLabel()->text().toStdString());
+        return texts;
+    }
+    TriggerRow& row(std::size_t index) const { return *pane->rows().at(index); }
+
+    QApplication& application = offscreenApplication();
+    PlatformBinding binding{platform};
+    FreshStandardDefaults standardDefaults;
+    UserDefaults& defaults = standardDefaults.defaults();
+    std::unique_ptr<MenuBarItemTriggersManager> manager = std::make_unique<MenuBarItemTriggersManager>(
+        SystemStateMonitor::Dependencies::of(platform), defaults, false);
+    FilledItemCache items;
+    QWidget* window = [] {
+        auto* made = new QWidget;
+        made->setGeometry(200, 100, 760, 700);
+        new QVBoxLayout(made);
+        return made;
+    }();
+    TriggersSettingsPane* pane = nullptr;
+};
+
+TEST_F(TriggersPaneTest, AddTriggerAppendsTheDefaultTriggerAimedAtTheFirstItemOptionOrAtNone) {
+    showPane();
+    EXPECT_TRUE(pane->emptyState()->isVisible());
+    EXPECT_FALSE(pane->triggerList()->isVisible());
+
+    pane->addTriggerButton()->click();
+    settleViews();
+    ASSERT_EQ(manager->triggers().get().size(), 1u);
+    MenuBarItemTrigger added = manager->triggers().get().front();
+    MenuBarItemTrigger expected = TriggersPaneModel::freshTrigger(added.id);
+    EXPECT_EQ(added, expected) << "no item options yet: an empty target";
+    EXPECT_EQ(added.condition, (TriggerCondition{cnd::BatteryBelow{20}}));
+    EXPECT_EQ(added.hideSection, Section::hidden);
+    EXPECT_FALSE(pane->emptyState()->isVisible());
+    EXPECT_TRUE(pane->triggerList()->isVisible());
+
+    fillItems({{"Z", "Zed"}, {"A", "apple"}});
+    time.advance(149ms);
+    settleViews();
+    EXPECT_TRUE(pane->model().itemOptions().get().empty()) << "the cache's changes are debounced";
+    time.advance(1ms);
+    settleViews();
+    ASSERT_EQ(pane->model().itemOptions().get().size(), 2u);
+
+    pane->addTriggerButton()->click();
+    settleViews();
+    ASSERT_EQ(manager->triggers().get().size(), 2u);
+    added = manager->triggers().get().back();
+    EXPECT_EQ(added.itemIdentifier, "com.example:A");
+    EXPECT_EQ(added.itemDisplayName, "apple");
+    EXPECT_EQ(added.itemBaseIdentifier, "com.example:A");
+    EXPECT_THAT(priorityTexts(), ElementsAre("1", "2"));
+}
+
+TEST_F(TriggersPaneTest, MovesSwapNeighboursKeepingTheirRowsAndDeleteRemovesAtOnce) {
+    for (const char* name : {"A", "B", "C"}) manager->addTrigger(namedTrigger(name));
+    showPane();
+    ASSERT_EQ(pane->rows().size(), 3u);
+    EXPECT_FALSE(row(0).moveUpButton()->isEnabled());
+    EXPECT_TRUE(row(0).moveDownButton()->isEnabled());
+    EXPECT_FALSE(row(2).moveDownButton()->isEnabled());
+    TriggerRow* first = &row(0);
+
+    first->moveDownButton()->click();
+    settleViews();
+    EXPECT_THAT(names(), ElementsAre("B", "A", "C"));
+    EXPECT_EQ(&row(1), first) << "the row moved with its trigger";
+    EXPECT_THAT(priorityTexts(), ElementsAre("1", "2", "3"));
+    EXPECT_TRUE(first->moveUpButton()->isEnabled());
+
+    row(2).moveUpButton()->click();
+    settleViews();
+    EXPECT_THAT(names(), ElementsAre("B", "C", "A"));
+
+    for (int left = 3; left > 0; --left) {
+        row(0).deleteButton()->click();
+        settleViews();
+    }
+    EXPECT_TRUE(manager->triggers().get().empty());
+    EXPECT_TRUE(pane->emptyState()->isVisible()) << "deleting the last brings the empty state back";
+}
+
+TEST_F(TriggersPaneTest, TheCompactListCollapsesRowsUntilOpenedOneByOneAndForgetsThatWhenExpanded) {
+    for (const char* name : {"A", "B"}) manager->addTrigger(namedTrigger(name));
+    showPane();
+    EXPECT_FALSE(row(0).collapseButton()->isVisible()) << "no collapsing in the expanded list";
+    EXPECT_NE(row(0).body(), nullptr);
+
+    pane->displayModeButton(TriggerListDisplayMode::compact)->click();
+    settleViews();
+    for (TriggerRow* each : pane->rows()) {
+        EXPECT_EQ(each->body(), nullptr);
+        EXPECT_TRUE(each->collapseButton()->isVisible());
+        EXPECT_EQ(each->collapseButton()->toolTip(), "Expand trigger");
+    }
+    row(1).collapseButton()->click();
+    settleViews();
+    EXPECT_NE(row(1).body(), nullptr);
+    EXPECT_EQ(row(1).collapseButton()->toolTip(), "Collapse trigger");
+    EXPECT_EQ(row(0).body(), nullptr);
+
+    pane->addTriggerButton()->click();
+    settleViews();
+    EXPECT_EQ(row(2).body(), nullptr) << "a trigger added to the compact list shows collapsed";
+
+    pane->displayModeButton(TriggerListDisplayMode::expanded)->click();
+    settleViews();
+    pane->displayModeButton(TriggerListDisplayMode::compact)->click();
+    settleViews();
+    EXPECT_EQ(row(1).body(), nullptr) << "the opened row was forgotten";
+}
+
+TEST_F(TriggersPaneTest, ANameTypedIsStoredOnceOnReturnOrWhenThePanesEmptySpaceIsClicked) {
+    manager->addTrigger(namedTrigger(""));
+    showPane();
+    int writes = 0;
+    const Subscription counting = manager->triggers().observe([&](const auto&) { ++writes; });
+    CommitTextField* field = row(0).nameField();
+    EXPECT_EQ(field->placeholderText().toStdString(), "Battery is below 20%") << "the summary as its prompt";
+
+    field->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(pane->model().focus().get(), "name-" + manager->triggers().get().front().id.string());
+    QTest::keyClicks(field, "Work");
+    EXPECT_EQ(writes, 0);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_THAT(names(), ElementsAre("Work"));
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(pane->model().focus().get(), std::nullopt);
+
+    field->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(field, " Day");
+    QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(pane->width() - 4, pane->height() - 4));
+    settleViews();
+    EXPECT_THAT(names(), ElementsAre("Work Day"));
+    EXPECT_FALSE(field->hasFocus()) << "the field let go of the keyboard on the next turn";
+}
+
+TEST_F(TriggersPaneTest, ABindingOfAGoneTriggerReadsAFreshOneAndNeverBringsItBack) {
+    manager->addTrigger(namedTrigger("A"));
+    showPane();
+    const UUID id = manager->triggers().get().front().id;
+    const ViewBinding<MenuBarItemTrigger> trigger = pane->model().triggerBinding(id);
+    manager->removeTrigger(id);
+    EXPECT_EQ(trigger.get(), TriggersPaneModel::freshTrigger(id));
+    MenuBarItemTrigger renamed = trigger.get();
+    renamed.name = "Back";
+    trigger.set(renamed);
+    EXPECT_TRUE(manager->triggers().get().empty());
+}
+
+TEST_F(TriggersPaneTest, TheHeaderShowsTheLiveStatusAndTheSwitchWritesWhetherTheTriggerIsOn) {
+    manager->addTrigger(namedTrigger("A"));
+    showPane();
+    EXPECT_EQ(row(0).statusText()->text(), "Idle");
+    row(0).enabledSwitch()->click();
+    settleViews();
+    EXPECT_FALSE(manager->triggers().get().front().isEnabled);
+    EXPECT_EQ(row(0).statusText()->text(), "Off");
+    EXPECT_EQ(row(0).status()->toolTip(), "This trigger is turned off.");
+    EXPECT_FALSE(row(0).enabledSwitch()->isChecked());
+}
+
+TEST_F(TriggersPaneTest, TheBodysPickersAndSwitchesWriteTheTriggerAndFollowTheFeatures) {
+    MenuBarItemTrigger inverted = namedTrigger("A");
+    inverted.invert = true;
+    manager->addTrigger(namedTrigger("Plain"));
+    manager->addTrigger(inverted);
+    showPane();
+    EXPECT_EQ(row(0).body()->findChild<QCheckBox*>("triggerInvert"), nullptr) << "the invert feature is off";
+    EXPECT_NE(row(1).body()->findChild<QCheckBox*>("triggerInvert"), nullptr) << "an inverted trigger keeps its switch";
+    EXPECT_EQ(row(0).body()->findChild<QWidget*>("triggerOptions"), nullptr);
+
+    MenuDriver driver;
+    driver.choose({"Always-Hidden Bar"});
+    row(0).body()->findChild<ZelPicker*>("triggerHideSection")->openMenu();
+    settleViews();
+    EXPECT_EQ(manager->triggers().get().front().hideSection, Section::alwaysHidden);
+    EXPECT_EQ(manager->triggers().get().front().revealSection, Section::visible) << "the other picker stays";
+
+    manager->featureFlags().setEnabledRawValues({"invertAction", "advancedOptions"});
+    settleViews();
+    ASSERT_NE(row(0).body()->findChild<QCheckBox*>("triggerInvert"), nullptr);
+    QWidget* options = row(0).body()->findChild<QWidget*>("triggerOptions");
+    ASSERT_NE(options, nullptr);
+    options->findChild<QToolButton*>("addAdditionalItem")->click();
+    settleViews();
+    ASSERT_EQ(manager->triggers().get().front().additionalItems.size(), 1u);
+    options = row(0).body()->findChild<QWidget*>("triggerOptions");
+    options->findChild<QCheckBox*>("customDelaySwitch")->click();
+    settleViews();
+    EXPECT_EQ(manager->triggers().get().front().settleSecondsOverride, 2.0);
+    EXPECT_EQ(row(0).body()->findChild<QLabel*>("customDelaySeconds")->text(), "2 s");
+}
+
+TEST_F(TriggersPaneTest, AControlOfTheBodyKeepsTheKeyboardFocusWhenTheTriggerChangesElsewhere) {
+    manager->addTrigger(namedTrigger("A"));
+    showPane();
+    row(0).body()->findChild<ZelPicker*>("triggerHideSection")->button()->setFocus(Qt::TabFocusReason);
+    QWidget* before = row(0).body();
+
+    MenuBarItemTrigger changed = manager->triggers().get().front();
+    changed.itemBaseIdentifier = "com.example:A";
+    manager->updateTrigger(changed);
+    settleViews();
+    ASSERT_NE(row(0).body(), before) << "the body shows the change";
+    EXPECT_EQ(QApplication::focusWidget(), row(0).body()->findChild<ZelPicker*>("triggerHideSection")->button());
+}
+
+TEST_F(TriggersPaneTest, PairedDevicesAreListedOnceTheBluetoothSourceIsOnAndDroppedAtOnceWhenItGoesOff) {
+    world.polledState().setBluetoothDevice("Zed", false);
+    world.polledState().setBluetoothDevice("AirPods", true);
+    showPane();
+    EXPECT_TRUE(pane->model().bluetoothOptions().get().empty()) << "the source is off";
+
+    manager->featureFlags().setEnabled(true, TriggerFeature::bluetooth);
+    settleViews();
+    EXPECT_THAT(pane->model().bluetoothOptions().get(),
+                ElementsAre(TriggerBluetoothOption{"AirPods", true}, TriggerBluetoothOption{"Zed", false}));
+
+    manager->featureFlags().setEnabled(false, TriggerFeature::bluetooth);
+    EXPECT_TRUE(pane->model().bluetoothOptions().get().empty());
+}
+
+}  // namespace
+}  // namespace vell::test
