@@ -406,21 +406,6 @@ void drawLightbulbMark(QPainter& painter) {
     painter.restore();
 }
 
-// A bin: its lid with a handle, and its body narrowing to the foot, with two grooves.
-void drawTrash(QPainter& painter) {
-    painter.drawLine(QPointF(2.5, 4), QPointF(13.5, 4));
-    painter.drawPolyline(QPolygonF({QPointF(6, 4), QPointF(6, 2), QPointF(10, 2), QPointF(10, 4)}));
-    painter.drawPolyline(QPolygonF({QPointF(3.8, 4), QPointF(4.6, 14), QPointF(11.4, 14), QPointF(12.2, 4)}));
-    painter.drawLine(QPointF(6.7, 6.5), QPointF(6.9, 11.5));
-    painter.drawLine(QPointF(9.3, 6.5), QPointF(9.1, 11.5));
-}
-
-// A minus sign in a ring.
-void drawMinusCircle(QPainter& painter) {
-    painter.drawEllipse(QPointF(8, 8), 7, 7);
-    painter.drawLine(QPointF(4.5, 8), QPointF(11.5, 8));
-}
-
 using Drawing = void (*)(QPainter&);
 
 // What a symbol draws: its first layer, and behind it the second of a symbol that has one.

@@ -1,7 +1,9 @@
+#include "Platform/AppKit/OpenPanel.h"
 #include "Platform/Concurrency/TaskSet.h"
+#include "Platform/LoginItems/LoginItemService.h"
 #include "Vell/Settings/GeneralSettings.h"
-#include "Vell/UI/Settings/SimpleModeSettingsPane.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
+#include "Vell/UI/Settings/SimpleModeSettingsPane.h"
 #include "tests/Vell/UI/Support/LayoutBarsWorld.h"
 #include "tests/Vell/UI/Support/SettingsPaneFixture.h"
 
