@@ -23,6 +23,7 @@
 #include "Vell/Automation/TriggerFeatureFlagsManager.h"
 #include "Vell/UI/Settings/AboutSettingsPane.h"
 #include "Vell/UI/Settings/AdvancedSettingsPane.h"
+#include "Vell/UI/Settings/AutomationSettingsPane.h"
 #include "Vell/UI/Settings/DeveloperSettingsPane.h"
 #include "Vell/UI/Settings/GeneralSettingsPane.h"
 #include "Vell/UI/Settings/HotkeysSettingsPane.h"
@@ -148,6 +149,13 @@ SettingsPaneMakers AppWindows::settingsPanes() {
                  .bundleLocalizations = StringCatalog::main().languages(),
                  .relaunch = [] { relaunchAfterThisProcess(); },
              });
+         }},
+        {SettingsNavigationIdentifier::automation,
+         [this] {
+             return new AutomationSettingsPane({.workspace = workspace_,
+                                                .notificationCenter = appState_.settings().advanced().notificationCenter(),
+                                                .defaults = defaults_,
+                                                .profiles = appState_.profileManager()});
          }},
     };
     // The Hotkeys pane lists the sections' and items' hotkeys, which need the menu-bar manager.
