@@ -22,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QFontDatabase>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -289,24 +290,25 @@ void AutomationSettingsPane::addWhitelistedApp() {
 
 QWidget* AutomationSettingsPane::makeHowItWorksSection() {
     ZelSection* section = makeTitledSection("How It Works");
+    // A grid, which gives each wrapped step the height its width needs, with the numbers at the steps' tops.
     auto* steps = new QWidget;
-    auto* layout = new QVBoxLayout(steps);
+    auto* layout = new QGridLayout(steps);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    layout->setHorizontalSpacing(8);
+    layout->setVerticalSpacing(8);
+    layout->setColumnStretch(1, 1);
     const char* texts[] = {
         "When an app sends a vell:// URL to change settings, Vell checks if that app is whitelisted.",
         "If not whitelisted, you'll see a confirmation dialog showing the app name and what it wants to do.",
         "If you approve, the app is permanently whitelisted and can modify settings anytime without asking again.",
         "You can remove apps from this list at any time to revoke their access.",
     };
-    int number = 1;
+    int row = 0;
     for (const char* text : texts) {
-        QLabel* numeral = captionText(QString::number(number++) + ".");
+        QLabel* numeral = captionText(QString::number(row + 1) + ".");
         numeral->setWordWrap(false);
-        QWidget* step = hBox(8, {numeral, captionText(localizedText(text))});
-        static_cast<QHBoxLayout*>(step->layout())->setAlignment(numeral, Qt::AlignTop);
-        static_cast<QHBoxLayout*>(step->layout())->setStretch(1, 1);
-        layout->addWidget(step);
+        layout->addWidget(numeral, row, 0, Qt::AlignTop);
+        layout->addWidget(captionText(localizedText(text)), row++, 1);
     }
     section->addRow(steps);
     section->addRow(captionText(QString::fromStdString(formatLocalized(
