@@ -416,7 +416,8 @@ void AutomationSettingsPane::rebuildProfileHooks() {
     profileHooksContent_ = makeProfileHooksContent();
     old->hide();
     old->deleteLater();
-    profileHooksSection_->rows()->layout()->replaceWidget(old, profileHooksContent_);
+    // The layout hands back the old widget's item, which is the caller's.
+    delete profileHooksSection_->rows()->layout()->replaceWidget(old, profileHooksContent_);
     alignHookLabels();
 }
 
