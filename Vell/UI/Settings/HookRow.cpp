@@ -187,7 +187,6 @@ void HookRow::refresh() {
     const bool hasPath = hook && !hook->path.empty();
     const QString shown = hasPath ? QString::fromStdString(hook->path) : localizedText("(no script selected)");
     path_->setText(path_->fontMetrics().elidedText(shown, Qt::ElideMiddle, std::max(path_->width(), 1)));
-    path_->setToolTip(hasPath ? shown : QString());
     QPalette style = path_->palette();
     style.setColor(QPalette::WindowText, hook ? labelColors::primary : labelColors::secondary);
     path_->setPalette(style);

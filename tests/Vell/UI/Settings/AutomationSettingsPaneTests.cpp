@@ -343,7 +343,7 @@ TEST_F(AutomationSettingsPaneTest, PerProfileRowsWriteTheProfilesFileAndAFailedS
     EXPECT_EQ(pane.profileHookRevision(), 1);
     EXPECT_FALSE(defaults.dataValue(Defaults::rawValue(Defaults::Key::globalPostProfileHook)))
         << "the global keys stay untouched";
-    EXPECT_EQ(profileRows(pane).at(1)->pathLabel()->toolTip(), QString::fromStdString(script.string()));
+    EXPECT_TRUE(profileRows(pane).at(1)->pathLabel()->text().endsWith("post.sh")) << "read back from the file";
     profileRows(pane).at(1)->clearButton()->click();
     EXPECT_FALSE(profiles.loadProfile(kStudio).automation) << "the last hook gone, no automation is stored";
 
