@@ -392,6 +392,47 @@ void drawExclamationMarkInCircle(QPainter& painter) {
     drawMarkDot(painter, QPointF(8, 11.75));
 }
 
+void drawMinusMark(QPainter& painter) { drawMarkStroke(painter, QPointF(4.5, 8), QPointF(11.5, 8)); }
+
+// A padlock: its body, filled, under the shackle.
+void drawLockMark(QPainter& painter) {
+    QPainterPath body;
+    body.addRoundedRect(QRectF(5, 7.5, 6, 4.5), 1, 1);
+    painter.fillPath(body, painter.pen().color());
+    painter.save();
+    painter.setPen(QPen(painter.pen().color(), 1.4, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(QRectF(6, 4, 4, 6), 0, 180 * 16);
+    painter.drawLine(QPointF(6, 7), QPointF(6, 7.5));
+    painter.drawLine(QPointF(10, 7), QPointF(10, 7.5));
+    painter.restore();
+}
+
+void drawShieldCheckmark(QPainter& painter) {
+    painter.save();
+    painter.setPen(QPen(painter.pen().color(), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(QPolygonF({QPointF(5, 8.25), QPointF(7.25, 10.5), QPointF(11, 5.75)}));
+    painter.restore();
+}
+
+void drawFilledShield(QPainter& painter) {
+    QPainterPath shield;
+    shield.moveTo(8, 1);
+    shield.lineTo(14, 3.5);
+    shield.lineTo(14, 8);
+    shield.quadTo(14, 13, 8, 15);
+    shield.quadTo(2, 13, 2, 8);
+    shield.lineTo(2, 3.5);
+    shield.closeSubpath();
+    painter.fillPath(shield, painter.pen().color());
+}
+
+// An application's icon where none can be shown: a rounded square.
+void drawAppFill(QPainter& painter) {
+    QPainterPath icon;
+    icon.addRoundedRect(QRectF(1.5, 1.5, 13, 13), 3.5, 3.5);
+    painter.fillPath(icon, painter.pen().color());
+}
+
 void drawExclamationMarkInTriangle(QPainter& painter) {
     drawMarkStroke(painter, QPointF(8, 5.5), QPointF(8, 9.5));
     drawMarkDot(painter, QPointF(8, 12));
@@ -424,6 +465,7 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"airpods", statusSymbols::drawAirPods},
         {"antenna.radiowaves.left.and.right", statusSymbols::drawAntennaWaves},
         {"app.dashed", drawAppDashed},
+        {"app.fill", drawAppFill},
         {"apple.logo", statusSymbols::drawAppleLogo},
         {"arrow.counterclockwise", drawArrowCounterclockwise},
         {"arrow.counterclockwise.circle.fill", {drawArrowCounterclockwiseInCircle, drawFilledDisc}},
@@ -441,6 +483,7 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"checkmark", drawCheckmark},
         {"checkmark.circle", drawCheckmarkInCircle},
         {"checkmark.circle.fill", {drawCheckmarkMark, drawFilledDisc}},
+        {"checkmark.shield.fill", {drawShieldCheckmark, drawFilledShield}},
         {"chevron.down", drawChevronDown},
         {"chevron.left", drawChevronLeft},
         {"chevron.right", drawChevronRight},
@@ -465,12 +508,14 @@ const std::map<std::string_view, SymbolLayers>& drawings() {
         {"info.circle.fill", {drawInformationMark, drawFilledDisc}},
         {"keyboard", drawKeyboard},
         {"lightbulb.circle.fill", {drawLightbulbMark, drawFilledDisc}},
+        {"lock.circle.fill", {drawLockMark, drawFilledDisc}},
         {"lock.fill", statusSymbols::drawLockFill},
         {"line.3.horizontal", drawLineThreeHorizontal},
         {"magnifyingglass", drawMagnifyingGlass},
         {"menubar.rectangle", drawMenuBarRectangle},
         {"mic.fill", statusSymbols::drawMicFill},
         {"minus.circle", drawMinusCircle},
+        {"minus.circle.fill", {drawMinusMark, drawFilledDisc}},
         {"moon.fill", statusSymbols::drawMoonFill},
         {"person.crop.rectangle.stack", drawPersonCropRectangleStack},
         {"personalhotspot", statusSymbols::drawPersonalHotspot},

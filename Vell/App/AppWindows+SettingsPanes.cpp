@@ -33,6 +33,7 @@
 #include "Vell/UI/MenuBarLayoutSettingsPane.h"
 #include "Vell/UI/Settings/AboutSettingsPane.h"
 #include "Vell/UI/Settings/AdvancedSettingsPane.h"
+#include "Vell/UI/Settings/AutomationSettingsPane.h"
 #include "Vell/UI/Settings/DeveloperSettingsPane.h"
 #include "Vell/UI/Settings/GeneralSettingsPane.h"
 #include "Vell/UI/Settings/HotkeysSettingsPane.h"
@@ -182,6 +183,13 @@ SettingsPaneMakers AppWindows::settingsPanes() {
                  .zelBarLocationOnHotkey = appState_.settings().general().zelBarLocationOnHotkey,
                  .host = host_,
              });
+         }},
+        {SettingsNavigationIdentifier::automation,
+         [this] {
+             return new AutomationSettingsPane({.workspace = workspace_,
+                                                .notificationCenter = appState_.settings().advanced().notificationCenter(),
+                                                .defaults = defaults_,
+                                                .profiles = appState_.profileManager()});
          }},
     };
     panes.emplace(SettingsNavigationIdentifier::profiles, [this] {

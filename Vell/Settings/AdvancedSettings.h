@@ -39,6 +39,9 @@ public:
     AdvancedSettings(const AdvancedSettings&) = delete;
     AdvancedSettings& operator=(const AdvancedSettings&) = delete;
 
+    // The application's notification center, which the settings panes' models listen on too.
+    NotificationCenter& notificationCenter() const { return notificationCenter_; }
+
 private:
     UserDefaults& defaults_;
 

@@ -78,6 +78,7 @@ TEST_F(ImageTest, SymbolsAreDrawnInTheColourAtTheSizeAskedFor) {
         EXPECT_LT(coverage(image), 0.9) << symbol;
     }
     EXPECT_NE(systemSymbolImage("eye", 32, Qt::blue), systemSymbolImage("eye.slash", 32, Qt::blue));
+    EXPECT_GT(coverage(systemSymbolImage("app.fill", 32, Qt::gray)), 0.5) << "the stand-in for a missing app icon";
 
     EXPECT_TRUE(systemSymbolImage("no.such.symbol", 32, Qt::blue).isNull());
     EXPECT_TRUE(systemSymbolImage("gearshape", 0, Qt::blue).isNull());
@@ -93,6 +94,9 @@ TEST_F(ImageTest, AFilledSymbolOfTwoLayersShowsItsMarkInTheFirstColourOnItsShape
         {"info.circle.fill", {16, 18}, {8, 16}},
         {"exclamationmark.circle.fill", {16, 12}, {8, 16}},
         {"exclamationmark.triangle.fill", {16, 16}, {10, 24}},
+        {"minus.circle.fill", {16, 16}, {16, 6}},
+        {"lock.circle.fill", {16, 20}, {16, 28}},
+        {"checkmark.shield.fill", {14, 21}, {16, 6}},
         {"lightbulb.circle.fill", {16, 21}, {5, 16}},
         {"arrow.counterclockwise.circle.fill", {23, 16}, {16, 4}},
     };
