@@ -40,9 +40,6 @@ ColorPanel::ColorPanel() : dialog_(new QColorDialog(kColorPanelFirstColor)), col
     dialog_->setWindowFlag(Qt::Tool);
     dialog_->setOption(QColorDialog::NoButtons);
     dialog_->setAttribute(Qt::WA_ShowWithoutActivating);
-    // Hidden from the start: a dialog never shown or hidden hides itself as it ends, after the application's
-    // widget state is gone, which crashes.
-    dialog_->hide();
     dialog_->installEventFilter(this);
     connect(dialog_, &QColorDialog::currentColorChanged, this,
             [this](const QColor& picked) { color_.set(cgColorOf(picked)); });
