@@ -23,28 +23,6 @@ protected:
               ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "LastSettingsPane", "Automation"}).status, 0);
           }) {}
 
-    // The pane's topmost checkbox as a person sees it right of the pane list: the first white box, 7 to 14 points
-    // across each way, from the top. Answers its middle.
-    static std::optional<Point> firstCheckbox(const test::Screenshot& screen, const Rect& frame) {
-        const auto isWhite = [&](double x, double y) {
-            const test::Screenshot::Colour colour = screen.at({x, y});
-            return colour[0] > 252 && colour[1] > 252 && colour[2] > 252;
-        };
-        const auto run = [&](double x, double y, double dx, double dy) {
-            double length = 0;
-            while (length < 20 && isWhite(x + dx * length, y + dy * length)) length += 0.5;
-            return length;
-        };
-        for (double y = frame.minY() + 30; y < frame.maxY() - 20; y += 0.5) {
-            for (double x = frame.minX() + 200; x < frame.maxX() - 20; x += 0.5) {
-                if (!isWhite(x, y) || isWhite(x - 0.5, y) || isWhite(x, y - 0.5)) continue;
-                const double across = run(x, y, 1, 0);
-                const double down = run(x, y, 0, 1);
-                if (across >= 7 && across <= 14 && down >= 7 && down <= 14) return Point{x + across / 2, y + down / 2};
-            }
-        }
-        return std::nullopt;
-    }
     bool press(const char* keyCode) { return simulator.run({"key", keyCode}).status == 0; }
     // Vell's windows that show what it drew.
     int vellWindowsShown() {
@@ -65,7 +43,7 @@ TEST_F(VellAutomationPaneOnSimulatorTest, AnApplicationAddedByHandSendsURLsWitho
     const auto schemeEnabled = [&] { return defaults({"read", kDomain, "SettingsURIEnabled"}).out == "1\n"; };
     const Rect frame = settingsWindow()->frame;
     std::optional<Point> schemeSwitch;
-    ASSERT_TRUE(waitFor([&] { return (schemeSwitch = firstCheckbox(look(), frame)).has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return (schemeSwitch = test::findSwitch(look(), frame)).has_value(); }));
     ASSERT_EQ(simulator.run({"click", std::to_string(static_cast<int>(schemeSwitch->x)),
                              std::to_string(static_cast<int>(schemeSwitch->y))})
                   .status,
