@@ -83,6 +83,8 @@ void LayoutBarsSectionModel::restartPreload() {
 }
 
 Task<void> LayoutBarsSectionModel::preloadLayoutCaches(bool hasItems) {
+    // A run cancelled before its first turn may have outlived its model: it touches nothing.
+    if (isTaskCancelled()) co_return;
     setLoadDeadlineReached(false);
     if (hasItems) co_return;
     const bool screenRecording = dependencies_.hasScreenRecording();
@@ -116,6 +118,7 @@ Task<void> LayoutBarsSectionModel::awaitDeadline(const TaskHandle<void>& job) {
 }
 
 Task<void> LayoutBarsSectionModel::preloadJob(bool screenRecording) {
+    if (isTaskCancelled()) co_return;
     Task<void> pass = dependencies_.cacheItems();
     co_await std::move(pass);
     if (isTaskCancelled()) co_return;

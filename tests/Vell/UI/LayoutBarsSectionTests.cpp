@@ -98,6 +98,17 @@ TEST_F(LayoutBarsPreloadTest, AnEmptyCacheIsWarmedOnceAndReportedAtTheDeadlineWi
     }
 }
 
+// The settings window's first set-up makes its pane and ends it in one turn of the main loop, before the preload
+// it started has run at all.
+TEST_F(LayoutBarsPreloadTest, AModelEndedBeforeItsPreloadRanLeavesTheRunNothingToDo) {
+    {
+        LayoutBarsSectionModel model(world.dependencies());
+        model.appear();
+    }
+    EXPECT_THAT(linesAfter(1min), IsEmpty());
+    EXPECT_EQ(world.passes, 0);
+}
+
 TEST_F(LayoutBarsPreloadTest, LeavingDuringTheWaitEndsThePreloadWithoutAnotherLineOrCapture) {
     world.passDuration = 2500ms;
     LayoutBarsSectionModel model(world.dependencies());
