@@ -53,7 +53,7 @@ namespace {
 
 // What the capture inspector reads: the active menu bar's screen, else the main one, through the application's
 // screen capture; without one, there is no permission and nothing to capture.
-CaptureInspectorModel::Dependencies captureInspectorFacilities(ScreenCapture* capture, Screens& screens,
+MenuBarCaptureInspection::Dependencies captureInspectorFacilities(ScreenCapture* capture, Screens& screens,
                                                                WindowServer& windowServer) {
     return {.screen =
                 [&screens] {

@@ -2,7 +2,7 @@
 
 #include "Platform/Concurrency/Executor.h"
 #include "Platform/Concurrency/Subscription.h"
-#include "Vell/UI/Settings/CaptureInspectorModel.h"
+#include "Vell/UI/Settings/MenuBarCaptureInspection.h"
 
 #include <QWidget>
 
@@ -33,7 +33,7 @@ struct AdvancedSettingsPaneDependencies {
     Host& host;
     // Runs the pane's tasks: the main loop.
     Executor& mainLoop;
-    CaptureInspectorModel::Dependencies capture;
+    MenuBarCaptureInspection::Dependencies capture;
     // Puts every setting the reset covers back to its built-in value.
     std::function<void()> resetAllSettings;
 };

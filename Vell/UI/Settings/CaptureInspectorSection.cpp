@@ -60,7 +60,7 @@ QPixmap framePicture(const QImage& image, int width) {
 
 }  // namespace
 
-CaptureInspectorSection::CaptureInspectorSection(CaptureInspectorModel::Dependencies dependencies, QWidget* parent)
+CaptureInspectorSection::CaptureInspectorSection(MenuBarCaptureInspection::Dependencies dependencies, QWidget* parent)
     : ZelSection(true, makeHeader(), makeFooter(), parent), model_(std::move(dependencies)) {
     setObjectName("captureInspectorSection");
     addRow(makeExplanation());
@@ -150,7 +150,7 @@ void CaptureInspectorSection::update() {
     }
     const bool hasFrame = model_.inspection() && model_.inspectedFrame();
     frame_->setVisible(hasFrame);
-    if (hasFrame) frameBounds_->setText(QString::fromStdString(CaptureInspectorModel::frameBoundsText(*model_.inspectedFrame())));
+    if (hasFrame) frameBounds_->setText(QString::fromStdString(MenuBarCaptureInspection::frameBoundsText(*model_.inspectedFrame())));
     showFrame();
     const auto& error = model_.errorMessage();
     errorText_->setVisible(error.has_value());

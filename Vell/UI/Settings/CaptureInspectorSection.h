@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vell/UI/Settings/CaptureInspectorModel.h"
+#include "Vell/UI/Settings/MenuBarCaptureInspection.h"
 #include "Vell/UI/ZelSection.h"
 
 class QLabel;
@@ -14,9 +14,9 @@ namespace vell {
 // under the earlier frame. The frame lives only as long as the section. Main thread only.
 class CaptureInspectorSection : public ZelSection {
 public:
-    explicit CaptureInspectorSection(CaptureInspectorModel::Dependencies dependencies, QWidget* parent = nullptr);
+    explicit CaptureInspectorSection(MenuBarCaptureInspection::Dependencies dependencies, QWidget* parent = nullptr);
 
-    CaptureInspectorModel& model() { return model_; }
+    MenuBarCaptureInspection& model() { return model_; }
     QPushButton* captureButton() const { return captureButton_; }
     QLabel* permissionNote() const { return permissionNote_; }
     QLabel* frameImage() const { return frameImage_; }
@@ -35,7 +35,7 @@ private:
     void update();
     void showFrame();
 
-    CaptureInspectorModel model_;
+    MenuBarCaptureInspection model_;
     QPushButton* captureButton_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* permissionNote_ = nullptr;

@@ -147,7 +147,7 @@ class CaptureInspectorTest : public AdvancedPaneTest {
 protected:
     enum class Outcome { image, nothing, failure };
 
-    CaptureInspectorModel::Dependencies dependencies() {
+    MenuBarCaptureInspection::Dependencies dependencies() {
         return {.screen = [this] { return screen; },
                 .displayBounds = [](DisplayID) { return Rect{{-1920, 0}, {1512.9, 982}}; },
                 .menuBarHeightEstimate = [](const Screen&) { return 24.5; },
@@ -191,7 +191,7 @@ TEST_F(CaptureInspectorTest, TheBoundsTextCutsEachNumberTowardZero) {
         {{{-1920, 0}, {1920, 24.5}}, "Frame bounds: x=-1920, y=0, 1920×24 pt"},
         {{{-0.7, 3.9}, {99.99, 0.4}}, "Frame bounds: x=0, y=3, 99×0 pt"},
     };
-    for (const auto& testCase : cases) EXPECT_EQ(CaptureInspectorModel::frameBoundsText(testCase.frame), testCase.text);
+    for (const auto& testCase : cases) EXPECT_EQ(MenuBarCaptureInspection::frameBoundsText(testCase.frame), testCase.text);
 }
 
 TEST_F(CaptureInspectorTest, ACaptureShowsTheBandOfTheScreenAndAFailureKeepsTheEarlierFrame) {

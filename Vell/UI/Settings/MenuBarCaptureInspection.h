@@ -20,7 +20,7 @@ namespace vell {
 // active menu bar (the main screen's without one), as high as the menu-bar height estimate, captured with nothing
 // left out; the frame, its band and when it came; a capture's failure as a text, the earlier frame kept. One
 // capture runs at a time. Nothing is stored, logged or retried. Main thread only.
-class CaptureInspectorModel {
+class MenuBarCaptureInspection {
 public:
     struct Dependencies {
         // The screen with the active menu bar, else the main screen; none without screens.
@@ -35,7 +35,7 @@ public:
         Executor& mainLoop;
     };
 
-    explicit CaptureInspectorModel(Dependencies dependencies);
+    explicit MenuBarCaptureInspection(Dependencies dependencies);
 
     // Returns at once; the capture finishes in a task. Does nothing while one runs.
     void captureOneFrame();

@@ -1,4 +1,4 @@
-#include "Vell/UI/Settings/CaptureInspectorModel.h"
+#include "Vell/UI/Settings/MenuBarCaptureInspection.h"
 
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Platform/Bundle/StringCatalog.h"
@@ -9,9 +9,9 @@
 
 namespace vell {
 
-CaptureInspectorModel::CaptureInspectorModel(Dependencies dependencies) : dependencies_(std::move(dependencies)) {}
+MenuBarCaptureInspection::MenuBarCaptureInspection(Dependencies dependencies) : dependencies_(std::move(dependencies)) {}
 
-void CaptureInspectorModel::captureOneFrame() {
+void MenuBarCaptureInspection::captureOneFrame() {
     if (isCapturing_) return;
     const std::optional<Screen> screen = dependencies_.screen();
     if (!screen) {
@@ -29,7 +29,7 @@ void CaptureInspectorModel::captureOneFrame() {
 
 // The model's end cancels the task, which may not have begun by then: it touches the model only once the capture
 // is over and the task was not cancelled.
-Task<void> CaptureInspectorModel::finishCapture(Task<ImageRef> capture, Rect band) {
+Task<void> MenuBarCaptureInspection::finishCapture(Task<ImageRef> capture, Rect band) {
     ImageRef image;
     std::optional<std::string> failure;
     try {
@@ -51,11 +51,11 @@ Task<void> CaptureInspectorModel::finishCapture(Task<ImageRef> capture, Rect ban
     changed();
 }
 
-void CaptureInspectorModel::changed() const {
+void MenuBarCaptureInspection::changed() const {
     if (onChange_) onChange_();
 }
 
-std::string CaptureInspectorModel::frameBoundsText(const Rect& frame) {
+std::string MenuBarCaptureInspection::frameBoundsText(const Rect& frame) {
     const auto whole = [](double value) { return static_cast<std::int64_t>(std::trunc(value)); };
     return formatLocalized(localized("Frame bounds: x=%lld, y=%lld, %lld×%lld pt"),
                            {whole(frame.minX()), whole(frame.minY()), whole(frame.size.width),
