@@ -59,7 +59,8 @@ QLabel* makeStatus(const TriggerCondition& condition) {
         status == ImageReferenceStatus::capturedWithoutPreview ? labelColors::green : labelColors::secondary;
     QLabel* label = makeSettingsText(text(statusText(status)), sharedFonts::caption(), colour);
     label->setObjectName("referenceStatus");
-    label->setWordWrap(false);
+    // Beside the button it wraps in a narrow card rather than being cut.
+    label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     return label;
 }
 
