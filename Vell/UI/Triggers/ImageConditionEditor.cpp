@@ -135,7 +135,6 @@ void ImageConditionEditor::rebuildWatchedItem() {
                                               refresh(itemOptions_);
                                           }},
                                          shownID_, itemOptions_);
-    watchedItem_->setEnabled(!model_.isCapturing().get());
     layout_->insertWidget(0, watchedItem_);
 }
 
@@ -152,6 +151,7 @@ void ImageConditionEditor::showReference() {
     for (QWidget* shown : {preview_, static_cast<QWidget*>(status_)}) {
         if (!shown) continue;
         captureRow_->removeWidget(shown);
+        shown->hide();
         shown->deleteLater();
     }
     preview_ = nullptr;
