@@ -262,6 +262,9 @@ TEST_F(WatchedItemEditorsTest, TheCaptureButtonAndThePickersWhileACaptureRuns) {
     EXPECT_TRUE(editor.comparisonPicker()->isEnabled());
     choose(*editor.comparisonPicker(), "Exact");
     EXPECT_EQ(comparisonModeOf(condition), Mode::exact) << "the mode may change meanwhile";
+    EXPECT_EQ(button.text(), "Capturing\u2026") << "the editor shows the change and the capture still runs";
+    EXPECT_FALSE(button.isEnabled());
+    EXPECT_FALSE(editor.watchedItemPicker()->isEnabled());
 
     time.advance(1s);
     editor.refresh(kWatchableItems);
