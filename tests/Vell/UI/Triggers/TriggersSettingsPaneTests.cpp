@@ -318,11 +318,12 @@ void sendTriggerRowMouse(QWidget& view, QEvent::Type type, QPoint at, Qt::MouseB
     QCoreApplication::sendEvent(&view, &event);
 }
 
-// The person presses on the row's drag source and moves the pointer far enough to drag.
+// The person presses on the row's priority number, which leaves the press and the moves to the drag source it sits
+// in, and moves the pointer far enough to drag.
 void beginRowDrag(TriggerRow& row) {
-    QWidget& source = *row.dragging().dragSource();
-    sendTriggerRowMouse(source, QEvent::MouseButtonPress, {4, 4}, Qt::LeftButton);
-    sendTriggerRowMouse(source, QEvent::MouseMove, {4, 30}, Qt::LeftButton);
+    QWidget& number = *row.priorityLabel();
+    sendTriggerRowMouse(number, QEvent::MouseButtonPress, {4, 4}, Qt::LeftButton);
+    sendTriggerRowMouse(number, QEvent::MouseMove, {4, 30}, Qt::LeftButton);
 }
 
 // Whether the row shows its drop line above its card, below it, or none.
