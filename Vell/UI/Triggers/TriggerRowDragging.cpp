@@ -5,6 +5,7 @@
 #include "Vell/UI/Triggers/TriggerDropLine.h"
 #include "Vell/UI/Triggers/TriggerPriorityDragType.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -25,6 +26,7 @@ TriggerRowDragging::TriggerRowDragging(QWidget& row, QVBoxLayout& stack, QWidget
     stack.addWidget(below_);
     row_.installEventFilter(this);
     leadingBlock_.installEventFilter(this);
+    for (QAbstractButton* arrow : leadingBlock_.findChildren<QAbstractButton*>()) arrow->installEventFilter(this);
     registerDraggingDestination(row_, {triggerPriorityDragType()}, *this);
 }
 
@@ -45,9 +47,11 @@ QWidget* TriggerRowDragging::dragSource() const {
     return state_->isCollapsed ? &row_ : &leadingBlock_;
 }
 
-// Presses and moves that the controls under the pointer leave alone reach the source as they pass upwards.
+// Presses and moves that the controls under the pointer leave alone reach the source as they pass upwards; the move
+// arrows, which take their own, are watched themselves: a click on one moves one step, a drag from it drags.
 bool TriggerRowDragging::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != dragSource()) return false;
+    auto* arrow = qobject_cast<QAbstractButton*>(watched);
+    if (watched != dragSource() && !(arrow && leadingBlock_.isAncestorOf(arrow))) return false;
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
             const auto* press = static_cast<QMouseEvent*>(event);
@@ -62,6 +66,8 @@ bool TriggerRowDragging::eventFilter(QObject* watched, QEvent* event) {
                 return false;
             }
             pressedAt_.reset();
+            // Let go without a click when the drag's release comes back to it.
+            if (arrow) arrow->setDown(false);
             beginDrag(at);
             return true;
         }

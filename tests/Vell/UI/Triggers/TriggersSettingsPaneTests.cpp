@@ -394,13 +394,19 @@ TEST_F(TriggersPaneTest, ADragLeftOutsideTheRowsEndsOnceTheButtonsAreUpAndForeig
     showPane();
     DragDriver hand;
     world.holdButton(0);
-    beginRowDrag(row(0));
+    // Dragged from its move-down arrow, which then does not move it a step.
+    QToolButton& arrow = *row(0).moveDownButton();
+    sendTriggerRowMouse(arrow, QEvent::MouseButtonPress, {4, 4}, Qt::LeftButton);
+    sendTriggerRowMouse(arrow, QEvent::MouseMove, {4, 30}, Qt::LeftButton);
+    ASSERT_EQ(hand.begun().size(), 1u);
     hand.moveOver(row(2), {20, 10});
     hand.moveOutside();
     settleViews();
     EXPECT_EQ(shownLine(row(2)), std::nullopt);
     hand.cancel();
+    sendTriggerRowMouse(arrow, QEvent::MouseButtonRelease, {4, 4}, Qt::NoButton);
     settleViews();
+    EXPECT_THAT(names(), ElementsAre("A", "B", "C"));
     EXPECT_TRUE(row(0).dragging().outline()->isShown()) << "the buttons are still down";
     world.releaseButton(0);
     time.advance(100ms);
