@@ -154,7 +154,8 @@ SettingsPaneMakers AppWindows::settingsPanes() {
          [this] {
              return new TriggersSettingsPane({.manager = appState_.settings().triggers(),
                                               .itemCache = appState_.itemManager(),
-                                              .mainLoop = mainExecutor()});
+                                              .mainLoop = mainExecutor(),
+                                              .events = events_});
          }},
         {SettingsNavigationIdentifier::tools,
          [this] {

@@ -5,11 +5,13 @@
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Vell/Settings/GeneralSettings.h"
 #include "Vell/Settings/Permission.h"
+#include "Vell/UI/LabelColors.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/GeneralSettingsRows.h"
 #include "Vell/UI/Settings/LaunchAtLoginToggle.h"
 #include "Vell/UI/Settings/SettingsPaneRows.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
+#include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/ZelForm.h"
 #include "Vell/UI/ZelSection.h"
 

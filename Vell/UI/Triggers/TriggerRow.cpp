@@ -8,6 +8,7 @@
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/SymbolButton.h"
 #include "Vell/UI/Triggers/CommitTextField.h"
+#include "Vell/UI/Triggers/TriggerRowDragging.h"
 #include "Vell/UI/Triggers/TriggerStatusTexts.h"
 #include "Vell/UI/Triggers/TriggerTargetChoices.h"
 #include "Vell/UI/ZelPicker.h"
@@ -89,14 +90,21 @@ TriggerRow::TriggerRow(const UUID& id, TriggerRowActions actions, TriggerFieldFo
     auto* content = new QWidget;
     content_ = new QVBoxLayout(content);
     content_->setSpacing(12);
-    content_->addWidget(makeHeader(id, focus));
+    QWidget* leadingBlock = nullptr;
+    content_->addWidget(makeHeader(id, focus, leadingBlock));
     card->addRow(content);
     outer->addWidget(card);
+    dragging_ = std::make_unique<TriggerRowDragging>(*this, *outer, *card, *leadingBlock);
 }
 
-QWidget* TriggerRow::makeHeader(const UUID& id, TriggerFieldFocus& focus) {
+TriggerRow::~TriggerRow() = default;
+
+QWidget* TriggerRow::makeHeader(const UUID& id, TriggerFieldFocus& focus, QWidget*& leadingBlock) {
     auto* header = new QWidget;
     QHBoxLayout* line = makeLine(header, 8);
+    leadingBlock = new QWidget;
+    leadingBlock->setObjectName("triggerLeadingBlock");
+    QHBoxLayout* leading = makeLine(leadingBlock, 4);
 
     auto* handle = new QLabel;
     handle->setPixmap(QPixmap::fromImage(
@@ -124,9 +132,10 @@ QWidget* TriggerRow::makeHeader(const UUID& id, TriggerFieldFocus& focus) {
     movesLayout->addWidget(moveDown_);
     connect(moveUp_, &QToolButton::clicked, this, [this] { actions_.onMoveUp(); });
     connect(moveDown_, &QToolButton::clicked, this, [this] { actions_.onMoveDown(); });
-    line->addWidget(handle);
-    line->addWidget(priority_);
-    line->addWidget(moves);
+    leading->addWidget(handle);
+    leading->addWidget(priority_);
+    leading->addWidget(moves);
+    line->addWidget(leadingBlock);
 
     collapse_ = makeSymbolButton("chevron.down", localizedText("Collapse trigger"));
     collapse_->setObjectName("collapseTrigger");
@@ -172,6 +181,7 @@ void TriggerRow::update(const TriggerRowState& state, TriggerRowActions actions,
     actions_ = std::move(actions);
     showHeader(state);
     showBody(state, itemOptions);
+    dragging_->update(state, actions_.dragProvider, actions_.dropTarget);
     const int margin = state.isCollapsed ? kCollapsedMargin : kExpandedMargin;
     content_->setContentsMargins(margin, margin, margin, margin);
 }

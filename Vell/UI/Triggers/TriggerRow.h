@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Vell/UI/Triggers/TriggerFieldFocus.h"
+#include "Vell/UI/Triggers/TriggerPriorityDropDelegate.h"
 #include "Vell/UI/Triggers/TriggersPaneModel.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -16,6 +18,7 @@ class QVBoxLayout;
 namespace vell {
 
 class CommitTextField;
+class TriggerRowDragging;
 
 // What a row's controls do, given anew with each rendering.
 struct TriggerRowActions {
@@ -25,19 +28,24 @@ struct TriggerRowActions {
     std::function<void()> onMoveDown;
     std::function<void()> onToggleCollapsedExpansion;
     std::function<void()> onDelete;
+    // Begins the pane's drag of this row and answers what the drag carries.
+    std::function<DraggingItem()> dragProvider;
+    std::optional<TriggerPriorityDropDelegate> dropTarget;
 };
 
 // One trigger edited in place, in a bordered card: the header line (drag handle "Drag to change trigger
 // priority", priority number, "Move trigger up" and "Move trigger down", the collapse button in the compact list,
 // the "Trigger name" field, the live status with its explanation as help, the "Enabled" switch and "Delete this
 // trigger") and, unless collapsed, the body: "Menu bar item", "Show in", "Otherwise hide in", the invert switch
-// and the options block (TriggerTargetChoices.h). It keeps no state of its own: `update` shows what the pane
+// and the options block (TriggerTargetChoices.h). Dragging it onto another row changes the priorities
+// (TriggerRowDragging.h). It keeps no state of its own: `update` shows what the pane
 // worked out, and the body is rebuilt only when what it shows changed, its focused control's twin taking the
 // keyboard focus over. Main thread only.
 class TriggerRow : public QWidget {
 public:
     // `actions.trigger` must read and write the trigger with `id` for as long as the row lives.
     TriggerRow(const UUID& id, TriggerRowActions actions, TriggerFieldFocus& focus, QWidget* parent = nullptr);
+    ~TriggerRow() override;
 
     void update(const TriggerRowState& state, TriggerRowActions actions, const std::vector<TriggerItemOption>& itemOptions);
 
@@ -53,6 +61,8 @@ public:
     QToolButton* deleteButton() const { return delete_; }
     // None while collapsed.
     QWidget* body() const { return body_; }
+    // The drag source, the drop lines and the outline of a dragged row.
+    TriggerRowDragging& dragging() const { return *dragging_; }
 
 private:
     struct BodyKey {
@@ -63,7 +73,7 @@ private:
         bool operator==(const BodyKey&) const = default;
     };
 
-    QWidget* makeHeader(const UUID& id, TriggerFieldFocus& focus);
+    QWidget* makeHeader(const UUID& id, TriggerFieldFocus& focus, QWidget*& leadingBlock);
     void showHeader(const TriggerRowState& state);
     void showBody(const TriggerRowState& state, const std::vector<TriggerItemOption>& itemOptions);
     QWidget* makeBody(const TriggerRowState& state, const std::vector<TriggerItemOption>& itemOptions);
@@ -87,6 +97,7 @@ private:
     QToolButton* delete_ = nullptr;
     QWidget* body_ = nullptr;
     std::optional<BodyKey> bodyKey_;
+    std::unique_ptr<TriggerRowDragging> dragging_;
 };
 
 }  // namespace vell

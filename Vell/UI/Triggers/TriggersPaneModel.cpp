@@ -25,7 +25,8 @@ bool isApplicationLaunchOrTermination(const WorkspaceNotification& notification)
 
 }  // namespace
 
-TriggersPaneModel::TriggersPaneModel(TriggersPaneDependencies dependencies) : dependencies_(dependencies) {}
+TriggersPaneModel::TriggersPaneModel(TriggersPaneDependencies dependencies)
+    : dependencies_(dependencies), priorityDrag_(dependencies.events, dependencies.mainLoop) {}
 
 void TriggersPaneModel::appear() {
     refreshItemOptions();
@@ -134,6 +135,8 @@ std::vector<TriggerRowState> TriggersPaneModel::rowStates() const {
     const TriggerFeatureFlagsManager& flags = manager().featureFlags();
     const bool compact = displayMode_.get() == TriggerListDisplayMode::compact;
     const std::set<UUID> expanded = expandedCompactTriggerIDs_.get();
+    const std::optional<UUID> dragged = priorityDrag_.draggedTriggerID().get();
+    const std::optional<TriggerDropIndicator> indicator = priorityDrag_.dropIndicator().get();
     const UserCalendar calendar = UserCalendar::current();
     const ConditionTextSources sources{manager().systemStateMonitor().dependencies().workspace, calendar,
                                        WallClock::now()};
@@ -142,6 +145,7 @@ std::vector<TriggerRowState> TriggersPaneModel::rowStates() const {
         const MenuBarItemTrigger& trigger = triggers[index];
         rows.push_back({.trigger = trigger,
                         .summary = trigger.displaySummary(sources),
+                        .label = manager().triggerLabel(trigger),
                         .index = index,
                         .priorityNumber = static_cast<int>(index) + 1,
                         .canMoveUp = index > 0,
@@ -153,7 +157,11 @@ std::vector<TriggerRowState> TriggersPaneModel::rowStates() const {
                         .invertEnabled = flags.isEnabled(TriggerFeature::invertAction),
                         .advancedEnabled = flags.isEnabled(TriggerFeature::advancedOptions),
                         .allowsCollapseToggle = compact,
-                        .isCollapsed = compact && !expanded.contains(trigger.id)});
+                        .isCollapsed = compact && !expanded.contains(trigger.id),
+                        .isDragging = dragged == trigger.id,
+                        .dropIndicatorPlacement = indicator && indicator->targetID == trigger.id
+                                                      ? std::optional(indicator->placement)
+                                                      : std::nullopt});
     }
     return rows;
 }

@@ -12,6 +12,7 @@
 #include "Vell/UI/Triggers/TriggerFieldFocus.h"
 #include "Vell/UI/Triggers/TriggerListDisplayMode.h"
 #include "Vell/UI/Triggers/TriggerOptions.h"
+#include "Vell/UI/Triggers/TriggerPriorityDrag.h"
 #include "Vell/UI/ViewBinding.h"
 
 #include <cstddef>
@@ -22,6 +23,7 @@
 
 namespace vell {
 
+class EventSystem;
 class Executor;
 class ItemCacheSource;
 class MenuBarItemTriggersManager;
@@ -33,6 +35,8 @@ struct TriggersPaneDependencies {
     const ItemCacheSource& itemCache;
     // Where the pane's observers, debounce and refreshes run: the main loop.
     Executor& mainLoop;
+    // Whose mouse buttons end a drag of a row that no row took.
+    EventSystem& events;
 };
 
 // What one row shows of its trigger, worked out for one rendering of the list.
@@ -40,6 +44,8 @@ struct TriggerRowState {
     MenuBarItemTrigger trigger;
     // The item's name and the conditions, or the conditions alone: the name field's prompt.
     std::string summary;
+    // The name without blanks at either end, else the summary: what the drag card calls the trigger.
+    std::string label;
     std::size_t index = 0;
     int priorityNumber = 1;
     bool canMoveUp = false;
@@ -53,12 +59,14 @@ struct TriggerRowState {
     bool advancedEnabled = false;
     bool allowsCollapseToggle = false;
     bool isCollapsed = false;
+    bool isDragging = false;
+    std::optional<TriggerDropIndicatorPlacement> dropIndicatorPlacement;
 };
 
 // The triggers pane's state and decisions: the option lists it builds and keeps current while it shows, the
 // rows' states, and what its buttons and the rows' controls do to the triggers manager, which stores every
-// change. It stores nothing itself: the display mode, the rows opened one by one and the focus start afresh with
-// every pane. Main thread only.
+// change. It stores nothing itself: the display mode, the rows opened one by one, the focus and the priority drag
+// start afresh with every pane. Main thread only.
 class TriggersPaneModel {
 public:
     explicit TriggersPaneModel(TriggersPaneDependencies dependencies);
@@ -100,6 +108,8 @@ public:
     void toggleCompactExpansion(const UUID& id);
     const Observable<std::set<UUID>>& expandedCompactTriggerIDs() const { return expandedCompactTriggerIDs_; }
 
+    TriggerPriorityDrag& priorityDrag() { return priorityDrag_; }
+
     TriggerFieldFocus& focus() { return focus_; }
     // No field of the pane keeps the focus.
     void clearFocus();
@@ -120,6 +130,7 @@ private:
     Observable<TriggerListDisplayMode> displayMode_{TriggerListDisplayMode::expanded};
     Observable<std::set<UUID>> expandedCompactTriggerIDs_{{}};
     TriggerFieldFocus focus_{std::nullopt};
+    TriggerPriorityDrag priorityDrag_;
     PassthroughSubject<std::monostate> itemCacheChanges_;
     SubscriptionSet whileShown_;
     bool bluetoothFeatureOn_ = false;

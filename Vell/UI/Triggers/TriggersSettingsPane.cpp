@@ -158,6 +158,13 @@ void TriggersSettingsPane::followChanges() {
     changes_.add(model_.bluetoothOptions().observe(render));
     changes_.add(model_.displayMode().observe(render));
     changes_.add(model_.expandedCompactTriggerIDs().observe(render));
+    changes_.add(model_.priorityDrag().draggedTriggerID().observe(render));
+    changes_.add(model_.priorityDrag().dropIndicator().observe(render));
+}
+
+TriggerPriorityDropDelegate TriggersSettingsPane::priorityDropTarget(const UUID& id) {
+    TriggerPriorityDrag& drag = model_.priorityDrag();
+    return {id, model_.manager(), drag.draggedTriggerIDBinding(), drag.dropIndicatorBinding()};
 }
 
 void TriggersSettingsPane::scheduleRender() {
@@ -188,6 +195,8 @@ void TriggersSettingsPane::render() {
             .onMoveDown = [this, index] { model_.moveTrigger(index, index + 1); },
             .onToggleCollapsedExpansion = [this, id] { model_.toggleCompactExpansion(id); },
             .onDelete = [this, id] { model_.deleteTrigger(id); },
+            .dragProvider = [this, id] { return model_.priorityDrag().makeDragProvider(id); },
+            .dropTarget = priorityDropTarget(id),
         };
         TriggerRow* row = nullptr;
         if (const auto existing = rows_.find(id); existing != rows_.end()) {

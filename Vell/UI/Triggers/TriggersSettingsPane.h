@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/SubscriptionSet.h"
+#include "Vell/UI/Triggers/TriggerPriorityDropDelegate.h"
 #include "Vell/UI/Triggers/TriggersPaneModel.h"
 
 #include <QWidget>
@@ -19,6 +20,7 @@ class ZelForm;
 // The settings pane of the triggers ("Conditional Triggers"): "No triggers yet" while there are none, else the
 // "Trigger list" with its "Expanded"/"Compact" switch and one row per trigger in priority order, and last the
 // "Add Trigger" button. Rows are kept by trigger, so a move keeps a row's own state, such as a name being typed.
+// Dragging a row onto another moves its trigger there (TriggerPriorityDrag.h).
 // The list renders again, on the next turn of the main loop, after any change of the triggers, their live status,
 // the trigger features, the option lists or the pane's own state. A click on an empty part of the pane ends the
 // editing of the field being typed into, which then writes its text. Main thread only.
@@ -46,6 +48,8 @@ private:
     QWidget* makeEmptyState();
     QWidget* makeList();
     void followChanges();
+    // The drop target of the row of trigger `id` for one rendering.
+    TriggerPriorityDropDelegate priorityDropTarget(const UUID& id);
     void scheduleRender();
     void render();
 

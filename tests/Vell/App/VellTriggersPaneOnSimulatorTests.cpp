@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -80,6 +82,46 @@ TEST_F(VellTriggersPaneOnSimulatorTest, AnAddedTriggerNamedInItsRowIsStoredWithT
     EXPECT_EQ(trigger["isEnabled"], true);
     EXPECT_EQ(trigger["revealSection"], "visible");
     EXPECT_EQ(trigger["hideSection"], "hidden");
+}
+
+// Three triggers stored, First, Second and Third in that order, each shown expanded in its own row.
+class VellTriggersPaneDragOnSimulatorTest : public VellTriggersPaneOnSimulatorTest {
+protected:
+    VellTriggersPaneDragOnSimulatorTest() : VellTriggersPaneOnSimulatorTest(threeTriggers()) {}
+
+    static std::string threeTriggers() {
+        std::string list = "[";
+        for (const auto& [digit, name] : {std::pair{'1', "First"}, std::pair{'2', "Second"}, std::pair{'3', "Third"}}) {
+            if (list.size() > 1) list += ",";
+            list += std::string(R"({"id":"00000000-0000-4000-8000-00000000000)") + digit + R"(","name":")" + name +
+                    R"(","isEnabled":true,"itemIdentifier":"","itemDisplayName":"","revealSection":"visible",)"
+                    R"("hideSection":"hidden","condition":{"batteryBelow":{"percentage":20.0}}})";
+        }
+        return list + "]";
+    }
+    std::vector<std::string> storedNames() {
+        std::vector<std::string> names;
+        for (const nlohmann::json& trigger : storedTriggers()) names.push_back(trigger.value("name", ""));
+        return names;
+    }
+    static std::string point(double value) { return std::to_string(static_cast<int>(value)); }
+};
+
+// The person holds the primary button down throughout, as the window server reports it while a drag lasts.
+TEST_F(VellTriggersPaneDragOnSimulatorTest, TheFirstRowDraggedByItsHandleOntoTheThirdLandsAfterIt) {
+    ASSERT_TRUE(openSettings()) << simulator.run({"windows"}).out;
+    std::optional<Rect> frame;
+    ASSERT_TRUE(waitFor([&] { return (frame = test::settingsWindowFrame(simulator.run({"windows"}).out)).has_value(); }));
+    // The first row's handle stands 229 points from the window's left edge and 240 below its top; the third row's
+    // header 619 below it.
+    ASSERT_EQ(simulator.run({"hold", "button", "0"}).status, 0);
+    test::ToolProcess drag("vell-sim", {"drag-pointer", point(frame->minX() + 229), point(frame->minY() + 240),
+                                        point(frame->minX() + 400), point(frame->minY() + 619), "--steps", "20"},
+                           {{"VELL_SIM_SOCKET", simulator.socket().string()}});
+    ASSERT_EQ(drag.wait(), 0);
+    ASSERT_EQ(simulator.run({"release", "button", "0"}).status, 0);
+    EXPECT_TRUE(waitFor([&] { return storedNames() == std::vector<std::string>{"Second", "Third", "First"}; }))
+        << storedTriggers().dump();
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include "Platform/PlatformBinding.h"
 #include "Vell/Automation/MenuBarItemTriggersManager.h"
 #include "Vell/UI/Triggers/CommitTextField.h"
+#include "Vell/UI/LayoutBarDragType.h"
+#include "Vell/UI/Triggers/TriggerDragOutline.h"
+#include "Vell/UI/Triggers/TriggerDropLine.h"
 #include "Vell/UI/Triggers/TriggerRow.h"
+#include "Vell/UI/Triggers/TriggerRowDragging.h"
 #include "Vell/UI/Triggers/TriggersSettingsPane.h"
 #include "Vell/UI/ZelPicker.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Support/DragDriver.h"
 #include "tests/Support/MenuDriver.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/StandardDefaults.h"
@@ -16,6 +21,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -56,7 +62,8 @@ protected:
         }
     }
     TriggersSettingsPane* showPane() {
-        pane = new TriggersSettingsPane({.manager = *manager, .itemCache = items, .mainLoop = loop});
+        pane = new TriggersSettingsPane(
+            {.manager = *manager, .itemCache = items, .mainLoop = loop, .events = platform.events()});
         window->layout()->addWidget(pane);
         window->show();
         window->activateWindow();
@@ -303,6 +310,124 @@ TEST_F(TriggersPaneTest, PairedDevicesAreListedOnceTheBluetoothSourceIsOnAndDrop
 
     manager->featureFlags().setEnabled(false, TriggerFeature::bluetooth);
     EXPECT_TRUE(pane->model().bluetoothOptions().get().empty());
+}
+
+void sendTriggerRowMouse(QWidget& view, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(at), view.mapToGlobal(QPointF(at)), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      held, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &event);
+}
+
+// The person presses on the row's priority number, which leaves the press and the moves to the drag source it sits
+// in, and moves the pointer far enough to drag.
+void beginRowDrag(TriggerRow& row) {
+    QWidget& number = *row.priorityLabel();
+    sendTriggerRowMouse(number, QEvent::MouseButtonPress, {4, 4}, Qt::LeftButton);
+    sendTriggerRowMouse(number, QEvent::MouseMove, {4, 30}, Qt::LeftButton);
+}
+
+// Whether the row shows its drop line above its card, below it, or none.
+std::optional<TriggerDropIndicatorPlacement> shownLine(TriggerRow& row) {
+    if (row.dragging().lineAbove()->isVisible()) return TriggerDropIndicatorPlacement::above;
+    if (row.dragging().lineBelow()->isVisible()) return TriggerDropIndicatorPlacement::below;
+    return std::nullopt;
+}
+
+TEST_F(TriggersPaneTest, ARowDraggedOntoAnotherShowsWhereItLandsAndMovesItThere) {
+    using Placement = TriggerDropIndicatorPlacement;
+    for (const char* name : {"A", "B", "C"}) manager->addTrigger(namedTrigger(name));
+    showPane();
+    DragDriver hand;
+    world.holdButton(0);
+
+    TriggerRow* dragged = &row(0);
+    EXPECT_EQ(dragged->dragging().dragSource()->objectName(), "triggerLeadingBlock") << "an expanded row";
+    beginRowDrag(*dragged);
+    ASSERT_EQ(hand.begun().size(), 1u);
+    EXPECT_EQ(hand.begun()[0].item.type, "com.dravik.Vell.trigger-priority");
+    const QPixmap card = hand.begun()[0].item.image;
+    EXPECT_GE(card.width() / card.devicePixelRatio(), 560) << "the drag card";
+    settleViews();
+    EXPECT_TRUE(dragged->dragging().outline()->isShown());
+    time.advance(150ms);
+    settleViews();
+    EXPECT_DOUBLE_EQ(dragged->dragging().outline()->opacity(), 1) << "faded in with the dragged look";
+
+    hand.moveOver(row(1), {20, 10});
+    settleViews();
+    EXPECT_EQ(shownLine(row(1)), Placement::below);
+    hand.moveOver(row(2), {20, 10});
+    settleViews();
+    EXPECT_EQ(shownLine(row(1)), std::nullopt);
+    EXPECT_EQ(shownLine(row(2)), Placement::below);
+    hand.moveOver(*dragged, {20, 10});
+    settleViews();
+    for (std::size_t index = 0; index < 3; ++index) EXPECT_EQ(shownLine(row(index)), std::nullopt) << "over its own row";
+    hand.moveOver(row(2), {20, 10});
+    EXPECT_EQ(hand.drop(), Qt::MoveAction);
+    world.releaseButton(0);
+    settleViews();
+    time.advance(200ms);
+    settleViews();
+    EXPECT_THAT(names(), ElementsAre("B", "C", "A"));
+    EXPECT_EQ(&row(2), dragged);
+    EXPECT_EQ(shownLine(row(1)), std::nullopt);
+    EXPECT_FALSE(dragged->dragging().outline()->isShown());
+
+    // In the compact list a collapsed row drags from anywhere on it; dragged upwards it lands before the target.
+    pane->displayModeButton(TriggerListDisplayMode::compact)->click();
+    settleViews();
+    world.holdButton(0);
+    EXPECT_EQ(row(2).dragging().dragSource(), &row(2));
+    beginRowDrag(row(2));
+    hand.moveOver(row(0), {20, 10});
+    settleViews();
+    EXPECT_EQ(shownLine(row(0)), Placement::above);
+    EXPECT_EQ(hand.drop(), Qt::MoveAction);
+    world.releaseButton(0);
+    settleViews();
+    EXPECT_THAT(names(), ElementsAre("A", "B", "C"));
+}
+
+TEST_F(TriggersPaneTest, ADragLeftOutsideTheRowsEndsOnceTheButtonsAreUpAndForeignDragsAreNotTaken) {
+    for (const char* name : {"A", "B", "C"}) manager->addTrigger(namedTrigger(name));
+    showPane();
+    DragDriver hand;
+    world.holdButton(0);
+    // Dragged from its move-down arrow, which then does not move it a step.
+    QToolButton& arrow = *row(0).moveDownButton();
+    sendTriggerRowMouse(arrow, QEvent::MouseButtonPress, {4, 4}, Qt::LeftButton);
+    sendTriggerRowMouse(arrow, QEvent::MouseMove, {4, 30}, Qt::LeftButton);
+    ASSERT_EQ(hand.begun().size(), 1u);
+    hand.moveOver(row(2), {20, 10});
+    hand.moveOutside();
+    settleViews();
+    EXPECT_EQ(shownLine(row(2)), std::nullopt);
+    hand.cancel();
+    sendTriggerRowMouse(arrow, QEvent::MouseButtonRelease, {4, 4}, Qt::NoButton);
+    settleViews();
+    EXPECT_THAT(names(), ElementsAre("A", "B", "C"));
+    EXPECT_TRUE(row(0).dragging().outline()->isShown()) << "the buttons are still down";
+    world.releaseButton(0);
+    time.advance(100ms);
+    settleViews();
+    EXPECT_FALSE(row(0).dragging().outline()->isShown());
+
+    // A drag of the layout editor's items over the rows.
+    struct StillSource final : DraggingSource {
+        Qt::DropActions draggingSourceOperations(bool) const override { return Qt::MoveAction; }
+        void draggingSessionWillBegin(QPoint) override {}
+        void draggingSessionEnded(QPoint, Qt::DropAction) override {}
+    } source;
+    QWidget sourceView;
+    for (const QString& type : {layoutBarItemDragType(), QStringLiteral("text/plain")}) {
+        beginDraggingSession({type, QByteArray("x"), {}, {}}, sourceView, source, {});
+        hand.moveOver(row(1), {20, 10});
+        settleViews();
+        EXPECT_EQ(shownLine(row(1)), std::nullopt) << type.toStdString();
+        EXPECT_EQ(hand.drop(), Qt::IgnoreAction) << type.toStdString();
+    }
+    EXPECT_THAT(names(), ElementsAre("A", "B", "C"));
 }
 
 }  // namespace
