@@ -5,6 +5,7 @@
 #include "Vell/UI/Triggers/TriggerPriorityDropDelegate.h"
 #include "Vell/UI/Triggers/TriggersPaneModel.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/StandardDefaults.h"
 
 #include <gmock/gmock.h>
@@ -48,6 +49,8 @@ protected:
     }
     static DraggingInfo dragOf(const QString& type) { return {.type = type}; }
 
+    // A drag's provider draws its card, which needs the application whether or not another test made it first.
+    QApplication& application = offscreenApplication();
     FreshStandardDefaults standardDefaults;
     std::unique_ptr<MenuBarItemTriggersManager> manager = std::make_unique<MenuBarItemTriggersManager>(
         SystemStateMonitor::Dependencies::of(platform), standardDefaults.defaults(), false);
