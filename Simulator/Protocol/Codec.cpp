@@ -99,8 +99,8 @@ std::map<EventField, Value> decodeFields(const json& value, ReadValue readValue)
     return fields;
 }
 
-// A double field's value: any finite number. The platform's fields hold none that is not one, and a NaN would
-// make the event unequal to itself.
+// A double field's value: any finite number. No scroll goes an endless distance, and a NaN would make the event
+// unequal to itself.
 double finiteNumber(const json& value) {
     if (!value.is_number()) throw std::invalid_argument("a double field that is no number");
     const double number = value.get<double>();
