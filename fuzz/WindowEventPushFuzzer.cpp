@@ -1,9 +1,13 @@
 // A push the application reads as an event for one of its windows (CBOR, as the simulator's link delivers it): it
-// reads as one window event or is refused with the codec's errors, and one that reads goes back to the same push.
+// reads as one window event or is refused with the codec's errors, one that reads holds only finite double fields
+// (a scroll's point deltas), and it goes back to the same push.
 #include "Platform/Coding/BoundedCbor.h"
 #include "Platform/Simulated/WindowServer/WindowEventPush.h"
 #include "Simulator/Protocol/Codec.h"
 #include "fuzz/Support/FuzzInput.h"
+
+#include <algorithm>
+#include <cmath>
 
 using namespace vell;
 
@@ -20,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::out_of_range&) {
         return 0;
     }
+    const auto& doubleFields = event->event.doubleFields();
+    fuzz::require(std::ranges::all_of(doubleFields, [](const auto& field) { return std::isfinite(field.second); }),
+                  "a double field reads finite");
     fuzz::require(windowEventOfPush(sim::codec::encode(*event)) == event, "a window event reads back");
     return 0;
 }

@@ -15,7 +15,8 @@ namespace vell {
 using EventIdentity = std::uint64_t;
 
 // A synthetic or observed input event: type, location in the window server's global (top-left) space,
-// modifier flags, integer fields and, for a keyboard event, the characters it types. Fields never set read as 0.
+// modifier flags, integer and double fields and, for a keyboard event, the characters it types. A field is read
+// as the kind it was set as; fields never set read as 0.
 class Event {
 public:
     explicit Event(EventType type = EventType::null, Point location = {}, EventFlags flags = {})
@@ -29,10 +30,11 @@ public:
 
     // An event carried across a process boundary keeps the identity its creator gave it.
     static Event restored(EventIdentity identity, EventType type, Point location, EventFlags flags,
-                          std::map<EventField, std::int64_t> fields) {
+                          std::map<EventField, std::int64_t> fields, std::map<EventField, double> doubleFields) {
         Event event(type, location, flags);
         event.identity_ = identity;
         event.fields_ = std::move(fields);
+        event.doubleFields_ = std::move(doubleFields);
         return event;
     }
 
@@ -51,6 +53,13 @@ public:
     void setIntegerField(EventField field, std::int64_t value) { fields_[field] = value; }
     const std::map<EventField, std::int64_t>& integerFields() const { return fields_; }
 
+    double doubleField(EventField field) const {
+        const auto found = doubleFields_.find(field);
+        return found == doubleFields_.end() ? 0 : found->second;
+    }
+    void setDoubleField(EventField field, double value) { doubleFields_[field] = value; }
+    const std::map<EventField, double>& doubleFields() const { return doubleFields_; }
+
     // What a keyboard event types, in UTF-8 (CGEventKeyboardGetUnicodeString); empty when it types nothing.
     const std::string& unicodeString() const { return unicodeString_; }
     void setUnicodeString(std::string text) { unicodeString_ = std::move(text); }
@@ -68,6 +77,7 @@ private:
     Point location_;
     EventFlags flags_;
     std::map<EventField, std::int64_t> fields_;
+    std::map<EventField, double> doubleFields_;
     std::string unicodeString_;
 };
 

@@ -61,7 +61,8 @@ enum class EventFlags : std::uint64_t {
 };
 VELL_FLAG_SET(EventFlags)
 
-// Integer fields of an event, by Core Graphics field number.
+// Fields of an event, by Core Graphics field number. Each is an integer field but the point deltas, which are
+// double fields (Event::doubleField).
 enum class EventField : std::uint32_t {
     mouseEventClickState = 1,
     mouseEventButtonNumber = 3,
@@ -76,6 +77,9 @@ enum class EventField : std::uint32_t {
     windowServerWindowNumber = 51,
     windowUnderMousePointer = 91,
     windowUnderMousePointerThatCanHandleThisEvent = 92,
+    // Points scrolled on the vertical and the horizontal axis, with the fractions a trackpad gives.
+    scrollWheelEventPointDeltaAxis1 = 96,
+    scrollWheelEventPointDeltaAxis2 = 97,
 };
 
 enum class EventSourceStateID : std::int32_t { privateState = -1, combinedSession = 0, hidSystem = 1 };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 namespace vell::sim {
@@ -24,10 +25,8 @@ constexpr double kMenuPadding = 8;
 // A second click further than this from the first, either way, starts a new count.
 constexpr double kMultipleClickReach = 4;
 
-// Whole lines as a wheel event carries them, in 32 bits: a turn beyond that saturates, and one that is no number
-// turns the wheel none.
+// Whole lines as a wheel event carries them, in 32 bits: a turn beyond that saturates.
 std::int64_t wheelLines(double delta) {
-    if (std::isnan(delta)) return 0;
     return static_cast<std::int64_t>(std::clamp(std::trunc(delta), double{std::numeric_limits<std::int32_t>::min()},
                                                 double{std::numeric_limits<std::int32_t>::max()}));
 }
@@ -223,9 +222,12 @@ void World::moveMouse(Point location) {
 }
 
 void World::scroll(double deltaX, double deltaY) {
+    if (!std::isfinite(deltaX) || !std::isfinite(deltaY)) throw std::invalid_argument("a scroll goes a finite distance");
     Event event(EventType::scrollWheel, pointer_, heldModifiers_);
     event.setIntegerField(EventField::scrollWheelEventDeltaAxis1, wheelLines(deltaY));
     event.setIntegerField(EventField::scrollWheelEventDeltaAxis2, wheelLines(deltaX));
+    event.setDoubleField(EventField::scrollWheelEventPointDeltaAxis1, deltaY);
+    event.setDoubleField(EventField::scrollWheelEventPointDeltaAxis2, deltaX);
     post(std::move(event), TapLocation::hid(), InputOrigin::user);
 }
 

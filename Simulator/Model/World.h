@@ -420,8 +420,9 @@ public:
     bool isInputSettled() const { return handMovesPending_ == 0 && events_.isIdle(); }
     // The person moves the mouse to `location`: a mouse-moved event, with the modifier keys held.
     void moveMouse(Point location);
-    // The person turns the scroll wheel by `deltaX`, `deltaY` lines at the pointer: a scroll-wheel event, its deltas
-    // whole lines within 32 bits.
+    // The person scrolls by `deltaX`, `deltaY` at the pointer, with fractions as a trackpad gives them: a scroll-wheel
+    // event whose point deltas are the distance as given and whose line deltas are its whole lines within 32 bits
+    // (a line of the simulated Mac is one point). Throws std::invalid_argument for a distance that is not finite.
     void scroll(double deltaX, double deltaY);
     // What the person holds down: modifier keys and mouse buttons 0 to 31. Every event-source state reads the same
     // hands, and synthetic events never change them. Holding posts nothing.

@@ -2,6 +2,7 @@
 
 #include "Platform/Coding/ExactInteger.h"
 
+#include <cmath>
 #include <concepts>
 #include <map>
 #include <stdexcept>
@@ -81,6 +82,32 @@ Enum valueNamed(const json& value) {
     return found->second;
 }
 
+// An event's fields as they travel: an object from each field's number, as text, to its value.
+template <typename Value>
+json encodeFields(const std::map<EventField, Value>& fields) {
+    json encoded = json::object();
+    for (const auto& [field, value] : fields) encoded[std::to_string(static_cast<std::uint32_t>(field))] = value;
+    return encoded;
+}
+
+template <typename Value, typename ReadValue>
+std::map<EventField, Value> decodeFields(const json& value, ReadValue readValue) {
+    std::map<EventField, Value> fields;
+    for (const auto& [field, fieldValue] : value.items()) {
+        fields[static_cast<EventField>(std::stoul(field))] = readValue(fieldValue);
+    }
+    return fields;
+}
+
+// A double field's value: any finite number. No scroll goes an endless distance, and a NaN would make the event
+// unequal to itself.
+double finiteNumber(const json& value) {
+    if (!value.is_number()) throw std::invalid_argument("a double field that is no number");
+    const double number = value.get<double>();
+    if (!std::isfinite(number)) throw std::invalid_argument("a double field that is not finite");
+    return number;
+}
+
 std::vector<double> numbers(const json& value, std::size_t count) {
     auto result = value.get<std::vector<double>>();
     if (result.size() != count) throw std::invalid_argument("expected " + std::to_string(count) + " numbers");
@@ -94,13 +121,12 @@ json encode(Point point) { return json::array({point.x, point.y}); }
 json encode(const Rect& rect) { return json::array({rect.minX(), rect.minY(), rect.width(), rect.height()}); }
 
 json encode(const Event& event) {
-    json fields = json::object();
-    for (const auto& [field, value] : event.integerFields()) fields[std::to_string(static_cast<std::uint32_t>(field))] = value;
     json encoded = {{"id", event.identity()},
                     {"type", static_cast<std::uint32_t>(event.type())},
                     {"location", encode(event.location())},
                     {"flags", event.flags()},
-                    {"fields", fields}};
+                    {"fields", encodeFields(event.integerFields())}};
+    if (!event.doubleFields().empty()) encoded["doubleFields"] = encodeFields(event.doubleFields());
     if (!event.unicodeString().empty()) encoded["text"] = event.unicodeString();
     return encoded;
 }
@@ -163,15 +189,14 @@ Rect decodeRect(const json& value) {
 }
 
 Event decodeEvent(const json& value) {
-    std::map<EventField, std::int64_t> fields;
-    for (const auto& [field, fieldValue] : value.at("fields").items()) {
-        fields[static_cast<EventField>(std::stoul(field))] = requireExactInteger<std::int64_t>(fieldValue);
-    }
+    auto fields = decodeFields<std::int64_t>(value.at("fields"), requireExactInteger<std::int64_t, json>);
+    auto doubleFields = value.contains("doubleFields") ? decodeFields<double>(value.at("doubleFields"), finiteNumber)
+                                                       : std::map<EventField, double>{};
     Event event = Event::restored(requireExactInteger<EventIdentity>(value.at("id")),
                                   static_cast<EventType>(requireExactInteger<std::uint32_t>(value.at("type"))),
                                   decodePoint(value.at("location")),
                                   static_cast<EventFlags>(requireExactInteger<std::uint64_t>(value.at("flags"))),
-                                  std::move(fields));
+                                  std::move(fields), std::move(doubleFields));
     if (value.contains("text")) event.setUnicodeString(value.at("text").get<std::string>());
     return event;
 }

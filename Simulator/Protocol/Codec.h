@@ -16,7 +16,8 @@
 
 namespace vell::sim::codec {
 
-// How values travel in the simulator's protocol. Points are [x, y], rectangles [x, y, width, height]; the
+// How values travel in the simulator's protocol. Points are [x, y], rectangles [x, y, width, height], an event's
+// integer and double fields objects from the field's number to its value ("fields", "doubleFields"); the
 // decoders throw nlohmann::json exceptions or std::invalid_argument on malformed input (an integer is read only
 // from a whole number its type holds: requireExactInteger, Platform/Coding/ExactInteger.h).
 nlohmann::json encode(Point point);

@@ -32,16 +32,13 @@ constexpr Duration kRearmCheckInterval = std::chrono::milliseconds(200);
 constexpr int kRearmChecks = 12;
 constexpr double kRearmReach = 80;
 
-// Shows on scroll past this many lines on average, hides past its negative.
+// Shows on scroll past this many points on average, hides past its negative.
 constexpr double kScrollThreshold = 5;
 
-// The wheel's turn as the event reports it, across and down, in lines.
-double scrollingDeltaX(const Event& event) {
-    return static_cast<double>(event.integerField(EventField::scrollWheelEventDeltaAxis2));
-}
-double scrollingDeltaY(const Event& event) {
-    return static_cast<double>(event.integerField(EventField::scrollWheelEventDeltaAxis1));
-}
+// The distance scrolled as the event reports it, across and down, in points with their fractions: a trackpad's
+// 5.1 points are more than 5, which its whole lines would cut to 5.
+double scrollingDeltaX(const Event& event) { return event.doubleField(EventField::scrollWheelEventPointDeltaAxis2); }
+double scrollingDeltaY(const Event& event) { return event.doubleField(EventField::scrollWheelEventPointDeltaAxis1); }
 
 // Inside the menu bar of the screen, or over the presented Zel bar or near it.
 bool isPointerInBarArea(MenuBarManager* bar, const Screen& screen) {

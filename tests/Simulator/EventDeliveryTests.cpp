@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <limits>
+#include <stdexcept>
 
 namespace vell::sim::test {
 namespace {
@@ -90,31 +91,46 @@ TEST_F(EventDeliveryTest, EventsPassTheStagesBeforeRoutingFromTheOneTheyWerePost
                                   Sighting{"app", 2}, Sighting{"annotated", 3}, Sighting{"app", 3}));
 }
 
-TEST_F(EventDeliveryTest, AScrollTurnsTheWheelByWholeLinesAsManyAsAWheelEventHolds) {
-    std::vector<std::pair<std::int64_t, std::int64_t>> turned;
+// What a scroll-wheel event carries, across and down: its point deltas and its line deltas.
+struct Scrolled {
+    double pointsX, pointsY;
+    std::int64_t linesX, linesY;
+    bool operator==(const Scrolled&) const = default;
+};
+
+TEST_F(EventDeliveryTest, AScrollCarriesItsPointsAsGivenAndItsWholeLinesAsManyAsAWheelEventHolds) {
+    std::vector<Scrolled> scrolled;
     world.addTap({TapLocation::hid(), TapPlacement::tailAppend, TapOptions::listenOnly,
                   eventMaskBit(EventType::scrollWheel)},
                  [&](const Event& event, TapVerdict verdict) {
-                     turned.emplace_back(event.integerField(EventField::scrollWheelEventDeltaAxis2),
-                                         event.integerField(EventField::scrollWheelEventDeltaAxis1));
+                     scrolled.push_back({event.doubleField(EventField::scrollWheelEventPointDeltaAxis2),
+                                         event.doubleField(EventField::scrollWheelEventPointDeltaAxis1),
+                                         event.integerField(EventField::scrollWheelEventDeltaAxis2),
+                                         event.integerField(EventField::scrollWheelEventDeltaAxis1)});
                      verdict(event);
                  });
     constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max();
     constexpr std::int64_t kLeast = std::numeric_limits<std::int32_t>::min();
-    const struct {
-        double deltaX, deltaY;
-        std::pair<std::int64_t, std::int64_t> lines;
-    } cases[] = {
-        {-3.7, 2, {-3, 2}},
-        {-5.53402e19, 1e300, {kLeast, kMost}},
-        {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(), {0, kLeast}},
+    const Scrolled cases[] = {
+        {-3.7, 2, -3, 2},
+        {0.3, 10.2, 0, 10},
+        {-5.53402e19, 1e300, kLeast, kMost},
     };
-    for (const auto& testCase : cases) {
-        turned.clear();
-        world.scroll(testCase.deltaX, testCase.deltaY);
+    for (const Scrolled& testCase : cases) {
+        scrolled.clear();
+        world.scroll(testCase.pointsX, testCase.pointsY);
         settle();
-        EXPECT_THAT(turned, ElementsAre(testCase.lines)) << testCase.deltaX << ", " << testCase.deltaY;
+        EXPECT_THAT(scrolled, ElementsAre(testCase)) << testCase.pointsX << ", " << testCase.pointsY;
     }
+
+    scrolled.clear();
+    constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kEndless = std::numeric_limits<double>::infinity();
+    for (const auto& [deltaX, deltaY] : {std::pair{kNoNumber, 1.0}, std::pair{0.0, -kEndless}}) {
+        EXPECT_THROW(world.scroll(deltaX, deltaY), std::invalid_argument) << deltaX << ", " << deltaY;
+    }
+    settle();
+    EXPECT_THAT(scrolled, ::testing::IsEmpty()) << "a distance that is no finite number scrolls nothing";
 }
 
 TEST_F(EventDeliveryTest, TheWindowServerFillsInTheWindowUnderThePointer) {

@@ -793,6 +793,8 @@ TEST_F(VellSimToolTest, WrongArgumentsFailWithOneLine) {
         {"revoke", "screen-capture", "99999"},
         {"move", "5"},
         {"scroll", "up", "1"},
+        {"scroll", "nan", "1"},
+        {"scroll", "1", "-inf"},
         {"hold"},
         {"hold", "hyper"},
         {"hold", "button"},

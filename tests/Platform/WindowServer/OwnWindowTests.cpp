@@ -118,6 +118,17 @@ TEST(WindowEventPushTest, AWindowEventPushReadsBackAndAnyOtherPushIsRefused) {
     push["push"] = "windowEvent";
     EXPECT_EQ(windowEventOfPush(push), sent);
 
+    Event scroll(EventType::scrollWheel, {3, 4});
+    scroll.setIntegerField(EventField::scrollWheelEventDeltaAxis1, 10);
+    scroll.setDoubleField(EventField::scrollWheelEventPointDeltaAxis1, 10.2);
+    scroll.setDoubleField(EventField::scrollWheelEventPointDeltaAxis2, -0.3);
+    json scrollPush = sim::codec::encode(WindowEvent{7, {1.5, 2.5}, scroll});
+    scrollPush["push"] = "windowEvent";
+    const WindowEvent scrolled = windowEventOfPush(scrollPush);
+    EXPECT_EQ(scrolled.event, scroll);
+    EXPECT_EQ(scrolled.event.doubleField(EventField::scrollWheelEventPointDeltaAxis2), -0.3) << "fractions kept";
+    EXPECT_EQ(scrolled.event.integerField(EventField::scrollWheelEventPointDeltaAxis2), 0) << "read as it was set";
+
     const auto without = [&](const char* key) {
         json broken = push;
         broken.erase(key);
@@ -137,9 +148,18 @@ TEST(WindowEventPushTest, AWindowEventPushReadsBackAndAnyOtherPushIsRefused) {
     flagsNoNumber["event"]["flags"] = -std::numeric_limits<double>::quiet_NaN();
     json flagsOfAFraction = push;
     flagsOfAFraction["event"]["flags"] = 0.5;
+    const auto withPointDelta = [&](json delta) {
+        json broken = scrollPush;
+        broken["event"]["doubleFields"]["96"] = std::move(delta);
+        return broken;
+    };
+    json integerOfAFraction = scrollPush;
+    integerOfAFraction["event"]["fields"]["11"] = 10.2;
     for (const json& broken : {without("window"), without("location"), without("event"), negativeWindow, textNumber,
-                               shortPoint, nowhere, eventNowhere, flagsNoNumber, flagsOfAFraction, json("windowEvent"),
-                               json()}) {
+                               shortPoint, nowhere, eventNowhere, flagsNoNumber, flagsOfAFraction,
+                               withPointDelta(std::numeric_limits<double>::quiet_NaN()),
+                               withPointDelta(-std::numeric_limits<double>::infinity()), withPointDelta("10.2"),
+                               withPointDelta(nullptr), integerOfAFraction, json("windowEvent"), json()}) {
         SCOPED_TRACE(broken.dump());
         EXPECT_ANY_THROW(windowEventOfPush(broken));
     }

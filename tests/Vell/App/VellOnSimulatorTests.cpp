@@ -263,6 +263,22 @@ TEST_F(VellOnSimulatorTest, ClicksAndScrollingInEmptyMenuBarSpaceShowAndHideTheH
     EXPECT_TRUE(scrolledAway()) << simulator.run({"layout"}).out;
 }
 
+// A trackpad's scrolls in fractions of a point: 0.3 across and 10.2 down average 5.25, past the 5 that shows, and
+// -5.05 both ways is past the -5 that hides; cut to whole lines they would be 5 and -5 and do nothing.
+TEST_F(VellOnSimulatorTest, FractionalScrollsInEmptyMenuBarSpaceShowAndHideTheHiddenSection) {
+    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
+    const int whileHidden = othersOnScreen();
+    ASSERT_EQ(simulator.run({"move", "1200", "12"}).status, 0);
+    const auto scrolledUntil = [&](const char* deltaX, const char* deltaY, auto done) {
+        return waitFor([&] { return simulator.run({"scroll", deltaX, deltaY}).status == 0 && done(); });
+    };
+
+    EXPECT_TRUE(scrolledUntil("0.3", "10.2", [&] { return othersOnScreen() > whileHidden; }))
+        << simulator.run({"layout"}).out;
+    EXPECT_TRUE(scrolledUntil("-5.05", "-5.05", [&] { return othersOnScreen() == whileHidden; }))
+        << simulator.run({"layout"}).out;
+}
+
 TEST_F(VellOnSimulatorTest, ItsHotkeysToggleTheHiddenSectionAndAutomaticRehidingWithFeedback) {
     ASSERT_TRUE(hotkeysStored);
     ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;

@@ -181,16 +181,28 @@ TEST_F(ShowOnHoverTest, SettingsChangesWhileDisabledAreNotActedOn) {
     hid.enable();
 }
 
-TEST_F(ShowOnHoverTest, ScrollingPastFiveLinesOnAverageShowsOrHides) {
+// Each scroll is judged by the average of its point deltas, fractions and all, against 5 and -5, from the section
+// hidden or shown; whole lines would cut 5.1 to 5 and 10.2 to 10.
+TEST_F(ShowOnHoverTest, ScrollingPastFivePointsOnAverageShowsOrHides) {
     struct Case {
+        bool hiddenBefore;
         double deltaX;
         double deltaY;
         bool hiddenAfter;
     };
     world.warpPointer(kEmptyStretch);
-    const Case cases[] = {{6, 6, false}, {5, 5, false}, {-12, 0, true}, {6, 6, false}, {10, -10, false}};
+    const Case cases[] = {
+        {true, 6, 6, false},       {true, 5, 5, true},         {true, 5.1, 5.1, false},    {true, 5.1, 4.9, true},
+        {true, 5.2, 4.9, false},   {true, 0.3, 10.2, false},   {true, 0.3, 9.6, true},     {true, 4.99, 5, true},
+        {false, -12, 0, true},     {false, -5, -5, false},     {false, -5.05, -5.05, true}, {false, -4.95, -5.05, false},
+        {false, -0.2, -9.9, true}, {false, 10, -10, false},    {false, 5.1, 5.1, false},   {true, -5.1, -5.1, true},
+    };
     for (const Case& testCase : cases) {
-        SCOPED_TRACE(testing::Message() << testCase.deltaX << ", " << testCase.deltaY);
+        SCOPED_TRACE(testing::Message() << (testCase.hiddenBefore ? "hidden, " : "shown, ") << testCase.deltaX << ", "
+                                        << testCase.deltaY);
+        testCase.hiddenBefore ? hidden().hide() : hidden().show(false);
+        settle();
+        ASSERT_EQ(hidden().isHidden(), testCase.hiddenBefore);
         world.scroll(testCase.deltaX, testCase.deltaY);
         settle();
         EXPECT_EQ(hidden().isHidden(), testCase.hiddenAfter);
