@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Concurrency/Task.h"
+#include "Platform/Concurrency/TaskLocal.h"
 #include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Shared/Diagnostics/DiagLog.h"
@@ -390,6 +391,9 @@ private:
 
     // One move transaction at a time.
     SimpleSemaphore moveGate_{1};
+    // Bound to true while a transaction holds this engine's gate, for it and everything it awaits; another
+    // engine's transaction holds none of this one's.
+    const TaskLocal<bool> isHoldingMoveGate_{false};
     const std::unique_ptr<MoveCircuitBreaker> circuitBreaker_;
     std::unordered_map<MenuBarItemTag, Duration> moveOperationTimeouts_;
     std::unordered_map<MenuBarItemTag, Duration> clickOperationTimeouts_;

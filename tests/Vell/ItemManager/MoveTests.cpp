@@ -214,6 +214,32 @@ TEST_F(MoveTransactionTest, MovesStartedTogetherAreAdmittedOneAtATime) {
     expectCleanExit();
 }
 
+// A move on another manager's engine, started from inside this manager's transaction, is still admitted by that
+// engine's own gate rather than taken for a move nested in its transaction.
+TEST_F(MoveTransactionTest, AMoveGateHeldByOneEngineAdmitsNothingOfAnother) {
+    MenuBarItemManager other(platform, reader, defaults);
+    const MenuBarItem nestedItem = item("a");
+    const MoveDestination nestedDestination = MoveDestination::rightOfItem(item("c"));
+    std::optional<TaskHandle<void>> nested;
+    bool admittedByOtherGate = false;
+    MoveOptions options = userMove();
+    options.shouldProceed = [&] {
+        if (!nested) {
+            MoveOptions refused{.shouldBegin = [] { return false; },
+                                .didFinishWhileHoldingGate = [&] { admittedByOtherGate = true; }};
+            nested = startTask(loop, other.move(nestedItem, nestedDestination, std::nullopt, true, std::move(refused)));
+        }
+        return true;
+    };
+    auto moving = startMove(item("d"), MoveDestination::leftOfItem(item("b")), options);
+    EXPECT_EQ(runToEnd(moving), std::nullopt);
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(runToEnd(*nested), Kind::moveSuperseded);
+    EXPECT_TRUE(admittedByOtherGate);
+    EXPECT_EQ(order(), (std::vector<std::string>{"a", "d", "b", "c"}));
+    expectCleanExit();
+}
+
 TEST_F(MoveTransactionTest, AMoveWaitsForThePersonsInputToPause) {
     world.holdButton(0);
     auto held = startMove(item("d"), MoveDestination::leftOfItem(item("a")), userMove(), false);
