@@ -194,15 +194,24 @@ TEST_F(MoveTransactionTest, ABlockedItemMayOnlyMoveRight) {
     EXPECT_EQ(order(), (std::vector<std::string>{"a", "c", "d", "b"}));
 }
 
-// The pair's source processes are settled once: the readings of the attempt and its verification ask only the
-// window server.
+// The pair's source processes are settled once: the readings of the attempt, of every step of a faithful drag and
+// of the verification ask only the window server.
 TEST_F(MoveTransactionTest, ALandedMoveAsksTheItemServiceOnceForThePair) {
-    const MenuBarItem moving = item("d");
-    const MenuBarItem target = item("b");
-    const std::vector<WindowID> pair = {moving.windowID, target.windowID};
-    EXPECT_EQ(runMove("d", MoveDestination::leftOfItem(target)), std::nullopt);
-    EXPECT_EQ(order(), (std::vector<std::string>{"a", "d", "b", "c"}));
-    EXPECT_EQ(std::ranges::count(sourcePIDRequests(), pair), 1);
+    for (const bool faithfulDrag : {false, true}) {
+        defaults.set("faithfulDragMoves", faithfulDrag);
+        const MenuBarItem moving = item("d");
+        const MenuBarItem target = item("b");
+        const std::vector<WindowID> pair = {moving.windowID, target.windowID};
+        const auto requestsBefore = std::ranges::count(sourcePIDRequests(), pair);
+        EXPECT_EQ(runMove("d", MoveDestination::leftOfItem(target)), std::nullopt) << faithfulDrag;
+        EXPECT_EQ(order(), (std::vector<std::string>{"a", "d", "b", "c"})) << faithfulDrag;
+        EXPECT_THAT(logLines.sinceLastLook(),
+                    Contains(HasSubstr(faithfulDrag ? " via faithfulDrag" : " via teleport")))
+            << faithfulDrag;
+        EXPECT_EQ(std::ranges::count(sourcePIDRequests(), pair) - requestsBefore, 1) << faithfulDrag;
+        // Back where it stood, for the next case.
+        EXPECT_EQ(runMove("d", MoveDestination::rightOfItem(item("c"))), std::nullopt) << faithfulDrag;
+    }
 }
 
 TEST_F(MoveTransactionTest, MovesStartedTogetherAreAdmittedOneAtATime) {
