@@ -18,7 +18,8 @@ EventFlags flagsOf(MoveSubtype subtype) { return subtype == MoveSubtype::mouseUp
 
 Task<Point> MoveEngine::performFaithfulDrag(std::vector<MoveGesture::Step> steps, FaithfulDragContext context,
                                                     Duration stepLimit, MoveDestination destination,
-                                                    DisplayID display, MoveTransactionBudget budget) {
+                                                    DisplayID display, MoveTransactionBudget budget,
+                                                    SettledMovePair pair) {
     const std::size_t count = steps.size();
     if (count == 0 || steps.back().subtype != MoveSubtype::mouseUp) {
         throw EventError(EventError::Kind::eventCreationFailure, context.item);
@@ -34,7 +35,7 @@ Task<Point> MoveEngine::performFaithfulDrag(std::vector<MoveGesture::Step> steps
         for (std::size_t index = 1; index + 1 < count; ++index) {
             const MoveGesture::Step& step = steps[index];
             const CurrentMoveEndpoints endpoints =
-                co_await currentMoveEndpoints(context.item, destination.item, display, false);
+                co_await settledMoveEndpoints(pair, context.item, destination.item, display, false);
             validateMoveGeometry(endpoints.source, endpoints.target, endpoints.snapshot, display);
             Event event = makeMoveEvent(platform_.events(), context.source, eventType(step.subtype), step.point,
                                         flagsOf(step.subtype), endpoints.source.windowID, context.item);
@@ -48,7 +49,8 @@ Task<Point> MoveEngine::performFaithfulDrag(std::vector<MoveGesture::Step> steps
     co_await std::move(response);
     budget.throwIfSpent();
 
-    const CurrentMoveEndpoints endpoints = co_await currentMoveEndpoints(context.item, destination.item, display, false);
+    const CurrentMoveEndpoints endpoints =
+        co_await settledMoveEndpoints(pair, context.item, destination.item, display, false);
     validateMoveGeometry(endpoints.source, endpoints.target, endpoints.snapshot, display);
     const MoveDestination current{destination.side, endpoints.target};
     const auto [startPoint, endPoint] =
@@ -62,7 +64,8 @@ Task<Point> MoveEngine::performFaithfulDrag(std::vector<MoveGesture::Step> steps
     budget.throwIfSpent();
     context.releaseGuard->confirmRelease();
     co_await budget.sleepWithinBudget(kReleaseSettle);
-    const CurrentMoveEndpoints landed = co_await currentMoveEndpoints(context.item, destination.item, display, false);
+    const CurrentMoveEndpoints landed =
+        co_await settledMoveEndpoints(pair, context.item, destination.item, display, false);
     co_return landed.source.bounds.origin;
 }
 

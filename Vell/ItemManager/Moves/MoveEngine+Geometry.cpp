@@ -69,6 +69,22 @@ std::vector<MenuBarItem> overlayFreshItems(std::vector<MenuBarItem> enumerated, 
     return enumerated;
 }
 
+// The item and the destination's item found again in the snapshot (see MoveEngine::currentMoveEndpoints).
+CurrentMoveEndpoints resolvedMoveEndpoints(const MenuBarItem& item, const MenuBarItem& target,
+                                           std::vector<MenuBarItem> snapshot) {
+    std::optional<MoveEndpointResolutionError> failure;
+    auto source = resolveMoveEndpoint(item, snapshot, MoveEndpointResolutionError::missingSource,
+                                      MoveEndpointResolutionError::recycledSource, failure);
+    if (!source) throw resolutionFailure(*failure, item, target);
+    auto resolvedTarget = resolveMoveEndpoint(target, snapshot, MoveEndpointResolutionError::missingDestination,
+                                              MoveEndpointResolutionError::recycledDestination, failure);
+    if (!resolvedTarget) throw resolutionFailure(*failure, item, target);
+    if (source->windowID == resolvedTarget->windowID) {
+        throw resolutionFailure(MoveEndpointResolutionError::recycledDestination, item, target);
+    }
+    return CurrentMoveEndpoints{std::move(*source), std::move(*resolvedTarget), std::move(snapshot)};
+}
+
 bool isAnchorTag(const MenuBarItemTag& tag) {
     return tag == MenuBarItemTag::hiddenControlItem() || tag == MenuBarItemTag::alwaysHiddenControlItem();
 }
@@ -200,51 +216,54 @@ Task<CurrentMoveEndpoints> MoveEngine::currentMoveEndpoints(MenuBarItem item, Me
     std::vector<MenuBarItem> pair{item, target};
     auto refreshing = reader_.refreshedItems(std::move(pair));
     std::vector<MenuBarItem> fresh = co_await std::move(refreshing);
-    auto composing = composedMoveEndpoints(std::move(fresh), std::move(item), std::move(target), display,
-                                           fullEnumeration);
-    co_return co_await std::move(composing);
+    if (!fullEnumeration) co_return resolvedMoveEndpoints(item, target, withMoveAnchors(std::move(fresh)));
+    auto enumeration = co_await activeSpaceEnumeration(display);
+    co_return resolvedMoveEndpoints(item, target, overlayFreshItems(std::move(enumeration.items), fresh));
 }
 
 Task<CurrentMoveEndpoints> MoveEngine::settledMoveEndpoints(SettledMovePair pair, MenuBarItem item, MenuBarItem target,
                                                             DisplayID display, bool fullEnumeration) {
-    std::vector<MenuBarItem> fresh;
-    for (const MenuBarItem* settled : {&pair.source, &pair.target}) {
-        const auto record = WindowInfo::fromWindowID(reader_.bridging(), settled->windowID);
-        if (record) fresh.push_back(reader_.resolved(*record, settled->sourcePID, settled->tag.instanceIndex));
+    if (!fullEnumeration) {
+        std::vector<MenuBarItem> fresh = settledCopies(
+            pair, [&](WindowID window) { return WindowInfo::fromWindowID(reader_.bridging(), window); });
+        co_return resolvedMoveEndpoints(item, target, withMoveAnchors(std::move(fresh)));
     }
-    auto composing = composedMoveEndpoints(std::move(fresh), std::move(item), std::move(target), display,
-                                           fullEnumeration);
-    co_return co_await std::move(composing);
+    // The pair's records come with the enumeration's, so that the reading reads each window once.
+    auto enumeration = co_await activeSpaceEnumeration(display);
+    const std::vector<MenuBarItem> fresh = settledCopies(pair, [&](WindowID window) -> std::optional<WindowInfo> {
+        const auto found = enumeration.windowsByID.find(window);
+        if (found == enumeration.windowsByID.end()) return std::nullopt;
+        return found->second;
+    });
+    co_return resolvedMoveEndpoints(item, target, overlayFreshItems(std::move(enumeration.items), fresh));
 }
 
-Task<CurrentMoveEndpoints> MoveEngine::composedMoveEndpoints(std::vector<MenuBarItem> fresh, MenuBarItem item,
-                                                             MenuBarItem target, DisplayID display,
-                                                             bool fullEnumeration) {
-    std::vector<MenuBarItem> snapshot;
-    if (fullEnumeration) {
-        auto enumeration = co_await reader_.getMenuBarItems(display, MenuBarWindowListOption::activeSpace, false);
-        std::erase_if(enumeration.items,
-                      [](const MenuBarItem& entry) { return entry.tag.title == MenuBarItemTag::systemCloneTitle; });
-        snapshot = overlayFreshItems(std::move(enumeration.items), fresh);
-    } else {
-        snapshot = fresh;
-        for (MenuBarItem& anchor : moveAnchorControlItems()) {
-            const bool known = std::any_of(fresh.begin(), fresh.end(),
-                                           [&](const MenuBarItem& entry) { return entry.windowID == anchor.windowID; });
-            if (!known) snapshot.push_back(std::move(anchor));
+std::vector<MenuBarItem> MoveEngine::settledCopies(const SettledMovePair& pair,
+                                                   const std::function<std::optional<WindowInfo>(WindowID)>& record) {
+    std::vector<MenuBarItem> fresh;
+    for (const MenuBarItem* settled : {&pair.source, &pair.target}) {
+        if (const auto found = record(settled->windowID)) {
+            fresh.push_back(reader_.resolved(*found, settled->sourcePID, settled->tag.instanceIndex));
         }
     }
-    std::optional<MoveEndpointResolutionError> failure;
-    auto source = resolveMoveEndpoint(item, snapshot, MoveEndpointResolutionError::missingSource,
-                                      MoveEndpointResolutionError::recycledSource, failure);
-    if (!source) throw resolutionFailure(*failure, item, target);
-    auto resolvedTarget = resolveMoveEndpoint(target, snapshot, MoveEndpointResolutionError::missingDestination,
-                                              MoveEndpointResolutionError::recycledDestination, failure);
-    if (!resolvedTarget) throw resolutionFailure(*failure, item, target);
-    if (source->windowID == resolvedTarget->windowID) {
-        throw resolutionFailure(MoveEndpointResolutionError::recycledDestination, item, target);
+    return fresh;
+}
+
+Task<MenuBarItem::EnumerationSnapshot> MoveEngine::activeSpaceEnumeration(DisplayID display) {
+    auto enumeration = co_await reader_.getMenuBarItems(display, MenuBarWindowListOption::activeSpace, false);
+    std::erase_if(enumeration.items,
+                  [](const MenuBarItem& entry) { return entry.tag.title == MenuBarItemTag::systemCloneTitle; });
+    co_return enumeration;
+}
+
+std::vector<MenuBarItem> MoveEngine::withMoveAnchors(std::vector<MenuBarItem> fresh) const {
+    std::vector<MenuBarItem> snapshot = fresh;
+    for (MenuBarItem& anchor : moveAnchorControlItems()) {
+        const bool known = std::any_of(fresh.begin(), fresh.end(),
+                                       [&](const MenuBarItem& entry) { return entry.windowID == anchor.windowID; });
+        if (!known) snapshot.push_back(std::move(anchor));
     }
-    co_return CurrentMoveEndpoints{std::move(*source), std::move(*resolvedTarget), std::move(snapshot)};
+    return snapshot;
 }
 
 Task<bool> MoveEngine::isItemAtDestination(MenuBarItem item, MoveDestination destination, DisplayID display) {

@@ -2,7 +2,6 @@
 
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/TaskHandle.h"
-#include "Platform/Concurrency/TaskLocal.h"
 #include "Platform/Platform.h"
 #include "Platform/Screens/Screens.h"
 #include "Shared/WindowServer/Bridging.h"
@@ -22,12 +21,6 @@ namespace {
 
 constexpr Duration kMenuOpenPollInterval = std::chrono::milliseconds(250);
 constexpr int kMenuOpenPolls = 20;
-
-// Bound to true while a transaction holds the move gate, for it and everything it awaits.
-const TaskLocal<bool>& isHoldingMoveGate() {
-    static const TaskLocal<bool> local{false};
-    return local;
-}
 
 Task<void> releasingMoveGate(SimpleSemaphore& gate) {
     co_await hopTo(RunLoop::main());
@@ -60,7 +53,7 @@ DisplayID moveDisplay(Platform& platform, const Bridging& bridging, std::optiona
 
 Task<void> MoveEngine::move(MenuBarItem item, MoveDestination destination, std::optional<DisplayID> displayID,
                                     bool skipInputPause, MoveOptions options) {
-    if (isHoldingMoveGate().get()) {
+    if (isHoldingMoveGate_.get()) {
         co_await moveHoldingGate(std::move(item), std::move(destination), displayID, std::move(options));
         co_return;
     }
@@ -75,7 +68,7 @@ Task<void> MoveEngine::move(MenuBarItem item, MoveDestination destination, std::
         admitted = true;
         auto admittedMove = runAdmittedMove(item, destination, displayID, skipInputPause, options, budget);
         auto bindingBudget = budget.bindingCurrent(std::move(admittedMove));
-        co_await isHoldingMoveGate().withValue(true, std::move(bindingBudget));
+        co_await isHoldingMoveGate_.withValue(true, std::move(bindingBudget));
     } catch (...) {
         failure = std::current_exception();
     }

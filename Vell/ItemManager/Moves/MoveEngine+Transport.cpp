@@ -216,7 +216,7 @@ Task<MoveTransportResult> MoveEngine::transportMove(MenuBarItem item, MoveDestin
             auto drag = performFaithfulDrag(
                 MoveGesture::steps(kFaithfulDragSteps, pressPoint, {second.drop.x, pressPoint.y}),
                 FaithfulDragContext{source, eventSource, source.bounds.origin, press, releaseGuard}, operationTimeout,
-                destination, display, budget);
+                destination, display, budget, pair);
             finalOrigin = co_await std::move(drag);
         } else {
             auto teleport = performTeleport(plan);

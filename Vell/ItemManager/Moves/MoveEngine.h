@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Concurrency/Task.h"
+#include "Platform/Concurrency/TaskLocal.h"
 #include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Shared/Diagnostics/DiagLog.h"
@@ -16,6 +17,7 @@
 #include "Vell/ItemManager/Moves/MoveTransportResult.h"
 #include "Vell/ItemManager/ObservedProperty.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
+#include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
 #include "Vell/Items/MenuBarItemTag.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"
 
@@ -227,13 +229,6 @@ public:
     // passes first, `cannotComplete` for anything else.
     Task<Point> waitForItemResponse(MenuBarItem item, Duration timeout, Point origin);
 
-    // The faithful drag (MoveEngine+FaithfulDrag.cpp): plays the steps of a gesture as a person's Command-drag
-    // does, reading and checking both endpoints before every step after the press, waits for the item to follow,
-    // and releases at the destination's current drop x on the item's top edge, confirming the context's guard.
-    // The item's origin after the release. Throws `EventError` and `MoveDeadlineExceeded`.
-    Task<Point> performFaithfulDrag(std::vector<MoveGesture::Step> steps, FaithfulDragContext context,
-                                    Duration stepLimit, MoveDestination destination, DisplayID display,
-                                    MoveTransactionBudget budget);
 
     // Event posting (MoveEngine+EventPosting.cpp, +EventContinuationTaps.cpp, +EventSources.cpp).
     //
@@ -291,12 +286,17 @@ private:
         MenuBarItem target;
     };
     // The endpoints from fresh records of the settled pair's windows, each item rebuilt with the source process
-    // settled for it: no reading after the first asks the item service (see currentMoveEndpoints).
+    // settled for it: no reading after the first asks the item service, and a full one takes the pair's records
+    // from its enumeration (see currentMoveEndpoints).
     Task<CurrentMoveEndpoints> settledMoveEndpoints(SettledMovePair pair, MenuBarItem item, MenuBarItem target,
                                                     DisplayID display, bool fullEnumeration);
-    // The endpoints found in fresh copies of the pair (see currentMoveEndpoints).
-    Task<CurrentMoveEndpoints> composedMoveEndpoints(std::vector<MenuBarItem> fresh, MenuBarItem item,
-                                                     MenuBarItem target, DisplayID display, bool fullEnumeration);
+    // The settled pair rebuilt from the records `record` finds for their windows; a window without one is left out.
+    std::vector<MenuBarItem> settledCopies(const SettledMovePair& pair,
+                                           const std::function<std::optional<WindowInfo>(WindowID)>& record);
+    // The display's active-Space items without the system's status-item clones, with every window's record.
+    Task<MenuBarItem::EnumerationSnapshot> activeSpaceEnumeration(DisplayID display);
+    // The fresh copies with the hidden dividers the copies do not already hold.
+    std::vector<MenuBarItem> withMoveAnchors(std::vector<MenuBarItem> fresh) const;
     // The stages of a move transaction.
     struct MovePointer {
         Point location{};
@@ -364,6 +364,13 @@ private:
                                                     const Rect& sourceBounds, Point drop);
     static Duration pressReleaseGuardDeadline(Duration operationTimeout, const MoveTransactionBudget& budget);
     Task<Point> performTeleport(const MoveTransportPlan& plan);
+    // The faithful drag (MoveEngine+FaithfulDrag.cpp): plays the steps of a gesture as a person's Command-drag
+    // does, reading and checking both endpoints of the pair before every step after the press, waits for the item
+    // to follow, and releases at the destination's current drop x on the item's top edge, confirming the
+    // context's guard. The item's origin after the release. Throws `EventError` and `MoveDeadlineExceeded`.
+    Task<Point> performFaithfulDrag(std::vector<MoveGesture::Step> steps, FaithfulDragContext context,
+                                    Duration stepLimit, MoveDestination destination, DisplayID display,
+                                    MoveTransactionBudget budget, SettledMovePair pair);
     Task<void> unwindMoveAttempt(const MoveTransportPlan& plan, const Event& preparedRelease,
                                  std::exception_ptr failure);
     // The hidden and always-hidden dividers as items, when their windows are known.
@@ -390,6 +397,9 @@ private:
 
     // One move transaction at a time.
     SimpleSemaphore moveGate_{1};
+    // Bound to true while a transaction holds this engine's gate, for it and everything it awaits; another
+    // engine's transaction holds none of this one's.
+    const TaskLocal<bool> isHoldingMoveGate_{false};
     const std::unique_ptr<MoveCircuitBreaker> circuitBreaker_;
     std::unordered_map<MenuBarItemTag, Duration> moveOperationTimeouts_;
     std::unordered_map<MenuBarItemTag, Duration> clickOperationTimeouts_;

@@ -194,15 +194,24 @@ TEST_F(MoveTransactionTest, ABlockedItemMayOnlyMoveRight) {
     EXPECT_EQ(order(), (std::vector<std::string>{"a", "c", "d", "b"}));
 }
 
-// The pair's source processes are settled once: the readings of the attempt and its verification ask only the
-// window server.
+// The pair's source processes are settled once: the readings of the attempt, of every step of a faithful drag and
+// of the verification ask only the window server.
 TEST_F(MoveTransactionTest, ALandedMoveAsksTheItemServiceOnceForThePair) {
-    const MenuBarItem moving = item("d");
-    const MenuBarItem target = item("b");
-    const std::vector<WindowID> pair = {moving.windowID, target.windowID};
-    EXPECT_EQ(runMove("d", MoveDestination::leftOfItem(target)), std::nullopt);
-    EXPECT_EQ(order(), (std::vector<std::string>{"a", "d", "b", "c"}));
-    EXPECT_EQ(std::ranges::count(sourcePIDRequests(), pair), 1);
+    for (const bool faithfulDrag : {false, true}) {
+        defaults.set("faithfulDragMoves", faithfulDrag);
+        const MenuBarItem moving = item("d");
+        const MenuBarItem target = item("b");
+        const std::vector<WindowID> pair = {moving.windowID, target.windowID};
+        const auto requestsBefore = std::ranges::count(sourcePIDRequests(), pair);
+        EXPECT_EQ(runMove("d", MoveDestination::leftOfItem(target)), std::nullopt) << faithfulDrag;
+        EXPECT_EQ(order(), (std::vector<std::string>{"a", "d", "b", "c"})) << faithfulDrag;
+        EXPECT_THAT(logLines.sinceLastLook(),
+                    Contains(HasSubstr(faithfulDrag ? " via faithfulDrag" : " via teleport")))
+            << faithfulDrag;
+        EXPECT_EQ(std::ranges::count(sourcePIDRequests(), pair) - requestsBefore, 1) << faithfulDrag;
+        // Back where it stood, for the next case.
+        EXPECT_EQ(runMove("d", MoveDestination::rightOfItem(item("c"))), std::nullopt) << faithfulDrag;
+    }
 }
 
 TEST_F(MoveTransactionTest, MovesStartedTogetherAreAdmittedOneAtATime) {
@@ -211,6 +220,32 @@ TEST_F(MoveTransactionTest, MovesStartedTogetherAreAdmittedOneAtATime) {
     EXPECT_EQ(runToEnd(first), std::nullopt);
     EXPECT_EQ(runToEnd(second), std::nullopt);
     EXPECT_EQ(order(), (std::vector<std::string>{"d", "b", "c", "a"}));
+    expectCleanExit();
+}
+
+// A move on another manager's engine, started from inside this manager's transaction, is still admitted by that
+// engine's own gate rather than taken for a move nested in its transaction.
+TEST_F(MoveTransactionTest, AMoveGateHeldByOneEngineAdmitsNothingOfAnother) {
+    MenuBarItemManager other(platform, reader, defaults);
+    const MenuBarItem nestedItem = item("a");
+    const MoveDestination nestedDestination = MoveDestination::rightOfItem(item("c"));
+    std::optional<TaskHandle<void>> nested;
+    bool admittedByOtherGate = false;
+    MoveOptions options = userMove();
+    options.shouldProceed = [&] {
+        if (!nested) {
+            MoveOptions refused{.shouldBegin = [] { return false; },
+                                .didFinishWhileHoldingGate = [&] { admittedByOtherGate = true; }};
+            nested = startTask(loop, other.move(nestedItem, nestedDestination, std::nullopt, true, std::move(refused)));
+        }
+        return true;
+    };
+    auto moving = startMove(item("d"), MoveDestination::leftOfItem(item("b")), options);
+    EXPECT_EQ(runToEnd(moving), std::nullopt);
+    ASSERT_TRUE(nested);
+    EXPECT_EQ(runToEnd(*nested), Kind::moveSuperseded);
+    EXPECT_TRUE(admittedByOtherGate);
+    EXPECT_EQ(order(), (std::vector<std::string>{"a", "d", "b", "c"}));
     expectCleanExit();
 }
 
