@@ -8,6 +8,7 @@
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/SymbolButton.h"
 #include "Vell/UI/Triggers/CommitTextField.h"
+#include "Vell/UI/Triggers/TriggerConditionsSection.h"
 #include "Vell/UI/Triggers/TriggerStatusTexts.h"
 #include "Vell/UI/Triggers/TriggerTargetChoices.h"
 #include "Vell/UI/ZelPicker.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -168,10 +170,13 @@ QWidget* TriggerRow::makeHeader(const UUID& id, TriggerFieldFocus& focus) {
 }
 
 void TriggerRow::update(const TriggerRowState& state, TriggerRowActions actions,
-                        const std::vector<TriggerItemOption>& itemOptions) {
+                        const ConditionEditorSources& conditionSources) {
     actions_ = std::move(actions);
+    conditionSources_ = conditionSources;
+    const std::vector<TriggerItemOption>& itemOptions = conditionSources.options.itemOptions;
     showHeader(state);
     showBody(state, itemOptions);
+    if (conditions_) conditions_->showNotes(state, itemOptions);
     const int margin = state.isCollapsed ? kCollapsedMargin : kExpandedMargin;
     content_->setContentsMargins(margin, margin, margin, margin);
 }
@@ -201,16 +206,22 @@ void TriggerRow::showBody(const TriggerRowState& state, const std::vector<Trigge
         // The header shows these.
         shown.name.clear();
         shown.isEnabled = true;
-        key = BodyKey{std::move(shown), itemOptions, state.invertEnabled, state.advancedEnabled};
+        key = BodyKey{std::move(shown), conditionSources_.options, state.compoundEnabled, state.invertEnabled,
+                      state.advancedEnabled};
     }
     if (key == bodyKey_) return;
     bodyKey_ = std::move(key);
     const QString focused = body_ ? focusedPart(*body_) : QString();
     if (body_) {
+        // Its fields see the change first, as fields that stay would, so that only the one being edited writes.
+        for (QLineEdit* line : body_->findChildren<QLineEdit*>()) {
+            if (auto* field = dynamic_cast<CommitTextField*>(line)) field->valueMayHaveChanged();
+        }
         // A choice in the old body may be what asked for the new one: it goes once that choice has returned.
         body_->hide();
         body_->deleteLater();
         body_ = nullptr;
+        conditions_ = nullptr;
     }
     if (bodyKey_) {
         body_ = makeBody(state, itemOptions);
@@ -236,6 +247,8 @@ QWidget* TriggerRow::makeBody(const TriggerRowState& state, const std::vector<Tr
         mainItemEntries(trigger, itemOptions));
     item->setObjectName("triggerItemPicker");
     stack->addWidget(item);
+    conditions_ = new TriggerConditionsSection(state, binding, conditionSources_);
+    stack->addWidget(conditions_);
 
     auto* reveal = makeSectionPicker("Show in", memberBinding(binding, &MenuBarItemTrigger::revealSection));
     reveal->setObjectName("triggerRevealSection");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Vell/UI/Triggers/ConditionEditorSources.h"
 #include "Vell/UI/Triggers/TriggerFieldFocus.h"
 #include "Vell/UI/Triggers/TriggersPaneModel.h"
 
@@ -16,6 +17,7 @@ class QVBoxLayout;
 namespace vell {
 
 class CommitTextField;
+class TriggerConditionsSection;
 
 // What a row's controls do, given anew with each rendering.
 struct TriggerRowActions {
@@ -30,8 +32,9 @@ struct TriggerRowActions {
 // One trigger edited in place, in a bordered card: the header line (drag handle "Drag to change trigger
 // priority", priority number, "Move trigger up" and "Move trigger down", the collapse button in the compact list,
 // the "Trigger name" field, the live status with its explanation as help, the "Enabled" switch and "Delete this
-// trigger") and, unless collapsed, the body: "Menu bar item", "Show in", "Otherwise hide in", the invert switch
-// and the options block (TriggerTargetChoices.h). It keeps no state of its own: `update` shows what the pane
+// trigger") and, unless collapsed, the body: "Menu bar item", the conditions and their notes
+// (TriggerConditionsSection.h), "Show in", "Otherwise hide in", the invert switch and the options block
+// (TriggerTargetChoices.h). It keeps no state of its own: `update` shows what the pane
 // worked out, and the body is rebuilt only when what it shows changed, its focused control's twin taking the
 // keyboard focus over. Main thread only.
 class TriggerRow : public QWidget {
@@ -39,7 +42,7 @@ public:
     // `actions.trigger` must read and write the trigger with `id` for as long as the row lives.
     TriggerRow(const UUID& id, TriggerRowActions actions, TriggerFieldFocus& focus, QWidget* parent = nullptr);
 
-    void update(const TriggerRowState& state, TriggerRowActions actions, const std::vector<TriggerItemOption>& itemOptions);
+    void update(const TriggerRowState& state, TriggerRowActions actions, const ConditionEditorSources& conditionSources);
 
     CommitTextField* nameField() const { return nameField_; }
     QLabel* priorityLabel() const { return priority_; }
@@ -53,11 +56,13 @@ public:
     QToolButton* deleteButton() const { return delete_; }
     // None while collapsed.
     QWidget* body() const { return body_; }
+    TriggerConditionsSection* conditions() const { return conditions_; }
 
 private:
     struct BodyKey {
         MenuBarItemTrigger trigger;
-        std::vector<TriggerItemOption> itemOptions;
+        ConditionEditorOptions conditionOptions;
+        bool compoundEnabled = false;
         bool invertEnabled = false;
         bool advancedEnabled = false;
         bool operator==(const BodyKey&) const = default;
@@ -74,6 +79,7 @@ private:
     QWidget* makeCustomDelay(const MenuBarItemTrigger& trigger);
 
     TriggerRowActions actions_;
+    ConditionEditorSources conditionSources_;
     QVBoxLayout* content_;
     QLabel* priority_ = nullptr;
     QToolButton* moveUp_ = nullptr;
@@ -86,6 +92,7 @@ private:
     QCheckBox* enabled_ = nullptr;
     QToolButton* delete_ = nullptr;
     QWidget* body_ = nullptr;
+    TriggerConditionsSection* conditions_ = nullptr;
     std::optional<BodyKey> bodyKey_;
 };
 
