@@ -17,6 +17,8 @@ inline constexpr QColor separator{0, 0, 0, 26};
 inline constexpr QColor orange{255, 149, 0};
 // The system's accent colour, blue.
 inline constexpr QColor accent{0, 122, 255};
+// The system's green, for texts that report something done.
+inline constexpr QColor green{52, 199, 89};
 // The primary text's colour in the dark appearance.
 inline constexpr QColor primaryDark{255, 255, 255, 217};
 

@@ -10,8 +10,6 @@ namespace vell {
 
 namespace {
 
-std::string notPresentTitle(const std::string& name) { return formatLocalized(localized("%@ (not present)"), name); }
-
 void appendOptionEntries(std::vector<ZelPickerOption<std::string>>& entries,
                          const std::vector<TriggerItemOption>& options) {
     for (const TriggerItemOption& option : options) entries.push_back({option.name, {}, option.id});
@@ -28,12 +26,16 @@ std::optional<std::string> storedItemTitle(const std::string& identifier, const 
                                            const std::string& notPresentName,
                                            const std::vector<TriggerItemOption>& options) {
     const std::optional<TriggerItemOption> match = matchingItemOption(options, identifier, base);
-    if (!match) return notPresentTitle(notPresentName);
+    if (!match) return notPresentItemTitle(notPresentName);
     if (match->id != identifier) return match->name;
     return std::nullopt;
 }
 
 }  // namespace
+
+std::string notPresentItemTitle(const std::string& name) {
+    return formatLocalized(localized("%@ (not present)"), name);
+}
 
 std::optional<TriggerItemOption> matchingItemOption(const std::vector<TriggerItemOption>& options,
                                                     const std::string& identifier,

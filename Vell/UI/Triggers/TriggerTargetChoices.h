@@ -16,6 +16,9 @@ namespace vell {
 // stored item that is not among the options is never dropped or rewritten: it keeps an entry of its own until the
 // person chooses another.
 
+// "<name> (not present)": the entry of a stored item that no option has.
+std::string notPresentItemTitle(const std::string& name);
+
 // The option with the identifier, else the only option of the base identifier; none for none or several.
 std::optional<TriggerItemOption> matchingItemOption(const std::vector<TriggerItemOption>& options,
                                                     const std::string& identifier,

@@ -1,0 +1,66 @@
+#include "Vell/UI/Triggers/AttentionConditionEditor.h"
+
+#include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/Settings/SettingsTexts.h"
+#include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/Triggers/WatchedItemPicker.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace vell {
+
+std::string attentionWatchedIdentifier(const TriggerCondition& condition) {
+    if (const auto* attention = std::get_if<conditions::ItemSeekingAttention>(&condition.payload)) {
+        return attention->itemIdentifier;
+    }
+    if (const auto* image = std::get_if<conditions::ImageChanged>(&condition.payload)) return image->itemIdentifier;
+    return {};
+}
+
+TriggerCondition withAttentionItem(const TriggerCondition& condition, std::string identifier) {
+    if (!std::holds_alternative<conditions::ItemSeekingAttention>(condition.payload)) return condition;
+    return {conditions::ItemSeekingAttention{std::move(identifier)}};
+}
+
+AttentionConditionEditor::AttentionConditionEditor(ViewBinding<TriggerCondition> condition,
+                                                   std::vector<TriggerItemOption> itemOptions, QWidget* parent)
+    : QWidget(parent), condition_(std::move(condition)), itemOptions_(std::move(itemOptions)),
+      layout_(new QVBoxLayout(this)) {
+    setObjectName("attentionConditionEditor");
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(8);
+    explanation_ = makeSettingsText(
+        localizedText("Reveals the item while its icon is blinking. A clock or a battery percentage will not trigger "
+                      "this: they always move to a state they have never shown before, while a blink keeps returning "
+                      "to one. Requires screen recording permission."),
+        sharedFonts::caption(), labelColors::secondary);
+    explanation_->setObjectName("attentionExplanation");
+    layout_->addWidget(explanation_);
+    rebuildPicker();
+}
+
+void AttentionConditionEditor::refresh(std::vector<TriggerItemOption> itemOptions) {
+    if (itemOptions == itemOptions_ && attentionWatchedIdentifier(condition_.get()) == shownID_) {
+        picker_->showChosen();
+        return;
+    }
+    itemOptions_ = std::move(itemOptions);
+    rebuildPicker();
+}
+
+void AttentionConditionEditor::rebuildPicker() {
+    // Replaced after the choice that asked for it has returned.
+    if (picker_) picker_->deleteLater();
+    shownID_ = attentionWatchedIdentifier(condition_.get());
+    ViewBinding<std::string> selection{[condition = condition_] { return attentionWatchedIdentifier(condition.get()); },
+                                       [this](std::string identifier) {
+                                           condition_.set(withAttentionItem(condition_.get(), std::move(identifier)));
+                                           refresh(itemOptions_);
+                                       }};
+    picker_ = makeWatchedItemPicker(std::move(selection), shownID_, itemOptions_);
+    layout_->insertWidget(0, picker_);
+}
+
+}  // namespace vell

@@ -1,0 +1,110 @@
+#include "Vell/UI/Triggers/ScriptConditionEditor.h"
+
+#include "Platform/Bundle/StringCatalog.h"
+#include "Vell/UI/LabelColors.h"
+#include "Vell/UI/LocalizedText.h"
+#include "Vell/UI/Settings/SettingsGlassButtonStyle.h"
+#include "Vell/UI/Settings/SettingsTexts.h"
+#include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/Triggers/CommitTextField.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vell {
+
+namespace {
+
+using conditions::ScriptResult;
+
+// The condition with its script payload changed by `change`; any other kind as it is.
+template <class Change>
+TriggerCondition changingScript(const TriggerCondition& condition, Change change) {
+    const auto* stored = std::get_if<ScriptResult>(&condition.payload);
+    if (!stored) return condition;
+    ScriptResult changed = *stored;
+    change(changed);
+    return {changed};
+}
+
+}  // namespace
+
+std::string scriptPath(const TriggerCondition& condition) {
+    const auto* stored = std::get_if<ScriptResult>(&condition.payload);
+    return stored ? stored->path : std::string();
+}
+
+std::string scriptExpectedOutput(const TriggerCondition& condition) {
+    const auto* stored = std::get_if<ScriptResult>(&condition.payload);
+    return stored ? stored->expectedOutput : std::string();
+}
+
+TriggerCondition withScriptPath(const TriggerCondition& condition, std::string path) {
+    return changingScript(condition, [&path](ScriptResult& changed) { changed.path = std::move(path); });
+}
+
+TriggerCondition withScriptExpectedOutput(const TriggerCondition& condition, std::string expectedOutput) {
+    return changingScript(condition,
+                          [&expectedOutput](ScriptResult& changed) { changed.expectedOutput = std::move(expectedOutput); });
+}
+
+ScriptConditionEditor::ScriptConditionEditor(ViewBinding<TriggerCondition> condition, TriggerFieldFocus& focus,
+                                             std::string focusID, ScriptFileChooser chooseFile, QWidget* parent)
+    : QWidget(parent), condition_(std::move(condition)), chooseFile_(std::move(chooseFile)) {
+    setObjectName("scriptConditionEditor");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+
+    auto* pathLine = new QWidget;
+    auto* pathRow = new QHBoxLayout(pathLine);
+    pathRow->setContentsMargins(0, 0, 0, 0);
+    pathRow->setSpacing(8);
+    path_ = new CommitTextField(localizedText("Script path"), localized("/path/to/script"),
+                                {[condition = condition_] { return scriptPath(condition.get()); },
+                                 [condition = condition_](std::string path) {
+                                     condition.set(withScriptPath(condition.get(), std::move(path)));
+                                 }},
+                                focus, "scriptpath-" + focusID);
+    path_->setObjectName("scriptPathField");
+    pathRow->addWidget(path_, 1);
+    choose_ = new QPushButton(localizedText("Choose\u2026"));
+    choose_->setObjectName("chooseScriptButton");
+    SettingsGlassButtonStyle::apply(*choose_);
+    connect(choose_, &QPushButton::clicked, this, [this] { chooseScript(); });
+    pathRow->addWidget(choose_);
+    layout->addWidget(pathLine);
+
+    expectedOutput_ = new CommitTextField(
+        localizedText("Expected output (optional)"), localized("Leave empty to use exit code 0"),
+        {[condition = condition_] { return scriptExpectedOutput(condition.get()); },
+         [condition = condition_](std::string expected) {
+             condition.set(withScriptExpectedOutput(condition.get(), std::move(expected)));
+         }},
+        focus, "scriptexp-" + focusID);
+    expectedOutput_->setObjectName("scriptExpectedOutputField");
+    layout->addWidget(expectedOutput_);
+
+    explanation_ = makeSettingsText(
+        localizedText("Runs your script about every 30 seconds. Reveals when it exits 0, or \u2014 if an expected "
+                      "output is set \u2014 when its output contains that text."),
+        sharedFonts::caption(), labelColors::secondary);
+    explanation_->setObjectName("scriptExplanation");
+    layout->addWidget(explanation_);
+}
+
+void ScriptConditionEditor::refresh() {
+    path_->valueMayHaveChanged();
+    expectedOutput_->valueMayHaveChanged();
+}
+
+void ScriptConditionEditor::chooseScript() {
+    const std::optional<std::filesystem::path> chosen = chooseFile_();
+    if (!chosen) return;
+    condition_.set(withScriptPath(condition_.get(), chosen->string()));
+    path_->valueMayHaveChanged();
+}
+
+}  // namespace vell
