@@ -1,9 +1,8 @@
 #pragma once
 
-#include "Platform/Concurrency/Task.h"
 #include "Platform/System/Location.h"
-#include "Vell/Automation/ImageComparisonReference.h"
 #include "Vell/Automation/TriggerConditionKind.h"
+#include "Vell/UI/Triggers/ImageConditionEditorModel.h"
 #include "Vell/UI/Triggers/TriggerFieldFocus.h"
 #include "Vell/UI/Triggers/TriggerOptions.h"
 
@@ -36,7 +35,7 @@ struct ConditionEditorSources {
     // None while no location is known; never waits.
     std::function<std::optional<LocationCoordinate>()> currentCoordinate;
     // The watched item's image now, as a reference; none when it cannot be captured or hashed.
-    std::function<Task<std::optional<ImageComparisonReference>>(std::string itemIdentifier)> captureReference;
+    ReferenceCapture captureReference;
     TriggerFieldFocus* focus = nullptr;
     Executor* mainLoop = nullptr;
 };

@@ -5,12 +5,15 @@
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/Triggers/AttentionConditionEditor.h"
 #include "Vell/UI/Triggers/BluetoothDevicePicker.h"
 #include "Vell/UI/Triggers/CommitTextField.h"
 #include "Vell/UI/Triggers/ConditionMenus.h"
 #include "Vell/UI/Triggers/ConditionValueBindings.h"
 #include "Vell/UI/Triggers/EnergyModePicker.h"
+#include "Vell/UI/Triggers/ImageConditionEditor.h"
 #include "Vell/UI/Triggers/ScheduleWeekdayPicker.h"
+#include "Vell/UI/Triggers/ScriptConditionEditor.h"
 #include "Vell/UI/Triggers/TriggerConditionHelpers.h"
 
 #include <QBoxLayout>
@@ -235,9 +238,10 @@ QWidget* makeValueControls(const ViewBinding<TriggerCondition>& condition, const
             return picker;
         }
         case Input::thermalLevel: return makeThermalThreshold(condition);
-        case Input::script:
+        case Input::script: return new ScriptConditionEditor(condition, *sources.focus, focusIDs.script);
         case Input::imageReference:
-        case Input::attentionItem: return nullptr;
+            return new ImageConditionEditor(condition, sources.options.itemOptions, sources.captureReference);
+        case Input::attentionItem: return new AttentionConditionEditor(condition, sources.options.itemOptions);
     }
     return nullptr;
 }

@@ -144,6 +144,28 @@ TEST_F(TriggerConditionsTest, WithoutACurrentLocationTheButtonIsOffAndOnlyTheMai
     EXPECT_EQ(stored().condition, (TriggerCondition{cnd::NearLocation{52.52, 13.405, 500, "Office"}}));
 }
 
+TEST_F(TriggerConditionsTest, TheScriptImageAndAttentionEditorsAreHostedWithTheirFocusIdentifiers) {
+    manager->featureFlags().setEnabledRawValues(
+        {"scriptResult", "imageComparison", "attentionSeeking", "compoundConditions"});
+    showTrigger({cnd::ScriptResult{"/bin/true", ""}},
+                {{cnd::ScriptResult{"", ""}}, {cnd::ImageChanged{}}, {cnd::ItemSeekingAttention{}}});
+    const std::vector<ConditionEditorView*>& editors = conditions().additionalEditors();
+    ASSERT_EQ(editors.size(), 3u);
+    EXPECT_NE(part<QWidget>("imageConditionEditor", editors[1]), nullptr);
+    EXPECT_NE(part<QWidget>("attentionConditionEditor", editors[2]), nullptr);
+
+    auto* mainPath = part<CommitTextField>("scriptPathField", conditions().kindMenu()->parentWidget());
+    ASSERT_NE(mainPath, nullptr);
+    EXPECT_EQ(mainPath->text(), "/bin/true");
+    mainPath->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(pane->model().focus().get(), "scriptpath-c0-" + uuid());
+    // Straight from one field to another: the second keeps the keyboard.
+    CommitTextField* additionalPath = part<CommitTextField>("scriptPathField", editors[0]);
+    additionalPath->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(pane->model().focus().get(), "scriptpath-c1-" + uuid());
+    EXPECT_TRUE(additionalPath->hasFocus());
+}
+
 TEST_F(TriggerConditionsTest, MatchAndAddConditionFollowTheCompoundFeatureAndTheStoredConditions) {
     showTrigger({cnd::BatteryBelow{20}});
     EXPECT_EQ(conditions().combinatorMenu(), nullptr);
