@@ -18,7 +18,9 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTimeEdit>
 
@@ -45,6 +47,13 @@ QWidget* makeStack(int spacing) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
     return stack;
+}
+
+// The locale's short time of day, to the minute.
+QString hourAndMinuteFormat() {
+    QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    format.remove(QRegularExpression(":s+"));
+    return format;
 }
 
 QString percentageText(double percentage) { return QString::number(std::llround(percentage)) + "%"; }
@@ -119,6 +128,7 @@ QWidget* makeTimePicker(const char* label, const char* name, const ViewBinding<T
     auto* picker = new QTimeEdit(QTime(static_cast<int>(shownMinutes / 60), static_cast<int>(shownMinutes % 60)));
     picker->setObjectName(name);
     picker->setAccessibleName(localizedText(label));
+    picker->setDisplayFormat(hourAndMinuteFormat());
     picker->setKeyboardTracking(false);
     TriggerFieldFocus* focus = sources.focus;
     Executor* mainLoop = sources.mainLoop;

@@ -223,6 +223,7 @@ TEST_F(TriggerConditionsTest, APickedTimeStoresAWeeklyScheduleWithTheOtherEndAsR
     auto* to = schedule.findChild<QTimeEdit*>("scheduleTo");
     ASSERT_NE(to, nullptr);
     EXPECT_EQ(to->time(), QTime(6, 0));
+    EXPECT_FALSE(to->displayFormat().contains('s')) << "hour and minute only";
     EXPECT_EQ(schedule.findChild<QTimeEdit*>("scheduleFrom")->time(), QTime(22, 0));
     to->setTime(QTime(7, 15));
     settleViews();
