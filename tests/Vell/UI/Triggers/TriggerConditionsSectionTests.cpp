@@ -87,6 +87,10 @@ TEST_F(TriggerConditionsTest, AKindWhoseSourceWentOffStaysLastInTheMenuWithItsCo
     EXPECT_EQ(lastMenu().size(), 6u);
     EXPECT_EQ(part<CommitTextField>("conditionText")->text(), "Home");
     EXPECT_THAT(notes(), ElementsAre("This condition is turned off in Trigger Sources, so the trigger won't run."));
+    choose(conditions().kindMenu(), "Battery is below");
+    driver.dismiss();
+    conditions().kindMenu()->openMenu();
+    EXPECT_EQ(lastMenu().size(), 5u) << "once another kind is chosen the old one is gone from the menu";
 
     row(0).enabledSwitch()->click();
     settleViews();
@@ -164,6 +168,25 @@ TEST_F(TriggerConditionsTest, TheScriptImageAndAttentionEditorsAreHostedWithThei
     additionalPath->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(pane->model().focus().get(), "scriptpath-c1-" + uuid());
     EXPECT_TRUE(additionalPath->hasFocus());
+}
+
+TEST_F(TriggerConditionsTest, UseCurrentLocationStoresTheFixReadWhenTheControlsWereBuiltKeepingRadiusAndLabel) {
+    world.decidePermission(sim::AskedPermission::location, vellIdentity().bundleIdentifier,
+                           sim::PermissionDecision::authorized);
+    manager->systemStateMonitor().ensureLocationProvider();
+    manager->systemStateMonitor().locationProvider()->startUpdates();
+    world.setLocation(sim::LocationFix{.latitude = 48.8584, .longitude = 2.2945});
+    settle();
+    showTrigger({cnd::NearLocation{0, 0, 300, "Tower"}});
+    world.setLocation(sim::LocationFix{.latitude = 1, .longitude = 2});
+    settle();
+    auto* useCurrent = part<QPushButton>("useCurrentLocation");
+    ASSERT_TRUE(useCurrent->isEnabled());
+    EXPECT_EQ(part<QLabel>("locationNote"), nullptr) << "a fix needs no explanation";
+    useCurrent->click();
+    settleViews();
+    EXPECT_EQ(stored().condition, (TriggerCondition{cnd::NearLocation{48.8584, 2.2945, 300, "Tower"}}));
+    EXPECT_EQ(part<QLabel>("locationCoordinate")->text(), "48.8584, 2.2945");
 }
 
 TEST_F(TriggerConditionsTest, MatchAndAddConditionFollowTheCompoundFeatureAndTheStoredConditions) {
