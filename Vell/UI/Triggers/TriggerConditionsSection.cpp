@@ -93,7 +93,8 @@ TriggerConditionsSection::TriggerConditionsSection(const TriggerRowState& state,
 
 QWidget* TriggerConditionsSection::makeAdditionalCondition(std::size_t position, const ConditionEditorSources& sources) {
     auto* line = new QWidget;
-    line->setObjectName("additionalCondition");
+    // Told apart by position, so that a control of this condition keeps the keyboard as the row is rebuilt.
+    line->setObjectName("additionalCondition-" + QString::number(position + 1));
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);

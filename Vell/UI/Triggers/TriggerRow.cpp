@@ -54,22 +54,33 @@ ZelPicker* makeSectionPicker(const char* label, ViewBinding<MenuBarSectionName> 
     return ZelPicker::make<MenuBarSectionName>(localizedText(label), std::move(section), std::move(entries));
 }
 
-// The named part of `body` holding the keyboard focus, so that its twin in a new body can take it over.
-QString focusedPart(const QWidget& body) {
+// The names from `body` down to the part holding the keyboard focus, so that its twin in a new body can take it
+// over: parts of one name, such as the controls of two conditions, are told apart by their named holders.
+QStringList focusedPart(const QWidget& body) {
     QWidget* focused = QApplication::focusWidget();
     if (!focused || !body.isAncestorOf(focused)) return {};
     // A picker is found by its own name, not by its button's.
     for (QWidget* holder = focused; holder != &body; holder = holder->parentWidget()) {
-        if (dynamic_cast<ZelPicker*>(holder)) return holder->objectName();
+        if (dynamic_cast<ZelPicker*>(holder)) {
+            focused = holder;
+            break;
+        }
     }
-    while (focused != &body && focused->objectName().isEmpty()) focused = focused->parentWidget();
-    return focused == &body ? QString() : focused->objectName();
+    QStringList path;
+    for (QWidget* part = focused; part != &body; part = part->parentWidget()) {
+        if (!part->objectName().isEmpty()) path.prepend(part->objectName());
+    }
+    return path;
 }
 
-void focusPart(QWidget& body, const QString& name) {
-    QWidget* part = name.isEmpty() ? nullptr : body.findChild<QWidget*>(name);
+void focusPart(QWidget& body, const QStringList& path) {
+    QWidget* part = &body;
+    for (const QString& name : path) {
+        part = part->findChild<QWidget*>(name);
+        if (!part) return;
+    }
     if (auto* picker = dynamic_cast<ZelPicker*>(part)) part = picker->button();
-    if (part) part->setFocus(Qt::OtherFocusReason);
+    if (part != &body) part->setFocus(Qt::OtherFocusReason);
 }
 
 QHBoxLayout* makeLine(QWidget* parent, int spacing) {
@@ -211,7 +222,7 @@ void TriggerRow::showBody(const TriggerRowState& state, const std::vector<Trigge
     }
     if (key == bodyKey_) return;
     bodyKey_ = std::move(key);
-    const QString focused = body_ ? focusedPart(*body_) : QString();
+    const QStringList focused = body_ ? focusedPart(*body_) : QStringList();
     if (body_) {
         // Its fields see the change first, as fields that stay would, so that only the one being edited writes.
         for (QLineEdit* line : body_->findChildren<QLineEdit*>()) {

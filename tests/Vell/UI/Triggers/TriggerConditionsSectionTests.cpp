@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -104,6 +105,19 @@ TEST_F(TriggerConditionsTest, TheBatterySliderWritesWholePercentagesAndShowsTheS
     settleViews();
     EXPECT_EQ(stored().condition, (TriggerCondition{cnd::BatteryBelow{64}}));
     EXPECT_EQ(part<QLabel>("batteryPercentage")->text(), "64%");
+}
+
+TEST_F(TriggerConditionsTest, TheKeyboardStaysOnTheControlOfTheConditionItMovesAsTheRowIsRebuilt) {
+    manager->featureFlags().setEnabled(true, TriggerFeature::compoundConditions);
+    showTrigger({cnd::BatteryBelow{20}}, {{cnd::BatteryBelow{40}}});
+    part<QSlider>("batteryLevel", conditions().additionalEditors().at(0))->setFocus(Qt::TabFocusReason);
+    for (int step = 0; step < 2; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        settleViews();
+    }
+    EXPECT_EQ(stored().condition, (TriggerCondition{cnd::BatteryBelow{20}}));
+    EXPECT_THAT(stored().additionalConditions, ElementsAre(TriggerCondition{cnd::BatteryBelow{42}}));
+    EXPECT_EQ(QApplication::focusWidget(), part<QSlider>("batteryLevel", conditions().additionalEditors().at(0)));
 }
 
 TEST_F(TriggerConditionsTest, TextFieldsTagTheirFocusByTheTriggerAndThePositionAndWriteThroughTheKindsRules) {
