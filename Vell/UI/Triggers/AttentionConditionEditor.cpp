@@ -4,6 +4,7 @@
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/Triggers/ConditionPayloadAccess.h"
 #include "Vell/UI/Triggers/WatchedItemPicker.h"
 
 #include <QLabel>
@@ -12,16 +13,15 @@
 namespace vell {
 
 std::string attentionWatchedIdentifier(const TriggerCondition& condition) {
-    if (const auto* attention = std::get_if<conditions::ItemSeekingAttention>(&condition.payload)) {
-        return attention->itemIdentifier;
+    if (std::holds_alternative<conditions::ImageChanged>(condition.payload)) {
+        return payloadField(condition, &conditions::ImageChanged::itemIdentifier);
     }
-    if (const auto* image = std::get_if<conditions::ImageChanged>(&condition.payload)) return image->itemIdentifier;
-    return {};
+    return payloadField(condition, &conditions::ItemSeekingAttention::itemIdentifier);
 }
 
 TriggerCondition withAttentionItem(const TriggerCondition& condition, std::string identifier) {
-    if (!std::holds_alternative<conditions::ItemSeekingAttention>(condition.payload)) return condition;
-    return {conditions::ItemSeekingAttention{std::move(identifier)}};
+    return changingPayload<conditions::ItemSeekingAttention>(
+        condition, [&identifier](conditions::ItemSeekingAttention& changed) { changed.itemIdentifier = std::move(identifier); });
 }
 
 AttentionConditionEditor::AttentionConditionEditor(ViewBinding<TriggerCondition> condition,

@@ -5,6 +5,7 @@
 #include "Vell/UI/Settings/SettingsGlassButtonStyle.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
 #include "Vell/UI/SharedFonts.h"
+#include "Vell/UI/Triggers/ConditionPayloadAccess.h"
 #include "Vell/UI/Triggers/ImageConditionFields.h"
 #include "Vell/UI/Triggers/ReferenceIconPreview.h"
 #include "Vell/UI/Triggers/WatchedItemPicker.h"
@@ -24,12 +25,11 @@ constexpr QSize kPreviewFit{32, 22};
 constexpr int kPreviewPadding = 4;
 
 std::optional<QImage> storedPreview(const TriggerCondition& condition) {
-    const auto* image = std::get_if<conditions::ImageChanged>(&condition.payload);
-    if (!image || !image->referenceImageData) return std::nullopt;
-    return referenceIconPreview(*image->referenceImageData);
+    const std::optional<std::vector<std::uint8_t>> data =
+        payloadField(condition, &conditions::ImageChanged::referenceImageData);
+    if (!data) return std::nullopt;
+    return referenceIconPreview(*data);
 }
-
-QString text(const std::string& english) { return QString::fromStdString(english); }
 
 QWidget* makePreview(const QImage& picture) {
     auto* preview = new QWidget;
@@ -57,9 +57,10 @@ QLabel* makeStatus(const TriggerCondition& condition) {
     const ImageReferenceStatus status = referenceStatus(condition);
     const QColor colour =
         status == ImageReferenceStatus::capturedWithoutPreview ? labelColors::green : labelColors::secondary;
-    QLabel* label = makeSettingsText(text(statusText(status)), sharedFonts::caption(), colour);
+    QLabel* label = makeSettingsText(QString::fromStdString(statusText(status)), sharedFonts::caption(), colour);
     label->setObjectName("referenceStatus");
-    label->setWordWrap(false);
+    // Beside the button it wraps in a narrow card rather than being cut.
+    label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
     return label;
 }
 
@@ -134,7 +135,6 @@ void ImageConditionEditor::rebuildWatchedItem() {
                                               refresh(itemOptions_);
                                           }},
                                          shownID_, itemOptions_);
-    watchedItem_->setEnabled(!model_.isCapturing().get());
     layout_->insertWidget(0, watchedItem_);
 }
 
@@ -147,10 +147,11 @@ void ImageConditionEditor::showCaptureState() {
 
 void ImageConditionEditor::showReference() {
     const TriggerCondition condition = condition_.get();
-    help_->setText(text(comparisonHelpText(comparisonModeOf(condition))));
+    help_->setText(QString::fromStdString(comparisonHelpText(comparisonModeOf(condition))));
     for (QWidget* shown : {preview_, static_cast<QWidget*>(status_)}) {
         if (!shown) continue;
         captureRow_->removeWidget(shown);
+        shown->hide();
         shown->deleteLater();
     }
     preview_ = nullptr;

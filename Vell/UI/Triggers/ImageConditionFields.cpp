@@ -1,47 +1,28 @@
 #include "Vell/UI/Triggers/ImageConditionFields.h"
 
 #include "Platform/Bundle/StringCatalog.h"
+#include "Vell/UI/Triggers/ConditionPayloadAccess.h"
 
 namespace vell {
 
-namespace {
-
 using conditions::ImageChanged;
 
-const ImageChanged* imageChanged(const TriggerCondition& condition) {
-    return std::get_if<ImageChanged>(&condition.payload);
-}
-
-// The condition with its image-change payload changed by `change`; any other kind as it is.
-template <class Change>
-TriggerCondition changingImage(const TriggerCondition& condition, Change change) {
-    const ImageChanged* stored = imageChanged(condition);
-    if (!stored) return condition;
-    ImageChanged changed = *stored;
-    change(changed);
-    return {changed};
-}
-
-}  // namespace
-
 std::string watchedImageItem(const TriggerCondition& condition) {
-    const ImageChanged* stored = imageChanged(condition);
-    return stored ? stored->itemIdentifier : std::string();
+    return payloadField(condition, &ImageChanged::itemIdentifier);
 }
 
 ImageComparisonMode comparisonModeOf(const TriggerCondition& condition) {
-    const ImageChanged* stored = imageChanged(condition);
-    return stored ? stored->comparisonMode.value_or(ImageComparisonMode::fuzzy) : ImageComparisonMode::fuzzy;
+    return payloadField(condition, &ImageChanged::comparisonMode).value_or(ImageComparisonMode::fuzzy);
 }
 
 bool needsExactRecapture(const TriggerCondition& condition) {
-    const ImageChanged* stored = imageChanged(condition);
-    return stored && stored->comparisonMode == ImageComparisonMode::exact && stored->referenceHash &&
-           !stored->referenceExactHash;
+    return payloadField(condition, &ImageChanged::comparisonMode) == ImageComparisonMode::exact &&
+           payloadField(condition, &ImageChanged::referenceHash) &&
+           !payloadField(condition, &ImageChanged::referenceExactHash);
 }
 
 TriggerCondition withWatchedImageItem(const TriggerCondition& condition, std::string identifier) {
-    return changingImage(condition, [&identifier](ImageChanged& changed) {
+    return changingPayload<ImageChanged>(condition, [&identifier](ImageChanged& changed) {
         changed.itemIdentifier = std::move(identifier);
         changed.referenceHash.reset();
         changed.referenceExactHash.reset();
@@ -50,11 +31,11 @@ TriggerCondition withWatchedImageItem(const TriggerCondition& condition, std::st
 }
 
 TriggerCondition withComparisonMode(const TriggerCondition& condition, ImageComparisonMode mode) {
-    return changingImage(condition, [mode](ImageChanged& changed) { changed.comparisonMode = mode; });
+    return changingPayload<ImageChanged>(condition, [mode](ImageChanged& changed) { changed.comparisonMode = mode; });
 }
 
 TriggerCondition withReference(const TriggerCondition& condition, const ImageComparisonReference& reference) {
-    return changingImage(condition, [&reference](ImageChanged& changed) {
+    return changingPayload<ImageChanged>(condition, [&reference](ImageChanged& changed) {
         changed.referenceHash = reference.perceptualHash;
         changed.referenceExactHash = reference.exactHash;
         changed.referenceImageData = reference.imageData;
@@ -63,8 +44,7 @@ TriggerCondition withReference(const TriggerCondition& condition, const ImageCom
 
 ImageReferenceStatus referenceStatus(const TriggerCondition& condition) {
     if (needsExactRecapture(condition)) return ImageReferenceStatus::recaptureRequiredForExact;
-    const ImageChanged* stored = imageChanged(condition);
-    if (stored && stored->referenceHash) return ImageReferenceStatus::capturedWithoutPreview;
+    if (payloadField(condition, &ImageChanged::referenceHash)) return ImageReferenceStatus::capturedWithoutPreview;
     return ImageReferenceStatus::noReference;
 }
 

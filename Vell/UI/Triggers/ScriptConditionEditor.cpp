@@ -7,6 +7,7 @@
 #include "Vell/UI/Settings/SettingsTexts.h"
 #include "Vell/UI/SharedFonts.h"
 #include "Vell/UI/Triggers/CommitTextField.h"
+#include "Vell/UI/Triggers/ConditionPayloadAccess.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,38 +16,20 @@
 
 namespace vell {
 
-namespace {
-
 using conditions::ScriptResult;
 
-// The condition with its script payload changed by `change`; any other kind as it is.
-template <class Change>
-TriggerCondition changingScript(const TriggerCondition& condition, Change change) {
-    const auto* stored = std::get_if<ScriptResult>(&condition.payload);
-    if (!stored) return condition;
-    ScriptResult changed = *stored;
-    change(changed);
-    return {changed};
-}
-
-}  // namespace
-
-std::string scriptPath(const TriggerCondition& condition) {
-    const auto* stored = std::get_if<ScriptResult>(&condition.payload);
-    return stored ? stored->path : std::string();
-}
+std::string scriptPath(const TriggerCondition& condition) { return payloadField(condition, &ScriptResult::path); }
 
 std::string scriptExpectedOutput(const TriggerCondition& condition) {
-    const auto* stored = std::get_if<ScriptResult>(&condition.payload);
-    return stored ? stored->expectedOutput : std::string();
+    return payloadField(condition, &ScriptResult::expectedOutput);
 }
 
 TriggerCondition withScriptPath(const TriggerCondition& condition, std::string path) {
-    return changingScript(condition, [&path](ScriptResult& changed) { changed.path = std::move(path); });
+    return changingPayload<ScriptResult>(condition, [&path](ScriptResult& changed) { changed.path = std::move(path); });
 }
 
 TriggerCondition withScriptExpectedOutput(const TriggerCondition& condition, std::string expectedOutput) {
-    return changingScript(condition,
+    return changingPayload<ScriptResult>(condition,
                           [&expectedOutput](ScriptResult& changed) { changed.expectedOutput = std::move(expectedOutput); });
 }
 
