@@ -1,5 +1,7 @@
 #include "Vell/UI/Triggers/ConditionValueBindings.h"
 
+#include "Vell/UI/Triggers/ConditionPayloadAccess.h"
+
 #include <utility>
 
 namespace vell {
@@ -12,14 +14,6 @@ constexpr double kDefaultBatteryPercentage = 50;
 constexpr double kDefaultRadiusMeters = 150;
 
 std::set<ScheduleWeekday> everyWeekday() { return {kAllScheduleWeekdays.begin(), kAllScheduleWeekdays.end()}; }
-
-// The condition with the payload of case `Payload` changed by `change`, or unchanged when it holds another case.
-template <class Payload, class Change>
-TriggerCondition changingPayload(const TriggerCondition& condition, Change change) {
-    TriggerCondition changed = condition;
-    if (auto* payload = std::get_if<Payload>(&changed.payload)) change(*payload);
-    return changed;
-}
 
 }  // namespace
 
@@ -120,8 +114,7 @@ TriggerCondition withLocationLabel(const TriggerCondition& condition, std::strin
 }
 
 EnergyModeMatch energyModeMatch(const TriggerCondition& condition) {
-    if (const auto* energy = std::get_if<cnd::EnergyMode>(&condition.payload)) return energy->match;
-    return EnergyModeMatch::low;
+    return payloadField(condition, &cnd::EnergyMode::match, EnergyModeMatch::low);
 }
 
 TriggerCondition withEnergyModeMatch(const TriggerCondition& condition, EnergyModeMatch match) {
@@ -133,8 +126,7 @@ TriggerCondition withEnergyModeMatch(const TriggerCondition& condition, EnergyMo
 }
 
 ThermalLevel thermalLevel(const TriggerCondition& condition) {
-    if (const auto* thermal = std::get_if<cnd::ThermalPressure>(&condition.payload)) return thermal->atLeast;
-    return ThermalLevel::serious;
+    return payloadField(condition, &cnd::ThermalPressure::atLeast, ThermalLevel::serious);
 }
 
 TriggerCondition withThermalLevel(const TriggerCondition& condition, ThermalLevel level) {
