@@ -79,6 +79,7 @@ QWidget* makeBatteryThreshold(const ViewBinding<TriggerCondition>& condition) {
     figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QObject::connect(slider, &QSlider::sliderMoved, figure, [figure](int value) { figure->setText(percentageText(value)); });
     QObject::connect(slider, &QSlider::valueChanged, slider, [percentage](int value) { percentage.set(value); });
+    line->layout()->addWidget(new QLabel(localizedText("Battery level")));
     line->layout()->addWidget(slider);
     line->layout()->addWidget(figure);
     return line;
