@@ -13,6 +13,8 @@ inline constexpr QColor tertiary{0, 0, 0, 66};
 inline constexpr QColor quaternary{0, 0, 0, 26};
 // The separator colour, for hairline borders and dividers.
 inline constexpr QColor separator{0, 0, 0, 26};
+// The system's orange, for warnings and highlights.
+inline constexpr QColor orange{255, 149, 0};
 // The system's accent colour, blue.
 inline constexpr QColor accent{0, 122, 255};
 // The system's green, for texts that report something done.

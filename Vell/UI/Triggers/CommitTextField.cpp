@@ -1,5 +1,6 @@
 #include "Vell/UI/Triggers/CommitTextField.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 
 namespace vell {
@@ -57,6 +58,9 @@ void CommitTextField::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // A menu or another window taking the keys leaves the field being edited.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason) return;
+    // Another field taking the keys names itself the pane's focus next; no focus in between, which would have
+    // every field let go of the keyboard, the new one included.
+    if (dynamic_cast<CommitTextField*>(QApplication::focusWidget())) return;
     model_.focusOut();
 }
 

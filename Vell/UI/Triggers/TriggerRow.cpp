@@ -9,6 +9,7 @@
 #include "Vell/UI/SymbolButton.h"
 #include "Vell/UI/Triggers/CommitTextField.h"
 #include "Vell/UI/Triggers/TriggerRowDragging.h"
+#include "Vell/UI/Triggers/TriggerConditionsSection.h"
 #include "Vell/UI/Triggers/TriggerStatusTexts.h"
 #include "Vell/UI/Triggers/TriggerTargetChoices.h"
 #include "Vell/UI/ZelPicker.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -53,22 +55,33 @@ ZelPicker* makeSectionPicker(const char* label, ViewBinding<MenuBarSectionName> 
     return ZelPicker::make<MenuBarSectionName>(localizedText(label), std::move(section), std::move(entries));
 }
 
-// The named part of `body` holding the keyboard focus, so that its twin in a new body can take it over.
-QString focusedPart(const QWidget& body) {
+// The names from `body` down to the part holding the keyboard focus, so that its twin in a new body can take it
+// over: parts of one name, such as the controls of two conditions, are told apart by their named holders.
+QStringList focusedPart(const QWidget& body) {
     QWidget* focused = QApplication::focusWidget();
     if (!focused || !body.isAncestorOf(focused)) return {};
     // A picker is found by its own name, not by its button's.
     for (QWidget* holder = focused; holder != &body; holder = holder->parentWidget()) {
-        if (dynamic_cast<ZelPicker*>(holder)) return holder->objectName();
+        if (dynamic_cast<ZelPicker*>(holder)) {
+            focused = holder;
+            break;
+        }
     }
-    while (focused != &body && focused->objectName().isEmpty()) focused = focused->parentWidget();
-    return focused == &body ? QString() : focused->objectName();
+    QStringList path;
+    for (QWidget* part = focused; part != &body; part = part->parentWidget()) {
+        if (!part->objectName().isEmpty()) path.prepend(part->objectName());
+    }
+    return path;
 }
 
-void focusPart(QWidget& body, const QString& name) {
-    QWidget* part = name.isEmpty() ? nullptr : body.findChild<QWidget*>(name);
+void focusPart(QWidget& body, const QStringList& path) {
+    QWidget* part = &body;
+    for (const QString& name : path) {
+        part = part->findChild<QWidget*>(name);
+        if (!part) return;
+    }
     if (auto* picker = dynamic_cast<ZelPicker*>(part)) part = picker->button();
-    if (part) part->setFocus(Qt::OtherFocusReason);
+    if (part != &body) part->setFocus(Qt::OtherFocusReason);
 }
 
 QHBoxLayout* makeLine(QWidget* parent, int spacing) {
@@ -177,11 +190,14 @@ QWidget* TriggerRow::makeHeader(const UUID& id, TriggerFieldFocus& focus, QWidge
 }
 
 void TriggerRow::update(const TriggerRowState& state, TriggerRowActions actions,
-                        const std::vector<TriggerItemOption>& itemOptions) {
+                        const ConditionEditorSources& conditionSources) {
     actions_ = std::move(actions);
+    conditionSources_ = conditionSources;
+    const std::vector<TriggerItemOption>& itemOptions = conditionSources.options.itemOptions;
     showHeader(state);
     showBody(state, itemOptions);
     dragging_->update(state, actions_.dragProvider, actions_.dropTarget);
+    if (conditions_) conditions_->showNotes(state, itemOptions);
     const int margin = state.isCollapsed ? kCollapsedMargin : kExpandedMargin;
     content_->setContentsMargins(margin, margin, margin, margin);
 }
@@ -211,16 +227,22 @@ void TriggerRow::showBody(const TriggerRowState& state, const std::vector<Trigge
         // The header shows these.
         shown.name.clear();
         shown.isEnabled = true;
-        key = BodyKey{std::move(shown), itemOptions, state.invertEnabled, state.advancedEnabled};
+        key = BodyKey{std::move(shown), conditionSources_.options, state.compoundEnabled, state.invertEnabled,
+                      state.advancedEnabled};
     }
     if (key == bodyKey_) return;
     bodyKey_ = std::move(key);
-    const QString focused = body_ ? focusedPart(*body_) : QString();
+    const QStringList focused = body_ ? focusedPart(*body_) : QStringList();
     if (body_) {
+        // Its fields see the change first, as fields that stay would, so that only the one being edited writes.
+        for (QLineEdit* line : body_->findChildren<QLineEdit*>()) {
+            if (auto* field = dynamic_cast<CommitTextField*>(line)) field->valueMayHaveChanged();
+        }
         // A choice in the old body may be what asked for the new one: it goes once that choice has returned.
         body_->hide();
         body_->deleteLater();
         body_ = nullptr;
+        conditions_ = nullptr;
     }
     if (bodyKey_) {
         body_ = makeBody(state, itemOptions);
@@ -246,6 +268,8 @@ QWidget* TriggerRow::makeBody(const TriggerRowState& state, const std::vector<Tr
         mainItemEntries(trigger, itemOptions));
     item->setObjectName("triggerItemPicker");
     stack->addWidget(item);
+    conditions_ = new TriggerConditionsSection(state, binding, conditionSources_);
+    stack->addWidget(conditions_);
 
     auto* reveal = makeSectionPicker("Show in", memberBinding(binding, &MenuBarItemTrigger::revealSection));
     reveal->setObjectName("triggerRevealSection");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Vell/UI/Triggers/ConditionEditorSources.h"
 #include "Vell/UI/Triggers/TriggerFieldFocus.h"
 #include "Vell/UI/Triggers/TriggerPriorityDropDelegate.h"
 #include "Vell/UI/Triggers/TriggersPaneModel.h"
@@ -19,6 +20,7 @@ namespace vell {
 
 class CommitTextField;
 class TriggerRowDragging;
+class TriggerConditionsSection;
 
 // What a row's controls do, given anew with each rendering.
 struct TriggerRowActions {
@@ -36,9 +38,10 @@ struct TriggerRowActions {
 // One trigger edited in place, in a bordered card: the header line (drag handle "Drag to change trigger
 // priority", priority number, "Move trigger up" and "Move trigger down", the collapse button in the compact list,
 // the "Trigger name" field, the live status with its explanation as help, the "Enabled" switch and "Delete this
-// trigger") and, unless collapsed, the body: "Menu bar item", "Show in", "Otherwise hide in", the invert switch
-// and the options block (TriggerTargetChoices.h). Dragging it onto another row changes the priorities
-// (TriggerRowDragging.h). It keeps no state of its own: `update` shows what the pane
+// trigger") and, unless collapsed, the body: "Menu bar item", the conditions and their notes
+// (TriggerConditionsSection.h), "Show in", "Otherwise hide in", the invert switch and the options block
+// (TriggerTargetChoices.h). Dragging it onto another row changes the priorities (TriggerRowDragging.h). It keeps
+// no state of its own: `update` shows what the pane
 // worked out, and the body is rebuilt only when what it shows changed, its focused control's twin taking the
 // keyboard focus over. Main thread only.
 class TriggerRow : public QWidget {
@@ -47,7 +50,7 @@ public:
     TriggerRow(const UUID& id, TriggerRowActions actions, TriggerFieldFocus& focus, QWidget* parent = nullptr);
     ~TriggerRow() override;
 
-    void update(const TriggerRowState& state, TriggerRowActions actions, const std::vector<TriggerItemOption>& itemOptions);
+    void update(const TriggerRowState& state, TriggerRowActions actions, const ConditionEditorSources& conditionSources);
 
     CommitTextField* nameField() const { return nameField_; }
     QLabel* priorityLabel() const { return priority_; }
@@ -63,11 +66,13 @@ public:
     QWidget* body() const { return body_; }
     // The drag source, the drop lines and the outline of a dragged row.
     TriggerRowDragging& dragging() const { return *dragging_; }
+    TriggerConditionsSection* conditions() const { return conditions_; }
 
 private:
     struct BodyKey {
         MenuBarItemTrigger trigger;
-        std::vector<TriggerItemOption> itemOptions;
+        ConditionEditorOptions conditionOptions;
+        bool compoundEnabled = false;
         bool invertEnabled = false;
         bool advancedEnabled = false;
         bool operator==(const BodyKey&) const = default;
@@ -84,6 +89,7 @@ private:
     QWidget* makeCustomDelay(const MenuBarItemTrigger& trigger);
 
     TriggerRowActions actions_;
+    ConditionEditorSources conditionSources_;
     QVBoxLayout* content_;
     QLabel* priority_ = nullptr;
     QToolButton* moveUp_ = nullptr;
@@ -96,6 +102,7 @@ private:
     QCheckBox* enabled_ = nullptr;
     QToolButton* delete_ = nullptr;
     QWidget* body_ = nullptr;
+    TriggerConditionsSection* conditions_ = nullptr;
     std::optional<BodyKey> bodyKey_;
     std::unique_ptr<TriggerRowDragging> dragging_;
 };

@@ -2,6 +2,8 @@
 
 #include "Platform/Concurrency/Debounce.h"
 #include "Platform/Concurrency/Filter.h"
+#include "Vell/Automation/EnergyModeMonitor.h"
+#include "Vell/Automation/LocationProvider.h"
 #include "Vell/Automation/MenuBarItemTriggersManager.h"
 #include "Vell/Automation/SystemProbeTask.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
@@ -164,6 +166,25 @@ std::vector<TriggerRowState> TriggersPaneModel::rowStates() const {
                                                       : std::nullopt});
     }
     return rows;
+}
+
+ConditionEditorSources TriggersPaneModel::conditionEditorSources() {
+    SystemStateMonitor& monitor = manager().systemStateMonitor();
+    return {.options = {.enabledKinds = enabledKinds(),
+                        .itemOptions = itemOptions_.get(),
+                        .appOptions = appOptions_.get(),
+                        .bluetoothOptions = bluetoothOptions_.get(),
+                        .supportsHighPower = EnergyModeMonitor::supportsHighPowerMode(monitor.dependencies().dynamicStore)},
+            .refreshBluetoothOptions = [this] { refreshBluetoothOptions(); },
+            .currentCoordinate = [&monitor]() -> std::optional<LocationCoordinate> {
+                const LocationProvider* provider = monitor.locationProvider();
+                return provider ? provider->currentLocation() : std::nullopt;
+            },
+            .captureReference = [&manager = manager()](std::string itemIdentifier) {
+                return manager.captureImageReference(std::move(itemIdentifier));
+            },
+            .focus = &focus_,
+            .mainLoop = &dependencies_.mainLoop};
 }
 
 }  // namespace vell

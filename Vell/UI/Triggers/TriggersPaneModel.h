@@ -9,6 +9,7 @@
 #include "Vell/Automation/MenuBarItemTrigger.h"
 #include "Vell/Automation/MenuBarItemTriggerRuntimeStatus.h"
 #include "Vell/Automation/TriggerConditionKind.h"
+#include "Vell/UI/Triggers/ConditionEditorSources.h"
 #include "Vell/UI/Triggers/TriggerFieldFocus.h"
 #include "Vell/UI/Triggers/TriggerListDisplayMode.h"
 #include "Vell/UI/Triggers/TriggerOptions.h"
@@ -117,6 +118,9 @@ public:
     // The kinds a row may offer and the rows' states, in priority order.
     std::vector<TriggerConditionKind> enabledKinds() const;
     std::vector<TriggerRowState> rowStates() const;
+    // What the rows' condition editors offer and work with now: the current location without waiting, and the
+    // manager's capture of an item's reference image.
+    ConditionEditorSources conditionEditorSources();
 
 private:
     void followBluetoothFeature();

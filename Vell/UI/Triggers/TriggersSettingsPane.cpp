@@ -185,7 +185,7 @@ void TriggersSettingsPane::render() {
     for (const auto& [mode, button] : modeButtons_) button->setChecked(mode == model_.displayMode().get());
 
     std::map<UUID, TriggerRow*> kept;
-    const std::vector<TriggerItemOption> itemOptions = model_.itemOptions().get();
+    const ConditionEditorSources conditionSources = model_.conditionEditorSources();
     for (const TriggerRowState& state : states) {
         const UUID id = state.trigger.id;
         const std::size_t index = state.index;
@@ -205,7 +205,7 @@ void TriggersSettingsPane::render() {
         } else {
             row = new TriggerRow(id, actions, model_.focus());
         }
-        row->update(state, std::move(actions), itemOptions);
+        row->update(state, std::move(actions), conditionSources);
         rowsLayout_->insertWidget(static_cast<int>(index), row);
         kept.emplace(id, row);
     }
