@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Graphics/Png.h"
+#include "Platform/WindowServer/WindowLevel.h"
 #include "tests/Support/TabSeparated.h"
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Vell/App/Support/VellOnSimulatorFixture.h"
@@ -103,6 +104,15 @@ protected:
     std::optional<ListedWindow> settingsWindow() {
         for (const ListedWindow& window : parseWindows(simulator.run({"windows"}).out)) {
             if (window.bundleIdentifier == kDomain && window.title == "Vell" && window.hasImage) return window;
+        }
+        return std::nullopt;
+    }
+    // A menu of Vell's as it shows: its window at the pop-up menu level.
+    std::optional<ListedWindow> shownMenu() {
+        for (const ListedWindow& window : parseWindows(simulator.run({"windows"}).out)) {
+            if (window.bundleIdentifier == kDomain && window.level == windowLevels::popUpMenu && window.hasImage) {
+                return window;
+            }
         }
         return std::nullopt;
     }
