@@ -127,15 +127,17 @@ TEST_P(VellLayoutResetOnSimulatorTest, TheResetOffersTheAlwaysHiddenSectionOnlyW
     ASSERT_EQ(simulator.run({"open", kDomain}).status, 0);
     ASSERT_TRUE(waitFor([&] { return settingsWindow().has_value(); })) << simulator.run({"windows"}).out;
     const Rect frame = settingsWindow()->frame;
-    // The person scrolls the pane to its end.
+    // The person scrolls the pane to its end, again while its bars still fill and it grows, until its last button
+    // stays where it is.
     ASSERT_EQ(simulator.run({"move", std::to_string(static_cast<int>(frame.midX())), std::to_string(static_cast<int>(frame.midY()))})
                   .status,
               0);
-    ASSERT_EQ(simulator.run({"scroll", "0", "-100"}).status, 0);
     std::vector<Point> buttons;
     ASSERT_TRUE(waitFor([&] {
+        const std::vector<Point> before = buttons;
+        EXPECT_EQ(simulator.run({"scroll", "0", "-100"}).status, 0);
         buttons = lowestButtons(look(), frame);
-        return buttons.size() == 1 && buttons[0].x > frame.midX();
+        return buttons.size() == 1 && buttons[0].x > frame.midX() && buttons == before;
     })) << buttons.size() << " buttons in the lowest row";
 
     ASSERT_TRUE(click(buttons[0]));
