@@ -28,18 +28,6 @@ protected:
               ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "LastSettingsPane", "General"}).status, 0);
           }) {}
 
-    // The settings window's frame, once Vell is set up and the person has opened it.
-    std::optional<Rect> openSettings() {
-        if (!waitUntilReadyAndHidden()) return std::nullopt;
-        EXPECT_EQ(simulator.run({"open", kDomain}).status, 0);
-        std::optional<test::ListedWindow> shown;
-        if (!waitFor([&] { return (shown = settingsWindow()).has_value(); })) return std::nullopt;
-        return shown->frame;
-    }
-    bool click(Point point) {
-        return simulator.run({"click", std::to_string(static_cast<int>(point.x)), std::to_string(static_cast<int>(point.y))})
-                   .status == 0;
-    }
     // The middles of the switches' boxes in the detail, top to bottom: white squares in the one column, left of
     // the form's middle, that holds the most of them.
     static std::vector<Point> switches(const Screenshot& screen, const Rect& frame) {

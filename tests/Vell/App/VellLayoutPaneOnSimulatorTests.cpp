@@ -113,20 +113,15 @@ protected:
         }
         return {};
     }
-    bool click(Point point) {
-        return simulator.run({"click", std::to_string(static_cast<int>(point.x)), std::to_string(static_cast<int>(point.y))})
-                   .status == 0;
-    }
 };
 
 // "Reset Layout…", the last button of the pane, opens the choice of the section to move the items to: "Visible",
 // "Hidden", "Always Hidden" only while that section is on, and "Cancel", which closes the choice again. So no reset
 // into a section that is not there can be asked for.
 TEST_P(VellLayoutResetOnSimulatorTest, TheResetOffersTheAlwaysHiddenSectionOnlyWhileItIsOn) {
-    ASSERT_TRUE(waitUntilReadyAndHidden()) << simulator.run({"layout"}).out;
-    ASSERT_EQ(simulator.run({"open", kDomain}).status, 0);
-    ASSERT_TRUE(waitFor([&] { return settingsWindow().has_value(); })) << simulator.run({"windows"}).out;
-    const Rect frame = settingsWindow()->frame;
+    const std::optional<Rect> opened = openSettings();
+    ASSERT_TRUE(opened) << simulator.run({"windows"}).out;
+    const Rect frame = *opened;
     // The person scrolls the pane to its end, again while its bars still fill and it grows, until its last button
     // stays where it is.
     ASSERT_EQ(simulator.run({"move", std::to_string(static_cast<int>(frame.midX())), std::to_string(static_cast<int>(frame.midY()))})

@@ -36,7 +36,7 @@ protected:
               }
           }) {}
 
-    bool openSettings() {
+    bool openSettingsAsKeyWindow() {
         if (!waitUntilReadyAndHidden()) return false;
         EXPECT_EQ(simulator.run({"open", kDomain}).status, 0);
         return waitFor([&] { return test::settingsWindowIsKey(simulator.run({"windows"}).out); });
@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(VellTriggersPaneOnSimulatorTest, AnAddedTriggerNamedInItsRowIsStoredWithTheDefaultCondition) {
-    ASSERT_TRUE(openSettings()) << simulator.run({"windows"}).out;
+    ASSERT_TRUE(openSettingsAsKeyWindow()) << simulator.run({"windows"}).out;
 
     // With no trigger, "Add Trigger" is the pane's only control.
     press(kTab, kTabsToFirstControl);
@@ -113,16 +113,12 @@ protected:
         }
         return found;
     }
-    bool click(Point point) {
-        return simulator.run({"click", std::to_string(static_cast<int>(point.x)), std::to_string(static_cast<int>(point.y))})
-                   .status == 0;
-    }
 };
 
 // The row's third picker, "Otherwise hide in", chosen with the mouse: its menu opens below it, and a click on its
 // last entry, "Always-Hidden Bar", stores the trigger with that section to hide in and closes the menu.
 TEST_F(VellTriggersPaneWithATriggerOnSimulatorTest, TheAlwaysHiddenBarChosenToHideInIsStoredForTheTrigger) {
-    ASSERT_TRUE(openSettings()) << simulator.run({"windows"}).out;
+    ASSERT_TRUE(openSettingsAsKeyWindow()) << simulator.run({"windows"}).out;
     const Rect frame = settingsWindow()->frame;
     std::vector<Point> shown;
     ASSERT_TRUE(waitFor([&] { return (shown = pickers(look(), frame)).size() == 3; })) << shown.size() << " pickers";

@@ -107,6 +107,18 @@ protected:
         }
         return std::nullopt;
     }
+    // The settings window's frame, once Vell is set up and the person has opened it.
+    std::optional<Rect> openSettings() {
+        if (!waitUntilReadyAndHidden()) return std::nullopt;
+        EXPECT_EQ(simulator.run({"open", kDomain}).status, 0);
+        std::optional<ListedWindow> shown;
+        if (!waitFor([&] { return (shown = settingsWindow()).has_value(); })) return std::nullopt;
+        return shown->frame;
+    }
+    bool click(Point point) {
+        return simulator.run({"click", std::to_string(static_cast<int>(point.x)), std::to_string(static_cast<int>(point.y))})
+                   .status == 0;
+    }
     // A menu of Vell's as it shows: its window at the pop-up menu level.
     std::optional<ListedWindow> shownMenu() {
         for (const ListedWindow& window : parseWindows(simulator.run({"windows"}).out)) {
