@@ -1,5 +1,4 @@
 #include "tests/Vell/App/Support/DefaultsData.h"
-#include "tests/Vell/App/Support/SettingsWindowListing.h"
 #include "tests/Vell/App/Support/VellSettingsOnSimulatorFixture.h"
 
 #include <gmock/gmock.h>
@@ -36,11 +35,6 @@ protected:
               }
           }) {}
 
-    bool openSettingsAsKeyWindow() {
-        if (!waitUntilReadyAndHidden()) return false;
-        EXPECT_EQ(simulator.run({"open", kDomain}).status, 0);
-        return waitFor([&] { return test::settingsWindowIsKey(simulator.run({"windows"}).out); });
-    }
     void press(const char* keyCode, int times = 1) {
         for (int press = 0; press < times; ++press) ASSERT_EQ(simulator.run({"key", keyCode}).status, 0);
     }
@@ -59,7 +53,7 @@ protected:
 };
 
 TEST_F(VellTriggersPaneOnSimulatorTest, AnAddedTriggerNamedInItsRowIsStoredWithTheDefaultCondition) {
-    ASSERT_TRUE(openSettingsAsKeyWindow()) << simulator.run({"windows"}).out;
+    ASSERT_TRUE(openSettings()) << simulator.run({"windows"}).out;
 
     // With no trigger, "Add Trigger" is the pane's only control.
     press(kTab, kTabsToFirstControl);
@@ -118,8 +112,9 @@ protected:
 // The row's third picker, "Otherwise hide in", chosen with the mouse: its menu opens below it, and a click on its
 // last entry, "Always-Hidden Bar", stores the trigger with that section to hide in and closes the menu.
 TEST_F(VellTriggersPaneWithATriggerOnSimulatorTest, TheAlwaysHiddenBarChosenToHideInIsStoredForTheTrigger) {
-    ASSERT_TRUE(openSettingsAsKeyWindow()) << simulator.run({"windows"}).out;
-    const Rect frame = settingsWindow()->frame;
+    const std::optional<Rect> opened = openSettings();
+    ASSERT_TRUE(opened) << simulator.run({"windows"}).out;
+    const Rect frame = *opened;
     std::vector<Point> shown;
     ASSERT_TRUE(waitFor([&] { return (shown = pickers(look(), frame)).size() == 3; })) << shown.size() << " pickers";
 

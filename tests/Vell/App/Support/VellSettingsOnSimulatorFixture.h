@@ -4,6 +4,7 @@
 #include "Platform/WindowServer/WindowLevel.h"
 #include "tests/Support/TabSeparated.h"
 #include "tests/Support/TemporaryFolder.h"
+#include "tests/Vell/App/Support/SettingsWindowListing.h"
 #include "tests/Vell/App/Support/VellOnSimulatorFixture.h"
 
 #include <array>
@@ -107,13 +108,13 @@ protected:
         }
         return std::nullopt;
     }
-    // The settings window's frame, once Vell is set up and the person has opened it.
+    // The settings window's frame, once Vell is set up and the person has opened it and it is the key window: until
+    // then the person's keys reach no field of it.
     std::optional<Rect> openSettings() {
         if (!waitUntilReadyAndHidden()) return std::nullopt;
         EXPECT_EQ(simulator.run({"open", kDomain}).status, 0);
-        std::optional<ListedWindow> shown;
-        if (!waitFor([&] { return (shown = settingsWindow()).has_value(); })) return std::nullopt;
-        return shown->frame;
+        if (!waitFor([&] { return settingsWindowIsKey(simulator.run({"windows"}).out); })) return std::nullopt;
+        return settingsWindowFrame(simulator.run({"windows"}).out);
     }
     bool click(Point point) {
         return simulator.run({"click", std::to_string(static_cast<int>(point.x)), std::to_string(static_cast<int>(point.y))})
