@@ -36,7 +36,7 @@ bool isPopUp(const QWidget& widget) { return widget.windowType() == Qt::Popup; }
 WindowLayer::WindowLayer(Platform& platform, Executor& executor)
     : platform_(platform),
       executor_(executor),
-      events_(platform.windowServer().windowEvents().sink([this](const WindowEvent& event) { deliver(event); })),
+      events_(platform.windowServer().windowEvents().sink([this](const WindowEvent& event) { queue(event); })),
       screenChanges_(platform.screens().parameterChanges().sink(
           [this](ScreenParametersChange) { placeOffscreenScreens(platform_.screens().screens()); })) {
     requireMainActor();
@@ -47,6 +47,7 @@ WindowLayer::~WindowLayer() {
     QApplication::instance()->removeEventFilter(this);
     events_.cancel();
     screenChanges_.cancel();
+    executor_.cancel(deliveryTimer_);
 }
 
 bool WindowLayer::eventFilter(QObject* watched, QEvent* event) {
@@ -175,6 +176,27 @@ QWidget* WindowLayer::keyWindow() const {
     QWidget* active = QApplication::activeWindow();
     if (active && windows_.contains(active) && active->isVisible()) return active;
     return lastShown_ && lastShown_->isVisible() ? lastShown_ : nullptr;
+}
+
+// The window server's events reach their receivers one at a time, each once the one before has returned: an event
+// delivered right here would hold back every later one for as long as a menu it opened is up, the menu's own clicks
+// and keys among them.
+void WindowLayer::queue(WindowEvent event) {
+    undelivered_.push_back(std::move(event));
+    if (deliveryTimer_ == 0) scheduleNextDelivery();
+}
+
+void WindowLayer::scheduleNextDelivery() {
+    deliveryTimer_ = executor_.postAfter(Duration::zero(), [this] { deliverNext(); });
+}
+
+// The next event's turn is made due before this one is delivered, so that a loop this one starts delivers it.
+void WindowLayer::deliverNext() {
+    deliveryTimer_ = 0;
+    const WindowEvent event = std::move(undelivered_.front());
+    undelivered_.pop_front();
+    if (!undelivered_.empty()) scheduleNextDelivery();
+    deliver(event);
 }
 
 // A window that has gone since the window server handed the event on is passed over.

@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -27,7 +28,9 @@ class Platform;
 // that does not show without activating (WidgetWindowTraits.h). A title change reaches the window server. While a
 // pop-up (a menu) is up, a press the window server hands to another application, or to the application outside
 // these windows (at its status item), closes the pop-ups, as a Mac's menu closes at a click anywhere else; a press
-// of the application's that closes them goes no further. Qt's
+// of the application's that closes them goes no further. Each event the window server hands over is delivered in a
+// turn of the main loop of its own, in the order they came, as a Mac's application takes its events from its queue:
+// a menu or modal dialog that one opens runs its loop inside that delivery and takes the events that follow. Qt's
 // offscreen screens follow the displays as they change (OffscreenScreens.h). Watches every object of the Qt
 // application, which must exist, from its making to its end; one at a time. Main thread only.
 //
@@ -53,6 +56,9 @@ private:
     void watchPressesElsewhere();
     void stopWatchingPresses();
     void closePopUps();
+    void queue(WindowEvent event);
+    void scheduleNextDelivery();
+    void deliverNext();
     void deliver(const WindowEvent& event);
     // Tells the target the pointer came into it, before the first of the pointer's events there.
     void followPointer(QWidget& target, const WindowEvent& event);
@@ -64,6 +70,9 @@ private:
     QWidget* lastShown_ = nullptr;
     // The window the pointer is in, as the window server's events tell; null outside the application's windows.
     QWidget* underPointer_ = nullptr;
+    // The window server's events not yet delivered, oldest first, while the turn that delivers the first is due.
+    std::deque<WindowEvent> undelivered_;
+    TimerId deliveryTimer_ = 0;
     Subscription events_;
     Subscription screenChanges_;
     // Held while a pop-up is up.

@@ -1,114 +1,70 @@
-#include "Platform/Graphics/Png.h"
-#include "tests/Platform/Graphics/ImageTestSupport.h"
-#include "tests/Support/TabSeparated.h"
-#include "tests/Support/TemporaryFolder.h"
-#include "tests/Vell/App/Support/SettingsWindowListing.h"
 #include "tests/Vell/App/Support/VellSettingsOnSimulatorFixture.h"
 
 #include <gmock/gmock.h>
 
-#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 
 namespace vell {
 namespace {
 
-using test::grantScreenCapture;
 using test::runDefaults;
-using test::VellOnSimulatorTest;
+using test::Screenshot;
+using test::VellSettingsOnSimulatorTest;
 
 // Vell set up before, its sheets answered, its settings last shown on the pane given: the person opens the
 // settings and works the pane with the mouse and keys, looking at the wide display (scale 2) to find its controls.
-class VellSettingsPaneToolsOnSimulatorTest : public VellOnSimulatorTest {
+class VellSettingsPaneToolsOnSimulatorTest : public VellSettingsOnSimulatorTest {
 protected:
     explicit VellSettingsPaneToolsOnSimulatorTest(const char* pane, Preparation more = {})
-        : VellOnSimulatorTest([pane, more](const std::filesystem::path& configHome) {
-              for (const char* seen : {"hasCompletedFirstLaunch", "hasSeenUpdateConsent", "hasSeenOnboarding"}) {
+        : VellSettingsOnSimulatorTest([pane, more](const std::filesystem::path& configHome) {
+              for (const char* seen : {"hasSeenUpdateConsent", "hasSeenOnboarding"}) {
                   ASSERT_EQ(runDefaults(configHome, {"write", kDomain, seen, "-bool", "true"}).status, 0);
               }
               ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "LastSettingsPane", pane}).status, 0);
-              grantScreenCapture(configHome);
               if (more) more(configHome);
           }) {}
 
-    // Opens the settings once Vell is set up; answers the window's frame.
-    std::optional<Rect> openSettings() {
-        if (!waitUntilReadyAndHidden()) return std::nullopt;
-        EXPECT_EQ(simulator.run({"open", kDomain}).status, 0);
-        if (!waitFor([&] { return settingsFrame().has_value(); })) return std::nullopt;
-        return settingsFrame();
-    }
-    bool click(Point point) {
-        return simulator.run({"click", std::to_string(static_cast<int>(point.x)), std::to_string(static_cast<int>(point.y))})
-                   .status == 0;
-    }
-
-    // The settings window's frame once it shows what Vell drew.
-    std::optional<Rect> settingsFrame() { return test::settingsWindowFrame(simulator.run({"windows"}).out); }
-    ImageRef look() {
-        const auto file = pictures.path() / ("screen-" + std::to_string(++looks) + ".png");
-        EXPECT_EQ(simulator.run({"snapshot", "--whole", file.string()}).status, 0);
-        return readPng(file);
-    }
-    static Pixel at(const CGImage& screen, double x, double y) {
-        return screen.pixel(static_cast<int>(x * 2), static_cast<int>(y * 2));
-    }
     // The topmost label of a destructive button in the pane's detail: the first red text from the top.
-    static std::optional<Point> findFirstRedLabel(const CGImage& screen, const Rect& frame) {
+    static std::optional<Point> findFirstRedLabel(const Screenshot& screen, const Rect& frame) {
         for (double y = frame.minY() + 40; y < frame.maxY(); y += 0.5) {
             for (double x = frame.minX() + 200; x < frame.maxX(); x += 0.5) {
-                const Pixel pixel = at(screen, x, y);
-                if (pixel.red > 180 && pixel.green < 90 && pixel.blue < 90) return Point{x, y + 2};
+                const Screenshot::Colour colour = screen.at({x, y});
+                if (colour[0] > 180 && colour[1] < 90 && colour[2] < 90) return Point{x, y + 2};
             }
         }
         return std::nullopt;
     }
     // The frame of the dialog Vell shows over its settings: its other window with a picture and no title.
     std::optional<Rect> dialogFrame() {
-        std::istringstream lines(simulator.run({"windows"}).out);
-        for (std::string line; std::getline(lines, line);) {
-            const std::vector<std::string> fields = test::tabSeparatedFields(line);
-            if (fields.size() < 11 || fields[2] != kDomain || !fields[3].empty() || fields[10] != "image") continue;
-            return Rect{{std::stod(fields[4]), std::stod(fields[5])}, {std::stod(fields[6]), std::stod(fields[7])}};
+        for (const test::ListedWindow& window : test::parseWindows(simulator.run({"windows"}).out)) {
+            if (window.bundleIdentifier == kDomain && window.title.empty() && window.hasImage) return window.frame;
         }
         return std::nullopt;
     }
     // A point inside the rightmost button of a dialog's bottom row: along the row's middle from the right edge,
     // the first border a person sees, and a little past it.
-    static std::optional<Point> rightmostButton(const CGImage& screen, const Rect& dialog) {
+    static std::optional<Point> rightmostButton(const Screenshot& screen, const Rect& dialog) {
         const double y = dialog.maxY() - 17;
-        const Pixel background = at(screen, dialog.maxX() - 2, y);
+        const Screenshot::Colour background = screen.at({dialog.maxX() - 2, y});
         for (double x = dialog.maxX() - 2; x > dialog.midX(); x -= 0.5) {
-            const Pixel pixel = at(screen, x, y);
-            if (pixel.red != background.red || pixel.green != background.green || pixel.blue != background.blue) {
-                return Point{x - 12, y};
-            }
+            if (screen.at({x, y}) != background) return Point{x - 12, y};
         }
         return std::nullopt;
     }
     // Vell's windows that show what it drew.
     int shownWindows() {
         int shown = 0;
-        std::istringstream lines(simulator.run({"windows"}).out);
-        for (std::string line; std::getline(lines, line);) {
-            const std::vector<std::string> fields = test::tabSeparatedFields(line);
-            shown += fields.size() >= 11 && fields[2] == kDomain && fields[10] == "image";
+        for (const test::ListedWindow& window : test::parseWindows(simulator.run({"windows"}).out)) {
+            shown += window.bundleIdentifier == kDomain && window.hasImage;
         }
         return shown;
     }
-    static bool differsInDetail(const CGImage& before, const CGImage& after, const Rect& frame) {
-        for (double y = frame.minY() + 40; y < frame.maxY(); y += 0.5) {
-            for (double x = frame.minX() + 200; x < frame.maxX(); x += 0.5) {
-                const Pixel was = at(before, x, y);
-                const Pixel is = at(after, x, y);
-                if (was.red != is.red || was.green != is.green || was.blue != is.blue) return true;
-            }
-        }
-        return false;
+    // The pane's detail, right of the pane list and below the toolbar.
+    static Rect detail(const Rect& frame) {
+        return makeRect(frame.minX() + 200, frame.minY() + 40, frame.width() - 200, frame.height() - 40);
     }
     std::set<std::filesystem::path> logFiles() const {
         std::set<std::filesystem::path> files;
@@ -118,9 +74,6 @@ protected:
         }
         return files;
     }
-
-    const test::TemporaryFolder pictures{"screens"};
-    int looks = 0;
 };
 
 class VellAdvancedPaneOnSimulatorTest : public VellSettingsPaneToolsOnSimulatorTest {
@@ -140,7 +93,7 @@ TEST_F(VellAdvancedPaneOnSimulatorTest, SwitchingDiagnosticLoggingOnStoresItAndS
     for (int notch = 0; notch < 20; ++notch) ASSERT_EQ(simulator.run({"scroll", "0", "-10"}).status, 0);
     std::optional<Point> loggingSwitch;
     ASSERT_TRUE(waitFor([&] {
-        return (loggingSwitch = test::findSwitch(test::Screenshot(look()), frame)).has_value();
+        return (loggingSwitch = test::findSwitch(look(), frame)).has_value();
     }));
     ASSERT_TRUE(click(*loggingSwitch));
 
@@ -170,14 +123,14 @@ TEST_F(VellToolsPaneOnSimulatorTest, ResettingVellFromTheToolsPaneRestoresTheDef
     ASSERT_TRUE(opened) << simulator.run({"windows"}).out;
     const Rect frame = *opened;
     std::optional<Point> resetButton;
-    ASSERT_TRUE(waitFor([&] { return (resetButton = findFirstRedLabel(*look(), frame)).has_value(); }))
+    ASSERT_TRUE(waitFor([&] { return (resetButton = findFirstRedLabel(look(), frame)).has_value(); }))
         << "\"Reset Vell\", the first destructive button";
-    const ImageRef before = look();
+    const Screenshot before = look();
     ASSERT_TRUE(click(*resetButton));
     std::optional<Rect> confirmation;
     ASSERT_TRUE(waitFor([&] { return (confirmation = dialogFrame()).has_value(); })) << "the confirmation";
     std::optional<Point> confirm;
-    ASSERT_TRUE(waitFor([&] { return (confirm = rightmostButton(*look(), *confirmation)).has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return (confirm = rightmostButton(look(), *confirmation)).has_value(); }));
     ASSERT_TRUE(click(*confirm)) << "its rightmost button, \"Reset\"";
 
     // The reset writes its keys one after another, and another process may read between two of them.
@@ -185,7 +138,7 @@ TEST_F(VellToolsPaneOnSimulatorTest, ResettingVellFromTheToolsPaneRestoresTheDef
         << defaults({"read", kDomain, "RehideInterval"}).out;
     EXPECT_TRUE(waitFor([&] { return defaults({"read", kDomain, "EnableAlwaysHiddenSection"}).out == "0\n"; }))
         << defaults({"read", kDomain, "EnableAlwaysHiddenSection"}).out;
-    EXPECT_TRUE(waitFor([&] { return shownWindows() == 1 && differsInDetail(*before, *look(), frame); }))
+    EXPECT_TRUE(waitFor([&] { return shownWindows() == 1 && before.differsWithin(look(), detail(frame)); }))
         << "the status line under the tools";
     EXPECT_EQ(vell.poll(), std::nullopt) << "Vell keeps running";
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vell {
 namespace {
@@ -17,12 +18,13 @@ using test::VellSettingsOnSimulatorTest;
 // The settings window opened on the Layout pane, its sheets answered before.
 class VellLayoutPaneOnSimulatorTest : public VellSettingsOnSimulatorTest {
 protected:
-    VellLayoutPaneOnSimulatorTest()
-        : VellSettingsOnSimulatorTest([](const std::filesystem::path& configHome) {
+    explicit VellLayoutPaneOnSimulatorTest(Preparation more = {})
+        : VellSettingsOnSimulatorTest([more](const std::filesystem::path& configHome) {
               for (const char* seen : {"hasSeenUpdateConsent", "hasSeenOnboarding"}) {
                   ASSERT_EQ(runDefaults(configHome, {"write", kDomain, seen, "-bool", "true"}).status, 0);
               }
               ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "LastSettingsPane", "Menu Bar Layout"}).status, 0);
+              if (more) more(configHome);
           }) {}
 
     std::vector<LayoutItem> spacerItems() {
@@ -79,6 +81,71 @@ TEST_F(VellLayoutPaneOnSimulatorTest, AddSpacerPutsAFortyPointSpacerOfVellInTheM
     EXPECT_EQ(storedSpacerCount(), 1) << storedSpacers();
     EXPECT_EQ(vell.stop(), 0) << "Vell quits cleanly, its colour panel made for the spacers' rows";
 }
+
+// The pane with the always-hidden section switched on or off before Vell starts, as the parameter says.
+class VellLayoutResetOnSimulatorTest : public VellLayoutPaneOnSimulatorTest, public ::testing::WithParamInterface<bool> {
+protected:
+    VellLayoutResetOnSimulatorTest()
+        : VellLayoutPaneOnSimulatorTest([](const std::filesystem::path& configHome) {
+              ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "EnableAlwaysHiddenSection", "-bool",
+                                                 GetParam() ? "true" : "false"})
+                            .status,
+                        0);
+          }) {}
+
+    // The buttons of the lowest row of them in the pane, left to right, as a person finds them: up from the window's
+    // bottom, the first line across the detail that crosses a button's fill (a light grey brighter than every
+    // background of the window) for at least 40 points, below any text on the buttons. Answers a point inside each.
+    static std::vector<Point> lowestButtons(const test::Screenshot& screen, const Rect& frame) {
+        const auto isFill = [&](double x, double y) {
+            const test::Screenshot::Colour colour = screen.at({x, y});
+            return colour[0] > 240 && colour[0] < 252 && colour[0] == colour[1] && colour[1] == colour[2];
+        };
+        for (double y = frame.maxY() - 2; y > frame.minY() + 40; y -= 0.5) {
+            std::vector<Point> found;
+            for (double x = frame.minX() + 200; x < frame.maxX() - 20; x += 0.5) {
+                double across = 0;
+                while (isFill(x + across, y)) across += 0.5;
+                if (across >= 40) found.push_back({x + across / 2, y - 4});
+                x += across;
+            }
+            if (!found.empty()) return found;
+        }
+        return {};
+    }
+};
+
+// "Reset Layout…", the last button of the pane, opens the choice of the section to move the items to: "Visible",
+// "Hidden", "Always Hidden" only while that section is on, and "Cancel", which closes the choice again. So no reset
+// into a section that is not there can be asked for.
+TEST_P(VellLayoutResetOnSimulatorTest, TheResetOffersTheAlwaysHiddenSectionOnlyWhileItIsOn) {
+    const std::optional<Rect> opened = openSettings();
+    ASSERT_TRUE(opened) << simulator.run({"windows"}).out;
+    const Rect frame = *opened;
+    // The person scrolls the pane to its end, again while its bars still fill and it grows, until its last button
+    // stays where it is.
+    ASSERT_EQ(simulator.run({"move", std::to_string(static_cast<int>(frame.midX())), std::to_string(static_cast<int>(frame.midY()))})
+                  .status,
+              0);
+    std::vector<Point> buttons;
+    ASSERT_TRUE(waitFor([&] {
+        const std::vector<Point> before = buttons;
+        EXPECT_EQ(simulator.run({"scroll", "0", "-100"}).status, 0);
+        buttons = lowestButtons(look(), frame);
+        return buttons.size() == 1 && buttons[0].x > frame.midX() && buttons == before;
+    })) << buttons.size() << " buttons in the lowest row";
+
+    ASSERT_TRUE(click(buttons[0]));
+    const std::size_t offered = GetParam() ? 4 : 3;
+    ASSERT_TRUE(waitFor([&] { return (buttons = lowestButtons(look(), frame)).size() == offered; }))
+        << buttons.size() << " buttons in the lowest row";
+
+    ASSERT_TRUE(click(buttons.back()));
+    EXPECT_TRUE(waitFor([&] { return lowestButtons(look(), frame).size() == 1; })) << "Cancel closes the choice";
+}
+
+INSTANTIATE_TEST_SUITE_P(AlwaysHiddenSection, VellLayoutResetOnSimulatorTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
 
 }  // namespace
 }  // namespace vell

@@ -50,12 +50,6 @@ protected:
           }) {}
 
     std::filesystem::path profilesFolder() const { return home.path() / "data" / "Vell" / "Profiles"; }
-    std::optional<Rect> openSettings() {
-        if (!waitUntilReadyAndHidden()) return std::nullopt;
-        EXPECT_EQ(simulator.run({"open", kDomain}).status, 0);
-        if (!waitFor([&] { return settingsWindow().has_value(); })) return std::nullopt;
-        return settingsWindow()->frame;
-    }
     // The middle of the first pure white run at least 100 points long right of the pane list, from the top.
     static std::optional<Point> nameField(const Screenshot& screen, const Rect& frame) {
         const auto isWhite = [&](double x, double y) { return screen.at({x, y}) == Screenshot::Colour{255, 255, 255}; };

@@ -1,31 +1,29 @@
 #include "tests/Vell/App/Support/DefaultsData.h"
-#include "tests/Vell/App/Support/SettingsWindowListing.h"
-#include "tests/Vell/App/Support/VellOnSimulatorFixture.h"
+#include "tests/Vell/App/Support/VellSettingsOnSimulatorFixture.h"
 
 #include <gmock/gmock.h>
 
 #include <nlohmann/json.hpp>
 
 #include <optional>
-
 #include <string>
 #include <vector>
 
 namespace vell {
 namespace {
 
-using test::grantScreenCapture;
 using test::runDefaults;
-using test::VellOnSimulatorTest;
+using test::Screenshot;
+using test::VellSettingsOnSimulatorTest;
 
-// Vell launched before with its sheets answered, its settings window opening on the Triggers pane, which the
-// person goes through with the keyboard: the fourth Tab (past the sidebar's search field) reaches the pane's first
-// control.
-class VellTriggersPaneOnSimulatorTest : public VellOnSimulatorTest {
+// Vell launched before with its sheets answered and the triggers given stored, its settings window opening on the
+// Triggers pane, which the person goes through with the keyboard or the mouse: the fourth Tab (past the sidebar's
+// search field) reaches the pane's first control.
+class VellTriggersPaneOnSimulatorTest : public VellSettingsOnSimulatorTest {
 protected:
     explicit VellTriggersPaneOnSimulatorTest(std::string storedTriggers = {})
-        : VellOnSimulatorTest([storedTriggers](const std::filesystem::path& configHome) {
-              for (const char* seen : {"hasCompletedFirstLaunch", "hasSeenUpdateConsent", "hasSeenOnboarding"}) {
+        : VellSettingsOnSimulatorTest([storedTriggers](const std::filesystem::path& configHome) {
+              for (const char* seen : {"hasSeenUpdateConsent", "hasSeenOnboarding"}) {
                   ASSERT_EQ(runDefaults(configHome, {"write", kDomain, seen, "-bool", "true"}).status, 0);
               }
               ASSERT_EQ(runDefaults(configHome, {"write", kDomain, "LastSettingsPane", "Triggers"}).status, 0);
@@ -35,14 +33,8 @@ protected:
                                 .status,
                             0);
               }
-              grantScreenCapture(configHome);
           }) {}
 
-    bool openSettings() {
-        if (!waitUntilReadyAndHidden()) return false;
-        EXPECT_EQ(simulator.run({"open", kDomain}).status, 0);
-        return waitFor([&] { return test::settingsWindowIsKey(simulator.run({"windows"}).out); });
-    }
     void press(const char* keyCode, int times = 1) {
         for (int press = 0; press < times; ++press) ASSERT_EQ(simulator.run({"key", keyCode}).status, 0);
     }
@@ -84,6 +76,84 @@ TEST_F(VellTriggersPaneOnSimulatorTest, AnAddedTriggerNamedInItsRowIsStoredWithT
     EXPECT_EQ(trigger["hideSection"], "hidden");
 }
 
+// One trigger stored: Dropbox's item shows in the visible section while the battery is low, and is hidden in the
+// hidden section otherwise.
+class VellTriggersPaneWithATriggerOnSimulatorTest : public VellTriggersPaneOnSimulatorTest {
+protected:
+    VellTriggersPaneWithATriggerOnSimulatorTest()
+        : VellTriggersPaneOnSimulatorTest(
+              R"([{"id":"00000000-0000-4000-8000-0000000000e1","name":"Low battery","isEnabled":true,)"
+              R"("itemIdentifier":"com.getdropbox.dropbox:Dropbox","itemDisplayName":"Dropbox",)"
+              R"("revealSection":"visible","hideSection":"hidden","condition":{"batteryBelow":{"percentage":20.0}}}])") {}
+
+    // The middles of the row's pickers, top to bottom, as a person finds them: down the column a little inside the
+    // right edge of their buttons, which stand right-aligned in the row, each stretch of their fill (a light grey
+    // brighter than any background of the window) as tall as a button.
+    static std::vector<Point> pickers(const Screenshot& screen, const Rect& frame) {
+        const double x = frame.maxX() - 52;
+        const auto isFill = [&](double y) {
+            const Screenshot::Colour colour = screen.at({x, y});
+            return colour[0] > 240 && colour[0] < 250 && colour[0] == colour[1] && colour[1] == colour[2];
+        };
+        std::vector<Point> found;
+        for (double y = frame.minY() + 40; y < frame.maxY();) {
+            if (!isFill(y)) {
+                y += 0.5;
+                continue;
+            }
+            const double top = y;
+            while (y < frame.maxY() && isFill(y)) y += 0.5;
+            if (y - top >= 14 && y - top <= 22) found.push_back({x, (top + y) / 2});
+        }
+        return found;
+    }
+};
+
+// The row's last picker, "Otherwise hide in", chosen with the mouse: its menu opens below it, and a click on its
+// last entry, "Always-Hidden Bar", stores the trigger with that section to hide in and closes the menu.
+TEST_F(VellTriggersPaneWithATriggerOnSimulatorTest, TheAlwaysHiddenBarChosenToHideInIsStoredForTheTrigger) {
+    const std::optional<Rect> opened = openSettings();
+    ASSERT_TRUE(opened) << simulator.run({"windows"}).out;
+    const Rect frame = *opened;
+    std::vector<Point> shown;
+    ASSERT_TRUE(waitFor([&] { return (shown = pickers(look(), frame)).size() == 4; })) << shown.size() << " pickers";
+
+    ASSERT_TRUE(click(shown.back()));
+    std::optional<test::ListedWindow> menu;
+    ASSERT_TRUE(waitFor([&] { return (menu = shownMenu()).has_value(); })) << simulator.run({"windows"}).out;
+    EXPECT_NEAR(menu->frame.minY(), shown.back().y, 20) << "below the picker";
+    // Its three entries share its height.
+    ASSERT_TRUE(click({menu->frame.midX(), menu->frame.minY() + menu->frame.height() * 5 / 6}));
+
+    EXPECT_TRUE(waitFor([&] {
+        const nlohmann::json triggers = storedTriggers();
+        return triggers.size() == 1 && triggers[0].value("hideSection", "") == "alwaysHidden";
+    })) << storedTriggers().dump();
+    EXPECT_EQ(storedTriggers().at(0).value("revealSection", ""), "visible") << "the other section's picker is left alone";
+    EXPECT_TRUE(waitFor([&] { return !shownMenu(); })) << "the menu closes with the choice";
+}
+
+// The row's second picker, the main condition's "Condition", chosen with the mouse: a click on the second of its
+// five kinds, "Battery is at or above", stores that kind with the percentage kept.
+TEST_F(VellTriggersPaneWithATriggerOnSimulatorTest, AnotherBatteryKindChosenInConditionKeepsThePercentage) {
+    const std::optional<Rect> opened = openSettings();
+    ASSERT_TRUE(opened) << simulator.run({"windows"}).out;
+    const Rect frame = *opened;
+    std::vector<Point> shown;
+    ASSERT_TRUE(waitFor([&] { return (shown = pickers(look(), frame)).size() == 4; })) << shown.size() << " pickers";
+
+    ASSERT_TRUE(click(shown[1]));
+    std::optional<test::ListedWindow> menu;
+    ASSERT_TRUE(waitFor([&] { return (menu = shownMenu()).has_value(); })) << simulator.run({"windows"}).out;
+    ASSERT_TRUE(click({menu->frame.midX(), menu->frame.minY() + menu->frame.height() * 3 / 10}));
+
+    EXPECT_TRUE(waitFor([&] {
+        const nlohmann::json triggers = storedTriggers();
+        return triggers.size() == 1 && triggers[0]["condition"].contains("batteryAtOrAbove");
+    })) << storedTriggers().dump();
+    EXPECT_EQ(storedTriggers().at(0)["condition"], nlohmann::json::parse(R"({"batteryAtOrAbove":{"percentage":20.0}})"));
+}
+
 // Three triggers stored, First, Second and Third in that order, each shown expanded in its own row.
 class VellTriggersPaneDragOnSimulatorTest : public VellTriggersPaneOnSimulatorTest {
 protected:
@@ -109,9 +179,8 @@ protected:
 
 // The person holds the primary button down throughout, as the window server reports it while a drag lasts.
 TEST_F(VellTriggersPaneDragOnSimulatorTest, TheFirstRowDraggedByItsHandleOntoTheThirdLandsAfterIt) {
-    ASSERT_TRUE(openSettings()) << simulator.run({"windows"}).out;
-    std::optional<Rect> frame;
-    ASSERT_TRUE(waitFor([&] { return (frame = test::settingsWindowFrame(simulator.run({"windows"}).out)).has_value(); }));
+    const std::optional<Rect> frame = openSettings();
+    ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
     // The first row's handle stands 229 points from the window's left edge and 240 below its top; the third row's
     // header 619 below it.
     ASSERT_EQ(simulator.run({"hold", "button", "0"}).status, 0);

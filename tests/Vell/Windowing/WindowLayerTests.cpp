@@ -13,10 +13,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace vell::test {
@@ -261,6 +263,50 @@ TEST_F(WindowLayerTest, AMenuClosesAtAPressElsewhereAndWatchesThePersonOnlyWhile
     EXPECT_EQ(chosen, 1) << "a press in the menu chooses";
     EXPECT_FALSE(menu.isVisible());
     EXPECT_EQ(watching(), 0);
+}
+
+// A menu that a click opens shows modally, its loop running inside that click's delivery, as a pop-up button's does;
+// the person's later clicks and keys still reach the application's windows, the menu's own among them.
+TEST_F(WindowLayerTest, AMenuThatAClickOrAKeyOpensModallyTakesThePersonsNextClicksAndKeys) {
+    QWidget window;
+    window.setWindowTitle("Picker");
+    auto* button = new QPushButton("Choose", &window);
+    (new QVBoxLayout(&window))->addWidget(button);
+    window.setGeometry(200, 150, 200, 80);
+    window.show();
+    settleWindows();
+    QMenu menu;
+    menu.addAction("One");
+    QAction* second = menu.addAction("Two");
+    // What the person does once the menu shows; a menu still up after it is closed, so that the run goes on.
+    std::function<void()> answer;
+    QAction* chosen = nullptr;
+    QObject::connect(button, &QPushButton::clicked, [&] {
+        QTimer::singleShot(0, &menu, [&] {
+            settleWindows();
+            answer();
+            if (menu.isVisible()) menu.close();
+        });
+        chosen = menu.exec(button->mapToGlobal(QPoint(0, button->height())));
+    });
+
+    answer = [&] {
+        const QPoint entry = menu.mapToGlobal(menu.actionGeometry(second).center());
+        world.click({static_cast<double>(entry.x()), static_cast<double>(entry.y())}, MouseButton::left, 1, {});
+        settleWindows();
+    };
+    click(*button);
+    EXPECT_EQ(chosen, second) << "a click on the menu's second entry";
+
+    chosen = nullptr;
+    answer = [&] {
+        for (const std::uint32_t key : {125u, 125u, 36u}) world.typeKey(key, {});  // Down, Down, Return
+        settleWindows();
+    };
+    button->setFocus();
+    world.typeKey(49, {});  // Space
+    settleWindows();
+    EXPECT_EQ(chosen, second) << "the keys Down, Down and Return";
 }
 
 TEST_F(WindowLayerTest, ThePersonsClicksReachTheWidgetUnderThemAndActivateTheApplication) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Platform/Graphics/Png.h"
+#include "Platform/WindowServer/WindowLevel.h"
 #include "tests/Support/TabSeparated.h"
 #include "tests/Support/TemporaryFolder.h"
+#include "tests/Vell/App/Support/SettingsWindowListing.h"
 #include "tests/Vell/App/Support/VellOnSimulatorFixture.h"
 
 #include <array>
@@ -103,6 +105,27 @@ protected:
     std::optional<ListedWindow> settingsWindow() {
         for (const ListedWindow& window : parseWindows(simulator.run({"windows"}).out)) {
             if (window.bundleIdentifier == kDomain && window.title == "Vell" && window.hasImage) return window;
+        }
+        return std::nullopt;
+    }
+    // The settings window's frame, once Vell is set up and the person has opened it and it is the key window: until
+    // then the person's keys reach no field of it.
+    std::optional<Rect> openSettings() {
+        if (!waitUntilReadyAndHidden()) return std::nullopt;
+        EXPECT_EQ(simulator.run({"open", kDomain}).status, 0);
+        if (!waitFor([&] { return settingsWindowIsKey(simulator.run({"windows"}).out); })) return std::nullopt;
+        return settingsWindowFrame(simulator.run({"windows"}).out);
+    }
+    bool click(Point point) {
+        return simulator.run({"click", std::to_string(static_cast<int>(point.x)), std::to_string(static_cast<int>(point.y))})
+                   .status == 0;
+    }
+    // A menu of Vell's as it shows: its window at the pop-up menu level.
+    std::optional<ListedWindow> shownMenu() {
+        for (const ListedWindow& window : parseWindows(simulator.run({"windows"}).out)) {
+            if (window.bundleIdentifier == kDomain && window.level == windowLevels::popUpMenu && window.hasImage) {
+                return window;
+            }
         }
         return std::nullopt;
     }
