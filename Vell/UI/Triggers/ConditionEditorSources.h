@@ -36,6 +36,8 @@ struct ConditionEditorSources {
     std::function<std::optional<LocationCoordinate>()> currentCoordinate;
     // The watched item's image now, as a reference; none when it cannot be captured or hashed.
     ReferenceCapture captureReference;
+    // Kept by the pane across its rows' rebuilds, by each condition's script focus identifier.
+    ReferenceCapturesInProgress* capturesInProgress = nullptr;
     TriggerFieldFocus* focus = nullptr;
     Executor* mainLoop = nullptr;
 };

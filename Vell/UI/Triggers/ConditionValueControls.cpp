@@ -251,7 +251,8 @@ QWidget* makeValueControls(const ViewBinding<TriggerCondition>& condition, const
         case Input::thermalLevel: return makeThermalThreshold(condition);
         case Input::script: return new ScriptConditionEditor(condition, *sources.focus, focusIDs.script);
         case Input::imageReference:
-            return new ImageConditionEditor(condition, sources.options.itemOptions, sources.captureReference);
+            return new ImageConditionEditor(condition, sources.options.itemOptions, sources.captureReference,
+                                            sources.capturesInProgress->flag(focusIDs.script));
         case Input::attentionItem: return new AttentionConditionEditor(condition, sources.options.itemOptions);
     }
     return nullptr;

@@ -68,9 +68,10 @@ QLabel* makeStatus(const TriggerCondition& condition) {
 
 ImageConditionEditor::ImageConditionEditor(ViewBinding<TriggerCondition> condition,
                                            std::vector<TriggerItemOption> itemOptions,
-                                           ReferenceCapture captureReference, QWidget* parent)
+                                           ReferenceCapture captureReference,
+                                           std::shared_ptr<Observable<bool>> isCapturing, QWidget* parent)
     : QWidget(parent),
-      model_(condition, std::move(captureReference)),
+      model_(condition, std::move(captureReference), std::move(isCapturing)),
       condition_(std::move(condition)),
       itemOptions_(std::move(itemOptions)),
       layout_(new QVBoxLayout(this)) {

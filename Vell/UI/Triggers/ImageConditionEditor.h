@@ -25,7 +25,8 @@ class ZelPicker;
 class ImageConditionEditor : public QWidget {
 public:
     ImageConditionEditor(ViewBinding<TriggerCondition> condition, std::vector<TriggerItemOption> itemOptions,
-                         ReferenceCapture captureReference, QWidget* parent = nullptr);
+                         ReferenceCapture captureReference, std::shared_ptr<Observable<bool>> isCapturing,
+                         QWidget* parent = nullptr);
 
     const ImageConditionEditorModel& model() const { return model_; }
     ZelPicker* watchedItemPicker() const { return watchedItem_; }

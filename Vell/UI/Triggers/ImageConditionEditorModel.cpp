@@ -6,9 +6,19 @@
 
 namespace vell {
 
+std::shared_ptr<Observable<bool>> ReferenceCapturesInProgress::flag(const std::string& conditionID) {
+    std::weak_ptr<Observable<bool>>& held = flags_[conditionID];
+    std::shared_ptr<Observable<bool>> flag = held.lock();
+    if (!flag) held = flag = std::make_shared<Observable<bool>>(false);
+    return flag;
+}
+
 ImageConditionEditorModel::ImageConditionEditorModel(ViewBinding<TriggerCondition> condition,
-                                                     ReferenceCapture captureReference)
-    : condition_(std::move(condition)), captureReference_(std::move(captureReference)) {}
+                                                     ReferenceCapture captureReference,
+                                                     std::shared_ptr<Observable<bool>> isCapturing)
+    : condition_(std::move(condition)),
+      captureReference_(std::move(captureReference)),
+      isCapturing_(std::move(isCapturing)) {}
 
 std::string ImageConditionEditorModel::watchedIdentifier() const { return watchedImageItem(condition_.get()); }
 

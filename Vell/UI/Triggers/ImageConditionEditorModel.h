@@ -7,6 +7,7 @@
 #include "Vell/UI/ViewBinding.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,13 +18,26 @@ namespace vell {
 // no picture could be taken or hashed. The triggers pane forwards it to the triggers manager's capture.
 using ReferenceCapture = std::function<Task<std::optional<ImageComparisonReference>>(std::string itemIdentifier)>;
 
+// Whether a capture runs, per condition of a list whose editors are built anew with each change: the editor built
+// for a condition while its capture runs shows it running, and cannot start a second. A flag lives while an editor
+// or a capture holds it. Main thread only.
+class ReferenceCapturesInProgress {
+public:
+    std::shared_ptr<Observable<bool>> flag(const std::string& conditionID);
+
+private:
+    std::map<std::string, std::weak_ptr<Observable<bool>>> flags_;
+};
+
 // The image editor's state and decisions: its two choices over the condition (ImageConditionFields.h) and the
 // reference capture. The capture runs as a task of its own on the main actor and is not cancelled when the model
 // goes: once the picture comes back it still clears the capturing flag and writes through `condition`, which must
 // stay usable for as long as a capture may run. Main thread only.
 class ImageConditionEditorModel {
 public:
-    ImageConditionEditorModel(ViewBinding<TriggerCondition> condition, ReferenceCapture captureReference);
+    // `isCapturing` starts false for an editor of its own, or is the flag its condition's earlier editors shared.
+    ImageConditionEditorModel(ViewBinding<TriggerCondition> condition, ReferenceCapture captureReference,
+                              std::shared_ptr<Observable<bool>> isCapturing);
 
     std::string watchedIdentifier() const;
     ImageComparisonMode comparisonMode() const;
@@ -46,7 +60,7 @@ private:
 
     const ViewBinding<TriggerCondition> condition_;
     const ReferenceCapture captureReference_;
-    const std::shared_ptr<Observable<bool>> isCapturing_ = std::make_shared<Observable<bool>>(false);
+    const std::shared_ptr<Observable<bool>> isCapturing_;
 };
 
 }  // namespace vell

@@ -183,6 +183,7 @@ ConditionEditorSources TriggersPaneModel::conditionEditorSources() {
             .captureReference = [&manager = manager()](std::string itemIdentifier) {
                 return manager.captureImageReference(std::move(itemIdentifier));
             },
+            .capturesInProgress = &capturesInProgress_,
             .focus = &focus_,
             .mainLoop = &dependencies_.mainLoop};
 }

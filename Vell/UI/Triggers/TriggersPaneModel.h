@@ -134,6 +134,7 @@ private:
     Observable<TriggerListDisplayMode> displayMode_{TriggerListDisplayMode::expanded};
     Observable<std::set<UUID>> expandedCompactTriggerIDs_{{}};
     TriggerFieldFocus focus_{std::nullopt};
+    ReferenceCapturesInProgress capturesInProgress_;
     TriggerPriorityDrag priorityDrag_;
     PassthroughSubject<std::monostate> itemCacheChanges_;
     SubscriptionSet whileShown_;

@@ -160,8 +160,9 @@ protected:
     std::vector<std::string> askedFor;
     std::optional<ImageComparisonReference> answer = ImageComparisonReference{7, 9, iconPng()};
     std::function<void()> duringCapture;
+    ReferenceCapturesInProgress captures;
     std::unique_ptr<ImageConditionEditorModel> model =
-        std::make_unique<ImageConditionEditorModel>(binding(), capture());
+        std::make_unique<ImageConditionEditorModel>(binding(), capture(), captures.flag("c0-A"));
 };
 
 TEST_F(ImageCaptureTest, TheReferenceIsStoredWithTheItemAndModeKeptAndTheFlagClearsWhenTheCaptureReturns) {
@@ -250,7 +251,7 @@ protected:
 };
 
 TEST_F(WatchedItemEditorsTest, TheCaptureButtonAndThePickersWhileACaptureRuns) {
-    ImageConditionEditor& editor = show(new ImageConditionEditor(binding(), kWatchableItems, capture()));
+    ImageConditionEditor& editor = show(new ImageConditionEditor(binding(), kWatchableItems, capture(), captures.flag("c0-A")));
     QPushButton& button = *editor.captureButton();
     EXPECT_EQ(button.text(), "Capture Reference");
     EXPECT_TRUE(button.isEnabled());
@@ -280,9 +281,30 @@ TEST_F(WatchedItemEditorsTest, TheCaptureButtonAndThePickersWhileACaptureRuns) {
     EXPECT_EQ(editor.referenceStatus()->text(), "No reference yet");
 }
 
+// The row is built anew with each change of its trigger: an editor built while its condition's capture runs shows
+// it running and starts no second one; another condition's editor is free.
+TEST_F(WatchedItemEditorsTest, AnEditorBuiltAgainWhileItsConditionsCaptureRunsShowsItRunning) {
+    auto* first = &show(new ImageConditionEditor(binding(), kWatchableItems, capture(), captures.flag("c0-A")));
+    first->captureButton()->click();
+    delete first;
+
+    ImageConditionEditor& again = show(new ImageConditionEditor(binding(), kWatchableItems, capture(), captures.flag("c0-A")));
+    EXPECT_EQ(again.captureButton()->text(), "Capturing\u2026");
+    EXPECT_FALSE(again.captureButton()->isEnabled());
+    EXPECT_FALSE(again.watchedItemPicker()->isEnabled());
+    ImageConditionEditor& other = show(new ImageConditionEditor(binding(), kWatchableItems, capture(), captures.flag("c1-A")));
+    EXPECT_EQ(other.captureButton()->text(), "Capture Reference");
+
+    time.advance(1s);
+    EXPECT_EQ(again.captureButton()->text(), "Capture Reference");
+    EXPECT_TRUE(again.captureButton()->isEnabled());
+    EXPECT_EQ(askedFor.size(), 1u);
+    EXPECT_EQ(condition, imageCondition("com.a:A", 7, 9, std::nullopt, iconPng()));
+}
+
 TEST_F(WatchedItemEditorsTest, ChoosingAnItemOrAModeWritesTheConditionAndTheEditorShowsIt) {
     condition = imageCondition("com.x:X", 7, std::nullopt, Mode::exact);
-    ImageConditionEditor& editor = show(new ImageConditionEditor(binding(), kWatchableItems, capture()));
+    ImageConditionEditor& editor = show(new ImageConditionEditor(binding(), kWatchableItems, capture(), captures.flag("c0-A")));
     EXPECT_EQ(editor.watchedItemPicker()->button()->text(), "com.x:X (not present) \u25BE");
     EXPECT_EQ(editor.referenceStatus()->text(), "Recapture required for Exact");
     EXPECT_EQ(editor.helpText()->text().toStdString(), comparisonHelpText(Mode::exact));
@@ -302,7 +324,7 @@ TEST_F(WatchedItemEditorsTest, ChoosingAnItemOrAModeWritesTheConditionAndTheEdit
 
 TEST_F(WatchedItemEditorsTest, StoredBytesThatDecodeShowThePreviewWhateverTheHashesAndOthersTheStatus) {
     condition = imageCondition("com.a:A", 7, std::nullopt, Mode::exact, iconPng());
-    ImageConditionEditor& editor = show(new ImageConditionEditor(binding(), kWatchableItems, capture()));
+    ImageConditionEditor& editor = show(new ImageConditionEditor(binding(), kWatchableItems, capture(), captures.flag("c0-A")));
     ASSERT_NE(editor.referencePreview(), nullptr);
     EXPECT_EQ(editor.referenceStatus(), nullptr);
     const auto& icon = namedPart<QLabel>(*editor.referencePreview(), "referenceIcon");
