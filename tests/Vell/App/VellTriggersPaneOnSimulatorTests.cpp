@@ -181,11 +181,17 @@ protected:
 TEST_F(VellTriggersPaneDragOnSimulatorTest, TheFirstRowDraggedByItsHandleOntoTheThirdLandsAfterIt) {
     const std::optional<Rect> frame = openSettings();
     ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
-    // The first row's handle stands 229 points from the window's left edge and 240 below its top; the third row's
-    // header 619 below it.
+    // Expanded, the third row is out of view: the person switches to the compact list, where the rows' handles
+    // stand 229 points from the window's left edge and 238, 315 and 392 below its top, each beside its white name
+    // field.
+    ASSERT_TRUE(click({frame->minX() + 865, frame->minY() + 182}));
+    ASSERT_TRUE(waitFor([&] {
+        const Screenshot::Colour third = look().at({frame->minX() + 400, frame->minY() + 392});
+        return third[0] > 250 && third[1] > 250 && third[2] > 250;
+    })) << "the compact list";
     ASSERT_EQ(simulator.run({"hold", "button", "0"}).status, 0);
-    test::ToolProcess drag("vell-sim", {"drag-pointer", point(frame->minX() + 229), point(frame->minY() + 240),
-                                        point(frame->minX() + 400), point(frame->minY() + 619), "--steps", "20"},
+    test::ToolProcess drag("vell-sim", {"drag-pointer", point(frame->minX() + 229), point(frame->minY() + 238),
+                                        point(frame->minX() + 400), point(frame->minY() + 392), "--steps", "20"},
                            {{"VELL_SIM_SOCKET", simulator.socket().string()}});
     ASSERT_EQ(drag.wait(), 0);
     ASSERT_EQ(simulator.run({"release", "button", "0"}).status, 0);
