@@ -107,19 +107,16 @@ protected:
     static std::string point(double value) { return std::to_string(static_cast<int>(value)); }
 };
 
-// The person holds the primary button down throughout, as the window server reports it while a drag lasts.
 TEST_F(VellTriggersPaneDragOnSimulatorTest, TheFirstRowDraggedByItsHandleOntoTheThirdLandsAfterIt) {
     ASSERT_TRUE(openSettings()) << simulator.run({"windows"}).out;
     std::optional<Rect> frame;
     ASSERT_TRUE(waitFor([&] { return (frame = test::settingsWindowFrame(simulator.run({"windows"}).out)).has_value(); }));
     // The first row's handle stands 229 points from the window's left edge and 240 below its top; the third row's
     // header 619 below it.
-    ASSERT_EQ(simulator.run({"hold", "button", "0"}).status, 0);
     test::ToolProcess drag("vell-sim", {"drag-pointer", point(frame->minX() + 229), point(frame->minY() + 240),
                                         point(frame->minX() + 400), point(frame->minY() + 619), "--steps", "20"},
                            {{"VELL_SIM_SOCKET", simulator.socket().string()}});
     ASSERT_EQ(drag.wait(), 0);
-    ASSERT_EQ(simulator.run({"release", "button", "0"}).status, 0);
     EXPECT_TRUE(waitFor([&] { return storedNames() == std::vector<std::string>{"Second", "Third", "First"}; }))
         << storedTriggers().dump();
 }
