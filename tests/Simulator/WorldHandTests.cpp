@@ -115,7 +115,8 @@ TEST_F(WorldHandTest, SyntheticPressesAndButtonsNoMouseHasChangeNothing) {
     EXPECT_FALSE(world.isButtonHeld(0));
     EXPECT_TRUE(world.isButtonHeld(1));
     EXPECT_TRUE(world.isButtonHeld(2)) << "the person's press of the middle button";
-    for (std::uint32_t button = 3; button < World::kMouseButtonCount; ++button) EXPECT_FALSE(world.isButtonHeld(button));
+    for (std::uint32_t button = 3; button < World::kMouseButtonCount; ++button)
+        EXPECT_FALSE(world.isButtonHeld(button)) << button;
 }
 
 }  // namespace
