@@ -35,6 +35,17 @@ bool isPress(EventType type) { return type == EventType::leftMouseDown || type =
 
 bool isRelease(EventType type) { return type == EventType::leftMouseUp || type == EventType::rightMouseUp; }
 
+// The button a mouse press or release is of: the left and right ones by their type, the others by their button
+// number, none (kMouseButtonCount) for a number no button has.
+std::uint32_t buttonOf(const Event& event) {
+    if (event.type() == EventType::leftMouseDown || event.type() == EventType::leftMouseUp)
+        return static_cast<std::uint32_t>(MouseButton::left);
+    if (event.type() == EventType::rightMouseDown || event.type() == EventType::rightMouseUp)
+        return static_cast<std::uint32_t>(MouseButton::right);
+    const std::int64_t number = event.integerField(EventField::mouseEventButtonNumber);
+    return std::in_range<std::uint32_t>(number) ? static_cast<std::uint32_t>(number) : World::kMouseButtonCount;
+}
+
 // What the owner of an item is told of a press or release on it: the event as it came, for its type, click
 // count and modifier flags.
 nlohmann::json itemEventInfo(const StatusItem& item, const Event& event) {
@@ -68,12 +79,20 @@ bool isKeyPressOrRelease(EventType type) { return type == EventType::keyDown || 
 }  // namespace
 
 void World::post(Event event, TapLocation location, InputOrigin origin) {
-    if (origin == InputOrigin::user) lastUserInput_[event.type()] = ContinuousClock::now();
+    if (origin == InputOrigin::user) {
+        lastUserInput_[event.type()] = ContinuousClock::now();
+        followHands(event);
+    }
     if (location.kind == TapLocation::Kind::process) {
         if (postedToProcesses_.size() == kPostedToProcessesKept) postedToProcesses_.pop_front();
         postedToProcesses_.push_back({location.pid, event});
     }
     events_.post(std::move(event), location);
+}
+
+void World::followHands(const Event& event) {
+    if (isMouseDown(event.type())) holdButton(buttonOf(event));
+    if (isMouseUp(event.type())) releaseButton(buttonOf(event));
 }
 
 void World::postAfter(Duration delay, Event event, TapLocation location) {

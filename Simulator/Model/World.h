@@ -425,7 +425,8 @@ public:
     // (a line of the simulated Mac is one point). Throws std::invalid_argument for a distance that is not finite.
     void scroll(double deltaX, double deltaY);
     // What the person holds down: modifier keys and mouse buttons 0 to 31. Every event-source state reads the same
-    // hands, and synthetic events never change them. Holding posts nothing.
+    // hands, and synthetic events never change them. Holding posts nothing. The person's own press of a button
+    // holds it until their release of it, which also lets go of a button held here, as a real hand would.
     void hold(EventFlags modifiers) { heldModifiers_ = heldModifiers_ | modifiers; }
     void release(EventFlags modifiers);
     void holdButton(std::uint32_t button) { heldButtons_ |= buttonBit(button); }
@@ -573,6 +574,9 @@ private:
     // World+Input.cpp
     // The person's key press and release, carrying what the key types.
     void pressKey(std::uint32_t keyCode, EventFlags modifiers, const std::string& typed);
+    // The hands as the person's press or release leaves them: the hardware's button state changes before any tap
+    // sees the event.
+    void followHands(const Event& event);
     static std::uint32_t buttonBit(std::uint32_t button) { return button < kMouseButtonCount ? 1u << button : 0; }
     std::optional<Pid> route(Event& event);
     EventPipeline::Reception reception(Pid pid) const;

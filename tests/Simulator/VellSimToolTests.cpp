@@ -655,6 +655,9 @@ TEST_F(VellSimToolTest, ThePersonHoldsAndReleasesKeysAndButtonsMovesAndScrollsFr
     ASSERT_EQ(simulator.run({"release"}).status, 0);
     EXPECT_EQ(flags(), 0u);
     EXPECT_FALSE(button(31)) << "release without an argument lets go of everything";
+    ASSERT_EQ(simulator.run({"hold", "button", "0"}).status, 0);
+    ASSERT_EQ(simulator.run({"click", "300", "500"}).status, 0);
+    EXPECT_FALSE(button(0)) << "the click's release lets go of the held button";
 
     ASSERT_GT(secondsSince(EventType::mouseMoved), 0);
     ASSERT_EQ(simulator.run({"move", "300", "5"}).status, 0);

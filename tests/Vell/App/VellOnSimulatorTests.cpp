@@ -1031,9 +1031,13 @@ TEST_F(VellSearchingForAnItemOnSimulatorTest, TypingSelectsTheBestItemWhichTheyR
     EXPECT_TRUE(waitFor([&] { return customNames().find("\"com.getdropbox.dropbox:Dropbox\" = Box") != std::string::npos; }))
         << customNames();
 
-    const Screenshot screen = look();
-    const Screenshot::Colour selected = screen.at(firstRow);
-    EXPECT_GT(selected[2], selected[0] + 40) << "the selected row on the accent colour, not a pale panel";
+    // The panel shows the ended rename a frame after the name is stored, as any window draws a change.
+    Screenshot::Colour selected{};
+    EXPECT_TRUE(waitFor([&] {
+        selected = look().at(firstRow);
+        return selected[2] > selected[0] + 40;
+    })) << "the selected row on the accent colour, not a pale panel: " << selected[0] << "," << selected[1] << ","
+        << selected[2];
 
     const std::string x = std::to_string(static_cast<int>(firstRow.x));
     const std::string y = std::to_string(static_cast<int>(firstRow.y));

@@ -177,7 +177,6 @@ protected:
     static std::string point(double value) { return std::to_string(static_cast<int>(value)); }
 };
 
-// The person holds the primary button down throughout, as the window server reports it while a drag lasts.
 TEST_F(VellTriggersPaneDragOnSimulatorTest, TheFirstRowDraggedByItsHandleOntoTheThirdLandsAfterIt) {
     const std::optional<Rect> frame = openSettings();
     ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
@@ -189,12 +188,10 @@ TEST_F(VellTriggersPaneDragOnSimulatorTest, TheFirstRowDraggedByItsHandleOntoThe
         const Screenshot::Colour third = look().at({frame->minX() + 400, frame->minY() + 392});
         return third[0] > 250 && third[1] > 250 && third[2] > 250;
     })) << "the compact list";
-    ASSERT_EQ(simulator.run({"hold", "button", "0"}).status, 0);
     test::ToolProcess drag("vell-sim", {"drag-pointer", point(frame->minX() + 229), point(frame->minY() + 238),
                                         point(frame->minX() + 400), point(frame->minY() + 392), "--steps", "20"},
                            {{"VELL_SIM_SOCKET", simulator.socket().string()}});
     ASSERT_EQ(drag.wait(), 0);
-    ASSERT_EQ(simulator.run({"release", "button", "0"}).status, 0);
     EXPECT_TRUE(waitFor([&] { return storedNames() == std::vector<std::string>{"Second", "Third", "First"}; }))
         << storedTriggers().dump();
 }
