@@ -56,4 +56,9 @@ void beginDraggingSession(DraggingItem item, QWidget& sourceView, DraggingSource
     source.draggingSessionEnded(screenLocation, Qt::IgnoreAction);
 }
 
+bool isDraggingSessionRunning() {
+    const DragPresenter* presenter = DragPresenter::installed();
+    return presenter && presenter->isDragging();
+}
+
 }  // namespace vell

@@ -75,6 +75,8 @@ public:
     // Tells the source that the drag begins, then returns; the drag goes on until the presenter ends it.
     virtual void beginDraggingSession(DraggingItem item, QWidget& sourceView, DraggingSource& source,
                                       QPoint screenLocation) = 0;
+    // A session began and its drop or cancel has not been handled yet.
+    virtual bool isDragging() const = 0;
 
     // Not owned. Null uninstalls.
     static void install(DragPresenter* presenter);
@@ -83,5 +85,8 @@ public:
 
 // Through the installed presenter.
 void beginDraggingSession(DraggingItem item, QWidget& sourceView, DraggingSource& source, QPoint screenLocation);
+// Whether the installed presenter's session is still running: the buttons may be up already while the release that
+// drops waits in the application's queue.
+bool isDraggingSessionRunning();
 
 }  // namespace vell

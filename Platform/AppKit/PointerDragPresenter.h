@@ -21,7 +21,7 @@ public:
 
     void beginDraggingSession(DraggingItem item, QWidget& sourceView, DraggingSource& source,
                               QPoint screenLocation) override;
-    bool isDragging() const { return session_ != nullptr; }
+    bool isDragging() const override { return session_ != nullptr; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

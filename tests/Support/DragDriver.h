@@ -26,7 +26,7 @@ public:
     DragDriver& operator=(const DragDriver&) = delete;
 
     const std::vector<Begun>& begun() const { return begun_; }
-    bool isDragging() const { return session_ != nullptr; }
+    bool isDragging() const override { return session_ != nullptr; }
 
     // `location` in `view`'s coordinates.
     void moveOver(QWidget& view, QPoint location);

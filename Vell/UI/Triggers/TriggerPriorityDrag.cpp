@@ -40,7 +40,9 @@ DraggingItem TriggerPriorityDrag::makeDragProvider(const UUID& id) {
 }
 
 Task<void> TriggerPriorityDrag::awaitDragEnd(std::weak_ptr<TriggerPriorityDrag*> drag, EventSystem& events, UUID id) {
-    while (!isTaskCancelled() && isAnyMouseButtonDown(events, EventSourceStateID::combinedSession)) {
+    // A running session's drop may still wait behind the release that let the buttons go.
+    while (!isTaskCancelled() &&
+           (isAnyMouseButtonDown(events, EventSourceStateID::combinedSession) || isDraggingSessionRunning())) {
         co_await sleepUnlessCancelled(kDragEndPollInterval);
     }
     if (isTaskCancelled()) co_return;

@@ -17,8 +17,8 @@ class Executor;
 
 // The Triggers pane's drag of a row onto another, which changes the triggers' priorities: which trigger is being
 // dragged, where it would land, and the task that ends a drag no row took. That task starts with each drag, looks
-// at the mouse buttons of the combined session at once and then every 0.1 s while any is down, and once all are up
-// ends the drag unless a drop or another drag has ended it already. It runs on when the pane goes and then ends
+// at the mouse buttons of the combined session at once and then every 0.1 s while any is down or the drag session
+// still runs, and then ends the drag unless a drop or another drag has ended it already. It runs on when the pane goes and then ends
 // with no effect. Main thread only.
 class TriggerPriorityDrag {
 public:

@@ -5,6 +5,7 @@
 #include "Vell/UI/Triggers/TriggerPriorityDropDelegate.h"
 #include "Vell/UI/Triggers/TriggersPaneModel.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
+#include "tests/Support/DragDriver.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/StandardDefaults.h"
 
@@ -196,6 +197,28 @@ TEST_F(TriggerPriorityDragTest, ADragNoRowTookEndsWithinATenthOfASecondOfTheButt
         EXPECT_EQ(drag.draggedTriggerID().get(), std::nullopt) << c.what;
         EXPECT_EQ(drag.dropIndicator().get(), std::nullopt) << c.what;
     }
+}
+
+// The window server lets the buttons go as the release comes in; a busy application handles the release, and with
+// it the drop, later. The drag is not ended under the drop waiting in the queue.
+TEST_F(TriggerPriorityDragTest, ADragWhoseSessionStillRunsOutlastsTheButtonsRelease) {
+    struct RowSource final : DraggingSource {
+        Qt::DropActions draggingSourceOperations(bool) const override { return Qt::MoveAction; }
+        void draggingSessionWillBegin(QPoint) override {}
+        void draggingSessionEnded(QPoint, Qt::DropAction) override {}
+    } rowSource;
+    QWidget row;
+    test::DragDriver hand;
+    TriggerPriorityDrag drag(platform.events(), loop);
+    world.holdButton(0);
+    beginDraggingSession(drag.makeDragProvider(ids.at("A")), row, rowSource, {});
+    world.releaseButton(0);
+    time.advance(1s);
+    EXPECT_EQ(drag.draggedTriggerID().get(), ids.at("A"));
+
+    hand.cancel();
+    time.advance(100ms);
+    EXPECT_EQ(drag.draggedTriggerID().get(), std::nullopt);
 }
 
 TEST_F(TriggerPriorityDragTest, TheCleanUpEndsOnlyItsOwnDragAndANewDragCancelsTheOneBefore) {
