@@ -22,6 +22,7 @@
 #include "Vell/App/ServiceConnections.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
+#include "bench/Items/CountingLink.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/RunLoopWait.h"
 #include "tests/Support/StandardDefaults.h"
@@ -69,6 +70,8 @@ public:
 
     sim::World& world() { return world_; }
     AppState& appState() { return *appState_; }
+    // The calls to the simulated Mac since the last time they were taken.
+    std::int64_t takeCalls() { return calls_.takeCount(); }
 
 private:
     // The main loop before anything that runs on it is made.
@@ -114,8 +117,11 @@ private:
     QApplication& application = test::offscreenApplication();
     sim::World world_{loop};
     sim::WorldService service{world_};
-    SimulatedPlatform platform{std::make_unique<sim::LocalLink>(
-        service, loop, sim::ProcessIdentity::current(kVellBundleIdentifier, "Vell", ActivationPolicy::accessory))};
+    sim::LocalLink local{service, loop,
+                         sim::ProcessIdentity::current(kVellBundleIdentifier, "Vell", ActivationPolicy::accessory)};
+    std::unique_ptr<CountingLink> countingLink = std::make_unique<CountingLink>(local);
+    CountingLink& calls_ = *countingLink;
+    SimulatedPlatform platform{std::move(countingLink)};
     PlatformBinding binding{platform};
     UserDefaults systemDefaults{std::string(kGlobalDomainName), PreferencesHost::current};
     NotificationCenter notifications{loop};

@@ -137,15 +137,15 @@ std::optional<Event> HIDEventManager::handleShowOnClickGuardEvent(const Event& e
 HIDEventManager::GuardMouseUpState HIDEventManager::guardedMouseDown(const Event& event) {
     GeneralSettings& general = settings().general();
     SectionControl* const sections = menuBar();
-    const bool alwaysHiddenUsable = sections && sections->isEnabled(MenuBarSectionName::alwaysHidden);
+    if (!sections) return GuardMouseUpState::swallowing;
     if (event.integerField(EventField::mouseEventClickState) >= 2 && general.showOnClick.get() &&
-        general.showOnDoubleClick.get() && alwaysHiddenUsable) {
+        general.showOnDoubleClick.get() && sections->isEnabled(MenuBarSectionName::alwaysHidden)) {
         sections->show(MenuBarSectionName::alwaysHidden, false);
         return GuardMouseUpState::swallowingThenDisarm;
     }
     if (hasAll(event.flags(), EventFlags::option) &&
-        settings().advanced().useOptionClickToShowAlwaysHiddenSection.get() && alwaysHiddenUsable) {
-        sections->toggle(MenuBarSectionName::alwaysHidden, false);
+        settings().advanced().useOptionClickToShowAlwaysHiddenSection.get() &&
+        sections->toggleIfEnabled(MenuBarSectionName::alwaysHidden)) {
         return GuardMouseUpState::swallowingThenDisarm;
     }
     return GuardMouseUpState::swallowing;

@@ -53,6 +53,13 @@ std::optional<WindowInfo> titledWindowUnderPointer(const Bridging& bridging) {
     return std::nullopt;
 }
 
+// The window the event names as under the pointer, whoever's it is.
+std::optional<WindowID> windowUnderPointer(const Event& event) {
+    const auto number = event.integerField(EventField::windowUnderMousePointer);
+    if (number <= 0 || !std::in_range<WindowID>(number)) return std::nullopt;
+    return static_cast<WindowID>(number);
+}
+
 // A click into the Dock, or into a window of the active regular application, ends the person's look at the
 // hidden items.
 bool isDismissingOwner(ProcessID owner) {
@@ -177,16 +184,21 @@ void HIDEventManager::rehideOnOutsideClick(const Event& event, const Screen& scr
 }
 
 // The event's window is the visible divider's: a click on the application's icon. Only the application's own
-// windows count as the event's window, and an event aimed at none matches a divider that has none.
+// windows count as the event's window, and an event aimed at none matches a divider that has none. The divider's
+// window is one of the application's own, so the window server is asked whose the event's window is only while
+// the divider has none.
 bool HIDEventManager::isOnOwnBarWindow(const Event& event, MenuBarManager& bar) {
     MenuBarSection* const visible = bar.section(MenuBarSectionName::visible);
-    return visible && visible->controlItem().window.get() == ownWindowOf(event);
+    if (!visible) return false;
+    const std::optional<WindowID> divider = visible->controlItem().window.get();
+    if (!divider) return !ownWindowOf(event);
+    return windowUnderPointer(event) == divider;
 }
 
 std::optional<WindowID> HIDEventManager::ownWindowOf(const Event& event) {
-    const auto number = event.integerField(EventField::windowUnderMousePointer);
-    if (number <= 0 || !std::in_range<WindowID>(number)) return std::nullopt;
-    const auto window = WindowInfo::fromWindowID(Bridging::bound(), static_cast<WindowID>(number));
+    const std::optional<WindowID> number = windowUnderPointer(event);
+    if (!number) return std::nullopt;
+    const auto window = WindowInfo::fromWindowID(Bridging::bound(), *number);
     if (!window || window->ownerPID != ::getpid()) return std::nullopt;
     return window->windowID;
 }

@@ -25,7 +25,7 @@ using LaterSections = std::function<SectionControl*()>;
 void toggleLater(LaterSections sectionsLater, MenuBarSectionName name) {
     onMainLoop([sectionsLater = std::move(sectionsLater), name] {
         SectionControl* const sections = sectionsLater();
-        if (sections && sections->isEnabled(name)) sections->toggle(name, false);
+        if (sections) sections->toggleIfEnabled(name);
     });
 }
 
@@ -36,10 +36,7 @@ void doubleClickLater(LaterSections sectionsLater, bool showsAlwaysHidden, bool 
     onMainLoop([sectionsLater = std::move(sectionsLater), showsAlwaysHidden, firstClickShowed] {
         SectionControl* const sections = sectionsLater();
         if (!sections) return;
-        if (showsAlwaysHidden && sections->isEnabled(MenuBarSectionName::alwaysHidden)) {
-            sections->toggle(MenuBarSectionName::alwaysHidden, false);
-            return;
-        }
+        if (showsAlwaysHidden && sections->toggleIfEnabled(MenuBarSectionName::alwaysHidden)) return;
         if (firstClickShowed && sections->isEnabled(MenuBarSectionName::hidden) &&
             sections->isHidden(MenuBarSectionName::hidden)) {
             sections->show(MenuBarSectionName::hidden, false);

@@ -61,14 +61,12 @@ void ControlItem::handleClick(const Event& event, EventFlags modifierFlags) {
         return;
     }
     if (hasAny(modifierFlags, EventFlags::option)) {
-        if (advanced.useOptionClickToShowAlwaysHiddenSection.get()) toggle(MenuBarSectionName::alwaysHidden);
+        if (advanced.useOptionClickToShowAlwaysHiddenSection.get()) {
+            sections_.toggleIfEnabled(MenuBarSectionName::alwaysHidden);
+        }
         return;
     }
-    toggle(static_cast<MenuBarSectionName>(identifier_));
-}
-
-void ControlItem::toggle(MenuBarSectionName name) {
-    if (sections_.isEnabled(name)) sections_.toggle(name, false);
+    sections_.toggleIfEnabled(static_cast<MenuBarSectionName>(identifier_));
 }
 
 void ControlItem::openMenu() {

@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/Menu.h"
 #include "Vell/Automation/TriggerFeatureFlagsManager.h"
+#include "Vell/Foundation/ApplicationMenuItems.h"
 #include "Vell/Foundation/ApplicationActions.h"
 #include "Vell/Foundation/MenuText.h"
 #include "Vell/Input/Hotkey.h"
@@ -56,10 +57,7 @@ std::shared_ptr<Menu> ControlItem::createMenu() {
     const std::string& name = dependencies_.displayName;
     auto menu = std::make_shared<Menu>(name);
 
-    menu->addItem({.title = localized("%@ Settings…", name),
-                   .image = symbol("gear", "Settings"),
-                   .action = "openSettingsWindow",
-                   .keyEquivalent = ","});
+    menu->addItem(ApplicationMenuItems::settings(name));
     menu->addItem(MenuItem::separator());
 
     MenuItem& search = menu->addItem({.title = localized("Search Menu Bar Items"),
@@ -92,12 +90,7 @@ std::shared_ptr<Menu> ControlItem::createMenu() {
         setKeyEquivalent(item, sections_.hotkey(sectionName));
     }
 
-    if (auto submenu = dependencies_.application.profilesMenu(this)) {
-        menu->addItem(MenuItem::separator());
-        menu->addItem({.title = localized("Profiles"),
-                       .image = symbol("person.crop.rectangle.stack", "Profiles"),
-                       .submenu = std::move(submenu)});
-    }
+    ApplicationMenuItems::addProfiles(*menu, dependencies_.application.profilesMenu(this));
     menu->addItem(MenuItem::separator());
 
     menu->addItem({.title = localized("Check for Updates…"),
@@ -110,17 +103,8 @@ std::shared_ptr<Menu> ControlItem::createMenu() {
                    .target = this});
     menu->addItem(MenuItem::separator());
 
-    menu->addItem({.title = localized("Quit %@", name),
-                   .image = symbol("power", "Quit"),
-                   .action = "terminate:",
-                   .keyEquivalent = "q"});
-    menu->addItem({.title = localized("Restart %@", name),
-                   .image = symbol("arrow.counterclockwise", "Restart"),
-                   .action = "restartFromMenu",
-                   .target = this,
-                   .keyEquivalent = "q",
-                   .keyEquivalentModifierMask = EventFlags::command | EventFlags::option,
-                   .isAlternate = true});
+    ApplicationMenuItems::addQuitAndRestart(*menu, name, {.action = "terminate:"},
+                                            {.action = "restartFromMenu", .target = this});
     return menu;
 }
 

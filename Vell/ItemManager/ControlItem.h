@@ -191,8 +191,6 @@ private:
     static constexpr double kCreationLength = 1.0;
 
     void handleLeftMouseDown(const Event& event);
-    // Shows or hides the section, when it exists and is enabled.
-    void toggle(MenuBarSectionName name);
     // Attaches the menu for one click of the button, then puts back what was attached.
     void openMenu();
 

@@ -6,6 +6,7 @@
 #include "Platform/Screens/ScreenCoordinates.h"
 #include "Platform/Screens/Screens.h"
 #include "Vell/Foundation/ApplicationActions.h"
+#include "Vell/Foundation/ApplicationMenuItems.h"
 #include "Vell/Foundation/MenuText.h"
 #include "Vell/Settings/AdvancedSettings.h"
 
@@ -30,34 +31,15 @@ std::shared_ptr<Menu> MenuBarManager::createSecondaryContextMenu() {
                    .action = "showLayoutEditorPanel",
                    .target = this});
 
-    if (auto submenu = application_.profilesMenu(this)) {
-        menu->addItem(MenuItem::separator());
-        menu->addItem({.title = localized("Profiles"),
-                       .image = symbol("person.crop.rectangle.stack", "Profiles"),
-                       .submenu = std::move(submenu)});
-    }
+    ApplicationMenuItems::addProfiles(*menu, application_.profilesMenu(this));
     menu->addItem(MenuItem::separator());
-
-    // No target: the action travels the responder chain to the application's delegate.
-    menu->addItem({.title = localized("%@ Settings…", displayName_),
-                   .image = symbol("gear", "Settings"),
-                   .action = "openSettingsWindow",
-                   .keyEquivalent = ","});
+    menu->addItem(ApplicationMenuItems::settings(displayName_));
 
     if (advanced_.enableSecondaryContextMenuQuit.get()) {
         menu->addItem(MenuItem::separator());
-        menu->addItem({.title = localized("Quit %@", displayName_),
-                       .image = symbol("power", "Quit"),
-                       .action = "quitFromSecondaryContextMenu",
-                       .target = this,
-                       .keyEquivalent = "q"});
-        menu->addItem({.title = localized("Restart %@", displayName_),
-                       .image = symbol("arrow.counterclockwise", "Restart"),
-                       .action = "restartFromSecondaryContextMenu",
-                       .target = this,
-                       .keyEquivalent = "q",
-                       .keyEquivalentModifierMask = EventFlags::command | EventFlags::option,
-                       .isAlternate = true});
+        ApplicationMenuItems::addQuitAndRestart(*menu, displayName_,
+                                                {.action = "quitFromSecondaryContextMenu", .target = this},
+                                                {.action = "restartFromSecondaryContextMenu", .target = this});
     }
     return menu;
 }

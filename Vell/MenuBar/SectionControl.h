@@ -28,6 +28,12 @@ public:
     virtual void hide(MenuBarSectionName name) = 0;
     // Shows the section when it is hidden, else hides the sections.
     virtual void toggle(MenuBarSectionName name, bool byHotkey) = 0;
+    // A person's toggle, which only an enabled section answers; answers whether it did.
+    bool toggleIfEnabled(MenuBarSectionName name) {
+        if (!isEnabled(name)) return false;
+        toggle(name, false);
+        return true;
+    }
 
 protected:
     ~SectionControl() = default;
