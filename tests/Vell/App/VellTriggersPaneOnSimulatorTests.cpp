@@ -53,12 +53,18 @@ protected:
 };
 
 TEST_F(VellTriggersPaneOnSimulatorTest, AnAddedTriggerNamedInItsRowIsStoredWithTheDefaultCondition) {
-    ASSERT_TRUE(openSettings()) << simulator.run({"windows"}).out;
+    const std::optional<Rect> frame = openSettings();
+    ASSERT_TRUE(frame) << simulator.run({"windows"}).out;
 
     // With no trigger, "Add Trigger" is the pane's only control.
     press(kTab, kTabsToFirstControl);
     press(kSpace);
     ASSERT_TRUE(waitFor([&] { return storedTriggers().size() == 1; })) << defaults({"read", kDomain, "MenuBarItemTriggers"}).out;
+    // The person goes on once they see the new row, its white name field 240 points below the window's top.
+    ASSERT_TRUE(waitFor([&] {
+        const Screenshot::Colour field = look().at({frame->minX() + 400, frame->minY() + 240});
+        return field[0] > 250 && field[1] > 250 && field[2] > 250;
+    })) << "the new row";
 
     // Six more, round past the sidebar and the display-mode switch (one stop), reach the new row's name field: its
     // move buttons wait disabled.
