@@ -8,6 +8,7 @@
 #include "Platform/Concurrency/WorkerPool.h"
 #include "Platform/Events/EventSystem.h"
 #include "Platform/Platform.h"
+#include "Vell/Input/HeldMouseButtons.h"
 #include "Vell/ItemManager/BulkApplyIdleGateSettings.h"
 #include "Vell/ItemManager/EventError.h"
 
@@ -66,10 +67,7 @@ bool MoveEngine::isUserInputIdle(EventSystem& events, Duration threshold) {
     if (isModifierKeyHeld(events)) return false;
     if (!isQuieterThan(events.secondsSinceLastEventType(state, EventType::mouseMoved), threshold)) return false;
     if (!isQuieterThan(events.secondsSinceLastEventType(state, EventType::scrollWheel), threshold)) return false;
-    for (std::uint32_t button = 0; button < 32; ++button) {
-        if (events.buttonState(state, button)) return false;
-    }
-    return true;
+    return !isAnyMouseButtonDown(events, state);
 }
 
 Task<InputPauseWaitResult> MoveEngine::waitForUserInputPause(std::optional<Duration> requiredPause,
