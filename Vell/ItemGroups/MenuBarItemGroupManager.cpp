@@ -1,6 +1,7 @@
 #include "Vell/ItemGroups/MenuBarItemGroupManager.h"
 
 #include "Platform/Defaults/UserDefaults.h"
+#include "Vell/Foundation/DefaultsKey.h"
 #include "Vell/Foundation/SettingsCodingError.h"
 #include "Vell/ItemGroups/MenuBarItemGroupCoding.h"
 
@@ -11,17 +12,10 @@
 
 namespace vell {
 
-namespace {
-
-// The group set's own key, outside the settings key registry, as the item groups store it.
-constexpr std::string_view kGroupSetKey = "MenuBarItemGroups";
-
-}  // namespace
-
 MenuBarItemGroupManager::MenuBarItemGroupManager(UserDefaults& defaults) : defaults_(defaults) { load(); }
 
 void MenuBarItemGroupManager::load() {
-    const auto data = defaults_.dataValue(kGroupSetKey);
+    const auto data = defaults_.dataValue(Defaults::rawValue(Defaults::Key::menuBarItemGroups));
     if (!data) return;
     MenuBarItemGroupSet decoded;
     try {
@@ -52,7 +46,7 @@ void MenuBarItemGroupManager::save() {
         }
         return;
     }
-    const std::string key(kGroupSetKey);
+    const std::string key(Defaults::rawValue(Defaults::Key::menuBarItemGroups));
     if (groupSet.get() == MenuBarItemGroupSet::empty()) {
         defaults_.remove(key);
         return;

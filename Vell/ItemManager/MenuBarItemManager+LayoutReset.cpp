@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/Sleep.h"
 #include "Vell/App/AppState.h"
+#include "Vell/Foundation/DefaultsKey.h"
 #include "Vell/ItemManager/ControlItem.h"
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/ItemManager/LayoutResetDividers.h"
@@ -20,8 +21,6 @@ namespace {
 
 constexpr Duration kAlwaysHiddenOffPause = std::chrono::milliseconds(50);
 constexpr Duration kAlwaysHiddenOnPause = std::chrono::milliseconds(150);
-// Present while the reset has the person's always-hidden section switched off.
-constexpr std::string_view kAlwaysHiddenSwitchPendingKey = "MenuBarItemManager.alwaysHiddenSectionSwitchPending";
 
 // Clears the reset flag however the reset ends.
 class ResettingLayoutFlag {
@@ -110,13 +109,13 @@ Task<std::optional<MenuBarItemManager::ResetReading>> MenuBarItemManager::recove
 }
 
 void MenuBarItemManager::switchAlwaysHiddenSectionForReset(AppState& state, bool enabled) {
-    if (!enabled) defaults_.set(kAlwaysHiddenSwitchPendingKey, PlistValue(true));
+    if (!enabled) defaults_.set(Defaults::rawValue(Defaults::Key::alwaysHiddenSectionSwitchPending), PlistValue(true));
     state.settings().advanced().enableAlwaysHiddenSection.set(enabled);
-    if (enabled) defaults_.remove(kAlwaysHiddenSwitchPendingKey);
+    if (enabled) defaults_.remove(Defaults::rawValue(Defaults::Key::alwaysHiddenSectionSwitchPending));
 }
 
 void MenuBarItemManager::finishInterruptedAlwaysHiddenSwitch(AppState& state) {
-    if (!defaults_.value(kAlwaysHiddenSwitchPendingKey)) return;
+    if (!defaults_.value(Defaults::rawValue(Defaults::Key::alwaysHiddenSectionSwitchPending))) return;
     log_.info("Re-enabling always-hidden section left off by an interrupted layout reset");
     switchAlwaysHiddenSectionForReset(state, true);
 }
@@ -137,10 +136,10 @@ void MenuBarItemManager::clearPersistedLayout() {
     activeProfileItemIdentifiers.set({});
     profileSortedItemIdentifiers.set({});
     profileResortTask.set(TaskHandle<void>());  // cancels the one it replaces
-    saveKnownItemIdentifiers();
-    savePinnedBundleIDs();
-    savePendingRelocations();
-    saveSavedSectionOrder();
+    layout_->saveKnownItemIdentifiers();
+    layout_->savePinnedBundleIDs();
+    layout_->savePendingRelocations();
+    layout_->saveSavedSectionOrder();
     if (!staleIdentifierLedger->missCounts().empty()) {
         staleIdentifierLedger->setMissCounts({});
         staleIdentifierLedger->persist();

@@ -1,5 +1,6 @@
 #include "Platform/Defaults/ReferenceDate.h"
 #include "Platform/Coding/ExactInteger.h"
+#include "Vell/Foundation/DefaultsKey.h"
 #include "Vell/Items/SourcePIDSeed.h"
 
 #include <nlohmann/json.hpp>
@@ -16,8 +17,6 @@ namespace {
 
 using nlohmann::json;
 using nlohmann::ordered_json;
-
-constexpr const char* kSeedsKey = "MenuBarItemManager.sourcePIDSeeds";
 
 class SeedDecodingError : public std::runtime_error {
 public:
@@ -125,7 +124,7 @@ SourcePIDSeedsByWindow decodeSeeds(const PlistData& data) {
 }  // namespace
 
 SourcePIDSeedsByWindow SourcePIDSeed::loadPersistedSeeds(const UserDefaults& defaults) {
-    const auto data = defaults.dataValue(kSeedsKey);
+    const auto data = defaults.dataValue(Defaults::rawValue(Defaults::Key::sourcePIDSeeds));
     if (!data) return {};
     try {
         return decodeSeeds(*data);
@@ -144,7 +143,7 @@ void SourcePIDSeed::persistSeeds(std::span<const SourcePIDSeed> seeds, UserDefau
         return;  // text that is not UTF-8 has no JSON form
     }
     try {
-        defaults.set(kSeedsKey, PlistData(text.begin(), text.end()));
+        defaults.set(Defaults::rawValue(Defaults::Key::sourcePIDSeeds), PlistData(text.begin(), text.end()));
     } catch (const std::system_error&) {
         // Seeds are only an aid: a settings file that cannot be written must not fail the pass.
     }
