@@ -14,7 +14,7 @@ bool asksForLayoutReset(std::span<const char* const> arguments) {
 }
 
 void resetLayout(UserDefaults& defaults, StatusItemDefaults& statusItemDefaults) {
-    for (const Defaults::Key key : kLayoutResetKeys) defaults.remove(Defaults::rawValue(key));
+    for (const std::string_view key : kLayoutResetKeys) defaults.remove(key);
     ControlItem::resetPreferredPositions(statusItemDefaults);
 }
 

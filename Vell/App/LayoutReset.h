@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Vell/Foundation/DefaultsKey.h"
-
 #include <array>
 #include <span>
 #include <string_view>
@@ -16,17 +14,17 @@ inline constexpr std::string_view kResetLayoutArgument = "--reset-layout";
 
 // The keys of the stored layout, removed in this order: the item manager's six, then the legacy new-items
 // section, the new-items placement, and the stale-identifier ledger with its build stamp.
-inline constexpr std::array<Defaults::Key, 10> kLayoutResetKeys = {
-    Defaults::Key::savedSectionOrder,
-    Defaults::Key::knownItemIdentifiers,
-    Defaults::Key::pinnedHiddenBundleIDs,
-    Defaults::Key::pinnedAlwaysHiddenBundleIDs,
-    Defaults::Key::pendingRelocations,
-    Defaults::Key::pendingReturnDestinations,
-    Defaults::Key::newItemsSection,
-    Defaults::Key::newItemsPlacementData,
-    Defaults::Key::staleIdentifierMissCounts,
-    Defaults::Key::staleIdentifierMissCountsBuild,
+inline constexpr std::array<std::string_view, 10> kLayoutResetKeys = {
+    "MenuBarItemManager.savedSectionOrder",
+    "MenuBarItemManager.knownItemIdentifiers",
+    "MenuBarItemManager.pinnedHiddenBundleIDs",
+    "MenuBarItemManager.pinnedAlwaysHiddenBundleIDs",
+    "MenuBarItemManager.pendingRelocations",
+    "MenuBarItemManager.pendingReturnDestinations",
+    "NewItemsSection",
+    "NewItemsPlacementData",
+    "StaleIdentifierMissCounts",
+    "StaleIdentifierMissCountsBuild",
 };
 
 // Whether some argument (the program's name included) is exactly the option, in any position.

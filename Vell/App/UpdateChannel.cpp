@@ -1,9 +1,15 @@
 #include "Vell/App/UpdateChannel.h"
 
 #include "Platform/Defaults/UserDefaults.h"
-#include "Vell/Foundation/DefaultsKey.h"
 
 namespace vell {
+
+namespace {
+
+constexpr char kUpdateChannelKey[] = "UpdateChannel";
+constexpr char kAllowsBetaUpdatesKey[] = "AllowsBetaUpdates";
+
+}  // namespace
 
 std::string_view rawValue(UpdateChannel channel) {
     switch (channel) {
@@ -30,18 +36,17 @@ std::vector<UpdateChannel> availableUpdateChannels(std::int64_t osMajorVersion) 
 }
 
 UpdateChannel currentUpdateChannel(const UserDefaults& defaults, std::int64_t osMajorVersion) {
-    const auto stored = defaults.stringValue(Defaults::rawValue(Defaults::Key::updateChannel));
+    const auto stored = defaults.stringValue(kUpdateChannelKey);
     if (const auto channel = stored ? updateChannel(*stored) : std::nullopt) {
         if (*channel == UpdateChannel::alpha && osMajorVersion < kAlphaChannelMajorVersion) return UpdateChannel::beta;
         return *channel;
     }
-    const bool allowsBeta = defaults.boolValue(Defaults::rawValue(Defaults::Key::allowsBetaUpdates)).value_or(false);
-    return allowsBeta ? UpdateChannel::beta : UpdateChannel::stable;
+    return defaults.boolValue(kAllowsBetaUpdatesKey).value_or(false) ? UpdateChannel::beta : UpdateChannel::stable;
 }
 
 void storeUpdateChannel(UserDefaults& defaults, UpdateChannel channel) {
-    defaults.set(Defaults::rawValue(Defaults::Key::updateChannel), PlistValue(std::string(rawValue(channel))));
-    defaults.set(Defaults::rawValue(Defaults::Key::allowsBetaUpdates), PlistValue(channel != UpdateChannel::stable));
+    defaults.set(kUpdateChannelKey, PlistValue(std::string(rawValue(channel))));
+    defaults.set(kAllowsBetaUpdatesKey, PlistValue(channel != UpdateChannel::stable));
 }
 
 std::set<std::string> allowedChannelNames(UpdateChannel channel, std::int64_t osMajorVersion) {

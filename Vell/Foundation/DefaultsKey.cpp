@@ -101,18 +101,6 @@ constexpr std::array<std::pair<Key, std::string_view>, kKeyCount> kRawValues{{
     {Key::settingsURIWhitelist, "SettingsURIWhitelist"},
     {Key::settingsURISigningIdentities, "SettingsURISigningIdentities"},
     {Key::hasSeenOnboarding, "hasSeenOnboarding"},
-    {Key::savedSectionOrder, "MenuBarItemManager.savedSectionOrder"},
-    {Key::knownItemIdentifiers, "MenuBarItemManager.knownItemIdentifiers"},
-    {Key::pinnedHiddenBundleIDs, "MenuBarItemManager.pinnedHiddenBundleIDs"},
-    {Key::pinnedAlwaysHiddenBundleIDs, "MenuBarItemManager.pinnedAlwaysHiddenBundleIDs"},
-    {Key::pendingRelocations, "MenuBarItemManager.pendingRelocations"},
-    {Key::pendingReturnDestinations, "MenuBarItemManager.pendingReturnDestinations"},
-    {Key::alwaysHiddenSectionSwitchPending, "MenuBarItemManager.alwaysHiddenSectionSwitchPending"},
-    {Key::sourcePIDSeeds, "MenuBarItemManager.sourcePIDSeeds"},
-    {Key::enableDegradedItemAXEnrichment, "EnableDegradedItemAXEnrichment"},
-    {Key::menuBarItemGroups, "MenuBarItemGroups"},
-    {Key::updateChannel, "UpdateChannel"},
-    {Key::allowsBetaUpdates, "AllowsBetaUpdates"},
 }};
 
 // Every key sits at its own position, so a key's raw value is found by index.

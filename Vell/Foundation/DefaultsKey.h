@@ -6,7 +6,8 @@
 
 namespace vell::Defaults {
 
-// The keys of the application's settings domain, each stored under its raw text.
+// The keys of the application's settings domain that the registry names, each stored under its raw text.
+// Keys of the item manager ("MenuBarItemManager." …) and a few others are spelled where they are used.
 enum class Key {
     showZelIcon,
     zelIcon,
@@ -100,22 +101,10 @@ enum class Key {
     settingsURIWhitelist,
     settingsURISigningIdentities,
     hasSeenOnboarding,
-    savedSectionOrder,
-    knownItemIdentifiers,
-    pinnedHiddenBundleIDs,
-    pinnedAlwaysHiddenBundleIDs,
-    pendingRelocations,
-    pendingReturnDestinations,
-    alwaysHiddenSectionSwitchPending,
-    sourcePIDSeeds,
-    enableDegradedItemAXEnrichment,
-    menuBarItemGroups,
-    updateChannel,
-    allowsBetaUpdates,
 };
 
 // The last key is the newest; a key added after it without a text fails the key-order check at compile time.
-inline constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::allowsBetaUpdates) + 1;
+inline constexpr std::size_t kKeyCount = static_cast<std::size_t>(Key::hasSeenOnboarding) + 1;
 
 // The text the key is stored under. `menuBarSearchPanelFrameWithConfig` is a prefix: the search panel appends
 // a display's UUID text before use.

@@ -1,7 +1,6 @@
 #include "Vell/ItemGroups/MenuBarItemGroupManager.h"
 
 #include "Platform/Defaults/UserDefaults.h"
-#include "Vell/Foundation/DefaultsKey.h"
 #include "Vell/Foundation/SettingsCodingError.h"
 #include "Vell/ItemGroups/MenuBarItemGroupCoding.h"
 
@@ -12,10 +11,17 @@
 
 namespace vell {
 
+namespace {
+
+// The group set's own key, outside the settings key registry, as the item groups store it.
+constexpr std::string_view kGroupSetKey = "MenuBarItemGroups";
+
+}  // namespace
+
 MenuBarItemGroupManager::MenuBarItemGroupManager(UserDefaults& defaults) : defaults_(defaults) { load(); }
 
 void MenuBarItemGroupManager::load() {
-    const auto data = defaults_.dataValue(Defaults::rawValue(Defaults::Key::menuBarItemGroups));
+    const auto data = defaults_.dataValue(kGroupSetKey);
     if (!data) return;
     MenuBarItemGroupSet decoded;
     try {
@@ -46,7 +52,7 @@ void MenuBarItemGroupManager::save() {
         }
         return;
     }
-    const std::string key(Defaults::rawValue(Defaults::Key::menuBarItemGroups));
+    const std::string key(kGroupSetKey);
     if (groupSet.get() == MenuBarItemGroupSet::empty()) {
         defaults_.remove(key);
         return;

@@ -1,7 +1,6 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Vell/App/AppState.h"
-#include "Vell/Foundation/DefaultsKey.h"
 #include "Vell/ItemManager/CacheActor.h"
 #include "Vell/ItemManager/CachePassState.h"
 #include "Vell/ItemManager/ControlItem.h"
@@ -19,6 +18,7 @@ constexpr Duration kControlCenterLaunchGrace = std::chrono::seconds(20);
 // The failure that rebuilds the dividers, and the passes without the always-hidden divider that recreate it.
 constexpr std::int64_t kRebuildFailureStreak = 3;
 constexpr std::int64_t kAlwaysHiddenRecreationStreak = 3;
+constexpr std::string_view kDegradedEnrichmentKey = "EnableDegradedItemAXEnrichment";
 
 std::string windowText(std::optional<WindowID> window) { return window ? std::to_string(*window) : "nil"; }
 
@@ -78,7 +78,7 @@ void MenuBarItemManager::checkAlwaysHiddenDivider(const CachePassState& pass) {
 }
 
 void MenuBarItemManager::refreshDegradedItemIdentities(std::span<const MenuBarItem> items) {
-    if (defaults_.boolValue(Defaults::rawValue(Defaults::Key::enableDegradedItemAXEnrichment)).value_or(false)) {
+    if (defaults_.boolValue(kDegradedEnrichmentKey).value_or(false)) {
         enrichDegradedItemIdentities(items);
     } else if (!degradedItemAXIdentities.get().empty()) {
         degradedItemAXIdentities.set({});

@@ -21,6 +21,8 @@ namespace {
 
 constexpr Duration kAlwaysHiddenOffPause = std::chrono::milliseconds(50);
 constexpr Duration kAlwaysHiddenOnPause = std::chrono::milliseconds(150);
+// Present while the reset has the person's always-hidden section switched off.
+constexpr std::string_view kAlwaysHiddenSwitchPendingKey = "MenuBarItemManager.alwaysHiddenSectionSwitchPending";
 
 // Clears the reset flag however the reset ends.
 class ResettingLayoutFlag {
@@ -109,13 +111,13 @@ Task<std::optional<MenuBarItemManager::ResetReading>> MenuBarItemManager::recove
 }
 
 void MenuBarItemManager::switchAlwaysHiddenSectionForReset(AppState& state, bool enabled) {
-    if (!enabled) defaults_.set(Defaults::rawValue(Defaults::Key::alwaysHiddenSectionSwitchPending), PlistValue(true));
+    if (!enabled) defaults_.set(kAlwaysHiddenSwitchPendingKey, PlistValue(true));
     state.settings().advanced().enableAlwaysHiddenSection.set(enabled);
-    if (enabled) defaults_.remove(Defaults::rawValue(Defaults::Key::alwaysHiddenSectionSwitchPending));
+    if (enabled) defaults_.remove(kAlwaysHiddenSwitchPendingKey);
 }
 
 void MenuBarItemManager::finishInterruptedAlwaysHiddenSwitch(AppState& state) {
-    if (!defaults_.value(Defaults::rawValue(Defaults::Key::alwaysHiddenSectionSwitchPending))) return;
+    if (!defaults_.value(kAlwaysHiddenSwitchPendingKey)) return;
     log_.info("Re-enabling always-hidden section left off by an interrupted layout reset");
     switchAlwaysHiddenSectionForReset(state, true);
 }

@@ -1,6 +1,5 @@
 #include "Platform/Defaults/ReferenceDate.h"
 #include "Platform/Coding/ExactInteger.h"
-#include "Vell/Foundation/DefaultsKey.h"
 #include "Vell/Items/SourcePIDSeed.h"
 
 #include <nlohmann/json.hpp>
@@ -17,6 +16,8 @@ namespace {
 
 using nlohmann::json;
 using nlohmann::ordered_json;
+
+constexpr const char* kSeedsKey = "MenuBarItemManager.sourcePIDSeeds";
 
 class SeedDecodingError : public std::runtime_error {
 public:
@@ -124,7 +125,7 @@ SourcePIDSeedsByWindow decodeSeeds(const PlistData& data) {
 }  // namespace
 
 SourcePIDSeedsByWindow SourcePIDSeed::loadPersistedSeeds(const UserDefaults& defaults) {
-    const auto data = defaults.dataValue(Defaults::rawValue(Defaults::Key::sourcePIDSeeds));
+    const auto data = defaults.dataValue(kSeedsKey);
     if (!data) return {};
     try {
         return decodeSeeds(*data);
@@ -143,7 +144,7 @@ void SourcePIDSeed::persistSeeds(std::span<const SourcePIDSeed> seeds, UserDefau
         return;  // text that is not UTF-8 has no JSON form
     }
     try {
-        defaults.set(Defaults::rawValue(Defaults::Key::sourcePIDSeeds), PlistData(text.begin(), text.end()));
+        defaults.set(kSeedsKey, PlistData(text.begin(), text.end()));
     } catch (const std::system_error&) {
         // Seeds are only an aid: a settings file that cannot be written must not fail the pass.
     }

@@ -1,7 +1,6 @@
 #include "Vell/Profiles/ProfileManager.h"
 
 #include "Vell/Foundation/Defaults.h"
-#include "Vell/Foundation/DefaultsKey.h"
 #include "Vell/ItemManager/LayoutStoreValues.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/MenuBar/MenuBarAppearanceManager.h"
@@ -14,6 +13,11 @@ namespace vell {
 namespace {
 
 constexpr const char* kTemporaryUpdateName = "__temp_update__";
+
+// The item manager's keys of its layout.
+constexpr std::string_view kSavedSectionOrderKey = "MenuBarItemManager.savedSectionOrder";
+constexpr std::string_view kPinnedHiddenKey = "MenuBarItemManager.pinnedHiddenBundleIDs";
+constexpr std::string_view kPinnedAlwaysHiddenKey = "MenuBarItemManager.pinnedAlwaysHiddenBundleIDs";
 
 // The stored value in the form `read` takes, or the empty one when it is missing or of another form.
 template <class Read>
@@ -62,13 +66,9 @@ void ProfileManager::captureCurrentSettings(Profile& profile, AppSettings& setti
 
 MenuBarLayoutSnapshot ProfileManager::captureLayoutSnapshot(MenuBarItemManager& itemManager) const {
     MenuBarLayoutSnapshot layout{
-        .savedSectionOrder = storedOrEmpty(defaults_, Defaults::rawValue(Defaults::Key::savedSectionOrder),
-                                           LayoutStoreValues::dictionaryOfStringArrays),
-        .pinnedHiddenBundleIDs = storedOrEmpty(defaults_, Defaults::rawValue(Defaults::Key::pinnedHiddenBundleIDs),
-                                               LayoutStoreValues::stringArray),
-        .pinnedAlwaysHiddenBundleIDs =
-            storedOrEmpty(defaults_, Defaults::rawValue(Defaults::Key::pinnedAlwaysHiddenBundleIDs),
-                          LayoutStoreValues::stringArray),
+        .savedSectionOrder = storedOrEmpty(defaults_, kSavedSectionOrderKey, LayoutStoreValues::dictionaryOfStringArrays),
+        .pinnedHiddenBundleIDs = storedOrEmpty(defaults_, kPinnedHiddenKey, LayoutStoreValues::stringArray),
+        .pinnedAlwaysHiddenBundleIDs = storedOrEmpty(defaults_, kPinnedAlwaysHiddenKey, LayoutStoreValues::stringArray),
         .customNames = storedOrEmpty(defaults_, Defaults::rawValue(Defaults::Key::menuBarItemCustomNames),
                                      LayoutStoreValues::stringDictionary),
     };

@@ -11,6 +11,14 @@ namespace vell {
 
 namespace {
 
+// The item manager's own keys, outside the settings key registry, spelled as they are stored.
+constexpr std::string_view kKnownItemIdentifiersKey = "MenuBarItemManager.knownItemIdentifiers";
+constexpr std::string_view kPinnedHiddenBundleIDsKey = "MenuBarItemManager.pinnedHiddenBundleIDs";
+constexpr std::string_view kPinnedAlwaysHiddenBundleIDsKey = "MenuBarItemManager.pinnedAlwaysHiddenBundleIDs";
+constexpr std::string_view kPendingRelocationsKey = "MenuBarItemManager.pendingRelocations";
+constexpr std::string_view kPendingReturnDestinationsKey = "MenuBarItemManager.pendingReturnDestinations";
+constexpr std::string_view kSavedSectionOrderKey = "MenuBarItemManager.savedSectionOrder";
+
 // The value under `key` read by `read`, or none when the key is absent or of another shape.
 template <class Read>
 auto storedValue(const UserDefaults& defaults, std::string_view key, Read read) -> decltype(read(PlistValue(0))) {
@@ -60,47 +68,47 @@ LayoutStore::LayoutStore(Dependencies dependencies)
       controlCenterDisplayNames_(std::move(dependencies.controlCenterDisplayNames)) {}
 
 void LayoutStore::loadKnownItemIdentifiers() {
-    loadStringSet(defaults_, Defaults::rawValue(Defaults::Key::knownItemIdentifiers), knownItemIdentifiers_);
+    loadStringSet(defaults_, kKnownItemIdentifiersKey, knownItemIdentifiers_);
 }
 
 void LayoutStore::saveKnownItemIdentifiers() {
-    defaults_.set(Defaults::rawValue(Defaults::Key::knownItemIdentifiers),
+    defaults_.set(kKnownItemIdentifiersKey,
                   LayoutStoreValues::stringArrayValue(knownItemIdentifiers_.get()));
 }
 
 void LayoutStore::loadPinnedBundleIDs() {
-    loadStringSet(defaults_, Defaults::rawValue(Defaults::Key::pinnedHiddenBundleIDs), pinnedHiddenBundleIDs_);
-    loadStringSet(defaults_, Defaults::rawValue(Defaults::Key::pinnedAlwaysHiddenBundleIDs),
+    loadStringSet(defaults_, kPinnedHiddenBundleIDsKey, pinnedHiddenBundleIDs_);
+    loadStringSet(defaults_, kPinnedAlwaysHiddenBundleIDsKey,
                   pinnedAlwaysHiddenBundleIDs_);
 }
 
 void LayoutStore::savePinnedBundleIDs() {
-    defaults_.set(Defaults::rawValue(Defaults::Key::pinnedHiddenBundleIDs),
+    defaults_.set(kPinnedHiddenBundleIDsKey,
                   LayoutStoreValues::stringArrayValue(pinnedHiddenBundleIDs_.get()));
-    defaults_.set(Defaults::rawValue(Defaults::Key::pinnedAlwaysHiddenBundleIDs),
+    defaults_.set(kPinnedAlwaysHiddenBundleIDsKey,
                   LayoutStoreValues::stringArrayValue(pinnedAlwaysHiddenBundleIDs_.get()));
 }
 
 void LayoutStore::loadPendingRelocations() {
-    if (auto relocations = storedValue(defaults_, Defaults::rawValue(Defaults::Key::pendingRelocations),
+    if (auto relocations = storedValue(defaults_, kPendingRelocationsKey,
                                        LayoutStoreValues::stringDictionary)) {
         pendingRelocations_.set(std::move(*relocations));
     }
-    if (auto destinations = storedValue(defaults_, Defaults::rawValue(Defaults::Key::pendingReturnDestinations),
+    if (auto destinations = storedValue(defaults_, kPendingReturnDestinationsKey,
                                         LayoutStoreValues::dictionaryOfStringDictionaries)) {
         pendingReturnDestinations_.set(std::move(*destinations));
     }
 }
 
 void LayoutStore::savePendingRelocations() {
-    defaults_.set(Defaults::rawValue(Defaults::Key::pendingRelocations),
+    defaults_.set(kPendingRelocationsKey,
                   LayoutStoreValues::stringDictionaryValue(pendingRelocations_.get()));
-    defaults_.set(Defaults::rawValue(Defaults::Key::pendingReturnDestinations),
+    defaults_.set(kPendingReturnDestinationsKey,
                   LayoutStoreValues::dictionaryOfStringDictionariesValue(pendingReturnDestinations_.get()));
 }
 
 void LayoutStore::loadSavedSectionOrder() {
-    const auto read = storedValue(defaults_, Defaults::rawValue(Defaults::Key::savedSectionOrder),
+    const auto read = storedValue(defaults_, kSavedSectionOrderKey,
                                   LayoutStoreValues::dictionaryOfStringArrays);
     if (!read) return;
     SectionOrder pruned = LayoutSolver::profileItemIdentifiers(LayoutSolver::canonicalizedSectionOrder(*read),
@@ -115,7 +123,7 @@ void LayoutStore::loadSavedSectionOrder() {
 }
 
 void LayoutStore::saveSavedSectionOrder() {
-    defaults_.set(Defaults::rawValue(Defaults::Key::savedSectionOrder),
+    defaults_.set(kSavedSectionOrderKey,
                   LayoutStoreValues::dictionaryOfStringArraysValue(savedSectionOrder_.get()));
 }
 

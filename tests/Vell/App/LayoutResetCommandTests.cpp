@@ -45,9 +45,7 @@ TEST_F(LayoutResetCommandTest, TheOptionAnywhereRemovesTheLayoutKeysWritesBothPo
         SCOPED_TRACE(arguments.size());
         {
             UserDefaults defaults(kDomain);
-            for (const Defaults::Key key : kLayoutResetKeys) {
-                defaults.set(Defaults::rawValue(key), PlistValue(std::string("stale")));
-            }
+            for (const std::string_view key : kLayoutResetKeys) defaults.set(key, PlistValue(std::string("stale")));
             defaults.set(statusItemKey("Preferred Position", "Vell.ControlItem.Visible"), PlistValue(812.0));
             defaults.set(statusItemKey("Preferred Position", "Vell.ControlItem.Hidden"), PlistValue(300.0));
             defaults.set(statusItemKey("Preferred Position", "Vell.ControlItem.AlwaysHidden"), PlistValue(77.0));
@@ -60,9 +58,7 @@ TEST_F(LayoutResetCommandTest, TheOptionAnywhereRemovesTheLayoutKeysWritesBothPo
         EXPECT_EQ(result.out, kResetLine);
 
         const UserDefaults defaults(kDomain);
-        for (const Defaults::Key key : kLayoutResetKeys) {
-            EXPECT_EQ(defaults.value(Defaults::rawValue(key)), std::nullopt) << Defaults::rawValue(key);
-        }
+        for (const std::string_view key : kLayoutResetKeys) EXPECT_EQ(defaults.value(key), std::nullopt) << key;
         EXPECT_EQ(defaults.realValue(statusItemKey("Preferred Position", "Vell.ControlItem.Visible")), 0.0);
         EXPECT_EQ(defaults.realValue(statusItemKey("Preferred Position", "Vell.ControlItem.Hidden")), 1.0);
         EXPECT_EQ(defaults.realValue(statusItemKey("Preferred Position", "Vell.ControlItem.AlwaysHidden")), 77.0);
