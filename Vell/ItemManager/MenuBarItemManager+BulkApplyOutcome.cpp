@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
+#include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
 #include "Vell/ItemManager/Moves/MoveCircuitBreaker.h"
 
 #include <set>
@@ -74,7 +75,7 @@ std::string MenuBarItemManager::describeSectionOrderChange(const std::string& se
     const auto& after = listOf(current, section);
     if (before == after) return section + "=" + std::to_string(after.size()) + " unchanged";
     const std::string fingerprints =
-        orderFingerprint(before) + std::string(kArrow) + orderFingerprint(after);
+        LayoutSolver::orderFingerprint(before) + std::string(kArrow) + LayoutSolver::orderFingerprint(after);
     if (std::set(before.begin(), before.end()) != std::set(after.begin(), after.end())) {
         return section + "=" + std::to_string(before.size()) + std::string(kArrow) + std::to_string(after.size()) +
                " " + fingerprints;

@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/Sleep.h"
 #include "Vell/App/AppState.h"
+#include "Vell/Foundation/DefaultsKey.h"
 #include "Vell/ItemManager/ControlItem.h"
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/ItemManager/LayoutResetDividers.h"
@@ -137,10 +138,10 @@ void MenuBarItemManager::clearPersistedLayout() {
     activeProfileItemIdentifiers.set({});
     profileSortedItemIdentifiers.set({});
     profileResortTask.set(TaskHandle<void>());  // cancels the one it replaces
-    saveKnownItemIdentifiers();
-    savePinnedBundleIDs();
-    savePendingRelocations();
-    saveSavedSectionOrder();
+    layout_->saveKnownItemIdentifiers();
+    layout_->savePinnedBundleIDs();
+    layout_->savePendingRelocations();
+    layout_->saveSavedSectionOrder();
     if (!staleIdentifierLedger->missCounts().empty()) {
         staleIdentifierLedger->setMissCounts({});
         staleIdentifierLedger->persist();

@@ -146,7 +146,7 @@ void MenuBarItemManager::changeNewItemsPlacement(NewItemsPlacement placement, st
     const std::string description = std::string(logPrefix) + std::string(logString(placementSection(placement))) +
                                     " at relation " + std::string(rawValue(placement.relation));
     newItemsPlacement.set(std::move(placement));
-    saveNewItemsPlacement();
+    layout_->saveNewItemsPlacement();
     log_.debug(description);
 }
 

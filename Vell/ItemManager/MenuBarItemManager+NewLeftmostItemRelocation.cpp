@@ -106,7 +106,7 @@ Task<std::optional<bool>> MenuBarItemManager::relocateNewItem(MenuBarItem item, 
                                                               std::function<bool()> moveGate) {
     // Known from now on, whatever becomes of the move.
     knownItemIdentifiers.modify([&](std::set<std::string>& known) { known.insert(identifierToMark); });
-    saveKnownItemIdentifiers();
+    layout_->saveKnownItemIdentifiers();
     if (isOwnSpacer(item)) {
         log_.info("Skipping new-item relocation for Vell spacer " + item.logDescription());
         co_return false;
@@ -138,7 +138,7 @@ void MenuBarItemManager::markItemsKnown(const std::vector<MenuBarItem>& items) {
             if (!item.tag.isControlItem() && item.sourcePID) known.insert(item.tag.baseTagIdentifier());
         }
     });
-    saveKnownItemIdentifiers();
+    layout_->saveKnownItemIdentifiers();
 }
 
 bool MenuBarItemManager::isOwnSpacer(const MenuBarItem& item) const {

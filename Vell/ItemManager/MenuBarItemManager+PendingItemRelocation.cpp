@@ -2,8 +2,8 @@
 
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Layout/PendingLedger.h"
 #include "Vell/ItemManager/MoveAttemptAcceptanceRecorder.h"
-#include "Vell/Items/PendingLedger.h"
 
 namespace vell {
 
@@ -87,7 +87,7 @@ Task<std::optional<bool>> MenuBarItemManager::relocatePendingItems(std::vector<M
             const bool isSuperseded =
                 co_await movePendingItem(key, pendingEntrySection(*entry), move->item, move->destination, movePreflight, run);
             if (isSuperseded) {
-                savePendingRelocations();
+                layout_->savePendingRelocations();
                 if (run.recorder->didAcceptCurrentMove) co_return std::nullopt;
                 co_return run.result();
             }
@@ -100,7 +100,7 @@ Task<std::optional<bool>> MenuBarItemManager::relocatePendingItems(std::vector<M
             }
         }
     }
-    savePendingRelocations();
+    layout_->savePendingRelocations();
     co_return run.result();
 }
 
@@ -129,7 +129,7 @@ void MenuBarItemManager::promoteWaitForRelaunch(PendingEntry& entry, MenuBarSect
                   " has new windowID; clearing waitForRelaunch sentinel");
     }
     pendingRelocations.modify([&](auto& relocations) { relocations[entry.tagIdentifier] = rawValue(section); });
-    savePendingRelocations();
+    layout_->savePendingRelocations();
     entry.kind = PendingEntry::Section{section};
 }
 

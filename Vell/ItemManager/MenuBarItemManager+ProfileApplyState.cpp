@@ -44,7 +44,7 @@ void MenuBarItemManager::rollbackAbortedProfileApply(std::int64_t token) {
     activeProfileLayout.set(std::move(restored.profileLayout));
     activeProfileItemIdentifiers.set(std::move(restored.profileItemIdentifiers));
     // The withheld commit stored this apply's pinned identifiers; the store gets the restored ones back.
-    if (restored.pinnedIdentifiersWritten) savePinnedBundleIDs();
+    if (restored.pinnedIdentifiersWritten) layout_->savePinnedBundleIDs();
     priorProfileApplySnapshot.set(std::nullopt);
     isApplyingProfileLayout.set(false);
     log_.info("applyProfileLayout: aborted apply rolled back in-memory profile state to the last committed profile");
@@ -59,7 +59,7 @@ void MenuBarItemManager::rearmActiveProfileLayout(const ProfileLayoutSpec& spec)
 
 void MenuBarItemManager::commitProfileSectionOrder(ApplySource source) {
     if (source != ApplySource::profile) return;
-    savePinnedBundleIDs();
+    layout_->savePinnedBundleIDs();
     if (unfinishedMoveBatchObservedAt.get()) {
         log_.warning("Skipping the profile's saved section order write; the bulk apply left planned moves unenacted");
         if (priorProfileApplySnapshot.get()) {
@@ -67,7 +67,7 @@ void MenuBarItemManager::commitProfileSectionOrder(ApplySource source) {
         }
         return;
     }
-    saveSavedSectionOrder();
+    layout_->saveSavedSectionOrder();
     priorProfileApplySnapshot.set(std::nullopt);
 }
 

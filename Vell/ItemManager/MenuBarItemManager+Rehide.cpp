@@ -87,7 +87,7 @@ Task<void> MenuBarItemManager::rehideTemporarilyShownItems(bool force, bool isCa
         }
     }
 
-    savePendingRelocations();
+    layout_->savePendingRelocations();
     if (kept.empty()) {
         log_.debug("All items were successfully rehidden");
         co_return;
@@ -128,7 +128,7 @@ Task<MenuBarItemManager::RehideOutcome> MenuBarItemManager::rehideTemporarilySho
     pendingRelocations.modify([&](auto& relocations) {
         relocations[key] = makeWaitForRelaunchMarker(item.windowID, context.originalSection, WallClock::now());
     });
-    savePendingRelocations();
+    layout_->savePendingRelocations();
     log_.error("Giving up rehide for " + item.logDescription() + " after " + std::to_string(context.rehideAttempts) +
                " total attempts; marked waitForRelaunch; relocatePendingItems will retry only after app relaunch "
                "(new windowID)");

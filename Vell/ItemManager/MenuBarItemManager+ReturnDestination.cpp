@@ -111,7 +111,7 @@ void MenuBarItemManager::recordPendingReturn(const MenuBarItemTag& tag, MenuBarS
     pendingRelocations.modify(
         [&](auto& relocations) { relocations[tag.tagIdentifier()] = std::string(rawValue(section)); });
     recordPendingReturnDestination(tag, destination);
-    savePendingRelocations();
+    layout_->savePendingRelocations();
 }
 
 void MenuBarItemManager::recordPendingReturnDestination(const MenuBarItemTag& tag,

@@ -247,7 +247,7 @@ std::optional<std::vector<std::string>> MenuBarItemManager::sortSection(MenuBarS
 
 void MenuBarItemManager::storeSavedSectionOrder(SectionOrder order) {
     savedSectionOrder.set(std::move(order));
-    saveSavedSectionOrder();
+    layout_->saveSavedSectionOrder();
 }
 
 }  // namespace vell

@@ -5,7 +5,6 @@
 #include "Vell/Items/SystemNamespaceNames.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace vell {
 
@@ -38,20 +37,6 @@ bool MenuBarItemManager::isSortCandidate(const MenuBarItem& item) const {
         itemIdentifiers.insert(managed.tag.tagIdentifier());
     }
     return isSectionOrderCandidate(item, triggerIdentifiers, baseIdentifiers, itemIdentifiers);
-}
-
-std::string MenuBarItemManager::orderFingerprint(const std::vector<std::string>& identifiers) {
-    constexpr std::uint32_t kPrime = 435;  // the low 32 bits of 64-bit FNV-1a's prime
-    constexpr std::uint8_t kSeparator = 0x1F;
-    std::uint32_t value = 0x84222325;  // the low 32 bits of its offset basis
-    const auto mix = [&](std::uint8_t byte) { value = (value ^ byte) * kPrime; };
-    for (const std::string& identifier : identifiers) {
-        for (const char byte : identifier) mix(static_cast<std::uint8_t>(byte));
-        mix(kSeparator);
-    }
-    char digits[9];
-    std::snprintf(digits, sizeof digits, "%08x", value);
-    return digits;
 }
 
 std::set<std::string> MenuBarItemManager::controlCenterDisplayNames() const {

@@ -35,11 +35,11 @@ void MenuBarItemManager::performSetup(AppState& state) {
     finishInterruptedAlwaysHiddenSwitch(state);
     setAlwaysHiddenSectionEnabledQuery(
         [&advanced = state.settings().advanced()] { return advanced.enableAlwaysHiddenSection.get(); });
-    loadKnownItemIdentifiers();
-    loadPinnedBundleIDs();
-    loadPendingRelocations();
-    loadSavedSectionOrder();
-    loadNewItemsPlacement();
+    layout_->loadKnownItemIdentifiers();
+    layout_->loadPinnedBundleIDs();
+    layout_->loadPendingRelocations();
+    layout_->loadSavedSectionOrder();
+    layout_->loadNewItemsPlacement();
     log_.debug("performSetup: loaded " + std::to_string(knownItemIdentifiers.get().size()) + " known identifiers, " +
                std::to_string(pinnedHiddenBundleIDs.get().size()) + " pinned hidden, " +
                std::to_string(pinnedAlwaysHiddenBundleIDs.get().size()) + " pinned always-hidden, " +

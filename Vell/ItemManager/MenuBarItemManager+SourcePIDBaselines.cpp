@@ -156,7 +156,7 @@ void MenuBarItemManager::markPreviouslyCachedItemsKnown(const CachePassState& pa
         if (knownItemIdentifiers.get().contains(identifier)) continue;
         knownItemIdentifiers.modify([&](std::set<std::string>& known) { known.insert(identifier); });
     }
-    saveKnownItemIdentifiers();
+    layout_->saveKnownItemIdentifiers();
 }
 
 }  // namespace vell

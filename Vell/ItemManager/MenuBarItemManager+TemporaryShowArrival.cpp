@@ -88,7 +88,7 @@ void MenuBarItemManager::removeTemporarilyShownItem(const MenuBarItemTag& tag) {
     pendingRelocations.modify([&](auto& relocations) { removedRelocation = relocations.erase(key) > 0; });
     if (!removedRelocation) return;
     pendingReturnDestinations.modify([&](auto& destinations) { destinations.erase(key); });
-    savePendingRelocations();
+    layout_->savePendingRelocations();
 }
 
 }  // namespace vell

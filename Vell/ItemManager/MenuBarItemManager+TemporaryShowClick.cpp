@@ -129,7 +129,7 @@ TemporaryShowResult MenuBarItemManager::endFailedShowMove(TemporaryShowHandover&
                      "; preserving pending rehide metadata");
         recordPendingReturnDestination(item.tag, handover.returnRoute.destination);
     }
-    savePendingRelocations();
+    layout_->savePendingRelocations();
     handover.inputSuspension.end();
     return TemporaryShowResult::showFailed;
 }

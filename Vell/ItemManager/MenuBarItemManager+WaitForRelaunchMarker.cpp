@@ -1,7 +1,7 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
+#include "Vell/ItemManager/Layout/PendingLedger.h"
 #include "Vell/Items/DecimalInteger.h"
-#include "Vell/Items/PendingLedger.h"
 
 #include <chrono>
 #include <limits>

@@ -35,6 +35,7 @@
 #include "Vell/ItemManager/ObservedProperty.h"
 #include "Vell/ItemManager/PendingReturnDestinations.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+LCS.h"
+#include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/Layout/ProfileApplyGeometry.h"
 #include "Vell/ItemManager/ProfileApplySnapshot.h"
 #include "Vell/ItemManager/ProfileLayoutSpec.h"
@@ -193,33 +194,8 @@ public:
     static bool isSystemItemOutsideControlCenter(const MenuBarItemTag& tag);
     // The same test with the sets of the managed items in the item cache and the trigger sets, made anew.
     bool isSortCandidate(const MenuBarItem& item) const;
-    // Eight lower-case hexadecimal digits standing for an ordered list of identifiers in log lines: the low 32
-    // bits of 64-bit FNV-1a over each identifier's UTF-8 bytes followed by 0x1F.
-    static std::string orderFingerprint(const std::vector<std::string>& identifiers);
     // The names the running Control Center processes are shown under.
     std::set<std::string> controlCenterDisplayNames() const;
-
-    // Persisted layout state (MenuBarItemManager+PersistedLayout.cpp), loaded once at set-up in this order:
-    // known identifiers, pinned bundle identifiers, pending relocations, saved section order, new-items
-    // placement. A load takes a key only when it holds the stored form throughout, through the field's setter;
-    // a key absent or of another shape leaves the field as it is, unlogged and unwritten. A save writes the whole
-    // current value and never reads the store first.
-    void loadKnownItemIdentifiers();
-    void saveKnownItemIdentifiers();
-    void loadPinnedBundleIDs();
-    void savePinnedBundleIDs();
-    void loadPendingRelocations();
-    void savePendingRelocations();
-    // Canonicalises and prunes the stored order; writes it back, logging how many entries went, only when that
-    // changed it.
-    void loadSavedSectionOrder();
-    // Falls back to the legacy section key, without writing, when the stored record is absent or undecodable.
-    void loadNewItemsPlacement();
-    // The legacy section key first, then the record, removed when it cannot be encoded.
-    void saveNewItemsPlacement();
-
-    // Writes the saved section order as it stands.
-    void saveSavedSectionOrder();
 
     // The pending-relocation value of an item waiting for its application to relaunch:
     // "waitForRelaunch:" WINDOW ":" SECTION [":" SECONDS since 1970].
@@ -929,8 +905,13 @@ private:
     MenuBarItemReader& reader_;
     UserDefaults& defaults_;
     const DiagLog log_;
+    // The layout kept across launches, made before the references to its values below.
+    const std::unique_ptr<LayoutStore> layout_;
 
 public:
+    // The layout kept across launches, which loads and saves the values below.
+    LayoutStore& layoutStore() { return *layout_; }
+
     // Item cache.
     ObservedProperty<ItemCache> itemCache{ItemCache{}};
 
@@ -994,7 +975,7 @@ public:
     ObservedProperty<Subscription, ChangeCheck::identity> cacheTickCancellable{Subscription()};
 
     // Saved-layout flags.
-    ObservedProperty<std::set<std::string>> knownItemIdentifiers{{}};
+    ObservedProperty<std::set<std::string>>& knownItemIdentifiers;
     ObservedProperty<bool> suppressNextNewLeftmostItemRelocation{false};
     ObservedProperty<bool> enforceConcealedSectionOrderOnNextSavedApply{false};
 
@@ -1019,8 +1000,8 @@ public:
     ObservedProperty<std::optional<SettlingKind>> settlingKind{std::nullopt};
 
     // Pinned bundle identifiers.
-    ObservedProperty<std::set<std::string>> pinnedHiddenBundleIDs{{}};
-    ObservedProperty<std::set<std::string>> pinnedAlwaysHiddenBundleIDs{{}};
+    ObservedProperty<std::set<std::string>>& pinnedHiddenBundleIDs;
+    ObservedProperty<std::set<std::string>>& pinnedAlwaysHiddenBundleIDs;
 
     // Profile batches.
     ObservedProperty<std::optional<ProfileLayoutSpec>, ChangeCheck::always> activeProfileLayout{std::nullopt};
@@ -1038,13 +1019,13 @@ public:
     ObservedProperty<std::int64_t> bulkApplyCompletionGeneration{0};
     ObservedProperty<std::optional<std::int64_t>> lastCompletedBulkApplyUnenactedMoveCount{std::nullopt};
 
-    // Persisted layout.
-    ObservedProperty<std::map<std::string, std::string>> pendingRelocations{{}};
-    ObservedProperty<PendingReturnDestinations> pendingReturnDestinations{{}};
+    // Persisted layout, held by the layout store.
+    ObservedProperty<std::map<std::string, std::string>>& pendingRelocations;
+    ObservedProperty<PendingReturnDestinations>& pendingReturnDestinations;
     // The tag identifiers of items a temporary show is moving in, from their pending entries until the show
     // ends: the pending relocations leave them alone, as they do the shown items, before their records exist.
     std::multiset<std::string> temporaryShowsUnderWay;
-    ObservedProperty<SectionOrder> savedSectionOrder{{}};
+    ObservedProperty<SectionOrder>& savedSectionOrder;
 
     // Triggers.
     ObservedProperty<std::set<std::string>> triggerControlledItemIdentifiers{{}};
@@ -1058,7 +1039,7 @@ public:
     ObservedProperty<std::optional<ContinuousInstant>> lastNotchRebalanceTimestamp{std::nullopt};
 
     // New items and owner; the owner is reached without owning it, and is set by the set-up.
-    ObservedProperty<NewItemsPlacement> newItemsPlacement{{}};
+    ObservedProperty<NewItemsPlacement>& newItemsPlacement;
     ObservedProperty<AppState*, ChangeCheck::always> appState{nullptr};
 
 private:

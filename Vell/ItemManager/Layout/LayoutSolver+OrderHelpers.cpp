@@ -3,6 +3,8 @@
 #include "Vell/Items/MenuBarItemTag.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <iterator>
 
 namespace vell::LayoutSolver {
@@ -97,6 +99,20 @@ bool titlesLookLikeOwners(std::span<const std::pair<std::string, std::string>> n
     if (namespaceTitlePairs.size() < 4) return false;
     const auto titledAsOwner = std::ranges::count_if(namespaceTitlePairs, isTitledAsOwner);
     return 2 * static_cast<std::size_t>(titledAsOwner) >= namespaceTitlePairs.size();
+}
+
+std::string orderFingerprint(const std::vector<std::string>& identifiers) {
+    constexpr std::uint32_t kPrime = 435;  // the low 32 bits of 64-bit FNV-1a's prime
+    constexpr std::uint8_t kSeparator = 0x1F;
+    std::uint32_t value = 0x84222325;  // the low 32 bits of its offset basis
+    const auto mix = [&](std::uint8_t byte) { value = (value ^ byte) * kPrime; };
+    for (const std::string& identifier : identifiers) {
+        for (const char byte : identifier) mix(static_cast<std::uint8_t>(byte));
+        mix(kSeparator);
+    }
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", value);
+    return digits;
 }
 
 }  // namespace vell::LayoutSolver

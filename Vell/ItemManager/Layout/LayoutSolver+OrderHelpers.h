@@ -49,4 +49,8 @@ std::vector<std::string> mergingAbsentSavedUIDs(std::vector<std::string> list, c
 // application's own items so titled, or at least half of four or more pairs (compared canonically).
 bool titlesLookLikeOwners(std::span<const std::pair<std::string, std::string>> namespaceTitlePairs);
 
+// Eight lower-case hexadecimal digits standing for an ordered list of identifiers in log lines: the low 32 bits of
+// 64-bit FNV-1a over each identifier's UTF-8 bytes followed by 0x1F.
+std::string orderFingerprint(const std::vector<std::string>& identifiers);
+
 }  // namespace vell::LayoutSolver

@@ -1,6 +1,7 @@
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
 #include "Vell/ItemManager/BulkApplyIdleGateSettings.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ TEST(SectionOrderChangeTest, SummarisesEachSectionOfEitherOrder) {
     const std::string a = "com.example:a", b = "com.example:b", c = "com.example:c", d = "com.example:d",
                       e = "com.example:e";
     const auto fingerprint = [](const std::vector<std::string>& list) {
-        return MenuBarItemManager::orderFingerprint(list);
+        return LayoutSolver::orderFingerprint(list);
     };
     struct Case {
         std::string name;

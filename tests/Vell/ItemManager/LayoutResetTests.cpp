@@ -45,13 +45,13 @@ protected:
 
     void rememberALayout() {
         manager.knownItemIdentifiers.set({kGoneItem});
-        manager.saveKnownItemIdentifiers();
+        manager.layoutStore().saveKnownItemIdentifiers();
         manager.pinnedHiddenBundleIDs.set({"com.example.app"});
-        manager.savePinnedBundleIDs();
+        manager.layoutStore().savePinnedBundleIDs();
         manager.savedSectionOrder.set({{"hidden", {kGoneItem}}});
-        manager.saveSavedSectionOrder();
+        manager.layoutStore().saveSavedSectionOrder();
         manager.newItemsPlacement.set({.sectionKey = "visible"});
-        manager.saveNewItemsPlacement();
+        manager.layoutStore().saveNewItemsPlacement();
         manager.staleIdentifierLedger->setMissCounts({{"com.example.app:gone", 3}});
         manager.staleIdentifierLedger->persist();
         platform.statusItemDefaults().setNumber("Preferred Position", "Vell.ControlItem.Visible", 250.0);

@@ -1,5 +1,7 @@
 #include "tests/Vell/ItemManager/RelocationBarFixture.h"
 
+#include "Vell/ItemManager/Layout/LayoutStore.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -25,9 +27,10 @@ protected:
         return run(manager.relocateNewLeftmostItems(std::move(read), std::move(*pair), knownWindows, {}, gate));
     }
     std::set<std::string> storedKnownIdentifiers() {
-        MenuBarItemManager stored(platform, reader, defaults);
+        LayoutStore stored(
+            {.defaults = defaults, .log = DiagLog("MenuBarItemManager"), .controlCenterDisplayNames = {}});
         stored.loadKnownItemIdentifiers();
-        return stored.knownItemIdentifiers.get();
+        return stored.knownItemIdentifiers().get();
     }
     void placeNewItems(const std::string& sectionKey) {
         manager.newItemsPlacement.set({sectionKey, std::nullopt, NewItemsPlacement::Relation::sectionDefault});

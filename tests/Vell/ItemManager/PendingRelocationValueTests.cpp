@@ -1,5 +1,5 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
-#include "Vell/Items/PendingLedger.h"
+#include "Vell/ItemManager/Layout/PendingLedger.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
+#include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
+#include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/LayoutStoreValues.h"
 #include "tests/Support/ToolProcess.h"
 #include "tests/Support/PlistDataOfText.h"
@@ -36,6 +38,12 @@ PlistValue strings(std::initializer_list<PlistValue> elements) { return PlistArr
 
 class PersistedLayoutTest : public MenuBarItemManagerTest {
 protected:
+    // The names Control Center runs under, as the saved order's pruning is told them.
+    std::set<std::string> controlCenterNames;
+    LayoutStore store{{.defaults = defaults,
+                       .log = DiagLog("MenuBarItemManager"),
+                       .controlCenterDisplayNames = [this] { return controlCenterNames; }}};
+
     std::string toolRead(std::string_view key) const {
         return runTool("defaults", {"read", defaults.domain().name, std::string(key)}).out;
     }
@@ -46,30 +54,30 @@ protected:
 TEST_F(PersistedLayoutTest, EachPinnedKeyLoadsOnlyWhenEveryElementIsAString) {
     defaults.set(kPinnedHiddenKey, strings({"com.example.a", std::int64_t(3), "com.example.b"}));
     defaults.set(kPinnedAlwaysHiddenKey, strings({"com.example.c", "com.example.c"}));
-    manager->loadPinnedBundleIDs();
-    EXPECT_THAT(manager->pinnedHiddenBundleIDs.get(), IsEmpty());
-    EXPECT_THAT(manager->pinnedAlwaysHiddenBundleIDs.get(), ElementsAre("com.example.c"));
+    store.loadPinnedBundleIDs();
+    EXPECT_THAT(store.pinnedHiddenBundleIDs().get(), IsEmpty());
+    EXPECT_THAT(store.pinnedAlwaysHiddenBundleIDs().get(), ElementsAre("com.example.c"));
     EXPECT_EQ(defaults.value(kPinnedHiddenKey), strings({"com.example.a", std::int64_t(3), "com.example.b"}))
         << "a malformed value is left as it is";
     EXPECT_THAT(lines(), IsEmpty());
 }
 
 TEST_F(PersistedLayoutTest, KnownIdentifiersOfTheWrongShapeLeaveTheFieldAsItIs) {
-    manager->knownItemIdentifiers.set({"com.example.app:Old"});
+    store.knownItemIdentifiers().set({"com.example.app:Old"});
     defaults.set(kKnownKey, std::string("com.example.app:Item"));
-    manager->loadKnownItemIdentifiers();
-    EXPECT_THAT(manager->knownItemIdentifiers.get(), ElementsAre("com.example.app:Old"));
+    store.loadKnownItemIdentifiers();
+    EXPECT_THAT(store.knownItemIdentifiers().get(), ElementsAre("com.example.app:Old"));
 
     defaults.set(kKnownKey, strings({"com.example.app:Item", "com.example.app:Other"}));
-    manager->loadKnownItemIdentifiers();
-    EXPECT_THAT(manager->knownItemIdentifiers.get(), ElementsAre("com.example.app:Item", "com.example.app:Other"));
+    store.loadKnownItemIdentifiers();
+    EXPECT_THAT(store.knownItemIdentifiers().get(), ElementsAre("com.example.app:Item", "com.example.app:Other"));
 }
 
 TEST_F(PersistedLayoutTest, SetsAreSavedAsArraysOfStrings) {
-    manager->knownItemIdentifiers.set({"com.example.app:Item"});
-    manager->pinnedHiddenBundleIDs.set({"com.example.a", "com.example.b"});
-    manager->saveKnownItemIdentifiers();
-    manager->savePinnedBundleIDs();
+    store.knownItemIdentifiers().set({"com.example.app:Item"});
+    store.pinnedHiddenBundleIDs().set({"com.example.a", "com.example.b"});
+    store.saveKnownItemIdentifiers();
+    store.savePinnedBundleIDs();
     EXPECT_EQ(toolRead(kKnownKey), "(\n    \"com.example.app:Item\"\n)\n");
     EXPECT_EQ(toolRead(kPinnedHiddenKey), "(\n    \"com.example.a\",\n    \"com.example.b\"\n)\n");
     EXPECT_EQ(toolRead(kPinnedAlwaysHiddenKey), "(\n)\n");
@@ -79,22 +87,23 @@ TEST_F(PersistedLayoutTest, PendingMapsLoadWholeOrNotAtAll) {
     defaults.set(kRelocationsKey, PlistDictionary{{"com.example.app:Item", "hidden"}, {"x:y", std::int64_t(1)}});
     defaults.set(kDestinationsKey,
                  PlistDictionary{{"com.example.app:Item", PlistDictionary{{"neighbor", "a:b"}, {"position", "left"}}}});
-    manager->loadPendingRelocations();
-    EXPECT_THAT(manager->pendingRelocations.get(), IsEmpty());
-    EXPECT_EQ(manager->pendingReturnDestinations.get(),
+    store.loadPendingRelocations();
+    EXPECT_THAT(store.pendingRelocations().get(), IsEmpty());
+    EXPECT_EQ(store.pendingReturnDestinations().get(),
               (PendingReturnDestinations{{"com.example.app:Item", {{"neighbor", "a:b"}, {"position", "left"}}}}));
 
     defaults.set(kRelocationsKey, PlistDictionary{{"com.example.app:Item", "hidden"}});
     defaults.set(kDestinationsKey, PlistDictionary{{"com.example.app:Item", PlistDictionary{{"neighbor", true}}}});
-    manager->loadPendingRelocations();
-    EXPECT_EQ(manager->pendingRelocations.get(), (std::map<std::string, std::string>{{"com.example.app:Item", "hidden"}}));
-    EXPECT_EQ(manager->pendingReturnDestinations.get().size(), 1u) << "the earlier value stays";
+    store.loadPendingRelocations();
+    EXPECT_EQ(store.pendingRelocations().get(),
+              (std::map<std::string, std::string>{{"com.example.app:Item", "hidden"}}));
+    EXPECT_EQ(store.pendingReturnDestinations().get().size(), 1u) << "the earlier value stays";
 }
 
 TEST_F(PersistedLayoutTest, PendingMapsAreSavedWhole) {
-    manager->pendingRelocations.set({{"com.example.app:Item", "waitForRelaunch:42:hidden:900"}});
-    manager->pendingReturnDestinations.set({{"com.example.app:Item", {{"neighbor", "a:b"}, {"position", "right"}}}});
-    manager->savePendingRelocations();
+    store.pendingRelocations().set({{"com.example.app:Item", "waitForRelaunch:42:hidden:900"}});
+    store.pendingReturnDestinations().set({{"com.example.app:Item", {{"neighbor", "a:b"}, {"position", "right"}}}});
+    store.savePendingRelocations();
     EXPECT_EQ(defaults.value(kRelocationsKey),
               PlistValue(PlistDictionary{{"com.example.app:Item", "waitForRelaunch:42:hidden:900"}}));
     EXPECT_EQ(defaults.value(kDestinationsKey),
@@ -121,19 +130,19 @@ TEST_F(PersistedLayoutTest, TheSavedOrderLoadsCanonicalisedAndPrunedAndIsWritten
          {{"hidden", {a, a, b}}, {"visible", {b}}},
          {{"hidden", {a}}, {"visible", {b}}},
          {"INFO Pruned 2 unmatchable entr(y/ies) from the saved section order",
-          "INFO Loaded saved section order: hidden=1 " + MenuBarItemManager::orderFingerprint({a}) + ", visible=1 " +
-              MenuBarItemManager::orderFingerprint({b})}},
+          "INFO Loaded saved section order: hidden=1 " + LayoutSolver::orderFingerprint({a}) + ", visible=1 " +
+              LayoutSolver::orderFingerprint({b})}},
         {"only an alias rewritten",
          {{"hidden", {"at.obdev.littlesnitch.agent:Snitch"}}},
          {{"hidden", {"at.obdev.littlesnitch:Snitch"}}},
          {"INFO Pruned 0 unmatchable entr(y/ies) from the saved section order",
           "INFO Loaded saved section order: hidden=1 " +
-              MenuBarItemManager::orderFingerprint({"at.obdev.littlesnitch:Snitch"})}},
+              LayoutSolver::orderFingerprint({"at.obdev.littlesnitch:Snitch"})}},
     };
     for (const SavedOrderCase& test : cases) {
         defaults.set(kSavedOrderKey, LayoutStoreValues::dictionaryOfStringArraysValue(test.stored));
-        manager->loadSavedSectionOrder();
-        EXPECT_EQ(manager->savedSectionOrder.get(), test.loaded) << test.name;
+        store.loadSavedSectionOrder();
+        EXPECT_EQ(store.savedSectionOrder().get(), test.loaded) << test.name;
         EXPECT_EQ(defaults.value(kSavedOrderKey), LayoutStoreValues::dictionaryOfStringArraysValue(test.loaded))
             << test.name;
         EXPECT_EQ(lines(), test.lines) << test.name;
@@ -141,21 +150,21 @@ TEST_F(PersistedLayoutTest, TheSavedOrderLoadsCanonicalisedAndPrunedAndIsWritten
 }
 
 TEST_F(PersistedLayoutTest, ASavedOrderOfTheWrongShapeIsIgnoredSilently) {
-    manager->savedSectionOrder.set({{"visible", {kWiFi}}});
+    store.savedSectionOrder().set({{"visible", {kWiFi}}});
     const PlistValue malformed = PlistDictionary{{"hidden", strings({"com.example.a:Alpha", std::int64_t(2)})}};
     defaults.set(kSavedOrderKey, malformed);
-    manager->loadSavedSectionOrder();
-    EXPECT_EQ(manager->savedSectionOrder.get(), (SectionOrder{{"visible", {kWiFi}}}));
+    store.loadSavedSectionOrder();
+    EXPECT_EQ(store.savedSectionOrder().get(), (SectionOrder{{"visible", {kWiFi}}}));
     EXPECT_EQ(defaults.value(kSavedOrderKey), malformed);
     EXPECT_THAT(lines(), IsEmpty());
 }
 
 TEST_F(PersistedLayoutTest, TheSavedOrderIsPrunedWithTheRunningControlCentersName) {
-    launchApplication("com.apple.controlcenter", "Control Center");
+    controlCenterNames = {"Control Center"};
     defaults.set(kSavedOrderKey,
                  LayoutStoreValues::dictionaryOfStringArraysValue({{"hidden", {kWiFi, "Control Center:Item-3"}}}));
-    manager->loadSavedSectionOrder();
-    EXPECT_EQ(manager->savedSectionOrder.get(), (SectionOrder{{"hidden", {kWiFi}}}));
+    store.loadSavedSectionOrder();
+    EXPECT_EQ(store.savedSectionOrder().get(), (SectionOrder{{"hidden", {kWiFi}}}));
 }
 
 struct PlacementLoadCase {
@@ -195,29 +204,30 @@ TEST_F(PersistedLayoutTest, ThePlacementLoadsFromItsRecordElseFromTheLegacyKeyWi
         defaults.remove(kLegacySectionKey);
         if (test.data) defaults.set(kPlacementKey, *test.data);
         if (test.legacy) defaults.set(kLegacySectionKey, *test.legacy);
-        manager->newItemsPlacement.set({"visible", "stale", Relation::leftOfAnchor});
-        manager->loadNewItemsPlacement();
-        EXPECT_EQ(manager->newItemsPlacement.get(), test.loaded) << test.name;
+        store.newItemsPlacement().set({"visible", "stale", Relation::leftOfAnchor});
+        store.loadNewItemsPlacement();
+        EXPECT_EQ(store.newItemsPlacement().get(), test.loaded) << test.name;
         EXPECT_EQ(defaults.value(kPlacementKey), test.data) << test.name << ": nothing written";
     }
 }
 
 TEST_F(PersistedLayoutTest, SavingThePlacementWritesTheLegacyKeyAndTheRecordAsData) {
-    manager->newItemsPlacement.set({"alwaysHidden", "com.example.app:Item", Relation::leftOfAnchor});
-    manager->saveNewItemsPlacement();
+    store.newItemsPlacement().set({"alwaysHidden", "com.example.app:Item", Relation::leftOfAnchor});
+    store.saveNewItemsPlacement();
     EXPECT_EQ(toolRead(kLegacySectionKey), "alwaysHidden\n");
     // Data, shown as its bytes: the JSON text begins {".
     EXPECT_THAT(toolRead(kPlacementKey), ::testing::StartsWith("<7b22"));
 
-    const auto reloaded = std::make_unique<MenuBarItemManager>(platform, reader, defaults);
-    reloaded->loadNewItemsPlacement();
-    EXPECT_EQ(reloaded->newItemsPlacement.get(), manager->newItemsPlacement.get());
+    LayoutStore reloaded(
+        {.defaults = defaults, .log = DiagLog("MenuBarItemManager"), .controlCenterDisplayNames = {}});
+    reloaded.loadNewItemsPlacement();
+    EXPECT_EQ(reloaded.newItemsPlacement().get(), store.newItemsPlacement().get());
 }
 
 TEST_F(PersistedLayoutTest, APlacementThatCannotBeEncodedRemovesItsRecord) {
     defaults.set(kPlacementKey, plistDataOf(R"({"sectionKey":"visible","relation":"sectionDefault"})"));
-    manager->newItemsPlacement.set({"hidden", std::string("com.example.app:\xff"), Relation::rightOfAnchor});
-    manager->saveNewItemsPlacement();
+    store.newItemsPlacement().set({"hidden", std::string("com.example.app:\xff"), Relation::rightOfAnchor});
+    store.saveNewItemsPlacement();
     EXPECT_EQ(defaults.stringValue(kLegacySectionKey), "hidden");
     EXPECT_FALSE(defaults.value(kPlacementKey).has_value());
 }

@@ -1,4 +1,5 @@
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -118,11 +119,11 @@ TEST(OrderFingerprintTest, IsTheLowHalfOfFnv1aWithASeparatorAfterEachIdentifier)
         {{"a", "b"}, referenceFingerprint({"a", "b"})},
     };
     for (const Case& test : cases) {
-        EXPECT_EQ(MenuBarItemManager::orderFingerprint(test.identifiers), test.fingerprint)
+        EXPECT_EQ(LayoutSolver::orderFingerprint(test.identifiers), test.fingerprint)
             << ::testing::PrintToString(test.identifiers);
     }
-    EXPECT_NE(MenuBarItemManager::orderFingerprint({""}), "84222325");
-    EXPECT_NE(MenuBarItemManager::orderFingerprint({"ab"}), MenuBarItemManager::orderFingerprint({"a", "b"}));
+    EXPECT_NE(LayoutSolver::orderFingerprint({""}), "84222325");
+    EXPECT_NE(LayoutSolver::orderFingerprint({"ab"}), LayoutSolver::orderFingerprint({"a", "b"}));
 }
 
 using ControlCenterDisplayNamesTest = MenuBarItemManagerTest;

@@ -1,4 +1,4 @@
-#include "Vell/Items/PendingLedger.h"
+#include "Vell/ItemManager/Layout/PendingLedger.h"
 
 #include "tests/Vell/Items/MenuBarItemFixture.h"
 

@@ -1,4 +1,4 @@
-#include "Vell/Items/PendingLedger.h"
+#include "Vell/ItemManager/Layout/PendingLedger.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,13 +1,17 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Layout/LayoutStore.h"
 
+#include "Vell/Foundation/DefaultsKey.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+Identifiers.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
 #include "Vell/ItemManager/LayoutStoreValues.h"
 #include "Vell/ItemManager/NewItemsPlacementCoding.h"
-#include "Vell/ItemManager/Layout/LayoutSolver+Identifiers.h"
+#include "Vell/MenuBar/MenuBarSectionName.h"
 
 namespace vell {
 
 namespace {
 
+// The item manager's own keys, outside the settings key registry, spelled as they are stored.
 constexpr std::string_view kKnownItemIdentifiersKey = "MenuBarItemManager.knownItemIdentifiers";
 constexpr std::string_view kPinnedHiddenBundleIDsKey = "MenuBarItemManager.pinnedHiddenBundleIDs";
 constexpr std::string_view kPinnedAlwaysHiddenBundleIDsKey = "MenuBarItemManager.pinnedAlwaysHiddenBundleIDs";
@@ -43,7 +47,7 @@ std::string orderSummary(const SectionOrder& order) {
     for (const auto& [key, identifiers] : order) {
         if (!summary.empty()) summary += ", ";
         summary += key + "=" + std::to_string(identifiers.size()) + " " +
-                   MenuBarItemManager::orderFingerprint(identifiers);
+                   LayoutSolver::orderFingerprint(identifiers);
     }
     return summary;
 }
@@ -58,47 +62,58 @@ std::string legacySectionKey(const std::optional<std::string>& stored) {
 
 }  // namespace
 
-void MenuBarItemManager::loadKnownItemIdentifiers() {
-    loadStringSet(defaults_, kKnownItemIdentifiersKey, knownItemIdentifiers);
+LayoutStore::LayoutStore(Dependencies dependencies)
+    : defaults_(dependencies.defaults),
+      log_(dependencies.log),
+      controlCenterDisplayNames_(std::move(dependencies.controlCenterDisplayNames)) {}
+
+void LayoutStore::loadKnownItemIdentifiers() {
+    loadStringSet(defaults_, kKnownItemIdentifiersKey, knownItemIdentifiers_);
 }
 
-void MenuBarItemManager::saveKnownItemIdentifiers() {
-    defaults_.set(kKnownItemIdentifiersKey, LayoutStoreValues::stringArrayValue(knownItemIdentifiers.get()));
+void LayoutStore::saveKnownItemIdentifiers() {
+    defaults_.set(kKnownItemIdentifiersKey,
+                  LayoutStoreValues::stringArrayValue(knownItemIdentifiers_.get()));
 }
 
-void MenuBarItemManager::loadPinnedBundleIDs() {
-    loadStringSet(defaults_, kPinnedHiddenBundleIDsKey, pinnedHiddenBundleIDs);
-    loadStringSet(defaults_, kPinnedAlwaysHiddenBundleIDsKey, pinnedAlwaysHiddenBundleIDs);
+void LayoutStore::loadPinnedBundleIDs() {
+    loadStringSet(defaults_, kPinnedHiddenBundleIDsKey, pinnedHiddenBundleIDs_);
+    loadStringSet(defaults_, kPinnedAlwaysHiddenBundleIDsKey,
+                  pinnedAlwaysHiddenBundleIDs_);
 }
 
-void MenuBarItemManager::savePinnedBundleIDs() {
-    defaults_.set(kPinnedHiddenBundleIDsKey, LayoutStoreValues::stringArrayValue(pinnedHiddenBundleIDs.get()));
+void LayoutStore::savePinnedBundleIDs() {
+    defaults_.set(kPinnedHiddenBundleIDsKey,
+                  LayoutStoreValues::stringArrayValue(pinnedHiddenBundleIDs_.get()));
     defaults_.set(kPinnedAlwaysHiddenBundleIDsKey,
-                  LayoutStoreValues::stringArrayValue(pinnedAlwaysHiddenBundleIDs.get()));
+                  LayoutStoreValues::stringArrayValue(pinnedAlwaysHiddenBundleIDs_.get()));
 }
 
-void MenuBarItemManager::loadPendingRelocations() {
-    if (auto relocations = storedValue(defaults_, kPendingRelocationsKey, LayoutStoreValues::stringDictionary)) {
-        pendingRelocations.set(std::move(*relocations));
+void LayoutStore::loadPendingRelocations() {
+    if (auto relocations = storedValue(defaults_, kPendingRelocationsKey,
+                                       LayoutStoreValues::stringDictionary)) {
+        pendingRelocations_.set(std::move(*relocations));
     }
     if (auto destinations = storedValue(defaults_, kPendingReturnDestinationsKey,
                                         LayoutStoreValues::dictionaryOfStringDictionaries)) {
-        pendingReturnDestinations.set(std::move(*destinations));
+        pendingReturnDestinations_.set(std::move(*destinations));
     }
 }
 
-void MenuBarItemManager::savePendingRelocations() {
-    defaults_.set(kPendingRelocationsKey, LayoutStoreValues::stringDictionaryValue(pendingRelocations.get()));
+void LayoutStore::savePendingRelocations() {
+    defaults_.set(kPendingRelocationsKey,
+                  LayoutStoreValues::stringDictionaryValue(pendingRelocations_.get()));
     defaults_.set(kPendingReturnDestinationsKey,
-                  LayoutStoreValues::dictionaryOfStringDictionariesValue(pendingReturnDestinations.get()));
+                  LayoutStoreValues::dictionaryOfStringDictionariesValue(pendingReturnDestinations_.get()));
 }
 
-void MenuBarItemManager::loadSavedSectionOrder() {
-    const auto read = storedValue(defaults_, kSavedSectionOrderKey, LayoutStoreValues::dictionaryOfStringArrays);
+void LayoutStore::loadSavedSectionOrder() {
+    const auto read = storedValue(defaults_, kSavedSectionOrderKey,
+                                  LayoutStoreValues::dictionaryOfStringArrays);
     if (!read) return;
     SectionOrder pruned = LayoutSolver::profileItemIdentifiers(LayoutSolver::canonicalizedSectionOrder(*read),
-                                                                controlCenterDisplayNames());
-    savedSectionOrder.set(pruned);
+                                                                controlCenterDisplayNames_());
+    savedSectionOrder_.set(pruned);
     if (pruned != *read) {
         log_.info("Pruned " + std::to_string(removedEntryCount(*read, pruned)) +
                   " unmatchable entr(y/ies) from the saved section order");
@@ -107,23 +122,24 @@ void MenuBarItemManager::loadSavedSectionOrder() {
     log_.info("Loaded saved section order: " + orderSummary(pruned));
 }
 
-void MenuBarItemManager::saveSavedSectionOrder() {
-    defaults_.set(kSavedSectionOrderKey, LayoutStoreValues::dictionaryOfStringArraysValue(savedSectionOrder.get()));
+void LayoutStore::saveSavedSectionOrder() {
+    defaults_.set(kSavedSectionOrderKey,
+                  LayoutStoreValues::dictionaryOfStringArraysValue(savedSectionOrder_.get()));
 }
 
-void MenuBarItemManager::loadNewItemsPlacement() {
+void LayoutStore::loadNewItemsPlacement() {
     const auto data = defaults_.dataValue(Defaults::rawValue(Defaults::Key::newItemsPlacementData));
     if (auto placement = data ? decodeNewItemsPlacement(*data) : std::nullopt) {
-        newItemsPlacement.set(std::move(*placement));
+        newItemsPlacement_.set(std::move(*placement));
         return;
     }
     const auto legacy = defaults_.stringValue(Defaults::rawValue(Defaults::Key::newItemsSection));
-    newItemsPlacement.set(NewItemsPlacement{legacySectionKey(legacy), std::nullopt,
-                                            NewItemsPlacement::Relation::sectionDefault});
+    newItemsPlacement_.set(NewItemsPlacement{legacySectionKey(legacy), std::nullopt,
+                                             NewItemsPlacement::Relation::sectionDefault});
 }
 
-void MenuBarItemManager::saveNewItemsPlacement() {
-    const NewItemsPlacement& placement = newItemsPlacement.get();
+void LayoutStore::saveNewItemsPlacement() {
+    const NewItemsPlacement& placement = newItemsPlacement_.get();
     defaults_.set(Defaults::rawValue(Defaults::Key::newItemsSection), placement.sectionKey);
     const std::string_view dataKey = Defaults::rawValue(Defaults::Key::newItemsPlacementData);
     if (auto data = encodeNewItemsPlacement(placement)) {
