@@ -1026,9 +1026,11 @@ TEST_F(VellSearchingForAnItemOnSimulatorTest, TypingSelectsTheBestItemWhichTheyR
 
     ASSERT_EQ(simulator.run({"type", "drop"}).status, 0);
     ASSERT_EQ(simulator.run({"key", "14", "--modifiers", "cmd"}).status, 0);
-    ASSERT_EQ(simulator.run({"type", "Box"}).status, 0);
+    // The new name still matches the query: the list is rebuilt from the query whenever the item cache changes,
+    // as it may at any moment after the panel opens, and a name that no longer matches would leave it.
+    ASSERT_EQ(simulator.run({"type", "DropBox"}).status, 0);
     ASSERT_EQ(simulator.run({"key", "36"}).status, 0);
-    EXPECT_TRUE(waitFor([&] { return customNames().find("\"com.getdropbox.dropbox:Dropbox\" = Box") != std::string::npos; }))
+    EXPECT_TRUE(waitFor([&] { return customNames().find("\"com.getdropbox.dropbox:Dropbox\" = DropBox") != std::string::npos; }))
         << customNames();
 
     // The panel shows the ended rename a frame after the name is stored, as any window draws a change.
