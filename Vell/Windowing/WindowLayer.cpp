@@ -190,13 +190,21 @@ void WindowLayer::scheduleNextDelivery() {
     deliveryTimer_ = executor_.postAfter(Duration::zero(), [this] { deliverNext(); });
 }
 
-// The next event's turn is made due before this one is delivered, so that a loop this one starts delivers it.
+// Delivers every event that has come, in order, in one turn: held back a turn each, a backlog fell behind what
+// the application's monitors see at once. Before each delivery the turn is made due again while events wait, so
+// that a loop the delivery starts delivers them; the turn is not needed once they are out.
 void WindowLayer::deliverNext() {
     deliveryTimer_ = 0;
-    const WindowEvent event = std::move(undelivered_.front());
-    undelivered_.pop_front();
-    if (!undelivered_.empty()) scheduleNextDelivery();
-    deliver(event);
+    while (!undelivered_.empty()) {
+        const WindowEvent event = std::move(undelivered_.front());
+        undelivered_.pop_front();
+        if (!undelivered_.empty() && deliveryTimer_ == 0) scheduleNextDelivery();
+        deliver(event);
+    }
+    if (deliveryTimer_ != 0) {
+        executor_.cancel(deliveryTimer_);
+        deliveryTimer_ = 0;
+    }
 }
 
 // A window that has gone since the window server handed the event on is passed over.

@@ -28,9 +28,10 @@ class Platform;
 // that does not show without activating (WidgetWindowTraits.h). A title change reaches the window server. While a
 // pop-up (a menu) is up, a press the window server hands to another application, or to the application outside
 // these windows (at its status item), closes the pop-ups, as a Mac's menu closes at a click anywhere else; a press
-// of the application's that closes them goes no further. Each event the window server hands over is delivered in a
-// turn of the main loop of its own, in the order they came, as a Mac's application takes its events from its queue:
-// a menu or modal dialog that one opens runs its loop inside that delivery and takes the events that follow. Qt's
+// of the application's that closes them goes no further. The events the window server hands over are delivered in
+// a turn of the main loop after the handing over, in the order they came, as a Mac's application takes its events
+// from its queue: a menu or modal dialog that one opens runs its loop inside that delivery and takes the events that
+// follow. Qt's
 // offscreen screens follow the displays as they change (OffscreenScreens.h). Watches every object of the Qt
 // application, which must exist, from its making to its end; one at a time. Main thread only.
 //

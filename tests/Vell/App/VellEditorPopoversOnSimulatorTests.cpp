@@ -38,6 +38,7 @@ struct EditorListedWindow {
     std::string title;
     Rect frame;
     int level = 0;
+    bool isKey = false;
 };
 
 std::vector<EditorListedWindow> vellWindowsListed(const std::string& text) {
@@ -48,7 +49,7 @@ std::vector<EditorListedWindow> vellWindowsListed(const std::string& text) {
         if (fields.size() < 12 || fields[2] != kEditorDomain || fields[9] != "on-screen") continue;
         windows.push_back({fields[3],
                            makeRect(std::stod(fields[4]), std::stod(fields[5]), std::stod(fields[6]), std::stod(fields[7])),
-                           std::stoi(fields[8])});
+                           std::stoi(fields[8]), fields.size() > 13 && fields[13] == "key"});
     }
     return windows;
 }
@@ -282,8 +283,14 @@ TEST_F(VellLayoutEditorDropOnSimulatorTest, VellsIconStaysAndAnItemDroppedInTheH
     const std::string before = simulator.run({"layout"}).out;
     const std::size_t windowsBefore = vellWindows().size();
     dragPointer(462, 300);
-    EXPECT_TRUE(waitFor([&] { return vellWindows().size() > windowsBefore; })) << "the sheet\n"
-                                                                              << simulator.run({"windows"}).out;
+    // The person answers the sheet once it has come to the front and takes their keys.
+    EXPECT_TRUE(waitFor([&] {
+        const std::vector<EditorListedWindow> windows = vellWindows();
+        return windows.size() > windowsBefore && std::ranges::any_of(windows, [&](const EditorListedWindow& window) {
+                   return window.isKey && !(window.frame == shown->frame);
+               });
+    })) << "the sheet\n"
+        << simulator.run({"windows"}).out;
     EXPECT_EQ(simulator.run({"layout"}).out, before) << "nothing moved";
     ASSERT_EQ(simulator.run({"key", "36"}).status, 0);
     EXPECT_TRUE(waitFor([&] { return vellWindows().size() == windowsBefore; })) << simulator.run({"windows"}).out;
