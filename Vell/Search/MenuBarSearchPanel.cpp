@@ -245,7 +245,11 @@ std::optional<Event> MenuBarSearchPanel::handleKeyDown(const Event& event) {
         case SearchPanelKeyAction::pass:
             return event;
         case SearchPanelKeyAction::beginRename:
-            beginItemRename();
+            // Behind the keys typed before it that are still on their way to the panel, which the window layer
+            // delivers in a turn already due: the rename field takes only what is typed after the shortcut.
+            mainExecutor().postAfter(Duration::zero(), [alive = std::weak_ptr(alive_), this] {
+                if (!alive.expired()) beginItemRename();
+            });
             return std::nullopt;
         case SearchPanelKeyAction::openSettings:
             closeAndOpenSettings();
