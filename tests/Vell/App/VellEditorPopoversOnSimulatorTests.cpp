@@ -7,6 +7,7 @@
 #include "tests/Support/ToolProcess.h"
 #include "tests/Vell/App/Support/DefaultsData.h"
 #include "tests/Vell/App/Support/VellOnSimulatorFixture.h"
+#include "tests/Vell/App/Support/VellSettingsOnSimulatorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,27 +33,6 @@ constexpr char kEditorAppearanceKey[] = "MenuBarAppearanceConfigurationV2";
 // The middle of the wide display's menu bar, right of the front application's menus and left of every item.
 constexpr double kEmptyMenuBarX = 1500;
 constexpr double kMenuBarY = 12;
-
-// One of Vell's windows in `vell-sim windows`: its frame and level.
-struct EditorListedWindow {
-    std::string title;
-    Rect frame;
-    int level = 0;
-    bool isKey = false;
-};
-
-std::vector<EditorListedWindow> vellWindowsListed(const std::string& text) {
-    std::vector<EditorListedWindow> windows;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        const std::vector<std::string> fields = test::tabSeparatedFields(line);
-        if (fields.size() < 12 || fields[2] != kEditorDomain || fields[9] != "on-screen") continue;
-        windows.push_back({fields[3],
-                           makeRect(std::stod(fields[4]), std::stod(fields[5]), std::stod(fields[6]), std::stod(fields[7])),
-                           std::stoi(fields[8]), fields.size() > 13 && fields[13] == "key"});
-    }
-    return windows;
-}
 
 std::string point(double coordinate) { return std::to_string(static_cast<int>(std::lround(coordinate))); }
 
@@ -97,16 +77,23 @@ protected:
           },
           scenario) {}
 
-    std::vector<EditorListedWindow> vellWindows() { return vellWindowsListed(simulator.run({"windows"}).out); }
+    // Vell's windows on screen in `vell-sim windows`.
+    std::vector<ListedWindow> vellWindows() {
+        std::vector<ListedWindow> windows = parseWindows(simulator.run({"windows"}).out);
+        std::erase_if(windows, [](const ListedWindow& window) {
+            return window.bundleIdentifier != kEditorDomain || !window.onScreen;
+        });
+        return windows;
+    }
     // Vell's window of that width other than its bars and menus: an editor's popover.
-    std::optional<EditorListedWindow> popover(double width) {
-        for (const EditorListedWindow& window : vellWindows()) {
+    std::optional<ListedWindow> popover(double width) {
+        for (const ListedWindow& window : vellWindows()) {
             if (window.title.empty() && window.frame.width() == width && window.level == 0) return window;
         }
         return std::nullopt;
     }
-    std::optional<EditorListedWindow> menu() {
-        for (const EditorListedWindow& window : vellWindows()) {
+    std::optional<ListedWindow> menu() {
+        for (const ListedWindow& window : vellWindows()) {
             if (window.level == 101 && window.frame.height() > 24) return window;
         }
         return std::nullopt;
@@ -115,12 +102,12 @@ protected:
     // The person right-clicks empty menu-bar space at `x` and picks the row that far down the menu.
     void chooseFromMenu(double rowY, double x = kEmptyMenuBarX) {
         ASSERT_EQ(simulator.run({"click", point(x), point(kMenuBarY), "--button", "right"}).status, 0);
-        std::optional<EditorListedWindow> shown;
+        std::optional<ListedWindow> shown;
         ASSERT_TRUE(waitFor([&] { return (shown = menu()).has_value(); })) << simulator.run({"windows"}).out;
         click(shown->frame.minX() + 60, shown->frame.minY() + rowY);
     }
-    std::optional<EditorListedWindow> waitForPopover(double width, double height) {
-        std::optional<EditorListedWindow> shown;
+    std::optional<ListedWindow> waitForPopover(double width, double height) {
+        std::optional<ListedWindow> shown;
         waitFor([&] { return (shown = popover(width)) && shown->frame.height() == height; });
         return shown;
     }
@@ -285,8 +272,8 @@ TEST_F(VellLayoutEditorDropOnSimulatorTest, VellsIconStaysAndAnItemDroppedInTheH
     dragPointer(462, 300);
     // The person answers the sheet once it has come to the front and takes their keys.
     EXPECT_TRUE(waitFor([&] {
-        const std::vector<EditorListedWindow> windows = vellWindows();
-        return windows.size() > windowsBefore && std::ranges::any_of(windows, [&](const EditorListedWindow& window) {
+        const std::vector<ListedWindow> windows = vellWindows();
+        return windows.size() > windowsBefore && std::ranges::any_of(windows, [&](const ListedWindow& window) {
                    return window.isKey && !(window.frame == shown->frame);
                });
     })) << "the sheet\n"

@@ -28,6 +28,7 @@ struct ListedWindow {
     int level = 0;
     bool hasImage = false;
     bool onScreen = false;
+    bool isKey = false;
 };
 
 inline std::vector<ListedWindow> parseWindows(const std::string& text) {
@@ -38,7 +39,8 @@ inline std::vector<ListedWindow> parseWindows(const std::string& text) {
         if (fields.size() < 11) continue;
         windows.push_back({fields[0], fields[2], fields[3],
                            makeRect(std::stod(fields[4]), std::stod(fields[5]), std::stod(fields[6]), std::stod(fields[7])),
-                           std::stoi(fields[8]), fields[10] == "image", fields[9] == "on-screen"});
+                           std::stoi(fields[8]), fields[10] == "image", fields[9] == "on-screen",
+                           fields.size() > 13 && fields[13] == "key"});
     }
     return windows;
 }
