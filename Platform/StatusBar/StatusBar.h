@@ -15,7 +15,8 @@ class StatusBar {
 public:
     virtual ~StatusBar() = default;
 
-    // A new item at the left end of the bar, or where its autosave name's stored position puts it once named.
+    // A new item, its button empty, at the left end of the bar, or where its autosave name's stored position puts it
+    // once named.
     virtual std::unique_ptr<StatusItem> statusItem(double length) = 0;
     // Takes the item off the bar. The bar forgets its stored position.
     virtual void removeStatusItem(StatusItem& item) = 0;

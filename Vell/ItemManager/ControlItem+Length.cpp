@@ -26,14 +26,6 @@ constexpr double kCollapsedWindowWidth = 1;
 constexpr double kDraggingLength = 3;
 constexpr double kDraggingWindowWidth = 3;
 
-void setLength(StatusItem& item, double length) {
-    if (item.length() != length) item.setLength(length);
-}
-
-void setWidthConstraintActive(StatusItem& item, bool active) {
-    if (item.isWidthConstraintActive() != active) item.setWidthConstraintActive(active);
-}
-
 }  // namespace
 
 bool ControlItem::isPushing() const {
@@ -41,33 +33,30 @@ bool ControlItem::isPushing() const {
 }
 
 void ControlItem::updateLength(bool occupiesSpace) {
-    StatusItem& item = storage().statusItem();
+    StatusItemWrites& item = storage().writes();
     if (occupiesSpace) {
-        setWidthConstraintActive(item, true);
-        setLength(item, isPushing() ? kPushingLength : kVariableStatusItemLength);
+        item.setWidthConstraintActive(true);
+        item.setLength(isPushing() ? kPushingLength : kVariableStatusItemLength);
         updateSpacerItems(isPushing());
         return;
     }
     removeSpacerItems();
     const bool dragging = dependencies_.advanced.showAllSectionsOnUserDrag.get() &&
                           dependencies_.application.draggingMenuBarItem().get();
-    setWidthConstraintActive(item, false);
-    setLength(item, dragging ? kDraggingLength : kCollapsedLength);
+    item.setWidthConstraintActive(false);
+    item.setLength(dragging ? kDraggingLength : kCollapsedLength);
     setWindowWidth(dragging ? kDraggingWindowWidth : kCollapsedWindowWidth);
 }
 
 void ControlItem::collapse() {
-    StatusItem& item = storage().statusItem();
-    setWidthConstraintActive(item, false);
-    setLength(item, kCollapsedLength);
+    StatusItemWrites& item = storage().writes();
+    item.setWidthConstraintActive(false);
+    item.setLength(kCollapsedLength);
     setWindowWidth(kCollapsedWindowWidth);
 }
 
-void ControlItem::setWindowWidth(double width) {
-    StatusItem& item = storage().statusItem();
-    const auto frame = item.windowFrame();
-    if (frame && frame->width() != width) item.setContentWidth(width);
-}
+// While the width constraint is off, the window keeps the content width last set.
+void ControlItem::setWindowWidth(double width) { storage().writes().setContentWidth(width); }
 
 void ControlItem::updateSpacerItems(bool needed) {
     if (!needed || identifier_ == Identifier::visible) {
@@ -78,8 +67,9 @@ void ControlItem::updateSpacerItems(bool needed) {
     if (spacerItems_.size() != count) {
         removeSpacerItems();
         for (std::size_t index = 0; index < count; ++index) spacerItems_.push_back(makeSpacerItem(index));
+        // Nothing else writes a spacer's length.
+        for (const auto& spacer : spacerItems_) spacer->setLength(kPushingLength);
     }
-    for (const auto& spacer : spacerItems_) setLength(*spacer, kPushingLength);
 }
 
 std::size_t ControlItem::spacerItemCount() const {

@@ -40,11 +40,11 @@ void ControlItem::updateStatusItem() {
 }
 
 void ControlItem::updateIcon(bool isTemplate) {
-    StatusItem& item = storage().statusItem();
+    StatusItemWrites& item = storage().writes();
     if (!dependencies_.general.showZelIcon.get()) {
         StatusItemButton button = item.button();
         button.title = "";
-        if (button != item.button()) item.setButton(button);
+        item.setButton(button);
         applyImageSource({std::nullopt, isTemplate}, nullptr);
         collapse();
         return;
@@ -53,7 +53,7 @@ void ControlItem::updateIcon(bool isTemplate) {
     StatusItemButton button = item.button();
     button.appearsDisabled = false;
     button.title = "";
-    if (button != item.button()) item.setButton(button);
+    item.setButton(button);
     const ControlItemImageSet icon = dependencies_.general.zelIcon.get();
     const ControlItemImage& image = state.get() == HidingState::hideSection ? icon.hidden : icon.visible;
     const ImageSource source{image, isTemplate};
@@ -63,7 +63,7 @@ void ControlItem::updateIcon(bool isTemplate) {
 }
 
 void ControlItem::updateDivider(bool isTemplate) {
-    StatusItem& item = storage().statusItem();
+    StatusItemWrites& item = storage().writes();
     StatusItemButton button = item.button();
     if (state.get() == HidingState::hideSection) {
         updateLength(true);
@@ -73,19 +73,19 @@ void ControlItem::updateDivider(bool isTemplate) {
         button.title = "";
         button.isEnabled = false;
         button.alphaValue = 0;
-        if (button != item.button()) item.setButton(button);
+        item.setButton(button);
         applyImageSource({std::nullopt, isTemplate}, nullptr);
         return;
     }
     button.isEnabled = true;
     button.alphaValue = 1;
-    if (button != item.button()) item.setButton(button);
+    item.setButton(button);
     if (dependencies_.advanced.sectionDividerStyle.get() == SectionDividerStyle::chevron) {
         updateLength(true);
         button = item.button();
         button.appearsDisabled = false;
         button.title = "";
-        if (button != item.button()) item.setButton(button);
+        item.setButton(button);
         const ControlItemImage chevron = ControlItemImage::builtin(ControlItemImage::ImageBuiltinName::chevronSmall);
         applyImageSource({chevron, isTemplate}, chevron.nsImage(isTemplate));
         return;
@@ -97,7 +97,7 @@ void ControlItem::updateDivider(bool isTemplate) {
     const bool dragging = dependencies_.application.draggingMenuBarItem().get() &&
                           dependencies_.advanced.showAllSectionsOnUserDrag.get();
     button.title = dragging ? "|" : "";
-    if (button != item.button()) item.setButton(button);
+    item.setButton(button);
     applyImageSource({std::nullopt, isTemplate}, nullptr);
 }
 
@@ -105,10 +105,10 @@ void ControlItem::updateDivider(bool isTemplate) {
 void ControlItem::applyImageSource(const ImageSource& source, const std::shared_ptr<const NSImage>& picture) {
     if (appliedImageSource_ == source) return;
     appliedImageSource_ = source;
-    StatusItem& item = storage().statusItem();
+    StatusItemWrites& item = storage().writes();
     StatusItemButton button = item.button();
     button.image = picture ? statusItemButtonImage(*picture) : std::nullopt;
-    if (button != item.button()) item.setButton(button);
+    item.setButton(button);
 }
 
 std::shared_ptr<const NSImage> ControlItem::fittedCustomImage(std::shared_ptr<const NSImage> image,
@@ -123,13 +123,12 @@ std::shared_ptr<const NSImage> ControlItem::fittedCustomImage(std::shared_ptr<co
 }
 
 void ControlItem::setStatusItemVisible(bool visible) {
-    StatusItem& item = storage().statusItem();
-    if (item.isVisible() != visible) item.setVisible(visible);
+    storage().writes().setVisible(visible);
     isStatusItemVisible_.set(visible);
 }
 
 void ControlItem::hideStatusItemKeepingPosition() {
-    if (!storage().statusItem().isVisible()) return;
+    if (!isStatusItemVisible_.get()) return;
     const std::optional<double> position = statusItemDefaultsValue(kPreferredPosition, autosaveName());
     setStatusItemVisible(false);
     setStatusItemDefaultsValue(position, kPreferredPosition, autosaveName());

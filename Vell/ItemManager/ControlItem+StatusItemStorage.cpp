@@ -4,18 +4,24 @@
 
 namespace vell {
 
-ControlItem::StatusItemStorage::StatusItemStorage(ControlItem& controlItem) : controlItem_(controlItem) {
-    controlItem.seedStatusItemDefaults(controlItem.identifier());
-    statusItem_ = controlItem.dependencies_.statusBar.statusItem(kCreationLength);
+ControlItem::StatusItemStorage::StatusItemStorage(ControlItem& controlItem)
+    : controlItem_(controlItem), statusItem_(makeStatusItem(controlItem)), writes_(*statusItem_) {
     statusItem_->setAutosaveName(std::string(controlItem.autosaveName()));
     statusItem_->setAction([&controlItem](const Event& currentEvent) { controlItem.performAction(currentEvent); });
     statusItem_->sendActionOn(eventMaskBit(EventType::leftMouseDown) | eventMaskBit(EventType::rightMouseUp));
     controlItem.isStatusItemVisible_.set(statusItem_->isVisible());
     // The person may take the item out of the bar; the system tells, and the control item publishes it as its own
     // change.
-    statusItem_->setVisibilityChangeHandler([&controlItem, item = statusItem_.get()] {
-        controlItem.isStatusItemVisible_.set(item->isVisible());
+    statusItem_->setVisibilityChangeHandler([&controlItem, storage = this] {
+        const bool visible = storage->statusItem_->isVisible();
+        storage->writes_.noteVisible(visible);
+        controlItem.isStatusItemVisible_.set(visible);
     });
+}
+
+std::unique_ptr<StatusItem> ControlItem::StatusItemStorage::makeStatusItem(ControlItem& controlItem) {
+    controlItem.seedStatusItemDefaults(controlItem.identifier());
+    return controlItem.dependencies_.statusBar.statusItem(kCreationLength);
 }
 
 ControlItem::StatusItemStorage::~StatusItemStorage() {

@@ -14,6 +14,7 @@
 #include "Vell/ItemManager/ControlItemIdentifier.h"
 #include "Vell/ItemManager/ControlItemImage.h"
 #include "Vell/ItemManager/ControlItemOcclusion.h"
+#include "Vell/ItemManager/StatusItemWrites.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"
 
 #include <cstddef>
@@ -76,8 +77,8 @@ public:
         bool operator==(const ImageSource&) const = default;
     };
 
-    // Owns the status item of one control item; the item leaves the bar, keeping its stored position, when the
-    // storage ends undisposed.
+    // Owns the status item of one control item, with what was last written to it; the item leaves the bar,
+    // keeping its stored position, when the storage ends undisposed.
     class StatusItemStorage {
     public:
         explicit StatusItemStorage(ControlItem& controlItem);
@@ -86,6 +87,8 @@ public:
         StatusItemStorage& operator=(const StatusItemStorage&) = delete;
 
         StatusItem& statusItem() const { return *statusItem_; }
+        // The button, length, width and visibility are written through here, which leaves out what is already so.
+        StatusItemWrites& writes() { return writes_; }
         bool isDisposed() const { return isDisposed_; }
         void dispose() { isDisposed_ = true; }
 
@@ -94,9 +97,13 @@ public:
         void removeFromStatusBar();
 
     private:
+        // Seeds the system's stored keys of the item, then makes it.
+        static std::unique_ptr<StatusItem> makeStatusItem(ControlItem& controlItem);
+
         ControlItem& controlItem_;
         bool isDisposed_ = false;
         std::unique_ptr<StatusItem> statusItem_;
+        StatusItemWrites writes_;
     };
 
     // `sections` carries out the shows and hides the clicks ask for.

@@ -7,6 +7,7 @@
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/Items/ItemModelFixture.h"
 #include "tests/Support/PlistDataOfText.h"
+#include "tests/Support/WatchedStatusBar.h"
 
 #include <gmock/gmock.h>
 
@@ -18,6 +19,8 @@ namespace vell {
 namespace {
 
 using test::plistDataOf;
+using test::WatchedStatusBar;
+using test::WatchedStatusItem;
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -37,83 +40,6 @@ UUID uuid(const char* text) { return *UUID::parse(text); }
 std::string textOf(const PlistData& data) { return std::string(data.begin(), data.end()); }
 
 ZelColor opaqueRed() { return {CGColor{ColorSpace::sRGB, {1, 0, 0, 1}}}; }
-
-// A status item of the platform's own whose button window the test can hold back, and that counts what is drawn
-// into it.
-class WatchedStatusItem final : public StatusItem {
-public:
-    WatchedStatusItem(std::unique_ptr<StatusItem> item, int windowlessLooks)
-        : item_(std::move(item)), windowlessLooks_(windowlessLooks) {}
-
-    StatusItem& inner() { return *item_; }
-    int lengthsSet = 0;
-    int buttonsSet = 0;
-
-    double length() override { return item_->length(); }
-    void setLength(double length) override {
-        ++lengthsSet;
-        item_->setLength(length);
-    }
-    std::string autosaveName() override { return item_->autosaveName(); }
-    void setAutosaveName(const std::string& name) override { item_->setAutosaveName(name); }
-    bool isVisible() override { return item_->isVisible(); }
-    void setVisible(bool visible) override { item_->setVisible(visible); }
-    void setVisibilityChangeHandler(std::function<void()> handler) override {
-        item_->setVisibilityChangeHandler(std::move(handler));
-    }
-    StatusItemButton button() override { return item_->button(); }
-    void setButton(const StatusItemButton& button) override {
-        ++buttonsSet;
-        item_->setButton(button);
-    }
-    bool isWidthConstraintActive() override { return item_->isWidthConstraintActive(); }
-    void setWidthConstraintActive(bool active) override { item_->setWidthConstraintActive(active); }
-    void setContentWidth(double width) override { item_->setContentWidth(width); }
-    // No window for the first looks the test asked for (-1: never), then the real one.
-    WindowID windowNumber() override {
-        if (windowlessLooks_ < 0) return 0;
-        if (windowlessLooks_ > 0) {
-            --windowlessLooks_;
-            return 0;
-        }
-        return item_->windowNumber();
-    }
-    bool isWindowVisibleOnScreen() override { return item_->isWindowVisibleOnScreen(); }
-    std::optional<Rect> windowFrame() override { return item_->windowFrame(); }
-    void setAction(std::function<void(const Event&)> action) override { item_->setAction(std::move(action)); }
-    void sendActionOn(EventMask mask) override { item_->sendActionOn(mask); }
-    std::shared_ptr<Menu> menu() override { return item_->menu(); }
-    void setMenu(std::shared_ptr<Menu> menu) override { item_->setMenu(std::move(menu)); }
-    void performClick() override { item_->performClick(); }
-
-private:
-    std::unique_ptr<StatusItem> item_;
-    int windowlessLooks_;
-};
-
-// The platform's status bar, handing out watched items.
-class WatchedStatusBar final : public StatusBar {
-public:
-    explicit WatchedStatusBar(StatusBar& bar) : bar_(bar) {}
-
-    int windowlessLooks = 0;
-    std::vector<WatchedStatusItem*> made;
-
-    std::unique_ptr<StatusItem> statusItem(double length) override {
-        auto item = std::make_unique<WatchedStatusItem>(bar_.statusItem(length), windowlessLooks);
-        made.push_back(item.get());
-        return item;
-    }
-    void removeStatusItem(StatusItem& item) override {
-        bar_.removeStatusItem(static_cast<WatchedStatusItem&>(item).inner());
-    }
-    double thickness() override { return bar_.thickness(); }
-    Publisher<WindowID> windowOcclusionChanges() override { return bar_.windowOcclusionChanges(); }
-    Publisher<StatusBarLayoutChange> layoutChanges() override { return bar_.layoutChanges(); }
-
-private:
-    StatusBar& bar_;
-};
 
 // The spacer manager on the in-process simulated Mac in virtual time, with the application's settings domain.
 class MenuBarSpacerManagerTest : public test::ItemModelTest {
