@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <string>
-#include <utility>
 
 namespace vell {
 namespace {
@@ -114,13 +113,12 @@ TEST_F(StatusItemWritesTest, AVisibilityTheBarChangedOnItsOwnIsWrittenBack) {
 class ControlItemWritesTest : public test::ControlItemTest {
 protected:
     std::unique_ptr<ControlItem> controlItem(Identifier identifier) {
-        const ControlItem::Dependencies platform = dependencies();
+        const ControlItem::Dependencies given = dependencies();
         return std::make_unique<ControlItem>(
             identifier,
-            ControlItem::Dependencies{bar, platform.statusItemDefaults, platform.screens, platform.general,
-                                      platform.advanced, platform.hotkeys, platform.triggerFeatureFlags,
-                                      platform.bridging, platform.workspace, platform.constants, platform.displayName,
-                                      platform.application},
+            ControlItem::Dependencies{bar, given.statusItemDefaults, given.screens, given.general, given.advanced,
+                                      given.hotkeys, given.triggerFeatureFlags, given.bridging, given.workspace,
+                                      given.constants, given.displayName, given.application},
             sections());
     }
     static int calls(const WatchedStatusItem& item) {
