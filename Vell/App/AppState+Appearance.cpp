@@ -19,8 +19,9 @@ void AppState::makeOverlayHost(Platform& platform) {
                                                                       DisplayID display) {
             return MenuBarManager::isMenuBarPresent(windowServer, windows, display);
         },
-        .watchLeftMouseUps = [](std::function<void()> receiver) {
-            return EventMonitor::EventPublisher(eventMaskBit(EventType::leftMouseUp), EventMonitor::Scope::universal)
+        .watchLeftMouseUps = [&events = platform.events()](std::function<void()> receiver) {
+            return EventMonitor::EventPublisher(events, eventMaskBit(EventType::leftMouseUp),
+                                                EventMonitor::Scope::universal)
                 .sink([receiver = std::move(receiver)](const Event&) { receiver(); });
         },
         .averageColors = &menuBarManager_->averageColors,

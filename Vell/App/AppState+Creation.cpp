@@ -58,6 +58,7 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
     auto profileManager = std::make_unique<ProfileManager>();
 
     auto appState = std::make_shared<AppState>(Managers{
+        .platform = platform,
         .itemReader = std::move(itemReader),
         .settings = std::move(settings),
         .permissions = std::move(permissions),
@@ -103,7 +104,8 @@ MenuBarManager::Dependencies AppState::menuBarManagerDependencies(Platform& plat
         .platform = platform,
         .controlItems = {platform.statusBar(), platform.statusItemDefaults(), platform.screens(), appSettings.general(),
                          appSettings.advanced(), appSettings.hotkeys(), appSettings.triggers().featureFlags(),
-                         Bridging(platform.windowServer()), platform.workspace(), constants, std::move(displayName),
+                         Bridging(platform.windowServer()), platform.workspace(), platform.keyboard(), constants,
+                         std::move(displayName),
                          *this},
         .hotkeys = appSettings.hotkeys(),
         .displays = appSettings.displaySettings(),
@@ -124,8 +126,10 @@ ProfileManager::ApplyTargets AppState::profileApplyTargets() {
     return {settings(), *spacingManager_, *itemManager_, appearanceManager_};
 }
 
-HIDEventManager::Dependencies AppState::hidEventManagerDependencies(ScreenCapture* screenCapture) {
+HIDEventManager::Dependencies AppState::hidEventManagerDependencies(Platform& platform,
+                                                                    ScreenCapture* screenCapture) {
     return {
+        .platform = platform,
         .settings = settings_.get(),
         .items = *itemManager_,
         .menuBar = menuBarManager_,

@@ -78,7 +78,8 @@ Publisher<Signal> withEcho(Publisher<Signal> source, Duration after) {
 
 // The person's left clicks, in Vell and elsewhere, at most one per throttle interval, each echoed.
 Publisher<Signal> leftMouseDownSignals() {
-    const EventMonitor::EventPublisher events(eventMaskBit(EventType::leftMouseDown), EventMonitor::Scope::universal);
+    const EventMonitor::EventPublisher events(platform().events(), eventMaskBit(EventType::leftMouseDown),
+                                              EventMonitor::Scope::universal);
     const Publisher<Event> clicks([events](Receiver<Event> receiver) { return events.sink(std::move(receiver)); });
     return withEcho(clicks | throttle(kMouseDownThrottle, RunLoop::main(), ThrottleKeeps::latest) | toSignal,
                     kMouseDownEcho);

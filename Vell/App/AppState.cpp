@@ -53,27 +53,10 @@ AppState::AppState(Managers managers)
       itemGroupManager_(defaults_),
       navigationState_(defaults_),
       updatesManager_(defaults_),
-      hidEventManager_(hidEventManagerDependencies(managers.screenCapture)) {
+      hidEventManager_(hidEventManagerDependencies(managers.platform, managers.screenCapture)) {
     imageCache_ = managers.imageCache ? managers.imageCache(imageCacheDependencies())
                                       : std::make_unique<MenuBarItemImageCache>();
 }
-
-AppState::AppState(std::unique_ptr<MenuBarItemSpacingManager> spacingManager,
-                   std::unique_ptr<MenuBarItemManager> itemManager, std::unique_ptr<ProfileManager> profileManager)
-    : AppState(Managers{.itemReader = nullptr,
-                        .settings = nullptr,
-                        .permissions = nullptr,
-                        .spacingManager = std::move(spacingManager),
-                        .itemManager = std::move(itemManager),
-                        .profileManager = std::move(profileManager),
-                        .imageCache = nullptr,
-                        .spacerManager = nullptr,
-                        .defaults = nullptr,
-                        .logger = nullptr,
-                        .services = nullptr,
-                        .windowServer = nullptr,
-                        .screens = nullptr,
-                        .screenCapture = nullptr}) {}
 
 AppState::~AppState() = default;
 

@@ -80,6 +80,8 @@ class AppState final : public std::enable_shared_from_this<AppState>,
 public:
     // Whoever fills one in includes AppSettings.h and AppPermissions.h.
     struct Managers {
+        // Whose events, screens, running applications and window server the HID event manager watches.
+        Platform& platform;
         // The reader the managers read the live items with, kept until they are gone; none when they were given
         // one their maker keeps.
         std::unique_ptr<MenuBarItemReader> itemReader;
@@ -138,9 +140,6 @@ public:
     // (AppState+Creation.cpp).
     ProfileManager::ApplyTargets profileApplyTargets();
 
-    // The managers only; for the parts that need neither settings nor permissions.
-    AppState(std::unique_ptr<MenuBarItemSpacingManager> spacingManager,
-             std::unique_ptr<MenuBarItemManager> itemManager, std::unique_ptr<ProfileManager> profileManager);
     ~AppState();
     AppState(const AppState&) = delete;
     AppState& operator=(const AppState&) = delete;
@@ -162,9 +161,9 @@ public:
     // The application's own handling of the person's clicks and scrolling in the menu bar, which synthetic
     // clicks and moves turn off around themselves.
     HIDEventManager& hidEventManager() { return hidEventManager_; }
-    // What a HID event manager is made from: the state's settings, item manager and menu-bar manager (once
-    // made), and the screen capture given (AppState+Creation.cpp).
-    HIDEventManager::Dependencies hidEventManagerDependencies(ScreenCapture* screenCapture);
+    // What a HID event manager is made from: the platform given, the state's settings, item manager and menu-bar
+    // manager (once made), and the screen capture given (AppState+Creation.cpp).
+    HIDEventManager::Dependencies hidEventManagerDependencies(Platform& platform, ScreenCapture* screenCapture);
     // The diagnostic log the state's settings drive.
     const DiagnosticLogger& diagnosticLogger() const { return *services_.logger; }
     // The application's screen capture, when it was given one.

@@ -223,6 +223,7 @@ SettingsPaneMakers AppWindows::settingsPanes() {
                                                          .imageCache = appState_.imageCache(),
                                                          .defaults = defaults_,
                                                          .events = events_,
+                                                         .keyboard = keyboard_,
                                                          .sound = sound_},
                                             .profiles = profiles.profiles,
                                             .profileHotkeys = profiles.profileHotkeys});

@@ -15,13 +15,14 @@
 namespace vell {
 
 AppWindows::AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host,
-                       EventSystem& events, SystemSound& sound, Pasteboard& pasteboard, UserDefaults& defaults,
-                       Screens& screens)
+                       EventSystem& events, Keyboard& keyboard, SystemSound& sound, Pasteboard& pasteboard,
+                       UserDefaults& defaults, Screens& screens)
     : appState_(appState),
       windowServer_(windowServer),
       workspace_(workspace),
       host_(host),
       events_(events),
+      keyboard_(keyboard),
       sound_(sound),
       pasteboard_(pasteboard),
       defaults_(defaults),

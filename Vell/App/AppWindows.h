@@ -21,6 +21,7 @@ namespace vell {
 class AppLayoutBarItemSource;
 class AppState;
 class EventSystem;
+class Keyboard;
 class LayoutBarViewMover;
 class Host;
 struct LayoutResetControlsInputs;
@@ -40,9 +41,10 @@ class Workspace;
 // facilities and the defaults must outlive it.
 class AppWindows {
 public:
-    // The event system and the alert sound serve the settings' hotkey recorders.
+    // The event system, the keyboard and the alert sound serve the settings' hotkey recorders.
     AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host, EventSystem& events,
-               SystemSound& sound, Pasteboard& pasteboard, UserDefaults& defaults, Screens& screens);
+               Keyboard& keyboard, SystemSound& sound, Pasteboard& pasteboard, UserDefaults& defaults,
+               Screens& screens);
     ~AppWindows();
     AppWindows(const AppWindows&) = delete;
     AppWindows& operator=(const AppWindows&) = delete;
@@ -73,6 +75,7 @@ private:
     Workspace& workspace_;
     Host& host_;
     EventSystem& events_;
+    Keyboard& keyboard_;
     SystemSound& sound_;
     Pasteboard& pasteboard_;
     UserDefaults& defaults_;

@@ -112,7 +112,7 @@ int runApplication(int argc, char** argv) {
     Application::shared().setDelegate(&delegate);
     quitHandler = &delegate;
     const AppWindows windows(*appState, platform.windowServer(), platform.workspace(), platform.host(), platform.events(),
-                             platform.systemSound(), platform.pasteboard(), defaults, platform.screens());
+                             platform.keyboard(), platform.systemSound(), platform.pasteboard(), defaults, platform.screens());
     const Subscription quitRequests =
         platform.workspace().quitRequests().sink([&delegate](QuitRequest) { delegate.applicationShouldTerminate(); });
     const Subscription reopenRequests = platform.workspace().appleEvents().sink([&](const AppleEvent& event) {

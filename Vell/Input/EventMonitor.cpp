@@ -1,8 +1,6 @@
 #include "Vell/Input/EventMonitor.h"
 
 #include "Platform/Events/EventSystem.h"
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Shared/Diagnostics/DiagLog.h"
 
 #include <mutex>
@@ -33,14 +31,18 @@ std::string_view text(EventMonitor::Scope scope) {
 // The system's monitors are installed with handlers that reach this state weakly: once it is gone a local one
 // delivers events unchanged and a global one does nothing.
 struct EventMonitor::State : std::enable_shared_from_this<State> {
-    State(Scope scope, EventMask mask, LocalHandler localHandler, GlobalHandler globalHandler)
-        : scope(scope), mask(mask), localHandler(std::move(localHandler)), globalHandler(std::move(globalHandler)) {}
+    State(EventSystem& events, Scope scope, EventMask mask, LocalHandler localHandler, GlobalHandler globalHandler)
+        : scope(scope),
+          mask(mask),
+          localHandler(std::move(localHandler)),
+          globalHandler(std::move(globalHandler)),
+          events(events) {}
 
     const Scope scope;
     const EventMask mask;
     const LocalHandler localHandler;
     const GlobalHandler globalHandler;
-    EventSystem* events = &PlatformBinding::platform().events();
+    EventSystem& events;
     mutable std::mutex mutex;
     std::unique_ptr<EventMonitorPort> localPort;
     std::unique_ptr<EventMonitorPort> globalPort;
@@ -50,7 +52,7 @@ struct EventMonitor::State : std::enable_shared_from_this<State> {
     bool isRunningLocked() const { return (!wantsLocal() || localPort) && (!wantsGlobal() || globalPort); }
 
     std::unique_ptr<EventMonitorPort> installLocal() {
-        auto port = events->addLocalMonitor(mask, [weak = weak_from_this()](const Event& event) -> std::optional<Event> {
+        auto port = events.addLocalMonitor(mask, [weak = weak_from_this()](const Event& event) -> std::optional<Event> {
             const auto state = weak.lock();
             return state ? state->localHandler(event) : std::optional(event);
         });
@@ -58,7 +60,7 @@ struct EventMonitor::State : std::enable_shared_from_this<State> {
         return port;
     }
     std::unique_ptr<EventMonitorPort> installGlobal() {
-        auto port = events->addGlobalMonitor(mask, [weak = weak_from_this()](const Event& event) {
+        auto port = events.addGlobalMonitor(mask, [weak = weak_from_this()](const Event& event) {
             if (const auto state = weak.lock()) state->globalHandler(event);
         });
         if (!port) monitorLog().error("Failed to create global event monitor for mask " + maskText(mask));
@@ -80,31 +82,27 @@ struct EventMonitor::State : std::enable_shared_from_this<State> {
     }
 };
 
-EventMonitor EventMonitor::local(EventMask mask, LocalHandler handler) {
-    return EventMonitor(std::make_shared<State>(Scope::local, mask, std::move(handler), nullptr));
+EventMonitor EventMonitor::local(EventSystem& events, EventMask mask, LocalHandler handler) {
+    return EventMonitor(std::make_shared<State>(events, Scope::local, mask, std::move(handler), nullptr));
 }
 
-EventMonitor EventMonitor::global(EventMask mask, GlobalHandler handler) {
-    return EventMonitor(std::make_shared<State>(Scope::global, mask, nullptr, std::move(handler)));
+EventMonitor EventMonitor::global(EventSystem& events, EventMask mask, GlobalHandler handler) {
+    return EventMonitor(std::make_shared<State>(events, Scope::global, mask, nullptr, std::move(handler)));
 }
 
-EventMonitor EventMonitor::universal(EventMask mask, LocalHandler handler) {
+EventMonitor EventMonitor::universal(EventSystem& events, EventMask mask, LocalHandler handler) {
     GlobalHandler observe = [handler](const Event& event) { static_cast<void>(handler(event)); };
-    return EventMonitor(std::make_shared<State>(Scope::universal, mask, std::move(handler), std::move(observe)));
+    return EventMonitor(
+        std::make_shared<State>(events, Scope::universal, mask, std::move(handler), std::move(observe)));
 }
 
-EventMonitor::EventMonitor(EventMask mask, Scope scope, GlobalHandler handler)
-    : state_(std::make_shared<State>(scope, mask,
+EventMonitor::EventMonitor(EventSystem& events, EventMask mask, Scope scope, GlobalHandler handler)
+    : state_(std::make_shared<State>(events, scope, mask,
                                      [handler](const Event& event) -> std::optional<Event> {
                                          handler(event);
                                          return event;
                                      },
                                      handler)) {}
-
-EventMonitor EventMonitor::withEventSystem(EventSystem& events) && {
-    state_->events = &events;
-    return std::move(*this);
-}
 
 void EventMonitor::start() {
     const std::lock_guard lock(state_->mutex);
@@ -141,7 +139,7 @@ bool EventMonitor::restartIfNeeded() {
 Subscription EventMonitor::EventPublisher::sink(GlobalHandler receiver) const {
     // The receiver goes first when cancelled, so an event already on its way finds nobody.
     auto box = std::make_shared<GlobalHandler>(std::move(receiver));
-    EventMonitor monitor(mask_, scope_, [box](const Event& event) {
+    EventMonitor monitor(events_, mask_, scope_, [box](const Event& event) {
         if (*box) (*box)(event);
     });
     monitor.start();

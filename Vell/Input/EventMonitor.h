@@ -15,7 +15,7 @@ class EventSystem;
 
 // A watch on the person's mouse and keyboard events of one mask: inside the application (local: sees the events
 // handed to it and may change or swallow them), outside it (global: sees copies of those handed to others), or
-// both (universal, both halves or neither). Made stopped; `start` installs. Copies share one state, so starting
+// both (universal, both halves or neither), on the event system it is given. Made stopped; `start` installs. Copies share one state, so starting
 // or stopping any copy acts on the same system monitors, and the last copy to go removes them.
 //
 // A monitor the system refuses stays stopped, with an ERROR line naming the mask; `restartIfNeeded` installs it
@@ -27,15 +27,12 @@ public:
     using LocalHandler = std::function<std::optional<Event>(const Event&)>;
     using GlobalHandler = std::function<void(const Event&)>;
 
-    static EventMonitor local(EventMask mask, LocalHandler handler);
-    static EventMonitor global(EventMask mask, GlobalHandler handler);
+    static EventMonitor local(EventSystem& events, EventMask mask, LocalHandler handler);
+    static EventMonitor global(EventSystem& events, EventMask mask, GlobalHandler handler);
     // The handler decides for the local half; the global half ignores what it answers.
-    static EventMonitor universal(EventMask mask, LocalHandler handler);
+    static EventMonitor universal(EventSystem& events, EventMask mask, LocalHandler handler);
     // A monitor that only watches: its local half delivers every event unchanged.
-    EventMonitor(EventMask mask, Scope scope, GlobalHandler handler);
-
-    // On the event system of the platform bound to the process unless given one.
-    EventMonitor withEventSystem(EventSystem& events) &&;
+    EventMonitor(EventSystem& events, EventMask mask, Scope scope, GlobalHandler handler);
 
     void start() override;
     void stop() override;
@@ -48,10 +45,11 @@ public:
     // event as it comes, on the main run loop. Cancelling stops that monitor; later events are dropped.
     class EventPublisher {
     public:
-        EventPublisher(EventMask mask, Scope scope) : mask_(mask), scope_(scope) {}
+        EventPublisher(EventSystem& events, EventMask mask, Scope scope) : events_(events), mask_(mask), scope_(scope) {}
         Subscription sink(GlobalHandler receiver) const;
 
     private:
+        EventSystem& events_;
         EventMask mask_;
         Scope scope_;
     };

@@ -1,8 +1,6 @@
 #include "Vell/Input/EventTap.h"
 
 #include "Platform/Events/EventSystem.h"
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Shared/Diagnostics/DiagLog.h"
 
 #include <mutex>
@@ -98,11 +96,6 @@ void release(std::unique_ptr<EventTapPort> port) {
 }
 
 }  // namespace
-
-EventTap::EventTap(std::string label, const std::vector<EventType>& types, EventTapLocation location,
-                   EventTapPlacement placement, EventTapOptions options, Callback callback)
-    : EventTap(PlatformBinding::platform().events(), std::move(label), types, location, placement, options,
-               std::move(callback)) {}
 
 EventTap::EventTap(EventSystem& events, std::string label, const std::vector<EventType>& types,
                    EventTapLocation location, EventTapPlacement placement, EventTapOptions options, Callback callback)

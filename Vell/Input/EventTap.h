@@ -28,7 +28,7 @@ class EventSystem;
 // destroying it invalidates it.
 //
 // Typical use:
-//     EventTap tap("Echo watch", {EventType::leftMouseUp}, EventTapLocation::sessionEventTap(),
+//     EventTap tap(platform.events(), "Echo watch", {EventType::leftMouseUp}, EventTapLocation::sessionEventTap(),
 //                  EventTapPlacement::tailAppend, EventTapOptions::listenOnly,
 //                  [](const Event& event, EventTap& self) { self.stop(); return event; });
 //     tap.start();
@@ -39,9 +39,6 @@ public:
 
     static constexpr std::size_t kMaximumLiveTaps = 10;
 
-    // Makes the tap on the event system of the platform bound to the process.
-    EventTap(std::string label, const std::vector<EventType>& types, EventTapLocation location,
-             EventTapPlacement placement, EventTapOptions options, Callback callback);
     EventTap(EventSystem& events, std::string label, const std::vector<EventType>& types, EventTapLocation location,
              EventTapPlacement placement, EventTapOptions options, Callback callback);
     ~EventTap() override;

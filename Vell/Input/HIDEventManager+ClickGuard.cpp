@@ -4,7 +4,6 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Events/EventSystem.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Vell/Foundation/MenuBarHitTests.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/MenuBar/MenuBarManager.h"
@@ -29,7 +28,7 @@ constexpr double kGuardExtraHeight = 6;
 EventTap& HIDEventManager::showOnClickGuardTap() {
     if (!showOnClickGuardTap_) {
         showOnClickGuardTap_ = std::make_unique<EventTap>(
-            "showOnClickGuardTap", std::vector<EventType>{EventType::leftMouseDown, EventType::leftMouseUp},
+            platform_.events(), "showOnClickGuardTap", std::vector<EventType>{EventType::leftMouseDown, EventType::leftMouseUp},
             EventTapLocation::sessionEventTap(), EventTapPlacement::headInsert, EventTapOptions::defaultTap,
             [this, alive = std::weak_ptr(alive_)](const Event& event, EventTap&) -> std::optional<Event> {
                 if (alive.expired()) return event;
@@ -60,7 +59,7 @@ void HIDEventManager::armShowOnClickGuard(const Screen& screen, Point location) 
     clickGuard_.region = makeRect(location.x - width / 2, screen.frame.maxY() - height - kGuardExtraHeight / 2, width,
                                   height + kGuardExtraHeight);
     clickGuard_.displayID = screen.displayID;
-    const Duration interval = seconds(PlatformBinding::platform().events().doubleClickInterval());
+    const Duration interval = seconds(platform_.events().doubleClickInterval());
     clickGuard_.deadline = ContinuousClock::now() + interval;
     clickGuard_.mouseUpState = GuardMouseUpState::idle;
     EventTap& tap = showOnClickGuardTap();

@@ -1,7 +1,6 @@
 #include "Vell/Input/HIDEventManager.h"
 
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Screens/Screen.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/Lorvick/AXError.h"
@@ -45,8 +44,8 @@ bool isForeignRole(const UIElement& element) {
     }
 }
 
-bool isSystemUIServer(ProcessID process) {
-    const auto application = PlatformBinding::platform().workspace().runningApplication(process);
+bool isSystemUIServer(Workspace& workspace, ProcessID process) {
+    const auto application = workspace.runningApplication(process);
     return application && application->bundleIdentifier == kSystemUIServer;
 }
 
@@ -59,8 +58,8 @@ bool isOnApplicationMenus(const Screen& screen) {
 
 }  // namespace
 
-bool isWindowServerProcess(ProcessID processIdentifier) {
-    return PlatformBinding::platform().workspace().processName(processIdentifier) == kWindowServerName;
+bool isWindowServerProcess(Workspace& workspace, ProcessID processIdentifier) {
+    return workspace.processName(processIdentifier) == kWindowServerName;
 }
 
 bool HIDEventManager::isMouseInsideVisibleControlItem() const {
@@ -72,14 +71,15 @@ bool HIDEventManager::isMouseInsideVisibleControlItem() const {
     return frame && pointer && frame->contains(*pointer);
 }
 
-bool HIDEventManager::isCursorOverForeignUIElement() {
+bool HIDEventManager::isCursorOverForeignUIElement() const {
     const auto pointer = MenuBarHitTests::pointerLocation();
     if (!pointer) return false;
     const auto element = elementAt(*pointer);
     if (!element) return false;
     const auto process = ItemAccessibility::processOf(*element);
     if (!process || *process <= 0 || *process == ::getpid()) return false;
-    if (isSystemUIServer(*process) || isWindowServerProcess(*process)) return false;
+    Workspace& workspace = platform_.workspace();
+    if (isSystemUIServer(workspace, *process) || isWindowServerProcess(workspace, *process)) return false;
     return isForeignRole(*element);
 }
 

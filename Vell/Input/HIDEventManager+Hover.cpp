@@ -3,7 +3,6 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Screens/Screens.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/MenuBarHitTests.h"
@@ -64,7 +63,7 @@ bool isMouseNearMenuBar(const Screen& screen, double margin) {
 void HIDEventManager::handleMouseMoved(const Event&) {
     if (!isEnabled_ || !takeMouseMovedSlot() || !isStarted_) return;
     auto screen = ScreenGeometry::screenWithMouse();
-    if (!screen) screen = PlatformBinding::platform().screens().mainScreen();
+    if (!screen) screen = platform_.screens().mainScreen();
     if (!screen) return;
     if (lastMouseScreenID_ != screen->displayID) {
         lastMouseScreenID_ = screen->displayID;
@@ -241,7 +240,7 @@ bool HIDEventManager::rearmCheck() {
     }
     auto screen = ScreenGeometry::screenWithMouse();
     if (!screen) screen = ScreenGeometry::screenWithActiveMenuBar();
-    if (!screen) screen = PlatformBinding::platform().screens().mainScreen();
+    if (!screen) screen = platform_.screens().mainScreen();
     if (!screen) return true;
     if (!isMouseNearMenuBar(*screen, kRearmReach)) return false;
     handleShowOnHover(*screen);

@@ -5,7 +5,6 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Events/EventSystem.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/WindowServer/WindowLevel.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Platform/Workspace/Workspace.h"
@@ -62,8 +61,8 @@ std::optional<WindowID> windowUnderPointer(const Event& event) {
 
 // A click into the Dock, or into a window of the active regular application, ends the person's look at the
 // hidden items.
-bool isDismissingOwner(ProcessID owner) {
-    const auto application = PlatformBinding::platform().workspace().runningApplication(owner);
+bool isDismissingOwner(Workspace& workspace, ProcessID owner) {
+    const auto application = workspace.runningApplication(owner);
     if (!application) return false;
     return application->bundleIdentifier == "com.apple.dock" ||
            (application->isActive && application->activationPolicy == ActivationPolicy::regular);
@@ -80,21 +79,20 @@ Task<void> HIDEventManager::rehideAfterOutsideClick(SpaceID spaceAtClick) {
     }
     MenuBarManager* const bar = alive.expired() ? nullptr : menuBar();
     if (!bar) co_return;
-    const Bridging bridging = Bridging::bound();
-    if (bridging.windowServer().getActiveSpace() != spaceAtClick) {
+    if (bridging_.windowServer().getActiveSpace() != spaceAtClick) {
         hideEverySection(*bar);
         co_return;
     }
-    const auto window = titledWindowUnderPointer(bridging);
-    if (!window || !isDismissingOwner(window->ownerPID)) co_return;
+    const auto window = titledWindowUnderPointer(bridging_);
+    if (!window || !isDismissingOwner(platform_.workspace(), window->ownerPID)) co_return;
     auto asking = items_.isAnyItemMenuOpen();
     const bool menuOpen = co_await std::move(asking);
     if (!alive.expired() && !menuOpen) hideEverySection(*bar);
 }
 
-std::optional<Screen> HIDEventManager::screenForClick() {
+std::optional<Screen> HIDEventManager::screenForClick() const {
     if (auto screen = ScreenGeometry::screenWithMouse()) return screen;
-    if (auto screen = PlatformBinding::platform().screens().mainScreen()) return screen;
+    if (auto screen = platform_.screens().mainScreen()) return screen;
     return ScreenGeometry::screenWithActiveMenuBar();
 }
 
@@ -145,9 +143,8 @@ bool HIDEventManager::forwardApplicationMenuClick(const Screen& screen) {
                section->controlItem().state.get() == ControlItem::HidingState::hideSection;
     });
     if (!anyDividerCollapsed) return true;
-    const Bridging bridging = Bridging::bound();
     for (const WindowID window : onScreenItemWindows()) {
-        const auto frame = bridging.cgsGetScreenRectForWindow(window);
+        const auto frame = bridging_.cgsGetScreenRectForWindow(window);
         if (!frame || frame->width() <= kMaximumItemWindowWidth || !frame->contains(*pointer)) continue;
         bar->zelBarPanel().close();
         hideEverySection(*bar);
@@ -159,16 +156,15 @@ bool HIDEventManager::forwardApplicationMenuClick(const Screen& screen) {
 
 // The click the divider took, given to the application that owns the menu bar, at the middle of the menu.
 void HIDEventManager::postApplicationMenuClick(const Rect& menuFrame) {
-    Platform& platform = PlatformBinding::platform();
-    const auto owner = platform.workspace().menuBarOwningApplication();
+    const auto owner = platform_.workspace().menuBarOwningApplication();
     if (!owner) return;
     const WallInstant now = WallClock::now();
     if (lastAppMenuClickTime_ && now - *lastAppMenuClickTime_ < kApplicationMenuClickSpacing) return;
     lastAppMenuClickTime_ = now;
-    const auto source = platform.events().createEventSource(EventSourceStateID::hidSystem);
+    const auto source = platform_.events().createEventSource(EventSourceStateID::hidSystem);
     if (!source) return;
     for (const EventType type : {EventType::leftMouseDown, EventType::leftMouseUp}) {
-        platform.events().post(source->mouseEvent(type, centre(menuFrame), MouseButton::left),
+        platform_.events().post(source->mouseEvent(type, centre(menuFrame), MouseButton::left),
                                EventTapLocation::process(owner->processIdentifier));
     }
 }
@@ -179,7 +175,7 @@ void HIDEventManager::rehideOnOutsideClick(const Event& event, const Screen& scr
     MenuBarManager* const bar = menuBar();
     if (!bar || isOnOwnBarWindow(event, *bar)) return;
     if (!bar->isAnySectionShown() || MenuBarHitTests::isMouseInsideMenuBar(screen)) return;
-    const SpaceID space = Bridging::bound().windowServer().getActiveSpace();
+    const SpaceID space = bridging_.windowServer().getActiveSpace();
     startTask(RunLoop::main(), rehideAfterOutsideClick(space)).detach();
 }
 
@@ -187,7 +183,7 @@ void HIDEventManager::rehideOnOutsideClick(const Event& event, const Screen& scr
 // windows count as the event's window, and an event aimed at none matches a divider that has none. The divider's
 // window is one of the application's own, so the window server is asked whose the event's window is only while
 // the divider has none.
-bool HIDEventManager::isOnOwnBarWindow(const Event& event, MenuBarManager& bar) {
+bool HIDEventManager::isOnOwnBarWindow(const Event& event, MenuBarManager& bar) const {
     MenuBarSection* const visible = bar.section(MenuBarSectionName::visible);
     if (!visible) return false;
     const std::optional<WindowID> divider = visible->controlItem().window.get();
@@ -195,10 +191,10 @@ bool HIDEventManager::isOnOwnBarWindow(const Event& event, MenuBarManager& bar) 
     return windowUnderPointer(event) == divider;
 }
 
-std::optional<WindowID> HIDEventManager::ownWindowOf(const Event& event) {
+std::optional<WindowID> HIDEventManager::ownWindowOf(const Event& event) const {
     const std::optional<WindowID> number = windowUnderPointer(event);
     if (!number) return std::nullopt;
-    const auto window = WindowInfo::fromWindowID(Bridging::bound(), *number);
+    const auto window = WindowInfo::fromWindowID(bridging_, *number);
     if (!window || window->ownerPID != ::getpid()) return std::nullopt;
     return window->windowID;
 }

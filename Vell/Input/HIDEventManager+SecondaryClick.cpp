@@ -25,10 +25,9 @@ constexpr Duration kSecondaryContextMenuDelay = std::chrono::milliseconds(100);
 
 }  // namespace
 
-bool HIDEventManager::isForeignPopUpMenuOpen() {
-    const Bridging bridging = Bridging::bound();
+bool HIDEventManager::isForeignPopUpMenuOpen() const {
     const WindowLevel popUpMenu = windowLevelForKey(WindowLevelKey::popUpMenu);
-    const auto windows = WindowInfo::createWindows(bridging, bridging.cgsGetOnScreenWindowList());
+    const auto windows = WindowInfo::createWindows(bridging_, bridging_.cgsGetOnScreenWindowList());
     return std::ranges::any_of(windows, [&](const WindowInfo& window) {
         return window.ownerPID != ::getpid() && window.layer == popUpMenu;
     });

@@ -3,7 +3,6 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Screens/Screens.h"
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/Foundation/MenuBarHitTests.h"
@@ -89,7 +88,7 @@ Task<void> HIDEventManager::showTooltipLater(Duration delay, WindowBounds hovere
     const Rect bounds = again != current.end() ? again->bounds : hovered.bounds;
     const auto text = tooltipText(hovered.windowID);
     if (!text) co_return;
-    const std::vector<Screen> screens = PlatformBinding::platform().screens().screens();
+    const std::vector<Screen> screens = platform_.screens().screens();
     if (screens.empty()) co_return;
     const Point anchor{bounds.midX(), screens.front().frame.height() - bounds.maxY()};
     CustomTooltipPanel::shared().show(*text, anchor, screen, kTooltipOwner);

@@ -6,7 +6,6 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TimerPublisher.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Screens/Screens.h"
 #include "Shared/Diagnostics/DurationDescription.h"
 #include "Shared/WindowServer/Bridging.h"
@@ -42,7 +41,9 @@ bool isItemSized(const Rect& bounds) { return bounds.width() <= HIDEventManager:
 }  // namespace
 
 HIDEventManager::HIDEventManager(const Dependencies& dependencies)
-    : settings_(dependencies.settings),
+    : platform_(dependencies.platform),
+      bridging_(dependencies.platform.windowServer()),
+      settings_(dependencies.settings),
       items_(dependencies.items),
       menuBar_(dependencies.menuBar),
       screenCapture_(dependencies.screenCapture) {
@@ -60,14 +61,15 @@ std::vector<EventMonitorProtocol*> HIDEventManager::allMonitors() {
                 return event;
             };
         };
+        EventSystem& events = platform_.events();
         mouseDownMonitor_ = EventMonitor::universal(
-            eventMaskBit(EventType::leftMouseDown) | eventMaskBit(EventType::rightMouseDown),
+            events, eventMaskBit(EventType::leftMouseDown) | eventMaskBit(EventType::rightMouseDown),
             whileEnabled(&HIDEventManager::handleMouseDown));
-        mouseUpMonitor_ = EventMonitor::universal(eventMaskBit(EventType::leftMouseUp),
+        mouseUpMonitor_ = EventMonitor::universal(events, eventMaskBit(EventType::leftMouseUp),
                                                   whileEnabled(&HIDEventManager::handleMouseUp));
-        mouseDraggedMonitor_ = EventMonitor::universal(eventMaskBit(EventType::leftMouseDragged),
+        mouseDraggedMonitor_ = EventMonitor::universal(events, eventMaskBit(EventType::leftMouseDragged),
                                                        whileEnabled(&HIDEventManager::handleMouseDragged));
-        scrollWheelMonitor_ = EventMonitor::universal(eventMaskBit(EventType::scrollWheel),
+        scrollWheelMonitor_ = EventMonitor::universal(events, eventMaskBit(EventType::scrollWheel),
                                                       whileEnabled(&HIDEventManager::handleScrollWheel));
     }
     return {&*mouseDownMonitor_, &*mouseUpMonitor_, &*mouseDraggedMonitor_, &*scrollWheelMonitor_};
@@ -77,7 +79,7 @@ EventTap& HIDEventManager::mouseMovedTap() {
     if (!mouseMovedTap_) {
         // Listen-only: hover and tooltips read the moves from here.
         mouseMovedTap_ = std::make_unique<EventTap>(
-            "mouseMovedTap", std::vector<EventType>{EventType::mouseMoved}, EventTapLocation::hidEventTap(),
+            platform_.events(), "mouseMovedTap", std::vector<EventType>{EventType::mouseMoved}, EventTapLocation::hidEventTap(),
             EventTapPlacement::tailAppend, EventTapOptions::listenOnly,
             [this, alive = std::weak_ptr(alive_)](const Event& event, EventTap&) -> std::optional<Event> {
                 if (!alive.expired()) handleMouseMoved(event);
@@ -135,7 +137,7 @@ void HIDEventManager::start() {
     SubscriptionSet subscriptions;
     observeItemCache();
     observeControlItems(subscriptions);
-    subscriptions.add(PlatformBinding::platform().screens().parameterChanges() |
+    subscriptions.add(platform_.screens().parameterChanges() |
                       sink([this, alive = std::weak_ptr(alive_)](const ScreenParametersChange&) {
                           if (!alive.expired()) resetAfterScreenChange();
                       }));
@@ -176,21 +178,20 @@ void HIDEventManager::resetAfterScreenChange() {
     storeWindowBounds({});
 }
 
-std::vector<WindowID> HIDEventManager::onScreenItemWindows() {
-    return Bridging::bound().getMenuBarWindowList(kOnScreenItemWindows);
+std::vector<WindowID> HIDEventManager::onScreenItemWindows() const {
+    return bridging_.getMenuBarWindowList(kOnScreenItemWindows);
 }
 
-std::vector<HIDEventManager::WindowBounds> HIDEventManager::liveItemWindowBounds() {
-    const Bridging bridging = Bridging::bound();
+std::vector<HIDEventManager::WindowBounds> HIDEventManager::liveItemWindowBounds() const {
     std::vector<WindowBounds> bounds;
     for (const WindowID window : onScreenItemWindows()) {
-        const auto frame = bridging.cgsGetScreenRectForWindow(window);
+        const auto frame = bridging_.cgsGetScreenRectForWindow(window);
         if (frame && isItemSized(*frame)) bounds.push_back({window, *frame});
     }
     return bounds;
 }
 
-bool HIDEventManager::isOverLiveItemWindow(Point pointer) {
+bool HIDEventManager::isOverLiveItemWindow(Point pointer) const {
     return std::ranges::any_of(liveItemWindowBounds(),
                                [&](const WindowBounds& entry) { return entry.bounds.contains(pointer); });
 }
@@ -220,10 +221,9 @@ std::vector<HIDEventManager::WindowBounds> HIDEventManager::windowBounds() const
 bool HIDEventManager::isMouseOverMenuBarItemWindow() const {
     const auto pointer = MenuBarHitTests::pointerLocation();
     if (!pointer) return false;
-    const Bridging bridging = Bridging::bound();
     return std::ranges::any_of(windowBounds(), [&](const WindowBounds& entry) {
         if (!entry.bounds.contains(*pointer)) return false;
-        const auto current = bridging.cgsGetScreenRectForWindow(entry.windowID);
+        const auto current = bridging_.cgsGetScreenRectForWindow(entry.windowID);
         return current && current->contains(*pointer);
     });
 }
@@ -252,7 +252,7 @@ void HIDEventManager::performHealthCheck() {
 void HIDEventManager::handleMouseDragged(const Event& event) {
     requireMainActor();
     if (!isStarted_) return;
-    if (!ScreenGeometry::screenWithActiveMenuBar() && !PlatformBinding::platform().screens().mainScreen()) return;
+    if (!ScreenGeometry::screenWithActiveMenuBar() && !platform_.screens().mainScreen()) return;
     if (isDraggingMenuBarItem.get() || !hasAll(event.flags(), EventFlags::command)) return;
     if (!isMouseOverMenuBarItemWindow()) {
         const auto pointer = MenuBarHitTests::pointerLocation();

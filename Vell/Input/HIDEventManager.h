@@ -9,6 +9,7 @@
 #include "Platform/Geometry/Geometry.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
 #include "Shared/Diagnostics/DiagLog.h"
+#include "Shared/WindowServer/Bridging.h"
 #include "Vell/Input/EventMonitor.h"
 #include "Vell/Input/EventTap.h"
 #include "Vell/Input/InputSuspension.h"
@@ -25,11 +26,13 @@ class AppSettings;
 struct ItemCache;
 class MenuBarItemManager;
 class MenuBarManager;
+class Platform;
 class ScreenCapture;
 struct Screen;
+class Workspace;
 
 // Whether the process is the window server, by its short command name.
-bool isWindowServerProcess(ProcessID processIdentifier);
+bool isWindowServerProcess(Workspace& workspace, ProcessID processIdentifier);
 
 // Whether the pointer is within the screen's width, not above its top edge and no further below it than the
 // menu bar's height and `margin`; false when the pointer or the menu bar's height cannot be read.
@@ -61,6 +64,8 @@ public:
 
     // What the manager works with; each outlives it.
     struct Dependencies {
+        // Whose events, screens, running applications and window server the handlers watch and ask.
+        Platform& platform;
         // The settings the handlers read; none for an owner made without settings, which never starts it.
         AppSettings* settings;
         // Whose item cache gives the item windows' frames, told when the person's drag of an item ends.
@@ -110,7 +115,7 @@ public:
     bool isMouseInsideVisibleControlItem() const;
     // On another application's element that is not a menu, a menu item or a menu bar; elements of the system's
     // UI server and of the window server never count.
-    static bool isCursorOverForeignUIElement();
+    bool isCursorOverForeignUIElement() const;
     // In a part of the screen's menu bar that holds nothing: no notch, application menu, item or own icon. The
     // geometric tests come first, so a pointer outside the menu bar costs no request.
     bool isMouseInsideEmptyMenuBarSpace(const Screen& screen) const;
@@ -171,7 +176,7 @@ public:
     // The secondary context menu (HIDEventManager+SecondaryClick.cpp): opened 0.1 s after the click at its
     // place, unless a newer click, another application's pop-up menu or a foreign element came in between.
     void handleSecondaryContextMenu(const Screen& screen);
-    static bool isForeignPopUpMenuOpen();
+    bool isForeignPopUpMenuOpen() const;
 
     // Tooltips of the menu bar's items (HIDEventManager+Tooltips.cpp), shown after the tooltip delay below the
     // item under the pointer, and hidden when it leaves the item or the bar and on any press.
@@ -201,14 +206,14 @@ private:
     EventTap& mouseMovedTap();
     EventTap& showOnClickGuardTap();
     // The window server's on-screen item windows of the active Space.
-    static std::vector<WindowID> onScreenItemWindows();
-    static std::optional<Screen> screenForClick();
+    std::vector<WindowID> onScreenItemWindows() const;
+    std::optional<Screen> screenForClick() const;
     // Whether the display of the active menu bar changed since last seen.
     bool noteActiveMenuBarDisplay();
     void applyEverySectionsDesiredState(const std::optional<Screen>& screen) const;
     void postApplicationMenuClick(const Rect& menuFrame);
-    static bool isOnOwnBarWindow(const Event& event, MenuBarManager& bar);
-    static std::optional<WindowID> ownWindowOf(const Event& event);
+    bool isOnOwnBarWindow(const Event& event, MenuBarManager& bar) const;
+    std::optional<WindowID> ownWindowOf(const Event& event) const;
     Task<void> endGuardAfter(Duration interval, std::uint64_t token);
     GuardMouseUpState guardedMouseDown(const Event& event);
     bool takeMouseMovedSlot();
@@ -229,8 +234,8 @@ private:
     void setEnabled(bool enabled);
     void storeWindowBounds(std::vector<WindowBounds> bounds);
     // The window server's on-screen item windows of the active Space, at most 500 points wide.
-    static std::vector<WindowBounds> liveItemWindowBounds();
-    static bool isOverLiveItemWindow(Point pointer);
+    std::vector<WindowBounds> liveItemWindowBounds() const;
+    bool isOverLiveItemWindow(Point pointer) const;
     void resetAfterScreenChange();
     void observeItemCache();
     void observeControlItems(SubscriptionSet& subscriptions);
@@ -242,6 +247,8 @@ private:
     MenuBarManager* menuBar() const { return menuBar_.get(); }
 
     const DiagLog log_{"HIDEventManager"};
+    Platform& platform_;
+    const Bridging bridging_;
     AppSettings* const settings_;
     MenuBarItemManager& items_;
     const std::unique_ptr<MenuBarManager>& menuBar_;

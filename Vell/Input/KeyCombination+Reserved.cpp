@@ -1,8 +1,6 @@
 #include "Vell/Input/KeyCombination.h"
 
 #include "Platform/Events/Keyboard.h"
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Shared/Diagnostics/DiagLog.h"
 
 #include <algorithm>
@@ -28,9 +26,9 @@ std::optional<KeyCombination> KeyCombination::fromSymbolicHotKey(const PlistDict
     return KeyCombination{KeyCode{*code}, Modifiers::fromCarbonFlags(static_cast<std::uint32_t>(*modifiers))};
 }
 
-std::vector<KeyCombination> KeyCombination::systemReservedCombinations() {
+std::vector<KeyCombination> KeyCombination::systemReservedCombinations(Keyboard& keyboard) {
     const DiagLog diagLog("KeyCombination");
-    const SymbolicHotKeys symbolic = PlatformBinding::platform().keyboard().copySymbolicHotKeys();
+    const SymbolicHotKeys symbolic = keyboard.copySymbolicHotKeys();
     if (symbolic.status != hotKeyStatus::noErr) {
         diagLog.error("CopySymbolicHotKeys returned invalid status: " + std::to_string(symbolic.status));
         return {};
@@ -50,8 +48,8 @@ std::vector<KeyCombination> KeyCombination::systemReservedCombinations() {
     return combinations;
 }
 
-bool KeyCombination::isReservedBySystem() const {
-    const std::vector<KeyCombination> reserved = systemReservedCombinations();
+bool KeyCombination::isReservedBySystem(Keyboard& keyboard) const {
+    const std::vector<KeyCombination> reserved = systemReservedCombinations(keyboard);
     return std::ranges::find(reserved, *this) != reserved.end();
 }
 

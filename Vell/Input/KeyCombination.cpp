@@ -29,10 +29,11 @@ std::string capitalizingWords(std::string text) {
 
 }  // namespace
 
-std::string KeyCombination::stringValue() const {
+std::string KeyCombination::stringValue(Keyboard& keyboard) const {
     const auto& names = KeyCode::keyNames();
     const auto named = names.find(key);
-    return modifiers.symbols() + " " + capitalizingWords(named != names.end() ? named->second : key.character());
+    return modifiers.symbols() + " " +
+           capitalizingWords(named != names.end() ? named->second : key.character(keyboard));
 }
 
 PlistData encodeKeyCombination(const KeyCombination& combination) {

@@ -18,14 +18,14 @@ struct KeyCombination {
     Modifiers modifiers;
 
     // The modifier symbols, a blank, then the key's name from KeyCode::keyNames (else what it types on the
-    // current layout) with each word capitalised: "⌃⌘ Space", "⇧⌘ A". Reads the platform bound to the process.
-    std::string stringValue() const;
+    // current layout) with each word capitalised: "⌃⌘ Space", "⇧⌘ A".
+    std::string stringValue(Keyboard& keyboard) const;
 
     // Whether the system's own enabled shortcuts use exactly this combination; asks the system at every call.
-    bool isReservedBySystem() const;
+    bool isReservedBySystem(Keyboard& keyboard) const;
     // The system's enabled shortcuts in its order; empty, with the error logged under "KeyCombination", when the
     // list cannot be read. Main thread.
-    static std::vector<KeyCombination> systemReservedCombinations();
+    static std::vector<KeyCombination> systemReservedCombinations(Keyboard& keyboard);
     // One entry of the system's list: none unless it is switched on and has an integer key code and modifiers.
     static std::optional<KeyCombination> fromSymbolicHotKey(const PlistDictionary& symbolicHotKey);
 

@@ -34,10 +34,10 @@ EventFlags modifierMask(Modifiers modifiers) {
 }
 
 // The hotkey's key, as the current layout types it, with its modifiers; none without a recorded combination.
-void setKeyEquivalent(MenuItem& item, const std::shared_ptr<Hotkey>& hotkey) {
+void setKeyEquivalent(MenuItem& item, const std::shared_ptr<Hotkey>& hotkey, Keyboard& keyboard) {
     const auto combination = hotkey ? hotkey->keyCombination() : std::nullopt;
     if (!combination) return;
-    item.keyEquivalent = combination->key.character();
+    item.keyEquivalent = combination->key.character(keyboard);
     item.keyEquivalentModifierMask = modifierMask(combination->modifiers);
 }
 
@@ -64,7 +64,7 @@ std::shared_ptr<Menu> ControlItem::createMenu() {
                                       .image = symbol("magnifyingglass", "Search"),
                                       .action = "showSearchPanel",
                                       .target = this});
-    setKeyEquivalent(search, dependencies_.hotkeys.hotkey(HotkeyAction::searchMenuBarItems));
+    setKeyEquivalent(search, dependencies_.hotkeys.hotkey(HotkeyAction::searchMenuBarItems), dependencies_.keyboard);
     menu->addItem(MenuItem::separator());
 
     const TriggerFeatureFlagsManager& featureFlags = dependencies_.triggerFeatureFlags;
@@ -87,7 +87,7 @@ std::shared_ptr<Menu> ControlItem::createMenu() {
                                         .action = "toggleMenuBarSectionFor:",
                                         .target = this,
                                         .representedObject = sectionName});
-        setKeyEquivalent(item, sections_.hotkey(sectionName));
+        setKeyEquivalent(item, sections_.hotkey(sectionName), dependencies_.keyboard);
     }
 
     ApplicationMenuItems::addProfiles(*menu, dependencies_.application.profilesMenu(this));

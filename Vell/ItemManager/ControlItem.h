@@ -31,6 +31,7 @@ class ApplicationActions;
 class Constants;
 class GeneralSettings;
 class HotkeysSettings;
+class Keyboard;
 class Menu;
 class Screens;
 class SectionControl;
@@ -65,6 +66,8 @@ public:
         TriggerFeatureFlagsManager& triggerFeatureFlags;
         Bridging bridging;
         Workspace& workspace;
+        // What the menu's hotkeys show their keys as.
+        Keyboard& keyboard;
         const Constants& constants;
         std::string displayName;
         ApplicationActions& application;

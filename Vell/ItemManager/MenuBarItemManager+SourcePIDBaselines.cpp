@@ -61,7 +61,7 @@ void MenuBarItemManager::restoreSourcePIDBaselines(CachePassState& pass) {
     const auto& baselines = cacheActor->cachedSourcePIDBaselines;
     const auto& controlCenter = pass.snapshot.controlCenterGeneration;
     if (baselines.empty() || !controlCenter) return;
-    SourceProcessIdentityCache identities;
+    SourceProcessIdentityCache identities(runningIdentities(reader_.workspace()));
     bool didRestore = false;
     for (MenuBarItem& item : pass.items) {
         if (item.tag.isControlItem()) continue;
@@ -98,7 +98,7 @@ void MenuBarItemManager::refreshSourcePIDSeeds(const CachePassState& pass) {
     if (controlCenter) {
         std::unordered_set<WindowID> passWindows;
         for (const MenuBarItem& item : pass.items) passWindows.insert(item.windowID);
-        SourceProcessIdentityCache identities;
+        SourceProcessIdentityCache identities(runningIdentities(reader_.workspace()));
         const auto& windows = pass.snapshot.windowsByID;
         for (const auto& [windowID, seed] : pass.appliedSourcePIDSeeds) {
             const auto window = windows.find(windowID);
@@ -109,7 +109,7 @@ void MenuBarItemManager::refreshSourcePIDSeeds(const CachePassState& pass) {
         std::unordered_set<WindowID> retainedWindows;
         for (const auto& entry : retained) retainedWindows.insert(entry.first);
         fresh = SourcePIDSeed::makeSeeds(pass.items, retainedWindows, windows, *controlCenter, now,
-                                         SourceProcessIdentity::forPID);
+                                         runningIdentities(reader_.workspace()));
     }
     auto& baselines = cacheActor->cachedSourcePIDBaselines;
     const SourcePIDSeedsByWindow previous(baselines.begin(), baselines.end());

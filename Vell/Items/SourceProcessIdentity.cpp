@@ -1,7 +1,5 @@
 #include "Vell/Items/SourceProcessIdentity.h"
 
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Workspace/Workspace.h"
 
 namespace vell {
@@ -15,8 +13,8 @@ SourceProcessIdentity SourceProcessIdentity::of(const RunningApplication& applic
 }
 
 // The workspace lists only applications that still run, each with its launch date.
-std::optional<SourceProcessIdentity> SourceProcessIdentity::forPID(ProcessID pid) {
-    const auto application = PlatformBinding::platform().workspace().runningApplication(pid);
+std::optional<SourceProcessIdentity> SourceProcessIdentity::forPID(Workspace& workspace, ProcessID pid) {
+    const auto application = workspace.runningApplication(pid);
     if (!application) return std::nullopt;
     return of(*application);
 }

@@ -9,6 +9,8 @@
 
 namespace vell {
 
+class Workspace;
+
 // What is known of one running process: which run of it, and the names it goes by.
 struct SourceProcessIdentity {
     ProcessGeneration generation;
@@ -21,8 +23,8 @@ struct SourceProcessIdentity {
     // The identity of a running application.
     static SourceProcessIdentity of(const RunningApplication& application);
     // The identity of the running application with that process identifier; none when no such application
-    // runs. Reads the item model's workspace.
-    static std::optional<SourceProcessIdentity> forPID(ProcessID pid);
+    // runs.
+    static std::optional<SourceProcessIdentity> forPID(Workspace& workspace, ProcessID pid);
 };
 
 }  // namespace vell

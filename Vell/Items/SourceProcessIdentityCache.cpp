@@ -4,6 +4,10 @@
 
 namespace vell {
 
+SourceProcessIdentityProvider runningIdentities(Workspace& workspace) {
+    return [&workspace](ProcessID pid) { return SourceProcessIdentity::forPID(workspace, pid); };
+}
+
 SourceProcessIdentityCache::SourceProcessIdentityCache(SourceProcessIdentityProvider provider)
     : provider_(std::move(provider)) {}
 

@@ -50,7 +50,7 @@ QWidget* makeSearchLoadingView() {
 }  // namespace
 
 MenuBarSearchContentView::MenuBarSearchContentView(MenuBarSearchContentModel::Dependencies dependencies,
-                                                   QWidget* parent)
+                                                   EventSystem& events, QWidget* parent)
     : QWidget(parent),
       panel_(dependencies.panel),
       host_(dependencies.host),
@@ -67,7 +67,7 @@ MenuBarSearchContentView::MenuBarSearchContentView(MenuBarSearchContentModel::De
     layout->addWidget(makeSearchBar());
     listArea_ = new QStackedWidget;
     listArea_->addWidget(makeSearchLoadingView());
-    list_ = new SectionedList(rows_, {.spacing = 0, .contentPadding = QMargins(kListPadding, kListPadding,
+    list_ = new SectionedList(rows_, events, {.spacing = 0, .contentPadding = QMargins(kListPadding, kListPadding,
                                                                                 kListPadding, kListPadding)});
     list_->setObjectName("searchList");
     list_->viewport()->setAutoFillBackground(false);

@@ -12,6 +12,7 @@ class QStackedWidget;
 
 namespace vell {
 
+class EventSystem;
 class SectionedList;
 
 // The search panel's content, drawn from its model (MenuBarSearchContentModel.h) on the panel's glass, 600 by 400
@@ -23,7 +24,8 @@ class MenuBarSearchContentView final : public QWidget {
 public:
     static constexpr int kListPadding = 8;
 
-    MenuBarSearchContentView(MenuBarSearchContentModel::Dependencies dependencies, QWidget* parent = nullptr);
+    MenuBarSearchContentView(MenuBarSearchContentModel::Dependencies dependencies, EventSystem& events,
+                             QWidget* parent = nullptr);
 
     MenuBarSearchContentModel& contentModel() { return content_; }
     // The content stops following the model and the settings; it is about to go.

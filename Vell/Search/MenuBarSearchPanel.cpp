@@ -145,7 +145,7 @@ void MenuBarSearchPanel::show(std::optional<Screen> given) {
     content_ = new MenuBarSearchContentView(
         {.panel = *this, .host = *host_, .windowServer = platform_.windowServer(), .screens = platform_.screens(),
          .system = platform_.host(), .displayID = chosen->displayID},
-        window_.get());
+        platform_.events(), window_.get());
     window_->layout()->addWidget(content_);
     clipToSearchPanelCorners(*content_);
     frame_ = searchPanelFrame(chosen->visibleFrame, kContentSize, savedFrame(*chosen));
@@ -184,15 +184,18 @@ void MenuBarSearchPanel::placeWindow() {
 void MenuBarSearchPanel::startMonitors() {
     const std::weak_ptr<const bool> alive = alive_;
     if (!mouseDownMonitor_) {
-        mouseDownMonitor_ = EventMonitor::universal(kSearchPanelPresses, [alive, this](const Event& press) {
-            if (!alive.expired()) handleMouseDown(press);
-            return std::optional<Event>(press);
-        });
+        mouseDownMonitor_ =
+            EventMonitor::universal(platform_.events(), kSearchPanelPresses, [alive, this](const Event& press) {
+                if (!alive.expired()) handleMouseDown(press);
+                return std::optional<Event>(press);
+            });
     }
     if (!keyDownMonitor_) {
-        keyDownMonitor_ = EventMonitor::universal(eventMaskBit(EventType::keyDown), [alive, this](const Event& key) {
-            return alive.expired() ? std::optional<Event>(key) : handleKeyDown(key);
-        });
+        keyDownMonitor_ = EventMonitor::universal(platform_.events(), eventMaskBit(EventType::keyDown),
+                                                  [alive, this](const Event& key) {
+                                                      return alive.expired() ? std::optional<Event>(key)
+                                                                             : handleKeyDown(key);
+                                                  });
     }
     mouseDownMonitor_->start();
     keyDownMonitor_->start();

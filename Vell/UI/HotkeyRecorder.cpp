@@ -70,8 +70,8 @@ void HotkeyRecorderSegment::paintEvent(QPaintEvent*) {
 }
 
 HotkeyRecorder::HotkeyRecorder(std::shared_ptr<Hotkey> hotkey, QWidget* label, EventSystem& events,
-                               SystemSound& sound, QWidget* parent)
-    : QWidget(parent), model_(std::move(hotkey), events, sound) {
+                               Keyboard& keyboard, SystemSound& sound, QWidget* parent)
+    : QWidget(parent), model_(std::move(hotkey), events, keyboard, sound) {
     setObjectName("HotkeyRecorder");
     auto* control = new QWidget(this);
     control->setObjectName("hotkeyRecorderControl");

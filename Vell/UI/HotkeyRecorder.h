@@ -46,16 +46,16 @@ private:
 // ("Type Hotkey" while recording, "Record Hotkey" while the hotkey has none) and starts or stops recording; the
 // trailing one cancels, clears or records. A combination that is not registered says so in its help text. A combination the system reserves opens the alert
 // "Hotkey is reserved by macOS" on the control's window while recording goes on. The control owns its model, so
-// that the control's end stops a recording; the hotkey lives on with its owner, and the event system and the
-// alert sound must outlive the control. Main thread only.
+// that the control's end stops a recording; the hotkey lives on with its owner, and the event system, the
+// keyboard and the alert sound must outlive the control. Main thread only.
 class HotkeyRecorder : public QWidget {
 public:
     static constexpr int kWidth = 132;
     static constexpr int kHeight = 24;
     static constexpr int kSeam = 1;
 
-    HotkeyRecorder(std::shared_ptr<Hotkey> hotkey, QWidget* label, EventSystem& events, SystemSound& sound,
-                   QWidget* parent = nullptr);
+    HotkeyRecorder(std::shared_ptr<Hotkey> hotkey, QWidget* label, EventSystem& events, Keyboard& keyboard,
+                   SystemSound& sound, QWidget* parent = nullptr);
 
     HotkeyRecorderModel& model() { return model_; }
     HotkeyRecorderSegment* leadingSegment() const { return leading_; }

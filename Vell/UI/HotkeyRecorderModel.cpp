@@ -6,8 +6,9 @@
 
 namespace vell {
 
-HotkeyRecorderModel::HotkeyRecorderModel(std::shared_ptr<Hotkey> hotkey, EventSystem& events, SystemSound& sound)
-    : hotkey_(std::move(hotkey)), events_(events), sound_(sound),
+HotkeyRecorderModel::HotkeyRecorderModel(std::shared_ptr<Hotkey> hotkey, EventSystem& events, Keyboard& keyboard,
+                                         SystemSound& sound)
+    : hotkey_(std::move(hotkey)), events_(events), keyboard_(keyboard), sound_(sound),
       combinationChanges_(hotkey_->observableKeyCombination().observe(
           [this](const std::optional<KeyCombination>&) { changed_.send({}); })) {}
 
@@ -15,10 +16,10 @@ HotkeyRecorderModel::~HotkeyRecorderModel() { stopRecording(); }
 
 EventMonitor& HotkeyRecorderModel::monitor() {
     if (!monitor_) {
-        monitor_ = EventMonitor::local(eventMaskBit(EventType::keyDown), [this](const Event& event) {
-                       handleKeyDown(event);
-                       return std::optional<Event>();
-                   }).withEventSystem(events_);
+        monitor_ = EventMonitor::local(events_, eventMaskBit(EventType::keyDown), [this](const Event& event) {
+            handleKeyDown(event);
+            return std::optional<Event>();
+        });
     }
     return *monitor_;
 }
@@ -83,7 +84,7 @@ void HotkeyRecorderModel::handleKeyDown(const Event& event) {
         return;
     }
     const KeyCombination combination{KeyCode{key}, modifiers};
-    if (combination.isReservedBySystem()) {
+    if (combination.isReservedBySystem(keyboard_)) {
         setPresentingSystemReservedError(true);
         return;
     }
@@ -97,7 +98,7 @@ bool HotkeyRecorderModel::isUnregistered() const {
 
 HotkeyRecorderModel::LeadingTitle HotkeyRecorderModel::leadingTitle() const {
     if (isRecording_) return {"Type Hotkey", true};
-    if (const auto combination = hotkey_->keyCombination()) return {combination->stringValue(), false};
+    if (const auto combination = hotkey_->keyCombination()) return {combination->stringValue(keyboard_), false};
     return {"Record Hotkey", true};
 }
 

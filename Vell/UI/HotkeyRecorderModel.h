@@ -14,6 +14,7 @@
 namespace vell {
 
 class EventSystem;
+class Keyboard;
 class SystemSound;
 
 // What a hotkey recorder shows and how the person's keys set the combination of one global hotkey. Recording
@@ -41,7 +42,7 @@ public:
 
     static constexpr std::uint16_t kEscapeKey = 53;
 
-    HotkeyRecorderModel(std::shared_ptr<Hotkey> hotkey, EventSystem& events, SystemSound& sound);
+    HotkeyRecorderModel(std::shared_ptr<Hotkey> hotkey, EventSystem& events, Keyboard& keyboard, SystemSound& sound);
     ~HotkeyRecorderModel();
     HotkeyRecorderModel(const HotkeyRecorderModel&) = delete;
     HotkeyRecorderModel& operator=(const HotkeyRecorderModel&) = delete;
@@ -77,6 +78,7 @@ private:
 
     const std::shared_ptr<Hotkey> hotkey_;
     EventSystem& events_;
+    Keyboard& keyboard_;
     SystemSound& sound_;
     bool isRecording_ = false;
     bool isPresentingSystemReservedError_ = false;

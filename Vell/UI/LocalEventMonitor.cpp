@@ -6,8 +6,9 @@
 
 namespace vell {
 
-LocalEventMonitorModifier::LocalEventMonitorModifier(QWidget& view, EventMask mask, EventMonitor::LocalHandler handler)
-    : QObject(&view), monitor_(EventMonitor::local(mask, std::move(handler))) {}
+LocalEventMonitorModifier::LocalEventMonitorModifier(QWidget& view, EventSystem& events, EventMask mask,
+                                                     EventMonitor::LocalHandler handler)
+    : QObject(&view), monitor_(EventMonitor::local(events, mask, std::move(handler))) {}
 
 void LocalEventMonitorModifier::setEnabled(bool isEnabled) {
     requireMainActor();
@@ -19,15 +20,16 @@ void LocalEventMonitorModifier::setEnabled(bool isEnabled) {
     }
 }
 
-LocalEventMonitorModifier& localEventMonitor(QWidget& view, EventMask mask, bool isEnabled,
+LocalEventMonitorModifier& localEventMonitor(QWidget& view, EventSystem& events, EventMask mask, bool isEnabled,
                                              EventMonitor::LocalHandler handler) {
-    auto* modifier = new LocalEventMonitorModifier(view, mask, std::move(handler));
+    auto* modifier = new LocalEventMonitorModifier(view, events, mask, std::move(handler));
     modifier->setEnabled(isEnabled);
     return *modifier;
 }
 
-LocalEventMonitorModifier& onKeyDown(QWidget& view, std::uint16_t key, bool isEnabled, std::function<bool()> action) {
-    return localEventMonitor(view, eventMaskBit(EventType::keyDown), isEnabled,
+LocalEventMonitorModifier& onKeyDown(QWidget& view, EventSystem& events, std::uint16_t key, bool isEnabled,
+                                     std::function<bool()> action) {
+    return localEventMonitor(view, events, eventMaskBit(EventType::keyDown), isEnabled,
                              [key, action = std::move(action)](const Event& event) -> std::optional<Event> {
                                  if (event.integerField(EventField::keyboardEventKeycode) != key) return event;
                                  if (action()) return event;

@@ -9,7 +9,7 @@
 
 namespace vell {
 
-SectionedList::SectionedList(SectionedListRows& rows, Layout layout, QWidget* parent)
+SectionedList::SectionedList(SectionedListRows& rows, EventSystem& events, Layout layout, QWidget* parent)
     : QScrollArea(parent),
       rows_(rows),
       stack_(new QWidget),
@@ -24,18 +24,18 @@ SectionedList::SectionedList(SectionedListRows& rows, Layout layout, QWidget* pa
     stackLayout_->setSpacing(layout.spacing);
     stackLayout_->setContentsMargins(layout.contentPadding);
     setWidget(stack_);
-    addKeyHandler(kDownArrowKey, &SectionedListRows::selectNext);
-    addKeyHandler(kUpArrowKey, &SectionedListRows::selectPrevious);
-    addKeyHandler(kReturnKey, &SectionedListRows::activateSelection);
+    addKeyHandler(events, kDownArrowKey, &SectionedListRows::selectNext);
+    addKeyHandler(events, kUpArrowKey, &SectionedListRows::selectPrevious);
+    addKeyHandler(events, kReturnKey, &SectionedListRows::activateSelection);
     selectionChanges_ = rows_.observeSelection([this] { selectionChanged(); });
     rowChanges_ = rows_.observeRows([this] { rebuildRows(); });
     rebuildRows();
 }
 
 // Each handler swallows its key whenever it is on, whether or not the selection moves.
-void SectionedList::addKeyHandler(std::uint16_t key, void (SectionedListRows::*response)()) {
+void SectionedList::addKeyHandler(EventSystem& events, std::uint16_t key, void (SectionedListRows::*response)()) {
     SectionedListRows& rows = rows_;
-    keyHandlers_.push_back(&onKeyDown(*this, key, false, [&rows, response] {
+    keyHandlers_.push_back(&onKeyDown(*this, events, key, false, [&rows, response] {
         (rows.*response)();
         return false;
     }));

@@ -13,6 +13,7 @@ class QVBoxLayout;
 
 namespace vell {
 
+class EventSystem;
 class LocalEventMonitorModifier;
 class SectionedListRows;
 
@@ -34,8 +35,8 @@ public:
         QMargins contentPadding;
     };
 
-    // The rows must outlive the list.
-    SectionedList(SectionedListRows& rows, Layout layout, QWidget* parent = nullptr);
+    // The rows and the event system, which hears the keys, must outlive the list.
+    SectionedList(SectionedListRows& rows, EventSystem& events, Layout layout, QWidget* parent = nullptr);
 
     SectionedListRows& rows() const { return rows_; }
     // True while the owner edits inside a row: the keys are the editor's then.
@@ -54,7 +55,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void addKeyHandler(std::uint16_t key, void (SectionedListRows::*response)());
+    void addKeyHandler(EventSystem& events, std::uint16_t key, void (SectionedListRows::*response)());
     void rebuildRows();
     void selectionChanged();
     void refreshRows();

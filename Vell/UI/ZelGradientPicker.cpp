@@ -137,8 +137,8 @@ ZelGradientPickerBar::ZelGradientPickerBar(ZelGradientPickerModel& model, bool s
     setFixedSize(kWidth, kHeight);
     setFocusPolicy(Qt::StrongFocus);
     setGraphicsEffect(look_);
-    deleteKey_ = &onKeyDown(*this, kDeleteKeyCode, false, [this] { return takeKey(&ZelGradientPickerBar::deleteSelectedStop); });
-    escapeKey_ = &onKeyDown(*this, kEscapeKeyCode, false, [this] { return takeKey(&ZelGradientPickerBar::cancelSelection); });
+    deleteKey_ = &onKeyDown(*this, events, kDeleteKeyCode, false, [this] { return takeKey(&ZelGradientPickerBar::deleteSelectedStop); });
+    escapeKey_ = &onKeyDown(*this, events, kEscapeKeyCode, false, [this] { return takeKey(&ZelGradientPickerBar::cancelSelection); });
     model_.onSelectionChange([this](auto from, auto to) { selectionChanged(from, to); });
     onWindowChange(*this, [this](QWidget* window) { watchWindow(window); });
 }

@@ -1,18 +1,16 @@
 #include "Vell/ItemManager/Moves/EventPosting.h"
 
 #include "Platform/Events/EventSystem.h"
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Shared/Diagnostics/DiagLog.h"
 
 #include <algorithm>
 
 namespace vell {
 
-void post(const Event& event, const EventTapLocation& destination) {
+void post(EventSystem& events, const Event& event, const EventTapLocation& destination) {
     static const DiagLog log("MenuBarItemManager");
     log.debug("Posting " + eventTypeName(event.type()) + " to " + destination.description());
-    PlatformBinding::platform().events().post(event, destination);
+    events.post(event, destination);
 }
 
 std::string eventTypeName(EventType type) {

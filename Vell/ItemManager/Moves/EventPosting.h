@@ -8,11 +8,13 @@
 
 namespace vell {
 
+class EventSystem;
+
 // The one way the item manager's synthetic events leave the program, its clicks and moves and what its tap
 // callbacks post alike: one DEBUG line "Posting <type> to <destination>" in the item manager's log, then the
-// event goes to the process or the tap location through the platform bound to the process. Cannot fail; an
-// event the system drops shows only in the missing echo.
-void post(const Event& event, const EventTapLocation& destination);
+// event goes to the process or the tap location through the event system. Cannot fail; an event the system drops
+// shows only in the missing echo.
+void post(EventSystem& events, const Event& event, const EventTapLocation& destination);
 
 // The event type's text for log lines; "unknown event" for a type without one.
 std::string eventTypeName(EventType type);

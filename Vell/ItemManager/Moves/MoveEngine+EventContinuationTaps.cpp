@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 
+#include "Platform/Platform.h"
 #include "Vell/Foundation/RectDescription.h"
 #include "Vell/Input/EventTap.h"
 #include "Vell/ItemManager/EventError.h"
@@ -34,12 +35,13 @@ EventTap::Callback echoMatcher(Context context, std::function<void(EventTap&)> o
 
 // Once the last post is used up the tap is done and the exit marker follows; before that the entry marker
 // starts the next post.
-void postNextMarker(const EventContinuationContext& context, const EventContinuationCells& cells, EventTap& tap) {
+void postNextMarker(EventSystem& events, const EventContinuationContext& context, const EventContinuationCells& cells,
+                    EventTap& tap) {
     if (cells.remainingPosts() <= 0) {
         tap.stop();
-        post(context.exitEvent, context.firstLocation);
+        post(events, context.exitEvent, context.firstLocation);
     } else {
-        post(context.entryEvent, context.firstLocation);
+        post(events, context.entryEvent, context.firstLocation);
     }
 }
 
@@ -53,13 +55,14 @@ std::vector<std::shared_ptr<EventTap>> MoveEngine::makeEventContinuationTaps(Eve
                                                                                      Context context,
                                                                                      Cells cells) const {
     const std::vector<EventType> eventType = {context->event.type()};
+    EventSystem& events = platform_.events();
     std::vector<std::shared_ptr<EventTap>> taps;
 
     const auto discardStray = defaults_.value("discardStrayMoveEvents");
     const bool* discard = discardStray ? discardStray->getIf<bool>() : nullptr;
     if (!discard || *discard) {
         auto strayDiscard = std::make_shared<EventTap>(
-            "Stray move event discard", eventType, context->secondLocation, EventTapPlacement::headInsert,
+            events, "Stray move event discard", eventType, context->secondLocation, EventTapPlacement::headInsert,
             EventTapOptions::defaultTap, [context, log = log_](const Event& event, EventTap&) -> std::optional<Event> {
                 if (!isStrayEcho(event, *context)) return event;
                 log.debug("Discarding stray echo of " + context->item.logDescription() + " move event at " +
@@ -75,11 +78,12 @@ std::vector<std::shared_ptr<EventTap>> MoveEngine::makeEventContinuationTaps(Eve
     }
 
     taps.push_back(std::make_shared<EventTap>(
-        "EventTap 1", std::vector<EventType>{EventType::null}, context->firstLocation, EventTapPlacement::headInsert,
-        EventTapOptions::defaultTap, [context, cells](const Event& event, EventTap& tap) -> std::optional<Event> {
+        events, "EventTap 1", std::vector<EventType>{EventType::null}, context->firstLocation,
+        EventTapPlacement::headInsert, EventTapOptions::defaultTap,
+        [&events, context, cells](const Event& event, EventTap& tap) -> std::optional<Event> {
             if (userData(event) == userData(context->entryEvent)) {
                 cells->countPost();
-                post(context->event, context->secondLocation);
+                post(events, context->event, context->secondLocation);
                 return std::nullopt;
             }
             if (userData(event) == userData(context->exitEvent)) {
@@ -91,23 +95,26 @@ std::vector<std::shared_ptr<EventTap>> MoveEngine::makeEventContinuationTaps(Eve
         }));
 
     const auto atSession = kind == EventContinuationKind::move
-        ? std::function<void(EventTap&)>([context, cells](EventTap& tap) {
+        ? std::function<void(EventTap&)>([&events, context, cells](EventTap& tap) {
               if (cells->remainingPosts() <= 0) tap.stop();
-              post(context->event, context->firstLocation);
+              post(events, context->event, context->firstLocation);
           })
-        : std::function<void(EventTap&)>([context, cells](EventTap& tap) { postNextMarker(*context, *cells, tap); });
+        : std::function<void(EventTap&)>(
+              [&events, context, cells](EventTap& tap) { postNextMarker(events, *context, *cells, tap); });
     auto checkWindow = [context, cells, alive = std::weak_ptr(alive_), this](const Event& event) {
         if (alive.lock()) checkEventWindow(event, *context, *cells);
     };
-    taps.push_back(std::make_shared<EventTap>("EventTap 2", eventType, context->secondLocation,
+    taps.push_back(std::make_shared<EventTap>(events, "EventTap 2", eventType, context->secondLocation,
                                               EventTapPlacement::tailAppend, EventTapOptions::listenOnly,
                                               echoMatcher(context, atSession, checkWindow)));
 
     if (kind == EventContinuationKind::move) {
         taps.push_back(std::make_shared<EventTap>(
-            "EventTap 3", eventType, context->firstLocation, EventTapPlacement::headInsert,
+            events, "EventTap 3", eventType, context->firstLocation, EventTapPlacement::headInsert,
             EventTapOptions::listenOnly,
-            echoMatcher(context, [context, cells](EventTap& tap) { postNextMarker(*context, *cells, tap); }, nullptr)));
+            echoMatcher(
+                context, [&events, context, cells](EventTap& tap) { postNextMarker(events, *context, *cells, tap); },
+                nullptr)));
     }
     return taps;
 }

@@ -23,12 +23,13 @@ Event makeMarker(EventSystem& events, const MenuBarItem& item) {
 }
 
 // Enables the taps in list order, then sends the entry marker; stops where it finds itself cancelled.
-Task<void> armTaps(std::vector<std::shared_ptr<EventTap>> taps, std::shared_ptr<const EventContinuationContext> context) {
+Task<void> armTaps(EventSystem& events, std::vector<std::shared_ptr<EventTap>> taps,
+                   std::shared_ptr<const EventContinuationContext> context) {
     for (const auto& tap : taps) {
         if (isTaskCancelled()) co_return;
         tap->start();
     }
-    if (!isTaskCancelled()) post(context->entryEvent, context->firstLocation);
+    if (!isTaskCancelled()) post(events, context->entryEvent, context->firstLocation);
 }
 
 }  // namespace
@@ -85,7 +86,7 @@ Task<void> MoveEngine::awaitEventContinuation(EventContinuationKind kind,
                 cells->cancelArmingTask();
                 cells->resumeOnce(std::make_exception_ptr(CancellationError()));
             });
-            cells->storeArmingTask(startTask(WorkerPool::shared(), armTaps(taps, context), task->priority()),
+            cells->storeArmingTask(startTask(WorkerPool::shared(), armTaps(platform_.events(), taps, context), task->priority()),
                                    task->isCancelled());
         });
     } catch (...) {

@@ -200,9 +200,9 @@ Task<MoveTransportResult> MoveEngine::transportMove(MenuBarItem item, MoveDestin
 
     const auto releaseGuard = std::make_shared<PressReleaseGuard>(
         pressReleaseGuardDeadline(operationTimeout, budget), source, &PressReleaseGuard::scheduleOnUserInitiatedQueue,
-        [preparedRelease, targetPID] {
-            post(preparedRelease, EventTapLocation::sessionEventTap());
-            post(preparedRelease, EventTapLocation::process(targetPID));
+        [&events, preparedRelease, targetPID] {
+            post(events, preparedRelease, EventTapLocation::sessionEventTap());
+            post(events, preparedRelease, EventTapLocation::process(targetPID));
         },
         log_);
     releaseGuard->arm();

@@ -86,7 +86,8 @@ QWidget* HotkeysSettingsPane::recorderRow(std::shared_ptr<Hotkey> hotkey, const 
     auto* text = new QLabel(label);
     text->setTextFormat(Qt::PlainText);
     auto* recorder =
-        new HotkeyRecorder(std::move(hotkey), text, dependencies_.itemList.events, dependencies_.itemList.sound);
+        new HotkeyRecorder(std::move(hotkey), text, dependencies_.itemList.events, dependencies_.itemList.keyboard,
+                           dependencies_.itemList.sound);
     recorder->setAccessibleName(label);
     return recorder;
 }

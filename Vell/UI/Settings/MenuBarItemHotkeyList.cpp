@@ -153,7 +153,8 @@ void MenuBarItemHotkeyList::showRows() {
         auto* bundle = itemHotkeyText(row.bundle, sharedFonts::callout(), labelColors::secondary);
         bundle->setObjectName("itemHotkeyBundle");
         grid->addWidget(bundle, index, 2);
-        grid->addWidget(new HotkeyRecorder(row.hotkey, nullptr, dependencies_.events, dependencies_.sound), index, 4);
+        grid->addWidget(new HotkeyRecorder(row.hotkey, nullptr, dependencies_.events, dependencies_.keyboard,
+                                           dependencies_.sound), index, 4);
     }
     grid->setColumnStretch(3, 1);
 }

@@ -21,6 +21,7 @@ class QToolButton;
 namespace vell {
 
 class EventSystem;
+class Keyboard;
 class ItemCacheSource;
 class MenuBarItemImageCache;
 class SystemSound;
@@ -40,6 +41,7 @@ public:
         MenuBarItemImageCache& imageCache;
         UserDefaults& defaults;
         EventSystem& events;
+        Keyboard& keyboard;
         SystemSound& sound;
     };
 

@@ -42,7 +42,7 @@ protected:
 
     WindowLayer layer{platform, loop};
     AppWindows windows{*appState, platform.windowServer(), platform.workspace(), platform.host(), platform.events(),
-                       platform.systemSound(), platform.pasteboard(), defaults, platform.screens()};
+                       platform.keyboard(), platform.systemSound(), platform.pasteboard(), defaults, platform.screens()};
 };
 
 TEST_F(AppWindowsTest, AnOpenedWindowIsShownCentredOnTheMainDisplayUnderItsTitleUntilItIsDismissed) {
@@ -157,7 +157,7 @@ TEST_F(AppWindowsSetUpTest, TheFirstSetUpOpensAndClosesEachWindowOnceAndTheWindo
     const sim::WindowNumber before = orderInProbe();
 
     const AppWindows windows{*appState, platform.windowServer(), platform.workspace(), platform.host(), platform.events(),
-                             platform.systemSound(), platform.pasteboard(), defaults, platform.screens()};
+                             platform.keyboard(), platform.systemSound(), platform.pasteboard(), defaults, platform.screens()};
     settle();
     EXPECT_THAT(listings, ElementsAre("", "SettingsWindow shown", "", "PermissionsWindow shown", ""));
     for (const Window identifier : {Window::settings, Window::permissions}) {

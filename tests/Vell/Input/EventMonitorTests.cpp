@@ -1,5 +1,4 @@
 #include "Platform/Events/EventSystem.h"
-#include "Platform/PlatformBinding.h"
 #include "Vell/Input/EventMonitor.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/CategoryLogLines.h"
@@ -41,7 +40,6 @@ protected:
         world.faults().arm({.call = "events.addMonitor", .kind = sim::FaultKind::errorCode, .times = times});
     }
 
-    PlatformBinding binding{platform};
     CategoryLogLines logLines{"EventMonitor"};
     const sim::Pid other = launch("com.example.other");
     std::vector<std::string> seen;
@@ -51,9 +49,9 @@ const std::string kDownType = std::to_string(static_cast<int>(EventType::leftMou
 const std::string kUpType = std::to_string(static_cast<int>(EventType::leftMouseUp));
 
 TEST_F(EventMonitorTest, LocalMonitorsSeeWhatReachesTheApplicationGlobalOnesWhatReachesOthers) {
-    auto swallowing = EventMonitor::local(kLeftDown, noting("swallowing", true));
-    auto after = EventMonitor::local(kLeftDown | eventMaskBit(EventType::leftMouseUp), noting("after"));
-    auto elsewhere = EventMonitor::global(kLeftDown, observing("elsewhere"));
+    auto swallowing = EventMonitor::local(platform.events(), kLeftDown, noting("swallowing", true));
+    auto after = EventMonitor::local(platform.events(), kLeftDown | eventMaskBit(EventType::leftMouseUp), noting("after"));
+    auto elsewhere = EventMonitor::global(platform.events(), kLeftDown, observing("elsewhere"));
     for (EventMonitor* monitor : {&swallowing, &after, &elsewhere}) monitor->start();
 
     hand(vellPid());
@@ -65,12 +63,12 @@ TEST_F(EventMonitorTest, LocalMonitorsSeeWhatReachesTheApplicationGlobalOnesWhat
 
 TEST_F(EventMonitorTest, AMonitorStoppedFromItsOwnHandlerStillSwallowsThatEvent) {
     std::optional<EventMonitor> stopping;
-    stopping = EventMonitor::local(kLeftDown, [&](const Event& event) -> std::optional<Event> {
+    stopping = EventMonitor::local(platform.events(), kLeftDown, [&](const Event& event) -> std::optional<Event> {
         seen.push_back("stopping " + std::to_string(static_cast<int>(event.type())));
         stopping->stop();
         return std::nullopt;
     });
-    auto after = EventMonitor::local(kLeftDown, noting("after"));
+    auto after = EventMonitor::local(platform.events(), kLeftDown, noting("after"));
     stopping->start();
     after.start();
 
@@ -81,8 +79,8 @@ TEST_F(EventMonitorTest, AMonitorStoppedFromItsOwnHandlerStillSwallowsThatEvent)
 }
 
 TEST_F(EventMonitorTest, AMonitorThatOnlyWatchesNeverSwallows) {
-    EventMonitor watching(kLeftDown, EventMonitor::Scope::universal, observing("watching"));
-    auto after = EventMonitor::local(kLeftDown, noting("after"));
+    EventMonitor watching(platform.events(), kLeftDown, EventMonitor::Scope::universal, observing("watching"));
+    auto after = EventMonitor::local(platform.events(), kLeftDown, noting("after"));
     watching.start();
     watching.start();  // a second start installs nothing more
     after.start();
@@ -95,7 +93,7 @@ TEST_F(EventMonitorTest, AMonitorThatOnlyWatchesNeverSwallows) {
 
 TEST_F(EventMonitorTest, CopiesShareOneStateAndTheLastOneRemovesTheMonitors) {
     {
-        auto monitor = EventMonitor::local(kLeftDown, noting("monitor"));
+        auto monitor = EventMonitor::local(platform.events(), kLeftDown, noting("monitor"));
         EventMonitor copy = monitor;
         copy.start();
         EXPECT_TRUE(monitor.isRunning());
@@ -109,7 +107,7 @@ TEST_F(EventMonitorTest, CopiesShareOneStateAndTheLastOneRemovesTheMonitors) {
 }
 
 TEST_F(EventMonitorTest, ARefusedMonitorIsInstalledAgainByTheRestartCheck) {
-    auto monitor = EventMonitor::local(eventMaskBit(EventType::leftMouseDown) | eventMaskBit(EventType::rightMouseDown),
+    auto monitor = EventMonitor::local(platform.events(), eventMaskBit(EventType::leftMouseDown) | eventMaskBit(EventType::rightMouseDown),
                                        noting("monitor"));
     refuseNextMonitors(1);
     monitor.start();
@@ -166,7 +164,7 @@ private:
 // The local half is installed first; when the global half is refused it goes again, so neither runs.
 TEST_F(EventMonitorTest, AUniversalMonitorRunsBothHalvesOrNeither) {
     RefusingGlobalMonitors refusing(platform.events());
-    auto monitor = EventMonitor::universal(kLeftDown, noting("universal")).withEventSystem(refusing);
+    auto monitor = EventMonitor::universal(refusing, kLeftDown, noting("universal"));
     monitor.start();
     EXPECT_FALSE(monitor.isRunning());
     hand(vellPid());
@@ -175,7 +173,7 @@ TEST_F(EventMonitorTest, AUniversalMonitorRunsBothHalvesOrNeither) {
 }
 
 TEST_F(EventMonitorTest, APublishersSubscriberGetsEventsUntilItCancels) {
-    EventMonitor::EventPublisher publisher(kLeftDown, EventMonitor::Scope::universal);
+    EventMonitor::EventPublisher publisher(platform.events(), kLeftDown, EventMonitor::Scope::universal);
     Subscription subscription = publisher.sink(observing("subscriber"));
     hand(vellPid());
     hand(other);

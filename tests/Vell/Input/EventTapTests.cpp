@@ -1,5 +1,4 @@
 #include "Platform/Events/EventSystem.h"
-#include "Platform/PlatformBinding.h"
 #include "Vell/Input/EventTap.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/CategoryLogLines.h"
@@ -17,7 +16,7 @@ using ::testing::IsEmpty;
 class EventTapTest : public sim::test::SimulatedMacTest {
 protected:
     std::unique_ptr<EventTap> sessionTap(const std::string& label, EventTapOptions options = EventTapOptions::defaultTap) {
-        return std::make_unique<EventTap>(label, std::vector<EventType>{EventType::mouseMoved},
+        return std::make_unique<EventTap>(platform.events(), label, std::vector<EventType>{EventType::mouseMoved},
                                           EventTapLocation::sessionEventTap(), EventTapPlacement::headInsert, options,
                                           [this, label](const Event& event, EventTap&) -> std::optional<Event> {
                                               seen.push_back(label);
@@ -29,7 +28,6 @@ protected:
         settle();
     }
 
-    PlatformBinding binding{platform};
     CategoryLogLines logLines{"EventTap"};
     std::vector<std::string> seen;
 };
@@ -53,7 +51,7 @@ TEST_F(EventTapTest, ATapIsSilentUntilStartedAndGoneOnceInvalidated) {
 }
 
 TEST_F(EventTapTest, ACallbackCanStopItsOwnTap) {
-    EventTap tap("once", {EventType::mouseMoved}, EventTapLocation::sessionEventTap(), EventTapPlacement::tailAppend,
+    EventTap tap(platform.events(), "once", {EventType::mouseMoved}, EventTapLocation::sessionEventTap(), EventTapPlacement::tailAppend,
                  EventTapOptions::listenOnly, [&](const Event& event, EventTap& self) -> std::optional<Event> {
                      seen.push_back(self.label());
                      self.stop();

@@ -78,7 +78,7 @@ protected:
     }
     bool isForeignAt(Point pointer) {
         world.warpPointer(pointer);
-        return HIDEventManager::isCursorOverForeignUIElement();
+        return hid.isCursorOverForeignUIElement();
     }
     Point ownIcon() const {
         const Rect frame = world.windows().find(dividerWindow(MenuBarSectionName::visible))->bounds;

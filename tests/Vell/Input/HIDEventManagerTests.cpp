@@ -175,10 +175,10 @@ TEST_F(MenuBarPointerTest, OnlyAnotherApplicationsOwnInterfaceIsForeign) {
 
 TEST_F(MenuBarPointerTest, TheWindowServerIsKnownByItsProcessName) {
     const sim::Pid impostor = launchNamed("com.example.impostor", "WindowServer");
-    EXPECT_TRUE(isWindowServerProcess(world.windowServerPid()));
-    EXPECT_TRUE(isWindowServerProcess(impostor));
-    EXPECT_FALSE(isWindowServerProcess(owner));
-    EXPECT_FALSE(isWindowServerProcess(0));
+    EXPECT_TRUE(isWindowServerProcess(platform.workspace(), world.windowServerPid()));
+    EXPECT_TRUE(isWindowServerProcess(platform.workspace(), impostor));
+    EXPECT_FALSE(isWindowServerProcess(platform.workspace(), owner));
+    EXPECT_FALSE(isWindowServerProcess(platform.workspace(), 0));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "Platform/PlatformBinding.h"
+#include "Platform/Events/Keyboard.h"
 #include "Vell/Input/KeyCode.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 
@@ -10,7 +10,7 @@ namespace {
 // Keys on a simulated Mac, whose keyboard layout its scenario sets.
 class KeyCodeTest : public sim::test::SimulatedMacTest {
 protected:
-    PlatformBinding binding{platform};
+    Keyboard& keyboard = platform.keyboard();
 };
 
 // Key codes name places on the keyboard; the U.S. layout decides what each types.
@@ -23,21 +23,21 @@ TEST_F(KeyCodeTest, TypesWhatTheUSLayoutPutsOnTheKeyWithoutModifiers) {
         {30, "]"}, {42, "\\"}, {41, ";"}, {39, "'"},  {43, ","},  {47, "."},  {44, "/"},  {50, "`"},
         {49, " "}, {82, "0"}, {92, "9"},  {67, "*"},  {69, "+"},  {78, "-"},  {75, "/"},  {81, "="},
     };
-    for (const auto& [code, character] : cases) EXPECT_EQ(KeyCode{code}.character(), character) << code;
+    for (const auto& [code, character] : cases) EXPECT_EQ(KeyCode{code}.character(keyboard), character) << code;
 }
 
 TEST_F(KeyCodeTest, AKeyWithoutAVisibleCharacterOrNoKeyAtAllTypesNothing) {
     // Return, Tab, Delete, Escape, Command, F1, the left arrow, the ISO-only key, no key, codes no keyboard has.
     for (const std::int64_t code : {36LL, 48LL, 51LL, 53LL, 55LL, 122LL, 123LL, 10LL, 127LL, -1LL, 65536LL, 4294967345LL}) {
-        EXPECT_EQ(KeyCode{code}.character(), "") << code;
+        EXPECT_EQ(KeyCode{code}.character(keyboard), "") << code;
     }
 }
 
 TEST_F(KeyCodeTest, WithoutAnASCIICapableLayoutNoKeyTypesAnything) {
     world.setKeyboardLayout(sim::KeyboardLayout::none);
-    EXPECT_EQ(KeyCode{0}.character(), "");
+    EXPECT_EQ(KeyCode{0}.character(keyboard), "");
     world.setKeyboardLayout(sim::KeyboardLayout::unitedStates);
-    EXPECT_EQ(KeyCode{0}.character(), "a") << "a change of layout shows at once";
+    EXPECT_EQ(KeyCode{0}.character(keyboard), "a") << "a change of layout shows at once";
 }
 
 TEST(KeyCodeNamesTest, SixtySixNamesFromTheirCodePoints) {

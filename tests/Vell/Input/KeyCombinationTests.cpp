@@ -1,4 +1,4 @@
-#include "Platform/PlatformBinding.h"
+#include "Platform/Events/Keyboard.h"
 #include "Vell/Input/KeyCombination.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/CategoryLogLines.h"
@@ -109,7 +109,7 @@ TEST(KeyCombinationCodingTest, EqualAndHashedByKeyCodeAndModifiers) {
 // Combinations on a simulated Mac, whose keyboard layout and own shortcuts its scenario sets.
 class KeyCombinationTest : public sim::test::SimulatedMacTest {
 protected:
-    PlatformBinding binding{platform};
+    Keyboard& keyboard = platform.keyboard();
     test::CategoryLogLines logged{"KeyCombination"};
 };
 
@@ -127,16 +127,16 @@ TEST_F(KeyCombinationTest, TheDisplayFormIsTheSymbolsABlankAndTheCapitalisedName
         {{{10}, Modifiers::command}, "\u2318 "},  // no name, and the layout types nothing
         {{{10}, {}}, " "},
     };
-    for (const auto& [combination, shown] : cases) EXPECT_EQ(combination.stringValue(), shown) << combination.key.rawValue;
+    for (const auto& [combination, shown] : cases) EXPECT_EQ(combination.stringValue(keyboard), shown) << combination.key.rawValue;
 
     world.setKeyboardLayout(sim::KeyboardLayout::none);
-    EXPECT_EQ((KeyCombination{{0}, Modifiers::command}).stringValue(), "\u2318 ");
-    EXPECT_EQ((KeyCombination{{49}, Modifiers::command}).stringValue(), "\u2318 Space") << "names need no layout";
+    EXPECT_EQ((KeyCombination{{0}, Modifiers::command}).stringValue(keyboard), "\u2318 ");
+    EXPECT_EQ((KeyCombination{{49}, Modifiers::command}).stringValue(keyboard), "\u2318 Space") << "names need no layout";
 }
 
 TEST_F(KeyCombinationTest, OnlyTheExactCombinationOfAnEnabledSystemShortcutIsReserved) {
     world.setSymbolicHotKeys({{49, carbonModifiers::cmdKey}, {49, carbonModifiers::cmdKey | carbonModifiers::optionKey}});
-    EXPECT_EQ(KeyCombination::systemReservedCombinations(),
+    EXPECT_EQ(KeyCombination::systemReservedCombinations(keyboard),
               (std::vector<KeyCombination>{{{49}, Modifiers::command}, {{49}, Modifiers::command | Modifiers::option}}));
     const struct {
         KeyCombination combination;
@@ -149,7 +149,7 @@ TEST_F(KeyCombinationTest, OnlyTheExactCombinationOfAnEnabledSystemShortcutIsRes
         {{{48}, Modifiers::command}, false},
     };
     for (const auto& [combination, reserved] : cases) {
-        EXPECT_EQ(combination.isReservedBySystem(), reserved) << combination.stringValue();
+        EXPECT_EQ(combination.isReservedBySystem(keyboard), reserved) << combination.stringValue(keyboard);
     }
     EXPECT_TRUE(logged.sinceLastLook().empty());
 }
@@ -195,11 +195,11 @@ TEST_F(KeyCombinationTest, AnUnreadableShortcutListReservesNothingAndLogsEachTim
                 std::lock_guard lock(world.mutex());
                 world.faults().arm({.call = "keyboard.symbolicHotKeys", .kind = kind, .errorCode = -50});
             }
-            EXPECT_FALSE(commandSpace.isReservedBySystem());
+            EXPECT_FALSE(commandSpace.isReservedBySystem(keyboard));
         }
         EXPECT_EQ(logged.sinceLastLook(), std::vector<std::string>(2, line));
     }
-    EXPECT_TRUE(commandSpace.isReservedBySystem()) << "the list reads again once the system answers";
+    EXPECT_TRUE(commandSpace.isReservedBySystem(keyboard)) << "the list reads again once the system answers";
 }
 
 }  // namespace

@@ -340,8 +340,8 @@ TEST_F(ControlItemMenuActionTest, WithoutADonationAddressSupportOpensNothing) {
     const Constants noAddresses(bundleWithoutAddresses.bundle());
     ControlItem visible(ControlItem::Identifier::visible,
                         {platform.statusBar(), platform.statusItemDefaults(), platform.screens(), general, advanced,
-                         hotkeys, featureFlags(), Bridging(platform.windowServer()), platform.workspace(), noAddresses,
-                         "Vell", *appState},
+                         hotkeys, featureFlags(), Bridging(platform.windowServer()), platform.workspace(),
+                         platform.keyboard(), noAddresses, "Vell", *appState},
                         sections());
     EXPECT_TRUE(visible.tryToPerform("openDonateURL", MenuItem{}));
     settle();

@@ -51,7 +51,7 @@ TEST_F(EventPostingTest, APostLogsItsTypeAndDestinationAndGoesOnlyWhereItWasSent
     };
     for (const Case& c : cases) {
         reached.clear();
-        post(Event::mouse(c.type, {-500, -500}, MouseButton::left), c.destination);
+        post(platform.events(), Event::mouse(c.type, {-500, -500}, MouseButton::left), c.destination);
         settle();
         EXPECT_THAT(logLines.sinceLastLook(), ElementsAre(c.line)) << c.line;
         EXPECT_EQ(reached, c.reached) << c.line;

@@ -207,8 +207,8 @@ TEST_F(MenuBarItemEnumerationTest, AStoredSeedFillsInWhatTheServiceLeftOpenButLe
 
     const auto record = WindowInfo::fromWindowID(bridging, window(seeded));
     ASSERT_TRUE(record);
-    const auto owner = SourceProcessIdentity::forPID(controlCenter);
-    const auto identity = SourceProcessIdentity::forPID(source);
+    const auto owner = SourceProcessIdentity::forPID(workspace, controlCenter);
+    const auto identity = SourceProcessIdentity::forPID(workspace, source);
     ASSERT_TRUE(owner && identity);
     const SourcePIDSeed seed{.windowID = window(seeded),
                              .windowOwnerGeneration = owner->generation,

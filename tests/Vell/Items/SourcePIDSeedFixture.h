@@ -43,7 +43,7 @@ protected:
 
     // The seed an item cache pass would record now for the window on behalf of `sourcePID`.
     SourcePIDSeed confirmedSeed(const WindowInfo& window, sim::Pid sourcePID) {
-        const auto source = SourceProcessIdentity::forPID(sourcePID);
+        const auto source = SourceProcessIdentity::forPID(workspace, sourcePID);
         EXPECT_TRUE(source) << "no running application " << sourcePID;
         return SourcePIDSeed{window.windowID,
                              generationOf(window.ownerPID),
@@ -60,7 +60,7 @@ protected:
         if (!controlCenterNow) return std::nullopt;
         std::vector<std::optional<ProcessID>> sourcePIDs(1);
         SourcePIDSeed::restoreSourcePIDs({{window.windowID, seed}}, sourcePIDs, std::span(&window, 1),
-                                         *controlCenterNow, now(), SourceProcessIdentity::forPID,
+                                         *controlCenterNow, now(), runningIdentities(workspace),
                                          SourcePIDSeed::kMaximumAge);
         return sourcePIDs.front();
     }
@@ -71,12 +71,13 @@ protected:
 
 // An identity provider over the workspace that counts its lookups by process identifier.
 struct CountingIdentityProvider {
+    Workspace& workspace;
     std::map<ProcessID, int> lookups;
 
     SourceProcessIdentityProvider provider() {
         return [this](ProcessID pid) {
             ++lookups[pid];
-            return SourceProcessIdentity::forPID(pid);
+            return SourceProcessIdentity::forPID(workspace, pid);
         };
     }
 };

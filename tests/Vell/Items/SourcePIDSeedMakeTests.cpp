@@ -30,8 +30,10 @@ protected:
         return made;
     }
 
-    std::vector<SourcePIDSeed> makeSeeds(const MakeInputs& made,
-                                         const SourceProcessIdentityProvider& provider = SourceProcessIdentity::forPID) {
+    std::vector<SourcePIDSeed> makeSeeds(const MakeInputs& made) {
+        return makeSeeds(made, runningIdentities(workspace));
+    }
+    std::vector<SourcePIDSeed> makeSeeds(const MakeInputs& made, const SourceProcessIdentityProvider& provider) {
         return SourcePIDSeed::makeSeeds(made.items, made.excluded, made.windows, made.controlCenter, now(), provider);
     }
 
@@ -60,7 +62,7 @@ TEST_F(MakeSeedsTest, FirstItemOfAWindowWinsEvenWhenItGivesNoSeed) {
 }
 
 TEST_F(MakeSeedsTest, EachProcessIsLookedUpOnce) {
-    CountingIdentityProvider counting;
+    CountingIdentityProvider counting{workspace};
 
     makeSeeds(inputs({{controlCenterWindow(101), weather}, {controlCenterWindow(102), weather},
                       {controlCenterWindow(103), clock}}),
@@ -138,7 +140,7 @@ TEST_F(MakeSeedsTest, ControlCenterRelaunchReplacesTheStoredSeeds) {
     const auto stored = SourcePIDSeed::loadPersistedSeeds();
     std::vector<std::optional<ProcessID>> sourcePIDs(1);
     EXPECT_TRUE(SourcePIDSeed::restoreSourcePIDs(stored, sourcePIDs, std::span(&window, 1), *newRun, now(),
-                                                 SourceProcessIdentity::forPID, SourcePIDSeed::kMaximumAge)
+                                                 runningIdentities(workspace), SourcePIDSeed::kMaximumAge)
                     .empty());
 
     const auto fresh = makeSeeds(inputs({{window, weather}}));

@@ -173,7 +173,7 @@ TEST_F(SourcePIDSeedStoreTest, SeedsLoadedAfterARelaunchStillApply) {
     const auto loaded = SourcePIDSeed::loadPersistedSeeds();
     std::vector<std::optional<ProcessID>> sourcePIDs(1);
     SourcePIDSeed::restoreSourcePIDs(loaded, sourcePIDs, std::span(&window, 1), generationOf(controlCenter), now(),
-                                     SourceProcessIdentity::forPID, SourcePIDSeed::kMaximumAge);
+                                     runningIdentities(workspace), SourcePIDSeed::kMaximumAge);
 
     EXPECT_EQ(sourcePIDs.front(), weather);
 }

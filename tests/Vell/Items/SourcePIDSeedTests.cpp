@@ -61,11 +61,11 @@ TEST(SeedMatch, OtherRunOrNoProcessNeverMatches) {
 
 TEST_F(SourcePIDSeedTest, SourceRelaunchedUnderTheSameIdentifierNoLongerMatches) {
     const SourcePIDSeed seed = confirmedSeed(controlCenterWindow(), weather);
-    ASSERT_TRUE(seed.matches(SourceProcessIdentity::forPID(weather)));
+    ASSERT_TRUE(seed.matches(SourceProcessIdentity::forPID(workspace, weather)));
 
     relaunch(weather);
 
-    EXPECT_FALSE(seed.matches(SourceProcessIdentity::forPID(weather)));
+    EXPECT_FALSE(seed.matches(SourceProcessIdentity::forPID(workspace, weather)));
     EXPECT_EQ(restoredSourcePID(seed, controlCenterWindow()), std::nullopt);
 }
 
@@ -145,7 +145,7 @@ TEST_F(SourcePIDSeedTest, SeedFailsWhenItsWindowsOwnerIsNotItsControlCenter) {
     seed.windowOwnerGeneration = generationOf(weather);
     std::vector<std::optional<ProcessID>> sourcePIDs(1);
     SourcePIDSeed::restoreSourcePIDs({{window.windowID, seed}}, sourcePIDs, std::span(&window, 1),
-                                     generationOf(weather), now(), SourceProcessIdentity::forPID,
+                                     generationOf(weather), now(), runningIdentities(workspace),
                                      SourcePIDSeed::kMaximumAge);
     EXPECT_EQ(sourcePIDs.front(), std::nullopt);
 }
@@ -178,7 +178,7 @@ TEST_F(SourcePIDSeedTest, RestoreFillsOnlyUnresolvedEntriesAndLooksEachProcessUp
                                        {102, confirmedSeed(windows[1], weather)},
                                        {103, confirmedSeed(windows[2], clock)}};
     std::vector<std::optional<ProcessID>> sourcePIDs{std::nullopt, 555, std::nullopt, std::nullopt};
-    CountingIdentityProvider counting;
+    CountingIdentityProvider counting{workspace};
 
     const auto applied = SourcePIDSeed::restoreSourcePIDs(seeds, sourcePIDs, windows, generationOf(controlCenter),
                                                           now(), counting.provider(), SourcePIDSeed::kMaximumAge);
@@ -194,7 +194,7 @@ TEST_F(SourcePIDSeedTest, RestoreRemembersProcessesThatAreGone) {
                                        {102, confirmedSeed(windows[1], weather)}};
     world.quit(weather);
     std::vector<std::optional<ProcessID>> sourcePIDs(2);
-    CountingIdentityProvider counting;
+    CountingIdentityProvider counting{workspace};
 
     const auto applied = SourcePIDSeed::restoreSourcePIDs(seeds, sourcePIDs, windows, generationOf(controlCenter),
                                                           now(), counting.provider(), SourcePIDSeed::kMaximumAge);
@@ -210,7 +210,7 @@ TEST_F(SourcePIDSeedTest, RestoreStopsAtTheEndOfTheShorterList) {
     std::vector<std::optional<ProcessID>> sourcePIDs(1);
 
     const auto applied = SourcePIDSeed::restoreSourcePIDs(seeds, sourcePIDs, windows, generationOf(controlCenter),
-                                                          now(), SourceProcessIdentity::forPID,
+                                                          now(), runningIdentities(workspace),
                                                           SourcePIDSeed::kMaximumAge);
 
     EXPECT_EQ(sourcePIDs.front(), weather);
@@ -226,7 +226,7 @@ protected:
         return SourcePIDSeed::seededSourcePID(current, seed, window, generationOf(controlCenter), now(), identities);
     }
 
-    CountingIdentityProvider counting;
+    CountingIdentityProvider counting{workspace};
     SourceProcessIdentityCache identities{counting.provider()};
     WindowInfo window = controlCenterWindow();
     SourcePIDSeed seed = confirmedSeed(window, weather);

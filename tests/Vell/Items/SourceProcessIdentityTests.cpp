@@ -11,7 +11,7 @@ using std::chrono::seconds;
 using ProcessIdentityTest = SourcePIDSeedTest;
 
 TEST_F(ProcessIdentityTest, IdentityOfARunningApplicationCarriesItsRunAndNames) {
-    const auto identity = SourceProcessIdentity::forPID(weather);
+    const auto identity = SourceProcessIdentity::forPID(workspace, weather);
 
     ASSERT_TRUE(identity);
     EXPECT_EQ(identity->generation, generationOf(weather));
@@ -22,7 +22,7 @@ TEST_F(ProcessIdentityTest, IdentityOfARunningApplicationCarriesItsRunAndNames) 
 TEST_F(ProcessIdentityTest, MissingNamesAreAbsent) {
     const sim::Pid nameless = launchApplication("", "");
 
-    const auto identity = SourceProcessIdentity::forPID(nameless);
+    const auto identity = SourceProcessIdentity::forPID(workspace, nameless);
 
     ASSERT_TRUE(identity);
     EXPECT_EQ(identity->bundleIdentifier, std::nullopt);
@@ -32,7 +32,7 @@ TEST_F(ProcessIdentityTest, MissingNamesAreAbsent) {
 TEST_F(ProcessIdentityTest, NoIdentityOnceTheApplicationQuit) {
     world.quit(weather);
 
-    EXPECT_EQ(SourceProcessIdentity::forPID(weather), std::nullopt);
+    EXPECT_EQ(SourceProcessIdentity::forPID(workspace, weather), std::nullopt);
 }
 
 TEST_F(ProcessIdentityTest, RelaunchUnderTheSameIdentifierIsANewGeneration) {
@@ -66,7 +66,7 @@ TEST_F(ProcessIdentityTest, NoCurrentControlCenterWhenItIsNotRunning) {
 }
 
 TEST_F(ProcessIdentityTest, CacheLooksEachProcessUpOnceAndRemembersAbsentOnes) {
-    CountingIdentityProvider counting;
+    CountingIdentityProvider counting{workspace};
     SourceProcessIdentityCache cache(counting.provider());
     const ProcessID gone = 4242;
 

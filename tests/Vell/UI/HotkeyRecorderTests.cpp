@@ -47,7 +47,7 @@ protected:
 
     HotkeyRecorder& show() {
         recorder = new HotkeyRecorder(hotkey, new QLabel("Toggle zen mode"), platform.events(),
-                                      platform.systemSound());
+                                      platform.keyboard(), platform.systemSound());
         window.layout()->addWidget(recorder);
         window.show();
         window.activateWindow();
@@ -112,7 +112,7 @@ TEST_F(HotkeyRecorderTest, TheControlIsTwoSegmentsWithASeamAndShowsWhetherTheHot
 
     hotkey->setKeyCombination(kRecorderCommandSpace);
     settleWindows();
-    EXPECT_EQ(leadingText(), QString::fromStdString(kRecorderCommandSpace.stringValue())) << "set elsewhere";
+    EXPECT_EQ(leadingText(), QString::fromStdString(kRecorderCommandSpace.stringValue(platform.keyboard()))) << "set elsewhere";
     EXPECT_EQ(trailingSymbol(), "xmark");
     EXPECT_EQ(recorder->trailingSegment()->padding(), 7.5);
     EXPECT_EQ(recorder->trailingSegment()->accessibleName(), "Clear");
@@ -178,7 +178,7 @@ TEST_F(HotkeyRecorderTest, EscapeAloneStopsAndRegistersThePreviousCombinationAga
     EXPECT_FALSE(recorder->model().isRecording());
     EXPECT_EQ(hotkey->keyCombination(), kRecorderCommandSpace);
     EXPECT_NE(hotkey->listener(), nullptr);
-    EXPECT_EQ(leadingText(), QString::fromStdString(kRecorderCommandSpace.stringValue()));
+    EXPECT_EQ(leadingText(), QString::fromStdString(kRecorderCommandSpace.stringValue(platform.keyboard())));
     EXPECT_THAT(world.beeps(), IsEmpty());
     press(kRecorderKeyA);
     EXPECT_EQ(field->text(), "a") << "keys reach the window again";
@@ -232,7 +232,7 @@ TEST_F(HotkeyRecorderTest, AReservedCombinationRaisesTheAlertAndTheNextOneIsStor
     EXPECT_EQ(hotkey->keyCombination(), kCommandShiftK);
     EXPECT_EQ(storedCombination(), PlistValue(plistDataOf("[40,12]")));
     EXPECT_NE(hotkey->listener(), nullptr);
-    EXPECT_EQ(leadingText(), QString::fromStdString(kCommandShiftK.stringValue()));
+    EXPECT_EQ(leadingText(), QString::fromStdString(kCommandShiftK.stringValue(platform.keyboard())));
     EXPECT_EQ(trailingSymbol(), "xmark");
     EXPECT_THAT(actions, IsEmpty()) << "the press that set it was the recorder's alone";
     press(kRecorderKeyK, EventFlags::command | EventFlags::shift);
@@ -248,7 +248,7 @@ TEST_F(HotkeyRecorderTest, ACombinationTheSystemRefusesIsStoredAndShownAsNotRegi
     EXPECT_EQ(hotkey->keyCombination(), kCommandShiftK);
     EXPECT_EQ(hotkey->listener(), nullptr);
     EXPECT_TRUE(storedCombination().has_value()) << "kept, to be tried again at the next launch";
-    EXPECT_EQ(leadingText(), QString::fromStdString(kCommandShiftK.stringValue()));
+    EXPECT_EQ(leadingText(), QString::fromStdString(kCommandShiftK.stringValue(platform.keyboard())));
     EXPECT_EQ(trailingSymbol(), "xmark");
     EXPECT_THAT(recorder->leadingSegment()->toolTip().toStdString(), ::testing::HasSubstr("not registered"));
 

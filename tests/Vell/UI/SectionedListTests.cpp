@@ -64,7 +64,7 @@ protected:
         setRows({listHeading(0), result(1), result(2), listHeading(3), result(4), listHeading(5)});
     }
     SectionedList& show() {
-        list = new SectionedList(model, {4, QMargins(8, 8, 8, 8)});
+        list = new SectionedList(model, platform.events(), {4, QMargins(8, 8, 8, 8)});
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(list);
         layout->addWidget(&control);

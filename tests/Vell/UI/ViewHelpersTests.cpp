@@ -114,7 +114,7 @@ TEST_F(ViewHelpersTest, AFrameChangeIsReportedOnlyWhenTheFrameChanges) {
 
 TEST_F(ViewHelpersTest, ALocalMonitorIsInstalledExactlyWhileEnabled) {
     LocalEventMonitorModifier& modifier =
-        localEventMonitor(window, kKeyDownMask, false, [](const Event& event) { return std::optional(event); });
+        localEventMonitor(window, platform.events(), kKeyDownMask, false, [](const Event& event) { return std::optional(event); });
     EXPECT_EQ(keyDownMonitors(), 0) << "disabled from the start: none installed";
     for (const bool enabled : {true, true, false, true, false, false, true}) {
         modifier.setEnabled(enabled);
@@ -122,7 +122,7 @@ TEST_F(ViewHelpersTest, ALocalMonitorIsInstalledExactlyWhileEnabled) {
     }
     {
         QWidget passing;
-        localEventMonitor(passing, kKeyDownMask, true, [](const Event& event) { return std::optional(event); });
+        localEventMonitor(passing, platform.events(), kKeyDownMask, true, [](const Event& event) { return std::optional(event); });
         EXPECT_EQ(keyDownMonitors(), 2);
     }
     EXPECT_EQ(keyDownMonitors(), 1) << "removed with its view";
@@ -131,7 +131,7 @@ TEST_F(ViewHelpersTest, ALocalMonitorIsInstalledExactlyWhileEnabled) {
 TEST_F(ViewHelpersTest, AKeyDownActionThatAnswersFalseSwallowsItsKeyOnly) {
     showFocusedField();
     int runs = 0;
-    onKeyDown(field, kReturnKey, true, [&] {
+    onKeyDown(field, platform.events(), kReturnKey, true, [&] {
         ++runs;
         return false;
     });
@@ -146,7 +146,7 @@ TEST_F(ViewHelpersTest, AKeyDownActionThatAnswersFalseSwallowsItsKeyOnly) {
 TEST_F(ViewHelpersTest, AKeyDownActionThatAnswersTruePassesItsKeyOn) {
     showFocusedField();
     int runs = 0;
-    LocalEventMonitorModifier& modifier = onKeyDown(field, kReturnKey, true, [&] {
+    LocalEventMonitorModifier& modifier = onKeyDown(field, platform.events(), kReturnKey, true, [&] {
         ++runs;
         return true;
     });

@@ -69,7 +69,7 @@ protected:
     }
     MenuBarItemHotkeyList::Dependencies listDependencies() {
         return {.itemHotkeys = itemHotkeys, .itemCache = items, .imageCache = images, .defaults = defaults,
-                .events = platform.events(), .sound = platform.systemSound()};
+                .events = platform.events(), .keyboard = platform.keyboard(), .sound = platform.systemSound()};
     }
     std::unique_ptr<HotkeysSettingsPane> makePane() {
         return std::make_unique<HotkeysSettingsPane>(HotkeysPaneDependencies{
