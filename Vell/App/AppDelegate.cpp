@@ -14,9 +14,9 @@
 #include "Vell/App/ConflictingManagerDetector.h"
 #include "Vell/App/MacOSCompatibilityWarning.h"
 #include "Vell/App/MigrationManager.h"
-#include "Vell/App/TestHarness.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Foundation/SplitViewCollapsePatch.h"
+#include "Vell/Foundation/TestHarness.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
 

@@ -122,6 +122,24 @@ MenuBarManager::Dependencies AppState::menuBarManagerDependencies(Platform& plat
     };
 }
 
+MenuBarItemManager::Collaborators AppState::itemManagerCollaborators() {
+    AppSettings& appSettings = settings();
+    return {
+        .advanced = appSettings.advanced(),
+        .general = appSettings.general(),
+        .spacing = *spacingManager_,
+        .sections = *this,
+        .profiles = *profileManager_,
+        .spacers = spacerManager_.get(),
+        .images = *imageCache_,
+        .input = hidEventManager_,
+        .notifications = userNotificationManager_,
+        .isDraggingMenuBarItem = isDraggingMenuBarItem,
+        .navigation = navigationState_,
+        .itemGroups = itemGroupManager_.groupSet,
+    };
+}
+
 ProfileManager::ApplyTargets AppState::profileApplyTargets() {
     return {settings(), *spacingManager_, *itemManager_, appearanceManager_};
 }

@@ -109,7 +109,7 @@ Task<void> AppState::setUpUntilItemManager() {
 
 void AppState::setUpFromItemManager() {
     logDebug("setupTask: starting itemManager setup");
-    itemManager_->performSetup(*this);
+    itemManager_->start(itemManagerCollaborators());
     profileManager_->performSetup(profileApplyTargets(), PlatformBinding::platform());
 
     logDebug("setupTask: itemManager setup scheduled, invalidating menuBarHeightCache");

@@ -26,6 +26,7 @@
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/MenuBar/MenuBarPictureContext.h"
 #include "Vell/MenuBar/MenuBarSpacerManager.h"
+#include "Vell/MenuBar/SectionControlItems.h"
 #include "Vell/Profiles/ProfileManager.h"
 #include "Vell/Settings/PermissionsManaging.h"
 #include "Vell/UI/LayoutEditorMoveHost.h"
@@ -66,13 +67,15 @@ class UserDefaults;
 // when it is made and never replaced, and the item groups; and it hands on the actions the hotkeys, the
 // onboarding and the window requests ask for to the parts of the application that carry them out. It answers what
 // the menus and control items ask of the application (ApplicationActions), what the application's windows ask of
-// the onboarding (OnboardingFlow), and what the image cache asks of the menu bar, made after it
-// (MenuBarPictureContext); it carries out what the hotkeys are bound to (HotkeyResponder) and answers the search
-// panel (SearchPanelHost), the Zel bar (ZelBarHost) and the layout editor's moves (LayoutEditorMoveHost).
+// the onboarding (OnboardingFlow), and what the image cache and the item manager ask of the menu bar, made after
+// them (MenuBarPictureContext, SectionControlItems); it carries out what the hotkeys are bound to
+// (HotkeyResponder) and answers the search panel (SearchPanelHost), the Zel bar (ZelBarHost) and the layout
+// editor's moves (LayoutEditorMoveHost).
 class AppState final : public std::enable_shared_from_this<AppState>,
                        public ApplicationActions,
                        public OnboardingFlow,
                        public MenuBarPictureContext,
+                       public SectionControlItems,
                        public HotkeyResponder,
                        public SearchPanelHost,
                        public ZelBarHost,
@@ -194,6 +197,14 @@ public:
     std::optional<MenuBarSectionName> zelBarSection() const override;
     Subscription observeAverageColor(
         std::function<void(const std::optional<MenuBarAverageColorInfo>&)> observer) override;
+    // What the item manager asks of the sections, from the menu-bar manager; nothing without one
+    // (AppState+SectionControlItems.cpp).
+    ControlItem* controlItem(MenuBarSectionName name) const override;
+    void closeZelBar() override;
+    // What the item manager works with once started: the settings, the item spacing, the state itself for the
+    // sections, the profiles, the spacers when there are any, the image cache, the HID event manager, the user
+    // notifications, the drag flag, the navigation state and the item groups (AppState+Creation.cpp).
+    MenuBarItemManager::Collaborators itemManagerCollaborators();
 
     // Every setting the settings' reset covers back to its built-in value, as the person's edits would set it: the
     // general, advanced, hotkey and per-display settings, then the menu bar's shared appearance and the items'

@@ -4,6 +4,7 @@
 #include "Platform/Notifications/UserNotificationCenter.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/App/UserNotificationIdentifier.h"
+#include "Vell/Foundation/UserNotifications.h"
 
 #include <functional>
 #include <memory>
@@ -23,7 +24,7 @@ class AppState;
 // file is there and otherwise opens the settings window; a "HotkeyToggleFeedback" one, any other identifier
 // and any other answer do nothing. The system's completion handler is called once, before any task the routing
 // started has run.
-class UserNotificationManager final : public UserNotificationCenterDelegate {
+class UserNotificationManager final : public UserNotificationCenterDelegate, public UserNotifications {
 public:
     UserNotificationManager() = default;
     ~UserNotificationManager() override;
@@ -36,9 +37,9 @@ public:
 
     // Asks to show alerts, sounds and badges; the answer is not used. A system that cannot answer is logged as an
     // error, "Failed to request notification authorization: <its text>".
-    Task<void> requestAuthorization();
+    Task<void> requestAuthorization() override;
     // Shows the notification at once, replacing one of the same identifier.
-    void add(const UserNotificationRequest& request);
+    void add(const UserNotificationRequest& request) override;
     // Takes the delivered notifications of these kinds away.
     void removeDeliveredNotifications(const std::vector<UserNotificationIdentifier>& identifiers);
 

@@ -1,8 +1,8 @@
 #include "Vell/Automation/MenuBarItemTriggersManager.h"
 
 #include "Platform/Concurrency/MainActor.h"
-#include "Vell/App/TestHarness.h"
 #include "Vell/Automation/TriggerLogCategory.h"
+#include "Vell/Foundation/TestHarness.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -15,6 +15,7 @@
 #include "Vell/ImageCache/CapturedImage.h"
 #include "Vell/ImageCache/ImageDemand.h"
 #include "Vell/ImageCache/ItemAttentionMarks.h"
+#include "Vell/ImageCache/ItemImageUpdates.h"
 #include "Vell/ImageCache/MenuBarItemAttentionDetector.h"
 #include "Vell/ImageCache/TagAccessOrder.h"
 #include "Vell/ItemManager/ObservedProperty.h"
@@ -55,7 +56,7 @@ class Connection;
 // The model and set-up are here (MenuBarItemImageCache.cpp) and in MenuBarItemImageCache+Observers.cpp; the
 // other concerns each have a file: +Storage, +Blacklist, +Capture, +Apply, +CacheUpdate, +Attention, +Refresh,
 // +DisplaySnapshots, +IdentifierCapture and +LiveRefresh.
-class MenuBarItemImageCache : public ItemAttentionMarks {
+class MenuBarItemImageCache : public ItemAttentionMarks, public ItemImageUpdates {
 public:
     using ImageMap = std::unordered_map<MenuBarItemTag, CapturedImage>;
     using TagSet = std::unordered_set<MenuBarItemTag>;
@@ -156,9 +157,9 @@ public:
     // Drops half of the pictures, the least recently used, and the other displays' pictures.
     void handleMemoryPressure();
     // Forgets every picture, their order, the displays' pictures, the capture display and the failure records.
-    void clearAll();
+    void clearAll() override;
     // Drops the invalid entries and the failure records, and says how many.
-    void manualCleanup();
+    void manualCleanup() override;
     void logCacheStatus(const std::string& reason) const;
     // The cache file, which carries the pictures across the application's own relaunch (ImageCacheFile.h).
     static std::filesystem::path cacheFileURL();
@@ -260,7 +261,9 @@ public:
     Task<void> updateCache(std::vector<MenuBarSectionName> sections, bool skipRecentMoveCheck = false,
                            bool background = false, std::optional<ImageDemand> demand = std::nullopt);
     // One refill, holding the capture semaphore.
-    Task<void> forceUpdateCache(std::vector<MenuBarSectionName> sections, std::optional<DisplayID> displayID);
+    Task<void> forceUpdateCache(std::vector<MenuBarSectionName> sections, std::optional<DisplayID> displayID) override;
+    // What the item manager asks for: updateCache with its checks.
+    Task<void> updateImages(std::vector<MenuBarSectionName> sections) override { return updateCache(std::move(sections)); }
     // One refill; the caller holds the capture semaphore.
     Task<void> updateCacheWithoutChecks(std::vector<MenuBarSectionName> sections, std::optional<DisplayID> displayID);
     static constexpr Duration kRecentMoveUpdateWindow = std::chrono::seconds(1);

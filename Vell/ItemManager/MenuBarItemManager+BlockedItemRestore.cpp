@@ -1,8 +1,6 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Platform/Concurrency/Sleep.h"
-#include "Vell/App/AppState.h"
-#include "Vell/Input/HIDEventManager.h"
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/MoveDestination.h"
@@ -37,8 +35,8 @@ std::optional<Duration> timeLeft(std::optional<Duration> allowance, ContinuousIn
 Task<int> MenuBarItemManager::restoreBlockedItems(std::optional<Duration> allowance) {
     const ContinuousInstant start = ContinuousClock::now();
     log_.info("Checking for blocked items (x=-1) to restore before app termination");
-    AppState* const state = appState.get();
-    if (!state) {
+    const auto started = collaborators.get();
+    if (!started) {
         log_.error("Cannot restore items: missing appState");
         co_return 0;
     }
@@ -58,7 +56,7 @@ Task<int> MenuBarItemManager::restoreBlockedItems(std::optional<Duration> allowa
         co_return total;
     }
 
-    InputSuspended inputSuspended(state->hidEventManager());
+    InputSuspended inputSuspended(started->input);
     int failures = 0;
     for (const MenuBarItem& item : blocked) {
         const auto left = timeLeft(allowance, start);

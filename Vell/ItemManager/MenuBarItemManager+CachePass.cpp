@@ -3,7 +3,6 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Shared/Diagnostics/BoolDescription.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/App/AppState.h"
 #include "Vell/ItemManager/CacheActor.h"
 #include "Vell/ItemManager/CacheGate.h"
 #include "Vell/ItemManager/CachePassState.h"
@@ -45,7 +44,7 @@ Task<void> MenuBarItemManager::cacheItemsRegardless(std::optional<std::vector<Wi
         log_.debug("Skipping menu bar item cache due to recent item movement");
         co_return;
     }
-    if (const AppState* state = appState.get(); state && state->isDraggingMenuBarItem.get()) {
+    if (isDraggingMenuBarItem()) {
         log_.debug("Skipping menu bar item cache: user is cmd-dragging");
         co_return;
     }

@@ -1,12 +1,10 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Platform/StatusBar/StatusItem.h"
-#include "Vell/App/AppState.h"
 #include "Vell/ItemManager/CacheContext.h"
 #include "Vell/ItemManager/ControlItem.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
-#include "Vell/MenuBar/MenuBarManager.h"
 
 #include <fmt/format.h>
 
@@ -163,12 +161,10 @@ MenuBarItemManager::PublicationMeasures MenuBarItemManager::measurePublication(c
     return measures;
 }
 
-// Switched on: the application state, its menu-bar manager and an always-hidden section whose divider shows.
+// Switched on: a started manager and an always-hidden section whose divider shows.
 bool MenuBarItemManager::isAlwaysHiddenSectionShown() const {
-    const AppState* state = appState.get();
-    const MenuBarManager* menuBar = state ? state->menuBarManager() : nullptr;
-    const MenuBarSection* section = menuBar ? menuBar->section(MenuBarSectionName::alwaysHidden) : nullptr;
-    return section && section->controlItem().storage().statusItem().isVisible();
+    ControlItem* controlItem = sectionControlItem(MenuBarSectionName::alwaysHidden);
+    return controlItem && controlItem->storage().statusItem().isVisible();
 }
 
 void MenuBarItemManager::clearStaleRestoreFlag() {

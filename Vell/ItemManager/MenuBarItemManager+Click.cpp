@@ -3,14 +3,12 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Shared/Diagnostics/DurationDescription.h"
-#include "Vell/App/AppState.h"
-#include "Vell/Input/HIDEventManager.h"
 #include "Vell/ItemManager/AXItemActivator.h"
 #include "Vell/ItemManager/ClickButton.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "Vell/Items/MenuBarItemReader.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AdvancedSettings.h"
 
 #include <chrono>
 
@@ -36,17 +34,17 @@ bool showsItemNotAnswering(EventError::Kind kind) {
 
 Task<Reaction> MenuBarItemManager::click(MenuBarItem item, std::uint32_t button, bool skipInputPause,
                                          int maxAttempts) {
-    AppState* const state = appState.get();
-    if (!state) throw EventError(EventError::Kind::cannotComplete);
-    if (button == 0 && state->settings().advanced().useAXClickDelivery.get()) {
+    const auto started = collaborators.get();
+    if (!started) throw EventError(EventError::Kind::cannotComplete);
+    if (button == 0 && started->advanced.useAXClickDelivery.get()) {
         auto pressing = clickThroughAccessibility(item);
         const auto reaction = co_await std::move(pressing);
         if (reaction) co_return *reaction;
     }
     if (!skipInputPause) co_await moves_->waitForUserInputPause(std::nullopt, std::nullopt, nullptr);
     log_.info("Clicking " + item.logDescription() + " with " + std::string(ClickButton::forButton(button).logName));
-    // The application state owns this manager, so its HID event manager outlives the click.
-    const InputSuspended inputSuspended(state->hidEventManager());
+    // What the manager was started with outlives it, and so the click.
+    const InputSuspended inputSuspended(started->input);
     const bool wasUnresponsive = failureLedger->isMarkedUnresponsive(item);
     if (isTaskCancelled()) throw EventError(EventError::Kind::cannotComplete);
     auto attempts = clickAttempts(item, button, maxAttempts, wasUnresponsive);

@@ -1,10 +1,10 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
-#include "Vell/App/AppState.h"
 #include "Vell/ItemManager/ControlItem.h"
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/ItemManager/ListText.h"
-#include "Vell/MenuBar/MenuBarManager.h"
+#include "Vell/MenuBar/SectionControlItems.h"
+#include "Vell/MenuBar/SpacerWindows.h"
 
 #include <algorithm>
 #include <limits>
@@ -31,11 +31,14 @@ void removeWindows(std::vector<MenuBarItem>& items, const std::set<WindowID>& wi
 
 }  // namespace
 
+ControlItem* MenuBarItemManager::sectionControlItem(MenuBarSectionName name) const {
+    const Collaborators* const started = collaborators.get().get();
+    return started ? started->sections.controlItem(name) : nullptr;
+}
+
 std::optional<WindowID> MenuBarItemManager::controlItemWindowNumber(MenuBarSectionName name) const {
-    const AppState* state = appState.get();
-    const MenuBarManager* menuBar = state ? state->menuBarManager() : nullptr;
-    const MenuBarSection* section = menuBar ? menuBar->section(name) : nullptr;
-    return section ? section->controlItem().window.get() : std::nullopt;
+    const ControlItem* controlItem = sectionControlItem(name);
+    return controlItem ? controlItem->window.get() : std::nullopt;
 }
 
 std::optional<WindowID> MenuBarItemManager::controlItemWindowID(MenuBarSectionName name) const {
@@ -76,8 +79,8 @@ std::set<WindowID> MenuBarItemManager::dropDuplicateControlItemWindows(std::vect
 std::set<WindowID> MenuBarItemManager::dropOrphanedOwnNamespaceWindows(std::vector<MenuBarItem>& items) const {
     std::unordered_set<WindowID> known;
     for (const auto& entry : controlItemWindowTitles()) known.insert(entry.first);
-    const AppState* state = appState.get();
-    if (const MenuBarSpacerManager* spacers = state ? state->spacerManager() : nullptr) {
+    const Collaborators* const started = collaborators.get().get();
+    if (const SpacerWindows* spacers = started ? started->spacers : nullptr) {
         for (const MenuBarItem& item : items) {
             if (spacers->isSpacerWindow(item.windowID)) known.insert(item.windowID);
         }

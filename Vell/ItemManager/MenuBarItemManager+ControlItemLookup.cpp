@@ -1,11 +1,9 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
-#include "Vell/App/AppState.h"
 #include "Vell/ItemManager/CacheActor.h"
 #include "Vell/ItemManager/CachePassState.h"
 #include "Vell/ItemManager/ControlItem.h"
 #include "Vell/Items/MenuBarItemReader.h"
-#include "Vell/MenuBar/MenuBarManager.h"
 
 #include <chrono>
 
@@ -61,7 +59,7 @@ void MenuBarItemManager::recordControlItemsFound(const CachePassState& pass) {
 }
 
 void MenuBarItemManager::checkAlwaysHiddenDivider(const CachePassState& pass) {
-    const bool isMissing = appState.get() && isAlwaysHiddenSectionEnabled() && !pass.controlItems->alwaysHidden;
+    const bool isMissing = collaborators.get() && isAlwaysHiddenSectionEnabled() && !pass.controlItems->alwaysHidden;
     if (!isMissing) {
         missingAlwaysHiddenDividerStreak.set(0);
         didRecoverMissingAlwaysHiddenDivider.set(false);
@@ -140,18 +138,13 @@ void MenuBarItemManager::rebuildControlItems() {
 }
 
 bool MenuBarItemManager::recreateAlwaysHiddenControlItem() {
-    const AppState* state = appState.get();
-    const MenuBarManager* menuBar = state ? state->menuBarManager() : nullptr;
-    if (!menuBar || !menuBar->section(MenuBarSectionName::alwaysHidden)) return false;
+    if (!sectionControlItem(MenuBarSectionName::alwaysHidden)) return false;
     rebuildControlItem(MenuBarSectionName::alwaysHidden);
     return true;
 }
 
 void MenuBarItemManager::rebuildControlItem(MenuBarSectionName name) {
-    AppState* state = appState.get();
-    MenuBarManager* menuBar = state ? state->menuBarManager() : nullptr;
-    MenuBarSection* section = menuBar ? menuBar->section(name) : nullptr;
-    if (section) section->controlItem().rebuildStatusItem(std::nullopt);
+    if (ControlItem* controlItem = sectionControlItem(name)) controlItem->rebuildStatusItem(std::nullopt);
 }
 
 }  // namespace vell

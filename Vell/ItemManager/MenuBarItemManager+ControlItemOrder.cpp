@@ -1,7 +1,6 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Shared/Diagnostics/DoubleDescription.h"
-#include "Vell/App/AppState.h"
 #include "Vell/ItemManager/CachePassState.h"
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/ItemManager/EventError.h"
@@ -104,7 +103,7 @@ Task<std::optional<bool>> MenuBarItemManager::relocateVellIcon(MenuBarItem icon,
 }
 
 Task<void> MenuBarItemManager::relocateVellIconIfNeeded(MenuBarItem hiddenControlItem, std::vector<MenuBarItem> items) {
-    if (const AppState* state = appState.get(); state && state->isDraggingMenuBarItem.get()) co_return;
+    if (isDraggingMenuBarItem()) co_return;
     const auto icon = LayoutSolver::vellIconLeftOfHiddenSection(items, hiddenControlItem.currentBounds());
     if (!icon) co_return;
     co_await relocateVellIcon(*icon, std::move(hiddenControlItem));

@@ -2,13 +2,11 @@
 
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
-#include "Vell/App/AppState.h"
 #include "Vell/ItemManager/CacheContext.h"
 #include "Vell/ItemManager/ControlItem.h"
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/ItemManager/HiddenControlItemRepair.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
-#include "Vell/MenuBar/MenuBarManager.h"
 
 #include <algorithm>
 
@@ -54,7 +52,7 @@ bool MenuBarItemManager::repairCollapsedHiddenControlItem(bool isHiddenSectionIn
     hiddenSectionCollapseStreak.set(hiddenSectionCollapseStreak.get() + 1);
     // The third collapsed pass in a row acts, once per episode.
     if (didRecoverHiddenSectionForCurrentCollapse.get() || hiddenSectionCollapseStreak.get() < 3) return false;
-    ControlItem* controlItem = hiddenControlItem();
+    ControlItem* controlItem = sectionControlItem(MenuBarSectionName::hidden);
     if (!controlItem) return false;
     didRecoverHiddenSectionForCurrentCollapse.set(true);
     rebuildHiddenControlItem(*controlItem, managedItemCount,
@@ -78,7 +76,7 @@ bool MenuBarItemManager::repairParkedHiddenControlItem(const ParkedHiddenDivider
     if (didRecoverParkedHiddenDividerForCurrentMismatch.get() || parkedHiddenDividerMismatchStreak.get() < 2) {
         return false;
     }
-    ControlItem* controlItem = hiddenControlItem();
+    ControlItem* controlItem = sectionControlItem(MenuBarSectionName::hidden);
     if (!controlItem) return false;
     didRecoverParkedHiddenDividerForCurrentMismatch.set(true);
     rebuildHiddenControlItem(*controlItem, managedItemCount,
@@ -112,13 +110,6 @@ void MenuBarItemManager::checkControlCenterRelaunch(const std::optional<ProcessG
     }
     // A Control Center that is gone leaves the last one seen, so that its return counts as a relaunch.
     if (current) lastObservedControlCenterGeneration.set(current);
-}
-
-ControlItem* MenuBarItemManager::hiddenControlItem() const {
-    const AppState* state = appState.get();
-    const MenuBarManager* menuBar = state ? state->menuBarManager() : nullptr;
-    MenuBarSection* section = menuBar ? menuBar->section(MenuBarSectionName::hidden) : nullptr;
-    return section ? &section->controlItem() : nullptr;
 }
 
 void MenuBarItemManager::rebuildHiddenControlItem(ControlItem& controlItem, std::int64_t managedItemCount,

@@ -1,7 +1,6 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Platform/Concurrency/Sleep.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Foundation/DefaultsKey.h"
 #include "Vell/ItemManager/ControlItem.h"
 #include "Vell/ItemManager/ControlItemPair.h"
@@ -9,9 +8,7 @@
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Items/StaleIdentifierLedger.h"
-#include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/Settings/AdvancedSettings.h"
-#include "Vell/Settings/AppSettings.h"
 
 #include <chrono>
 
@@ -64,8 +61,8 @@ Task<int> MenuBarItemManager::resetLayout(LayoutResetTarget target) {
 }
 
 Task<int> MenuBarItemManager::runLayoutReset(LayoutResetTarget target) {
-    AppState* const state = appState.get();
-    if (!state) throw LayoutResetError(LayoutResetError::Kind::missingAppState);
+    const auto started = collaborators.get();
+    if (!started) throw LayoutResetError(LayoutResetError::Kind::missingAppState);
     auto reading = readActiveSpaceItems();
     std::vector<MenuBarItem> items = co_await std::move(reading);
     const auto hiddenWindowID = controlItemWindowID(MenuBarSectionName::hidden);
@@ -73,8 +70,9 @@ Task<int> MenuBarItemManager::runLayoutReset(LayoutResetTarget target) {
     std::optional<ControlItemPair> pair = controlItemPair(items, hiddenWindowID, alwaysHiddenWindowID);
     if (!pair) {
         log_.error("Layout reset aborted: missing hidden section control item");
-        if (!state->settings().advanced().enableAlwaysHiddenSection.get()) throwMissingControlItems();
-        auto recovering = recoverDividersByTogglingAlwaysHidden(*state, target, hiddenWindowID, alwaysHiddenWindowID);
+        if (!started->advanced.enableAlwaysHiddenSection.get()) throwMissingControlItems();
+        auto recovering =
+            recoverDividersByTogglingAlwaysHidden(started->advanced, target, hiddenWindowID, alwaysHiddenWindowID);
         std::optional<ResetReading> recovered = co_await std::move(recovering);
         if (!recovered) throwMissingControlItems();
         log_.info("Recovered hidden section control item after re-enabling always-hidden section");
@@ -95,12 +93,12 @@ Task<int> MenuBarItemManager::runLayoutReset(LayoutResetTarget target) {
 }
 
 Task<std::optional<MenuBarItemManager::ResetReading>> MenuBarItemManager::recoverDividersByTogglingAlwaysHidden(
-    AppState& state, LayoutResetTarget target, std::optional<WindowID> hiddenWindowID,
+    AdvancedSettings& advanced, LayoutResetTarget target, std::optional<WindowID> hiddenWindowID,
     std::optional<WindowID> alwaysHiddenWindowID) {
-    switchAlwaysHiddenSectionForReset(state, false);
+    switchAlwaysHiddenSectionForReset(advanced, false);
     auto pausingOff = sleepUnlessCancelled(kAlwaysHiddenOffPause);
     co_await std::move(pausingOff);
-    switchAlwaysHiddenSectionForReset(state, true);
+    switchAlwaysHiddenSectionForReset(advanced, true);
     auto pausingOn = sleepUnlessCancelled(kAlwaysHiddenOnPause);
     co_await std::move(pausingOn);
     auto reading = readActiveSpaceItems();
@@ -110,24 +108,20 @@ Task<std::optional<MenuBarItemManager::ResetReading>> MenuBarItemManager::recove
     co_return ResetReading{std::move(items), std::move(*pair)};
 }
 
-void MenuBarItemManager::switchAlwaysHiddenSectionForReset(AppState& state, bool enabled) {
+void MenuBarItemManager::switchAlwaysHiddenSectionForReset(AdvancedSettings& advanced, bool enabled) {
     if (!enabled) defaults_.set(kAlwaysHiddenSwitchPendingKey, PlistValue(true));
-    state.settings().advanced().enableAlwaysHiddenSection.set(enabled);
+    advanced.enableAlwaysHiddenSection.set(enabled);
     if (enabled) defaults_.remove(kAlwaysHiddenSwitchPendingKey);
 }
 
-void MenuBarItemManager::finishInterruptedAlwaysHiddenSwitch(AppState& state) {
+void MenuBarItemManager::finishInterruptedAlwaysHiddenSwitch(AdvancedSettings& advanced) {
     if (!defaults_.value(kAlwaysHiddenSwitchPendingKey)) return;
     log_.info("Re-enabling always-hidden section left off by an interrupted layout reset");
-    switchAlwaysHiddenSectionForReset(state, true);
+    switchAlwaysHiddenSectionForReset(advanced, true);
 }
 
 void MenuBarItemManager::clearPersistedLayout() {
-    if (AppState* const state = appState.get(); state && state->menuBarManager()) {
-        if (MenuBarSection* const hidden = state->menuBarManager()->section(MenuBarSectionName::hidden)) {
-            hidden->controlItem().resetPreferredPositions();
-        }
-    }
+    if (ControlItem* const hidden = sectionControlItem(MenuBarSectionName::hidden)) hidden->resetPreferredPositions();
     knownItemIdentifiers.set({});
     pinnedHiddenBundleIDs.set({});
     pinnedAlwaysHiddenBundleIDs.set({});

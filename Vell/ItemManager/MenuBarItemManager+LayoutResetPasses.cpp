@@ -3,16 +3,14 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Shared/Diagnostics/DurationDescription.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Foundation/ScreenGeometry.h"
-#include "Vell/Input/HIDEventManager.h"
-#include "Vell/ImageCache/MenuBarItemImageCache.h"
+#include "Vell/ImageCache/ItemImageUpdates.h"
 #include "Vell/ItemManager/CacheActor.h"
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/LayoutResetDividers.h"
 #include "Vell/ItemManager/MoveDestination.h"
-#include "Vell/MenuBar/MenuBarManager.h"
+#include "Vell/MenuBar/SectionControlItems.h"
 
 #include <algorithm>
 #include <chrono>
@@ -97,10 +95,10 @@ Task<int> MenuBarItemManager::moveItemsForLayoutReset(std::vector<MenuBarItem> i
 
 Task<int> MenuBarItemManager::resetLayoutWithControlItems(ControlItemPair controlItems, std::vector<MenuBarItem> items,
                                                           LayoutResetTarget target) {
-    AppState* const state = appState.get();
-    if (!state) throw LayoutResetError(LayoutResetError::Kind::missingAppState);
-    if (MenuBarManager* const bar = state->menuBarManager()) bar->zelBarPanel().close();
-    InputSuspended inputSuspended(state->hidEventManager());
+    const auto started = collaborators.get();
+    if (!started) throw LayoutResetError(LayoutResetError::Kind::missingAppState);
+    started->sections.closeZelBar();
+    InputSuspended inputSuspended(started->input);
 
     // Moving what already sits in the hidden section as well packs it against the divider.
     std::vector<MenuBarItem> firstPass =
@@ -132,7 +130,7 @@ Task<int> MenuBarItemManager::resetLayoutWithControlItems(ControlItemPair contro
         startBackgroundCacheWait(std::move(continuation));
     });
     suppressNextNewLeftmostItemRelocation.set(false);
-    MenuBarItemImageCache& images = state->imageCache();
+    ItemImageUpdates& images = started->images;
     images.clearAll();
     images.manualCleanup();
     if (!itemCache.get().displayID) {

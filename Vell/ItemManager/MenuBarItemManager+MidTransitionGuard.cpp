@@ -1,10 +1,8 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Platform/StatusBar/StatusItem.h"
-#include "Vell/App/AppState.h"
 #include "Vell/ItemManager/CacheContext.h"
 #include "Vell/ItemManager/ControlItem.h"
-#include "Vell/MenuBar/MenuBarManager.h"
 
 #include <utility>
 #include <vector>
@@ -38,21 +36,18 @@ std::optional<MenuBarSectionName> MenuBarItemManager::midTransitionSection(const
 }
 
 std::optional<MenuBarSectionName> MenuBarItemManager::sectionWithDividerOnItsWay(const CacheContext& context) const {
-    const AppState* state = appState.get();
-    const MenuBarManager* menuBar = state ? state->menuBarManager() : nullptr;
-    if (!menuBar) return std::nullopt;
     std::vector<std::pair<MenuBarSectionName, double>> candidates = {
         {MenuBarSectionName::hidden, context.hiddenControlItemBounds.width()}};
     if (!context.alwaysHiddenControlItemBounds.empty()) {
         candidates.emplace_back(MenuBarSectionName::alwaysHidden, context.alwaysHiddenControlItemBounds.front().width());
     }
     for (const auto& [name, width] : candidates) {
-        const MenuBarSection* section = menuBar->section(name);
-        if (!section || !section->controlItem().storage().statusItem().isVisible()) continue;
+        ControlItem* controlItem = sectionControlItem(name);
+        if (!controlItem || !controlItem->storage().statusItem().isVisible()) continue;
         // Measured against what its control item was told, not against the section's own wish: a drag of the
         // person's shows every divider while the sections still count as hidden, and that is no transition.
         const bool isExtended = width > kExtendedDividerWidth;  // false for NaN
-        const bool isPushing = section->controlItem().state.get() == ControlItem::HidingState::hideSection;
+        const bool isPushing = controlItem->state.get() == ControlItem::HidingState::hideSection;
         if (isExtended != isPushing) return name;
     }
     return std::nullopt;

@@ -10,8 +10,8 @@
 #include "Platform/Notifications/UserNotificationCenter.h"
 #include "Platform/Platform.h"
 #include "Shared/Diagnostics/DiagnosticLogger.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Foundation/ApplicationWindows.h"
+#include "Vell/Foundation/UserNotifications.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/MoveFailureDiagnosticReport.h"
 
@@ -122,7 +122,7 @@ Task<void> MenuBarItemManager::reportAutomaticMoveFailure(MenuBarItem item, std:
                                                           std::optional<MenuBarSectionName> expectedSection,
                                                           std::exception_ptr error, std::string requester) {
     if (isCurrentTaskCancelled()) co_return;
-    if (!appState.get()) co_return;
+    if (!collaborators.get()) co_return;
     const bool isExpected = isExpectedAutomaticMoveFailure(error);
     const std::string key = MenuBarItemTag::normalizedIdentifier(item.tag.tagIdentifier());
     const ContinuousInstant now = ContinuousClock::now();
@@ -141,9 +141,8 @@ Task<void> MenuBarItemManager::reportAutomaticMoveFailure(MenuBarItem item, std:
     const std::weak_ptr<const bool> alive = alive_;
     const MoveFailureDiagnosticReport::LiveState live =
         co_await MoveFailureDiagnosticReport::readLiveState(reader_, logger);
-    AppState* const state = alive.expired() ? nullptr : appState.get();
-    if (!state) co_return;
-    const MoveFailureDiagnosticReport report = MoveFailureDiagnosticReport::assemble(failure, *state, live, *logger);
+    if (alive.expired() || !collaborators.get()) co_return;
+    const MoveFailureDiagnosticReport report = MoveFailureDiagnosticReport::assemble(failure, *this, live, *logger);
 
     std::optional<std::filesystem::path> reportFile;
     try {
@@ -196,12 +195,12 @@ void MenuBarItemManager::presentAutomaticMoveFailure(const MenuBarItem& item, co
                          abbreviatingHome(platform_.host(), reportFile->parent_path()) + "."});
         request.userInfo.emplace(std::string(kReportPathKey), PlistValue(reportFile->string()));
     }
-    appState.get()->userNotificationManager().add(request);
+    collaborators.get()->notifications.add(request);
 }
 
 Task<void> MenuBarItemManager::requestNotificationAuthorization(MenuBarItemManager& manager) {
-    AppState* const state = isTaskCancelled() ? nullptr : manager.appState.get();
-    if (state) co_await state->userNotificationManager().requestAuthorization();
+    const auto started = isTaskCancelled() ? nullptr : manager.collaborators.get();
+    if (started) co_await started->notifications.requestAuthorization();
 }
 
 void MenuBarItemManager::reportAutomaticMoveFailureDetached(MenuBarItem item,

@@ -17,7 +17,7 @@ MoveDestination MenuBarItemManager::newItemsDestination(const ControlItemPair& c
     switch (section) {
         case MenuBarSectionName::visible: return MoveDestination::rightOfItem(controlItems.hidden);
         case MenuBarSectionName::hidden: {
-            const bool hasAlwaysHiddenSection = appState.get() && isAlwaysHiddenSectionEnabled();
+            const bool hasAlwaysHiddenSection = collaborators.get() && isAlwaysHiddenSectionEnabled();
             if (hasAlwaysHiddenSection && controlItems.alwaysHidden) {
                 return MoveDestination::rightOfItem(*controlItems.alwaysHidden);
             }

@@ -1,7 +1,7 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/App/AppState.h"
+#include "Vell/MenuBar/SpacerWindows.h"
 #include "Vell/ItemManager/CacheContext.h"
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Leftmost.h"
@@ -26,7 +26,7 @@ Task<std::optional<bool>> MenuBarItemManager::relocateNewLeftmostItems(std::vect
                                                                         std::vector<WindowID> previousWindowIDs,
                                                                         std::set<WindowID> recentWindowIDs,
                                                                         std::function<bool()> moveGate) {
-    if (!appState.get()) co_return false;
+    if (!collaborators.get()) co_return false;
     if (!controlItems.isAuthoritative()) {
         log_.debug("relocateNewLeftmostItems: skipping for provisional AX-frame correlation");
         co_return false;
@@ -145,8 +145,8 @@ bool MenuBarItemManager::isOwnSpacer(const MenuBarItem& item) const {
     if (item.tag.namespace_ == MenuBarItemTag::Namespace::ownApp() && item.tag.title.starts_with("Vell.Spacer.")) {
         return true;
     }
-    const AppState* state = appState.get();
-    const MenuBarSpacerManager* spacers = state ? state->spacerManager() : nullptr;
+    const Collaborators* const started = collaborators.get().get();
+    const SpacerWindows* spacers = started ? started->spacers : nullptr;
     return spacers && spacers->isSpacerWindow(item.windowID);
 }
 

@@ -2,7 +2,6 @@
 
 #include "Platform/Screens/Screen.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/ItemManager/BatchMovePreflightState.h"
 #include "Vell/ItemManager/CacheContext.h"
@@ -13,7 +12,7 @@
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AdvancedSettings.h"
 
 #include <algorithm>
 #include <iterator>
@@ -119,8 +118,8 @@ std::optional<MenuBarItemManager::NotchRebalanceGround> MenuBarItemManager::notc
 }
 
 bool MenuBarItemManager::mayRebalanceNotchOverflow(const ControlItemPair& controlItems) {
-    const AppState* state = appState.get();
-    if (!state || !state->settings().advanced().enableMenuBarItemOverflow.get()) return false;
+    const Collaborators* const started = collaborators.get().get();
+    if (!started || !started->advanced.enableMenuBarItemOverflow.get()) return false;
     if (!controlItems.isAuthoritative()) {
         log_.debug("Notch overflow rebalance: skipping for provisional AX-frame correlation");
         return false;
@@ -157,7 +156,7 @@ MenuBarItemManager::NotchEjectionCandidates MenuBarItemManager::notchEjectionCan
     }
 
     const NotchOverflowBudget budget = measureNotchOverflowBudget(
-        items, ground.screen, appState.get()->spacingManager().offset, ground.notch);
+        items, ground.screen, collaborators.get()->spacing.offset, ground.notch);
     double availableWidth = budget.availableWidth;
     const MenuBarItem* icon = MenuBarItem::first(MenuBarItemTag::visibleControlItem(), items);
     if (icon && icon->bounds.minX() >= ground.notch.maxX() && icon->bounds.maxX() <= budget.rightBoundary) {

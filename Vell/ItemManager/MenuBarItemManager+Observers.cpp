@@ -3,14 +3,17 @@
 #include "Platform/Concurrency/CancellationError.h"
 #include "Platform/Concurrency/Debounce.h"
 #include "Platform/Concurrency/Filter.h"
+#include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Concurrency/TimerPublisher.h"
 #include "Platform/Platform.h"
 #include "Platform/Workspace/Workspace.h"
-#include "Vell/App/AppState.h"
+#include "Vell/Foundation/AppNavigationState.h"
+#include "Vell/ImageCache/ItemImageUpdates.h"
 #include "Vell/ImageCache/MenuBarItemIconFallback.h"
+#include "Vell/ItemGroups/MenuBarItemGroup.h"
 
 #include <algorithm>
 #include <chrono>
@@ -67,11 +70,11 @@ Task<void> observeNavigation(std::weak_ptr<const bool> alive, MenuBarItemManager
     while (const auto selection = co_await selections.next()) {
         if (!selection->isSettingsPresented || selection->pane != SettingsNavigationIdentifier::menuBarLayout) continue;
         if (alive.expired()) co_return;
-        AppState* state = manager.appState.get();
-        if (!state) continue;
+        const auto started = manager.collaborators.get();
+        if (!started) continue;
         std::vector<MenuBarSectionName> sections{MenuBarSectionName::visible, MenuBarSectionName::hidden,
                                                  MenuBarSectionName::alwaysHidden};
-        auto updating = state->imageCache().updateCache(std::move(sections));
+        auto updating = started->images.updateImages(std::move(sections));
         co_await std::move(updating);
     }
 }
@@ -88,13 +91,13 @@ auto ofKind(WorkspaceNotificationKind kind) {
 
 }  // namespace
 
-void MenuBarItemManager::installObservers(AppState& state) {
+void MenuBarItemManager::installObservers(const Collaborators& started) {
     groupOrderObservationTask.set(TaskHandle<void>());
-    groupOrderObservationTask.set(startTask(RunLoop::main(), observeGroupOrder(alive_, *this, state.itemGroupManager().groupSet.values())));
+    groupOrderObservationTask.set(startTask(RunLoop::main(), observeGroupOrder(alive_, *this, started.itemGroups.values())));
 
     navigationStateObservationTask.set(TaskHandle<void>());
     navigationStateObservationTask.set(
-        startTask(RunLoop::main(), observeNavigation(alive_, *this, state.navigationState().selections())));
+        startTask(RunLoop::main(), observeNavigation(alive_, *this, started.navigation.selections())));
 
     const Publisher<WorkspaceNotification> notifications = platform_.workspace().notifications();
     const auto whileAlive = [alive = std::weak_ptr<const bool>(alive_)](auto handler) {

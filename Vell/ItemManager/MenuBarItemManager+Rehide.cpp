@@ -3,7 +3,6 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Platform.h"
 #include "Platform/Workspace/Workspace.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Foundation/MouseHelpers.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/ListText.h"
@@ -54,22 +53,22 @@ private:
 }  // namespace
 
 Task<void> MenuBarItemManager::rehideTemporarilyShownItems(bool force, bool isCalledFromTemporarilyShow) {
-    AppState* const state = appState.get();
-    if (!state) {
+    const auto started = collaborators.get();
+    if (!started) {
         log_.error("Missing AppState, so not rehiding");
         co_return;
     }
     if (temporarilyShownItemContexts.get().empty()) co_return;
     log_.debug("rehideTemporarilyShownItems: started (force=" + flagText(force) +
                ", isCalledFromTemporarilyShow=" + flagText(isCalledFromTemporarilyShow) + ")");
-    if (!force && waitsBeforeRehiding(*state)) co_return;
+    if (!force && waitsBeforeRehiding(*started)) co_return;
 
     // Taken before the first await: a show that starts meanwhile finds none to rehide.
     std::vector<SharedContext> work = temporarilyShownItemContexts.get();
     temporarilyShownItemContexts.set({});
     const std::vector<MenuBarItem> items =
         co_await reader_.currentItems(std::nullopt, MenuBarWindowListOption::activeSpace, true);
-    InputSuspended inputSuspended(state->hidEventManager());
+    InputSuspended inputSuspended(started->input);
     std::vector<SharedContext> kept;
     co_await sleepUnlessCancelled(isCalledFromTemporarilyShow ? kPauseBeforeRehideFromShow : kPauseBeforeRehide);
 

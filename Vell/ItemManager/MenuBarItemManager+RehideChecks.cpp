@@ -1,9 +1,8 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Platform/Platform.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Items/MenuBarItemReader.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/GeneralSettings.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,7 +27,7 @@ double secondsOf(Duration duration) { return std::chrono::duration<double>(durat
 
 }  // namespace
 
-bool MenuBarItemManager::waitsBeforeRehiding(AppState& state) {
+bool MenuBarItemManager::waitsBeforeRehiding(const Collaborators& started) {
     const auto& contexts = temporarilyShownItemContexts.get();
     std::vector<InterfaceState> states;
     for (const auto& context : contexts) {
@@ -71,7 +70,7 @@ bool MenuBarItemManager::waitsBeforeRehiding(AppState& state) {
         runRehideTimer(kRehideCheckInterval);
         return true;
     }
-    return waitsForGraceInterval(state.settings().general().tempShowInterval.get());
+    return waitsForGraceInterval(started.general.tempShowInterval.get());
 }
 
 bool MenuBarItemManager::waitsForGraceInterval(double graceInterval) {

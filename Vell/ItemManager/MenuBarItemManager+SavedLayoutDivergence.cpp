@@ -1,11 +1,11 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Platform/Platform.h"
-#include "Vell/App/AppState.h"
+#include "Platform/Screens/Screens.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Placements.h"
 #include "Vell/ItemManager/SavedLayoutDivergence.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AdvancedSettings.h"
 
 namespace vell {
 
@@ -36,10 +36,10 @@ bool MenuBarItemManager::mayClearRestorationShield(const std::string& identifier
 
 bool MenuBarItemManager::savedLayoutDiverges(std::span<const MenuBarItem> items,
                                              const ControlItemPair& controlItems) const {
-    const AppState* state = appState.get();
+    const Collaborators* const started = collaborators.get().get();
     std::optional<Screen> screen = ScreenGeometry::screenWithActiveMenuBar();
     if (!screen) screen = platform_.screens().mainScreen();
-    const bool isNotchAware = state && state->settings().advanced().enableMenuBarItemOverflow.get() && screen &&
+    const bool isNotchAware = started && started->advanced.enableMenuBarItemOverflow.get() && screen &&
                               screen->auxiliaryTopLeftArea;
 
     std::unordered_set<std::string> presentBases;

@@ -1,10 +1,12 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
-#include "Vell/App/AppState.h"
+#include "Platform/Concurrency/Observable.h"
+#include "Vell/ItemGroups/MenuBarItemGroup.h"
 #include "Vell/ItemGroups/MenuBarItemGroupPolicy.h"
 #include "Vell/ItemManager/DisplayNameOrder.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
 #include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
+#include "Vell/Profiles/ActiveProfileLayout.h"
 
 #include <algorithm>
 #include <array>
@@ -144,10 +146,10 @@ void MenuBarItemManager::saveSectionOrder() {
 }
 
 SectionOrder MenuBarItemManager::applyingGroupContiguity(const SectionOrder& order) const {
-    AppState* state = appState.get();
-    if (!state) return order;
+    const Collaborators* const started = collaborators.get().get();
+    if (!started) return order;
     std::vector<std::vector<std::string>> storedMembers;
-    for (const MenuBarItemGroup& group : state->itemGroupManager().groupSet.get().groups) {
+    for (const MenuBarItemGroup& group : started->itemGroups.get().groups) {
         storedMembers.push_back(group.memberIdentifiers);
     }
     const auto membership = MenuBarItemGroupPolicy::userGroupMembership(storedMembers);
@@ -171,7 +173,7 @@ SectionOrder MenuBarItemManager::applyingGroupContiguity(const SectionOrder& ord
 }
 
 Task<void> MenuBarItemManager::applyGroupOrderToLiveSections() {
-    if (!appState.get()) co_return;
+    if (!collaborators.get()) co_return;
     SectionOrder grouped = applyingGroupContiguity(savedSectionOrder.get());
     if (grouped == savedSectionOrder.get()) co_return;
     storeSavedSectionOrder(grouped);
@@ -230,8 +232,8 @@ std::optional<std::vector<std::string>> MenuBarItemManager::sortSection(MenuBarS
     log_.info("Sorted section " + key + " alphabetically: " + std::to_string(merged.size()) + " identifier(s) (" +
               std::to_string(sorted.size()) + " live + retained closed-app entries)");
 
-    if (AppState* state = appState.get(); state && state->profileManager().activeProfileID.get()) {
-        ProfileManager& profiles = state->profileManager();
+    if (const Collaborators* const started = collaborators.get().get(); started && started->profiles.hasActiveProfile()) {
+        ActiveProfileLayout& profiles = started->profiles;
         if (profiles.updateActiveProfileSectionOrder(key, merged)) {
             profiles.reapplyActiveProfile(true);
             return merged;

@@ -4,7 +4,7 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
-#include "Vell/App/AppState.h"
+#include "Vell/Profiles/ActiveProfileLayout.h"
 
 #include <algorithm>
 #include <chrono>
@@ -102,11 +102,11 @@ Task<void> MenuBarItemManager::runSettling(std::weak_ptr<const bool> alive, std:
 Task<void> MenuBarItemManager::finishSettling(const std::string& reason) {
     endSettling();
     log_.debug(reason + ": settling period ended");
-    if (AppState* state = appState.get(); state && state->profileManager().activeProfileID.get()) {
+    if (const auto started = collaborators.get(); started && started->profiles.hasActiveProfile()) {
         log_.info(reason + ": applying active display profile after settling");
-        ProfileManager& profiles = state->profileManager();
+        ActiveProfileLayout& profiles = started->profiles;
         profiles.reapplyActiveProfile(false);
-        if (profiles.layoutTask) co_await profiles.layoutTask.value();
+        co_await profiles.layoutApplied();
     }
     log_.debug(reason + ": running fast restore without sourcePID resolution");
     co_await cacheItemsRegardless(std::nullopt,

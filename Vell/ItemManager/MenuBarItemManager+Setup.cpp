@@ -1,12 +1,11 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Platform/Concurrency/CancellationError.h"
+#include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskContext.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Settings/AdvancedSettings.h"
-#include "Vell/Settings/AppSettings.h"
 
 #include <chrono>
 
@@ -29,12 +28,12 @@ std::string savedOrderLengths(const SectionOrder& order) {
 
 }  // namespace
 
-void MenuBarItemManager::performSetup(AppState& state) {
+void MenuBarItemManager::start(const Collaborators& started) {
     log_.debug("performSetup: starting MenuBarItemManager setup");
-    appState.set(&state);
-    finishInterruptedAlwaysHiddenSwitch(state);
+    collaborators.set(std::make_shared<const Collaborators>(started));
+    finishInterruptedAlwaysHiddenSwitch(started.advanced);
     setAlwaysHiddenSectionEnabledQuery(
-        [&advanced = state.settings().advanced()] { return advanced.enableAlwaysHiddenSection.get(); });
+        [&advanced = started.advanced] { return advanced.enableAlwaysHiddenSection.get(); });
     layout_->loadKnownItemIdentifiers();
     layout_->loadPinnedBundleIDs();
     layout_->loadPendingRelocations();
@@ -46,12 +45,17 @@ void MenuBarItemManager::performSetup(AppState& state) {
                savedOrderLengths(savedSectionOrder.get()) + " saved order entries");
     // With no item known (a first launch, or the record lost), whatever sits leftmost is taken as it is.
     suppressNextNewLeftmostItemRelocation.set(knownItemIdentifiers.get().empty());
-    installObservers(state);
+    installObservers(started);
     initialCacheTask.set(TaskHandle<void>());
     log_.debug("performSetup: scheduling initial cacheItemsRegardless off the startup critical path");
     initialCacheTask.set(startTask(RunLoop::main(), runInitialReading(alive_)));
     startSettling("performSetup", {}, kSetupSettlingDuration);
     log_.debug("performSetup: MenuBarItemManager setup complete");
+}
+
+bool MenuBarItemManager::isDraggingMenuBarItem() const {
+    const Collaborators* const started = collaborators.get().get();
+    return started && started->isDraggingMenuBarItem.get();
 }
 
 Task<void> MenuBarItemManager::runInitialReading(std::weak_ptr<const bool> alive) {

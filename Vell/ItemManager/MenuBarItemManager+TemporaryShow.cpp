@@ -7,7 +7,6 @@
 #include "Platform/Screens/ScreenCoordinates.h"
 #include "Platform/Screens/Screens.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/App/AppState.h"
 #include "Vell/ItemManager/ListText.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
@@ -38,8 +37,8 @@ bool canAnchorTemporaryShow(const MenuBarItem& item) {
 Task<TemporaryShowResult> MenuBarItemManager::temporarilyShow(MenuBarItem item, std::uint32_t button,
                                                               std::optional<DisplayID> displayID,
                                                               bool clickPromptly) {
-    AppState* const state = appState.get();
-    if (!state) {
+    const auto started = collaborators.get();
+    if (!started) {
         log_.error("Missing AppState, so not showing " + item.logDescription());
         co_return TemporaryShowResult::showFailed;
     }
@@ -70,7 +69,7 @@ Task<TemporaryShowResult> MenuBarItemManager::temporarilyShow(MenuBarItem item, 
     const std::string key = item.tag.tagIdentifier();
     temporaryShowsUnderWay.insert(key);
     recordPendingReturn(item.tag, originalSection, returnRoute->destination);
-    InputSuspended inputSuspension(state->hidEventManager());
+    InputSuspended inputSuspension(started->input);
     log_.debug("Temporarily showing " + item.logDescription() + " on display " + std::to_string(display));
     const auto frameBeforeMove = reader_.bridging().cgsGetScreenRectForWindow(item.windowID);
     // Named before it is awaited: a braced temporary in an awaited call is destroyed twice by GCC 12.

@@ -2,12 +2,11 @@
 
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
-#include "Vell/App/AppState.h"
 #include "Vell/ItemManager/CacheContext.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Placements.h"
 #include "Vell/Items/MenuBarItemReader.h"
-#include "Vell/Settings/AppSettings.h"
+#include "Vell/Settings/AdvancedSettings.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -154,8 +153,8 @@ std::set<std::string> MenuBarItemManager::identifiersUnderTriggerControl(const s
 Task<MenuBarItemManager::TriggerMoveResult> MenuBarItemManager::moveItemForTrigger(std::string identifier,
                                                                                     MenuBarSectionName section,
                                                                                     MoveOptions options) {
-    AppState* const state = appState.get();
-    if (!state) co_return TriggerMoveResult::unavailable;
+    const auto started = collaborators.get();
+    if (!started) co_return TriggerMoveResult::unavailable;
     if (isResettingLayout.get() || isRestoringItemOrder.get() || isApplyingProfileLayout.get() ||
         isBulkApplyInProgress.get()) {
         log_.debug("moveItem(trigger): deferring " + identifier + " while a bulk layout operation is active");
@@ -193,7 +192,7 @@ Task<MenuBarItemManager::TriggerMoveResult> MenuBarItemManager::moveItemForTrigg
     }
     MenuBarSectionName resolved = section;
     if (section == MenuBarSectionName::alwaysHidden &&
-        (!controlItems->alwaysHidden || !state->settings().advanced().enableAlwaysHiddenSection.get())) {
+        (!controlItems->alwaysHidden || !started->advanced.enableAlwaysHiddenSection.get())) {
         resolved = MenuBarSectionName::hidden;
     }
     const std::optional<DisplayID> displayID = reader_.bridging().getActiveMenuBarDisplayID();

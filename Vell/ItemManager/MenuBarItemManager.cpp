@@ -2,8 +2,6 @@
 
 #include "Platform/Concurrency/RunLoop.h"
 #include "Shared/Diagnostics/DurationDescription.h"
-#include "Vell/App/AppState.h"
-#include "Vell/Input/HIDEventManager.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
 #include "Vell/ItemManager/CacheActor.h"
 #include "Vell/ItemManager/CacheGate.h"
@@ -60,8 +58,8 @@ MenuBarItemManager::MenuBarItemManager(Platform& platform, MenuBarItemReader& re
           .failureLedger = *failureLedger,
           .lastMoveOperationTimestamp = lastMoveOperationTimestamp,
           .inputSuspension = [this]() -> InputSuspension* {
-              AppState* const state = appState.get();
-              return state ? &state->hidEventManager() : nullptr;
+              const Collaborators* const started = collaborators.get().get();
+              return started ? &started->input : nullptr;
           },
           .controlItemWindowNumber = [this](MenuBarSectionName name) { return controlItemWindowNumber(name); },
           .controlItemWindowID = [this](MenuBarSectionName name) { return controlItemWindowID(name); },

@@ -64,7 +64,9 @@
 
 namespace vell {
 
-class AppState;
+class ActiveProfileLayout;
+class AdvancedSettings;
+class AppNavigationState;
 struct ApplyRunState;
 class CacheActor;
 struct CacheAttempt;
@@ -73,15 +75,21 @@ class CacheGate;
 class ControlItem;
 class EventError;
 class EventSystem;
+class GeneralSettings;
 struct CachePassState;
+class ItemImageUpdates;
 class MenuBarItemFailureLedger;
+struct MenuBarItemGroupSet;
 class MenuBarItemReader;
+class MenuBarItemSpacingManager;
 class Platform;
 struct MoveFailureDiagnosticReport;
 struct ControlItemPair;
 struct MoveDestination;
 struct ParkedHiddenDividerEvidence;
+class SectionControlItems;
 class SimpleSemaphore;
+class SpacerWindows;
 struct Screen;
 struct RunningApplication;
 struct SavedLayoutApplyRequest;
@@ -91,7 +99,10 @@ struct Sections;
 struct SourcePIDSeed;
 struct WindowInfo;
 class StaleIdentifierLedger;
+class UserNotifications;
 class Workspace;
+template <class T>
+class Observable;
 namespace LayoutSolver {
 struct LeftmostMove;
 }
@@ -128,11 +139,32 @@ public:
     MenuBarItemManager(const MenuBarItemManager&) = delete;
     MenuBarItemManager& operator=(const MenuBarItemManager&) = delete;
 
-    // Set-up (MenuBarItemManager+Setup.cpp), once, from the application's set-up task: connects the manager to
-    // the application state, loads the stored layout, installs the observers and the cache tick, starts the first
-    // reading of the menu bar in `initialCacheTask` (fast passes without source processes every 0.1 s, at most
-    // ten, then one full pass) and the set-up's settling period, and returns before any pass has run.
-    void performSetup(AppState& appState);
+    // What the manager works with once started, most of it made after the manager: the settings that steer it, the
+    // item spacing, the sections' control items, the active profile, the spacers' windows (none without spacers),
+    // the items' pictures, the person's input it suspends around its own events, the user notifications, whether
+    // the person drags a menu-bar item, where the person is in the application's windows, and the item groups.
+    // While the manager is started they outlive it.
+    struct Collaborators {
+        AdvancedSettings& advanced;
+        const GeneralSettings& general;
+        const MenuBarItemSpacingManager& spacing;
+        SectionControlItems& sections;
+        ActiveProfileLayout& profiles;
+        const SpacerWindows* spacers = nullptr;
+        ItemImageUpdates& images;
+        InputSuspension& input;
+        UserNotifications& notifications;
+        const Observable<bool>& isDraggingMenuBarItem;
+        const AppNavigationState& navigation;
+        const Observable<MenuBarItemGroupSet>& itemGroups;
+    };
+
+    // Set-up (MenuBarItemManager+Setup.cpp), once, from the application's set-up task: keeps what it works with,
+    // loads the stored layout, installs the observers and the cache tick, starts the first reading of the menu bar
+    // in `initialCacheTask` (fast passes without source processes every 0.1 s, at most ten, then one full pass)
+    // and the set-up's settling period, and returns before any pass has run. Until then the manager acts as one
+    // without the application: what needs its collaborators does nothing, or fails as the caller is told.
+    void start(const Collaborators& collaborators);
 
     // Registers a task waiting for the end of the cache pass it starts; the token, 1 for the first waiter and
     // one more for each after it, is never handed out twice.
@@ -292,7 +324,7 @@ public:
     // Hidden control item repair (MenuBarItemManager+HiddenControlItemRepair.cpp): replaces the hidden control
     // item's status item once per episode of a hidden section that stays collapsed or a divider that stays parked
     // off every screen, at a position chosen from the three stored positions, and starts a full pass 0.1 s later.
-    // An episode ends with a good observation; a missing application state or hidden section leaves it open.
+    // An episode ends with a good observation; an unstarted manager or a missing hidden section leaves it open.
     //
     // Counts the authoritative passes that found the hidden section collapsed; the third in a row rebuilds.
     // True when this call rebuilt.
@@ -312,11 +344,11 @@ public:
 
     // Observers and cache triggers (MenuBarItemManager+Observers.cpp): application launches, terminations and
     // activations, the 3-second cache tick and the item groups' order.
-    void installObservers(AppState& appState);
+    void installObservers(const Collaborators& started);
 
     // Control-item discovery (MenuBarItemManager+ControlItemDiscovery.cpp).
     //
-    // The live windows of the control items, with their titles; empty without the application state.
+    // The live windows of the control items, with their titles; empty before the start.
     std::map<WindowID, std::string> controlItemWindowTitles() const;
     // Takes out the other windows titled like a live control-item window that is itself in the reading; the
     // windows taken out.
@@ -782,7 +814,7 @@ public:
     // an interface is not yet identified within 4 checks (3 s), the person's input has not paused for 0.25 s
     // (1 s), or the grace interval after the interfaces closed runs (what is left of it, at most 1 s)
     // (MenuBarItemManager+RehideChecks.cpp).
-    bool waitsBeforeRehiding(AppState& state);
+    bool waitsBeforeRehiding(const Collaborators& started);
     bool waitsForGraceInterval(double graceInterval);
     // What became of one shown item in a rehide pass: back, dropped or given up; to be tried again at once; or
     // kept for the next pass.
@@ -1038,9 +1070,9 @@ public:
     ObservedProperty<std::set<std::string>> notchOverflowEjectedUIDs{{}};
     ObservedProperty<std::optional<ContinuousInstant>> lastNotchRebalanceTimestamp{std::nullopt};
 
-    // New items and owner; the owner is reached without owning it, and is set by the set-up.
+    // New items, and what the manager works with, reached without owning it and set by the set-up.
     ObservedProperty<NewItemsPlacement>& newItemsPlacement;
-    ObservedProperty<AppState*, ChangeCheck::always> appState{nullptr};
+    ObservedProperty<std::shared_ptr<const Collaborators>, ChangeCheck::always> collaborators{nullptr};
 
 private:
     // The move engine, made after the state it is handed.
@@ -1113,6 +1145,10 @@ private:
     std::optional<ControlItemPair> controlItemPair(std::vector<MenuBarItem>& items) const;
     std::optional<ControlItemPair> controlItemPair(std::vector<MenuBarItem>& items, std::optional<WindowID> hiddenWindowID,
                                                    std::optional<WindowID> alwaysHiddenWindowID) const;
+    // The control item of the section; none before the start or without the section.
+    ControlItem* sectionControlItem(MenuBarSectionName name) const;
+    // Whether the person drags a menu-bar item; never before the start.
+    bool isDraggingMenuBarItem() const;
     // The window number of the section's control item as its window reports it; none without one.
     std::optional<WindowID> controlItemWindowNumber(MenuBarSectionName name) const;
     // The same, but none for a number outside 1 to 2^32 - 1.
@@ -1166,13 +1202,14 @@ private:
         std::vector<MenuBarItem> items;
         ControlItemPair controlItems;
     };
-    Task<std::optional<ResetReading>> recoverDividersByTogglingAlwaysHidden(AppState& state, LayoutResetTarget target,
+    Task<std::optional<ResetReading>> recoverDividersByTogglingAlwaysHidden(AdvancedSettings& advanced,
+                                                                          LayoutResetTarget target,
                                                                           std::optional<WindowID> hiddenWindowID,
                                                                           std::optional<WindowID> alwaysHiddenWindowID);
     // Switches the always-hidden section off or on; the switch off is noted in the defaults until it is undone,
     // so a process that ends in between turns the section back on at its next set-up.
-    void switchAlwaysHiddenSectionForReset(AppState& state, bool enabled);
-    void finishInterruptedAlwaysHiddenSwitch(AppState& state);
+    void switchAlwaysHiddenSectionForReset(AdvancedSettings& advanced, bool enabled);
+    void finishInterruptedAlwaysHiddenSwitch(AdvancedSettings& advanced);
     Task<int> runLayoutReset(LayoutResetTarget target);
     static Task<void> backgroundCacheWaitPass(MenuBarItemManager& manager, std::int64_t token);
     static Task<void> backgroundCacheWatchdog(MenuBarItemManager& manager, std::int64_t token);
@@ -1333,7 +1370,6 @@ private:
     // The cache pass's check for a relaunched Control Center, which remembers each Control Center it sees.
     void checkControlCenterRelaunch(const std::optional<ProcessGeneration>& current);
     // The cache pass's count of collapsed hidden sections, over the cache it has just published.
-    ControlItem* hiddenControlItem() const;
     void rebuildHiddenControlItem(ControlItem& controlItem, std::int64_t managedItemCount, const std::string& reason,
                                   CacheOptions followUpOptions);
     static Task<void> repairFollowUpPass(MenuBarItemManager& manager, CacheOptions options);

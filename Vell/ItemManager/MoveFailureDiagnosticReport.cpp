@@ -3,7 +3,6 @@
 #include "Platform/Defaults/Tool/DefaultsReadFormat.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/Diagnostics/BoolDescription.h"
@@ -11,7 +10,6 @@
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Shared/Diagnostics/DurationDescription.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Diagnostics/DiagnosticRedactor.h"
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/Foundation/Constants.h"
@@ -23,8 +21,6 @@
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Items/SystemNamespaceNames.h"
-#include "Vell/MenuBar/MenuBarManager.h"
-#include "Vell/MenuBar/MenuBarSection.h"
 
 #include <fmt/format.h>
 
@@ -118,14 +114,14 @@ Lines headerLines(WallInstant now) {
             std::string(kPrivacyNote)};
 }
 
-void addEnvironment(Lines& lines, const DiagnosticLogger& logger) {
+void addEnvironment(Lines& lines, const DiagnosticLogger& logger, Host& host) {
     const Constants& constants = Constants::main();
     addHeading(lines, "Environment");
     lines.push_back(displayName() + ": " + constants.appVersion().value_or(std::string(kUnknown)) + " (" +
                     constants.buildNumber().value_or(std::string(kUnknown)) + ") commit " +
                     Bundle::main().infoString("GitCommitSHA").value_or(std::string(kUnknown)));
-    lines.push_back("macOS: " + PlatformBinding::platform().host().operatingSystemVersionString());
-    lines.push_back("Hardware: " + MoveFailureDiagnosticReport::hardwareModel());
+    lines.push_back("macOS: " + host.operatingSystemVersionString());
+    lines.push_back("Hardware: " + MoveFailureDiagnosticReport::hardwareModel(host));
     lines.push_back(std::string("Diagnostic logging: ") + (logger.isEnabled() ? "enabled" : "disabled"));
 }
 
@@ -150,7 +146,7 @@ void addFailure(Lines& lines, const MoveFailureDiagnosticReport::Failure& failur
         const MenuBarItem& target = failure.destination->targetItem();
         lines.push_back("Destination: " + failure.destination->logString());
         std::ranges::move(Report::itemDetailLines(target, manager), std::back_inserter(lines));
-        if (const auto live = Bridging::bound().cgsGetScreenRectForWindow(target.windowID)) {
+        if (const auto live = manager.reader().bridging().cgsGetScreenRectForWindow(target.windowID)) {
             lines.push_back("  liveBounds=" + Report::rectDescription(*live));
         }
     }
@@ -163,10 +159,9 @@ void addFailure(Lines& lines, const MoveFailureDiagnosticReport::Failure& failur
                     " lastMove=" + lastMoveText(manager));
 }
 
-void addDisplays(Lines& lines) {
-    Screens& screens = PlatformBinding::platform().screens();
+void addDisplays(Lines& lines, Screens& screens, const Bridging& bridging) {
     const auto main = screens.mainScreen();
-    const DisplayID activeMenuBar = Bridging::bound().getActiveMenuBarDisplayID();
+    const DisplayID activeMenuBar = bridging.getActiveMenuBarDisplayID();
     addHeading(lines, "Displays");
     std::size_t index = 0;
     for (const Screen& screen : screens.screens()) {
@@ -210,17 +205,17 @@ struct Divider {
     std::optional<WindowID> controlItemWindow;
 };
 
-std::string dividerLine(const Divider& divider, const std::vector<MenuBarItem>& liveItems) {
+std::string dividerLine(const Divider& divider, const std::vector<MenuBarItem>& liveItems, const Bridging& bridging) {
     const MenuBarSectionName section = divider.section;
     const auto window = dividerWindowID(divider.controlItemWindow, divider.tag, liveItems);
     if (!window) return sectionText(section) + " divider: not found";
-    const auto bounds = Bridging::bound().cgsGetScreenRectForWindow(*window);
+    const auto bounds = bridging.cgsGetScreenRectForWindow(*window);
     return sectionText(section) + " divider: windowID=" + std::to_string(*window) +
            " bounds=" + (bounds ? MoveFailureDiagnosticReport::rectDescription(*bounds) : std::string(kUnknown));
 }
 
 void addCachedMenuBar(Lines& lines, const ItemCache& cache, const std::array<Divider, 2>& dividers,
-                      const std::vector<MenuBarItem>& liveItems) {
+                      const std::vector<MenuBarItem>& liveItems, const Bridging& bridging) {
     addHeading(lines, "Menu bar (cached sections, left to right)");
     lines.push_back("displayID=" + (cache.displayID ? std::to_string(*cache.displayID) : std::string("nil")));
     for (const MenuBarSectionName section : kAllMenuBarSectionNames) {
@@ -228,7 +223,7 @@ void addCachedMenuBar(Lines& lines, const ItemCache& cache, const std::array<Div
         lines.push_back(sectionText(section) + " (" + std::to_string(items.size()) + "):");
         for (const MenuBarItem& item : items) lines.push_back("  " + MoveFailureDiagnosticReport::itemSummaryLine(item));
     }
-    for (const Divider& divider : dividers) lines.push_back(dividerLine(divider, liveItems));
+    for (const Divider& divider : dividers) lines.push_back(dividerLine(divider, liveItems, bridging));
 }
 
 void addLiveMenuBar(Lines& lines, std::vector<MenuBarItem> liveItems) {
@@ -288,17 +283,17 @@ void addRecentLog(Lines& lines, const MoveFailureDiagnosticReport::LiveState& li
     std::ranges::move(selected, std::back_inserter(lines));
 }
 
-std::string redacted(const std::string& text) {
-    const UserAccount user = PlatformBinding::platform().host().currentUser();
+std::string redacted(const std::string& text, Host& host) {
+    const UserAccount user = host.currentUser();
     return DiagnosticRedactor(user.shortName, user.fullName, user.homeDirectory).redact(text);
 }
 
 }  // namespace
 
-Task<MoveFailureDiagnosticReport> MoveFailureDiagnosticReport::build(Failure failure, AppState& appState,
+Task<MoveFailureDiagnosticReport> MoveFailureDiagnosticReport::build(Failure failure, MenuBarItemManager& manager,
                                                                    std::shared_ptr<DiagnosticLogger> logger) {
-    const LiveState live = co_await readLiveState(appState.itemManager().reader(), logger);
-    co_return assemble(failure, appState, live, *logger);
+    const LiveState live = co_await readLiveState(manager.reader(), logger);
+    co_return assemble(failure, manager, live, *logger);
 }
 
 Task<MoveFailureDiagnosticReport::LiveState> MoveFailureDiagnosticReport::readLiveState(
@@ -311,28 +306,29 @@ Task<MoveFailureDiagnosticReport::LiveState> MoveFailureDiagnosticReport::readLi
     co_return live;
 }
 
-MoveFailureDiagnosticReport MoveFailureDiagnosticReport::assemble(const Failure& failure, AppState& appState,
+MoveFailureDiagnosticReport MoveFailureDiagnosticReport::assemble(const Failure& failure, MenuBarItemManager& manager,
                                                                   const LiveState& live,
                                                                   const DiagnosticLogger& logger) {
-    MenuBarItemManager& manager = appState.itemManager();
+    Host& host = manager.platform_.host();
+    const Bridging& bridging = manager.reader().bridging();
     const WallInstant now = WallClock::now();
     Lines lines = headerLines(now);
-    addEnvironment(lines, logger);
+    addEnvironment(lines, logger, host);
     addFailure(lines, failure, manager);
-    addDisplays(lines);
+    addDisplays(lines, manager.platform_.screens(), bridging);
     addSettings(lines, manager.isAlwaysHiddenSectionEnabled());
     addCachedMenuBar(lines, manager.itemCache.get(),
                      {Divider{MenuBarSectionName::hidden, MenuBarItemTag::hiddenControlItem(),
                               manager.controlItemWindowID(MenuBarSectionName::hidden)},
                       Divider{MenuBarSectionName::alwaysHidden, MenuBarItemTag::alwaysHiddenControlItem(),
                               manager.controlItemWindowID(MenuBarSectionName::alwaysHidden)}},
-                     live.items);
+                     live.items, bridging);
     addLiveMenuBar(lines, live.items);
     addSavedLayout(lines, manager);
     addRecentLog(lines, live);
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
-    return {redacted(text), fileName(now)};
+    return {redacted(text, host), fileName(now)};
 }
 
 std::string MoveFailureDiagnosticReport::fileName(WallInstant date) {
@@ -344,8 +340,8 @@ std::string MoveFailureDiagnosticReport::rectDescription(const Rect& rect) {
                        rect.size.height);
 }
 
-std::string MoveFailureDiagnosticReport::processDescription(ProcessID pid) {
-    const auto application = PlatformBinding::platform().workspace().runningApplication(pid);
+std::string MoveFailureDiagnosticReport::processDescription(ProcessID pid, Workspace& workspace) {
+    const auto application = workspace.runningApplication(pid);
     if (!application) return "pid " + std::to_string(pid) + " (not a running application)";
     const std::string identity =
         application->bundleIdentifier
@@ -359,8 +355,8 @@ std::string MoveFailureDiagnosticReport::processDescription(ProcessID pid) {
 // No error of this program offers a user-facing description beyond its text, so the text stands alone.
 std::string MoveFailureDiagnosticReport::errorText(const std::exception_ptr& error) { return errorDescription(error); }
 
-std::string MoveFailureDiagnosticReport::hardwareModel() {
-    return PlatformBinding::platform().host().hardwareModel().value_or(std::string(kUnknown));
+std::string MoveFailureDiagnosticReport::hardwareModel(Host& host) {
+    return host.hardwareModel().value_or(std::string(kUnknown));
 }
 
 std::string MoveFailureDiagnosticReport::itemSummaryLine(const MenuBarItem& item) {
@@ -372,7 +368,8 @@ std::string MoveFailureDiagnosticReport::itemSummaryLine(const MenuBarItem& item
 
 std::vector<std::string> MoveFailureDiagnosticReport::itemDetailLines(const MenuBarItem& item,
                                                                       MenuBarItemManager& manager) {
-    const Bridging bridging = Bridging::bound();
+    const Bridging& bridging = manager.reader().bridging();
+    Workspace& workspace = manager.platform_.workspace();
     const auto section = cachedSection(item, manager.itemCache.get());
     const bool provisional = !item.sourcePID && item.tag.namespace_.description() == SystemNamespaceNames::controlCenter;
     const std::string identifier = item.tag.tagIdentifier();
@@ -380,8 +377,8 @@ std::vector<std::string> MoveFailureDiagnosticReport::itemDetailLines(const Menu
         "  identifier=" + identifier + " windowID=" + std::to_string(item.windowID),
         "  bounds=" + rectDescription(item.bounds) + " onScreen=" + boolDescription(item.isOnScreen) +
             " cachedSection=" + (section ? sectionText(*section) : "not in cache"),
-        "  owner=" + processDescription(item.ownerPID) +
-            " source=" + (item.sourcePID ? processDescription(*item.sourcePID) : "unresolved"),
+        "  owner=" + processDescription(item.ownerPID, workspace) +
+            " source=" + (item.sourcePID ? processDescription(*item.sourcePID, workspace) : "unresolved"),
         "  movability=" + movabilityText(item) + " provisionalIdentity=" + boolDescription(provisional) +
             " systemClone=" + boolDescription(item.tag.title == kSystemCloneTitle) +
             " canBeHidden=" + boolDescription(item.tag.canBeHidden() && !item.isResolvedControlCenterGenericItem()) +

@@ -22,10 +22,11 @@ class QWidget;
 
 namespace vell {
 
-class AppState;
 class DiagnosticLogger;
+class Host;
 class MenuBarItemManager;
 class MenuBarItemReader;
+class Workspace;
 
 // A plain-text report of one failed move of a menu-bar item, for an engineer to investigate: the build and the
 // machine, the item and its destination, the item manager's state, the displays, the settings that steer moves,
@@ -42,7 +43,7 @@ struct MoveFailureDiagnosticReport {
         std::optional<std::string> note;
     };
 
-    // What the report reads of the moment beyond the application state: the menu bar read afresh, and the
+    // What the report reads of the moment beyond the item manager: the menu bar read afresh, and the
     // diagnostic log's state and tail.
     struct LiveState {
         std::vector<MenuBarItem> items;
@@ -61,15 +62,15 @@ struct MoveFailureDiagnosticReport {
     // Building (MoveFailureDiagnosticReport.cpp). Main thread; never fails: a value that cannot be had is
     // printed as a fixed fallback text.
     //
-    // Reads the live state, then assembles the report; the application state must outlive the call.
-    static Task<MoveFailureDiagnosticReport> build(Failure failure, AppState& appState,
+    // Reads the live state, then assembles the report; the item manager must outlive the call.
+    static Task<MoveFailureDiagnosticReport> build(Failure failure, MenuBarItemManager& manager,
                                                    std::shared_ptr<DiagnosticLogger> logger);
     // The live items of the active Space without source processes, read by `reader`, and the log's state and
     // 2 MiB tail.
     static Task<LiveState> readLiveState(MenuBarItemReader& reader, std::shared_ptr<DiagnosticLogger> logger);
-    // The report of that live state and the application state now, dated now.
-    static MoveFailureDiagnosticReport assemble(const Failure& failure, AppState& appState, const LiveState& live,
-                                                const DiagnosticLogger& logger);
+    // The report of that live state and the item manager's state now, on the manager's platform, dated now.
+    static MoveFailureDiagnosticReport assemble(const Failure& failure, MenuBarItemManager& manager,
+                                                const LiveState& live, const DiagnosticLogger& logger);
     // The display name, "-move-diagnostic-", the local time as "yyyy-MM-dd-HHmmss" and ".txt".
     static std::string fileName(WallInstant date);
 
@@ -78,12 +79,12 @@ struct MoveFailureDiagnosticReport {
     // "(x=12.0 y=0.0 w=38.0 h=24.0)".
     static std::string rectDescription(const Rect& rect);
     // "pid N (bundle) policy=…", "pid N (no bundle identifier; name=…) policy=…" or "pid N (not a running
-    // application)".
-    static std::string processDescription(ProcessID pid);
+    // application)", as `workspace` knows the process.
+    static std::string processDescription(ProcessID pid, Workspace& workspace);
     // The error's text, and " — " and its user-facing description when it has one.
     static std::string errorText(const std::exception_ptr& error);
     // "hw.model", or "unknown".
-    static std::string hardwareModel();
+    static std::string hardwareModel(Host& host);
     static std::string itemSummaryLine(const MenuBarItem& item);
     // Five lines of what the item manager and the system know of the item.
     static std::vector<std::string> itemDetailLines(const MenuBarItem& item, MenuBarItemManager& manager);

@@ -6,6 +6,7 @@
 #include "Platform/WindowServer/WindowServerTypes.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/MenuBar/MenuBarSpacer.h"
+#include "Vell/MenuBar/SpacerWindows.h"
 
 #include <map>
 #include <memory>
@@ -27,7 +28,7 @@ class UserDefaults;
 //
 // Typical use: the set-up calls loadSpacers() then sync(); the layout pane's calls change the list, store it and
 // sync at once.
-class MenuBarSpacerManager {
+class MenuBarSpacerManager : public SpacerWindows {
 public:
     // The status bar the items stand in, the status bar's stored keys for them, and the application's settings.
     struct Dependencies {
@@ -81,7 +82,7 @@ public:
     void configureStatusItem(const UUID& id, int attempt);
 
     // Whether the window is the button window of one of the spacers' status items.
-    bool isSpacerWindow(WindowID window) const;
+    bool isSpacerWindow(WindowID window) const override;
 
 private:
     void removeStatusItem(const UUID& id);

@@ -110,6 +110,10 @@ void ProfileManager::reapplyActiveProfile(bool afterSectionSort) {
     }
 }
 
+Task<void> ProfileManager::layoutApplied() {
+    if (layoutTask) co_await layoutTask.value();
+}
+
 std::optional<Profile> ProfileManager::loadProfileOrLog(const UUID& id, std::string_view failure) const {
     try {
         return loadProfile(id);

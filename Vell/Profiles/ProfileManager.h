@@ -11,6 +11,7 @@
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Shared/WindowServer/UUID.h"
 #include "Vell/ItemManager/LayoutBatchLease.h"
+#include "Vell/Profiles/ActiveProfileLayout.h"
 #include "Vell/Profiles/Profile.h"
 #include "Vell/Profiles/ProfileApplyContext.h"
 #include "Vell/Profiles/ProfileApplyTargets.h"
@@ -47,7 +48,7 @@ public:
 // beside them. Every file is written through the one encoder, atomically, and read through the one decoder.
 // Operations the person starts throw, naming what failed; a manifest that cannot be written is only logged, the
 // list in memory keeping the change. Lives on the main thread.
-class ProfileManager {
+class ProfileManager : public ActiveProfileLayout {
 public:
     // What applying a profile changes, made before the manager's set-up; while the manager lives, they do.
     using ApplyTargets = ProfileApplyTargets;
@@ -79,6 +80,8 @@ public:
     // The layout apply of a profile; running while it is set and not finished.
     TaskHandle<> layoutTask;
     bool isApplyingLayout() const { return layoutTask && !layoutTask.isFinished(); }
+    bool hasActiveProfile() const override { return activeProfileID.get().has_value(); }
+    Task<void> layoutApplied() override;
     // An apply clears layoutTask only while this still holds the value it started with.
     Observable<std::uint64_t> layoutGeneration{0};
     // The registered hotkey of each profile.
@@ -197,7 +200,7 @@ public:
     // Applies the active profile again from its file, with itself as the previous profile; `afterSectionSort`
     // when the person has just sorted a section. Nothing before the set-up or while no profile is active; a file
     // that cannot be read or decoded is logged ("reapplyActiveProfile failed: ") and changes nothing.
-    virtual void reapplyActiveProfile(bool afterSectionSort);
+    void reapplyActiveProfile(bool afterSectionSort) override;
     // The name of the manifest's first entry with `id`.
     std::optional<std::string> profileName(const UUID& id) const;
 
@@ -225,8 +228,8 @@ public:
     // Writes one section's identifiers ("visible", "hidden" or "alwaysHidden") into the active profile's saved
     // order and item order (made from the saved order when it has none). False without an active profile, and,
     // logged, when the file cannot be read or written.
-    virtual bool updateActiveProfileSectionOrder(const std::string& sectionKey,
-                                                 const std::vector<std::string>& identifiers);
+    bool updateActiveProfileSectionOrder(const std::string& sectionKey,
+                                         const std::vector<std::string>& identifiers) override;
     // Sets the display's item spacing, clamped to -16...16, in every profile; a profile without the display gets
     // it with the built-in configuration. Every file is read before any is written: an unreadable one throws and
     // changes nothing; a write failure throws, the profiles written before it staying changed.

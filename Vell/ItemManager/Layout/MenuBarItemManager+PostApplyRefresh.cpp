@@ -3,8 +3,7 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskContext.h"
-#include "Vell/App/AppState.h"
-#include "Vell/ImageCache/MenuBarItemImageCache.h"
+#include "Vell/ImageCache/ItemImageUpdates.h"
 #include "Vell/ItemManager/HiddenControlItemRepair.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
@@ -32,9 +31,9 @@ Task<void> MenuBarItemManager::postApplyRefresh(MenuBarItemManager& manager) {
     auto passing = manager.cacheItemsRegardless(
         std::nullopt, CacheOptions{.skipRecentMoveCheck = true, .resolveSourcePID = true, .skipSavedLayoutApply = true});
     co_await std::move(passing);
-    AppState* const state = manager.appState.get();
-    if (!state) co_return;
-    MenuBarItemImageCache& images = state->imageCache();
+    const auto started = manager.collaborators.get();
+    if (!started) co_return;
+    ItemImageUpdates& images = started->images;
     images.manualCleanup();
     auto updating = images.forceUpdateCache(
         {MenuBarSectionName::visible, MenuBarSectionName::hidden, MenuBarSectionName::alwaysHidden}, std::nullopt);
@@ -43,7 +42,7 @@ Task<void> MenuBarItemManager::postApplyRefresh(MenuBarItemManager& manager) {
 
 void MenuBarItemManager::checkParkedHiddenControlItem(std::string reason, const MenuBarItem& hiddenControlItem,
                                                       std::span<const MenuBarItem> items) {
-    if (const AppState* state = appState.get(); state && state->isDraggingMenuBarItem.get()) return;
+    if (isDraggingMenuBarItem()) return;
     repairParkedHiddenControlItem({ParkedHiddenDividerEvidence::RefusedApply{std::move(reason)}},
                                   ControlItemPair{.hidden = hiddenControlItem},
                                   LayoutSolver::displayBoundsOfAllScreens(platform_),

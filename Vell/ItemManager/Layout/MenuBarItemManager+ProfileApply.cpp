@@ -78,7 +78,7 @@ bool MenuBarItemManager::stopsBeforeProfileApplyDiscovery(ApplyRunState& run) {
         endRestoringItemOrder();
         return true;
     }
-    if (!appState.get()) {
+    if (!collaborators.get()) {
         log_.error("applyProfileLayout: missing appState");
         finishProfileApply(run.source, {});
         endRestoringItemOrder();

@@ -4,7 +4,6 @@
 #include "Platform/Concurrency/TaskContext.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/App/AppState.h"
 #include "Vell/ItemManager/CacheContext.h"
 #include "Vell/ItemManager/HiddenControlItemRepair.h"
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
@@ -73,8 +72,7 @@ Task<MenuBarItemManager::ProfileLayoutStage> MenuBarItemManager::runHiddenDivide
         co_return abandonProfileLayoutRun(run, "control items degraded before moving H_ctrl");
     }
     const std::vector<Rect> displays = LayoutSolver::displayBoundsOfAllScreens(platform_);
-    const AppState* state = appState.get();
-    if (!(state && state->isDraggingMenuBarItem.get()) &&
+    if (!isDraggingMenuBarItem() &&
         repairParkedHiddenControlItem({ParkedHiddenDividerEvidence::BoundaryMismatch{run.hiddenBoundaryMismatch}},
                                       *pair, displays, LayoutSolver::countOfEligibleNonControlItems(run.items))) {
         finishProfileApply(run.source, run.items);

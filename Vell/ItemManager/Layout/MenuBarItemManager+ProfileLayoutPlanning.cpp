@@ -4,7 +4,6 @@
 #include "Platform/Screens/Screen.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/App/AppState.h"
 #include "Vell/Foundation/MouseHelpers.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/ItemManager/CacheContext.h"
@@ -22,7 +21,6 @@
 #include "Vell/Items/StaleIdentifierLedger.h"
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"
 #include "Vell/Settings/AdvancedSettings.h"
-#include "Vell/Settings/AppSettings.h"
 
 #include <algorithm>
 #include <chrono>
@@ -202,8 +200,8 @@ void MenuBarItemManager::placeUnestablishedItems(ApplyRunState& run,
 
 void MenuBarItemManager::planNotchOverflowForProfileLayout(ApplyRunState& run,
                                                            const std::optional<std::string>& visibleControlIdentifier) {
-    AppState* const state = appState.get();
-    const bool overflowEnabled = state && state->settings().advanced().enableMenuBarItemOverflow.get();
+    const Collaborators* const started = collaborators.get().get();
+    const bool overflowEnabled = started && started->advanced.enableMenuBarItemOverflow.get();
     const std::optional<Screen> screen = ScreenGeometry::screenWithActiveMenuBar();
     const DisplayID mainDisplay = platform_.windowServer().mainDisplayID();
     const bool isNotched = screen && ScreenGeometry::hasNotch(*screen);
@@ -222,7 +220,7 @@ void MenuBarItemManager::planNotchOverflowForProfileLayout(ApplyRunState& run,
         return;
     }
 
-    NotchOverflowBudget budget = measureNotchOverflowBudget(run.items, *screen, state->spacingManager().offset, *notch);
+    NotchOverflowBudget budget = measureNotchOverflowBudget(run.items, *screen, started->spacing.offset, *notch);
     const std::vector<std::string> visibleUIDs = LayoutSolver::identifiers(run.hiddenControlIdentifier, run.desiredFlatOrder);
     std::unordered_map<std::string, double> widths;
     for (const std::string& identifier : visibleUIDs) {

@@ -1,6 +1,6 @@
 #include "Shared/Lorvick/UIElement.h"
 #include "Vell/App/AppDelegate.h"
-#include "Vell/App/TestHarness.h"
+#include "Vell/Foundation/TestHarness.h"
 #include "Platform/AppKit/SplitView.h"
 #include "Vell/Foundation/SplitViewCollapsePatch.h"
 #include "tests/Support/OffscreenApplication.h"

@@ -41,7 +41,8 @@ TEST_F(AppStateSetupTest, TwoCallsRunTheSequenceOnceInOrderAndEachSwitchesToRegu
     EXPECT_THAT(lines.sinceLastLook(), ElementsAreArray(expected));
     EXPECT_EQ(policy(), ActivationPolicy::accessory);
 
-    EXPECT_EQ(appState->itemManager().appState.get(), appState.get());
+    ASSERT_TRUE(appState->itemManager().collaborators.get());
+    EXPECT_EQ(&appState->itemManager().collaborators.get()->sections, appState.get());
     EXPECT_TRUE(imageCache->isStarted());
 
     decide(true, true);

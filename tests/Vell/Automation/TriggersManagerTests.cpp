@@ -1,6 +1,6 @@
 #include "Platform/Concurrency/Sleep.h"
-#include "Vell/App/TestHarness.h"
 #include "Vell/Automation/MenuBarItemTriggersManager.h"
+#include "Vell/Foundation/TestHarness.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Support/PlistDataOfText.h"

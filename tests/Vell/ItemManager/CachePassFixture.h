@@ -48,7 +48,7 @@ protected:
         installDividers(appState, platform);
         settle();
         answerEveryItem();
-        manager.appState.set(appState.get());
+        manager.collaborators.set(collaboratorsOf(*appState));
         logLines.sinceLastLook();
     }
 

@@ -530,7 +530,7 @@ TEST_F(PublishingPassTest, AnItemGoingDuringAStabilityPeriodResetsItsCount) {
 // after that. The 3-s tick also checks; the items are added so that only the launch's checks can see them first.
 TEST_F(PublishingPassTest, ALaunchIsFollowedByAFullPassAndTwoChecksTwoAndAHalfSecondsApart) {
     pass();
-    manager.installObservers(*appState);
+    manager.installObservers(*manager.collaborators.get());
     advance(std::chrono::seconds(2));
     launchApplication("com.example.unknown", "Unknown");
     settle();

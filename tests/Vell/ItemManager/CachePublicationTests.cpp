@@ -98,7 +98,7 @@ TEST_F(CachePublicationTest, TheGuardHoldsBackUpToThreeReadingsWithADividerOnIts
     alwaysHiddenShort.alwaysHiddenControlItemBounds = {makeRect(0, 0, 200, 24)};
     alwaysHiddenDivider.storage().statusItem().setVisible(false);
     EXPECT_EQ(manager.midTransitionSection(alwaysHiddenShort), std::nullopt);
-    manager.appState.set(nullptr);
+    manager.collaborators.set(nullptr);
     EXPECT_EQ(manager.midTransitionSection(onItsWay), std::nullopt);
     EXPECT_EQ(manager.midTransitionSkipStreak.get(), 0);
 }

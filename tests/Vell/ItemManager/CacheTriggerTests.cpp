@@ -22,7 +22,7 @@ protected:
     CacheTriggerTest() {
         showOwnIconOnly();
         manager.knownItemIdentifiers.set({"com.example.known:Item", "com.example.knownother:Item"});
-        manager.installObservers(*appState);
+        manager.installObservers(*manager.collaborators.get());
         settle();
         logLines.sinceLastLook();
     }
@@ -137,7 +137,7 @@ TEST_F(CacheTriggerTest, TheImagesAreUpdatedEachTimeTheSettingsWindowComesToShow
 
     navigation.isSettingsPresented.set(true);
     settle();
-    EXPECT_EQ(step([&] { manager.installObservers(*appState); }), 4u) << "a window already on the pane counts at once";
+    EXPECT_EQ(step([&] { manager.installObservers(*manager.collaborators.get()); }), 4u) << "a window already on the pane counts at once";
 }
 
 TEST_F(CacheTriggerTest, AnEndedApplicationsFallbackIconIsForgottenAndTheCacheChecked) {

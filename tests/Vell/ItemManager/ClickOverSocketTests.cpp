@@ -28,7 +28,7 @@ protected:
         const auto added =
             simulator.run({"add-item", "com.example.widget", "widget.status", "--length", "30", "--position", "1"});
         window = static_cast<WindowID>(std::stoul(added.out));
-        manager.appState.set(appState.get());
+        manager.collaborators.set(collaboratorsOf(*appState));
     }
     ~ClickOverSocketTest() override {
         time.advance(1s);

@@ -288,12 +288,12 @@ TEST_F(ClickTest, AUseAXClickDeliveryThatIsNoTruthValueCountsAsOnAndAClickWithou
     runUntilFinished(handle);
     EXPECT_THAT(logLines.sinceLastLook(), Contains(HasSubstr(" via AX click delivery")));
 
-    manager.appState.set(nullptr);
+    manager.collaborators.set(nullptr);
     auto withoutState = startClick(item());
     settle();
     ASSERT_TRUE(withoutState.isFinished());
     EXPECT_EQ(failureOf(withoutState), Kind::cannotComplete);
-    manager.appState.set(appState.get());
+    manager.collaborators.set(collaboratorsOf(*appState));
 }
 
 }  // namespace

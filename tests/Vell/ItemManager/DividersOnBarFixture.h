@@ -28,7 +28,7 @@ protected:
         installDividers(appState, platform);
         settle();
         answerEveryItem();
-        manager.appState.set(appState.get());
+        manager.collaborators.set(collaboratorsOf(*appState));
         // As the manager's set-up asks it: whether the always-hidden section is on is the setting's to say.
         manager.setAlwaysHiddenSectionEnabledQuery(
             [&advanced = appState->settings().advanced()] { return advanced.enableAlwaysHiddenSection.get(); });

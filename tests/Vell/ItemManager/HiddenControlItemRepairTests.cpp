@@ -209,9 +209,9 @@ TEST_F(HiddenControlItemRepairTest, WithoutTheHiddenSectionARepairKeepsItsEpisod
         for (int pass = 0; pass < 3; ++pass) EXPECT_FALSE(manager.repairCollapsedHiddenControlItem(false, pair, 5));
         for (int apply = 0; apply < 2; ++apply) EXPECT_FALSE(parkedReport(kRefusal, parkedPair));
     };
-    manager.appState.set(nullptr);
+    manager.collaborators.set(nullptr);
     tryBoth();
-    manager.appState.set(appState.get());
+    manager.collaborators.set(collaboratorsOf(*appState));
     appState->setMenuBarManager(nullptr);
     tryBoth();
 

@@ -6,6 +6,7 @@
 #include "Vell/Settings/AppSettings.h"
 #include "Vell/ItemManager/LayoutStoreValues.h"
 #include "tests/Support/CategoryLogLines.h"
+#include "tests/Vell/ItemManager/ItemManagerAppState.h"
 #include "tests/Vell/ItemManager/ReportLog.h"
 #include "tests/Vell/Settings/TestAppSettings.h"
 #include "tests/Vell/ItemManager/TestItems.h"
@@ -74,7 +75,7 @@ private:
 // the item manager's log lines kept.
 class ItemManagerAppTest : public ItemModelTest {
 protected:
-    ItemManagerAppTest() { manager.appState.set(appState.get()); }
+    ItemManagerAppTest() { manager.collaborators.set(collaboratorsOf(*appState)); }
     // The item manager's tasks end on the loop once it is gone, follow-up passes once their delay is up.
     ~ItemManagerAppTest() override {
         appState.reset();

@@ -37,6 +37,12 @@ inline std::shared_ptr<AppState> makeItemManagerAppState(Platform& platform, Men
     });
 }
 
+// What the application's set-up hands its item manager, from `appState`, for a test that gives the manager its
+// collaborators without starting it.
+inline std::shared_ptr<const MenuBarItemManager::Collaborators> collaboratorsOf(AppState& appState) {
+    return std::make_shared<const MenuBarItemManager::Collaborators>(appState.itemManagerCollaborators());
+}
+
 // Gives the application state its menu-bar manager, whose control items have no status items until set up.
 inline MenuBarManager& installMenuBarManager(const std::shared_ptr<AppState>& appState, Platform& platform,
                                              const Constants& constants = Constants::main()) {

@@ -69,7 +69,7 @@ TEST_F(ItemManagerSetupTest, AFirstLaunchRunsEveryStepAndReturnsBeforeAnyPass) {
     installDividers();
     lines();
 
-    manager.performSetup(*appState);
+    manager.start(appState->itemManagerCollaborators());
 
     EXPECT_EQ(lines(), (std::vector<std::string>{
                            "DEBUG performSetup: starting MenuBarItemManager setup",
@@ -79,7 +79,8 @@ TEST_F(ItemManagerSetupTest, AFirstLaunchRunsEveryStepAndReturnsBeforeAnyPass) {
                            "DEBUG performSetup: settling period started (max duration: 60.0 seconds)",
                            "DEBUG performSetup: MenuBarItemManager setup complete",
                        }));
-    EXPECT_EQ(manager.appState.get(), appState.get());
+    ASSERT_TRUE(manager.collaborators.get());
+    EXPECT_EQ(&manager.collaborators.get()->input, &appState->hidEventManager());
     EXPECT_TRUE(manager.suppressNextNewLeftmostItemRelocation.get());
     EXPECT_TRUE(manager.isInStartupSettling.get());
     EXPECT_EQ(manager.completedCacheCycles.get(), 0);
@@ -105,7 +106,7 @@ TEST_F(ItemManagerSetupTest, KnownIdentifiersDecideWhetherTheNextLeftmostRelocat
     for (const auto& c : cases) {
         defaults.set("MenuBarItemManager.knownItemIdentifiers", c.stored);
         MenuBarItemManager fresh(platform, reader, defaults);
-        fresh.performSetup(*appState);
+        fresh.start(appState->itemManagerCollaborators());
         EXPECT_EQ(fresh.suppressNextNewLeftmostItemRelocation.get(), c.suppressed);
         EXPECT_EQ(fresh.knownItemIdentifiers.get().empty(), c.suppressed);
     }
@@ -118,14 +119,14 @@ TEST_F(ItemManagerSetupTest, AnAlwaysHiddenSectionLeftOffByAResetIsSwitchedBackO
         advanced.enableAlwaysHiddenSection.set(false);
         if (noted) defaults.set("MenuBarItemManager.alwaysHiddenSectionSwitchPending", PlistValue(true));
         MenuBarItemManager fresh(platform, reader, defaults);
-        fresh.performSetup(*appState);
+        fresh.start(appState->itemManagerCollaborators());
         EXPECT_EQ(advanced.enableAlwaysHiddenSection.get(), noted);
         EXPECT_FALSE(defaults.value("MenuBarItemManager.alwaysHiddenSectionSwitchPending"));
     }
 }
 
 TEST_F(ItemManagerSetupTest, TheFirstReadingRetriesUntilTheDividersAppear) {
-    manager.performSetup(*appState);
+    manager.start(appState->itemManagerCollaborators());
     settle();
     advance(kFastInterval);
     installDividers();
@@ -143,7 +144,7 @@ TEST_F(ItemManagerSetupTest, TheFirstReadingRetriesUntilTheDividersAppear) {
 }
 
 TEST_F(ItemManagerSetupTest, TheFirstReadingGivesUpAfterTenPassesWithoutAFullPass) {
-    manager.performSetup(*appState);
+    manager.start(appState->itemManagerCollaborators());
     settle();
     for (int wait = 0; wait < 10; ++wait) advance(kFastInterval);
 

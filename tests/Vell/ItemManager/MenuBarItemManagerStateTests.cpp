@@ -24,7 +24,7 @@ TEST_F(ManagerStateTest, AFreshManagerHoldsTheInitialValuesWithOptionalsAbsent) 
     EXPECT_FALSE(manager->priorProfileApplySnapshot.get().has_value());
     EXPECT_EQ(manager->newItemsPlacement.get(), (NewItemsPlacement{"hidden", std::nullopt,
                                                                    NewItemsPlacement::Relation::sectionDefault}));
-    EXPECT_EQ(manager->appState.get(), nullptr);
+    EXPECT_EQ(manager->collaborators.get(), nullptr);
     EXPECT_EQ(manager->moves().circuitBreaker().cooldown(), std::chrono::seconds(60));
     EXPECT_TRUE(manager->moves().circuitBreaker().allowsAutomaticMoves());
     EXPECT_FALSE(manager->cacheGate->isInProgress());
@@ -78,13 +78,13 @@ TEST_F(ManagerStateTest, PropertiesWithoutAUsefulEqualityTellOnEveryStore) {
     NotificationCount snapshot(manager->priorProfileApplySnapshot);
     NotificationCount contexts(manager->temporarilyShownItemContexts);
     NotificationCount identities(manager->degradedItemAXIdentities);
-    NotificationCount owner(manager->appState);
+    NotificationCount owner(manager->collaborators);
     for (int store = 0; store < 2; ++store) {
         manager->activeProfileLayout.set(std::nullopt);
         manager->priorProfileApplySnapshot.set(std::nullopt);
         manager->temporarilyShownItemContexts.set({});
         manager->degradedItemAXIdentities.set({});
-        manager->appState.set(nullptr);
+        manager->collaborators.set(nullptr);
     }
     for (const auto* count : {&layout, &snapshot, &contexts, &identities, &owner}) EXPECT_EQ(count->count(), 2);
 }

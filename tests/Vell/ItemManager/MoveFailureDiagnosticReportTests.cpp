@@ -60,7 +60,7 @@ protected:
         return item;
     }
     std::vector<std::string> build(Report::Failure failure) {
-        const Report report = finish(loop, Report::build(std::move(failure), *appState, reportLog.logger));
+        const Report report = finish(loop, Report::build(std::move(failure), manager, reportLog.logger));
         EXPECT_EQ(report.text.back(), '\n');
         return linesOf(report.text);
     }

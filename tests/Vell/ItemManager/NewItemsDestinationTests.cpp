@@ -99,7 +99,7 @@ TEST_F(NewItemsDestinationTest, AnAnchorShownOnlyForAWhileIsPassedOver) {
 }
 
 TEST_F(NewItemsDestinationTest, WithoutTheApplicationStateTheHiddenSectionEndsAtTheHiddenDivider) {
-    manager.appState.set(nullptr);
+    manager.collaborators.set(nullptr);
 
     EXPECT_EQ(destination({"hidden", std::nullopt, Relation::sectionDefault}),
               MoveDestination::leftOfItem(hiddenDivider));

@@ -65,7 +65,7 @@ TEST_F(NewLeftmostRelocationTest, WithoutTheApplicationStateOrWithAProvisionalPa
     EXPECT_EQ(relocate(reading(), nullptr, dividers(ControlItemPair::Resolution::axFrameCorrelation)), false);
     EXPECT_THAT(logLines.sinceLastLook(),
                 ElementsAre("DEBUG relocateNewLeftmostItems: skipping for provisional AX-frame correlation"));
-    manager.appState.set(nullptr);
+    manager.collaborators.set(nullptr);
     EXPECT_EQ(relocate(), false);
 
     EXPECT_THAT(manager.knownItemIdentifiers.get(), IsEmpty());

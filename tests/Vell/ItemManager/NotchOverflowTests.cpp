@@ -103,8 +103,8 @@ TEST_F(NotchOverflowTest, EveryGateStopsTheRebalanceBeforeItMovesAnything) {
         bool keepsTheNotchedDisplay = true;
     };
     const std::vector<Case> cases = {
-        {"no application state", [&] { manager.appState.set(nullptr); }, {}, ControlItemPair::Resolution::identity,
-         nullptr, [&] { manager.appState.set(appState.get()); }},
+        {"no application state", [&] { manager.collaborators.set(nullptr); }, {}, ControlItemPair::Resolution::identity,
+         nullptr, [&] { manager.collaborators.set(collaboratorsOf(*appState)); }},
         {"the setting is off", [&] { appState->settings().advanced().enableMenuBarItemOverflow.set(false); }, {},
          ControlItemPair::Resolution::identity, nullptr,
          [&] { appState->settings().advanced().enableMenuBarItemOverflow.set(true); }},

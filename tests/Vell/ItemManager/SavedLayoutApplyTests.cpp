@@ -616,12 +616,12 @@ TEST_F(SavedLayoutApplyTest, TheDivergenceTestSpeaksOnlyForTheItemsTheSavedOrder
         {"an ejected item without the application state", hiddenItem,
          [&] {
              manager.notchOverflowEjectedUIDs.set({hiddenItem});
-             manager.appState.set(nullptr);
+             manager.collaborators.set(nullptr);
          },
          true,
          [&] {
              manager.notchOverflowEjectedUIDs.set({});
-             manager.appState.set(appState.get());
+             manager.collaborators.set(collaboratorsOf(*appState));
          }},
         {"the item shown for a while", hiddenItem,
          [&] {

@@ -94,7 +94,7 @@ TEST_F(TemporaryShowTest, EachEarlyEndLogsWhyAndLeavesNoPendingEntries) {
     const std::vector<Case> cases = {
         {"the application state gone",
          item("hidden"),
-         [&] { manager.appState.set(nullptr); },
+         [&] { manager.collaborators.set(nullptr); },
          {"ERROR Missing AppState, so not showing " + item("hidden").logDescription()}},
         {"an item neither listed nor on a listed window",
          unknown,
@@ -117,7 +117,7 @@ TEST_F(TemporaryShowTest, EachEarlyEndLogsWhyAndLeavesNoPendingEntries) {
         EXPECT_THAT(manager.pendingReturnDestinations.get(), IsEmpty()) << c.name;
         EXPECT_THAT(storedSections(), IsEmpty()) << c.name;
         EXPECT_EQ(neighbours("hidden").first, "Vell.ControlItem.AlwaysHidden") << c.name << ": not moved";
-        manager.appState.set(appState.get());
+        manager.collaborators.set(collaboratorsOf(*appState));
     }
     EXPECT_EQ(manager.temporarilyShownItemContexts.get(), std::vector{stuck}) << "the stuck show stays";
 }

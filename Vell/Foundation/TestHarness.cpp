@@ -1,4 +1,4 @@
-#include "Vell/App/TestHarness.h"
+#include "Vell/Foundation/TestHarness.h"
 
 namespace vell {
 
