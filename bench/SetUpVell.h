@@ -79,6 +79,7 @@ private:
 
     std::shared_ptr<AppState> makeAppState() {
         auto state = std::make_shared<AppState>(AppState::Managers{
+            .platform = platform,
             .settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults, itemService),
             .permissions = std::make_unique<AppPermissions>(screenCapture, platform.workspace(), strings),
             .spacingManager = std::make_unique<MenuBarItemSpacingManager>(

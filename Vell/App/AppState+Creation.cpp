@@ -58,6 +58,7 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
     auto profileManager = std::make_unique<ProfileManager>();
 
     auto appState = std::make_shared<AppState>(Managers{
+        .platform = platform,
         .itemReader = std::move(itemReader),
         .settings = std::move(settings),
         .permissions = std::move(permissions),
@@ -93,6 +94,10 @@ MenuBarItemImageCache::Dependencies AppState::imageCacheDependencies() {
         .items = *itemManager_,
         .moves = *itemManager_,
         .menuBar = *this,
+        .screens = platform_.screens(),
+        .bridging = Bridging(platform_.windowServer()),
+        .workspace = platform_.workspace(),
+        .host = platform_.host(),
     };
 }
 

@@ -80,6 +80,8 @@ class AppState final : public std::enable_shared_from_this<AppState>,
 public:
     // Whoever fills one in includes AppSettings.h and AppPermissions.h.
     struct Managers {
+        // The platform the state and what it makes of its own work on; it outlives the state.
+        Platform& platform;
         // The reader the managers read the live items with, kept until they are gone; none when they were given
         // one their maker keeps.
         std::unique_ptr<MenuBarItemReader> itemReader;
@@ -138,9 +140,6 @@ public:
     // (AppState+Creation.cpp).
     ProfileManager::ApplyTargets profileApplyTargets();
 
-    // The managers only; for the parts that need neither settings nor permissions.
-    AppState(std::unique_ptr<MenuBarItemSpacingManager> spacingManager,
-             std::unique_ptr<MenuBarItemManager> itemManager, std::unique_ptr<ProfileManager> profileManager);
     ~AppState();
     AppState(const AppState&) = delete;
     AppState& operator=(const AppState&) = delete;
@@ -186,8 +185,8 @@ public:
     MenuBarManager::Dependencies menuBarManagerDependencies(Platform& platform, const Constants& constants,
                                                             std::string displayName);
     // What the image cache is made from: the navigation state, the advanced settings, the screen-recording
-    // permission, the capture service, the item manager's cache and moves, and the state itself for the menu bar
-    // (AppState+Creation.cpp).
+    // permission, the capture service, the item manager's cache and moves, the state itself for the menu bar, and
+    // the platform's screens, window server, workspace and host (AppState+Creation.cpp).
     MenuBarItemImageCache::Dependencies imageCacheDependencies();
     // What the image cache asks of the menu bar, from the menu-bar manager; nothing without one
     // (AppState+MenuBarPictures.cpp).
@@ -364,6 +363,7 @@ private:
     // Made last in the state's construction, from its own parts.
     std::unique_ptr<MenuBarItemImageCache> imageCache_;
     const std::unique_ptr<MenuBarSpacerManager> spacerManager_;
+    Platform& platform_;
     ScreenCapture* const screenCapture_;
     UserDefaults& defaults_;
     MenuBarAppearanceManager appearanceManager_;

@@ -89,6 +89,7 @@ protected:
             systemDefaults.set(key, PlistValue(MenuBarItemSpacingManager::kDefaultSpacing));
         }
         auto state = std::make_shared<AppState>(AppState::Managers{
+            .platform = platform,
             .settings = makeAppSettings(platform, notifications, defaults, systemDefaults, itemService),
             .permissions = std::make_unique<AppPermissions>(screenCapture, platform.workspace(), strings),
             .spacingManager = std::make_unique<MenuBarItemSpacingManager>(

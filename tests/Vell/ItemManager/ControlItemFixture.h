@@ -96,6 +96,7 @@ protected:
     MenuBarItemReader reader = itemReaderOver(platform, itemService, defaults);
     std::shared_ptr<AppState> appState = [this] {
         auto state = std::make_shared<AppState>(AppState::Managers{
+            .platform = platform,
             .settings = makeAppSettings(platform, notifications, defaults, systemDefaults, itemService),
             .permissions = nullptr,
             .spacingManager = std::make_unique<MenuBarItemSpacingManager>(

@@ -109,6 +109,7 @@ protected:
         auto profileManager = std::make_unique<SectionOrderProfileManager>();
         profiles = profileManager.get();
         return std::make_shared<AppState>(AppState::Managers{
+            .platform = platform,
             .settings = makeAppSettings(platform, notifications, defaults, systemDefaults, reader.itemService()),
             .spacingManager = std::make_unique<MenuBarItemSpacingManager>(
                 spacingManagerDependencies(systemDefaults, platform.workspace(), reader)),

@@ -24,6 +24,7 @@ inline std::shared_ptr<AppState> makeItemManagerAppState(Platform& platform, Men
                                                          std::unique_ptr<MenuBarItemManager> itemManager = nullptr) {
     if (!itemManager) itemManager = std::make_unique<MenuBarItemManager>(platform, reader, defaults, std::move(log));
     return std::make_shared<AppState>(AppState::Managers{
+        .platform = platform,
         .settings = makeAppSettings(platform, notifications, defaults, systemDefaults, reader.itemService()),
         .permissions = nullptr,
         .spacingManager = std::make_unique<MenuBarItemSpacingManager>(

@@ -139,6 +139,7 @@ protected:
     MenuBarItemReader reader = itemReaderOver(platform, itemService, defaults);
     const TemporaryFolder profilesFolder{"Profiles"};
     std::shared_ptr<AppState> appState = std::make_shared<AppState>(AppState::Managers{
+        .platform = platform,
         .settings = makeAppSettings(platform, notifications, defaults, systemDefaults, itemService),
         .permissions = nullptr,
         .spacingManager = std::make_unique<ScriptedOutcomeSpacingManager>(

@@ -71,6 +71,7 @@ protected:
     AppSettings& settings() { return appState->settings(); }
     std::shared_ptr<AppState> makeAppState() {
         return std::make_shared<AppState>(AppState::Managers{
+            .platform = platform,
             .settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults, itemService),
             .permissions = nullptr,
             .spacingManager = std::make_unique<MenuBarItemSpacingManager>(

@@ -40,6 +40,7 @@ protected:
     Pellis::Connection itemService{DiagnosticLogger::shared()};
     MenuBarItemReader reader = test::itemReaderOver(platform, itemService, defaults);
     std::shared_ptr<AppState> appState = std::make_shared<AppState>(AppState::Managers{
+        .platform = platform,
         .settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults, itemService),
         .permissions = nullptr,
         .spacingManager = std::make_unique<MenuBarItemSpacingManager>(
