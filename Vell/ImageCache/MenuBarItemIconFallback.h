@@ -13,8 +13,8 @@ class Workspace;
 
 // The application icon drawn for an item without a picture, or for every item when application icons are
 // chosen: Control Center's for the system's three namespaces, else that of the item's source process. Icons come
-// from the running applications of the workspace given, and each process's is looked up once, an icon it lacks included. Main thread
-// only; the remembered icons live as long as the process.
+// from the running applications of the workspace given, and each process's is looked up once, an icon it lacks
+// included. Main thread only; the remembered icons live as long as the process.
 class MenuBarItemIconFallback {
 public:
     MenuBarItemIconFallback() = delete;

@@ -5,7 +5,6 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/PlatformBinding.h"
 #include "Platform/Screens/ScreenCoordinates.h"
-#include "Platform/Screens/Screens.h"
 #include "Vell/UI/LabelSize.h"
 #include "Vell/Windowing/WidgetWindowTraits.h"
 
