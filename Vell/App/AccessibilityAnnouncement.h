@@ -4,6 +4,8 @@
 
 namespace vell {
 
+class Accessibility;
+
 // The notification and user-information keys of an announcement request, as assistive applications know them.
 inline constexpr char kAccessibilityAnnouncementRequestedNotification[] = "AXAnnouncementRequested";
 inline constexpr char kAccessibilityAnnouncementKey[] = "AXAnnouncementKey";
@@ -12,7 +14,7 @@ inline constexpr char kAccessibilityPriorityKey[] = "AXPriorityKey";
 inline constexpr int kAccessibilityPriorityMedium = 50;
 
 // Asks screen readers to speak the text at the medium priority, posted of the application's own accessibility
-// object through the platform bound to the process. Main thread.
-void postAccessibilityAnnouncement(const std::string& text);
+// object. Main thread.
+void postAccessibilityAnnouncement(Accessibility& accessibility, const std::string& text);
 
 }  // namespace vell

@@ -5,8 +5,6 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Defaults/UserDefaults.h"
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/Lorvick/UIElement.h"
 #include "Shared/WindowServer/Bridging.h"
@@ -57,6 +55,7 @@ AppDelegate::AppDelegate(std::shared_ptr<AppState> appState, const Facilities& f
       workspace_(facilities.workspace),
       windowServer_(facilities.windowServer),
       screens_(facilities.screens),
+      host_(facilities.host),
       bridging_(facilities.windowServer),
       distributedNotifications_(facilities.distributedNotifications),
       defaults_(defaults ? *defaults : Defaults::store()),
@@ -82,7 +81,7 @@ AppDelegate::~AppDelegate() = default;
 void AppDelegate::applicationWillFinishLaunching() {
     lorvick::UIElement::setDefaultMessagingTimeout(messagingTimeout(defaults_));
     enforceSingleInstance();
-    MigrationManager(PlatformBinding::platform().screens(), Bridging(windowServer_), defaults_).migrateAll();
+    MigrationManager(screens_, Bridging(windowServer_), defaults_).migrateAll();
     appState_->settings().displaySettings().reloadConfigurations();
     registerURLEventHandler();
     installSplitViewCollapsePatch();
@@ -109,7 +108,7 @@ void AppDelegate::enforceSingleInstance() {
 void AppDelegate::applicationDidFinishLaunching() {
     workspace_.setMainMenuItemsHidden(true);
     Bridging(windowServer_).cgsSetConnectionProperty(PropertyList(true), "SetsCursorInBackground");
-    MacOSCompatibilityWarning::showIfNeeded(&appState_->updatesManager());
+    MacOSCompatibilityWarning::showIfNeeded(host_, workspace_, &appState_->updatesManager());
     ConflictingManagerDetector::showWarningIfNeeded(workspace_);
 
     const bool hasCompletedFirstLaunch = Defaults::isOn(Defaults::Key::hasCompletedFirstLaunch, defaults_);

@@ -23,6 +23,7 @@ namespace vell {
 
 class AppState;
 class DistributedNotificationCenter;
+class Host;
 class NotificationCenter;
 class Screens;
 class UserDefaults;
@@ -38,7 +39,7 @@ enum class TerminateReply { now, cancel, later };
 // "vell" URLs other applications send, and, at the end of the responder chain, the actions that menu items send
 // without a target. Main thread only.
 //
-//   AppDelegate delegate(appState, {workspace, windowServer, screens, distributedNotifications, notifications});
+//   AppDelegate delegate(appState, {workspace, windowServer, screens, distributedNotifications, notifications, host});
 //   delegate.applicationWillFinishLaunching();
 //   delegate.applicationDidFinishLaunching();  // the set-up or the permissions window follows from tasks
 //
@@ -66,13 +67,14 @@ public:
 
     // The system's parts the delegate uses: `notifications` is where the sender whitelist and the settings routes
     // announce their changes; the settings routes tell displays by their screens and broadcast on the distributed
-    // centre.
+    // centre; the compatibility warning reads the system's version from the host.
     struct Facilities {
         Workspace& workspace;
         WindowServer& windowServer;
         Screens& screens;
         DistributedNotificationCenter& distributedNotifications;
         NotificationCenter& notifications;
+        Host& host;
     };
 
     // The defaults are the application's settings domain, the standard one when none is given.
@@ -146,6 +148,7 @@ private:
     Workspace& workspace_;
     WindowServer& windowServer_;
     Screens& screens_;
+    Host& host_;
     const Bridging bridging_;
     DistributedNotificationCenter& distributedNotifications_;
     UserDefaults& defaults_;

@@ -5,7 +5,6 @@
 #include "Platform/WindowServer/WindowServer.h"
 #include "Vell/App/AppState.h"
 #include "Vell/Foundation/ScreenGeometry.h"
-#include "Vell/ImageCache/MenuBarItemIconFallback.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Settings/AppSettings.h"
@@ -78,7 +77,7 @@ Subscription AppLayoutBarItemSource::observeCapturedImage(
 }
 
 ImageRef AppLayoutBarItemSource::fallbackIcon(const MenuBarItem& item) const {
-    return MenuBarItemIconFallback::fallbackIcon(item);
+    return appState_.fallbackIcon(item);
 }
 
 const Observable<bool>& AppLayoutBarItemSource::alwaysUseAppIcon() const {

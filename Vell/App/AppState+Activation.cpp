@@ -1,13 +1,12 @@
 #include "Vell/App/AppState.h"
 
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Workspace/Workspace.h"
 
 namespace vell {
 
 void AppState::activate(std::optional<ActivationPolicy> policy) {
-    Workspace& workspace = PlatformBinding::platform().workspace();
+    Workspace& workspace = platform_.workspace();
     if (policy) {
         if (*policy == ActivationPolicy::regular && menuBarManager_ &&
             menuBarManager_->pendingHideActivationIsAccessory.get()) {

@@ -94,6 +94,10 @@ MenuBarItemImageCache::Dependencies AppState::imageCacheDependencies() {
         .items = *itemManager_,
         .moves = *itemManager_,
         .menuBar = *this,
+        .screens = platform_.screens(),
+        .bridging = Bridging(platform_.windowServer()),
+        .workspace = platform_.workspace(),
+        .host = platform_.host(),
     };
 }
 

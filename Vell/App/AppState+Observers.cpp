@@ -17,7 +17,6 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Events/EventConstants.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Platform/Workspace/Workspace.h"
@@ -60,8 +59,6 @@ const DiagLog& appStateLog() {
 
 const auto toSignal = map([](const auto&) { return Signal{}; });
 
-Platform& platform() { return PlatformBinding::platform(); }
-
 // Every value at once and again `after` later, from one subscription to the source.
 Publisher<Signal> withEcho(Publisher<Signal> source, Duration after) {
     return Publisher<Signal>([source = std::move(source), after](Receiver<Signal> downstream) {
@@ -85,22 +82,20 @@ Publisher<Signal> leftMouseDownSignals() {
                     kMouseDownEcho);
 }
 
-Subscription observeActiveSpace(std::weak_ptr<AppState> weakState) {
-    Workspace& workspace = platform().workspace();
+Subscription observeActiveSpace(std::weak_ptr<AppState> weakState, Workspace& workspace, WindowServer& windowServer) {
     const Publisher<Signal> spaceChanges =
         workspace.notifications() | filter([](const WorkspaceNotification& notification) {
             return notification.kind == WorkspaceNotificationKind::activeSpaceDidChange;
         }) |
         toSignal;
     return merge(spaceChanges, workspace.frontmostApplicationChanges() | toSignal, leftMouseDownSignals()) |
-           map([](Signal) { return platform().windowServer().getActiveSpace(); }) | removeDuplicates() |
-           sink([weakState](SpaceID space) {
-               if (const auto state = weakState.lock()) state->activeSpace.set(spaceInfo(platform().windowServer(), space));
+           map([&windowServer](Signal) { return windowServer.getActiveSpace(); }) | removeDuplicates() |
+           sink([weakState, &windowServer](SpaceID space) {
+               if (const auto state = weakState.lock()) state->activeSpace.set(spaceInfo(windowServer, space));
            });
 }
 
-Subscription observeFrontmostApplication(std::weak_ptr<AppState> weakState) {
-    Workspace& workspace = platform().workspace();
+Subscription observeFrontmostApplication(std::weak_ptr<AppState> weakState, Workspace& workspace) {
     const std::optional<ProcessID> own = processOf(workspace.runningApplication(::getpid()));
     return workspace.frontmostApplicationChanges() | receiveOn(RunLoop::main()) |
            map([own](const std::optional<RunningApplication>& frontmost) { return processOf(frontmost) == own; }) |
@@ -142,11 +137,10 @@ void setSettingsWindowOpen(AppState& state, bool open) {
 
 // A shown settings window starts the updater and the onboarding once the person has answered the update
 // consent, and asks for it otherwise; a hidden one hands the front back to the application before Vell.
-void handleSettingsWindowVisibility(AppState& state, UserDefaults& defaults, bool visible) {
+void handleSettingsWindowVisibility(AppState& state, UserDefaults& defaults, Workspace& workspace, bool visible) {
     state.navigationState().isSettingsPresented.set(visible);
     setSettingsWindowOpen(state, visible);
     if (!visible) {
-        Workspace& workspace = platform().workspace();
         workspace.setActivationPolicy(ActivationPolicy::accessory);
         workspace.deactivate();
         return;
@@ -212,7 +206,7 @@ Task<void> fillImagesFirst(std::weak_ptr<AppState> weakState) {
     if (weakState.lock()) logCacheStatusIfLarge(cache);
 }
 
-std::int64_t screenCount() { return static_cast<std::int64_t>(platform().screens().screens().size()); }
+std::int64_t screenCount(Screens& screens) { return static_cast<std::int64_t>(screens.screens().size()); }
 
 // A full item-cache pass over what the settling period starts to wait for; false when the state went meanwhile.
 Task<bool> refreshItemCache(std::weak_ptr<AppState> weakState, std::string_view reason) {
@@ -248,10 +242,10 @@ Task<void> handleDisplayConnect(std::weak_ptr<AppState> weakState, std::int64_t 
     weakState.lock()->lastKnownScreenCount.set(count);
 }
 
-Task<void> handleScreenParametersChange(std::weak_ptr<AppState> weakState) {
+Task<void> handleScreenParametersChange(std::weak_ptr<AppState> weakState, Screens& screens) {
     const auto state = weakState.lock();
     if (!state) co_return;
-    const std::int64_t count = screenCount();
+    const std::int64_t count = screenCount(screens);
     const std::int64_t known = state->lastKnownScreenCount.get();
     if (count < known) {
         auto handling = handleDisplayDisconnect(weakState, count);
@@ -266,12 +260,13 @@ Task<void> handleScreenParametersChange(std::weak_ptr<AppState> weakState) {
 
 void AppState::configureCancellables() {
     const std::weak_ptr<AppState> weakState = weak_from_this();
+    Workspace& workspace = platform_.workspace();
     std::vector<Subscription> subscriptions;
-    subscriptions.push_back(observeActiveSpace(weakState));
-    subscriptions.push_back(observeFrontmostApplication(weakState));
-    subscriptions.push_back(settingsWindowVisibility() | sink([weakState](bool visible) {
+    subscriptions.push_back(observeActiveSpace(weakState, workspace, platform_.windowServer()));
+    subscriptions.push_back(observeFrontmostApplication(weakState, workspace));
+    subscriptions.push_back(settingsWindowVisibility() | sink([weakState, &workspace](bool visible) {
                                 if (const auto state = weakState.lock()) {
-                                    handleSettingsWindowVisibility(*state, state->defaults_, visible);
+                                    handleSettingsWindowVisibility(*state, state->defaults_, workspace, visible);
                                 }
                             }));
     cancellables_ = std::move(subscriptions);
@@ -280,9 +275,10 @@ void AppState::configureCancellables() {
         startTask(RunLoop::main(), followDragFlag(weakState, hidEventManager_.isDraggingMenuBarItem.values()));
     navigationStateObservationTask_ = startTask(RunLoop::main(), refreshImagesWhileSettingsInFront(weakState));
     startTask(RunLoop::main(), fillImagesFirst(weakState)).detach();
+    Screens& screens = platform_.screens();
     screenParametersObservationTask_ =
-        notificationTask(platform().screens().parameterChanges(), kScreenChangeQuietPeriod,
-                         [weakState] { return handleScreenParametersChange(weakState); });
+        notificationTask(screens.parameterChanges(), kScreenChangeQuietPeriod,
+                         [weakState, &screens] { return handleScreenParametersChange(weakState, screens); });
 }
 
 }  // namespace vell

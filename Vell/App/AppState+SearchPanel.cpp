@@ -1,5 +1,6 @@
 #include "Vell/App/AppState.h"
 
+#include "Platform/Platform.h"
 #include "Vell/ImageCache/MenuBarItemIconFallback.h"
 #include "Vell/MenuBar/MenuBarSection.h"
 #include "Vell/Settings/AppSettings.h"
@@ -22,7 +23,7 @@ Task<void> AppState::updateImageCache() { return imageCache_->updateCacheForCurr
 
 void AppState::logImageCacheStatus(const std::string& reason) { imageCache_->logCacheStatus(reason); }
 
-void AppState::pruneFallbackIcons() { MenuBarItemIconFallback::pruneToRunningApplications(); }
+void AppState::pruneFallbackIcons() { MenuBarItemIconFallback::pruneToRunningApplications(platform_.workspace()); }
 
 void AppState::openSettingsWindow() {
     activate(ActivationPolicy::regular);
@@ -48,7 +49,9 @@ Task<void> AppState::activateItem(const MenuBarItem& item, DisplayID displayID) 
 
 std::optional<CapturedImage> AppState::itemImage(const MenuBarItemTag& tag) { return imageCache_->image(tag); }
 
-ImageRef AppState::fallbackIcon(const MenuBarItem& item) { return MenuBarItemIconFallback::fallbackIcon(item); }
+ImageRef AppState::fallbackIcon(const MenuBarItem& item) {
+    return MenuBarItemIconFallback::fallbackIcon(platform_.workspace(), item);
+}
 
 MenuBarItemContainer::Dependencies AppState::itemContainerDependencies(Host& system) {
     return {.configuration = appearanceManager_.configuration, .activeSpace = activeSpace, .host = system};

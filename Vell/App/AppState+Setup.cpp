@@ -4,7 +4,6 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/Diagnostics/DiagnosticLogger.h"
 #include "Vell/Foundation/Defaults.h"
@@ -46,10 +45,10 @@ Task<void> startCaptureService(Corvin::Connection& corvin) {
 
 Task<void> AppState::performSetup() {
     const std::weak_ptr<AppState> weakState = weak_from_this();
+    Workspace& workspace = platform_.workspace();
     logDebug("Setting up app state");
     if (!setupTask_) setupTask_ = startTask(RunLoop::main(), runSetupSequence(weakState));
     co_await setupTask_.value();
-    Workspace& workspace = PlatformBinding::platform().workspace();
     workspace.setActivationPolicy(ActivationPolicy::regular);
     co_await sleepUnlessCancelled(kRegularPolicyPause);
     workspace.setActivationPolicy(ActivationPolicy::accessory);
@@ -110,7 +109,7 @@ Task<void> AppState::setUpUntilItemManager() {
 void AppState::setUpFromItemManager() {
     logDebug("setupTask: starting itemManager setup");
     itemManager_->start(itemManagerCollaborators());
-    profileManager_->performSetup(profileApplyTargets(), PlatformBinding::platform());
+    profileManager_->performSetup(profileApplyTargets(), platform_);
 
     logDebug("setupTask: itemManager setup scheduled, invalidating menuBarHeightCache");
     ScreenGeometry::invalidateMenuBarHeightCache();

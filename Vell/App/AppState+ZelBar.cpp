@@ -3,7 +3,6 @@
 #include "Platform/Platform.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/Foundation/WindowInvisibility.h"
-#include "Vell/ImageCache/MenuBarItemIconFallback.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/Settings/AppSettings.h"
@@ -52,7 +51,7 @@ ZelBarContentView::Dependencies AppState::zelBarContentDependencies(
         .tooltipDelay = [&advanced] { return advanced.tooltipDelay.get(); },
         .prefersAppIcon = [&advanced] { return advanced.alwaysUseAppIconForMenuBarItems.get(); },
         .image = [this](const MenuBarItemTag& tag) { return imageCache_->image(tag); },
-        .fallbackIcon = [](const MenuBarItem& item) { return MenuBarItemIconFallback::fallbackIcon(item); },
+        .fallbackIcon = [this](const MenuBarItem& item) { return fallbackIcon(item); },
         .itemActions =
             [weakHost, section, display](const MenuBarItem& item) {
                 return ZelBarClickForwarding::actions(weakHost, {item, section, display});

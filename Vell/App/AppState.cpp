@@ -1,6 +1,7 @@
 #include "Vell/App/AppState.h"
 
 #include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Platform.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/WindowServer/WindowServer.h"
 #include "Shared/Diagnostics/DiagnosticLogger.h"
@@ -47,12 +48,14 @@ AppState::AppState(Managers managers)
       itemManager_(std::move(managers.itemManager)),
       profileManager_(std::move(managers.profileManager)),
       spacerManager_(std::move(managers.spacerManager)),
+      platform_(managers.platform),
       screenCapture_(managers.screenCapture),
       defaults_(managers.defaults ? *managers.defaults : Defaults::store()),
       appearanceManager_(defaults_, {managers.windowServer, managers.workspace, managers.screens}),
       itemGroupManager_(defaults_),
       navigationState_(defaults_),
-      updatesManager_(defaults_),
+      updatesManager_({defaults_, platform_.host(), platform_.workspace()}),
+      userNotificationManager_({platform_.userNotifications(), platform_.workspace()}),
       hidEventManager_(hidEventManagerDependencies(managers.platform, managers.screenCapture)) {
     imageCache_ = managers.imageCache ? managers.imageCache(imageCacheDependencies())
                                       : std::make_unique<MenuBarItemImageCache>();

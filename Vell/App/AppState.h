@@ -83,7 +83,7 @@ class AppState final : public std::enable_shared_from_this<AppState>,
 public:
     // Whoever fills one in includes AppSettings.h and AppPermissions.h.
     struct Managers {
-        // Whose events, screens, running applications and window server the HID event manager watches.
+        // The platform the state and what it makes of its own work on; it outlives the state.
         Platform& platform;
         // The reader the managers read the live items with, kept until they are gone; none when they were given
         // one their maker keeps.
@@ -188,8 +188,8 @@ public:
     MenuBarManager::Dependencies menuBarManagerDependencies(Platform& platform, const Constants& constants,
                                                             std::string displayName);
     // What the image cache is made from: the navigation state, the advanced settings, the screen-recording
-    // permission, the capture service, the item manager's cache and moves, and the state itself for the menu bar
-    // (AppState+Creation.cpp).
+    // permission, the capture service, the item manager's cache and moves, the state itself for the menu bar, and
+    // the platform's screens, window server, workspace and host (AppState+Creation.cpp).
     MenuBarItemImageCache::Dependencies imageCacheDependencies();
     // What the image cache asks of the menu bar, from the menu-bar manager; nothing without one
     // (AppState+MenuBarPictures.cpp).
@@ -374,6 +374,7 @@ private:
     // Made last in the state's construction, from its own parts.
     std::unique_ptr<MenuBarItemImageCache> imageCache_;
     const std::unique_ptr<MenuBarSpacerManager> spacerManager_;
+    Platform& platform_;
     ScreenCapture* const screenCapture_;
     UserDefaults& defaults_;
     MenuBarAppearanceManager appearanceManager_;

@@ -74,14 +74,15 @@ void requestTermination() { Application::shared().sendAction("terminate:", nullp
 
 // The maintenance tools on the user's own folders and the Info.plist's tools; a tool that quits ends the
 // application through its usual termination.
-ToolsPaneModel::Tools maintenanceTools(AppState& appState) {
+ToolsPaneModel::Tools maintenanceTools(AppState& appState, Accessibility& accessibility) {
     const MaintenanceTools tools;
     return {.resetAllSettings = [&appState] { appState.resetAllSettings(); },
             .resetControlCenter = [tools] { return tools.resetControlCenter(); },
             .resetMenuBarLayoutPositions = [tools] { return tools.resetMenuBarLayoutPositions(); },
             .clearCaches = [tools] { tools.clearCaches(); },
             .resetPermissions = [tools] { return tools.resetPermissions(); },
-            .announce = [](const std::string& text) { postAccessibilityAnnouncement(text); },
+            .announce =
+                [&accessibility](const std::string& text) { postAccessibilityAnnouncement(accessibility, text); },
             .onLaterPass = [](std::function<void()> work) { performOnMainRunLoop(std::move(work)); },
             .terminate = [] { requestTermination(); }};
 }
@@ -165,7 +166,7 @@ SettingsPaneMakers AppWindows::settingsPanes() {
                  .workspace = workspace_,
                  .mainLoop = mainExecutor(),
                  .onboardingPresented = appState_.onboardingPresented(),
-                 .tools = maintenanceTools(appState_),
+                 .tools = maintenanceTools(appState_, accessibility_),
                  .defaults = defaults_,
                  .bundleLocalizations = StringCatalog::main().languages(),
                  .relaunch = [] { relaunchAfterThisProcess(); },

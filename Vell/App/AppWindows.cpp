@@ -16,7 +16,7 @@ namespace vell {
 
 AppWindows::AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host,
                        EventSystem& events, Keyboard& keyboard, SystemSound& sound, Pasteboard& pasteboard,
-                       UserDefaults& defaults, Screens& screens)
+                       UserDefaults& defaults, Screens& screens, Accessibility& accessibility)
     : appState_(appState),
       windowServer_(windowServer),
       workspace_(workspace),
@@ -27,6 +27,7 @@ AppWindows::AppWindows(AppState& appState, WindowServer& windowServer, Workspace
       pasteboard_(pasteboard),
       defaults_(defaults),
       screens_(screens),
+      accessibility_(accessibility),
       permissionsModel_(
           {.permissions = appState.permissions(), .onboarding = appState, .workspace = workspace, .host = host,
             .defaults = defaults}),

@@ -18,6 +18,7 @@
 
 namespace vell {
 
+class Accessibility;
 class AppLayoutBarItemSource;
 class AppState;
 class EventSystem;
@@ -41,10 +42,11 @@ class Workspace;
 // facilities and the defaults must outlive it.
 class AppWindows {
 public:
-    // The event system, the keyboard and the alert sound serve the settings' hotkey recorders.
+    // The event system, the keyboard and the alert sound serve the settings' hotkey recorders; the accessibility
+    // speaks the maintenance tools' announcements.
     AppWindows(AppState& appState, WindowServer& windowServer, Workspace& workspace, Host& host, EventSystem& events,
-               Keyboard& keyboard, SystemSound& sound, Pasteboard& pasteboard, UserDefaults& defaults,
-               Screens& screens);
+               Keyboard& keyboard, SystemSound& sound, Pasteboard& pasteboard, UserDefaults& defaults, Screens& screens,
+               Accessibility& accessibility);
     ~AppWindows();
     AppWindows(const AppWindows&) = delete;
     AppWindows& operator=(const AppWindows&) = delete;
@@ -80,6 +82,7 @@ private:
     Pasteboard& pasteboard_;
     UserDefaults& defaults_;
     Screens& screens_;
+    Accessibility& accessibility_;
     PermissionsWindowModel permissionsModel_;
     AutostartLoginItem loginItem_ = AutostartLoginItem::ofMainBundle();
     AppUpdateSettingsSource updateSettings_;

@@ -107,12 +107,13 @@ int runApplication(int argc, char** argv) {
     // has quit.
     static AppDelegate* const keptDelegate =
         new AppDelegate(appState, {platform.workspace(), platform.windowServer(), platform.screens(),
-                                   platform.distributedNotifications(), notifications});
+                                   platform.distributedNotifications(), notifications, platform.host()});
     AppDelegate& delegate = *keptDelegate;
     Application::shared().setDelegate(&delegate);
     quitHandler = &delegate;
     const AppWindows windows(*appState, platform.windowServer(), platform.workspace(), platform.host(), platform.events(),
-                             platform.keyboard(), platform.systemSound(), platform.pasteboard(), defaults, platform.screens());
+                             platform.keyboard(), platform.systemSound(), platform.pasteboard(), defaults,
+                             platform.screens(), platform.accessibility());
     const Subscription quitRequests =
         platform.workspace().quitRequests().sink([&delegate](QuitRequest) { delegate.applicationShouldTerminate(); });
     const Subscription reopenRequests = platform.workspace().appleEvents().sink([&](const AppleEvent& event) {

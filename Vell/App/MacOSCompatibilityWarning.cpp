@@ -3,8 +3,6 @@
 #include "Platform/AppKit/Alert.h"
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Platform/Bundle/StringCatalog.h"
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/App/OperatingSystemVersion.h"
 #include "Vell/App/UpdatesManager.h"
@@ -37,9 +35,9 @@ std::optional<MacOSCompatibilityWarning::Prompt> MacOSCompatibilityWarning::prom
     return prompt;
 }
 
-void MacOSCompatibilityWarning::showIfNeeded(UpdatesManager* updatesManager, const Constants* constants) {
-    Platform& platform = PlatformBinding::platform();
-    const auto shown = prompt(operatingSystemMajorVersion(platform.host()), updatesManager != nullptr);
+void MacOSCompatibilityWarning::showIfNeeded(Host& host, Workspace& workspace, UpdatesManager* updatesManager,
+                                             const Constants* constants) {
+    const auto shown = prompt(operatingSystemMajorVersion(host), updatesManager != nullptr);
     if (!shown) return;
     Alert alert;
     alert.alertStyle = AlertStyle::warning;
@@ -51,7 +49,7 @@ void MacOSCompatibilityWarning::showIfNeeded(UpdatesManager* updatesManager, con
     if (shown->action == Action::subscribeToBeta) {
         updatesManager->switchToBetaAndCheck();
     } else if (const auto& releases = (constants ? *constants : Constants::main()).releasesURL()) {
-        platform.workspace().openURL(releases->absoluteString());
+        workspace.openURL(releases->absoluteString());
     }
 }
 

@@ -7,7 +7,9 @@
 namespace vell {
 
 class Constants;
+class Host;
 class UpdatesManager;
+class Workspace;
 
 // The warning at launch that the running macOS is newer than this version supports (27 and later), shown at
 // every launch that finds such a system. Main thread only.
@@ -29,11 +31,12 @@ struct MacOSCompatibilityWarning {
     // beta updates and check; without, to open the preview builds.
     static std::optional<Prompt> prompt(std::int64_t majorVersion, bool canSubscribeToBeta);
 
-    // Shows the prompt for the running system, if any, as a modal warning with the confirm button and
+    // Shows the prompt for the system `host` runs, if any, as a modal warning with the confirm button and
     // "Continue": the first switches to beta updates and checks through `updatesManager` (whose check opens the
     // releases page when it finds nothing), or, without one, opens the releases page of `constants` (the main
-    // bundle's unless given); "Continue" does nothing.
-    static void showIfNeeded(UpdatesManager* updatesManager, const Constants* constants = nullptr);
+    // bundle's unless given) through `workspace`; "Continue" does nothing.
+    static void showIfNeeded(Host& host, Workspace& workspace, UpdatesManager* updatesManager,
+                             const Constants* constants = nullptr);
 };
 
 }  // namespace vell

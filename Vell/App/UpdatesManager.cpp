@@ -5,8 +5,6 @@
 #include "Platform/Bundle/StringCatalog.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Defaults/UserDefaults.h"
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Updates/LocalFeedUpdater.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/App/AppState.h"
@@ -22,10 +20,8 @@ namespace {
 
 constexpr char kFeedURLKey[] = "SUFeedURL";
 
-std::int64_t runningMajorVersion() { return operatingSystemMajorVersion(PlatformBinding::platform().host()); }
-
-bool isApplicationActive() {
-    const auto frontmost = PlatformBinding::platform().workspace().frontmostApplication();
+bool isApplicationActive(Workspace& workspace) {
+    const auto frontmost = workspace.frontmostApplication();
     return frontmost && frontmost->processIdentifier == ::getpid();
 }
 
@@ -42,13 +38,15 @@ Task<void> requestNotificationAuthorization(std::weak_ptr<AppState> weakState) {
 
 }  // namespace
 
-UpdatesManager::UpdatesManager(UserDefaults& defaults, const Constants* constants)
-    : openURL([](const std::string& url) { PlatformBinding::platform().workspace().openURL(url); }),
-      defaults_(defaults),
-      constants_(constants ? *constants : Constants::main()),
-      makeUpdater_([&defaults](SoftwareUpdaterDelegate& delegate) -> std::unique_ptr<SoftwareUpdater> {
-          Platform& platform = PlatformBinding::platform();
-          return std::make_unique<LocalFeedUpdater>(delegate, defaults, platform.host(), platform.workspace());
+UpdatesManager::UpdatesManager(const Dependencies& dependencies)
+    : openURL([&workspace = dependencies.workspace](const std::string& url) { workspace.openURL(url); }),
+      defaults_(dependencies.defaults),
+      host_(dependencies.host),
+      workspace_(dependencies.workspace),
+      constants_(dependencies.constants ? *dependencies.constants : Constants::main()),
+      makeUpdater_([&defaults = defaults_, &host = host_, &workspace = workspace_](
+                       SoftwareUpdaterDelegate& delegate) -> std::unique_ptr<SoftwareUpdater> {
+          return std::make_unique<LocalFeedUpdater>(delegate, defaults, host, workspace);
       }) {}
 
 UpdatesManager::~UpdatesManager() = default;
@@ -108,7 +106,9 @@ void UpdatesManager::postUpdateAvailableNotification(const UpdateItem& update, b
     appState->userNotificationManager().add(request);
 }
 
-UpdateChannel UpdatesManager::updateChannel() const { return currentUpdateChannel(defaults_, runningMajorVersion()); }
+UpdateChannel UpdatesManager::updateChannel() const {
+    return currentUpdateChannel(defaults_, operatingSystemMajorVersion(host_));
+}
 
 void UpdatesManager::setUpdateChannel(UpdateChannel channel) {
     storeUpdateChannel(defaults_, channel);
@@ -136,7 +136,7 @@ void UpdatesManager::consentOnTurningOn(bool turnedOn) {
 std::optional<std::string> UpdatesManager::feedURLString() { return Bundle::main().infoString(kFeedURLKey); }
 
 std::set<std::string> UpdatesManager::allowedChannels() {
-    const std::int64_t major = runningMajorVersion();
+    const std::int64_t major = operatingSystemMajorVersion(host_);
     return allowedChannelNames(currentUpdateChannel(defaults_, major), major);
 }
 
@@ -146,7 +146,7 @@ void UpdatesManager::willScheduleUpdateCheckAfterDelay(Duration /*delay*/) {
 }
 
 bool UpdatesManager::shouldHandleShowingScheduledUpdate(const UpdateItem& /*update*/, bool immediateFocus) {
-    return isCheckingAfterCompatibilityWarning || (isApplicationActive() && immediateFocus);
+    return isCheckingAfterCompatibilityWarning || (isApplicationActive(workspace_) && immediateFocus);
 }
 
 void UpdatesManager::willHandleShowingUpdate(bool /*handleShowingUpdate*/, const UpdateItem& update,

@@ -16,7 +16,9 @@ namespace vell {
 
 class AppState;
 class Constants;
+class Host;
 class UserDefaults;
+class Workspace;
 
 // The application's one point of contact with the software-update framework: it owns the updater (made on
 // first use, started at most once per process), answers what the updater and its interface ask, mirrors the
@@ -29,9 +31,17 @@ class UpdatesManager final : public SoftwareUpdaterDelegate {
 public:
     using UpdaterFactory = std::function<std::unique_ptr<SoftwareUpdater>(SoftwareUpdaterDelegate&)>;
 
-    // `defaults` is the application's settings domain, where the channel and the update consent are kept;
-    // `constants` name the releases page (the main bundle's unless given).
-    explicit UpdatesManager(UserDefaults& defaults, const Constants* constants = nullptr);
+    // `defaults` is the application's settings domain, where the channel and the update consent are kept; the
+    // host tells the running system's version and the workspace whether the application is frontmost, and both
+    // serve the updater; `constants` name the releases page (the main bundle's unless given).
+    struct Dependencies {
+        UserDefaults& defaults;
+        Host& host;
+        Workspace& workspace;
+        const Constants* constants = nullptr;
+    };
+
+    explicit UpdatesManager(const Dependencies& dependencies);
     ~UpdatesManager() override;
     UpdatesManager(const UpdatesManager&) = delete;
     UpdatesManager& operator=(const UpdatesManager&) = delete;
@@ -90,6 +100,8 @@ private:
     void consentOnTurningOn(bool turnedOn);
 
     UserDefaults& defaults_;
+    Host& host_;
+    Workspace& workspace_;
     const Constants& constants_;
     std::weak_ptr<AppState> appState_;
     UpdaterFactory makeUpdater_;

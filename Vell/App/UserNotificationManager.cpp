@@ -1,8 +1,6 @@
 #include "Vell/App/UserNotificationManager.h"
 
 #include "Platform/Concurrency/MainActor.h"
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/App/AppState.h"
 
@@ -22,34 +20,35 @@ std::string reportPath(const UserNotificationResponse& response) {
 
 }  // namespace
 
+UserNotificationManager::UserNotificationManager(const Dependencies& dependencies)
+    : center_(dependencies.center), workspace_(dependencies.workspace) {}
+
 UserNotificationManager::~UserNotificationManager() {
     if (delegateOf_ && delegateOf_->delegate() == this) delegateOf_->setDelegate(nullptr);
 }
 
-UserNotificationCenter& UserNotificationManager::center() { return PlatformBinding::platform().userNotifications(); }
-
 void UserNotificationManager::performSetup(const std::shared_ptr<AppState>& appState) {
     appState_ = appState;
-    delegateOf_ = &center();
+    delegateOf_ = &center_;
     delegateOf_->setDelegate(this);
 }
 
 Task<void> UserNotificationManager::requestAuthorization() {
     requireMainActor();
     try {
-        center().requestAuthorization();
+        center_.requestAuthorization();
     } catch (const UserNotificationError& error) {
         diagLog_.error(std::string("Failed to request notification authorization: ") + error.what());
     }
     co_return;
 }
 
-void UserNotificationManager::add(const UserNotificationRequest& request) { center().add(request); }
+void UserNotificationManager::add(const UserNotificationRequest& request) { center_.add(request); }
 
 void UserNotificationManager::removeDeliveredNotifications(const std::vector<UserNotificationIdentifier>& identifiers) {
     std::vector<std::string> rawValues;
     for (const UserNotificationIdentifier identifier : identifiers) rawValues.emplace_back(rawValue(identifier));
-    center().removeDeliveredNotifications(rawValues);
+    center_.removeDeliveredNotifications(rawValues);
 }
 
 void UserNotificationManager::handleResponse(const UserNotificationResponse& response,
@@ -76,9 +75,8 @@ void UserNotificationManager::route(AppState& appState, UserNotificationIdentifi
         return;
     case UserNotificationIdentifier::moveFailed: {
         const std::string path = reportPath(response);
-        Workspace& workspace = PlatformBinding::platform().workspace();
-        if (!path.empty() && workspace.fileExists(path)) {
-            workspace.activateFileViewerSelecting({path});
+        if (!path.empty() && workspace_.fileExists(path)) {
+            workspace_.activateFileViewerSelecting({path});
         } else {
             appState.openWindow(ZelWindowIdentifier::settings);
         }

@@ -13,10 +13,11 @@
 namespace vell {
 
 class AppState;
+class Workspace;
 
-// The application's user notifications, through the notification centre of the platform bound to the process:
-// the person's leave to show them, the posters' requests, the removal of delivered ones, and the routing of the
-// person's click on one. Main thread only.
+// The application's user notifications, through the notification centre it is given: the person's leave to show
+// them, the posters' requests, the removal of delivered ones, and the routing of the person's click on one. Main
+// thread only.
 //
 // Before the set-up the centre has no delegate, so no answer is routed. After it, a click (the default action)
 // on an "UpdateCheck" notification checks for updates, on a "TriggerFired" one opens the settings window on the
@@ -26,7 +27,13 @@ class AppState;
 // started has run.
 class UserNotificationManager final : public UserNotificationCenterDelegate, public UserNotifications {
 public:
-    UserNotificationManager() = default;
+    // The centre shows the notifications; the workspace shows a failed move's report in the Finder.
+    struct Dependencies {
+        UserNotificationCenter& center;
+        Workspace& workspace;
+    };
+
+    explicit UserNotificationManager(const Dependencies& dependencies);
     ~UserNotificationManager() override;
     UserNotificationManager(const UserNotificationManager&) = delete;
     UserNotificationManager& operator=(const UserNotificationManager&) = delete;
@@ -49,10 +56,10 @@ public:
     }
 
 private:
-    // The centre of the platform bound to the process.
-    static UserNotificationCenter& center();
     void route(AppState& appState, UserNotificationIdentifier identifier, const UserNotificationResponse& response);
 
+    UserNotificationCenter& center_;
+    Workspace& workspace_;
     const DiagLog diagLog_{"UserNotificationManager"};
     std::weak_ptr<AppState> appState_;
     // The centre this manager is the delegate of, since its set-up.

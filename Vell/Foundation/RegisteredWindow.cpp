@@ -1,7 +1,6 @@
 #include "Vell/Foundation/RegisteredWindow.h"
 
 #include "Platform/Concurrency/MainActor.h"
-#include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
 #include "Platform/Screens/ScreenCoordinates.h"
 #include "Platform/WindowServer/WindowServer.h"
@@ -9,14 +8,8 @@
 
 namespace vell {
 
-namespace {
-
-WindowServer& boundWindowServer() { return PlatformBinding::platform().windowServer(); }
-
-}  // namespace
-
-RegisteredWindow::RegisteredWindow(std::string title, OwnWindowTraits traits)
-    : title_(std::move(title)), traits_(traits) {}
+RegisteredWindow::RegisteredWindow(WindowServer& windowServer, std::string title, OwnWindowTraits traits)
+    : windowServer_(windowServer), title_(std::move(title)), traits_(traits) {}
 
 RegisteredWindow::~RegisteredWindow() { orderOut(); }
 
@@ -29,24 +22,24 @@ void RegisteredWindow::place(const Rect& bounds) {
     frame_ = windowServerToAppKit(bounds, ScreenGeometry::primaryScreenHeight());
     isVisible_ = true;
     if (isListedUnderThisBinding()) {
-        if (boundWindowServer().setWindowBounds(number_, bounds) == CGError::success) return;
+        if (windowServer_.setWindowBounds(number_, bounds) == CGError::success) return;
         forgetUnlessListed();
         if (number_ != 0) return;
     }
-    number_ = boundWindowServer().orderInWindow(title_, bounds, traits_);
+    number_ = windowServer_.orderInWindow(title_, bounds, traits_);
     binding_ = PlatformBinding::generation();
-    if (number_ != 0 && alpha_ != 1) boundWindowServer().setWindowAlpha(number_, alpha_);
+    if (number_ != 0 && alpha_ != 1) windowServer_.setWindowAlpha(number_, alpha_);
 }
 
 void RegisteredWindow::orderOut() {
-    if (isListedUnderThisBinding()) boundWindowServer().orderOutWindow(number_);
+    if (isListedUnderThisBinding()) windowServer_.orderOutWindow(number_);
     number_ = 0;
     isVisible_ = false;
 }
 
 bool RegisteredWindow::setImage(const WindowBackingImage& image) {
     if (!isListedUnderThisBinding()) return false;
-    if (boundWindowServer().setWindowImage(number_, image) == CGError::success) return true;
+    if (windowServer_.setWindowImage(number_, image) == CGError::success) return true;
     forgetUnlessListed();
     return false;
 }
@@ -54,20 +47,20 @@ bool RegisteredWindow::setImage(const WindowBackingImage& image) {
 void RegisteredWindow::setTitle(std::string title) {
     requireMainActor();
     title_ = std::move(title);
-    if (isListedUnderThisBinding() && boundWindowServer().setWindowTitle(number_, title_) != CGError::success) {
+    if (isListedUnderThisBinding() && windowServer_.setWindowTitle(number_, title_) != CGError::success) {
         forgetUnlessListed();
     }
 }
 
 void RegisteredWindow::makeKey() {
     requireMainActor();
-    if (isListedUnderThisBinding() && boundWindowServer().makeKeyWindow(number_) != CGError::success) forgetUnlessListed();
+    if (isListedUnderThisBinding() && windowServer_.makeKeyWindow(number_) != CGError::success) forgetUnlessListed();
 }
 
 void RegisteredWindow::setLevel(WindowLevel level) {
     requireMainActor();
     traits_.level = level;
-    if (isListedUnderThisBinding() && boundWindowServer().setWindowLevel(number_, level) != CGError::success) {
+    if (isListedUnderThisBinding() && windowServer_.setWindowLevel(number_, level) != CGError::success) {
         forgetUnlessListed();
     }
 }
@@ -75,7 +68,7 @@ void RegisteredWindow::setLevel(WindowLevel level) {
 void RegisteredWindow::setAlphaValue(double alpha) {
     requireMainActor();
     alpha_ = alpha;
-    if (isListedUnderThisBinding() && boundWindowServer().setWindowAlpha(number_, alpha) != CGError::success) {
+    if (isListedUnderThisBinding() && windowServer_.setWindowAlpha(number_, alpha) != CGError::success) {
         forgetUnlessListed();
     }
 }
@@ -88,7 +81,7 @@ bool RegisteredWindow::isListedUnderThisBinding() const {
 
 void RegisteredWindow::forgetUnlessListed() {
     Rect bounds;
-    if (boundWindowServer().getScreenRectForWindow(number_, bounds) != CGError::success) number_ = 0;
+    if (windowServer_.getScreenRectForWindow(number_, bounds) != CGError::success) number_ = 0;
 }
 
 }  // namespace vell

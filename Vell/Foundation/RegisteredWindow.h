@@ -10,15 +10,17 @@
 
 namespace vell {
 
+class WindowServer;
+
 // One of this application's own windows as the window server lists it, with its traits (level, mouse
-// behaviour) and alpha value: ordered in at a frame, moved, given its pixels, restacked, faded, ordered out. It works with the window server of the
-// platform bound to the process (PlatformBinding); a window ordered in under one binding is forgotten, not ordered
-// out, once another binding (or none) holds, as that window server has gone with its platform. A window the
-// window server no longer has is forgotten too, without an error, and ordered in anew when next placed. Main
-// thread only.
+// behaviour) and alpha value: ordered in at a frame, moved, given its pixels, restacked, faded, ordered out. It
+// works with the window server it is given, which outlives it: the one of the platform bound to the process
+// (PlatformBinding). A window ordered in under one binding is forgotten, not ordered out, once another binding (or
+// none) holds, as the windows went with that binding's platform. A window the window server no longer has is
+// forgotten too, without an error, and ordered in anew when next placed. Main thread only.
 class RegisteredWindow {
 public:
-    RegisteredWindow(std::string title, OwnWindowTraits traits);
+    RegisteredWindow(WindowServer& windowServer, std::string title, OwnWindowTraits traits);
     // Orders the window out.
     ~RegisteredWindow();
     RegisteredWindow(const RegisteredWindow&) = delete;
@@ -57,6 +59,7 @@ private:
     // After a call the window server refused: a window it no longer has is forgotten.
     void forgetUnlessListed();
 
+    WindowServer& windowServer_;
     std::string title_;
     OwnWindowTraits traits_;
     double alpha_ = 1;

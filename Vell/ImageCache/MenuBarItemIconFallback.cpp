@@ -1,7 +1,5 @@
 #include "Vell/ImageCache/MenuBarItemIconFallback.h"
 
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Workspace/Workspace.h"
 
 #include <algorithm>
@@ -18,9 +16,9 @@ constexpr std::array<std::string_view, 3> kControlCenterIconNamespaces = {
     "com.apple.controlcenter", "com.apple.systemuiserver", "com.apple.TextInputMenuAgent"};
 
 // A running application's icon is its bundle's.
-ImageRef iconOf(const std::optional<RunningApplication>& application) {
+ImageRef iconOf(Workspace& workspace, const std::optional<RunningApplication>& application) {
     if (!application || !application->bundlePath) return nullptr;
-    return PlatformBinding::platform().workspace().icon(*application->bundlePath);
+    return workspace.icon(*application->bundlePath);
 }
 
 bool getsControlCenterIcon(const MenuBarItemTag& tag) {
@@ -40,33 +38,33 @@ ImageRef& MenuBarItemIconFallback::storedControlCenterIcon() {
     return icon;
 }
 
-ImageRef MenuBarItemIconFallback::fallbackIcon(const MenuBarItem& item) {
-    if (getsControlCenterIcon(item.tag)) return controlCenterIcon();
+ImageRef MenuBarItemIconFallback::fallbackIcon(Workspace& workspace, const MenuBarItem& item) {
+    if (getsControlCenterIcon(item.tag)) return controlCenterIcon(workspace);
     if (!item.sourcePID) return nullptr;
-    return icon(*item.sourcePID);
+    return icon(workspace, *item.sourcePID);
 }
 
-ImageRef MenuBarItemIconFallback::controlCenterIcon() {
+ImageRef MenuBarItemIconFallback::controlCenterIcon(Workspace& workspace) {
     ImageRef& stored = storedControlCenterIcon();
     if (stored) return stored;
-    const std::vector<RunningApplication> running = PlatformBinding::platform().workspace().runningApplications();
+    const std::vector<RunningApplication> running = workspace.runningApplications();
     const auto controlCenter = std::ranges::find(running, std::optional(std::string(kControlCenterBundleIdentifier)),
                                                  &RunningApplication::bundleIdentifier);
-    stored = iconOf(controlCenter == running.end() ? std::nullopt : std::optional(*controlCenter));
+    stored = iconOf(workspace, controlCenter == running.end() ? std::nullopt : std::optional(*controlCenter));
     return stored;
 }
 
-ImageRef MenuBarItemIconFallback::icon(ProcessID pid) {
+ImageRef MenuBarItemIconFallback::icon(Workspace& workspace, ProcessID pid) {
     auto& icons = iconCache();
     if (const auto known = icons.find(pid); known != icons.end()) return known->second;
-    ImageRef found = iconOf(PlatformBinding::platform().workspace().runningApplication(pid));
+    ImageRef found = iconOf(workspace, workspace.runningApplication(pid));
     icons.emplace(pid, found);
     return found;
 }
 
-void MenuBarItemIconFallback::pruneToRunningApplications() {
+void MenuBarItemIconFallback::pruneToRunningApplications(Workspace& workspace) {
     std::unordered_set<ProcessID> running;
-    for (const RunningApplication& application : PlatformBinding::platform().workspace().runningApplications()) {
+    for (const RunningApplication& application : workspace.runningApplications()) {
         running.insert(application.processIdentifier);
     }
     std::erase_if(iconCache(), [&](const auto& entry) { return !running.contains(entry.first); });

@@ -1,7 +1,5 @@
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
 
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/Screens/ScreenCoordinates.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
@@ -36,7 +34,7 @@ std::optional<double> MenuBarItemImageCache::resolveCaptureScale(double pixelWid
 }
 
 std::optional<Rect> MenuBarItemImageCache::screenFrame(DisplayID displayID) const {
-    const std::vector<Screen> screens = PlatformBinding::platform().screens().screens();
+    const std::vector<Screen> screens = wiring().screens.screens();
     const auto screen = std::ranges::find(screens, displayID, &Screen::displayID);
     if (screen == screens.end()) return std::nullopt;
     // Window frames are in the window server's space; AppKit's frame of a display above or below the primary one
@@ -63,7 +61,7 @@ Task<MenuBarItemImageCache::ImageMap> MenuBarItemImageCache::captureImages(MenuB
         auto capturing = individualCapture(std::move(items), expectedScale);
         result = co_await std::move(capturing);
     } else {
-        const Bridging bridging = Bridging::bound();
+        const Bridging& bridging = dependencies.bridging;
         const std::optional<Rect> displayFrame = screenFrame(bridging.getActiveMenuBarDisplayID());
         std::vector<std::pair<MenuBarItem, Rect>> onScreen;
         std::size_t withoutBounds = 0;

@@ -2,8 +2,6 @@
 
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskContext.h"
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Screens/Screens.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
 
@@ -151,7 +149,7 @@ Task<void> MenuBarItemImageCache::waitForSectionRefreshSlot(MenuBarSectionName s
 
 void MenuBarItemImageCache::pruneDisplaySnapshots() {
     std::set<DisplayID> connected;
-    for (const Screen& screen : PlatformBinding::platform().screens().screens()) connected.insert(screen.displayID);
+    for (const Screen& screen : wiring().screens.screens()) connected.insert(screen.displayID);
     std::erase_if(imagesByDisplay, [&](const auto& entry) { return !connected.contains(entry.first); });
 }
 

@@ -6,8 +6,6 @@
 #include "Platform/Concurrency/Merge.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Platform/Screens/Screens.h"
@@ -66,14 +64,13 @@ void MenuBarItemImageCache::configureCancellables() {
         cancellables_.cancel();
         return;
     }
-    observeMemoryPressure();
-    Platform& platform = PlatformBinding::platform();
+    observeMemoryPressure(*dependencies);
     const Publisher<Signal> spaceChanges =
-        platform.workspace().notifications() | filter([](const WorkspaceNotification& notification) {
+        dependencies->workspace.notifications() | filter([](const WorkspaceNotification& notification) {
             return notification.kind == WorkspaceNotificationKind::activeSpaceDidChange;
         }) |
         toSignal;
-    const Publisher<Signal> screenChanges = platform.screens().parameterChanges() | toSignal;
+    const Publisher<Signal> screenChanges = dependencies->screens.parameterChanges() | toSignal;
     averageColorInfoObservation_ = observeAverageColor(*dependencies);
     itemCacheObservation_ = observeItemCache(*dependencies);
     Subscription merged =
@@ -87,9 +84,9 @@ void MenuBarItemImageCache::configureCancellables() {
     cancellables_ = std::move(merged);
 }
 
-void MenuBarItemImageCache::observeMemoryPressure() {
+void MenuBarItemImageCache::observeMemoryPressure(const Dependencies& dependencies) {
     memoryPressureSource_.cancel();
-    memoryPressureSource_ = PlatformBinding::platform().host().memoryPressureEvents() |
+    memoryPressureSource_ = dependencies.host.memoryPressureEvents() |
                             filter([](MemoryPressure level) {
                                 return (level & (MemoryPressure::warning | MemoryPressure::critical)) !=
                                        MemoryPressure{};

@@ -50,7 +50,7 @@ Task<void> MenuBarItemImageCache::refreshImages(std::vector<MenuBarItem> items, 
     }
     const std::weak_ptr<const bool> alive = alive_;
     const DiagLog log = log_;
-    const Bridging bridging = Bridging::bound();
+    const Bridging bridging = wiring().bridging;
     CompositeLayout layout;
     for (const MenuBarItem& item : items) {
         const std::optional<Rect> frame = bridging.cgsGetScreenRectForWindow(item.windowID);

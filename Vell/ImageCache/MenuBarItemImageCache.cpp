@@ -2,8 +2,6 @@
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Screens/Screens.h"
 #include "Shared/WindowServer/Bridging.h"
 
@@ -79,7 +77,8 @@ void MenuBarItemImageCache::startDemandDrivenUpdate(bool layoutPane) {
 
 std::optional<MenuBarItemImageCache::CaptureScreen> MenuBarItemImageCache::resolveCaptureScreen(
     std::optional<DisplayID> preferredDisplayID) const {
-    const std::vector<Screen> screens = PlatformBinding::platform().screens().screens();
+    const Dependencies& dependencies = wiring();
+    const std::vector<Screen> screens = dependencies.screens.screens();
     if (screens.empty()) return std::nullopt;
     const auto connected = [&](DisplayID display) {
         return std::ranges::find(screens, display, &Screen::displayID);
@@ -90,7 +89,7 @@ std::optional<MenuBarItemImageCache::CaptureScreen> MenuBarItemImageCache::resol
         }
     }
     const bool fellBack = preferredDisplayID.has_value();
-    const Bridging bridging = Bridging::bound();
+    const Bridging& bridging = dependencies.bridging;
     for (const DisplayID candidate : {bridging.getActiveMenuBarDisplayID(), bridging.windowServer().mainDisplayID()}) {
         if (const auto screen = connected(candidate); screen != screens.end()) return CaptureScreen{*screen, fellBack};
     }

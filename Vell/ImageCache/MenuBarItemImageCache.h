@@ -10,6 +10,7 @@
 #include "Platform/Screens/Screen.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
 #include "Shared/Diagnostics/DiagLog.h"
+#include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
 #include "Vell/Foundation/WindowImageOption.h"
 #include "Vell/ImageCache/CapturedImage.h"
@@ -37,11 +38,14 @@ namespace vell {
 
 class AdvancedSettings;
 class AppNavigationState;
+class Host;
 class ItemCacheSource;
 class ItemMoveActivity;
 class MenuBarPictureContext;
 class Permission;
 class ScreenCapture;
+class Screens;
+class Workspace;
 namespace Corvin {
 class Connection;
 }
@@ -69,7 +73,8 @@ public:
 
     // What the cache works from, all outliving it: where the person is in the application's windows, the
     // advanced settings, the screen-recording permission, the capture service, the item manager's cache and
-    // moves, and the menu bar's Zel bar and colour.
+    // moves, the menu bar's Zel bar and colour, the displays, the window server's item windows and active menu
+    // bar, the workspace's Space changes and the host's memory pressure.
     struct Dependencies {
         AppNavigationState& navigation;
         AdvancedSettings& advanced;
@@ -78,6 +83,10 @@ public:
         const ItemCacheSource& items;
         const ItemMoveActivity& moves;
         MenuBarPictureContext& menuBar;
+        Screens& screens;
+        Bridging bridging;
+        Workspace& workspace;
+        Host& host;
     };
 
     // Pictures are taken through `screenCapture`, the application's own; a cache made without one takes none.
@@ -348,7 +357,7 @@ private:
 
     // Observers (MenuBarItemImageCache+Observers.cpp).
     void configureCancellables();
-    void observeMemoryPressure();
+    void observeMemoryPressure(const Dependencies& dependencies);
     Subscription observeAverageColor(const Dependencies& dependencies);
     Subscription observeItemCache(const Dependencies& dependencies);
     Subscription observeNavigation(const Dependencies& dependencies);

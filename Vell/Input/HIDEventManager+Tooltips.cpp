@@ -91,7 +91,7 @@ Task<void> HIDEventManager::showTooltipLater(Duration delay, WindowBounds hovere
     const std::vector<Screen> screens = platform_.screens().screens();
     if (screens.empty()) co_return;
     const Point anchor{bounds.midX(), screens.front().frame.height() - bounds.maxY()};
-    CustomTooltipPanel::shared().show(*text, anchor, screen, kTooltipOwner);
+    CustomTooltipPanel::shared().show(*text, anchor, screens, screen, kTooltipOwner);
 }
 
 }  // namespace vell

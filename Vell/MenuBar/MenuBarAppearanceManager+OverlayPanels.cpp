@@ -54,7 +54,7 @@ void MenuBarAppearanceManager::configureOverlayPanels(const MenuBarAppearanceCon
 
 void MenuBarAppearanceManager::startMissionControlDetection(const Screen& firstScreen) {
     if (!missionControlDetector_) return;
-    auto probe = std::make_shared<RegisteredWindow>("", kProbeTraits);
+    auto probe = std::make_shared<RegisteredWindow>(*environment_.windowServer, "", kProbeTraits);
     probe->setAlphaValue(0);
     missionControlDetector_->probeWindow.set(probe);
     probe->orderFront(makeRect(firstScreen.frame.midX(), firstScreen.frame.midY(), 1, 1));

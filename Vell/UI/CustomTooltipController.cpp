@@ -75,7 +75,7 @@ void CustomTooltipController::show() {
     const QPointF bottomCentre = view_->mapToGlobal(QPointF(view_->width() / 2.0, view_->height()));
     const Point anchor = windowServerToAppKit(Point{bottomCentre.x(), bottomCentre.y()}, primaryHeight);
     const Rect windowFrame = windowServerToAppKit(rectOf(view_->window()->frameGeometry()), primaryHeight);
-    CustomTooltipPanel::shared().show(text_, anchor, screenOfWindow(windowFrame, screens), id_);
+    CustomTooltipPanel::shared().show(text_, anchor, screens, screenOfWindow(windowFrame, screens), id_);
 }
 
 }  // namespace vell

@@ -3,10 +3,8 @@
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
-#include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
 #include "Platform/Screens/ScreenCoordinates.h"
-#include "Platform/Screens/Screens.h"
 #include "Vell/UI/LabelSize.h"
 #include "Vell/Windowing/WidgetWindowTraits.h"
 
@@ -23,9 +21,10 @@ namespace vell {
 namespace {
 
 // Of the screens whose frame holds the anchor, the one whose frame is the preferred screen's, else the first.
-std::optional<Screen> screenHolding(Point anchor, const std::optional<Screen>& preferred) {
+std::optional<Screen> screenHolding(const std::vector<Screen>& screens, Point anchor,
+                                    const std::optional<Screen>& preferred) {
     std::optional<Screen> first;
-    for (const Screen& screen : PlatformBinding::platform().screens().screens()) {
+    for (const Screen& screen : screens) {
         if (!screen.frame.contains(anchor)) continue;
         if (preferred && screen.frame == preferred->frame) return screen;
         if (!first) first = screen;
@@ -43,13 +42,9 @@ Point originBelow(Point anchor, Size size, const Rect& visibleFrame) {
     return {std::max(x, visibleFrame.minX() + margin), std::max(y, visibleFrame.minY() + margin)};
 }
 
-double primaryScreenHeight() {
-    const std::vector<Screen> screens = PlatformBinding::platform().screens().screens();
-    return screens.empty() ? 0 : screens.front().frame.height();
-}
-
-QRect qtGeometry(const Rect& frame) {
-    const Rect bounds = appKitToWindowServer(frame, primaryScreenHeight());
+// Once a screen holds the frame there is a first screen, the primary one.
+QRect qtGeometry(const Rect& frame, const std::vector<Screen>& screens) {
+    const Rect bounds = appKitToWindowServer(frame, screens.front().frame.height());
     return {static_cast<int>(std::lround(bounds.minX())), static_cast<int>(std::lround(bounds.minY())),
             static_cast<int>(std::lround(bounds.width())), static_cast<int>(std::lround(bounds.height()))};
 }
@@ -89,13 +84,13 @@ void CustomTooltipPanel::makeWindow() {
 
 bool CustomTooltipPanel::isShown() const { return window_ && window_->isVisible(); }
 
-void CustomTooltipPanel::show(const std::string& text, Point anchor, const std::optional<Screen>& screen,
-                              std::optional<std::string> owner) {
+void CustomTooltipPanel::show(const std::string& text, Point anchor, const std::vector<Screen>& screens,
+                              const std::optional<Screen>& screen, std::optional<std::string> owner) {
     requireMainActor();
     text_ = text;
     const Size textSize = measure_(text);
     const Size size{textSize.width + kPadding.width, textSize.height + kPadding.height};
-    const std::optional<Screen> home = screenHolding(anchor, screen);
+    const std::optional<Screen> home = screenHolding(screens, anchor, screen);
     if (!home) {
         hide(std::nullopt);
         return;
@@ -104,7 +99,7 @@ void CustomTooltipPanel::show(const std::string& text, Point anchor, const std::
     frame_ = Rect{originBelow(anchor, size, home->visibleFrame), size};
     if (!window_) makeWindow();
     label_->setText(QString::fromStdString(text));
-    const QRect geometry = qtGeometry(frame_);
+    const QRect geometry = qtGeometry(frame_, screens);
     window_->setFixedSize(geometry.size());
     window_->setGeometry(geometry);
     window_->show();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QWidget;
@@ -25,7 +26,7 @@ namespace vell {
 // thread only.
 //
 // Typical use:
-//     CustomTooltipPanel::shared().show("Hidden section", anchor, screen, "menuBar");
+//     CustomTooltipPanel::shared().show("Hidden section", anchor, screens.screens(), screen, "menuBar");
 //     CustomTooltipPanel::shared().hide("menuBar");
 class CustomTooltipPanel {
 public:
@@ -51,11 +52,11 @@ public:
     static CustomTooltipPanel& shared();
 
     // Shows `text` horizontally centred on `anchor` (AppKit's global space), its top edge 18 points below it,
-    // inside the visible frame of a screen whose frame holds the anchor (the one whose frame equals `screen`'s,
-    // when there is one), whether or not the application is active; records `owner` and restarts the watchdog.
-    // When no screen holds the anchor it hides instead.
-    void show(const std::string& text, Point anchor, const std::optional<Screen>& screen,
-              std::optional<std::string> owner);
+    // inside the visible frame of one of `screens` (the displays as they are, the primary one first) whose frame
+    // holds the anchor (the one whose frame equals `screen`'s, when there is one), whether or not the application
+    // is active; records `owner` and restarts the watchdog. When no screen holds the anchor it hides instead.
+    void show(const std::string& text, Point anchor, const std::vector<Screen>& screens,
+              const std::optional<Screen>& screen, std::optional<std::string> owner);
     // Hides the panel when `owner` is none, when nobody owns it, or when `owner` does; otherwise does nothing.
     void hide(const std::optional<std::string>& owner);
 

@@ -28,8 +28,8 @@ std::optional<Screen> screenHolding(const std::vector<Screen>& screens, Point mi
 
 }  // namespace
 
-LayerWindow::LayerWindow(QWidget& widget, Screens& screens, Executor& executor)
-    : widget_(widget), screens_(screens), executor_(executor) {}
+LayerWindow::LayerWindow(QWidget& widget, WindowServer& windowServer, Screens& screens, Executor& executor)
+    : widget_(widget), windowServer_(windowServer), screens_(screens), executor_(executor) {}
 
 LayerWindow::~LayerWindow() {
     executor_.cancel(commitTimer_);
@@ -70,7 +70,7 @@ void LayerWindow::commit() {
     const bool isNew = !registered_ || reorderings_ != reorderingsOf(widget_);
     reorderings_ = reorderingsOf(widget_);
     if (isNew) {
-        registered_.emplace(widget_.windowTitle().toStdString(), windowTraitsOf(widget_));
+        registered_.emplace(windowServer_, widget_.windowTitle().toStdString(), windowTraitsOf(widget_));
         sentPixels_ = {};
     } else if (const WindowLevel level = windowTraitsOf(widget_).level; level != registered_->traits().level) {
         registered_->setLevel(level);

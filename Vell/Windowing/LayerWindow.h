@@ -12,6 +12,7 @@ class QWidget;
 namespace vell {
 
 class Screens;
+class WindowServer;
 
 // One of the application's Qt windows as the window server has it: ordered in at the widget's frame with the
 // traits it shows with (WidgetWindowTraits.h) while it is shown, moved and resized with it, ordered out when it
@@ -25,7 +26,7 @@ class LayerWindow {
 public:
     static constexpr Duration kFrameInterval = std::chrono::nanoseconds(1'000'000'000 / 60);
 
-    LayerWindow(QWidget& widget, Screens& screens, Executor& executor);
+    LayerWindow(QWidget& widget, WindowServer& windowServer, Screens& screens, Executor& executor);
     ~LayerWindow();
     LayerWindow(const LayerWindow&) = delete;
     LayerWindow& operator=(const LayerWindow&) = delete;
@@ -53,6 +54,7 @@ private:
     double backingScale() const;
 
     QWidget& widget_;
+    WindowServer& windowServer_;
     Screens& screens_;
     Executor& executor_;
     std::optional<RegisteredWindow> registered_;

@@ -92,7 +92,7 @@ void WindowLayer::windowShown(QWidget& widget) {
     requireMainActor();
     auto& window = windows_[&widget];
     if (!window) {
-        window = std::make_unique<LayerWindow>(widget, platform_.screens(), executor_);
+        window = std::make_unique<LayerWindow>(widget, platform_.windowServer(), platform_.screens(), executor_);
         QObject::connect(&widget, &QObject::destroyed, this, [this](QObject* gone) {
             windowGone(static_cast<QWidget*>(gone));
         });

@@ -1,4 +1,4 @@
-#include "Platform/PlatformBinding.h"
+#include "Platform/Accessibility/Accessibility.h"
 #include "Vell/App/AccessibilityAnnouncement.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 
@@ -7,14 +7,11 @@
 namespace vell {
 namespace {
 
-class AccessibilityAnnouncementTest : public sim::test::SimulatedMacTest {
-protected:
-    PlatformBinding binding{platform};
-};
+using AccessibilityAnnouncementTest = sim::test::SimulatedMacTest;
 
 TEST_F(AccessibilityAnnouncementTest, AnAnnouncementIsPostedOfTheApplicationWithItsTextAtMediumPriority) {
-    postAccessibilityAnnouncement("Control Center was reset.");
-    postAccessibilityAnnouncement("");
+    postAccessibilityAnnouncement(platform.accessibility(), "Control Center was reset.");
+    postAccessibilityAnnouncement(platform.accessibility(), "");
     using Posted = sim::ApplicationAccessibilityNotification;
     const nlohmann::json first = {{"AXAnnouncementKey", "Control Center was reset."}, {"AXPriorityKey", 50}};
     const nlohmann::json second = {{"AXAnnouncementKey", ""}, {"AXPriorityKey", 50}};

@@ -37,7 +37,7 @@ protected:
     }
     bool isRunning(sim::Pid pid) { return world.process(pid) != nullptr; }
 
-    AppDelegate delegate{appState, {platform.workspace(), platform.windowServer(), platform.screens(), platform.distributedNotifications(), notifications}, &defaults};
+    AppDelegate delegate{appState, {platform.workspace(), platform.windowServer(), platform.screens(), platform.distributedNotifications(), notifications, platform.host()}, &defaults};
     test::CategoryLogLines permissionLines{"Permissions"};
 };
 

@@ -38,7 +38,7 @@ protected:
     std::vector<Duration> allowances;
     int restoresEnded = 0;
     int replies = 0;
-    AppDelegate delegate{appState, {platform.workspace(), platform.windowServer(), platform.screens(), platform.distributedNotifications(), notifications}, &defaults, termination()};
+    AppDelegate delegate{appState, {platform.workspace(), platform.windowServer(), platform.screens(), platform.distributedNotifications(), notifications, platform.host()}, &defaults, termination()};
 };
 
 constexpr char kAsked[] = "INFO Application asked to terminate - restoring blocked items asynchronously";
@@ -60,7 +60,7 @@ TEST_F(AppDelegateTerminationTest, TheReplyComesOnceWhenTheRestoreEndsOrStopsAnd
         SCOPED_TRACE(testCase.replyAt.count());
         replies = 0;
         restoreTakes = testCase.restoreTakes;
-        AppDelegate quitting(appState, {platform.workspace(), platform.windowServer(), platform.screens(), platform.distributedNotifications(), notifications},
+        AppDelegate quitting(appState, {platform.workspace(), platform.windowServer(), platform.screens(), platform.distributedNotifications(), notifications, platform.host()},
                              &defaults, termination());
         EXPECT_EQ(quitting.applicationShouldTerminate(), TerminateReply::later);
         advance(testCase.replyAt - 1ms);

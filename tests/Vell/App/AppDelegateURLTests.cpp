@@ -62,7 +62,7 @@ protected:
         settle();
     }
 
-    AppDelegate delegate{appState, {platform.workspace(), platform.windowServer(), platform.screens(), platform.distributedNotifications(), notifications}, &defaults};
+    AppDelegate delegate{appState, {platform.workspace(), platform.windowServer(), platform.screens(), platform.distributedNotifications(), notifications, platform.host()}, &defaults};
     test::CategoryLogLines handlerLines{"SettingsURIHandler"};
     test::AlertAnswers alerts;
     SettingsURISender trusted;

@@ -80,7 +80,8 @@ protected:
     }();
     WindowLayer layer{platform, loop};
     AppWindows windows{*appState, platform.windowServer(), platform.workspace(), platform.host(), platform.events(),
-                       platform.keyboard(), platform.systemSound(), platform.pasteboard(), defaults, platform.screens()};
+                       platform.keyboard(), platform.systemSound(), platform.pasteboard(), defaults,
+                       platform.screens(), platform.accessibility()};
 };
 
 TEST_F(SettingsResetTest, TheResetPutsTheCoveredSettingsBackThroughTheirModelsAndKeepsTheRest) {

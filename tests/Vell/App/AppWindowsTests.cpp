@@ -42,7 +42,8 @@ protected:
 
     WindowLayer layer{platform, loop};
     AppWindows windows{*appState, platform.windowServer(), platform.workspace(), platform.host(), platform.events(),
-                       platform.keyboard(), platform.systemSound(), platform.pasteboard(), defaults, platform.screens()};
+                       platform.keyboard(), platform.systemSound(), platform.pasteboard(), defaults,
+                       platform.screens(), platform.accessibility()};
 };
 
 TEST_F(AppWindowsTest, AnOpenedWindowIsShownCentredOnTheMainDisplayUnderItsTitleUntilItIsDismissed) {
@@ -157,7 +158,8 @@ TEST_F(AppWindowsSetUpTest, TheFirstSetUpOpensAndClosesEachWindowOnceAndTheWindo
     const sim::WindowNumber before = orderInProbe();
 
     const AppWindows windows{*appState, platform.windowServer(), platform.workspace(), platform.host(), platform.events(),
-                             platform.keyboard(), platform.systemSound(), platform.pasteboard(), defaults, platform.screens()};
+                             platform.keyboard(), platform.systemSound(), platform.pasteboard(), defaults,
+                             platform.screens(), platform.accessibility()};
     settle();
     EXPECT_THAT(listings, ElementsAre("", "SettingsWindow shown", "", "PermissionsWindow shown", ""));
     for (const Window identifier : {Window::settings, Window::permissions}) {

@@ -132,15 +132,15 @@ protected:
     UserDefaults& defaults = standardDefaults.defaults();
     const ResourceBundle bundle{{{"VellRepositoryURL", ResourceBundle::string("https://example.com/vell")}}};
     const Constants constants{bundle.bundle()};
-    UpdatesManager updates{defaults, &constants};
+    UpdatesManager updates{{defaults, platform.host(), platform.workspace(), &constants}};
     RecordingUpdater* updater = nullptr;
     std::vector<Shown> shown;
 };
 
 TEST_F(LaunchWarningsTest, NoCompatibilityAlertBefore27) {
-    MacOSCompatibilityWarning::showIfNeeded(&updates, &constants);
+    MacOSCompatibilityWarning::showIfNeeded(platform.host(), platform.workspace(), &updates, &constants);
     world.setSystemVersion("26.4");
-    MacOSCompatibilityWarning::showIfNeeded(nullptr, &constants);
+    MacOSCompatibilityWarning::showIfNeeded(platform.host(), platform.workspace(), nullptr, &constants);
     dropUnusedAnswers();
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(updater, nullptr);
@@ -149,7 +149,7 @@ TEST_F(LaunchWarningsTest, NoCompatibilityAlertBefore27) {
 TEST_F(LaunchWarningsTest, TheCompatibilityAlertSwitchesToBetaOrOpensThePreviewBuildsOrDoesNothing) {
     world.setSystemVersion("27.0");
     answerNextAlert("alertButton1");
-    MacOSCompatibilityWarning::showIfNeeded(&updates, &constants);
+    MacOSCompatibilityWarning::showIfNeeded(platform.host(), platform.workspace(), &updates, &constants);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].message, "macOS 27 Is Not Yet Supported");
     EXPECT_EQ(shown[0].information, kBetaMessage27);
@@ -163,15 +163,15 @@ TEST_F(LaunchWarningsTest, TheCompatibilityAlertSwitchesToBetaOrOpensThePreviewB
 
     world.setSystemVersion("30.1");
     answerNextAlert("alertButton1");
-    MacOSCompatibilityWarning::showIfNeeded(nullptr, &constants);
+    MacOSCompatibilityWarning::showIfNeeded(platform.host(), platform.workspace(), nullptr, &constants);
     EXPECT_THAT(shown[1].buttons, ElementsAre("View Preview Builds", "Continue"));
     EXPECT_EQ(shown[1].information, kPreviewMessage30);
     EXPECT_THAT(world.openedURLs(), ElementsAre(::testing::Field(&sim::World::OpenedURL::url, "https://example.com/vell/releases")));
 
     answerNextAlert("alertButton2");
-    MacOSCompatibilityWarning::showIfNeeded(&updates, &constants);
+    MacOSCompatibilityWarning::showIfNeeded(platform.host(), platform.workspace(), &updates, &constants);
     answerNextAlert("alertButton2");
-    MacOSCompatibilityWarning::showIfNeeded(nullptr, &constants);
+    MacOSCompatibilityWarning::showIfNeeded(platform.host(), platform.workspace(), nullptr, &constants);
     EXPECT_EQ(shown.size(), 4u) << "shown at every launch";
     EXPECT_EQ(world.openedURLs().size(), 1u);
     EXPECT_EQ(updater->starts, 1);

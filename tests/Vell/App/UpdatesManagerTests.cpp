@@ -155,7 +155,7 @@ TEST_F(UpdatesManagerTest, TurningAnAutomaticSwitchOnRecordsTheConsent) {
 }
 
 TEST_F(UpdatesManagerTest, AfterTheWarningsSwitchACheckThatFindsNothingOpensTheReleasesPageOnce) {
-    UpdatesManager standalone(defaults, &repository);
+    UpdatesManager standalone({defaults, platform.host(), platform.workspace(), &repository});
     RecordingUpdater* own = nullptr;
     standalone.setUpdaterFactory([&own](SoftwareUpdaterDelegate&) {
         auto made = std::make_unique<RecordingUpdater>();
@@ -213,7 +213,7 @@ TEST_F(UpdatesManagerTest, OnlyAnUpdateAScheduledCheckFoundIsToldInANotification
 }
 
 TEST_F(UpdatesManagerTest, ANotificationAfterTheStateIsGoneOrAScheduledCheckWithoutItPostsAndAsksNothing) {
-    UpdatesManager standalone(defaults, &repository);
+    UpdatesManager standalone({defaults, platform.host(), platform.workspace(), &repository});
     standalone.setUpdaterFactory([](SoftwareUpdaterDelegate&) { return std::make_unique<RecordingUpdater>(); });
     standalone.willHandleShowingUpdate(true, update(), false);
     standalone.willScheduleUpdateCheckAfterDelay(std::chrono::hours(24));

@@ -119,10 +119,10 @@ TEST_F(UserNotificationManagerTest, ThePersonsClickOnTheMacReachesTheManagerAndT
 }
 
 TEST_F(UserNotificationManagerTest, WithoutTheApplicationStateAResponseOnlyCompletes) {
-    UserNotificationManager unset;
+    UserNotificationManager unset({platform.userNotifications(), platform.workspace()});
     int completions = 0;
     unset.handleResponse({"UpdateCheck", kUserNotificationDefaultActionIdentifier, {}}, [&] { ++completions; });
-    UserNotificationManager orphaned;
+    UserNotificationManager orphaned({platform.userNotifications(), platform.workspace()});
     {
         auto gone = std::shared_ptr<AppState>(appState.get(), [](AppState*) {});
         orphaned.performSetup(gone);

@@ -1,6 +1,6 @@
 #include "Vell/ImageCache/MenuBarItemIconFallback.h"
 
-#include "Platform/PlatformBinding.h"
+#include "Platform/Workspace/Workspace.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 
@@ -16,23 +16,25 @@ protected:
         return test::itemWithTag({MenuBarItemTag::Namespace::string(itemNamespace), "Item", 3, 0}, source);
     }
 
-    PlatformBinding binding{platform};
+    Workspace& workspace = platform.workspace();
 };
 
 TEST_F(IconFallbackTest, TheSystemsNamespacesGetControlCentersIconOnceItRuns) {
     const sim::Pid app = launch("com.example.app");
     for (const char* itemNamespace : {"com.apple.controlcenter", "com.apple.systemuiserver", "com.apple.TextInputMenuAgent"}) {
         SCOPED_TRACE(itemNamespace);
-        EXPECT_EQ(MenuBarItemIconFallback::fallbackIcon(itemOf(itemNamespace, app)), nullptr)
+        EXPECT_EQ(MenuBarItemIconFallback::fallbackIcon(workspace, itemOf(itemNamespace, app)), nullptr)
             << "looked up, and not found, while Control Center is not running";
     }
 
     launch("com.apple.controlcenter");
-    const ImageRef controlCenter = MenuBarItemIconFallback::fallbackIcon(itemOf("com.apple.systemuiserver", app));
+    const ImageRef controlCenter =
+        MenuBarItemIconFallback::fallbackIcon(workspace, itemOf("com.apple.systemuiserver", app));
     ASSERT_NE(controlCenter, nullptr);
-    EXPECT_NE(controlCenter, MenuBarItemIconFallback::icon(app)) << "not the source application's";
+    EXPECT_NE(controlCenter, MenuBarItemIconFallback::icon(workspace, app)) << "not the source application's";
     world.quit(world.processWithBundleIdentifier("com.apple.controlcenter")->pid);
-    EXPECT_EQ(MenuBarItemIconFallback::fallbackIcon(itemOf("com.apple.TextInputMenuAgent", std::nullopt)), controlCenter)
+    EXPECT_EQ(MenuBarItemIconFallback::fallbackIcon(workspace, itemOf("com.apple.TextInputMenuAgent", std::nullopt)),
+              controlCenter)
         << "kept once found";
 }
 
@@ -41,39 +43,41 @@ TEST_F(IconFallbackTest, OtherItemsGetTheirSourceProcesssIconRememberedPerProces
     const sim::Pid owner = launch("com.example.owner");
     MenuBarItem withoutSource = itemOf("com.example.owner", std::nullopt);
     withoutSource.ownerPID = owner;
-    EXPECT_EQ(MenuBarItemIconFallback::fallbackIcon(withoutSource), nullptr) << "the window's owner is not asked";
+    EXPECT_EQ(MenuBarItemIconFallback::fallbackIcon(workspace, withoutSource), nullptr)
+        << "the window's owner is not asked";
 
-    const ImageRef icon = MenuBarItemIconFallback::fallbackIcon(itemOf("com.example.source", source));
+    const ImageRef icon = MenuBarItemIconFallback::fallbackIcon(workspace, itemOf("com.example.source", source));
     ASSERT_NE(icon, nullptr);
     world.quit(source);
-    EXPECT_EQ(MenuBarItemIconFallback::fallbackIcon(itemOf("com.example.other", source)), icon)
+    EXPECT_EQ(MenuBarItemIconFallback::fallbackIcon(workspace, itemOf("com.example.other", source)), icon)
         << "a second item of the process is answered from the remembered icons";
 
     MenuBarItemIconFallback::removeIcon(source);
-    EXPECT_EQ(MenuBarItemIconFallback::icon(source), nullptr) << "looked up again, with the application gone";
+    EXPECT_EQ(MenuBarItemIconFallback::icon(workspace, source), nullptr)
+        << "looked up again, with the application gone";
 }
 
 TEST_F(IconFallbackTest, AnIconNotFoundIsRememberedAsNoneUntilRemovedOrPruned) {
     // Processes are numbered in turn, so the next one's identifier is known before it runs.
     const sim::Pid first = launch("com.example.first");
-    EXPECT_EQ(MenuBarItemIconFallback::icon(first + 1), nullptr);
+    EXPECT_EQ(MenuBarItemIconFallback::icon(workspace, first + 1), nullptr);
     ASSERT_EQ(launch("com.example.later"), first + 1);
-    EXPECT_EQ(MenuBarItemIconFallback::icon(first + 1), nullptr) << "remembered as having none";
+    EXPECT_EQ(MenuBarItemIconFallback::icon(workspace, first + 1), nullptr) << "remembered as having none";
     MenuBarItemIconFallback::removeIcon(first + 1);
-    EXPECT_NE(MenuBarItemIconFallback::icon(first + 1), nullptr) << "looked up afresh once removed";
+    EXPECT_NE(MenuBarItemIconFallback::icon(workspace, first + 1), nullptr) << "looked up afresh once removed";
 
     const sim::Pid running = launch("com.example.running");
     const sim::Pid quitting = launch("com.example.quitting");
-    ASSERT_NE(MenuBarItemIconFallback::icon(running), nullptr);
-    ASSERT_NE(MenuBarItemIconFallback::icon(quitting), nullptr);
+    ASSERT_NE(MenuBarItemIconFallback::icon(workspace, running), nullptr);
+    ASSERT_NE(MenuBarItemIconFallback::icon(workspace, quitting), nullptr);
     world.quit(quitting);
 
-    MenuBarItemIconFallback::pruneToRunningApplications();
+    MenuBarItemIconFallback::pruneToRunningApplications(workspace);
 
-    EXPECT_NE(MenuBarItemIconFallback::icon(running), nullptr) << "a running application's entry stays";
+    EXPECT_NE(MenuBarItemIconFallback::icon(workspace, running), nullptr) << "a running application's entry stays";
     world.quit(running);
-    EXPECT_NE(MenuBarItemIconFallback::icon(running), nullptr) << "and is still answered from memory";
-    EXPECT_EQ(MenuBarItemIconFallback::icon(quitting), nullptr) << "the quit application's entry was pruned";
+    EXPECT_NE(MenuBarItemIconFallback::icon(workspace, running), nullptr) << "and is still answered from memory";
+    EXPECT_EQ(MenuBarItemIconFallback::icon(workspace, quitting), nullptr) << "the quit application's entry was pruned";
 }
 
 }  // namespace

@@ -143,13 +143,15 @@ TEST_F(CacheTriggerTest, TheImagesAreUpdatedEachTimeTheSettingsWindowComesToShow
 TEST_F(CacheTriggerTest, AnEndedApplicationsFallbackIconIsForgottenAndTheCacheChecked) {
     const sim::Pid ended = launchApplication("com.example.brief", "Brief");
     advance(std::chrono::seconds(1));
-    ASSERT_NE(MenuBarItemIconFallback::icon(ended), nullptr) << "the running application's icon is remembered";
+    ASSERT_NE(MenuBarItemIconFallback::icon(platform.workspace(), ended), nullptr)
+        << "the running application's icon is remembered";
     logLines.sinceLastLook();
 
     world.quit(ended);
     advance(std::chrono::seconds(1));
 
-    EXPECT_EQ(MenuBarItemIconFallback::icon(ended), nullptr) << "looked up afresh, with the application gone";
+    EXPECT_EQ(MenuBarItemIconFallback::icon(platform.workspace(), ended), nullptr)
+        << "looked up afresh, with the application gone";
     EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG App terminated, refreshing cache"));
 }
 

@@ -217,7 +217,7 @@ protected:
     }
 
     MenuDriver driver;
-    AppDelegate delegate{appState, {platform.workspace(), platform.windowServer(), platform.screens(), platform.distributedNotifications(), notifications}, &defaults};
+    AppDelegate delegate{appState, {platform.workspace(), platform.windowServer(), platform.screens(), platform.distributedNotifications(), notifications, platform.host()}, &defaults};
     std::vector<ZelWindowIdentifier> windowRequests;
     test::RecordingUpdater* updater = nullptr;
     int relaunches = 0;

@@ -86,7 +86,7 @@ protected:
     static constexpr Duration kStep = 10ms;
     PlatformBinding binding{platform};
     std::shared_ptr<RegisteredWindow> probe = std::make_shared<RegisteredWindow>(
-        "Probe", OwnWindowTraits{.ignoresMouseEvents = true,
+        platform.windowServer(), "Probe", OwnWindowTraits{.ignoresMouseEvents = true,
                                  .collectionBehavior = collectionBehaviors::fullScreenAuxiliary |
                                                        collectionBehaviors::ignoresCycle});
     std::optional<MissionControlDetector> detector{

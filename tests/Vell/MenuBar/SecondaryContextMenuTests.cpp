@@ -60,7 +60,7 @@ protected:
     QApplication& application = offscreenApplication();
     WindowLayer layer{platform, loop};
     MenuDriver driver;
-    AppDelegate delegate{appState, {platform.workspace(), platform.windowServer(), platform.screens(), platform.distributedNotifications(), notifications}, &defaults};
+    AppDelegate delegate{appState, {platform.workspace(), platform.windowServer(), platform.screens(), platform.distributedNotifications(), notifications, platform.host()}, &defaults};
     int relaunches = 0;
     Subscription relaunchSubscription = appState->relaunchRequests().sink([this](RelaunchRequest) { ++relaunches; });
 };

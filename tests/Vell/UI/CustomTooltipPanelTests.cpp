@@ -51,7 +51,7 @@ protected:
         return nullptr;
     }
     void show(const std::string& text, Point anchor, std::optional<Screen> preferred, std::string owner) {
-        panel.show(text, anchor, preferred, std::move(owner));
+        panel.show(text, anchor, platform.screens().screens(), preferred, std::move(owner));
         settleWindows();
     }
 
@@ -170,7 +170,7 @@ TEST_F(CustomTooltipPanelTest, ItsOwnerOrAnyoneWhileNobodyOwnsItOrAHideNamingNob
     panel.hide(std::nullopt);
     EXPECT_FALSE(panel.isShown());
 
-    panel.show("Nobody's", {756, 500}, screen(0), std::nullopt);
+    panel.show("Nobody's", {756, 500}, platform.screens().screens(), screen(0), std::nullopt);
     EXPECT_TRUE(panel.isShown());
     panel.hide("menuBar");
     EXPECT_FALSE(panel.isShown()) << "a panel nobody owns is anyone's to hide";
@@ -201,7 +201,7 @@ TEST_F(CustomTooltipPanelTest, TheWatchdogHidesAForgottenPanelTenSecondsAfterIts
 TEST_F(CustomTooltipPanelTest, TheSharedPanelIsOnePerBindingAndSizesItsTextWithTheTooltipFont) {
     CustomTooltipPanel& shared = CustomTooltipPanel::shared();
     EXPECT_EQ(&CustomTooltipPanel::shared(), &shared);
-    shared.show("Hidden section", {756, 500}, screen(0), "menuBar");
+    shared.show("Hidden section", {756, 500}, platform.screens().screens(), screen(0), "menuBar");
     const Size text = intrinsicLabelSize("Hidden section");
     EXPECT_GT(text.width, 0);
     EXPECT_GT(text.height, 0);
