@@ -61,8 +61,8 @@ void EnergyModeMonitor::stop() {
 }
 
 void EnergyModeMonitor::settingsChanged() {
-    mainExecutor().post([this, alive = std::weak_ptr<const bool>(alive_)] {
-        if (alive.lock() && changeHandler_) changeHandler_();
+    handlerCalls_.post(mainExecutor(), [this] {
+        if (changeHandler_) changeHandler_();
     });
 }
 

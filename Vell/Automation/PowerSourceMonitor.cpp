@@ -38,9 +38,7 @@ void PowerSourceMonitor::start() {
 void PowerSourceMonitor::refresh() { state_.set(currentState(powerSources_)); }
 
 void PowerSourceMonitor::refreshInNewTask() {
-    mainExecutor().post([this, alive = std::weak_ptr<const bool>(alive_)] {
-        if (alive.lock()) refresh();
-    });
+    refreshes_.post(mainExecutor(), [this] { refresh(); });
 }
 
 }  // namespace vell

@@ -38,9 +38,7 @@ void SystemStateMonitor::start(TriggerFeatureFlagsManager& flags) {
     powerSubscription_ = powerMonitor_.state().publisher() | removeDuplicates() |
                          sink([this](const PowerState& power) { update([&](SystemState& next) { next.power = power; }); });
     // The flags tell from inside their own change: the sources are switched once it is over.
-    flags.addChangeHandler([this, alive = std::weak_ptr<const bool>(alive_)] {
-        if (alive.lock()) refreshLater(&SystemStateMonitor::applyFeatureFlags);
-    });
+    flagsSubscription_ = flags.addChangeHandler([this] { refreshLater(&SystemStateMonitor::applyFeatureFlags); });
     update([&](SystemState& next) {
         next.power = powerMonitor_.state().get();
         next.screenCount = static_cast<std::int64_t>(dependencies_.screens.screens().size());

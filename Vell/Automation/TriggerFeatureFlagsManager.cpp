@@ -60,11 +60,10 @@ void TriggerFeatureFlagsManager::replaceEnabledRawValues(std::set<std::string> r
     if (changed || tell == Tell::always) enabledRawValuesChanges_.send(enabledRawValues_);
 }
 
-void TriggerFeatureFlagsManager::persistAndTellHandlers() const {
+void TriggerFeatureFlagsManager::persistAndTellHandlers() {
     persist();
     // The handlers there are now: one added by a handler waits for the next change.
-    const std::vector<ChangeHandler> handlers = changeHandlers_;
-    for (const ChangeHandler& handler : handlers) handler();
+    handlerTurns_.send({});
 }
 
 void TriggerFeatureFlagsManager::persist() const {
@@ -73,9 +72,9 @@ void TriggerFeatureFlagsManager::persist() const {
     defaults_.set(Defaults::rawValue(Defaults::Key::triggerFeatureFlags), PlistValue(std::move(stored)));
 }
 
-void TriggerFeatureFlagsManager::addChangeHandler(ChangeHandler handler) {
+Subscription TriggerFeatureFlagsManager::addChangeHandler(ChangeHandler handler) {
     requireMainActor();
-    changeHandlers_.push_back(std::move(handler));
+    return handlerTurns_.publisher().sink([handler = std::move(handler)](std::monostate) { handler(); });
 }
 
 void TriggerFeatureFlagsManager::setShowsAllOffInMenuBarMenu(bool shows) {

@@ -40,6 +40,8 @@ ZelBarPanel::ZelBarPanel(Dependencies dependencies)
                      dependencies_.platform.host().appearanceChanges()}) {}
 
 ZelBarPanel::~ZelBarPanel() {
+    // The window goes first, while the panel is whole: its last events find the panel without it.
+    window_.reset();
     cancellables_.cancelAll();
     cacheTask_.cancel();
     colorManager_.zelBarPanel = nullptr;
@@ -56,8 +58,8 @@ void ZelBarPanel::setUp(std::weak_ptr<ZelBarHost> host) {
 void ZelBarPanel::performSetup() {
     cancellables_.cancelAll();
     Platform& platform = dependencies_.platform;
-    const auto closeAfterGrace = [alive = std::weak_ptr(alive_), this] {
-        if (alive.expired() || !lastShowTimestamp_) return;
+    const auto closeAfterGrace = [this] {
+        if (!lastShowTimestamp_) return;
         if (ContinuousClock::now() - *lastShowTimestamp_ >= kChangeGrace) hideSectionAndClose();
     };
     cancellables_.add(platform.workspace().notifications() | receiveOn(RunLoop::main()) |
@@ -67,9 +69,8 @@ void ZelBarPanel::performSetup() {
     cancellables_.add(platform.screens().parameterChanges() | receiveOn(RunLoop::main()) |
                       sink([closeAfterGrace](const ScreenParametersChange&) { closeAfterGrace(); }));
     cancellables_.add(windowState_.frame.publisher() |
-                      sink([alive = std::weak_ptr(alive_), this, previous = std::optional<Size>()](
-                               const Rect& frame) mutable {
-                          if (alive.expired() || previous == frame.size) return;
+                      sink([this, previous = std::optional<Size>()](const Rect& frame) mutable {
+                          if (previous == frame.size) return;
                           previous = frame.size;
                           placeOnScreen();
                       }));
@@ -94,19 +95,12 @@ bool ZelBarPanel::isPointerNear() const {
     return pointer && grown.contains(*pointer);
 }
 
-// The window tells the panel of its changes until the panel begins to go, the window with it.
+// The window tells the panel of its changes; the panel outlives it (see the destructor).
 void ZelBarPanel::makeWindow() {
-    const std::weak_ptr<const bool> alive = alive_;
     window_ = std::make_unique<ZelBarPanelWindow>(
         dependencies_.displayName + " Bar",
-        ZelBarPanelWindow::Hooks{.contentLaidOut =
-                                     [alive, this] {
-                                         if (!alive.expired()) fitToContent();
-                                     },
-                                 .movedOrShown =
-                                     [alive, this] {
-                                         if (!alive.expired()) followWindow();
-                                     }});
+        ZelBarPanelWindow::Hooks{.contentLaidOut = [this] { fitToContent(); },
+                                 .movedOrShown = [this] { followWindow(); }});
 }
 
 void ZelBarPanel::followWindow() { windowState_.isVisible.set(isVisible()); }
