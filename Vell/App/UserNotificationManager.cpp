@@ -29,6 +29,7 @@ UserNotificationManager::~UserNotificationManager() {
 UserNotificationCenter& UserNotificationManager::center() { return PlatformBinding::platform().userNotifications(); }
 
 void UserNotificationManager::performSetup(const std::shared_ptr<AppState>& appState) {
+    requireMainActor();
     appState_ = appState;
     delegateOf_ = &center();
     delegateOf_->setDelegate(this);
@@ -44,9 +45,13 @@ Task<void> UserNotificationManager::requestAuthorization() {
     co_return;
 }
 
-void UserNotificationManager::add(const UserNotificationRequest& request) { center().add(request); }
+void UserNotificationManager::add(const UserNotificationRequest& request) {
+    requireMainActor();
+    center().add(request);
+}
 
 void UserNotificationManager::removeDeliveredNotifications(const std::vector<UserNotificationIdentifier>& identifiers) {
+    requireMainActor();
     std::vector<std::string> rawValues;
     for (const UserNotificationIdentifier identifier : identifiers) rawValues.emplace_back(rawValue(identifier));
     center().removeDeliveredNotifications(rawValues);

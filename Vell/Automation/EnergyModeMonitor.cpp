@@ -38,6 +38,7 @@ DynamicStoreConnection* readStore(DynamicStore& dynamicStore) {
 }  // namespace
 
 void EnergyModeMonitor::start(std::function<void()> onChange) {
+    requireMainActor();
     changeHandler_ = std::move(onChange);
     if (runLoopSource_) return;
     auto connection = dynamicStore_.connect(kObservingConnectionName);
@@ -55,6 +56,7 @@ void EnergyModeMonitor::start(std::function<void()> onChange) {
 }
 
 void EnergyModeMonitor::stop() {
+    requireMainActor();
     runLoopSource_.reset();
     store_.reset();
     changeHandler_ = nullptr;

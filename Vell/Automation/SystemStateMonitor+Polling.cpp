@@ -1,5 +1,6 @@
 #include "Vell/Automation/SystemStateMonitor.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Vell/Automation/SystemProbeTask.h"
@@ -8,6 +9,7 @@
 namespace vell {
 
 void SystemStateMonitor::ensureLocationProvider() {
+    requireMainActor();
     if (!locationProvider_) locationProvider_ = std::make_unique<LocationProvider>(dependencies_.locationServices);
     LocationManager& manager = locationProvider_->manager();
     // The provider hears the answer; nothing waits for it.

@@ -29,7 +29,9 @@ SystemStateMonitor::SystemStateMonitor(const Dependencies& dependencies)
     : dependencies_(dependencies),
       state_(SystemState{}),
       powerMonitor_(dependencies.powerSources),
-      energyModeMonitor_(dependencies.dynamicStore) {}
+      energyModeMonitor_(dependencies.dynamicStore) {
+    requireMainActor();
+}
 
 void SystemStateMonitor::start(TriggerFeatureFlagsManager& flags) {
     requireMainActor();

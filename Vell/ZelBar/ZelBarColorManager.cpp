@@ -1,6 +1,7 @@
 #include "Vell/ZelBar/ZelBarColorManager.h"
 
 #include "Platform/Concurrency/Filter.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/Map.h"
 #include "Platform/Concurrency/Merge.h"
 #include "Platform/Concurrency/ReceiveOn.h"
@@ -38,11 +39,14 @@ Task<void> recaptureColor(ZelBarColorManager* manager, Screen screen, Rect frame
 
 }  // namespace
 
-ZelBarColorManager::ZelBarColorManager(Dependencies dependencies) : dependencies_(std::move(dependencies)) {}
+ZelBarColorManager::ZelBarColorManager(Dependencies dependencies) : dependencies_(std::move(dependencies)) {
+    requireMainActor();
+}
 
 ZelBarColorManager::~ZelBarColorManager() { periodicRefreshCancellable_.cancel(); }
 
 void ZelBarColorManager::performSetup() {
+    requireMainActor();
     stopPeriodicRefresh();
     cancellables_.cancelAll();
     if (!zelBarPanel) return;
@@ -111,6 +115,7 @@ void ZelBarColorManager::refreshFromPanel(ZelBarColorAnimation animation) {
 }
 
 void ZelBarColorManager::startPeriodicRefresh(ZelBarPanelWindowState* panel) {
+    requireMainActor();
     stopPeriodicRefresh();
     // Ticks fall on whole intervals from now; the system's one-second tolerance has nothing to save here.
     periodicRefreshCancellable_ =
@@ -122,22 +127,26 @@ void ZelBarColorManager::startPeriodicRefresh(ZelBarPanelWindowState* panel) {
 }
 
 void ZelBarColorManager::stopPeriodicRefresh() {
+    requireMainActor();
     periodicRefreshCancellable_.cancel();
     periodicRefreshCancellable_ = {};
     invalidateWindowImage();
 }
 
 void ZelBarColorManager::clearColorInfo() {
+    requireMainActor();
     colorInfoAnimation_ = ZelBarColorAnimation::none;
     colorInfo.set(std::nullopt);
 }
 
 void ZelBarColorManager::invalidateWindowImage() {
+    requireMainActor();
     ++windowImageGeneration;
     windowImage = nullptr;
 }
 
 Task<bool> ZelBarColorManager::updateWindowImage(Screen screen) {
+    requireMainActor();
     const Bridging bridging(dependencies_.windowServer);
     const std::vector<WindowInfo> windows = WindowInfo::createWindows(bridging, bridging.cgsGetOnScreenWindowList());
     const auto menuBar = WindowInfo::menuBarWindow(dependencies_.windowServer, windows, screen.displayID);
@@ -165,6 +174,7 @@ Rect ZelBarColorManager::sampleStrip(int width, int height, const Rect& frame, c
 }
 
 void ZelBarColorManager::updateColorInfo(const Rect& frame, const Screen& screen, ZelBarColorAnimation animation) {
+    requireMainActor();
     if (!windowImage) return;
     const ImageRef strip =
         windowImage->cropping(sampleStrip(windowImage->width(), windowImage->height(), frame, screen.frame));

@@ -37,7 +37,9 @@ ZelBarPanel::ZelBarPanel(Dependencies dependencies)
     : dependencies_(std::move(dependencies)),
       colorManager_({dependencies_.platform.windowServer(), dependencies_.platform.workspace(),
                      dependencies_.platform.screens(), dependencies_.windowCapture,
-                     dependencies_.platform.host().appearanceChanges()}) {}
+                     dependencies_.platform.host().appearanceChanges()}) {
+    requireMainActor();
+}
 
 ZelBarPanel::~ZelBarPanel() {
     // The window goes first, while the panel is whole: its last events find the panel without it.
@@ -56,6 +58,7 @@ void ZelBarPanel::setUp(std::weak_ptr<ZelBarHost> host) {
 }
 
 void ZelBarPanel::performSetup() {
+    requireMainActor();
     cancellables_.cancelAll();
     Platform& platform = dependencies_.platform;
     const auto closeAfterGrace = [this] {
@@ -77,6 +80,7 @@ void ZelBarPanel::performSetup() {
 }
 
 void ZelBarPanel::hideSectionAndClose() {
+    requireMainActor();
     const std::shared_ptr<ZelBarHost> host = host_.lock();
     if (currentSection_ && host) host->hideSection(*currentSection_);
     close();
@@ -87,6 +91,7 @@ bool ZelBarPanel::isVisible() const { return window_ && window_->isVisible(); }
 QWidget* ZelBarPanel::window() const { return window_.get(); }
 
 bool ZelBarPanel::isPointerNear() const {
+    requireMainActor();
     if (!isPresented()) return false;
     const auto pointer = MenuBarHitTests::unflippedPointerLocation();
     const Rect shown = frame();
@@ -115,6 +120,7 @@ void ZelBarPanel::setFrame(const Rect& frame) {
 }
 
 Point ZelBarPanel::origin(ZelBarLocation location, const Screen& screen, ZelBarHost& host) const {
+    requireMainActor();
     ZelBarPlacementInputs inputs{.panelSize = frame().size,
                                  .hotkeyLocationOverride = hotkeyLocationOverride_,
                                  .pointer = MenuBarHitTests::unflippedPointerLocation(),
