@@ -119,6 +119,18 @@ TEST_F(TriggerFeatureFlagsTest, EveryChangeIsStoredAndToldToTheHandlersBeforeThe
     }
 }
 
+// A handler is told for as long as its subscription lives; the others go on being told.
+TEST_F(TriggerFeatureFlagsTest, AHandlerIsToldUntilItsSubscriptionEnds) {
+    TriggerFeatureFlagsManager flags(defaults());
+    std::optional<Subscription> first = recordHandler(flags, "first");
+    const Subscription second = recordHandler(flags, "second");
+    flags.disableAll();
+    first.reset();
+    flags.disableAll();
+    EXPECT_EQ(events, (std::vector<std::string>{"first stored 0 enabled 0", "second stored 0 enabled 0",
+                                                "second stored 0 enabled 0"}));
+}
+
 // A handler added while the handlers are told is told from the next change on.
 TEST_F(TriggerFeatureFlagsTest, AHandlerAddedByAHandlerWaitsForTheNextChange) {
     TriggerFeatureFlagsManager flags(defaults());
