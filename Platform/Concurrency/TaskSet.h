@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/TaskHandle.h"
 
+#include <functional>
 #include <vector>
 
 namespace vell {
@@ -11,6 +12,8 @@ namespace vell {
 class TaskSet {
 public:
     void add(TaskHandle<void> task);
+    // Runs `job` on `executor` on a later turn, as a task of the set: not at all once the set has gone.
+    void post(Executor& executor, std::function<void()> job);
 
 private:
     std::vector<TaskHandle<void>> tasks_;

@@ -1,5 +1,6 @@
 #include "Vell/App/AppDelegate.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Workspace/Workspace.h"
@@ -26,19 +27,25 @@ Task<void> openSettingsLater(std::weak_ptr<AppState> weakState) {
 }  // namespace
 
 bool AppDelegate::applicationShouldHandleReopen(bool /*hasVisibleWindows*/) {
+    requireMainActor();
     diagLog_.debug("Handling reopen from app icon click");
     openSettingsFromReopen();
     return true;
 }
 
-void AppDelegate::openSettingsWindow() { openSettingsFromReopen(); }
+void AppDelegate::openSettingsWindow() {
+    requireMainActor();
+    openSettingsFromReopen();
+}
 
 void AppDelegate::openSettingsFromReopen() {
+    requireMainActor();
     diagLog_.debug("Opening settings window from app icon/dock/menu click");
     settingsOpenings_.add(startTask(RunLoop::main(), openSettingsLater(appState_)));
 }
 
 bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed() {
+    requireMainActor();
     handleAllWindowsClosed();
     return false;
 }

@@ -1,11 +1,13 @@
 #include "Vell/App/AppDelegate.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/Input/HotkeyAction.h"
 
 namespace vell {
 
 // The actions a hotkey also has work as the hotkey does.
 void AppDelegate::performSettingsURIAction(SettingsURIAction action) {
+    requireMainActor();
     switch (action) {
     case SettingsURIAction::toggleHidden:
         appState_->perform(HotkeyAction::toggleHiddenSection);

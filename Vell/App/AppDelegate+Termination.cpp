@@ -1,5 +1,6 @@
 #include "Vell/App/AppDelegate.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskContext.h"
@@ -20,11 +21,13 @@ constexpr Duration kAfterTimeOut = AppDelegate::kLatestTerminationReply - AppDel
 }  // namespace
 
 TerminateReply AppDelegate::applicationShouldTerminate() {
+    requireMainActor();
     handleTerminationRequest();
     return TerminateReply::later;
 }
 
 void AppDelegate::applicationWillTerminate() {
+    requireMainActor();
     diagLog_.info("Application will terminate");
     if (MenuBarManager* menuBar = appState_->menuBarManager()) menuBar->searchPanel().applicationWillTerminate();
 }

@@ -1,5 +1,6 @@
 #include "Vell/App/AppDelegate.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/Foundation/Defaults.h"
@@ -47,6 +48,7 @@ void AppDelegate::handleURLAppleEvent(const AppleEvent& event) {
 }
 
 std::optional<SettingsURISender> AppDelegate::senderOf(const AppleEvent& event) {
+    requireMainActor();
     const AppleEventDescriptor* attribute = event.attribute(appleEvents::kSenderPID);
     if (!attribute) return std::nullopt;
     const ProcessID pid = senderProcessIdentifier(*attribute);
@@ -57,6 +59,7 @@ std::optional<SettingsURISender> AppDelegate::senderOf(const AppleEvent& event) 
 }
 
 void AppDelegate::handleSettingsURL(const URL& url, const std::optional<SettingsURISender>& sender) {
+    requireMainActor();
     namespace route = SettingsURIRoute;
     const SettingsURIRequest request(url);
     if (const auto* action = std::get_if<route::Action>(&request.route)) {

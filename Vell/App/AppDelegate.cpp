@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/ApplicationTermination.h"
 #include "Platform/Bundle/Bundle.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -61,6 +62,7 @@ AppDelegate::AppDelegate(std::shared_ptr<AppState> appState, const Facilities& f
       defaults_(defaults ? *defaults : Defaults::store()),
       notifications_(facilities.notifications),
       termination_(std::move(termination)) {
+    requireMainActor();
     if (!termination_.restoreBlockedItems) {
         termination_.restoreBlockedItems = [appState = appState_](Duration allowance) {
             return appState->itemManager().restoreBlockedItems(allowance);
@@ -79,6 +81,7 @@ AppDelegate::~AppDelegate() = default;
 // The per-display settings read their map when the application state was made, before the migration could
 // write it; they read it again before anything else can write it.
 void AppDelegate::applicationWillFinishLaunching() {
+    requireMainActor();
     lorvick::UIElement::setDefaultMessagingTimeout(messagingTimeout(defaults_));
     enforceSingleInstance();
     MigrationManager(screens_, Bridging(windowServer_), defaults_).migrateAll();
@@ -88,6 +91,7 @@ void AppDelegate::applicationWillFinishLaunching() {
 }
 
 void AppDelegate::enforceSingleInstance() {
+    requireMainActor();
     if (runsUnderTestHarness()) return;
     const auto bundleIdentifier = Bundle::main().identifier();
     if (!bundleIdentifier) return;
@@ -106,6 +110,7 @@ void AppDelegate::enforceSingleInstance() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
+    requireMainActor();
     workspace_.setMainMenuItemsHidden(true);
     Bridging(windowServer_).cgsSetConnectionProperty(PropertyList(true), "SetsCursorInBackground");
     MacOSCompatibilityWarning::showIfNeeded(host_, workspace_, &appState_->updatesManager());
@@ -142,6 +147,7 @@ void AppDelegate::startLaunchTask(Task<void> task) {
 }
 
 bool AppDelegate::tryToPerform(std::string_view action, const MenuItem& /*sender*/) {
+    requireMainActor();
     if (action == "openSettingsWindow") {
         openSettingsWindow();
         return true;

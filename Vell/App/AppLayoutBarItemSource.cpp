@@ -1,5 +1,6 @@
 #include "Vell/App/AppLayoutBarItemSource.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/WindowServer/WindowServer.h"
@@ -14,7 +15,9 @@
 namespace vell {
 
 AppLayoutBarItemSource::AppLayoutBarItemSource(AppState& appState, Screens& screens, WindowServer& windowServer)
-    : appState_(appState), screens_(screens), windowServer_(windowServer) {}
+    : appState_(appState), screens_(screens), windowServer_(windowServer) {
+    requireMainActor();
+}
 
 const ItemCache& AppLayoutBarItemSource::itemCache() const { return appState_.itemManager().itemCache.get(); }
 
@@ -28,6 +31,7 @@ bool AppLayoutBarItemSource::isAlwaysHiddenSectionEnabled() const {
 }
 
 Subscription AppLayoutBarItemSource::observeLayoutChanges(std::function<void()> observer) const {
+    requireMainActor();
     MenuBarItemManager& items = appState_.itemManager();
     auto shared = std::make_shared<std::function<void()>>(std::move(observer));
     const auto tell = [shared] { (*shared)(); };
@@ -44,11 +48,13 @@ Subscription AppLayoutBarItemSource::observeLayoutChanges(std::function<void()> 
 }
 
 const Observable<std::optional<MenuBarAverageColorInfo>>& AppLayoutBarItemSource::averageColorInfo() const {
+    requireMainActor();
     const MenuBarManager* menuBar = appState_.menuBarManager();
     return menuBar ? menuBar->averageColorInfo : noColour_;
 }
 
 std::vector<Rect> AppLayoutBarItemSource::displayBounds() const {
+    requireMainActor();
     std::vector<Rect> bounds;
     for (const Screen& screen : screens_.screens()) {
         bounds.push_back(windowServer_.displayBounds(screen.displayID));
@@ -57,6 +63,7 @@ std::vector<Rect> AppLayoutBarItemSource::displayBounds() const {
 }
 
 std::optional<Screen> AppLayoutBarItemSource::menuBarScreen() const {
+    requireMainActor();
     if (std::optional<Screen> screen = ScreenGeometry::screenWithActiveMenuBar()) return screen;
     return screens_.mainScreen();
 }
@@ -67,6 +74,7 @@ std::optional<CapturedImage> AppLayoutBarItemSource::itemImage(const MenuBarItem
 
 Subscription AppLayoutBarItemSource::observeCapturedImage(
     const MenuBarItemTag& tag, std::function<void(const std::optional<CapturedImage>&)> observer) const {
+    requireMainActor();
     const auto& images = appState_.imageCache().images;
     const auto current = [&images, tag] {
         const auto found = images.get().find(tag);
@@ -101,6 +109,7 @@ double AppLayoutBarItemSource::tooltipDelay() const { return appState_.settings(
 Screens& AppLayoutBarItemSource::screens() const { return screens_; }
 
 void AppLayoutBarItemSource::activateItem(const MenuBarItem& item) const {
+    requireMainActor();
     const std::optional<Screen> screen = ScreenGeometry::screenWithActiveMenuBar();
     const std::optional<DisplayID> display = screen ? std::optional(screen->displayID) : std::nullopt;
     startTask(RunLoop::main(), appState_.itemManager().activateItem(item, display)).detach();

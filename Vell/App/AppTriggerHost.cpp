@@ -1,5 +1,6 @@
 #include "Vell/App/AppTriggerHost.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/App/AppState.h"
 #include "Vell/ItemManager/ControlItem.h"
 #include "Vell/MenuBar/MenuBarManager.h"
@@ -8,6 +9,7 @@
 namespace vell {
 
 std::vector<TriggerMoveHost::PresentItem> AppTriggerHost::presentItems() const {
+    requireMainActor();
     std::vector<PresentItem> present;
     for (const MenuBarItem& item : appState_.itemManager().currentItemCache().managedItems()) {
         present.push_back({item.tag.tagIdentifier(), item.tag.baseTagIdentifier()});
@@ -16,6 +18,7 @@ std::vector<TriggerMoveHost::PresentItem> AppTriggerHost::presentItems() const {
 }
 
 std::vector<std::string> AppTriggerHost::sectionItemIdentifiers(MenuBarSectionName section) const {
+    requireMainActor();
     std::vector<std::string> identifiers;
     for (const MenuBarItem& item : appState_.itemManager().currentItemCache().items(section)) {
         identifiers.push_back(item.tag.tagIdentifier());
@@ -32,22 +35,26 @@ bool AppTriggerHost::isAlwaysHiddenSectionEnabled() const {
 }
 
 Subscription AppTriggerHost::observeAlwaysHiddenSectionSetting(std::function<void(bool)> observer) const {
+    requireMainActor();
     return appState_.settings().advanced().enableAlwaysHiddenSection.observable().observe(
         [observer = std::move(observer)](const bool& enabled) { observer(enabled); });
 }
 
 bool AppTriggerHost::alwaysHiddenControlItemHasWindow() const {
+    requireMainActor();
     const MenuBarManager* menuBar = appState_.menuBarManager();
     const MenuBarSection* section = menuBar ? menuBar->section(MenuBarSectionName::alwaysHidden) : nullptr;
     return section && section->controlItem().window.get().has_value();
 }
 
 void AppTriggerHost::updateTriggerControlledItems(const std::set<std::string>& identifiers) {
+    requireMainActor();
     appState_.itemManager().updateTriggerControlledItems(identifiers);
 }
 
 Task<std::unordered_map<std::string, ImageRef>> AppTriggerHost::captureImagesByIdentifier(
     std::unordered_set<std::string> identifiers) {
+    requireMainActor();
     return appState_.imageCache().captureImagesByIdentifier(std::move(identifiers));
 }
 
@@ -56,10 +63,12 @@ std::unordered_set<std::string> AppTriggerHost::attentionDetectionItemIdentifier
 }
 
 void AppTriggerHost::setAttentionDetectionItemIdentifiers(std::unordered_set<std::string> identifiers) {
+    requireMainActor();
     appState_.imageCache().setAttentionDetectionItemIdentifiers(std::move(identifiers));
 }
 
 std::set<std::string> AppTriggerHost::identifiersSeekingAttention() const {
+    requireMainActor();
     std::set<std::string> identifiers;
     for (const MenuBarItemTag& tag : appState_.imageCache().tagsSeekingAttention.get()) {
         identifiers.insert(tag.tagIdentifier());
@@ -70,14 +79,17 @@ std::set<std::string> AppTriggerHost::identifiersSeekingAttention() const {
 Task<TriggerMoveHost::TriggerMoveResult> AppTriggerHost::moveItemForTrigger(std::string identifier,
                                                                            MenuBarSectionName section,
                                                                            MoveOptions options) {
+    requireMainActor();
     return appState_.itemManager().moveItemForTrigger(std::move(identifier), section, std::move(options));
 }
 
 Task<void> AppTriggerHost::requestNotificationAuthorization() {
+    requireMainActor();
     return appState_.userNotificationManager().requestAuthorization();
 }
 
 void AppTriggerHost::addNotification(const UserNotificationRequest& request) {
+    requireMainActor();
     appState_.userNotificationManager().add(request);
 }
 

@@ -1,6 +1,7 @@
 #include "Vell/App/AppUpdateSettingsSource.h"
 
 #include "Platform/Bundle/StringCatalog.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Host/Host.h"
 #include "Vell/App/OperatingSystemVersion.h"
 #include "Vell/App/UpdatesManager.h"
@@ -29,24 +30,39 @@ std::vector<UpdateChannel> AppUpdateSettingsSource::offeredChannels() const {
     return availableUpdateChannels(operatingSystemMajorVersion(host_));
 }
 
-bool AppUpdateSettingsSource::checksAutomatically() { return updates_.checksAutomatically(); }
-void AppUpdateSettingsSource::setChecksAutomatically(bool checks) { updates_.setChecksAutomatically(checks); }
-bool AppUpdateSettingsSource::downloadsAutomatically() { return updates_.downloadsAutomatically(); }
-void AppUpdateSettingsSource::setDownloadsAutomatically(bool downloads) { updates_.setDownloadsAutomatically(downloads); }
+bool AppUpdateSettingsSource::checksAutomatically() {
+    requireMainActor();
+    return updates_.checksAutomatically();
+}
+void AppUpdateSettingsSource::setChecksAutomatically(bool checks) {
+    requireMainActor();
+    updates_.setChecksAutomatically(checks);
+}
+bool AppUpdateSettingsSource::downloadsAutomatically() {
+    requireMainActor();
+    return updates_.downloadsAutomatically();
+}
+void AppUpdateSettingsSource::setDownloadsAutomatically(bool downloads) {
+    requireMainActor();
+    updates_.setDownloadsAutomatically(downloads);
+}
 
 std::vector<std::string> AppUpdateSettingsSource::channelLabels() const {
+    requireMainActor();
     std::vector<std::string> labels;
     for (const UpdateChannel channel : offeredChannels()) labels.push_back(labelOf(channel));
     return labels;
 }
 
 std::size_t AppUpdateSettingsSource::currentChannel() const {
+    requireMainActor();
     const std::vector<UpdateChannel> offered = offeredChannels();
     const auto found = std::find(offered.begin(), offered.end(), updates_.updateChannel());
     return found == offered.end() ? 0 : static_cast<std::size_t>(found - offered.begin());
 }
 
 void AppUpdateSettingsSource::chooseChannel(std::size_t index) {
+    requireMainActor();
     const std::vector<UpdateChannel> offered = offeredChannels();
     if (index < offered.size()) updates_.setUpdateChannel(offered[index]);
 }
@@ -57,7 +73,13 @@ const Observable<std::optional<WallInstant>>& AppUpdateSettingsSource::lastUpdat
     return updates_.lastUpdateCheckDate;
 }
 
-void AppUpdateSettingsSource::checkForUpdates() { updates_.checkForUpdates(); }
-void AppUpdateSettingsSource::startUpdater() { updates_.startUpdater(); }
+void AppUpdateSettingsSource::checkForUpdates() {
+    requireMainActor();
+    updates_.checkForUpdates();
+}
+void AppUpdateSettingsSource::startUpdater() {
+    requireMainActor();
+    updates_.startUpdater();
+}
 
 }  // namespace vell

@@ -3,6 +3,7 @@
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Platform/Bundle/StringCatalog.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Updates/LocalFeedUpdater.h"
@@ -52,11 +53,13 @@ UpdatesManager::UpdatesManager(const Dependencies& dependencies)
 UpdatesManager::~UpdatesManager() = default;
 
 SoftwareUpdater& UpdatesManager::updaterController() {
+    requireMainActor();
     if (!updaterController_) updaterController_ = makeUpdater_(*this);
     return *updaterController_;
 }
 
 void UpdatesManager::performSetup(const std::shared_ptr<AppState>& appState) {
+    requireMainActor();
     appState_ = appState;
     SoftwareUpdater& updater = updaterController();
     updater.clearFeedURLFromUserDefaults();
@@ -68,12 +71,14 @@ void UpdatesManager::performSetup(const std::shared_ptr<AppState>& appState) {
 }
 
 void UpdatesManager::startUpdater() {
+    requireMainActor();
     if (hasStartedUpdater.get()) return;
     hasStartedUpdater.set(true);
     updaterController().start();
 }
 
 void UpdatesManager::checkForUpdates() {
+    requireMainActor();
     const auto appState = appState_.lock();
     if (!appState) return;
     startUpdater();
@@ -83,18 +88,21 @@ void UpdatesManager::checkForUpdates() {
 }
 
 void UpdatesManager::switchToBetaAndCheck() {
+    requireMainActor();
     isCheckingAfterCompatibilityWarning = true;
     startUpdater();
     setUpdateChannel(UpdateChannel::beta);
 }
 
 void UpdatesManager::finishCompatibilityCheck() {
+    requireMainActor();
     if (!isCheckingAfterCompatibilityWarning) return;
     isCheckingAfterCompatibilityWarning = false;
     if (const auto& releases = constants_.releasesURL()) openURL(releases->absoluteString());
 }
 
 void UpdatesManager::postUpdateAvailableNotification(const UpdateItem& update, bool userInitiated) {
+    requireMainActor();
     const bool afterCompatibilityWarning = std::exchange(isCheckingAfterCompatibilityWarning, false);
     const auto appState = appState_.lock();
     if (userInitiated || afterCompatibilityWarning || !appState) return;
@@ -111,20 +119,29 @@ UpdateChannel UpdatesManager::updateChannel() const {
 }
 
 void UpdatesManager::setUpdateChannel(UpdateChannel channel) {
+    requireMainActor();
     storeUpdateChannel(defaults_, channel);
     tasks_.add(startTask(RunLoop::main(), checkInBackgroundIfStarted(*this)));
 }
 
-bool UpdatesManager::checksAutomatically() { return updaterController().automaticallyChecksForUpdates(); }
+bool UpdatesManager::checksAutomatically() {
+    requireMainActor();
+    return updaterController().automaticallyChecksForUpdates();
+}
 
 void UpdatesManager::setChecksAutomatically(bool checks) {
+    requireMainActor();
     updaterController().setAutomaticallyChecksForUpdates(checks);
     consentOnTurningOn(checks);
 }
 
-bool UpdatesManager::downloadsAutomatically() { return updaterController().automaticallyDownloadsUpdates(); }
+bool UpdatesManager::downloadsAutomatically() {
+    requireMainActor();
+    return updaterController().automaticallyDownloadsUpdates();
+}
 
 void UpdatesManager::setDownloadsAutomatically(bool downloads) {
+    requireMainActor();
     updaterController().setAutomaticallyDownloadsUpdates(downloads);
     consentOnTurningOn(downloads);
 }
@@ -133,28 +150,36 @@ void UpdatesManager::consentOnTurningOn(bool turnedOn) {
     if (turnedOn) defaults_.set(Defaults::rawValue(Defaults::Key::hasSeenUpdateConsent), PlistValue(true));
 }
 
-std::optional<std::string> UpdatesManager::feedURLString() { return Bundle::main().infoString(kFeedURLKey); }
+std::optional<std::string> UpdatesManager::feedURLString() {
+    requireMainActor();
+    return Bundle::main().infoString(kFeedURLKey);
+}
 
 std::set<std::string> UpdatesManager::allowedChannels() {
+    requireMainActor();
     const std::int64_t major = operatingSystemMajorVersion(host_);
     return allowedChannelNames(currentUpdateChannel(defaults_, major), major);
 }
 
 void UpdatesManager::willScheduleUpdateCheckAfterDelay(Duration /*delay*/) {
+    requireMainActor();
     if (appState_.expired()) return;
     tasks_.add(startTask(RunLoop::main(), requestNotificationAuthorization(appState_)));
 }
 
 bool UpdatesManager::shouldHandleShowingScheduledUpdate(const UpdateItem& /*update*/, bool immediateFocus) {
+    requireMainActor();
     return isCheckingAfterCompatibilityWarning || (isApplicationActive(workspace_) && immediateFocus);
 }
 
 void UpdatesManager::willHandleShowingUpdate(bool /*handleShowingUpdate*/, const UpdateItem& update,
                                              bool userInitiated) {
+    requireMainActor();
     postUpdateAvailableNotification(update, userInitiated);
 }
 
 void UpdatesManager::didGiveUserAttentionToUpdate(const UpdateItem& /*update*/) {
+    requireMainActor();
     if (const auto appState = appState_.lock()) {
         appState->userNotificationManager().removeDeliveredNotifications({UserNotificationIdentifier::updateCheck});
     }

@@ -28,6 +28,7 @@ UserNotificationManager::~UserNotificationManager() {
 }
 
 void UserNotificationManager::performSetup(const std::shared_ptr<AppState>& appState) {
+    requireMainActor();
     appState_ = appState;
     delegateOf_ = &center_;
     delegateOf_->setDelegate(this);
@@ -43,9 +44,13 @@ Task<void> UserNotificationManager::requestAuthorization() {
     co_return;
 }
 
-void UserNotificationManager::add(const UserNotificationRequest& request) { center_.add(request); }
+void UserNotificationManager::add(const UserNotificationRequest& request) {
+    requireMainActor();
+    center_.add(request);
+}
 
 void UserNotificationManager::removeDeliveredNotifications(const std::vector<UserNotificationIdentifier>& identifiers) {
+    requireMainActor();
     std::vector<std::string> rawValues;
     for (const UserNotificationIdentifier identifier : identifiers) rawValues.emplace_back(rawValue(identifier));
     center_.removeDeliveredNotifications(rawValues);

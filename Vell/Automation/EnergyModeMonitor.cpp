@@ -38,6 +38,7 @@ DynamicStoreConnection* readStore(DynamicStore& dynamicStore) {
 }  // namespace
 
 void EnergyModeMonitor::start(std::function<void()> onChange) {
+    requireMainActor();
     changeHandler_ = std::move(onChange);
     if (runLoopSource_) return;
     auto connection = dynamicStore_.connect(kObservingConnectionName);
@@ -55,14 +56,15 @@ void EnergyModeMonitor::start(std::function<void()> onChange) {
 }
 
 void EnergyModeMonitor::stop() {
+    requireMainActor();
     runLoopSource_.reset();
     store_.reset();
     changeHandler_ = nullptr;
 }
 
 void EnergyModeMonitor::settingsChanged() {
-    mainExecutor().post([this, alive = std::weak_ptr<const bool>(alive_)] {
-        if (alive.lock() && changeHandler_) changeHandler_();
+    handlerCalls_.post(mainExecutor(), [this] {
+        if (changeHandler_) changeHandler_();
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/Subscription.h"
+#include "Platform/Concurrency/TaskSet.h"
 #include "Platform/System/DynamicStore.h"
 #include "Platform/System/ProcessPowerInfo.h"
 #include "Shared/Diagnostics/DiagLog.h"
@@ -49,7 +50,8 @@ private:
     std::unique_ptr<DynamicStoreConnection> store_;
     std::optional<Subscription> runLoopSource_;
     std::function<void()> changeHandler_;
-    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    // The handler's calls on a later turn; those left when the monitor goes are cancelled.
+    TaskSet handlerCalls_;
 };
 
 }  // namespace vell

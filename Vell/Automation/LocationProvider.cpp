@@ -1,8 +1,11 @@
 #include "Vell/Automation/LocationProvider.h"
 
+#include "Platform/Concurrency/MainActor.h"
+
 namespace vell {
 
 LocationProvider::LocationProvider(LocationServices& services) : manager_(services.makeManager()) {
+    requireMainActor();
     manager_->setDelegate(this);
     manager_->setDesiredAccuracy(kLocationAccuracyHundredMeters);
 }
@@ -10,11 +13,13 @@ LocationProvider::LocationProvider(LocationServices& services) : manager_(servic
 LocationProvider::~LocationProvider() { manager_->setDelegate(nullptr); }
 
 void LocationProvider::startUpdates() {
+    requireMainActor();
     isUpdating_ = true;
     manager_->startUpdatingLocation();
 }
 
 void LocationProvider::stopUpdates() {
+    requireMainActor();
     isUpdating_ = false;
     manager_->stopUpdatingLocation();
     currentLocation_.reset();

@@ -1,5 +1,7 @@
 #include "Vell/Automation/MenuBarItemTriggersManager.h"
 
+#include "Platform/Concurrency/MainActor.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -38,6 +40,7 @@ bool holdsAction(const Reveal& reveals, const Identifiers& identifierSets, bool 
 }  // namespace
 
 Duration MenuBarItemTriggersManager::settleDelay(const MenuBarItemTrigger& trigger) const {
+    requireMainActor();
     if (const auto override = trigger.settleSecondsOverride) {
         // Nothing that is not finite is ever waited for: an infinity would keep the trigger settling for ever.
         return std::isfinite(*override) && *override > 0 ? seconds(*override) : Duration::zero();
@@ -60,11 +63,13 @@ bool MenuBarItemTriggersManager::isMovePending(bool reveal, const std::vector<st
 }
 
 void MenuBarItemTriggersManager::clearPendingMove(const UUID& id) {
+    requireMainActor();
     bookkeeping_.pendingMoveReveal.erase(id);
     bookkeeping_.pendingMoveItemIdentifiers.erase(id);
 }
 
 void MenuBarItemTriggersManager::resetAppliedState(const UUID& id) {
+    requireMainActor();
     cancelPendingApply(id);
     clearPendingMove(id);
     bookkeeping_.lastAppliedReveal.erase(id);

@@ -7,6 +7,7 @@
 namespace vell {
 
 void MenuBarItemTriggersManager::scheduleEvaluation(Duration delay) {
+    requireMainActor();
     debouncedEvaluationTask_.cancel();
     debouncedEvaluationTask_ = startTask(mainExecutor(), evaluateAfter(self_, delay));
 }
@@ -23,6 +24,7 @@ Task<void> MenuBarItemTriggersManager::evaluateAfter(std::weak_ptr<MenuBarItemTr
 }
 
 SystemState MenuBarItemTriggersManager::currentSystemState() const {
+    requireMainActor();
     SystemState state = systemStateMonitor_.state().get();
     state.scriptOutcomes = scriptOutcomes_;
     state.imageHashes = imageHashes_;
@@ -32,12 +34,14 @@ SystemState MenuBarItemTriggersManager::currentSystemState() const {
 }
 
 std::set<std::string> MenuBarItemTriggersManager::itemsSeekingAttention() const {
+    requireMainActor();
     const auto host = moveHost_.lock();
     if (!host || !featureFlags_.isEnabled(TriggerFeature::attentionSeeking)) return {};
     return host->identifiersSeekingAttention();
 }
 
 void MenuBarItemTriggersManager::evaluate(const SystemState& state, bool immediate) {
+    requireMainActor();
     evaluationPasses_.send({state, immediate});
     const auto host = moveHost_.lock();
     if (!host) return;

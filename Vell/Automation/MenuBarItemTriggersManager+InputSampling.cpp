@@ -49,6 +49,7 @@ bool refreshMayStart(const TriggerFeatureFlagsManager& flags, TriggerFeature fea
 }  // namespace
 
 void MenuBarItemTriggersManager::refreshScriptOutcomes() {
+    requireMainActor();
     if (!refreshMayStart(featureFlags_, TriggerFeature::scriptResult, isRunningScripts_, scriptsNeedRefresh_)) return;
     std::map<std::string, std::set<std::string>> watched;
     forEachEnabledCondition<conditions::ScriptResult>(triggers_.get(), [&](const conditions::ScriptResult& script) {
@@ -97,6 +98,7 @@ Task<void> MenuBarItemTriggersManager::runScripts(std::weak_ptr<MenuBarItemTrigg
 }
 
 void MenuBarItemTriggersManager::refreshImageHashes() {
+    requireMainActor();
     if (!refreshMayStart(featureFlags_, TriggerFeature::imageComparison, isRefreshingImages_, imagesNeedRefresh_)) return;
     const std::set<std::string> watched = watchedItemIdentifiers<conditions::ImageChanged>(triggers_.get());
     const bool removedPerceptual = keepOnlyWatched(imageHashes_, watched);
@@ -159,6 +161,7 @@ bool MenuBarItemTriggersManager::recordImageHashes(const std::string& identifier
 }
 
 void MenuBarItemTriggersManager::refreshAttentionSeekingItems() {
+    requireMainActor();
     const auto host = moveHost_.lock();
     if (!host) return;
     std::unordered_set<std::string> wanted;
@@ -172,6 +175,7 @@ void MenuBarItemTriggersManager::refreshAttentionSeekingItems() {
 
 Task<std::optional<ImageComparisonReference>> MenuBarItemTriggersManager::captureImageReference(
     std::string itemIdentifier) {
+    requireMainActor();
     const auto host = moveHost_.lock();
     if (!host) co_return std::nullopt;
     std::unordered_set<std::string> wanted{itemIdentifier};

@@ -1,5 +1,7 @@
 #include "Vell/Automation/MenuBarItemTriggersManager.h"
 
+#include "Platform/Concurrency/MainActor.h"
+
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -39,6 +41,7 @@ std::string withoutSurroundingBlanks(const std::string& text) {
 }  // namespace
 
 std::string MenuBarItemTriggersManager::triggerLabel(const MenuBarItemTrigger& trigger) const {
+    requireMainActor();
     std::string label = withoutSurroundingBlanks(trigger.name);
     if (!label.empty()) return label;
     return trigger.displaySummary({.workspace = workspace_, .calendar = calendar_, .now = WallClock::now()});

@@ -40,6 +40,7 @@ struct MenuBarItemTriggersManager::MoveBatch {
 
 void MenuBarItemTriggersManager::enqueueTriggerMove(const MenuBarItemTrigger& trigger, bool reveal,
                                                     std::vector<std::string> identifiers, MenuBarSectionName section) {
+    requireMainActor();
     MoveBatch batch{trigger, reveal, std::move(identifiers), ContinuousClock::now(), section};
     TaskHandle<void> previous = std::move(moveChain_);
     moveChain_ = startTask(mainExecutor(), runMoveBatch(std::move(previous), self_, std::move(batch)));
@@ -152,6 +153,7 @@ void MenuBarItemTriggersManager::finishMoveBatch(const MoveBatch& batch, bool mo
 
 bool MenuBarItemTriggersManager::isTriggerMoveStillWanted(const MenuBarItemTrigger& trigger, bool reveal,
                                                           const std::vector<std::string>& identifiers) const {
+    requireMainActor();
     const auto& triggers = triggers_.get();
     const auto current = std::ranges::find(triggers, trigger.id, &MenuBarItemTrigger::id);
     if (current == triggers.end() || *current != trigger) return false;
@@ -165,6 +167,7 @@ bool MenuBarItemTriggersManager::isTriggerMoveStillWanted(const MenuBarItemTrigg
 
 void MenuBarItemTriggersManager::handleDeferredTriggerMove(const MenuBarItemTrigger& trigger, bool reveal,
                                                            const std::vector<std::string>& identifiers) {
+    requireMainActor();
     if (isMovePending(reveal, identifiers, trigger.id)) clearPendingMove(trigger.id);
     // The next evaluation must not take the action as applied.
     bookkeeping_.lastAppliedReveal.erase(trigger.id);
@@ -189,6 +192,7 @@ MoveOptions MenuBarItemTriggersManager::triggerMoveOptions(const MenuBarItemTrig
 
 void MenuBarItemTriggersManager::postTriggerFiredNotification(const MenuBarItemTrigger& trigger, bool reveal,
                                                               bool movedAny) {
+    requireMainActor();
     if (!reveal || !movedAny || !trigger.notifyOnReveal) return;
     const auto lastReveal = bookkeeping_.lastAppliedReveal.find(trigger.id);
     if (lastReveal != bookkeeping_.lastAppliedReveal.end() && lastReveal->second) return;

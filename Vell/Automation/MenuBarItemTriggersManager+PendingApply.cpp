@@ -37,6 +37,7 @@ std::string pendingApplyWaitSince(ContinuousInstant queuedAt) {
 }  // namespace
 
 void MenuBarItemTriggersManager::queuePendingApply(const UUID& id, bool reveal, std::vector<std::string> identifiers) {
+    requireMainActor();
     const auto waitingAction = bookkeeping_.pendingApplyActions.find(id);
     if (bookkeeping_.pendingApplyTasks.contains(id) && waitingAction != bookkeeping_.pendingApplyActions.end() &&
         waitingAction->second.reveal == reveal && waitingAction->second.identifiers == identifiers) {
@@ -114,6 +115,7 @@ void MenuBarItemTriggersManager::finishPendingApply(const UUID& id, const MenuBa
 
 void MenuBarItemTriggersManager::applyTriggerAction(const MenuBarItemTrigger& trigger, bool reveal,
                                                     const std::vector<std::string>& identifiers) {
+    requireMainActor();
     const auto host = moveHost_.lock();
     if (!host) return;
     const PresentItems present = presentItems();
@@ -137,6 +139,7 @@ void MenuBarItemTriggersManager::applyTriggerAction(const MenuBarItemTrigger& tr
 bool MenuBarItemTriggersManager::areItemsAlreadyInSection(bool reveal, const std::vector<std::string>& identifiers,
                                                           const MenuBarItemTrigger& trigger,
                                                           const TriggerMoveHost& host) const {
+    requireMainActor();
     MenuBarSectionName section = reveal ? trigger.revealSection : trigger.hideSection;
     if (section == MenuBarSectionName::alwaysHidden) {
         if (!host.isAlwaysHiddenSectionEnabled()) {

@@ -1,6 +1,7 @@
 #include "Vell/Automation/MenuBarItemTriggersManager.h"
 
 #include "Platform/Concurrency/Clock.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Workspace/Workspace.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ bool isKeptAsStored(const TriggerStatus& status) {
 }  // namespace
 
 bool MenuBarItemTriggersManager::isFeatureEnabled(const MenuBarItemTrigger& trigger) const {
+    requireMainActor();
     const auto needsFeatureThatIsOff = [this](const TriggerCondition& condition) {
         const auto feature = condition.requiredFeature();
         return feature && !featureFlags_.isEnabled(*feature);
@@ -33,6 +35,7 @@ bool MenuBarItemTriggersManager::isFeatureEnabled(const MenuBarItemTrigger& trig
 }
 
 MenuBarItemTriggerRuntimeStatus MenuBarItemTriggersManager::runtimeStatus(const MenuBarItemTrigger& trigger) const {
+    requireMainActor();
     if (!trigger.isEnabled) return TriggerStatus::of(TriggerStatus::Case::off);
     if (!isFeatureEnabled(trigger)) return TriggerStatus::of(TriggerStatus::Case::inactive);
     if (bookkeeping_.pendingApplyTasks.contains(trigger.id)) return TriggerStatus::of(TriggerStatus::Case::settling);
@@ -50,6 +53,7 @@ MenuBarItemTriggerRuntimeStatus MenuBarItemTriggersManager::runtimeStatus(const 
 }
 
 void MenuBarItemTriggersManager::setRuntimeStatus(MenuBarItemTriggerRuntimeStatus status, const UUID& id) {
+    requireMainActor();
     auto statuses = runtimeStatuses_.get();
     if (const auto stored = statuses.find(id); stored != statuses.end() && stored->second == status) return;
     statuses.insert_or_assign(id, std::move(status));
@@ -57,6 +61,7 @@ void MenuBarItemTriggersManager::setRuntimeStatus(MenuBarItemTriggerRuntimeStatu
 }
 
 void MenuBarItemTriggersManager::refreshRuntimeStatus(const UUID& id) {
+    requireMainActor();
     const auto& triggers = triggers_.get();
     const auto found = std::ranges::find(triggers, id, &MenuBarItemTrigger::id);
     if (found == triggers.end()) {
@@ -67,6 +72,7 @@ void MenuBarItemTriggersManager::refreshRuntimeStatus(const UUID& id) {
 }
 
 SystemState MenuBarItemTriggersManager::evaluationState(const MenuBarItemTrigger& trigger, SystemState state) const {
+    requireMainActor();
     if (!hasFrontmostAppCondition(trigger)) return state;
     const auto frontmost = workspace_.frontmostApplication();
     state.frontmostAppBundleID = frontmost ? frontmost->bundleIdentifier : std::nullopt;

@@ -39,9 +39,9 @@ void MenuBarItemTriggersManager::performSetup(std::weak_ptr<TriggerMoveHost> hos
     }
     startPoll();
     refreshInputs();
-    featureFlags_.addChangeHandler([weakSelf = std::weak_ptr(self_)] {
+    cancellables_.push_back(featureFlags_.addChangeHandler([weakSelf = std::weak_ptr(self_)] {
         if (const auto self = weakSelf.lock()) (*self)->handleFeatureFlagsChange();
-    });
+    }));
     scheduleEvaluation(kFirstPassDelay);
 }
 

@@ -1,5 +1,6 @@
 #include "Vell/Automation/MenuBarItemTriggersManager.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/Automation/TriggerLegacyTargets.h"
 #include "Vell/Automation/TriggerListCoding.h"
 #include "Vell/Automation/TriggerLogCategory.h"
@@ -49,6 +50,7 @@ std::vector<MenuBarItemTrigger> MenuBarItemTriggersManager::repairLegacyTargetId
 }
 
 void MenuBarItemTriggersManager::persistTriggers() const {
+    requireMainActor();
     try {
         storeTriggerList(defaults_, encodedTriggerList(triggers_.get()));
     } catch (const SettingsEncodingError&) {

@@ -1,9 +1,12 @@
 #include "Vell/Automation/MenuBarItemTriggersManager.h"
 
+#include "Platform/Concurrency/MainActor.h"
+
 namespace vell {
 
 std::optional<MenuBarItemTriggerSummary> MenuBarItemTriggersManager::triggerSummary(
     const std::string& itemIdentifier) const {
+    requireMainActor();
     const std::optional<MenuBarItemTrigger> trigger = triggerForItemIdentifier(itemIdentifier);
     if (!trigger) return std::nullopt;
     return MenuBarItemTriggerSummary{

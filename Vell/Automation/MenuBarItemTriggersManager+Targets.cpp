@@ -1,5 +1,7 @@
 #include "Vell/Automation/MenuBarItemTriggersManager.h"
 
+#include "Platform/Concurrency/MainActor.h"
+
 #include <algorithm>
 
 namespace vell {
@@ -40,6 +42,7 @@ void mergePriorityAction(bool reveal, const std::vector<std::string>& identifier
 }  // namespace
 
 void MenuBarItemTriggersManager::setMoveHost(std::weak_ptr<TriggerMoveHost> host) {
+    requireMainActor();
     moveHost_ = std::move(host);
     refreshControlledIdentifiers();
 }
@@ -59,6 +62,7 @@ std::optional<std::string> MenuBarItemTriggersManager::resolveTargetIdentifier(
 }
 
 MenuBarItemTriggersManager::PresentItems MenuBarItemTriggersManager::presentItems() const {
+    requireMainActor();
     PresentItems present;
     const auto host = moveHost_.lock();
     if (!host) return present;
@@ -81,6 +85,7 @@ void MenuBarItemTriggersManager::refreshControlledIdentifiers() {
 
 std::optional<MenuBarItemTrigger> MenuBarItemTriggersManager::triggerForItemIdentifier(
     const std::string& identifier) const {
+    requireMainActor();
     if (identifier.empty()) return std::nullopt;
     const PresentItems present = presentItems();
     for (const MenuBarItemTrigger& trigger : triggers_.get()) {
@@ -93,6 +98,7 @@ std::optional<MenuBarItemTrigger> MenuBarItemTriggersManager::triggerForItemIden
 
 MenuBarItemTriggersManager::PriorityDecisions MenuBarItemTriggersManager::resolvePriorityActions(
     const SystemState& state, const PresentItems& present, WallInstant now) const {
+    requireMainActor();
     PriorityDecisions decisions;
     std::map<std::string, const MenuBarItemTrigger*> owners;
     std::vector<std::pair<const MenuBarItemTrigger*, std::vector<std::string>>> inactive;

@@ -62,11 +62,13 @@ MenuBarItemTriggersManager::~MenuBarItemTriggersManager() {
 }
 
 void MenuBarItemTriggersManager::setTriggers(std::vector<MenuBarItemTrigger> triggers) {
+    requireMainActor();
     const bool differs = triggers != triggers_.get();
     changeTriggers(std::move(triggers), differs);
 }
 
 bool MenuBarItemTriggersManager::addTrigger(MenuBarItemTrigger trigger) {
+    requireMainActor();
     if (refusesNonFiniteNumber(trigger)) return false;
     auto triggers = triggers_.get();
     triggers.push_back(std::move(trigger));
@@ -75,6 +77,7 @@ bool MenuBarItemTriggersManager::addTrigger(MenuBarItemTrigger trigger) {
 }
 
 void MenuBarItemTriggersManager::removeTrigger(const UUID& id) {
+    requireMainActor();
     auto triggers = triggers_.get();
     std::erase_if(triggers, [&](const MenuBarItemTrigger& trigger) { return trigger.id == id; });
     changeTriggers(std::move(triggers), true);
@@ -87,6 +90,7 @@ void MenuBarItemTriggersManager::removeTrigger(const UUID& id) {
 }
 
 bool MenuBarItemTriggersManager::updateTrigger(MenuBarItemTrigger trigger) {
+    requireMainActor();
     auto triggers = triggers_.get();
     const auto found = std::ranges::find(triggers, trigger.id, &MenuBarItemTrigger::id);
     if (found == triggers.end() || refusesNonFiniteNumber(trigger)) return false;
@@ -96,6 +100,7 @@ bool MenuBarItemTriggersManager::updateTrigger(MenuBarItemTrigger trigger) {
 }
 
 void MenuBarItemTriggersManager::moveTrigger(std::size_t from, std::size_t to) {
+    requireMainActor();
     auto triggers = triggers_.get();
     if (from >= triggers.size() || to == from || to >= triggers.size()) return;
     MenuBarItemTrigger moved = std::move(triggers[from]);
@@ -106,6 +111,7 @@ void MenuBarItemTriggersManager::moveTrigger(std::size_t from, std::size_t to) {
 }
 
 void MenuBarItemTriggersManager::moveTrigger(const UUID& id, const UUID& relativeTo) {
+    requireMainActor();
     const auto& triggers = triggers_.get();
     const auto from = std::ranges::find(triggers, id, &MenuBarItemTrigger::id);
     const auto to = std::ranges::find(triggers, relativeTo, &MenuBarItemTrigger::id);

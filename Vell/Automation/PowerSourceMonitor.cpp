@@ -14,7 +14,9 @@ constexpr auto kSafetyRefreshInterval = std::chrono::seconds(60);
 }  // namespace
 
 PowerSourceMonitor::PowerSourceMonitor(PowerSources& powerSources)
-    : powerSources_(powerSources), state_(currentState(powerSources)) {}
+    : powerSources_(powerSources), state_(currentState(powerSources)) {
+    requireMainActor();
+}
 
 PowerState PowerSourceMonitor::currentState(PowerSources& powerSources) {
     const auto sources = powerSources.sourceDescriptions();
@@ -27,6 +29,7 @@ PowerState PowerSourceMonitor::currentState(PowerSources& powerSources) {
 }
 
 void PowerSourceMonitor::start() {
+    requireMainActor();
     if (runLoopSource_ || safetyTimer_) return;
     runLoopSource_ = powerSources_.notifyChanges([this] { refreshInNewTask(); });
     if (!runLoopSource_) diagLog_.warning("Failed to create power source notification run loop source");
@@ -35,12 +38,13 @@ void PowerSourceMonitor::start() {
     refresh();
 }
 
-void PowerSourceMonitor::refresh() { state_.set(currentState(powerSources_)); }
+void PowerSourceMonitor::refresh() {
+    requireMainActor();
+    state_.set(currentState(powerSources_));
+}
 
 void PowerSourceMonitor::refreshInNewTask() {
-    mainExecutor().post([this, alive = std::weak_ptr<const bool>(alive_)] {
-        if (alive.lock()) refresh();
-    });
+    refreshes_.post(mainExecutor(), [this] { refresh(); });
 }
 
 }  // namespace vell

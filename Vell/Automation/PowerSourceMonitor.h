@@ -2,11 +2,11 @@
 
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/Subscription.h"
+#include "Platform/Concurrency/TaskSet.h"
 #include "Platform/System/PowerSources.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/Automation/PowerState.h"
 
-#include <memory>
 #include <optional>
 
 namespace vell {
@@ -33,7 +33,7 @@ public:
     static PowerState currentState(PowerSources& powerSources);
 
 private:
-    // Hands a refresh to the main actor as a new task, which does nothing once the monitor is gone.
+    // Hands a refresh to the main actor as a new task, which is cancelled when the monitor goes.
     void refreshInNewTask();
 
     PowerSources& powerSources_;
@@ -41,7 +41,7 @@ private:
     Observable<PowerState> state_;
     std::optional<Subscription> runLoopSource_;
     std::optional<Subscription> safetyTimer_;
-    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    TaskSet refreshes_;
 };
 
 }  // namespace vell

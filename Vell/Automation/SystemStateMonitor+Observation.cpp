@@ -1,6 +1,7 @@
 #include "Vell/Automation/SystemStateMonitor.h"
 
 #include "Platform/Concurrency/MainActor.h"
+#include "Platform/Concurrency/ReceiveOn.h"
 #include "Platform/Concurrency/TimerPublisher.h"
 
 #include <functional>
@@ -32,8 +33,8 @@ void SystemStateMonitor::observeWorkspace(std::vector<Subscription>& observers,
                                           std::initializer_list<WorkspaceNotificationKind> kinds, Refresh refresh) {
     for (const WorkspaceNotificationKind kind : kinds) {
         observers.push_back(dependencies_.workspace.notifications().sink(
-            [this, kind, refresh, alive = std::weak_ptr<const bool>(alive_)](const WorkspaceNotification& notification) {
-                if (notification.kind == kind && alive.lock()) (this->*refresh)();
+            [this, kind, refresh](const WorkspaceNotification& notification) {
+                if (notification.kind == kind) (this->*refresh)();
             }));
     }
 }
@@ -56,10 +57,7 @@ void SystemStateMonitor::setScreenObservation(bool on) {
         screenObserver_.reset();
         return;
     }
-    screenObserver_ = dependencies_.screens.parameterChanges().sink(
-        [this, alive = std::weak_ptr<const bool>(alive_)](ScreenParametersChange) {
-            if (alive.lock()) refreshDisplayState();
-        });
+    screenObserver_ = dependencies_.screens.parameterChanges().sink([this](ScreenParametersChange) { refreshDisplayState(); });
     refreshDisplayState();
 }
 
@@ -91,11 +89,9 @@ void SystemStateMonitor::setNetworkObservation(bool on) {
     }
     update([&](SystemState& next) { next.isNetworkConnected = isNetworkReachable(dependencies_.networkPaths); });
     pathMonitor_ = dependencies_.networkPaths.makePathMonitor();
-    pathMonitor_->start(networkMonitorQueue_, [this, alive = std::weak_ptr<const bool>(alive_)](bool satisfied) {
-        mainExecutor().post([this, alive, satisfied] {
-            if (alive.lock()) applyNetworkStatus(satisfied);
-        });
-    });
+    networkStatusSubscription_ = networkStatuses_->publisher() | receiveOn(mainExecutor()) |
+                                 sink([this](bool satisfied) { applyNetworkStatus(satisfied); });
+    pathMonitor_->start(networkMonitorQueue_, [statuses = networkStatuses_](bool satisfied) { statuses->send(satisfied); });
 }
 
 void SystemStateMonitor::setSystemLoadObservation(bool on) {
@@ -105,13 +101,9 @@ void SystemStateMonitor::setSystemLoadObservation(bool on) {
             ProcessPowerInfo& processInfo = dependencies_.processPowerInfo;
             for (const Publisher<std::monostate>& changes :
                  {processInfo.powerStateChanges(), processInfo.thermalStateChanges()}) {
-                systemLoadObservers_.push_back(changes.sink([this, alive = std::weak_ptr<const bool>(alive_)](std::monostate) {
-                    if (alive.lock()) refreshSystemLoadState();
-                }));
+                systemLoadObservers_.push_back(changes.sink([this](std::monostate) { refreshSystemLoadState(); }));
             }
-            energyModeMonitor_.start([this, alive = std::weak_ptr<const bool>(alive_)] {
-                if (alive.lock()) refreshSystemLoadState();
-            });
+            energyModeMonitor_.start([this] { refreshSystemLoadState(); });
         },
         [this] { energyModeMonitor_.stop(); });
 }
@@ -129,9 +121,7 @@ void SystemStateMonitor::setTimer(std::optional<Subscription>& timer, bool on, D
 }
 
 void SystemStateMonitor::refreshLater(Refresh refresh) {
-    mainExecutor().post([this, refresh, alive = std::weak_ptr<const bool>(alive_)] {
-        if (alive.lock()) (this->*refresh)();
-    });
+    tasks_.post(mainExecutor(), [this, refresh] { (this->*refresh)(); });
 }
 
 }  // namespace vell

@@ -1,5 +1,6 @@
 #include "Vell/Automation/SystemStateMonitor.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Vell/Automation/SystemProbeTask.h"
@@ -8,6 +9,7 @@
 namespace vell {
 
 void SystemStateMonitor::ensureLocationProvider() {
+    requireMainActor();
     if (!locationProvider_) locationProvider_ = std::make_unique<LocationProvider>(dependencies_.locationServices);
     LocationManager& manager = locationProvider_->manager();
     // The provider hears the answer; nothing waits for it.
@@ -37,15 +39,15 @@ void SystemStateMonitor::refreshPolledSample() {
     if (isEnabled(TriggerFeature::bluetooth)) refreshBluetoothDevices();
     // The older sampling goes on in the background; only its result is dropped.
     polledSampleTask_.cancel();
-    polledSampleTask_ = startTask(RunLoop::main(), samplePolled(alive_, *this, switches, location));
+    polledSampleTask_ = startTask(RunLoop::main(), samplePolled(*this, switches, location));
 }
 
-Task<void> SystemStateMonitor::samplePolled(std::weak_ptr<const bool> alive, SystemStateMonitor& monitor,
-                                            PolledSwitches switches, std::optional<LocationCoordinate> location) {
+Task<void> SystemStateMonitor::samplePolled(SystemStateMonitor& monitor, PolledSwitches switches,
+                                            std::optional<LocationCoordinate> location) {
     const auto sampling = startSystemProbe(
         [dependencies = monitor.dependencies_, switches] { return collectPolledSample(dependencies, switches); });
     const PolledSample sample = co_await sampling.value();
-    if (isTaskCancelled() || alive.expired()) co_return;
+    if (isTaskCancelled()) co_return;
     monitor.applyPolledSample(sample, location);
 }
 
@@ -80,15 +82,15 @@ void SystemStateMonitor::refreshBluetoothDevices() {
     }
     isRefreshingBluetooth_ = true;
     bluetoothRefreshPending_ = false;
-    // Never cancelled: each listing runs to its end, holding the monitor only weakly.
-    startTask(RunLoop::main(), listBluetoothDevices(alive_, *this)).detach();
+    // Cancelled only when the monitor goes: each listing runs to its end.
+    tasks_.add(startTask(RunLoop::main(), listBluetoothDevices(*this)));
 }
 
-Task<void> SystemStateMonitor::listBluetoothDevices(std::weak_ptr<const bool> alive, SystemStateMonitor& monitor) {
+Task<void> SystemStateMonitor::listBluetoothDevices(SystemStateMonitor& monitor) {
     const auto listing = startSystemProbe(
         [&bluetooth = monitor.dependencies_.bluetooth] { return listConnectedBluetoothDevices(bluetooth); });
     std::set<std::string> names = co_await listing.value();
-    if (alive.expired()) co_return;
+    if (isTaskCancelled()) co_return;
     monitor.isRefreshingBluetooth_ = false;
     if (monitor.isEnabled(TriggerFeature::bluetooth)) {
         monitor.update([&](SystemState& next) { next.connectedBluetoothDeviceNames = std::move(names); });

@@ -51,18 +51,16 @@ void SystemStateMonitor::scheduleVolumeRefresh() {
         volumeRefreshPending_ = true;
         return;
     }
-    volumeRefreshTask_ = startTask(RunLoop::main(), refreshVolumes(alive_, *this, ++volumeRefreshGeneration_));
+    volumeRefreshTask_ = startTask(RunLoop::main(), refreshVolumes(*this, ++volumeRefreshGeneration_));
 }
 
-Task<void> SystemStateMonitor::refreshVolumes(std::weak_ptr<const bool> alive, SystemStateMonitor& monitor,
-                                              std::int64_t generation) {
+Task<void> SystemStateMonitor::refreshVolumes(SystemStateMonitor& monitor, std::int64_t generation) {
     const auto listing = startSystemProbe([&source = monitor.dependencies_.volumes] { return listMountedVolumes(source); });
     std::unordered_set<MountedVolume> volumes = co_await listing.value();
-    if (alive.expired() || monitor.volumeRefreshGeneration_ != generation) co_return;
-    const bool cancelled = isTaskCancelled();
+    // Cancelled only with the monitor gone or the source switched off, which also moves the generation on.
+    if (isTaskCancelled() || monitor.volumeRefreshGeneration_ != generation) co_return;
     // This very task: letting go of its handle must not cancel it.
     monitor.volumeRefreshTask_.detach();
-    if (cancelled) co_return;
     monitor.applyMountedVolumes(std::move(volumes));
     if (std::exchange(monitor.volumeRefreshPending_, false)) monitor.scheduleVolumeRefresh();
 }

@@ -29,7 +29,9 @@ SystemStateMonitor::SystemStateMonitor(const Dependencies& dependencies)
     : dependencies_(dependencies),
       state_(SystemState{}),
       powerMonitor_(dependencies.powerSources),
-      energyModeMonitor_(dependencies.dynamicStore) {}
+      energyModeMonitor_(dependencies.dynamicStore) {
+    requireMainActor();
+}
 
 void SystemStateMonitor::start(TriggerFeatureFlagsManager& flags) {
     requireMainActor();
@@ -38,9 +40,7 @@ void SystemStateMonitor::start(TriggerFeatureFlagsManager& flags) {
     powerSubscription_ = powerMonitor_.state().publisher() | removeDuplicates() |
                          sink([this](const PowerState& power) { update([&](SystemState& next) { next.power = power; }); });
     // The flags tell from inside their own change: the sources are switched once it is over.
-    flags.addChangeHandler([this, alive = std::weak_ptr<const bool>(alive_)] {
-        if (alive.lock()) refreshLater(&SystemStateMonitor::applyFeatureFlags);
-    });
+    flagsSubscription_ = flags.addChangeHandler([this] { refreshLater(&SystemStateMonitor::applyFeatureFlags); });
     update([&](SystemState& next) {
         next.power = powerMonitor_.state().get();
         next.screenCount = static_cast<std::int64_t>(dependencies_.screens.screens().size());

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Platform/Concurrency/Observable.h"
+#include "Platform/Concurrency/PassthroughSubject.h"
 #include "Platform/Concurrency/SerialExecutor.h"
 #include "Platform/Concurrency/Subscription.h"
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/System/AudioHardware.h"
 #include "Platform/System/Bluetooth.h"
@@ -43,7 +45,7 @@ class TriggerFeatureFlagsManager;
 // Gathers the system conditions triggers are evaluated against into one published snapshot, watching only what
 // the enabled trigger features need: each source runs exactly while a feature that needs it is on, and costs
 // nothing otherwise. Blocking queries run on the worker pool; every change of the snapshot happens on the main
-// thread, and only when the snapshot differs. Every observer, timer and task it starts holds it weakly. Logs under
+// thread, and only when the snapshot differs. Every observer, timer and task it starts ends with it. Logs under
 // "SystemStateMonitor". Main thread only.
 class SystemStateMonitor {
 public:
@@ -184,18 +186,17 @@ private:
     void refreshAppState();
     void refreshDisplayState();
     void scheduleVolumeRefresh();
-    static Task<void> refreshVolumes(std::weak_ptr<const bool> alive, SystemStateMonitor& monitor,
-                                     std::int64_t generation);
+    static Task<void> refreshVolumes(SystemStateMonitor& monitor, std::int64_t generation);
     void applyMountedVolumes(std::unordered_set<MountedVolume> volumes);
     void refreshSystemLoadState();
     void applyNetworkStatus(bool satisfied);
     void setLocationUpdates(bool on);
     void refreshPolledSample();
-    static Task<void> samplePolled(std::weak_ptr<const bool> alive, SystemStateMonitor& monitor, PolledSwitches switches,
+    static Task<void> samplePolled(SystemStateMonitor& monitor, PolledSwitches switches,
                                    std::optional<LocationCoordinate> location);
     void applyPolledSample(const PolledSample& sample, const std::optional<LocationCoordinate>& location);
     void refreshBluetoothDevices();
-    static Task<void> listBluetoothDevices(std::weak_ptr<const bool> alive, SystemStateMonitor& monitor);
+    static Task<void> listBluetoothDevices(SystemStateMonitor& monitor);
 
     // Makes the change on a copy of the snapshot and publishes the copy when it differs.
     template <class Change>
@@ -210,6 +211,7 @@ private:
     TriggerFeatureFlagsManager* flags_ = nullptr;
     PowerSourceMonitor powerMonitor_;
     std::optional<Subscription> powerSubscription_;
+    std::optional<Subscription> flagsSubscription_;
     std::vector<Subscription> workspaceObservers_;
     std::vector<Subscription> volumeObservers_;
     TaskHandle<void> volumeRefreshTask_;
@@ -220,6 +222,10 @@ private:
     EnergyModeMonitor energyModeMonitor_;
     // The path monitor's own queue ("com.dravik.Vell.networkMonitor"), which outlives it.
     SerialExecutor networkMonitorQueue_;
+    // What the path monitor tells on its queue, handed to the main loop; shared with the queue's updates, which
+    // may come after the monitor has gone.
+    const std::shared_ptr<PassthroughSubject<bool>> networkStatuses_ = std::make_shared<PassthroughSubject<bool>>();
+    std::optional<Subscription> networkStatusSubscription_;
     std::unique_ptr<NetworkPathMonitor> pathMonitor_;
     TaskHandle<void> polledSampleTask_;
     std::optional<Subscription> pollTimer_;
@@ -228,7 +234,8 @@ private:
     std::optional<Subscription> appRefreshTimer_;
     std::unique_ptr<LocationProvider> locationProvider_;
     const DiagLog diagLog_{"SystemStateMonitor"};
-    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    // The later refreshes and the Bluetooth listings; those left when the monitor goes are cancelled.
+    TaskSet tasks_;
 };
 
 }  // namespace vell

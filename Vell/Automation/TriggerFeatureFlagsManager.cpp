@@ -36,10 +36,12 @@ bool TriggerFeatureFlagsManager::isEnabled(TriggerFeature feature) const {
 }
 
 void TriggerFeatureFlagsManager::setEnabledRawValues(std::set<std::string> rawValues) {
+    requireMainActor();
     replaceEnabledRawValues(std::move(rawValues), Tell::onChange);
 }
 
 void TriggerFeatureFlagsManager::setEnabled(bool enabled, TriggerFeature feature) {
+    requireMainActor();
     std::set<std::string> rawValues = enabledRawValues_;
     if (enabled) {
         rawValues.insert(std::string(rawValue(feature)));
@@ -49,7 +51,10 @@ void TriggerFeatureFlagsManager::setEnabled(bool enabled, TriggerFeature feature
     replaceEnabledRawValues(std::move(rawValues), Tell::always);
 }
 
-void TriggerFeatureFlagsManager::disableAll() { replaceEnabledRawValues({}, Tell::always); }
+void TriggerFeatureFlagsManager::disableAll() {
+    requireMainActor();
+    replaceEnabledRawValues({}, Tell::always);
+}
 
 void TriggerFeatureFlagsManager::replaceEnabledRawValues(std::set<std::string> rawValues, Tell tell) {
     requireMainActor();
@@ -60,22 +65,22 @@ void TriggerFeatureFlagsManager::replaceEnabledRawValues(std::set<std::string> r
     if (changed || tell == Tell::always) enabledRawValuesChanges_.send(enabledRawValues_);
 }
 
-void TriggerFeatureFlagsManager::persistAndTellHandlers() const {
+void TriggerFeatureFlagsManager::persistAndTellHandlers() {
     persist();
     // The handlers there are now: one added by a handler waits for the next change.
-    const std::vector<ChangeHandler> handlers = changeHandlers_;
-    for (const ChangeHandler& handler : handlers) handler();
+    handlerTurns_.send({});
 }
 
 void TriggerFeatureFlagsManager::persist() const {
+    requireMainActor();
     PlistArray stored;
     for (const std::string& rawValue : enabledRawValues_) stored.emplace_back(rawValue);
     defaults_.set(Defaults::rawValue(Defaults::Key::triggerFeatureFlags), PlistValue(std::move(stored)));
 }
 
-void TriggerFeatureFlagsManager::addChangeHandler(ChangeHandler handler) {
+Subscription TriggerFeatureFlagsManager::addChangeHandler(ChangeHandler handler) {
     requireMainActor();
-    changeHandlers_.push_back(std::move(handler));
+    return handlerTurns_.publisher().sink([handler = std::move(handler)](std::monostate) { handler(); });
 }
 
 void TriggerFeatureFlagsManager::setShowsAllOffInMenuBarMenu(bool shows) {
@@ -85,6 +90,7 @@ void TriggerFeatureFlagsManager::setShowsAllOffInMenuBarMenu(bool shows) {
 }
 
 ViewBinding<bool> TriggerFeatureFlagsManager::binding(TriggerFeature feature) {
+    requireMainActor();
     const std::weak_ptr<const bool> alive = alive_;
     return ViewBinding<bool>{
         .get = [this, alive, feature] { return alive.lock() && isEnabled(feature); },

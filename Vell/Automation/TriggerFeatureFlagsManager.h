@@ -11,7 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <vector>
+#include <variant>
 
 namespace vell {
 
@@ -42,9 +42,9 @@ public:
     // Writes the enabled set under "TriggerFeatureFlags".
     void persist() const;
 
-    // Told when the handlers are; never removed. A handler added while the handlers are told waits for the
-    // next change.
-    void addChangeHandler(ChangeHandler handler);
+    // Told when the handlers are, for as long as the subscription lives. A handler added while the handlers are
+    // told waits for the next change.
+    Subscription addChangeHandler(ChangeHandler handler);
 
     const Observable<bool>& showsAllOffInMenuBarMenu() const { return showsAllOffInMenuBarMenu_; }
     // Stores the value, also when it stays as it was; observers hear of a change only.
@@ -58,10 +58,10 @@ private:
     enum class Tell { onChange, always };
 
     void replaceEnabledRawValues(std::set<std::string> rawValues, Tell tell);
-    void persistAndTellHandlers() const;
+    void persistAndTellHandlers();
 
     UserDefaults& defaults_;
-    std::vector<ChangeHandler> changeHandlers_;
+    PassthroughSubject<std::monostate> handlerTurns_;
     std::set<std::string> enabledRawValues_;
     PassthroughSubject<std::set<std::string>> enabledRawValuesChanges_;
     Observable<bool> showsAllOffInMenuBarMenu_;

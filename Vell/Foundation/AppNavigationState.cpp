@@ -1,6 +1,7 @@
 #include "Vell/Foundation/AppNavigationState.h"
 
 #include "Platform/Concurrency/CombineLatest.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/Map.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Vell/Foundation/Defaults.h"
@@ -13,6 +14,7 @@ void AppNavigationState::SelectedPane::set(SettingsNavigationIdentifier pane) {
 }
 
 AppNavigationState::AppNavigationState(UserDefaults& defaults) : settingsNavigationIdentifier(defaults) {
+    requireMainActor();
     const auto stored = defaults.stringValue(Defaults::rawValue(Defaults::Key::lastSettingsPane));
     const auto pane = stored ? vell::settingsNavigationIdentifier(*stored) : std::nullopt;
     if (!pane || Defaults::isOn(Defaults::Key::simpleMode, defaults)) return;
@@ -20,6 +22,7 @@ AppNavigationState::AppNavigationState(UserDefaults& defaults) : settingsNavigat
 }
 
 AsyncValues<AppNavigationState::Selection> AppNavigationState::selections() const {
+    requireMainActor();
     auto both = combineLatest(settingsNavigationIdentifier.publisher(), isSettingsPresented.publisher()) |
                 map([](const std::pair<SettingsNavigationIdentifier, bool>& pair) {
                     return Selection{pair.first, pair.second};

@@ -1,5 +1,6 @@
 #include "Vell/Foundation/ScreenCapture.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Shared/WindowServer/WindowInfo.h"
 
 #include <fmt/format.h>
@@ -60,19 +61,12 @@ bool ScreenCapture::checkPermissions() const {
 }
 
 bool ScreenCapture::cachedCheckPermissions(bool reset) {
-    if (!reset) {
-        std::lock_guard lock(permissionMutex_);
-        if (cachedPermissionResult_) return *cachedPermissionResult_;
-    }
+    requireMainActor();
+    if (!reset && cachedPermissionResult_) return *cachedPermissionResult_;
     const bool result = checkPermissions();
-    bool wasCached = false;
-    {
-        std::lock_guard lock(permissionMutex_);
-        wasCached = cachedPermissionResult_.has_value();
-    }
+    const bool wasCached = cachedPermissionResult_.has_value();
     log_.debug(fmt::format("cachedCheckPermissions: computed fresh result = {} (reset={}, wasCached={})", flag(result),
                            flag(reset), flag(wasCached)));
-    std::lock_guard lock(permissionMutex_);
     cachedPermissionResult_ = result;
     return result;
 }

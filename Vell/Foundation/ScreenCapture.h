@@ -10,7 +10,6 @@
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/WindowCapture.h"
 
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -31,7 +30,8 @@ public:
     // True when the title of the first menu-bar window of another process on the active Space can be read;
     // the system's preflight answers when there is no such window. Never prompts, never caches.
     bool checkPermissions() const;
-    // checkPermissions, computed once and kept until a call with `reset` asks again.
+    // checkPermissions, computed once and kept until a call with `reset` asks again. Main thread only, as are its
+    // callers: the kept answer takes no lock.
     bool cachedCheckPermissions(bool reset);
     // Asks the system for screen-capture access and returns at once; the answer is seen by the next check.
     void requestPermissions();
@@ -63,7 +63,6 @@ private:
     WindowCapture& windowCapture_;
     DiagLog log_;
 
-    std::mutex permissionMutex_;
     std::optional<bool> cachedPermissionResult_;
 
     // Its own snapshot and fetch, apart from the window capture's.

@@ -57,6 +57,7 @@ void Hotkey::disable() {
 }
 
 void Hotkey::connect(std::weak_ptr<HotkeyResponder> responder, std::weak_ptr<HotkeyRegistry> registry) {
+    requireMainActor();
     responder_ = std::move(responder);
     registry_ = std::move(registry);
 }

@@ -1,5 +1,6 @@
 #include "Vell/ItemGroups/MenuBarItemGroupManager.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/ItemGroups/MenuBarItemGrouping.h"
 
 namespace vell {
@@ -19,6 +20,7 @@ std::vector<std::string> groupableIdentifiers(std::span<const MenuBarItem> items
 
 std::optional<MenuBarItemGroup> MenuBarItemGroupManager::createGroup(const std::optional<std::string>& name,
                                                                       std::span<const MenuBarItem> items) {
+    requireMainActor();
     MenuBarItemGroupSet changed = groupSet.get();
     auto created = changed.createGroup(name, groupableIdentifiers(items));
     if (!created) {
@@ -32,6 +34,7 @@ std::optional<MenuBarItemGroup> MenuBarItemGroupManager::createGroup(const std::
 }
 
 void MenuBarItemGroupManager::removeMember(std::string_view identifier) {
+    requireMainActor();
     MenuBarItemGroupSet changed = groupSet.get();
     for (MenuBarItemGroup& group : changed.groups) group.removeMember(identifier);
     adopt(MenuBarItemGroupSet(changed.version, std::move(changed.groups),
@@ -39,6 +42,7 @@ void MenuBarItemGroupManager::removeMember(std::string_view identifier) {
 }
 
 void MenuBarItemGroupManager::ungroup(const MenuBarItemGroupOrigin& origin) {
+    requireMainActor();
     MenuBarItemGroupSet changed = groupSet.get();
     if (const UUID* id = origin.userGroupID()) {
         changed.removeGroup(*id);
@@ -51,6 +55,7 @@ void MenuBarItemGroupManager::ungroup(const MenuBarItemGroupOrigin& origin) {
 
 void MenuBarItemGroupManager::renameGroup(const MenuBarItemGroupOrigin& origin, const std::optional<std::string>& name,
                                           std::span<const MenuBarItem> items) {
+    requireMainActor();
     MenuBarItemGroupSet changed = groupSet.get();
     std::optional<UUID> id = origin.userGroupID() ? std::optional(*origin.userGroupID())
                                                   : materializeAutomaticGroup(origin, items, changed);
@@ -76,6 +81,7 @@ std::optional<UUID> MenuBarItemGroupManager::materializeAutomaticGroup(const Men
 }
 
 void MenuBarItemGroupManager::replaceGroupSet(std::optional<MenuBarItemGroupSet> set) {
+    requireMainActor();
     adopt(set ? std::move(*set) : MenuBarItemGroupSet::empty());
 }
 

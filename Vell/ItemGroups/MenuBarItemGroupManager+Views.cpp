@@ -2,6 +2,7 @@
 
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Platform/Bundle/StringCatalog.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/ItemGroups/MenuBarItemGroupPolicy.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 namespace vell {
 
 std::vector<ResolvedGroup> MenuBarItemGroupManager::resolvedGroups(std::span<const MenuBarItem> items) const {
+    requireMainActor();
     std::vector<MenuBarItemTag> tags;
     for (const MenuBarItem& item : items) tags.push_back(item.tag);
     const MenuBarItemGroupSet& set = groupSet.get();
@@ -19,6 +21,7 @@ std::vector<ResolvedGroup> MenuBarItemGroupManager::resolvedGroups(std::span<con
 
 std::vector<MenuBarItem> MenuBarItemGroupManager::itemsToMove(const MenuBarItem& dragged,
                                                               std::span<const MenuBarItem> items) const {
+    requireMainActor();
     const auto found = std::ranges::find_if(items, [&](const MenuBarItem& item) { return item.tag == dragged.tag; });
     if (found == items.end()) return {dragged};
     const auto position = static_cast<std::size_t>(found - items.begin());
@@ -30,6 +33,7 @@ std::vector<MenuBarItem> MenuBarItemGroupManager::itemsToMove(const MenuBarItem&
 }
 
 std::string MenuBarItemGroupManager::displayName(const ResolvedGroup& group, std::span<const MenuBarItem> items) const {
+    requireMainActor();
     if (group.displayName) return *group.displayName;
     std::vector<const MenuBarItem*> members;
     for (const std::size_t member : group.memberIndices) {

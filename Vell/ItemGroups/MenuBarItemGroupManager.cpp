@@ -1,5 +1,6 @@
 #include "Vell/ItemGroups/MenuBarItemGroupManager.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Vell/Foundation/SettingsCodingError.h"
 #include "Vell/ItemGroups/MenuBarItemGroupCoding.h"
@@ -18,7 +19,10 @@ constexpr std::string_view kGroupSetKey = "MenuBarItemGroups";
 
 }  // namespace
 
-MenuBarItemGroupManager::MenuBarItemGroupManager(UserDefaults& defaults) : defaults_(defaults) { load(); }
+MenuBarItemGroupManager::MenuBarItemGroupManager(UserDefaults& defaults) : defaults_(defaults) {
+    requireMainActor();
+    load();
+}
 
 void MenuBarItemGroupManager::load() {
     const auto data = defaults_.dataValue(kGroupSetKey);

@@ -1,6 +1,7 @@
 #include "Vell/ItemManager/ControlItem.h"
 
 #include "Platform/AppKit/Menu.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Concurrency/TaskHandle.h"
@@ -22,6 +23,7 @@ Task<void> handleClickTask(ControlItem* controlItem, Event event, EventFlags mod
 }  // namespace
 
 void ControlItem::performAction(const Event& currentEvent) {
+    requireMainActor();
     switch (currentEvent.type()) {
     case EventType::rightMouseUp:
         openMenu();
@@ -48,6 +50,7 @@ void ControlItem::handleLeftMouseDown(const Event& event) {
 }
 
 void ControlItem::handleClick(const Event& event, EventFlags modifierFlags) {
+    requireMainActor();
     const AdvancedSettings& advanced = dependencies_.advanced;
     if (advanced.useDoubleClickToShowAlwaysHiddenSection.get() &&
         event.integerField(EventField::mouseEventClickState) >= 2 && identifier_ == Identifier::visible &&

@@ -3,6 +3,7 @@
 #include "Platform/Concurrency/CombineLatest.h"
 #include "Platform/Concurrency/Compact.h"
 #include "Platform/Concurrency/Debounce.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/Map.h"
 #include "Platform/Concurrency/Merge.h"
 #include "Platform/Concurrency/RemoveDuplicates.h"
@@ -28,6 +29,7 @@ double intersectionArea(const Rect& a, const Rect& b) {
 }  // namespace
 
 std::optional<Rect> ControlItem::currentWindowFrame() const {
+    requireMainActor();
     if (!window.get() || !storage_) return std::nullopt;
     return storage_->statusItem().windowFrame();
 }

@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/ControlItem.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/StatusBar/StatusBar.h"
 #include "Vell/Foundation/ApplicationActions.h"
@@ -33,6 +34,7 @@ bool ControlItem::isPushing() const {
 }
 
 void ControlItem::updateLength(bool occupiesSpace) {
+    requireMainActor();
     StatusItemWrites& item = storage().writes();
     if (occupiesSpace) {
         item.setWidthConstraintActive(true);
@@ -73,6 +75,7 @@ void ControlItem::updateSpacerItems(bool needed) {
 }
 
 std::size_t ControlItem::spacerItemCount() const {
+    requireMainActor();
     const std::vector<Screen> screens = dependencies_.screens.screens();
     double widest = kWidthWithoutScreens;
     if (!screens.empty()) {

@@ -1,6 +1,7 @@
 #include "Vell/ItemManager/ControlItem.h"
 
 #include "Platform/AppKit/Menu.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/Automation/TriggerFeatureFlagsManager.h"
 #include "Vell/Foundation/ApplicationMenuItems.h"
 #include "Vell/Foundation/ApplicationActions.h"
@@ -54,6 +55,7 @@ SectionTitles sectionTitles(MenuBarSectionName name) {
 }  // namespace
 
 std::shared_ptr<Menu> ControlItem::createMenu() {
+    requireMainActor();
     const std::string& name = dependencies_.displayName;
     auto menu = std::make_shared<Menu>(name);
 

@@ -1,6 +1,7 @@
 #include "Vell/ItemManager/ControlItem.h"
 
 #include "Platform/AppKit/MenuItem.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/Automation/TriggerFeatureFlagsManager.h"
 #include "Vell/Foundation/ApplicationActions.h"
@@ -12,6 +13,7 @@
 namespace vell {
 
 bool ControlItem::tryToPerform(std::string_view action, const MenuItem& sender) {
+    requireMainActor();
     using Action = void (ControlItem::*)(const MenuItem&);
     static const std::map<std::string_view, Action> kActions{
         {"applyProfileFromMenu:", &ControlItem::applyProfileFromMenu},

@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/Delay.h"
 #include "Platform/Concurrency/Filter.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/Map.h"
 #include "Platform/Concurrency/Merge.h"
 #include "Platform/Concurrency/ReceiveOn.h"
@@ -37,11 +38,13 @@ void ControlItem::configureOcclusionCancellables(SubscriptionSet& subscriptions)
 }
 
 void ControlItem::noteDisplayChange() {
+    requireMainActor();
     lastDisplayChange_ = ContinuousClock::now();
     occlusionEvaluator_.discardCandidate();
 }
 
 void ControlItem::checkOcclusion() {
+    requireMainActor();
     if (!window.get()) {
         // The evaluator keeps its verdict: a returning window has to show two agreeing readings to change it.
         occlusionEvaluator_.discardCandidate();

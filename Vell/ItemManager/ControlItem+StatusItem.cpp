@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/ControlItem.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Graphics/NSImage.h"
 #include "Platform/StatusBar/StatusBar.h"
 #include "Vell/Foundation/ApplicationActions.h"
@@ -22,6 +23,7 @@ constexpr double kCustomIconHeight = 17;
 }  // namespace
 
 void ControlItem::addToMenuBar(bool enabled) {
+    requireMainActor();
     setStatusItemVisible(true);
     if (enabled) {
         updateStatusItem();
@@ -31,6 +33,7 @@ void ControlItem::addToMenuBar(bool enabled) {
 }
 
 void ControlItem::updateStatusItem() {
+    requireMainActor();
     const bool isTemplate = dependencies_.general.customZelIconIsTemplate.get();
     if (identifier_ == Identifier::visible) {
         updateIcon(isTemplate);
@@ -128,6 +131,7 @@ void ControlItem::setStatusItemVisible(bool visible) {
 }
 
 void ControlItem::hideStatusItemKeepingPosition() {
+    requireMainActor();
     if (!isStatusItemVisible_.get()) return;
     const std::optional<double> position = statusItemDefaultsValue(kPreferredPosition, autosaveName());
     setStatusItemVisible(false);
@@ -135,6 +139,7 @@ void ControlItem::hideStatusItemKeepingPosition() {
 }
 
 void ControlItem::applyAlwaysHiddenSectionSetting(const AdvancedSettings& advanced) {
+    requireMainActor();
     if (advanced.enableAlwaysHiddenSection.get()) {
         setStatusItemVisible(true);
     } else {
@@ -143,6 +148,7 @@ void ControlItem::applyAlwaysHiddenSectionSetting(const AdvancedSettings& advanc
 }
 
 void ControlItem::updateSectionHotkey(bool isVisible) {
+    requireMainActor();
     // The identifiers are in the order of the section names.
     const std::shared_ptr<Hotkey> hotkey = sections_.hotkey(static_cast<MenuBarSectionName>(identifier_));
     if (!hotkey) return;

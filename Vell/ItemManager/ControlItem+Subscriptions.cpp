@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/ControlItem.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/ReceiveOn.h"
 #include "Platform/Concurrency/RemoveDuplicates.h"
 #include "Platform/Concurrency/RunLoop.h"
@@ -21,6 +22,7 @@ Publisher<T> onMain(const Publisher<T>& values) {
 }  // namespace
 
 void ControlItem::configureCancellables() {
+    requireMainActor();
     SubscriptionSet subscriptions;
     subscriptions.add(onMain(state.publisher() | removeDuplicates()) | sink([this](HidingState) { updateStatusItem(); }));
     subscriptions.add(onMain(dependencies_.application.draggingMenuBarItem().publisher() | removeDuplicates()) |
@@ -49,6 +51,7 @@ void ControlItem::configureCancellables() {
 }
 
 void ControlItem::configureStatusItemCancellables() {
+    requireMainActor();
     storage();
     SubscriptionSet subscriptions;
     subscriptions.add(onMain(isStatusItemVisible_.publisher()) | sink([this](bool visible) { updateSectionHotkey(visible); }));

@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/ControlItem.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/StatusBar/StatusItem.h"
 #include "Platform/StatusBar/StatusItemDefaults.h"
 #include "Vell/Foundation/StatusItemDefaultsWrites.h"
@@ -7,7 +8,9 @@
 namespace vell {
 
 ControlItem::ControlItem(Identifier identifier, Dependencies dependencies, SectionControl& sections)
-    : identifier_(identifier), dependencies_(dependencies), sections_(sections) {}
+    : identifier_(identifier), dependencies_(dependencies), sections_(sections) {
+    requireMainActor();
+}
 
 ControlItem::~ControlItem() {
     cancellables_.cancelAll();
@@ -16,11 +19,13 @@ ControlItem::~ControlItem() {
 }
 
 ControlItem::StatusItemStorage& ControlItem::storage() {
+    requireMainActor();
     if (!storage_) storage_ = std::make_unique<StatusItemStorage>(*this);
     return *storage_;
 }
 
 void ControlItem::rebuildStatusItem(std::optional<double> preferredPosition) {
+    requireMainActor();
     StatusItemStorage& current = storage();
     if (!current.isDisposed()) {
         current.dispose();
@@ -43,10 +48,12 @@ std::optional<bool> ControlItem::statusItemDefaultsFlag(std::string_view key, st
 
 void ControlItem::setStatusItemDefaultsValue(std::optional<double> value, std::string_view key,
                                              std::string_view autosaveName) {
+    requireMainActor();
     dependencies_.statusItemDefaults.setNumber(key, autosaveName, value);
 }
 
 void ControlItem::seedStatusItemDefaults(Identifier identifier) {
+    requireMainActor();
     StatusItemDefaults& defaults = dependencies_.statusItemDefaults;
     const std::string_view name = rawValue(identifier);
     if (!statusItemDefaultsValue(kPreferredPosition, name)) {

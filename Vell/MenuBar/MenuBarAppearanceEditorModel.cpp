@@ -1,6 +1,7 @@
 #include "Vell/MenuBar/MenuBarAppearanceEditorModel.h"
 
 #include "Platform/Bundle/LocalizedFormat.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/MenuBar/MenuBarAppearanceManager.h"
@@ -31,9 +32,12 @@ MenuBarAppearanceEditorModel::MenuBarAppearanceEditorModel(MenuBarAppearanceEdit
                                                            std::function<void()> onDone,
                                                            std::function<void()> dismissWindow)
     : sources_(std::move(sources)), location_(location), onDone_(std::move(onDone)),
-      dismissWindow_(std::move(dismissWindow)) {}
+      dismissWindow_(std::move(dismissWindow)) {
+    requireMainActor();
+}
 
 ViewBinding<MenuBarAppearanceConfigurationV2> MenuBarAppearanceEditorModel::editedConfiguration() const {
+    requireMainActor();
     MenuBarAppearanceManager& manager = sources_.manager;
     return {[&manager] { return manager.effectiveConfiguration.get(); },
             [&manager](Configuration edited) { manager.setEditedConfiguration(std::move(edited)); }};
@@ -44,21 +48,25 @@ MenuBarAppearanceConfigurationV2 MenuBarAppearanceEditorModel::inForce() const {
 }
 
 std::optional<std::string> MenuBarAppearanceEditorModel::title() const {
+    requireMainActor();
     if (location_ != MenuBarAppearanceEditorLocation::panel) return std::nullopt;
     return kTitle;
 }
 
 void MenuBarAppearanceEditorModel::done() const {
+    requireMainActor();
     if (onDone_) return onDone_();
     if (dismissWindow_) dismissWindow_();
 }
 
 std::optional<std::string> MenuBarAppearanceEditorModel::hiddenMenuBarMessage() const {
+    requireMainActor();
     if (!sources_.isMenuBarHiddenBySystemUserDefaults.get()) return std::nullopt;
     return localizedWithName("%@ cannot edit the appearance of automatically hidden menu bars.").toStdString();
 }
 
 std::vector<MenuBarAppearanceEditorItem> MenuBarAppearanceEditorModel::items() const {
+    requireMainActor();
     if (hiddenMenuBarMessage()) return {};
     std::vector<Item> items;
     if (location_ == MenuBarAppearanceEditorLocation::settings && sources_.isSecondaryContextMenuEnabled()) {
@@ -82,11 +90,13 @@ bool MenuBarAppearanceEditorModel::showsReset() const {
 }
 
 void MenuBarAppearanceEditorModel::answerResetPrompt(bool confirmed) {
+    requireMainActor();
     if (confirmed) sources_.manager.setEditedConfiguration(Configuration::defaultConfiguration());
     isResetPromptPresented_ = false;
 }
 
 std::vector<SettingsWarningNotice> MenuBarAppearanceEditorModel::warnings() const {
+    requireMainActor();
     const Configuration configuration = inForce();
     const MenuBarAppearancePartialConfiguration& mode = configuration.currentPartialConfiguration(sources_.host);
     const bool drawsEffects = mode.tintKind != MenuBarTintKind::noTint ||
@@ -119,6 +129,7 @@ SettingsWarningNotice MenuBarAppearanceEditorModel::tipNotice() {
 }
 
 void MenuBarAppearanceEditorModel::openAccessibilitySettings() const {
+    requireMainActor();
     sources_.workspace.openURL(kAccessibilityDisplaySettingsURL);
 }
 
@@ -134,17 +145,20 @@ std::string MenuBarAppearanceEditorModel::spaceButtonTitle() const {
 }
 
 void MenuBarAppearanceEditorModel::spaceButtonAction() const {
+    requireMainActor();
     if (sources_.manager.hasOverrideForActiveSpace()) return sources_.manager.removeOverrideForActiveSpace();
     sources_.manager.createOverrideForActiveSpace();
 }
 
 std::optional<std::string> MenuBarAppearanceEditorModel::overridesCountText() const {
+    requireMainActor();
     const std::size_t count = sources_.manager.spaceOverrides.get().size();
     if (count == 0) return std::nullopt;
     return formatLocalized(localizedText("Spaces with overrides: %lld").toStdString(), static_cast<std::int64_t>(count));
 }
 
 void MenuBarAppearanceEditorModel::removeAllOverrides() const {
+    requireMainActor();
     sources_.manager.spaceOverrides.set({});
     sources_.manager.saveSpaceOverrides();
     sources_.manager.updateEffectiveConfiguration();

@@ -1,6 +1,7 @@
 #include "Vell/MenuBar/MenuBarAppearanceEditorRows.h"
 
 #include "Platform/AppKit/ColorWell.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/MenuBar/MenuBarAppearanceEditorKit.h"
 #include "Vell/UI/LocalizedText.h"
 #include "Vell/UI/ZelControlRow.h"
@@ -84,6 +85,7 @@ AppearanceStyleRow makeTintRow(ZelPicker* kind, ViewBinding<CGColor> color, ZelG
 }
 
 void AppearanceStyleRow::show(bool showsColorWell, bool showsGradientPicker) const {
+    requireMainActor();
     colorWell->setVisible(showsColorWell);
     if (!showsColorWell) colorWell->deactivate();
     colorWell->update();
@@ -91,6 +93,7 @@ void AppearanceStyleRow::show(bool showsColorWell, bool showsGradientPicker) con
 }
 
 void AppearanceOpacityRow::showValue() const {
+    requireMainActor();
     slider->valueLabel()->setText(QString::fromStdString(opacityPercentText(slider->model().value())));
     slider->update();
 }
@@ -110,6 +113,7 @@ QWidget* makeGlassStyleRow(ViewBinding<MenuBarGlassStyle> style) {
 }
 
 void AppearanceBorderRows::show(bool shown) const {
+    requireMainActor();
     colorRow->setVisible(shown);
     widthRow->setVisible(shown);
     if (!shown) colorWell->deactivate();

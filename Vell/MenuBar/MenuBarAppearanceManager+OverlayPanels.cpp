@@ -1,5 +1,6 @@
 #include "Vell/MenuBar/MenuBarAppearanceManager.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/WindowServer/OwnWindowTraits.h"
 #include "Vell/Foundation/RegisteredWindow.h"
@@ -22,6 +23,7 @@ constexpr OwnWindowTraits kProbeTraits{.level = windowLevels::floating,
 }  // namespace
 
 void MenuBarAppearanceManager::setOverlayHost(std::weak_ptr<const MenuBarOverlayHost> host) {
+    requireMainActor();
     overlayHost_ = std::move(host);
 }
 
@@ -36,6 +38,7 @@ std::vector<Screen> MenuBarAppearanceManager::overlayScreens() const {
 
 void MenuBarAppearanceManager::configureOverlayPanels(const MenuBarAppearanceConfigurationV2& configuration,
                                                       bool force) {
+    requireMainActor();
     removeOverlayPanels();
     if (overlayHost_.expired()) return;
     if (!force && !needsOverlayPanels(configuration)) return;
@@ -63,6 +66,7 @@ void MenuBarAppearanceManager::startMissionControlDetection(const Screen& firstS
 }
 
 void MenuBarAppearanceManager::removeOverlayPanels() {
+    requireMainActor();
     while (!overlayPanels.get().empty()) {
         auto panels = overlayPanels.get();
         const std::shared_ptr<MenuBarOverlayPanel> panel = panels.back();
@@ -83,6 +87,7 @@ void MenuBarAppearanceManager::reconcileOverlayPanels() {
 
 // While a preview is set, panels are made for it when it needs them and never removed.
 void MenuBarAppearanceManager::previewConfigurationDidChange() {
+    requireMainActor();
     const auto& preview = previewConfiguration.get();
     if (!preview) {
         if (!needsOverlayPanels(effectiveConfiguration.get())) removeOverlayPanels();
@@ -96,6 +101,7 @@ void MenuBarAppearanceManager::previewConfigurationDidChange() {
 }
 
 void MenuBarAppearanceManager::screenParametersDidChange() {
+    requireMainActor();
     removeOverlayPanels();
     if (!overlayScreens().empty()) configureOverlayPanels(effectiveConfiguration.get(), false);
 }

@@ -1,5 +1,6 @@
 #include "Vell/MenuBar/MenuBarAppearanceManager.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/Foundation/DefaultsKey.h"
 
 #include <set>
@@ -11,6 +12,7 @@ bool MenuBarAppearanceManager::hasOverrideForActiveSpace() const {
 }
 
 void MenuBarAppearanceManager::setEditedConfiguration(MenuBarAppearanceConfigurationV2 edited) {
+    requireMainActor();
     if (!hasOverrideForActiveSpace()) {
         setConfiguration(std::move(edited));
         return;
@@ -23,6 +25,7 @@ void MenuBarAppearanceManager::setEditedConfiguration(MenuBarAppearanceConfigura
 }
 
 void MenuBarAppearanceManager::createOverrideForActiveSpace() {
+    requireMainActor();
     const std::string key = activeSpaceKey();
     auto overrides = spaceOverrides.get();
     overrides[key] = configuration.get();
@@ -33,6 +36,7 @@ void MenuBarAppearanceManager::createOverrideForActiveSpace() {
 }
 
 void MenuBarAppearanceManager::removeOverrideForActiveSpace() {
+    requireMainActor();
     auto overrides = spaceOverrides.get();
     overrides.erase(activeSpaceKey());
     spaceOverrides.set(std::move(overrides));
@@ -41,6 +45,7 @@ void MenuBarAppearanceManager::removeOverrideForActiveSpace() {
 }
 
 void MenuBarAppearanceManager::saveSpaceOverrides() {
+    requireMainActor();
     storeEncoded(Defaults::rawValue(Defaults::Key::menuBarAppearanceSpaceOverrides),
                  "Error encoding per-Space appearance overrides: ",
                  [this] { return encodeMenuBarAppearanceSpaceOverridesData(spaceOverrides.get()); });
@@ -49,6 +54,7 @@ void MenuBarAppearanceManager::saveSpaceOverrides() {
 // A window server that lists no Space at all has failed to answer, not lost every Space: then nothing is pruned,
 // so that one failed query cannot delete every other Space's override for good.
 void MenuBarAppearanceManager::pruneStaleSpaceOverrides(const std::string& keeping) {
+    requireMainActor();
     const auto spaces = managedSpaces();
     if (spaces.empty()) return;
     std::set<std::string> listed{keeping};

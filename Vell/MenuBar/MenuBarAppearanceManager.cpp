@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/Debounce.h"
 #include "Platform/Concurrency/Filter.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Screens/Screens.h"
@@ -18,10 +19,13 @@
 namespace vell {
 
 MenuBarAppearanceManager::MenuBarAppearanceManager(UserDefaults& defaults)
-    : MenuBarAppearanceManager(defaults, Environment{}) {}
+    : MenuBarAppearanceManager(defaults, Environment{}) {
+    requireMainActor();
+}
 
 MenuBarAppearanceManager::MenuBarAppearanceManager(UserDefaults& defaults, Environment environment)
     : defaults_(defaults), environment_(environment) {
+    requireMainActor();
     activeSpaceID.set(currentActiveSpace());
     isReduceTransparencyEnabled.set(currentReduceTransparency());
     if (environment_.windowServer) bridging_ = std::make_unique<Bridging>(*environment_.windowServer);
@@ -34,6 +38,7 @@ MenuBarAppearanceManager::MenuBarAppearanceManager(UserDefaults& defaults, Envir
 MenuBarAppearanceManager::~MenuBarAppearanceManager() { removeOverlayPanels(); }
 
 void MenuBarAppearanceManager::loadConfiguration() {
+    requireMainActor();
     const auto stored = [this](Defaults::Key key) { return defaults_.dataValue(Defaults::rawValue(key)); };
     if (const auto data = stored(Defaults::Key::menuBarAppearanceConfigurationV2)) {
         try {
@@ -53,6 +58,7 @@ void MenuBarAppearanceManager::loadConfiguration() {
 }
 
 void MenuBarAppearanceManager::saveConfiguration() {
+    requireMainActor();
     storeEncoded(Defaults::rawValue(Defaults::Key::menuBarAppearanceConfigurationV2),
                  "Error encoding menu bar appearance configuration: ",
                  [this] { return encodeMenuBarAppearanceConfigurationData(configuration.get()); });
@@ -69,6 +75,7 @@ void MenuBarAppearanceManager::storeEncoded(std::string_view key, std::string_vi
 }
 
 void MenuBarAppearanceManager::updateEffectiveConfiguration() {
+    requireMainActor();
     const auto overrides = spaceOverrides.get();
     const auto found = overrides.find(activeSpaceKey());
     effectiveConfiguration.set(found != overrides.end() ? found->second : configuration.get());
@@ -76,6 +83,7 @@ void MenuBarAppearanceManager::updateEffectiveConfiguration() {
 }
 
 std::string MenuBarAppearanceManager::activeSpaceKey() const {
+    requireMainActor();
     const SpaceID active = activeSpaceID.get();
     const auto spaces = managedSpaces();
     const auto found =
@@ -84,6 +92,7 @@ std::string MenuBarAppearanceManager::activeSpaceKey() const {
 }
 
 void MenuBarAppearanceManager::configureCancellables() {
+    requireMainActor();
     SubscriptionSet cancellables;
     if (environment_.screens) {
         cancellables.add(environment_.screens->parameterChanges() |
@@ -118,11 +127,13 @@ void MenuBarAppearanceManager::configureCancellables() {
 }
 
 void MenuBarAppearanceManager::activeSpaceDidChange() {
+    requireMainActor();
     activeSpaceID.set(currentActiveSpace());
     updateEffectiveConfiguration();
 }
 
 void MenuBarAppearanceManager::accessibilityDisplayOptionsDidChange() {
+    requireMainActor();
     isReduceTransparencyEnabled.set(currentReduceTransparency());
 }
 

@@ -1,9 +1,13 @@
 #include "Vell/MenuBar/MenuBarBackgroundEditorModel.h"
 
+#include "Platform/Concurrency/MainActor.h"
+
 namespace vell {
 
 MenuBarBackgroundEditorModel::MenuBarBackgroundEditorModel(ViewBinding<Partial> configuration, bool showTitle)
-    : configuration_(std::move(configuration)), showTitle_(showTitle) {}
+    : configuration_(std::move(configuration)), showTitle_(showTitle) {
+    requireMainActor();
+}
 
 const std::vector<std::pair<std::string, MenuBarBackgroundKind>>& MenuBarBackgroundEditorModel::kindChoices() {
     static const std::vector<std::pair<std::string, MenuBarBackgroundKind>> choices{
@@ -19,6 +23,7 @@ std::string MenuBarBackgroundEditorModel::modeTitle(SystemAppearance appearance)
 }
 
 std::optional<std::string> MenuBarBackgroundEditorModel::header() const {
+    requireMainActor();
     if (!showTitle_) return std::nullopt;
     return kHeader;
 }
@@ -32,6 +37,7 @@ bool MenuBarBackgroundEditorModel::showsGradientPicker() const {
 }
 
 bool MenuBarBackgroundEditorModel::showsOpacity() const {
+    requireMainActor();
     const MenuBarBackgroundKind kind = current().backgroundKind;
     return kind == MenuBarBackgroundKind::solid || kind == MenuBarBackgroundKind::gradient ||
            kind == MenuBarBackgroundKind::adaptive;

@@ -53,6 +53,7 @@ void MenuBarEditorPopover::showPopover(const PopoverAnchorWindow::ContentView& a
 }
 
 void MenuBarEditorPopover::resize() {
+    requireMainActor();
     if (popover_) popover_->setContentSize(setUp_->editor.contentSize());
 }
 

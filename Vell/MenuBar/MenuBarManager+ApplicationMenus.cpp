@@ -1,5 +1,6 @@
 #include "Vell/MenuBar/MenuBarManager.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Platform.h"
@@ -24,6 +25,7 @@ ActivationPolicy policyFor(bool isAccessory) { return isAccessory ? ActivationPo
 }  // namespace
 
 void MenuBarManager::hideApplicationMenus(bool isManual) {
+    requireMainActor();
     if (!isStarted_) {
         diagLog_.error("Error hiding application menus: Missing app state");
         return;
@@ -63,6 +65,7 @@ ActivationPolicy MenuBarManager::policyAfterHideActivation(bool isManual) {
 }
 
 void MenuBarManager::showApplicationMenus() {
+    requireMainActor();
     cancelHideApplicationMenusActivationTask();
     if (!isStarted_) {
         diagLog_.error("Error showing application menus: Missing app state");
@@ -76,6 +79,7 @@ void MenuBarManager::showApplicationMenus() {
 }
 
 void MenuBarManager::cancelHideApplicationMenusActivationTask() {
+    requireMainActor();
     hideApplicationMenusActivationTask = {};
     pendingHideActivationIsAccessory.set(false);
 }
@@ -85,6 +89,7 @@ bool MenuBarManager::isActiveSpaceFullscreen() const {
 }
 
 void MenuBarManager::updateApplicationMenusVisibility() {
+    requireMainActor();
     if (!isStarted_) return;
     if (!advanced_.hideApplicationMenus.get() || general_.hideDockIconWhenToggling.get()) return;
     if (displays_.configuration(MenuBarScreens::activeMenuBarDisplayElseMain()).useZelBar) return;

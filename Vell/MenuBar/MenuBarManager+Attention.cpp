@@ -1,5 +1,6 @@
 #include "Vell/MenuBar/MenuBarManager.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/ImageCache/ItemAttentionMarks.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
@@ -43,6 +44,7 @@ void MenuBarManager::surfaceSection(const MenuBarItemTag& tag) {
 }
 
 MenuBarSection* MenuBarManager::concealedSection(const MenuBarItemTag& tag) const {
+    requireMainActor();
     const ItemCache& cache = items_.currentItemCache();
     for (const MenuBarSectionName name : {MenuBarSectionName::hidden, MenuBarSectionName::alwaysHidden}) {
         for (const MenuBarItem& item : cache.items(name)) {

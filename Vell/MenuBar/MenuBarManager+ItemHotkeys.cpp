@@ -1,5 +1,6 @@
 #include "Vell/MenuBar/MenuBarManager.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Foundation/ScreenGeometry.h"
@@ -46,6 +47,7 @@ std::set<std::string> liveIdentifiers(const ItemCacheSource& cache) {
 }  // namespace
 
 void MenuBarManager::loadItemHotkeys() {
+    requireMainActor();
     if (!isStarted_) return;
     const PlistDictionary stored = storedItemHotkeys();
     std::set<std::string> identifiers = liveIdentifiers(items_);
@@ -121,6 +123,7 @@ void MenuBarManager::saveItemHotkey(const Hotkey& hotkey, const std::string& ide
 }
 
 void MenuBarManager::openMenuBarItem(const std::string& identifier) {
+    requireMainActor();
     for (const MenuBarItem& item : items_.currentItemCache().managedItems()) {
         if (item.tag.tagIdentifier() != identifier) continue;
         const auto screen = ScreenGeometry::screenWithActiveMenuBar();

@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/AsyncValues.h"
 #include "Platform/Concurrency/CancellationError.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Concurrency/TimerPublisher.h"
@@ -33,6 +34,7 @@ Subscription repeatingDefaultModeTimer(Duration interval, std::function<void()> 
 }  // namespace
 
 MenuBarAdaptiveColorNeeds MenuBarManager::adaptiveColorNeeds() {
+    requireMainActor();
     return vell::adaptiveColorNeeds(
         appearance_.effectiveConfiguration.get().currentPartialConfiguration(platform_.host()));
 }
@@ -42,6 +44,7 @@ void MenuBarManager::startColorTask(Task<void> task) {
 }
 
 void MenuBarManager::handleSettingsWindowVisibility(bool isVisible) {
+    requireMainActor();
     if (!isVisible) {
         averageColorRefreshCancellable = Subscription();
         return;
@@ -52,15 +55,18 @@ void MenuBarManager::handleSettingsWindowVisibility(bool isVisible) {
 }
 
 void MenuBarManager::handleActiveSpaceOrScreenChange() {
+    requireMainActor();
     if (isSettingsWindowVisible() || adaptiveColorNeeds().any()) startColorTask(updateAverageColors());
 }
 
 void MenuBarManager::handleScreensDidSleep() {
+    requireMainActor();
     sleepColorCache.set(averageColors.get());
     areDisplaysAsleep = true;
 }
 
 void MenuBarManager::handleScreensDidWake() {
+    requireMainActor();
     areDisplaysAsleep = false;
     if (!adaptiveColorNeeds().any()) return;
     const auto cached = sleepColorCache.get();
@@ -83,6 +89,7 @@ void MenuBarManager::handleScreensDidWake() {
 }
 
 Task<void> MenuBarManager::pollAfterWake() {
+    requireMainActor();
     // The task's handle is the manager's: a manager gone before the task first ran has cancelled it.
     if (isTaskCancelled()) co_return;
     const auto endPoll = [this] {
@@ -128,6 +135,7 @@ void MenuBarManager::stopAdaptiveRefresh() {
 }
 
 Task<void> MenuBarManager::observeAppearanceConfiguration() {
+    requireMainActor();
     // The task's handle is the manager's: a manager gone before the task first ran has cancelled it.
     if (isTaskCancelled()) co_return;
     AsyncValues<MenuBarAppearanceConfigurationV2> configurations = appearance_.effectiveConfiguration.values();

@@ -75,6 +75,7 @@ bool MenuBarManager::isSettingsWindowVisible() const {
 }
 
 Task<void> MenuBarManager::updateAverageColors() {
+    requireMainActor();
     // The task's handle is the manager's: a manager gone before the task first ran has cancelled it.
     if (isTaskCancelled()) co_return;
     if (areDisplaysAsleep || !screenCapture_) co_return;
@@ -170,6 +171,7 @@ bool MenuBarManager::everyScreenSampled(bool needsPalette) const {
 }
 
 Task<void> MenuBarManager::updateAverageColorsWithRetry() {
+    requireMainActor();
     // The task's handle is the manager's: a manager gone before the task first ran has cancelled it.
     if (isTaskCancelled()) co_return;
     for (int batch = 1;; ++batch) {

@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/Application.h"
 #include "Platform/Concurrency/Filter.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/Map.h"
 #include "Platform/Concurrency/Merge.h"
 #include "Platform/Concurrency/ReceiveOn.h"
@@ -84,6 +85,7 @@ Task<void> followSettingsWindow(std::weak_ptr<const bool> alive, MenuBarManager&
 }  // namespace
 
 void MenuBarManager::configureCancellables() {
+    requireMainActor();
     averageColorRefreshCancellable.cancel();
     hideDockIconWhenTogglingObservationTask.cancel();
     hideDockIconWhenTogglingObservationTask = {};
@@ -169,6 +171,7 @@ void MenuBarManager::observeGlobalMenuBarHiding(SubscriptionSet& subscriptions) 
 }
 
 void MenuBarManager::rehideOnApplicationActivation(const WorkspaceNotification& notification) {
+    requireMainActor();
     if (!general_.autoRehide.get()) return;
     if (notification.processIdentifier && *notification.processIdentifier == ::getpid()) return;
     const RehideStrategy strategy = general_.rehideStrategy.get();
@@ -178,11 +181,13 @@ void MenuBarManager::rehideOnApplicationActivation(const WorkspaceNotification& 
 }
 
 bool MenuBarManager::isPointerInMenuBarOrNearZelBar() const {
+    requireMainActor();
     const auto screen = MenuBarScreens::activeMenuBarScreenElseMain();
     return (screen && MenuBarHitTests::isMouseInsideMenuBar(*screen)) || zelBarPanel_.isPointerNear();
 }
 
 Task<bool> MenuBarManager::checkItemMenusOpen() {
+    requireMainActor();
     auto check = items_.isAnyItemMenuOpen();
     co_return co_await std::move(check);
 }
@@ -207,6 +212,7 @@ Task<void> MenuBarManager::rehideAfterActivation(std::weak_ptr<const bool> alive
 }
 
 void MenuBarManager::hideDockIconWhenTogglingDidChange(bool hideDockIcon) {
+    requireMainActor();
     const bool hiding = isHidingApplicationMenus.get() && !isManuallyHidingApplicationMenus.get();
     if (!hideDockIcon || !hiding) return;
     if (application_.hasVisibleAppUI() || platform_.workspace().activationPolicy() == ActivationPolicy::regular) {

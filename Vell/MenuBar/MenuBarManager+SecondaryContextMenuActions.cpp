@@ -2,6 +2,7 @@
 
 #include "Platform/AppKit/Application.h"
 #include "Platform/AppKit/MenuItem.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Vell/Foundation/ApplicationActions.h"
 #include "Vell/MenuBar/MenuBarScreens.h"
@@ -11,6 +12,7 @@
 namespace vell {
 
 bool MenuBarManager::tryToPerform(std::string_view action, const MenuItem& sender) {
+    requireMainActor();
     using Action = void (MenuBarManager::*)(const MenuItem&);
     static const std::map<std::string_view, Action> kActions{
         {"applyProfileFromMenu:", &MenuBarManager::applyProfileFromMenu},

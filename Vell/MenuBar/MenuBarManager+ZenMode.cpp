@@ -1,8 +1,11 @@
 #include "Vell/MenuBar/MenuBarManager.h"
 
+#include "Platform/Concurrency/MainActor.h"
+
 namespace vell {
 
 void MenuBarManager::toggleZenMode() {
+    requireMainActor();
     isZenModeEngagedAutomatically.set(false);
     if (isZenModeActive.get()) {
         disengageZenMode();
@@ -14,6 +17,7 @@ void MenuBarManager::toggleZenMode() {
 // Hiding the hidden section puts the always-hidden one away too, so that one is recorded only when it was shown
 // on its own (in the Zel bar).
 void MenuBarManager::engageZenMode() {
+    requireMainActor();
     showOnHoverAllowedBeforeZenMode.set(showOnHoverAllowed.get());
     std::set<MenuBarSectionName> revealed;
     for (const MenuBarSectionName name : {MenuBarSectionName::hidden, MenuBarSectionName::alwaysHidden}) {
@@ -28,6 +32,7 @@ void MenuBarManager::engageZenMode() {
 }
 
 void MenuBarManager::disengageZenMode() {
+    requireMainActor();
     isZenModeActive.set(false);
     showOnHoverAllowed.set(showOnHoverAllowedBeforeZenMode.get());
     showOnHoverAllowedBeforeZenMode.set(true);
@@ -39,6 +44,7 @@ void MenuBarManager::disengageZenMode() {
 
 // A zen mode the person switched on is theirs: a presentation neither takes it over nor ends it.
 void MenuBarManager::updateAutomaticZenMode(bool isPresenting) {
+    requireMainActor();
     if (isPresenting) {
         if (isZenModeActive.get()) return;
         engageZenMode();

@@ -1,5 +1,6 @@
 #include "Vell/MenuBar/MenuBarManager.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Platform.h"
 #include "Vell/Foundation/ScreenCapture.h"
@@ -43,7 +44,9 @@ MenuBarManager::MenuBarManager(Dependencies dependencies)
                     displayName_}),
       sections_{makeSection(MenuBarSectionName::visible, dependencies),
                 makeSection(MenuBarSectionName::hidden, dependencies),
-                makeSection(MenuBarSectionName::alwaysHidden, dependencies)} {}
+                makeSection(MenuBarSectionName::alwaysHidden, dependencies)} {
+    requireMainActor();
+}
 
 std::unique_ptr<MenuBarSection> MenuBarManager::makeSection(MenuBarSectionName name,
                                                             const Dependencies& dependencies) {
@@ -69,6 +72,7 @@ MenuBarManager::~MenuBarManager() {
 }
 
 MenuBarSection* MenuBarManager::section(MenuBarSectionName name) const {
+    requireMainActor();
     for (const auto& section : sections_) {
         if (section->name() == name) return section.get();
     }
@@ -76,38 +80,46 @@ MenuBarSection* MenuBarManager::section(MenuBarSectionName name) const {
 }
 
 ControlItem* MenuBarManager::controlItem(MenuBarSectionName name) const {
+    requireMainActor();
     MenuBarSection* found = section(name);
     return found ? &found->controlItem() : nullptr;
 }
 
 bool MenuBarManager::isEnabled(MenuBarSectionName name) const {
+    requireMainActor();
     const MenuBarSection* named = section(name);
     return named && named->isEnabled();
 }
 
 bool MenuBarManager::isHidden(MenuBarSectionName name) const {
+    requireMainActor();
     const MenuBarSection* named = section(name);
     return !named || named->isHidden();
 }
 
 std::shared_ptr<Hotkey> MenuBarManager::hotkey(MenuBarSectionName name) const {
+    requireMainActor();
     const MenuBarSection* named = section(name);
     return named ? named->hotkey() : nullptr;
 }
 
 void MenuBarManager::show(MenuBarSectionName name, bool byHotkey) {
+    requireMainActor();
     if (MenuBarSection* named = section(name)) named->show(byHotkey);
 }
 
 void MenuBarManager::hide(MenuBarSectionName name) {
+    requireMainActor();
     if (MenuBarSection* named = section(name)) named->hide();
 }
 
 void MenuBarManager::toggle(MenuBarSectionName name, bool byHotkey) {
+    requireMainActor();
     if (MenuBarSection* named = section(name)) named->toggle(byHotkey);
 }
 
 bool MenuBarManager::isAnySectionShown() const {
+    requireMainActor();
     for (const auto& section : sections_) {
         if (!section->isHidden()) return true;
     }
@@ -115,6 +127,7 @@ bool MenuBarManager::isAnySectionShown() const {
 }
 
 void MenuBarManager::start() {
+    requireMainActor();
     isStarted_ = true;
     configureCancellables();
     for (const auto& section : sections_) {

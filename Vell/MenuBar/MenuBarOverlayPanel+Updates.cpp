@@ -3,6 +3,7 @@
 #include "Platform/Concurrency/Debounce.h"
 #include "Platform/Concurrency/DropFirst.h"
 #include "Platform/Concurrency/Filter.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/Map.h"
 #include "Platform/Concurrency/Merge.h"
 #include "Platform/Concurrency/ReceiveOn.h"
@@ -111,6 +112,7 @@ void MenuBarOverlayPanel::requestUpdate(UpdateFlag flag) {
 }
 
 void MenuBarOverlayPanel::refreshIsOnActiveSpace() {
+    requireMainActor();
     const WindowID window = windowNumber();
     if (window == 0) {
         isOnActiveSpace.set(false);
@@ -121,12 +123,14 @@ void MenuBarOverlayPanel::refreshIsOnActiveSpace() {
 }
 
 void MenuBarOverlayPanel::activeSpaceDidChange() {
+    requireMainActor();
     setMissionControlActive(false);
     needsShow.set(true);
     scheduleSpaceSwitchConfirmation();
 }
 
 void MenuBarOverlayPanel::scheduleSpaceSwitchConfirmation() {
+    requireMainActor();
     if (spaceSwitchConfirmation_ != 0) RunLoop::main().cancel(spaceSwitchConfirmation_);
     spaceSwitchConfirmation_ = RunLoop::main().postAfter(kSpaceSwitchConfirmationDelay, [this] {
         spaceSwitchConfirmation_ = 0;
@@ -135,6 +139,7 @@ void MenuBarOverlayPanel::scheduleSpaceSwitchConfirmation() {
 }
 
 void MenuBarOverlayPanel::periodicCheck() {
+    requireMainActor();
     if (isOnActiveSpace.get()) {
         requestUpdate(UpdateFlag::applicationMenuFrame);
     } else if (isStranded()) {
@@ -170,6 +175,7 @@ void MenuBarOverlayPanel::cancelApplicationMenuRefresh() {
 }
 
 void MenuBarOverlayPanel::refreshApplicationMenuFrame() {
+    requireMainActor();
     cancelApplicationMenuRefresh();
     applicationMenuRefresh_.nextReading = RunLoop::main().postAfter(Duration::zero(), [this] { pollApplicationMenuFrame(); });
     if (mainScreenCheck_ != 0) RunLoop::main().cancel(mainScreenCheck_);

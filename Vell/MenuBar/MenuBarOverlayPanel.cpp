@@ -65,6 +65,7 @@ const std::uint64_t MenuBarOverlayPanel::kCollectionBehavior =
 
 MenuBarOverlayPanel::MenuBarOverlayPanel(Dependencies dependencies, Screen owningScreen)
     : dependencies_(std::move(dependencies)), owningScreen_(std::move(owningScreen)), window_(makeOverlayWindow()) {
+    requireMainActor();
     window_->setProperty(kPanelProperty, QVariant::fromValue(static_cast<void*>(this)));
     drawingView_ = new MenuBarOverlayPanelContentView;
     setContentView(drawingView_);
@@ -74,6 +75,7 @@ MenuBarOverlayPanel::MenuBarOverlayPanel(Dependencies dependencies, Screen ownin
 MenuBarOverlayPanel::~MenuBarOverlayPanel() { close(); }
 
 void MenuBarOverlayPanel::setMissionControlActive(bool active) {
+    requireMainActor();
     isMissionControlActive.set(active);
     updateAlphaValue();
 }
@@ -84,6 +86,7 @@ MenuBarOverlayPanel* MenuBarOverlayPanel::of(const QWidget* window) {
 }
 
 void MenuBarOverlayPanel::setContentView(QWidget* view) {
+    requireMainActor();
     if (!window_) return;
     QLayout* layout = window_->layout();
     if (contentView_) {
@@ -97,6 +100,7 @@ void MenuBarOverlayPanel::setContentView(QWidget* view) {
 WindowID MenuBarOverlayPanel::windowNumber() const { return window_ ? windowNumberOf(*window_) : 0; }
 
 std::string MenuBarOverlayPanel::description() const {
+    requireMainActor();
     std::ostringstream text;
     text << "<MenuBarOverlayPanel: " << static_cast<const void*>(this) << ", display "
          << ScreenGeometry::displayID(owningScreen_) << ">";
@@ -155,6 +159,7 @@ void MenuBarOverlayPanel::show() {
 }
 
 bool MenuBarOverlayPanel::hasValidMenuBar(std::span<const WindowInfo> windows, bool forUpdate) const {
+    requireMainActor();
     const std::string suffix =
         forUpdate ? "Preventing overlay panel from updating." : "Preventing overlay panel from showing.";
     const auto host = dependencies_.host.lock();
@@ -168,6 +173,7 @@ bool MenuBarOverlayPanel::hasValidMenuBar(std::span<const WindowInfo> windows, b
 }
 
 bool MenuBarOverlayPanel::isStranded() const {
+    requireMainActor();
     const WindowID window = windowNumber();
     if (window == 0) return true;
     const Bridging& bridging = dependencies_.bridging;
@@ -197,6 +203,7 @@ bool MenuBarOverlayPanel::isStranded() const {
 }
 
 void MenuBarOverlayPanel::updateWindowLevel() {
+    requireMainActor();
     const auto host = dependencies_.host.lock();
     if (!host || !window_) return;
     const MenuBarAppearanceConfigurationV2 configuration = dependencies_.appearanceManager.effectiveConfiguration.get();
@@ -208,11 +215,13 @@ void MenuBarOverlayPanel::updateWindowLevel() {
 }
 
 void MenuBarOverlayPanel::updateAlphaValue() {
+    requireMainActor();
     if (!window_) return;
     setWindowAlpha(*window_, cachedIsMenuBarHiddenBySystem || isMissionControlActive.get() ? 0 : 1);
 }
 
 void MenuBarOverlayPanel::scheduleShowRetry() {
+    requireMainActor();
     cancelShowRetry();
     showRetry_ = RunLoop::main().postAfter(kShowRetryDelay, [this] {
         showRetry_ = 0;
@@ -225,6 +234,7 @@ void MenuBarOverlayPanel::cancelShowRetry() {
 }
 
 void MenuBarOverlayPanel::close() {
+    requireMainActor();
     if (isClosed_) return;
     isClosed_ = true;
     cancelShowRetry();

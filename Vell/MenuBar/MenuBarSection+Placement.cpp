@@ -1,5 +1,6 @@
 #include "Vell/MenuBar/MenuBarSection.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/MenuBar/MenuBarScreens.h"
@@ -33,6 +34,7 @@ bool MenuBarSection::usesZelBarOn(DisplayID display) const {
 }
 
 double MenuBarSection::requiredInlineWidth() const {
+    requireMainActor();
     if (!isStarted_) return 0;
     const ItemCache& cache = items_.currentItemCache();
     double width = totalWidth(cache.items(MenuBarSectionName::visible)) + totalWidth(cache.items(MenuBarSectionName::hidden));
@@ -41,6 +43,7 @@ double MenuBarSection::requiredInlineWidth() const {
 }
 
 InlineSpaceResult MenuBarSection::inlineSpaceCheck(const Screen& screen) const {
+    requireMainActor();
     if (!isStarted_) return InlineSpaceResult::noRoom;
     return inlineSpaceResult({
         .screenMinX = screen.frame.minX(),

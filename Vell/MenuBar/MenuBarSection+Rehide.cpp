@@ -1,5 +1,6 @@
 #include "Vell/MenuBar/MenuBarSection.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Vell/MenuBar/MenuBarManager.h"
@@ -32,6 +33,7 @@ Task<void> rehideAfter(Duration interval, std::weak_ptr<const bool> sectionAlive
 }  // namespace
 
 void MenuBarSection::startRehideTimer() {
+    requireMainActor();
     rehideTask_ = {};
     if (!isStarted_) return;
     if (!general_.autoRehide.get() || general_.rehideStrategy.get() == RehideStrategy::focusedApp) return;

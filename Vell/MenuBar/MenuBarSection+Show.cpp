@@ -1,5 +1,6 @@
 #include "Vell/MenuBar/MenuBarSection.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
 #include "Platform/Screens/Screens.h"
@@ -35,6 +36,7 @@ bool keepsHiddenItemsShown(DisplaySettingsManager& displays) {
 }  // namespace
 
 void MenuBarSection::show(bool triggeredByHotkey) {
+    requireMainActor();
     if (!isStarted_ || !isHidden()) return;
     owner_.lastShowTimestamp.set(ContinuousClock::now());
     if (!controlItem_->storage().statusItem().isVisible()) return;
@@ -98,6 +100,7 @@ void MenuBarSection::showInline() {
 }
 
 void MenuBarSection::toggle(bool triggeredByHotkey) {
+    requireMainActor();
     if (isHidden()) {
         show(triggeredByHotkey);
     } else {
@@ -106,6 +109,7 @@ void MenuBarSection::toggle(bool triggeredByHotkey) {
 }
 
 void MenuBarSection::hide() {
+    requireMainActor();
     if (!isStarted_ || isHidden()) return;
     owner_.zelBarPanel().close();
     owner_.showOnHoverAllowed.set(true);
@@ -118,6 +122,7 @@ void MenuBarSection::hide() {
 }
 
 void MenuBarSection::applyDesiredState(std::optional<Screen> screen) {
+    requireMainActor();
     if (!isStarted_) return;
     if (desiredState.get() == HidingState::showSection) {
         controlItem_->state.set(HidingState::showSection);

@@ -1,5 +1,6 @@
 #include "Vell/MenuBar/MenuBarSection.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/StatusBar/StatusItem.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/Settings/HotkeysSettings.h"
@@ -25,11 +26,14 @@ MenuBarSection::MenuBarSection(MenuBarSectionName name, Dependencies dependencie
       advanced_(dependencies.controlItem.advanced),
       hotkeys_(dependencies.hotkeys),
       displays_(dependencies.displays),
-      items_(dependencies.items) {}
+      items_(dependencies.items) {
+    requireMainActor();
+}
 
 MenuBarSection::~MenuBarSection() = default;
 
 std::shared_ptr<Hotkey> MenuBarSection::hotkey() const {
+    requireMainActor();
     if (!isStarted_) return nullptr;
     switch (name_) {
     case MenuBarSectionName::visible:
@@ -47,6 +51,7 @@ bool MenuBarSection::isEnabled() const {
 }
 
 bool MenuBarSection::isHidden() const {
+    requireMainActor();
     if (shouldUseZelBar()) {
         if (controlItem_->state.get() == ControlItem::HidingState::showSection) return false;
         return !isStarted_ || !zelBarShowsCounterpart();

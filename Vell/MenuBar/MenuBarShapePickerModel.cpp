@@ -33,6 +33,7 @@ ViewBinding<Value> deferredField(ViewBinding<Configuration> configuration, Value
 }  // namespace
 
 std::vector<double> MenuBarShapeBarLook::gapsBefore() const {
+    requireMainActor();
     std::vector<double> gaps;
     if (notchEdge == HorizontalEdge::leading && notchMargin > 0) gaps.push_back(notchMargin);
     if (leftMargin > 0) gaps.push_back(leftMargin);
@@ -40,6 +41,7 @@ std::vector<double> MenuBarShapeBarLook::gapsBefore() const {
 }
 
 std::vector<double> MenuBarShapeBarLook::gapsAfter() const {
+    requireMainActor();
     std::vector<double> gaps;
     if (rightMargin > 0) gaps.push_back(rightMargin);
     if (notchEdge == HorizontalEdge::trailing && notchMargin > 0) gaps.push_back(notchMargin);
@@ -47,7 +49,9 @@ std::vector<double> MenuBarShapeBarLook::gapsAfter() const {
 }
 
 MenuBarShapePickerModel::MenuBarShapePickerModel(ViewBinding<Configuration> configuration)
-    : configuration_(std::move(configuration)) {}
+    : configuration_(std::move(configuration)) {
+    requireMainActor();
+}
 
 const std::vector<std::pair<std::string, MenuBarShapeKind>>& MenuBarShapePickerModel::kindChoices() {
     static const std::vector<std::pair<std::string, MenuBarShapeKind>> choices{
@@ -105,6 +109,7 @@ ViewBinding<MenuBarSplitShapeInfo> MenuBarShapePickerModel::deferredNotchInfo() 
 }
 
 std::vector<MenuBarShapeBar> MenuBarShapePickerModel::bars() const {
+    requireMainActor();
     const Configuration current = configuration_.get();
     const auto split = [&](ViewBinding<MenuBarSplitShapeInfo> info, double notchMargin) {
         const MenuBarSplitShapeInfo halves = info.get();
@@ -131,6 +136,7 @@ std::vector<MenuBarShapeBar> MenuBarShapePickerModel::bars() const {
 }
 
 std::vector<MenuBarMarginSlider> MenuBarShapePickerModel::sliders() const {
+    requireMainActor();
     const MenuBarShapeKind shapeKind = currentKind();
     if (shapeKind == MenuBarShapeKind::noShape) return {};
     std::vector<MenuBarMarginSlider> sliders{{"Left margin", margin(&Configuration::leftMargin), false}};

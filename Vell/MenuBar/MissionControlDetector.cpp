@@ -1,6 +1,7 @@
 #include "Vell/MenuBar/MissionControlDetector.h"
 
 #include "Platform/Concurrency/Filter.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskContext.h"
@@ -13,7 +14,9 @@
 
 namespace vell {
 
-MissionControlDetector::MissionControlDetector(Dependencies dependencies) : dependencies_(dependencies) {}
+MissionControlDetector::MissionControlDetector(Dependencies dependencies) : dependencies_(dependencies) {
+    requireMainActor();
+}
 
 // The probe is released, not closed: only stop closes it.
 MissionControlDetector::~MissionControlDetector() = default;
@@ -24,6 +27,7 @@ bool MissionControlDetector::isDisplaced(const Point& restOrigin, const Point& o
 }
 
 void MissionControlDetector::configureCancellables() {
+    requireMainActor();
     SubscriptionSet cancellables;
     cancellables.add(dependencies_.workspace.notifications() | filter([](const WorkspaceNotification& notification) {
                          return notification.kind == WorkspaceNotificationKind::activeSpaceDidChange;
@@ -42,9 +46,13 @@ void MissionControlDetector::configureCancellables() {
 }
 
 // Replacing the handle cancels the earlier polling.
-void MissionControlDetector::startPolling() { pollTask_ = startTask(RunLoop::main(), pollUntilCancelled()); }
+void MissionControlDetector::startPolling() {
+    requireMainActor();
+    pollTask_ = startTask(RunLoop::main(), pollUntilCancelled());
+}
 
 void MissionControlDetector::stop() {
+    requireMainActor();
     pollTask_ = TaskHandle<void>();
     cancellables_ = SubscriptionSet();
     if (const auto probe = probeWindow.get()) probe->orderOut();
@@ -71,6 +79,7 @@ Duration MissionControlDetector::pollInterval() const {
 }
 
 void MissionControlDetector::checkProbeDisplacement() {
+    requireMainActor();
     const auto probe = probeWindow.get();
     if (!probe) return;
     // A probe the window server does not list yet has no number to ask about.

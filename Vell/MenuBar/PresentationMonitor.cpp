@@ -1,5 +1,6 @@
 #include "Vell/MenuBar/PresentationMonitor.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/WorkerPool.h"
@@ -32,13 +33,16 @@ PresentationMonitor::PresentationMonitor(Dependencies dependencies, DiagLog diag
     : platform_(dependencies.platform),
       advanced_(dependencies.advanced),
       zenMode_(dependencies.zenMode),
-      diagLog_(std::move(diagLog)) {}
+      diagLog_(std::move(diagLog)) {
+    requireMainActor();
+}
 
 PresentationMonitor::~PresentationMonitor() {
     for (TaskHandle<void>* task : {&settingTask_, &pollTask_, &evaluateTask_}) task->cancel();
 }
 
 void PresentationMonitor::start() {
+    requireMainActor();
     isStarted_ = true;
     settingTask_ = startTask(RunLoop::main(), followSetting(alive_, *this));
     if (advanced_.autoZenWhileSharingScreen.get()) startMonitoring();
@@ -109,6 +113,7 @@ Task<void> PresentationMonitor::evaluate(std::weak_ptr<const bool> alive, Presen
 }
 
 bool PresentationMonitor::isAnyDisplayMirrored() const {
+    requireMainActor();
     for (const Screen& screen : platform_.screens().screens()) {
         if (screen.displayID != 0 && platform_.windowServer().displayIsInMirrorSet(screen.displayID)) return true;
     }

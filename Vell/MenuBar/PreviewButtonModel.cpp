@@ -1,15 +1,19 @@
 #include "Vell/MenuBar/PreviewButtonModel.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/MenuBar/MenuBarAppearanceManager.h"
 
 namespace vell {
 
 PreviewButtonModel::PreviewButtonModel(MenuBarAppearanceManager& manager, SystemAppearance appearance)
-    : manager_(manager), appearance_(appearance) {}
+    : manager_(manager), appearance_(appearance) {
+    requireMainActor();
+}
 
 PreviewButtonModel::~PreviewButtonModel() { setPressed(false); }
 
 void PreviewButtonModel::setPressed(bool pressed) {
+    requireMainActor();
     if (pressed == isPressed_) return;
     isPressed_ = pressed;
     if (!pressed) return manager_.setPreviewConfiguration(std::nullopt);

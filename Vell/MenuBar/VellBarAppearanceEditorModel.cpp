@@ -1,12 +1,15 @@
 #include "Vell/MenuBar/VellBarAppearanceEditorModel.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/MenuBar/ResolvedVellBarAppearance.h"
 
 namespace vell {
 
 VellBarAppearanceEditorModel::VellBarAppearanceEditorModel(ViewBinding<MenuBarAppearanceConfigurationV2> configuration,
                                                            Host& host)
-    : configuration_(std::move(configuration)), host_(host) {}
+    : configuration_(std::move(configuration)), host_(host) {
+    requireMainActor();
+}
 
 const std::vector<std::pair<std::string, MenuBarTintKind>>& VellBarAppearanceEditorModel::tintChoices() {
     static const std::vector<std::pair<std::string, MenuBarTintKind>> choices{
@@ -15,6 +18,7 @@ const std::vector<std::pair<std::string, MenuBarTintKind>>& VellBarAppearanceEdi
 }
 
 ViewBinding<bool> VellBarAppearanceEditorModel::overridesMenuBar() const {
+    requireMainActor();
     return {[this] { return current().overridesMenuBar; },
             [this](bool overrides) {
                 MenuBarAppearanceConfigurationV2 next = configuration_.get();

@@ -1,5 +1,6 @@
 #include "Vell/MenuBar/WallpaperChangeMonitor.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Files/UserFolders.h"
@@ -12,6 +13,7 @@ const std::filesystem::path& WallpaperChangeMonitor::defaultIndexURL() {
 }
 
 void WallpaperChangeMonitor::start() {
+    requireMainActor();
     if (source_) return;
     source_ = FileEventSource::open(RunLoop::main(), fileURL_, [this] { handleFileSystemEvent(); });
     if (!source_) {
@@ -22,6 +24,7 @@ void WallpaperChangeMonitor::start() {
 }
 
 void WallpaperChangeMonitor::stop() {
+    requireMainActor();
     debounceTask_.cancel();
     restartRetryTask_.cancel();
     source_.reset();

@@ -1,5 +1,7 @@
 #include "Vell/Search/DisplayNameCache.h"
 
+#include "Platform/Concurrency/MainActor.h"
+
 namespace vell {
 
 DisplayNameCache& DisplayNameCache::shared() {
@@ -8,6 +10,7 @@ DisplayNameCache& DisplayNameCache::shared() {
 }
 
 std::string DisplayNameCache::cachedDisplayName(const MenuBarItem& item) {
+    requireMainActor();
     if (const auto found = names_.find(item.tag); found != names_.end()) return found->second;
     return names_.emplace(item.tag, item.displayName()).first->second;
 }

@@ -1,5 +1,6 @@
 #include "Vell/Search/MenuBarSearchContentModel.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Screens/Screens.h"
@@ -46,6 +47,7 @@ Task<void> activateChosenItem(QWidget* panelWindow, SearchPanelHost* host, Windo
 
 MenuBarSearchContentModel::MenuBarSearchContentModel(Dependencies dependencies, RowViews rowViews)
     : dependencies_(dependencies), rowViews_(std::move(rowViews)) {
+    requireMainActor();
     DisplayNameCache::shared().removeAll();
     updateDisplayedItems();
     selectFirstItem();
@@ -82,6 +84,7 @@ void MenuBarSearchContentModel::followChanges() {
 bool MenuBarSearchContentModel::isLoading() const { return dependencies_.host.itemCache().managedItems().empty(); }
 
 void MenuBarSearchContentModel::updateDisplayedItems() {
+    requireMainActor();
     std::vector<Entry> entries = sectionEntries();
     std::vector<ListItem> rows;
     if (model().searchText.get().empty()) {
@@ -144,12 +147,14 @@ bool MenuBarSearchContentModel::isDisplayed(const ItemID& id) const {
 }
 
 void MenuBarSearchContentModel::selectFirstItem() {
+    requireMainActor();
     const std::vector<ListItem>& rows = model().displayedItems.get();
     const auto first = std::ranges::find_if(rows, &ListItem::isSelectable);
     model().selection.set(first == rows.end() ? std::nullopt : std::optional<ItemID>(first->id));
 }
 
 std::optional<MenuBarItem> MenuBarSearchContentModel::selectedItem() const {
+    requireMainActor();
     const std::optional<ItemID> selection = model().selection.get();
     return selection ? dependencies_.panel.menuBarItem(*selection) : std::nullopt;
 }
@@ -157,6 +162,7 @@ std::optional<MenuBarItem> MenuBarSearchContentModel::selectedItem() const {
 bool MenuBarSearchContentModel::isRenaming() const { return model().editingItemTag.get().has_value(); }
 
 bool MenuBarSearchContentModel::isInRenameMode(const MenuBarItem& item) const {
+    requireMainActor();
     const std::optional<WindowID> window = model().editingItemWindowID.get();
     return model().editingItemTag.get() == item.tag && window && *window == item.windowID;
 }
@@ -166,6 +172,7 @@ std::string_view MenuBarSearchContentModel::showItemTitle(const MenuBarItem& ite
 }
 
 MenuBarSearchContentModel::RowImages MenuBarSearchContentModel::rowImages(const MenuBarItem& item) const {
+    requireMainActor();
     SearchPanelHost& host = dependencies_.host;
     RowImages images{.icon = host.fallbackIcon(item), .captured = host.itemImage(item.tag)};
     if (images.icon && host.advancedSettings().alwaysUseAppIconForMenuBarItems.get()) images.captured.reset();
@@ -173,6 +180,7 @@ MenuBarSearchContentModel::RowImages MenuBarSearchContentModel::rowImages(const 
 }
 
 void MenuBarSearchContentModel::performItemAction(const MenuBarItem& item) {
+    requireMainActor();
     if (isInRenameMode(item)) return;
     Dependencies dependencies = dependencies_;
     dependencies.panel.close();
@@ -182,13 +190,25 @@ void MenuBarSearchContentModel::performItemAction(const MenuBarItem& item) {
         .detach();
 }
 
-void MenuBarSearchContentModel::openSettings() { dependencies_.panel.closeAndOpenSettings(); }
+void MenuBarSearchContentModel::openSettings() {
+    requireMainActor();
+    dependencies_.panel.closeAndOpenSettings();
+}
 
-void MenuBarSearchContentModel::beginRename() { dependencies_.panel.beginItemRename(); }
+void MenuBarSearchContentModel::beginRename() {
+    requireMainActor();
+    dependencies_.panel.beginItemRename();
+}
 
-void MenuBarSearchContentModel::commitRename() { dependencies_.panel.commitItemRename(); }
+void MenuBarSearchContentModel::commitRename() {
+    requireMainActor();
+    dependencies_.panel.commitItemRename();
+}
 
-void MenuBarSearchContentModel::discardRename() { dependencies_.panel.endItemRename(); }
+void MenuBarSearchContentModel::discardRename() {
+    requireMainActor();
+    dependencies_.panel.endItemRename();
+}
 
 std::optional<Point> MenuBarSearchContentModel::revealedItemCentre(WindowServer& windowServer, Screens& screens,
                                                                    const MenuBarItem& item) {

@@ -3,6 +3,7 @@
 #include "Platform/Concurrency/CombineLatest.h"
 #include "Platform/Concurrency/Compact.h"
 #include "Platform/Concurrency/Debounce.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/Map.h"
 #include "Platform/Concurrency/ReceiveOn.h"
 #include "Platform/Concurrency/RunLoop.h"
@@ -36,9 +37,12 @@ Task<void> applyCapturedColor(std::weak_ptr<const bool> alive, MenuBarSearchMode
 
 }  // namespace
 
-MenuBarSearchModel::MenuBarSearchModel(Dependencies dependencies) : dependencies_(dependencies) {}
+MenuBarSearchModel::MenuBarSearchModel(Dependencies dependencies) : dependencies_(dependencies) {
+    requireMainActor();
+}
 
 void MenuBarSearchModel::performSetup(MenuBarSearchPanel& panel) {
+    requireMainActor();
     cancellables_.cancelAll();
     SubscriptionSet subscriptions;
     // The screen while visible, else none: debounced as such, so that a hide within the quiet time starts nothing.
@@ -61,6 +65,7 @@ void MenuBarSearchModel::performSetup(MenuBarSearchPanel& panel) {
 }
 
 void MenuBarSearchModel::updateAverageColorInfo(const Screen& screen) {
+    requireMainActor();
     const Bridging bridging(dependencies_.windowServer);
     const std::vector<WindowInfo> windows = WindowInfo::createWindows(bridging, bridging.cgsGetOnScreenWindowList());
     const auto menuBar = WindowInfo::menuBarWindow(dependencies_.windowServer, windows, screen.displayID);

@@ -69,7 +69,9 @@ MenuBarSearchPanel::MenuBarSearchPanel(AppNavigationState& navigation, Platform&
                                        WindowCapture& windowCapture)
     : model({platform.windowServer(), platform.workspace(), platform.screens(), windowCapture}),
       navigation_(navigation),
-      platform_(platform) {}
+      platform_(platform) {
+    requireMainActor();
+}
 
 double MenuBarSearchPanel::primaryScreenHeight() const {
     const std::vector<Screen> screens = platform_.screens().screens();
@@ -223,11 +225,13 @@ void MenuBarSearchPanel::close() {
 }
 
 void MenuBarSearchPanel::closeAndOpenSettings() {
+    requireMainActor();
     close();
     if (host_) host_->openSettingsWindow();
 }
 
 void MenuBarSearchPanel::cancelOperation() {
+    requireMainActor();
     switch (searchPanelEscape(model.editingItemTag.get().has_value(), model.searchText.get().empty(),
                               Defaults::isOn(Defaults::Key::rememberSearchQuery))) {
         case SearchPanelEscape::endEdit:
@@ -243,6 +247,7 @@ void MenuBarSearchPanel::cancelOperation() {
 }
 
 std::optional<Event> MenuBarSearchPanel::handleKeyDown(const Event& event) {
+    requireMainActor();
     const Modifiers modifiers = Modifiers::fromNSEventFlags(event.flags());
     switch (searchPanelKeyAction(event.integerField(EventField::keyboardEventKeycode), modifiers)) {
         case SearchPanelKeyAction::pass:
@@ -264,6 +269,7 @@ std::optional<Event> MenuBarSearchPanel::handleKeyDown(const Event& event) {
 // A press is the panel's own when it lands in the panel's frame, where the floating panel stands above the
 // windows of the normal level.
 void MenuBarSearchPanel::handleMouseDown(const Event& event) {
+    requireMainActor();
     if (!host_ || !isVisible()) return;
     if (frame_.contains(windowServerToAppKit(event.location(), primaryScreenHeight()))) return;
     const std::optional<ContinuousInstant> lastMove = host_->lastMoveOperationTimestamp();
@@ -272,6 +278,7 @@ void MenuBarSearchPanel::handleMouseDown(const Event& event) {
 }
 
 std::optional<MenuBarItem> MenuBarSearchPanel::menuBarItem(const MenuBarSearchItemID& row) const {
+    requireMainActor();
     const MenuBarSearchItemID::Item* named = row.itemRow();
     if (!host_ || !named) return std::nullopt;
     const std::vector<MenuBarItem> items = host_->managedItems();
@@ -286,6 +293,7 @@ std::optional<MenuBarItem> MenuBarSearchPanel::menuBarItem(const MenuBarSearchIt
 }
 
 void MenuBarSearchPanel::beginItemRename() {
+    requireMainActor();
     const std::optional<MenuBarSearchItemID> selection = model.selection.get();
     if (!selection || !selection->itemRow()) return;
     const std::optional<MenuBarItem> item = menuBarItem(*selection);
@@ -297,6 +305,7 @@ void MenuBarSearchPanel::beginItemRename() {
 }
 
 void MenuBarSearchPanel::commitItemRename() {
+    requireMainActor();
     const std::optional<MenuBarItemTag> tag = model.editingItemTag.get();
     if (!tag) return;
     diagLog_.debug("Saving editing name for tag: " + tag->description());
@@ -314,12 +323,14 @@ void MenuBarSearchPanel::commitItemRename() {
 }
 
 void MenuBarSearchPanel::endItemRename() {
+    requireMainActor();
     model.editingItemTag.set(std::nullopt);
     model.editingItemWindowID.set(std::nullopt);
     model.editingName.set(std::string());
 }
 
 void MenuBarSearchPanel::saveFrame(const Screen& given) const {
+    requireMainActor();
     if (!isVisible() || !content_) return;
     std::optional<Screen> home;
     for (const Screen& candidate : platform_.screens().screens()) {
@@ -335,6 +346,7 @@ void MenuBarSearchPanel::saveFrame(const Screen& given) const {
 }
 
 std::optional<Rect> MenuBarSearchPanel::savedFrame(const Screen& on) const {
+    requireMainActor();
     const std::optional<std::string> key = frameKey(on);
     if (!key) return std::nullopt;
     const std::optional<PlistValue> stored = Defaults::store().value(*key);
@@ -342,6 +354,7 @@ std::optional<Rect> MenuBarSearchPanel::savedFrame(const Screen& on) const {
 }
 
 void MenuBarSearchPanel::applicationWillTerminate() const {
+    requireMainActor();
     if (const std::optional<Screen> current = screen.get()) saveFrame(*current);
 }
 

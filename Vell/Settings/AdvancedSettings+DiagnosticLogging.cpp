@@ -1,4 +1,5 @@
 #include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Vell/Settings/AdvancedSettings.h"
 
@@ -30,6 +31,7 @@ RotationPolicy AdvancedSettings::rotationPolicy(std::int64_t maxSizeMB, std::int
 }
 
 void AdvancedSettings::applyDiagnosticLogPolicy(bool resync) {
+    requireMainActor();
     logger_->setRotationPolicy(rotationPolicy(diagnosticLogMaxSizeMB.get(), diagnosticLogRetentionDays.get(),
                                               diagnosticLogRotationInterval.get()));
     if (resync && !isLoadingInitialState_) startLoggingResync();

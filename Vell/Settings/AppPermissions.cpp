@@ -29,7 +29,10 @@ AppPermissions::AppPermissions(ScreenCapture& screenCapture, Workspace& workspac
     screenRecording_.setOnChange([this] { updatePermissionsState(); });
 }
 
-std::vector<Permission*> AppPermissions::allPermissions() { return {&accessibility_, &screenRecording_}; }
+std::vector<Permission*> AppPermissions::allPermissions() {
+    requireMainActor();
+    return {&accessibility_, &screenRecording_};
+}
 
 // The property itself tells observers only of a real change.
 void AppPermissions::updatePermissionsState() {

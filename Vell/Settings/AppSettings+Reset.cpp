@@ -1,5 +1,6 @@
 #include "Vell/Settings/AppSettings.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include <chrono>
@@ -7,6 +8,7 @@
 namespace vell {
 
 void AppSettings::resetGeneral() {
+    requireMainActor();
     general_.showZelIcon.set(true);
     general_.zelIcon.set(Defaults::defaultZelIconSet());
     general_.lastCustomZelIcon.set(std::nullopt);
@@ -30,6 +32,7 @@ void AppSettings::resetGeneral() {
 }
 
 void AppSettings::resetAdvanced() {
+    requireMainActor();
     advanced_.enableAlwaysHiddenSection.set(false);
     advanced_.useOptionClickToShowAlwaysHiddenSection.set(false);
     advanced_.useDoubleClickToShowAlwaysHiddenSection.set(false);
@@ -60,11 +63,13 @@ void AppSettings::resetAdvanced() {
 }
 
 void AppSettings::resetHotkeys() {
+    requireMainActor();
     defaults_.remove(Defaults::rawValue(Defaults::Key::hotkeys));
     for (const std::shared_ptr<Hotkey>& hotkey : hotkeys_.hotkeys()) hotkey->setKeyCombination(std::nullopt);
 }
 
 void AppSettings::resetDisplaySettings() {
+    requireMainActor();
     displaySettings_.setConfigurations({});
     displaySettings_.setGlobalConfiguration(DisplayZelBarConfiguration{});
     displaySettings_.setConfirmSpacingRelaunch(true);

@@ -1,5 +1,7 @@
 #include "Vell/Settings/AppSettings.h"
 
+#include "Platform/Concurrency/MainActor.h"
+
 namespace vell {
 
 AppSettings::AppSettings(const Facilities& facilities)
@@ -9,11 +11,14 @@ AppSettings::AppSettings(const Facilities& facilities)
       hotkeys_(facilities.hotKeys, facilities.defaults),
       displaySettings_(facilities.screens, facilities.bridging, facilities.workspace, facilities.notificationCenter,
                        facilities.defaults, facilities.systemDefaults),
-      triggers_(facilities.systemState, facilities.defaults) {}
+      triggers_(facilities.systemState, facilities.defaults) {
+    requireMainActor();
+}
 
 void AppSettings::start(std::weak_ptr<HotkeyResponder> hotkeyResponder,
                         const DisplaySettingsManager::SpacingTargets& spacing, std::optional<ResetTargets> resets,
                         std::weak_ptr<TriggerMoveHost> triggersHost) {
+    requireMainActor();
     if (resets) resets_.emplace(*resets);
     advanced_.loadInitialState();
     advanced_.subscribeToExternalChanges();

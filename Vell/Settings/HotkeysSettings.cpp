@@ -35,6 +35,7 @@ HotkeysSettings::~HotkeysSettings() {
 }
 
 std::shared_ptr<Hotkey> HotkeysSettings::hotkey(HotkeyAction action) const {
+    requireMainActor();
     const auto found = std::ranges::find_if(hotkeys_, [action](const auto& hotkey) { return hotkey->action() == action; });
     return found == hotkeys_.end() ? nullptr : *found;
 }
@@ -85,6 +86,9 @@ void HotkeysSettings::performSetup(std::weak_ptr<HotkeyResponder> responder) {
     }
 }
 
-void HotkeysSettings::connect(Hotkey& hotkey) const { hotkey.connect(responder_, registry_); }
+void HotkeysSettings::connect(Hotkey& hotkey) const {
+    requireMainActor();
+    hotkey.connect(responder_, registry_);
+}
 
 }  // namespace vell

@@ -37,7 +37,9 @@ Rect rectOf(const QRect& rect) { return makeRect(rect.x(), rect.y(), rect.width(
 }  // namespace
 
 CustomTooltipController::CustomTooltipController(QWidget& view, std::string text, Screens& screens)
-    : view_(&view), screens_(screens), id_(UUID::random().string()), text_(std::move(text)) {}
+    : view_(&view), screens_(screens), id_(UUID::random().string()), text_(std::move(text)) {
+    requireMainActor();
+}
 
 void CustomTooltipController::scheduleShow(double delay) {
     requireMainActor();

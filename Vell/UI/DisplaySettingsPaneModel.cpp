@@ -2,6 +2,7 @@
 
 #include "Platform/Bundle/StringCatalog.h"
 #include "Platform/Concurrency/Clock.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/Profiles/ProfileManager.h"
 #include "Vell/UI/MemberBinding.h"
 
@@ -36,9 +37,12 @@ ZelBarOptionBindings optionBindingsOver(const ViewBinding<DisplayZelBarConfigura
 }  // namespace
 
 DisplaySettingsPaneModel::DisplaySettingsPaneModel(Dependencies dependencies)
-    : dependencies_(std::move(dependencies)) {}
+    : dependencies_(std::move(dependencies)) {
+    requireMainActor();
+}
 
 std::optional<DisplaySettingsPaneModel::DisplayInfo> DisplaySettingsPaneModel::selectedDisplay() const {
+    requireMainActor();
     const std::vector<DisplayInfo> displays = displaySettings().currentDisplays();
     if (displays.empty()) return std::nullopt;
     const auto picked = std::ranges::find_if(
@@ -47,11 +51,13 @@ std::optional<DisplaySettingsPaneModel::DisplayInfo> DisplaySettingsPaneModel::s
 }
 
 void DisplaySettingsPaneModel::selectDisplay(std::string id) {
+    requireMainActor();
     selectedDisplayID_ = std::move(id);
     changed();
 }
 
 std::optional<DisplaySettingsPaneModel::Badges> DisplaySettingsPaneModel::badges(const DisplayInfo& display) const {
+    requireMainActor();
     const Badges badges{.isCustom = displaySettings().storedConfiguration(display.id).has_value(),
                         .hasNotch = display.hasNotch,
                         .isDisconnected = !display.isConnected};
@@ -60,11 +66,13 @@ std::optional<DisplaySettingsPaneModel::Badges> DisplaySettingsPaneModel::badges
 }
 
 void DisplaySettingsPaneModel::requestRemoval(const DisplayInfo& display) {
+    requireMainActor();
     pendingDisplayRemoval_ = display;
     changed();
 }
 
 void DisplaySettingsPaneModel::removePendingDisplay() {
+    requireMainActor();
     if (!pendingDisplayRemoval_) return;
     const DisplayInfo removed = *std::exchange(pendingDisplayRemoval_, std::nullopt);
     displaySettings().forgetDisplay(removed.id);
@@ -76,27 +84,32 @@ void DisplaySettingsPaneModel::removePendingDisplay() {
 }
 
 void DisplaySettingsPaneModel::closeRemoval() {
+    requireMainActor();
     pendingDisplayRemoval_.reset();
     changed();
 }
 
 void DisplaySettingsPaneModel::closeSpacingApply() {
+    requireMainActor();
     pendingSpacingApply_.reset();
     changed();
 }
 
 void DisplaySettingsPaneModel::closeGlobalApply() {
+    requireMainActor();
     pendingGlobalApply_.reset();
     changed();
 }
 
 void DisplaySettingsPaneModel::dismissError() {
+    requireMainActor();
     errorMessage_.reset();
     showingError_ = false;
     changed();
 }
 
 ZelBarOptionBindings DisplaySettingsPaneModel::optionBindings(const std::string& displayUUID) {
+    requireMainActor();
     DisplaySettingsManager& settings = displaySettings();
     return optionBindingsOver({[&settings, displayUUID] { return settings.configuration(displayUUID); },
                                [&settings, displayUUID](DisplayZelBarConfiguration configuration) {
@@ -107,6 +120,7 @@ ZelBarOptionBindings DisplaySettingsPaneModel::optionBindings(const std::string&
 }
 
 ZelBarOptionBindings DisplaySettingsPaneModel::globalOptionBindings() {
+    requireMainActor();
     DisplaySettingsManager& settings = displaySettings();
     return optionBindingsOver({[&settings] { return settings.globalConfiguration(); },
                                [&settings](DisplayZelBarConfiguration configuration) {
@@ -123,6 +137,7 @@ double DisplaySettingsPaneModel::savedSpacing(const std::string& displayID) cons
 }
 
 DisplaySettingsPaneModel::SpacingRow DisplaySettingsPaneModel::spacingRow(const std::string& displayUUID) const {
+    requireMainActor();
     const double saved = savedSpacing(displayUUID);
     const auto draft = draftSpacing_.find(displayUUID);
     return {.saved = saved,
@@ -131,6 +146,7 @@ DisplaySettingsPaneModel::SpacingRow DisplaySettingsPaneModel::spacingRow(const 
 }
 
 ViewBinding<double> DisplaySettingsPaneModel::spacingBinding(const std::string& displayUUID) {
+    requireMainActor();
     return {[this, displayUUID] { return spacingRow(displayUUID).current; },
             [this, displayUUID](double value) {
                 draftSpacing_[displayUUID] = value;
@@ -139,11 +155,13 @@ ViewBinding<double> DisplaySettingsPaneModel::spacingBinding(const std::string& 
 }
 
 double DisplaySettingsPaneModel::globalSpacing() const {
+    requireMainActor();
     const auto draft = draftSpacing_.find(kGlobalDraftKey);
     return draft != draftSpacing_.end() ? draft->second : displaySettings().globalConfiguration().itemSpacingOffset;
 }
 
 ViewBinding<double> DisplaySettingsPaneModel::globalSpacingBinding() {
+    requireMainActor();
     return {[this] { return globalSpacing(); },
             [this](double value) {
                 draftSpacing_[kGlobalDraftKey] = value;
@@ -155,10 +173,12 @@ ViewBinding<double> DisplaySettingsPaneModel::globalSpacingBinding() {
 }
 
 void DisplaySettingsPaneModel::followSavedSpacing(const std::string& displayUUID) {
+    requireMainActor();
     follow(displayUUID, savedSpacing(displayUUID));
 }
 
 void DisplaySettingsPaneModel::followSavedGlobalSpacing() {
+    requireMainActor();
     follow(kGlobalDraftKey, displaySettings().globalConfiguration().itemSpacingOffset);
 }
 
@@ -170,6 +190,7 @@ void DisplaySettingsPaneModel::follow(const std::string& key, double saved) {
 }
 
 void DisplaySettingsPaneModel::requestSpacingApply(const DisplayInfo& display, double offset) {
+    requireMainActor();
     const std::optional<UUID> activeProfileID = dependencies_.profiles.activeProfileID.get();
     const bool active = isActiveMenuBarDisplay(display.id);
     if (!active && !activeProfileID) return;
@@ -189,6 +210,7 @@ void DisplaySettingsPaneModel::requestSpacingApply(const DisplayInfo& display, d
 }
 
 void DisplaySettingsPaneModel::commitSpacing(double offset, const std::string& displayID) {
+    requireMainActor();
     draftSpacing_[displayID] = offset;
     DisplayZelBarConfiguration configuration = displaySettings().configuration(displayID);
     configuration.itemSpacingOffset = clampedSpacing(offset);
@@ -200,6 +222,7 @@ void DisplaySettingsPaneModel::commitSpacing(double offset, const std::string& d
 
 void DisplaySettingsPaneModel::applySpacing(const std::string& displayID, double offset,
                                             std::optional<UUID> activeProfileID) {
+    requireMainActor();
     const double previous = savedSpacing(displayID);
     commitSpacing(offset, displayID);
     if (!activeProfileID) return;
@@ -215,6 +238,7 @@ void DisplaySettingsPaneModel::applySpacing(const std::string& displayID, double
 }
 
 bool DisplaySettingsPaneModel::validatePendingSpacingApply(const PendingSpacingApply& pending) {
+    requireMainActor();
     if (isActiveMenuBarDisplay(pending.displayID)) return true;
     draftSpacing_[pending.displayID] = savedSpacing(pending.displayID);
     showError(localized(kMenuBarMovedMessage));
@@ -222,6 +246,7 @@ bool DisplaySettingsPaneModel::validatePendingSpacingApply(const PendingSpacingA
 }
 
 void DisplaySettingsPaneModel::confirmSpacingApplyUpdatingActiveProfile(const PendingSpacingApply& pending) {
+    requireMainActor();
     if (!validatePendingSpacingApply(pending)) return;
     if (!pending.activeProfileID) {
         commitSpacing(pending.offset, pending.displayID);
@@ -234,6 +259,7 @@ void DisplaySettingsPaneModel::confirmSpacingApplyUpdatingActiveProfile(const Pe
 }
 
 void DisplaySettingsPaneModel::confirmSpacingApplyUpdatingAllProfiles(const PendingSpacingApply& pending) {
+    requireMainActor();
     if (!validatePendingSpacingApply(pending)) return;
     const double previous = savedSpacing(pending.displayID);
     commitSpacing(pending.offset, pending.displayID);
@@ -242,10 +268,12 @@ void DisplaySettingsPaneModel::confirmSpacingApplyUpdatingAllProfiles(const Pend
 }
 
 void DisplaySettingsPaneModel::confirmSpacingApplyWithoutProfile(const PendingSpacingApply& pending) {
+    requireMainActor();
     if (validatePendingSpacingApply(pending)) commitSpacing(pending.offset, pending.displayID);
 }
 
 void DisplaySettingsPaneModel::discardSpacingDraft(const PendingSpacingApply& pending) {
+    requireMainActor();
     draftSpacing_[pending.displayID] = savedSpacing(pending.displayID);
     changed();
 }
@@ -255,6 +283,7 @@ std::optional<std::string> DisplaySettingsPaneModel::profileName(const UUID& id)
 }
 
 void DisplaySettingsPaneModel::saveCurrentSettingsToProfile(const UUID& id) {
+    requireMainActor();
     Profile profile = dependencies_.profiles.loadProfile(id);
     dependencies_.captureCurrentSettings(profile);
     profile.modifiedAt = WallClock::now();
@@ -262,6 +291,7 @@ void DisplaySettingsPaneModel::saveCurrentSettingsToProfile(const UUID& id) {
 }
 
 bool DisplaySettingsPaneModel::hasDisplaysDifferingFromTemplate() const {
+    requireMainActor();
     const DisplayZelBarConfiguration global = displaySettings().globalConfiguration();
     return std::ranges::any_of(displaySettings().currentDisplays(), [&](const DisplayInfo& display) {
         return !(displaySettings().configuration(display.id) == global);
@@ -269,6 +299,7 @@ bool DisplaySettingsPaneModel::hasDisplaysDifferingFromTemplate() const {
 }
 
 void DisplaySettingsPaneModel::requestGlobalApply() {
+    requireMainActor();
     const auto displayCount = static_cast<std::int64_t>(displaySettings().currentDisplays().size());
     const std::optional<UUID> activeProfileID = dependencies_.profiles.activeProfileID.get();
     if (displaySettings().confirmSpacingRelaunch()) {
@@ -283,6 +314,7 @@ void DisplaySettingsPaneModel::requestGlobalApply() {
 }
 
 void DisplaySettingsPaneModel::applyGlobalTemplate(std::optional<UUID> activeProfileID) {
+    requireMainActor();
     if (!activeProfileID) {
         applyGlobalTemplateWithoutProfile();
     } else if (displaySettings().unconfirmedSpacingProfileScope() == SpacingProfileSaveScope::allProfiles) {
@@ -293,11 +325,13 @@ void DisplaySettingsPaneModel::applyGlobalTemplate(std::optional<UUID> activePro
 }
 
 void DisplaySettingsPaneModel::applyGlobalTemplateWithoutProfile() {
+    requireMainActor();
     writeCommitting([&] { displaySettings().applyGlobalConfigurationToAllDisplays(); });
     changed();
 }
 
 void DisplaySettingsPaneModel::applyGlobalTemplateUpdatingActiveProfile(const UUID& id) {
+    requireMainActor();
     const DisplayConfigurations previous = displaySettings().configurations();
     applyGlobalTemplateWithoutProfile();
     saveOrUndo([&] { saveCurrentSettingsToProfile(id); },
@@ -305,6 +339,7 @@ void DisplaySettingsPaneModel::applyGlobalTemplateUpdatingActiveProfile(const UU
 }
 
 void DisplaySettingsPaneModel::applyGlobalTemplateUpdatingAllProfiles() {
+    requireMainActor();
     const DisplayConfigurations previous = displaySettings().configurations();
     applyGlobalTemplateWithoutProfile();
     saveOrUndo(

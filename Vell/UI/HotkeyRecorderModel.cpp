@@ -43,6 +43,7 @@ void HotkeyRecorderModel::stopRecording() {
 }
 
 void HotkeyRecorderModel::toggleRecording() {
+    requireMainActor();
     if (isRecording_) {
         stopRecording();
     } else {
@@ -51,6 +52,7 @@ void HotkeyRecorderModel::toggleRecording() {
 }
 
 void HotkeyRecorderModel::runTrailingAction() {
+    requireMainActor();
     switch (trailingSegment().action) {
         case TrailingAction::cancel: stopRecording(); break;
         case TrailingAction::clear: hotkey_->setKeyCombination(std::nullopt); break;
@@ -59,7 +61,10 @@ void HotkeyRecorderModel::runTrailingAction() {
 }
 
 
-void HotkeyRecorderModel::dismissSystemReservedError() { setPresentingSystemReservedError(false); }
+void HotkeyRecorderModel::dismissSystemReservedError() {
+    requireMainActor();
+    setPresentingSystemReservedError(false);
+}
 
 void HotkeyRecorderModel::setPresentingSystemReservedError(bool isPresenting) {
     if (isPresenting == isPresentingSystemReservedError_) return;
@@ -69,6 +74,7 @@ void HotkeyRecorderModel::setPresentingSystemReservedError(bool isPresenting) {
 
 // Caps Lock, Function and the other flags never count as modifiers, so a key held with them alone is a plain key.
 void HotkeyRecorderModel::handleKeyDown(const Event& event) {
+    requireMainActor();
     const auto key = event.integerField(EventField::keyboardEventKeycode);
     const Modifiers modifiers = Modifiers::fromNSEventFlags(event.flags());
     if (modifiers == Modifiers{}) {
@@ -97,12 +103,14 @@ bool HotkeyRecorderModel::isUnregistered() const {
 }
 
 HotkeyRecorderModel::LeadingTitle HotkeyRecorderModel::leadingTitle() const {
+    requireMainActor();
     if (isRecording_) return {"Type Hotkey", true};
     if (const auto combination = hotkey_->keyCombination()) return {combination->stringValue(keyboard_), false};
     return {"Record Hotkey", true};
 }
 
 HotkeyRecorderModel::TrailingSegment HotkeyRecorderModel::trailingSegment() const {
+    requireMainActor();
     if (isRecording_) return {"escape", "Cancel", 6, TrailingAction::cancel};
     if (hotkey_->keyCombination()) return {"xmark", "Clear", 7.5, TrailingAction::clear};
     return {"record.circle", "Record", 5.5, TrailingAction::record};

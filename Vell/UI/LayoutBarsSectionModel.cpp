@@ -37,11 +37,14 @@ std::optional<std::string> activeDisplayName(std::size_t screenCount, const std:
 }
 
 LayoutBarsSectionModel::LayoutBarsSectionModel(LayoutBarsSectionModelDependencies dependencies)
-    : dependencies_(std::move(dependencies)) {}
+    : dependencies_(std::move(dependencies)) {
+    requireMainActor();
+}
 
 LayoutBarsSectionModel::~LayoutBarsSectionModel() = default;
 
 std::vector<MenuBarSectionName> LayoutBarsSectionModel::shownSections() const {
+    requireMainActor();
     std::vector<MenuBarSectionName> shown;
     for (const MenuBarSectionName section : kAllMenuBarSectionNames) {
         const std::optional<bool> divider = dependencies_.dividerShows(section);
@@ -145,6 +148,7 @@ void LayoutBarsSectionModel::setLoadDeadlineReached(bool reached) {
 }
 
 Subscription LayoutBarsSectionModel::observe(std::function<void()> observer) const {
+    requireMainActor();
     return changes_.publisher().sink([observer = std::move(observer)](std::monostate) { observer(); });
 }
 

@@ -16,18 +16,21 @@ LayoutResetControlsModel::LayoutResetControlsModel(LayoutResetControlsDependenci
     : dependencies_(std::move(dependencies)) {}
 
 std::vector<LayoutResetTarget> LayoutResetControlsModel::offeredTargets() const {
+    requireMainActor();
     std::vector<LayoutResetTarget> targets{LayoutResetTarget::visible, LayoutResetTarget::hidden};
     if (alwaysHiddenEnabled_) targets.push_back(LayoutResetTarget::alwaysHidden);
     return targets;
 }
 
 void LayoutResetControlsModel::setControlItemsDisabled(bool disabled) {
+    requireMainActor();
     if (controlItemsDisabled_ == disabled) return;
     controlItemsDisabled_ = disabled;
     changed();
 }
 
 void LayoutResetControlsModel::setAlwaysHiddenEnabled(bool enabled) {
+    requireMainActor();
     if (alwaysHiddenEnabled_ == enabled) return;
     alwaysHiddenEnabled_ = enabled;
     changed();
@@ -73,6 +76,7 @@ Task<void> LayoutResetControlsModel::reset(std::shared_ptr<LayoutResetControlsMo
 }
 
 Subscription LayoutResetControlsModel::observe(std::function<void()> observer) const {
+    requireMainActor();
     return changes_.publisher().sink([observer = std::move(observer)](std::monostate) { observer(); });
 }
 

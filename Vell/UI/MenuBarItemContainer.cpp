@@ -1,6 +1,7 @@
 #include "Vell/UI/MenuBarItemContainer.h"
 
 #include "Platform/AppKit/QtColor.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Host/Host.h"
 
 #include <QPainter>
@@ -35,6 +36,7 @@ private:
 }  // namespace
 
 std::optional<MenuBarAverageColorInfo> ColorInfoAccessor::colorInfo() const {
+    requireMainActor();
     if (const auto* followed = std::get_if<const Observable<std::optional<MenuBarAverageColorInfo>>*>(&source_)) {
         return (*followed)->get();
     }
@@ -42,6 +44,7 @@ std::optional<MenuBarAverageColorInfo> ColorInfoAccessor::colorInfo() const {
 }
 
 const Observable<std::optional<MenuBarAverageColorInfo>>* ColorInfoAccessor::followed() const {
+    requireMainActor();
     const auto* followed = std::get_if<const Observable<std::optional<MenuBarAverageColorInfo>>*>(&source_);
     return followed ? *followed : nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Platform/Bundle/StringCatalog.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/Settings/AppPermissions.h"
 
 namespace vell {
@@ -11,7 +12,9 @@ PermissionsStepModel::PermissionsStepModel(AppPermissions& permissions, std::str
       texts_{.title = localized("Enable Permissions"),
              .subtitle = formatLocalized(localized("Almost there! %@ needs the permissions below to manage your menu bar."),
                                          appDisplayName),
-             .privacyNote = localized("Your data stays on your Mac — nothing is ever collected or shared.")} {}
+             .privacyNote = localized("Your data stays on your Mac — nothing is ever collected or shared.")} {
+    requireMainActor();
+}
 
 std::vector<Permission*> PermissionsStepModel::cards() const {
     return {&permissions_.accessibility(), &permissions_.screenRecording()};

@@ -8,6 +8,7 @@
 namespace vell {
 
 PermissionsWindowModel::Content PermissionsWindowModel::content() const {
+    requireMainActor();
     bool completedFirstLaunch = false;
     Defaults::readIfPresent(Defaults::Key::hasCompletedFirstLaunch, completedFirstLaunch, dependencies_.defaults);
     return completedFirstLaunch ? Content::permissions : Content::onboarding;

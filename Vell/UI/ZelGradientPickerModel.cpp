@@ -1,5 +1,7 @@
 #include "Vell/UI/ZelGradientPickerModel.h"
 
+#include "Platform/Concurrency/MainActor.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,9 +19,12 @@ double snappedAtMiddle(double location) {
 
 }  // namespace
 
-ZelGradientPickerModel::ZelGradientPickerModel(ViewBinding<ZelGradient> gradient) : gradient_(std::move(gradient)) {}
+ZelGradientPickerModel::ZelGradientPickerModel(ViewBinding<ZelGradient> gradient) : gradient_(std::move(gradient)) {
+    requireMainActor();
+}
 
 void ZelGradientPickerModel::setSelection(std::optional<std::size_t> selection) {
+    requireMainActor();
     const std::optional<std::size_t> before = selection_;
     if (before == selection) return;
     selection_ = selection;
@@ -36,6 +41,7 @@ double ZelGradientPickerModel::draggedLocation(double x, double predictedEndX, b
 }
 
 void ZelGradientPickerModel::addStop(double x, bool select) {
+    requireMainActor();
     ZelGradient next = gradient();
     const double location = clickedLocation(x);
     const CGColor color = next.color(location).value_or(CGColor{ColorSpace::sRGB, {0, 0, 0, 1}});
@@ -46,6 +52,7 @@ void ZelGradientPickerModel::addStop(double x, bool select) {
 }
 
 void ZelGradientPickerModel::drag(std::size_t index, double x, double predictedEndX, bool commandHeld) {
+    requireMainActor();
     ZelGradient next = gradient();
     if (index >= next.stops.size()) return;
     next.stops[index].location = draggedLocation(x, predictedEndX, commandHeld);
@@ -54,10 +61,12 @@ void ZelGradientPickerModel::drag(std::size_t index, double x, double predictedE
 }
 
 void ZelGradientPickerModel::toggleSelection(std::size_t index) {
+    requireMainActor();
     setSelection(selection_ == index ? std::nullopt : std::optional<std::size_t>(index));
 }
 
 void ZelGradientPickerModel::distributeStops() {
+    requireMainActor();
     ZelGradient next = gradient();
     if (next.stops.empty()) return;
     if (next.stops.size() == 1) {
@@ -74,6 +83,7 @@ void ZelGradientPickerModel::distributeStops() {
 }
 
 void ZelGradientPickerModel::deleteSelectedStop() {
+    requireMainActor();
     const std::optional<std::size_t> removed = selection_;
     setSelection(std::nullopt);
     ZelGradient next = gradient();
@@ -83,6 +93,7 @@ void ZelGradientPickerModel::deleteSelectedStop() {
 }
 
 void ZelGradientPickerModel::colorSelectedStop(const CGColor& color) {
+    requireMainActor();
     ZelGradient next = gradient();
     if (!selection_ || *selection_ >= next.stops.size() || next.stops[*selection_].color == color) return;
     next.stops[*selection_].color = color;
@@ -90,6 +101,7 @@ void ZelGradientPickerModel::colorSelectedStop(const CGColor& color) {
 }
 
 double ZelGradientPickerModel::stackOrder(std::size_t index) const {
+    requireMainActor();
     if (lastUpdated_ == index) return kTopmostHandle;
     const ZelGradient current = gradient();
     return index < current.stops.size() ? current.stops[index].location : 0;

@@ -3,6 +3,7 @@
 #include "Platform/AppKit/Alert.h"
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Bundle/StringCatalog.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/URLScheme/SettingsURIHandlerLog.h"
@@ -63,6 +64,7 @@ bool signingIdentityMatches(const SettingsURISender& sender, const std::optional
 }
 
 bool isAuthorized(const SettingsURISender& sender, Workspace& workspace, const UserDefaults& defaults) {
+    requireMainActor();
     const std::string& bundle = sender.bundleIdentifier;
     if (bundle.empty()) {
         diagLog().warning("Settings URI: No sender bundle ID provided");

@@ -1,5 +1,6 @@
 #include "Vell/URLScheme/SettingsURIWhitelist.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/Foundation/NotificationNames.h"
 #include "Vell/URLScheme/SettingsURIHandlerLog.h"
@@ -61,6 +62,7 @@ void saveSigningIdentities(const SigningIdentities& identities, UserDefaults& de
 
 void addToWhitelist(const std::string& bundleIdentifier, const std::optional<std::string>& teamIdentifier,
                     NotificationCenter& center, UserDefaults& defaults) {
+    requireMainActor();
     std::vector<std::string> whitelist = loadWhitelist(defaults);
     const bool listed = std::find(whitelist.begin(), whitelist.end(), bundleIdentifier) != whitelist.end();
     if (!listed) {
@@ -89,6 +91,7 @@ void addToWhitelist(const std::string& bundleIdentifier, const std::optional<std
 }
 
 void removeFromWhitelist(const std::string& bundleIdentifier, NotificationCenter& center, UserDefaults& defaults) {
+    requireMainActor();
     std::vector<std::string> whitelist = loadWhitelist(defaults);
     std::erase(whitelist, bundleIdentifier);
     saveWhitelist(whitelist, defaults);

@@ -29,7 +29,9 @@ std::optional<Screen> screenHolding(const std::vector<Screen>& screens, Point mi
 }  // namespace
 
 LayerWindow::LayerWindow(QWidget& widget, WindowServer& windowServer, Screens& screens, Executor& executor)
-    : widget_(widget), windowServer_(windowServer), screens_(screens), executor_(executor) {}
+    : widget_(widget), windowServer_(windowServer), screens_(screens), executor_(executor) {
+    requireMainActor();
+}
 
 LayerWindow::~LayerWindow() {
     executor_.cancel(commitTimer_);

@@ -1,11 +1,13 @@
 #include "Vell/ZelBar/ZelBarColorManager.h"
 
 #include "Platform/Concurrency/Filter.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/Map.h"
 #include "Platform/Concurrency/Merge.h"
 #include "Platform/Concurrency/ReceiveOn.h"
 #include "Platform/Concurrency/RemoveDuplicates.h"
 #include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Concurrency/Throttle.h"
 #include "Platform/Concurrency/TimerPublisher.h"
@@ -27,22 +29,24 @@ namespace {
 constexpr double kOpaqueEnough = 0.5;
 
 // Recaptures and, once the image is stored, samples it at the frame the bar had when the capture began.
-Task<void> recaptureColor(std::weak_ptr<const bool> alive, ZelBarColorManager* manager, Screen screen, Rect frame,
-                          ZelBarColorAnimation animation) {
-    // The task may start only after the manager went.
-    if (alive.expired()) co_return;
+Task<void> recaptureColor(ZelBarColorManager* manager, Screen screen, Rect frame, ZelBarColorAnimation animation) {
+    // The task may start only after the manager went, which cancelled it.
+    if (isTaskCancelled()) co_return;
     const bool stored = co_await manager->updateWindowImage(screen);
-    if (alive.expired() || !stored) co_return;
+    if (isTaskCancelled() || !stored) co_return;
     manager->updateColorInfo(frame, screen, animation);
 }
 
 }  // namespace
 
-ZelBarColorManager::ZelBarColorManager(Dependencies dependencies) : dependencies_(std::move(dependencies)) {}
+ZelBarColorManager::ZelBarColorManager(Dependencies dependencies) : dependencies_(std::move(dependencies)) {
+    requireMainActor();
+}
 
 ZelBarColorManager::~ZelBarColorManager() { periodicRefreshCancellable_.cancel(); }
 
 void ZelBarColorManager::performSetup() {
+    requireMainActor();
     stopPeriodicRefresh();
     cancellables_.cancelAll();
     if (!zelBarPanel) return;
@@ -56,8 +60,8 @@ void ZelBarColorManager::performSetup() {
 
 Subscription ZelBarColorManager::observeScreen() {
     return zelBarPanel->screen.publisher() | receiveOn(RunLoop::main()) |
-           sink([alive = std::weak_ptr(alive_), this](const std::optional<Screen>& screen) {
-               if (alive.expired() || !zelBarPanel) return;
+           sink([this](const std::optional<Screen>& screen) {
+               if (!zelBarPanel) return;
                if (!screen || !zelBarPanel->isVisible.get()) return;
                clearColorInfo();
                invalidateWindowImage();
@@ -67,8 +71,8 @@ Subscription ZelBarColorManager::observeScreen() {
 
 Subscription ZelBarColorManager::observeFrame() {
     return zelBarPanel->frame.publisher() | throttle(kFrameThrottle, RunLoop::main(), ThrottleKeeps::latest) |
-           sink([alive = std::weak_ptr(alive_), this](const Rect& frame) {
-               if (alive.expired() || !zelBarPanel) return;
+           sink([this](const Rect& frame) {
+               if (!zelBarPanel) return;
                const auto screen = zelBarPanel->screen.get();
                if (!screen || !zelBarPanel->isVisible.get()) return;
                updateColorInfo(frame, *screen, ZelBarColorAnimation::spring);
@@ -85,8 +89,7 @@ Subscription ZelBarColorManager::observeSurroundings() {
                                              signal;
     Publisher<std::monostate> screenChanges = dependencies_.screens.parameterChanges() | signal;
     return merge(std::move(spaceChanges), std::move(screenChanges), dependencies_.appearanceChanges) |
-           receiveOn(RunLoop::main()) | sink([alive = std::weak_ptr(alive_), this](std::monostate) {
-               if (alive.expired()) return;
+           receiveOn(RunLoop::main()) | sink([this](std::monostate) {
                invalidateWindowImage();
                if (zelBarPanel && zelBarPanel->isVisible.get()) refreshFromPanel(ZelBarColorAnimation::standard);
            });
@@ -94,8 +97,8 @@ Subscription ZelBarColorManager::observeSurroundings() {
 
 Subscription ZelBarColorManager::observeVisibility() {
     return zelBarPanel->isVisible.publisher() | removeDuplicates() | receiveOn(RunLoop::main()) |
-           sink([alive = std::weak_ptr(alive_), this](bool visible) {
-               if (alive.expired() || !zelBarPanel) return;
+           sink([this](bool visible) {
+               if (!zelBarPanel) return;
                if (!visible) {
                    stopPeriodicRefresh();
                    return;
@@ -108,39 +111,42 @@ Subscription ZelBarColorManager::observeVisibility() {
 void ZelBarColorManager::refreshFromPanel(ZelBarColorAnimation animation) {
     const auto screen = zelBarPanel->screen.get();
     if (!screen) return;
-    refreshTasks_.add(startTask(RunLoop::main(), recaptureColor(alive_, this, *screen, zelBarPanel->frame.get(),
-                                                                animation)));
+    refreshTasks_.add(startTask(RunLoop::main(), recaptureColor(this, *screen, zelBarPanel->frame.get(), animation)));
 }
 
 void ZelBarColorManager::startPeriodicRefresh(ZelBarPanelWindowState* panel) {
+    requireMainActor();
     stopPeriodicRefresh();
     // Ticks fall on whole intervals from now; the system's one-second tolerance has nothing to save here.
     periodicRefreshCancellable_ =
         timerPublisher(kRefreshInterval, RunLoop::main(), RunLoopMode::defaultMode) |
-        sink([alive = std::weak_ptr(alive_), this, panel](ContinuousInstant) {
-            if (alive.expired() || !panel || panel != zelBarPanel || !panel->isVisible.get()) return;
+        sink([this, panel](ContinuousInstant) {
+            if (!panel || panel != zelBarPanel || !panel->isVisible.get()) return;
             refreshFromPanel(ZelBarColorAnimation::standard);
         });
 }
 
 void ZelBarColorManager::stopPeriodicRefresh() {
+    requireMainActor();
     periodicRefreshCancellable_.cancel();
     periodicRefreshCancellable_ = {};
     invalidateWindowImage();
 }
 
 void ZelBarColorManager::clearColorInfo() {
+    requireMainActor();
     colorInfoAnimation_ = ZelBarColorAnimation::none;
     colorInfo.set(std::nullopt);
 }
 
 void ZelBarColorManager::invalidateWindowImage() {
+    requireMainActor();
     ++windowImageGeneration;
     windowImage = nullptr;
 }
 
 Task<bool> ZelBarColorManager::updateWindowImage(Screen screen) {
-    const std::weak_ptr<const bool> alive = alive_;
+    requireMainActor();
     const Bridging bridging(dependencies_.windowServer);
     const std::vector<WindowInfo> windows = WindowInfo::createWindows(bridging, bridging.cgsGetOnScreenWindowList());
     const auto menuBar = WindowInfo::menuBarWindow(dependencies_.windowServer, windows, screen.displayID);
@@ -151,7 +157,7 @@ Task<bool> ZelBarColorManager::updateWindowImage(Screen screen) {
     std::vector<WindowID> windowIDs{menuBar->windowID, wallpaper->windowID};
     ImageRef image = co_await dependencies_.windowCapture.captureWindowsImageSCK(
         std::move(windowIDs), menuBar->bounds, WindowImageOption::nominalResolution);
-    if (alive.expired() || generation != windowImageGeneration || !image) co_return false;
+    if (isTaskCancelled() || generation != windowImageGeneration || !image) co_return false;
     windowImage = std::move(image);
     co_return true;
 }
@@ -168,6 +174,7 @@ Rect ZelBarColorManager::sampleStrip(int width, int height, const Rect& frame, c
 }
 
 void ZelBarColorManager::updateColorInfo(const Rect& frame, const Screen& screen, ZelBarColorAnimation animation) {
+    requireMainActor();
     if (!windowImage) return;
     const ImageRef strip =
         windowImage->cropping(sampleStrip(windowImage->width(), windowImage->height(), frame, screen.frame));

@@ -15,7 +15,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <variant>
 
@@ -104,7 +103,6 @@ private:
     SubscriptionSet cancellables_;
     Subscription periodicRefreshCancellable_;
     TaskSet refreshTasks_;
-    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace vell

@@ -1,5 +1,6 @@
 #include "Vell/ZelBar/ZelBarContentModel.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Vell/Foundation/ColorBrightness.h"
 
@@ -14,9 +15,12 @@ std::string sectionText(MenuBarSectionName section) { return std::string(logStri
 }  // namespace
 
 ZelBarContentModel::ZelBarContentModel(Inputs inputs)
-    : inputs_(std::move(inputs)), resolved_(ResolvedVellBarAppearance::of(inputs_.configuration, inputs_.appearance)) {}
+    : inputs_(std::move(inputs)), resolved_(ResolvedVellBarAppearance::of(inputs_.configuration, inputs_.appearance)) {
+    requireMainActor();
+}
 
 double ZelBarContentModel::contentHeight() const {
+    requireMainActor();
     const MenuBarAppearanceConfigurationV2& configuration = inputs_.configuration;
     const bool insetBesideNotch =
         configuration.shapeKind != MenuBarShapeKind::noShape && configuration.isInset && hasNotch();
@@ -24,12 +28,14 @@ double ZelBarContentModel::contentHeight() const {
 }
 
 bool ZelBarContentModel::isLightBackground() const {
+    requireMainActor();
     if (!inputs_.colorInfo) return false;
     const std::optional<double> value = brightness(inputs_.colorInfo->color);
     return value && *value > kLightBackgroundBrightness;
 }
 
 std::optional<double> ZelBarContentModel::itemMaxHeight() const {
+    requireMainActor();
     if (inputs_.menuBarHeightEstimate <= 0) return std::nullopt;
     return inputs_.menuBarHeightEstimate;
 }
@@ -43,12 +49,14 @@ MenuBarContainerTint ZelBarContentModel::tint() const {
 }
 
 ZelBarContentModel::ItemArea ZelBarContentModel::itemArea() const {
+    requireMainActor();
     if (inputs_.section != MenuBarSectionName::visible && sectionItems().empty()) return ItemArea::emptySection;
     if (inputs_.itemCache.managedItems().empty()) return ItemArea::unavailable;
     return ItemArea::arrangement;
 }
 
 std::optional<ZelBarContentModel::Status> ZelBarContentModel::status(LoadingFlags flags) const {
+    requireMainActor();
     switch (itemArea()) {
     case ItemArea::emptySection: return Status{flags.cacheGracePeriodActive ? kLoadingText : kNoItemsText};
     case ItemArea::unavailable:
@@ -75,6 +83,7 @@ ZelBarContentModel::Padding ZelBarContentModel::itemsPadding() const {
 }
 
 VellBarBorderShape ZelBarContentModel::clipShape() const {
+    requireMainActor();
     const bool rounded = resolved_.hasRoundedShape;
     return {.cornerRadius = contentHeight() * (rounded ? 0.5 : 0.25),
             .cornerStyle = rounded ? VellBarBorderShape::CornerStyle::circular
@@ -82,6 +91,7 @@ VellBarBorderShape ZelBarContentModel::clipShape() const {
 }
 
 std::optional<VellBarBorderShape> ZelBarContentModel::borderShape() const {
+    requireMainActor();
     if (!resolved_.hasBorder) return std::nullopt;
     VellBarBorderShape shape = clipShape();
     shape.omitTopEdge = !resolved_.hasRoundedShape;
@@ -89,6 +99,7 @@ std::optional<VellBarBorderShape> ZelBarContentModel::borderShape() const {
 }
 
 std::string ZelBarContentModel::appearedMessage() const {
+    requireMainActor();
     const double estimate = inputs_.menuBarHeightEstimate;
     return "ZelBarContentView appeared: displayID=" + std::to_string(inputs_.screen.displayID) +
            " backingScaleFactor=" + doubleDescription(inputs_.screen.backingScaleFactor) +

@@ -1,5 +1,6 @@
 #include "Vell/ZelBar/ZelBarItemViewModel.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/UI/EaseInOut.h"
 
 #include <algorithm>
@@ -8,9 +9,12 @@ namespace vell {
 
 ZelBarItemViewModel::ZelBarItemViewModel(ZelBarItemPicture picture, std::string displayName, BarContext bar,
                                          Actions actions)
-    : picture_(std::move(picture)), displayName_(std::move(displayName)), bar_(bar), actions_(std::move(actions)) {}
+    : picture_(std::move(picture)), displayName_(std::move(displayName)), bar_(bar), actions_(std::move(actions)) {
+    requireMainActor();
+}
 
 ZelBarItemViewModel::Highlight ZelBarItemViewModel::highlight() const {
+    requireMainActor();
     const Size frame = frameSize();
     const bool knownHeight = bar_.maxHeight && *bar_.maxHeight > 0;
     const double radius = !knownHeight           ? kUnknownHeightCornerRadius
@@ -23,6 +27,7 @@ ZelBarItemViewModel::Highlight ZelBarItemViewModel::highlight() const {
 }
 
 void ZelBarItemViewModel::setHovered(bool hovered, ContinuousInstant now) {
+    requireMainActor();
     if (hovered == hovered_) return;
     fadeFrom_ = highlightOpacity(now);
     hovered_ = hovered;
@@ -30,6 +35,7 @@ void ZelBarItemViewModel::setHovered(bool hovered, ContinuousInstant now) {
 }
 
 double ZelBarItemViewModel::highlightOpacity(ContinuousInstant now) const {
+    requireMainActor();
     if (!isHighlightFading(now)) return targetOpacity();
     const double progress = toSeconds(now - *fadeStart_) / toSeconds(kHoverFade);
     return fadeFrom_ + (targetOpacity() - fadeFrom_) * easedInOut(std::clamp(progress, 0.0, 1.0));
@@ -40,6 +46,7 @@ bool ZelBarItemViewModel::isHighlightFading(ContinuousInstant now) const {
 }
 
 bool ZelBarItemViewModel::performAccessibilityAction(std::string_view name) const {
+    requireMainActor();
     const std::function<void()>* action = name == kAccessibilityActions[0]   ? &actions_.leftClick
                                           : name == kAccessibilityActions[1] ? &actions_.rightClick
                                                                              : nullptr;

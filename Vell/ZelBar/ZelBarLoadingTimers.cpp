@@ -1,12 +1,14 @@
 #include "Vell/ZelBar/ZelBarLoadingTimers.h"
 
 #include "Platform/Concurrency/CancellationError.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 
 namespace vell {
 
 void ZelBarLoadingTimers::start() {
+    requireMainActor();
     cacheGracePeriodActive.set(true);
     loadingTimedOut.set(false);
     task_ = startTask(RunLoop::main(), run(), TaskPriority::userInitiated);

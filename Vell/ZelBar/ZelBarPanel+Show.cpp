@@ -24,23 +24,21 @@ std::string debugForm(const Rect& rect) {
 
 std::string_view trueOrFalse(bool value) { return value ? "true" : "false"; }
 
-// Samples the menu bar behind the bar at `frame` once a capture of it is stored; nothing once the colour manager
-// has gone with its panel.
-Task<void> sampleBarColor(std::weak_ptr<const bool> panelAlive, ZelBarColorManager& colorManager, Rect frame,
-                          Screen screen) {
-    if (panelAlive.expired()) co_return;
+// Samples the menu bar behind the bar at `frame` once a capture of it is stored; nothing once cancelled, as it is
+// when the colour manager goes with its panel.
+Task<void> sampleBarColor(ZelBarColorManager& colorManager, Rect frame, Screen screen) {
+    if (isTaskCancelled()) co_return;
     const bool stored = co_await colorManager.updateWindowImage(screen);
-    if (stored && !panelAlive.expired()) colorManager.updateColorInfo(frame, screen);
+    if (stored && !isTaskCancelled()) colorManager.updateColorInfo(frame, screen);
 }
 
 // The refresh of one showing: the colour, then the temporarily shown items put back, then after half a second
 // the item cache's check and the section's pictures taken again. Each step checks that the application is still
 // there and the refresh not cancelled.
-Task<void> refreshShownSection(std::weak_ptr<ZelBarHost> weakHost, std::weak_ptr<const bool> panelAlive,
-                               ZelBarColorManager& colorManager, Rect frame, Screen screen,
-                               MenuBarSectionName section) {
+Task<void> refreshShownSection(std::weak_ptr<ZelBarHost> weakHost, ZelBarColorManager& colorManager, Rect frame,
+                               Screen screen, MenuBarSectionName section) {
     if (weakHost.expired()) co_return;
-    co_await sampleBarColor(panelAlive, colorManager, frame, screen);
+    co_await sampleBarColor(colorManager, frame, screen);
     if (const std::shared_ptr<ZelBarHost> host = weakHost.lock()) co_await host->rehideTemporarilyShownItems();
     if (isTaskCancelled()) co_return;
     co_await sleepUnlessCancelled(ZelBarPanel::kRecaptureDelay);
@@ -88,13 +86,13 @@ void ZelBarPanel::show(MenuBarSectionName section, const Screen& screen, bool tr
     window_->setContent(content);
     fitToContent();
     placeOnScreen();
-    startTask(RunLoop::main(), sampleBarColor(alive_, colorManager_, frame(), screen)).detach();
+    colorSamples_.add(startTask(RunLoop::main(), sampleBarColor(colorManager_, frame(), screen)));
     window_->show();
     window_->raise();
 
     cacheTask_.cancel();
     cacheTask_ = startTask(RunLoop::main(),
-                           refreshShownSection(host_, alive_, colorManager_, frame(), screen, section));
+                           refreshShownSection(host_, colorManager_, frame(), screen, section));
 }
 
 void ZelBarPanel::close() {

@@ -37,9 +37,13 @@ ZelBarPanel::ZelBarPanel(Dependencies dependencies)
     : dependencies_(std::move(dependencies)),
       colorManager_({dependencies_.platform.windowServer(), dependencies_.platform.workspace(),
                      dependencies_.platform.screens(), dependencies_.windowCapture,
-                     dependencies_.platform.host().appearanceChanges()}) {}
+                     dependencies_.platform.host().appearanceChanges()}) {
+    requireMainActor();
+}
 
 ZelBarPanel::~ZelBarPanel() {
+    // The window goes first, while the panel is whole: its last events find the panel without it.
+    window_.reset();
     cancellables_.cancelAll();
     cacheTask_.cancel();
     colorManager_.zelBarPanel = nullptr;
@@ -54,10 +58,11 @@ void ZelBarPanel::setUp(std::weak_ptr<ZelBarHost> host) {
 }
 
 void ZelBarPanel::performSetup() {
+    requireMainActor();
     cancellables_.cancelAll();
     Platform& platform = dependencies_.platform;
-    const auto closeAfterGrace = [alive = std::weak_ptr(alive_), this] {
-        if (alive.expired() || !lastShowTimestamp_) return;
+    const auto closeAfterGrace = [this] {
+        if (!lastShowTimestamp_) return;
         if (ContinuousClock::now() - *lastShowTimestamp_ >= kChangeGrace) hideSectionAndClose();
     };
     cancellables_.add(platform.workspace().notifications() | receiveOn(RunLoop::main()) |
@@ -67,15 +72,15 @@ void ZelBarPanel::performSetup() {
     cancellables_.add(platform.screens().parameterChanges() | receiveOn(RunLoop::main()) |
                       sink([closeAfterGrace](const ScreenParametersChange&) { closeAfterGrace(); }));
     cancellables_.add(windowState_.frame.publisher() |
-                      sink([alive = std::weak_ptr(alive_), this, previous = std::optional<Size>()](
-                               const Rect& frame) mutable {
-                          if (alive.expired() || previous == frame.size) return;
+                      sink([this, previous = std::optional<Size>()](const Rect& frame) mutable {
+                          if (previous == frame.size) return;
                           previous = frame.size;
                           placeOnScreen();
                       }));
 }
 
 void ZelBarPanel::hideSectionAndClose() {
+    requireMainActor();
     const std::shared_ptr<ZelBarHost> host = host_.lock();
     if (currentSection_ && host) host->hideSection(*currentSection_);
     close();
@@ -86,6 +91,7 @@ bool ZelBarPanel::isVisible() const { return window_ && window_->isVisible(); }
 QWidget* ZelBarPanel::window() const { return window_.get(); }
 
 bool ZelBarPanel::isPointerNear() const {
+    requireMainActor();
     if (!isPresented()) return false;
     const auto pointer = MenuBarHitTests::unflippedPointerLocation();
     const Rect shown = frame();
@@ -94,19 +100,12 @@ bool ZelBarPanel::isPointerNear() const {
     return pointer && grown.contains(*pointer);
 }
 
-// The window tells the panel of its changes until the panel begins to go, the window with it.
+// The window tells the panel of its changes; the panel outlives it (see the destructor).
 void ZelBarPanel::makeWindow() {
-    const std::weak_ptr<const bool> alive = alive_;
     window_ = std::make_unique<ZelBarPanelWindow>(
         dependencies_.displayName + " Bar",
-        ZelBarPanelWindow::Hooks{.contentLaidOut =
-                                     [alive, this] {
-                                         if (!alive.expired()) fitToContent();
-                                     },
-                                 .movedOrShown =
-                                     [alive, this] {
-                                         if (!alive.expired()) followWindow();
-                                     }});
+        ZelBarPanelWindow::Hooks{.contentLaidOut = [this] { fitToContent(); },
+                                 .movedOrShown = [this] { followWindow(); }});
 }
 
 void ZelBarPanel::followWindow() { windowState_.isVisible.set(isVisible()); }
@@ -121,6 +120,7 @@ void ZelBarPanel::setFrame(const Rect& frame) {
 }
 
 Point ZelBarPanel::origin(ZelBarLocation location, const Screen& screen, ZelBarHost& host) const {
+    requireMainActor();
     ZelBarPlacementInputs inputs{.panelSize = frame().size,
                                  .hotkeyLocationOverride = hotkeyLocationOverride_,
                                  .pointer = MenuBarHitTests::unflippedPointerLocation(),

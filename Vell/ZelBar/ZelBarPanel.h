@@ -3,6 +3,7 @@
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Geometry/Geometry.h"
 #include "Platform/Screens/Screen.h"
 #include "Shared/Diagnostics/DiagLog.h"
@@ -109,7 +110,8 @@ private:
     SubscriptionSet cancellables_;
     TaskHandle<void> cacheTask_;
     std::unique_ptr<ZelBarPanelWindow> window_;
-    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    // The colour samples of the shows; those left when the panel goes are cancelled.
+    TaskSet colorSamples_;
 };
 
 }  // namespace vell

@@ -1,5 +1,6 @@
 #include "Vell/ZelBar/ZelBarPermissionsCheck.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 
 namespace vell {
@@ -14,6 +15,7 @@ Task<void> openWindowLater(std::function<void()> open) {
 }  // namespace
 
 void ZelBarPermissionsCheck::run() const {
+    requireMainActor();
     hideSection();
     selectAdvancedPane();
     activateWithRegularPolicy();

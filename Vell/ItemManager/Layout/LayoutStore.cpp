@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/Layout/LayoutStore.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/Foundation/DefaultsKey.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Identifiers.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
@@ -65,24 +66,30 @@ std::string legacySectionKey(const std::optional<std::string>& stored) {
 LayoutStore::LayoutStore(Dependencies dependencies)
     : defaults_(dependencies.defaults),
       log_(dependencies.log),
-      controlCenterDisplayNames_(std::move(dependencies.controlCenterDisplayNames)) {}
+      controlCenterDisplayNames_(std::move(dependencies.controlCenterDisplayNames)) {
+    requireMainActor();
+}
 
 void LayoutStore::loadKnownItemIdentifiers() {
+    requireMainActor();
     loadStringSet(defaults_, kKnownItemIdentifiersKey, knownItemIdentifiers_);
 }
 
 void LayoutStore::saveKnownItemIdentifiers() {
+    requireMainActor();
     defaults_.set(kKnownItemIdentifiersKey,
                   LayoutStoreValues::stringArrayValue(knownItemIdentifiers_.get()));
 }
 
 void LayoutStore::loadPinnedBundleIDs() {
+    requireMainActor();
     loadStringSet(defaults_, kPinnedHiddenBundleIDsKey, pinnedHiddenBundleIDs_);
     loadStringSet(defaults_, kPinnedAlwaysHiddenBundleIDsKey,
                   pinnedAlwaysHiddenBundleIDs_);
 }
 
 void LayoutStore::savePinnedBundleIDs() {
+    requireMainActor();
     defaults_.set(kPinnedHiddenBundleIDsKey,
                   LayoutStoreValues::stringArrayValue(pinnedHiddenBundleIDs_.get()));
     defaults_.set(kPinnedAlwaysHiddenBundleIDsKey,
@@ -90,6 +97,7 @@ void LayoutStore::savePinnedBundleIDs() {
 }
 
 void LayoutStore::loadPendingRelocations() {
+    requireMainActor();
     if (auto relocations = storedValue(defaults_, kPendingRelocationsKey,
                                        LayoutStoreValues::stringDictionary)) {
         pendingRelocations_.set(std::move(*relocations));
@@ -101,6 +109,7 @@ void LayoutStore::loadPendingRelocations() {
 }
 
 void LayoutStore::savePendingRelocations() {
+    requireMainActor();
     defaults_.set(kPendingRelocationsKey,
                   LayoutStoreValues::stringDictionaryValue(pendingRelocations_.get()));
     defaults_.set(kPendingReturnDestinationsKey,
@@ -108,6 +117,7 @@ void LayoutStore::savePendingRelocations() {
 }
 
 void LayoutStore::loadSavedSectionOrder() {
+    requireMainActor();
     const auto read = storedValue(defaults_, kSavedSectionOrderKey,
                                   LayoutStoreValues::dictionaryOfStringArrays);
     if (!read) return;
@@ -123,11 +133,13 @@ void LayoutStore::loadSavedSectionOrder() {
 }
 
 void LayoutStore::saveSavedSectionOrder() {
+    requireMainActor();
     defaults_.set(kSavedSectionOrderKey,
                   LayoutStoreValues::dictionaryOfStringArraysValue(savedSectionOrder_.get()));
 }
 
 void LayoutStore::loadNewItemsPlacement() {
+    requireMainActor();
     const auto data = defaults_.dataValue(Defaults::rawValue(Defaults::Key::newItemsPlacementData));
     if (auto placement = data ? decodeNewItemsPlacement(*data) : std::nullopt) {
         newItemsPlacement_.set(std::move(*placement));
@@ -139,6 +151,7 @@ void LayoutStore::loadNewItemsPlacement() {
 }
 
 void LayoutStore::saveNewItemsPlacement() {
+    requireMainActor();
     const NewItemsPlacement& placement = newItemsPlacement_.get();
     defaults_.set(Defaults::rawValue(Defaults::Key::newItemsSection), placement.sectionKey);
     const std::string_view dataKey = Defaults::rawValue(Defaults::Key::newItemsPlacementData);

@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/Moves/MoveCircuitBreaker.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Shared/Diagnostics/DurationDescription.h"
 
 #include <algorithm>
@@ -19,7 +20,9 @@ constexpr Duration kUnfinishedStreakPause = std::chrono::seconds(60);
 
 }  // namespace
 
-MoveCircuitBreaker::MoveCircuitBreaker(DiagLog log, Now now) : log_(std::move(log)), now_(std::move(now)) {}
+MoveCircuitBreaker::MoveCircuitBreaker(DiagLog log, Now now) : log_(std::move(log)), now_(std::move(now)) {
+    requireMainActor();
+}
 
 bool MoveCircuitBreaker::isOpen() const { return openUntil_ && now_() < *openUntil_; }
 
@@ -28,6 +31,7 @@ void MoveCircuitBreaker::prune(ContinuousInstant now) {
 }
 
 bool MoveCircuitBreaker::record(const Signal& signal) {
+    requireMainActor();
     const ContinuousInstant now = now_();
     prune(now);
     events_.push_back({now, signal});
@@ -59,6 +63,7 @@ void MoveCircuitBreaker::trip(const std::string& reasons, ContinuousInstant now)
 }
 
 bool MoveCircuitBreaker::allowsAutomaticMoves() const {
+    requireMainActor();
     if (isOpen()) return false;
     if (unfinishedBulkApplyStreak_ >= 6) return false;
     if (unfinishedBulkApplyStreak_ >= 2 && lastUnfinishedBulkApplyAt_ &&
@@ -69,6 +74,7 @@ bool MoveCircuitBreaker::allowsAutomaticMoves() const {
 }
 
 void MoveCircuitBreaker::clearByUserMove() {
+    requireMainActor();
     const bool wasOpen = isOpen();
     events_.clear();
     openUntil_.reset();
@@ -76,6 +82,7 @@ void MoveCircuitBreaker::clearByUserMove() {
 }
 
 void MoveCircuitBreaker::recordBulkApplyOutcome(std::int64_t unfinished) {
+    requireMainActor();
     if (unfinished < 1) {
         unfinishedBulkApplyStreak_ = 0;
         lastUnfinishedBulkApplyAt_.reset();
@@ -86,6 +93,7 @@ void MoveCircuitBreaker::recordBulkApplyOutcome(std::int64_t unfinished) {
 }
 
 std::string MoveCircuitBreaker::stateDescription() const {
+    requireMainActor();
     const bool open = isOpen();
     const Duration openFor = open ? *openUntil_ - now_() : Duration::zero();
     return "trips=" + std::to_string(trips_) + " open=" + (open ? "true" : "false") +

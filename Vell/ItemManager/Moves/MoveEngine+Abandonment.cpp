@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Platform.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/ItemManager/EventError.h"
@@ -46,6 +47,7 @@ void MoveEngine::logMoveAbandonment(MoveAbandonReason reason, std::int64_t attem
                                             const MenuBarItem& item, const MoveDestination& destination,
                                             const std::vector<double>& targetPositions, std::int64_t maxAttempts,
                                             const std::exception_ptr& error) const {
+    requireMainActor();
     const std::string attempt = "Attempt " + std::to_string(attemptNumber);
     const std::string moving = item.logDescription();
     const std::string target = destination.item.logDescription();

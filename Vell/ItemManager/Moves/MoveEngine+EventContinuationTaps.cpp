@@ -101,8 +101,8 @@ std::vector<std::shared_ptr<EventTap>> MoveEngine::makeEventContinuationTaps(Eve
           })
         : std::function<void(EventTap&)>(
               [&events, context, cells](EventTap& tap) { postNextMarker(events, *context, *cells, tap); });
-    auto checkWindow = [context, cells, alive = std::weak_ptr(alive_), this](const Event& event) {
-        if (alive.lock()) checkEventWindow(event, *context, *cells);
+    auto checkWindow = [context, cells, log = log_, &defaults = defaults_](const Event& event) {
+        checkEventWindow(log, defaults, event, *context, *cells);
     };
     taps.push_back(std::make_shared<EventTap>(events, "EventTap 2", eventType, context->secondLocation,
                                               EventTapPlacement::tailAppend, EventTapOptions::listenOnly,
@@ -119,13 +119,13 @@ std::vector<std::shared_ptr<EventTap>> MoveEngine::makeEventContinuationTaps(Eve
     return taps;
 }
 
-void MoveEngine::checkEventWindow(const Event& event, const EventContinuationContext& context,
-                                          EventContinuationCells& cells) const {
+void MoveEngine::checkEventWindow(const DiagLog& log, const UserDefaults& defaults, const Event& event,
+                                  const EventContinuationContext& context, EventContinuationCells& cells) {
     const auto got = event.integerField(EventField::windowUnderMousePointer);
     const auto expected = context.event.integerField(EventField::windowUnderMousePointer);
-    log_.warning("Event for " + context.item.logDescription() + " came back on the wrong window (got " +
-                 std::to_string(got) + ", expected " + std::to_string(expected) + ") at " + describe(event.location()));
-    if (defaults_.boolValue("failFastOnEventWindowMismatch").value_or(false)) {
+    log.warning("Event for " + context.item.logDescription() + " came back on the wrong window (got " +
+                std::to_string(got) + ", expected " + std::to_string(expected) + ") at " + describe(event.location()));
+    if (defaults.boolValue("failFastOnEventWindowMismatch").value_or(false)) {
         cells.resumeOnce(std::make_exception_ptr(EventError(EventError::Kind::eventWindowMismatch, context.item)));
     }
 }

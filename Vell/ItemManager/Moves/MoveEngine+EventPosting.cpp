@@ -1,6 +1,7 @@
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 
 #include "Platform/Concurrency/CancellationError.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/WorkerPool.h"
 #include "Platform/Platform.h"
@@ -73,6 +74,7 @@ Task<void> MoveEngine::postEvent(Event event, MenuBarItem item, EventContinuatio
 Task<void> MoveEngine::awaitEventContinuation(EventContinuationKind kind,
                                                       std::shared_ptr<const EventContinuationContext> context,
                                                       std::shared_ptr<EventContinuationCells> cells) {
+    requireMainActor();
     TaskContext* task = co_await currentTaskContext();
     const auto taps = makeEventContinuationTaps(kind, context, cells);
     TaskContext::HandlerId handler = 0;

@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Platform.h"
 #include "Platform/Screens/Screens.h"
@@ -213,6 +214,7 @@ std::vector<MenuBarItem> MoveEngine::moveAnchorControlItems() const {
 
 Task<CurrentMoveEndpoints> MoveEngine::currentMoveEndpoints(MenuBarItem item, MenuBarItem target,
                                                                     DisplayID display, bool fullEnumeration) {
+    requireMainActor();
     std::vector<MenuBarItem> pair{item, target};
     auto refreshing = reader_.refreshedItems(std::move(pair));
     std::vector<MenuBarItem> fresh = co_await std::move(refreshing);
@@ -267,6 +269,7 @@ std::vector<MenuBarItem> MoveEngine::withMoveAnchors(std::vector<MenuBarItem> fr
 }
 
 Task<bool> MoveEngine::isItemAtDestination(MenuBarItem item, MoveDestination destination, DisplayID display) {
+    requireMainActor();
     const CurrentMoveEndpoints endpoints = co_await currentMoveEndpoints(item, destination.item, display, true);
     co_return isInPlace(endpoints, destination);
 }
@@ -317,6 +320,7 @@ std::optional<std::pair<std::size_t, std::size_t>> MoveEngine::snapshotOrderIndi
 std::pair<MoveEndpointPlacement, MoveEndpointPlacement> MoveEngine::validateMoveGeometry(
     const MenuBarItem& source, const MenuBarItem& target, const std::vector<MenuBarItem>& snapshot,
     DisplayID display) const {
+    requireMainActor();
     const Rect displayBounds = reader_.bridging().windowServer().displayBounds(display);
     const auto screens = moveDisplays(platform_);
     const HiddenBand band = hiddenBand(snapshot, displayBounds);
@@ -336,6 +340,7 @@ std::pair<MoveEndpointPlacement, MoveEndpointPlacement> MoveEngine::validateMove
 
 std::pair<Point, Point> MoveEngine::movePoints(const MenuBarItem& item, const MoveDestination& destination,
                                                        DisplayID display, Rect itemBounds, Rect targetBounds) const {
+    requireMainActor();
     const Rect displayBounds = reader_.bridging().windowServer().displayBounds(display);
     const Point drop = dropPoint(destination.item, targetBounds, displayBounds, destination.side);
     log_.debug("Move points: startX=" + doubleDescription(drop.x) + " endX=" + doubleDescription(drop.x) +
@@ -348,6 +353,7 @@ std::pair<Point, Point> MoveEngine::movePoints(const MenuBarItem& item, const Mo
 MoveStrategy MoveEngine::chooseMoveStrategy(const MenuBarItem& item, MoveEndpointPlacement sourcePlacement,
                                                     MoveEndpointPlacement targetPlacement, DisplayID display,
                                                     Rect itemBounds, double endX) const {
+    requireMainActor();
     if (sourcePlacement == MoveEndpointPlacement::offscreen || targetPlacement == MoveEndpointPlacement::offscreen) {
         return MoveStrategy::parkedTeleport;
     }

@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/CancellationError.h"
 #include "Platform/Concurrency/CancellationHandler.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskHandle.h"
@@ -73,6 +74,7 @@ bool MoveEngine::isUserInputIdle(EventSystem& events, Duration threshold) {
 Task<InputPauseWaitResult> MoveEngine::waitForUserInputPause(std::optional<Duration> requiredPause,
                                                                      std::optional<Duration> timeout,
                                                                      std::function<bool()> shouldProceed) {
+    requireMainActor();
     const Duration threshold = requiredPause.value_or(inputPauseThreshold());
     const auto start = ContinuousClock::now();
     const TaskContext* caller = co_await currentTaskContext();
@@ -88,11 +90,13 @@ Task<InputPauseWaitResult> MoveEngine::waitForUserInputPause(std::optional<Durat
 }
 
 Duration MoveEngine::inputPauseThreshold() const {
+    requireMainActor();
     const auto stored = defaults_.integerValue("inputPauseThresholdMs").value_or(kDefaultInputPauseThresholdMs);
     return std::chrono::milliseconds(std::max<std::int64_t>(stored, 0));
 }
 
 Task<Duration> MoveEngine::timeUntilNextMoveAllowed() const {
+    requireMainActor();
     const auto last = lastMoveOperationTimestamp_.get();
     if (!last) co_return Duration::zero();
     co_return std::max(kMoveSpacing - (ContinuousClock::now() - *last), Duration::zero());
@@ -108,6 +112,7 @@ Task<bool> MoveEngine::sleepReportingCancellation(Duration duration) {
 }
 
 Task<bool> MoveEngine::waitForBulkApplyIdleGate() {
+    requireMainActor();
     const BulkApplyIdleGateSettings settings(
         defaults_.integerValue("bulkApplyIdleThresholdMs").value_or(kDefaultBulkApplyIdleThresholdMs),
         defaults_.integerValue("bulkApplyIdleWaitCapMs").value_or(kDefaultBulkApplyIdleWaitCapMs));

@@ -30,6 +30,7 @@ constexpr std::array<std::string_view, 5> kSlowClickNamespaces = {
 }  // namespace
 
 Duration MoveEngine::moveOperationTimeout(const MenuBarItemTag& tag) const {
+    requireMainActor();
     const auto& timeouts = moveOperationTimeouts_;
     if (const auto found = timeouts.find(tag); found != timeouts.end()) return found->second;
     if (tag.namespace_ == MenuBarItemTag::Namespace::controlCenter() && tag.title.starts_with("BentoBox")) {
@@ -39,6 +40,7 @@ Duration MoveEngine::moveOperationTimeout(const MenuBarItemTag& tag) const {
 }
 
 void MoveEngine::updateMoveOperationTimeout(Duration reported, const MenuBarItemTag& tag) {
+    requireMainActor();
     const Duration current = moveOperationTimeout(tag);
     // A longer report is taken at once; shorter ones only halve the distance.
     const Duration candidate = reported > current ? reported : (reported + current) / 2;
@@ -54,12 +56,14 @@ Duration MoveEngine::defaultClickOperationTimeout(const MenuBarItemTag::Namespac
 }
 
 Duration MoveEngine::clickOperationTimeout(const MenuBarItemTag& tag) const {
+    requireMainActor();
     const auto& timeouts = clickOperationTimeouts_;
     if (const auto found = timeouts.find(tag); found != timeouts.end()) return found->second;
     return defaultClickOperationTimeout(tag.namespace_);
 }
 
 void MoveEngine::updateClickOperationTimeout(Duration measured, const MenuBarItem& item) {
+    requireMainActor();
     const Duration learned =
         std::clamp((measured + clickOperationTimeout(item.tag)) / 2, kShortestClickTimeout, kLongestClickTimeout);
     clickOperationTimeouts_.insert_or_assign(item.tag, learned);

@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Events/EventSystem.h"
 #include "Platform/Platform.h"
 #include "Vell/Foundation/MouseHelpers.h"
@@ -54,6 +55,7 @@ MoveEngine::MovePointer MoveEngine::hidePointerForMove(const MoveOptions& option
 }
 
 void MoveEngine::restorePointerAfterMove(Point location, bool cursorHidden, ContinuousInstant start) const {
+    requireMainActor();
     if (!cursorHidden) return;
     const Duration elapsed = std::max(ContinuousClock::now() - start, Duration::zero());
     if (hasPointerInputSince(platform_.events(), elapsed)) {

@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/MoveDestination.h"
@@ -21,6 +22,7 @@ bool MoveEngine::isWindowParked(const Bridging& bridging, const MenuBarItem& ite
 }
 
 Task<bool> MoveEngine::rescueBlockedItem(MenuBarItem item) {
+    requireMainActor();
     const auto items = co_await hooks_.readActiveSpaceItems();
     const auto hidden = std::ranges::find(items, MenuBarItemTag::hiddenControlItem(), &MenuBarItem::tag);
     if (hidden == items.end()) {

@@ -1,6 +1,7 @@
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 
 #include "Platform/Concurrency/CancellationError.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/WorkerPool.h"
 #include "Shared/WindowServer/Bridging.h"
@@ -35,10 +36,12 @@ Duration MoveEngine::stepTimeout(const MoveTransactionBudget& budget, std::int64
 }
 
 Task<void> MoveEngine::postMoveStep(Event event, MenuBarItem item, Duration timeout, std::int64_t passes) {
+    requireMainActor();
     co_await postEvent(std::move(event), std::move(item), EventContinuationKind::move, timeout, passes);
 }
 
 Task<Point> MoveEngine::waitForItemResponse(MenuBarItem item, Duration timeout, Point origin) {
+    requireMainActor();
     MouseHelpers::hideCursor();
     const MouseHelpers::CursorShownOnExit shownOnExit;
     // Off the main thread, so that the main thread serves other work between polls; cancelling the caller does

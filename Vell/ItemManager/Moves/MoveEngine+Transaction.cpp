@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Platform.h"
@@ -53,6 +54,7 @@ DisplayID moveDisplay(Platform& platform, const Bridging& bridging, std::optiona
 
 Task<void> MoveEngine::move(MenuBarItem item, MoveDestination destination, std::optional<DisplayID> displayID,
                                     bool skipInputPause, MoveOptions options) {
+    requireMainActor();
     if (isHoldingMoveGate_.get()) {
         co_await moveHoldingGate(std::move(item), std::move(destination), displayID, std::move(options));
         co_return;
@@ -81,7 +83,10 @@ Task<void> MoveEngine::move(MenuBarItem item, MoveDestination destination, std::
     if (options.isUserInitiated) circuitBreaker_->clearByUserMove();
 }
 
-Task<std::int64_t> MoveEngine::moveGatePermits() { co_return co_await moveGate_.value(); }
+Task<std::int64_t> MoveEngine::moveGatePermits() {
+    requireMainActor();
+    co_return co_await moveGate_.value();
+}
 
 void MoveEngine::applyCircuitBreakerGate(const MenuBarItem& item, const MoveOptions& options) const {
     const auto& openUntil = circuitBreaker_->openUntil();

@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Platform.h"
 #include "Platform/Workspace/Workspace.h"
@@ -132,6 +133,7 @@ Duration MoveEngine::pressReleaseGuardDeadline(Duration operationTimeout, const 
 Task<MoveTransportResult> MoveEngine::postMoveEvents(MenuBarItem item, MoveDestination destination,
                                                              DisplayID display, MoveTransactionBudget budget,
                                                              bool anchorAtSource) {
+    requireMainActor();
     auto transport = transportMove(std::move(item), std::move(destination), display, budget, anchorAtSource,
                                    std::nullopt, std::nullopt);
     co_return co_await std::move(transport);

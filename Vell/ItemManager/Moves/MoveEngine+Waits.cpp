@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Shared/Diagnostics/DurationDescription.h"
@@ -33,6 +34,7 @@ FramePair readFrames(const Bridging& bridging, const MenuBarItem& moving, const 
 
 Task<void> MoveEngine::waitForInputPauseWithinBudget(MenuBarItem item, const MoveOptions& options,
                                                              bool skipInputPause, MoveTransactionBudget budget) {
+    requireMainActor();
     if (skipInputPause) co_return;
     const Duration limit = budget.perAttemptBudget(kInputPauseWaitCap, 1);
     // Its own task, so that cancelling the transaction leaves the wait to end by its own outcomes or its limit.
@@ -67,6 +69,7 @@ void MoveEngine::logInputPauseNotReached(const MenuBarItem& item, Duration limit
 Task<void> MoveEngine::waitForLayoutToSettle(MenuBarItem moving, MenuBarItem target,
                                                      MoveTransactionBudget budget, Duration pollInterval,
                                                      std::int64_t maxPolls) {
+    requireMainActor();
     FramePair previous = readFrames(reader_.bridging(), moving, target);
     if (maxPolls < 2) co_return;
     for (std::int64_t readings = 1;; ++readings) {

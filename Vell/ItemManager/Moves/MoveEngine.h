@@ -382,9 +382,9 @@ private:
         EventContinuationKind kind, std::shared_ptr<const EventContinuationContext> context,
         std::shared_ptr<EventContinuationCells> cells) const;
     // The wrong-window check of "EventTap 2": a WARNING line and, with "failFastOnEventWindowMismatch", the
-    // cycle's end with `eventWindowMismatch`.
-    void checkEventWindow(const Event& event, const EventContinuationContext& context,
-                          EventContinuationCells& cells) const;
+    // cycle's end with `eventWindowMismatch`. Touches no engine: the tap may call it after the engine went.
+    static void checkEventWindow(const DiagLog& log, const UserDefaults& defaults, const Event& event,
+                                 const EventContinuationContext& context, EventContinuationCells& cells);
 
     Platform& platform_;
     MenuBarItemReader& reader_;
@@ -405,8 +405,6 @@ private:
     std::unordered_map<MenuBarItemTag, Duration> clickOperationTimeouts_;
     std::map<std::string, ContinuousInstant> macOSRefusedMoves_;
 
-    // Tasks that outlive a call hold this weakly and touch the engine only while it lives.
-    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     // The permits given back after an attempt; those left when the engine goes are cancelled.
     TaskSet tasks_;
 };

@@ -1,6 +1,7 @@
 #include "Vell/UI/Settings/AppLanguageOverride.h"
 
 #include "Platform/Bundle/PreferredLanguage.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Defaults/UserDefaults.h"
 
 #include <unicode/locid.h>
@@ -29,11 +30,13 @@ std::string languageCode(std::string_view identifier) {
 
 AppLanguageOverride::AppLanguageOverride(UserDefaults& defaults, const std::vector<std::string>& bundleLocalizations)
     : defaults_(defaults) {
+    requireMainActor();
     std::ranges::copy_if(bundleLocalizations, std::back_inserter(available_),
                          [](const std::string& localization) { return localization != "Base"; });
 }
 
 std::vector<std::string> AppLanguageOverride::sortedLocalizations() const {
+    requireMainActor();
     std::vector<std::pair<std::string, std::string>> named;
     for (const std::string& localization : available_) named.emplace_back(languageDisplayName(localization), localization);
     std::ranges::stable_sort(named, {}, &std::pair<std::string, std::string>::first);
@@ -43,6 +46,7 @@ std::vector<std::string> AppLanguageOverride::sortedLocalizations() const {
 }
 
 std::optional<std::string> AppLanguageOverride::matchingLocalization(std::string_view preferred) const {
+    requireMainActor();
     if (std::ranges::find(available_, preferred) != available_.end()) return std::string(preferred);
     const std::string code = languageCode(preferred);
     if (code.empty()) return std::nullopt;
@@ -54,6 +58,7 @@ std::optional<std::string> AppLanguageOverride::matchingLocalization(std::string
 }
 
 std::string AppLanguageOverride::selection() const {
+    requireMainActor();
     const std::optional<PlistValue> stored = defaults_.value(kAppleLanguagesKey);
     const PlistArray* languages = stored ? stored->getIf<PlistArray>() : nullptr;
     if (!languages || languages->empty()) return std::string(kSystem);
@@ -65,6 +70,7 @@ std::string AppLanguageOverride::selection() const {
 }
 
 void AppLanguageOverride::select(std::string_view choice) {
+    requireMainActor();
     if (choice == kSystem) {
         defaults_.remove(kAppleLanguagesKey);
     } else {
@@ -73,6 +79,7 @@ void AppLanguageOverride::select(std::string_view choice) {
 }
 
 void AppLanguageOverride::applyAtLaunch() const {
+    requireMainActor();
     const std::string chosen = selection();
     setApplicationLanguage(chosen == kSystem ? std::nullopt : std::optional<std::string>(chosen));
 }

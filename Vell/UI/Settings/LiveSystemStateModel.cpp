@@ -1,5 +1,6 @@
 #include "Vell/UI/Settings/LiveSystemStateModel.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/TimerPublisher.h"
 #include "Vell/Automation/TriggerFeatureFlagsManager.h"
@@ -9,7 +10,9 @@ namespace vell {
 
 LiveSystemStateModel::LiveSystemStateModel(LiveSystemStateSource& source, TriggerFeatureFlagsManager& flags,
                                            RunLoop& loop)
-    : source_(source), flags_(flags), loop_(loop) {}
+    : source_(source), flags_(flags), loop_(loop) {
+    requireMainActor();
+}
 
 LiveSystemStateModel::~LiveSystemStateModel() { shared_->onChange = nullptr; }
 
@@ -18,6 +21,7 @@ bool LiveSystemStateModel::needsLocation() const {
 }
 
 void LiveSystemStateModel::appear() {
+    requireMainActor();
     refresh();
     neededLocation_ = needsLocation();
     if (neededLocation_) source_.ensureLocationProvider();
@@ -33,11 +37,13 @@ void LiveSystemStateModel::appear() {
 }
 
 void LiveSystemStateModel::disappear() {
+    requireMainActor();
     timer_.cancel();
     flagChanges_.cancel();
 }
 
 void LiveSystemStateModel::refresh() {
+    requireMainActor();
     if (shared_->isRefreshing) return;
     shared_->isRefreshing = true;
     // Left to finish whatever becomes of the pane; the source outlives it.

@@ -2,6 +2,7 @@
 
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Platform/Bundle/StringCatalog.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/TaskContext.h"
 
 #include <cmath>
@@ -9,9 +10,12 @@
 
 namespace vell {
 
-MenuBarCaptureInspection::MenuBarCaptureInspection(Dependencies dependencies) : dependencies_(std::move(dependencies)) {}
+MenuBarCaptureInspection::MenuBarCaptureInspection(Dependencies dependencies) : dependencies_(std::move(dependencies)) {
+    requireMainActor();
+}
 
 void MenuBarCaptureInspection::captureOneFrame() {
+    requireMainActor();
     if (isCapturing_) return;
     const std::optional<Screen> screen = dependencies_.screen();
     if (!screen) {

@@ -2,6 +2,7 @@
 
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Platform/Bundle/StringCatalog.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Identifiers.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"
 
@@ -42,6 +43,7 @@ std::string signedNumber(double value) {
 }  // namespace
 
 std::string SpacingRow::label() const {
+    requireMainActor();
     if (!displayName) return formatLocalized(localized("Global %@ pt"), signedNumber(offset));
     return formatLocalized(localized("%@ %@ pt"), {std::string_view(*displayName), signedNumber(offset)});
 }

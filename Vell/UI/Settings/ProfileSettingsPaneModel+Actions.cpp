@@ -2,6 +2,7 @@
 
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Platform/Bundle/StringCatalog.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Defaults/AtomicFile.h"
 #include "Vell/Profiles/ProfileManager.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
@@ -12,6 +13,7 @@
 namespace vell {
 
 void ProfileSettingsPaneModel::updateProfile(const UUID& id, ProfileUpdateMode mode) {
+    requireMainActor();
     try {
         switch (mode) {
             case ProfileUpdateMode::all: profiles().updateProfileFromCurrentState(id, dependencies_.sources); break;
@@ -33,6 +35,7 @@ void ProfileSettingsPaneModel::updateConfiguration(const UUID& id) {
 }
 
 void ProfileSettingsPaneModel::updateConfigurationOnAllProfiles() {
+    requireMainActor();
     std::int64_t failures = 0;
     for (const ProfileMetadata& entry : profiles().profiles.get()) {
         try {
@@ -45,6 +48,7 @@ void ProfileSettingsPaneModel::updateConfigurationOnAllProfiles() {
 }
 
 void ProfileSettingsPaneModel::duplicate(const UUID& id) {
+    requireMainActor();
     const std::string base = profiles().profileName(id).value_or(localized("Profile"));
     try {
         profiles().duplicateProfile(id, base + " " + localized("Copy"));
@@ -60,6 +64,7 @@ std::string ProfileSettingsPaneModel::exportFileName(const std::string& profileN
 }
 
 void ProfileSettingsPaneModel::exportProfile(const ProfileMetadata& entry) {
+    requireMainActor();
     const std::optional<std::filesystem::path> file = dependencies_.panels.chooseExportFile(exportFileName(entry.name));
     if (!file) return;
     try {
@@ -72,6 +77,7 @@ void ProfileSettingsPaneModel::exportProfile(const ProfileMetadata& entry) {
 bool ProfileSettingsPaneModel::canSaveCurrent() const { return !trimmedOfSpaces(newProfileName_).empty(); }
 
 void ProfileSettingsPaneModel::saveCurrent() {
+    requireMainActor();
     const std::string name = trimmedOfSpaces(newProfileName_);
     if (name.empty()) return;
     try {
@@ -87,6 +93,7 @@ void ProfileSettingsPaneModel::saveCurrent() {
 }
 
 void ProfileSettingsPaneModel::importProfiles() {
+    requireMainActor();
     const std::optional<std::filesystem::path> file = dependencies_.panels.chooseImportFile();
     if (!file) return;
     try {
@@ -98,6 +105,7 @@ void ProfileSettingsPaneModel::importProfiles() {
 
 // A backup that lacks profiles says so, once the file holds those that could be read.
 void ProfileSettingsPaneModel::exportAllProfiles() {
+    requireMainActor();
     const std::size_t listed = profiles().profiles.get().size();
     const std::optional<std::string> text = profiles().exportAllProfiles();
     if (!text) {

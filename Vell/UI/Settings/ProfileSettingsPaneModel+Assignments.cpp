@@ -1,6 +1,7 @@
 #include "Vell/UI/Settings/ProfileSettingsPaneModel.h"
 
 #include "Platform/Bundle/StringCatalog.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/Workspace/SystemSettingsAddress.h"
 #include "Platform/Workspace/Workspace.h"
@@ -25,6 +26,7 @@ std::string firstHolder(const std::vector<ProfileMetadata>& entries, Holds holds
 }  // namespace
 
 std::vector<ProfileSettingsPaneModel::DisplayInfo> ProfileSettingsPaneModel::displays() const {
+    requireMainActor();
     const KnownDisplays known = dependencies_.sources.settings.displaySettings().knownDisplays();
     std::vector<DisplayInfo> displays;
     std::set<std::string> listed;
@@ -49,11 +51,13 @@ std::vector<ProfileSettingsPaneModel::DisplayInfo> ProfileSettingsPaneModel::dis
 }
 
 std::string ProfileSettingsPaneModel::displaySelection(const std::string& displayID) const {
+    requireMainActor();
     return firstHolder(profiles().profiles.get(),
                        [&](const ProfileMetadata& entry) { return entry.associatedDisplayUUID == displayID; });
 }
 
 void ProfileSettingsPaneModel::selectDisplayProfile(const DisplayInfo& display, const std::string& value) {
+    requireMainActor();
     profiles().clearDisplayAssociation(display.id);
     if (const std::optional<UUID> id = UUID::parse(value)) profiles().setDisplayAssociation(display.id, display.name, *id);
 }
@@ -65,6 +69,7 @@ std::optional<ManagedSpace> ProfileSettingsPaneModel::activeManagedSpace() const
 std::string ProfileSettingsPaneModel::activeSpaceLabel() const { return activeSpace_.displayName(dependencies_.bridging); }
 
 std::string ProfileSettingsPaneModel::spaceSelection() const {
+    requireMainActor();
     const std::optional<ManagedSpace> space = activeManagedSpace();
     if (!space) return {};
     return firstHolder(profiles().profiles.get(),
@@ -72,6 +77,7 @@ std::string ProfileSettingsPaneModel::spaceSelection() const {
 }
 
 void ProfileSettingsPaneModel::selectSpaceProfile(const std::string& value) {
+    requireMainActor();
     const std::optional<ManagedSpace> space = activeManagedSpace();
     if (!space) return;
     if (const std::optional<UUID> id = UUID::parse(value)) {
@@ -82,6 +88,7 @@ void ProfileSettingsPaneModel::selectSpaceProfile(const std::string& value) {
 }
 
 std::vector<ProfileMetadata> ProfileSettingsPaneModel::spaceAssignments() const {
+    requireMainActor();
     std::vector<ProfileMetadata> assigned;
     std::ranges::copy_if(profiles().profiles.get(), std::back_inserter(assigned),
                          [](const ProfileMetadata& entry) { return entry.associatedSpaceKey.has_value(); });
@@ -93,9 +100,13 @@ std::string ProfileSettingsPaneModel::spaceAssignmentLabel(const ProfileMetadata
 }
 
 void ProfileSettingsPaneModel::removeSpaceAssignment(const UUID& id) {
+    requireMainActor();
     profiles().setSpaceAssociation(std::nullopt, std::nullopt, id);
 }
 
-void ProfileSettingsPaneModel::openFocusSettings() { dependencies_.workspace.openURL(kFocusSettingsAddress); }
+void ProfileSettingsPaneModel::openFocusSettings() {
+    requireMainActor();
+    dependencies_.workspace.openURL(kFocusSettingsAddress);
+}
 
 }  // namespace vell

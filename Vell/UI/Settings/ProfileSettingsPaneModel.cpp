@@ -1,5 +1,6 @@
 #include "Vell/UI/Settings/ProfileSettingsPaneModel.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Bundle/StringCatalog.h"
 #include "Platform/Workspace/Workspace.h"
@@ -45,6 +46,7 @@ ProfileSettingsPaneModel::ProfileSettingsPaneModel(ProfileSettingsPaneDependenci
     : dependencies_(std::move(dependencies)), activeSpace_(dependencies_.activeSpace()) {}
 
 void ProfileSettingsPaneModel::detachFromView() {
+    requireMainActor();
     onChange_ = nullptr;
     spaceChanges_.reset();
 }
@@ -52,6 +54,7 @@ void ProfileSettingsPaneModel::detachFromView() {
 bool ProfileSettingsPaneModel::isActive(const UUID& id) const { return profiles().activeProfileID.get() == id; }
 
 void ProfileSettingsPaneModel::apply(const UUID& id) {
+    requireMainActor();
     if (isApplying_ || isActive(id)) return;
     isApplying_ = true;
     changed();
@@ -84,6 +87,7 @@ Task<void> ProfileSettingsPaneModel::runApply(std::shared_ptr<ProfileSettingsPan
 }
 
 void ProfileSettingsPaneModel::preview(const UUID& id) {
+    requireMainActor();
     try {
         previewedProfile_ = profiles().loadProfile(id);
         changed();
@@ -93,12 +97,14 @@ void ProfileSettingsPaneModel::preview(const UUID& id) {
 }
 
 void ProfileSettingsPaneModel::closePreview() {
+    requireMainActor();
     if (!previewedProfile_) return;
     previewedProfile_.reset();
     changed();
 }
 
 std::map<std::string, std::string> ProfileSettingsPaneModel::previewDisplayNames() const {
+    requireMainActor();
     std::map<std::string, std::string> names;
     for (const auto& [uuid, display] : dependencies_.sources.settings.displaySettings().knownDisplays()) {
         names.emplace(uuid, display.name);
@@ -107,12 +113,14 @@ std::map<std::string, std::string> ProfileSettingsPaneModel::previewDisplayNames
 }
 
 void ProfileSettingsPaneModel::beginRename(const ProfileMetadata& entry) {
+    requireMainActor();
     editingProfileID_ = entry.id;
     editingName_ = entry.name;
     changed();
 }
 
 void ProfileSettingsPaneModel::commitRename() {
+    requireMainActor();
     if (!editingProfileID_) return;
     const UUID id = *editingProfileID_;
     const std::string name = trimmedOfSpaces(editingName_);
@@ -129,11 +137,13 @@ void ProfileSettingsPaneModel::commitRename() {
 }
 
 void ProfileSettingsPaneModel::requestDelete(const UUID& id) {
+    requireMainActor();
     profileToDelete_ = id;
     changed();
 }
 
 std::optional<std::string> ProfileSettingsPaneModel::deleteMessage() const {
+    requireMainActor();
     if (!profileToDelete_) return std::nullopt;
     const std::optional<std::string> name = profiles().profileName(*profileToDelete_);
     if (!name) return std::nullopt;
@@ -142,6 +152,7 @@ std::optional<std::string> ProfileSettingsPaneModel::deleteMessage() const {
 }
 
 void ProfileSettingsPaneModel::confirmDelete() {
+    requireMainActor();
     if (!profileToDelete_) return;
     const UUID id = *profileToDelete_;
     profileToDelete_.reset();
@@ -159,17 +170,20 @@ void ProfileSettingsPaneModel::confirmDelete() {
 }
 
 void ProfileSettingsPaneModel::dismissDelete() {
+    requireMainActor();
     profileToDelete_.reset();
     changed();
 }
 
 void ProfileSettingsPaneModel::dismissError() {
+    requireMainActor();
     errorMessage_.reset();
     showingError_ = false;
     changed();
 }
 
 void ProfileSettingsPaneModel::activeSpaceDidChange() {
+    requireMainActor();
     activeSpace_ = dependencies_.activeSpace();
     changed();
 }

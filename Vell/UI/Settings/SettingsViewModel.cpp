@@ -1,5 +1,6 @@
 #include "Vell/UI/Settings/SettingsViewModel.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Vell/Settings/GeneralSettings.h"
 
@@ -9,7 +10,9 @@ namespace vell {
 
 SettingsViewModel::SettingsViewModel(AppNavigationState& navigation, const GeneralSettings& general,
                                      Executor& mainLoop)
-    : navigation_(navigation), general_(general), mainLoop_(mainLoop) {}
+    : navigation_(navigation), general_(general), mainLoop_(mainLoop) {
+    requireMainActor();
+}
 
 std::size_t SettingsViewModel::positionInSidebar(SettingsNavigationIdentifier pane) {
     return static_cast<std::size_t>(std::find(kAllSettingsPanes.begin(), kAllSettingsPanes.end(), pane) -
@@ -21,11 +24,13 @@ SettingsViewModel::Layout SettingsViewModel::layout() const {
 }
 
 std::optional<SettingsNavigationIdentifier> SettingsViewModel::detailPane() const {
+    requireMainActor();
     if (layout() == Layout::single && selection() == SettingsNavigationIdentifier::general) return std::nullopt;
     return selection();
 }
 
 std::string_view SettingsViewModel::title() const {
+    requireMainActor();
     const auto pane = detailPane();
     return pane ? vell::title(*pane) : std::string_view("Settings");
 }
@@ -35,16 +40,22 @@ bool SettingsViewModel::canGoBack() const { return positionInSidebar(selection()
 bool SettingsViewModel::canGoForward() const { return positionInSidebar(selection()) + 1 < kAllSettingsPanes.size(); }
 
 void SettingsViewModel::goBack() {
+    requireMainActor();
     if (canGoBack()) select(kAllSettingsPanes[positionInSidebar(selection()) - 1]);
 }
 
 void SettingsViewModel::goForward() {
+    requireMainActor();
     if (canGoForward()) select(kAllSettingsPanes[positionInSidebar(selection()) + 1]);
 }
 
-void SettingsViewModel::returnToGeneral() { select(SettingsNavigationIdentifier::general); }
+void SettingsViewModel::returnToGeneral() {
+    requireMainActor();
+    select(SettingsNavigationIdentifier::general);
+}
 
 void SettingsViewModel::pick(SettingsNavigationIdentifier pane) {
+    requireMainActor();
     if (pane == selection()) return;
     mainLoop_.post([model = std::weak_ptr<SettingsViewModel*>(self_), pane] {
         const auto alive = model.lock();
@@ -58,11 +69,13 @@ void SettingsViewModel::pick(SettingsNavigationIdentifier pane) {
 
 void SettingsViewModel::showResult(SettingsNavigationIdentifier pane,
                                    std::optional<SettingsDisclosure> requiredDisclosure) {
+    requireMainActor();
     navigation_.requestedSettingsDisclosure.set(requiredDisclosure);
     select(pane);
 }
 
 Subscription SettingsViewModel::observe(std::function<void()> changed) const {
+    requireMainActor();
     SubscriptionSet subscriptions;
     subscriptions.add(navigation_.settingsNavigationIdentifier.observe([changed](auto) { changed(); }));
     subscriptions.add(general_.simpleMode.observable().observe([changed](bool) { changed(); }));

@@ -1,5 +1,6 @@
 #include "Vell/UI/Settings/ToolsPaneModel.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Vell/UI/Settings/SettingsTexts.h"
 
@@ -7,20 +8,25 @@
 
 namespace vell {
 
-ToolsPaneModel::ToolsPaneModel(Tools tools, Executor& mainLoop) : tools_(std::move(tools)), mainLoop_(mainLoop) {}
+ToolsPaneModel::ToolsPaneModel(Tools tools, Executor& mainLoop) : tools_(std::move(tools)), mainLoop_(mainLoop) {
+    requireMainActor();
+}
 
 void ToolsPaneModel::request(MaintenanceToolAction action) {
+    requireMainActor();
     if (isBusy_) return;
     pendingAction_ = action;
     changed();
 }
 
 void ToolsPaneModel::dismissConfirmation() {
+    requireMainActor();
     pendingAction_.reset();
     changed();
 }
 
 void ToolsPaneModel::confirm() {
+    requireMainActor();
     if (!pendingAction_ || isBusy_) return;
     const MaintenanceToolAction action = *pendingAction_;
     pendingAction_.reset();
@@ -31,6 +37,7 @@ void ToolsPaneModel::confirm() {
 }
 
 void ToolsPaneModel::dismissError() {
+    requireMainActor();
     errorMessage_.reset();
     changed();
 }

@@ -1,5 +1,6 @@
 #include "Vell/UI/Settings/UpdateConsentActions.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Foundation/OnboardingFlow.h"
@@ -13,6 +14,7 @@ void UpdateConsentActions::closeAndStore() const {
 }
 
 void UpdateConsentActions::enable(bool autoDownload) const {
+    requireMainActor();
     closeAndStore();
     updates.setChecksAutomatically(true);
     updates.setDownloadsAutomatically(autoDownload);
@@ -21,6 +23,7 @@ void UpdateConsentActions::enable(bool autoDownload) const {
 }
 
 void UpdateConsentActions::disable() const {
+    requireMainActor();
     closeAndStore();
     updates.setChecksAutomatically(false);
     onboarding.showOnboardingIfNeeded();

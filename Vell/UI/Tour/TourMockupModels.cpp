@@ -1,22 +1,26 @@
 #include "Vell/UI/Tour/TourMockupModels.h"
 
 #include "Platform/Bundle/StringCatalog.h"
+#include "Platform/Concurrency/MainActor.h"
 
 namespace vell {
 
 using namespace std::chrono_literals;
 
 void VellManagementMockupModel::restart() {
+    requireMainActor();
     itemsHidden_.set(true);
     restartTask_.play({{1s, [this] { itemsHidden_.set(false); }}});
 }
 
 void VellAppearanceMockupModel::restart() {
+    requireMainActor();
     styleIndex_.set(0);
     restartTask_.play({{1100ms, [this] { select(1); }}, {1750ms, [this] { select(2); }}});
 }
 
 void VellHotkeysMockupModel::restart() {
+    requireMainActor();
     itemsVisible_.set(false);
     restartTask_.play({{1s, [this] { toggleItems(); }}});
 }
@@ -31,6 +35,7 @@ const std::vector<VellProfilesMockupModel::FocusMode>& VellProfilesMockupModel::
 }
 
 void VellProfilesMockupModel::restart() {
+    requireMainActor();
     focusIndex_.set(0);
     restartTask_.play({{1100ms, [this] { select(1); }}, {1750ms, [this] { select(2); }}});
 }

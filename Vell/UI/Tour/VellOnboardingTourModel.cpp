@@ -2,6 +2,7 @@
 
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Platform/Bundle/StringCatalog.h"
+#include "Platform/Concurrency/MainActor.h"
 
 namespace vell {
 
@@ -35,6 +36,7 @@ std::string VellOnboardingTourModel::pageDotLabel(int index) {
 }
 
 void VellOnboardingTourModel::cancelTasks() {
+    requireMainActor();
     navigationTask_.cancel();
     autoAdvanceTask_.cancel();
 }
@@ -47,11 +49,13 @@ bool VellOnboardingTourModel::beginNavigation() {
 }
 
 void VellOnboardingTourModel::navigate(int index) {
+    requireMainActor();
     if (!beginNavigation()) return;
     showSlide(index);
 }
 
 void VellOnboardingTourModel::handlePrimaryAction() {
+    requireMainActor();
     if (!beginNavigation()) return;
     if (currentSlide_.get() != 0) {
         if (onFinish_) onFinish_();
@@ -83,6 +87,7 @@ void VellOnboardingTourModel::activateCurrentSlide() {
 }
 
 void VellOnboardingTourModel::scheduleAutoAdvance() {
+    requireMainActor();
     autoAdvanceTask_.cancel();
     const std::optional<Duration> delay = autoAdvanceDelay(slide());
     if (!delay) return;

@@ -1,12 +1,14 @@
 #include "Vell/UI/Tour/VellWelcomeModel.h"
 
 #include "Platform/Bundle/StringCatalog.h"
+#include "Platform/Concurrency/MainActor.h"
 
 namespace vell {
 
 using namespace std::chrono_literals;
 
 void VellWelcomeModel::restart() {
+    requireMainActor();
     iconAppeared_.set(false);
     itemsHidden_.set(true);
     restartTask_.play({{50ms, [this] { iconAppeared_.set(true); }},

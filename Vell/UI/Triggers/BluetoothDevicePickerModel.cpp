@@ -1,12 +1,14 @@
 #include "Vell/UI/Triggers/BluetoothDevicePickerModel.h"
 
 #include "Platform/Bundle/StringCatalog.h"
+#include "Platform/Concurrency/MainActor.h"
 
 #include <algorithm>
 
 namespace vell {
 
 std::vector<ZelPickerOption<std::string>> BluetoothDevicePickerModel::entries() const {
+    requireMainActor();
     std::vector<ZelPickerOption<std::string>> entries;
     if (name_.get().empty()) entries.push_back({localized("Choose a device\u2026"), {}, std::string()});
     for (const TriggerBluetoothOption& option : options_) {
@@ -21,6 +23,7 @@ std::string BluetoothDevicePickerModel::selection() const {
 }
 
 void BluetoothDevicePickerModel::select(const std::string& tag) {
+    requireMainActor();
     if (tag == kCustomEntryTag) {
         prefersCustomEntry_ = true;
         return;
@@ -32,6 +35,7 @@ void BluetoothDevicePickerModel::select(const std::string& tag) {
 bool BluetoothDevicePickerModel::isCustomName() const { return !name_.get().empty() && !namesListedDevice(); }
 
 void BluetoothDevicePickerModel::nameMayHaveChanged() {
+    requireMainActor();
     if (namesListedDevice()) prefersCustomEntry_ = false;
 }
 

@@ -7,6 +7,7 @@
 namespace vell {
 
 std::shared_ptr<Observable<bool>> ReferenceCapturesInProgress::flag(const std::string& conditionID) {
+    requireMainActor();
     std::weak_ptr<Observable<bool>>& held = flags_[conditionID];
     std::shared_ptr<Observable<bool>> flag = held.lock();
     if (!flag) held = flag = std::make_shared<Observable<bool>>(false);
@@ -18,13 +19,16 @@ ImageConditionEditorModel::ImageConditionEditorModel(ViewBinding<TriggerConditio
                                                      std::shared_ptr<Observable<bool>> isCapturing)
     : condition_(std::move(condition)),
       captureReference_(std::move(captureReference)),
-      isCapturing_(std::move(isCapturing)) {}
+      isCapturing_(std::move(isCapturing)) {
+    requireMainActor();
+}
 
 std::string ImageConditionEditorModel::watchedIdentifier() const { return watchedImageItem(condition_.get()); }
 
 ImageComparisonMode ImageConditionEditorModel::comparisonMode() const { return comparisonModeOf(condition_.get()); }
 
 ViewBinding<std::string> ImageConditionEditorModel::watchedItem() const {
+    requireMainActor();
     return {[condition = condition_] { return watchedImageItem(condition.get()); },
             [condition = condition_](std::string identifier) {
                 condition.set(withWatchedImageItem(condition.get(), std::move(identifier)));
@@ -32,6 +36,7 @@ ViewBinding<std::string> ImageConditionEditorModel::watchedItem() const {
 }
 
 ViewBinding<ImageComparisonMode> ImageConditionEditorModel::comparison() const {
+    requireMainActor();
     return {[condition = condition_] { return comparisonModeOf(condition.get()); },
             [condition = condition_](ImageComparisonMode mode) {
                 condition.set(withComparisonMode(condition.get(), mode));
@@ -41,6 +46,7 @@ ViewBinding<ImageComparisonMode> ImageConditionEditorModel::comparison() const {
 bool ImageConditionEditorModel::canCapture() const { return !isCapturing_->get() && !watchedIdentifier().empty(); }
 
 void ImageConditionEditorModel::captureReference() {
+    requireMainActor();
     std::string identifier = watchedIdentifier();
     if (identifier.empty()) return;
     isCapturing_->set(true);

@@ -1,5 +1,6 @@
 #include "Vell/UI/Triggers/TriggerPriorityDrag.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Vell/Input/HeldMouseButtons.h"
@@ -17,21 +18,26 @@ constexpr Duration kDragEndPollInterval = 100ms;
 
 }  // namespace
 
-TriggerPriorityDrag::TriggerPriorityDrag(EventSystem& events, Executor& mainLoop) : events_(events), mainLoop_(mainLoop) {}
+TriggerPriorityDrag::TriggerPriorityDrag(EventSystem& events, Executor& mainLoop) : events_(events), mainLoop_(mainLoop) {
+    requireMainActor();
+}
 
 // The task is not the pane's to end: it finishes by itself once the buttons are up, finding the pane gone.
 TriggerPriorityDrag::~TriggerPriorityDrag() { dragCleanupTask_.detach(); }
 
 ViewBinding<std::optional<UUID>> TriggerPriorityDrag::draggedTriggerIDBinding() {
+    requireMainActor();
     return {[this] { return draggedTriggerID_.get(); }, [this](std::optional<UUID> id) { draggedTriggerID_.set(id); }};
 }
 
 ViewBinding<std::optional<TriggerDropIndicator>> TriggerPriorityDrag::dropIndicatorBinding() {
+    requireMainActor();
     return {[this] { return dropIndicator_.get(); },
             [this](std::optional<TriggerDropIndicator> indicator) { dropIndicator_.set(indicator); }};
 }
 
 DraggingItem TriggerPriorityDrag::makeDragProvider(const UUID& id) {
+    requireMainActor();
     draggedTriggerID_.set(id);
     dropIndicator_.set(std::nullopt);
     dragCleanupTask_.cancel();

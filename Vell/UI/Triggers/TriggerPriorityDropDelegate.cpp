@@ -1,5 +1,6 @@
 #include "Vell/UI/Triggers/TriggerPriorityDropDelegate.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/Automation/MenuBarItemTriggersManager.h"
 #include "Vell/UI/Triggers/TriggerPriorityDragType.h"
 
@@ -26,9 +27,12 @@ TriggerPriorityDropDelegate::TriggerPriorityDropDelegate(UUID targetID, MenuBarI
     : targetID_(targetID),
       manager_(&manager),
       draggedTriggerID_(std::move(draggedTriggerID)),
-      dropIndicator_(std::move(dropIndicator)) {}
+      dropIndicator_(std::move(dropIndicator)) {
+    requireMainActor();
+}
 
 void TriggerPriorityDropDelegate::dropEntered(const DraggingInfo& info) {
+    requireMainActor();
     if (!carriesTriggerPriority(info)) return;
     const std::optional<UUID> dragged = draggedTriggerID_.get();
     // Over its own row the line stays wherever it was.
@@ -53,11 +57,13 @@ Qt::DropAction TriggerPriorityDropDelegate::dropUpdated(const DraggingInfo& info
 }
 
 void TriggerPriorityDropDelegate::dropExited(const DraggingInfo&) {
+    requireMainActor();
     const std::optional<TriggerDropIndicator> indicator = dropIndicator_.get();
     if (indicator && indicator->targetID == targetID_) dropIndicator_.set(std::nullopt);
 }
 
 bool TriggerPriorityDropDelegate::performDrop(const DraggingInfo& info) {
+    requireMainActor();
     if (!carriesTriggerPriority(info)) return false;
     const std::optional<UUID> dragged = draggedTriggerID_.get();
     const bool moves = dragged && *dragged != targetID_;

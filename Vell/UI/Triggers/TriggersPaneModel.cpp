@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/Debounce.h"
 #include "Platform/Concurrency/Filter.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/Automation/EnergyModeMonitor.h"
 #include "Vell/Automation/LocationProvider.h"
 #include "Vell/Automation/MenuBarItemTriggersManager.h"
@@ -28,9 +29,12 @@ bool isApplicationLaunchOrTermination(const WorkspaceNotification& notification)
 }  // namespace
 
 TriggersPaneModel::TriggersPaneModel(TriggersPaneDependencies dependencies)
-    : dependencies_(dependencies), priorityDrag_(dependencies.events, dependencies.mainLoop) {}
+    : dependencies_(dependencies), priorityDrag_(dependencies.events, dependencies.mainLoop) {
+    requireMainActor();
+}
 
 void TriggersPaneModel::appear() {
+    requireMainActor();
     refreshItemOptions();
     refreshAppOptions();
     refreshBluetoothOptions();
@@ -45,7 +49,10 @@ void TriggersPaneModel::appear() {
     followBluetoothFeature();
 }
 
-void TriggersPaneModel::disappear() { whileShown_.cancelAll(); }
+void TriggersPaneModel::disappear() {
+    requireMainActor();
+    whileShown_.cancelAll();
+}
 
 void TriggersPaneModel::followBluetoothFeature() {
     TriggerFeatureFlagsManager& flags = manager().featureFlags();
@@ -59,14 +66,17 @@ void TriggersPaneModel::followBluetoothFeature() {
 }
 
 void TriggersPaneModel::refreshItemOptions() {
+    requireMainActor();
     itemOptions_.set(triggerItemOptions(dependencies_.itemCache.currentItemCache().managedItems()));
 }
 
 void TriggersPaneModel::refreshAppOptions() {
+    requireMainActor();
     appOptions_.set(triggerAppOptions(manager().systemStateMonitor().dependencies().workspace.runningApplications()));
 }
 
 void TriggersPaneModel::refreshBluetoothOptions() {
+    requireMainActor();
     if (!manager().featureFlags().isEnabled(TriggerFeature::bluetooth)) {
         bluetoothOptions_.set({});
         return;
@@ -89,6 +99,7 @@ MenuBarItemTrigger TriggersPaneModel::freshTrigger(const UUID& id) {
 }
 
 void TriggersPaneModel::addTrigger() {
+    requireMainActor();
     MenuBarItemTrigger trigger = freshTrigger(UUID::random());
     const std::vector<TriggerItemOption> options = itemOptions_.get();
     if (!options.empty()) {
@@ -99,11 +110,18 @@ void TriggersPaneModel::addTrigger() {
     manager().addTrigger(std::move(trigger));
 }
 
-void TriggersPaneModel::moveTrigger(std::size_t from, std::size_t to) { manager().moveTrigger(from, to); }
+void TriggersPaneModel::moveTrigger(std::size_t from, std::size_t to) {
+    requireMainActor();
+    manager().moveTrigger(from, to);
+}
 
-void TriggersPaneModel::deleteTrigger(const UUID& id) { manager().removeTrigger(id); }
+void TriggersPaneModel::deleteTrigger(const UUID& id) {
+    requireMainActor();
+    manager().removeTrigger(id);
+}
 
 ViewBinding<MenuBarItemTrigger> TriggersPaneModel::triggerBinding(const UUID& id) const {
+    requireMainActor();
     MenuBarItemTriggersManager& triggers = manager();
     return {[&triggers, id] {
                 const std::vector<MenuBarItemTrigger> list = triggers.triggers().get();
@@ -114,24 +132,30 @@ ViewBinding<MenuBarItemTrigger> TriggersPaneModel::triggerBinding(const UUID& id
 }
 
 void TriggersPaneModel::setDisplayMode(TriggerListDisplayMode mode) {
+    requireMainActor();
     if (mode == displayMode_.get()) return;
     displayMode_.set(mode);
     if (mode == TriggerListDisplayMode::expanded) expandedCompactTriggerIDs_.set({});
 }
 
 void TriggersPaneModel::toggleCompactExpansion(const UUID& id) {
+    requireMainActor();
     std::set<UUID> expanded = expandedCompactTriggerIDs_.get();
     if (!expanded.erase(id)) expanded.insert(id);
     expandedCompactTriggerIDs_.set(std::move(expanded));
 }
 
-void TriggersPaneModel::clearFocus() { clearTriggerFieldFocus(focus_, dependencies_.mainLoop); }
+void TriggersPaneModel::clearFocus() {
+    requireMainActor();
+    clearTriggerFieldFocus(focus_, dependencies_.mainLoop);
+}
 
 std::vector<TriggerConditionKind> TriggersPaneModel::enabledKinds() const {
     return enabledConditionKinds(manager().featureFlags());
 }
 
 std::vector<TriggerRowState> TriggersPaneModel::rowStates() const {
+    requireMainActor();
     const std::vector<MenuBarItemTrigger> triggers = manager().triggers().get();
     const std::set<UUID> conflicting = conflictingTriggerIDs(triggers, itemOptions_.get());
     const TriggerFeatureFlagsManager& flags = manager().featureFlags();
@@ -169,6 +193,7 @@ std::vector<TriggerRowState> TriggersPaneModel::rowStates() const {
 }
 
 ConditionEditorSources TriggersPaneModel::conditionEditorSources() {
+    requireMainActor();
     SystemStateMonitor& monitor = manager().systemStateMonitor();
     return {.options = {.enabledKinds = enabledKinds(),
                         .itemOptions = itemOptions_.get(),

@@ -158,6 +158,22 @@ TEST_F(TaskTest, ATaskSetLetsItsTasksRunAsOthersJoinAndCancelsThoseLeftWhenItGoe
     EXPECT_THAT(log, ElementsAre("first", "joined after the first finished", "long"));
 }
 
+TEST_F(TaskTest, AJobPostedToATaskSetRunsOnALaterTurnAndNotAtAllOnceTheSetIsGone) {
+    std::vector<std::string> log;
+    auto kept = std::make_optional<TaskSet>();
+    kept->post(loop, [&] { log.push_back("kept"); });
+    EXPECT_TRUE(log.empty());
+    time.runUntilIdle();
+    {
+        TaskSet gone;
+        gone.post(loop, [&] { log.push_back("gone"); });
+    }
+    kept->post(loop, [&] { log.push_back("dropped with its set"); });
+    kept.reset();
+    time.runUntilIdle();
+    EXPECT_THAT(log, ElementsAre("kept"));
+}
+
 TEST_F(TaskTest, CancellationHandlerRunsOnceAndImmediatelyWhenAlreadyCancelled) {
     int handlerRuns = 0;
     std::vector<std::string> log;

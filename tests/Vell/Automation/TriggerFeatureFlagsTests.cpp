@@ -21,8 +21,8 @@ protected:
     // What happened, in order: the handlers' names with what was stored when each ran, and "observers".
     std::vector<std::string> events;
 
-    void addRecordingHandler(TriggerFeatureFlagsManager& flags, std::string name) {
-        flags.addChangeHandler([this, &flags, name] {
+    Subscription recordHandler(TriggerFeatureFlagsManager& flags, std::string name) {
+        return flags.addChangeHandler([this, &flags, name] {
             const auto stored = defaults().arrayValue("TriggerFeatureFlags");
             events.push_back(name + (stored ? " stored " + std::to_string(stored->size()) : " unstored") +
                              " enabled " + std::to_string(flags.enabledRawValues().size()));
@@ -86,8 +86,8 @@ TEST_F(TriggerFeatureFlagsTest, OnlyTheStoredRawTextSwitchesAFeatureOn) {
 // handlers, of an assignment only when the set differs.
 TEST_F(TriggerFeatureFlagsTest, EveryChangeIsStoredAndToldToTheHandlersBeforeTheObservers) {
     TriggerFeatureFlagsManager flags(defaults());
-    addRecordingHandler(flags, "first");
-    addRecordingHandler(flags, "second");
+    const Subscription first = recordHandler(flags, "first");
+    const Subscription second = recordHandler(flags, "second");
     const Subscription observers = recordObservers(flags);
 
     const struct {
@@ -119,14 +119,25 @@ TEST_F(TriggerFeatureFlagsTest, EveryChangeIsStoredAndToldToTheHandlersBeforeThe
     }
 }
 
+// A handler is told for as long as its subscription lives; the others go on being told.
+TEST_F(TriggerFeatureFlagsTest, AHandlerIsToldUntilItsSubscriptionEnds) {
+    TriggerFeatureFlagsManager flags(defaults());
+    std::optional<Subscription> first = recordHandler(flags, "first");
+    const Subscription second = recordHandler(flags, "second");
+    flags.disableAll();
+    first.reset();
+    flags.disableAll();
+    EXPECT_EQ(events, (std::vector<std::string>{"first stored 0 enabled 0", "second stored 0 enabled 0",
+                                                "second stored 0 enabled 0"}));
+}
+
 // A handler added while the handlers are told is told from the next change on.
 TEST_F(TriggerFeatureFlagsTest, AHandlerAddedByAHandlerWaitsForTheNextChange) {
     TriggerFeatureFlagsManager flags(defaults());
-    bool added = false;
-    flags.addChangeHandler([&] {
+    std::optional<Subscription> added;
+    const Subscription adding = flags.addChangeHandler([&] {
         events.push_back("adding");
-        if (std::exchange(added, true)) return;
-        flags.addChangeHandler([&] { events.push_back("added"); });
+        if (!added) added = flags.addChangeHandler([&] { events.push_back("added"); });
     });
     flags.disableAll();
     EXPECT_EQ(events, (std::vector<std::string>{"adding"}));
@@ -153,7 +164,7 @@ TEST_F(TriggerFeatureFlagsTest, AllOffWithNoHandlerStoresAnEmptyListAndKeepsTheM
 // The menu option is written at every assignment and told only when it changes; it tells no change handler.
 TEST_F(TriggerFeatureFlagsTest, TheMenuOptionIsWrittenEveryTimeAndToldOnChange) {
     TriggerFeatureFlagsManager flags(defaults());
-    addRecordingHandler(flags, "handler");
+    const Subscription handler = recordHandler(flags, "handler");
     std::vector<bool> told;
     const Subscription observer = flags.showsAllOffInMenuBarMenu().observe([&](bool shows) { told.push_back(shows); });
 

@@ -2,6 +2,7 @@
 #include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/Foundation/IconResource.h"
 #include "tests/Support/TemporaryHome.h"
+#include "tests/Support/VirtualTimeFixture.h"
 
 #include <gmock/gmock.h>
 
@@ -13,7 +14,7 @@ namespace {
 
 constexpr char kLastPane[] = "LastSettingsPane";
 
-class NavigationStateTest : public ::testing::Test {
+class NavigationStateTest : public test::VirtualTimeFixture {
 protected:
     test::TemporaryHome home_{"navigation"};
     UserDefaults defaults_{"com.dravik.Vell.navigation-test"};

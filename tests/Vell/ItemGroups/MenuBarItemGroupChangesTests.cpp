@@ -6,6 +6,7 @@
 #include "tests/Support/ItemGroupOf.h"
 #include "tests/Support/PlistDataOfText.h"
 #include "tests/Support/StandardDefaults.h"
+#include "tests/Support/VirtualTimeFixture.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 
 #include <gmock/gmock.h>
@@ -29,7 +30,7 @@ MenuBarItem groupableItem(const std::string& bundle, const std::string& title, s
 std::string identifierOf(const MenuBarItem& item) { return item.tag.tagIdentifier(); }
 
 // A manager over defaults of the test's own, with its log lines and the number of times its set changed.
-class GroupChangesTest : public ::testing::Test {
+class GroupChangesTest : public test::VirtualTimeFixture {
 protected:
     std::optional<MenuBarItemGroupSet> stored() const {
         const auto data = defaults.dataValue(kGroupsKey);

@@ -2,6 +2,7 @@
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Support/PlistDataOfText.h"
+#include "tests/Support/VirtualTimeFixture.h"
 
 #include <gmock/gmock.h>
 
@@ -29,7 +30,8 @@ struct StoredGroupsCase {
 
 void PrintTo(const StoredGroupsCase& row, std::ostream* out) { *out << row.name; }
 
-class MenuBarItemGroupManagerTest : public ::testing::TestWithParam<StoredGroupsCase> {
+class MenuBarItemGroupManagerTest : public test::VirtualTimeFixture,
+                                    public ::testing::WithParamInterface<StoredGroupsCase> {
 protected:
     test::FreshStandardDefaults standardDefaults;
     UserDefaults& defaults = standardDefaults.defaults();

@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/Moves/MoveCircuitBreaker.h"
 #include "tests/Support/CategoryLogLines.h"
+#include "tests/Support/VirtualTimeFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ using ::testing::IsEmpty;
 using Signal = MoveCircuitBreaker::Signal;
 
 // A breaker on a clock the test moves by hand.
-class MoveCircuitBreakerTest : public ::testing::Test {
+class MoveCircuitBreakerTest : public VirtualTimeFixture {
 protected:
     void advance(Duration duration) { now += duration; }
     void recordMoves(const std::string& identifier, int count) {

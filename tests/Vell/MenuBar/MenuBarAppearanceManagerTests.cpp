@@ -1,6 +1,7 @@
 #include "Vell/MenuBar/MenuBarAppearanceManager.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Support/StandardDefaults.h"
+#include "tests/Support/VirtualTimeFixture.h"
 
 #include <gmock/gmock.h>
 
@@ -24,7 +25,8 @@ struct StoredAppearanceCase {
 
 void PrintTo(const StoredAppearanceCase& row, std::ostream* out) { *out << row.name; }
 
-class MenuBarAppearanceManagerTest : public ::testing::TestWithParam<StoredAppearanceCase> {
+class MenuBarAppearanceManagerTest : public test::VirtualTimeFixture,
+                                     public ::testing::WithParamInterface<StoredAppearanceCase> {
 protected:
     test::FreshStandardDefaults standardDefaults;
     UserDefaults& defaults = standardDefaults.defaults();

@@ -1,6 +1,7 @@
 #include "Platform/AppKit/ColorWell.h"
 #include "Vell/MenuBar/MenuBarBackgroundEditor.h"
 #include "Vell/MenuBar/PreviewButton.h"
+#include "tests/Support/VirtualTimeFixture.h"
 #include "tests/Vell/MenuBar/AppearanceEditorFixture.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,10 @@ Partial backgroundOfKind(Kind kind, bool border = false) {
     return partial;
 }
 
-TEST(MenuBarBackgroundEditorModelTest, TheKindAndTheBorderDecideTheRows) {
+// The models live on the main actor.
+class MenuBarBackgroundEditorModelTest : public VirtualTimeFixture {};
+
+TEST_F(MenuBarBackgroundEditorModelTest, TheKindAndTheBorderDecideTheRows) {
     const struct {
         Kind kind;
         bool border;
@@ -51,7 +55,7 @@ TEST(MenuBarBackgroundEditorModelTest, TheKindAndTheBorderDecideTheRows) {
     }
 }
 
-TEST(MenuBarBackgroundEditorModelTest, HiddenFieldsKeepTheirValuesAndTheHeaderNeedsTheTitle) {
+TEST_F(MenuBarBackgroundEditorModelTest, HiddenFieldsKeepTheirValuesAndTheHeaderNeedsTheTitle) {
     RecordedValue<Partial> stored{backgroundOfKind(Kind::solid)};
     stored.value.backgroundColor = kBackgroundRed;
     const MenuBarBackgroundEditorModel model(stored.binding(), false);
@@ -63,7 +67,7 @@ TEST(MenuBarBackgroundEditorModelTest, HiddenFieldsKeepTheirValuesAndTheHeaderNe
     EXPECT_EQ(stored.written.size(), 2u) << "each change writes the whole mode";
 }
 
-TEST(MenuBarBackgroundEditorModelTest, TheOpacityReadsAsAPercentageOfTheLocale) {
+TEST_F(MenuBarBackgroundEditorModelTest, TheOpacityReadsAsAPercentageOfTheLocale) {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(opacityPercentText(0.2), "20%");

@@ -5,6 +5,7 @@
 #include "tests/Support/ResourceBundle.h"
 #include "tests/Support/ScopedEnvironmentVariable.h"
 #include "tests/Support/StandardDefaults.h"
+#include "tests/Support/VirtualTimeFixture.h"
 
 #include <gmock/gmock.h>
 
@@ -15,7 +16,7 @@ using ::testing::ElementsAre;
 
 // The override over a bundle with English, German, French, two Portugueses and a base localization, in an
 // application domain of its own.
-class AppLanguageOverrideTest : public ::testing::Test {
+class AppLanguageOverrideTest : public test::VirtualTimeFixture {
 protected:
     test::FreshStandardDefaults standardDefaults;
     UserDefaults& defaults = standardDefaults.defaults();

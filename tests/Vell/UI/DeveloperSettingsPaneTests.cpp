@@ -211,7 +211,7 @@ protected:
 
 TEST_F(DeveloperSettingsPaneTest, EachSwitchStoresTheWholeSetOnceAndAllOffEmptiesItLeavingNoSourceOn) {
     int handled = 0;
-    flags.addChangeHandler([&] { ++handled; });
+    const Subscription handler = flags.addChangeHandler([&] { ++handled; });
     auto pane = makePane();
     EXPECT_EQ(pane->findChildren<QCheckBox*>().size(), 22) << "the menu option and a switch a source";
     auto& allOff = part<QPushButton>(*pane, "triggerSourcesAllOff");

@@ -15,6 +15,7 @@
 #include "Vell/UI/ZelPicker.h"
 #include "Vell/UI/ZelSlider.h"
 #include "tests/Support/MenuDriver.h"
+#include "tests/Support/VirtualTimeFixture.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 #include "tests/Vell/UI/Support/FilledItemCache.h"
 #include "tests/Vell/UI/Support/SettingsPaneFixture.h"
@@ -72,7 +73,7 @@ TEST(IconRefreshRateTest, TheSliderShowsFramesPerSecondOfTheStoredIntervalAndSto
 
 // A small item cache: two items of one application, one of another twice (in two sections, so under one identifier),
 // the application's own control item, the clock, items of the system's agents, of a UUID and of no namespace.
-class LayoutGroupsTest : public ::testing::Test {
+class LayoutGroupsTest : public test::VirtualTimeFixture {
 protected:
     const MenuBarItem one = appItem("com.example.a", "One", 1);
     const MenuBarItem two = appItem("com.example.a", "Two", 2);

@@ -36,7 +36,10 @@ bool onWholeSteps(double value, double lower, double step) {
     return std::abs(steps - std::round(steps)) < 1e-9;
 }
 
-TEST(ZelSliderModelTest, ValuesStayWithinTheBoundsAndWithAStepOnWholeStepsFromTheLowerBound) {
+// The models live on the main actor.
+class ZelSliderModelTest : public VirtualTimeFixture {};
+
+TEST_F(ZelSliderModelTest, ValuesStayWithinTheBoundsAndWithAStepOnWholeStepsFromTheLowerBound) {
     StoredValue stored;
     const ZelSliderModel stepped(stored.binding(), {0, 1}, 0.05);
     const ZelSliderModel offset(stored.binding(), {0.1, 1}, 0.25);
@@ -62,7 +65,7 @@ TEST(ZelSliderModelTest, ValuesStayWithinTheBoundsAndWithAStepOnWholeStepsFromTh
     }
 }
 
-TEST(ZelSliderModelTest, TapsWheelAndKeysMoveTheValueAndAReversedBarFillsFromTheRight) {
+TEST_F(ZelSliderModelTest, TapsWheelAndKeysMoveTheValueAndAReversedBarFillsFromTheRight) {
     StoredValue stored{0.5};
     ZelSliderModel model(stored.binding(), {0, 1}, 0.05);
     const struct {
@@ -87,7 +90,7 @@ TEST(ZelSliderModelTest, TapsWheelAndKeysMoveTheValueAndAReversedBarFillsFromThe
     EXPECT_EQ(ZelSliderModel(stored.binding(), {1, 1}).fillFraction(), 0) << "an empty range";
 }
 
-TEST(ZelSliderModelTest, TheFillIsFullWhileFocusedAndTheScaleShowsOnlyThen) {
+TEST_F(ZelSliderModelTest, TheFillIsFullWhileFocusedAndTheScaleShowsOnlyThen) {
     StoredValue stored;
     ZelSliderModel model(stored.binding(), {0, 1});
     const auto now = ContinuousClock::now();

@@ -198,7 +198,10 @@ ZelBarItemViewModel itemModel(ZelBarItemViewModel::BarContext bar, ZelBarItemVie
         bar, std::move(actions));
 }
 
-TEST(ZelBarItemViewModelTest, TheHighlightIsShorterByThreePointsAtEachEndWithTheBarsCorners) {
+// The models live on the main actor.
+class ZelBarItemViewModelTest : public VirtualTimeFixture {};
+
+TEST_F(ZelBarItemViewModelTest, TheHighlightIsShorterByThreePointsAtEachEndWithTheBarsCorners) {
     using Style = VellBarBorderShape::CornerStyle;
     const struct {
         std::optional<double> maxHeight;
@@ -242,7 +245,7 @@ TEST_F(ZelBarItemFadeTest, TheHighlightEasesInAndOutOverFifteenHundredthsOfASeco
     EXPECT_EQ(model.highlightOpacity(entered + 225ms), 0.15);
 }
 
-TEST(ZelBarItemViewModelTest, AccessibilityOffersTheTwoClicksByName) {
+TEST_F(ZelBarItemViewModelTest, AccessibilityOffersTheTwoClicksByName) {
     std::vector<std::string> clicks;
     ZelBarItemViewModel model = itemModel({24, false, 0.5, false}, {[&] { clicks.push_back("left"); },
                                                                      [&] { clicks.push_back("right"); }});

@@ -101,7 +101,10 @@ TEST(ResolvedVellBarAppearanceTest, TheBarIsRoundedWhenTheShapeInUseHasARoundEnd
     EXPECT_FALSE(oneCap.hasRoundedShape()) << "the caps of a shape not in use do not count";
 }
 
-TEST(ZelBarContentModelTest, TheRowIsSevenPointsLowerOnlyForAnInsetShapeBesideANotch) {
+// The models live on the main actor.
+class ZelBarContentModelTest : public VirtualTimeFixture {};
+
+TEST_F(ZelBarContentModelTest, TheRowIsSevenPointsLowerOnlyForAnInsetShapeBesideANotch) {
     const struct {
         MenuBarShapeKind kind;
         bool inset;
@@ -121,7 +124,7 @@ TEST(ZelBarContentModelTest, TheRowIsSevenPointsLowerOnlyForAnInsetShapeBesideAN
     }
 }
 
-TEST(ZelBarContentModelTest, OnlyABrightnessAboveTwoThirdsMakesTheBackgroundLight) {
+TEST_F(ZelBarContentModelTest, OnlyABrightnessAboveTwoThirdsMakesTheBackgroundLight) {
     const struct {
         std::optional<double> grey;
         bool light;
@@ -135,7 +138,7 @@ TEST(ZelBarContentModelTest, OnlyABrightnessAboveTwoThirdsMakesTheBackgroundLigh
     }
 }
 
-TEST(ZelBarContentModelTest, TheItemAreaShowsStatusTextsByTheSectionTheCacheAndTheTimers) {
+TEST_F(ZelBarContentModelTest, TheItemAreaShowsStatusTextsByTheSectionTheCacheAndTheTimers) {
     const std::vector<MenuBarItem> some = {itemOfWindow(1)};
     const ZelBarContentModel::LoadingFlags grace{true, false}, afterGrace{false, false}, timedOut{false, true};
     using Status = ZelBarContentModel::Status;
@@ -167,7 +170,7 @@ TEST(ZelBarContentModelTest, TheItemAreaShowsStatusTextsByTheSectionTheCacheAndT
     }
 }
 
-TEST(ZelBarContentModelTest, TheClipAndBorderFollowTheRoundedShapeAndTheBorderLeavesASquareBarsTopOpen) {
+TEST_F(ZelBarContentModelTest, TheClipAndBorderFollowTheRoundedShapeAndTheBorderLeavesASquareBarsTopOpen) {
     for (const bool rounded : {true, false}) {
         SCOPED_TRACE(rounded ? "rounded" : "square");
         ZelBarContentModel::Inputs inputs = contentInputs(MenuBarSectionName::hidden, {}, true);
@@ -195,7 +198,7 @@ TEST(ZelBarContentModelTest, TheClipAndBorderFollowTheRoundedShapeAndTheBorderLe
     EXPECT_FALSE(ZelBarContentModel(contentInputs(MenuBarSectionName::hidden, {})).borderShape());
 }
 
-TEST(ZelBarContentModelTest, TheTintIsTheResolvedOneAndTheItemsGetTheBarsContext) {
+TEST_F(ZelBarContentModelTest, TheTintIsTheResolvedOneAndTheItemsGetTheBarsContext) {
     ZelBarContentModel::Inputs inputs = contentInputs(MenuBarSectionName::hidden, {});
     inputs.configuration.staticConfiguration.tintKind = MenuBarTintKind::solid;
     inputs.configuration.staticConfiguration.tintColor = kContentRed;
@@ -210,7 +213,7 @@ TEST(ZelBarContentModelTest, TheTintIsTheResolvedOneAndTheItemsGetTheBarsContext
     EXPECT_EQ(ZelBarContentModel(inputs).itemBarContext().maxHeight, std::nullopt);
 }
 
-TEST(ZelBarContentModelTest, ItsLogLinesTellTheScreenTheLayoutTheSectionAndTheCache) {
+TEST_F(ZelBarContentModelTest, ItsLogLinesTellTheScreenTheLayoutTheSectionAndTheCache) {
     ZelBarContentModel::Inputs inputs = contentInputs(
         MenuBarSectionName::alwaysHidden, contentTestCache({{MenuBarSectionName::alwaysHidden, {itemOfWindow(1)}}}), true);
     inputs.display.zelBarLayout = ZelBarLayout::grid;

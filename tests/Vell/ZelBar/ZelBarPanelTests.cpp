@@ -146,6 +146,18 @@ TEST_F(ZelBarPanelTest, ASecondShowOrACloseCancelsTheRefreshUnderWay) {
     EXPECT_THAT(refreshSteps(), ElementsAre("rehide"));
 }
 
+// Gone right after a show, the panel leaves the show's colour sample undone, and its refresh, as when cancelled,
+// only puts the shown items back.
+TEST_F(ZelBarPanelTest, APanelGoneWithAShowsWorkPendingLeavesItUndone) {
+    auto gone = std::make_unique<ZelBarPanel>(ZelBarPanel::Dependencies{navigation, platform, windowCapture, "Vell"});
+    gone->setUp(host);
+    gone->show(MenuBarSectionName::hidden, screenOf(builtIn), false);
+    gone.reset();
+    advance(1s);
+    EXPECT_THAT(refreshSteps(), ElementsAre("rehide"));
+    EXPECT_EQ(listedBar(), nullptr);
+}
+
 TEST_F(ZelBarPanelTest, AScreenChangeClosesTheBarOnlyOnceTheShowIsASecondOld) {
     host->onHideSection = [this](MenuBarSectionName) { panel.close(); };
     show();

@@ -1,6 +1,7 @@
 #include "Vell/UI/Settings/ProfilePreviewModel.h"
 #include "Vell/UI/Settings/ProfilePreviewView.h"
 #include "tests/Support/OffscreenApplication.h"
+#include "tests/Support/VirtualTimeFixture.h"
 #include "tests/Vell/Items/ItemModelFixture.h"
 
 #include <gmock/gmock.h>
@@ -29,7 +30,7 @@ std::vector<std::string> idsOf(const Section& section) {
 }
 
 // Texts read in English, numbers in the en_US form, whatever the machine's locale.
-class ProfilePreviewModelTest : public ::testing::Test {
+class ProfilePreviewModelTest : public test::VirtualTimeFixture {
 protected:
     ProfilePreviewModelTest() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     ~ProfilePreviewModelTest() override { QLocale::setDefault(QLocale::c()); }

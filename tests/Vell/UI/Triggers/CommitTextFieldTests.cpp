@@ -1,4 +1,5 @@
 #include "Vell/UI/Triggers/CommitTextFieldModel.h"
+#include "tests/Support/VirtualTimeFixture.h"
 
 #include <gmock/gmock.h>
 
@@ -11,7 +12,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 // Two fields of one pane over values of the test's own, every write recorded.
-class CommitTextFieldTest : public ::testing::Test {
+class CommitTextFieldTest : public VirtualTimeFixture {
 protected:
     ViewBinding<std::string> recorded(std::string& value, std::vector<std::string>& writes) {
         return {[&value] { return value; },

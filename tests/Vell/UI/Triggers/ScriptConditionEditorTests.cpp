@@ -2,6 +2,7 @@
 #include "Vell/UI/Triggers/ScriptConditionEditor.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/TemporaryFolder.h"
+#include "tests/Support/VirtualTimeFixture.h"
 
 #include <gmock/gmock.h>
 
@@ -31,7 +32,7 @@ TriggerCondition scriptCondition(std::string path, std::string expectedOutput) {
 
 // The editor offscreen over a condition the test holds, every write recorded; "Choose…" answers what the test
 // set.
-class ScriptConditionEditorTest : public ::testing::Test {
+class ScriptConditionEditorTest : public VirtualTimeFixture {
 protected:
     ~ScriptConditionEditorTest() override {
         window.reset();

@@ -2,6 +2,7 @@
 #include "Vell/UI/Triggers/EnergyModePicker.h"
 #include "Vell/UI/Triggers/ScheduleWeekdayPicker.h"
 #include "Vell/UI/Triggers/TriggerTargetChoices.h"
+#include "tests/Support/VirtualTimeFixture.h"
 
 #include <gmock/gmock.h>
 
@@ -194,7 +195,7 @@ TEST(ScheduleWeekdayPickerTest, APressTogglesItsDayButNeverRemovesTheLastOne) {
 }
 
 // The picker over a name the test holds, with two devices listed.
-class BluetoothDevicePickerTest : public ::testing::Test {
+class BluetoothDevicePickerTest : public VirtualTimeFixture {
 protected:
     std::string name;
     BluetoothDevicePickerModel picker{{[this] { return name; }, [this](std::string written) { name = written; }}};
