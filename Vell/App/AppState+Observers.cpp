@@ -74,21 +74,22 @@ Publisher<Signal> withEcho(Publisher<Signal> source, Duration after) {
 }
 
 // The person's left clicks, in Vell and elsewhere, at most one per throttle interval, each echoed.
-Publisher<Signal> leftMouseDownSignals() {
-    const EventMonitor::EventPublisher events(platform().events(), eventMaskBit(EventType::leftMouseDown),
+Publisher<Signal> leftMouseDownSignals(EventSystem& eventSystem) {
+    const EventMonitor::EventPublisher events(eventSystem, eventMaskBit(EventType::leftMouseDown),
                                               EventMonitor::Scope::universal);
     const Publisher<Event> clicks([events](Receiver<Event> receiver) { return events.sink(std::move(receiver)); });
     return withEcho(clicks | throttle(kMouseDownThrottle, RunLoop::main(), ThrottleKeeps::latest) | toSignal,
                     kMouseDownEcho);
 }
 
-Subscription observeActiveSpace(std::weak_ptr<AppState> weakState, Workspace& workspace, WindowServer& windowServer) {
+Subscription observeActiveSpace(std::weak_ptr<AppState> weakState, Workspace& workspace, WindowServer& windowServer,
+                                EventSystem& events) {
     const Publisher<Signal> spaceChanges =
         workspace.notifications() | filter([](const WorkspaceNotification& notification) {
             return notification.kind == WorkspaceNotificationKind::activeSpaceDidChange;
         }) |
         toSignal;
-    return merge(spaceChanges, workspace.frontmostApplicationChanges() | toSignal, leftMouseDownSignals()) |
+    return merge(spaceChanges, workspace.frontmostApplicationChanges() | toSignal, leftMouseDownSignals(events)) |
            map([&windowServer](Signal) { return windowServer.getActiveSpace(); }) | removeDuplicates() |
            sink([weakState, &windowServer](SpaceID space) {
                if (const auto state = weakState.lock()) state->activeSpace.set(spaceInfo(windowServer, space));
@@ -262,7 +263,7 @@ void AppState::configureCancellables() {
     const std::weak_ptr<AppState> weakState = weak_from_this();
     Workspace& workspace = platform_.workspace();
     std::vector<Subscription> subscriptions;
-    subscriptions.push_back(observeActiveSpace(weakState, workspace, platform_.windowServer()));
+    subscriptions.push_back(observeActiveSpace(weakState, workspace, platform_.windowServer(), platform_.events()));
     subscriptions.push_back(observeFrontmostApplication(weakState, workspace));
     subscriptions.push_back(settingsWindowVisibility() | sink([weakState, &workspace](bool visible) {
                                 if (const auto state = weakState.lock()) {

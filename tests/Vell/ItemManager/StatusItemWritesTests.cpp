@@ -118,7 +118,7 @@ protected:
             identifier,
             ControlItem::Dependencies{bar, given.statusItemDefaults, given.screens, given.general, given.advanced,
                                       given.hotkeys, given.triggerFeatureFlags, given.bridging, given.workspace,
-                                      given.constants, given.displayName, given.application},
+                                      given.keyboard, given.constants, given.displayName, given.application},
             sections());
     }
     static int calls(const WatchedStatusItem& item) {
