@@ -33,10 +33,10 @@ protected:
               grantScreenCapture(configHome);
           }) {}
 
-    bool settingsWindowShows() { return test::settingsWindowFrame(simulator.run({"windows"}).out).has_value(); }
+    // Until the settings window is the key window, the person's keys reach none of it.
     bool openSettings() {
         EXPECT_EQ(simulator.run({"open", kDomain}).status, 0);
-        return waitFor([&] { return settingsWindowShows(); });
+        return waitFor([&] { return test::settingsWindowIsKey(simulator.run({"windows"}).out); });
     }
     std::string storedBool(const char* key) { return defaults({"read", kDomain, key}).out; }
     // Looks again for a second at most.
@@ -54,8 +54,10 @@ TEST_F(VellSettingsSheetsOnSimulatorTest, ReturnAnswersTheConsentSheetTurningAut
     ASSERT_TRUE(openSettings()) << simulator.run({"windows"}).out;
     EXPECT_EQ(defaults({"read", kDomain, "hasSeenUpdateConsent"}).status, 1) << "the sheet waits for its answer";
     ASSERT_EQ(simulator.run({"key", "36"}).status, 0);
+    // The answer's writes reach the stored domain one by one: the updater's key may come a moment after the flag.
     EXPECT_TRUE(waitFor([&] { return storedBool("hasSeenUpdateConsent") == "1\n"; }));
-    EXPECT_EQ(storedBool("SUEnableAutomaticChecks"), "1\n") << "the updater's automatic checks";
+    EXPECT_TRUE(waitFor([&] { return storedBool("SUEnableAutomaticChecks") == "1\n"; }))
+        << "the updater's automatic checks";
     EXPECT_EQ(defaults({"read", kDomain, "hasSeenOnboarding"}).status, 1) << "the tour follows, not yet seen";
 }
 
