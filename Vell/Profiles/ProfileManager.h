@@ -11,6 +11,7 @@
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Shared/WindowServer/UUID.h"
 #include "Vell/ItemManager/LayoutBatchLease.h"
+#include "Vell/Profiles/ActiveProfileReapplication.h"
 #include "Vell/Profiles/Profile.h"
 #include "Vell/Profiles/ProfileApplyContext.h"
 #include "Vell/Profiles/ProfileApplyTargets.h"
@@ -47,7 +48,7 @@ public:
 // beside them. Every file is written through the one encoder, atomically, and read through the one decoder.
 // Operations the person starts throw, naming what failed; a manifest that cannot be written is only logged, the
 // list in memory keeping the change. Lives on the main thread.
-class ProfileManager {
+class ProfileManager : public ActiveProfileReapplication {
 public:
     // What applying a profile changes, made before the manager's set-up; while the manager lives, they do.
     using ApplyTargets = ProfileApplyTargets;
@@ -197,7 +198,7 @@ public:
     // Applies the active profile again from its file, with itself as the previous profile; `afterSectionSort`
     // when the person has just sorted a section. Nothing before the set-up or while no profile is active; a file
     // that cannot be read or decoded is logged ("reapplyActiveProfile failed: ") and changes nothing.
-    virtual void reapplyActiveProfile(bool afterSectionSort);
+    void reapplyActiveProfile(bool afterSectionSort) override;
     // The name of the manifest's first entry with `id`.
     std::optional<std::string> profileName(const UUID& id) const;
 
