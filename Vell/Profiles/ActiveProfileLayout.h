@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/Task.h"
+#include "Vell/Profiles/ActiveProfileReapplication.h"
 
 #include <string>
 #include <vector>
@@ -10,11 +11,9 @@ namespace vell {
 // The active profile as the item manager keeps its layout in step with it: whether one is active, applying it
 // again, waiting for the apply, and writing a sorted section into it. The profile manager answers. Main thread
 // only.
-class ActiveProfileLayout {
+class ActiveProfileLayout : public ActiveProfileReapplication {
 public:
     virtual bool hasActiveProfile() const = 0;
-    // Applies the active profile again; `afterSectionSort` when the person has just sorted a section.
-    virtual void reapplyActiveProfile(bool afterSectionSort) = 0;
     // Ends once the apply under way, if any, has ended.
     virtual Task<void> layoutApplied() = 0;
     // Writes one section's identifiers into the active profile; false when it could not.

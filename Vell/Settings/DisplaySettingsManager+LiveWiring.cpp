@@ -6,7 +6,7 @@
 #include "Vell/Foundation/NotificationTask.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"
-#include "Vell/Profiles/ProfileManager.h"
+#include "Vell/Profiles/ActiveProfileReapplication.h"
 #include "Vell/Settings/DisplaySettingsManager.h"
 
 #include <chrono>

@@ -28,9 +28,9 @@
 
 namespace vell {
 
+class ActiveProfileReapplication;
 class MenuBarItemManager;
 class MenuBarItemSpacingManager;
-class ProfileManager;
 struct PerDisplayChange;
 
 // The Zel-bar settings of each display, keyed by display UUID text, with a template for displays without their
@@ -64,7 +64,7 @@ public:
     struct SpacingTargets {
         MenuBarItemSpacingManager& spacing;
         MenuBarItemManager& settling;
-        ProfileManager& profiles;
+        ActiveProfileReapplication& profiles;
     };
 
     DisplaySettingsManager(Screens& screens, Bridging bridging, Workspace& workspace,
