@@ -21,6 +21,7 @@
 #include "Vell/ItemManager/ItemCache.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/ItemManager/ItemMoveActivity.h"
+#include "Vell/ItemManager/ItemSettling.h"
 #include "Vell/ItemManager/LayoutBarArrangedView.h"
 #include "Vell/ItemManager/LayoutBatchLease.h"
 #include "Vell/ItemManager/LayoutResetError.h"
@@ -120,7 +121,10 @@ struct PendingMove;
 // owned objects are made once, in order, and never replaced. It is the item cache the menu bar and the image cache
 // read, opens the items the menu bar asks for, and tells the image cache whether items are moving. Main thread
 // only.
-class MenuBarItemManager : public ItemCacheSource, public ItemActivation, public ItemMoveActivity {
+class MenuBarItemManager : public ItemCacheSource,
+                           public ItemActivation,
+                           public ItemMoveActivity,
+                           public ItemSettling {
 public:
     // Why a settling period runs: the set-up's own ("cold"), one ahead of a change that may relaunch some
     // applications ("preflight"), or one that waits for the items of named applications ("expectedSet").
@@ -924,10 +928,10 @@ public:
     // does not replace a running cold or expected-set period. The period polls with full passes 0.5 s apart until
     // every expected application is back, or else the items stay the same for 3 polls, or the deadline passes;
     // then it re-applies the active profile and restores the saved layout (MenuBarItemManager+Settling.cpp).
-    virtual void startSettling(std::string_view reason, const std::set<std::string>& expectedBundleIDs,
-                               Duration maxDuration);
+    void startSettling(std::string_view reason, const std::set<std::string>& expectedBundleIDs,
+                       Duration maxDuration) override;
     // Ends the settling period, unless applications are still expected back or the set-up's period runs.
-    virtual void cancelStartupSettling(std::string_view reason);
+    void cancelStartupSettling(std::string_view reason) override;
     // Returns once no settling period is in force, awaiting its task round after round; no limit of its own, the
     // period has its deadline.
     Task<void> waitForStartupSettling();

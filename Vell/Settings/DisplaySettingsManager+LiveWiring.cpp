@@ -4,7 +4,7 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Vell/Foundation/NotificationNames.h"
 #include "Vell/Foundation/NotificationTask.h"
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/ItemSettling.h"
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"
 #include "Vell/Profiles/ActiveProfileReapplication.h"
 #include "Vell/Settings/DisplaySettingsManager.h"
@@ -160,8 +160,8 @@ Task<void> DisplaySettingsManager::runSpacingRelaunch(SpacingTargets targets, st
                                                       std::optional<std::string> appliedUUID,
                                                       std::optional<std::string> previousUUID) {
     if (isTaskCancelled()) co_return;
-    MenuBarItemManager& itemManager = targets.settling;
-    itemManager.startSettling(settlingReason(reason, ":preflight"), {}, kSettlingMaxDuration);
+    ItemSettling& settling = targets.settling;
+    settling.startSettling(settlingReason(reason, ":preflight"), {}, kSettlingMaxDuration);
     SpacingApplyResult result;
     std::string failure;
     try {
@@ -173,15 +173,15 @@ Task<void> DisplaySettingsManager::runSpacingRelaunch(SpacingTargets targets, st
         failure = error.what();
     }
     if (!failure.empty()) {
-        itemManager.cancelStartupSettling(settlingReason(reason, ":error"));
+        settling.cancelStartupSettling(settlingReason(reason, ":error"));
         if (isTaskCancelled()) co_return;
         if (lastAppliedActiveDisplayUUID() == appliedUUID) setLastAppliedActiveDisplayUUID(previousUUID);
         diagLog_.error("applyActiveDisplaySpacing(" + reason + ") failed: " + failure);
     } else if (result.didRelaunch) {
-        itemManager.startSettling(settlingReason(reason), result.recovered, kSettlingMaxDuration);
+        settling.startSettling(settlingReason(reason), result.recovered, kSettlingMaxDuration);
         targets.profiles.reapplyActiveProfile(false);
     } else {
-        itemManager.cancelStartupSettling(settlingReason(reason, ":noOp"));
+        settling.cancelStartupSettling(settlingReason(reason, ":noOp"));
     }
 }
 

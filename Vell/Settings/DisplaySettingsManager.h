@@ -29,7 +29,7 @@
 namespace vell {
 
 class ActiveProfileReapplication;
-class MenuBarItemManager;
+class ItemSettling;
 class MenuBarItemSpacingManager;
 struct PerDisplayChange;
 
@@ -63,7 +63,7 @@ public:
     // acts on them they outlive it.
     struct SpacingTargets {
         MenuBarItemSpacingManager& spacing;
-        MenuBarItemManager& settling;
+        ItemSettling& settling;
         ActiveProfileReapplication& profiles;
     };
 
