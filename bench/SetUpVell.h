@@ -31,6 +31,7 @@
 #include "tests/Vell/ItemManager/ItemManagerAppState.h"
 #include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
 #include "tests/Vell/Settings/TestAppSettings.h"
+#include "tests/Vell/ItemManager/ItemManagerDependencies.h"
 
 #include <memory>
 #include <stdexcept>
@@ -78,13 +79,17 @@ private:
     const bool loopIsMain = (loop.makeMain(), true);
 
     std::shared_ptr<AppState> makeAppState() {
+        auto settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults, itemService);
+        auto spacing = std::make_unique<MenuBarItemSpacingManager>(
+            test::spacingManagerDependencies(systemDefaults, platform.workspace(), reader));
+        auto itemManager = std::make_unique<MenuBarItemManager>(test::itemManagerDependencies(
+            platform, reader, settings->advanced(), settings->general(), *spacing, defaults));
         auto state = std::make_shared<AppState>(AppState::Managers{
             .platform = platform,
-            .settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults, itemService),
+            .settings = std::move(settings),
             .permissions = std::make_unique<AppPermissions>(screenCapture, platform.workspace(), strings),
-            .spacingManager = std::make_unique<MenuBarItemSpacingManager>(
-                test::spacingManagerDependencies(systemDefaults, platform.workspace(), reader)),
-            .itemManager = std::make_unique<MenuBarItemManager>(platform, reader, defaults),
+            .spacingManager = std::move(spacing),
+            .itemManager = std::move(itemManager),
             .profileManager = std::make_unique<ProfileManager>(profilesFolder.path()),
             .imageCache =
                 [this](const MenuBarItemImageCache::Dependencies& dependencies) {

@@ -52,7 +52,13 @@ std::shared_ptr<AppState> AppState::create(const Facilities& facilities) {
         .launchctlTool = Constants::toolPath(facilities.constants.launchctlExecutableURL()),
         .launchAgentDirectories = {platform.host().launchAgentDirectory()},
         .ownBundleIdentifier = Bundle::main().identifier()});
-    auto itemManager = std::make_unique<MenuBarItemManager>(platform, *itemReader, facilities.defaults);
+    auto itemManager = std::make_unique<MenuBarItemManager>(MenuBarItemManager::Dependencies{
+        .platform = platform,
+        .reader = *itemReader,
+        .advanced = settings->advanced(),
+        .general = settings->general(),
+        .spacing = *spacingManager,
+        .defaults = facilities.defaults});
     auto spacerManager = std::make_unique<MenuBarSpacerManager>(MenuBarSpacerManager::Dependencies{
         platform.statusBar(), platform.statusItemDefaults(), facilities.defaults, kDisplayName});
     auto profileManager = std::make_unique<ProfileManager>();
@@ -127,11 +133,7 @@ MenuBarManager::Dependencies AppState::menuBarManagerDependencies(Platform& plat
 }
 
 MenuBarItemManager::Collaborators AppState::itemManagerCollaborators() {
-    AppSettings& appSettings = settings();
     return {
-        .advanced = appSettings.advanced(),
-        .general = appSettings.general(),
-        .spacing = *spacingManager_,
         .sections = *this,
         .profiles = *profileManager_,
         .spacers = spacerManager_.get(),

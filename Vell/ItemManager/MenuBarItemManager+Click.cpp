@@ -36,7 +36,7 @@ Task<Reaction> MenuBarItemManager::click(MenuBarItem item, std::uint32_t button,
                                          int maxAttempts) {
     const auto started = collaborators.get();
     if (!started) throw EventError(EventError::Kind::cannotComplete);
-    if (button == 0 && started->advanced.useAXClickDelivery.get()) {
+    if (button == 0 && advanced_.useAXClickDelivery.get()) {
         auto pressing = clickThroughAccessibility(item);
         const auto reaction = co_await std::move(pressing);
         if (reaction) co_return *reaction;

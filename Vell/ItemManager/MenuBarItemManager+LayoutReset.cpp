@@ -70,9 +70,9 @@ Task<int> MenuBarItemManager::runLayoutReset(LayoutResetTarget target) {
     std::optional<ControlItemPair> pair = controlItemPair(items, hiddenWindowID, alwaysHiddenWindowID);
     if (!pair) {
         log_.error("Layout reset aborted: missing hidden section control item");
-        if (!started->advanced.enableAlwaysHiddenSection.get()) throwMissingControlItems();
+        if (!advanced_.enableAlwaysHiddenSection.get()) throwMissingControlItems();
         auto recovering =
-            recoverDividersByTogglingAlwaysHidden(started->advanced, target, hiddenWindowID, alwaysHiddenWindowID);
+            recoverDividersByTogglingAlwaysHidden(advanced_, target, hiddenWindowID, alwaysHiddenWindowID);
         std::optional<ResetReading> recovered = co_await std::move(recovering);
         if (!recovered) throwMissingControlItems();
         log_.info("Recovered hidden section control item after re-enabling always-hidden section");

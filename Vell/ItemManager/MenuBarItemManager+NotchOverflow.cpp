@@ -119,7 +119,7 @@ std::optional<MenuBarItemManager::NotchRebalanceGround> MenuBarItemManager::notc
 
 bool MenuBarItemManager::mayRebalanceNotchOverflow(const ControlItemPair& controlItems) {
     const Collaborators* const started = collaborators.get().get();
-    if (!started || !started->advanced.enableMenuBarItemOverflow.get()) return false;
+    if (!started || !advanced_.enableMenuBarItemOverflow.get()) return false;
     if (!controlItems.isAuthoritative()) {
         log_.debug("Notch overflow rebalance: skipping for provisional AX-frame correlation");
         return false;
@@ -156,7 +156,7 @@ MenuBarItemManager::NotchEjectionCandidates MenuBarItemManager::notchEjectionCan
     }
 
     const NotchOverflowBudget budget = measureNotchOverflowBudget(
-        items, ground.screen, collaborators.get()->spacing.offset, ground.notch);
+        items, ground.screen, spacing_.offset, ground.notch);
     double availableWidth = budget.availableWidth;
     const MenuBarItem* icon = MenuBarItem::first(MenuBarItemTag::visibleControlItem(), items);
     if (icon && icon->bounds.minX() >= ground.notch.maxX() && icon->bounds.maxX() <= budget.rightBoundary) {

@@ -61,7 +61,7 @@ Task<void> MenuBarItemManager::rehideTemporarilyShownItems(bool force, bool isCa
     if (temporarilyShownItemContexts.get().empty()) co_return;
     log_.debug("rehideTemporarilyShownItems: started (force=" + flagText(force) +
                ", isCalledFromTemporarilyShow=" + flagText(isCalledFromTemporarilyShow) + ")");
-    if (!force && waitsBeforeRehiding(*started)) co_return;
+    if (!force && waitsBeforeRehiding()) co_return;
 
     // Taken before the first await: a show that starts meanwhile finds none to rehide.
     std::vector<SharedContext> work = temporarilyShownItemContexts.get();

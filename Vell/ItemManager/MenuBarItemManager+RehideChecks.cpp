@@ -27,7 +27,7 @@ double secondsOf(Duration duration) { return std::chrono::duration<double>(durat
 
 }  // namespace
 
-bool MenuBarItemManager::waitsBeforeRehiding(const Collaborators& started) {
+bool MenuBarItemManager::waitsBeforeRehiding() {
     const auto& contexts = temporarilyShownItemContexts.get();
     std::vector<InterfaceState> states;
     for (const auto& context : contexts) {
@@ -70,7 +70,7 @@ bool MenuBarItemManager::waitsBeforeRehiding(const Collaborators& started) {
         runRehideTimer(kRehideCheckInterval);
         return true;
     }
-    return waitsForGraceInterval(started.general.tempShowInterval.get());
+    return waitsForGraceInterval(general_.tempShowInterval.get());
 }
 
 bool MenuBarItemManager::waitsForGraceInterval(double graceInterval) {

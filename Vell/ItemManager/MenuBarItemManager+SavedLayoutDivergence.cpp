@@ -39,7 +39,7 @@ bool MenuBarItemManager::savedLayoutDiverges(std::span<const MenuBarItem> items,
     const Collaborators* const started = collaborators.get().get();
     std::optional<Screen> screen = ScreenGeometry::screenWithActiveMenuBar();
     if (!screen) screen = platform_.screens().mainScreen();
-    const bool isNotchAware = started && started->advanced.enableMenuBarItemOverflow.get() && screen &&
+    const bool isNotchAware = started && advanced_.enableMenuBarItemOverflow.get() && screen &&
                               screen->auxiliaryTopLeftArea;
 
     std::unordered_set<std::string> presentBases;

@@ -31,9 +31,9 @@ std::string savedOrderLengths(const SectionOrder& order) {
 void MenuBarItemManager::start(const Collaborators& started) {
     log_.debug("performSetup: starting MenuBarItemManager setup");
     collaborators.set(std::make_shared<const Collaborators>(started));
-    finishInterruptedAlwaysHiddenSwitch(started.advanced);
+    finishInterruptedAlwaysHiddenSwitch(advanced_);
     setAlwaysHiddenSectionEnabledQuery(
-        [&advanced = started.advanced] { return advanced.enableAlwaysHiddenSection.get(); });
+        [&advanced = advanced_] { return advanced.enableAlwaysHiddenSection.get(); });
     layout_->loadKnownItemIdentifiers();
     layout_->loadPinnedBundleIDs();
     layout_->loadPendingRelocations();

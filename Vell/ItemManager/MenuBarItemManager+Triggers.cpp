@@ -192,7 +192,7 @@ Task<MenuBarItemManager::TriggerMoveResult> MenuBarItemManager::moveItemForTrigg
     }
     MenuBarSectionName resolved = section;
     if (section == MenuBarSectionName::alwaysHidden &&
-        (!controlItems->alwaysHidden || !started->advanced.enableAlwaysHiddenSection.get())) {
+        (!controlItems->alwaysHidden || !advanced_.enableAlwaysHiddenSection.get())) {
         resolved = MenuBarSectionName::hidden;
     }
     const std::optional<DisplayID> displayID = reader_.bridging().getActiveMenuBarDisplayID();

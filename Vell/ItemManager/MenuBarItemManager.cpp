@@ -26,12 +26,14 @@ std::string_view name(MenuBarItemManager::SettlingKind kind) {
 
 }  // namespace
 
-MenuBarItemManager::MenuBarItemManager(Platform& platform, MenuBarItemReader& reader, UserDefaults& defaults,
-                                       DiagLog log)
-    : platform_(platform),
-      reader_(reader),
-      defaults_(defaults),
-      log_(std::move(log)),
+MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
+    : platform_(dependencies.platform),
+      reader_(dependencies.reader),
+      defaults_(dependencies.defaults),
+      advanced_(dependencies.advanced),
+      general_(dependencies.general),
+      spacing_(dependencies.spacing),
+      log_(std::move(dependencies.log)),
       layout_(std::make_unique<LayoutStore>(LayoutStore::Dependencies{
           .defaults = defaults_,
           .log = log_,

@@ -135,23 +135,29 @@ public:
     using TemporarilyShownItemContext = vell::TemporarilyShownItemContext;
     using TemporaryShowResult = vell::TemporaryShowResult;
 
-    // Works on `platform` and reads the menu bar through `reader`, both of which outlive it.
-    explicit MenuBarItemManager(Platform& platform, MenuBarItemReader& reader,
-                                UserDefaults& defaults = Defaults::store(),
-                                DiagLog log = DiagLog("MenuBarItemManager"));
+    // What the manager works with from its making on, all of which outlive it: the platform it works on, the
+    // reader it reads the menu bar through, the settings that steer it, the item spacing, the defaults it keeps its
+    // values in and its log. Until the start it reads none of the settings or the spacing.
+    struct Dependencies {
+        Platform& platform;
+        MenuBarItemReader& reader;
+        AdvancedSettings& advanced;
+        const GeneralSettings& general;
+        const MenuBarItemSpacingManager& spacing;
+        UserDefaults& defaults = Defaults::store();
+        DiagLog log = DiagLog("MenuBarItemManager");
+    };
+
+    explicit MenuBarItemManager(Dependencies dependencies);
     virtual ~MenuBarItemManager();
     MenuBarItemManager(const MenuBarItemManager&) = delete;
     MenuBarItemManager& operator=(const MenuBarItemManager&) = delete;
 
-    // What the manager works with once started, most of it made after the manager: the settings that steer it, the
-    // item spacing, the sections' control items, the active profile, the spacers' windows (none without spacers),
-    // the items' pictures, the person's input it suspends around its own events, the user notifications, whether
-    // the person drags a menu-bar item, where the person is in the application's windows, and the item groups.
-    // While the manager is started they outlive it.
+    // What the manager works with once started, made after the manager: the sections' control items, the active
+    // profile, the spacers' windows (none without spacers), the items' pictures, the person's input it suspends
+    // around its own events, the user notifications, whether the person drags a menu-bar item, where the person is
+    // in the application's windows, and the item groups. While the manager is started they outlive it.
     struct Collaborators {
-        AdvancedSettings& advanced;
-        const GeneralSettings& general;
-        const MenuBarItemSpacingManager& spacing;
         SectionControlItems& sections;
         ActiveProfileLayout& profiles;
         const SpacerWindows* spacers = nullptr;
@@ -818,7 +824,7 @@ public:
     // an interface is not yet identified within 4 checks (3 s), the person's input has not paused for 0.25 s
     // (1 s), or the grace interval after the interfaces closed runs (what is left of it, at most 1 s)
     // (MenuBarItemManager+RehideChecks.cpp).
-    bool waitsBeforeRehiding(const Collaborators& started);
+    bool waitsBeforeRehiding();
     bool waitsForGraceInterval(double graceInterval);
     // What became of one shown item in a rehide pass: back, dropped or given up; to be tried again at once; or
     // kept for the next pass.
@@ -940,6 +946,9 @@ private:
     Platform& platform_;
     MenuBarItemReader& reader_;
     UserDefaults& defaults_;
+    AdvancedSettings& advanced_;
+    const GeneralSettings& general_;
+    const MenuBarItemSpacingManager& spacing_;
     const DiagLog log_;
     // The layout kept across launches, made before the references to its values below.
     const std::unique_ptr<LayoutStore> layout_;

@@ -201,7 +201,7 @@ void MenuBarItemManager::placeUnestablishedItems(ApplyRunState& run,
 void MenuBarItemManager::planNotchOverflowForProfileLayout(ApplyRunState& run,
                                                            const std::optional<std::string>& visibleControlIdentifier) {
     const Collaborators* const started = collaborators.get().get();
-    const bool overflowEnabled = started && started->advanced.enableMenuBarItemOverflow.get();
+    const bool overflowEnabled = started && advanced_.enableMenuBarItemOverflow.get();
     const std::optional<Screen> screen = ScreenGeometry::screenWithActiveMenuBar();
     const DisplayID mainDisplay = platform_.windowServer().mainDisplayID();
     const bool isNotched = screen && ScreenGeometry::hasNotch(*screen);
@@ -220,7 +220,7 @@ void MenuBarItemManager::planNotchOverflowForProfileLayout(ApplyRunState& run,
         return;
     }
 
-    NotchOverflowBudget budget = measureNotchOverflowBudget(run.items, *screen, started->spacing.offset, *notch);
+    NotchOverflowBudget budget = measureNotchOverflowBudget(run.items, *screen, spacing_.offset, *notch);
     const std::vector<std::string> visibleUIDs = LayoutSolver::identifiers(run.hiddenControlIdentifier, run.desiredFlatOrder);
     std::unordered_map<std::string, double> widths;
     for (const std::string& identifier : visibleUIDs) {

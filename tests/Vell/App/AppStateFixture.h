@@ -21,6 +21,7 @@
 #include "tests/Vell/Settings/PermissionsFixture.h"
 #include "tests/Vell/ItemManager/ItemManagerAppState.h"
 #include "tests/Vell/Settings/TestAppSettings.h"
+#include "tests/Vell/ItemManager/ItemManagerDependencies.h"
 
 #include <functional>
 #include <memory>
@@ -88,13 +89,17 @@ protected:
              {MenuBarItemSpacingManager::kSpacingKey, MenuBarItemSpacingManager::kSelectionPaddingKey}) {
             systemDefaults.set(key, PlistValue(MenuBarItemSpacingManager::kDefaultSpacing));
         }
+        auto settings = makeAppSettings(platform, notifications, defaults, systemDefaults, itemService);
+        auto spacing = std::make_unique<MenuBarItemSpacingManager>(
+            spacingManagerDependencies(systemDefaults, platform.workspace(), reader));
+        auto itemManager = std::make_unique<MenuBarItemManager>(itemManagerDependencies(
+            platform, reader, settings->advanced(), settings->general(), *spacing, defaults));
         auto state = std::make_shared<AppState>(AppState::Managers{
             .platform = platform,
-            .settings = makeAppSettings(platform, notifications, defaults, systemDefaults, itemService),
+            .settings = std::move(settings),
             .permissions = std::make_unique<AppPermissions>(screenCapture, platform.workspace(), strings),
-            .spacingManager = std::make_unique<MenuBarItemSpacingManager>(
-                spacingManagerDependencies(systemDefaults, platform.workspace(), reader)),
-            .itemManager = std::make_unique<MenuBarItemManager>(platform, reader, defaults),
+            .spacingManager = std::move(spacing),
+            .itemManager = std::move(itemManager),
             .profileManager = std::make_unique<ProfileManager>(profilesFolder.path()),
             .imageCache =
                 [this](const MenuBarItemImageCache::Dependencies& dependencies) {

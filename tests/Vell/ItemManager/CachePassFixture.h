@@ -37,13 +37,10 @@ protected:
         EnumerationTest::settle();
     }
     CachePassTest() : CachePassTest(nullptr) {}
-    // With the item manager `makeManager` makes over the test's platform, reader and defaults.
-    using ManagerMaker =
-        std::function<std::unique_ptr<MenuBarItemManager>(Platform&, MenuBarItemReader&, UserDefaults&)>;
-    explicit CachePassTest(const ManagerMaker& makeManager)
+    // With the item manager `makeManager` makes over the test's platform, reader, settings and defaults.
+    explicit CachePassTest(const ItemManagerMaker& makeManager)
         : appState(makeItemManagerAppState(platform, reader, notifications, defaults, systemDefaults,
-                                           DiagLog("MenuBarItemManager"),
-                                           makeManager ? makeManager(platform, reader, defaults) : nullptr)) {
+                                           DiagLog("MenuBarItemManager"), makeManager)) {
         sim::loadScenario(world, sim::parseScenario(sim::defaultScenarioText()));
         installDividers(appState, platform);
         settle();

@@ -58,8 +58,8 @@ private:
 class LateStagesTest : public CachePassTest {
 protected:
     LateStagesTest()
-        : CachePassTest([](Platform& platform, MenuBarItemReader& reader, UserDefaults& defaults) {
-              return std::make_unique<ScriptedLayoutManager>(platform, reader, defaults);
+        : CachePassTest([](MenuBarItemManager::Dependencies dependencies) {
+              return std::make_unique<ScriptedLayoutManager>(std::move(dependencies));
           }) {}
 
     // The active profile places every item of the bar but the dividers; none of them is sorted yet.

@@ -19,6 +19,7 @@
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Vell/Items/Support/ItemReaderOver.h"
 #include "tests/Vell/Settings/TestAppSettings.h"
+#include "tests/Vell/ItemManager/ItemManagerDependencies.h"
 
 #include <memory>
 #include <optional>
@@ -95,13 +96,17 @@ protected:
     Pellis::Connection itemService{DiagnosticLogger::shared()};
     MenuBarItemReader reader = itemReaderOver(platform, itemService, defaults);
     std::shared_ptr<AppState> appState = [this] {
+        auto settings = makeAppSettings(platform, notifications, defaults, systemDefaults, itemService);
+        auto spacing = std::make_unique<MenuBarItemSpacingManager>(
+            spacingManagerDependencies(systemDefaults, platform.workspace(), reader));
+        auto itemManager = std::make_unique<MenuBarItemManager>(itemManagerDependencies(
+            platform, reader, settings->advanced(), settings->general(), *spacing, Defaults::store()));
         auto state = std::make_shared<AppState>(AppState::Managers{
             .platform = platform,
-            .settings = makeAppSettings(platform, notifications, defaults, systemDefaults, itemService),
+            .settings = std::move(settings),
             .permissions = nullptr,
-            .spacingManager = std::make_unique<MenuBarItemSpacingManager>(
-                spacingManagerDependencies(systemDefaults, platform.workspace(), reader)),
-            .itemManager = std::make_unique<MenuBarItemManager>(platform, reader),
+            .spacingManager = std::move(spacing),
+            .itemManager = std::move(itemManager),
             .profileManager = std::make_unique<RecordingProfileManager>(profilesFolder.path()),
             .defaults = &defaults,
             .screenCapture = &screenCapture,

@@ -1,6 +1,7 @@
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "tests/Vell/Items/EnumerationFixture.h"
+#include "tests/Vell/ItemManager/ItemManagerDependencies.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,8 @@ protected:
 
     Rect currentBounds(const MenuBarItem& item) { return finish(manager.currentBounds(item)); }
 
-    MenuBarItemManager manager{platform, reader, defaults};
+    ItemManagerSettings managerSettings{loop, platform, reader, defaults};
+    MenuBarItemManager manager{managerSettings.dependencies()};
     sim::Pid app = launch("com.example.app");
     sim::StatusItemID first = addItem(app, "first", 10);
     sim::StatusItemID second = addItem(app, "second", 20);

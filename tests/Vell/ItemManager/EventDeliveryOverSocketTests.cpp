@@ -8,6 +8,7 @@
 #include "tests/Support/VirtualTimeFixture.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 #include "tests/Vell/Items/Support/ItemReaderOver.h"
+#include "tests/Vell/ItemManager/ItemManagerDependencies.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,8 @@ protected:
     UserDefaults& defaults = standardDefaults.defaults();
     Pellis::Connection itemService{DiagnosticLogger::shared()};
     MenuBarItemReader reader = itemReaderOver(platform, itemService, defaults);
-    MenuBarItemManager manager{platform, reader, defaults};
+    ItemManagerSettings managerSettings{loop, platform, reader, defaults};
+    MenuBarItemManager manager{managerSettings.dependencies()};
     ProcessID app = 0;
     WindowID window = 0;
 };

@@ -11,6 +11,7 @@
 #include "tests/Vell/Settings/TestAppSettings.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 #include "tests/Vell/Items/ItemModelFixture.h"
+#include "tests/Vell/ItemManager/ItemManagerDependencies.h"
 
 #include <functional>
 #include <memory>
@@ -109,13 +110,16 @@ protected:
     std::shared_ptr<AppState> appState = [this] {
         auto profileManager = std::make_unique<SectionOrderProfileManager>();
         profiles = profileManager.get();
+        auto settings = makeAppSettings(platform, notifications, defaults, systemDefaults, reader.itemService());
+        auto spacing = std::make_unique<MenuBarItemSpacingManager>(
+            spacingManagerDependencies(systemDefaults, platform.workspace(), reader));
+        auto itemManager = std::make_unique<LayoutApplyRecordingItemManager>(itemManagerDependencies(
+            platform, reader, settings->advanced(), settings->general(), *spacing, defaults, reportLog.log()));
         return std::make_shared<AppState>(AppState::Managers{
             .platform = platform,
-            .settings = makeAppSettings(platform, notifications, defaults, systemDefaults, reader.itemService()),
-            .spacingManager = std::make_unique<MenuBarItemSpacingManager>(
-                spacingManagerDependencies(systemDefaults, platform.workspace(), reader)),
-            .itemManager = std::make_unique<LayoutApplyRecordingItemManager>(platform, reader, defaults,
-                                                                             reportLog.log()),
+            .settings = std::move(settings),
+            .spacingManager = std::move(spacing),
+            .itemManager = std::move(itemManager),
             .profileManager = std::move(profileManager),
             .imageCache = nullptr,
             .spacerManager = nullptr,

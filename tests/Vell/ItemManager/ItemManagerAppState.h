@@ -7,34 +7,52 @@
 #include "Vell/Foundation/Constants.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/Settings/AppPermissions.h"
+#include "tests/Vell/ItemManager/ItemManagerDependencies.h"
 #include "tests/Vell/Items/Support/ItemReaderOver.h"
 #include "tests/Vell/Settings/TestAppSettings.h"
 
+#include <functional>
 #include <memory>
 
 namespace vell::test {
 
+// Makes a test's own item manager from what the application state's settings and spacing give it.
+using ItemManagerMaker = std::function<std::unique_ptr<MenuBarItemManager>(MenuBarItemManager::Dependencies)>;
+
 // An application state on the test's platform with its settings and an item manager in the test's own defaults
 // domains, reading through the test's `reader`, not yet set up.
-// The item manager logs with `log`; a test gives its own in `itemManager`.
+// The item manager logs with `log`; a test makes its own with `makeItemManager`.
 inline std::shared_ptr<AppState> makeItemManagerAppState(Platform& platform, MenuBarItemReader& reader,
                                                          NotificationCenter& notifications, UserDefaults& defaults,
                                                          UserDefaults& systemDefaults,
                                                          DiagLog log = DiagLog("MenuBarItemManager"),
-                                                         std::unique_ptr<MenuBarItemManager> itemManager = nullptr) {
-    if (!itemManager) itemManager = std::make_unique<MenuBarItemManager>(platform, reader, defaults, std::move(log));
+                                                         const ItemManagerMaker& makeItemManager = nullptr) {
+    auto settings = makeAppSettings(platform, notifications, defaults, systemDefaults, reader.itemService());
+    auto spacing = std::make_unique<MenuBarItemSpacingManager>(
+        spacingManagerDependencies(systemDefaults, platform.workspace(), reader));
+    MenuBarItemManager::Dependencies dependencies = itemManagerDependencies(
+        platform, reader, settings->advanced(), settings->general(), *spacing, defaults, std::move(log));
+    auto itemManager = makeItemManager ? makeItemManager(std::move(dependencies))
+                                       : std::make_unique<MenuBarItemManager>(std::move(dependencies));
     return std::make_shared<AppState>(AppState::Managers{
         .platform = platform,
-        .settings = makeAppSettings(platform, notifications, defaults, systemDefaults, reader.itemService()),
+        .settings = std::move(settings),
         .permissions = nullptr,
-        .spacingManager = std::make_unique<MenuBarItemSpacingManager>(
-            spacingManagerDependencies(systemDefaults, platform.workspace(), reader)),
+        .spacingManager = std::move(spacing),
         .itemManager = std::move(itemManager),
         .profileManager = std::make_unique<ProfileManager>(),
         .imageCache = nullptr,
         .spacerManager = nullptr,
         .defaults = &defaults,
     });
+}
+
+// A second item manager on the settings and the spacing of `appState`.
+inline MenuBarItemManager::Dependencies itemManagerDependenciesOf(AppState& appState, Platform& platform,
+                                                                  MenuBarItemReader& reader, UserDefaults& defaults) {
+    AppSettings& settings = appState.settings();
+    return itemManagerDependencies(platform, reader, settings.advanced(), settings.general(),
+                                   appState.spacingManager(), defaults);
 }
 
 // What the application's set-up hands its item manager, from `appState`, for a test that gives the manager its

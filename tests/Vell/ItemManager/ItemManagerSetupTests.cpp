@@ -105,7 +105,7 @@ TEST_F(ItemManagerSetupTest, KnownIdentifiersDecideWhetherTheNextLeftmostRelocat
     };
     for (const auto& c : cases) {
         defaults.set("MenuBarItemManager.knownItemIdentifiers", c.stored);
-        MenuBarItemManager fresh(platform, reader, defaults);
+        MenuBarItemManager fresh(itemManagerDependenciesOf(*appState, platform, reader, defaults));
         fresh.start(appState->itemManagerCollaborators());
         EXPECT_EQ(fresh.suppressNextNewLeftmostItemRelocation.get(), c.suppressed);
         EXPECT_EQ(fresh.knownItemIdentifiers.get().empty(), c.suppressed);
@@ -118,7 +118,7 @@ TEST_F(ItemManagerSetupTest, AnAlwaysHiddenSectionLeftOffByAResetIsSwitchedBackO
     for (const bool noted : {false, true}) {
         advanced.enableAlwaysHiddenSection.set(false);
         if (noted) defaults.set("MenuBarItemManager.alwaysHiddenSectionSwitchPending", PlistValue(true));
-        MenuBarItemManager fresh(platform, reader, defaults);
+        MenuBarItemManager fresh(itemManagerDependenciesOf(*appState, platform, reader, defaults));
         fresh.start(appState->itemManagerCollaborators());
         EXPECT_EQ(advanced.enableAlwaysHiddenSection.get(), noted);
         EXPECT_FALSE(defaults.value("MenuBarItemManager.alwaysHiddenSectionSwitchPending"));

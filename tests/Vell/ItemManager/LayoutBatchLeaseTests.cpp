@@ -66,7 +66,7 @@ TEST_F(LayoutBatchLeaseTest, EveryEventOfTheStateTableLeadsToItsNextState) {
          std::nullopt, LayoutBatchLease{1, BatchKind::profileResort}, 1},
     };
     for (const Case& c : cases) {
-        manager = std::make_unique<MenuBarItemManager>(platform, reader, defaults);
+        manager = std::make_unique<MenuBarItemManager>(managerSettings.dependencies());
         if (c.start) acquire(*c.start);
         EXPECT_EQ(c.event(), c.returned) << c.name;
         EXPECT_EQ(active(), c.next) << c.name;

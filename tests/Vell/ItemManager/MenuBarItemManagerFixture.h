@@ -7,6 +7,7 @@
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 #include "tests/Vell/Items/ItemModelFixture.h"
+#include "tests/Vell/ItemManager/ItemManagerDependencies.h"
 
 #include <memory>
 
@@ -17,7 +18,8 @@ namespace vell::test {
 class MenuBarItemManagerTest : public ItemModelTest {
 protected:
     CategoryLogLines logLines{"MenuBarItemManager"};
-    std::unique_ptr<MenuBarItemManager> manager = std::make_unique<MenuBarItemManager>(platform, reader, defaults);
+    ItemManagerSettings managerSettings{loop, platform, reader, defaults};
+    std::unique_ptr<MenuBarItemManager> manager = std::make_unique<MenuBarItemManager>(managerSettings.dependencies());
 };
 
 // Counts the notifications one observed property sends while it lives.

@@ -3,6 +3,7 @@
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 #include "tests/Vell/Items/EnumerationFixture.h"
+#include "tests/Vell/ItemManager/ItemManagerDependencies.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -41,7 +42,8 @@ protected:
         return item;
     }
 
-    MenuBarItemManager manager{platform, reader, defaults};
+    ItemManagerSettings managerSettings{loop, platform, reader, defaults};
+    MenuBarItemManager manager{managerSettings.dependencies()};
     CategoryLogLines logLines{"MenuBarItemManager"};
     sim::Pid app = launch("com.example.app");
     sim::StatusItemID first = addItem(app, "first", 10);

@@ -226,7 +226,7 @@ TEST_F(MoveTransactionTest, MovesStartedTogetherAreAdmittedOneAtATime) {
 // A move on another manager's engine, started from inside this manager's transaction, is still admitted by that
 // engine's own gate rather than taken for a move nested in its transaction.
 TEST_F(MoveTransactionTest, AMoveGateHeldByOneEngineAdmitsNothingOfAnother) {
-    MenuBarItemManager other(platform, reader, defaults);
+    MenuBarItemManager other(itemManagerDependenciesOf(*appState, platform, reader, defaults));
     const MenuBarItem nestedItem = item("a");
     const MoveDestination nestedDestination = MoveDestination::rightOfItem(item("c"));
     std::optional<TaskHandle<void>> nested;

@@ -30,8 +30,8 @@ constexpr WindowID kGoneWindow = 987654;
 class SavedLayoutApplyTest : public CachePassTest {
 protected:
     SavedLayoutApplyTest()
-        : CachePassTest([](Platform& platform, MenuBarItemReader& reader, UserDefaults& defaults) {
-              return std::make_unique<LayoutApplyRecordingItemManager>(platform, reader, defaults);
+        : CachePassTest([](MenuBarItemManager::Dependencies dependencies) {
+              return std::make_unique<LayoutApplyRecordingItemManager>(std::move(dependencies));
           }) {
         // The bulk apply moves nothing here; what it was handed is what counts.
         recorder.standIn = [this] {

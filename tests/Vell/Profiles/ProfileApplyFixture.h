@@ -18,6 +18,7 @@
 #include "tests/Support/TemporaryFolder.h"
 #include "tests/Vell/Items/Support/ItemReaderOver.h"
 #include "tests/Vell/Settings/TestAppSettings.h"
+#include "tests/Vell/ItemManager/ItemManagerDependencies.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -138,16 +139,22 @@ protected:
     Pellis::Connection itemService{DiagnosticLogger::shared()};
     MenuBarItemReader reader = itemReaderOver(platform, itemService, defaults);
     const TemporaryFolder profilesFolder{"Profiles"};
-    std::shared_ptr<AppState> appState = std::make_shared<AppState>(AppState::Managers{
-        .platform = platform,
-        .settings = makeAppSettings(platform, notifications, defaults, systemDefaults, itemService),
-        .permissions = nullptr,
-        .spacingManager = std::make_unique<ScriptedOutcomeSpacingManager>(
-            spacingManagerDependencies(systemDefaults, platform.workspace(), reader)),
-        .itemManager = std::make_unique<RecordingSettlingItemManager>(platform, reader, defaults),
-        .profileManager = std::make_unique<ProfileManager>(profilesFolder.path(), &defaults),
-        .defaults = &defaults,
-    });
+    std::shared_ptr<AppState> appState = [this] {
+        auto settings = makeAppSettings(platform, notifications, defaults, systemDefaults, itemService);
+        auto spacing = std::make_unique<ScriptedOutcomeSpacingManager>(
+            spacingManagerDependencies(systemDefaults, platform.workspace(), reader));
+        auto itemManager = std::make_unique<RecordingSettlingItemManager>(
+            itemManagerDependencies(platform, reader, settings->advanced(), settings->general(), *spacing, defaults));
+        return std::make_shared<AppState>(AppState::Managers{
+            .platform = platform,
+            .settings = std::move(settings),
+            .permissions = nullptr,
+            .spacingManager = std::move(spacing),
+            .itemManager = std::move(itemManager),
+            .profileManager = std::make_unique<ProfileManager>(profilesFolder.path(), &defaults),
+            .defaults = &defaults,
+        });
+    }();
     AppSettings& settings = appState->settings();
     ScriptedOutcomeSpacingManager& spacing = static_cast<ScriptedOutcomeSpacingManager&>(appState->spacingManager());
     RecordingSettlingItemManager& items = static_cast<RecordingSettlingItemManager&>(appState->itemManager());

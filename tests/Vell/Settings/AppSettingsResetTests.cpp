@@ -8,6 +8,7 @@
 #include "tests/Vell/Items/Support/ItemReaderOver.h"
 #include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
 #include "tests/Vell/Settings/TestAppSettings.h"
+#include "tests/Vell/ItemManager/ItemManagerDependencies.h"
 
 #include <gtest/gtest.h>
 
@@ -70,13 +71,17 @@ protected:
     }
     AppSettings& settings() { return appState->settings(); }
     std::shared_ptr<AppState> makeAppState() {
+        auto settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults, itemService);
+        auto spacing = std::make_unique<MenuBarItemSpacingManager>(
+            test::spacingManagerDependencies(systemDefaults, platform.workspace(), reader));
+        auto itemManager = std::make_unique<MenuBarItemManager>(test::itemManagerDependencies(
+            platform, reader, settings->advanced(), settings->general(), *spacing, defaults));
         return std::make_shared<AppState>(AppState::Managers{
             .platform = platform,
-            .settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults, itemService),
+            .settings = std::move(settings),
             .permissions = nullptr,
-            .spacingManager = std::make_unique<MenuBarItemSpacingManager>(
-                test::spacingManagerDependencies(systemDefaults, platform.workspace(), reader)),
-            .itemManager = std::make_unique<MenuBarItemManager>(platform, reader, defaults),
+            .spacingManager = std::move(spacing),
+            .itemManager = std::move(itemManager),
             .profileManager = std::make_unique<ProfileManager>(),
             .defaults = &defaults,
         });

@@ -8,6 +8,7 @@
 #include "tests/Vell/Items/Support/ItemReaderOver.h"
 #include "tests/Vell/Settings/TestAppSettings.h"
 #include "tests/Support/PlistDataOfText.h"
+#include "tests/Vell/ItemManager/ItemManagerDependencies.h"
 
 #include <gtest/gtest.h>
 
@@ -39,15 +40,21 @@ protected:
     NotificationCenter notifications{loop};
     Pellis::Connection itemService{DiagnosticLogger::shared()};
     MenuBarItemReader reader = test::itemReaderOver(platform, itemService, defaults);
-    std::shared_ptr<AppState> appState = std::make_shared<AppState>(AppState::Managers{
-        .platform = platform,
-        .settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults, itemService),
-        .permissions = nullptr,
-        .spacingManager = std::make_unique<MenuBarItemSpacingManager>(
-            test::spacingManagerDependencies(systemDefaults, platform.workspace(), reader)),
-        .itemManager = std::make_unique<MenuBarItemManager>(platform, reader),
-        .profileManager = std::make_unique<ProfileManager>(),
-    });
+    std::shared_ptr<AppState> appState = [this] {
+        auto settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults, itemService);
+        auto spacing = std::make_unique<MenuBarItemSpacingManager>(
+            test::spacingManagerDependencies(systemDefaults, platform.workspace(), reader));
+        auto itemManager = std::make_unique<MenuBarItemManager>(test::itemManagerDependencies(
+            platform, reader, settings->advanced(), settings->general(), *spacing, Defaults::store()));
+        return std::make_shared<AppState>(AppState::Managers{
+            .platform = platform,
+            .settings = std::move(settings),
+            .permissions = nullptr,
+            .spacingManager = std::move(spacing),
+            .itemManager = std::move(itemManager),
+            .profileManager = std::make_unique<ProfileManager>(),
+        });
+    }();
     AppSettings& settings = appState->settings();
 
     void start() {

@@ -15,6 +15,7 @@
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Vell/Items/Support/ItemReaderOver.h"
+#include "tests/Vell/ItemManager/ItemManagerDependencies.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -134,7 +135,9 @@ protected:
     Pellis::Connection itemService{DiagnosticLogger::shared()};
     MenuBarItemReader reader = itemReaderOver(platform, itemService, defaults);
     ScriptedSpacingManager spacingManager{systemDefaults, platform.workspace(), reader};
-    std::unique_ptr<MenuBarItemManager> itemManager = std::make_unique<MenuBarItemManager>(platform, reader);
+    ItemManagerSettings itemManagerSettings{loop, platform, reader, defaults};
+    std::unique_ptr<MenuBarItemManager> itemManager =
+        std::make_unique<MenuBarItemManager>(itemManagerSettings.dependencies());
     RecordingProfileManager profileManager;
 
     std::deque<AlertAnswer> alertAnswers;
