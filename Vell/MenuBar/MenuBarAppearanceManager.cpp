@@ -97,9 +97,7 @@ void MenuBarAppearanceManager::configureCancellables() {
     if (environment_.screens) {
         cancellables.add(environment_.screens->parameterChanges() |
                          debounce(kNotificationQuietPeriod, RunLoop::main()) |
-                         sink([alive = std::weak_ptr(alive_), this](const ScreenParametersChange&) {
-                             if (!alive.expired()) screenParametersDidChange();
-                         }));
+                         sink([this](const ScreenParametersChange&) { screenParametersDidChange(); }));
     }
     if (environment_.workspace) {
         const auto notified = [this](WorkspaceNotificationKind kind) {
@@ -108,22 +106,16 @@ void MenuBarAppearanceManager::configureCancellables() {
         };
         cancellables.add(notified(WorkspaceNotificationKind::accessibilityDisplayOptionsDidChange) |
                          debounce(kNotificationQuietPeriod, RunLoop::main()) |
-                         sink([alive = std::weak_ptr(alive_), this](const WorkspaceNotification&) {
-                             if (!alive.expired()) accessibilityDisplayOptionsDidChange();
-                         }));
+                         sink([this](const WorkspaceNotification&) { accessibilityDisplayOptionsDidChange(); }));
         cancellables.add(notified(WorkspaceNotificationKind::activeSpaceDidChange) |
-                         sink([alive = std::weak_ptr(alive_), this](const WorkspaceNotification&) {
-                             if (!alive.expired()) activeSpaceDidChange();
-                         }));
+                         sink([this](const WorkspaceNotification&) { activeSpaceDidChange(); }));
     }
     cancellables_ = std::move(cancellables);
     // Judged by the configuration in force, as every recomputation judges it: an override that needs panels keeps
     // them through any change of the shared configuration.
     configurationPanelObservation_ =
         configuration.publisher() | debounce(kConfigurationQuietPeriod, RunLoop::main()) |
-        sink([alive = std::weak_ptr(alive_), this](const MenuBarAppearanceConfigurationV2&) {
-            if (!alive.expired()) reconcileOverlayPanels();
-        });
+        sink([this](const MenuBarAppearanceConfigurationV2&) { reconcileOverlayPanels(); });
 }
 
 void MenuBarAppearanceManager::activeSpaceDidChange() {

@@ -134,8 +134,6 @@ private:
     std::weak_ptr<const MenuBarOverlayHost> overlayHost_;
     std::unique_ptr<Bridging> bridging_;
     std::unique_ptr<MissionControlDetector> missionControlDetector_;
-    // Ends with the manager, so a notification delivered later does nothing.
-    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace vell

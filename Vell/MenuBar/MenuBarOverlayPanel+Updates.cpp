@@ -150,9 +150,7 @@ void MenuBarOverlayPanel::periodicCheck() {
 void MenuBarOverlayPanel::performUpdates(const UpdateFlags& flags) {
     if (flags.empty()) return;
     // Cleared in a later turn, so that this delivery is over first.
-    RunLoop::main().post([alive = std::weak_ptr(alive_), this] {
-        if (!alive.expired()) updateFlags.set({});
-    });
+    laterTurns_.post(RunLoop::main(), [this] { updateFlags.set({}); });
     if (hasValidMenuBar(onScreenWindows(), true) && flags.contains(UpdateFlag::applicationMenuFrame)) {
         updateApplicationMenuFrame();
     }

@@ -153,9 +153,7 @@ void MenuBarOverlayPanel::show() {
     updateFlags.set({UpdateFlag::applicationMenuFrame});
     if (!host->isMenuBarHiddenBySystem.get()) setWindowAlpha(*window_, 1);
     // The window server has the window at the end of this turn.
-    RunLoop::main().post([alive = std::weak_ptr(alive_), this] {
-        if (!alive.expired()) refreshIsOnActiveSpace();
-    });
+    laterTurns_.post(RunLoop::main(), [this] { refreshIsOnActiveSpace(); });
 }
 
 bool MenuBarOverlayPanel::hasValidMenuBar(std::span<const WindowInfo> windows, bool forUpdate) const {

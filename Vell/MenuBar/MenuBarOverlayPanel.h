@@ -4,6 +4,7 @@
 #include "Platform/Concurrency/Executor.h"
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
+#include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Geometry/Geometry.h"
 #include "Platform/Screens/Screen.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
@@ -185,8 +186,8 @@ private:
     ApplicationMenuRefresh applicationMenuRefresh_;
     TimerId mainScreenCheck_ = 0;
     bool isClosed_ = false;
-    // Ends with the panel, so that work it posted finds it gone.
-    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    // The work the panel leaves to a later turn, which does not run once the panel is gone.
+    TaskSet laterTurns_;
 };
 
 }  // namespace vell

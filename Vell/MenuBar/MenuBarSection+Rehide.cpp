@@ -10,11 +10,10 @@ namespace vell {
 
 namespace {
 
-// Holds the section weakly: it ends once the section is gone or the task is cancelled.
-Task<void> rehideAfter(Duration interval, std::weak_ptr<const bool> sectionAlive, MenuBarSection* section,
-                       MenuBarManager& owner) {
+// The section holds the task and cancels it when it goes: it ends once the task is cancelled.
+Task<void> rehideAfter(Duration interval, MenuBarSection* section, MenuBarManager& owner) {
     co_await sleepUnlessCancelled(interval);
-    if (isTaskCancelled() || sectionAlive.expired()) co_return;
+    if (isTaskCancelled()) co_return;
     if (section->isMouseInsideMenuBar()) {
         section->startRehideTimer();
         co_return;
@@ -22,7 +21,7 @@ Task<void> rehideAfter(Duration interval, std::weak_ptr<const bool> sectionAlive
     auto check = owner.checkItemMenusOpen();
     const bool isMenuOpen = co_await std::move(check);
     // A hide or a newer show while the check ran has the last word.
-    if (isTaskCancelled() || sectionAlive.expired()) co_return;
+    if (isTaskCancelled()) co_return;
     if (isMenuOpen) {
         section->startRehideTimer();
     } else {
@@ -37,7 +36,7 @@ void MenuBarSection::startRehideTimer() {
     rehideTask_ = {};
     if (!isStarted_) return;
     if (!general_.autoRehide.get() || general_.rehideStrategy.get() == RehideStrategy::focusedApp) return;
-    rehideTask_ = startTask(RunLoop::main(), rehideAfter(seconds(general_.rehideInterval.get()), alive_, this, owner_));
+    rehideTask_ = startTask(RunLoop::main(), rehideAfter(seconds(general_.rehideInterval.get()), this, owner_));
 }
 
 bool MenuBarSection::isMouseInsideMenuBar() const { return isStarted_ && owner_.isPointerInMenuBarOrNearZelBar(); }

@@ -111,7 +111,6 @@ private:
     bool isStarted_ = false;
     TaskHandle<void> rehideTask_;
     const DiagLog diagLog_{"MenuBarSection"};
-    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace vell

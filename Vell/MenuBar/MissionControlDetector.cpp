@@ -32,12 +32,9 @@ void MissionControlDetector::configureCancellables() {
     cancellables.add(dependencies_.workspace.notifications() | filter([](const WorkspaceNotification& notification) {
                          return notification.kind == WorkspaceNotificationKind::activeSpaceDidChange;
                      }) |
-                     sink([alive = std::weak_ptr(alive_), this](const WorkspaceNotification&) {
-                         if (!alive.expired()) lastStepUpSignal.set(ContinuousClock::now());
-                     }));
+                     sink([this](const WorkspaceNotification&) { lastStepUpSignal.set(ContinuousClock::now()); }));
     cancellables.add(dependencies_.screens.parameterChanges() |
-                     sink([alive = std::weak_ptr(alive_), this](const ScreenParametersChange&) {
-                         if (alive.expired()) return;
+                     sink([this](const ScreenParametersChange&) {
                          probeAtRestOrigin.set(std::nullopt);
                          missionControlDisplacedSince.set(std::nullopt);
                          lastStepUpSignal.set(ContinuousClock::now());

@@ -78,7 +78,6 @@ private:
     Dependencies dependencies_;
     SubscriptionSet cancellables_;
     TaskHandle<void> pollTask_;
-    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace vell

@@ -44,15 +44,15 @@ PresentationMonitor::~PresentationMonitor() {
 void PresentationMonitor::start() {
     requireMainActor();
     isStarted_ = true;
-    settingTask_ = startTask(RunLoop::main(), followSetting(alive_, *this));
+    settingTask_ = startTask(RunLoop::main(), followSetting(*this));
     if (advanced_.autoZenWhileSharingScreen.get()) startMonitoring();
 }
 
-Task<void> PresentationMonitor::followSetting(std::weak_ptr<const bool> alive, PresentationMonitor& monitor) {
-    if (alive.expired()) co_return;
+Task<void> PresentationMonitor::followSetting(PresentationMonitor& monitor) {
+    if (isTaskCancelled()) co_return;
     auto values = monitor.advanced_.autoZenWhileSharingScreen.observable().values();
     while (const auto isOn = co_await values.next()) {
-        if (alive.expired()) co_return;
+        if (isTaskCancelled()) co_return;
         if (*isOn) {
             monitor.startMonitoring();
         } else {
@@ -64,11 +64,10 @@ Task<void> PresentationMonitor::followSetting(std::weak_ptr<const bool> alive, P
 void PresentationMonitor::startMonitoring() {
     if (isMonitoring_) return;
     isMonitoring_ = true;
-    screenParameters_ = platform_.screens().parameterChanges() | sink([alive = std::weak_ptr(alive_), this](ScreenParametersChange) {
-                            if (!alive.expired()) scheduleEvaluation();
-                        });
+    screenParameters_ =
+        platform_.screens().parameterChanges() | sink([this](ScreenParametersChange) { scheduleEvaluation(); });
     // The poll evaluates at once, then every interval.
-    pollTask_ = startTask(RunLoop::main(), poll(alive_, *this));
+    pollTask_ = startTask(RunLoop::main(), poll(*this));
 }
 
 void PresentationMonitor::stopMonitoring() {
@@ -83,9 +82,8 @@ void PresentationMonitor::stopMonitoring() {
     }
 }
 
-Task<void> PresentationMonitor::poll(std::weak_ptr<const bool> alive, PresentationMonitor& monitor) {
+Task<void> PresentationMonitor::poll(PresentationMonitor& monitor) {
     while (!isTaskCancelled()) {
-        if (alive.expired()) co_return;
         monitor.scheduleEvaluation();
         co_await sleepUnlessCancelled(kPollInterval);
     }
@@ -93,16 +91,16 @@ Task<void> PresentationMonitor::poll(std::weak_ptr<const bool> alive, Presentati
 
 void PresentationMonitor::scheduleEvaluation() {
     evaluateTask_.cancel();
-    evaluateTask_ = startTask(RunLoop::main(), evaluate(alive_, *this));
+    evaluateTask_ = startTask(RunLoop::main(), evaluate(*this));
 }
 
-Task<void> PresentationMonitor::evaluate(std::weak_ptr<const bool> alive, PresentationMonitor& monitor) {
-    if (isTaskCancelled() || alive.expired()) co_return;
+Task<void> PresentationMonitor::evaluate(PresentationMonitor& monitor) {
+    if (isTaskCancelled()) co_return;
     const bool mirrored = monitor.isAnyDisplayMirrored();
     // The scan runs to its end whatever happens to this evaluation meanwhile; the evaluation resumes here.
     const TaskHandle<bool> scan = startTask(WorkerPool::shared(), scanForScreenSharing(monitor.platform_.host()), TaskPriority::utility);
     const bool sharing = co_await scan.value();
-    if (isTaskCancelled() || alive.expired()) co_return;
+    if (isTaskCancelled()) co_return;
     const bool presenting = mirrored || sharing;
     if (presenting != monitor.isPresenting_) {
         monitor.isPresenting_ = presenting;

@@ -5,7 +5,6 @@
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Shared/Diagnostics/DiagLog.h"
 
-#include <memory>
 #include <set>
 #include <string>
 
@@ -54,9 +53,9 @@ private:
     void stopMonitoring();
     void scheduleEvaluation();
 
-    static Task<void> followSetting(std::weak_ptr<const bool> alive, PresentationMonitor& monitor);
-    static Task<void> poll(std::weak_ptr<const bool> alive, PresentationMonitor& monitor);
-    static Task<void> evaluate(std::weak_ptr<const bool> alive, PresentationMonitor& monitor);
+    static Task<void> followSetting(PresentationMonitor& monitor);
+    static Task<void> poll(PresentationMonitor& monitor);
+    static Task<void> evaluate(PresentationMonitor& monitor);
 
     Platform& platform_;
     AdvancedSettings& advanced_;
@@ -69,7 +68,6 @@ private:
     TaskHandle<void> pollTask_;
     TaskHandle<void> evaluateTask_;
     bool isPresenting_ = false;
-    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace vell

@@ -1,6 +1,7 @@
 #include "Vell/Profiles/ProfileManager.h"
 
 #include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Notifications/DistributedNotificationCenter.h"
 #include "Platform/Platform.h"
 #include "Vell/Profiles/ActiveDesktop.h"
@@ -10,8 +11,9 @@ namespace vell {
 
 namespace {
 
-Task<void> checkFocusFilterWhileAlive(std::weak_ptr<const bool> alive, ProfileManager& manager) {
-    if (alive.expired()) co_return;
+// A task cancelled before its first turn still starts: it ends there.
+Task<void> checkFocusFilterUnlessCancelled(ProfileManager& manager) {
+    if (isTaskCancelled()) co_return;
     co_await manager.checkFocusFilterAtStartup();
 }
 
@@ -28,7 +30,7 @@ void ProfileManager::performSetup(const ApplyTargets& targets, Platform& platfor
     focusFilterRequests_ = focusFilters.performRequests().sink(
         [this](const FocusFilterValue& value) { performFocusFilter(value); });
     focusFilters.registerFilter();
-    startTask(RunLoop::main(), checkFocusFilterWhileAlive(alive_, *this)).detach();
+    startupCheck_.add(startTask(RunLoop::main(), checkFocusFilterUnlessCancelled(*this)));
 }
 
 void ProfileManager::performFocusFilter(const FocusFilterValue& value) {

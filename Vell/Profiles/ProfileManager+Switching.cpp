@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/Map.h"
 #include "Platform/Concurrency/Filter.h"
+#include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Notifications/DistributedNotificationCenter.h"
 #include "Platform/Platform.h"
 #include "Platform/Screens/Screens.h"
@@ -26,8 +27,9 @@ constexpr Duration kScreenParametersQuietPeriod = 1500ms;
 constexpr Duration kFocusFilterQuietPeriod = 500ms;
 constexpr Duration kActiveSpaceQuietPeriod = 750ms;
 
-Task<void> runWhileAlive(std::weak_ptr<const bool> alive, ProfileManager* manager, Handler handler) {
-    if (alive.expired()) co_return;
+// The manager holds the task and cancels it when it goes.
+Task<void> runUnlessCancelled(ProfileManager* manager, Handler handler) {
+    if (isTaskCancelled()) co_return;
     co_await (manager->*handler)();
 }
 
@@ -50,9 +52,7 @@ void ProfileManager::observeSystemChanges() {
     const auto observe = [this](TaskHandle<>& field, const Publisher<std::monostate>& notices, Duration quietPeriod,
                                 Handler handler) {
         field.cancel();
-        field = notificationTask(notices, quietPeriod, [alive = std::weak_ptr<const bool>(alive_), this, handler] {
-            return runWhileAlive(alive, this, handler);
-        });
+        field = notificationTask(notices, quietPeriod, [this, handler] { return runUnlessCancelled(this, handler); });
     };
     observe(screenParametersTask, signals(platform.screens().parameterChanges()), kScreenParametersQuietPeriod,
             &ProfileManager::handleActiveDisplayChange);

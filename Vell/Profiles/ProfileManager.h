@@ -6,6 +6,7 @@
 #include "Platform/Bundle/Bundle.h"
 #include "Platform/Concurrency/Subscription.h"
 #include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Intents/FocusFilters.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Shared/Diagnostics/DiagLog.h"
@@ -310,6 +311,8 @@ private:
     std::optional<ApplyTargets> targets_;
     Platform* platform_ = nullptr;
     std::optional<Subscription> focusFilterRequests_;
+    // The Focus Filter check of the set-up, cancelled if the manager goes first.
+    TaskSet startupCheck_;
     // What an apply under way holds the manager by.
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

@@ -7,6 +7,7 @@
 #include "Platform/Concurrency/Map.h"
 #include "Platform/Concurrency/ReceiveOn.h"
 #include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Screens/Screens.h"
 #include "Shared/WindowServer/Bridging.h"
@@ -24,13 +25,13 @@ namespace {
 constexpr double kSearchColorAlphaThreshold = 0.5;
 
 // The capture's second half, on the main thread once the image comes.
-Task<void> applyCapturedColor(std::weak_ptr<const bool> alive, MenuBarSearchModel* model, WindowCapture* capture,
-                              std::vector<WindowID> windowIDs, Rect strip, std::int64_t generation) {
+Task<void> applyCapturedColor(MenuBarSearchModel* model, WindowCapture* capture, std::vector<WindowID> windowIDs,
+                              Rect strip, std::int64_t generation) {
     const ImageRef image =
         co_await capture->captureWindowsImageSCK(std::move(windowIDs), strip, WindowImageOption::nominalResolution);
     if (!image) co_return;
     const auto color = averageColor(*image, std::nullopt, true, kSearchColorAlphaThreshold);
-    if (!color || alive.expired() || model->captureGeneration.get() != generation) co_return;
+    if (!color || isTaskCancelled() || model->captureGeneration.get() != generation) co_return;
     model->averageColorInfo.set(
         MenuBarAverageColorInfo{.color = *color, .source = MenuBarAverageColorInfo::Source::menuBarWindow});
 }
@@ -51,16 +52,12 @@ void MenuBarSearchModel::performSetup(MenuBarSearchPanel& panel) {
                           return state.second ? state.first : std::nullopt;
                       }) |
                       debounce(kScreenQuietPeriod, RunLoop::main()) | compact() |
-                      sink([alive = std::weak_ptr(alive_), this](const Screen& screen) {
-                          if (!alive.expired()) updateAverageColorInfo(screen);
-                      }));
-    subscriptions.add(panel.isShown.observe([alive = std::weak_ptr(alive_), this](bool shown) {
-        if (!shown && !alive.expired()) invalidateCaptures();
+                      sink([this](const Screen& screen) { updateAverageColorInfo(screen); }));
+    subscriptions.add(panel.isShown.observe([this](bool shown) {
+        if (!shown) invalidateCaptures();
     }));
     subscriptions.add(dependencies_.screens.parameterChanges() | receiveOn(RunLoop::main()) |
-                      sink([alive = std::weak_ptr(alive_), this](const ScreenParametersChange&) {
-                          if (!alive.expired()) invalidateCaptures();
-                      }));
+                      sink([this](const ScreenParametersChange&) { invalidateCaptures(); }));
     cancellables_ = std::move(subscriptions);
 }
 
@@ -76,7 +73,7 @@ void MenuBarSearchModel::updateAverageColorInfo(const Screen& screen) {
     captureGeneration.set(generation);
     const Rect& top = wallpaper->bounds;
     captureTasks_.add(startTask(RunLoop::main(),
-                                applyCapturedColor(alive_, this, &dependencies_.windowCapture,
+                                applyCapturedColor(this, &dependencies_.windowCapture,
                                                    {menuBar->windowID, wallpaper->windowID},
                                                    makeRect(top.minX(), top.minY(), top.width(), 1), generation)));
 }

@@ -13,7 +13,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,7 +82,6 @@ private:
     Dependencies dependencies_;
     SubscriptionSet cancellables_;
     TaskSet captureTasks_;
-    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace vell

@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,24 @@ TEST_F(OverlayPanelTest, APanelTheManagerNoLongerHoldsIsNeitherShownNorRetriedAn
     menuBarShown = true;
     pass(1s);
     EXPECT_THAT(overlays(), IsEmpty()) << "the pending retry went with the panel";
+}
+
+// A show leaves a refresh of the panel's Space and the clearing of its update flags to a later turn: a panel gone
+// in the turn it shows leaves them undone.
+TEST_F(OverlayPanelTest, APanelGoneInTheTurnItShowsLeavesItsLaterWorkUndone) {
+    shownDefaultPanel();
+    std::weak_ptr<MenuBarOverlayPanel> watched;
+    {
+        const std::shared_ptr<MenuBarOverlayPanel> panel = manager.overlayPanels.get().front();
+        watched = panel;
+        panel->show();
+        manager.removeOverlayPanels();
+    }
+    ASSERT_TRUE(watched.expired());
+    panelLines.sinceLastLook();
+    pass(100ms);
+    EXPECT_THAT(panelLines.sinceLastLook(), IsEmpty());
+    EXPECT_THAT(overlays(), IsEmpty());
 }
 
 // What makes and removes the panels: the host, the configuration in force, a preview and the screens.

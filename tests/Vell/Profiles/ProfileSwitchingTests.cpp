@@ -177,6 +177,18 @@ TEST_F(ProfileSwitchingTest, AtStartUpTheFocusFilterComesFirstThenTheSpaceThenTh
     }
 }
 
+// The start-up's check runs on a later turn: a manager gone before it leaves it undone, with nothing logged.
+TEST_F(ProfileSwitchingTest, AManagerGoneBeforeItsStartUpCheckLeavesItUndone) {
+    call(control::setFocus, nlohmann::json{{"on", false}});
+    {
+        ProfileManager gone{profilesFolder.path(), &defaults};
+        gone.performSetup(appState->profileApplyTargets(), platform);
+        logged.sinceLastLook();
+    }
+    settle();
+    EXPECT_EQ(switchingLines(), std::vector<std::string>{});
+}
+
 TEST_F(ProfileSwitchingTest, AProfileFileThatDoesNotReadLeavesTheActiveProfile) {
     profiles.performSetup(appState->profileApplyTargets(), platform);
     settle();
