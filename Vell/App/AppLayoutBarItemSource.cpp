@@ -14,8 +14,9 @@
 
 namespace vell {
 
-AppLayoutBarItemSource::AppLayoutBarItemSource(AppState& appState, Screens& screens, WindowServer& windowServer)
-    : appState_(appState), screens_(screens), windowServer_(windowServer) {
+AppLayoutBarItemSource::AppLayoutBarItemSource(AppState& appState, Screens& screens, WindowServer& windowServer,
+                                               Workspace& workspace)
+    : appState_(appState), screens_(screens), windowServer_(windowServer), workspace_(workspace) {
     requireMainActor();
 }
 
@@ -107,6 +108,8 @@ std::optional<MenuBarItemTriggerSummary> AppLayoutBarItemSource::placingTrigger(
 double AppLayoutBarItemSource::tooltipDelay() const { return appState_.settings().advanced().tooltipDelay.get(); }
 
 Screens& AppLayoutBarItemSource::screens() const { return screens_; }
+
+Workspace& AppLayoutBarItemSource::workspace() const { return workspace_; }
 
 void AppLayoutBarItemSource::activateItem(const MenuBarItem& item) const {
     requireMainActor();

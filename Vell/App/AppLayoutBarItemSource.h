@@ -14,7 +14,7 @@ class WindowServer;
 // outlive it. Main thread only.
 class AppLayoutBarItemSource final : public LayoutBarItemSource {
 public:
-    AppLayoutBarItemSource(AppState& appState, Screens& screens, WindowServer& windowServer);
+    AppLayoutBarItemSource(AppState& appState, Screens& screens, WindowServer& windowServer, Workspace& workspace);
 
     const ItemCache& itemCache() const override;
     std::optional<std::size_t> newItemsInsertionIndex(MenuBarSectionName section,
@@ -34,6 +34,7 @@ public:
     std::optional<MenuBarItemTriggerSummary> placingTrigger(const std::string& tagIdentifier) const override;
     double tooltipDelay() const override;
     Screens& screens() const override;
+    Workspace& workspace() const override;
     void activateItem(const MenuBarItem& item) const override;
     std::weak_ptr<LayoutEditorMoveHost> moveHost() const override;
 
@@ -41,6 +42,7 @@ private:
     AppState& appState_;
     Screens& screens_;
     WindowServer& windowServer_;
+    Workspace& workspace_;
     // What the bars see before the menu-bar manager is made.
     const Observable<std::optional<MenuBarAverageColorInfo>> noColour_{std::nullopt};
 };

@@ -21,7 +21,8 @@ void AppState::setUpEditorPanels(Platform& platform) {
         []() -> ColorPanel& { return ColorPanel::shared(); }));
 
     // The editors' bars share what they read of the application and how their views slide.
-    const auto source = std::make_shared<const AppLayoutBarItemSource>(*this, platform.screens(), platform.windowServer());
+    const auto source = std::make_shared<const AppLayoutBarItemSource>(*this, platform.screens(),
+                                                                       platform.windowServer(), platform.workspace());
     const auto mover = std::make_shared<AnimatedLayoutBarViewMover>();
     const QSize size = MenuBarLayoutEditorContentView::kPreferredSize;
     menuBarManager_->layoutEditorPanel().performSetup(

@@ -36,7 +36,7 @@ AppWindows::AppWindows(AppState& appState, WindowServer& windowServer, Workspace
       requests_(appState.windowRequests().sink([this](ZelWindowIdentifier identifier) { open(identifier); })),
       dismissals_(
           appState.windowDismissals().sink([this](ZelWindowIdentifier identifier) { dismiss(identifier); })),
-      layoutBarSource_(std::make_unique<const AppLayoutBarItemSource>(appState, screens, windowServer)),
+      layoutBarSource_(std::make_unique<const AppLayoutBarItemSource>(appState, screens, windowServer, workspace)),
       layoutBarMover_(std::make_unique<AnimatedLayoutBarViewMover>()) {
     for (const ZelWindowIdentifier identifier : {ZelWindowIdentifier::settings, ZelWindowIdentifier::permissions}) {
         scenes_.emplace(identifier, once([this, identifier] {

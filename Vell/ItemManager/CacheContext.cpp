@@ -2,14 +2,19 @@
 
 namespace vell {
 
-CacheContext::CacheContext(ControlItemPair pair, std::optional<std::uint32_t> displayID)
-    : controlItems(std::move(pair)),
+CacheContext::CacheContext(ControlItemPair pair, std::optional<std::uint32_t> displayID, const Bridging& bridging)
+    : bridging(bridging),
+      controlItems(std::move(pair)),
       cache{{}, displayID},
-      hiddenControlItemBounds(controlItems.hidden.currentBounds()) {
-    if (controlItems.alwaysHidden) alwaysHiddenControlItemBounds.push_back(controlItems.alwaysHidden->currentBounds());
+      hiddenControlItemBounds(controlItems.hidden.currentBounds(bridging)) {
+    if (controlItems.alwaysHidden) {
+        alwaysHiddenControlItemBounds.push_back(controlItems.alwaysHidden->currentBounds(bridging));
+    }
 }
 
-MenuBarSectionName CacheContext::section(const MenuBarItem& item) const { return section(item.currentBounds()); }
+MenuBarSectionName CacheContext::section(const MenuBarItem& item) const {
+    return section(item.currentBounds(bridging));
+}
 
 MenuBarSectionName CacheContext::section(const Rect& frame) const {
     const Rect& hidden = hiddenControlItemBounds;

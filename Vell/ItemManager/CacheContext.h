@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Geometry/Geometry.h"
+#include "Shared/WindowServer/Bridging.h"
 #include "Vell/ItemManager/ControlItemPair.h"
 #include "Vell/ItemManager/ItemCache.h"
 #include "Vell/ItemManager/MoveDestination.h"
@@ -17,7 +18,7 @@ namespace vell {
 // thread; the dividers' frames are read from the window server when it is made.
 struct CacheContext {
     // The dividers' live frames, or the frames recorded in their items when the window server has none.
-    CacheContext(ControlItemPair controlItems, std::optional<std::uint32_t> displayID);
+    CacheContext(ControlItemPair controlItems, std::optional<std::uint32_t> displayID, const Bridging& bridging);
 
     // The section of an item by its live frame, or its recorded bounds when the window server has none.
     MenuBarSectionName section(const MenuBarItem& item) const;
@@ -27,6 +28,8 @@ struct CacheContext {
     // going to the section on the right.
     MenuBarSectionName section(const Rect& frame) const;
 
+    // The window server's, for the live frames.
+    Bridging bridging;
     ControlItemPair controlItems;
     ItemCache cache;
     std::vector<std::pair<MenuBarItem, MoveDestination>> temporarilyShownItems;

@@ -1,7 +1,5 @@
 #include "Vell/ItemManager/EventError.h"
 
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Workspace/Workspace.h"
 
 namespace vell {
@@ -58,15 +56,15 @@ constexpr char kTransientRevert[] =
     "and reopening its app, resets it sooner. If it keeps happening, please file a bug report.";
 
 // Whether the item's source process runs now as an application without a bundle identifier.
-bool runsAsBareExecutable(const MenuBarItem& item) {
+bool runsAsBareExecutable(const MenuBarItem& item, Workspace& workspace) {
     if (!item.sourcePID) return false;
-    const auto application = PlatformBinding::platform().workspace().runningApplication(*item.sourcePID);
+    const auto application = workspace.runningApplication(*item.sourcePID);
     return application && !application->bundleIdentifier;
 }
 
 }  // namespace
 
-std::string EventError::errorDescription() const {
+std::string EventError::errorDescription(Workspace& workspace) const {
     switch (kind_) {
         case Kind::cannotComplete: return "Operation could not be completed";
         case Kind::invalidEventSource: return "Invalid event source";
@@ -75,13 +73,14 @@ std::string EventError::errorDescription() const {
     }
 }
 
-std::optional<std::string> EventError::recoverySuggestion() const {
+std::optional<std::string> EventError::recoverySuggestion(Workspace& workspace) const {
     switch (kind_) {
         case Kind::itemNotMovable: return std::nullopt;
         case Kind::moveEngineBusy: return "Wait a moment for the move in progress to finish, then try again.";
         case Kind::dropReverted:
-            return framedName({"macOS put", runsAsBareExecutable(*item_) ? kBareExecutableRevert : kTransientRevert},
-                              item_->displayName());
+            return framedName(
+                {"macOS put", runsAsBareExecutable(*item_, workspace) ? kBareExecutableRevert : kTransientRevert},
+                item_->displayName());
         default: return kGeneralSuggestion;
     }
 }

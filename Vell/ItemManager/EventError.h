@@ -8,6 +8,8 @@
 
 namespace vell {
 
+class Workspace;
+
 // Why posting, clicking or moving failed. Its description is its log form: "EventError.<case>(item: <tag>)", or
 // "EventError.<case>" for the kinds that concern no item; its error description and recovery suggestion are what
 // the person is shown (EventError+Texts.cpp).
@@ -48,10 +50,10 @@ public:
     const std::string& description() const { return description_; }
     const char* what() const noexcept override { return description_.c_str(); }
     // One sentence naming the item by its display name in double quotation marks, with no full stop.
-    std::string errorDescription() const;
+    std::string errorDescription(Workspace& workspace) const;
     // The advice shown under it; none for `itemNotMovable`. For `dropReverted` it depends on whether the item's
     // source process runs now without a bundle identifier, so it is worked out at each reading.
-    std::optional<std::string> recoverySuggestion() const;
+    std::optional<std::string> recoverySuggestion(Workspace& workspace) const;
 
     // Whether the move was never attempted for a reason that needs no one's attention.
     bool isExpected() const;

@@ -6,6 +6,7 @@
 #include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/ItemManager/Moves/MoveGeometry.h"
 #include "Vell/ItemManager/Moves/MoveTransactionBudget.h"
+#include "Vell/Items/MenuBarItemReader.h"
 
 #include <algorithm>
 #include <chrono>
@@ -18,10 +19,10 @@ constexpr Duration kSettleAfterRestore = std::chrono::milliseconds(200);
 
 // Parked by the system at exactly x = -1: the window's current frame says so, or the enumerated bounds when the
 // window server knows no frame. Generic Control Center slots without a source and the dividers never count.
-bool isBlockedForRestore(const MenuBarItem& item) {
+bool isBlockedForRestore(const MenuBarItem& item, const Bridging& bridging) {
     if (!item.tag.isMovable() || item.tag.isControlItem()) return false;
     if (item.tag.isControlCenterGenericItem() && !item.sourcePID) return false;
-    return isParkedFrame(item.currentBounds());
+    return isParkedFrame(item.currentBounds(bridging));
 }
 
 // When an allowance is given, the time it leaves from `start`; none without one.
@@ -43,7 +44,9 @@ Task<int> MenuBarItemManager::restoreBlockedItems(std::optional<Duration> allowa
     auto reading = readActiveSpaceItems();
     std::vector<MenuBarItem> items = co_await std::move(reading);
     std::vector<MenuBarItem> blocked;
-    std::ranges::copy_if(items, std::back_inserter(blocked), isBlockedForRestore);
+    std::ranges::copy_if(items, std::back_inserter(blocked), [this](const MenuBarItem& item) {
+        return isBlockedForRestore(item, reader_.bridging());
+    });
     if (blocked.empty()) {
         log_.debug("No blocked items found - skipping restoration");
         co_return 0;

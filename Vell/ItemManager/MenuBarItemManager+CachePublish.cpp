@@ -96,7 +96,7 @@ CacheContext MenuBarItemManager::sortedIntoSections(std::span<const MenuBarItem>
                                                     const ControlItemPair& controlItems,
                                                     std::optional<DisplayID> displayID) const {
     log_.debug("uncheckedCacheItems: processing " + std::to_string(items.size()) + " items for caching");
-    CacheContext context(controlItems, displayID);
+    CacheContext context(controlItems, displayID, reader_.bridging());
     std::unordered_set<MenuBarItemTag> seenTags;
     std::size_t valid = 0;
     std::size_t invalid = 0;
@@ -221,7 +221,9 @@ std::optional<std::string> MenuBarItemManager::savedOrderRefusal(const CacheCont
         isApplyingProfileLayout.get() || !temporarilyShownItemContexts.get().empty()) {
         return std::string();
     }
-    if (hasBlockedItem(context.cache)) return "blocked items detected (x=-1), will retry on next cache tick";
+    if (hasBlockedItem(context.cache, context.bridging)) {
+        return "blocked items detected (x=-1), will retry on next cache tick";
+    }
     std::vector<Point> centres;
     for (const MenuBarItem& item : context.cache.items(MenuBarSectionName::visible)) {
         centres.push_back({item.bounds.midX(), item.bounds.midY()});
@@ -238,9 +240,10 @@ bool MenuBarItemManager::hasRecentAutomaticMove() const {
     return hasRecentMoveOperation(kAutomaticMoveCooldown) && (!userMove || *userMove < lastMoveOperationTimestamp.get());
 }
 
-bool MenuBarItemManager::hasBlockedItem(const ItemCache& cache) {
-    return std::ranges::any_of(cache.managedItems(),
-                               [](const MenuBarItem& item) { return item.currentBounds().minX() == kBlockedItemX; });
+bool MenuBarItemManager::hasBlockedItem(const ItemCache& cache, const Bridging& bridging) {
+    return std::ranges::any_of(cache.managedItems(), [&](const MenuBarItem& item) {
+        return item.currentBounds(bridging).minX() == kBlockedItemX;
+    });
 }
 
 }  // namespace vell

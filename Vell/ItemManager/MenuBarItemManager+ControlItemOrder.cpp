@@ -7,6 +7,7 @@
 #include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Leftmost.h"
 #include "Vell/ItemManager/MoveAttemptAcceptanceRecorder.h"
+#include "Vell/Items/MenuBarItemReader.h"
 
 #include <memory>
 
@@ -60,9 +61,10 @@ Task<std::optional<bool>> MenuBarItemManager::enforceControlItemOrder(ControlIte
     }
     if (!pair.alwaysHidden) co_return false;
     // A comparison with a value that is not a number counts as the right order.
-    const bool isWrongOrder = pair.alwaysHidden->currentBounds().minX() >= pair.hidden.currentBounds().maxX();
+    const Rect hiddenFrame = pair.hidden.currentBounds(reader_.bridging());
+    const bool isWrongOrder = pair.alwaysHidden->currentBounds(reader_.bridging()).minX() >= hiddenFrame.maxX();
     if (!isWrongOrder) co_return false;
-    if (!LayoutSolver::isOnScreen(pair.hidden.currentBounds(), LayoutSolver::displayBoundsOfAllScreens(platform_))) {
+    if (!LayoutSolver::isOnScreen(hiddenFrame, LayoutSolver::displayBoundsOfAllScreens(platform_))) {
         log_.warning("Skipping control item order enforcement, the hidden divider is parked offscreen (minX=" +
                      doubleDescription(pair.hidden.bounds.minX()) + ")");
         co_return false;
@@ -83,7 +85,8 @@ Task<std::optional<bool>> MenuBarItemManager::enforceControlItemOrder(ControlIte
 
 Task<std::optional<bool>> MenuBarItemManager::relocateVellIcon(MenuBarItem icon, MenuBarItem hiddenControlItem,
                                                                std::function<bool()> gate) {
-    if (!LayoutSolver::isOnScreen(hiddenControlItem.currentBounds(), LayoutSolver::displayBoundsOfAllScreens(platform_))) {
+    const Rect hiddenFrame = hiddenControlItem.currentBounds(reader_.bridging());
+    if (!LayoutSolver::isOnScreen(hiddenFrame, LayoutSolver::displayBoundsOfAllScreens(platform_))) {
         log_.warning("Skipping Vell icon relocation, the hidden divider is parked offscreen (minX=" +
                      doubleDescription(hiddenControlItem.bounds.minX()) +
                      "); moving the icon beside it would strand both");
@@ -104,7 +107,8 @@ Task<std::optional<bool>> MenuBarItemManager::relocateVellIcon(MenuBarItem icon,
 
 Task<void> MenuBarItemManager::relocateVellIconIfNeeded(MenuBarItem hiddenControlItem, std::vector<MenuBarItem> items) {
     if (isDraggingMenuBarItem()) co_return;
-    const auto icon = LayoutSolver::vellIconLeftOfHiddenSection(items, hiddenControlItem.currentBounds());
+    const Rect hiddenFrame = hiddenControlItem.currentBounds(reader_.bridging());
+    const auto icon = LayoutSolver::vellIconLeftOfHiddenSection(items, hiddenFrame);
     if (!icon) co_return;
     co_await relocateVellIcon(*icon, std::move(hiddenControlItem));
 }

@@ -3,6 +3,7 @@
 #include "Platform/Platform.h"
 #include "Platform/Workspace/RunningApplication.h"
 #include "Platform/Workspace/Workspace.h"
+#include "Vell/Items/MenuBarItemReader.h"
 
 #include <algorithm>
 #include <array>
@@ -64,7 +65,7 @@ void MenuBarItemManager::enrichDegradedItemIdentities(std::span<const MenuBarIte
     const auto catalogue = AXIdentityCatalog::identities(hosts);
     std::map<WindowID, AXIdentityCatalog::AXItemIdentity> resolved;
     for (const MenuBarItem& item : degraded) {
-        if (auto identity = AXIdentityCatalog::bestIdentity(item.currentBounds(), catalogue)) {
+        if (auto identity = AXIdentityCatalog::bestIdentity(item.currentBounds(reader_.bridging()), catalogue)) {
             resolved.insert_or_assign(item.windowID, std::move(*identity));
         }
     }

@@ -40,7 +40,7 @@ Task<void> MenuBarItemManager::activateItem(MenuBarItem item, std::optional<Disp
         co_await temporarilyShow(item, 0, displayID, false);
         co_return;
     }
-    if (isElectronAppItem(platform_.workspace(), item) && pressItemViaAccessibility(item)) {
+    if (isElectronAppItem(platform_.workspace(), item) && pressItemViaAccessibility(item, reader_.bridging())) {
         log_.info("Activated " + item.logDescription() + " via AX press");
         co_return;
     }
@@ -59,11 +59,11 @@ bool MenuBarItemManager::isElectronAppItem(Workspace& workspace, const MenuBarIt
     return workspace.fileExists((std::filesystem::path(*application->bundlePath) / kElectronFrameworkPath).string());
 }
 
-bool MenuBarItemManager::pressItemViaAccessibility(const MenuBarItem& item) {
+bool MenuBarItemManager::pressItemViaAccessibility(const MenuBarItem& item, const Bridging& bridging) {
     const auto children = ItemAccessibility::extrasMenuBarItems(item.process());
     if (children.empty()) return false;
     if (children.size() == 1) return ItemAccessibility::press(children.front());
-    const Point target = centreOf(item.currentBounds());
+    const Point target = centreOf(item.currentBounds(bridging));
     std::vector<double> distances;
     std::transform(children.begin(), children.end(), std::back_inserter(distances),
                    [&](const UIElement& child) { return distanceOf(child, target); });

@@ -10,6 +10,7 @@
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/LayoutResetDividers.h"
 #include "Vell/ItemManager/MoveDestination.h"
+#include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/MenuBar/SectionControlItems.h"
 
 #include <algorithm>
@@ -47,15 +48,16 @@ bool MenuBarItemManager::isResetEligible(const MenuBarItem& item) {
            !item.isResolvedControlCenterGenericItem() && !tag.isControlItem();
 }
 
-std::vector<MenuBarItem> MenuBarItemManager::itemsNotInResetTarget(const std::vector<MenuBarItem>& items,
+std::vector<MenuBarItem> MenuBarItemManager::itemsNotInResetTarget(const Bridging& bridging,
+                                                                   const std::vector<MenuBarItem>& items,
                                                                    const ControlItemPair& controlItems,
                                                                    LayoutResetTarget target) {
-    const Rect hidden = controlItems.hidden.currentBounds();
+    const Rect hidden = controlItems.hidden.currentBounds(bridging);
     std::optional<Rect> alwaysHidden;
-    if (controlItems.alwaysHidden) alwaysHidden = controlItems.alwaysHidden->currentBounds();
+    if (controlItems.alwaysHidden) alwaysHidden = controlItems.alwaysHidden->currentBounds(bridging);
     std::vector<MenuBarItem> outOfPlace;
     std::ranges::copy_if(items, std::back_inserter(outOfPlace), [&](const MenuBarItem& item) {
-        return isResetEligible(item) && !isInResetTarget(item.currentBounds(), hidden, alwaysHidden, target);
+        return isResetEligible(item) && !isInResetTarget(item.currentBounds(bridging), hidden, alwaysHidden, target);
     });
     return outOfPlace;
 }
@@ -101,8 +103,9 @@ Task<int> MenuBarItemManager::resetLayoutWithControlItems(ControlItemPair contro
     InputSuspended inputSuspended(started->input);
 
     // Moving what already sits in the hidden section as well packs it against the divider.
-    std::vector<MenuBarItem> firstPass =
-        target == LayoutResetTarget::hidden ? items : itemsNotInResetTarget(items, controlItems, target);
+    std::vector<MenuBarItem> firstPass = target == LayoutResetTarget::hidden
+                                             ? items
+                                             : itemsNotInResetTarget(reader_.bridging(), items, controlItems, target);
     auto firstMoves = moveItemsForLayoutReset(std::move(firstPass), controlItems, target);
     co_await std::move(firstMoves);
     auto pausing = sleepUnlessCancelled(kPauseBetweenPasses);
@@ -116,7 +119,7 @@ Task<int> MenuBarItemManager::resetLayoutWithControlItems(ControlItemPair contro
         throw LayoutResetError(LayoutResetError::Kind::missingControlItems);
     }
     int failures = 0;
-    std::vector<MenuBarItem> secondPass = itemsNotInResetTarget(newItems, *newPair, target);
+    std::vector<MenuBarItem> secondPass = itemsNotInResetTarget(reader_.bridging(), newItems, *newPair, target);
     if (!secondPass.empty()) {
         log_.debug("Layout reset pass 2: " + std::to_string(secondPass.size()) + " items not yet in " +
                    std::string(logWord(target)));

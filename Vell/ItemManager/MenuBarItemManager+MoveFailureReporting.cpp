@@ -184,7 +184,7 @@ void MenuBarItemManager::presentAutomaticMoveFailure(const MenuBarItem& item, co
         alert.alertStyle = AlertStyle::warning;
         alert.messageText = message;
         alert.informativeText = detail;
-        MoveFailureDiagnosticReport::presentSaveAlert(std::move(alert), settingsWindow, report);
+        MoveFailureDiagnosticReport::presentSaveAlert(std::move(alert), settingsWindow, report, platform_.workspace());
         return;
     }
     tasks_.add(startTask(RunLoop::main(), requestNotificationAuthorization(*this)));

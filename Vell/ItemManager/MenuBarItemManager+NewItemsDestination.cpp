@@ -43,7 +43,7 @@ std::optional<MoveDestination> MenuBarItemManager::newItemsAnchor(MenuBarSection
     const auto isShownForAWhile = [&](const std::string& identifier) {
         return std::ranges::any_of(shown, [&](const auto& context) { return context->tag.tagIdentifier() == identifier; });
     };
-    const CacheContext context(controlItems, reader_.bridging().getActiveMenuBarDisplayID());
+    const CacheContext context(controlItems, reader_.bridging().getActiveMenuBarDisplayID(), reader_.bridging());
     const auto anchor = std::ranges::find_if(items, [&](const MenuBarItem& item) {
         const std::string identifier = item.tag.tagIdentifier();
         return identifier == *placement.anchorIdentifier && !item.tag.isControlItem() &&

@@ -36,7 +36,7 @@ Task<std::optional<bool>> MenuBarItemManager::relocateNewLeftmostItems(std::vect
         suppressNextNewLeftmostItemRelocation.set(false);
         co_return false;
     }
-    const Rect hiddenFrame = controlItems.hidden.currentBounds();
+    const Rect hiddenFrame = controlItems.hidden.currentBounds(reader_.bridging());
     if (isInStartupSettling.get()) {
         // While the bar settles nothing is new; only the own icon is put back.
         markItemsKnown(items);
@@ -89,7 +89,7 @@ LayoutSolver::LeftmostMove MenuBarItemManager::planLeftmostMove(const std::vecto
                                                                 std::set<WindowID> recentWindowIDs) const {
     // The sections as the last published pass saw them.
     const ItemCache& previous = itemCache.get();
-    const CacheContext context(controlItems, reader_.bridging().getActiveMenuBarDisplayID());
+    const CacheContext context(controlItems, reader_.bridging().getActiveMenuBarDisplayID(), reader_.bridging());
     LayoutSolver::LeftmostObservation observation{hiddenFrame, {}, std::move(previousWindowIDs),
                                                   std::move(recentWindowIDs)};
     for (const MenuBarItem& item : items) {

@@ -139,7 +139,7 @@ bool MenuBarItemManager::isNotchRebalanceRateLimited() const {
 
 MenuBarItemManager::NotchEjectionCandidates MenuBarItemManager::notchEjectionCandidates(
     std::span<const MenuBarItem> items, const ControlItemPair& controlItems, const NotchRebalanceGround& ground) const {
-    const CacheContext context(controlItems, reader_.bridging().getActiveMenuBarDisplayID());
+    const CacheContext context(controlItems, reader_.bridging().getActiveMenuBarDisplayID(), reader_.bridging());
     std::map<MenuBarSectionName, std::vector<MenuBarItem>> sections;
     for (const MenuBarItem& item : items) {
         if (isOverflowManageable(item) && !item.tag.isControlItem()) sections[context.section(item)].push_back(item);

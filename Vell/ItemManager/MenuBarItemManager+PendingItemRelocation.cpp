@@ -4,6 +4,7 @@
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/Layout/PendingLedger.h"
 #include "Vell/ItemManager/MoveAttemptAcceptanceRecorder.h"
+#include "Vell/Items/MenuBarItemReader.h"
 
 namespace vell {
 
@@ -111,8 +112,9 @@ PendingLedger::BarState MenuBarItemManager::pendingBarState(std::vector<MenuBarI
         bar.activelyShownTags.insert(context->tag.tagIdentifier());
     }
     bar.activelyShownTags.insert(temporaryShowsUnderWay.begin(), temporaryShowsUnderWay.end());
-    bar.hiddenBounds = bar.controlItems.hidden.currentBounds();
-    for (const MenuBarItem& item : bar.items) bar.boundsForWindowID[item.windowID] = item.currentBounds();
+    const Bridging& bridging = reader_.bridging();
+    bar.hiddenBounds = bar.controlItems.hidden.currentBounds(bridging);
+    for (const MenuBarItem& item : bar.items) bar.boundsForWindowID[item.windowID] = item.currentBounds(bridging);
     return bar;
 }
 

@@ -69,7 +69,7 @@ Task<TemporaryShowResult> MenuBarItemManager::moveAndClickTemporarilyShownItem(T
 
     std::vector<WindowInfo> candidates;
     if (handover.button == 0 && isElectronAppItem(platform_.workspace(), refreshed) &&
-        pressItemViaAccessibility(refreshed)) {
+        pressItemViaAccessibility(refreshed, reader_.bridging())) {
         log_.info("Activated " + refreshed.logDescription() + " via AX press");
         co_await pauseToItsEnd(kPauseForInterfaceWindow);
         candidates = windowsNewSince(bridging, before);

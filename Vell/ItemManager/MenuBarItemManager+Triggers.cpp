@@ -196,7 +196,7 @@ Task<MenuBarItemManager::TriggerMoveResult> MenuBarItemManager::moveItemForTrigg
         resolved = MenuBarSectionName::hidden;
     }
     const std::optional<DisplayID> displayID = reader_.bridging().getActiveMenuBarDisplayID();
-    const MenuBarSectionName current = CacheContext(*controlItems, displayID).section(target);
+    const MenuBarSectionName current = CacheContext(*controlItems, displayID, reader_.bridging()).section(target);
     if (current == resolved) {
         log_.info("moveItem(trigger): already in " + std::string(logString(resolved)) + ", skipping " +
                   target.logDescription());

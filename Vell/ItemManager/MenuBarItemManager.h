@@ -724,7 +724,8 @@ public:
                                           LayoutResetTarget target);
     // The items a reset moves (movable, can be hidden, not a divider, the own icon or a generic Control Center
     // slot) that are not yet in `target`'s section, judged by their windows' current frames; in input order.
-    static std::vector<MenuBarItem> itemsNotInResetTarget(const std::vector<MenuBarItem>& items,
+    static std::vector<MenuBarItem> itemsNotInResetTarget(const Bridging& bridging,
+                                                          const std::vector<MenuBarItem>& items,
                                                           const ControlItemPair& controlItems,
                                                           LayoutResetTarget target);
     static bool isResetEligible(const MenuBarItem& item);
@@ -764,7 +765,7 @@ public:
     static bool isElectronAppItem(Workspace& workspace, const MenuBarItem& item);
     // Presses the item's element in its process's status-item bar: the only child unchecked, else the child
     // nearest the item's centre when within 10 points. False when nothing was pressed; never throws.
-    static bool pressItemViaAccessibility(const MenuBarItem& item);
+    static bool pressItemViaAccessibility(const MenuBarItem& item, const Bridging& bridging);
     // Temporary show (MenuBarItemManager+TemporaryShow.cpp): brings a hidden item left of an anchor in the
     // visible section and clicks it with `button`, on `displayID` when given, else on the display its frame lies
     // on; earlier shows are rehidden first. Where it goes back to is persisted before the move. `clickPromptly`
@@ -1143,7 +1144,7 @@ private:
                                                  const CacheOptions& options,
                                                  const PublicationMeasures& measures) const;
     bool hasRecentAutomaticMove() const;
-    static bool hasBlockedItem(const ItemCache& cache);
+    static bool hasBlockedItem(const ItemCache& cache, const Bridging& bridging);
     // The section of the two hiding ones whose divider's length disagrees with the state its control item was given.
     std::optional<MenuBarSectionName> sectionWithDividerOnItsWay(const CacheContext& context) const;
     static Task<void> recoveryCachePass(MenuBarItemManager& manager);

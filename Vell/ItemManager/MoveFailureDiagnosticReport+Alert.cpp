@@ -3,8 +3,6 @@
 #include "Platform/AppKit/SavePanel.h"
 #include "Platform/Bundle/StringCatalog.h"
 #include "Platform/Defaults/AtomicFile.h"
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Workspace/Workspace.h"
 
 #include <algorithm>
@@ -31,7 +29,8 @@ Alert errorAlert(const std::exception& error) {
     return alert;
 }
 
-void write(QWidget* window, const MoveFailureDiagnosticReport& report, const std::filesystem::path& url) {
+void write(QWidget* window, const MoveFailureDiagnosticReport& report, const std::filesystem::path& url,
+           Workspace& workspace) {
     try {
         replaceFileAtomically(url, report.text);
     } catch (const std::exception& error) {
@@ -43,21 +42,23 @@ void write(QWidget* window, const MoveFailureDiagnosticReport& report, const std
         }
         return;
     }
-    PlatformBinding::platform().workspace().activateFileViewerSelecting({url.string()});
+    workspace.activateFileViewerSelecting({url.string()});
 }
 
 }  // namespace
 
-void MoveFailureDiagnosticReport::presentSaveAlert(Alert alert, QWidget* window, MoveFailureDiagnosticReport report) {
+void MoveFailureDiagnosticReport::presentSaveAlert(Alert alert, QWidget* window, MoveFailureDiagnosticReport report,
+                                                   Workspace& workspace) {
     alert.informativeText =
         alert.informativeText.empty() ? privacyNote() : alert.informativeText + "\n\n" + privacyNote();
     const ModalResponse saveResponse = addSaveButton(alert);
     if (!window) {
-        if (alert.runModal() == saveResponse) saveWithPanel(nullptr, std::move(report));
+        if (alert.runModal() == saveResponse) saveWithPanel(nullptr, std::move(report), workspace);
         return;
     }
-    alert.beginSheetModal(*window, [window, saveResponse, report = std::move(report)](ModalResponse response) {
-        if (response == saveResponse) saveWithPanel(window, report);
+    alert.beginSheetModal(*window, [window, saveResponse, report = std::move(report),
+                                    &workspace](ModalResponse response) {
+        if (response == saveResponse) saveWithPanel(window, report, workspace);
     });
 }
 
@@ -74,14 +75,15 @@ ModalResponse MoveFailureDiagnosticReport::addSaveButton(Alert& alert) {
     return kAlertFirstButtonReturn + static_cast<ModalResponse>(titles.rend() - found - 1);
 }
 
-void MoveFailureDiagnosticReport::saveWithPanel(QWidget* window, MoveFailureDiagnosticReport report) {
+void MoveFailureDiagnosticReport::saveWithPanel(QWidget* window, MoveFailureDiagnosticReport report,
+                                                Workspace& workspace) {
     SavePanel panel;
     panel.allowedContentTypes = {kPlainTextContentType};
     panel.nameFieldStringValue = report.suggestedFileName;
     panel.canCreateDirectories = true;
     panel.title = localized("Save Diagnostic Report");
-    const auto finish = [window, report = std::move(report)](const SavePanelResult& result) {
-        if (result.response == kModalResponseOK && result.url) write(window, report, *result.url);
+    const auto finish = [window, report = std::move(report), &workspace](const SavePanelResult& result) {
+        if (result.response == kModalResponseOK && result.url) write(window, report, *result.url, workspace);
     };
     if (window) {
         panel.beginSheetModal(*window, finish);

@@ -100,14 +100,15 @@ struct MoveFailureDiagnosticReport {
     // Offering the report (MoveFailureDiagnosticReport+Alert.cpp). Main thread.
     //
     // Adds the privacy note and the save button to the caller's alert and shows it on `window` (modally without
-    // one); the save button opens the save panel on the same window.
-    static void presentSaveAlert(Alert alert, QWidget* window, MoveFailureDiagnosticReport report);
+    // one); the save button opens the save panel on the same window, and `workspace` shows the saved file.
+    static void presentSaveAlert(Alert alert, QWidget* window, MoveFailureDiagnosticReport report,
+                                 Workspace& workspace);
     // Retitles the first button "OK" (adds it when there is none) and adds "Save Diagnostic Report…" last; the
     // save button's response.
     static ModalResponse addSaveButton(Alert& alert);
     // Lets the user name a plain-text file, writes the text there atomically and shows it in the Finder; an
     // alert tells of a failed write.
-    static void saveWithPanel(QWidget* window, MoveFailureDiagnosticReport report);
+    static void saveWithPanel(QWidget* window, MoveFailureDiagnosticReport report, Workspace& workspace);
 
     // The report folder (MoveFailureDiagnosticReport+Folder.cpp).
     //

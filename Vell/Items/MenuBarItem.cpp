@@ -79,8 +79,8 @@ bool MenuBarItem::isResolvedControlCenterGenericItem() const {
     return tag.isControlCenterGenericItem() && sourcePID.has_value();
 }
 
-Rect MenuBarItem::currentBounds() const {
-    return Bridging::bound().cgsGetScreenRectForWindow(windowID).value_or(bounds);
+Rect MenuBarItem::currentBounds(const Bridging& bridging) const {
+    return bridging.cgsGetScreenRectForWindow(windowID).value_or(bounds);
 }
 
 }  // namespace vell

@@ -16,6 +16,8 @@
 
 namespace vell {
 
+class Bridging;
+
 // One menu-bar item as the system sees it at one moment: a status item's window with a stable identity, the
 // process that owns the window, the application that really owns the item when known, and where the window
 // was. A snapshot: fresh items come from a new reading of the item reader (MenuBarItemReader.h), which settles
@@ -70,7 +72,7 @@ struct MenuBarItem {
     static const MenuBarItem* first(const MenuBarItemTag& tag, ProcessID pid, std::span<const MenuBarItem> items);
 
     // The window's frame now, or `bounds` when the window server cannot tell.
-    Rect currentBounds() const;
+    Rect currentBounds(const Bridging& bridging) const;
 
     // Resolved names: the last automatic name made while the item's source application ran, kept in
     // "MenuBarItemResolvedNames" under the normalised identifier (MenuBarItem+ResolvedNames.cpp).

@@ -23,6 +23,7 @@ namespace vell {
 
 class LayoutEditorMoveHost;
 class Screens;
+class Workspace;
 
 // What the layout bars read of the application: the item manager's cache and new-items placement, the
 // always-hidden switch, the menu bar's sampled colour, the displays' bounds, the items' pictures and icons, the
@@ -61,6 +62,8 @@ public:
     // Seconds before an item's tooltip shows, and the screens it shows on.
     virtual double tooltipDelay() const = 0;
     virtual Screens& screens() const = 0;
+    // The running applications the failure alerts read, and the Finder that shows a saved report.
+    virtual Workspace& workspace() const = 0;
     // Presses or clicks the real item on the display of the active menu bar; nothing is awaited.
     virtual void activateItem(const MenuBarItem& item) const = 0;
     // The application whose menu bar the drops rearrange; none where the bars only show the cache, and then a

@@ -6,6 +6,7 @@
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/MenuBar/MenuBarManager.h"
+#include "Vell/UI/LayoutBarItemSource.h"
 #include "Vell/UI/LayoutEditorMoveHost.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Foundation/BundleProperties.h"
@@ -28,11 +29,12 @@ namespace {
 constexpr double kRescuePause = 0.25;
 
 // The system's alert for an error: its description over its recovery suggestion; any other error's text alone.
-Alert standardErrorAlert(const std::exception_ptr& error) {
+Alert standardErrorAlert(const std::exception_ptr& error, Workspace& workspace) {
     try {
         std::rethrow_exception(error);
     } catch (const EventError& eventError) {
-        return LayoutBarPaddingView::warningAlert(eventError.errorDescription(), eventError.recoverySuggestion().value_or(""));
+        return LayoutBarPaddingView::warningAlert(eventError.errorDescription(workspace),
+                                                  eventError.recoverySuggestion(workspace).value_or(""));
     } catch (const std::exception& other) {
         return LayoutBarPaddingView::warningAlert(other.what(), "");
     } catch (...) {
@@ -144,7 +146,7 @@ Task<void> LayoutBarPaddingView::handleFailedMove(EditorMove move, std::exceptio
         co_return;
     }
     // Built before the call: a braced temporary among a coroutine's arguments is destroyed twice by this compiler.
-    FailureNotice notice{.alert = standardErrorAlert(error), .error = error, .note = std::nullopt};
+    FailureNotice notice{.alert = standardErrorAlert(error, source_.workspace()), .error = error, .note = std::nullopt};
     if (items.areControlItemsMissing.get()) {
         notice.alert = dividerMissingAlert();
         notice.note = "The hidden-section divider could not be located; recovery was started in the background.";
@@ -199,7 +201,8 @@ Task<void> LayoutBarPaddingView::presentFailure(EditorMove move, FailureNotice n
     MoveFailureDiagnosticReport report =
         co_await move.appState->moveFailureReport(std::move(failure));
     if (!self || !isStillCurrent(move.generation)) co_return;
-    MoveFailureDiagnosticReport::presentSaveAlert(std::move(notice.alert), sheetWindow(), std::move(report));
+    MoveFailureDiagnosticReport::presentSaveAlert(std::move(notice.alert), sheetWindow(), std::move(report),
+                                                  source_.workspace());
     if (!self) co_return;
     co_await runPostMoveFinish(std::move(move), false);
 }
@@ -235,7 +238,8 @@ Task<void> LayoutBarPaddingView::recoverGroupMember(MenuBarItem item, MoveDestin
         }
         co_return;
     }
-    Alert alert = items.areControlItemsMissing.get() ? dividerMissingAlert() : standardErrorAlert(error);
+    Alert alert =
+        items.areControlItemsMissing.get() ? dividerMissingAlert() : standardErrorAlert(error, source_.workspace());
     alert.runModal();
 }
 

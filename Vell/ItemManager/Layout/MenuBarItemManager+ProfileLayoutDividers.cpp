@@ -250,7 +250,7 @@ Task<MenuBarItemManager::ProfileLayoutStage> MenuBarItemManager::runAlwaysHidden
     const std::vector<std::string>& hidden = layoutList(run, MenuBarSectionName::hidden);
     const MenuBarItem* firstHidden = hidden.empty() ? nullptr : LayoutSolver::firstMovableItem(hidden.front(), run.items);
     const MoveDestination destination = MoveDestination::leftOfItem(firstHidden ? *firstHidden : pair->hidden);
-    const Rect anchorFrame = destination.targetItem().currentBounds();
+    const Rect anchorFrame = destination.targetItem().currentBounds(reader_.bridging());
     if (!LayoutSolver::isOnScreen(anchorFrame, displays)) {
         log_.warning("Profile layout: skipping the AH_ctrl placement, its anchor is parked offscreen (minX=" +
                      doubleDescription(anchorFrame.minX()) + "); moving AH_ctrl beside it would strand both");
@@ -300,7 +300,7 @@ MenuBarItemManager::ProfileLayoutStage MenuBarItemManager::reclassifyAfterAlways
 
 ProfileLayoutClassification::Sections MenuBarItemManager::currentProfileLayoutSections(
     std::span<const MenuBarItem> items, const ControlItemPair& pair) const {
-    const CacheContext context(pair, reader_.bridging().getActiveMenuBarDisplayID());
+    const CacheContext context(pair, reader_.bridging().getActiveMenuBarDisplayID(), reader_.bridging());
     return Classification::currentSections(items, Classification::sectionsByWindow(items, context));
 }
 

@@ -124,7 +124,7 @@ std::optional<std::string> MenuBarItemManager::readLiveProfileLayout(ApplyRunSta
     run.hiddenControlIdentifier = pair.hidden.tag.tagIdentifier();
     run.alwaysHiddenControlIdentifier =
         pair.alwaysHidden ? std::optional(pair.alwaysHidden->tag.tagIdentifier()) : std::nullopt;
-    const CacheContext context(pair, reader_.bridging().getActiveMenuBarDisplayID());
+    const CacheContext context(pair, reader_.bridging().getActiveMenuBarDisplayID(), reader_.bridging());
     const Classification::SectionsByWindow sections = Classification::sectionsByWindow(run.items, context);
 
     const SectionOrder& itemOrder = run.layout.itemOrder;

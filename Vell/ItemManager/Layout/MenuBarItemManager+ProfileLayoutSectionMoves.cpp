@@ -95,7 +95,7 @@ Task<void> MenuBarItemManager::runSectionMovePhase(ApplyRunState& run) {
             abandonProfileLayoutRun(run, std::nullopt);
             co_return;
         }
-        const CacheContext context(*pair, reader_.bridging().getActiveMenuBarDisplayID());
+        const CacheContext context(*pair, reader_.bridging().getActiveMenuBarDisplayID(), reader_.bridging());
         run.liveFlatOrder.clear();
         for (const MenuBarSectionName section : kAllMenuBarSectionNames) {
             for (const MenuBarItem& item : run.items) {

@@ -8,7 +8,7 @@ namespace {
 
 class AppLayoutBarItemSourceTest : public AppStateTest {
 protected:
-    AppLayoutBarItemSource source{*appState, platform.screens(), platform.windowServer()};
+    AppLayoutBarItemSource source{*appState, platform.screens(), platform.windowServer(), platform.workspace()};
 };
 
 TEST_F(AppLayoutBarItemSourceTest, TheBarsHearOfTheCacheThePlacementAndTheAlwaysHiddenSwitchUntilTheyStop) {

@@ -35,7 +35,7 @@ protected:
     void publish(CacheOptions options = {}, std::optional<DisplayID> display = 1) {
         manager.uncheckedCacheItems(items, *controlItems, display, options, [] { return true; });
     }
-    CacheContext context() const { return CacheContext(*controlItems, 1); }
+    CacheContext context() const { return CacheContext(*controlItems, 1, reader.bridging()); }
     bool savedOrderWritten() const { return defaults.value("MenuBarItemManager.savedSectionOrder").has_value(); }
     MenuBarItem itemIn(MenuBarSectionName section, std::size_t index) const {
         return manager.itemCache.get().items(section).at(index);

@@ -60,8 +60,8 @@ TEST_F(EventErrorTest, EveryCaseHasItsDescriptionTextAndSuggestionInDeclarationO
         EXPECT_EQ(static_cast<std::size_t>(c.kind), index) << c.description;
         const EventError error(c.kind, item);
         EXPECT_EQ(error.description(), "EventError." + c.description + "(item: " + tag + ")");
-        EXPECT_EQ(error.errorDescription(), c.text);
-        EXPECT_EQ(error.recoverySuggestion(), c.suggestion) << c.description;
+        EXPECT_EQ(error.errorDescription(platform.workspace()), c.text);
+        EXPECT_EQ(error.recoverySuggestion(platform.workspace()), c.suggestion) << c.description;
     }
     const std::vector<std::tuple<Kind, std::string, std::string>> itemless = {
         {Kind::cannotComplete, "EventError.cannotComplete", "Operation could not be completed"},
@@ -73,8 +73,8 @@ TEST_F(EventErrorTest, EveryCaseHasItsDescriptionTextAndSuggestionInDeclarationO
         EXPECT_EQ(static_cast<std::size_t>(kind), cases.size() + index) << description;
         const EventError error(kind);
         EXPECT_EQ(error.description(), description);
-        EXPECT_EQ(error.errorDescription(), text);
-        EXPECT_EQ(error.recoverySuggestion(), kGeneral) << description;
+        EXPECT_EQ(error.errorDescription(platform.workspace()), text);
+        EXPECT_EQ(error.recoverySuggestion(platform.workspace()), kGeneral) << description;
     }
 }
 
@@ -83,7 +83,7 @@ TEST_F(EventErrorTest, AnEmptyDisplayNameStillHasItsQuotationMarks) {
     MenuBarItem blank = itemOf(launchApplication("", "", "/usr/local/bin/blank"));
     blank.title = "";
     const EventError error(Kind::missingDestinationBounds, blank);
-    EXPECT_EQ(error.errorDescription(), "The destination \"\" is no longer available");
+    EXPECT_EQ(error.errorDescription(platform.workspace()), "The destination \"\" is no longer available");
 }
 
 TEST_F(EventErrorTest, ARevertedDropOfABareExecutableAsksForABundle) {
@@ -92,12 +92,14 @@ TEST_F(EventErrorTest, ARevertedDropOfABareExecutableAsksForABundle) {
         "macOS put \"Weather\" back after every attempt. Its app has no bundle identifier (it runs as a bare "
         "executable), and macOS does not keep such items in a hidden section. Build it as an app bundle to test "
         "moving it.";
-    EXPECT_EQ(EventError(Kind::dropReverted, itemOf(bare)).recoverySuggestion(), bareSuggestion);
+    EXPECT_EQ(EventError(Kind::dropReverted, itemOf(bare)).recoverySuggestion(platform.workspace()), bareSuggestion);
     world.quit(bare);
-    EXPECT_NE(EventError(Kind::dropReverted, itemOf(bare)).recoverySuggestion(), bareSuggestion)
+    EXPECT_NE(EventError(Kind::dropReverted, itemOf(bare)).recoverySuggestion(platform.workspace()), bareSuggestion)
         << "read afresh: the process is gone";
-    EXPECT_EQ(EventError(Kind::dropReverted, itemOf(weather)).recoverySuggestion(), kTransientRevert);
-    const auto withoutSource = EventError(Kind::dropReverted, itemOf(std::nullopt)).recoverySuggestion();
+    EXPECT_EQ(EventError(Kind::dropReverted, itemOf(weather)).recoverySuggestion(platform.workspace()),
+              kTransientRevert);
+    const auto withoutSource =
+        EventError(Kind::dropReverted, itemOf(std::nullopt)).recoverySuggestion(platform.workspace());
     ASSERT_TRUE(withoutSource);
     EXPECT_TRUE(withoutSource->ends_with("This usually clears on its own within a few minutes; clicking the item, or "
                                          "quitting and reopening its app, resets it sooner. If it keeps happening, "

@@ -33,7 +33,7 @@ protected:
     }
     void pressAgainToClose() {
         if (const auto open = world.openMenuItem()) {
-            ASSERT_TRUE(MenuBarItemManager::pressItemViaAccessibility(item(*open)));
+            ASSERT_TRUE(MenuBarItemManager::pressItemViaAccessibility(item(*open), reader.bridging()));
         }
         logLines.sinceLastLook();
     }
@@ -87,7 +87,8 @@ TEST_F(ItemActivationTest, OfSeveralChildrenTheNearestIsPressedWhenItsCentreIsWi
     for (const Case& c : cases) {
         world.setItemAXOffset(first, c.firstOffset);
         world.setItemAXOffset(second, c.secondOffset);
-        EXPECT_EQ(MenuBarItemManager::pressItemViaAccessibility(item(first)), c.pressed.has_value()) << c.name;
+        EXPECT_EQ(MenuBarItemManager::pressItemViaAccessibility(item(first), reader.bridging()), c.pressed.has_value())
+            << c.name;
         EXPECT_EQ(world.openMenuItem(), c.pressed) << c.name;
         world.setItemAXOffset(first, {});
         world.setItemAXOffset(second, {});

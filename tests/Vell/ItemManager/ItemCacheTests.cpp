@@ -125,8 +125,8 @@ using CacheContextTest = MenuBarItemManagerTest;
 TEST_F(CacheContextTest, PlacesItemsAgainstTheDividersWithTheirTieRules) {
     // The hidden divider spans 500 to 520 (mid 510), the always-hidden one 300 to 320 (mid 310). Their windows do
     // not exist, so the frames recorded in the items count.
-    const CacheContext context(ControlItemPair{itemAt(500, 20, 91), itemAt(300, 20, 92)}, 7);
-    const CacheContext withoutAlwaysHidden(ControlItemPair{itemAt(500, 20, 91), std::nullopt}, 7);
+    const CacheContext context(ControlItemPair{itemAt(500, 20, 91), itemAt(300, 20, 92)}, 7, reader.bridging());
+    const CacheContext withoutAlwaysHidden(ControlItemPair{itemAt(500, 20, 91), std::nullopt}, 7, reader.bridging());
     struct Case {
         double left;
         double width;
@@ -172,7 +172,8 @@ TEST_F(CacheContextTest, LiveWindowFramesWinOverTheFramesRecordedInTheItems) {
     ASSERT_LE(itemFrame.maxX(), dividerFrame.minX()) << "the newer item stands left of the divider";
 
     // The items remember frames far to the right of where the windows stand now.
-    const CacheContext context(ControlItemPair{itemAt(5000, 20, dividerWindow), std::nullopt}, std::nullopt);
+    const CacheContext context(ControlItemPair{itemAt(5000, 20, dividerWindow), std::nullopt}, std::nullopt,
+                               reader.bridging());
     EXPECT_EQ(context.hiddenControlItemBounds, dividerFrame);
     EXPECT_EQ(context.section(itemAt(6000, 20, itemWindow)), Section::hidden);
     EXPECT_EQ(context.section(itemAt(100, 20, 99)), Section::hidden) << "a window that is gone goes by its record";

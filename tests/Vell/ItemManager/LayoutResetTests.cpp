@@ -346,13 +346,15 @@ TEST_F(LayoutResetTargetTest, OnlyEligibleItemsOutsideTheTargetAreMoved) {
         {LayoutResetTarget::alwaysHidden, {"hidden", "straddling", "visible"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(titles(MenuBarItemManager::itemsNotInResetTarget(bar, pair, c.target)), c.outOfPlace)
+        EXPECT_EQ(titles(MenuBarItemManager::itemsNotInResetTarget(reader.bridging(), bar, pair, c.target)),
+                  c.outOfPlace)
             << logWord(c.target);
     }
     ControlItemPair withoutAlwaysHidden{pair.hidden, std::nullopt};
-    EXPECT_EQ(titles(MenuBarItemManager::itemsNotInResetTarget(bar, withoutAlwaysHidden, LayoutResetTarget::hidden)),
+    const Bridging& bridging = reader.bridging();
+    EXPECT_EQ(titles(MenuBarItemManager::itemsNotInResetTarget(bridging, bar, withoutAlwaysHidden, LayoutResetTarget::hidden)),
               (std::vector<std::string>{"straddling", "visible"}));
-    EXPECT_EQ(titles(MenuBarItemManager::itemsNotInResetTarget(bar, withoutAlwaysHidden, LayoutResetTarget::alwaysHidden)),
+    EXPECT_EQ(titles(MenuBarItemManager::itemsNotInResetTarget(bridging, bar, withoutAlwaysHidden, LayoutResetTarget::alwaysHidden)),
               (std::vector<std::string>{"alwaysHidden", "hidden", "straddling", "visible"}));
 }
 

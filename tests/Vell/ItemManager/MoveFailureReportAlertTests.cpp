@@ -95,7 +95,7 @@ TEST_F(MoveFailureReportAlertOnMacTest, AModalAlertAddsThePrivacyNoteAndSavesThr
         });
         click(alert, "alertButton2");
     });
-    Report::presentSaveAlert(alertWithText("It failed."), nullptr, report);
+    Report::presentSaveAlert(alertWithText("It failed."), nullptr, report, platform.workspace());
     EXPECT_EQ(readFile(file), "the report\n");
     EXPECT_THAT(world.revealedFiles(), ElementsAre(file.string()));
 }
@@ -105,20 +105,20 @@ TEST_F(MoveFailureReportAlertOnMacTest, AnyOtherAnswerOrACancelledPanelSavesNoth
         EXPECT_EQ(alert.findChild<QLabel*>("alertInformativeText")->text().toStdString(), kNote);
         click(alert, "alertButton1");
     });
-    Report::presentSaveAlert(alertWithText(""), nullptr, report);
+    Report::presentSaveAlert(alertWithText(""), nullptr, report, platform.workspace());
 
     whenShown([](QWidget& alert) {
         whenShown([](QWidget& panel) { dynamic_cast<QFileDialog&>(panel).reject(); });
         click(alert, "alertButton2");
     });
-    Report::presentSaveAlert(alertWithText(""), nullptr, report);
+    Report::presentSaveAlert(alertWithText(""), nullptr, report, platform.workspace());
     EXPECT_THAT(world.revealedFiles(), IsEmpty());
 }
 
 TEST_F(MoveFailureReportAlertOnMacTest, OnAWindowTheAlertAndPanelAreSheetsAndAFailedWriteIsShown) {
     QWidget window;
     window.show();
-    Report::presentSaveAlert(alertWithText("It failed."), &window, report);
+    Report::presentSaveAlert(alertWithText("It failed."), &window, report, platform.workspace());
     auto* alert = window.findChild<QWidget*>("alert");
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->windowModality(), Qt::WindowModal);

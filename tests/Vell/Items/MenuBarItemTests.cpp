@@ -184,10 +184,10 @@ TEST_F(MenuBarItemTest, TheCurrentFrameComesFromTheWindowServerWhileTheWindowExi
     window.windowID = windowOf(statusItem).number;
     window.bounds = makeRect(0, 0, 1, 1);
     const MenuBarItem item = reader.resolved(window, app);
-    EXPECT_EQ(item.currentBounds(), frameOf(statusItem));
+    EXPECT_EQ(item.currentBounds(reader.bridging()), frameOf(statusItem));
 
     world.removeStatusItem(statusItem);
-    EXPECT_EQ(item.currentBounds(), makeRect(0, 0, 1, 1));
+    EXPECT_EQ(item.currentBounds(reader.bridging()), makeRect(0, 0, 1, 1));
 }
 
 // Movability.

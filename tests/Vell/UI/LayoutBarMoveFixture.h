@@ -142,7 +142,7 @@ protected:
 
     QApplication& application = offscreenApplication();
     CategoryLogLines paddingLines{"LayoutBarPaddingView"};
-    AppLayoutBarItemSource source{*appState, platform.screens(), platform.windowServer()};
+    AppLayoutBarItemSource source{*appState, platform.screens(), platform.windowServer(), platform.workspace()};
     InstantLayoutBarViewMover mover;
     std::vector<std::unique_ptr<LayoutBarPaddingView>> bars = [this] {
         std::vector<std::unique_ptr<LayoutBarPaddingView>> made;

@@ -91,6 +91,7 @@ public:
     bool ownerResponds(ProcessID pid) const override { return !unresponsive.contains(pid); }
     double tooltipDelay() const override { return 0.5; }
     Screens& screens() const override { return *tooltipScreens; }
+    Workspace& workspace() const override { return *failureWorkspace; }
 
     std::optional<CapturedImage> pictureOf(const MenuBarItemTag& tag) const {
         const auto all = pictures.get();
@@ -127,6 +128,7 @@ public:
     Observable<bool> useAppIcons{false};
     std::set<ProcessID> unresponsive;
     Screens* tooltipScreens = nullptr;
+    Workspace* failureWorkspace = nullptr;
     std::optional<Screen> screen;
     bool alwaysHiddenEnabled = false;
 };
