@@ -4,7 +4,7 @@
 // hiding, a second apart, so that none is taken for a double click; the calls of that second after the toggle
 // (the item cache's refresh, the idle set-up's own timers) are not the click's and are left out.
 #include "Platform/StatusBar/StatusItem.h"
-#include "Vell/ItemManager/ControlItem.h"
+#include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/MenuBar/MenuBarSection.h"
 #include "bench/SetUpVell.h"

@@ -3,10 +3,10 @@
 // falls back, every pending value reads as a marker, a section or nothing, and what is read writes back and reads alike.
 #include "Platform/Defaults/UserDefaults.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Identifiers.h"
+#include "Vell/ItemManager/Layout/LayoutStoreValues.h"
+#include "Vell/ItemManager/Layout/NewItemsPlacementCoding.h"
 #include "Vell/ItemManager/Layout/PendingLedger.h"
-#include "Vell/ItemManager/LayoutStoreValues.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
-#include "Vell/ItemManager/NewItemsPlacementCoding.h"
 #include "fuzz/Support/FuzzHome.h"
 
 #include <cstdlib>

@@ -16,7 +16,7 @@
 #include "Vell/Diagnostics/UnicodeText.h"
 #include "Vell/Input/KeyCombination.h"
 #include "Vell/ItemGroups/MenuBarItemGroupCoding.h"
-#include "Vell/ItemManager/ControlItemImageCoding.h"
+#include "Vell/ItemManager/ControlItems/ControlItemImageCoding.h"
 #include "Vell/Items/MenuBarItemTag.h"
 #include "Vell/MenuBar/MenuBarAppearanceCoding.h"
 #include "Vell/MenuBar/MenuBarSpacerCoding.h"

@@ -2,7 +2,7 @@
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Vell/App/AppState.h"
-#include "Vell/ItemManager/ControlItem.h"
+#include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/Settings/AppSettings.h"
 

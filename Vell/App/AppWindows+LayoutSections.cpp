@@ -13,7 +13,7 @@
 #include "Vell/Foundation/ScreenCapture.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
-#include "Vell/ItemManager/ControlItem.h"
+#include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/MenuBar/MenuBarSection.h"

@@ -1,7 +1,7 @@
 #include "Vell/App/LayoutReset.h"
 
 #include "Platform/Defaults/UserDefaults.h"
-#include "Vell/ItemManager/ControlItem.h"
+#include "Vell/ItemManager/ControlItems/ControlItem.h"
 
 #include <algorithm>
 

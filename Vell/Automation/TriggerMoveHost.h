@@ -5,7 +5,7 @@
 #include "Platform/Graphics/CGImage.h"
 #include "Platform/Notifications/UserNotificationCenter.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
-#include "Vell/ItemManager/MoveOptions.h"
+#include "Vell/ItemManager/Moves/MoveOptions.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"
 
 #include <functional>

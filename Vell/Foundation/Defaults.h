@@ -16,7 +16,7 @@ namespace vell::Defaults {
 // The application's standard settings domain, shared by every reader and writer for the life of the process.
 // Nothing is registered with it: each reader brings its own fallback. The initial values the settings, the
 // profiles and the settings panes share are declared with their records: `defaultZelIconSet`
-// (ItemManager/ControlItemImageSet.h), `defaultDisplayConfigurations` (Settings/DisplayZelBarConfiguration.h) and
+// (ItemManager/ControlItems/ControlItemImageSet.h), `defaultDisplayConfigurations` (Settings/DisplayZelBarConfiguration.h) and
 // `defaultAppearanceConfiguration` (MenuBar/MenuBarAppearanceConfigurationV2.h).
 UserDefaults& store();
 

@@ -6,8 +6,8 @@
 #include "Shared/Lorvick/AXError.h"
 #include "Shared/Lorvick/UIElement.h"
 #include "Vell/Foundation/MenuBarHitTests.h"
-#include "Vell/ItemManager/ItemAccessibility.h"
-#include "Vell/ItemManager/ControlItem.h"
+#include "Vell/ItemManager/Clicks/ItemAccessibility.h"
+#include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/MenuBar/MenuBarSection.h"
 

@@ -12,7 +12,7 @@
 #include "Shared/WindowServer/WindowInfo.h"
 #include "Vell/Foundation/MenuBarHitTests.h"
 #include "Vell/Foundation/ScreenGeometry.h"
-#include "Vell/ItemManager/ControlItem.h"
+#include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/MenuBar/MenuBarSection.h"

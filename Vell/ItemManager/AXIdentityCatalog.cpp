@@ -3,7 +3,7 @@
 #include "Platform/Concurrency/Clock.h"
 #include "Shared/Lorvick/AXError.h"
 #include "Shared/Lorvick/UIElement.h"
-#include "Vell/ItemManager/ItemAccessibility.h"
+#include "Vell/ItemManager/Clicks/ItemAccessibility.h"
 
 #include <algorithm>
 #include <chrono>

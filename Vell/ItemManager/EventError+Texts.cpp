@@ -64,7 +64,7 @@ bool runsAsBareExecutable(const MenuBarItem& item, Workspace& workspace) {
 
 }  // namespace
 
-std::string EventError::errorDescription(Workspace& workspace) const {
+std::string EventError::errorDescription() const {
     switch (kind_) {
         case Kind::cannotComplete: return "Operation could not be completed";
         case Kind::invalidEventSource: return "Invalid event source";

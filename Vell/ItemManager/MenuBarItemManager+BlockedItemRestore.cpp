@@ -1,7 +1,7 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Platform/Concurrency/Sleep.h"
-#include "Vell/ItemManager/ControlItemPair.h"
+#include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/ItemManager/Moves/MoveGeometry.h"

@@ -2,7 +2,7 @@
 
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
-#include "Vell/ItemManager/CacheContext.h"
+#include "Vell/ItemManager/Cache/CacheContext.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Placements.h"
 #include "Vell/Items/MenuBarItemReader.h"

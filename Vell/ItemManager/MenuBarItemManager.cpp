@@ -3,8 +3,8 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Shared/Diagnostics/DurationDescription.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
-#include "Vell/ItemManager/CacheActor.h"
-#include "Vell/ItemManager/CacheGate.h"
+#include "Vell/ItemManager/Cache/CacheGate.h"
+#include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "Vell/Items/StaleIdentifierLedger.h"
 
@@ -42,7 +42,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
       eventSemaphore(std::make_unique<SimpleSemaphore>(1)),
       failureLedger(std::make_unique<MenuBarItemFailureLedger>(defaults_)),
       staleIdentifierLedger(std::make_unique<StaleIdentifierLedger>(defaults_)),
-      cacheActor(std::make_unique<CacheActor>()),
+      cachePassMemory(std::make_unique<CachePassMemory>()),
       cacheGate(std::make_shared<CacheGate>()),
       knownItemIdentifiers(layout_->knownItemIdentifiers()),
       pinnedHiddenBundleIDs(layout_->pinnedHiddenBundleIDs()),

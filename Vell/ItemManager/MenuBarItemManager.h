@@ -13,34 +13,34 @@
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Input/InputSuspension.h"
 #include "Vell/ItemManager/AXIdentityCatalog.h"
-#include "Vell/ItemManager/ApplySource.h"
-#include "Vell/ItemManager/CacheOptions.h"
-#include "Vell/ItemManager/ClickReactionVerifier.h"
+#include "Vell/ItemManager/Cache/CacheOptions.h"
+#include "Vell/ItemManager/Cache/ItemCache.h"
+#include "Vell/ItemManager/Cache/MoveResult.h"
+#include "Vell/ItemManager/Clicks/ClickReactionVerifier.h"
+#include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/ItemActivation.h"
-#include "Vell/ItemManager/ControlItemPair.h"
-#include "Vell/ItemManager/ItemCache.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/ItemManager/ItemMoveActivity.h"
 #include "Vell/ItemManager/ItemSettling.h"
-#include "Vell/ItemManager/LayoutBarArrangedView.h"
-#include "Vell/ItemManager/LayoutBatchLease.h"
-#include "Vell/ItemManager/LayoutResetError.h"
-#include "Vell/ItemManager/LayoutResetTarget.h"
-#include "Vell/ItemManager/MenuWindowCandidate.h"
-#include "Vell/ItemManager/MoveDestination.h"
-#include "Vell/ItemManager/MoveOptions.h"
-#include "Vell/ItemManager/MoveResult.h"
-#include "Vell/ItemManager/Moves/MoveEngine.h"
-#include "Vell/ItemManager/NewItemsPlacement.h"
-#include "Vell/ItemManager/NotchOverflowBudget.h"
-#include "Vell/ItemManager/ObservedProperty.h"
-#include "Vell/ItemManager/PendingReturnDestinations.h"
+#include "Vell/ItemManager/Layout/ApplySource.h"
+#include "Vell/ItemManager/Layout/LayoutBarArrangedView.h"
+#include "Vell/ItemManager/Layout/LayoutBatchLease.h"
+#include "Vell/ItemManager/Layout/LayoutResetError.h"
+#include "Vell/ItemManager/Layout/LayoutResetTarget.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+LCS.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
+#include "Vell/ItemManager/Layout/NewItemsPlacement.h"
+#include "Vell/ItemManager/Layout/PendingReturnDestinations.h"
 #include "Vell/ItemManager/Layout/ProfileApplyGeometry.h"
-#include "Vell/ItemManager/ProfileApplySnapshot.h"
-#include "Vell/ItemManager/ProfileLayoutSpec.h"
-#include "Vell/ItemManager/SectionOrder.h"
+#include "Vell/ItemManager/Layout/ProfileApplySnapshot.h"
+#include "Vell/ItemManager/Layout/ProfileLayoutSpec.h"
+#include "Vell/ItemManager/Layout/SectionOrder.h"
+#include "Vell/ItemManager/MenuWindowCandidate.h"
+#include "Vell/ItemManager/MoveDestination.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
+#include "Vell/ItemManager/Moves/MoveOptions.h"
+#include "Vell/ItemManager/NotchOverflowBudget.h"
+#include "Vell/ItemManager/ObservedProperty.h"
 #include "Vell/ItemManager/TemporarilyShownItemContext.h"
 #include "Vell/ItemManager/TemporaryShowResult.h"
 #include "Vell/Items/MenuBarItemTag.h"
@@ -69,10 +69,10 @@ class ActiveProfileLayout;
 class AdvancedSettings;
 class AppNavigationState;
 struct ApplyRunState;
-class CacheActor;
 struct CacheAttempt;
 struct CacheContext;
 class CacheGate;
+class CachePassMemory;
 class ControlItem;
 class EventError;
 class EventSystem;
@@ -992,7 +992,7 @@ public:
     ObservedProperty<std::map<std::string, ContinuousInstant>> automaticMoveFailureReports{{}};
     ObservedProperty<std::optional<ContinuousInstant>> lastAutomaticMoveFailureReport{std::nullopt};
     const std::unique_ptr<StaleIdentifierLedger> staleIdentifierLedger;
-    const std::unique_ptr<CacheActor> cacheActor;
+    const std::unique_ptr<CachePassMemory> cachePassMemory;
 
     // Temporary show. The re-hide timer is held as the subscription to its firing.
     ObservedProperty<std::vector<std::shared_ptr<TemporarilyShownItemContext>>, ChangeCheck::always>

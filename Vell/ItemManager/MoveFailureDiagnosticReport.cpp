@@ -14,7 +14,7 @@
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/Foundation/Constants.h"
 #include "Vell/Foundation/Defaults.h"
-#include "Vell/ItemManager/ControlItem.h"
+#include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"

@@ -4,7 +4,7 @@
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Screens/Screen.h"
 #include "Shared/Diagnostics/DiagLog.h"
-#include "Vell/ItemManager/ControlItem.h"
+#include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "Vell/MenuBar/InlineSpace.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"
 

@@ -8,7 +8,7 @@
 #include "Vell/Foundation/MenuText.h"
 #include "Vell/Foundation/StatusItemDefaultsWrites.h"
 #include "Vell/Foundation/StatusItemButtonImage.h"
-#include "Vell/ItemManager/ControlItemIdentifier.h"
+#include "Vell/ItemManager/ControlItems/ControlItemIdentifier.h"
 #include "Vell/MenuBar/MenuBarSpacerImage.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vell/ItemManager/ControlItemImageSet.h"
+#include "Vell/ItemManager/ControlItems/ControlItemImageSet.h"
 
 #include <cstdint>
 #include <optional>

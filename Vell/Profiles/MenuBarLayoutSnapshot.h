@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Vell/ItemManager/NewItemsPlacement.h"
-#include "Vell/ItemManager/ProfileLayoutSpec.h"
-#include "Vell/ItemManager/SectionOrder.h"
+#include "Vell/ItemManager/Layout/NewItemsPlacement.h"
+#include "Vell/ItemManager/Layout/ProfileLayoutSpec.h"
+#include "Vell/ItemManager/Layout/SectionOrder.h"
 
 #include <cstdint>
 #include <map>

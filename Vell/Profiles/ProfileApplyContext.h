@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Vell/Automation/HookRunner.h"
-#include "Vell/ItemManager/LayoutBatchLease.h"
-#include "Vell/ItemManager/ProfileLayoutSpec.h"
+#include "Vell/ItemManager/Layout/LayoutBatchLease.h"
+#include "Vell/ItemManager/Layout/ProfileLayoutSpec.h"
 #include "Vell/Profiles/ProfileApplyTargets.h"
 #include "Vell/Profiles/Profile.h"
 #include "Vell/Settings/HookScript.h"

@@ -2,7 +2,7 @@
 
 #include "Platform/Concurrency/Clock.h"
 #include "Shared/WindowServer/UUID.h"
-#include "Vell/ItemManager/SectionOrder.h"
+#include "Vell/ItemManager/Layout/SectionOrder.h"
 #include "Vell/Profiles/ProfileDecodingError.h"
 
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 #include "Vell/Profiles/ProfileManager.h"
 
 #include "Vell/Foundation/Defaults.h"
-#include "Vell/ItemManager/LayoutStoreValues.h"
+#include "Vell/ItemManager/Layout/LayoutStoreValues.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/MenuBar/MenuBarAppearanceManager.h"
 #include "Vell/Settings/AppSettings.h"

@@ -11,7 +11,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Shared/WindowServer/UUID.h"
-#include "Vell/ItemManager/LayoutBatchLease.h"
+#include "Vell/ItemManager/Layout/LayoutBatchLease.h"
 #include "Vell/Profiles/ActiveProfileLayout.h"
 #include "Vell/Profiles/Profile.h"
 #include "Vell/Profiles/ProfileApplyContext.h"

@@ -1,7 +1,7 @@
 #include "Vell/Profiles/ProfileRecordCoding.h"
 
 #include "Vell/Foundation/SettingsCodingError.h"
-#include "Vell/ItemManager/NewItemsPlacementCoding.h"
+#include "Vell/ItemManager/Layout/NewItemsPlacementCoding.h"
 #include "Vell/Profiles/ProfileJSONValues.h"
 
 namespace vell {

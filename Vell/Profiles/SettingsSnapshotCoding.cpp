@@ -1,7 +1,7 @@
 #include "Vell/Profiles/SettingsSnapshotCoding.h"
 
 #include "Vell/Foundation/SettingsCodingError.h"
-#include "Vell/ItemManager/ControlItemImageCoding.h"
+#include "Vell/ItemManager/ControlItems/ControlItemImageCoding.h"
 #include "Vell/Profiles/ProfileJSONValues.h"
 #include "Vell/ZelBar/ZelBarLocation.h"
 

@@ -4,7 +4,7 @@
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/Foundation/SettingsCodingError.h"
-#include "Vell/ItemManager/ControlItemImageCoding.h"
+#include "Vell/ItemManager/ControlItems/ControlItemImageCoding.h"
 #include "Vell/URLScheme/SettingsURIHandler.h"
 
 #include <map>

@@ -3,7 +3,7 @@
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Shared/Diagnostics/DiagLog.h"
-#include "Vell/ItemManager/ControlItemImageSet.h"
+#include "Vell/ItemManager/ControlItems/ControlItemImageSet.h"
 #include "Vell/Settings/RehideStrategy.h"
 #include "Vell/Settings/StoredSetting.h"
 #include "Vell/URLScheme/ExternalSettingsChange.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/AppKit/DraggingSession.h"
-#include "Vell/ItemManager/LayoutBarArrangedView.h"
+#include "Vell/ItemManager/Layout/LayoutBarArrangedView.h"
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/MenuBar/MenuBarAverageColorInfo.h"
 

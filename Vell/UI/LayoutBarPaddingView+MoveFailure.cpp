@@ -33,7 +33,7 @@ Alert standardErrorAlert(const std::exception_ptr& error, Workspace& workspace) 
     try {
         std::rethrow_exception(error);
     } catch (const EventError& eventError) {
-        return LayoutBarPaddingView::warningAlert(eventError.errorDescription(workspace),
+        return LayoutBarPaddingView::warningAlert(eventError.errorDescription(),
                                                   eventError.recoverySuggestion(workspace).value_or(""));
     } catch (const std::exception& other) {
         return LayoutBarPaddingView::warningAlert(other.what(), "");

@@ -2,8 +2,8 @@
 
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
+#include "Vell/ItemManager/Layout/LayoutResetTarget.h"
 #include "Vell/ItemManager/ObservedProperty.h"
-#include "Vell/ItemManager/LayoutResetTarget.h"
 #include "Vell/UI/LayoutResetControlsModel.h"
 #include "Vell/UI/ZelSection.h"
 

@@ -4,7 +4,7 @@
 #include "Platform/Concurrency/PassthroughSubject.h"
 #include "Platform/Concurrency/Subscription.h"
 #include "Platform/Concurrency/Task.h"
-#include "Vell/ItemManager/LayoutResetTarget.h"
+#include "Vell/ItemManager/Layout/LayoutResetTarget.h"
 #include "Vell/UI/LayoutResetStatus.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vell/ItemManager/LayoutResetTarget.h"
+#include "Vell/ItemManager/Layout/LayoutResetTarget.h"
 
 #include <string>
 #include <variant>

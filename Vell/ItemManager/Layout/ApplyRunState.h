@@ -2,11 +2,11 @@
 
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Geometry/Geometry.h"
-#include "Vell/ItemManager/ApplySource.h"
-#include "Vell/ItemManager/BatchMovePreflightState.h"
-#include "Vell/ItemManager/ControlItemPair.h"
+#include "Vell/ItemManager/ControlItems/ControlItemPair.h"
+#include "Vell/ItemManager/Layout/ApplySource.h"
+#include "Vell/ItemManager/Layout/BatchMovePreflightState.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+LCS.h"
-#include "Vell/ItemManager/ProfileLayoutSpec.h"
+#include "Vell/ItemManager/Layout/ProfileLayoutSpec.h"
 #include "Vell/Items/MenuBarItem.h"
 
 #include <chrono>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Vell/ItemManager/NewItemsPlacement.h"
-#include "Vell/ItemManager/SectionOrder.h"
+#include "Vell/ItemManager/Layout/NewItemsPlacement.h"
+#include "Vell/ItemManager/Layout/SectionOrder.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"
 
 #include <map>

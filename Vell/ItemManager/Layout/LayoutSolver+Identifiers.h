@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vell/ItemManager/SectionOrder.h"
+#include "Vell/ItemManager/Layout/SectionOrder.h"
 
 #include <set>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Geometry/Geometry.h"
-#include "Vell/ItemManager/SectionOrder.h"
+#include "Vell/ItemManager/Layout/SectionOrder.h"
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vell/ItemManager/ControlItemPair.h"
+#include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+LCS.h"
 #include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/Items/MenuBarItem.h"

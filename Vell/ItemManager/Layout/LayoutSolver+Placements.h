@@ -2,8 +2,8 @@
 
 #include "Vell/ItemManager/Layout/LayoutSolver+LCS.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+UnmanagedPlacement.h"
-#include "Vell/ItemManager/NewItemsPlacement.h"
-#include "Vell/ItemManager/SectionOrder.h"
+#include "Vell/ItemManager/Layout/NewItemsPlacement.h"
+#include "Vell/ItemManager/Layout/SectionOrder.h"
 #include "Vell/Items/MenuBarItem.h"
 
 #include <array>

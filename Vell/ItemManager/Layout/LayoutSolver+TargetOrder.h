@@ -3,7 +3,7 @@
 #include "Vell/ItemManager/Layout/LayoutSolver+FlatOrder.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+LCS.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+UnmanagedPlacement.h"
-#include "Vell/ItemManager/SectionOrder.h"
+#include "Vell/ItemManager/Layout/SectionOrder.h"
 
 #include <string>
 #include <unordered_map>

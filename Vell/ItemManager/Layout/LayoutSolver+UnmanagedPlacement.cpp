@@ -1,7 +1,7 @@
 #include "Vell/ItemManager/Layout/LayoutSolver+UnmanagedPlacement.h"
 
 #include "Platform/Defaults/Overloaded.h"
-#include "Vell/ItemManager/NewItemsPlacementCoding.h"
+#include "Vell/ItemManager/Layout/NewItemsPlacementCoding.h"
 
 namespace vell::LayoutSolver {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vell/ItemManager/NewItemsPlacement.h"
+#include "Vell/ItemManager/Layout/NewItemsPlacement.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"
 
 #include <optional>

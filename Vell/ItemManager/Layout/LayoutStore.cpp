@@ -4,8 +4,8 @@
 #include "Vell/Foundation/DefaultsKey.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Identifiers.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
-#include "Vell/ItemManager/LayoutStoreValues.h"
-#include "Vell/ItemManager/NewItemsPlacementCoding.h"
+#include "Vell/ItemManager/Layout/LayoutStoreValues.h"
+#include "Vell/ItemManager/Layout/NewItemsPlacementCoding.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"
 
 namespace vell {

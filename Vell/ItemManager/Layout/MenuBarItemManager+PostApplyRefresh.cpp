@@ -4,7 +4,7 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Vell/ImageCache/ItemImageUpdates.h"
-#include "Vell/ItemManager/HiddenControlItemRepair.h"
+#include "Vell/ItemManager/ControlItems/HiddenControlItemRepair.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
 

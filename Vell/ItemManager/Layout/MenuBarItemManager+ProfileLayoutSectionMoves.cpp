@@ -3,7 +3,7 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/ItemManager/CacheContext.h"
+#include "Vell/ItemManager/Cache/CacheContext.h"
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"

@@ -2,9 +2,9 @@
 
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Geometry/Geometry.h"
-#include "Vell/ItemManager/ControlItemPair.h"
+#include "Vell/ItemManager/ControlItems/ControlItemPair.h"
+#include "Vell/ItemManager/Layout/PendingReturnDestinations.h"
 #include "Vell/ItemManager/MoveDestination.h"
-#include "Vell/ItemManager/PendingReturnDestinations.h"
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"
 

@@ -10,8 +10,8 @@
 #include "Platform/Events/EventSystem.h"
 #include "Platform/Platform.h"
 #include "Vell/Input/HeldMouseButtons.h"
-#include "Vell/ItemManager/BulkApplyIdleGateSettings.h"
 #include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Moves/BulkApplyIdleGateSettings.h"
 
 #include <fmt/format.h>
 

@@ -5,7 +5,7 @@
 #include "Platform/Graphics/NSImage.h"
 #include "Vell/Foundation/ImageResizing.h"
 #include "Vell/Foundation/StatusItemButtonImage.h"
-#include "Vell/ItemManager/ControlItemImageCoding.h"
+#include "Vell/ItemManager/ControlItems/ControlItemImageCoding.h"
 #include "Vell/Settings/GeneralSettings.h"
 #include "Vell/UI/AnnotationView.h"
 #include "Vell/UI/LocalizedText.h"

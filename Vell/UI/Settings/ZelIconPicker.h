@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Concurrency/SubscriptionSet.h"
-#include "Vell/ItemManager/ControlItemImageSet.h"
+#include "Vell/ItemManager/ControlItems/ControlItemImageSet.h"
 
 #include <QImage>
 #include <QPointer>

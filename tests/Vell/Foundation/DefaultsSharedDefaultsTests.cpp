@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/ControlItemImageSet.h"
+#include "Vell/ItemManager/ControlItems/ControlItemImageSet.h"
 #include "Vell/Settings/DisplayZelBarConfiguration.h"
 
 #include <gtest/gtest.h>

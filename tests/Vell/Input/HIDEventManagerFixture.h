@@ -4,7 +4,7 @@
 #include "Platform/Screens/Screens.h"
 #include "Simulator/Model/ApplicationMenus.h"
 #include "Vell/Input/HIDEventManager.h"
-#include "Vell/ItemManager/ControlItem.h"
+#include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "tests/Support/OffscreenApplication.h"
 #include "tests/Vell/ItemManager/DividersOnBarFixture.h"
 

@@ -1,7 +1,7 @@
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
-#include "Vell/ItemManager/BulkApplyIdleGateSettings.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
+#include "Vell/ItemManager/Moves/BulkApplyIdleGateSettings.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "Vell/ItemManager/CacheActor.h"
+#include "Vell/ItemManager/Cache/CachePassMemory.h"
+#include "Vell/ItemManager/Layout/SavedLayoutApplyRequest.h"
 #include "Vell/ItemManager/ListText.h"
-#include "Vell/ItemManager/SavedLayoutApplyRequest.h"
 #include "tests/Vell/ItemManager/CachePassFixture.h"
 #include "tests/Vell/ItemManager/CacheWaiter.h"
 
@@ -84,7 +84,7 @@ protected:
 TEST_F(LateStagesTest, AnOrdinaryPassAsksTheApplyThenPublishesRefreshesSeedsAndAsksTheRebalance) {
     pass();
     auto attempt = std::make_shared<CacheAttempt>();
-    const std::vector<WindowID> previous = manager.cacheActor->cachedItemWindowIDs;
+    const std::vector<WindowID> previous = manager.cachePassMemory->cachedItemWindowIDs;
 
     pass({.resolveSourcePID = true, .bypassSavedLayoutCooldown = true}, std::nullopt, attempt);
 

@@ -1,6 +1,6 @@
 #include "Platform/PlatformBinding.h"
 #include "Platform/Simulated/SimulatedPlatform.h"
-#include "Vell/ItemManager/CacheGate.h"
+#include "Vell/ItemManager/Cache/CacheGate.h"
 #include "tests/Simulator/SimulatorProcess.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/ItemManager/ItemManagerAppState.h"

@@ -3,7 +3,7 @@
 #include "Shared/Lorvick/UIElement.h"
 #include "Simulator/Model/AccessibilityElement.h"
 #include "Simulator/Model/AccessibilityValue.h"
-#include "Vell/ItemManager/CacheActor.h"
+#include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "Vell/Items/ProcessGeneration.h"
 #include "Vell/Items/WindowNamespaceUUIDs.h"
 #include "tests/Vell/ItemManager/CachePassFixture.h"
@@ -118,7 +118,7 @@ TEST_F(CachePassReadingTest, ABaselineGivesAWindowItsConfirmedSourceProcessBackW
     const WindowID window = hosted.window;
     const ProcessID source = *hosted.hostedFor;
     pass();
-    ASSERT_TRUE(manager.cacheActor->cachedSourcePIDBaselines.contains(window));
+    ASSERT_TRUE(manager.cachePassMemory->cachedSourcePIDBaselines.contains(window));
     EXPECT_TRUE(defaults.value("MenuBarItemManager.sourcePIDSeeds")) << "the seeds are stored";
     // Stored seeds are applied by the reading itself; without them only the baselines can fill the gap.
     defaults.remove("MenuBarItemManager.sourcePIDSeeds");
@@ -161,7 +161,7 @@ TEST_F(CachePassReadingTest, ItemsBecomeKnownOnlyResolvedAndInTheWindowsOfAPassT
     manager.knownItemIdentifiers.set({});
     // Neither stored seeds nor baselines fill the unanswered source process in.
     defaults.remove("MenuBarItemManager.sourcePIDSeeds");
-    manager.cacheActor->cachedSourcePIDBaselines.clear();
+    manager.cachePassMemory->cachedSourcePIDBaselines.clear();
     answer(hosted.window, std::nullopt);
     time.advance(std::chrono::seconds(2));
     pass();
@@ -188,9 +188,9 @@ TEST_F(CachePassReadingTest, ThePassStandsForTheCallersWindowsInTheirOrderWithou
     finish(manager.cacheItemsRegardless(given, {.resolveSourcePID = true}));
     settle();
 
-    EXPECT_THAT(manager.cacheActor->cachedItemWindowIDs,
+    EXPECT_THAT(manager.cachePassMemory->cachedItemWindowIDs,
                 ElementsAreArray({plain, dividerWindow(MenuBarSectionName::hidden)}));
-    EXPECT_TRUE(manager.cacheActor->cachedCloneWindowIDs.contains(clone));
+    EXPECT_TRUE(manager.cachePassMemory->cachedCloneWindowIDs.contains(clone));
     EXPECT_TRUE(manager.moves().learnedMoveTimeouts().empty());
     EXPECT_TRUE(manager.moves().learnedClickTimeouts().empty());
     EXPECT_FALSE(reader.namespaceUUIDs().lookUp(987654));

@@ -2,7 +2,7 @@
 
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/VirtualTime.h"
-#include "Vell/ItemManager/CacheGate.h"
+#include "Vell/ItemManager/Cache/CacheGate.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/Items/PellisConnection.h"
 #include "tests/Support/RunLoopWait.h"

@@ -1,8 +1,8 @@
 #include "Platform/Concurrency/Sleep.h"
-#include "Vell/ItemManager/CacheActor.h"
-#include "Vell/ItemManager/CacheAttempt.h"
-#include "Vell/ItemManager/CacheGate.h"
-#include "Vell/ItemManager/CachePassState.h"
+#include "Vell/ItemManager/Cache/CacheAttempt.h"
+#include "Vell/ItemManager/Cache/CacheGate.h"
+#include "Vell/ItemManager/Cache/CachePassMemory.h"
+#include "Vell/ItemManager/Cache/CachePassState.h"
 #include "tests/Vell/ItemManager/CacheWaiter.h"
 #include "tests/Vell/ItemManager/CachePassFixture.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
@@ -49,7 +49,7 @@ TEST_F(CachePassTest, APassPublishesTheItemsBetweenTheDividersAndSavesTheirOrder
     // The windows the pass stands for: the window server's order, the last item read first.
     const auto listed = bridging.getMenuBarWindowList(MenuBarWindowListOption::activeSpace |
                                                       MenuBarWindowListOption::itemsOnly);
-    EXPECT_EQ(manager.cacheActor->cachedItemWindowIDs, listed);
+    EXPECT_EQ(manager.cachePassMemory->cachedItemWindowIDs, listed);
     EXPECT_EQ(manager.recentItemWindowIDCycles.get().size(), 1u);
 }
 
@@ -243,8 +243,8 @@ TEST_F(CachePassTest, ClonesAreDroppedFromTheReadingAndTheirWindowsRemembered) {
     pass();
 
     for (const MenuBarItem& item : manager.itemCache.get().managedItems()) EXPECT_NE(item.windowID, clone);
-    EXPECT_EQ(manager.cacheActor->cachedCloneWindowIDs, std::set<WindowID>{clone});
-    EXPECT_THAT(manager.cacheActor->cachedItemWindowIDs, Not(Contains(clone)));
+    EXPECT_EQ(manager.cachePassMemory->cachedCloneWindowIDs, std::set<WindowID>{clone});
+    EXPECT_THAT(manager.cachePassMemory->cachedItemWindowIDs, Not(Contains(clone)));
     EXPECT_FALSE(manager.recentItemWindowIDCycles.get().back().contains(clone));
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("DEBUG cacheItemsRegardless: dropping 1 system clone window(s): "
@@ -292,7 +292,7 @@ TEST_F(CachePassTest, APassIsStartedOnlyWhenTheItemWindowsChanged) {
     finish(manager.cacheItemsIfNeeded());
     EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());
 
-    const auto count = manager.cacheActor->cachedItemWindowIDs.size();
+    const auto count = manager.cachePassMemory->cachedItemWindowIDs.size();
     sim::StatusItemDescription description;
     description.autosaveName = "New";
     world.createStatusItem(world.processWithBundleIdentifier("com.apple.controlcenter")->pid, description);
@@ -343,14 +343,14 @@ TEST_F(CachePassTest, AReadingRefusedAsTheSavedOrderIsSavedByTheNextPassThoughTh
 TEST_F(CachePassTest, WithoutDividersTheLastCacheStaysAndLookupsBackOff) {
     pass();
     const ItemCache published = manager.itemCache.get();
-    const auto windows = manager.cacheActor->cachedItemWindowIDs;
+    const auto windows = manager.cachePassMemory->cachedItemWindowIDs;
     appState->setMenuBarManager(nullptr);
     time.advance(std::chrono::seconds(20));  // past the grace after Control Center's launch with the simulated Mac
 
     for (int failure = 1; failure <= 3; ++failure) pass();
 
     EXPECT_EQ(manager.itemCache.get(), published);
-    EXPECT_EQ(manager.cacheActor->cachedItemWindowIDs, windows) << "the window memories outlive the failed passes";
+    EXPECT_EQ(manager.cachePassMemory->cachedItemWindowIDs, windows) << "the window memories outlive the failed passes";
     EXPECT_EQ(manager.completedCacheCycles.get(), 1);
     EXPECT_EQ(manager.controlItemLookupFailureStreak.get(), 3);
     EXPECT_TRUE(manager.areControlItemsMissing.get());

@@ -1,7 +1,7 @@
 #include "Platform/StatusBar/StatusItem.h"
-#include "Vell/ItemManager/CacheActor.h"
-#include "Vell/ItemManager/CacheContext.h"
-#include "Vell/ItemManager/ControlItem.h"
+#include "Vell/ItemManager/Cache/CacheContext.h"
+#include "Vell/ItemManager/Cache/CachePassMemory.h"
+#include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
 #include "tests/Vell/ItemManager/CachePassFixture.h"
 

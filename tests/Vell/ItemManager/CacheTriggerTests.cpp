@@ -1,5 +1,5 @@
 #include "Vell/ImageCache/MenuBarItemIconFallback.h"
-#include "Vell/ItemManager/CacheActor.h"
+#include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "tests/Support/ItemGroupOf.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
 
@@ -105,7 +105,7 @@ TEST_F(CacheTriggerTest, TheCacheTickChecksEveryThreeSeconds) {
     launchApplication("com.example.late", "Late");
     advance(std::chrono::seconds(6));  // the launch's own recache is done by now
     // As if the last pass had found its dividers in the bar as it stands: no lookup failures to back off from.
-    manager.cacheActor->cachedItemWindowIDs =
+    manager.cachePassMemory->cachedItemWindowIDs =
         bridging.getMenuBarWindowList(MenuBarWindowListOption::activeSpace | MenuBarWindowListOption::itemsOnly);
     manager.controlItemLookupFailureStreak.set(0);
     logLines.sinceLastLook();

@@ -1,7 +1,7 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/WindowServer/WindowLevel.h"
-#include "Vell/ItemManager/AXItemActivator.h"
-#include "Vell/ItemManager/ClickReactionVerifier.h"
+#include "Vell/ItemManager/Clicks/AXItemActivator.h"
+#include "Vell/ItemManager/Clicks/ClickReactionVerifier.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/WindowServer/WindowLevel.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
-#include "Vell/ItemManager/ClickButton.h"
+#include "Vell/ItemManager/Clicks/ClickButton.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "tests/Vell/ItemManager/ClickFixture.h"
 

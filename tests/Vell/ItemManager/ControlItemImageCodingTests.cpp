@@ -1,5 +1,5 @@
 #include "Vell/Foundation/SettingsCodingError.h"
-#include "Vell/ItemManager/ControlItemImageCoding.h"
+#include "Vell/ItemManager/ControlItems/ControlItemImageCoding.h"
 #include "tests/Support/PlistDataOfText.h"
 
 #include <gmock/gmock.h>

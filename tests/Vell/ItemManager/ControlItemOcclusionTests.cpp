@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/ControlItemOcclusion.h"
+#include "Vell/ItemManager/ControlItems/ControlItemOcclusion.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/ItemManager/ControlItemFixture.h"
 

@@ -1,5 +1,5 @@
+#include "Vell/ItemManager/Cache/ItemCache.h"
 #include "Vell/ItemManager/MoveFailureDiagnosticReport.h"
-#include "Vell/ItemManager/ItemCache.h"
 #include "tests/Vell/ItemManager/CacheWaiter.h"
 #include "tests/Vell/ItemManager/DividersOnBarFixture.h"
 

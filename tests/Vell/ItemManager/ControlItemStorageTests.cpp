@@ -1,7 +1,7 @@
 #include "Platform/StatusBar/StatusBar.h"
 #include "Platform/StatusBar/StatusItemDefaults.h"
 #include "Vell/Foundation/StatusItemDefaultsWrites.h"
-#include "Vell/ItemManager/ControlItem.h"
+#include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "tests/Support/ToolProcess.h"
 #include "tests/Vell/ItemManager/ControlItemFixture.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Simulator/Service/Scenario.h"
-#include "Vell/ItemManager/ControlItemPair.h"
+#include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/Settings/GeneralSettings.h"

@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/HiddenControlItemRepair.h"
+#include "Vell/ItemManager/ControlItems/HiddenControlItemRepair.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Platform/StatusBar/StatusItemDefaults.h"
-#include "Vell/ItemManager/ControlItemPair.h"
-#include "Vell/ItemManager/HiddenControlItemRepair.h"
+#include "Vell/ItemManager/ControlItems/ControlItemPair.h"
+#include "Vell/ItemManager/ControlItems/HiddenControlItemRepair.h"
 #include "tests/Support/ToolProcess.h"
 #include "tests/Vell/ItemManager/CachePassFixture.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"

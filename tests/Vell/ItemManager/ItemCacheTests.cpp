@@ -1,5 +1,5 @@
-#include "Vell/ItemManager/CacheActor.h"
-#include "Vell/ItemManager/CacheContext.h"
+#include "Vell/ItemManager/Cache/CacheContext.h"
+#include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
 #include <gtest/gtest.h>
@@ -220,10 +220,10 @@ std::vector<WindowID> windowsOf(const std::vector<SourcePIDSeed>& seeds) {
     return windows;
 }
 
-using CacheActorTest = MenuBarItemManagerTest;
+using CachePassMemoryTest = MenuBarItemManagerTest;
 
-TEST_F(CacheActorTest, TheStoredSeedsAreReadOnceInWindowOrderAndAnUnreadableSettingCountsAsEmpty) {
-    CacheActor actor;
+TEST_F(CachePassMemoryTest, TheStoredSeedsAreReadOnceInWindowOrderAndAnUnreadableSettingCountsAsEmpty) {
+    CachePassMemory actor;
     SourcePIDSeed::persistSeeds(std::vector<SourcePIDSeed>{seedOf(9), seedOf(3), seedOf(9, 501)}, defaults);
     EXPECT_EQ(windowsOf(actor.persistableSourcePIDSeeds(defaults)), (std::vector<WindowID>{3, 9}));
     EXPECT_EQ(actor.persistableSourcePIDSeeds(defaults).back().sourceGeneration.pid, 501) << "the later seed";
@@ -231,7 +231,7 @@ TEST_F(CacheActorTest, TheStoredSeedsAreReadOnceInWindowOrderAndAnUnreadableSett
     SourcePIDSeed::persistSeeds(std::vector<SourcePIDSeed>{seedOf(4)}, defaults);
     EXPECT_EQ(windowsOf(actor.persistableSourcePIDSeeds(defaults)), (std::vector<WindowID>{3, 9}));
 
-    CacheActor unreadable;
+    CachePassMemory unreadable;
     const std::string garbage = "[{\"windowID\": \"nine\"}]";
     defaults.set("MenuBarItemManager.sourcePIDSeeds", PlistData(garbage.begin(), garbage.end()));
     EXPECT_TRUE(unreadable.persistableSourcePIDSeeds(defaults).empty());
@@ -240,8 +240,8 @@ TEST_F(CacheActorTest, TheStoredSeedsAreReadOnceInWindowOrderAndAnUnreadableSett
     EXPECT_TRUE(unreadable.persistedSourcePIDSeeds.has_value());
 }
 
-TEST_F(CacheActorTest, SeedsAreRememberedOnlyWhenTheyChangeAndAResetKeepsThem) {
-    CacheActor actor;
+TEST_F(CachePassMemoryTest, SeedsAreRememberedOnlyWhenTheyChangeAndAResetKeepsThem) {
+    CachePassMemory actor;
     EXPECT_TRUE(actor.updatePersistedSourcePIDSeeds({})) << "nothing was remembered yet";
     EXPECT_FALSE(actor.updatePersistedSourcePIDSeeds({}));
     const std::vector<SourcePIDSeed> seeds = {seedOf(3), seedOf(9)};

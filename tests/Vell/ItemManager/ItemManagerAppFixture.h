@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Vell/ItemManager/Layout/LayoutStoreValues.h"
 #include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
 #include "Vell/App/AppState.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
-#include "Vell/ItemManager/LayoutStoreValues.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/ItemManager/ItemManagerAppState.h"
 #include "tests/Vell/ItemManager/ReportLog.h"

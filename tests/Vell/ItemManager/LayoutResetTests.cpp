@@ -1,7 +1,7 @@
 #include "Simulator/Protocol/Fault.h"
 #include "Vell/Foundation/DisplayCache.h"
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
-#include "Vell/ItemManager/LayoutStoreValues.h"
+#include "Vell/ItemManager/Layout/LayoutStoreValues.h"
 #include "Vell/Items/StaleIdentifierLedger.h"
 #include "tests/Platform/Graphics/ImageTestSupport.h"
 #include "tests/Vell/ItemManager/ThreeItemsOnBarFixture.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Vell/ItemManager/CacheActor.h"
-#include "Vell/ItemManager/CacheGate.h"
+#include "Vell/ItemManager/Cache/CacheGate.h"
+#include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/ItemManager/Moves/MoveCircuitBreaker.h"
 #include "tests/Support/CategoryLogLines.h"

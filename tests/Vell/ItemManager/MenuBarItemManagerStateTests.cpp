@@ -28,8 +28,8 @@ TEST_F(ManagerStateTest, AFreshManagerHoldsTheInitialValuesWithOptionalsAbsent) 
     EXPECT_EQ(manager->moves().circuitBreaker().cooldown(), std::chrono::seconds(60));
     EXPECT_TRUE(manager->moves().circuitBreaker().allowsAutomaticMoves());
     EXPECT_FALSE(manager->cacheGate->isInProgress());
-    EXPECT_TRUE(manager->cacheActor->cachedItemWindowIDs.empty());
-    EXPECT_FALSE(manager->cacheActor->persistedSourcePIDSeeds.has_value());
+    EXPECT_TRUE(manager->cachePassMemory->cachedItemWindowIDs.empty());
+    EXPECT_FALSE(manager->cachePassMemory->persistedSourcePIDSeeds.has_value());
 }
 
 TEST_F(ManagerStateTest, AnEqualItemCacheTellsNoOneAndADifferentDisplayOrItemDoes) {

@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/ControlItemPair.h"
+#include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/MoveDestination.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
 

@@ -2,7 +2,7 @@
 
 #include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
-#include "Vell/ItemManager/LayoutStoreValues.h"
+#include "Vell/ItemManager/Layout/LayoutStoreValues.h"
 #include "tests/Support/ToolProcess.h"
 #include "tests/Support/PlistDataOfText.h"
 

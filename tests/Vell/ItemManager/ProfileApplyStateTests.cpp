@@ -1,6 +1,6 @@
 #include "Platform/Events/Cursor.h"
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
-#include "Vell/ItemManager/LayoutStoreValues.h"
+#include "Vell/ItemManager/Layout/LayoutStoreValues.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
 
 #include <gmock/gmock.h>

@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/LayoutStoreValues.h"
+#include "Vell/ItemManager/Layout/LayoutStoreValues.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "Vell/Foundation/MouseHelpers.h"
 #include "tests/Vell/ItemManager/DividersOnBarFixture.h"

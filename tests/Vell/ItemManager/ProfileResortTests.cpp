@@ -1,6 +1,6 @@
 #include "Platform/Concurrency/CancellationError.h"
 #include "Platform/Concurrency/Sleep.h"
-#include "Vell/ItemManager/CachePassState.h"
+#include "Vell/ItemManager/Cache/CachePassState.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
 #include <gmock/gmock.h>

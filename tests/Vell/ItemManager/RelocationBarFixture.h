@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vell/ItemManager/ControlItemPair.h"
+#include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "tests/Vell/ItemManager/CachePassSettling.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
 #include "tests/Vell/ItemManager/ItemManagerAppState.h"

@@ -1,5 +1,5 @@
 #include "Shared/Diagnostics/DoubleDescription.h"
-#include "Vell/ItemManager/SavedLayoutApplyRequest.h"
+#include "Vell/ItemManager/Layout/SavedLayoutApplyRequest.h"
 #include "tests/Vell/ItemManager/CachePassFixture.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
 

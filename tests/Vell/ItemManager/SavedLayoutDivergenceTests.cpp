@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/SavedLayoutDivergence.h"
+#include "Vell/ItemManager/Layout/SavedLayoutDivergence.h"
 
 #include <gtest/gtest.h>
 

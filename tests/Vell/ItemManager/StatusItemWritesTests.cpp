@@ -1,7 +1,7 @@
-#include "Vell/ItemManager/StatusItemWrites.h"
+#include "Vell/ItemManager/ControlItems/StatusItemWrites.h"
 
 #include "Platform/StatusBar/StatusBar.h"
-#include "Vell/ItemManager/ControlItem.h"
+#include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "tests/Support/WatchedStatusBar.h"
 #include "tests/Vell/ItemManager/ControlItemFixture.h"
 

@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/LayoutStoreValues.h"
+#include "Vell/ItemManager/Layout/LayoutStoreValues.h"
 #include "tests/Vell/ItemManager/RelocationBarFixture.h"
 
 #include <gmock/gmock.h>

@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/ControlItemImageCoding.h"
+#include "Vell/ItemManager/ControlItems/ControlItemImageCoding.h"
 #include "Vell/Settings/GeneralSettings.h"
 #include "tests/Vell/Settings/SettingsModelFixture.h"
 

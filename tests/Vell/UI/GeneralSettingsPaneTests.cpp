@@ -1,7 +1,7 @@
 #include "Platform/AppKit/OpenPanel.h"
 #include "Platform/LoginItems/LoginItemService.h"
 #include "Platform/Notifications/NotificationCenter.h"
-#include "Vell/ItemManager/ControlItemImageCoding.h"
+#include "Vell/ItemManager/ControlItems/ControlItemImageCoding.h"
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/Settings/GeneralSettings.h"
 #include "Vell/UI/Settings/GeneralSettingsPane.h"

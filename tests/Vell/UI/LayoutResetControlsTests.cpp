@@ -1,6 +1,6 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskSet.h"
-#include "Vell/ItemManager/LayoutResetError.h"
+#include "Vell/ItemManager/Layout/LayoutResetError.h"
 #include "Vell/UI/LayoutResetControls.h"
 #include "tests/Vell/UI/Support/SettingsPaneFixture.h"
 

@@ -1,0 +1,154 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Platform/Concurrency/Sleep.h"
+#include "Vell/ItemManager/Cache/CachePassState.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
+#include "Vell/ItemManager/ListText.h"
+#include "Vell/Items/MenuBarItemReader.h"
+
+#include <algorithm>
+#include <chrono>
+#include <unordered_set>
+
+namespace vell {
+
+namespace {
+
+constexpr Duration kEmptyReadingRetryDelay = std::chrono::milliseconds(250);
+constexpr std::size_t kRecentItemWindowIDCycles = 10;
+
+}  // namespace
+
+Task<bool> MenuBarItemManager::enumerateItems(CachePassState& pass) {
+    auto reading = readMenuBarItems(pass);
+    pass.snapshot = co_await std::move(reading);
+    if (pass.isManagerGone()) co_return false;
+    if (pass.snapshot.items.empty()) {
+        auto retrying = retryEmptyReading(pass);
+        if (!co_await std::move(retrying)) co_return false;
+    }
+    pass.items = std::move(pass.snapshot.items);
+    if (pass.options.reuseCachedIdentities) {
+        pass.items = reusingCachedIdentities(std::move(pass.items), itemCache.get().managedItems());
+    }
+    log_.debug("cacheItemsRegardless: getMenuBarItems returned " + std::to_string(pass.items.size()) + " items");
+    dropCloneItems(pass);
+    pass.droppedControlItemWindowIDs = pruneOwnWindows(pass.items);
+    if (isImplausibleReading(pass)) co_return false;
+    if (!isSnapshotCurrent("after item enumeration", pass.baseline)) co_return false;
+    pass.windowIDsSeenBefore = recentItemWindowIDs();
+    pass.recentWindowIDs = recordItemWindowIDCycle(pass.items);
+    pass.appliedSourcePIDSeeds = pass.snapshot.appliedSourcePIDSeeds;
+    if (pass.options.resolveSourcePID) restoreSourcePIDBaselines(pass);
+    markPreviouslyCachedItemsKnown(pass);
+    if (isCachePassCancelled("cacheItemsRegardless: cancelled after getMenuBarItems")) co_return false;
+    if (pass.items.empty()) {
+        log_.error("cacheItemsRegardless: getMenuBarItems returned ZERO items even after retry; this is the root "
+                   "cause of 'Loading menu bar items' being stuck");
+    }
+    recordPassWindowIDs(pass);
+    co_return true;
+}
+
+// The caller's windows, else the reading's from its last item to its first, without clones and dropped own windows.
+void MenuBarItemManager::recordPassWindowIDs(CachePassState& pass) {
+    const std::vector<WindowID> windowIDs = pass.currentItemWindowIDs.value_or(reversedWindowIDs(pass.items));
+    for (const WindowID windowID : windowIDs) {
+        const bool isLeftOut =
+            pass.cloneWindowIDs.contains(windowID) || pass.droppedControlItemWindowIDs.contains(windowID);
+        if (!isLeftOut) pass.passWindowIDs.push_back(windowID);
+    }
+}
+
+void MenuBarItemManager::pruneCaches(std::span<const WindowID> windowIDs, std::span<const MenuBarItem> items) {
+    reader_.namespaceUUIDs().prune(std::unordered_set<WindowID>(windowIDs.begin(), windowIDs.end()));
+    std::unordered_set<MenuBarItemTag> tags;
+    for (const MenuBarItem& item : items) tags.insert(item.tag);
+    moves_->pruneOperationTimeouts(tags);
+}
+
+Task<MenuBarItem::EnumerationSnapshot> MenuBarItemManager::readMenuBarItems(const CachePassState& pass) const {
+    auto reading =
+        reader_.getMenuBarItems(std::nullopt, MenuBarWindowListOption::activeSpace, pass.options.resolveSourcePID);
+    co_return co_await std::move(reading);
+}
+
+Task<bool> MenuBarItemManager::retryEmptyReading(CachePassState& pass) {
+    log_.warning("cacheItemsRegardless: getMenuBarItems returned ZERO items, retrying in 250ms...");
+    auto pausing = sleepUnlessCancelled(kEmptyReadingRetryDelay);
+    co_await std::move(pausing);
+    if (pass.isManagerGone()) co_return false;
+    auto reading = readMenuBarItems(pass);
+    pass.snapshot = co_await std::move(reading);
+    if (pass.isManagerGone()) co_return false;
+    const std::size_t cachedCount = itemCache.get().managedItems().size();
+    if (pass.snapshot.items.empty() && cachedCount > 0) {
+        log_.warning(
+            "cacheItemsRegardless: getMenuBarItems returned ZERO items twice, keeping last-known-good cache of " +
+            std::to_string(cachedCount) + " item(s)");
+        co_return false;
+    }
+    co_return true;
+}
+
+void MenuBarItemManager::dropCloneItems(CachePassState& pass) const {
+    std::vector<MenuBarItem> clones;
+    std::erase_if(pass.items, [&](const MenuBarItem& item) {
+        if (item.tag.title != MenuBarItemTag::systemCloneTitle) return false;
+        clones.push_back(item);
+        pass.cloneWindowIDs.insert(item.windowID);
+        return true;
+    });
+    if (clones.empty()) return;
+    log_.debug("cacheItemsRegardless: dropping " + std::to_string(pass.cloneWindowIDs.size()) +
+               " system clone window(s): " + quotedList(tagDescriptions(clones)));
+}
+
+bool MenuBarItemManager::isImplausibleReading(const CachePassState& pass) const {
+    const std::size_t cachedCount = itemCache.get().managedItems().size();
+    if (cachedCount == 0 || !LayoutSolver::titlesLookLikeOwners(namespaceTitlePairs(pass.items))) return false;
+    log_.warning("cacheItemsRegardless: reading titles items after their own owners (" +
+                 std::to_string(pass.items.size()) + " item(s)); keeping last-known-good cache of " +
+                 std::to_string(cachedCount) + " item(s)");
+    return true;
+}
+
+std::set<WindowID> MenuBarItemManager::recordItemWindowIDCycle(std::span<const MenuBarItem> items) {
+    std::set<WindowID> cycle;
+    for (const MenuBarItem& item : items) cycle.insert(item.windowID);
+    recentItemWindowIDCycles.modify([&](std::deque<std::set<WindowID>>& cycles) {
+        cycles.push_back(std::move(cycle));
+        while (cycles.size() > kRecentItemWindowIDCycles) cycles.pop_front();
+    });
+    return recentItemWindowIDs();
+}
+
+std::set<WindowID> MenuBarItemManager::recentItemWindowIDs() const {
+    std::set<WindowID> recent;
+    for (const auto& kept : recentItemWindowIDCycles.get()) recent.insert(kept.begin(), kept.end());
+    return recent;
+}
+
+std::vector<std::pair<std::string, std::string>> MenuBarItemManager::namespaceTitlePairs(
+    std::span<const MenuBarItem> items) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    pairs.reserve(items.size());
+    for (const MenuBarItem& item : items) pairs.emplace_back(item.tag.namespace_.description(), item.tag.title);
+    return pairs;
+}
+
+std::vector<WindowID> MenuBarItemManager::reversedWindowIDs(std::span<const MenuBarItem> items) {
+    std::vector<WindowID> windowIDs;
+    windowIDs.reserve(items.size());
+    for (auto item = items.rbegin(); item != items.rend(); ++item) windowIDs.push_back(item->windowID);
+    return windowIDs;
+}
+
+std::vector<std::string> MenuBarItemManager::tagDescriptions(std::span<const MenuBarItem> items) {
+    std::vector<std::string> descriptions;
+    descriptions.reserve(items.size());
+    for (const MenuBarItem& item : items) descriptions.push_back(item.tag.description());
+    return descriptions;
+}
+
+}  // namespace vell

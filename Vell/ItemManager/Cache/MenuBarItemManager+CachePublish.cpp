@@ -1,0 +1,249 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Platform/StatusBar/StatusItem.h"
+#include "Vell/ItemManager/Cache/CacheContext.h"
+#include "Vell/ItemManager/ControlItems/ControlItem.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <unordered_set>
+
+namespace vell {
+
+namespace {
+
+// Where the system parks an item it keeps off the menu bar.
+constexpr double kBlockedItemX = -1.0;
+constexpr Duration kStaleRestoreFlagAge = std::chrono::seconds(10);
+constexpr Duration kAutomaticMoveCooldown = std::chrono::seconds(5);
+
+std::string numberText(double value) { return fmt::format("{}", value); }
+
+}  // namespace
+
+// What the persistence decision reads of a publication, measured once after its last suspension.
+struct MenuBarItemManager::PublicationMeasures {
+    bool isAlwaysHiddenResolved = true;
+    bool hasHiddenSectionWidth = true;
+    double hiddenMinX = 0;
+    std::optional<double> alwaysHiddenMaxX;
+    std::vector<Rect> displayBounds;
+    std::optional<DisplayID> standingDisplay;
+};
+
+std::function<bool()> MenuBarItemManager::snapshotPreflight(std::string label,
+                                                            std::optional<ContinuousInstant> baseline) const {
+    return [this, label = std::move(label), baseline] { return isSnapshotCurrent(label, baseline); };
+}
+
+void MenuBarItemManager::uncheckedCacheItems(std::span<const MenuBarItem> items, const ControlItemPair& controlItems,
+                                             std::optional<DisplayID> displayID, const CacheOptions& options,
+                                             const std::function<bool()>& isSnapshotCurrent) {
+    if (!isSnapshotCurrent()) return;
+    CacheContext context = sortedIntoSections(items, controlItems, displayID);
+    const bool unchanged = context.cache.storage == itemCache.get().storage &&
+                           context.cache.displayID == itemCache.get().displayID;
+    const bool isPersistenceDecisionDue = options.forcePersistSavedOrder || isSavedOrderDecisionPending;
+    if (!unchanged || isPersistenceDecisionDue) {
+        if (!itemCache.get().managedItems().empty()) {
+            if (const auto section = midTransitionSection(context)) {
+                log_.debug("Not updating menu bar item cache: " + std::string(logString(*section)) +
+                           " is mid expand/collapse, keeping last-known-good cache");
+                isReadingHeldBack = true;
+                return;
+            }
+        }
+    }
+    if (!isSnapshotCurrent()) return;
+    PublicationMeasures measures = measurePublication(context);
+    if (!options.suppressAutomaticMoves) {
+        const auto nonControlItemCount = std::ranges::count_if(
+            context.cache.managedItems(), [](const MenuBarItem& item) { return !item.tag.isControlItem(); });
+        if (repairCollapsedHiddenControlItem(measures.hasHiddenSectionWidth, controlItems, nonControlItemCount)) return;
+    }
+    isReadingHeldBack = false;
+    if (unchanged && !isPersistenceDecisionDue) {
+        log_.debug("Not updating menu bar item cache, as items haven't changed");
+        completedCacheCycles.set(completedCacheCycles.get() + 1);
+        return;
+    }
+    measures.standingDisplay = itemCache.get().displayID;
+    if (unchanged && options.forcePersistSavedOrder) {
+        log_.debug("Menu bar item cache is unchanged; evaluating saved-order persistence for a validated "
+                   "Layout-editor move");
+    } else if (unchanged) {
+        log_.debug("Menu bar item cache is unchanged; evaluating saved-order persistence refused for it before");
+    } else {
+        itemCache.set(context.cache);
+        MenuBarItem::refreshResolvedNames(itemCache.get().managedItems());
+    }
+    clearStaleRestoreFlag();
+    decideSavedOrderPersistence(context, controlItems, options, measures);
+    if (!unchanged) {
+        const ItemCache& cache = context.cache;
+        log_.debug("Updated menu bar item cache: visible=" + std::to_string(cache.items(MenuBarSectionName::visible).size()) +
+                   ", hidden=" + std::to_string(cache.items(MenuBarSectionName::hidden).size()) +
+                   ", alwaysHidden=" + std::to_string(cache.items(MenuBarSectionName::alwaysHidden).size()));
+    }
+    completedCacheCycles.set(completedCacheCycles.get() + 1);
+}
+
+CacheContext MenuBarItemManager::sortedIntoSections(std::span<const MenuBarItem> items,
+                                                    const ControlItemPair& controlItems,
+                                                    std::optional<DisplayID> displayID) const {
+    log_.debug("uncheckedCacheItems: processing " + std::to_string(items.size()) + " items for caching");
+    CacheContext context(controlItems, displayID, reader_.bridging());
+    std::unordered_set<MenuBarItemTag> seenTags;
+    std::size_t valid = 0;
+    std::size_t invalid = 0;
+    for (const MenuBarItem& item : items) {
+        if (!isValidCacheItem(item)) {
+            ++invalid;
+            continue;
+        }
+        if (!seenTags.insert(item.tag).second) {
+            log_.debug("uncheckedCacheItems: skipping duplicate tag " + item.logDescription());
+            continue;
+        }
+        ++valid;
+        if (!item.sourcePID) log_.warning("Missing sourcePID for " + item.logDescription());
+        if (const auto shown = temporarilyShownContext(item, context)) {
+            context.temporarilyShownItems.emplace_back(item, shown->returnDestination);
+            continue;
+        }
+        context.cache.storage[context.section(item)].push_back(item);
+    }
+    log_.debug("uncheckedCacheItems: " + std::to_string(valid) + " valid, " + std::to_string(invalid) +
+               " invalid (filtered), 0 couldn't find section, " +
+               std::to_string(context.temporarilyShownItems.size()) + " temporarily shown");
+    // An item shown for a while is cached where it goes back to, not where it stands now.
+    for (const auto& [item, destination] : context.temporarilyShownItems) context.cache.insert(item, destination);
+    return context;
+}
+
+const TemporarilyShownItemContext* MenuBarItemManager::temporarilyShownContext(const MenuBarItem& item,
+                                                                              const CacheContext& context) const {
+    const auto& contexts = temporarilyShownItemContexts.get();
+    for (const auto& shown : contexts) {
+        if (shown->tag == item.tag) return shown.get();
+    }
+    // An item back under a new window: recognised only while it stands where temporary show put it.
+    const auto sameItem = std::ranges::find_if(contexts, [&](const auto& shown) {
+        return shown->tag.isSameTag(item.tag) && shown->sourcePID == item.process();
+    });
+    if (sameItem == contexts.end()) return nullptr;
+    const bool isShownFromHiding = context.section(item) == MenuBarSectionName::visible &&
+                                   (*sameItem)->originalSection != MenuBarSectionName::visible;
+    return isShownFromHiding ? sameItem->get() : nullptr;
+}
+
+MenuBarItemManager::PublicationMeasures MenuBarItemManager::measurePublication(const CacheContext& context) const {
+    PublicationMeasures measures;
+    measures.isAlwaysHiddenResolved = context.controlItems.alwaysHidden || !isAlwaysHiddenSectionShown();
+    measures.displayBounds = LayoutSolver::displayBoundsOfAllScreens(platform_);
+    measures.hiddenMinX = context.hiddenControlItemBounds.minX();
+    if (!context.alwaysHiddenControlItemBounds.empty()) {
+        measures.alwaysHiddenMaxX = context.alwaysHiddenControlItemBounds.front().maxX();
+    }
+    if (measures.alwaysHiddenMaxX) {
+        const auto savedHidden = savedSectionOrder.get().find(std::string(rawValue(MenuBarSectionName::hidden)));
+        const bool isSavedHiddenEmpty = savedHidden == savedSectionOrder.get().end() || savedHidden->second.empty();
+        const bool isHiddenEmpty = context.cache.items(MenuBarSectionName::hidden).empty();
+        const bool areOnScreen = LayoutSolver::areItemsOnScreen(LayoutSolver::itemFrames(context.cache.managedItems()),
+                                                                measures.displayBounds, measures.hiddenMinX);
+        measures.hasHiddenSectionWidth = (isHiddenEmpty && areOnScreen) || isSavedHiddenEmpty ||
+                                         measures.hiddenMinX > *measures.alwaysHiddenMaxX;
+    }
+    return measures;
+}
+
+// Switched on: a started manager and an always-hidden section whose divider shows.
+bool MenuBarItemManager::isAlwaysHiddenSectionShown() const {
+    ControlItem* controlItem = sectionControlItem(MenuBarSectionName::alwaysHidden);
+    return controlItem && controlItem->storage().statusItem().isVisible();
+}
+
+void MenuBarItemManager::clearStaleRestoreFlag() {
+    const auto since = isRestoringItemOrderTimestamp.get();
+    if (!isRestoringItemOrder.get() || !since || WallClock::now() - *since <= kStaleRestoreFlagAge) return;
+    log_.debug("Resetting stale isRestoringItemOrder flag (timeout)");
+    isRestoringItemOrder.set(false);
+    isRestoringItemOrderTimestamp.set(std::nullopt);
+}
+
+void MenuBarItemManager::decideSavedOrderPersistence(const CacheContext& context, const ControlItemPair& controlItems,
+                                                     const CacheOptions& options,
+                                                     const PublicationMeasures& measures) {
+    const auto refusal = savedOrderRefusal(context, controlItems, options, measures);
+    isSavedOrderDecisionPending = refusal.has_value();
+    if (refusal) {
+        if (!refusal->empty()) log_.warning("Skipping saveSectionOrder; " + *refusal);
+        return;
+    }
+    saveSectionOrder();
+}
+
+// Why this reading may not become the saved order: a reason, an empty one for a refusal without a message, or
+// none when it may.
+std::optional<std::string> MenuBarItemManager::savedOrderRefusal(const CacheContext& context,
+                                                                 const ControlItemPair& controlItems,
+                                                                 const CacheOptions& options,
+                                                                 const PublicationMeasures& measures) const {
+    if (isTerminating.get()) return "the application is quitting, so its items are coming back into view";
+    if (options.suppressSavedOrderPersistence) {
+        return "this cache refresh follows a failed automatic move attempt";
+    }
+    if (!controlItems.isAuthoritative()) return "control items resolved only by provisional AX-frame correlation";
+    if (!measures.isAlwaysHiddenResolved) return "always-hidden divider unresolved while its section is enabled";
+    if (!measures.hasHiddenSectionWidth) {
+        return "hidden section has zero width between the dividers (hidden.minX=" + numberText(measures.hiddenMinX) +
+               " windowID=" + std::to_string(controlItems.hidden.windowID) + ", alwaysHidden.maxX=" +
+               (measures.alwaysHiddenMaxX ? numberText(*measures.alwaysHiddenMaxX) : "nil") + " windowID=" +
+               (controlItems.alwaysHidden ? std::to_string(controlItems.alwaysHidden->windowID) : "nil") + ")";
+    }
+    if (pendingDivergenceObservedAt.get()) {
+        return "layout divergence pending confirmation (applySavedLayout has not yet restored the cached layout)";
+    }
+    if (hasRecentAutomaticMove()) return "within the 5s move cooldown that applySavedLayout also honours";
+    const auto& newDisplay = context.cache.displayID;
+    if (measures.standingDisplay && newDisplay && *measures.standingDisplay != *newDisplay) {
+        return "menu bar moved display since the standing cache (" + std::to_string(*measures.standingDisplay) +
+               " -> " + std::to_string(*newDisplay) + "), relocation in progress";
+    }
+    if (unfinishedMoveBatchObservedAt.get()) {
+        return "the last bulk apply left planned moves unenacted, so the current arrangement is partial";
+    }
+    if (isRestoringItemOrder.get() || isResettingLayout.get() || isInStartupSettling.get() ||
+        isApplyingProfileLayout.get() || !temporarilyShownItemContexts.get().empty()) {
+        return std::string();
+    }
+    if (hasBlockedItem(context.cache, context.bridging)) {
+        return "blocked items detected (x=-1), will retry on next cache tick";
+    }
+    std::vector<Point> centres;
+    for (const MenuBarItem& item : context.cache.items(MenuBarSectionName::visible)) {
+        centres.push_back({item.bounds.midX(), item.bounds.midY()});
+    }
+    if (LayoutSolver::spansMultipleDisplays(centres, measures.displayBounds)) {
+        return "menu bar items span multiple displays (relocation in progress)";
+    }
+    return std::nullopt;
+}
+
+// A move under 5 s ago that was not the person's own.
+bool MenuBarItemManager::hasRecentAutomaticMove() const {
+    const auto userMove = lastUserMoveOperationTimestamp.get();
+    return hasRecentMoveOperation(kAutomaticMoveCooldown) && (!userMove || *userMove < lastMoveOperationTimestamp.get());
+}
+
+bool MenuBarItemManager::hasBlockedItem(const ItemCache& cache, const Bridging& bridging) {
+    return std::ranges::any_of(cache.managedItems(), [&](const MenuBarItem& item) {
+        return item.currentBounds(bridging).minX() == kBlockedItemX;
+    });
+}
+
+}  // namespace vell

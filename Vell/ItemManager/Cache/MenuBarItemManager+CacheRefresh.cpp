@@ -1,0 +1,118 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Platform/Concurrency/Sleep.h"
+#include "Shared/WindowServer/Bridging.h"
+#include "Shared/WindowServer/WindowInfo.h"
+#include "Vell/ItemManager/Cache/CacheAttempt.h"
+#include "Vell/ItemManager/Cache/CachePassMemory.h"
+#include "Vell/Items/MenuBarItemReader.h"
+#include "Vell/Items/PellisConnection.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <unordered_set>
+
+namespace vell {
+
+namespace {
+
+constexpr std::string_view kControlItemTitlePrefix = "Vell.ControlItem.";
+constexpr Duration kLayoutEditorRetryInterval = std::chrono::milliseconds(300);
+
+// After more than 2 failed lookups in a row: 6 s doubled per further failure, at most 6 times, at most 60 s.
+Duration controlItemLookupBackoff(std::int64_t failureStreak) {
+    const auto doublings = std::min<std::int64_t>(failureStreak - 3, 6);
+    const auto backoff = std::chrono::duration<double>(6.0 * std::pow(2.0, static_cast<double>(doublings)));
+    return std::chrono::duration_cast<Duration>(std::min(backoff, std::chrono::duration<double>(60.0)));
+}
+
+}  // namespace
+
+Task<void> MenuBarItemManager::cacheItemsIfNeeded() {
+    const std::vector<WindowID> current = currentItemWindowIDs();
+    const std::vector<WindowID>& cached = cachePassMemory->cachedItemWindowIDs;
+    if (current.empty() && !cached.empty()) {
+        log_.debug("cacheItemsIfNeeded: ignoring empty window ID reading against " + std::to_string(cached.size()) +
+                   " cached, likely a Space switch");
+        co_return;
+    }
+    // A reading held back while a divider was on its way recorded its windows all the same: the list alone would
+    // never ask for the pass that publishes the bar as it ended up.
+    if (current == cached && !isReadingHeldBack) {
+        co_await recacheIfSourcePIDsResolvable(current);
+        co_return;
+    }
+    if (isInControlItemLookupBackoff()) co_return;
+    if (current == cached) {
+        log_.debug("cacheItemsIfNeeded: the last reading was held back mid expand/collapse, triggering recache");
+    } else {
+        log_.debug("cacheItemsIfNeeded: window IDs changed (" + std::to_string(cached.size()) + " cached vs " +
+                   std::to_string(current.size()) + " current), triggering recache");
+    }
+    co_await cacheItemsRegardless(current, CacheOptions{.resolveSourcePID = true});
+}
+
+// The window list is as the last pass left it, but an item cached without its source process may now be resolved,
+// say once its owner finished launching. The service's answers only decide; the pass resolves the items itself.
+Task<void> MenuBarItemManager::recacheIfSourcePIDsResolvable(std::vector<WindowID> windowIDs) {
+    const std::unordered_set<WindowID> present(windowIDs.begin(), windowIDs.end());
+    std::vector<WindowID> candidates;
+    for (const MenuBarItem& item : itemCache.get().managedItems()) {
+        if (isUnresolvedCachedItem(item, present)) candidates.push_back(item.windowID);
+    }
+    if (candidates.empty()) co_return;
+    std::vector<WindowInfo> windows = WindowInfo::createWindows(reader_.bridging(), candidates);
+    std::erase_if(windows, [](const WindowInfo& window) {
+        return window.title && window.title->starts_with(kControlItemTitlePrefix);
+    });
+    if (windows.empty()) co_return;
+    const std::size_t asked = windows.size();
+    auto asking = reader_.itemService().sourcePIDs(std::move(windows));
+    const auto answers = co_await std::move(asking);
+    const auto resolved = std::ranges::count_if(answers, [](const auto& answer) { return answer.has_value(); });
+    if (resolved == 0) co_return;
+    log_.info("cacheItemsIfNeeded: " + std::to_string(resolved) + " of " + std::to_string(asked) +
+              " item(s) cached without a source process can now be resolved; recaching to give them their real "
+              "identity");
+    co_await cacheItemsRegardless(std::move(windowIDs), CacheOptions{.resolveSourcePID = true});
+}
+
+bool MenuBarItemManager::isUnresolvedCachedItem(const MenuBarItem& item,
+                                                const std::unordered_set<WindowID>& presentWindowIDs) {
+    return !item.sourcePID && !item.tag.isControlItem() && presentWindowIDs.contains(item.windowID);
+}
+
+Task<bool> MenuBarItemManager::refreshLayoutEditorCache(Duration timeout, bool forcePersistSavedOrder) {
+    const ContinuousInstant deadline = ContinuousClock::now() + timeout;
+    if (isTaskCancelled()) co_return false;
+    // Passes that only look: a pass run after the editor's own move can still complete the cycle.
+    const CacheOptions options{.skipRecentMoveCheck = true,
+                               .reuseCachedIdentities = true,
+                               .skipSavedLayoutApply = true,
+                               .suppressAutomaticMoves = true,
+                               .forcePersistSavedOrder = forcePersistSavedOrder};
+    while (true) {
+        auto attempt = std::make_shared<CacheAttempt>();
+        co_await cacheItemsRegardless(std::nullopt, options, std::nullopt, attempt);
+        if (attempt->didCompleteCycle) co_return true;
+        if (ContinuousClock::now() >= deadline) break;
+        try {
+            co_await sleep(kLayoutEditorRetryInterval);
+        } catch (const CancellationError&) {
+            co_return false;
+        }
+        if (isTaskCancelled()) co_return false;
+    }
+    log_.error("Layout editor cache refresh timed out before an authoritative cycle completed");
+    co_return false;
+}
+
+bool MenuBarItemManager::isInControlItemLookupBackoff() const {
+    const std::int64_t streak = controlItemLookupFailureStreak.get();
+    const auto lastFailure = lastControlItemLookupFailureAt.get();
+    if (streak <= 2 || !lastFailure) return false;
+    return ContinuousClock::now() - *lastFailure < controlItemLookupBackoff(streak);
+}
+
+}  // namespace vell

@@ -1,0 +1,150 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Vell/ItemManager/Cache/CachePassMemory.h"
+#include "Vell/ItemManager/Cache/CachePassState.h"
+#include "Vell/ItemManager/ControlItems/ControlItem.h"
+#include "Vell/Items/MenuBarItemReader.h"
+
+#include <chrono>
+
+namespace vell {
+
+namespace {
+
+// While Control Center re-hosts the bar after its launch, the dividers may be briefly absent.
+constexpr Duration kControlCenterLaunchGrace = std::chrono::seconds(20);
+// The failure that rebuilds the dividers, and the passes without the always-hidden divider that recreate it.
+constexpr std::int64_t kRebuildFailureStreak = 3;
+constexpr std::int64_t kAlwaysHiddenRecreationStreak = 3;
+constexpr std::string_view kDegradedEnrichmentKey = "EnableDegradedItemAXEnrichment";
+
+std::string windowText(std::optional<WindowID> window) { return window ? std::to_string(*window) : "nil"; }
+
+}  // namespace
+
+bool MenuBarItemManager::findControlItems(CachePassState& pass) {
+    pass.currentControlCenterGeneration = reader_.currentControlCenter();
+    pass.controlItems = controlItemPair(pass.items);
+    if (!pass.controlItems) return handleMissingControlItems(pass);
+    recordControlItemsFound(pass);
+    if (!isSnapshotCurrent("after control-item discovery", pass.baseline)) return false;
+    const ControlItemPair& pair = *pass.controlItems;
+    log_.debug("cacheItemsRegardless: found control items, hidden windowID=" + std::to_string(pair.hidden.windowID) +
+               ", alwaysHidden=" +
+               (pair.alwaysHidden ? std::to_string(pair.alwaysHidden->windowID) : std::string("nil")));
+    if (pair.isAuthoritative() && !pass.options.suppressAutomaticMoves) checkAlwaysHiddenDivider(pass);
+    refreshDegradedItemIdentities(pass.items);
+    if (isCachePassCancelled("cacheItemsRegardless: cancelled after control item discovery")) return false;
+    return isSnapshotCurrent("before control-item order enforcement", pass.baseline);
+}
+
+// Only an identity match is proof enough to close a failure episode and to stand for the pass's windows.
+void MenuBarItemManager::recordControlItemsFound(const CachePassState& pass) {
+    if (pass.controlItems->isAuthoritative()) {
+        controlItemLookupFailureStreak.set(0);
+        didRebuildControlItemsForCurrentFailureEpisode.set(false);
+        lastControlItemLookupFailureAt.set(std::nullopt);
+        if (pass.currentControlCenterGeneration) {
+            lastObservedControlCenterGeneration.set(pass.currentControlCenterGeneration);
+        }
+        cachePassMemory->cachedItemWindowIDs = pass.passWindowIDs;
+        cachePassMemory->cachedCloneWindowIDs = pass.cloneWindowIDs;
+        cachePassMemory->cachedCloneWindowIDs.insert(pass.droppedControlItemWindowIDs.begin(),
+                                                pass.droppedControlItemWindowIDs.end());
+        std::set<WindowID> generic;
+        for (const MenuBarItem& item : controlCenterGenericItems(pass.items)) generic.insert(item.windowID);
+        cachePassMemory->cachedControlCenterGenericWindowIDs = std::move(generic);
+    }
+    areControlItemsMissing.set(false);
+}
+
+void MenuBarItemManager::checkAlwaysHiddenDivider(const CachePassState& pass) {
+    const bool isMissing = collaborators.get() && isAlwaysHiddenSectionEnabled() && !pass.controlItems->alwaysHidden;
+    if (!isMissing) {
+        missingAlwaysHiddenDividerStreak.set(0);
+        didRecoverMissingAlwaysHiddenDivider.set(false);
+        return;
+    }
+    const std::int64_t streak = missingAlwaysHiddenDividerStreak.get() + 1;
+    missingAlwaysHiddenDividerStreak.set(streak);
+    if (didRecoverMissingAlwaysHiddenDivider.get() || streak < kAlwaysHiddenRecreationStreak) return;
+    didRecoverMissingAlwaysHiddenDivider.set(true);
+    log_.warning("cacheItemsRegardless: always-hidden section enabled but its divider has not resolved for " +
+                 std::to_string(streak) + " consecutive cycles, recreating it");
+    recreateAlwaysHiddenControlItem();
+    scheduleRecoveryCachePass();
+}
+
+void MenuBarItemManager::refreshDegradedItemIdentities(std::span<const MenuBarItem> items) {
+    if (defaults_.boolValue(kDegradedEnrichmentKey).value_or(false)) {
+        enrichDegradedItemIdentities(items);
+    } else if (!degradedItemAXIdentities.get().empty()) {
+        degradedItemAXIdentities.set({});
+    }
+}
+
+// The last good cache stays; after the third counted miss in a row the dividers' status items are rebuilt once.
+bool MenuBarItemManager::handleMissingControlItems(CachePassState& pass) {
+    if (!isSnapshotCurrent("before control-item recovery", pass.baseline)) return false;
+    if (!pass.options.suppressAutomaticMoves) checkControlCenterRelaunch(pass.currentControlCenterGeneration);
+    if (!countsControlItemMiss(pass)) {
+        areControlItemsMissing.set(true);
+        return false;
+    }
+    const std::int64_t streak = controlItemLookupFailureStreak.get() + 1;
+    controlItemLookupFailureStreak.set(streak);
+    lastControlItemLookupFailureAt.set(ContinuousClock::now());
+    const auto hiddenWindow = controlItemWindowNumber(MenuBarSectionName::hidden);
+    const auto alwaysHiddenWindow = controlItemWindowNumber(MenuBarSectionName::alwaysHidden);
+    log_.warning("cacheItemsRegardless: Missing control item for hidden section (expected tag: " +
+                 MenuBarItemTag::hiddenControlItem().description() +
+                 "), keeping last-known-good cache. Items remaining: " + std::to_string(pass.items.size()) +
+                 ", windowIDs: " + std::to_string(pass.passWindowIDs.size()) +
+                 ". hiddenWindowNumber=" + windowText(hiddenWindow) +
+                 ", hiddenControlItemWID=" + windowText(controlItemWindowID(MenuBarSectionName::hidden)) +
+                 ", alwaysHiddenWindowNumber=" + windowText(alwaysHiddenWindow) +
+                 ", alwaysHiddenControlItemWID=" + windowText(controlItemWindowID(MenuBarSectionName::alwaysHidden)) +
+                 ". consecutiveFailures=" + std::to_string(streak));
+    areControlItemsMissing.set(true);
+    if (didRebuildControlItemsForCurrentFailureEpisode.get() || streak < kRebuildFailureStreak) return false;
+    log_.warning("cacheItemsRegardless: " + std::to_string(streak) +
+                 " consecutive control item lookup failures, rebuilding hidden/always-hidden status items");
+    rebuildControlItems();
+    didRebuildControlItemsForCurrentFailureEpisode.set(true);
+    scheduleRecoveryCachePass();
+    return false;
+}
+
+bool MenuBarItemManager::countsControlItemMiss(const CachePassState& pass) const {
+    const std::string remaining = std::to_string(pass.items.size());
+    if (pass.options.suppressAutomaticMoves) {
+        log_.info("cacheItemsRegardless: Missing control item during Layout-editor refresh; not advancing recovery "
+                  "or scheduling an automatic recache. Items remaining: " + remaining);
+        return false;
+    }
+    if (!pass.currentControlCenterGeneration) return true;
+    const Duration age = std::max(Duration::zero(), WallClock::now() - pass.currentControlCenterGeneration->launchDate);
+    if (age >= kControlCenterLaunchGrace) return true;
+    log_.info("cacheItemsRegardless: Missing control item for hidden section " +
+              std::to_string(std::chrono::duration_cast<std::chrono::seconds>(age).count()) +
+              " s after Control Center launched; not counting it toward a rebuild while the bar is being "
+              "re-hosted. Items remaining: " + remaining);
+    return false;
+}
+
+void MenuBarItemManager::rebuildControlItems() {
+    rebuildControlItem(MenuBarSectionName::hidden);
+    rebuildControlItem(MenuBarSectionName::alwaysHidden);
+}
+
+bool MenuBarItemManager::recreateAlwaysHiddenControlItem() {
+    if (!sectionControlItem(MenuBarSectionName::alwaysHidden)) return false;
+    rebuildControlItem(MenuBarSectionName::alwaysHidden);
+    return true;
+}
+
+void MenuBarItemManager::rebuildControlItem(MenuBarSectionName name) {
+    if (ControlItem* controlItem = sectionControlItem(name)) controlItem->rebuildStatusItem(std::nullopt);
+}
+
+}  // namespace vell

@@ -1,0 +1,174 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/Sleep.h"
+#include "Shared/Diagnostics/DurationDescription.h"
+#include "Vell/Foundation/ScreenGeometry.h"
+#include "Vell/ImageCache/ItemImageUpdates.h"
+#include "Vell/ItemManager/Cache/CachePassMemory.h"
+#include "Vell/ItemManager/ControlItems/ControlItemPair.h"
+#include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Layout/LayoutResetDividers.h"
+#include "Vell/ItemManager/MoveDestination.h"
+#include "Vell/Items/MenuBarItemReader.h"
+#include "Vell/MenuBar/SectionControlItems.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace vell {
+
+namespace {
+
+constexpr Duration kPauseBetweenPasses = std::chrono::milliseconds(200);
+constexpr Duration kBackgroundCacheWaitLimit = std::chrono::seconds(6);
+constexpr Duration kImageRefreshDelayWithoutDisplay = std::chrono::milliseconds(350);
+
+bool isInResetTarget(const Rect& item, const Rect& hidden, const std::optional<Rect>& alwaysHidden,
+                     LayoutResetTarget target) {
+    switch (target) {
+    case LayoutResetTarget::visible: return item.minX() >= hidden.maxX();
+    case LayoutResetTarget::hidden: return item.maxX() <= hidden.minX() && (!alwaysHidden || item.minX() >= alwaysHidden->maxX());
+    case LayoutResetTarget::alwaysHidden: return alwaysHidden && item.maxX() <= alwaysHidden->minX();
+    }
+    return false;
+}
+
+MoveOptions layoutResetMoveOptions() {
+    return MoveOptions{.watchdogTimeout = std::chrono::seconds(6), .maxMoveAttempts = 8,
+                       .hideCursorAcrossAttempts = true, .isUserInitiated = false};
+}
+
+}  // namespace
+
+bool MenuBarItemManager::isResetEligible(const MenuBarItem& item) {
+    const MenuBarItemTag& tag = item.tag;
+    return tag != MenuBarItemTag::visibleControlItem() && tag.isMovable() &&
+           !(tag.isControlCenterGenericItem() && !item.sourcePID) && tag.canBeHidden() &&
+           !item.isResolvedControlCenterGenericItem() && !tag.isControlItem();
+}
+
+std::vector<MenuBarItem> MenuBarItemManager::itemsNotInResetTarget(const Bridging& bridging,
+                                                                   const std::vector<MenuBarItem>& items,
+                                                                   const ControlItemPair& controlItems,
+                                                                   LayoutResetTarget target) {
+    const Rect hidden = controlItems.hidden.currentBounds(bridging);
+    std::optional<Rect> alwaysHidden;
+    if (controlItems.alwaysHidden) alwaysHidden = controlItems.alwaysHidden->currentBounds(bridging);
+    std::vector<MenuBarItem> outOfPlace;
+    std::ranges::copy_if(items, std::back_inserter(outOfPlace), [&](const MenuBarItem& item) {
+        return isResetEligible(item) && !isInResetTarget(item.currentBounds(bridging), hidden, alwaysHidden, target);
+    });
+    return outOfPlace;
+}
+
+std::optional<MoveDestination> MenuBarItemManager::layoutResetDestination(const ControlItemPair& controlItems,
+                                                                          LayoutResetTarget target) {
+    switch (target) {
+    case LayoutResetTarget::visible: return MoveDestination::rightOfItem(controlItems.hidden);
+    case LayoutResetTarget::hidden: return MoveDestination::leftOfItem(controlItems.hidden);
+    case LayoutResetTarget::alwaysHidden:
+        if (!controlItems.alwaysHidden) return std::nullopt;
+        return MoveDestination::leftOfItem(*controlItems.alwaysHidden);
+    }
+    return std::nullopt;
+}
+
+Task<int> MenuBarItemManager::moveItemsForLayoutReset(std::vector<MenuBarItem> items, ControlItemPair controlItems,
+                                                      LayoutResetTarget target) {
+    const auto destination = layoutResetDestination(controlItems, target);
+    if (!destination) co_return static_cast<int>(items.size());
+    int failures = 0;
+    for (const MenuBarItem& item : items) {
+        if (!isResetEligible(item)) continue;
+        std::exception_ptr failure;
+        try {
+            auto moving = move(item, *destination, std::nullopt, true, layoutResetMoveOptions());
+            co_await std::move(moving);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!failure) continue;
+        log_.error("Failed to move " + item.logDescription() + " during layout reset: " + errorDescription(failure));
+        ++failures;
+    }
+    co_return failures;
+}
+
+Task<int> MenuBarItemManager::resetLayoutWithControlItems(ControlItemPair controlItems, std::vector<MenuBarItem> items,
+                                                          LayoutResetTarget target) {
+    const auto started = collaborators.get();
+    if (!started) throw LayoutResetError(LayoutResetError::Kind::missingAppState);
+    started->sections.closeZelBar();
+    InputSuspended inputSuspended(started->input);
+
+    // Moving what already sits in the hidden section as well packs it against the divider.
+    std::vector<MenuBarItem> firstPass = target == LayoutResetTarget::hidden
+                                             ? items
+                                             : itemsNotInResetTarget(reader_.bridging(), items, controlItems, target);
+    auto firstMoves = moveItemsForLayoutReset(std::move(firstPass), controlItems, target);
+    co_await std::move(firstMoves);
+    auto pausing = sleepUnlessCancelled(kPauseBetweenPasses);
+    co_await std::move(pausing);
+
+    auto reading = readActiveSpaceItems();
+    std::vector<MenuBarItem> newItems = co_await std::move(reading);
+    const auto newPair = controlItemPair(newItems);
+    if (!areDividersUsableForReset(newPair, target)) {
+        log_.error("Layout reset aborted before pass 2: authoritative section dividers are unavailable");
+        throw LayoutResetError(LayoutResetError::Kind::missingControlItems);
+    }
+    int failures = 0;
+    std::vector<MenuBarItem> secondPass = itemsNotInResetTarget(reader_.bridging(), newItems, *newPair, target);
+    if (!secondPass.empty()) {
+        log_.debug("Layout reset pass 2: " + std::to_string(secondPass.size()) + " items not yet in " +
+                   std::string(logWord(target)));
+        auto secondMoves = moveItemsForLayoutReset(std::move(secondPass), *newPair, target);
+        failures = co_await std::move(secondMoves);
+    }
+
+    cachePassMemory->resetCachedWindowState();
+    itemCache.set(ItemCache{});
+    co_await withContinuation<void>([this](Continuation<void> continuation) {
+        startBackgroundCacheWait(std::move(continuation));
+    });
+    suppressNextNewLeftmostItemRelocation.set(false);
+    ItemImageUpdates& images = started->images;
+    images.clearAll();
+    images.manualCleanup();
+    if (!itemCache.get().displayID) {
+        auto waiting = sleepUnlessCancelled(kImageRefreshDelayWithoutDisplay);
+        co_await std::move(waiting);
+    }
+    auto refreshing = images.forceUpdateCache(
+        {MenuBarSectionName::visible, MenuBarSectionName::hidden, MenuBarSectionName::alwaysHidden}, std::nullopt);
+    co_await std::move(refreshing);
+    ScreenGeometry::invalidateMenuBarHeightCache();
+    inputSuspended.end();
+    co_return failures;
+}
+
+void MenuBarItemManager::startBackgroundCacheWait(Continuation<void> continuation) {
+    const std::int64_t token = addBackgroundCacheWaiter(std::move(continuation));
+    tasks_.add(startTask(RunLoop::main(), backgroundCacheWaitPass(*this, token)));
+    tasks_.add(startTask(RunLoop::main(), backgroundCacheWatchdog(*this, token)));
+}
+
+Task<void> MenuBarItemManager::backgroundCacheWaitPass(MenuBarItemManager& manager, std::int64_t token) {
+    if (isTaskCancelled()) co_return;
+    auto pass = manager.cacheItemsRegardless(std::nullopt, {.skipRecentMoveCheck = true, .resolveSourcePID = true},
+                                             token);
+    co_await std::move(pass);
+}
+
+// A pass that could not take the cache gate never resumes its waiter; the reset goes on after the limit.
+Task<void> MenuBarItemManager::backgroundCacheWatchdog(MenuBarItemManager& manager, std::int64_t token) {
+    auto waiting = sleepUnlessCancelled(kBackgroundCacheWaitLimit);
+    co_await std::move(waiting);
+    if (isTaskCancelled() || !manager.backgroundCacheWaiters.get().contains(token)) co_return;
+    manager.log_.warning("resetLayout: background cache wait timed out after " +
+                         durationDescription(kBackgroundCacheWaitLimit) + "; resuming via watchdog");
+    manager.resumeBackgroundCacheWaiter(token);
+}
+
+}  // namespace vell

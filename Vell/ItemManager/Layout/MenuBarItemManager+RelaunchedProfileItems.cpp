@@ -1,0 +1,87 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Vell/ItemManager/Cache/CachePassState.h"
+#include "Vell/ItemManager/ListText.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vell {
+
+namespace {
+
+// What decides whether a sorted item of the active profile came back in the wrong place, taken once per pass.
+struct RelaunchedProfileItemCheck {
+    std::set<WindowID> previousWindowIDs;
+    std::map<std::string, std::string> expectedSections;
+    const std::set<std::string>& profileItemIdentifiers;
+    double hiddenMinX = 0;
+    double hiddenMaxX = 0;
+    std::optional<Rect> alwaysHiddenBounds;
+
+    bool isRelaunchedProfileItemOutOfPlace(const MenuBarItem& item) const {
+        if (item.tag.isControlItem() || previousWindowIDs.contains(item.windowID)) return false;
+        const std::string identifier = item.tag.tagIdentifier();
+        if (!profileItemIdentifiers.contains(identifier)) return false;
+        const auto expected = expectedSections.find(identifier);
+        if (expected == expectedSections.end()) return true;
+        const auto section = MenuBarItemManager::sectionKey(item, hiddenMinX, hiddenMaxX, alwaysHiddenBounds);
+        return !section || rawValue(*section) != expected->second;
+    }
+};
+
+// Each identifier the profile's item order lists, with the section it is listed under.
+std::map<std::string, std::string> expectedSections(const ProfileLayoutSpec& layout) {
+    std::map<std::string, std::string> sections;
+    for (const auto& [section, identifiers] : layout.itemOrder) {
+        for (const std::string& identifier : identifiers) sections[identifier] = section;
+    }
+    return sections;
+}
+
+}  // namespace
+
+std::optional<MenuBarSectionName> MenuBarItemManager::sectionKey(const MenuBarItem& item, double hiddenMinX,
+                                                                 double hiddenMaxX,
+                                                                 const std::optional<Rect>& alwaysHiddenBounds) {
+    if (item.bounds.minX() >= hiddenMaxX) return MenuBarSectionName::visible;
+    if (alwaysHiddenBounds) {
+        if (item.bounds.maxX() <= alwaysHiddenBounds->minX()) return MenuBarSectionName::alwaysHidden;
+        if (item.bounds.minX() < alwaysHiddenBounds->maxX()) return std::nullopt;
+    }
+    if (item.bounds.maxX() <= hiddenMinX) return MenuBarSectionName::hidden;
+    return std::nullopt;
+}
+
+void MenuBarItemManager::markRelaunchedProfileItemsUnsorted(const CachePassState& pass) {
+    const auto& layout = activeProfileLayout.get();
+    if (!layout || activeProfileItemIdentifiers.get().empty() || pass.previousItemWindowIDs.empty()) return;
+    const ControlItemPair& controlItems = *pass.controlItems;
+    std::optional<Rect> alwaysHiddenBounds;
+    if (controlItems.alwaysHidden) alwaysHiddenBounds = controlItems.alwaysHidden->bounds;
+    const RelaunchedProfileItemCheck check{
+        .previousWindowIDs = {pass.previousItemWindowIDs.begin(), pass.previousItemWindowIDs.end()},
+        .expectedSections = expectedSections(*layout),
+        .profileItemIdentifiers = activeProfileItemIdentifiers.get(),
+        .hiddenMinX = controlItems.hidden.bounds.minX(),
+        .hiddenMaxX = controlItems.hidden.bounds.maxX(),
+        .alwaysHiddenBounds = alwaysHiddenBounds,
+    };
+    std::set<std::string> relaunched;
+    for (const MenuBarItem& item : pass.items) {
+        if (!check.isRelaunchedProfileItemOutOfPlace(item)) continue;
+        const std::string identifier = item.tag.tagIdentifier();
+        if (profileSortedItemIdentifiers.get().contains(identifier)) relaunched.insert(identifier);
+    }
+    if (relaunched.empty()) return;
+    log_.info("Profile re-sort: detected " + std::to_string(relaunched.size()) +
+              " relaunched profile item(s) with fresh windowID at wrong section: " +
+              quotedList({relaunched.begin(), relaunched.end()}));
+    profileSortedItemIdentifiers.modify([&](std::set<std::string>& sorted) {
+        for (const std::string& identifier : relaunched) sorted.erase(identifier);
+    });
+}
+
+}  // namespace vell

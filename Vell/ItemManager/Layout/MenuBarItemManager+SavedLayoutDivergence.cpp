@@ -1,0 +1,68 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Platform/Platform.h"
+#include "Platform/Screens/Screens.h"
+#include "Vell/Foundation/ScreenGeometry.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+Placements.h"
+#include "Vell/ItemManager/Layout/SavedLayoutDivergence.h"
+#include "Vell/Settings/AdvancedSettings.h"
+
+namespace vell {
+
+namespace {
+
+// An item the saved order speaks for: neither a divider nor fixed in place, and no generic Control Center slot.
+bool isSavedLayoutManaged(const MenuBarItem& item) {
+    return !item.tag.isControlItem() && item.tag.canBeHidden() && !item.isResolvedControlCenterGenericItem() &&
+           item.isMovableWithResolvedSource();
+}
+
+}  // namespace
+
+bool MenuBarItemManager::isTriggerControlled(const std::string& identifier,
+                                             const std::unordered_set<std::string>& presentBaseIdentifiers,
+                                             const std::set<std::string>& presentIdentifiers) const {
+    return !triggerMatches(identifier, triggerControlledItemIdentifiers.get(), presentBaseIdentifiers,
+                           presentIdentifiers)
+                .empty();
+}
+
+bool MenuBarItemManager::mayClearRestorationShield(const std::string& identifier, const SectionOrder& appliedOrder,
+                                                   const std::unordered_set<std::string>& presentBaseIdentifiers,
+                                                   const std::set<std::string>& presentIdentifiers) const {
+    return LayoutSolver::savedPosition(identifier, appliedOrder) &&
+           !isTriggerControlled(identifier, presentBaseIdentifiers, presentIdentifiers);
+}
+
+bool MenuBarItemManager::savedLayoutDiverges(std::span<const MenuBarItem> items,
+                                             const ControlItemPair& controlItems) const {
+    const Collaborators* const started = collaborators.get().get();
+    std::optional<Screen> screen = ScreenGeometry::screenWithActiveMenuBar();
+    if (!screen) screen = platform_.screens().mainScreen();
+    const bool isNotchAware = started && advanced_.enableMenuBarItemOverflow.get() && screen &&
+                              screen->auxiliaryTopLeftArea;
+
+    std::unordered_set<std::string> presentBases;
+    std::set<std::string> presentIdentifiers;
+    for (const MenuBarItem& item : items) {
+        presentBases.insert(item.tag.baseTagIdentifier());
+        presentIdentifiers.insert(item.tag.tagIdentifier());
+    }
+    const bool anyTriggerControlled = !triggerControlledItemIdentifiers.get().empty();
+    std::vector<DivergenceCandidate> candidates;
+    for (const MenuBarItem& item : items) {
+        if (!isSavedLayoutManaged(item)) continue;
+        const std::string identifier = item.tag.tagIdentifier();
+        if (anyTriggerControlled && isTriggerControlled(identifier, presentBases, presentIdentifiers)) continue;
+        candidates.push_back({identifier, identifier, item.bounds});
+    }
+    std::set<std::string> temporarilyShown;
+    for (const auto& context : temporarilyShownItemContexts.get()) temporarilyShown.insert(context->tag.tagIdentifier());
+    const std::optional<Rect> alwaysHiddenBounds =
+        controlItems.alwaysHidden ? std::optional<Rect>(controlItems.alwaysHidden->bounds) : std::nullopt;
+    return sectionDivergence(candidates, savedSectionsByIdentifier(savedSectionOrder.get()), alwaysHiddenBounds,
+                             isNotchAware ? notchOverflowEjectedUIDs.get() : std::set<std::string>(),
+                             temporarilyShown, controlItems.hidden.bounds);
+}
+
+}  // namespace vell
