@@ -5,10 +5,8 @@
 #include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/PlistDataOfText.h"
 #include "tests/Support/StandardDefaults.h"
+#include "tests/Vell/ItemManager/ItemManagerAppState.h"
 #include "tests/Vell/Items/Support/ItemReaderOver.h"
-#include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
-#include "tests/Vell/Settings/TestAppSettings.h"
-#include "tests/Vell/ItemManager/ItemManagerDependencies.h"
 
 #include <gtest/gtest.h>
 
@@ -71,20 +69,7 @@ protected:
     }
     AppSettings& settings() { return appState->settings(); }
     std::shared_ptr<AppState> makeAppState() {
-        auto settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults, itemService);
-        auto spacing = std::make_unique<MenuBarItemSpacingManager>(
-            test::spacingManagerDependencies(systemDefaults, platform.workspace(), reader));
-        auto itemManager = std::make_unique<MenuBarItemManager>(test::itemManagerDependencies(
-            platform, reader, settings->advanced(), settings->general(), *spacing, defaults));
-        return std::make_shared<AppState>(AppState::Managers{
-            .platform = platform,
-            .settings = std::move(settings),
-            .permissions = nullptr,
-            .spacingManager = std::move(spacing),
-            .itemManager = std::move(itemManager),
-            .profileManager = std::make_unique<ProfileManager>(),
-            .defaults = &defaults,
-        });
+        return test::makeItemManagerAppState(platform, reader, notifications, defaults, systemDefaults);
     }
 
     test::FreshStandardDefaults standardDefaults;

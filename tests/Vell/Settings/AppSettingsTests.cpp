@@ -1,14 +1,12 @@
-#include "tests/Vell/MenuBar/SpacingManagerDependencies.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Vell/App/AppState.h"
 #include "Vell/Settings/AppPermissions.h"
 #include "Vell/Settings/AppSettings.h"
 #include "tests/Simulator/SimulatedMacFixture.h"
-#include "tests/Support/StandardDefaults.h"
-#include "tests/Vell/Items/Support/ItemReaderOver.h"
-#include "tests/Vell/Settings/TestAppSettings.h"
 #include "tests/Support/PlistDataOfText.h"
-#include "tests/Vell/ItemManager/ItemManagerDependencies.h"
+#include "tests/Support/StandardDefaults.h"
+#include "tests/Vell/ItemManager/ItemManagerAppState.h"
+#include "tests/Vell/Items/Support/ItemReaderOver.h"
 
 #include <gtest/gtest.h>
 
@@ -40,21 +38,8 @@ protected:
     NotificationCenter notifications{loop};
     Pellis::Connection itemService{DiagnosticLogger::shared()};
     MenuBarItemReader reader = test::itemReaderOver(platform, itemService, defaults);
-    std::shared_ptr<AppState> appState = [this] {
-        auto settings = test::makeAppSettings(platform, notifications, defaults, systemDefaults, itemService);
-        auto spacing = std::make_unique<MenuBarItemSpacingManager>(
-            test::spacingManagerDependencies(systemDefaults, platform.workspace(), reader));
-        auto itemManager = std::make_unique<MenuBarItemManager>(test::itemManagerDependencies(
-            platform, reader, settings->advanced(), settings->general(), *spacing, Defaults::store()));
-        return std::make_shared<AppState>(AppState::Managers{
-            .platform = platform,
-            .settings = std::move(settings),
-            .permissions = nullptr,
-            .spacingManager = std::move(spacing),
-            .itemManager = std::move(itemManager),
-            .profileManager = std::make_unique<ProfileManager>(),
-        });
-    }();
+    std::shared_ptr<AppState> appState =
+        test::makeItemManagerAppState(platform, reader, notifications, defaults, systemDefaults);
     AppSettings& settings = appState->settings();
 
     void start() {
