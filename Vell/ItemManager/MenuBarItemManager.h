@@ -1216,14 +1216,13 @@ private:
         std::vector<MenuBarItem> items;
         ControlItemPair controlItems;
     };
-    Task<std::optional<ResetReading>> recoverDividersByTogglingAlwaysHidden(AdvancedSettings& advanced,
-                                                                          LayoutResetTarget target,
+    Task<std::optional<ResetReading>> recoverDividersByTogglingAlwaysHidden(LayoutResetTarget target,
                                                                           std::optional<WindowID> hiddenWindowID,
                                                                           std::optional<WindowID> alwaysHiddenWindowID);
     // Switches the always-hidden section off or on; the switch off is noted in the defaults until it is undone,
     // so a process that ends in between turns the section back on at its next set-up.
-    void switchAlwaysHiddenSectionForReset(AdvancedSettings& advanced, bool enabled);
-    void finishInterruptedAlwaysHiddenSwitch(AdvancedSettings& advanced);
+    void switchAlwaysHiddenSectionForReset(bool enabled);
+    void finishInterruptedAlwaysHiddenSwitch();
     Task<int> runLayoutReset(LayoutResetTarget target);
     static Task<void> backgroundCacheWaitPass(MenuBarItemManager& manager, std::int64_t token);
     static Task<void> backgroundCacheWatchdog(MenuBarItemManager& manager, std::int64_t token);

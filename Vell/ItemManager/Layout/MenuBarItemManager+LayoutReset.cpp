@@ -71,8 +71,7 @@ Task<int> MenuBarItemManager::runLayoutReset(LayoutResetTarget target) {
     if (!pair) {
         log_.error("Layout reset aborted: missing hidden section control item");
         if (!advanced_.enableAlwaysHiddenSection.get()) throwMissingControlItems();
-        auto recovering =
-            recoverDividersByTogglingAlwaysHidden(advanced_, target, hiddenWindowID, alwaysHiddenWindowID);
+        auto recovering = recoverDividersByTogglingAlwaysHidden(target, hiddenWindowID, alwaysHiddenWindowID);
         std::optional<ResetReading> recovered = co_await std::move(recovering);
         if (!recovered) throwMissingControlItems();
         log_.info("Recovered hidden section control item after re-enabling always-hidden section");
@@ -93,12 +92,11 @@ Task<int> MenuBarItemManager::runLayoutReset(LayoutResetTarget target) {
 }
 
 Task<std::optional<MenuBarItemManager::ResetReading>> MenuBarItemManager::recoverDividersByTogglingAlwaysHidden(
-    AdvancedSettings& advanced, LayoutResetTarget target, std::optional<WindowID> hiddenWindowID,
-    std::optional<WindowID> alwaysHiddenWindowID) {
-    switchAlwaysHiddenSectionForReset(advanced, false);
+    LayoutResetTarget target, std::optional<WindowID> hiddenWindowID, std::optional<WindowID> alwaysHiddenWindowID) {
+    switchAlwaysHiddenSectionForReset(false);
     auto pausingOff = sleepUnlessCancelled(kAlwaysHiddenOffPause);
     co_await std::move(pausingOff);
-    switchAlwaysHiddenSectionForReset(advanced, true);
+    switchAlwaysHiddenSectionForReset(true);
     auto pausingOn = sleepUnlessCancelled(kAlwaysHiddenOnPause);
     co_await std::move(pausingOn);
     auto reading = readActiveSpaceItems();
@@ -108,16 +106,16 @@ Task<std::optional<MenuBarItemManager::ResetReading>> MenuBarItemManager::recove
     co_return ResetReading{std::move(items), std::move(*pair)};
 }
 
-void MenuBarItemManager::switchAlwaysHiddenSectionForReset(AdvancedSettings& advanced, bool enabled) {
+void MenuBarItemManager::switchAlwaysHiddenSectionForReset(bool enabled) {
     if (!enabled) defaults_.set(kAlwaysHiddenSwitchPendingKey, PlistValue(true));
-    advanced.enableAlwaysHiddenSection.set(enabled);
+    advanced_.enableAlwaysHiddenSection.set(enabled);
     if (enabled) defaults_.remove(kAlwaysHiddenSwitchPendingKey);
 }
 
-void MenuBarItemManager::finishInterruptedAlwaysHiddenSwitch(AdvancedSettings& advanced) {
+void MenuBarItemManager::finishInterruptedAlwaysHiddenSwitch() {
     if (!defaults_.value(kAlwaysHiddenSwitchPendingKey)) return;
     log_.info("Re-enabling always-hidden section left off by an interrupted layout reset");
-    switchAlwaysHiddenSectionForReset(advanced, true);
+    switchAlwaysHiddenSectionForReset(true);
 }
 
 void MenuBarItemManager::clearPersistedLayout() {
