@@ -5,6 +5,7 @@
 #include "Vell/Foundation/SimpleSemaphore.h"
 #include "Vell/ItemManager/Cache/CacheGate.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
+#include "Vell/ItemManager/Clicks/ItemClicker.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "Vell/Items/StaleIdentifierLedger.h"
 
@@ -59,16 +60,29 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .eventSemaphore = *eventSemaphore,
           .failureLedger = *failureLedger,
           .lastMoveOperationTimestamp = lastMoveOperationTimestamp,
-          .inputSuspension = [this]() -> InputSuspension* {
-              const Collaborators* const started = collaborators.get().get();
-              return started ? &started->input : nullptr;
-          },
+          .inputSuspension = [this] { return startedInputSuspension(); },
           .controlItemWindowNumber = [this](MenuBarSectionName name) { return controlItemWindowNumber(name); },
           .controlItemWindowID = [this](MenuBarSectionName name) { return controlItemWindowID(name); },
           .isAnyItemMenuOpen = [this] { return isAnyItemMenuOpen(); },
           .isBulkApplyInProgress = [this] { return isBulkApplyInProgress.get(); },
           .readActiveSpaceItems = [this] { return readActiveSpaceItems(); },
+      })),
+      clicker_(std::make_unique<ItemClicker>(ItemClicker::Dependencies{
+          .platform = platform_,
+          .reader = reader_,
+          .advanced = advanced_,
+          .log = log_,
+          .eventSemaphore = *eventSemaphore,
+          .failureLedger = *failureLedger,
+          .moves = *moves_,
+          .inputSuspension = [this] { return startedInputSuspension(); },
+          .currentBounds = [this](MenuBarItem item) { return currentBounds(std::move(item)); },
       })) {}
+
+InputSuspension* MenuBarItemManager::startedInputSuspension() const {
+    const Collaborators* const started = collaborators.get().get();
+    return started ? &started->input : nullptr;
+}
 
 MenuBarItemManager::~MenuBarItemManager() {
     // What runs on after the manager is gone stops first, in this order; the properties go after.

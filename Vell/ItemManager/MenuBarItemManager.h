@@ -77,6 +77,7 @@ class ControlItem;
 class EventError;
 class EventSystem;
 class GeneralSettings;
+class ItemClicker;
 struct CachePassState;
 class ItemImageUpdates;
 class MenuBarItemFailureLedger;
@@ -743,28 +744,18 @@ public:
     // of the item found again in a fresh reading of the menu bar; throws `missingItemBounds` with the item.
     Task<Rect> currentBounds(MenuBarItem item);
 
-    // Clicks (MenuBarItemManager+Click.cpp, +ClickEvents.cpp).
+    // Clicks and item activation (MenuBarItemManager+ItemActivation.cpp).
     //
-    // Clicks the item with mouse button `button` (0 left, 1 right, 2 centre; any other is posted as 2) and returns
-    // what the click was seen to do within 250 ms. A left click while "UseAXClickDelivery" is on is first a press
-    // through the accessibility interface, which ends the click when it succeeded or something reacted. Otherwise
-    // it waits for a pause in the person's input (unless `skipInputPause`) and makes up to `maxAttempts` synthetic
-    // clicks (one when fewer than 2 are asked or the item is marked unresponsive), 25 ms apart, with the HID event
-    // manager disabled throughout. Learns the item's click time-out from every delivered click and tells the
-    // failure ledger what it saw. Throws only `EventError`: the last attempt's, or `cannotComplete`.
+    // Clicks the item with mouse button `button` (see ItemClicker::click).
     Task<ClickReactionVerifier::Reaction> click(MenuBarItem item, std::uint32_t button, bool skipInputPause = false,
                                                 int maxAttempts = 3);
-    // Item activation (MenuBarItemManager+ItemActivation.cpp).
     //
     // Opens the item's menu whatever state it is in: an item on no display is shown for a while by temporary show
     // (which clicks it there, on `displayID`), an Electron application's item is pressed through accessibility,
     // and everything else gets a left click of 3 attempts, whose failure is logged. Never throws.
     Task<void> activateItem(MenuBarItem item, std::optional<DisplayID> displayID = std::nullopt) override;
-    // Whether the application of the item's process (its source, else its owner) is built on Electron: its
-    // bundle holds the Electron framework.
+    // The accessibility press of an Electron application's item (see ItemClicker).
     static bool isElectronAppItem(Workspace& workspace, const MenuBarItem& item);
-    // Presses the item's element in its process's status-item bar: the only child unchecked, else the child
-    // nearest the item's centre when within 10 points. False when nothing was pressed; never throws.
     static bool pressItemViaAccessibility(const MenuBarItem& item, const Bridging& bridging);
     // Temporary show (MenuBarItemManager+TemporaryShow.cpp): brings a hidden item left of an anchor in the
     // visible section and clicks it with `button`, on `displayID` when given, else on the display its frame lies
@@ -1089,8 +1080,11 @@ public:
     ObservedProperty<std::shared_ptr<const Collaborators>, ChangeCheck::always> collaborators{nullptr};
 
 private:
-    // The move engine, made after the state it is handed.
+    // The move engine, made after the state it is handed, and the clicks, which post their events through it.
     const std::unique_ptr<MoveEngine> moves_;
+    const std::unique_ptr<ItemClicker> clicker_;
+    // The HID event manager the application was set up with; none before the start.
+    InputSuspension* startedInputSuspension() const;
 
     // The report reads the control items' windows and the always-hidden setting as the manager sees them.
     friend struct MoveFailureDiagnosticReport;
@@ -1173,18 +1167,6 @@ private:
     struct SectionOrderInputs;
     SectionOrderInputs sectionOrderInputs(const ItemCache& cache, bool storeEjected);
     void storeSavedSectionOrder(SectionOrder order);
-    // A left click through the accessibility interface: its reaction, or none when the synthetic click follows.
-    Task<std::optional<ClickReactionVerifier::Reaction>> clickThroughAccessibility(MenuBarItem item);
-    // The synthetic attempts of one click, with the HID event manager already disabled.
-    Task<ClickReactionVerifier::Reaction> clickAttempts(MenuBarItem item, std::uint32_t button, int maxAttempts,
-                                                        bool wasUnresponsive);
-    // The error a click ends with after its last attempt failed with `failure`, counted in the ledger when it
-    // shows the item not answering.
-    EventError finalClickError(const MenuBarItem& item, const std::exception_ptr& failure);
-    // One synthetic attempt: takes the event semaphore, posts the mouse-down and mouse-up at the item's centre
-    // and gives the semaphore back (MenuBarItemManager+ClickEvents.cpp).
-    Task<void> postClickEvents(MenuBarItem item, std::uint32_t button);
-    Task<void> takeEventPermitForClick(const MenuBarItem& item);
     // Starts a full pass, with source processes, that runs while the manager lives; nothing waits for it.
     void startFullPass(CacheOptions options = {.resolveSourcePID = true});
     // One automatic relocation: the move with the automatic options, its stale and failure lines, and the report

@@ -1,3 +1,4 @@
+#include "Vell/ItemManager/Clicks/ItemClicker.h"
 #include "tests/Vell/ItemManager/ClickFixture.h"
 
 #include <gmock/gmock.h>
@@ -33,7 +34,7 @@ protected:
     }
     void pressAgainToClose() {
         if (const auto open = world.openMenuItem()) {
-            ASSERT_TRUE(MenuBarItemManager::pressItemViaAccessibility(item(*open), reader.bridging()));
+            ASSERT_TRUE(ItemClicker::pressItemViaAccessibility(item(*open), reader.bridging()));
         }
         logLines.sinceLastLook();
     }
@@ -87,7 +88,7 @@ TEST_F(ItemActivationTest, OfSeveralChildrenTheNearestIsPressedWhenItsCentreIsWi
     for (const Case& c : cases) {
         world.setItemAXOffset(first, c.firstOffset);
         world.setItemAXOffset(second, c.secondOffset);
-        EXPECT_EQ(MenuBarItemManager::pressItemViaAccessibility(item(first), reader.bridging()), c.pressed.has_value())
+        EXPECT_EQ(ItemClicker::pressItemViaAccessibility(item(first), reader.bridging()), c.pressed.has_value())
             << c.name;
         EXPECT_EQ(world.openMenuItem(), c.pressed) << c.name;
         world.setItemAXOffset(first, {});
@@ -161,7 +162,7 @@ TEST_F(ItemActivationTest, AnElectronApplicationIsOneWhoseBundleHoldsTheFramewor
         {"an application that is gone", itemOf(4242, std::nullopt), false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MenuBarItemManager::isElectronAppItem(workspace, c.item), c.isElectron) << c.name;
+        EXPECT_EQ(ItemClicker::isElectronAppItem(workspace, c.item), c.isElectron) << c.name;
     }
 }
 

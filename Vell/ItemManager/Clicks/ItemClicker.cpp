@@ -1,11 +1,14 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Clicks/ItemClicker.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Shared/Diagnostics/DurationDescription.h"
 #include "Vell/ItemManager/Clicks/AXItemActivator.h"
 #include "Vell/ItemManager/Clicks/ClickButton.h"
+#include "Vell/Input/InputSuspension.h"
 #include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Settings/AdvancedSettings.h"
@@ -32,26 +35,39 @@ bool showsItemNotAnswering(EventError::Kind kind) {
 
 }  // namespace
 
-Task<Reaction> MenuBarItemManager::click(MenuBarItem item, std::uint32_t button, bool skipInputPause,
-                                         int maxAttempts) {
-    const auto started = collaborators.get();
-    if (!started) throw EventError(EventError::Kind::cannotComplete);
+ItemClicker::ItemClicker(Dependencies dependencies)
+    : platform_(dependencies.platform),
+      reader_(dependencies.reader),
+      advanced_(dependencies.advanced),
+      log_(std::move(dependencies.log)),
+      eventSemaphore_(dependencies.eventSemaphore),
+      failureLedger_(dependencies.failureLedger),
+      moves_(dependencies.moves),
+      inputSuspension_(std::move(dependencies.inputSuspension)),
+      currentBounds_(std::move(dependencies.currentBounds)) {
+    requireMainActor();
+}
+
+Task<Reaction> ItemClicker::click(MenuBarItem item, std::uint32_t button, bool skipInputPause, int maxAttempts) {
+    requireMainActor();
+    // What the application was set up with outlives the clicker, and so the click.
+    InputSuspension* const input = inputSuspension_();
+    if (!input) throw EventError(EventError::Kind::cannotComplete);
     if (button == 0 && advanced_.useAXClickDelivery.get()) {
         auto pressing = clickThroughAccessibility(item);
         const auto reaction = co_await std::move(pressing);
         if (reaction) co_return *reaction;
     }
-    if (!skipInputPause) co_await moves_->waitForUserInputPause(std::nullopt, std::nullopt, nullptr);
+    if (!skipInputPause) co_await moves_.waitForUserInputPause(std::nullopt, std::nullopt, nullptr);
     log_.info("Clicking " + item.logDescription() + " with " + std::string(ClickButton::forButton(button).logName));
-    // What the manager was started with outlives it, and so the click.
-    const InputSuspended inputSuspended(started->input);
-    const bool wasUnresponsive = failureLedger->isMarkedUnresponsive(item);
+    const InputSuspended inputSuspended(*input);
+    const bool wasUnresponsive = failureLedger_.isMarkedUnresponsive(item);
     if (isTaskCancelled()) throw EventError(EventError::Kind::cannotComplete);
     auto attempts = clickAttempts(item, button, maxAttempts, wasUnresponsive);
     co_return co_await std::move(attempts);
 }
 
-Task<std::optional<Reaction>> MenuBarItemManager::clickThroughAccessibility(MenuBarItem item) {
+Task<std::optional<Reaction>> ItemClicker::clickThroughAccessibility(MenuBarItem item) {
     const auto snapshot = ClickReactionVerifier::snapshot(reader_.bridging(), item);
     std::exception_ptr failure;
     try {
@@ -73,7 +89,7 @@ Task<std::optional<Reaction>> MenuBarItemManager::clickThroughAccessibility(Menu
     co_return std::nullopt;
 }
 
-Task<Reaction> MenuBarItemManager::clickAttempts(MenuBarItem item, std::uint32_t button, int maxAttempts,
+Task<Reaction> ItemClicker::clickAttempts(MenuBarItem item, std::uint32_t button, int maxAttempts,
                                                  bool wasUnresponsive) {
     for (int attempt = 1;; ++attempt) {
         const ContinuousInstant start = ContinuousClock::now();
@@ -92,7 +108,7 @@ Task<Reaction> MenuBarItemManager::clickAttempts(MenuBarItem item, std::uint32_t
             if (reaction.kind == Reaction::Kind::noReaction) {
                 log_.debug(item.logDescription() + " acknowledged the click but was not seen reacting to it");
             } else {
-                failureLedger->recordResponse(item);
+                failureLedger_.recordResponse(item);
             }
             co_return reaction;
         }
@@ -105,11 +121,11 @@ Task<Reaction> MenuBarItemManager::clickAttempts(MenuBarItem item, std::uint32_t
     }
 }
 
-EventError MenuBarItemManager::finalClickError(const MenuBarItem& item, const std::exception_ptr& failure) {
+EventError ItemClicker::finalClickError(const MenuBarItem& item, const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const EventError& error) {
-        if (showsItemNotAnswering(error.kind())) failureLedger->recordFailure(item, false, ContinuousClock::now());
+        if (showsItemNotAnswering(error.kind())) failureLedger_.recordFailure(item, false, ContinuousClock::now());
         return error;
     } catch (...) {
         return EventError(EventError::Kind::cannotComplete);

@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Clicks/ItemClicker.h"
 
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskHandle.h"
@@ -10,6 +10,7 @@
 #include "Vell/Foundation/SimpleSemaphore.h"
 #include "Vell/ItemManager/Clicks/ClickButton.h"
 #include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 
 #include <chrono>
 
@@ -75,30 +76,30 @@ Event clickEvent(EventSystem& events, const EventSource& source, EventType type,
 
 }  // namespace
 
-Task<void> MenuBarItemManager::takeEventPermitForClick(const MenuBarItem& item) {
+Task<void> ItemClicker::takeEventPermitForClick(const MenuBarItem& item) {
     try {
-        co_await eventSemaphore->waitWithTimeout(kEventPermitWait);
+        co_await eventSemaphore_.waitWithTimeout(kEventPermitWait);
         co_return;
     } catch (const SimpleSemaphore::TimeoutError&) {
     }
     log_.error("eventSemaphore timed out (3.5s) in postClickEvents for " + item.logDescription() + ", retrying once");
     try {
-        co_await eventSemaphore->waitWithTimeout(kEventPermitWait);
+        co_await eventSemaphore_.waitWithTimeout(kEventPermitWait);
     } catch (const SimpleSemaphore::TimeoutError&) {
         throw EventError(EventError::Kind::cannotComplete);
     }
 }
 
-Task<void> MenuBarItemManager::postClickEvents(MenuBarItem item, std::uint32_t button) {
+Task<void> ItemClicker::postClickEvents(MenuBarItem item, std::uint32_t button) {
     co_await takeEventPermitForClick(item);
-    const HeldEventPermit permit(*eventSemaphore);
-    const Rect bounds = co_await currentBounds(item);
+    const HeldEventPermit permit(eventSemaphore_);
+    const Rect bounds = co_await currentBounds_(item);
     const Point target{bounds.midX(), bounds.midY()};
     EventSystem& events = platform_.events();
     const auto pointer = events.createEvent();
     if (!pointer) throw EventError(EventError::Kind::missingMouseLocation);
     const EventSource source = MoveEngine::makeEventSource(events, EventSourceStateID::hidSystem);
-    const Duration timeout = moves_->clickOperationTimeout(item.tag);
+    const Duration timeout = moves_.clickOperationTimeout(item.tag);
     log_.debug("postClickEvents: using timeout " + wholeMilliseconds(timeout) + "ms for " + item.logDescription());
 
     const ClickButton clickButton = ClickButton::forButton(button);
@@ -111,19 +112,19 @@ Task<void> MenuBarItemManager::postClickEvents(MenuBarItem item, std::uint32_t b
     const ContinuousInstant sendStart = ContinuousClock::now();
     std::exception_ptr failure;
     try {
-        co_await moves_->postEvent(down, item, EventContinuationKind::click, timeout, 1);
-        co_await moves_->postEvent(up, item, EventContinuationKind::click, timeout, 2);
+        co_await moves_.postEvent(down, item, EventContinuationKind::click, timeout, 1);
+        co_await moves_.postEvent(up, item, EventContinuationKind::click, timeout, 2);
     } catch (...) {
         failure = std::current_exception();
     }
     if (!failure) {
-        moves_->updateClickOperationTimeout(ContinuousClock::now() - sendStart, item);
+        moves_.updateClickOperationTimeout(ContinuousClock::now() - sendStart, item);
         co_return;
     }
     // The target must not be left with a button held down.
     log_.warning("Click events failed, posting fallback");
     try {
-        co_await moves_->postEvent(up, item, EventContinuationKind::click, timeout, 2);
+        co_await moves_.postEvent(up, item, EventContinuationKind::click, timeout, 2);
     } catch (...) {
         log_.error("Fallback failed with error: " + errorDescription(std::current_exception()));
     }

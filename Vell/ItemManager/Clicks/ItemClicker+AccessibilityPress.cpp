@@ -1,11 +1,9 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Clicks/ItemClicker.h"
 
-#include "Platform/Platform.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/ItemManager/Clicks/ItemAccessibility.h"
-#include "Vell/ItemManager/EventError.h"
-#include "Vell/Items/MenuBarItemReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,31 +33,15 @@ double distanceOf(const UIElement& element, Point target) {
 
 }  // namespace
 
-Task<void> MenuBarItemManager::activateItem(MenuBarItem item, std::optional<DisplayID> displayID) {
-    if (!reader_.bridging().isWindowOnAnyDisplay(item.windowID)) {
-        co_await temporarilyShow(item, 0, displayID, false);
-        co_return;
-    }
-    if (isElectronAppItem(platform_.workspace(), item) && pressItemViaAccessibility(item, reader_.bridging())) {
-        log_.info("Activated " + item.logDescription() + " via AX press");
-        co_return;
-    }
-    std::exception_ptr failure;
-    try {
-        co_await click(item, 0, false, 3);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) log_.error("Failed to activate " + item.logDescription() + ": " + errorDescription(failure));
-}
-
-bool MenuBarItemManager::isElectronAppItem(Workspace& workspace, const MenuBarItem& item) {
+bool ItemClicker::isElectronAppItem(Workspace& workspace, const MenuBarItem& item) {
+    requireMainActor();
     const auto application = workspace.runningApplication(item.process());
     if (!application || !application->bundlePath) return false;
     return workspace.fileExists((std::filesystem::path(*application->bundlePath) / kElectronFrameworkPath).string());
 }
 
-bool MenuBarItemManager::pressItemViaAccessibility(const MenuBarItem& item, const Bridging& bridging) {
+bool ItemClicker::pressItemViaAccessibility(const MenuBarItem& item, const Bridging& bridging) {
+    requireMainActor();
     const auto children = ItemAccessibility::extrasMenuBarItems(item.process());
     if (children.empty()) return false;
     if (children.size() == 1) return ItemAccessibility::press(children.front());
