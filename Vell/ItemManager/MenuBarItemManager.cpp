@@ -40,6 +40,28 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .log = log_,
           .controlCenterDisplayNames = [this] { return controlCenterDisplayNames(); },
       })),
+      controlItemDiscovery_(std::make_unique<ControlItemDiscovery>(ControlItemDiscovery::Dependencies{
+          .reader = reader_,
+          .log = log_,
+          .sections = [this]() -> SectionControlItems* {
+              const Collaborators* const started = collaborators.get().get();
+              return started ? &started->sections : nullptr;
+          },
+          .spacers = [this]() -> const SpacerWindows* {
+              const Collaborators* const started = collaborators.get().get();
+              return started ? started->spacers : nullptr;
+          },
+          .isAlwaysHiddenSectionEnabled = [this] { return isAlwaysHiddenSectionEnabled(); },
+      })),
+      controlItemMaintenance_(std::make_unique<ControlItemMaintenance>(ControlItemMaintenance::Dependencies{
+          .platform = platform_,
+          .reader = reader_,
+          .log = log_,
+          .discovery = *controlItemDiscovery_,
+          .isDraggingMenuBarItem = [this] { return isDraggingMenuBarItem(); },
+          .moveAutomatically = [this](AutomaticMove request) { return moveAutomatically(std::move(request)); },
+          .cacheItems = [this](CacheOptions options) { return cacheItemsRegardless(std::nullopt, options); },
+      })),
       eventSemaphore(std::make_unique<SimpleSemaphore>(1)),
       failureLedger(std::make_unique<MenuBarItemFailureLedger>(defaults_)),
       staleIdentifierLedger(std::make_unique<StaleIdentifierLedger>(defaults_)),

@@ -17,6 +17,8 @@
 #include "Vell/ItemManager/Cache/ItemCache.h"
 #include "Vell/ItemManager/Cache/MoveResult.h"
 #include "Vell/ItemManager/Clicks/ClickReactionVerifier.h"
+#include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
+#include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/ItemActivation.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
@@ -332,20 +334,18 @@ public:
     Task<std::optional<bool>> relocatePendingItems(std::vector<MenuBarItem> items, ControlItemPair controlItems,
                                                    std::function<bool()> movePreflight);
 
-    // Hidden control item repair (MenuBarItemManager+HiddenControlItemRepair.cpp): replaces the hidden control
-    // item's status item once per episode of a hidden section that stays collapsed or a divider that stays parked
-    // off every screen, at a position chosen from the three stored positions, and starts a full pass 0.1 s later.
-    // An episode ends with a good observation; an unstarted manager or a missing hidden section leaves it open.
-    //
-    // Counts the authoritative passes that found the hidden section collapsed; the third in a row rebuilds.
-    // True when this call rebuilt.
+    // Hidden control item repair, by the control items' upkeep.
     bool repairCollapsedHiddenControlItem(bool isHiddenSectionInOrder, const ControlItemPair& controlItems,
-                                          std::int64_t managedItemCount);
-    // Counts the authoritative applies that ended with the hidden divider (its bounds in `controlItems`) off every
-    // display; the second in a row rebuilds, and its follow-up pass bypasses the saved layout's cooldown.
+                                          std::int64_t managedItemCount) {
+        return controlItemMaintenance_->repairCollapsedHiddenControlItem(isHiddenSectionInOrder, controlItems,
+                                                                         managedItemCount);
+    }
     bool repairParkedHiddenControlItem(const ParkedHiddenDividerEvidence& evidence, const ControlItemPair& controlItems,
-                                       const std::vector<Rect>& displayBounds, std::int64_t managedItemCount);
-    void resetParkedHiddenDividerMismatch();
+                                       const std::vector<Rect>& displayBounds, std::int64_t managedItemCount) {
+        return controlItemMaintenance_->repairParkedHiddenControlItem(evidence, controlItems, displayBounds,
+                                                                      managedItemCount);
+    }
+    void resetParkedHiddenDividerMismatch() { controlItemMaintenance_->resetParkedHiddenDividerMismatch(); }
     // Whether Control Center runs as another process than `previous` (none: not yet seen, so no relaunch); on a
     // relaunch the control-item lookup's failure streak and its rebuild flag start afresh.
     static bool hasControlCenterRelaunched(const std::optional<ProcessGeneration>& current,
@@ -356,17 +356,6 @@ public:
     // Observers and cache triggers (MenuBarItemManager+Observers.cpp): application launches, terminations and
     // activations, the 3-second cache tick and the item groups' order.
     void installObservers(const Collaborators& started);
-
-    // Control-item discovery (MenuBarItemManager+ControlItemDiscovery.cpp).
-    //
-    // The live windows of the control items, with their titles; empty before the start.
-    std::map<WindowID, std::string> controlItemWindowTitles() const;
-    // Takes out the other windows titled like a live control-item window that is itself in the reading; the
-    // windows taken out.
-    std::set<WindowID> dropDuplicateControlItemWindows(std::vector<MenuBarItem>& items) const;
-    // Takes out the windows of the application's own namespace that no live control item or spacer owns, but
-    // only from a reading that holds one of those, and never a spacer's; the windows taken out.
-    std::set<WindowID> dropOrphanedOwnNamespaceWindows(std::vector<MenuBarItem>& items) const;
 
     // Cache passes (MenuBarItemManager+CachePass.cpp).
     //
@@ -908,18 +897,17 @@ public:
     static Task<std::set<ProcessID>> resolveMenuWindowSourcePIDs(MenuBarItemReader& reader,
                                                                  std::vector<WindowInfo> windows);
 
-    // Control-item order and own-icon relocation (MenuBarItemManager+ControlItemOrder.cpp). Each makes at most
-    // one automatic move and answers false when the bar was not touched, true when the move succeeded, and none
-    // when a move began and then failed or was superseded. A gate that says no keeps the move from beginning.
-    //
-    // Moves the always-hidden divider left of the hidden one when it stands at or right of the hidden one's
-    // right edge; never for a provisional pair, nor while the hidden divider is parked off every display.
-    Task<std::optional<bool>> enforceControlItemOrder(ControlItemPair pair, std::function<bool()> gate = nullptr);
-    // Moves the application's icon right of the hidden divider, unless that divider is parked off every display.
+    // Control-item order and own-icon relocation, by the control items' upkeep.
+    Task<std::optional<bool>> enforceControlItemOrder(ControlItemPair pair, std::function<bool()> gate = nullptr) {
+        return controlItemMaintenance_->enforceControlItemOrder(std::move(pair), std::move(gate));
+    }
     Task<std::optional<bool>> relocateVellIcon(MenuBarItem icon, MenuBarItem hiddenControlItem,
-                                               std::function<bool()> gate = nullptr);
-    // Relocates the icon when it lies left of the hidden divider, unless the person is dragging an item.
-    Task<void> relocateVellIconIfNeeded(MenuBarItem hiddenControlItem, std::vector<MenuBarItem> items);
+                                               std::function<bool()> gate = nullptr) {
+        return controlItemMaintenance_->relocateVellIcon(std::move(icon), std::move(hiddenControlItem), std::move(gate));
+    }
+    Task<void> relocateVellIconIfNeeded(MenuBarItem hiddenControlItem, std::vector<MenuBarItem> items) {
+        return controlItemMaintenance_->relocateVellIconIfNeeded(std::move(hiddenControlItem), std::move(items));
+    }
 
     // Starts a settling period that ends at the latest `maxDuration` from now (a restart may extend a running
     // period, never shorten it), waiting for the items of `expectedBundleIDs` (none for a preflight). A preflight
@@ -944,6 +932,9 @@ private:
     const DiagLog log_;
     // The layout kept across launches, made before the references to its values below.
     const std::unique_ptr<LayoutStore> layout_;
+    // The control items as found in each reading, and their upkeep in the bar.
+    const std::unique_ptr<ControlItemDiscovery> controlItemDiscovery_;
+    const std::unique_ptr<ControlItemMaintenance> controlItemMaintenance_;
 
 public:
     // The layout kept across launches, which loads and saves the values below.
@@ -958,10 +949,6 @@ public:
     ObservedProperty<bool> didRebuildControlItemsForCurrentFailureEpisode{false};
     ObservedProperty<std::optional<ContinuousInstant>> lastControlItemLookupFailureAt{std::nullopt};
     ObservedProperty<std::optional<ProcessGeneration>> lastObservedControlCenterGeneration{std::nullopt};
-    ObservedProperty<std::int64_t> hiddenSectionCollapseStreak{0};
-    ObservedProperty<bool> didRecoverHiddenSectionForCurrentCollapse{false};
-    ObservedProperty<std::int64_t> parkedHiddenDividerMismatchStreak{0};
-    ObservedProperty<bool> didRecoverParkedHiddenDividerForCurrentMismatch{false};
     ObservedProperty<std::int64_t> missingAlwaysHiddenDividerStreak{0};
     ObservedProperty<bool> didRecoverMissingAlwaysHiddenDivider{false};
 
@@ -1147,39 +1134,35 @@ private:
     // The item windows of the active Space that are not known clones, in the window server's order.
     std::vector<WindowID> currentItemWindowIDs() const;
     bool isInControlItemLookupBackoff() const;
-    // The dividers among `items`, taken out of it, found by the given windows or else by the control items'
-    // own (MenuBarItemManager+ControlItemDiscovery.cpp). The always-hidden divider of a switched-off section is
-    // taken out too but stands for no section: the pair has none.
-    std::optional<ControlItemPair> controlItemPair(std::vector<MenuBarItem>& items) const;
+    // Control-item discovery, by the control items' discovery.
+    std::optional<ControlItemPair> controlItemPair(std::vector<MenuBarItem>& items) const {
+        return controlItemDiscovery_->controlItemPair(items);
+    }
     std::optional<ControlItemPair> controlItemPair(std::vector<MenuBarItem>& items, std::optional<WindowID> hiddenWindowID,
-                                                   std::optional<WindowID> alwaysHiddenWindowID) const;
-    // The control item of the section; none before the start or without the section.
-    ControlItem* sectionControlItem(MenuBarSectionName name) const;
+                                                   std::optional<WindowID> alwaysHiddenWindowID) const {
+        return controlItemDiscovery_->controlItemPair(items, hiddenWindowID, alwaysHiddenWindowID);
+    }
+    ControlItem* sectionControlItem(MenuBarSectionName name) const {
+        return controlItemDiscovery_->sectionControlItem(name);
+    }
     // Whether the person drags a menu-bar item; never before the start.
     bool isDraggingMenuBarItem() const;
-    // The window number of the section's control item as its window reports it; none without one.
-    std::optional<WindowID> controlItemWindowNumber(MenuBarSectionName name) const;
-    // The same, but none for a number outside 1 to 2^32 - 1.
-    std::optional<WindowID> controlItemWindowID(MenuBarSectionName name) const;
-    // Both drops, in order, on a fresh reading; the windows they took out.
-    std::set<WindowID> pruneOwnWindows(std::vector<MenuBarItem>& items) const;
+    std::optional<WindowID> controlItemWindowNumber(MenuBarSectionName name) const {
+        return controlItemDiscovery_->controlItemWindowNumber(name);
+    }
+    std::optional<WindowID> controlItemWindowID(MenuBarSectionName name) const {
+        return controlItemDiscovery_->controlItemWindowID(name);
+    }
+    std::set<WindowID> pruneOwnWindows(std::vector<MenuBarItem>& items) const {
+        return controlItemDiscovery_->pruneOwnWindows(items);
+    }
     // The item-order records of the section order: what it is built of, shared by building and sorting.
     struct SectionOrderInputs;
     SectionOrderInputs sectionOrderInputs(const ItemCache& cache, bool storeEjected);
     void storeSavedSectionOrder(SectionOrder order);
     // Starts a full pass, with source processes, that runs while the manager lives; nothing waits for it.
     void startFullPass(CacheOptions options = {.resolveSourcePID = true});
-    // One automatic relocation: the move with the automatic options, its stale and failure lines, and the report
-    // of a failure.
-    struct AutomaticMove {
-        MenuBarItem item;
-        MoveDestination destination;
-        std::function<bool()> gate;
-        std::string staleLine;
-        std::string failureLine;
-        std::optional<MenuBarSectionName> expectedSection;
-        std::string requester;
-    };
+    using AutomaticMove = vell::AutomaticMove;
     Task<std::optional<bool>> moveAutomatically(AutomaticMove request);
     // Presents a failed automatic move: an alert sheet on the visible settings window, else a notification.
     void presentAutomaticMoveFailure(const MenuBarItem& item, const std::exception_ptr& error,
@@ -1350,7 +1333,7 @@ private:
                                               ControlItemPair controlItems, std::vector<MenuBarItem> items,
                                               std::function<bool()> moveGate);
     void markItemsKnown(const std::vector<MenuBarItem>& items);
-    bool isOwnSpacer(const MenuBarItem& item) const;
+    bool isOwnSpacer(const MenuBarItem& item) const { return controlItemDiscovery_->isOwnSpacer(item); }
     struct PendingRelocationRun;
     PendingLedger::BarState pendingBarState(std::vector<MenuBarItem> items, ControlItemPair controlItems) const;
     PendingLedger::PendingMove planPendingMove(const PendingLedger::PendingEntry& entry,
@@ -1364,10 +1347,6 @@ private:
     void forgetPendingRelocation(const std::string& key);
     // The cache pass's check for a relaunched Control Center, which remembers each Control Center it sees.
     void checkControlCenterRelaunch(const std::optional<ProcessGeneration>& current);
-    // The cache pass's count of collapsed hidden sections, over the cache it has just published.
-    void rebuildHiddenControlItem(ControlItem& controlItem, std::int64_t managedItemCount, const std::string& reason,
-                                  CacheOptions followUpOptions);
-    static Task<void> repairFollowUpPass(MenuBarItemManager& manager, CacheOptions options);
     // Only ever counts up, wrapping at the end of its range.
     void advanceLayoutBatchGeneration();
     std::optional<MoveDestination> newItemsAnchor(MenuBarSectionName section, const ControlItemPair& controlItems,

@@ -3,7 +3,6 @@
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/ItemManager/Cache/CacheContext.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
-#include "Vell/MenuBar/SpacerWindows.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Leftmost.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
@@ -139,15 +138,6 @@ void MenuBarItemManager::markItemsKnown(const std::vector<MenuBarItem>& items) {
         }
     });
     layout_->saveKnownItemIdentifiers();
-}
-
-bool MenuBarItemManager::isOwnSpacer(const MenuBarItem& item) const {
-    if (item.tag.namespace_ == MenuBarItemTag::Namespace::ownApp() && item.tag.title.starts_with("Vell.Spacer.")) {
-        return true;
-    }
-    const Collaborators* const started = collaborators.get().get();
-    const SpacerWindows* spacers = started ? started->spacers : nullptr;
-    return spacers && spacers->isSpacerWindow(item.windowID);
 }
 
 }  // namespace vell

@@ -1,3 +1,4 @@
+#include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
 #include "tests/Vell/ItemManager/DividersOnBarFixture.h"
 
 #include <gmock/gmock.h>
@@ -14,7 +15,18 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::UnorderedElementsAre;
 
-using ControlItemDiscoveryTest = DividersOnBarTest;
+// The discovery over the application state's control items and spacers, as the item manager makes it.
+class ControlItemDiscoveryTest : public DividersOnBarTest {
+protected:
+    const std::shared_ptr<const MenuBarItemManager::Collaborators> started = collaboratorsOf(*appState);
+    ControlItemDiscovery discovery{{
+        .reader = reader,
+        .log = DiagLog("MenuBarItemManager"),
+        .sections = [this]() -> SectionControlItems* { return &started->sections; },
+        .spacers = [this] { return started->spacers; },
+        .isAlwaysHiddenSectionEnabled = [] { return true; },
+    }};
+};
 
 // The reading with every own item's tag moved to another namespace, so that only titles and sources tell them.
 std::vector<MenuBarItem> withoutOwnTags(std::vector<MenuBarItem> items) {
@@ -152,7 +164,7 @@ TEST(ControlItemCorrelationTest, EachFrameTakesItsOneOwnCandidateAndAnAmbiguousF
 TEST_F(ControlItemDiscoveryTest, AStaleDuplicateGoesOnlyWhileItsLiveWindowIsInTheReading) {
     const WindowID staleWindow = plantOwnWindow("Vell.ControlItem.Hidden");
     auto items = reading();
-    EXPECT_EQ(manager.dropDuplicateControlItemWindows(items), std::set<WindowID>{staleWindow});
+    EXPECT_EQ(discovery.dropDuplicateControlItemWindows(items), std::set<WindowID>{staleWindow});
     EXPECT_FALSE(holds(items, staleWindow));
     EXPECT_TRUE(holds(items, dividerWindow(MenuBarSectionName::hidden)));
     EXPECT_THAT(logLines.sinceLastLook(),
@@ -160,7 +172,7 @@ TEST_F(ControlItemDiscoveryTest, AStaleDuplicateGoesOnlyWhileItsLiveWindowIsInTh
 
     items = reading();
     std::erase_if(items, [&](const MenuBarItem& item) { return item.windowID == dividerWindow(MenuBarSectionName::hidden); });
-    EXPECT_THAT(manager.dropDuplicateControlItemWindows(items), IsEmpty());
+    EXPECT_THAT(discovery.dropDuplicateControlItemWindows(items), IsEmpty());
     EXPECT_TRUE(holds(items, staleWindow));
 }
 
@@ -169,7 +181,9 @@ TEST_F(ControlItemDiscoveryTest, OrphanedOwnWindowsGoButSpacersStayAndAReadingWi
     const WindowID spacer = plantOwnWindow("Vell.Spacer.1");
     auto items = reading();
     const std::string description = itemOf(items, orphan).tag.description();
-    EXPECT_EQ(manager.dropOrphanedOwnNamespaceWindows(items), std::set<WindowID>{orphan});
+    EXPECT_TRUE(discovery.isOwnSpacer(itemOf(items, spacer)));
+    EXPECT_FALSE(discovery.isOwnSpacer(itemOf(items, orphan)));
+    EXPECT_EQ(discovery.dropOrphanedOwnNamespaceWindows(items), std::set<WindowID>{orphan});
     EXPECT_TRUE(holds(items, spacer));
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("ERROR cacheItemsRegardless: dropping 1 orphaned window(s) under our own namespace: [\"" +
@@ -179,7 +193,7 @@ TEST_F(ControlItemDiscoveryTest, OrphanedOwnWindowsGoButSpacersStayAndAReadingWi
     for (const auto name : {MenuBarSectionName::visible, MenuBarSectionName::hidden, MenuBarSectionName::alwaysHidden}) {
         std::erase_if(items, [&](const MenuBarItem& item) { return item.windowID == dividerWindow(name); });
     }
-    EXPECT_THAT(manager.dropOrphanedOwnNamespaceWindows(items), IsEmpty());
+    EXPECT_THAT(discovery.dropOrphanedOwnNamespaceWindows(items), IsEmpty());
     EXPECT_TRUE(holds(items, orphan));
 }
 

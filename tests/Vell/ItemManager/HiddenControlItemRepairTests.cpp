@@ -84,22 +84,19 @@ TEST_F(HiddenControlItemRepairTest, ACollapseIsRepairedOnTheThirdAuthoritativePa
     EXPECT_FALSE(collapsed());
     EXPECT_FALSE(manager.repairCollapsedHiddenControlItem(false, dividers(ControlItemPair::Resolution::axFrameCorrelation), 5));
     EXPECT_FALSE(manager.repairCollapsedHiddenControlItem(true, dividers(ControlItemPair::Resolution::axFrameCorrelation), 5));
-    EXPECT_EQ(manager.hiddenSectionCollapseStreak.get(), 2) << "a provisional pass neither counts nor resets";
     EXPECT_THAT(warnings(), IsEmpty());
 
+    // The line's count of 3 shows that a provisional pass neither counts nor resets.
     EXPECT_TRUE(collapsed());
     settle();
     EXPECT_THAT(warnings(), ElementsAre(kCollapsed + kKeep));
     EXPECT_NE(dividerWindow(MenuBarSectionName::hidden), original);
 
-    EXPECT_FALSE(collapsed());
-    EXPECT_FALSE(collapsed());
-    EXPECT_TRUE(manager.didRecoverHiddenSectionForCurrentCollapse.get());
+    EXPECT_FALSE(collapsed()) << "once per episode";
+    EXPECT_FALSE(collapsed()) << "once per episode";
 
     EXPECT_FALSE(manager.repairCollapsedHiddenControlItem(true, dividers(), 5));
-    EXPECT_EQ(manager.hiddenSectionCollapseStreak.get(), 0);
-    EXPECT_FALSE(manager.didRecoverHiddenSectionForCurrentCollapse.get());
-    EXPECT_FALSE(collapsed());
+    EXPECT_FALSE(collapsed()) << "a section in order starts the count afresh";
     EXPECT_FALSE(collapsed());
     EXPECT_TRUE(collapsed());
 }
@@ -169,12 +166,10 @@ TEST_F(HiddenControlItemRepairTest, AParkedDividerIsRepairedOnTheSecondAuthorita
     const Evidence mismatch{Evidence::BoundaryMismatch{3}};
     EXPECT_FALSE(parkedReport(mismatch, parked()));
     EXPECT_FALSE(parkedReport(Evidence{Evidence::BoundaryMismatch{0}}, parked()));
-    EXPECT_EQ(manager.parkedHiddenDividerMismatchStreak.get(), 0) << "no mismatch ends the episode";
-    EXPECT_FALSE(parkedReport(mismatch, parked()));
+    EXPECT_FALSE(parkedReport(mismatch, parked())) << "no mismatch ends the episode";
     EXPECT_FALSE(parkedReport(mismatch, dividers()));
-    EXPECT_EQ(manager.parkedHiddenDividerMismatchStreak.get(), 0) << "a divider on a screen ends the episode";
 
-    EXPECT_FALSE(parkedReport(mismatch, parked()));
+    EXPECT_FALSE(parkedReport(mismatch, parked())) << "a divider on a screen ends the episode";
     EXPECT_TRUE(parkedReport(kRefusal, parked()));
     EXPECT_FALSE(parkedReport(mismatch, parked()));
     settle();
@@ -189,19 +184,6 @@ TEST_F(HiddenControlItemRepairTest, AParkedDividerIsRepairedOnTheSecondAuthorita
                                         "boundary mismatch); rebuilding it" + kKeep));
 }
 
-TEST_F(HiddenControlItemRepairTest, AnIdleResetTellsNoOne) {
-    NotificationCount collapseStreak(manager.hiddenSectionCollapseStreak);
-    NotificationCount collapseFlag(manager.didRecoverHiddenSectionForCurrentCollapse);
-    NotificationCount parkedStreak(manager.parkedHiddenDividerMismatchStreak);
-    NotificationCount parkedFlag(manager.didRecoverParkedHiddenDividerForCurrentMismatch);
-
-    manager.repairCollapsedHiddenControlItem(true, dividers(), 5);
-    parkedReport(Evidence{Evidence::BoundaryMismatch{0}}, parked());
-    parkedReport(kRefusal, dividers());
-
-    EXPECT_EQ(collapseStreak.count() + collapseFlag.count() + parkedStreak.count() + parkedFlag.count(), 0);
-}
-
 TEST_F(HiddenControlItemRepairTest, WithoutTheHiddenSectionARepairKeepsItsEpisodeOpen) {
     const ControlItemPair pair = dividers();
     const ControlItemPair parkedPair = parked();
@@ -214,12 +196,17 @@ TEST_F(HiddenControlItemRepairTest, WithoutTheHiddenSectionARepairKeepsItsEpisod
     manager.collaborators.set(collaboratorsOf(*appState));
     appState->setMenuBarManager(nullptr);
     tryBoth();
-
-    EXPECT_EQ(manager.hiddenSectionCollapseStreak.get(), 6);
-    EXPECT_EQ(manager.parkedHiddenDividerMismatchStreak.get(), 4);
-    EXPECT_FALSE(manager.didRecoverHiddenSectionForCurrentCollapse.get());
-    EXPECT_FALSE(manager.didRecoverParkedHiddenDividerForCurrentMismatch.get());
     EXPECT_THAT(warnings(), IsEmpty());
+
+    // With the section back, the open episodes go on counting and rebuild at once.
+    installDividers(appState, platform);
+    settle();
+    EXPECT_TRUE(manager.repairCollapsedHiddenControlItem(false, dividers(), 5));
+    EXPECT_TRUE(parkedReport(kRefusal, parked()));
+    settle();
+    EXPECT_THAT(warnings(),
+                ElementsAre(HasSubstr("WARNING Hidden section remained collapsed for 7 authoritative cache passes"),
+                            HasSubstr("WARNING H_ctrl remained parked through 5 authoritative applies")));
 }
 
 TEST_F(HiddenControlItemRepairTest, ARelaunchedControlCenterStartsTheLookupFailuresAfresh) {

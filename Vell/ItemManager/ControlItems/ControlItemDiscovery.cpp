@@ -1,13 +1,15 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/ItemManager/ControlItems/ControlItem.h"
-#include "Vell/ItemManager/ControlItems/ControlItemPair.h"
+#include "Vell/ItemManager/ControlItems/ControlItemIdentifier.h"
 #include "Vell/ItemManager/ListText.h"
 #include "Vell/MenuBar/SectionControlItems.h"
 #include "Vell/MenuBar/SpacerWindows.h"
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 namespace vell {
 
@@ -31,23 +33,36 @@ void removeWindows(std::vector<MenuBarItem>& items, const std::set<WindowID>& wi
 
 }  // namespace
 
-ControlItem* MenuBarItemManager::sectionControlItem(MenuBarSectionName name) const {
-    const Collaborators* const started = collaborators.get().get();
-    return started ? started->sections.controlItem(name) : nullptr;
+ControlItemDiscovery::ControlItemDiscovery(Dependencies dependencies)
+    : reader_(dependencies.reader),
+      log_(std::move(dependencies.log)),
+      sections_(std::move(dependencies.sections)),
+      spacers_(std::move(dependencies.spacers)),
+      isAlwaysHiddenSectionEnabled_(std::move(dependencies.isAlwaysHiddenSectionEnabled)) {
+    requireMainActor();
 }
 
-std::optional<WindowID> MenuBarItemManager::controlItemWindowNumber(MenuBarSectionName name) const {
+ControlItem* ControlItemDiscovery::sectionControlItem(MenuBarSectionName name) const {
+    requireMainActor();
+    const SectionControlItems* const sections = sections_();
+    return sections ? sections->controlItem(name) : nullptr;
+}
+
+std::optional<WindowID> ControlItemDiscovery::controlItemWindowNumber(MenuBarSectionName name) const {
+    requireMainActor();
     const ControlItem* controlItem = sectionControlItem(name);
     return controlItem ? controlItem->window.get() : std::nullopt;
 }
 
-std::optional<WindowID> MenuBarItemManager::controlItemWindowID(MenuBarSectionName name) const {
+std::optional<WindowID> ControlItemDiscovery::controlItemWindowID(MenuBarSectionName name) const {
+    requireMainActor();
     const auto window = controlItemWindowNumber(name);
     if (!window || !isUsableWindowNumber(*window)) return std::nullopt;
     return window;
 }
 
-std::map<WindowID, std::string> MenuBarItemManager::controlItemWindowTitles() const {
+std::map<WindowID, std::string> ControlItemDiscovery::controlItemWindowTitles() const {
+    requireMainActor();
     std::map<WindowID, std::string> titles;
     const std::pair<MenuBarSectionName, ControlItemIdentifier> dividers[] = {
         {MenuBarSectionName::visible, ControlItemIdentifier::visible},
@@ -60,7 +75,8 @@ std::map<WindowID, std::string> MenuBarItemManager::controlItemWindowTitles() co
     return titles;
 }
 
-std::set<WindowID> MenuBarItemManager::dropDuplicateControlItemWindows(std::vector<MenuBarItem>& items) const {
+std::set<WindowID> ControlItemDiscovery::dropDuplicateControlItemWindows(std::vector<MenuBarItem>& items) const {
+    requireMainActor();
     const auto present = windowSet(items);
     std::set<WindowID> duplicates;
     for (const auto& [window, title] : controlItemWindowTitles()) {
@@ -76,11 +92,11 @@ std::set<WindowID> MenuBarItemManager::dropDuplicateControlItemWindows(std::vect
     return duplicates;
 }
 
-std::set<WindowID> MenuBarItemManager::dropOrphanedOwnNamespaceWindows(std::vector<MenuBarItem>& items) const {
+std::set<WindowID> ControlItemDiscovery::dropOrphanedOwnNamespaceWindows(std::vector<MenuBarItem>& items) const {
+    requireMainActor();
     std::unordered_set<WindowID> known;
     for (const auto& entry : controlItemWindowTitles()) known.insert(entry.first);
-    const Collaborators* const started = collaborators.get().get();
-    if (const SpacerWindows* spacers = started ? started->spacers : nullptr) {
+    if (const SpacerWindows* spacers = spacers_()) {
         for (const MenuBarItem& item : items) {
             if (spacers->isSpacerWindow(item.windowID)) known.insert(item.windowID);
         }
@@ -104,24 +120,36 @@ std::set<WindowID> MenuBarItemManager::dropOrphanedOwnNamespaceWindows(std::vect
     return orphans;
 }
 
-std::set<WindowID> MenuBarItemManager::pruneOwnWindows(std::vector<MenuBarItem>& items) const {
+std::set<WindowID> ControlItemDiscovery::pruneOwnWindows(std::vector<MenuBarItem>& items) const {
+    requireMainActor();
     std::set<WindowID> dropped = dropDuplicateControlItemWindows(items);
     dropped.merge(dropOrphanedOwnNamespaceWindows(items));
     return dropped;
 }
 
-std::optional<ControlItemPair> MenuBarItemManager::controlItemPair(std::vector<MenuBarItem>& items) const {
+bool ControlItemDiscovery::isOwnSpacer(const MenuBarItem& item) const {
+    requireMainActor();
+    const bool isTitledAsSpacer = item.tag.namespace_ == MenuBarItemTag::Namespace::ownApp() &&
+                                  item.tag.title.starts_with(kOwnSpacerTitlePrefix);
+    if (isTitledAsSpacer) return true;
+    const SpacerWindows* spacers = spacers_();
+    return spacers && spacers->isSpacerWindow(item.windowID);
+}
+
+std::optional<ControlItemPair> ControlItemDiscovery::controlItemPair(std::vector<MenuBarItem>& items) const {
+    requireMainActor();
     return controlItemPair(items, controlItemWindowID(MenuBarSectionName::hidden),
                            controlItemWindowID(MenuBarSectionName::alwaysHidden));
 }
 
 // A switched-off divider's window lies wherever it was last ordered out, or where it was made when it never
 // stood in the bar: sorting by it would put hidden items in a section that is not there.
-std::optional<ControlItemPair> MenuBarItemManager::controlItemPair(std::vector<MenuBarItem>& items,
-                                                                   std::optional<WindowID> hiddenWindowID,
-                                                                   std::optional<WindowID> alwaysHiddenWindowID) const {
+std::optional<ControlItemPair> ControlItemDiscovery::controlItemPair(std::vector<MenuBarItem>& items,
+                                                                     std::optional<WindowID> hiddenWindowID,
+                                                                     std::optional<WindowID> alwaysHiddenWindowID) const {
+    requireMainActor();
     auto pair = ControlItemPair::identify(reader_, items, hiddenWindowID, alwaysHiddenWindowID);
-    if (pair && pair->alwaysHidden && !isAlwaysHiddenSectionEnabled()) pair->alwaysHidden.reset();
+    if (pair && pair->alwaysHidden && !isAlwaysHiddenSectionEnabled_()) pair->alwaysHidden.reset();
     return pair;
 }
 
