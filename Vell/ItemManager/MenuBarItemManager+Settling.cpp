@@ -54,7 +54,7 @@ Task<void> MenuBarItemManager::runSettling(std::weak_ptr<const bool> alive, std:
                        "), ending with fallback");
             break;
         }
-        const std::int64_t cyclesBefore = completedCacheCycles.get();
+        const std::int64_t cyclesBefore = cache_->completedCacheCycles().get();
         co_await cacheItemsRegardless(std::nullopt, CacheOptions{.skipRecentMoveCheck = true, .resolveSourcePID = true});
         const std::vector<MenuBarItem> items = itemCache.get().managedItems();
         const auto count = static_cast<std::int64_t>(items.size());
@@ -72,7 +72,7 @@ Task<void> MenuBarItemManager::runSettling(std::weak_ptr<const bool> alive, std:
             }
             log_.debug(reason + ": " + std::to_string(missing.size()) + " bundle ID(s) still missing: " +
                        joined(missing));
-        } else if (completedCacheCycles.get() != cyclesBefore) {
+        } else if (cache_->completedCacheCycles().get() != cyclesBefore) {
             if (count != lastCount) {
                 log_.debug(reason + ": count changed " + std::to_string(lastCount) + " -> " + std::to_string(count) +
                            " (" + std::to_string(nilCount) + " nil PIDs), resetting stability");

@@ -3,7 +3,6 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Shared/Diagnostics/DurationDescription.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
-#include "Vell/ItemManager/Cache/CacheGate.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "Vell/ItemManager/Clicks/ItemClicker.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
@@ -66,7 +65,6 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
       failureLedger(std::make_unique<MenuBarItemFailureLedger>(defaults_)),
       staleIdentifierLedger(std::make_unique<StaleIdentifierLedger>(defaults_)),
       cachePassMemory(std::make_unique<CachePassMemory>()),
-      cacheGate(std::make_shared<CacheGate>()),
       knownItemIdentifiers(layout_->knownItemIdentifiers()),
       pinnedHiddenBundleIDs(layout_->pinnedHiddenBundleIDs()),
       pinnedAlwaysHiddenBundleIDs(layout_->pinnedAlwaysHiddenBundleIDs()),
@@ -99,6 +97,15 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .moves = *moves_,
           .inputSuspension = [this] { return startedInputSuspension(); },
           .currentBounds = [this](MenuBarItem item) { return currentBounds(std::move(item)); },
+      })),
+      cache_(std::make_unique<CachePipeline>(CachePipeline::Dependencies{
+          .log = log_,
+          .lastMoveOperationTimestamp = lastMoveOperationTimestamp,
+          .runWaitedPass =
+              [this](std::int64_t waiterToken) {
+                  return cacheItemsRegardless(std::nullopt, {.skipRecentMoveCheck = true, .resolveSourcePID = true},
+                                              waiterToken);
+              },
       })) {}
 
 InputSuspension* MenuBarItemManager::startedInputSuspension() const {
@@ -114,21 +121,6 @@ MenuBarItemManager::~MenuBarItemManager() {
     menuOpenCheckTask.valueAtTeardown().cancel();
     navigationStateObservationTask.valueAtTeardown().cancel();
     groupOrderObservationTask.valueAtTeardown().cancel();
-}
-
-std::int64_t MenuBarItemManager::addBackgroundCacheWaiter(Continuation<void> continuation) {
-    nextBackgroundCacheWaiterToken.modify([](std::int64_t& token) { ++token; });
-    const std::int64_t token = nextBackgroundCacheWaiterToken.get();
-    backgroundCacheWaiters.modify([&](auto& waiters) { waiters.insert_or_assign(token, std::move(continuation)); });
-    return token;
-}
-
-void MenuBarItemManager::resumeBackgroundCacheWaiter(std::int64_t token) {
-    std::optional<Continuation<void>> removed;
-    backgroundCacheWaiters.modify([&](auto& waiters) {
-        if (auto entry = waiters.extract(token)) removed = std::move(entry.mapped());
-    });
-    if (removed) removed->resume();
 }
 
 void MenuBarItemManager::startSettling(std::string_view reason, const std::set<std::string>& expectedBundleIDs,

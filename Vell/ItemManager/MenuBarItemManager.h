@@ -14,6 +14,7 @@
 #include "Vell/Input/InputSuspension.h"
 #include "Vell/ItemManager/AXIdentityCatalog.h"
 #include "Vell/ItemManager/Cache/CacheOptions.h"
+#include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/ItemManager/Cache/ItemCache.h"
 #include "Vell/ItemManager/Cache/MoveResult.h"
 #include "Vell/ItemManager/Clicks/ClickReactionVerifier.h"
@@ -73,7 +74,6 @@ class AppNavigationState;
 struct ApplyRunState;
 struct CacheAttempt;
 struct CacheContext;
-class CacheGate;
 class CachePassMemory;
 class ControlItem;
 class EventError;
@@ -179,11 +179,16 @@ public:
     // without the application: what needs its collaborators does nothing, or fails as the caller is told.
     void start(const Collaborators& collaborators);
 
-    // Registers a task waiting for the end of the cache pass it starts; the token, 1 for the first waiter and
-    // one more for each after it, is never handed out twice.
-    std::int64_t addBackgroundCacheWaiter(Continuation<void> continuation);
-    // Resumes the waiter of `token`, once: the entry goes before it is resumed, so a second call finds none.
-    void resumeBackgroundCacheWaiter(std::int64_t token);
+    // The waiters for the end of a cache pass (see CachePipeline).
+    std::int64_t addBackgroundCacheWaiter(Continuation<void> continuation) {
+        return cache_->addBackgroundCacheWaiter(std::move(continuation));
+    }
+    void resumeBackgroundCacheWaiter(std::int64_t token) { cache_->resumeBackgroundCacheWaiter(token); }
+    void startBackgroundCacheWait(Continuation<void> continuation) {
+        cache_->startBackgroundCacheWait(std::move(continuation));
+    }
+    // The cache pipeline, for what the passes' bookkeeping alone is asked.
+    CachePipeline& cachePipeline() const { return *cache_; }
 
     // What the manager reads the live items with.
     MenuBarItemReader& reader() const { return reader_; }
@@ -386,18 +391,6 @@ public:
     bool hasRecentMoveOperation(Duration duration) const override;
     // Whether the last `steps` differences of neighbouring values all rise or all fall.
     static bool hasMonotonicTrend(const std::vector<double>& values, std::int64_t steps);
-
-    // Snapshot currency and the end of a pass (MenuBarItemManager+CacheGate.cpp).
-    //
-    // Whether no move was recorded since the pass took `baseline`: both absent, or both the same instant. A move
-    // that left every item in place still counts. When not, one DEBUG line naming `label`.
-    bool isSnapshotCurrent(std::string_view label, std::optional<ContinuousInstant> baseline) const;
-    // Tells `attempt`, when there is one, whether a publication happened since `cyclesAtStart` and no move since
-    // `baseline`.
-    void recordCacheAttemptCompletion(CacheAttempt* attempt, std::int64_t cyclesAtStart,
-                                      std::optional<ContinuousInstant> baseline) const;
-    // Starts a task that gives the cache gate back, and returns without waiting for it.
-    void releaseCacheGate();
 
     // The reading's checks (MenuBarItemManager+CacheEnumeration.cpp).
     //
@@ -726,9 +719,6 @@ public:
     // (all of them when there is no destination). Never throws.
     Task<int> moveItemsForLayoutReset(std::vector<MenuBarItem> items, ControlItemPair controlItems,
                                       LayoutResetTarget target);
-    // Registers `continuation` as a waiter for a full pass started now, and resumes it after 6 s when the pass
-    // has not (because another pass held the cache gate, say); resumed exactly once either way.
-    void startBackgroundCacheWait(Continuation<void> continuation);
     // Current item bounds (MenuBarItemManager+CurrentBounds.cpp): the frame of the item's window, else the bounds
     // of the item found again in a fresh reading of the menu bar; throws `missingItemBounds` with the item.
     Task<Rect> currentBounds(MenuBarItem item);
@@ -982,8 +972,7 @@ public:
     ObservedProperty<std::optional<ContinuousInstant>> lastMoveOperationTimestamp{std::nullopt};
     ObservedProperty<std::optional<ContinuousInstant>> lastUserMoveOperationTimestamp{std::nullopt};
 
-    // Cache gate and observers.
-    const std::shared_ptr<CacheGate> cacheGate;
+    // Observers.
     ObservedProperty<SubscriptionSet, ChangeCheck::identity> cancellables{SubscriptionSet()};
     ObservedProperty<TaskHandle<void>, ChangeCheck::identity> navigationStateObservationTask{TaskHandle<void>()};
     ObservedProperty<TaskHandle<void>, ChangeCheck::identity> groupOrderObservationTask{TaskHandle<void>()};
@@ -1002,11 +991,6 @@ public:
     ObservedProperty<std::set<std::string>>& knownItemIdentifiers;
     ObservedProperty<bool> suppressNextNewLeftmostItemRelocation{false};
     ObservedProperty<bool> enforceConcealedSectionOrderOnNextSavedApply{false};
-
-    // Background cache waiters.
-    ObservedProperty<std::map<std::int64_t, Continuation<void>>, ChangeCheck::always> backgroundCacheWaiters{{}};
-    ObservedProperty<std::int64_t> completedCacheCycles{0};
-    ObservedProperty<std::int64_t> nextBackgroundCacheWaiterToken{0};
 
     // Layout reset and order restore.
     ObservedProperty<bool> isResettingLayout{false};
@@ -1072,6 +1056,8 @@ private:
     const std::unique_ptr<ItemClicker> clicker_;
     // The HID event manager the application was set up with; none before the start.
     InputSuspension* startedInputSuspension() const;
+    // The cache passes' gate, waiters and count of cycles, made after the move time stamp it reads.
+    const std::unique_ptr<CachePipeline> cache_;
 
     // The report reads the control items' windows and the always-hidden setting as the manager sees them.
     friend struct MoveFailureDiagnosticReport;
@@ -1089,9 +1075,6 @@ private:
     Task<void> runCachePass(CachePassState& pass);
     // Whether the pass's task was cancelled; when it was, `message` at DEBUG.
     bool isCachePassCancelled(std::string_view message) const;
-    // The end of every pass that took the gate: the waiter, the attempt, then the gate
-    // (MenuBarItemManager+CacheGate.cpp).
-    void endCachePass(CachePassState& pass);
     // The reading with its retry of an empty one and its checks, up to the windows the pass stands for
     // (MenuBarItemManager+CacheEnumeration.cpp).
     Task<bool> enumerateItems(CachePassState& pass);
@@ -1189,8 +1172,6 @@ private:
     void switchAlwaysHiddenSectionForReset(bool enabled);
     void finishInterruptedAlwaysHiddenSwitch();
     Task<int> runLayoutReset(LayoutResetTarget target);
-    static Task<void> backgroundCacheWaitPass(MenuBarItemManager& manager, std::int64_t token);
-    static Task<void> backgroundCacheWatchdog(MenuBarItemManager& manager, std::int64_t token);
     // One move of the restore before quitting, within `timeLeft` when the quit allows only so much; whether it
     // landed. Logs either way; never throws.
     Task<bool> restoreBlockedItem(MenuBarItem item, MenuBarItem hiddenDivider, std::optional<Duration> timeLeft);

@@ -27,9 +27,9 @@ CachingVell::~CachingVell() {
 
 bool CachingVell::pass() {
     const std::int64_t writesBefore = cacheWrites_;
-    const std::int64_t cyclesBefore = manager_.completedCacheCycles.get();
+    const std::int64_t cyclesBefore = manager_.cachePipeline().completedCacheCycles().get();
     finishOnMain(manager_.cacheItemsRegardless(std::nullopt, {.resolveSourcePID = true}));
-    if (manager_.completedCacheCycles.get() != cyclesBefore + 1) {
+    if (manager_.cachePipeline().completedCacheCycles().get() != cyclesBefore + 1) {
         throw std::runtime_error("the pass did not complete");
     }
     return cacheWrites_ != writesBefore;

@@ -35,7 +35,7 @@ Task<bool> MenuBarItemManager::enumerateItems(CachePassState& pass) {
     dropCloneItems(pass);
     pass.droppedControlItemWindowIDs = pruneOwnWindows(pass.items);
     if (isImplausibleReading(pass)) co_return false;
-    if (!isSnapshotCurrent("after item enumeration", pass.baseline)) co_return false;
+    if (!cache_->isSnapshotCurrent("after item enumeration", pass.baseline)) co_return false;
     pass.windowIDsSeenBefore = recentItemWindowIDs();
     pass.recentWindowIDs = recordItemWindowIDCycle(pass.items);
     pass.appliedSourcePIDSeeds = pass.snapshot.appliedSourcePIDSeeds;

@@ -3,7 +3,6 @@
 #include "Platform/Concurrency/RunLoop.h"
 #include "Shared/Diagnostics/BoolDescription.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/ItemManager/Cache/CacheGate.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "Vell/ItemManager/Cache/CachePassState.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
@@ -49,8 +48,7 @@ Task<void> MenuBarItemManager::cacheItemsRegardless(std::optional<std::vector<Wi
         co_return;
     }
     const std::weak_ptr<const bool> alive = alive_;
-    const std::shared_ptr<CacheGate> gate = cacheGate;  // outlives the manager while the pass asks it
-    auto entering = gate->enter();
+    auto entering = cache_->enterGate();
     const bool entered = co_await std::move(entering);
     if (alive.expired()) co_return;
     if (!entered) {
@@ -63,7 +61,7 @@ Task<void> MenuBarItemManager::cacheItemsRegardless(std::optional<std::vector<Wi
     pass.options = options;
     pass.waiterToken = waiterToken;
     pass.attempt = std::move(attempt);
-    pass.cyclesAtStart = completedCacheCycles.get();
+    pass.cyclesAtStart = cache_->completedCacheCycles().get();
     pass.baseline = lastMoveOperationTimestamp.get();
     pass.previousItemWindowIDs = cachePassMemory->cachedItemWindowIDs;
     pass.previousControlCenterGenericWindowIDs = cachePassMemory->cachedControlCenterGenericWindowIDs;
@@ -77,7 +75,7 @@ Task<void> MenuBarItemManager::cacheItemsRegardless(std::optional<std::vector<Wi
             log_.error(std::string("cacheItemsRegardless: pass ended by an error: ") + error.what());
         }
     }
-    if (!pass.isManagerGone()) endCachePass(pass);
+    if (!pass.isManagerGone()) cache_->endPass(pass);
 }
 
 Task<void> MenuBarItemManager::runCachePass(CachePassState& pass) {
@@ -86,7 +84,7 @@ Task<void> MenuBarItemManager::runCachePass(CachePassState& pass) {
     auto enumerating = enumerateItems(pass);
     if (!co_await std::move(enumerating)) co_return;
     pruneCaches(pass.passWindowIDs, pass.items);
-    if (!isSnapshotCurrent("after cache pruning", pass.baseline)) co_return;
+    if (!cache_->isSnapshotCurrent("after cache pruning", pass.baseline)) co_return;
     if (!findControlItems(pass)) co_return;
     auto relocating = runRelocationStages(pass);
     const bool goesOn = co_await std::move(relocating);

@@ -37,7 +37,7 @@ struct MenuBarItemManager::PublicationMeasures {
 
 std::function<bool()> MenuBarItemManager::snapshotPreflight(std::string label,
                                                             std::optional<ContinuousInstant> baseline) const {
-    return [this, label = std::move(label), baseline] { return isSnapshotCurrent(label, baseline); };
+    return [this, label = std::move(label), baseline] { return cache_->isSnapshotCurrent(label, baseline); };
 }
 
 void MenuBarItemManager::uncheckedCacheItems(std::span<const MenuBarItem> items, const ControlItemPair& controlItems,
@@ -68,7 +68,7 @@ void MenuBarItemManager::uncheckedCacheItems(std::span<const MenuBarItem> items,
     isReadingHeldBack = false;
     if (unchanged && !isPersistenceDecisionDue) {
         log_.debug("Not updating menu bar item cache, as items haven't changed");
-        completedCacheCycles.set(completedCacheCycles.get() + 1);
+        cache_->countCompletedCycle();
         return;
     }
     measures.standingDisplay = itemCache.get().displayID;
@@ -89,7 +89,7 @@ void MenuBarItemManager::uncheckedCacheItems(std::span<const MenuBarItem> items,
                    ", hidden=" + std::to_string(cache.items(MenuBarSectionName::hidden).size()) +
                    ", alwaysHidden=" + std::to_string(cache.items(MenuBarSectionName::alwaysHidden).size()));
     }
-    completedCacheCycles.set(completedCacheCycles.get() + 1);
+    cache_->countCompletedCycle();
 }
 
 CacheContext MenuBarItemManager::sortedIntoSections(std::span<const MenuBarItem> items,

@@ -19,16 +19,16 @@ Task<void> MenuBarItemManager::runPublicationStages(CachePassState& pass) {
         // The apply's moves outdate the reading: a later pass publishes the new layout.
         const bool dispatched = co_await std::move(applying);
         if (dispatched) co_return;
-        if (!isSnapshotCurrent("before cache publish", pass.baseline)) co_return;
+        if (!cache_->isSnapshotCurrent("before cache publish", pass.baseline)) co_return;
     }
     publish(pass, "cache publish");
-    if (!isSnapshotCurrent("after cache publish", pass.baseline)) co_return;
+    if (!cache_->isSnapshotCurrent("after cache publish", pass.baseline)) co_return;
     if (pass.options.resolveSourcePID) refreshSourcePIDSeeds(pass);
     if (movesItems && activeProfileLayout.get() && !activeProfileItemIdentifiers.get().empty()) {
         detectProfileResortArrivals(pass.items);
     }
     logCachePassFinished();
-    if (!isSnapshotCurrent("before notch-overflow rebalance", pass.baseline) || !movesItems) co_return;
+    if (!cache_->isSnapshotCurrent("before notch-overflow rebalance", pass.baseline) || !movesItems) co_return;
     auto rebalancing = rebalanceNotchOverflow(pass.items, *pass.controlItems,
                                               snapshotPreflight("notch-overflow move preflight", pass.baseline));
     const MoveResult result = co_await std::move(rebalancing);

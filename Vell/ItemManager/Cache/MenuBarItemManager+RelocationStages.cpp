@@ -14,7 +14,7 @@ Task<bool> MenuBarItemManager::runRelocationStages(CachePassState& pass) {
     if (isCachePassCancelled("cacheItemsRegardless: cancelled before relocateNewLeftmostItems")) co_return false;
     // Nothing has run since the divider discovery's snapshot check, so the stage checks would all answer true.
     if (!movesItems) co_return true;
-    if (!isSnapshotCurrent("after control-item order enforcement", pass.baseline)) co_return false;
+    if (!cache_->isSnapshotCurrent("after control-item order enforcement", pass.baseline)) co_return false;
     markRelaunchedProfileItemsUnsorted(pass);
 
     auto relocatingNew =
@@ -25,7 +25,7 @@ Task<bool> MenuBarItemManager::runRelocationStages(CachePassState& pass) {
             pass, newItemResult, "New-leftmost relocation attempt reached moveGate; scheduling authoritative recache")) {
         co_return false;
     }
-    if (!isSnapshotCurrent("after new-item relocation check", pass.baseline)) co_return false;
+    if (!cache_->isSnapshotCurrent("after new-item relocation check", pass.baseline)) co_return false;
 
     auto relocatingPending = relocatePendingItems(
         pass.items, *pass.controlItems, snapshotPreflight("pending-item relocation move preflight", pass.baseline));
@@ -35,7 +35,7 @@ Task<bool> MenuBarItemManager::runRelocationStages(CachePassState& pass) {
             "Pending-item relocation attempt reached moveGate; scheduling authoritative recache")) {
         co_return false;
     }
-    co_return isSnapshotCurrent("after pending-item relocation check", pass.baseline);
+    co_return cache_->isSnapshotCurrent("after pending-item relocation check", pass.baseline);
 }
 
 }  // namespace vell

@@ -5,7 +5,7 @@
 namespace vell {
 
 Task<void> MenuBarItemManager::runStartupStage(CachePassState& pass) {
-    if (!isSnapshotCurrent("after startup cache publish", pass.baseline)) co_return;
+    if (!cache_->isSnapshotCurrent("after startup cache publish", pass.baseline)) co_return;
     const bool movesItems = !pass.options.suppressAutomaticMoves;
     if (movesItems && activeProfileLayout.get()) {
         // What is in the bar at start-up already stands where the profile was last left; only later arrivals are

@@ -27,7 +27,7 @@ bool MenuBarItemManager::findControlItems(CachePassState& pass) {
     pass.controlItems = controlItemPair(pass.items);
     if (!pass.controlItems) return handleMissingControlItems(pass);
     recordControlItemsFound(pass);
-    if (!isSnapshotCurrent("after control-item discovery", pass.baseline)) return false;
+    if (!cache_->isSnapshotCurrent("after control-item discovery", pass.baseline)) return false;
     const ControlItemPair& pair = *pass.controlItems;
     log_.debug("cacheItemsRegardless: found control items, hidden windowID=" + std::to_string(pair.hidden.windowID) +
                ", alwaysHidden=" +
@@ -35,7 +35,7 @@ bool MenuBarItemManager::findControlItems(CachePassState& pass) {
     if (pair.isAuthoritative() && !pass.options.suppressAutomaticMoves) checkAlwaysHiddenDivider(pass);
     refreshDegradedItemIdentities(pass.items);
     if (isCachePassCancelled("cacheItemsRegardless: cancelled after control item discovery")) return false;
-    return isSnapshotCurrent("before control-item order enforcement", pass.baseline);
+    return cache_->isSnapshotCurrent("before control-item order enforcement", pass.baseline);
 }
 
 // Only an identity match is proof enough to close a failure episode and to stand for the pass's windows.
@@ -85,7 +85,7 @@ void MenuBarItemManager::refreshDegradedItemIdentities(std::span<const MenuBarIt
 
 // The last good cache stays; after the third counted miss in a row the dividers' status items are rebuilt once.
 bool MenuBarItemManager::handleMissingControlItems(CachePassState& pass) {
-    if (!isSnapshotCurrent("before control-item recovery", pass.baseline)) return false;
+    if (!cache_->isSnapshotCurrent("before control-item recovery", pass.baseline)) return false;
     if (!pass.options.suppressAutomaticMoves) checkControlCenterRelaunch(pass.currentControlCenterGeneration);
     if (!countsControlItemMiss(pass)) {
         areControlItemsMissing.set(true);

@@ -2,7 +2,6 @@
 
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
-#include "Shared/Diagnostics/DurationDescription.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/ImageCache/ItemImageUpdates.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
@@ -21,7 +20,6 @@ namespace vell {
 namespace {
 
 constexpr Duration kPauseBetweenPasses = std::chrono::milliseconds(200);
-constexpr Duration kBackgroundCacheWaitLimit = std::chrono::seconds(6);
 constexpr Duration kImageRefreshDelayWithoutDisplay = std::chrono::milliseconds(350);
 
 bool isInResetTarget(const Rect& item, const Rect& hidden, const std::optional<Rect>& alwaysHidden,
@@ -146,29 +144,6 @@ Task<int> MenuBarItemManager::resetLayoutWithControlItems(ControlItemPair contro
     ScreenGeometry::invalidateMenuBarHeightCache();
     inputSuspended.end();
     co_return failures;
-}
-
-void MenuBarItemManager::startBackgroundCacheWait(Continuation<void> continuation) {
-    const std::int64_t token = addBackgroundCacheWaiter(std::move(continuation));
-    tasks_.add(startTask(RunLoop::main(), backgroundCacheWaitPass(*this, token)));
-    tasks_.add(startTask(RunLoop::main(), backgroundCacheWatchdog(*this, token)));
-}
-
-Task<void> MenuBarItemManager::backgroundCacheWaitPass(MenuBarItemManager& manager, std::int64_t token) {
-    if (isTaskCancelled()) co_return;
-    auto pass = manager.cacheItemsRegardless(std::nullopt, {.skipRecentMoveCheck = true, .resolveSourcePID = true},
-                                             token);
-    co_await std::move(pass);
-}
-
-// A pass that could not take the cache gate never resumes its waiter; the reset goes on after the limit.
-Task<void> MenuBarItemManager::backgroundCacheWatchdog(MenuBarItemManager& manager, std::int64_t token) {
-    auto waiting = sleepUnlessCancelled(kBackgroundCacheWaitLimit);
-    co_await std::move(waiting);
-    if (isTaskCancelled() || !manager.backgroundCacheWaiters.get().contains(token)) co_return;
-    manager.log_.warning("resetLayout: background cache wait timed out after " +
-                         durationDescription(kBackgroundCacheWaitLimit) + "; resuming via watchdog");
-    manager.resumeBackgroundCacheWaiter(token);
 }
 
 }  // namespace vell

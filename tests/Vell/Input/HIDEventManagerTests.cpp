@@ -73,15 +73,15 @@ TEST_F(HIDEventManagerTest, ACommandDragOfAnItemShowsEverySectionItsDropIsReadHa
     EXPECT_THAT(controlItemStates(), Contains(ControlItem::HidingState::showSection));
     EXPECT_TRUE(std::ranges::all_of(controlItemStates(), [](auto state) { return state == ControlItem::HidingState::showSection; }));
 
-    const auto passesBefore = manager.completedCacheCycles.get();
+    const auto passesBefore = manager.cachePipeline().completedCacheCycles().get();
     personReleases(b);
     EXPECT_FALSE(hid.isDraggingMenuBarItem.get());
     EXPECT_EQ(manager.lastUserMoveOperationTimestamp.get(), ContinuousClock::now());
     EXPECT_EQ(manager.lastMoveOperationTimestamp.get(), ContinuousClock::now());
     advanceAwaitingItemService(time, loop, reader.itemService(), 400ms);
-    EXPECT_EQ(manager.completedCacheCycles.get(), passesBefore);
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), passesBefore);
     advanceAwaitingItemService(time, loop, reader.itemService(), 2s);
-    EXPECT_GT(manager.completedCacheCycles.get(), passesBefore);
+    EXPECT_GT(manager.cachePipeline().completedCacheCycles().get(), passesBefore);
     EXPECT_EQ(controlItemStates(), statesBefore) << "once the drop is read, each section is as it was before the drag";
 }
 

@@ -5,7 +5,7 @@
 #include "Simulator/Service/Scenario.h"
 #include "Vell/App/AppState.h"
 #include "Vell/ItemManager/Cache/CacheAttempt.h"
-#include "Vell/ItemManager/Cache/CacheGate.h"
+#include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/ItemManager/CachePassSettling.h"
@@ -60,8 +60,8 @@ protected:
                                std::shared_ptr<CacheAttempt> attempt = nullptr) {
         return startTask(loop, manager.cacheItemsRegardless(std::nullopt, options, token, std::move(attempt)));
     }
-    void holdGate() { ASSERT_TRUE(finish(manager.cacheGate->enter())); }
-    void releaseGate() { finish(manager.cacheGate->release()); }
+    void holdGate() { ASSERT_TRUE(finish(manager.cachePipeline().enterGate())); }
+    void releaseGate() { finish(manager.cachePipeline().releaseGate()); }
     // The menu-bar window list answers nothing for its next `times` calls.
     void emptyWindowLists(int times) {
         world.faults().arm({.call = "windowServer.processMenuBarWindowList",

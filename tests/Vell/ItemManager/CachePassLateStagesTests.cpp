@@ -98,7 +98,7 @@ TEST_F(LateStagesTest, AnOrdinaryPassAsksTheApplyThenPublishesRefreshesSeedsAndA
     EXPECT_EQ(request.controlItems.hidden.windowID, dividerWindow(MenuBarSectionName::hidden));
     EXPECT_FALSE(request.items.empty());
     EXPECT_FALSE(scripted.applyRequests.front().bypassCooldown);
-    EXPECT_EQ(manager.completedCacheCycles.get(), 2);
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 2);
     EXPECT_TRUE(attempt->didCompleteCycle);
     EXPECT_EQ(scripted.rebalances, 2);
     EXPECT_THAT(lines(), Contains("DEBUG cacheItemsRegardless: finished, cache now has " +
@@ -112,11 +112,11 @@ TEST_F(LateStagesTest, ADispatchedApplyEndsThePassUnpublishedAndResumesTheWaiter
 
     pass({.resolveSourcePID = true}, waiter.token(), attempt);
 
-    EXPECT_EQ(manager.completedCacheCycles.get(), 0);
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 0);
     EXPECT_TRUE(manager.itemCache.get().managedItems().empty());
     EXPECT_TRUE(waiter.resumed());
     EXPECT_FALSE(attempt->didCompleteCycle);
-    EXPECT_FALSE(manager.cacheGate->isInProgress());
+    EXPECT_FALSE(manager.cachePipeline().isGateHeld());
     EXPECT_EQ(scripted.rebalances, 0);
     EXPECT_THAT(lines(), Not(Contains(HasSubstr("cacheItemsRegardless: finished"))));
 }
@@ -137,14 +137,14 @@ TEST_F(LateStagesTest, WhatTheOptionsLeaveOutOfTheLateStages) {
         activateProfileOfTheBar();
         scripted.applyRequests.clear();
         scripted.rebalances = 0;
-        const std::int64_t cycles = manager.completedCacheCycles.get();
+        const std::int64_t cycles = manager.cachePipeline().completedCacheCycles().get();
         time.advance(std::chrono::milliseconds(1));
 
         pass(c.options);
 
         EXPECT_EQ(scripted.applyRequests.size(), c.applies ? 1u : 0u) << c.name;
         EXPECT_EQ(scripted.rebalances, c.rebalances ? 1 : 0) << c.name;
-        EXPECT_EQ(manager.completedCacheCycles.get(), cycles + 1) << c.name;
+        EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), cycles + 1) << c.name;
         const auto passLines = lines();
         EXPECT_THAT(passLines, Contains(HasSubstr("DEBUG cacheItemsRegardless: finished, cache now has "))) << c.name;
         // Without automatic moves the profile's arrivals wait for a pass that may move them.
@@ -164,7 +164,7 @@ TEST_F(LateStagesTest, AMoveWhileTheApplyRunsStopsThePassBeforeItPublishes) {
 
     pass();
 
-    EXPECT_EQ(manager.completedCacheCycles.get(), 0);
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 0);
     EXPECT_THAT(lines(), Contains("DEBUG cacheItemsRegardless: discarding stale snapshot at before cache publish "
                                   "because an item moved during this pass"));
     ASSERT_EQ(scripted.applyRequests.size(), 1u);
@@ -198,16 +198,16 @@ TEST_F(LateStagesTest, ARebalanceThatMovedItemsKeepsThePublicationAndHandsTheWai
     for (const MoveResult result : {MoveResult::moved, MoveResult::interrupted}) {
         scripted.rebalanceResults = {result};
         manager.itemCache.set(ItemCache{});
-        const std::int64_t cycles = manager.completedCacheCycles.get();
+        const std::int64_t cycles = manager.cachePipeline().completedCacheCycles().get();
         const CacheWaiter waiter(manager, loop, time);
         time.advance(std::chrono::milliseconds(1));
 
         pass({.resolveSourcePID = true}, waiter.token());
 
-        EXPECT_EQ(manager.completedCacheCycles.get(), cycles + 1);
+        EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), cycles + 1);
         EXPECT_FALSE(manager.itemCache.get().managedItems().empty()) << "the published cache stays in force";
         EXPECT_FALSE(waiter.resumed());
-        EXPECT_FALSE(manager.cacheGate->isInProgress());
+        EXPECT_FALSE(manager.cachePipeline().isGateHeld());
         EXPECT_THAT(lines(), Contains("DEBUG Notch-overflow rebalance attempted item moves; scheduling authoritative "
                                       "recache"));
         time.advance(std::chrono::milliseconds(299));
@@ -216,7 +216,7 @@ TEST_F(LateStagesTest, ARebalanceThatMovedItemsKeepsThePublicationAndHandsTheWai
         time.advance(std::chrono::milliseconds(1));
         settle();
         EXPECT_TRUE(waiter.resumed());
-        EXPECT_EQ(manager.completedCacheCycles.get(), cycles + 2);
+        EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), cycles + 2);
         EXPECT_THAT(lines(), Contains(HasSubstr("DEBUG cacheItemsRegardless: entering (skipRecentMoveCheck=true")));
     }
 }
@@ -265,7 +265,7 @@ TEST_F(StartupStageTest, TheFirstDispatchedEarlyApplyIsTheOnlyOneOfTheProcess) {
     scripted.applyAnswers = {false, true};
 
     pass();
-    EXPECT_EQ(manager.completedCacheCycles.get(), 1) << "the start-up publication";
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 1) << "the start-up publication";
     EXPECT_FALSE(manager.didAttemptEarlySavedLayoutApply.get());
     EXPECT_THAT(lines(), Contains(std::string(kSkipping)));
     EXPECT_EQ(manager.profileSortedItemIdentifiers.get(), nonControlIdentifiers());
@@ -316,7 +316,7 @@ TEST_F(StartupStageTest, TheOptionsKeepTheEarlyApplyAndTheMarkingAway) {
 
 TEST_F(StartupStageTest, AMoveDuringTheStartupPublicationLeavesOnlyTheStaleSnapshotLine) {
     manager.activeProfileLayout.set(ProfileLayoutSpec{});
-    const Subscription moving = manager.completedCacheCycles.observe([&] { recordMove(); });
+    const Subscription moving = manager.cachePipeline().completedCacheCycles().observe([&] { recordMove(); });
 
     pass();
 

@@ -1,6 +1,6 @@
 #include "Platform/PlatformBinding.h"
 #include "Platform/Simulated/SimulatedPlatform.h"
-#include "Vell/ItemManager/Cache/CacheGate.h"
+#include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "tests/Simulator/SimulatorProcess.h"
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/ItemManager/ItemManagerAppState.h"
@@ -35,7 +35,7 @@ protected:
     // loop goes, so that its frame is not left suspended.
     ~CachePassPellisTest() override {
         time.advance(std::chrono::milliseconds(100));
-        waitUntil([&] { return !manager.cacheGate->isInProgress(); });
+        waitUntil([&] { return !manager.cachePipeline().isGateHeld(); });
     }
 
     void pass(bool resolveSourcePID) {
@@ -78,13 +78,13 @@ protected:
 // included, and the order is saved.
 TEST_F(CachePassPellisTest, OnlyAFullPassLaunchesTheServiceAndItsOwnersLetTheOrderBeSaved) {
     pass(false);
-    EXPECT_EQ(manager.completedCacheCycles.get(), 1);
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 1);
     EXPECT_FALSE(pidOf(kServiceBundleIdentifier));
     EXPECT_THAT(logLines.sinceLastLook(), Contains(HasSubstr("INFO saveSectionOrder: skipping, ")));
     EXPECT_FALSE(defaults.value("MenuBarItemManager.savedSectionOrder"));
 
     pass(true);
-    EXPECT_EQ(manager.completedCacheCycles.get(), 2);
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 2);
     EXPECT_TRUE(pidOf(kServiceBundleIdentifier));
     EXPECT_EQ(cachedItemTitled("Item-0").sourcePID, pidOf("com.apple.Music"));
     EXPECT_EQ(cachedItemTitled("Item-1").sourcePID, pidOf("com.apple.weather"));

@@ -239,16 +239,16 @@ TEST_F(CachePassReadingTest, TheAlwaysHiddenDividerIsRecreatedOnceOnTheThirdPass
         pass();
     }
     EXPECT_EQ(manager.missingAlwaysHiddenDividerStreak.get(), 2);
-    const std::int64_t cycles = manager.completedCacheCycles.get();
+    const std::int64_t cycles = manager.cachePipeline().completedCacheCycles().get();
 
     time.advance(std::chrono::seconds(2));
     finish(manager.cacheItemsRegardless(std::nullopt, {.resolveSourcePID = true}));
-    EXPECT_EQ(manager.completedCacheCycles.get(), cycles + 1) << "the recreating pass still publishes";
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), cycles + 1) << "the recreating pass still publishes";
     EXPECT_TRUE(manager.didRecoverMissingAlwaysHiddenDivider.get());
     EXPECT_THAT(logLines.sinceLastLook(), Contains("ERROR cacheItemsRegardless: " + recreating));
     time.advance(std::chrono::milliseconds(100));
     settle();
-    EXPECT_EQ(manager.completedCacheCycles.get(), cycles + 2) << "the follow-up pass";
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), cycles + 2) << "the follow-up pass";
     EXPECT_NE(dividerWindow(MenuBarSectionName::alwaysHidden), alwaysHidden) << "a new status item";
     EXPECT_EQ(manager.missingAlwaysHiddenDividerStreak.get(), 0) << "the new divider is found";
 }

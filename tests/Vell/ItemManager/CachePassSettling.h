@@ -2,7 +2,7 @@
 
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/VirtualTime.h"
-#include "Vell/ItemManager/Cache/CacheGate.h"
+#include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/Items/PellisConnection.h"
 #include "tests/Support/RunLoopWait.h"
@@ -17,8 +17,8 @@ namespace vell::test {
 // otherwise leave a pass half done when the test looks (or ends).
 inline void settleWithCachePasses(VirtualTime& time, RunLoop& loop, const MenuBarItemManager& manager) {
     time.runUntilIdle();
-    while (manager.cacheGate->isInProgress() &&
-           runUntil(loop, [&] { return !manager.cacheGate->isInProgress(); })) {
+    while (manager.cachePipeline().isGateHeld() &&
+           runUntil(loop, [&] { return !manager.cachePipeline().isGateHeld(); })) {
         time.runUntilIdle();
     }
 }

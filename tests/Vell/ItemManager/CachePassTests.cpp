@@ -1,6 +1,6 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Vell/ItemManager/Cache/CacheAttempt.h"
-#include "Vell/ItemManager/Cache/CacheGate.h"
+#include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "Vell/ItemManager/Cache/CachePassState.h"
 #include "tests/Vell/ItemManager/CacheWaiter.h"
@@ -28,7 +28,7 @@ TEST_F(CachePassTest, APassPublishesTheItemsBetweenTheDividersAndSavesTheirOrder
 
     const ItemCache& cache = manager.itemCache.get();
     ASSERT_TRUE(cache.displayID);
-    EXPECT_EQ(manager.completedCacheCycles.get(), 1);
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 1);
     EXPECT_TRUE(attempt->didCompleteCycle);
     EXPECT_THAT(cache.items(MenuBarSectionName::visible), Not(IsEmpty()));
     EXPECT_THAT(cache.items(MenuBarSectionName::hidden), Not(IsEmpty()));
@@ -73,14 +73,14 @@ TEST_F(CachePassTest, ASkippedPassNamesAllItsValuesAndTouchesNeitherWaiterNorAtt
         c.arrange();
         const CacheWaiter waiter(manager, loop, time);
         auto attempt = std::make_shared<CacheAttempt>(CacheAttempt{.didCompleteCycle = true});
-        const bool gateHeld = manager.cacheGate->isInProgress();
+        const bool gateHeld = manager.cachePipeline().isGateHeld();
 
         pass(c.options, waiter.token(), attempt);
 
-        EXPECT_EQ(manager.completedCacheCycles.get(), 0) << c.name;
+        EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 0) << c.name;
         EXPECT_FALSE(waiter.resumed()) << c.name;
         EXPECT_TRUE(attempt->didCompleteCycle) << c.name << ": the attempt is left as it was";
-        EXPECT_EQ(manager.cacheGate->isInProgress(), gateHeld) << c.name;
+        EXPECT_EQ(manager.cachePipeline().isGateHeld(), gateHeld) << c.name;
         const auto lines = logLines.sinceLastLook();
         EXPECT_EQ(lines.size(), 2u) << c.name;
         EXPECT_THAT(lines, Contains(HasSubstr("DEBUG cacheItemsRegardless: entering (skipRecentMoveCheck="))) << c.name;
@@ -100,7 +100,7 @@ TEST_F(CachePassTest, ASkippedPassNamesAllItsValuesAndTouchesNeitherWaiterNorAtt
                          "suppressAutomaticMoves=false, suppressSavedOrderPersistence=false, "
                          "bypassSavedLayoutCooldown=false, forcePersistSavedOrder=false)"));
     pass({.skipRecentMoveCheck = true});
-    EXPECT_EQ(manager.completedCacheCycles.get(), 1) << "the recent move is no reason with the check skipped";
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 1) << "the recent move is no reason with the check skipped";
 }
 
 TEST_F(CachePassTest, OfPassesStartedTogetherOneRunsAndTheOthersAreDroppedNotQueued) {
@@ -111,11 +111,11 @@ TEST_F(CachePassTest, OfPassesStartedTogetherOneRunsAndTheOthersAreDroppedNotQue
     ASSERT_TRUE(runUntil(loop, allFinished));
     settle();
 
-    EXPECT_EQ(manager.completedCacheCycles.get(), 1);
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 1);
     EXPECT_EQ(count(logLines.sinceLastLook(),
                     "DEBUG cacheItemsRegardless: serial cache operation already in progress, skipping"),
               4u);
-    EXPECT_FALSE(manager.cacheGate->isInProgress());
+    EXPECT_FALSE(manager.cachePipeline().isGateHeld());
 }
 
 TEST_F(CachePassTest, ThePassEndsByResumingItsWaiterAndOnlyThenReleasesTheGate) {
@@ -126,10 +126,10 @@ TEST_F(CachePassTest, ThePassEndsByResumingItsWaiterAndOnlyThenReleasesTheGate) 
     pass({}, waiter.token());
 
     EXPECT_TRUE(waiter.resumed());
-    EXPECT_EQ(manager.completedCacheCycles.get(), 1);
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 1);
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("DEBUG cacheItemsRegardless: serial cache operation already in progress, skipping"));
-    EXPECT_FALSE(manager.cacheGate->isInProgress());
+    EXPECT_FALSE(manager.cachePipeline().isGateHeld());
 }
 
 TEST_F(CachePassTest, AMoveDuringThePassStopsItAtTheNextCheckWithoutPublishing) {
@@ -154,13 +154,13 @@ TEST_F(CachePassTest, AMoveDuringThePassStopsItAtTheNextCheckWithoutPublishing) 
          "after item enumeration", 0},
         {"once the reading's windows are recorded",
          [&] { return manager.recentItemWindowIDCycles.observe([&] { recordMove(); }); }, "after cache pruning", 0},
-        {"as the cache is published", [&] { return manager.completedCacheCycles.observe([&] { recordMove(); }); },
+        {"as the cache is published", [&] { return manager.cachePipeline().completedCacheCycles().observe([&] { recordMove(); }); },
          "after cache publish", 1},
     };
     for (const Case& test : cases) {
         // The last case's move lies strictly before this pass, which takes it as its baseline.
         time.advance(std::chrono::milliseconds(1));
-        const std::int64_t cycles = manager.completedCacheCycles.get();
+        const std::int64_t cycles = manager.cachePipeline().completedCacheCycles().get();
         const Subscription subscription = test.moveWhen();
         auto attempt = std::make_shared<CacheAttempt>();
         const CacheWaiter waiter(manager, loop, time);
@@ -169,13 +169,13 @@ TEST_F(CachePassTest, AMoveDuringThePassStopsItAtTheNextCheckWithoutPublishing) 
         settle();
 
         ASSERT_TRUE(running.isFinished()) << test.name;
-        EXPECT_EQ(manager.completedCacheCycles.get(), cycles + test.publications) << test.name;
+        EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), cycles + test.publications) << test.name;
         if (test.publications == 0) {
             EXPECT_EQ(manager.itemCache.get(), published) << test.name;
         }
         EXPECT_FALSE(attempt->didCompleteCycle) << test.name;
         EXPECT_TRUE(waiter.resumed()) << test.name;
-        EXPECT_FALSE(manager.cacheGate->isInProgress()) << test.name;
+        EXPECT_FALSE(manager.cachePipeline().isGateHeld()) << test.name;
         EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG cacheItemsRegardless: discarding stale snapshot at " +
                                                        test.label + " because an item moved during this pass"))
             << test.name;
@@ -191,8 +191,8 @@ TEST_F(CachePassTest, ACancelledPassStopsAfterItsReadingAndStillSettlesWaiterAtt
 
     EXPECT_TRUE(waiter.resumed());
     EXPECT_FALSE(attempt->didCompleteCycle);
-    EXPECT_FALSE(manager.cacheGate->isInProgress());
-    EXPECT_EQ(manager.completedCacheCycles.get(), 0);
+    EXPECT_FALSE(manager.cachePipeline().isGateHeld());
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 0);
     EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG cacheItemsRegardless: cancelled after getMenuBarItems"));
 }
 
@@ -207,7 +207,7 @@ TEST_F(CachePassTest, AnEmptyReadingIsRetriedOnceAndNeverReplacesAGoodCache) {
     EXPECT_FALSE(running.isFinished()) << "the retry waits 250 ms";
     time.advance(std::chrono::milliseconds(1));
     settle();
-    EXPECT_EQ(manager.completedCacheCycles.get(), 1) << "the second reading is used";
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 1) << "the second reading is used";
     const ItemCache published = manager.itemCache.get();
 
     emptyWindowLists(2);
@@ -216,7 +216,7 @@ TEST_F(CachePassTest, AnEmptyReadingIsRetriedOnceAndNeverReplacesAGoodCache) {
     time.advance(std::chrono::milliseconds(250));
     settle();
     EXPECT_EQ(manager.itemCache.get(), published);
-    EXPECT_EQ(manager.completedCacheCycles.get(), 1);
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 1);
     EXPECT_TRUE(waiter.resumed());
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("ERROR cacheItemsRegardless: getMenuBarItems returned ZERO items twice, keeping "
@@ -282,7 +282,7 @@ TEST_F(CachePassTest, AReadingTitledAfterItsOwnersIsRefusedOnlyOverACacheItWould
 
     manager.itemCache.set(ItemCache{});
     pass();
-    EXPECT_EQ(manager.completedCacheCycles.get(), 2) << "with nothing to keep, the reading is used";
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 2) << "with nothing to keep, the reading is used";
 }
 
 TEST_F(CachePassTest, APassIsStartedOnlyWhenTheItemWindowsChanged) {
@@ -301,7 +301,7 @@ TEST_F(CachePassTest, APassIsStartedOnlyWhenTheItemWindowsChanged) {
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("DEBUG cacheItemsIfNeeded: window IDs changed (" + std::to_string(count) + " cached vs " +
                          std::to_string(count + 1) + " current), triggering recache"));
-    EXPECT_EQ(manager.completedCacheCycles.get(), 2);
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 2);
 }
 
 // A reading of a changed bar held back while a divider was on its way has recorded the bar's windows all the same:
@@ -316,7 +316,7 @@ TEST_F(CachePassTest, AReadingHeldBackMidExpandOrCollapseIsReadAgainOnceAtTheNex
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("DEBUG cacheItemsIfNeeded: the last reading was held back mid expand/collapse, triggering "
                          "recache"));
-    EXPECT_EQ(manager.completedCacheCycles.get(), 2);
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 2);
     EXPECT_FALSE(manager.isReadingHeldBack);
     finish(manager.cacheItemsIfNeeded());
     EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());
@@ -351,7 +351,7 @@ TEST_F(CachePassTest, WithoutDividersTheLastCacheStaysAndLookupsBackOff) {
 
     EXPECT_EQ(manager.itemCache.get(), published);
     EXPECT_EQ(manager.cachePassMemory->cachedItemWindowIDs, windows) << "the window memories outlive the failed passes";
-    EXPECT_EQ(manager.completedCacheCycles.get(), 1);
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 1);
     EXPECT_EQ(manager.controlItemLookupFailureStreak.get(), 3);
     EXPECT_TRUE(manager.areControlItemsMissing.get());
     const auto lines = logLines.sinceLastLook();
@@ -402,7 +402,7 @@ TEST_F(CachePassTest, ARecoveryPassFollowsARebuildAfter100MillisecondsWithSource
                            "suppressSavedOrderPersistence=false, bypassSavedLayoutCooldown=false, "
                            "forcePersistSavedOrder=false)"),
               1u);
-    EXPECT_EQ(manager.completedCacheCycles.get(), 1);
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 1);
 }
 
 TEST_F(CachePassTest, AnAuthoritativeRecacheRunsDespiteTheMoveAndResumesTheWaiterItWasHanded) {

@@ -116,7 +116,7 @@ TEST_F(CachePublicationTest, ItemsAreSortedOnceByTagAndAnUnchangedReadingCountsA
                                 std::to_string(invalid) + " invalid (filtered), 0 couldn't find section, 0 "
                                 "temporarily shown"));
     EXPECT_THAT(lines, Contains("ERROR Missing sourcePID for " + items[items.size() - 2].logDescription()));
-    EXPECT_EQ(manager.completedCacheCycles.get(), 1);
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 1);
     EXPECT_TRUE(savedOrderWritten());
 
     int writes = 0;
@@ -124,7 +124,7 @@ TEST_F(CachePublicationTest, ItemsAreSortedOnceByTagAndAnUnchangedReadingCountsA
     publish();
     EXPECT_EQ(writes, 0);
     EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG Not updating menu bar item cache, as items haven't changed"));
-    EXPECT_EQ(manager.completedCacheCycles.get(), 2);
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 2);
 }
 
 TEST_F(CachePublicationTest, AnItemShownForAWhileIsCachedWhereItGoesBackAlsoUnderANewWindowWhileItStaysShown) {
@@ -238,7 +238,7 @@ TEST_F(CachePublicationTest, APreflightAnswersForItsPassUntilAMoveIsStamped) {
 
     manager.uncheckedCacheItems(items, *controlItems, 1, {}, preflight);
     EXPECT_TRUE(manager.itemCache.get().managedItems().empty()) << "a stale publication publishes nothing";
-    EXPECT_EQ(manager.completedCacheCycles.get(), 0);
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 0);
 }
 
 TEST_F(CachePassTest, ARefreshRecachesWhenAnUnresolvedCachedItemCanBeResolved) {
@@ -261,7 +261,7 @@ TEST_F(CachePassTest, ARefreshRecachesWhenAnUnresolvedCachedItemCanBeResolved) {
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("INFO cacheItemsIfNeeded: 1 of 1 item(s) cached without a source process can now be "
                          "resolved; recaching to give them their real identity"));
-    EXPECT_EQ(manager.completedCacheCycles.get(), 2);
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 2);
 }
 
 TEST_F(CachePassTest, TheLayoutEditorsRefreshRetriesUntilACycleCompletesAndGivesUpAtItsDeadline) {

@@ -201,7 +201,7 @@ TEST_F(ControlItemDiscoveryTest, APassDropsAStaleDuplicateAndPublishesAroundTheL
     const WindowID stale = plantOwnWindow("Vell.ControlItem.AlwaysHidden");
     finish(manager.cacheItemsRegardless(std::nullopt, {.resolveSourcePID = true}));
     settle();
-    EXPECT_EQ(manager.completedCacheCycles.get(), 1);
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 1);
     for (const MenuBarItem& item : manager.itemCache.get().managedItems()) {
         EXPECT_NE(item.windowID, stale);
     }

@@ -70,7 +70,7 @@ TEST_F(ControlItemOrderTest, APassThatRepairsTheOrderHandsItsWaiterToTheRecacheT
     std::int64_t cyclesWhenResumed = -1;
     const CacheWaiter waiter(manager, loop, time, [&] {
         waiterResumedAt = ContinuousClock::now();
-        cyclesWhenResumed = manager.completedCacheCycles.get();
+        cyclesWhenResumed = manager.cachePipeline().completedCacheCycles().get();
         return nothingMore();
     });
     std::optional<ContinuousInstant> firstPassEndedAt;
@@ -79,11 +79,11 @@ TEST_F(ControlItemOrderTest, APassThatRepairsTheOrderHandsItsWaiterToTheRecacheT
         auto passing = manager.cacheItemsRegardless(std::nullopt, {.resolveSourcePID = true}, waiter.token());
         co_await std::move(passing);
         firstPassEndedAt = ContinuousClock::now();
-        cyclesAfterFirstPass = manager.completedCacheCycles.get();
+        cyclesAfterFirstPass = manager.cachePipeline().completedCacheCycles().get();
     };
     std::optional<ContinuousInstant> publishedAt;
     const Subscription publications =
-        manager.completedCacheCycles.observe([&] { publishedAt = publishedAt.value_or(ContinuousClock::now()); });
+        manager.cachePipeline().completedCacheCycles().observe([&] { publishedAt = publishedAt.value_or(ContinuousClock::now()); });
 
     auto running = startTask(loop, firstPass());
     advanceAwaitingItemService(time, loop, reader.itemService(), std::chrono::seconds(30));
@@ -126,7 +126,7 @@ TEST_F(ControlItemOrderTest, WithAutomaticMovesSuppressedThePassLeavesTheDivider
 
     ASSERT_TRUE(running.isFinished());
     EXPECT_TRUE(isLeftOf("Vell.ControlItem.Hidden", "Vell.ControlItem.AlwaysHidden"));
-    EXPECT_EQ(manager.completedCacheCycles.get(), 1);
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 1);
     EXPECT_THAT(logLines.sinceLastLook(), Not(Contains("DEBUG Control items have incorrect order")));
 }
 

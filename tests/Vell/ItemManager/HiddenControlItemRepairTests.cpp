@@ -149,7 +149,7 @@ TEST_F(HiddenControlItemRepairTest, AFollowUpPassRunsATenthOfASecondAfterARebuil
          true},
     };
     for (const Case& c : cases) {
-        const std::int64_t cycles = manager.completedCacheCycles.get();
+        const std::int64_t cycles = manager.cachePipeline().completedCacheCycles().get();
         c.rebuild();
         logLines.sinceLastLook();
         time.advance(99ms);
@@ -158,7 +158,7 @@ TEST_F(HiddenControlItemRepairTest, AFollowUpPassRunsATenthOfASecondAfterARebuil
         time.advance(1ms);
         settle();
         EXPECT_THAT(logLines.sinceLastLook(), Contains(followUpLine(c.bypassesCooldown))) << c.name;
-        EXPECT_EQ(manager.completedCacheCycles.get(), cycles + 1) << c.name;
+        EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), cycles + 1) << c.name;
     }
 }
 

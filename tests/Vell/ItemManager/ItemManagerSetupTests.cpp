@@ -83,7 +83,7 @@ TEST_F(ItemManagerSetupTest, AFirstLaunchRunsEveryStepAndReturnsBeforeAnyPass) {
     EXPECT_EQ(&manager.collaborators.get()->input, &appState->hidEventManager());
     EXPECT_TRUE(manager.suppressNextNewLeftmostItemRelocation.get());
     EXPECT_TRUE(manager.isInStartupSettling.get());
-    EXPECT_EQ(manager.completedCacheCycles.get(), 0);
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 0);
 
     settle();
     const auto reading = lines();
@@ -91,7 +91,7 @@ TEST_F(ItemManagerSetupTest, AFirstLaunchRunsEveryStepAndReturnsBeforeAnyPass) {
     EXPECT_EQ(countOf(reading, "succeeded on retry"), 0);
     EXPECT_EQ(countOf(reading, kFullPass), 1) << "exactly one full pass";
     EXPECT_THAT(reading, Contains(HasSubstr("DEBUG performSetup: initial cache complete, items in cache: visible=")));
-    EXPECT_EQ(manager.completedCacheCycles.get(), 2);
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 2);
 }
 
 TEST_F(ItemManagerSetupTest, KnownIdentifiersDecideWhetherTheNextLeftmostRelocationIsSuppressed) {

@@ -287,14 +287,14 @@ TEST_F(LayoutResetTest, DividersLostBeforeTheSecondPassEndTheRun) {
 
 // Another pass holds the cache gate, so the reset's own pass never runs: the watchdog lets the reset go on.
 TEST_F(LayoutResetTest, TheCacheWaitGivesUpAfterSixSeconds) {
-    auto holding = startTask(loop, manager.cacheGate->enter());
+    auto holding = startTask(loop, manager.cachePipeline().enterGate());
     time.runUntilIdle();
-    ASSERT_TRUE(manager.cacheGate->isInProgress());
+    ASSERT_TRUE(manager.cachePipeline().isGateHeld());
 
     auto handle = startTask(loop, manager.resetLayout(LayoutResetTarget::visible));
     advanceAwaitingItemService(time, loop, reader.itemService(),
-                               30s, [&] { return !manager.backgroundCacheWaiters.get().empty(); });
-    ASSERT_EQ(manager.backgroundCacheWaiters.get().size(), 1u);
+                               30s, [&] { return manager.cachePipeline().backgroundCacheWaiterCount() != 0; });
+    ASSERT_EQ(manager.cachePipeline().backgroundCacheWaiterCount(), 1u);
     time.advance(6s);
     advanceAwaitingItemService(time, loop, reader.itemService(), 5s, [&] { return handle.isFinished(); });
     ASSERT_TRUE(handle.isFinished());
@@ -302,9 +302,9 @@ TEST_F(LayoutResetTest, TheCacheWaitGivesUpAfterSixSeconds) {
     EXPECT_EQ(handle.result(), 0);
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("ERROR resetLayout: background cache wait timed out after 6.0 seconds; resuming via watchdog"));
-    EXPECT_TRUE(manager.backgroundCacheWaiters.get().empty());
+    EXPECT_EQ(manager.cachePipeline().backgroundCacheWaiterCount(), 0u);
     expectResetEnded();
-    auto releasing = startTask(loop, manager.cacheGate->release());
+    auto releasing = startTask(loop, manager.cachePipeline().releaseGate());
     time.runUntilIdle();
 }
 

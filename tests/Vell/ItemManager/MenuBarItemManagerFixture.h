@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Vell/ItemManager/Cache/CacheGate.h"
+#include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/ItemManager/Moves/MoveCircuitBreaker.h"

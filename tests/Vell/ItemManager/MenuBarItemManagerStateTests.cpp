@@ -27,7 +27,7 @@ TEST_F(ManagerStateTest, AFreshManagerHoldsTheInitialValuesWithOptionalsAbsent) 
     EXPECT_EQ(manager->collaborators.get(), nullptr);
     EXPECT_EQ(manager->moves().circuitBreaker().cooldown(), std::chrono::seconds(60));
     EXPECT_TRUE(manager->moves().circuitBreaker().allowsAutomaticMoves());
-    EXPECT_FALSE(manager->cacheGate->isInProgress());
+    EXPECT_FALSE(manager->cachePipeline().isGateHeld());
     EXPECT_TRUE(manager->cachePassMemory->cachedItemWindowIDs.empty());
     EXPECT_FALSE(manager->cachePassMemory->persistedSourcePIDSeeds.has_value());
 }
@@ -112,16 +112,15 @@ TEST_F(ManagerStateTest, WaitersGetRisingTokensAndAreResumedExactlyOnce) {
     EXPECT_THAT(tokens, ElementsAre(1, 2));
     EXPECT_EQ(resumed, 1);
 
-    NotificationCount notifications(manager->backgroundCacheWaiters);
     manager->resumeBackgroundCacheWaiter(tokens.at(0));
     manager->resumeBackgroundCacheWaiter(99);
     time.runUntilIdle();
     EXPECT_EQ(resumed, 1);
-    EXPECT_EQ(notifications.count(), 2);
+    EXPECT_EQ(manager->cachePipeline().backgroundCacheWaiterCount(), 1u) << "the second still waits";
     manager->resumeBackgroundCacheWaiter(tokens.at(1));
     time.runUntilIdle();
     EXPECT_EQ(resumed, 2);
-    EXPECT_TRUE(manager->backgroundCacheWaiters.get().empty());
+    EXPECT_EQ(manager->cachePipeline().backgroundCacheWaiterCount(), 0u);
 }
 
 TEST_F(ManagerStateTest, TheEndStopsTheTimerAndSubscriptionsInOrder) {

@@ -36,7 +36,7 @@ TEST_F(RelocationPassTest, ANewItemIsMovedToTheNewItemsSectionAndTheRecachePubli
     // As the set-up does when no item is known yet: the first pass takes the bar as it is.
     manager.suppressNextNewLeftmostItemRelocation.set(true);
     pass();
-    const std::int64_t cycles = manager.completedCacheCycles.get();
+    const std::int64_t cycles = manager.cachePipeline().completedCacheCycles().get();
     ASSERT_FALSE(manager.knownItemIdentifiers.get().empty());
 
     const sim::Pid fresh = launch("com.example.fresh");
@@ -53,7 +53,7 @@ TEST_F(RelocationPassTest, ANewItemIsMovedToTheNewItemsSectionAndTheRecachePubli
                                       EndsWith(" to visible section"))));
     EXPECT_THAT(lines,
                 Contains("DEBUG New-leftmost relocation attempt reached moveGate; scheduling authoritative recache"));
-    EXPECT_EQ(manager.completedCacheCycles.get(), cycles + 1) << "only the recache publishes";
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), cycles + 1) << "only the recache publishes";
     EXPECT_THAT(cachedIdentifiers(MenuBarSectionName::visible), Contains("com.example.fresh:Fresh"));
     EXPECT_TRUE(manager.knownItemIdentifiers.get().contains("com.example.fresh:Fresh"));
 }
