@@ -68,6 +68,11 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .isAnyItemMenuOpen = [this] { return isAnyItemMenuOpen(); },
           .isBulkApplyInProgress = [this] { return isBulkApplyInProgress.get(); },
           .readActiveSpaceItems = [this] { return readActiveSpaceItems(); },
+      })),
+      layoutBatches_(std::make_unique<LayoutBatches>(LayoutBatches::Dependencies{
+          .circuitBreaker = moves_->circuitBreaker(),
+          .log = log_,
+          .cancelProfileResort = [this] { profileResortTask.set(TaskHandle<void>()); },
       })) {}
 
 MenuBarItemManager::~MenuBarItemManager() {
@@ -154,5 +159,23 @@ Task<void> MenuBarItemManager::move(MenuBarItem item, MoveDestination destinatio
 }
 
 Task<bool> MenuBarItemManager::rescueBlockedItem(MenuBarItem item) { co_return co_await moves_->rescueBlockedItem(std::move(item)); }
+
+std::optional<LayoutBatchLease> MenuBarItemManager::acquireLayoutBatchLease(LayoutBatchKind kind) {
+    return layoutBatches_->acquireLease(kind);
+}
+
+bool MenuBarItemManager::isLayoutBatchLeaseCurrent(std::uint64_t generation, LayoutBatchKind kind) const {
+    return layoutBatches_->isLeaseCurrent(generation, kind);
+}
+
+void MenuBarItemManager::releaseLayoutBatchLease(const LayoutBatchLease& lease) { layoutBatches_->releaseLease(lease); }
+
+void MenuBarItemManager::recordBulkApplyOutcome(std::int64_t unenactedMoveCount, bool completed) {
+    layoutBatches_->recordBulkApplyOutcome(unenactedMoveCount, completed);
+}
+
+bool MenuBarItemManager::areAutomaticMovesAllowed(std::string_view context, bool logAtDebug) {
+    return layoutBatches_->areAutomaticMovesAllowed(context, logAtDebug);
+}
 
 }  // namespace vell
