@@ -106,6 +106,11 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
                   return cacheItemsRegardless(std::nullopt, {.skipRecentMoveCheck = true, .resolveSourcePID = true},
                                               waiterToken);
               },
+      })),
+      layoutBatches_(std::make_unique<LayoutBatches>(LayoutBatches::Dependencies{
+          .circuitBreaker = moves_->circuitBreaker(),
+          .log = log_,
+          .cancelProfileResort = [this] { profileResortTask.set(TaskHandle<void>()); },
       })) {}
 
 InputSuspension* MenuBarItemManager::startedInputSuspension() const {
@@ -182,5 +187,23 @@ Task<void> MenuBarItemManager::move(MenuBarItem item, MoveDestination destinatio
 }
 
 Task<bool> MenuBarItemManager::rescueBlockedItem(MenuBarItem item) { co_return co_await moves_->rescueBlockedItem(std::move(item)); }
+
+std::optional<LayoutBatchLease> MenuBarItemManager::acquireLayoutBatchLease(LayoutBatchKind kind) {
+    return layoutBatches_->acquireLease(kind);
+}
+
+bool MenuBarItemManager::isLayoutBatchLeaseCurrent(std::uint64_t generation, LayoutBatchKind kind) const {
+    return layoutBatches_->isLeaseCurrent(generation, kind);
+}
+
+void MenuBarItemManager::releaseLayoutBatchLease(const LayoutBatchLease& lease) { layoutBatches_->releaseLease(lease); }
+
+void MenuBarItemManager::recordBulkApplyOutcome(std::int64_t unenactedMoveCount, bool completed) {
+    layoutBatches_->recordBulkApplyOutcome(unenactedMoveCount, completed);
+}
+
+bool MenuBarItemManager::areAutomaticMovesAllowed(std::string_view context, bool logAtDebug) {
+    return layoutBatches_->areAutomaticMovesAllowed(context, logAtDebug);
+}
 
 }  // namespace vell

@@ -28,6 +28,7 @@
 #include "Vell/ItemManager/Layout/ApplySource.h"
 #include "Vell/ItemManager/Layout/LayoutBarArrangedView.h"
 #include "Vell/ItemManager/Layout/LayoutBatchLease.h"
+#include "Vell/ItemManager/Layout/LayoutBatches.h"
 #include "Vell/ItemManager/Layout/LayoutResetError.h"
 #include "Vell/ItemManager/Layout/LayoutResetTarget.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+LCS.h"
@@ -291,7 +292,7 @@ public:
     // set-up. Until then the section counts as disabled.
     void setAlwaysHiddenSectionEnabledQuery(std::function<bool()> isEnabled);
 
-    // Bulk-apply outcome (MenuBarItemManager+BulkApplyOutcome.cpp).
+    // Layout batches (Layout/LayoutBatches.h): what other code asks of them.
     //
     // How a bulk layout change ended: `unenactedMoveCount` planned moves left undone, counted as completed or
     // not. Moves left undone mark the arrangement as half done and lengthen the circuit breaker's streak.
@@ -299,25 +300,18 @@ public:
     // Whether the circuit breaker lets an automatic layout operation go ahead; when not, one line under
     // `context`, at DEBUG or WARNING.
     bool areAutomaticMovesAllowed(std::string_view context, bool logAtDebug);
-    // "key=…" parts for the union of both orders' keys, sorted, joined by ", ".
+    // "key=…" parts for the union of both orders' keys, sorted, joined by ", "
+    // (Layout/MenuBarItemManager+SectionOrderChange.cpp).
     static std::string describeSectionOrderChange(const SectionOrder& previous, const SectionOrder& current);
     static std::string describeSectionOrderChange(const std::string& section, const SectionOrder& previous,
                                                   const SectionOrder& current);
 
-    // Layout batch leases (MenuBarItemManager+LayoutBatchLeases.cpp): one automatic layout batch moves items at a
-    // time. A batch takes a lease before its first move, checks it between moves and stops quietly once it is no
-    // longer current, and releases it at its end.
-    //
-    // A new lease of `kind`, superseding the active one, unless the active one is of a higher kind (then none,
-    // with a DEBUG line). An explicit profile apply also cancels a scheduled profile resort.
+    // The leases of the automatic layout batches (see LayoutBatches).
     std::optional<LayoutBatchLease> acquireLayoutBatchLease(LayoutBatchKind kind);
-    // Whether that lease is the active one and no grant or revocation came after it.
     bool isLayoutBatchLeaseCurrent(std::uint64_t generation, LayoutBatchKind kind) const;
-    // Ends the active lease when it is of `kind`.
-    void revokeLayoutBatchLease(LayoutBatchKind kind);
-    // A holder's release at the end of its batch: clears the active lease only while `lease` is still current,
-    // so a superseded holder never clears a newer one; the generation stays.
     void releaseLayoutBatchLease(const LayoutBatchLease& lease);
+    // The layout batches, for what they alone are asked.
+    LayoutBatches& layoutBatches() const { return *layoutBatches_; }
 
     // The relocation stages of a cache pass. Each makes at most one automatic move per call (pending relocation
     // one per entry) and answers false when no move got past its begin check, true when a move completed, none
@@ -1016,16 +1010,11 @@ public:
     ObservedProperty<std::set<std::string>> activeProfileItemIdentifiers{{}};
     ObservedProperty<std::set<std::string>> profileSortedItemIdentifiers{{}};
     ObservedProperty<TaskHandle<void>, ChangeCheck::identity> profileResortTask{TaskHandle<void>()};
-    ObservedProperty<std::uint64_t> layoutBatchGeneration{0};
-    ObservedProperty<std::optional<LayoutBatchLease>> activeLayoutBatchLease{std::nullopt};
     ObservedProperty<bool> isApplyingProfileLayout{false};
     ObservedProperty<std::int64_t> profileApplyToken{0};
     ObservedProperty<std::optional<ProfileApplySnapshot>, ChangeCheck::always> priorProfileApplySnapshot{std::nullopt};
     ObservedProperty<bool> isBulkApplyInProgress{false};
     ObservedProperty<std::optional<ContinuousInstant>> pendingDivergenceObservedAt{std::nullopt};
-    ObservedProperty<std::optional<ContinuousInstant>> unfinishedMoveBatchObservedAt{std::nullopt};
-    ObservedProperty<std::int64_t> bulkApplyCompletionGeneration{0};
-    ObservedProperty<std::optional<std::int64_t>> lastCompletedBulkApplyUnenactedMoveCount{std::nullopt};
 
     // Persisted layout, held by the layout store.
     ObservedProperty<std::map<std::string, std::string>>& pendingRelocations;
@@ -1058,6 +1047,8 @@ private:
     InputSuspension* startedInputSuspension() const;
     // The cache passes' gate, waiters and count of cycles, made after the move time stamp it reads.
     const std::unique_ptr<CachePipeline> cache_;
+    // The layout batches, made after the move engine whose circuit breaker they tell.
+    const std::unique_ptr<LayoutBatches> layoutBatches_;
 
     // The report reads the control items' windows and the always-hidden setting as the manager sees them.
     friend struct MoveFailureDiagnosticReport;
@@ -1328,8 +1319,6 @@ private:
     void forgetPendingRelocation(const std::string& key);
     // The cache pass's check for a relaunched Control Center, which remembers each Control Center it sees.
     void checkControlCenterRelaunch(const std::optional<ProcessGeneration>& current);
-    // Only ever counts up, wrapping at the end of its range.
-    void advanceLayoutBatchGeneration();
     std::optional<MoveDestination> newItemsAnchor(MenuBarSectionName section, const ControlItemPair& controlItems,
                                                   const std::vector<MenuBarItem>& items) const;
     // Stores, saves and logs a placement that differs from the current one.

@@ -214,7 +214,7 @@ std::optional<std::string> MenuBarItemManager::savedOrderRefusal(const CacheCont
         return "menu bar moved display since the standing cache (" + std::to_string(*measures.standingDisplay) +
                " -> " + std::to_string(*newDisplay) + "), relocation in progress";
     }
-    if (unfinishedMoveBatchObservedAt.get()) {
+    if (layoutBatches_->unfinishedMoveBatchObservedAt()) {
         return "the last bulk apply left planned moves unenacted, so the current arrangement is partial";
     }
     if (isRestoringItemOrder.get() || isResettingLayout.get() || isInStartupSettling.get() ||

@@ -60,7 +60,7 @@ void MenuBarItemManager::rearmActiveProfileLayout(const ProfileLayoutSpec& spec)
 void MenuBarItemManager::commitProfileSectionOrder(ApplySource source) {
     if (source != ApplySource::profile) return;
     layout_->savePinnedBundleIDs();
-    if (unfinishedMoveBatchObservedAt.get()) {
+    if (layoutBatches_->unfinishedMoveBatchObservedAt()) {
         log_.warning("Skipping the profile's saved section order write; the bulk apply left planned moves unenacted");
         if (priorProfileApplySnapshot.get()) {
             priorProfileApplySnapshot.modify([](auto& snapshot) { snapshot->pinnedIdentifiersWritten = true; });
@@ -95,7 +95,7 @@ void MenuBarItemManager::cancelProfileLayoutApply() {
     activeProfileItemIdentifiers.set({});
     profileSortedItemIdentifiers.set({});
     if (profileResortTask.get()) profileResortTask.set(TaskHandle<void>());
-    revokeLayoutBatchLease(LayoutBatchKind::profileResort);
+    layoutBatches_->revokeLease(LayoutBatchKind::profileResort);
     isApplyingProfileLayout.set(false);
 }
 

@@ -50,7 +50,7 @@ void MenuBarItemManager::finishProfileResort(const LayoutBatchLease& lease) {
     if (!isLayoutBatchLeaseCurrent(lease.generation, lease.kind)) return;
     // Detached rather than dropped: the task calling this is usually the one in the field.
     if (profileResortTask.get()) profileResortTask.modify([](TaskHandle<void>& task) { task.detach(); });
-    activeLayoutBatchLease.set(std::nullopt);
+    releaseLayoutBatchLease(lease);
 }
 
 }  // namespace vell

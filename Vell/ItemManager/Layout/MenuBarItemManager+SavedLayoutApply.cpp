@@ -184,7 +184,7 @@ Task<bool> MenuBarItemManager::dispatchSavedLayout(SavedLayoutApplyRequest reque
     }
     const std::optional<LayoutBatchLease> lease = acquireLayoutBatchLease(LayoutBatchKind::savedRestore);
     if (!lease) co_return false;
-    const std::int64_t generationBefore = bulkApplyCompletionGeneration.get();
+    const std::int64_t generationBefore = layoutBatches_->bulkApplyCompletionGeneration();
     std::set<std::string> shields = triggerLayoutRestorationItemIdentifiers.get();
     const bool enforcesConcealedOrder = enforceConcealedSectionOrderOnNextSavedApply.get();
     enforceConcealedSectionOrderOnNextSavedApply.set(false);
@@ -199,8 +199,8 @@ Task<bool> MenuBarItemManager::dispatchSavedLayout(SavedLayoutApplyRequest reque
     auto applying = applyProfileLayout(std::move(layout), ApplySource::savedOrder, true, request.isEarlyApply,
                                        enforcesConcealedOrder, std::move(isStillCurrent));
     co_await std::move(applying);
-    const auto unenacted = lastCompletedBulkApplyUnenactedMoveCount.get();
-    if (bulkApplyCompletionGeneration.get() != generationBefore && unenacted && *unenacted == 0) {
+    const auto unenacted = layoutBatches_->lastCompletedBulkApplyUnenactedMoveCount();
+    if (layoutBatches_->bulkApplyCompletionGeneration() != generationBefore && unenacted && *unenacted == 0) {
         auto clearing = clearRestorationShieldsAfterCleanApply(std::move(shields), std::move(order));
         co_await std::move(clearing);
     }

@@ -20,30 +20,30 @@ using ::testing::IsEmpty;
 using BulkApplyOutcomeTest = MenuBarItemManagerTest;
 
 TEST_F(BulkApplyOutcomeTest, ACompletedOutcomeCountsAndAnUnfinishedOneIsRememberedUntilAFinishedOne) {
-    NotificationCount generationNotifications(manager->bulkApplyCompletionGeneration);
+    const LayoutBatches& batches = manager->layoutBatches();
     manager->recordBulkApplyOutcome(3, true);
-    EXPECT_EQ(manager->bulkApplyCompletionGeneration.get(), 1);
-    EXPECT_EQ(manager->lastCompletedBulkApplyUnenactedMoveCount.get(), 3);
-    EXPECT_EQ(manager->unfinishedMoveBatchObservedAt.get(), ContinuousClock::now());
+    EXPECT_EQ(batches.bulkApplyCompletionGeneration(), 1);
+    EXPECT_EQ(batches.lastCompletedBulkApplyUnenactedMoveCount(), 3);
+    EXPECT_EQ(batches.unfinishedMoveBatchObservedAt(), ContinuousClock::now());
     EXPECT_EQ(manager->moves().circuitBreaker().unfinishedBulkApplyStreak(), 1);
 
     time.advance(seconds(1));
     manager->recordBulkApplyOutcome(0, false);
-    EXPECT_EQ(manager->bulkApplyCompletionGeneration.get(), 1);
-    EXPECT_EQ(manager->lastCompletedBulkApplyUnenactedMoveCount.get(), 3);
-    EXPECT_FALSE(manager->unfinishedMoveBatchObservedAt.get().has_value());
+    EXPECT_EQ(batches.bulkApplyCompletionGeneration(), 1);
+    EXPECT_EQ(batches.lastCompletedBulkApplyUnenactedMoveCount(), 3);
+    EXPECT_FALSE(batches.unfinishedMoveBatchObservedAt().has_value());
     EXPECT_EQ(manager->moves().circuitBreaker().unfinishedBulkApplyStreak(), 0);
     EXPECT_FALSE(manager->moves().circuitBreaker().lastUnfinishedBulkApplyAt().has_value());
 
     manager->recordBulkApplyOutcome(0, true);
-    EXPECT_EQ(generationNotifications.count(), 2) << "every completion tells, the same count or not";
+    EXPECT_EQ(batches.bulkApplyCompletionGeneration(), 2) << "every completion counts, the same count or not";
 }
 
 TEST_F(BulkApplyOutcomeTest, ANegativeCountIsStoredAsCompletedButCountsAsFinished) {
     manager->recordBulkApplyOutcome(2, false);
     manager->recordBulkApplyOutcome(-2, true);
-    EXPECT_EQ(manager->lastCompletedBulkApplyUnenactedMoveCount.get(), -2);
-    EXPECT_FALSE(manager->unfinishedMoveBatchObservedAt.get().has_value());
+    EXPECT_EQ(manager->layoutBatches().lastCompletedBulkApplyUnenactedMoveCount(), -2);
+    EXPECT_FALSE(manager->layoutBatches().unfinishedMoveBatchObservedAt().has_value());
     EXPECT_EQ(manager->moves().circuitBreaker().unfinishedBulkApplyStreak(), 0);
 }
 

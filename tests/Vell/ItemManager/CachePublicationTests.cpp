@@ -189,7 +189,7 @@ TEST_F(CachePublicationTest, ASavedOrderIsWrittenOnlyWhenNoRuleHoldsItBack) {
              standing.displayID = 2;
              manager.itemCache.set(standing);
          }, {}, "Skipping saveSectionOrder; menu bar moved display since the standing cache (2 -> 1), relocation in progress"},
-        {"an unfinished batch", [&] { manager.unfinishedMoveBatchObservedAt.set(ContinuousClock::now()); }, {},
+        {"an unfinished batch", [&] { manager.recordBulkApplyOutcome(1, false); }, {},
          "Skipping saveSectionOrder; the last bulk apply left planned moves unenacted, so the current arrangement is "
          "partial"},
         {"restoring the order", [&] { manager.isRestoringItemOrder.set(true); }, {}, ""},
@@ -205,7 +205,7 @@ TEST_F(CachePublicationTest, ASavedOrderIsWrittenOnlyWhenNoRuleHoldsItBack) {
             EXPECT_THAT(logLines.sinceLastLook(), Contains("ERROR " + test.refusal)) << test.name;
         }
         manager.pendingDivergenceObservedAt.set(std::nullopt);
-        manager.unfinishedMoveBatchObservedAt.set(std::nullopt);
+        manager.recordBulkApplyOutcome(0, false);
         manager.isRestoringItemOrder.set(false);
         manager.isTerminating.set(false);
         manager.itemCache.set(ItemCache{});

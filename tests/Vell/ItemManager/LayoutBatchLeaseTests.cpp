@@ -1,4 +1,6 @@
 #include "Platform/Concurrency/Sleep.h"
+#include "Vell/ItemManager/Layout/LayoutBatches.h"
+#include "Vell/ItemManager/Moves/MoveCircuitBreaker.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
 #include <gmock/gmock.h>
@@ -12,14 +14,25 @@ namespace {
 using ::testing::ElementsAre;
 using BatchKind = LayoutBatchKind;
 
+// The batches over a circuit breaker of their own, counting the re-sorts they cancel.
 class LayoutBatchLeaseTest : public MenuBarItemManagerTest {
 protected:
-    std::optional<LayoutBatchLease> acquire(BatchKind kind) { return manager->acquireLayoutBatchLease(kind); }
-    bool isCurrent(const LayoutBatchLease& lease) const {
-        return manager->isLayoutBatchLeaseCurrent(lease.generation, lease.kind);
+    std::unique_ptr<LayoutBatches> makeBatches(std::uint64_t generation = 0) {
+        return std::make_unique<LayoutBatches>(LayoutBatches::Dependencies{
+            .circuitBreaker = breaker,
+            .log = DiagLog("MenuBarItemManager"),
+            .cancelProfileResort = [this] { ++cancelledResorts; },
+            .generation = generation,
+        });
     }
-    std::optional<LayoutBatchLease> active() const { return manager->activeLayoutBatchLease.get(); }
-    std::uint64_t generation() const { return manager->layoutBatchGeneration.get(); }
+    std::optional<LayoutBatchLease> acquire(BatchKind kind) { return batches->acquireLease(kind); }
+    bool isCurrent(const LayoutBatchLease& lease) const { return batches->isLeaseCurrent(lease.generation, lease.kind); }
+    std::optional<LayoutBatchLease> active() const { return batches->activeLease(); }
+    std::uint64_t generation() const { return batches->generation(); }
+
+    MoveCircuitBreaker breaker{DiagLog("MenuBarItemManager")};
+    int cancelledResorts = 0;
+    std::unique_ptr<LayoutBatches> batches = makeBatches();
 };
 
 // Each row of the table from one starting state: an active lease of `start` (none for no lease) at generation 1,
@@ -36,13 +49,13 @@ TEST_F(LayoutBatchLeaseTest, EveryEventOfTheStateTableLeadsToItsNextState) {
     const auto acquiring = [this](BatchKind kind) { return [this, kind] { return acquire(kind); }; };
     const auto revoking = [this](BatchKind kind) {
         return [this, kind]() -> std::optional<LayoutBatchLease> {
-            manager->revokeLayoutBatchLease(kind);
+            batches->revokeLease(kind);
             return std::nullopt;
         };
     };
     const auto releasing = [this](LayoutBatchLease lease) {
         return [this, lease]() -> std::optional<LayoutBatchLease> {
-            manager->releaseLayoutBatchLease(lease);
+            batches->releaseLease(lease);
             return std::nullopt;
         };
     };
@@ -66,7 +79,7 @@ TEST_F(LayoutBatchLeaseTest, EveryEventOfTheStateTableLeadsToItsNextState) {
          std::nullopt, LayoutBatchLease{1, BatchKind::profileResort}, 1},
     };
     for (const Case& c : cases) {
-        manager = std::make_unique<MenuBarItemManager>(managerSettings.dependencies());
+        batches = makeBatches();
         if (c.start) acquire(*c.start);
         EXPECT_EQ(c.event(), c.returned) << c.name;
         EXPECT_EQ(active(), c.next) << c.name;
@@ -95,13 +108,13 @@ TEST_F(LayoutBatchLeaseTest, ASupersededOrRevokedLeaseIsNeverCurrentAgain) {
     EXPECT_FALSE(isCurrent(*restore));
     EXPECT_TRUE(isCurrent(*explicitApply));
 
-    manager->releaseLayoutBatchLease(*restore);
+    batches->releaseLease(*restore);
     EXPECT_EQ(active(), explicitApply);
 
-    manager->revokeLayoutBatchLease(BatchKind::explicitProfile);
+    batches->revokeLease(BatchKind::explicitProfile);
     EXPECT_FALSE(isCurrent(*explicitApply));
     for (BatchKind kind : {BatchKind::savedRestore, BatchKind::profileResort, BatchKind::explicitProfile}) {
-        EXPECT_FALSE(manager->isLayoutBatchLeaseCurrent(generation(), kind));
+        EXPECT_FALSE(batches->isLeaseCurrent(generation(), kind));
     }
     const auto next = acquire(BatchKind::savedRestore);
     EXPECT_EQ(next, (LayoutBatchLease{4, BatchKind::savedRestore}));
@@ -116,19 +129,26 @@ TEST_F(LayoutBatchLeaseTest, AnExplicitProfileApplyCancelsAScheduledResortEvenWi
     manager->profileResortTask.set(startTask(loop, resort()));
     time.runUntilIdle();
 
-    EXPECT_TRUE(acquire(BatchKind::explicitProfile));
+    EXPECT_TRUE(manager->acquireLayoutBatchLease(BatchKind::explicitProfile));
     time.advance(std::chrono::seconds(2));
 
     EXPECT_FALSE(resorted);
     EXPECT_FALSE(manager->profileResortTask.get());
 }
 
+TEST_F(LayoutBatchLeaseTest, OnlyAnExplicitProfileApplyCancelsAResort) {
+    acquire(BatchKind::savedRestore);
+    acquire(BatchKind::profileResort);
+    EXPECT_EQ(cancelledResorts, 0);
+    acquire(BatchKind::explicitProfile);
+    EXPECT_EQ(cancelledResorts, 1);
+}
+
 TEST_F(LayoutBatchLeaseTest, TheGenerationWrapsAtTheEndOfItsRange) {
-    manager->layoutBatchGeneration.set(std::numeric_limits<std::uint64_t>::max());
-    NotificationCount notifications(manager->layoutBatchGeneration);
+    batches = makeBatches(std::numeric_limits<std::uint64_t>::max());
 
     EXPECT_EQ(acquire(BatchKind::profileResort), (LayoutBatchLease{0, BatchKind::profileResort}));
-    EXPECT_EQ(notifications.count(), 1);
+    EXPECT_EQ(generation(), 0u);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ TEST_F(ManagerStateTest, AFreshManagerHoldsTheInitialValuesWithOptionalsAbsent) 
     EXPECT_EQ(manager->itemCache.get(), ItemCache{});
     EXPECT_FALSE(manager->menuOpenCheckCachedResult.get().has_value());
     EXPECT_FALSE(manager->settlingKind.get().has_value());
-    EXPECT_FALSE(manager->activeLayoutBatchLease.get().has_value());
+    EXPECT_FALSE(manager->layoutBatches().activeLease().has_value());
     EXPECT_FALSE(manager->priorProfileApplySnapshot.get().has_value());
     EXPECT_EQ(manager->newItemsPlacement.get(), (NewItemsPlacement{"hidden", std::nullopt,
                                                                    NewItemsPlacement::Relation::sectionDefault}));

@@ -257,7 +257,7 @@ TEST_F(ProfileApplySupersessionTest, ALeaseReplacedDuringDiscoveryOrTheMenuCheck
          "INFO applyProfileLayout: abandoning automatic apply superseded during its menu check"},
     };
     for (const Case& c : cases) {
-        manager.revokeLayoutBatchLease(LayoutBatchKind::explicitProfile);
+        manager.layoutBatches().revokeLease(LayoutBatchKind::explicitProfile);
         manager.activeProfileLayout.set(std::nullopt);
         manager.profileSortedItemIdentifiers.set({});
         time.advance(1s);  // the menu check's last answer goes stale

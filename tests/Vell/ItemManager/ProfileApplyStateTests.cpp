@@ -80,7 +80,7 @@ protected:
         manager.profileApplyToken.set(0);
         manager.priorProfileApplySnapshot.set(std::nullopt);
         manager.isApplyingProfileLayout.set(false);
-        manager.unfinishedMoveBatchObservedAt.set(std::nullopt);
+        manager.recordBulkApplyOutcome(0, false);
         for (const char* key : {"MenuBarItemManager.savedSectionOrder", "MenuBarItemManager.pinnedHiddenBundleIDs",
                                 "MenuBarItemManager.pinnedAlwaysHiddenBundleIDs"}) {
             defaults.remove(key);
@@ -106,8 +106,9 @@ TEST_F(ProfileApplyStateTest, ArmingRollbackCommitAndFinishingFollowTheTokenThat
     };
     const auto rollback = [](std::int64_t token) { return [token](Manager& m) { m.rollbackAbortedProfileApply(token); }; };
     const std::function<void(Manager&)> commit = [](Manager& m) { m.commitProfileSectionOrder(ApplySource::profile); };
-    const std::function<void(Manager&)> unfinishedBatch = [](Manager& m) {
-        m.unfinishedMoveBatchObservedAt.set(ContinuousClock::now());
+    const std::function<void(Manager&)> unfinishedBatch = [this](Manager& m) {
+        m.recordBulkApplyOutcome(1, false);
+        logLines.sinceLastLook();
     };
     const std::set<std::string> seenIdentifiers = {"com.example.x:X", "com.example.z:Z"};
     const std::set<std::string> before = {"com.example.before:B"};
@@ -198,13 +199,13 @@ TEST_F(ProfileApplyStateTest, TheSnapshotHoldsWhatWasInForceUnderTheNewToken) {
 TEST_F(ProfileApplyStateTest, CancellingStopsAReSortInFlightAtItsNextCheck) {
     const auto lease = manager.acquireLayoutBatchLease(LayoutBatchKind::profileResort);
     ASSERT_TRUE(lease);
-    const auto generation = manager.layoutBatchGeneration.get();
+    const auto generation = manager.layoutBatches().generation();
 
     manager.cancelProfileLayoutApply();
 
     EXPECT_FALSE(manager.isLayoutBatchLeaseCurrent(lease->generation, lease->kind));
-    EXPECT_EQ(manager.layoutBatchGeneration.get(), generation + 1);
-    EXPECT_FALSE(manager.activeLayoutBatchLease.get());
+    EXPECT_EQ(manager.layoutBatches().generation(), generation + 1);
+    EXPECT_FALSE(manager.layoutBatches().activeLease());
 }
 
 TEST_F(ProfileApplyStateTest, TheRestoringAndBulkFlagsAreClearedTogetherWithTheirTimeStamp) {
@@ -266,8 +267,8 @@ protected:
     }
     // Between the cases of a table: no lease, no task, no apply seen.
     void arrangeNoResort() {
-        manager.revokeLayoutBatchLease(LayoutBatchKind::explicitProfile);
-        manager.revokeLayoutBatchLease(LayoutBatchKind::profileResort);
+        manager.layoutBatches().revokeLease(LayoutBatchKind::explicitProfile);
+        manager.layoutBatches().revokeLease(LayoutBatchKind::profileResort);
         manager.profileResortTask.set(TaskHandle<void>());
         settle();
         arrangeCommittedProfile();
@@ -280,11 +281,11 @@ TEST_F(ProfileResortScheduleTest, TwoSchedulesWithinHalfASecondGiveOneAutomaticA
     manager.scheduleProfileResort();
     advance(std::chrono::milliseconds(300));
     manager.scheduleProfileResort();
-    const auto lease = manager.activeLayoutBatchLease.get();
+    const auto lease = manager.layoutBatches().activeLease();
     ASSERT_TRUE(lease);
     advance(std::chrono::milliseconds(499));
     EXPECT_THAT(layoutApplies, IsEmpty());
-    EXPECT_EQ(manager.activeLayoutBatchLease.get(), lease) << "the cancelled task released nothing";
+    EXPECT_EQ(manager.layoutBatches().activeLease(), lease) << "the cancelled task released nothing";
     EXPECT_TRUE(manager.profileResortTask.get());
 
     advance(std::chrono::milliseconds(1));
@@ -296,9 +297,9 @@ TEST_F(ProfileResortScheduleTest, TwoSchedulesWithinHalfASecondGiveOneAutomaticA
     EXPECT_TRUE(apply.isAutomatic);
     EXPECT_FALSE(apply.skipsStartupSettlingWait || apply.enforcesConcealedSectionOrder);
     EXPECT_THAT(logLines.sinceLastLook(), ::testing::Contains(kReapplying).Times(1));
-    EXPECT_FALSE(manager.activeLayoutBatchLease.get());
+    EXPECT_FALSE(manager.layoutBatches().activeLease());
     EXPECT_FALSE(manager.profileResortTask.get());
-    EXPECT_EQ(manager.layoutBatchGeneration.get(), lease->generation) << "releasing does not advance it";
+    EXPECT_EQ(manager.layoutBatches().generation(), lease->generation) << "releasing does not advance it";
     ASSERT_TRUE(apply.isStillCurrent);
     EXPECT_FALSE(apply.isStillCurrent()) << "its continue-check is its lease";
 }
@@ -319,11 +320,11 @@ TEST_F(ProfileResortScheduleTest, AReSortSupersededByANewerLeaseReleasesNothing)
         manager.scheduleProfileResort();
         advance(std::chrono::milliseconds(100));
         c.supersede();
-        const auto lease = manager.activeLayoutBatchLease.get();
+        const auto lease = manager.layoutBatches().activeLease();
         advance(std::chrono::seconds(1));
 
         EXPECT_THAT(layoutApplies, IsEmpty()) << c.name;
-        EXPECT_EQ(manager.activeLayoutBatchLease.get(), lease) << c.name;
+        EXPECT_EQ(manager.layoutBatches().activeLease(), lease) << c.name;
         EXPECT_EQ(lease.has_value(), c.leaseLeft) << c.name;
         EXPECT_THAT(logLines.sinceLastLook(), IsEmpty()) << c.name;
     }
@@ -346,7 +347,7 @@ TEST_F(ProfileResortScheduleTest, AReSortThatMayNotMoveRunsNoApplyAndReleasesIts
         advance(std::chrono::milliseconds(500));
 
         EXPECT_THAT(layoutApplies, IsEmpty()) << c.name;
-        EXPECT_FALSE(manager.activeLayoutBatchLease.get()) << c.name;
+        EXPECT_FALSE(manager.layoutBatches().activeLease()) << c.name;
         EXPECT_FALSE(manager.profileResortTask.get()) << c.name;
         EXPECT_THAT(logLines.sinceLastLook(), IsEmpty()) << c.name;
         manager.isRestoringItemOrder.set(false);
@@ -362,7 +363,7 @@ TEST_F(ProfileResortScheduleTest, APausedBreakerStopsTheReSortWithItsWarning) {
     advance(std::chrono::milliseconds(500));
 
     EXPECT_THAT(layoutApplies, IsEmpty());
-    EXPECT_FALSE(manager.activeLayoutBatchLease.get());
+    EXPECT_FALSE(manager.layoutBatches().activeLease());
     EXPECT_THAT(logLines.sinceLastLook(),
                 ElementsAre("ERROR Profile re-sort: skipping, automatic moves are paused (trips=0 open=false "
                             "openFor=0.0 seconds window=0 cooldown=60.0 seconds unfinishedBulkApplies=2)"));
@@ -374,7 +375,7 @@ TEST_F(ProfileResortScheduleTest, NoScheduleUnderAHigherLease) {
     advance(std::chrono::seconds(1));
 
     EXPECT_FALSE(manager.profileResortTask.get());
-    EXPECT_EQ(manager.activeLayoutBatchLease.get(), lease);
+    EXPECT_EQ(manager.layoutBatches().activeLease(), lease);
     EXPECT_THAT(layoutApplies, IsEmpty());
 }
 
@@ -503,7 +504,7 @@ TEST_F(ProfileApplyBatchTest, AbandoningCountsTheMoveNotMadeAndFinishesWithoutCo
     manager.abandonRemainingApply(run, "control items degraded before moving H_ctrl");
 
     EXPECT_EQ(run.unenactedMoves, 2);
-    EXPECT_TRUE(manager.unfinishedMoveBatchObservedAt.get());
+    EXPECT_TRUE(manager.layoutBatches().unfinishedMoveBatchObservedAt());
     EXPECT_FALSE(manager.isApplyingProfileLayout.get());
     EXPECT_EQ(armedValuesOf(manager), kNewValues);
     EXPECT_EQ(storedOrder(), std::nullopt);

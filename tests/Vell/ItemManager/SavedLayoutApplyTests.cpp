@@ -349,7 +349,7 @@ TEST_F(SavedLayoutApplyTest, TheDispatchHandsTheTriggerAdjustedSavedOrderToAnAut
     EXPECT_TRUE(call.enforcesConcealedSectionOrder);
     EXPECT_FALSE(manager.enforceConcealedSectionOrderOnNextSavedApply.get()) << "consumed";
     EXPECT_TRUE(wasCurrentDuringApply);
-    EXPECT_FALSE(manager.activeLayoutBatchLease.get()) << "released at the end";
+    EXPECT_FALSE(manager.layoutBatches().activeLease()) << "released at the end";
     EXPECT_THAT(runLines, Contains("INFO applySavedLayout: dispatching bulk apply (windowID change)"));
     // The check the apply holds follows the lease and the caller's snapshot.
     EXPECT_FALSE(call.isStillCurrent()) << "the lease is gone";
@@ -384,8 +384,8 @@ TEST_F(SavedLayoutApplyTest, TheBulkApplysCheckFailsOnceANewerLeaseOrAMoveCameBe
 
         EXPECT_EQ(seen, c.isCurrent) << c.what;
         // A superseded run leaves the newer lease alone.
-        EXPECT_EQ(manager.activeLayoutBatchLease.get().has_value(), !c.isCurrent && snapshotCurrent) << c.what;
-        if (const auto& active = manager.activeLayoutBatchLease.get()) manager.releaseLayoutBatchLease(*active);
+        EXPECT_EQ(manager.layoutBatches().activeLease().has_value(), !c.isCurrent && snapshotCurrent) << c.what;
+        if (const auto& active = manager.layoutBatches().activeLease()) manager.releaseLayoutBatchLease(*active);
     }
 }
 
@@ -399,7 +399,7 @@ TEST_F(SavedLayoutApplyTest, ABatchOfAnotherKindDefersTheApplyAfterItsDispatchLi
     EXPECT_THAT(runLines, Contains("DEBUG Layout batch savedRestore deferred behind profileResort"));
     EXPECT_THAT(applies, IsEmpty());
     EXPECT_TRUE(manager.enforceConcealedSectionOrderOnNextSavedApply.get()) << "left for the apply that runs";
-    EXPECT_EQ(manager.activeLayoutBatchLease.get(), resort);
+    EXPECT_EQ(manager.layoutBatches().activeLease(), resort);
 }
 
 TEST_F(SavedLayoutApplyTest, AfterACleanBulkApplyOnlyTheShieldsNoTriggerHoldsThatTheOrderPlacesGo) {
@@ -408,7 +408,7 @@ TEST_F(SavedLayoutApplyTest, AfterACleanBulkApplyOnlyTheShieldsNoTriggerHoldsTha
     const std::string unplaced = "com.example.gone:Gone";
     struct Case {
         std::string what;
-        std::optional<std::int64_t> unenacted;
+        std::int64_t unenacted;
         bool completes;
         std::set<std::string> left;
     };
@@ -423,8 +423,7 @@ TEST_F(SavedLayoutApplyTest, AfterACleanBulkApplyOnlyTheShieldsNoTriggerHoldsTha
         duringApply = [&] {
             // A trigger takes an item the apply placed, naming it with an instance index the item lacks.
             manager.triggerControlledItemIdentifiers.set({held + ":1"});
-            if (c.completes) manager.bulkApplyCompletionGeneration.modify([](std::int64_t& value) { ++value; });
-            manager.lastCompletedBulkApplyUnenactedMoveCount.set(c.unenacted);
+            manager.recordBulkApplyOutcome(c.unenacted, c.completes);
         };
         SavedLayoutApplyRequest dispatched = requestAfterWindowChange();
 

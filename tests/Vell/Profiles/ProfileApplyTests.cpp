@@ -63,7 +63,7 @@ TEST_F(ProfileApplyFlowTest, TheHooksNestAroundTheSettingsTheSpacingAndTheLayout
     EXPECT_TRUE(items.calls.empty()) << "the apply returns before anything is applied";
     EXPECT_TRUE(profiles.isApplyingLayout());
     EXPECT_EQ(profiles.layoutGeneration.get(), 1u);
-    const auto lease = items.activeLayoutBatchLease.get();
+    const auto lease = items.layoutBatches().activeLease();
     ASSERT_TRUE(lease);
     EXPECT_EQ(lease->kind, LayoutBatchKind::explicitProfile);
     EXPECT_THAT(logged.sinceLastLook(), ElementsAre("DEBUG applyProfile entered: name=Work"));
@@ -79,7 +79,7 @@ TEST_F(ProfileApplyFlowTest, TheHooksNestAroundTheSettingsTheSpacingAndTheLayout
                                          "hook post profile Work-post Work after Home",
                                          "hook post global global-post Work after Home"));
     EXPECT_FALSE(profiles.layoutTask) << "the apply's clean-up clears the task";
-    EXPECT_FALSE(items.activeLayoutBatchLease.get());
+    EXPECT_FALSE(items.layoutBatches().activeLease());
     EXPECT_EQ(profiles.activeProfileID.get(), std::nullopt) << "the apply never changes the active profile";
     ASSERT_EQ(items.layouts.size(), 1u);
     EXPECT_EQ(items.layouts[0].itemOrder, (SectionOrder{{"visible", {"com.example.weather:Forecast"}}, {"hidden", {}}}))
@@ -103,7 +103,7 @@ TEST_F(ProfileApplyFlowTest, ANewerApplyStopsTheOlderAtItsNextCheckpointAndRunsA
                                          "hook post global global-post Work after Home"));
     EXPECT_EQ(profiles.layoutGeneration.get(), 2u);
     EXPECT_FALSE(profiles.layoutTask);
-    EXPECT_FALSE(items.activeLayoutBatchLease.get());
+    EXPECT_FALSE(items.layoutBatches().activeLease());
 }
 
 TEST_F(ProfileApplyFlowTest, ASupersededApplyNeverReleasesTheNewerLeaseNorClearsTheNewerTask) {
@@ -114,16 +114,16 @@ TEST_F(ProfileApplyFlowTest, ASupersededApplyNeverReleasesTheNewerLeaseNorClears
     ASSERT_EQ(items.calls.back(), "layout profile current");
     hookDuration = 5s;
     apply(profileNamed(kWorkID, "Work"));
-    const auto newer = items.activeLayoutBatchLease.get();
+    const auto newer = items.layoutBatches().activeLease();
     settle();
     advance(1s);
 
-    EXPECT_EQ(items.activeLayoutBatchLease.get(), newer) << "the older apply ended after its layout step";
+    EXPECT_EQ(items.layoutBatches().activeLease(), newer) << "the older apply ended after its layout step";
     EXPECT_TRUE(profiles.isApplyingLayout());
     EXPECT_EQ(std::ranges::count(items.calls, std::string("hook post profile Home-post Home after Home")), 0);
     advance(30s);
     EXPECT_FALSE(profiles.layoutTask);
-    EXPECT_FALSE(items.activeLayoutBatchLease.get());
+    EXPECT_FALSE(items.layoutBatches().activeLease());
 }
 
 TEST_F(ProfileApplyFlowTest, AProfileWithoutHooksStillRunsTheGlobalOnesAsTheyWereWhenItStarted) {
@@ -151,7 +151,7 @@ TEST_F(ProfileApplyFlowTest, ASpacingStepCancelledWhileApplyingEndsTheApplyBefor
     EXPECT_THAT(items.calls, ElementsAre("hook pre global none Work after Home",
                                          "hook pre profile Work-pre Work after Home",
                                          "start spacingRelaunch:preflight", "end spacingRelaunch:cancelled"));
-    EXPECT_FALSE(items.activeLayoutBatchLease.get());
+    EXPECT_FALSE(items.layoutBatches().activeLease());
     EXPECT_EQ(spacing.offset, 4);
 }
 

@@ -78,7 +78,7 @@ TEST_F(ProfileSpacingStepTest, EachWayTheStepEndsLeavesTheSettlingTheLeaseAndThe
         EXPECT_THAT(items.calls, ElementsAreArray(row.settling));
         EXPECT_THAT(spacing.appliedOffsets, ElementsAreArray(row.applied));
         EXPECT_THAT(logged.sinceLastLook(), ElementsAreArray(row.lines));
-        EXPECT_EQ(items.activeLayoutBatchLease.get().has_value(), row.leaseKept);
+        EXPECT_EQ(items.layoutBatches().activeLease().has_value(), row.leaseKept);
         EXPECT_EQ(alertsAnswered, row.confirm ? 1 : 0);
         EXPECT_EQ(spacing.offset, row.applied.empty() ? -2 : row.applied.front());
         if (std::string(row.name) == "declined") {
@@ -119,7 +119,7 @@ TEST_F(ProfileSpacingStepTest, ACancellationLeavesANewerLeaseAloneAndAStepWhoseM
     time.advance(std::chrono::seconds(1));
     settle();
     EXPECT_FALSE(step.result());
-    EXPECT_EQ(items.activeLayoutBatchLease.get(), newer);
+    EXPECT_EQ(items.layoutBatches().activeLease(), newer);
 
     spacing.outcome = Outcome::failed;
     items.calls.clear();

@@ -1,7 +1,6 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
-#include "Vell/ItemManager/Moves/MoveCircuitBreaker.h"
 
 #include <set>
 
@@ -26,35 +25,6 @@ std::size_t displacedPositions(const std::vector<std::string>& previous, const s
 }
 
 }  // namespace
-
-void MenuBarItemManager::recordBulkApplyOutcome(std::int64_t unenactedMoveCount, bool completed) {
-    if (completed) {
-        bulkApplyCompletionGeneration.modify([](std::int64_t& generation) { ++generation; });
-        lastCompletedBulkApplyUnenactedMoveCount.set(unenactedMoveCount);
-    }
-    moves_->circuitBreaker().recordBulkApplyOutcome(unenactedMoveCount);
-    if (unenactedMoveCount < 1) {
-        unfinishedMoveBatchObservedAt.set(std::nullopt);
-        return;
-    }
-    unfinishedMoveBatchObservedAt.set(ContinuousClock::now());
-    log_.warning("Profile layout: " + std::to_string(unenactedMoveCount) +
-                 " planned move(s) left unenacted; withholding the current arrangement from the saved order "
-                 "(streak: " +
-                 std::to_string(moves_->circuitBreaker().unfinishedBulkApplyStreak()) + ")");
-}
-
-bool MenuBarItemManager::areAutomaticMovesAllowed(std::string_view context, bool logAtDebug) {
-    if (moves_->circuitBreaker().allowsAutomaticMoves()) return true;
-    std::string message = std::string(context) + ": skipping, automatic moves are paused (" +
-                          moves_->circuitBreaker().stateDescription() + ")";
-    if (logAtDebug) {
-        log_.debug(std::move(message));
-    } else {
-        log_.warning(std::move(message));
-    }
-    return false;
-}
 
 std::string MenuBarItemManager::describeSectionOrderChange(const SectionOrder& previous, const SectionOrder& current) {
     std::set<std::string> sections;
