@@ -5,6 +5,7 @@
 #include "Vell/Foundation/SimpleSemaphore.h"
 #include "Vell/ItemManager/Cache/CacheGate.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
+#include "Vell/ItemManager/MenuOpenCheck.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "Vell/Items/StaleIdentifierLedger.h"
 
@@ -68,6 +69,12 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .isAnyItemMenuOpen = [this] { return isAnyItemMenuOpen(); },
           .isBulkApplyInProgress = [this] { return isBulkApplyInProgress.get(); },
           .readActiveSpaceItems = [this] { return readActiveSpaceItems(); },
+      })),
+      menuOpenCheck_(std::make_unique<MenuOpenCheck>(MenuOpenCheck::Dependencies{
+          .platform = platform_,
+          .reader = reader_,
+          .itemCache = itemCache,
+          .log = log_,
       })) {}
 
 MenuBarItemManager::~MenuBarItemManager() {
@@ -75,7 +82,6 @@ MenuBarItemManager::~MenuBarItemManager() {
     rehideTimer.valueAtTeardown().cancel();
     rehideCancellable.valueAtTeardown().cancel();
     cacheTickCancellable.valueAtTeardown().cancel();
-    menuOpenCheckTask.valueAtTeardown().cancel();
     navigationStateObservationTask.valueAtTeardown().cancel();
     groupOrderObservationTask.valueAtTeardown().cancel();
 }
@@ -152,6 +158,8 @@ Task<void> MenuBarItemManager::move(MenuBarItem item, MoveDestination destinatio
                                     bool skipInputPause, MoveOptions options) {
     co_await moves_->move(std::move(item), std::move(destination), displayID, skipInputPause, std::move(options));
 }
+
+Task<bool> MenuBarItemManager::isAnyItemMenuOpen() { return menuOpenCheck_->isAnyItemMenuOpen(); }
 
 Task<bool> MenuBarItemManager::rescueBlockedItem(MenuBarItem item) { co_return co_await moves_->rescueBlockedItem(std::move(item)); }
 
