@@ -5,6 +5,7 @@
 #include "Vell/Foundation/SimpleSemaphore.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "Vell/ItemManager/Clicks/ItemClicker.h"
+#include "Vell/ItemManager/MenuOpenCheck.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "Vell/Items/StaleIdentifierLedger.h"
 
@@ -111,6 +112,12 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .circuitBreaker = moves_->circuitBreaker(),
           .log = log_,
           .cancelProfileResort = [this] { profileResortTask.set(TaskHandle<void>()); },
+      })),
+      menuOpenCheck_(std::make_unique<MenuOpenCheck>(MenuOpenCheck::Dependencies{
+          .platform = platform_,
+          .reader = reader_,
+          .itemCache = itemCache,
+          .log = log_,
       })) {}
 
 InputSuspension* MenuBarItemManager::startedInputSuspension() const {
@@ -123,7 +130,6 @@ MenuBarItemManager::~MenuBarItemManager() {
     rehideTimer.valueAtTeardown().cancel();
     rehideCancellable.valueAtTeardown().cancel();
     cacheTickCancellable.valueAtTeardown().cancel();
-    menuOpenCheckTask.valueAtTeardown().cancel();
     navigationStateObservationTask.valueAtTeardown().cancel();
     groupOrderObservationTask.valueAtTeardown().cancel();
 }
@@ -185,6 +191,8 @@ Task<void> MenuBarItemManager::move(MenuBarItem item, MoveDestination destinatio
                                     bool skipInputPause, MoveOptions options) {
     co_await moves_->move(std::move(item), std::move(destination), displayID, skipInputPause, std::move(options));
 }
+
+Task<bool> MenuBarItemManager::isAnyItemMenuOpen() { return menuOpenCheck_->isAnyItemMenuOpen(); }
 
 Task<bool> MenuBarItemManager::rescueBlockedItem(MenuBarItem item) { co_return co_await moves_->rescueBlockedItem(std::move(item)); }
 

@@ -39,7 +39,6 @@
 #include "Vell/ItemManager/Layout/ProfileApplySnapshot.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutSpec.h"
 #include "Vell/ItemManager/Layout/SectionOrder.h"
-#include "Vell/ItemManager/MenuWindowCandidate.h"
 #include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/ItemManager/Moves/MoveOptions.h"
@@ -87,6 +86,7 @@ class MenuBarItemFailureLedger;
 struct MenuBarItemGroupSet;
 class MenuBarItemReader;
 class MenuBarItemSpacingManager;
+class MenuOpenCheck;
 class Platform;
 struct MoveFailureDiagnosticReport;
 struct ControlItemPair;
@@ -864,22 +864,9 @@ public:
     // Whether the failure is never reported: a cancelled task, and the move errors that need no one's attention.
     static bool isExpectedAutomaticMoveFailure(const std::exception_ptr& error);
 
-    // The menu-open check (MenuBarItemManager+MenuOpenCheck.cpp): whether a menu of a menu-bar item is open, asked
-    // before every automatic change of the bar. An answer is reused for 0.25 s, and callers that come while a
-    // probe runs share it.
+    // Whether a menu of a menu-bar item is open, asked before every automatic change of the bar (MenuOpenCheck).
     Task<bool> isAnyItemMenuOpen() override;
-    // The untitled menu-level windows, not Control Center's, of the processes behind `items` (asking the item
-    // service for the sources of the items Control Center hosts only when no window matched otherwise).
-    // Touches nothing of the manager; reads through `reader`.
-    static Task<std::vector<MenuWindowCandidate>> probeMenuWindowCandidates(MenuBarItemReader& reader,
-                                                                            std::string controlCenterBundleID,
-                                                                            std::vector<MenuBarItem> items);
-    // Whether one of the candidates is an open menu: not an overlay of half a display or more, and first seen less
-    // than 30 s ago (30 s back at the first evaluation) or under the pointer. Keeps the first sightings.
-    bool evaluateMenuWindowCandidates(const std::vector<MenuWindowCandidate>& candidates);
-    // The source processes the reader's item service names for the windows, in one request.
-    static Task<std::set<ProcessID>> resolveMenuWindowSourcePIDs(MenuBarItemReader& reader,
-                                                                 std::vector<WindowInfo> windows);
+    MenuOpenCheck& menuOpenCheck() const { return *menuOpenCheck_; }
 
     // Control-item order and own-icon relocation, by the control items' upkeep.
     Task<std::optional<bool>> enforceControlItemOrder(ControlItemPair pair, std::function<bool()> gate = nullptr) {
@@ -971,13 +958,6 @@ public:
     ObservedProperty<TaskHandle<void>, ChangeCheck::identity> navigationStateObservationTask{TaskHandle<void>()};
     ObservedProperty<TaskHandle<void>, ChangeCheck::identity> groupOrderObservationTask{TaskHandle<void>()};
 
-    // Menu-open probe.
-    ObservedProperty<TaskHandle<std::vector<MenuWindowCandidate>>, ChangeCheck::identity> menuOpenCheckTask{TaskHandle<std::vector<MenuWindowCandidate>>()};
-    ObservedProperty<std::optional<bool>> menuOpenCheckCachedResult{std::nullopt};
-    ObservedProperty<std::optional<ContinuousInstant>> menuOpenCheckCachedAt{std::nullopt};
-    ObservedProperty<std::map<WindowID, ContinuousInstant>> menuWindowFirstSeen{{}};
-    ObservedProperty<bool> hasSeededMenuWindowProbe{false};
-
     // Cache tick.
     ObservedProperty<Subscription, ChangeCheck::identity> cacheTickCancellable{Subscription()};
 
@@ -1049,6 +1029,7 @@ private:
     const std::unique_ptr<CachePipeline> cache_;
     // The layout batches, made after the move engine whose circuit breaker they tell.
     const std::unique_ptr<LayoutBatches> layoutBatches_;
+    const std::unique_ptr<MenuOpenCheck> menuOpenCheck_;
 
     // The report reads the control items' windows and the always-hidden setting as the manager sees them.
     friend struct MoveFailureDiagnosticReport;

@@ -18,7 +18,6 @@ using ManagerStateTest = MenuBarItemManagerTest;
 
 TEST_F(ManagerStateTest, AFreshManagerHoldsTheInitialValuesWithOptionalsAbsent) {
     EXPECT_EQ(manager->itemCache.get(), ItemCache{});
-    EXPECT_FALSE(manager->menuOpenCheckCachedResult.get().has_value());
     EXPECT_FALSE(manager->settlingKind.get().has_value());
     EXPECT_FALSE(manager->layoutBatches().activeLease().has_value());
     EXPECT_FALSE(manager->priorProfileApplySnapshot.get().has_value());

@@ -96,12 +96,14 @@ TEST_F(MenuOpenCheckTest, AMenuAlreadyOpenAtTheFirstEvaluationCountsAsOld) {
     openMenuOf(shownAppItem().autosaveName);
     cursor.warp({5, 500});
     EXPECT_FALSE(menuOpen());
-    EXPECT_TRUE(manager.hasSeededMenuWindowProbe.get());
+    world.openWindow(shownAppItem().owner, "", makeRect(100, 40, 200, 200), {.level = windowLevels::popUpMenu});
+    later();
+    EXPECT_TRUE(menuOpen()) << "a window first seen after the first evaluation is recent";
 }
 
 TEST_F(MenuOpenCheckTest, AnAnswerIsReusedForAQuarterSecondAndCallersShareOneProbe) {
     EXPECT_FALSE(menuOpen());
-    logLines.sinceLastLook();
+    EXPECT_THAT(logLines.sinceLastLook(), Not(Contains(HasSubstr("using cached result")))) << "nothing cached at first";
     time.advance(milliseconds(250));
     EXPECT_FALSE(menuOpen());
     EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG Menu open check: using cached result false"));
@@ -117,7 +119,8 @@ TEST_F(MenuOpenCheckTest, AnAnswerIsReusedForAQuarterSecondAndCallersShareOnePro
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.starts_with("DEBUG Checking for open menus"); }),
               1);
-    EXPECT_EQ(manager.menuOpenCheckCachedResult.get(), true);
+    EXPECT_TRUE(menuOpen());
+    EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG Menu open check: using cached result true"));
 }
 
 TEST_F(MenuOpenCheckTest, TitledControlCenterAndOverlayWindowsNeverCount) {

@@ -1,4 +1,5 @@
 #include "Vell/ItemManager/Layout/LayoutStoreValues.h"
+#include "Vell/ItemManager/MenuOpenCheck.h"
 #include "tests/Vell/ItemManager/DividersOnBarFixture.h"
 
 #include <gmock/gmock.h>
@@ -251,9 +252,7 @@ TEST_F(ProfileApplySupersessionTest, ALeaseReplacedDuringDiscoveryOrTheMenuCheck
              if (manager.isRestoringItemOrder.get()) replaceLease();
          }); },
          "INFO applyProfileLayout: abandoning automatic apply superseded during item discovery"},
-        {"the menu check", [&] { return manager.menuOpenCheckTask.observe([&] {
-             if (manager.menuOpenCheckTask.get()) replaceLease();
-         }); },
+        {"the menu check", [&] { return manager.menuOpenCheck().observeProbeStart([&] { replaceLease(); }); },
          "INFO applyProfileLayout: abandoning automatic apply superseded during its menu check"},
     };
     for (const Case& c : cases) {

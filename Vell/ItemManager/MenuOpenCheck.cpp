@@ -1,5 +1,6 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/MenuOpenCheck.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/WorkerPool.h"
 #include "Platform/Events/Cursor.h"
@@ -118,40 +119,21 @@ std::string windowList(std::vector<WindowID> windows) {
     return list + "]";
 }
 
-}  // namespace
-
-Task<bool> MenuBarItemManager::isAnyItemMenuOpen() {
-    const auto cachedAt = menuOpenCheckCachedAt.get();
-    const auto cached = menuOpenCheckCachedResult.get();
-    if (cachedAt && cached && ContinuousClock::now() - *cachedAt <= kCachedResultLifetime) {
-        log_.debug("Menu open check: using cached result " + boolDescription(*cached));
-        co_return *cached;
-    }
-    if (menuOpenCheckTask.get()) {
-        log_.debug("Menu open check: joining in-flight probe");
-        const auto candidates = co_await menuOpenCheckTask.get().value();
-        co_return evaluateMenuWindowCandidates(candidates);
-    }
-    std::vector<MenuBarItem> onScreen;
-    for (const MenuBarItem& item : itemCache.get().managedItems()) {
-        if (item.isOnScreen) onScreen.push_back(item);
-    }
-    const std::string controlCenter = MenuBarItemTag::Namespace::controlCenter().description();
-    menuOpenCheckTask.set(startTask(WorkerPool::shared(),
-                                    probeMenuWindowCandidates(reader_, controlCenter, std::move(onScreen)),
-                                    TaskPriority::utility));
-    const auto candidates = co_await menuOpenCheckTask.get().value();
+// The source processes the reader's item service names for the windows, in one request.
+Task<std::set<ProcessID>> resolveMenuWindowSourcePIDs(MenuBarItemReader& reader, std::vector<WindowInfo> windows) {
     co_await hopTo(RunLoop::main());
-    menuOpenCheckTask.set(TaskHandle<std::vector<MenuWindowCandidate>>());
-    const bool isOpen = evaluateMenuWindowCandidates(candidates);
-    menuOpenCheckCachedResult.set(isOpen);
-    menuOpenCheckCachedAt.set(ContinuousClock::now());
-    co_return isOpen;
+    const auto answers = co_await reader.itemService().sourcePIDs(std::move(windows));
+    std::set<ProcessID> resolved;
+    for (const auto& answer : answers) {
+        if (answer) resolved.insert(*answer);
+    }
+    co_return resolved;
 }
 
-Task<std::vector<MenuWindowCandidate>> MenuBarItemManager::probeMenuWindowCandidates(MenuBarItemReader& reader,
-                                                                                    std::string controlCenterBundleID,
-                                                                                    std::vector<MenuBarItem> items) {
+// Touches nothing of the check; reads through `reader`.
+Task<std::vector<MenuWindowCandidate>> probeMenuWindowCandidates(MenuBarItemReader& reader,
+                                                                 std::string controlCenterBundleID,
+                                                                 std::vector<MenuBarItem> items) {
     const auto windows = menuLevelWindows(reader, controlCenterBundleID);
     if (windows.empty()) {
         probeLog().debug("Menu open check: no candidate menu windows on screen");
@@ -182,23 +164,53 @@ Task<std::vector<MenuWindowCandidate>> MenuBarItemManager::probeMenuWindowCandid
     co_return found;
 }
 
-Task<std::set<ProcessID>> MenuBarItemManager::resolveMenuWindowSourcePIDs(MenuBarItemReader& reader,
-                                                                           std::vector<WindowInfo> windows) {
-    co_await hopTo(RunLoop::main());
-    const auto answers = co_await reader.itemService().sourcePIDs(std::move(windows));
-    std::set<ProcessID> resolved;
-    for (const auto& answer : answers) {
-        if (answer) resolved.insert(*answer);
-    }
-    co_return resolved;
+}  // namespace
+
+MenuOpenCheck::MenuOpenCheck(Dependencies dependencies)
+    : platform_(dependencies.platform),
+      reader_(dependencies.reader),
+      itemCache_(dependencies.itemCache),
+      log_(std::move(dependencies.log)) {}
+
+Subscription MenuOpenCheck::observeProbeStart(std::function<void()> observer) const {
+    requireMainActor();
+    return probeStarts_.publisher().sink([observer = std::move(observer)](std::monostate) { observer(); });
 }
 
-bool MenuBarItemManager::evaluateMenuWindowCandidates(const std::vector<MenuWindowCandidate>& candidates) {
+Task<bool> MenuOpenCheck::isAnyItemMenuOpen() {
+    requireMainActor();
+    if (cachedAt_ && cachedResult_ && ContinuousClock::now() - *cachedAt_ <= kCachedResultLifetime) {
+        log_.debug("Menu open check: using cached result " + boolDescription(*cachedResult_));
+        co_return *cachedResult_;
+    }
+    if (probe_) {
+        log_.debug("Menu open check: joining in-flight probe");
+        const auto candidates = co_await probe_.value();
+        co_return evaluateMenuWindowCandidates(candidates);
+    }
+    std::vector<MenuBarItem> onScreen;
+    for (const MenuBarItem& item : itemCache_.get().managedItems()) {
+        if (item.isOnScreen) onScreen.push_back(item);
+    }
+    const std::string controlCenter = MenuBarItemTag::Namespace::controlCenter().description();
+    probe_ = startTask(WorkerPool::shared(), probeMenuWindowCandidates(reader_, controlCenter, std::move(onScreen)),
+                       TaskPriority::utility);
+    probeStarts_.send({});
+    const auto candidates = co_await probe_.value();
+    co_await hopTo(RunLoop::main());
+    probe_ = TaskHandle<std::vector<MenuWindowCandidate>>();
+    const bool isOpen = evaluateMenuWindowCandidates(candidates);
+    cachedResult_ = isOpen;
+    cachedAt_ = ContinuousClock::now();
+    co_return isOpen;
+}
+
+bool MenuOpenCheck::evaluateMenuWindowCandidates(const std::vector<MenuWindowCandidate>& candidates) {
     const Point pointer = platform_.cursor().location();
     const ContinuousInstant now = ContinuousClock::now();
     const auto displays = LayoutSolver::displayBoundsOfAllScreens(platform_);
-    const auto previous = menuWindowFirstSeen.get();
-    const ContinuousInstant baseline = hasSeededMenuWindowProbe.get() ? now : now - kRecentMenuAge;
+    const auto& previous = menuWindowFirstSeen_;
+    const ContinuousInstant baseline = hasSeededMenuWindowProbe_ ? now : now - kRecentMenuAge;
     std::map<WindowID, ContinuousInstant> firstSeen;
     std::vector<WindowID> ignored;
     bool isOpen = false;
@@ -214,8 +226,8 @@ bool MenuBarItemManager::evaluateMenuWindowCandidates(const std::vector<MenuWind
             ignored.push_back(candidate.windowID);
         }
     }
-    menuWindowFirstSeen.set(std::move(firstSeen));
-    hasSeededMenuWindowProbe.set(true);
+    menuWindowFirstSeen_ = std::move(firstSeen);
+    hasSeededMenuWindowProbe_ = true;
     if (!ignored.empty()) {
         log_.debug("Menu open check: ignoring " + std::to_string(ignored.size()) + " persistent candidate window(s) " +
                    windowList(ignored));
