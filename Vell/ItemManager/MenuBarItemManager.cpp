@@ -6,6 +6,7 @@
 #include "Vell/ItemManager/Cache/CacheGate.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
+#include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Items/StaleIdentifierLedger.h"
 
 #include <algorithm>
@@ -68,6 +69,20 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .isAnyItemMenuOpen = [this] { return isAnyItemMenuOpen(); },
           .isBulkApplyInProgress = [this] { return isBulkApplyInProgress.get(); },
           .readActiveSpaceItems = [this] { return readActiveSpaceItems(); },
+      })),
+      newItems_(std::make_unique<NewItemsPlacer>(NewItemsPlacer::Dependencies{
+          .store = *layout_,
+          .log = log_,
+          .bridging = reader_.bridging(),
+          .itemCache = itemCache,
+          .activeProfileLayout = [this]() -> const auto& { return activeProfileLayout.get(); },
+          .isTemporarilyShown =
+              [this](const std::string& identifier) {
+                  return std::ranges::any_of(temporarilyShownItemContexts.get(), [&](const auto& context) {
+                      return context->tag.tagIdentifier() == identifier;
+                  });
+              },
+          .isStarted = [this] { return collaborators.get() != nullptr; },
       })) {}
 
 MenuBarItemManager::~MenuBarItemManager() {
