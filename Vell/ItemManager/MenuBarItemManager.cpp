@@ -7,6 +7,7 @@
 #include "Vell/ItemManager/Clicks/ItemClicker.h"
 #include "Vell/ItemManager/MenuOpenCheck.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
+#include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Items/StaleIdentifierLedger.h"
 
 #include <algorithm>
@@ -118,6 +119,20 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .reader = reader_,
           .itemCache = itemCache,
           .log = log_,
+      })),
+      newItems_(std::make_unique<NewItemsPlacer>(NewItemsPlacer::Dependencies{
+          .store = *layout_,
+          .log = log_,
+          .bridging = reader_.bridging(),
+          .itemCache = itemCache,
+          .activeProfileLayout = [this]() -> const auto& { return activeProfileLayout.get(); },
+          .isTemporarilyShown =
+              [this](const std::string& identifier) {
+                  return std::ranges::any_of(temporarilyShownItemContexts.get(), [&](const auto& context) {
+                      return context->tag.tagIdentifier() == identifier;
+                  });
+              },
+          .isStarted = [this] { return collaborators.get() != nullptr; },
       })) {}
 
 InputSuspension* MenuBarItemManager::startedInputSuspension() const {

@@ -34,6 +34,7 @@
 #include "Vell/ItemManager/Layout/LayoutSolver+LCS.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/Layout/NewItemsPlacement.h"
+#include "Vell/ItemManager/Layout/NewItemsPlacer.h"
 #include "Vell/ItemManager/Layout/PendingReturnDestinations.h"
 #include "Vell/ItemManager/Layout/ProfileApplyGeometry.h"
 #include "Vell/ItemManager/Layout/ProfileApplySnapshot.h"
@@ -266,31 +267,25 @@ public:
     // A pending-relocation value read as a marker, else as exactly a section key; none for anything else.
     static std::optional<PendingLedger::PendingEntry> pendingEntry(std::string tagIdentifier, std::string_view value);
 
-    // New-items placement (MenuBarItemManager+NewItemsPlacement.cpp).
-    //
-    // The section new items go to: the placement's section, hidden for a key that names none, and hidden for the
-    // always-hidden section while that is disabled.
-    MenuBarSectionName newItemsSection() const;
-    // Where in `items` (identifiers, left to right) new items of `section` go: beside the anchor, else beside
-    // the nearest neighbour of the anchor in the active profile's item order that is present, else the
-    // section's default end. None for any section but newItemsSection().
+    // New-items placement, kept by the new-items placer.
+    MenuBarSectionName newItemsSection() const { return newItems_->newItemsSection(); }
     std::optional<std::size_t> newItemsInsertionIndex(MenuBarSectionName section,
-                                                      const std::vector<std::string>& items) const;
-    // Where a new item is moved to (MenuBarItemManager+NewItemsDestination.cpp): beside the placement's anchor
-    // when that sits in the new-items section of this reading, else the section's default end: right of the
-    // hidden divider for the visible section; right of the always-hidden divider for the hidden section while
-    // that divider is in the bar and its section enabled, else left of the hidden divider; left of the
-    // always-hidden divider (the hidden one without it) for the always-hidden section.
+                                                      const std::vector<std::string>& items) const {
+        return newItems_->newItemsInsertionIndex(section, items);
+    }
     MoveDestination newItemsDestination(const ControlItemPair& controlItems,
-                                        const std::vector<MenuBarItem>& items) const;
-    // Takes the placement from where the badge stands among a section bar's views, left to right.
-    void updateNewItemsPlacement(MenuBarSectionName section, const std::vector<LayoutBarArrangedView>& arrangedViews);
-    // Takes a profile's placement; one in the always-hidden section while that is disabled becomes the left end
-    // of the hidden section.
-    void applyProfileNewItemsPlacement(const NewItemsPlacement& placement);
-    // Whether the always-hidden section is enabled, as the advanced settings say; connected by the owner at
-    // set-up. Until then the section counts as disabled.
-    void setAlwaysHiddenSectionEnabledQuery(std::function<bool()> isEnabled);
+                                        const std::vector<MenuBarItem>& items) const {
+        return newItems_->newItemsDestination(controlItems, items);
+    }
+    void updateNewItemsPlacement(MenuBarSectionName section, const std::vector<LayoutBarArrangedView>& arrangedViews) {
+        newItems_->updateNewItemsPlacement(section, arrangedViews);
+    }
+    void applyProfileNewItemsPlacement(const NewItemsPlacement& placement) {
+        newItems_->applyProfileNewItemsPlacement(placement);
+    }
+    void setAlwaysHiddenSectionEnabledQuery(std::function<bool()> isEnabled) {
+        newItems_->setAlwaysHiddenSectionEnabledQuery(std::move(isEnabled));
+    }
 
     // Layout batches (Layout/LayoutBatches.h): what other code asks of them.
     //
@@ -1030,6 +1025,8 @@ private:
     // The layout batches, made after the move engine whose circuit breaker they tell.
     const std::unique_ptr<LayoutBatches> layoutBatches_;
     const std::unique_ptr<MenuOpenCheck> menuOpenCheck_;
+    // Where new items go, made after the state it reads.
+    const std::unique_ptr<NewItemsPlacer> newItems_;
 
     // The report reads the control items' windows and the always-hidden setting as the manager sees them.
     friend struct MoveFailureDiagnosticReport;
@@ -1158,7 +1155,7 @@ private:
     void handleApplicationTermination(const WorkspaceNotification& notification);
     void handleApplicationActivation();
     void handleCacheTick();
-    bool isAlwaysHiddenSectionEnabled() const;
+    bool isAlwaysHiddenSectionEnabled() const { return newItems_->isAlwaysHiddenSectionEnabled(); }
     // The pass's stages that may move items: the divider order, the relaunched-item check, then the new-item and
     // the pending-item relocations, each followed by its snapshot check; false when the pass ends. With automatic
     // moves suppressed only the cancellation check is left (MenuBarItemManager+RelocationStages.cpp).
@@ -1300,10 +1297,6 @@ private:
     void forgetPendingRelocation(const std::string& key);
     // The cache pass's check for a relaunched Control Center, which remembers each Control Center it sees.
     void checkControlCenterRelaunch(const std::optional<ProcessGeneration>& current);
-    std::optional<MoveDestination> newItemsAnchor(MenuBarSectionName section, const ControlItemPair& controlItems,
-                                                  const std::vector<MenuBarItem>& items) const;
-    // Stores, saves and logs a placement that differs from the current one.
-    void changeNewItemsPlacement(NewItemsPlacement placement, std::string_view logPrefix);
     // The notch-overflow rebalance's steps (MenuBarItemManager+NotchOverflow.cpp).
     //
     // The notched main screen with the active menu bar and its notch, once every gate let the rebalance through.
@@ -1326,7 +1319,6 @@ private:
                                   std::shared_ptr<NotchEjectionBatch> batch);
     MoveOptions notchEjectionMoveOptions(std::shared_ptr<NotchEjectionBatch> batch) const;
 
-    std::function<bool()> isAlwaysHiddenSectionEnabled_;
     // Tasks that outlive a call hold this weakly and touch the manager only while it lives.
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     // The tasks the manager starts and no one else keeps (the follow-up passes, the failure reports); those left

@@ -1,5 +1,7 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Layout/NewItemsPlacer.h"
 
+#include "Platform/Concurrency/MainActor.h"
+#include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/Layout/NewItemsPlacementCoding.h"
 
 #include <algorithm>
@@ -60,33 +62,46 @@ bool canAnchorHiddenSectionStart(const MenuBarItem& item) {
 
 }  // namespace
 
-void MenuBarItemManager::setAlwaysHiddenSectionEnabledQuery(std::function<bool()> isEnabled) {
+NewItemsPlacer::NewItemsPlacer(Dependencies dependencies)
+    : store_(dependencies.store),
+      log_(std::move(dependencies.log)),
+      bridging_(dependencies.bridging),
+      itemCache_(dependencies.itemCache),
+      activeProfileLayout_(std::move(dependencies.activeProfileLayout)),
+      isTemporarilyShown_(std::move(dependencies.isTemporarilyShown)),
+      isStarted_(std::move(dependencies.isStarted)) {}
+
+void NewItemsPlacer::setAlwaysHiddenSectionEnabledQuery(std::function<bool()> isEnabled) {
+    requireMainActor();
     isAlwaysHiddenSectionEnabled_ = std::move(isEnabled);
 }
 
-bool MenuBarItemManager::isAlwaysHiddenSectionEnabled() const {
+bool NewItemsPlacer::isAlwaysHiddenSectionEnabled() const {
+    requireMainActor();
     return isAlwaysHiddenSectionEnabled_ && isAlwaysHiddenSectionEnabled_();
 }
 
-MenuBarSectionName MenuBarItemManager::newItemsSection() const {
-    const MenuBarSectionName section = placementSection(newItemsPlacement.get());
+MenuBarSectionName NewItemsPlacer::newItemsSection() const {
+    requireMainActor();
+    const MenuBarSectionName section = placementSection(store_.newItemsPlacement().get());
     if (section == MenuBarSectionName::alwaysHidden && !isAlwaysHiddenSectionEnabled()) {
         return MenuBarSectionName::hidden;
     }
     return section;
 }
 
-std::optional<std::size_t> MenuBarItemManager::newItemsInsertionIndex(MenuBarSectionName section,
-                                                                      const std::vector<std::string>& items) const {
+std::optional<std::size_t> NewItemsPlacer::newItemsInsertionIndex(MenuBarSectionName section,
+                                                                  const std::vector<std::string>& items) const {
+    requireMainActor();
     if (section != newItemsSection()) return std::nullopt;
-    const NewItemsPlacement& placement = newItemsPlacement.get();
+    const NewItemsPlacement& placement = store_.newItemsPlacement().get();
     const bool isAnchoredHere = placement.sectionKey == rawValue(section) && placement.anchorIdentifier &&
                                 placement.relation != Relation::sectionDefault;
     if (isAnchoredHere) {
         if (const auto anchor = indexOf(items, *placement.anchorIdentifier)) {
             return placement.relation == Relation::leftOfAnchor ? *anchor : *anchor + 1;
         }
-        const auto& profileLayout = activeProfileLayout.get();
+        const auto& profileLayout = activeProfileLayout_();
         if (profileLayout && !profileLayout->itemOrder.empty()) {
             const auto profileOrder = profileLayout->itemOrder.find(std::string(rawValue(section)));
             if (profileOrder != profileLayout->itemOrder.end()) {
@@ -106,8 +121,9 @@ std::optional<std::size_t> MenuBarItemManager::newItemsInsertionIndex(MenuBarSec
     return std::nullopt;
 }
 
-void MenuBarItemManager::updateNewItemsPlacement(MenuBarSectionName section,
-                                                 const std::vector<LayoutBarArrangedView>& arrangedViews) {
+void NewItemsPlacer::updateNewItemsPlacement(MenuBarSectionName section,
+                                             const std::vector<LayoutBarArrangedView>& arrangedViews) {
+    requireMainActor();
     const MenuBarSectionName target =
         section == MenuBarSectionName::alwaysHidden && !isAlwaysHiddenSectionEnabled() ? MenuBarSectionName::hidden
                                                                                         : section;
@@ -126,11 +142,12 @@ void MenuBarItemManager::updateNewItemsPlacement(MenuBarSectionName section,
     changeNewItemsPlacement(std::move(placement), "Updated new item destination to ");
 }
 
-void MenuBarItemManager::applyProfileNewItemsPlacement(const NewItemsPlacement& placement) {
+void NewItemsPlacer::applyProfileNewItemsPlacement(const NewItemsPlacement& placement) {
+    requireMainActor();
     const MenuBarSectionName section = placementSection(placement);
     NewItemsPlacement applied{std::string(rawValue(section)), placement.anchorIdentifier, placement.relation};
     if (section == MenuBarSectionName::alwaysHidden && !isAlwaysHiddenSectionEnabled()) {
-        const auto& hiddenItems = itemCache.get().items(MenuBarSectionName::hidden);
+        const auto& hiddenItems = itemCache_.get().items(MenuBarSectionName::hidden);
         const auto anchor = std::ranges::find_if(hiddenItems, canAnchorHiddenSectionStart);
         applied = anchor == hiddenItems.end()
                       ? NewItemsPlacement{std::string(rawValue(MenuBarSectionName::hidden)), std::nullopt,
@@ -141,12 +158,12 @@ void MenuBarItemManager::applyProfileNewItemsPlacement(const NewItemsPlacement& 
     changeNewItemsPlacement(std::move(applied), "Applied profile new item destination to ");
 }
 
-void MenuBarItemManager::changeNewItemsPlacement(NewItemsPlacement placement, std::string_view logPrefix) {
-    if (placement == newItemsPlacement.get()) return;
+void NewItemsPlacer::changeNewItemsPlacement(NewItemsPlacement placement, std::string_view logPrefix) {
+    if (placement == store_.newItemsPlacement().get()) return;
     const std::string description = std::string(logPrefix) + std::string(logString(placementSection(placement))) +
                                     " at relation " + std::string(rawValue(placement.relation));
-    newItemsPlacement.set(std::move(placement));
-    layout_->saveNewItemsPlacement();
+    store_.newItemsPlacement().set(std::move(placement));
+    store_.saveNewItemsPlacement();
     log_.debug(description);
 }
 
