@@ -5,6 +5,7 @@
 #include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
+#include "Vell/Items/MenuBarItemReader.h"
 
 #include <fmt/format.h>
 
