@@ -29,7 +29,7 @@ const std::string kTooltipOwner = "menuBar";
 
 std::optional<std::string> HIDEventManager::tooltipText(WindowID window) const {
     for (const MenuBarItem& item : items_.itemCache.get().managedItems()) {
-        if (item.windowID == window) return item.displayName();
+        if (item.windowID == window) return item.displayName(platform_.workspace());
     }
     if (MenuBarManager* bar = menuBar()) {
         for (const auto& section : bar->sections()) {
