@@ -39,6 +39,7 @@ ZelBarContentView::Dependencies AppState::zelBarContentDependencies(
         .activeSpace = activeSpace,
         .colorInfo = colorInfo,
         .itemCache = *itemManager_,
+        .workspace = platform.workspace(),
         .host = platform.host(),
         .screens = platform.screens(),
         .displayConfiguration = [&displays](DisplayID id) { return displays.configuration(id); },

@@ -30,10 +30,7 @@ EventTap& HIDEventManager::showOnClickGuardTap() {
         showOnClickGuardTap_ = std::make_unique<EventTap>(
             platform_.events(), "showOnClickGuardTap", std::vector<EventType>{EventType::leftMouseDown, EventType::leftMouseUp},
             EventTapLocation::sessionEventTap(), EventTapPlacement::headInsert, EventTapOptions::defaultTap,
-            [this, alive = std::weak_ptr(alive_)](const Event& event, EventTap&) -> std::optional<Event> {
-                if (alive.expired()) return event;
-                return handleShowOnClickGuardEvent(event);
-            });
+            [this](const Event& event, EventTap&) -> std::optional<Event> { return handleShowOnClickGuardEvent(event); });
     }
     return *showOnClickGuardTap_;
 }
@@ -76,13 +73,12 @@ void HIDEventManager::armShowOnClickGuard(const Screen& screen, Point location) 
 Task<void> HIDEventManager::endGuardAfter(Duration interval, std::uint64_t token) {
     // Each task's handle is the manager's: a manager gone before the task first ran has cancelled it.
     if (isTaskCancelled()) co_return;
-    const std::weak_ptr<const bool> alive = alive_;
     try {
         co_await sleep(interval);
     } catch (const CancellationError&) {
         co_return;
     }
-    if (!alive.expired() && clickGuard_.clickTaskToken == token) expireShowOnClickGuard();
+    if (!isTaskCancelled() && clickGuard_.clickTaskToken == token) expireShowOnClickGuard();
 }
 
 void HIDEventManager::expireShowOnClickGuardIfNeeded() {

@@ -131,15 +131,14 @@ void HIDEventManager::withdrawHoverTask() {
 Task<void> HIDEventManager::runHoverTask(HoverAction action, Duration delay, Screen screen, std::uint64_t token) {
     // Each task's handle is the manager's: a manager gone before the task first ran has cancelled it.
     if (isTaskCancelled()) co_return;
-    const std::weak_ptr<const bool> alive = alive_;
-    bool slept = true;
+    // Cancelled by the manager's going or by the task that took the hover over, which owns the hover state now.
     try {
         co_await sleep(delay);
     } catch (const CancellationError&) {
-        slept = false;
+        co_return;
     }
-    if (alive.expired()) co_return;
-    if (slept && isEnabled_) {
+    if (isTaskCancelled()) co_return;
+    if (isEnabled_) {
         MenuBarManager* const bar = menuBar();
         SectionControl* const sections = bar;
         if (sections && action == HoverAction::show && isMouseInsideEmptyMenuBarSpace(screen)) {
@@ -177,9 +176,7 @@ void HIDEventManager::suppressShowOnHoverAfterClick(const Event& event, const Sc
 
 void HIDEventManager::observeHoverSettings() {
     lastShowOnHover_ = settings().general().showOnHover.get();
-    const auto look = [this, alive = std::weak_ptr(alive_)](const auto&...) {
-        if (!alive.expired()) applyHoverSettings();
-    };
+    const auto look = [this](const auto&...) { applyHoverSettings(); };
     AppSettings& settings = this->settings();
     SubscriptionSet observations;
     observations.add(settings.general().showOnHover.observable().observe(look));
@@ -215,15 +212,14 @@ void HIDEventManager::startHoverRearmTask() {
 Task<void> HIDEventManager::runHoverRearm(std::uint64_t token) {
     // Each task's handle is the manager's: a manager gone before the task first ran has cancelled it.
     if (isTaskCancelled()) co_return;
-    const std::weak_ptr<const bool> alive = alive_;
     auto waiting = sleepUnlessCancelled(kRearmFirstCheck);
     co_await std::move(waiting);
-    for (int check = 1; !alive.expired() && hover_.rearmTaskToken == token && !isTaskCancelled(); ++check) {
+    for (int check = 1; hover_.rearmTaskToken == token && !isTaskCancelled(); ++check) {
         if (!rearmCheck() || check == kRearmChecks) break;
         auto pausing = sleepUnlessCancelled(kRearmCheckInterval);
         co_await std::move(pausing);
     }
-    if (alive.expired() || hover_.rearmTaskToken != token) co_return;
+    if (isTaskCancelled() || hover_.rearmTaskToken != token) co_return;
     hover_.rearmTask = {};
     hover_.rearmTaskToken.reset();
 }

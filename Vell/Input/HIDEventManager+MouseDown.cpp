@@ -3,6 +3,7 @@
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
+#include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Events/EventSystem.h"
 #include "Platform/Platform.h"
 #include "Platform/WindowServer/WindowLevel.h"
@@ -71,13 +72,12 @@ bool isDismissingOwner(Workspace& workspace, ProcessID owner) {
 }  // namespace
 
 Task<void> HIDEventManager::rehideAfterOutsideClick(SpaceID spaceAtClick) {
-    const std::weak_ptr<const bool> alive = alive_;
     try {
         co_await sleep(kSmartRehideDelay);
     } catch (const CancellationError&) {
         co_return;
     }
-    MenuBarManager* const bar = alive.expired() ? nullptr : menuBar();
+    MenuBarManager* const bar = isTaskCancelled() ? nullptr : menuBar();
     if (!bar) co_return;
     if (bridging_.windowServer().getActiveSpace() != spaceAtClick) {
         hideEverySection(*bar);
@@ -87,7 +87,7 @@ Task<void> HIDEventManager::rehideAfterOutsideClick(SpaceID spaceAtClick) {
     if (!window || !isDismissingOwner(platform_.workspace(), window->ownerPID)) co_return;
     auto asking = items_.isAnyItemMenuOpen();
     const bool menuOpen = co_await std::move(asking);
-    if (!alive.expired() && !menuOpen) hideEverySection(*bar);
+    if (!isTaskCancelled() && !menuOpen) hideEverySection(*bar);
 }
 
 std::optional<Screen> HIDEventManager::screenForClick() const {
@@ -176,7 +176,7 @@ void HIDEventManager::rehideOnOutsideClick(const Event& event, const Screen& scr
     if (!bar || isOnOwnBarWindow(event, *bar)) return;
     if (!bar->isAnySectionShown() || MenuBarHitTests::isMouseInsideMenuBar(screen)) return;
     const SpaceID space = bridging_.windowServer().getActiveSpace();
-    startTask(RunLoop::main(), rehideAfterOutsideClick(space)).detach();
+    laterWork_.add(startTask(RunLoop::main(), rehideAfterOutsideClick(space)));
 }
 
 // The event's window is the visible divider's: a click on the application's icon. Only the application's own

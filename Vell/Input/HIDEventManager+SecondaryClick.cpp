@@ -40,15 +40,14 @@ void HIDEventManager::handleSecondaryContextMenu(const Screen& screen) {
 Task<void> HIDEventManager::openSecondaryContextMenu(Screen screen) {
     // Each task's handle is the manager's: a manager gone before the task first ran has cancelled it.
     if (isTaskCancelled()) co_return;
-    const std::weak_ptr<const bool> alive = alive_;
     const auto location = secondaryContextMenuLocation(screen);
-    if (alive.expired() || !location) co_return;
+    if (!location) co_return;
     try {
         co_await sleep(kSecondaryContextMenuDelay);
     } catch (const CancellationError&) {
         co_return;
     }
-    if (alive.expired() || isTaskCancelled()) co_return;
+    if (isTaskCancelled()) co_return;
     if (isForeignPopUpMenuOpen()) {
         log_.debug("handleSecondaryContextMenu: suppressing, foreign pop-up menu is open");
         co_return;

@@ -1,6 +1,7 @@
 #include "Vell/Input/HIDEventManager.h"
 
 #include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/TaskSet.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/MenuBar/SectionControl.h"
 #include "Vell/Settings/AdvancedSettings.h"
@@ -14,16 +15,18 @@ namespace vell {
 
 namespace {
 
-// Runs once the event handler has returned, as the person's click is still being delivered.
-void onMainLoop(std::function<void()> change) { RunLoop::main().post(std::move(change)); }
+// Runs once the event handler has returned, as the person's click is still being delivered, as work of the manager
+// that heard the click: not at all once it has gone.
+void onMainLoop(TaskSet& laterWork, std::function<void()> change) {
+    laterWork.post(RunLoop::main(), std::move(change));
+}
 
-// The sections, for as long as the manager that heard the click and the sections' owner are there: what runs
-// later finds them anew.
+// The sections, for as long as their owner has them: what runs later finds them anew.
 using LaterSections = std::function<SectionControl*()>;
 
 // Toggles the named section later, as the click that asked for it ends, when it is enabled then.
-void toggleLater(LaterSections sectionsLater, MenuBarSectionName name) {
-    onMainLoop([sectionsLater = std::move(sectionsLater), name] {
+void toggleLater(TaskSet& laterWork, LaterSections sectionsLater, MenuBarSectionName name) {
+    onMainLoop(laterWork, [sectionsLater = std::move(sectionsLater), name] {
         SectionControl* const sections = sectionsLater();
         if (sections) sections->toggleIfEnabled(name);
     });
@@ -32,8 +35,8 @@ void toggleLater(LaterSections sectionsLater, MenuBarSectionName name) {
 // A double click shows the always-hidden section when it may. Otherwise its first click's show normally still
 // stands and the second click leaves it; but when that show was undone in between (a scroll, a hotkey), the
 // second click is the person asking again, and shows the hidden section anew.
-void doubleClickLater(LaterSections sectionsLater, bool showsAlwaysHidden, bool firstClickShowed) {
-    onMainLoop([sectionsLater = std::move(sectionsLater), showsAlwaysHidden, firstClickShowed] {
+void doubleClickLater(TaskSet& laterWork, LaterSections sectionsLater, bool showsAlwaysHidden, bool firstClickShowed) {
+    onMainLoop(laterWork, [sectionsLater = std::move(sectionsLater), showsAlwaysHidden, firstClickShowed] {
         SectionControl* const sections = sectionsLater();
         if (!sections) return;
         if (showsAlwaysHidden && sections->toggleIfEnabled(MenuBarSectionName::alwaysHidden)) return;
@@ -64,11 +67,9 @@ void HIDEventManager::handleShowOnClick(const Screen& screen, EventFlags modifie
     }
     MenuBarManager* const bar = menuBar();
     if (!bar) return;
-    const LaterSections sectionsLater = [this, alive = std::weak_ptr(alive_)]() -> SectionControl* {
-        return alive.expired() ? nullptr : menuBar();
-    };
+    const LaterSections sectionsLater = [this]() -> SectionControl* { return menuBar(); };
     if (isDoubleClick) {
-        doubleClickLater(sectionsLater, general.showOnDoubleClick.get(), lastPlainClickShowed_);
+        doubleClickLater(laterWork_, sectionsLater, general.showOnDoubleClick.get(), lastPlainClickShowed_);
         lastPlainClickShowed_ = false;
         return;
     }
@@ -80,13 +81,13 @@ void HIDEventManager::handleShowOnClick(const Screen& screen, EventFlags modifie
     const bool alwaysHiddenEnabled = sections.isEnabled(MenuBarSectionName::alwaysHidden);
     if (hasAll(modifierFlags, EventFlags::option)) {
         if (!settings().advanced().useOptionClickToShowAlwaysHiddenSection.get()) return;
-        if (alwaysHiddenEnabled) toggleLater(sectionsLater, MenuBarSectionName::alwaysHidden);
+        if (alwaysHiddenEnabled) toggleLater(laterWork_, sectionsLater, MenuBarSectionName::alwaysHidden);
         return;
     }
     if (!sections.isEnabled(MenuBarSectionName::hidden)) return;
     if (bar->zelBarPanel().currentSection() == MenuBarSectionName::alwaysHidden) {
         disarmShowOnClickGuard();
-        onMainLoop([sectionsLater] {
+        onMainLoop(laterWork_, [sectionsLater] {
             if (SectionControl* const current = sectionsLater()) {
                 current->hide(MenuBarSectionName::alwaysHidden);
             }
@@ -101,7 +102,7 @@ void HIDEventManager::handleShowOnClick(const Screen& screen, EventFlags modifie
     } else {
         disarmShowOnClickGuard();
     }
-    toggleLater(sectionsLater, MenuBarSectionName::hidden);
+    toggleLater(laterWork_, sectionsLater, MenuBarSectionName::hidden);
 }
 
 }  // namespace vell

@@ -29,7 +29,7 @@ const std::string kTooltipOwner = "menuBar";
 
 std::optional<std::string> HIDEventManager::tooltipText(WindowID window) const {
     for (const MenuBarItem& item : items_.itemCache.get().managedItems()) {
-        if (item.windowID == window) return item.displayName();
+        if (item.windowID == window) return item.displayName(platform_.workspace());
     }
     if (MenuBarManager* bar = menuBar()) {
         for (const auto& section : bar->sections()) {
@@ -74,7 +74,6 @@ void HIDEventManager::hideMenuBarTooltip() {
 Task<void> HIDEventManager::showTooltipLater(Duration delay, WindowBounds hovered, Screen screen) {
     // Each task's handle is the manager's: a manager gone before the task first ran has cancelled it.
     if (isTaskCancelled()) co_return;
-    const std::weak_ptr<const bool> alive = alive_;
     if (delay > Duration::zero()) {
         try {
             co_await sleep(delay);
@@ -82,7 +81,7 @@ Task<void> HIDEventManager::showTooltipLater(Duration delay, WindowBounds hovere
             co_return;
         }
     }
-    if (alive.expired() || isTaskCancelled()) co_return;
+    if (isTaskCancelled()) co_return;
     const std::vector<WindowBounds> current = windowBounds();
     const auto again = std::ranges::find(current, hovered.windowID, &WindowBounds::windowID);
     const Rect bounds = again != current.end() ? again->bounds : hovered.bounds;

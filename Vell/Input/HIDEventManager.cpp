@@ -4,6 +4,7 @@
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
+#include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Concurrency/TimerPublisher.h"
 #include "Platform/Platform.h"
 #include "Platform/Screens/Screens.h"
@@ -55,9 +56,9 @@ HIDEventManager::~HIDEventManager() = default;
 std::vector<EventMonitorProtocol*> HIDEventManager::allMonitors() {
     if (!mouseDownMonitor_) {
         // Each handler passes the event on: the monitors only watch.
-        const auto whileEnabled = [this, alive = std::weak_ptr(alive_)](void (HIDEventManager::*handler)(const Event&)) {
-            return [this, alive, handler](const Event& event) -> std::optional<Event> {
-                if (!alive.expired() && isEnabled_) (this->*handler)(event);
+        const auto whileEnabled = [this](void (HIDEventManager::*handler)(const Event&)) {
+            return [this, handler](const Event& event) -> std::optional<Event> {
+                if (isEnabled_) (this->*handler)(event);
                 return event;
             };
         };
@@ -81,8 +82,8 @@ EventTap& HIDEventManager::mouseMovedTap() {
         mouseMovedTap_ = std::make_unique<EventTap>(
             platform_.events(), "mouseMovedTap", std::vector<EventType>{EventType::mouseMoved}, EventTapLocation::hidEventTap(),
             EventTapPlacement::tailAppend, EventTapOptions::listenOnly,
-            [this, alive = std::weak_ptr(alive_)](const Event& event, EventTap&) -> std::optional<Event> {
-                if (!alive.expired()) handleMouseMoved(event);
+            [this](const Event& event, EventTap&) -> std::optional<Event> {
+                handleMouseMoved(event);
                 return event;
             });
     }
@@ -138,23 +139,17 @@ void HIDEventManager::start() {
     observeItemCache();
     observeControlItems(subscriptions);
     subscriptions.add(platform_.screens().parameterChanges() |
-                      sink([this, alive = std::weak_ptr(alive_)](const ScreenParametersChange&) {
-                          if (!alive.expired()) resetAfterScreenChange();
-                      }));
+                      sink([this](const ScreenParametersChange&) { resetAfterScreenChange(); }));
     observeHoverSettings();
     cancellables_ = std::move(subscriptions);
     updateWindowBounds(items_.itemCache.get());
     healthCheckTimer_ = timerPublisher(kHealthCheckInterval, RunLoop::main()) |
-                        sink([this, alive = std::weak_ptr(alive_)](ContinuousInstant) {
-                            if (!alive.expired()) performHealthCheck();
-                        });
+                        sink([this](ContinuousInstant) { performHealthCheck(); });
 }
 
 void HIDEventManager::observeItemCache() {
     // The property tells only of values that differ from the one before.
-    itemCacheObservation_ = items_.itemCache.observe([this, alive = std::weak_ptr(alive_)] {
-        if (!alive.expired()) updateWindowBounds(items_.itemCache.get());
-    });
+    itemCacheObservation_ = items_.itemCache.observe([this] { updateWindowBounds(items_.itemCache.get()); });
 }
 
 // The dividers' windows change size and place with their state; their frames are read again once the states
@@ -167,9 +162,7 @@ void HIDEventManager::observeControlItems(SubscriptionSet& subscriptions) {
             [this](const ControlItem::HidingState&) { controlItemStateChanges_.send({}); }));
     }
     subscriptions.add(controlItemStateChanges_.publisher() | debounce(kControlItemQuietPeriod, RunLoop::main()) |
-                      sink([this, alive = std::weak_ptr(alive_)](std::monostate) {
-                          if (!alive.expired()) refreshWindowBounds();
-                      }));
+                      sink([this](std::monostate) { refreshWindowBounds(); }));
 }
 
 void HIDEventManager::resetAfterScreenChange() {
@@ -275,20 +268,19 @@ void HIDEventManager::handleMouseUp(const Event&) {
     items_.lastUserMoveOperationTimestamp.set(now);
     items_.pendingDivergenceObservedAt.set(std::nullopt);
     items_.recordBulkApplyOutcome(0, false);
-    startTask(RunLoop::main(), recacheAfterDrag()).detach();
+    laterWork_.add(startTask(RunLoop::main(), recacheAfterDrag()));
 }
 
 // The person's drop settles the bar; the pass reads where the item went while every section still shows. Then
 // the drag's show ends: each section goes back to the state it was in, or the sections would show while counting
 // as hidden, which no hide could end and every later pass would read as a divider on its way.
 Task<void> HIDEventManager::recacheAfterDrag() {
-    const std::weak_ptr<const bool> alive = alive_;
     auto waiting = sleepUnlessCancelled(kRecacheAfterDrag);
     co_await std::move(waiting);
-    if (alive.expired()) co_return;
+    if (isTaskCancelled()) co_return;
     auto pass = items_.cacheItemsRegardless(std::nullopt, {.skipRecentMoveCheck = true, .resolveSourcePID = true});
     co_await std::move(pass);
-    if (!alive.expired() && !isDraggingMenuBarItem.get()) applyEverySectionsDesiredState(std::nullopt);
+    if (!isTaskCancelled() && !isDraggingMenuBarItem.get()) applyEverySectionsDesiredState(std::nullopt);
 }
 
 }  // namespace vell

@@ -5,6 +5,7 @@
 #include "Platform/Concurrency/PassthroughSubject.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Events/Event.h"
 #include "Platform/Geometry/Geometry.h"
 #include "Platform/WindowServer/WindowServerTypes.h"
@@ -283,8 +284,9 @@ private:
     Subscription itemCacheObservation_;
     Subscription healthCheckTimer_;
     std::vector<WindowBounds> windowBounds_;
-    // Handlers hold this weakly and do nothing once the manager is gone.
-    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    // The recache after a drag, the rehide after an outside click and the section changes left to the turn after
+    // a click; those left when the manager goes are cancelled.
+    TaskSet laterWork_;
 };
 
 }  // namespace vell

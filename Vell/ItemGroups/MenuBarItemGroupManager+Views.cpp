@@ -32,7 +32,8 @@ std::vector<MenuBarItem> MenuBarItemGroupManager::itemsToMove(const MenuBarItem&
     return moving;
 }
 
-std::string MenuBarItemGroupManager::displayName(const ResolvedGroup& group, std::span<const MenuBarItem> items) const {
+std::string MenuBarItemGroupManager::displayName(const ResolvedGroup& group, std::span<const MenuBarItem> items,
+                                                 Workspace& workspace) const {
     requireMainActor();
     if (group.displayName) return *group.displayName;
     std::vector<const MenuBarItem*> members;
@@ -43,9 +44,9 @@ std::string MenuBarItemGroupManager::displayName(const ResolvedGroup& group, std
         return formatLocalized(localized("[%lld items]"), static_cast<std::int64_t>(group.memberIndices.size()));
     }
     for (const MenuBarItem* member : members) {
-        if (auto name = member->sourceApplicationName()) return std::move(*name);
+        if (auto name = member->sourceApplicationName(workspace)) return std::move(*name);
     }
-    return members.front()->derivedDisplayName();
+    return members.front()->derivedDisplayName(workspace);
 }
 
 }  // namespace vell

@@ -17,6 +17,7 @@
 namespace vell {
 
 class UserDefaults;
+class Workspace;
 
 // Keeps the item groups; observers of `groupSet` hear every change of them. Every change is made on a copy of the
 // set: a copy equal to the set changes and saves nothing, any other is assigned and saved. Main thread only.
@@ -52,8 +53,10 @@ public:
     // is not in the list or in no group.
     std::vector<MenuBarItem> itemsToMove(const MenuBarItem& dragged, std::span<const MenuBarItem> items) const;
     // The stored name; else the name of the running application behind the first member with a source process;
-    // else the first member's automatic name; with no member in the list, "[N items]" (localized).
-    std::string displayName(const ResolvedGroup& group, std::span<const MenuBarItem> items) const;
+    // else the first member's automatic name; with no member in the list, "[N items]" (localized). The running
+    // applications are those of `workspace`.
+    std::string displayName(const ResolvedGroup& group, std::span<const MenuBarItem> items,
+                            Workspace& workspace) const;
 
 private:
     // Reads the groups stored under "MenuBarItemGroups". Nothing stored, data that does not read and a newer

@@ -64,12 +64,12 @@ bool runsAsBareExecutable(const MenuBarItem& item, Workspace& workspace) {
 
 }  // namespace
 
-std::string EventError::errorDescription() const {
+std::string EventError::errorDescription(Workspace& workspace) const {
     switch (kind_) {
         case Kind::cannotComplete: return "Operation could not be completed";
         case Kind::invalidEventSource: return "Invalid event source";
         case Kind::missingMouseLocation: return "Missing mouse location";
-        default: return framedName(errorFrame(kind_), item_->displayName());
+        default: return framedName(errorFrame(kind_), item_->displayName(workspace));
     }
 }
 
@@ -80,7 +80,7 @@ std::optional<std::string> EventError::recoverySuggestion(Workspace& workspace) 
         case Kind::dropReverted:
             return framedName(
                 {"macOS put", runsAsBareExecutable(*item_, workspace) ? kBareExecutableRevert : kTransientRevert},
-                item_->displayName());
+                item_->displayName(workspace));
         default: return kGeneralSuggestion;
     }
 }

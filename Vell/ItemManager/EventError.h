@@ -50,7 +50,7 @@ public:
     const std::string& description() const { return description_; }
     const char* what() const noexcept override { return description_.c_str(); }
     // One sentence naming the item by its display name in double quotation marks, with no full stop.
-    std::string errorDescription() const;
+    std::string errorDescription(Workspace& workspace) const;
     // The advice shown under it; none for `itemNotMovable`. For `dropReverted` it depends on whether the item's
     // source process runs now without a bundle identifier, so it is worked out at each reading.
     std::optional<std::string> recoverySuggestion(Workspace& workspace) const;

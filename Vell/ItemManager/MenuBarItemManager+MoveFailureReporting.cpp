@@ -175,7 +175,7 @@ Task<void> MenuBarItemManager::reportAutomaticMoveFailure(MenuBarItem item, std:
 void MenuBarItemManager::presentAutomaticMoveFailure(const MenuBarItem& item, const std::exception_ptr& error,
                                                      const MoveFailureDiagnosticReport& report,
                                                      const std::optional<std::filesystem::path>& reportFile) {
-    const std::string message = formatLocalized(localized("Couldn't move %@ right now."), item.displayName());
+    const std::string message = formatLocalized(localized("Couldn't move %@ right now."), item.displayName(reader_.workspace()));
     // No error of this program offers a user-facing description or recovery suggestion beyond its text.
     const std::string detail = errorDescription(error);
     QWidget* settingsWindow = windowWithIdentifier(kSettingsWindowIdentifier);

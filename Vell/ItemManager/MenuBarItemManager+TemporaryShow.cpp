@@ -19,9 +19,9 @@ namespace vell {
 
 namespace {
 
-void presentNoRoomAlert(const MenuBarItem& item) {
+void presentNoRoomAlert(const MenuBarItem& item, Workspace& workspace) {
     Alert alert;
-    alert.messageText = formatLocalized(localized("Not enough room to show \"%@\""), item.displayName());
+    alert.messageText = formatLocalized(localized("Not enough room to show \"%@\""), item.displayName(workspace));
     alert.addButton(localized("OK"));
     alert.runModal();
 }
@@ -61,7 +61,7 @@ Task<TemporaryShowResult> MenuBarItemManager::temporarilyShow(MenuBarItem item, 
     const MenuBarItem* const anchor = temporaryShowAnchor(items, item);
     if (!anchor) {
         log_.warning("Not enough room or no anchor to show " + item.logDescription());
-        presentNoRoomAlert(item);
+        presentNoRoomAlert(item, reader_.workspace());
         co_return TemporaryShowResult::showFailed;
     }
     MoveDestination showDestination = MoveDestination::leftOfItem(*anchor);

@@ -1,8 +1,6 @@
 #include "Vell/Items/MenuBarItem.h"
 
 #include "Platform/Bundle/StringCatalog.h"
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/Foundation/BundleProperties.h"
 #include "Vell/Items/TextDictionarySetting.h"
@@ -100,27 +98,26 @@ std::optional<std::string> MenuBarItem::customName() const {
     return found->second;
 }
 
-std::string MenuBarItem::displayName() const {
+std::string MenuBarItem::displayName(Workspace& workspace) const {
     if (auto name = customName(); name && hasVisibleCharacter(*name)) return std::move(*name);
     if (tag.namespace_ == Namespace::ownApp() && tag.title.starts_with(kOwnSpacerTitlePrefix)) {
         return StringCatalog::main().localizedString("Spacer");
     }
-    return derivedDisplayName();
+    return derivedDisplayName(workspace);
 }
 
-std::string MenuBarItem::derivedDisplayName() const {
+std::string MenuBarItem::derivedDisplayName(Workspace& workspace) const {
     if (tag.isControlItem()) return vell::displayName();
-    const auto source =
-        sourcePID ? PlatformBinding::platform().workspace().runningApplication(*sourcePID) : std::nullopt;
+    const auto source = sourcePID ? workspace.runningApplication(*sourcePID) : std::nullopt;
     if (!source) return resolvedName().value_or(std::string(kFallbackName));
     const auto name = applicationName(*source);
     if (!title) return name.value_or(std::string(kFallbackName));
     return DerivedName(tag, *title, name).make();
 }
 
-std::optional<std::string> MenuBarItem::sourceApplicationName() const {
+std::optional<std::string> MenuBarItem::sourceApplicationName(Workspace& workspace) const {
     if (!sourcePID) return std::nullopt;
-    const auto source = PlatformBinding::platform().workspace().runningApplication(*sourcePID);
+    const auto source = workspace.runningApplication(*sourcePID);
     if (!source || source->localizedName.empty()) return std::nullopt;
     return source->localizedName;
 }

@@ -1,8 +1,6 @@
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/Items/MenuBarItemLog.h"
 
-#include "Platform/Platform.h"
-#include "Platform/PlatformBinding.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/Items/TextDictionarySetting.h"
 
@@ -22,8 +20,8 @@ std::string normalizedIdentifier(const MenuBarItem& item) {
     return MenuBarItemTag::normalizedIdentifier(item.tag.tagIdentifier());
 }
 
-bool hasRunningSource(const MenuBarItem& item) {
-    return item.sourcePID && PlatformBinding::platform().workspace().runningApplication(*item.sourcePID);
+bool hasRunningSource(const MenuBarItem& item, Workspace& workspace) {
+    return item.sourcePID && workspace.runningApplication(*item.sourcePID);
 }
 
 void pruneToItems(TextDictionary& names, std::span<const MenuBarItem> items) {
@@ -47,12 +45,12 @@ std::optional<std::string> MenuBarItem::resolvedName() const {
     return found->second;
 }
 
-void MenuBarItem::refreshResolvedNames(std::span<const MenuBarItem> items) {
+void MenuBarItem::refreshResolvedNames(std::span<const MenuBarItem> items, Workspace& workspace) {
     const TextDictionary stored = textDictionarySetting(kStoreKey);
     TextDictionary names = stored;
     for (const MenuBarItem& item : items) {
-        if (!item.isEligibleForResolvedName() || !hasRunningSource(item)) continue;
-        std::string name = item.derivedDisplayName();
+        if (!item.isEligibleForResolvedName() || !hasRunningSource(item, workspace)) continue;
+        std::string name = item.derivedDisplayName(workspace);
         if (!name.empty()) names.insert_or_assign(normalizedIdentifier(item), std::move(name));
     }
     if (names.size() > kPruneThreshold) pruneToItems(names, items);

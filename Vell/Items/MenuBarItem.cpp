@@ -50,7 +50,9 @@ std::size_t MenuBarItem::hash() const {
     return seed;
 }
 
-std::string MenuBarItem::description() const { return fmt::format("{} ({})", displayName(), tag.description()); }
+std::string MenuBarItem::description(Workspace& workspace) const {
+    return fmt::format("{} ({})", displayName(workspace), tag.description());
+}
 
 std::string MenuBarItem::logDescription() const {
     return fmt::format("<{} (windowID: {})>", tag.description(), windowID);

@@ -17,13 +17,14 @@
 namespace vell {
 
 class Bridging;
+class Workspace;
 
 // One menu-bar item as the system sees it at one moment: a status item's window with a stable identity, the
 // process that owns the window, the application that really owns the item when known, and where the window
 // was. A snapshot: fresh items come from a new reading of the item reader (MenuBarItemReader.h), which settles
-// the facts of every window first and builds each item once from them (MenuBarItemResolution.h). Its names and
-// current frame read the running applications and the window server through the platform bound to the process
-// (PlatformBinding) and settings from the standard defaults.
+// the facts of every window first and builds each item once from them (MenuBarItemResolution.h). Its names read
+// the running applications of the workspace they are given and settings from the standard defaults; its current
+// frame reads the window server it is given.
 struct MenuBarItem {
     MenuBarItemTag tag;
     WindowID windowID = 0;
@@ -47,14 +48,14 @@ struct MenuBarItem {
     // The user's name for the item from "MenuBarItemCustomNames", looked up by the exact identifier.
     std::optional<std::string> customName() const;
     // The name shown to the user.
-    std::string displayName() const;
+    std::string displayName(Workspace& workspace) const;
     // The automatic name.
-    std::string derivedDisplayName() const;
+    std::string derivedDisplayName(Workspace& workspace) const;
     // The localized name of the running application of the item's source process; none without a source
     // process, when that process runs no application, or when it has no name.
-    std::optional<std::string> sourceApplicationName() const;
+    std::optional<std::string> sourceApplicationName(Workspace& workspace) const;
     // Display name " (" tag description ")".
-    std::string description() const;
+    std::string description(Workspace& workspace) const;
     // "<" tag description " (windowID: n)>".
     std::string logDescription() const;
 
@@ -78,7 +79,7 @@ struct MenuBarItem {
     // "MenuBarItemResolvedNames" under the normalised identifier (MenuBarItem+ResolvedNames.cpp).
     bool isEligibleForResolvedName() const;
     std::optional<std::string> resolvedName() const;
-    static void refreshResolvedNames(std::span<const MenuBarItem> items);
+    static void refreshResolvedNames(std::span<const MenuBarItem> items, Workspace& workspace);
 
     // What one reading of the live items gives (MenuBarItem+EnumerationSnapshot.h).
     struct EnumerationSnapshot;

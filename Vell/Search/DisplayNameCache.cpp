@@ -9,10 +9,10 @@ DisplayNameCache& DisplayNameCache::shared() {
     return cache;
 }
 
-std::string DisplayNameCache::cachedDisplayName(const MenuBarItem& item) {
+std::string DisplayNameCache::cachedDisplayName(const MenuBarItem& item, Workspace& workspace) {
     requireMainActor();
     if (const auto found = names_.find(item.tag); found != names_.end()) return found->second;
-    return names_.emplace(item.tag, item.displayName()).first->second;
+    return names_.emplace(item.tag, item.displayName(workspace)).first->second;
 }
 
 }  // namespace vell

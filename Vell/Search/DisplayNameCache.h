@@ -14,8 +14,9 @@ class DisplayNameCache {
 public:
     static DisplayNameCache& shared();
 
-    // The stored name of the item's tag; else its display name, which is then stored.
-    std::string cachedDisplayName(const MenuBarItem& item);
+    // The stored name of the item's tag; else its display name among the running applications of `workspace`,
+    // which is then stored.
+    std::string cachedDisplayName(const MenuBarItem& item, Workspace& workspace);
     void removeAll() { names_.clear(); }
 
 private:

@@ -105,7 +105,7 @@ std::vector<MenuBarSearchContentModel::Entry> MenuBarSearchContentModel::section
         const std::vector<MenuBarItem>& items = host.itemCache().items(section);
         for (auto item = items.rbegin(); item != items.rend(); ++item) {
             if (item->tag.isControlItem()) continue;
-            entries.push_back({itemRow(*item), DisplayNameCache::shared().cachedDisplayName(*item)});
+            entries.push_back({itemRow(*item), DisplayNameCache::shared().cachedDisplayName(*item, dependencies_.workspace)});
         }
     }
     return entries;

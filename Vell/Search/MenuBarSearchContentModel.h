@@ -26,6 +26,7 @@ class MenuBarSearchPanel;
 class Screens;
 class SearchPanelHost;
 class WindowServer;
+class Workspace;
 
 // What the search panel's content shows and does, without drawing it: the list of the managed items by section,
 // headers first ("SearchSectionOrder", each section whose include setting is on and which is not disabled, its
@@ -45,6 +46,8 @@ public:
         MenuBarSearchPanel& panel;
         SearchPanelHost& host;
         WindowServer& windowServer;
+        // Whose running applications name the items.
+        Workspace& workspace;
         Screens& screens;
         // The machine, whose appearance the pictures' backdrop follows.
         Host& system;
@@ -69,6 +72,7 @@ public:
     MenuBarSearchContentModel& operator=(const MenuBarSearchContentModel&) = delete;
 
     MenuBarSearchModel& model() const;
+    Workspace& workspace() const { return dependencies_.workspace; }
     Host& system() const { return dependencies_.system; }
     // While no item is managed, whatever the query.
     bool isLoading() const;

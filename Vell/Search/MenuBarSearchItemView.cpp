@@ -65,7 +65,7 @@ MenuBarSearchItemView::MenuBarSearchItemView(MenuBarSearchContentModel& content,
         renameField_ = new QLineEdit(QString::fromStdString(model.editingName.get()));
         renameField_->setObjectName("renameField");
         renameField_->setFrame(false);
-        renameField_->setPlaceholderText(QString::fromStdString(item_.derivedDisplayName()));
+        renameField_->setPlaceholderText(QString::fromStdString(item_.derivedDisplayName(content_.workspace())));
         renameField_->installEventFilter(this);
         connect(renameField_, &QLineEdit::textEdited, this,
                 [&model](const QString& text) { model.editingName.set(text.toStdString()); });
@@ -74,7 +74,7 @@ MenuBarSearchItemView::MenuBarSearchItemView(MenuBarSearchContentModel& content,
         }));
         layout->addWidget(renameField_, 1);
     } else {
-        auto* name = new QLabel(QString::fromStdString(DisplayNameCache::shared().cachedDisplayName(item_)));
+        auto* name = new QLabel(QString::fromStdString(DisplayNameCache::shared().cachedDisplayName(item_, content_.workspace())));
         name->setObjectName("itemName");
         name->setTextFormat(Qt::PlainText);
         layout->addWidget(name);

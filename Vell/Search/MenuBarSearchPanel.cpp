@@ -145,8 +145,9 @@ void MenuBarSearchPanel::show(std::optional<Screen> given) {
     if (!window_) makeWindow();
     removeContent();
     content_ = new MenuBarSearchContentView(
-        {.panel = *this, .host = *host_, .windowServer = platform_.windowServer(), .screens = platform_.screens(),
-         .system = platform_.host(), .displayID = chosen->displayID},
+        {.panel = *this, .host = *host_, .windowServer = platform_.windowServer(),
+         .workspace = platform_.workspace(), .screens = platform_.screens(), .system = platform_.host(),
+         .displayID = chosen->displayID},
         platform_.events(), window_.get());
     window_->layout()->addWidget(content_);
     clipToSearchPanelCorners(*content_);

@@ -62,7 +62,8 @@ public:
     // Seconds before an item's tooltip shows, and the screens it shows on.
     virtual double tooltipDelay() const = 0;
     virtual Screens& screens() const = 0;
-    // The running applications the failure alerts read, and the Finder that shows a saved report.
+    // The running applications that name the items and that the failure alerts read, and the Finder that shows a
+    // saved report.
     virtual Workspace& workspace() const = 0;
     // Presses or clicks the real item on the display of the active menu bar; nothing is awaited.
     virtual void activateItem(const MenuBarItem& item) const = 0;

@@ -143,17 +143,17 @@ Alert LayoutBarItemView::makeNotMovableAlert(const std::optional<std::string>& a
         return notMovableAlert(formatLocalized(
             localized("%@ can't currently tell which app owns \"%@\", so moving it is disabled. This usually resolves "
                       "on its own; relaunching the app that owns the item can help."),
-            {displayName(), axName.value_or(item_.displayName())}));
+            {displayName(), axName.value_or(item_.displayName(source_.workspace()))}));
     }
     return notMovableAlert(
-        formatLocalized(localized("macOS prohibits \"%@\" from being moved."), item_.displayName()));
+        formatLocalized(localized("macOS prohibits \"%@\" from being moved."), item_.displayName(source_.workspace())));
 }
 
 Alert LayoutBarItemView::makeUnresponsiveAlert() const {
     return notMovableAlert(formatLocalized(localized("%@ is unresponsive. Until it is restarted, it cannot be moved. "
                                                      "Movement of other menu bar items may also be affected until "
                                                      "this is resolved."),
-                                           item_.displayName()));
+                                           item_.displayName(source_.workspace())));
 }
 
 }  // namespace vell

@@ -115,12 +115,12 @@ double LayoutBarItemView::opacity() const {
 }
 
 QString LayoutBarItemView::tooltipText() const {
-    return layoutBarItemTooltipText(item_.displayName(), source_.placingTrigger(item_.tag.tagIdentifier()));
+    return layoutBarItemTooltipText(item_.displayName(source_.workspace()), source_.placingTrigger(item_.tag.tagIdentifier()));
 }
 
 CustomTooltipController& LayoutBarItemView::tooltipController() {
     if (!tooltipController_) {
-        tooltipController_ = std::make_unique<CustomTooltipController>(*this, item_.displayName(), source_.screens());
+        tooltipController_ = std::make_unique<CustomTooltipController>(*this, item_.displayName(source_.workspace()), source_.screens());
     }
     return *tooltipController_;
 }

@@ -138,7 +138,7 @@ Task<bool> LayoutBarPaddingView::bringDestinationDividerOnScreen(EditorMove& mov
 }
 
 void LayoutBarPaddingView::showCollapsedSectionAlert(const MenuBarItem& item) const {
-    warningAlert(formatLocalized(localized("Couldn't move %@ right now."), item.displayName()),
+    warningAlert(formatLocalized(localized("Couldn't move %@ right now."), item.displayName(source_.workspace())),
                  formatLocalized(localized("The %@ section is collapsed, so its divider is offscreen. Open the "
                                            "section and try dragging the item again."),
                                  localized(title(section_))))

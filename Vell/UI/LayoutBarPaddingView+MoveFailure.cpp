@@ -33,7 +33,7 @@ Alert standardErrorAlert(const std::exception_ptr& error, Workspace& workspace) 
     try {
         std::rethrow_exception(error);
     } catch (const EventError& eventError) {
-        return LayoutBarPaddingView::warningAlert(eventError.errorDescription(),
+        return LayoutBarPaddingView::warningAlert(eventError.errorDescription(workspace),
                                                   eventError.recoverySuggestion(workspace).value_or(""));
     } catch (const std::exception& other) {
         return LayoutBarPaddingView::warningAlert(other.what(), "");
@@ -42,15 +42,15 @@ Alert standardErrorAlert(const std::exception_ptr& error, Workspace& workspace) 
     }
 }
 
-std::string rescueFailureMessage(const MenuBarItem& item, MenuBarSectionName section) {
+std::string rescueFailureMessage(const MenuBarItem& item, MenuBarSectionName section, Workspace& workspace) {
     const char* format = section == MenuBarSectionName::alwaysHidden ? "Couldn't move %@ to the always-hidden section."
                          : section == MenuBarSectionName::hidden     ? "Couldn't move %@ to the hidden section."
                                                                      : "Couldn't move %@ to the visible section.";
-    return formatLocalized(localized(format), item.displayName());
+    return formatLocalized(localized(format), item.displayName(workspace));
 }
 
-Alert rescueFailureAlert(const MenuBarItem& item, MenuBarSectionName section) {
-    return LayoutBarPaddingView::warningAlert(rescueFailureMessage(item, section),
+Alert rescueFailureAlert(const MenuBarItem& item, MenuBarSectionName section, Workspace& workspace) {
+    return LayoutBarPaddingView::warningAlert(rescueFailureMessage(item, section, workspace),
                         localized("The item was left in the visible section so it isn't stuck offscreen. Try "
                                   "dragging it again in a moment."));
 }
@@ -183,7 +183,7 @@ Task<void> LayoutBarPaddingView::rescueAndRetry(EditorMove move) {
     }
     if (!current()) co_return;
     log_.error("Rescue-and-retry failed for " + move.item.logDescription() + ": " + errorDescription(retryError));
-    FailureNotice notice{.alert = rescueFailureAlert(move.item, section_),
+    FailureNotice notice{.alert = rescueFailureAlert(move.item, section_, source_.workspace()),
                          .error = retryError,
                          .note = "The item was stuck at x=-1; a rescue to the visible section and one retry of the "
                                  "move also failed."};
@@ -234,7 +234,7 @@ Task<void> LayoutBarPaddingView::recoverGroupMember(MenuBarItem item, MoveDestin
             log_.info("Rescue-and-retry deferred, a menu bar item menu was open");
         } else {
             log_.error("Rescue-and-retry failed for " + item.logDescription() + ": " + errorDescription(retryError));
-            rescueFailureAlert(item, section_).runModal();
+            rescueFailureAlert(item, section_, source_.workspace()).runModal();
         }
         co_return;
     }

@@ -19,14 +19,15 @@ LiveItems liveItemsByID(std::span<const MenuBarItem> items) {
     return live;
 }
 
-std::vector<GroupRow> groupRows(const MenuBarItemGroupManager& groups, std::span<const MenuBarItem> items) {
+std::vector<GroupRow> groupRows(const MenuBarItemGroupManager& groups, std::span<const MenuBarItem> items,
+                                Workspace& workspace) {
     std::vector<GroupRow> rows;
     for (const MenuBarItemGroup& group : groups.groupSet.get().groups) {
         rows.push_back({MenuBarItemGroupOrigin::user(group.id), group.name.value_or(""), group.memberIdentifiers});
     }
     for (const ResolvedGroup& resolved : groups.resolvedGroups(items)) {
         if (!resolved.origin.automaticNamespace()) continue;
-        GroupRow row{resolved.origin, groups.displayName(resolved, items), {}};
+        GroupRow row{resolved.origin, groups.displayName(resolved, items, workspace), {}};
         for (const std::size_t member : resolved.memberIndices) {
             if (member < items.size()) row.memberIdentifiers.push_back(items[member].tag.tagIdentifier());
         }

@@ -12,6 +12,7 @@
 namespace vell {
 
 class MenuBarItemGroupManager;
+class Workspace;
 
 // What the layout pane's item groups section shows and acts on, worked out from the items of the item cache (in
 // the order visible, hidden, always-hidden) and the group manager; items are named by their tag identifiers.
@@ -39,8 +40,9 @@ std::vector<MenuBarItem> groupableItems(std::span<const MenuBarItem> items);
 // The items by tag identifier; of two with the same identifier, the first.
 LiveItems liveItemsByID(std::span<const MenuBarItem> items);
 // Every stored group in stored order, whether its members run or not; then the automatic groups present among
-// the items, in the order the group manager resolves them.
-std::vector<GroupRow> groupRows(const MenuBarItemGroupManager& groups, std::span<const MenuBarItem> items);
+// the items, in the order the group manager resolves them, named after the running applications of `workspace`.
+std::vector<GroupRow> groupRows(const MenuBarItemGroupManager& groups, std::span<const MenuBarItem> items,
+                                Workspace& workspace);
 
 // Whether two different items are chosen.
 bool canCreateGroup(const std::optional<std::string>& first, const std::optional<std::string>& second);

@@ -87,10 +87,10 @@ void MenuBarLayoutGroupsSection::follow() {
     const std::vector<MenuBarItem> items = dependencies_.itemCache.currentItemCache().managedItems();
     liveItems_ = MenuBarLayoutGroupRows::liveItemsByID(items);
     groupable_ = MenuBarLayoutGroupRows::groupableItems(items);
-    rows_ = MenuBarLayoutGroupRows::groupRows(dependencies_.groups, items);
+    rows_ = MenuBarLayoutGroupRows::groupRows(dependencies_.groups, items, dependencies_.workspace);
     Shown now{rows_, {}, {}};
     for (const auto& [identifier, item] : liveItems_) now.liveIdentifiers.push_back(identifier);
-    for (const MenuBarItem& item : groupable_) now.choices.emplace_back(item.displayName(), item.tag.tagIdentifier());
+    for (const MenuBarItem& item : groupable_) now.choices.emplace_back(item.displayName(dependencies_.workspace), item.tag.tagIdentifier());
     const bool rowsChanged = !shown_ || shown_->rows != now.rows || shown_->liveIdentifiers != now.liveIdentifiers;
     const bool choicesChanged = !shown_ || shown_->choices != now.choices;
     shown_ = std::move(now);
@@ -173,7 +173,7 @@ QWidget* MenuBarLayoutGroupsSection::makeMemberLine(const std::string& identifie
     line->setContentsMargins(kMemberIndent, 0, 0, 0);
     const auto live = liveItems_.find(identifier);
     const bool isRunning = live != liveItems_.end();
-    line->addWidget(makeSettingsText(QString::fromStdString(isRunning ? live->second.displayName() : identifier),
+    line->addWidget(makeSettingsText(QString::fromStdString(isRunning ? live->second.displayName(dependencies_.workspace) : identifier),
                              sharedFonts::callout(), isRunning ? labelColors::primary : labelColors::secondary),
                     0, Qt::AlignVCenter);
     if (!isRunning) {
@@ -231,7 +231,7 @@ void MenuBarLayoutGroupsSection::showPickers() {
     std::vector<ZelPickerOption<std::optional<std::string>>> options{
         {localizedText("Choose an item").toStdString(), std::nullopt, std::nullopt}};
     for (const MenuBarItem& item : groupable_) {
-        options.push_back({item.displayName(), std::nullopt, item.tag.tagIdentifier()});
+        options.push_back({item.displayName(dependencies_.workspace), std::nullopt, item.tag.tagIdentifier()});
     }
     const auto makePicker = [&](const char* name, const char* label, std::optional<std::string>& selection) {
         ZelPicker* picker = ZelPicker::make<std::optional<std::string>>(

@@ -19,6 +19,7 @@ namespace vell {
 
 class ItemCacheSource;
 class MenuBarItemGroupManager;
+class Workspace;
 class ZelPicker;
 
 // The layout pane's "Item groups" section: the stored groups, each with its name field, "Ungroup" and its members
@@ -32,6 +33,8 @@ public:
     struct Dependencies {
         const ItemCacheSource& itemCache;
         MenuBarItemGroupManager& groups;
+        // Whose running applications name the items and the automatic groups.
+        Workspace& workspace;
     };
 
     explicit MenuBarLayoutGroupsSection(Dependencies dependencies, QWidget* parent = nullptr);

@@ -244,13 +244,13 @@ std::optional<ZelBarItemPicture> ZelBarContentView::pictureOf(const MenuBarItem&
          .fallbackIcon = [&] { return dependencies_.fallbackIcon(item); },
          .prefersAppIcon = model_->inputs().prefersAppIcon,
          .hasSymbol = [](std::string_view name) { return !systemSymbolImage(name, 1, Qt::black).isNull(); }},
-        item.displayName());
+        item.displayName(dependencies_.workspace));
 }
 
 QWidget* ZelBarContentView::makeItemView(const MenuBarItem& item, const ZelBarItemArrangement& arrangement,
                                          const std::vector<double>& columnWidths, std::size_t index) {
     std::optional<ZelBarItemPicture> picture = pictureOf(item);
-    QWidget* view = picture ? new ZelBarItemView(ZelBarItemViewModel(std::move(*picture), item.displayName(),
+    QWidget* view = picture ? new ZelBarItemView(ZelBarItemViewModel(std::move(*picture), item.displayName(dependencies_.workspace),
                                                                      model_->itemBarContext(),
                                                                      dependencies_.itemActions(item)),
                                                  dependencies_.screens)

@@ -25,6 +25,7 @@ namespace vell {
 class Host;
 class Screens;
 class TransientScrollIndicator;
+class Workspace;
 
 // The Zel bar's content for one section on one screen: the menu bar's sampled colour under the bar's tint, clipped
 // to the bar's outline and bordered as the appearance asks, around the section's items or a status text while
@@ -38,6 +39,8 @@ public:
         const Observable<SpaceInfo>& activeSpace;
         const Observable<std::optional<MenuBarAverageColorInfo>>& colorInfo;
         const ItemCacheSource& itemCache;
+        // Whose running applications name the items.
+        Workspace& workspace;
         Host& host;
         Screens& screens;
         // The display's Zel-bar settings, and a word after any of them changes.

@@ -80,7 +80,7 @@ void MenuBarItemManager::uncheckedCacheItems(std::span<const MenuBarItem> items,
         log_.debug("Menu bar item cache is unchanged; evaluating saved-order persistence refused for it before");
     } else {
         itemCache.set(context.cache);
-        MenuBarItem::refreshResolvedNames(itemCache.get().managedItems());
+        MenuBarItem::refreshResolvedNames(itemCache.get().managedItems(), reader_.workspace());
     }
     clearStaleRestoreFlag();
     decideSavedOrderPersistence(context, controlItems, options, measures);

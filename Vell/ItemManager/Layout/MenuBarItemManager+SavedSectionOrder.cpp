@@ -6,6 +6,7 @@
 #include "Vell/ItemManager/DisplayNameOrder.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
 #include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
+#include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Profiles/ActiveProfileLayout.h"
 
 #include <algorithm>
@@ -212,7 +213,7 @@ std::optional<std::vector<std::string>> MenuBarItemManager::sortSection(MenuBarS
     });
     if (sortable.empty()) return std::nullopt;
     std::vector<std::pair<std::string, std::string>> named;  // display name, identifier
-    for (const MenuBarItem& item : sortable) named.emplace_back(item.displayName(), item.tag.tagIdentifier());
+    for (const MenuBarItem& item : sortable) named.emplace_back(item.displayName(reader_.workspace()), item.tag.tagIdentifier());
     std::stable_sort(named.begin(), named.end(), [](const auto& left, const auto& right) {
         return left.first != right.first && precedesCaseInsensitively(left.first, right.first);
     });

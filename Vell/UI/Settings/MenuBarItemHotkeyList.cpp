@@ -117,7 +117,8 @@ void MenuBarItemHotkeyList::stopLivePictures() {
 
 void MenuBarItemHotkeyList::rebuildRows() {
     rows_ = buildItemHotkeyRows(dependencies_.itemCache.currentItemCache().storage, dependencies_.itemHotkeys.get(),
-                                dependencies_.defaults.value(Defaults::rawValue(Defaults::Key::menuBarItemCustomNames)));
+                                dependencies_.defaults.value(Defaults::rawValue(Defaults::Key::menuBarItemCustomNames)),
+                                dependencies_.workspace);
     showRows();
 }
 

@@ -26,6 +26,7 @@ class ItemCacheSource;
 class MenuBarItemImageCache;
 class SystemSound;
 class UserDefaults;
+class Workspace;
 
 // The per-item hotkey list of the Hotkeys pane ("itemHotkeyList"): collapsed at first under "Open menu bar items",
 // expanded it shows one row per item (its picture at its size in points, else a dashed question mark 18 points
@@ -38,6 +39,8 @@ public:
     struct Dependencies {
         const Observable<std::map<std::string, std::shared_ptr<Hotkey>>>& itemHotkeys;
         const ItemCacheSource& itemCache;
+        // Whose running applications name the items.
+        Workspace& workspace;
         MenuBarItemImageCache& imageCache;
         UserDefaults& defaults;
         EventSystem& events;

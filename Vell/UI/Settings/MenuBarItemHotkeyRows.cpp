@@ -42,7 +42,8 @@ std::string lowercased(std::string_view text) {
 
 std::vector<MenuBarItemHotkeyRow> buildItemHotkeyRows(
     const std::map<MenuBarSectionName, std::vector<MenuBarItem>>& items,
-    const std::map<std::string, std::shared_ptr<Hotkey>>& itemHotkeys, const std::optional<PlistValue>& customNames) {
+    const std::map<std::string, std::shared_ptr<Hotkey>>& itemHotkeys, const std::optional<PlistValue>& customNames,
+    Workspace& workspace) {
     std::set<std::string> seen;
     std::vector<MenuBarItemHotkeyRow> rows;
     for (const MenuBarSectionName section :
@@ -54,7 +55,7 @@ std::vector<MenuBarItemHotkeyRow> buildItemHotkeyRows(
             std::string identifier = item.tag.tagIdentifier();
             const auto hotkey = itemHotkeys.find(identifier);
             if (hotkey == itemHotkeys.end() || !seen.insert(identifier).second) continue;
-            rows.push_back({.id = std::move(identifier), .name = item.displayName(),
+            rows.push_back({.id = std::move(identifier), .name = item.displayName(workspace),
                             .bundle = item.tag.namespace_.description(), .item = item, .hotkey = hotkey->second});
         }
     }

@@ -28,9 +28,10 @@ struct MenuBarItemHotkeyRow {
 // the hotkeys with a combination whose item is not among them, named by their custom name, else the second piece
 // of the identifier split at ":", else the whole identifier, and ordered by name regardless of letter case, then
 // by the exact name, then by identifier. `customNames` is the stored "MenuBarItemCustomNames": anything but a
-// dictionary of texts counts as none.
+// dictionary of texts counts as none. The items are named after the running applications of `workspace`.
 std::vector<MenuBarItemHotkeyRow> buildItemHotkeyRows(
     const std::map<MenuBarSectionName, std::vector<MenuBarItem>>& items,
-    const std::map<std::string, std::shared_ptr<Hotkey>>& itemHotkeys, const std::optional<PlistValue>& customNames);
+    const std::map<std::string, std::shared_ptr<Hotkey>>& itemHotkeys, const std::optional<PlistValue>& customNames,
+    Workspace& workspace);
 
 }  // namespace vell

@@ -18,14 +18,14 @@ void sortOptionsByName(std::vector<Option>& options) {
 
 }  // namespace
 
-std::vector<TriggerItemOption> triggerItemOptions(const std::vector<MenuBarItem>& items) {
+std::vector<TriggerItemOption> triggerItemOptions(const std::vector<MenuBarItem>& items, Workspace& workspace) {
     std::vector<const MenuBarItem*> kept;
     std::map<std::string, int> nameCounts;
     std::vector<std::string> names;
     for (const MenuBarItem& item : items) {
         if (!item.tag.isMovable() || !item.tag.canBeHidden()) continue;
         kept.push_back(&item);
-        names.push_back(item.displayName());
+        names.push_back(item.displayName(workspace));
         ++nameCounts[names.back()];
     }
     std::vector<TriggerItemOption> options;

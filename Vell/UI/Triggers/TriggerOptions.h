@@ -38,7 +38,7 @@ struct TriggerBluetoothOption {
 
 // The items that can be moved and hidden, in the order given; a display name that two or more of them share is
 // told apart by " — " and the tag identifier. Sorted by name as the person reads names, stably.
-std::vector<TriggerItemOption> triggerItemOptions(const std::vector<MenuBarItem>& items);
+std::vector<TriggerItemOption> triggerItemOptions(const std::vector<MenuBarItem>& items, Workspace& workspace);
 // The regular applications with a bundle identifier, the first of each, named by their localized name or else
 // their bundle identifier; sorted as the items are.
 std::vector<TriggerAppOption> triggerAppOptions(const std::vector<RunningApplication>& applications);

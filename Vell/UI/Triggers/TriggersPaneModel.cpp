@@ -67,7 +67,8 @@ void TriggersPaneModel::followBluetoothFeature() {
 
 void TriggersPaneModel::refreshItemOptions() {
     requireMainActor();
-    itemOptions_.set(triggerItemOptions(dependencies_.itemCache.currentItemCache().managedItems()));
+    itemOptions_.set(triggerItemOptions(dependencies_.itemCache.currentItemCache().managedItems(),
+                                        manager().systemStateMonitor().dependencies().workspace));
 }
 
 void TriggersPaneModel::refreshAppOptions() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace vell::test {
 namespace {
@@ -83,6 +84,23 @@ TEST_F(HIDEventManagerTest, ACommandDragOfAnItemShowsEverySectionItsDropIsReadHa
     advanceAwaitingItemService(time, loop, reader.itemService(), 2s);
     EXPECT_GT(manager.cachePipeline().completedCacheCycles().get(), passesBefore);
     EXPECT_EQ(controlItemStates(), statesBefore) << "once the drop is read, each section is as it was before the drag";
+}
+
+// A manager of its own beside the application's, which is silenced: what the drop leaves for later is the gone
+// manager's, and nothing of it runs.
+TEST_F(HIDEventManagerTest, AManagerGoneRightAfterADropLeavesItsRecacheUndone) {
+    hid.disable();
+    const std::unique_ptr<MenuBarManager> noSections;
+    auto dropped = std::make_unique<HIDEventManager>(HIDEventManager::Dependencies{
+        .platform = platform, .settings = &appState->settings(), .items = manager, .menuBar = noSections});
+    dropped->start();
+    personDrags(a, b);
+    ASSERT_TRUE(dropped->isDraggingMenuBarItem.get());
+    personReleases(b);
+    const auto passesBefore = manager.completedCacheCycles.get();
+    dropped.reset();
+    advanceAwaitingItemService(time, loop, reader.itemService(), 2s);
+    EXPECT_EQ(manager.completedCacheCycles.get(), passesBefore);
 }
 
 TEST_F(HIDEventManagerTest, OnlyACommandDragOverAnItemCounts) {

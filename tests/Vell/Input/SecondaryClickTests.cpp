@@ -148,7 +148,7 @@ TEST_F(MenuBarTooltipTest, AnItemsNameShowsBelowItAfterTheDelay) {
     EXPECT_FALSE(panel.isShown());
     wait(1ms);
     ASSERT_TRUE(panel.isShown());
-    EXPECT_EQ(panel.text(), itemOf(reading(), windowOf(a).number).displayName());
+    EXPECT_EQ(panel.text(), itemOf(reading(), windowOf(a).number).displayName(platform.workspace()));
     EXPECT_EQ(panel.currentOwner(), "menuBar");
     const Screen screen = *platform.screens().mainScreen();
     EXPECT_NEAR(panel.frame().midX(), frameOf(a).midX(), 0.5) << "centred under the item";

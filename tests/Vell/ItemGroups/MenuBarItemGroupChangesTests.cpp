@@ -218,12 +218,12 @@ TEST_F(GroupDisplayNameTest, AGroupIsShownUnderItsNameItsApplicationsNameOrItsFi
         MenuBarItemGroupOrigin::automatic(MenuBarItemTag::Namespace::string("com.example.chat")), std::nullopt, false,
         {0, 1}};
 
-    EXPECT_EQ(manager.displayName(stored, std::vector{ownerless, named}), "Chat");
-    EXPECT_EQ(manager.displayName(automatic, std::vector{ownerless, named}), "chat")
+    EXPECT_EQ(manager.displayName(stored, std::vector{ownerless, named}, platform.workspace()), "Chat");
+    EXPECT_EQ(manager.displayName(automatic, std::vector{ownerless, named}, platform.workspace()), "chat")
         << "the running application of the first member with a source process";
-    EXPECT_EQ(manager.displayName(automatic, std::vector{ownerless, ownerless}), ownerless.derivedDisplayName());
+    EXPECT_EQ(manager.displayName(automatic, std::vector{ownerless, ownerless}, platform.workspace()), ownerless.derivedDisplayName(platform.workspace()));
     const ResolvedGroup elsewhere{automatic.origin, std::nullopt, false, {4, 7, 9}};
-    EXPECT_EQ(manager.displayName(elsewhere, std::vector{named}), "[3 items]");
+    EXPECT_EQ(manager.displayName(elsewhere, std::vector{named}, platform.workspace()), "[3 items]");
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(EventErrorTest, EveryCaseHasItsDescriptionTextAndSuggestionInDeclarationO
         EXPECT_EQ(static_cast<std::size_t>(c.kind), index) << c.description;
         const EventError error(c.kind, item);
         EXPECT_EQ(error.description(), "EventError." + c.description + "(item: " + tag + ")");
-        EXPECT_EQ(error.errorDescription(), c.text);
+        EXPECT_EQ(error.errorDescription(platform.workspace()), c.text);
         EXPECT_EQ(error.recoverySuggestion(platform.workspace()), c.suggestion) << c.description;
     }
     const std::vector<std::tuple<Kind, std::string, std::string>> itemless = {
@@ -73,7 +73,7 @@ TEST_F(EventErrorTest, EveryCaseHasItsDescriptionTextAndSuggestionInDeclarationO
         EXPECT_EQ(static_cast<std::size_t>(kind), cases.size() + index) << description;
         const EventError error(kind);
         EXPECT_EQ(error.description(), description);
-        EXPECT_EQ(error.errorDescription(), text);
+        EXPECT_EQ(error.errorDescription(platform.workspace()), text);
         EXPECT_EQ(error.recoverySuggestion(platform.workspace()), kGeneral) << description;
     }
 }
@@ -83,7 +83,7 @@ TEST_F(EventErrorTest, AnEmptyDisplayNameStillHasItsQuotationMarks) {
     MenuBarItem blank = itemOf(launchApplication("", "", "/usr/local/bin/blank"));
     blank.title = "";
     const EventError error(Kind::missingDestinationBounds, blank);
-    EXPECT_EQ(error.errorDescription(), "The destination \"\" is no longer available");
+    EXPECT_EQ(error.errorDescription(platform.workspace()), "The destination \"\" is no longer available");
 }
 
 TEST_F(EventErrorTest, ARevertedDropOfABareExecutableAsksForABundle) {

@@ -119,7 +119,7 @@ TEST_F(MoveFailureReportingTest, FailuresArePresentedOncePerItemInTenMinutesAndO
     ASSERT_EQ(world.deliveredNotifications().size(), 1u);
     const sim::UserNotification& shown = world.deliveredNotifications().front();
     EXPECT_EQ(shown.identifier, "MoveFailed");
-    EXPECT_EQ(shown.title, "Couldn't move " + item("a").displayName() + " right now.");
+    EXPECT_EQ(shown.title, "Couldn't move " + item("a").displayName(workspace) + " right now.");
     EXPECT_EQ(shown.body, "EventError.dropReverted(item: " + item("a").tag.description() +
                               "). A diagnostic report was saved to " + reportLog.reportFolder().string() + ".");
     EXPECT_EQ(shown.userInfo, (nlohmann::json{{"reportPath", (reportLog.reportFolder() / reportName(0)).string()}}));
@@ -224,7 +224,7 @@ TEST_F(MoveFailureReportingTest, AVisibleSettingsWindowGetsAnAlertSheetInsteadOf
     auto* alert = settings.findChild<QWidget*>("alert");
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->findChild<QLabel*>("alertMessage")->text().toStdString(),
-              "Couldn't move " + item("a").displayName() + " right now.");
+              "Couldn't move " + item("a").displayName(workspace) + " right now.");
     EXPECT_THAT(alert->findChild<QLabel*>("alertInformativeText")->text().toStdString(),
                 StartsWith("EventError.dropReverted(item: " + item("a").tag.description() + ")\n\nThe report retains"));
     EXPECT_THAT(world.deliveredNotifications(), IsEmpty());

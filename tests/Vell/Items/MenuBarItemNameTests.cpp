@@ -62,24 +62,24 @@ TEST_F(MenuBarItemNameTest, DerivedNamesOfSystemAndOrdinaryItems) {
     for (const auto& [bundleIdentifier, applicationName, title, expected] : cases) {
         SCOPED_TRACE(std::string(bundleIdentifier) + " " + applicationName + " " + title);
         const MenuBarItem item = itemOf(launchApplication(bundleIdentifier, applicationName), title);
-        EXPECT_EQ(item.derivedDisplayName(), expected);
-        EXPECT_EQ(item.displayName(), expected);
+        EXPECT_EQ(item.derivedDisplayName(workspace), expected);
+        EXPECT_EQ(item.displayName(workspace), expected);
     }
 }
 
 TEST_F(MenuBarItemNameTest, AnItemWithoutTitleIsNamedByItsApplication) {
-    EXPECT_EQ(itemOf(app, std::nullopt).derivedDisplayName(), "Example");
-    EXPECT_EQ(itemOf(launchApplication("", ""), std::nullopt).derivedDisplayName(), "Menu Bar Item");
+    EXPECT_EQ(itemOf(app, std::nullopt).derivedDisplayName(workspace), "Example");
+    EXPECT_EQ(itemOf(launchApplication("", ""), std::nullopt).derivedDisplayName(workspace), "Menu Bar Item");
 }
 
 TEST_F(MenuBarItemNameTest, AnItemWithoutRunningSourceIsAPlainMenuBarItem) {
-    EXPECT_EQ(reader.resolved(windowRecord(app, "Clock"), std::nullopt).derivedDisplayName(), "Menu Bar Item");
-    EXPECT_EQ(reader.resolved(windowRecord(app, "Clock"), kNoProcess).derivedDisplayName(), "Menu Bar Item");
+    EXPECT_EQ(reader.resolved(windowRecord(app, "Clock"), std::nullopt).derivedDisplayName(workspace), "Menu Bar Item");
+    EXPECT_EQ(reader.resolved(windowRecord(app, "Clock"), kNoProcess).derivedDisplayName(workspace), "Menu Bar Item");
 }
 
 TEST_F(MenuBarItemNameTest, DividersCarryTheApplicationsName) {
     const MenuBarItem divider = itemOf(ownPid(), "Vell.ControlItem.Hidden");
-    EXPECT_EQ(divider.derivedDisplayName(), displayName(Bundle::main()));
+    EXPECT_EQ(divider.derivedDisplayName(workspace), displayName(Bundle::main()));
 }
 
 // The user's names.
@@ -101,7 +101,7 @@ TEST_F(MenuBarItemNameTest, CustomNamesWithSomethingBesidesBlanksAndTabsWinAsSto
         SCOPED_TRACE(stored);
         setCustomNames({{"com.example.app:Clock", std::string(stored)}});
         EXPECT_EQ(item.customName(), stored);
-        EXPECT_EQ(item.displayName(), shown);
+        EXPECT_EQ(item.displayName(workspace), shown);
     }
 }
 
@@ -109,25 +109,25 @@ TEST_F(MenuBarItemNameTest, CustomNamesAreLookedUpByTheExactIdentifier) {
     MenuBarItem second = itemOf(app, "Clock");
     second.tag.instanceIndex = 1;
     setCustomNames({{"com.example.app:Clock", "First"}, {"com.example.app:Clock:1", "Second"}});
-    EXPECT_EQ(itemOf(app, "Clock").displayName(), "First");
-    EXPECT_EQ(second.displayName(), "Second");
+    EXPECT_EQ(itemOf(app, "Clock").displayName(workspace), "First");
+    EXPECT_EQ(second.displayName(workspace), "Second");
     EXPECT_EQ(itemOf(app, "clock").customName(), std::nullopt);
 }
 
 TEST_F(MenuBarItemNameTest, OneNonTextValueSwitchesOffEveryCustomName) {
     setCustomNames({{"com.example.app:Clock", std::string("Alarm")}, {"com.example.app:Other", std::int64_t{5}}});
     EXPECT_EQ(itemOf(app, "Clock").customName(), std::nullopt);
-    EXPECT_EQ(itemOf(app, "Clock").displayName(), "Example");
+    EXPECT_EQ(itemOf(app, "Clock").displayName(workspace), "Example");
 }
 
 TEST_F(MenuBarItemNameTest, TheApplicationsSpacersAreSpacersUnlessTheUserNamedThem) {
     const MenuBarItem spacer = ownSpacer();
-    EXPECT_EQ(spacer.displayName(), "Spacer");
+    EXPECT_EQ(spacer.displayName(workspace), "Spacer");
     setCustomNames({{spacer.tag.tagIdentifier(), std::string("  ")}});
-    EXPECT_EQ(spacer.displayName(), "Spacer");
+    EXPECT_EQ(spacer.displayName(workspace), "Spacer");
     setCustomNames({{spacer.tag.tagIdentifier(), std::string("Gap")}});
-    EXPECT_EQ(spacer.displayName(), "Gap");
-    EXPECT_EQ(spacer.description(), "Gap (" + spacer.tag.description() + ")");
+    EXPECT_EQ(spacer.displayName(workspace), "Gap");
+    EXPECT_EQ(spacer.description(workspace), "Gap (" + spacer.tag.description() + ")");
 }
 
 // Resolved names.
@@ -157,15 +157,15 @@ TEST_F(MenuBarItemNameTest, TheNameDerivedWhileTheApplicationRanOutlivesIt) {
     const sim::Pid source = launchApplication("com.example.weather", "Weather Station");
     const MenuBarItem item = reader.resolved(windowRecord(controlCenter, "Item-4"), source);
     const MenuBarItem slot = itemOf(controlCenter, "Item-3");
-    MenuBarItem::refreshResolvedNames(std::vector{item, slot});
+    MenuBarItem::refreshResolvedNames(std::vector{item, slot}, workspace);
     EXPECT_EQ(storedResolvedNames(), PlistValue(PlistDictionary{{"com.example.weather:Item-4", "Weather Station"}}));
 
     world.quit(source);
     EXPECT_EQ(item.resolvedName(), "Weather Station");
-    EXPECT_EQ(item.derivedDisplayName(), "Weather Station");
+    EXPECT_EQ(item.derivedDisplayName(workspace), "Weather Station");
 
     // Refreshes while the application is gone leave its name alone.
-    MenuBarItem::refreshResolvedNames(std::vector{item});
+    MenuBarItem::refreshResolvedNames(std::vector{item}, workspace);
     EXPECT_EQ(item.resolvedName(), "Weather Station");
 }
 
@@ -174,14 +174,14 @@ TEST_F(MenuBarItemNameTest, ANameThatIsNotUtf8IsNotStoredAndCostsNoOtherSetting)
     defaults.set("Other", 1);
     const sim::Pid source = launchApplication("com.example.cafe", "Caf\xe9");
     const MenuBarItem item = reader.resolved(windowRecord(controlCenter, "Item-4"), source);
-    EXPECT_NO_THROW(MenuBarItem::refreshResolvedNames(std::vector{item}));
+    EXPECT_NO_THROW(MenuBarItem::refreshResolvedNames(std::vector{item}, workspace));
     EXPECT_EQ(storedResolvedNames(), std::nullopt);
     EXPECT_EQ(defaults.integerValue("Other"), 1);
 }
 
 TEST_F(MenuBarItemNameTest, ItemsWhoseTitlesDifferOnlyInChangingNumbersShareOneEntry) {
     const sim::Pid monitor = launchApplication("com.bjango.istatmenus.status", "iStat Menus");
-    MenuBarItem::refreshResolvedNames(std::vector{itemOf(monitor, "CPU 12%")});
+    MenuBarItem::refreshResolvedNames(std::vector{itemOf(monitor, "CPU 12%")}, workspace);
     const MenuBarItem later = reader.resolved(windowRecord(monitor, "CPU 87%"), std::nullopt);
     EXPECT_EQ(later.resolvedName(), "iStat Menus");
     EXPECT_EQ(storedResolvedNames(),
@@ -198,16 +198,16 @@ TEST_F(MenuBarItemNameTest, ARefreshThatChangesNothingWritesNothing) {
     const ResourceBundle bundle("com.example.quiet");
     const sim::Pid nameless = launchApplication("", "", bundle.path().string());
     const MenuBarItem emptyName = itemOf(nameless, "");
-    ASSERT_EQ(emptyName.derivedDisplayName(), "");
-    MenuBarItem::refreshResolvedNames(std::vector{emptyName, itemOf(controlCenter, "Item-3")});
+    ASSERT_EQ(emptyName.derivedDisplayName(workspace), "");
+    MenuBarItem::refreshResolvedNames(std::vector{emptyName, itemOf(controlCenter, "Item-3")}, workspace);
     EXPECT_EQ(storedResolvedNames(), std::nullopt);
 
     // A damaged store reads as empty and is only replaced once there is a name to keep.
     setResolvedNames({{"com.example.app:Clock", std::int64_t{1}}});
     EXPECT_EQ(itemOf(app, "Clock").resolvedName(), std::nullopt);
-    MenuBarItem::refreshResolvedNames(std::vector{emptyName});
+    MenuBarItem::refreshResolvedNames(std::vector{emptyName}, workspace);
     EXPECT_EQ(storedResolvedNames(), PlistValue(PlistDictionary{{"com.example.app:Clock", std::int64_t{1}}}));
-    MenuBarItem::refreshResolvedNames(std::vector{itemOf(app, "Clock")});
+    MenuBarItem::refreshResolvedNames(std::vector{itemOf(app, "Clock")}, workspace);
     EXPECT_EQ(storedResolvedNames(), PlistValue(PlistDictionary{{"com.example.app:Clock", "Example"}}));
 }
 
@@ -229,17 +229,17 @@ TEST_F(MenuBarItemNameTest, AStoreGrownPast512KeepsOnlyTheCurrentItems) {
 
     PlistDictionary full = storeOf(512);
     setResolvedNames(full);
-    MenuBarItem::refreshResolvedNames({});
+    MenuBarItem::refreshResolvedNames({}, workspace);
     EXPECT_EQ(storedResolvedNames(), PlistValue(full));
 
     PlistDictionary overfull = storeOf(512);
     overfull.emplace("com.example.app:Kept", "Kept before");
     setResolvedNames(std::move(overfull));
-    MenuBarItem::refreshResolvedNames(items);
+    MenuBarItem::refreshResolvedNames(items, workspace);
     EXPECT_EQ(storedResolvedNames(), PlistValue(current));
 
     setResolvedNames(storeOf(513));
-    MenuBarItem::refreshResolvedNames({});
+    MenuBarItem::refreshResolvedNames({}, workspace);
     EXPECT_EQ(storedResolvedNames(), PlistValue(PlistDictionary{}));
 }
 

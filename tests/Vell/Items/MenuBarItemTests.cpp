@@ -174,7 +174,7 @@ TEST_F(MenuBarItemTest, TheWindowInTheTagCountsOutsideWellKnownNamespacesOnly) {
 TEST_F(MenuBarItemTest, DescriptionsForMenusAndLogs) {
     const MenuBarItem item = itemOf(app, "Clock");
     const std::string tag = "com.example.app:Clock (windowID: " + std::to_string(item.windowID) + ")";
-    EXPECT_EQ(item.description(), "Example (" + tag + ")");
+    EXPECT_EQ(item.description(workspace), "Example (" + tag + ")");
     EXPECT_EQ(item.logDescription(), "<" + tag + " (windowID: " + std::to_string(item.windowID) + ")>");
 }
 

@@ -254,7 +254,7 @@ TEST_F(MenuBarSpacerManagerTest, TheItemModelNamesTheSpacerItemSpacerAndKeepsItA
     ASSERT_NE(record, windows.end());
 
     const MenuBarItem item = reader.resolved(*record, vellPid());
-    EXPECT_EQ(item.displayName(), "Spacer");
+    EXPECT_EQ(item.displayName(platform.workspace()), "Spacer");
     EXPECT_FALSE(item.tag.isControlItem());
 }
 

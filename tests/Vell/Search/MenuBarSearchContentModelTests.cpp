@@ -40,6 +40,7 @@ protected:
         content = std::make_unique<MenuBarSearchContentModel>(
             MenuBarSearchContentModel::Dependencies{.panel = panel, .host = host,
                                                     .windowServer = platform.windowServer(),
+                                                    .workspace = platform.workspace(),
                                                     .screens = platform.screens(), .system = platform.host(),
                                                     .displayID = builtIn},
             MenuBarSearchContentModel::RowViews{});
@@ -160,7 +161,7 @@ TEST_F(MenuBarSearchContentModelTest, ANewItemCacheKeepsASetSelectionAndASetting
 TEST_F(MenuBarSearchContentModelTest, ANameIsWorkedOutOnceUntilANewItemCacheEmptiesTheNameCache) {
     makeContent();
     const auto titleOf = [&](const std::string& title) {
-        return DisplayNameCache::shared().cachedDisplayName(managed(title));
+        return DisplayNameCache::shared().cachedDisplayName(managed(title), platform.workspace());
     };
     const std::string before = titleOf("Clock");
     defaults.set("MenuBarItemCustomNames", PlistDictionary{{rowOf("Clock").itemRow()->tag.tagIdentifier(),

@@ -81,7 +81,7 @@ TEST_F(MenuBarSearchContentViewTest, ItListsTheItemsFiltersAsThePersonTypesAndRe
     EXPECT_THAT(itemButtons(), ElementsAre("discardButton", "confirmButton"));
     auto* rename = named<QLineEdit>("renameField");
     ASSERT_NE(rename, nullptr);
-    EXPECT_EQ(rename->placeholderText().toStdString(), host.managedItems()[0].derivedDisplayName());
+    EXPECT_EQ(rename->placeholderText().toStdString(), host.managedItems()[0].derivedDisplayName(platform.workspace()));
     EXPECT_EQ(rename->text().toStdString(), "Clock") << "seeded with the custom name";
     rename->selectAll();
     QTest::keyClicks(rename, "Time");

@@ -315,9 +315,9 @@ TEST_F(MenuBarSearchPanelTest, ClosingForgetsTheDisplayNamesTheListWorkedOut) {
     manageNamed({{MenuBarSectionName::visible, {clock}}});
     showOn(wide);
     defaults.set("MenuBarItemCustomNames", PlistDictionary{{clock.tag.tagIdentifier(), std::string("Time")}});
-    EXPECT_EQ(DisplayNameCache::shared().cachedDisplayName(clock), "Clock") << "as the open list has it";
+    EXPECT_EQ(DisplayNameCache::shared().cachedDisplayName(clock, platform.workspace()), "Clock") << "as the open list has it";
     panel.close();
-    EXPECT_EQ(DisplayNameCache::shared().cachedDisplayName(clock), "Time");
+    EXPECT_EQ(DisplayNameCache::shared().cachedDisplayName(clock, platform.workspace()), "Time");
 }
 
 TEST_F(MenuBarSearchPanelTest, ClosingAClosedPanelIsHarmless) {

@@ -153,7 +153,7 @@ TEST_F(LayoutBarMoveTest, AnImmovableItemsDragIsRefusedWithTheReason) {
     pressAndStartDrag(*viewOf(Section::visible, clock.windowID));
     EXPECT_TRUE(hand.begun().empty());
     EXPECT_THAT(alerts, ElementsAre(ShownAlert{"Menu bar item is not movable.",
-                                               "macOS prohibits \"" + clock.displayName() + "\" from being moved."}));
+                                               "macOS prohibits \"" + clock.displayName(platform.workspace()) + "\" from being moved."}));
     const auto lines = viewLines.sinceLastLook();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines.front(), "ERROR Move refused for " + clock.logDescription() +

@@ -106,7 +106,7 @@ TEST_F(LayoutBarMoveTest, ADividerOfASectionHoldingItemsStaysOffscreenAndTheDrag
                 ElementsAre("ERROR Skipping drag of " + cached(items.at("a")).logDescription() +
                             ": destination divider " + hiddenDivider.logDescription() + " is parked offscreen (minX=" +
                             doubleDescription(frame.minX()) + "); section is collapsed"));
-    EXPECT_THAT(alerts, ElementsAre(ShownAlert{"Couldn't move " + cached(items.at("a")).displayName() + " right now.",
+    EXPECT_THAT(alerts, ElementsAre(ShownAlert{"Couldn't move " + cached(items.at("a")).displayName(platform.workspace()) + " right now.",
                                                "The Hidden section is collapsed, so its divider is offscreen. Open the "
                                                "section and try dragging the item again."}));
     EXPECT_EQ(order(), before);
@@ -195,7 +195,7 @@ TEST_F(LayoutBarMoveTest, AParkedItemIsRescuedOnceAndAFailedRetryNamesTheVisible
                                 " is blocked (x=-1); attempting one rescue-and-retry before alerting"));
     EXPECT_THAT(lines, Contains(StartsWith("ERROR Rescue-and-retry failed for " + a.logDescription() + ": ")));
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts.front().message, "Couldn't move " + a.displayName() + " to the visible section.");
+    EXPECT_EQ(alerts.front().message, "Couldn't move " + a.displayName(platform.workspace()) + " to the visible section.");
     EXPECT_THAT(alerts.front().informative,
                 StartsWith("The item was left in the visible section so it isn't stuck offscreen. Try dragging it "
                            "again in a moment."));
@@ -349,7 +349,7 @@ TEST_F(LayoutBarMoveTest, ADividerStillOffscreenAfterFortyLooksIsRefusedAndItsSe
     ASSERT_EQ(lines.size(), 2u) << ::testing::PrintToString(lines);
     EXPECT_EQ(lines[0], "ERROR The always-hidden section divider did not come onscreen after revealing; refusing the drag");
     EXPECT_THAT(lines[1], StartsWith("ERROR Skipping drag of " + cached(items.at("b")).logDescription() + ": destination divider "));
-    EXPECT_THAT(alerts, ElementsAre(ShownAlert{"Couldn't move " + cached(items.at("b")).displayName() + " right now.",
+    EXPECT_THAT(alerts, ElementsAre(ShownAlert{"Couldn't move " + cached(items.at("b")).displayName(platform.workspace()) + " right now.",
                                                "The Always-Hidden section is collapsed, so its divider is offscreen. Open "
                                                "the section and try dragging the item again."}));
     EXPECT_EQ(order(), before);

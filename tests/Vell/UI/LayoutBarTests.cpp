@@ -91,7 +91,7 @@ public:
     bool ownerResponds(ProcessID pid) const override { return !unresponsive.contains(pid); }
     double tooltipDelay() const override { return 0.5; }
     Screens& screens() const override { return *tooltipScreens; }
-    Workspace& workspace() const override { return *failureWorkspace; }
+    Workspace& workspace() const override { return *itemWorkspace; }
 
     std::optional<CapturedImage> pictureOf(const MenuBarItemTag& tag) const {
         const auto all = pictures.get();
@@ -128,7 +128,8 @@ public:
     Observable<bool> useAppIcons{false};
     std::set<ProcessID> unresponsive;
     Screens* tooltipScreens = nullptr;
-    Workspace* failureWorkspace = nullptr;
+    // Whose running applications name the items.
+    Workspace* itemWorkspace = nullptr;
     std::optional<Screen> screen;
     bool alwaysHiddenEnabled = false;
 };
@@ -307,6 +308,8 @@ TEST_F(LayoutBarTest, ItemViewsAreSizedFromBoundsWithinTheirLimitsAndEnabledWhen
 // Names are read from the running applications and the defaults of a simulated Mac.
 class LayoutBarItemNameTest : public sim::test::SimulatedMacTest {
 protected:
+    LayoutBarItemNameTest() { source.itemWorkspace = &platform.workspace(); }
+
     PlatformBinding binding{platform};
     QApplication& application = offscreenApplication();
     FakeLayoutBarSource source;
@@ -320,7 +323,7 @@ TEST_F(LayoutBarItemNameTest, ATriggerControlledItemIsDimmedAndItsPlacingTrigger
     EXPECT_TRUE(view.isControlledByTrigger());
     EXPECT_EQ(view.opacity(), 0.45);
 
-    const QString name = QString::fromStdString(layoutBarItem(1).displayName());
+    const QString name = QString::fromStdString(layoutBarItem(1).displayName(platform.workspace()));
     EXPECT_EQ(view.tooltipText(), name) << "no placing trigger";
     struct Case {
         MenuBarItemTriggerSummary trigger;
@@ -534,7 +537,7 @@ TEST_F(LayoutBarTest, TheFirstDragEventStartsTheEditorsDragOfAMovableItemFromALi
 // The refusals tell the person why, by the item's name, which the simulated Mac's defaults and applications give.
 TEST_F(LayoutBarItemNameTest, ADragOfAnItemThatCannotMoveOrWhoseOwnerHangsIsRefusedWithAnAlert) {
     RecordingLayoutBarMover mover;
-    const std::string name = layoutBarItem(1).displayName();
+    const std::string name = layoutBarItem(1).displayName(platform.workspace());
     struct Case {
         const char* what;
         std::function<void(LayoutBarItemView&)> prepare;
@@ -708,7 +711,10 @@ TEST_F(LayoutBarItemNameTest, TheTooltipShowsAfterItsDelayAndAPressCancelsIt) {
 // The bars as they are shown, on a simulated Mac whose screens they follow.
 class LayoutBarOnScreenTest : public sim::test::SimulatedMacTest {
 protected:
-    LayoutBarOnScreenTest() { source.tooltipScreens = &platform.screens(); }
+    LayoutBarOnScreenTest() {
+        source.tooltipScreens = &platform.screens();
+        source.itemWorkspace = &platform.workspace();
+    }
     // A shown view under the pointer schedules its tooltip; the show its end cancelled ends on the loop.
     ~LayoutBarOnScreenTest() override { settle(); }
 

@@ -14,8 +14,8 @@
 #include "Vell/UI/SettingsWarningPill.h"
 #include "Vell/UI/ZelPicker.h"
 #include "Vell/UI/ZelSlider.h"
+#include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/MenuDriver.h"
-#include "tests/Support/VirtualTimeFixture.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 #include "tests/Vell/UI/Support/FilledItemCache.h"
 #include "tests/Vell/UI/Support/SettingsPaneFixture.h"
@@ -73,7 +73,7 @@ TEST(IconRefreshRateTest, TheSliderShowsFramesPerSecondOfTheStoredIntervalAndSto
 
 // A small item cache: two items of one application, one of another twice (in two sections, so under one identifier),
 // the application's own control item, the clock, items of the system's agents, of a UUID and of no namespace.
-class LayoutGroupsTest : public test::VirtualTimeFixture {
+class LayoutGroupsTest : public sim::test::SimulatedMacTest {
 protected:
     const MenuBarItem one = appItem("com.example.a", "One", 1);
     const MenuBarItem two = appItem("com.example.a", "Two", 2);
@@ -113,7 +113,7 @@ TEST_F(LayoutGroupsTest, StoredGroupsComeFirstWithMembersNotRunningThenTheAutoma
     ASSERT_TRUE(created);
     const auto rows = [&](std::vector<MenuBarItem> items) {
         std::vector<std::string> shown;
-        for (const GroupRow& row : MenuBarLayoutGroupRows::groupRows(groups, items)) {
+        for (const GroupRow& row : MenuBarLayoutGroupRows::groupRows(groups, items, platform.workspace())) {
             std::string line = row.identity() + "|" + row.name;
             for (const std::string& member : row.memberIdentifiers) line += "|" + member;
             shown.push_back(line);
@@ -121,11 +121,11 @@ TEST_F(LayoutGroupsTest, StoredGroupsComeFirstWithMembersNotRunningThenTheAutoma
         return shown;
     };
     const std::string pair = "group:" + created->id.string() + "|Pair|com.example.a:One|com.apple.Siri:Siri";
-    EXPECT_THAT(rows(all()), ElementsAre(pair, "automatic:com.example.b|" + bee.derivedDisplayName() +
+    EXPECT_THAT(rows(all()), ElementsAre(pair, "automatic:com.example.b|" + bee.derivedDisplayName(platform.workspace()) +
                                                    "|com.example.b:Bee|com.example.b:Bee"))
         << "the stored group takes One, leaving Two alone";
     EXPECT_THAT(rows({two, bee, one}),
-                ElementsAre(pair, "automatic:com.example.a|" + two.derivedDisplayName() +
+                ElementsAre(pair, "automatic:com.example.a|" + two.derivedDisplayName(platform.workspace()) +
                                       "|com.example.a:Two|com.example.a:One"))
         << "Siri has gone: the stored group does not form, and is listed all the same";
     groups.ungroup(MenuBarItemGroupOrigin::automatic(Namespace::string("com.example.b")));
@@ -166,7 +166,7 @@ protected:
         return {.isMenuBarHiddenBySystem = hiddenBySystem,
                 .advancedSettings = settings,
                 .spacers = spacers,
-                .groups = {.itemCache = items, .groups = groups},
+                .groups = {.itemCache = items, .groups = groups, .workspace = platform.workspace()},
                 .isSettingsPaneOpen = paneOpen,
                 .navigation = navigation,
                 .hasScreenRecording = [this] { return hasScreenRecording; },
@@ -374,18 +374,18 @@ TEST_F(LayoutPaneTest, TheResetControlsAreMadeOnceWhateverTheirInputsDo) {
 TEST_F(LayoutPaneTest, CreatingAGroupFromTwoPickedItemsClearsThePickersAndAddsItsRowLast) {
     MenuBarLayoutSettingsPane* pane = showPane();
     MenuBarLayoutGroupsSection& section = groupsOf(*pane);
-    EXPECT_THAT(rowNames(section), ElementsAre(two.derivedDisplayName()));
+    EXPECT_THAT(rowNames(section), ElementsAre(two.derivedDisplayName(platform.workspace())));
     EXPECT_EQ(section.note()->text().toStdString(),
               "Groups always move together: drag any member in the bars above and the whole group follows.");
     EXPECT_FALSE(section.createButton()->isEnabled());
-    pick(section.firstPicker(), bee.displayName());
+    pick(section.firstPicker(), bee.displayName(platform.workspace()));
     EXPECT_FALSE(section.createButton()->isEnabled());
-    pick(section.secondPicker(), bee.displayName());
+    pick(section.secondPicker(), bee.displayName(platform.workspace()));
     EXPECT_FALSE(section.createButton()->isEnabled()) << "the same item twice";
     EXPECT_THAT(test::MenuDriver::titlesShown(driver.shownMenus().back()),
-                ElementsAre("Choose an item", one.displayName(), bee.displayName(), two.displayName(),
-                            siri.displayName()));
-    pick(section.secondPicker(), one.displayName());
+                ElementsAre("Choose an item", one.displayName(platform.workspace()), bee.displayName(platform.workspace()), two.displayName(platform.workspace()),
+                            siri.displayName(platform.workspace())));
+    pick(section.secondPicker(), one.displayName(platform.workspace()));
     ASSERT_TRUE(section.createButton()->isEnabled());
     press(section.createButton());
     settleWindows();
@@ -402,8 +402,8 @@ TEST_F(LayoutPaneTest, CreatingAGroupFromTwoPickedItemsClearsThePickersAndAddsIt
 
 TEST_F(LayoutPaneTest, AChoiceNoLongerInTheMenuBarCreatesNothingAndKeepsBothChoices) {
     MenuBarLayoutGroupsSection& section = groupsOf(*showPane());
-    pick(section.firstPicker(), siri.displayName());
-    pick(section.secondPicker(), bee.displayName());
+    pick(section.firstPicker(), siri.displayName(platform.workspace()));
+    pick(section.secondPicker(), bee.displayName(platform.workspace()));
     items.fill({{Section::visible, {one, bee}}, {Section::hidden, {two}}});
     settleWindows();
     press(section.createButton());
@@ -455,7 +455,7 @@ TEST_F(LayoutPaneTest, MembersNotRunningAreMarkedAndRemovingOneOfTwoOrUngrouping
     press(gone->findChild<QToolButton*>("removeGroupMemberButton"));
     settleWindows();
     EXPECT_THAT(groups.groupSet.get().groups, IsEmpty()) << "one member left: the group goes";
-    EXPECT_THAT(rowNames(section), ElementsAre(one.derivedDisplayName()));
+    EXPECT_THAT(rowNames(section), ElementsAre(one.derivedDisplayName(platform.workspace())));
 
     const auto* automatic = section.findChild<QWidget*>("itemGroupRow.automatic:com.example.a");
     ASSERT_TRUE(automatic);
@@ -466,7 +466,7 @@ TEST_F(LayoutPaneTest, MembersNotRunningAreMarkedAndRemovingOneOfTwoOrUngrouping
     EXPECT_THAT(section.rows(), IsEmpty());
     EXPECT_EQ(section.note()->text().toStdString(),
               "Pick two items below to group them. Grouped items always move together.");
-    pick(section.firstPicker(), one.displayName());
+    pick(section.firstPicker(), one.displayName(platform.workspace()));
     EXPECT_EQ(section.firstSelection(), "com.example.a:One") << "its items stay offered";
 }
 

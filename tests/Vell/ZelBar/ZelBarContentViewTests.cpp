@@ -188,6 +188,7 @@ protected:
                 .activeSpace = activeSpace,
                 .colorInfo = colorInfo,
                 .itemCache = items,
+                .workspace = platform.workspace(),
                 .host = platform.host(),
                 .screens = platform.screens(),
                 .displayConfiguration = [this](DisplayID) { return display; },

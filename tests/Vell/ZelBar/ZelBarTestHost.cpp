@@ -23,6 +23,7 @@ ZelBarContentView::Dependencies ZelBarTestHost::zelBarContentDependencies(
             .activeSpace = activeSpace,
             .colorInfo = colorInfo,
             .itemCache = items,
+            .workspace = platform.workspace(),
             .host = platform.host(),
             .screens = platform.screens(),
             .displayConfiguration = [this](DisplayID) { return display; },

@@ -68,8 +68,8 @@ protected:
         }
     }
     MenuBarItemHotkeyList::Dependencies listDependencies() {
-        return {.itemHotkeys = itemHotkeys, .itemCache = items, .imageCache = images, .defaults = defaults,
-                .events = platform.events(), .keyboard = platform.keyboard(), .sound = platform.systemSound()};
+        return {.itemHotkeys = itemHotkeys, .itemCache = items, .workspace = platform.workspace(), .imageCache = images,
+                .defaults = defaults, .events = platform.events(), .keyboard = platform.keyboard(), .sound = platform.systemSound()};
     }
     std::unique_ptr<HotkeysSettingsPane> makePane() {
         return std::make_unique<HotkeysSettingsPane>(HotkeysPaneDependencies{
@@ -145,14 +145,14 @@ TEST_F(HotkeysPaneTest, TheRowsListLiveItemsBySectionFromTheLastThenStoredHotkey
     } cases[] = {
         {"no custom names",
          std::nullopt,
-         {"com.example.a:A|" + a.displayName() + "|com.example.a|live", "com.example.c:C|" + c.displayName() + "|com.example.c|live", "com.example.b:B|B|com.example.b",
+         {"com.example.a:A|" + a.displayName(platform.workspace()) + "|com.example.a|live", "com.example.c:C|" + c.displayName(platform.workspace()) + "|com.example.c|live", "com.example.b:B|B|com.example.b",
           "nocolons|nocolons|nocolons", "com.gone.app:Title:with:colons|Title|com.gone.app",
           "com.gone.app:Weather|Weather|com.gone.app", "com.gone.app:Zebra|Zebra|com.gone.app",
           "com.gone.other:Zebra|Zebra|com.gone.other", "com.gone.app:zebra|zebra|com.gone.app"}},
         {"a custom name for an absent item",
          PlistValue(PlistDictionary{{"com.gone.app:Weather", PlistValue(std::string("Accu"))},
                                     {"nocolons", PlistValue(std::string())}}),
-         {"com.example.a:A|" + a.displayName() + "|com.example.a|live", "com.example.c:C|" + c.displayName() + "|com.example.c|live",
+         {"com.example.a:A|" + a.displayName(platform.workspace()) + "|com.example.a|live", "com.example.c:C|" + c.displayName(platform.workspace()) + "|com.example.c|live",
           "com.gone.app:Weather|Accu|com.gone.app", "com.example.b:B|B|com.example.b",
           "nocolons|nocolons|nocolons", "com.gone.app:Title:with:colons|Title|com.gone.app",
           "com.gone.app:Zebra|Zebra|com.gone.app", "com.gone.other:Zebra|Zebra|com.gone.other",
@@ -160,17 +160,17 @@ TEST_F(HotkeysPaneTest, TheRowsListLiveItemsBySectionFromTheLastThenStoredHotkey
         {"a value that is no text voids them all",
          PlistValue(PlistDictionary{{"com.gone.app:Weather", PlistValue(std::string("Accu"))},
                                     {"com.gone.app:zebra", PlistValue(std::int64_t{3})}}),
-         {"com.example.a:A|" + a.displayName() + "|com.example.a|live", "com.example.c:C|" + c.displayName() + "|com.example.c|live", "com.example.b:B|B|com.example.b",
+         {"com.example.a:A|" + a.displayName(platform.workspace()) + "|com.example.a|live", "com.example.c:C|" + c.displayName(platform.workspace()) + "|com.example.c|live", "com.example.b:B|B|com.example.b",
           "nocolons|nocolons|nocolons", "com.gone.app:Title:with:colons|Title|com.gone.app",
           "com.gone.app:Weather|Weather|com.gone.app", "com.gone.app:Zebra|Zebra|com.gone.app",
           "com.gone.other:Zebra|Zebra|com.gone.other", "com.gone.app:zebra|zebra|com.gone.app"}},
     };
     for (const auto& testCase : cases) {
-        EXPECT_THAT(names(buildItemHotkeyRows(storage, hotkeysByItem, testCase.customNames)),
+        EXPECT_THAT(names(buildItemHotkeyRows(storage, hotkeysByItem, testCase.customNames, platform.workspace())),
                     ElementsAreArray(testCase.rows))
             << testCase.what;
     }
-    EXPECT_THAT(buildItemHotkeyRows({}, {}, PlistValue(std::string("not a dictionary"))), ::testing::IsEmpty());
+    EXPECT_THAT(buildItemHotkeyRows({}, {}, PlistValue(std::string("not a dictionary")), platform.workspace()), ::testing::IsEmpty());
 }
 
 TEST_F(HotkeysPaneTest, ItsSectionsFollowTheEnabledSectionsAndTheProfilesWithTheirHotkeys) {

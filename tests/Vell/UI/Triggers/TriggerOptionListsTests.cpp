@@ -3,6 +3,7 @@
 #include "Vell/UI/Triggers/TriggerGating.h"
 #include "Vell/UI/Triggers/TriggerOptions.h"
 #include "Vell/UI/Triggers/TriggerStatusTexts.h"
+#include "tests/Simulator/SimulatedMacFixture.h"
 #include "tests/Support/StandardDefaults.h"
 #include "tests/Support/VirtualTimeFixture.h"
 #include "tests/Vell/ItemManager/TestItems.h"
@@ -24,7 +25,7 @@ MenuBarItemTag optionTag(const char* bundle, const char* title, int index = 0) {
 }
 
 // Items named by the person, so that their names need no running application.
-class TriggerItemOptionsTest : public ::testing::Test {
+class TriggerItemOptionsTest : public sim::test::SimulatedMacTest {
 protected:
     std::vector<MenuBarItem> named(const std::vector<std::pair<MenuBarItemTag, std::string>>& items) {
         PlistDictionary names;
@@ -47,7 +48,7 @@ TEST_F(TriggerItemOptionsTest, MovableHideableItemsAreSortedCaselessTellingShare
                                                   {optionTag("com.a", "apple"), "apple"},
                                                   {optionTag("com.s", "One"), "Spacer"},
                                                   {optionTag("com.s", "One", 1), "Spacer"}});
-    EXPECT_THAT(triggerItemOptions(items),
+    EXPECT_THAT(triggerItemOptions(items, platform.workspace()),
                 ElementsAre(TriggerItemOption{"com.a:apple", "apple", "com.a:apple"},
                             TriggerItemOption{"com.b:Banana", "Banana", "com.b:Banana"},
                             TriggerItemOption{"com.s:One", "Spacer \u2014 com.s:One", "com.s:One"},
@@ -57,7 +58,7 @@ TEST_F(TriggerItemOptionsTest, MovableHideableItemsAreSortedCaselessTellingShare
 
 TEST_F(TriggerItemOptionsTest, NamesEqualButForCaseKeepTheirOrder) {
     const std::vector<MenuBarItem> items = named({{optionTag("com.x", "X"), "mail"}, {optionTag("com.y", "Y"), "Mail"}});
-    const auto options = triggerItemOptions(items);
+    const auto options = triggerItemOptions(items, platform.workspace());
     ASSERT_EQ(options.size(), 2u);
     EXPECT_EQ(options[0].id, "com.x:X");
     EXPECT_EQ(options[1].id, "com.y:Y");
