@@ -1,4 +1,6 @@
 #include "Platform/StatusBar/StatusItemDefaults.h"
+#include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
+#include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/ControlItems/HiddenControlItemRepair.h"
 #include "tests/Support/ToolProcess.h"
@@ -160,6 +162,55 @@ TEST_F(HiddenControlItemRepairTest, AFollowUpPassRunsATenthOfASecondAfterARebuil
         EXPECT_THAT(logLines.sinceLastLook(), Contains(followUpLine(c.bypassesCooldown))) << c.name;
         EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), cycles + 1) << c.name;
     }
+}
+
+Task<void> nothingMore() { co_return; }
+Task<std::optional<bool>> noMove() { co_return false; }
+
+TEST_F(HiddenControlItemRepairTest, AFollowUpPassEndsWithTheUpkeepThatStartedIt) {
+    const auto started = collaboratorsOf(*appState);
+    const ControlItemDiscovery discovery{{
+        .reader = reader,
+        .log = DiagLog("MenuBarItemManager"),
+        .sections = [&]() -> SectionControlItems* { return &started->sections; },
+        .spacers = [&] { return started->spacers; },
+        .isAlwaysHiddenSectionEnabled = [] { return true; },
+    }};
+    std::vector<CacheOptions> passes;
+    const auto makeUpkeep = [&] {
+        return std::make_unique<ControlItemMaintenance>(ControlItemMaintenance::Dependencies{
+            .platform = platform,
+            .reader = reader,
+            .log = DiagLog("MenuBarItemManager"),
+            .discovery = discovery,
+            .isDraggingMenuBarItem = [] { return false; },
+            .moveAutomatically = [](AutomaticMove) { return noMove(); },
+            .cacheItems = [&](CacheOptions options) {
+                passes.push_back(options);
+                return nothingMore();
+            },
+        });
+    };
+    const auto rebuildTwice = [&](ControlItemMaintenance& upkeep) {
+        for (int pass = 0; pass < 3; ++pass) upkeep.repairCollapsedHiddenControlItem(false, dividers(), 5);
+        for (int apply = 0; apply < 2; ++apply) upkeep.repairParkedHiddenControlItem(kRefusal, parked(), displays(), 5);
+    };
+
+    auto upkeep = makeUpkeep();
+    rebuildTwice(*upkeep);
+    time.advance(100ms);
+    settle();
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_FALSE(passes[0].bypassSavedLayoutCooldown);
+    EXPECT_TRUE(passes[1].bypassSavedLayoutCooldown);
+
+    upkeep = makeUpkeep();
+    rebuildTwice(*upkeep);
+    upkeep.reset();
+    time.advance(100ms);
+    settle();
+    EXPECT_EQ(passes.size(), 2u) << "an upkeep that is gone starts no pass";
+    EXPECT_THAT(warnings(), Contains(HasSubstr("rebuilding H_ctrl")));
 }
 
 TEST_F(HiddenControlItemRepairTest, AParkedDividerIsRepairedOnTheSecondAuthoritativeApplyOncePerEpisode) {
