@@ -112,7 +112,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
       layoutBatches_(std::make_unique<LayoutBatches>(LayoutBatches::Dependencies{
           .circuitBreaker = moves_->circuitBreaker(),
           .log = log_,
-          .cancelProfileResort = [this] { profileResortTask.set(TaskHandle<void>()); },
+          .cancelProfileResort = [this] { profileResort_->cancel(); },
       })),
       menuOpenCheck_(std::make_unique<MenuOpenCheck>(MenuOpenCheck::Dependencies{
           .platform = platform_,
@@ -133,6 +133,18 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
                   });
               },
           .isStarted = [this] { return collaborators.get() != nullptr; },
+      })),
+      profileResort_(std::make_unique<ProfileResort>(ProfileResort::Dependencies{
+          .batches = *layoutBatches_,
+          .log = log_,
+          .activeProfileLayout = [this] { return activeProfileLayout.get(); },
+          .isInStartupSettling = [this] { return isInStartupSettling.get(); },
+          .isRestoringItemOrder = [this] { return isRestoringItemOrder.get(); },
+          .reapply =
+              [this](ProfileLayoutSpec layout, std::function<bool()> isStillCurrent) {
+                  return applyProfileLayout(std::move(layout), ApplySource::profile, true, false, false,
+                                            std::move(isStillCurrent));
+              },
       })) {}
 
 InputSuspension* MenuBarItemManager::startedInputSuspension() const {
@@ -220,6 +232,8 @@ bool MenuBarItemManager::isLayoutBatchLeaseCurrent(std::uint64_t generation, Lay
 }
 
 void MenuBarItemManager::releaseLayoutBatchLease(const LayoutBatchLease& lease) { layoutBatches_->releaseLease(lease); }
+
+void MenuBarItemManager::scheduleProfileResort() { profileResort_->schedule(); }
 
 void MenuBarItemManager::recordBulkApplyOutcome(std::int64_t unenactedMoveCount, bool completed) {
     layoutBatches_->recordBulkApplyOutcome(unenactedMoveCount, completed);

@@ -39,6 +39,7 @@
 #include "Vell/ItemManager/Layout/ProfileApplyGeometry.h"
 #include "Vell/ItemManager/Layout/ProfileApplySnapshot.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutSpec.h"
+#include "Vell/ItemManager/Layout/ProfileResort.h"
 #include "Vell/ItemManager/Layout/SectionOrder.h"
 #include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/ItemManager/Moves/MoveEngine.h"
@@ -537,7 +538,7 @@ public:
     // it is the application's icon; it is movable; and it is no generic Control Center slot of unknown source.
     static bool isOverflowManageable(const MenuBarItem& item);
 
-    // Profile re-sorts (MenuBarItemManager+ProfileResort.cpp, +ProfileResortArrivals.cpp).
+    // Profile re-sorts (Layout/ProfileResort.h, Layout/MenuBarItemManager+ProfileResortArrivals.cpp).
     //
     // The identifiers of the present items with a known source process that the active profile places and that
     // were not present when its layout was last applied. The application's own spacers count; other spacers and
@@ -545,13 +546,10 @@ public:
     static std::set<std::string> profileResortArrivals(std::span<const MenuBarItem> items,
                                                        const std::set<std::string>& activeIdentifiers,
                                                        const std::set<std::string>& sortedIdentifiers);
-    // Cancels the pending re-sort and, under a new `profileResort` lease (none: nothing more), starts one that
-    // applies the active profile's layout again 0.5 s from now, as an automatic apply that goes on only while its
-    // lease is current; returns at once.
+    // A re-sort of the active profile (see ProfileResort::schedule).
     void scheduleProfileResort();
-    // What a re-sort holds, its task and its lease, released only while the lease is current; the generation
-    // stays.
-    void finishProfileResort(const LayoutBatchLease& lease);
+    // The profile re-sort, for what it alone is asked.
+    ProfileResort& profileResort() const { return *profileResort_; }
 
     // The armed profile state (MenuBarItemManager+ProfileApplyState.cpp). Each operation that takes a source does
     // nothing for `savedOrder`.
@@ -984,7 +982,6 @@ public:
     ObservedProperty<std::optional<ProfileLayoutSpec>, ChangeCheck::always> activeProfileLayout{std::nullopt};
     ObservedProperty<std::set<std::string>> activeProfileItemIdentifiers{{}};
     ObservedProperty<std::set<std::string>> profileSortedItemIdentifiers{{}};
-    ObservedProperty<TaskHandle<void>, ChangeCheck::identity> profileResortTask{TaskHandle<void>()};
     ObservedProperty<bool> isApplyingProfileLayout{false};
     ObservedProperty<std::int64_t> profileApplyToken{0};
     ObservedProperty<std::optional<ProfileApplySnapshot>, ChangeCheck::always> priorProfileApplySnapshot{std::nullopt};
@@ -1027,6 +1024,8 @@ private:
     const std::unique_ptr<MenuOpenCheck> menuOpenCheck_;
     // Where new items go, made after the state it reads.
     const std::unique_ptr<NewItemsPlacer> newItems_;
+    // The profile re-sort, under the layout batches' leases.
+    const std::unique_ptr<ProfileResort> profileResort_;
 
     // The report reads the control items' windows and the always-hidden setting as the manager sees them.
     friend struct MoveFailureDiagnosticReport;
@@ -1192,8 +1191,6 @@ private:
     // After the start-up publication: marks the items sorted for the active profile and dispatches the saved-layout
     // apply early, once per process (MenuBarItemManager+StartupLayoutApply.cpp).
     Task<void> runStartupStage(CachePassState& pass);
-    static Task<void> profileResort(std::weak_ptr<const bool> alive, MenuBarItemManager& manager,
-                                    LayoutBatchLease lease);
     // The stages of a profile layout apply before its planning (Layout/MenuBarItemManager+ProfileApply.cpp): the
     // gates before arming, which change nothing when they stop the run; the stops before discovery, which record
     // the control items' windows when they let it go on; the discovery and the menu check. A run that stops ends

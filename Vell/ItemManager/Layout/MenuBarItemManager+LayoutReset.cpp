@@ -129,7 +129,7 @@ void MenuBarItemManager::clearPersistedLayout() {
     activeProfileLayout.set(std::nullopt);
     activeProfileItemIdentifiers.set({});
     profileSortedItemIdentifiers.set({});
-    profileResortTask.set(TaskHandle<void>());  // cancels the one it replaces
+    profileResort_->cancel();
     layout_->saveKnownItemIdentifiers();
     layout_->savePinnedBundleIDs();
     layout_->savePendingRelocations();

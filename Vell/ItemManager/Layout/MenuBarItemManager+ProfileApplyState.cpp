@@ -94,8 +94,8 @@ void MenuBarItemManager::cancelProfileLayoutApply() {
     activeProfileLayout.set(std::nullopt);
     activeProfileItemIdentifiers.set({});
     profileSortedItemIdentifiers.set({});
-    if (profileResortTask.get()) profileResortTask.set(TaskHandle<void>());
     layoutBatches_->revokeLease(LayoutBatchKind::profileResort);
+    profileResort_->cancel();
     isApplyingProfileLayout.set(false);
 }
 

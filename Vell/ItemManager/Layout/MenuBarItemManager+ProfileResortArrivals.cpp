@@ -38,7 +38,7 @@ std::set<std::string> MenuBarItemManager::profileResortArrivals(std::span<const 
 }
 
 void MenuBarItemManager::detectProfileResortArrivals(std::span<const MenuBarItem> items) {
-    if (profileResortTask.get() || isApplyingProfileLayout.get()) return;
+    if (profileResort_->isPending() || isApplyingProfileLayout.get()) return;
     const std::set<std::string> arrivals =
         profileResortArrivals(items, activeProfileItemIdentifiers.get(), profileSortedItemIdentifiers.get());
     if (arrivals.empty()) return;

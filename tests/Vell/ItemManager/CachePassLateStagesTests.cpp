@@ -154,7 +154,7 @@ TEST_F(LateStagesTest, WhatTheOptionsLeaveOutOfTheLateStages) {
                                         }),
                   c.rebalances ? 1 : 0)
             << c.name;
-        manager.profileResortTask.set(TaskHandle<void>());
+        manager.profileResort().cancel();
         settle();
     }
 }

@@ -121,19 +121,17 @@ TEST_F(LayoutBatchLeaseTest, ASupersededOrRevokedLeaseIsNeverCurrentAgain) {
 }
 
 TEST_F(LayoutBatchLeaseTest, AnExplicitProfileApplyCancelsAScheduledResortEvenWithoutALease) {
-    bool resorted = false;
-    auto resort = [&]() -> Task<void> {
-        co_await sleep(std::chrono::seconds(1));
-        resorted = true;
-    };
-    manager->profileResortTask.set(startTask(loop, resort()));
+    manager->activeProfileLayout.set(ProfileLayoutSpec{});
+    manager->scheduleProfileResort();
+    manager->layoutBatches().revokeLease(BatchKind::profileResort);
     time.runUntilIdle();
+    logLines.sinceLastLook();
 
     EXPECT_TRUE(manager->acquireLayoutBatchLease(BatchKind::explicitProfile));
     time.advance(std::chrono::seconds(2));
 
-    EXPECT_FALSE(resorted);
-    EXPECT_FALSE(manager->profileResortTask.get());
+    EXPECT_THAT(logLines.sinceLastLook(), ::testing::IsEmpty()) << "no re-sort ran";
+    EXPECT_FALSE(manager->profileResort().isPending());
 }
 
 TEST_F(LayoutBatchLeaseTest, OnlyAnExplicitProfileApplyCancelsAResort) {

@@ -63,11 +63,12 @@ TEST_F(ManagerStateTest, AnEqualSetTellsNoOne) {
 }
 
 TEST_F(ManagerStateTest, ATaskHandleTellsWhenATaskIsStoredAndNotWhenNoneReplacesNone) {
-    NotificationCount notifications(manager->profileResortTask);
-    manager->profileResortTask.set(TaskHandle<void>());
+    ObservedProperty<TaskHandle<void>, ChangeCheck::identity> task{TaskHandle<void>()};
+    NotificationCount notifications(task);
+    task.set(TaskHandle<void>());
     EXPECT_EQ(notifications.count(), 0);
-    manager->profileResortTask.set(startTask(loop, nothingToDo()));
-    manager->profileResortTask.set(startTask(loop, nothingToDo()));
+    task.set(startTask(loop, nothingToDo()));
+    task.set(startTask(loop, nothingToDo()));
     time.runUntilIdle();
     EXPECT_EQ(notifications.count(), 2);
 }

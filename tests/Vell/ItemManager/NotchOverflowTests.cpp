@@ -198,13 +198,12 @@ TEST_F(NotchOverflowTest, WhenEverythingFitsNothingHappensAndNothingIsSaid) {
 TEST_F(NotchOverflowTest, AnActiveProfileLayoutTakesTheWorkThroughAResort) {
     using Layout = std::remove_cvref_t<decltype(manager.activeProfileLayout.get())>::value_type;
     manager.activeProfileLayout.set(Layout{});
-    int resortsScheduled = 0;
-    const Subscription watch = manager.profileResortTask.observe([&] { ++resortsScheduled; });
+    const std::uint64_t generation = manager.layoutBatches().generation();
     const std::vector<std::string> before = order();
 
     EXPECT_EQ(rebalance(), MoveResult::noMove);
 
-    EXPECT_GE(resortsScheduled, 1) << "scheduled; the re-sort lets its handle go as it ends";
+    EXPECT_GT(manager.layoutBatches().generation(), generation) << "a re-sort was scheduled under its lease";
     expectUntouched(before, "deferred");
     const auto lines = logLines.sinceLastLook();
     EXPECT_THAT(lines, Contains(AllOf(StartsWith("INFO Notch overflow rebalance: deferring "),

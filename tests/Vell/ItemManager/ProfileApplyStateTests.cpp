@@ -269,7 +269,7 @@ protected:
     void arrangeNoResort() {
         manager.layoutBatches().revokeLease(LayoutBatchKind::explicitProfile);
         manager.layoutBatches().revokeLease(LayoutBatchKind::profileResort);
-        manager.profileResortTask.set(TaskHandle<void>());
+        manager.profileResort().cancel();
         settle();
         arrangeCommittedProfile();
         layoutApplies.clear();
@@ -286,7 +286,7 @@ TEST_F(ProfileResortScheduleTest, TwoSchedulesWithinHalfASecondGiveOneAutomaticA
     advance(std::chrono::milliseconds(499));
     EXPECT_THAT(layoutApplies, IsEmpty());
     EXPECT_EQ(manager.layoutBatches().activeLease(), lease) << "the cancelled task released nothing";
-    EXPECT_TRUE(manager.profileResortTask.get());
+    EXPECT_TRUE(manager.profileResort().isPending());
 
     advance(std::chrono::milliseconds(1));
 
@@ -298,7 +298,7 @@ TEST_F(ProfileResortScheduleTest, TwoSchedulesWithinHalfASecondGiveOneAutomaticA
     EXPECT_FALSE(apply.skipsStartupSettlingWait || apply.enforcesConcealedSectionOrder);
     EXPECT_THAT(logLines.sinceLastLook(), ::testing::Contains(kReapplying).Times(1));
     EXPECT_FALSE(manager.layoutBatches().activeLease());
-    EXPECT_FALSE(manager.profileResortTask.get());
+    EXPECT_FALSE(manager.profileResort().isPending());
     EXPECT_EQ(manager.layoutBatches().generation(), lease->generation) << "releasing does not advance it";
     ASSERT_TRUE(apply.isStillCurrent);
     EXPECT_FALSE(apply.isStillCurrent()) << "its continue-check is its lease";
@@ -348,7 +348,7 @@ TEST_F(ProfileResortScheduleTest, AReSortThatMayNotMoveRunsNoApplyAndReleasesIts
 
         EXPECT_THAT(layoutApplies, IsEmpty()) << c.name;
         EXPECT_FALSE(manager.layoutBatches().activeLease()) << c.name;
-        EXPECT_FALSE(manager.profileResortTask.get()) << c.name;
+        EXPECT_FALSE(manager.profileResort().isPending()) << c.name;
         EXPECT_THAT(logLines.sinceLastLook(), IsEmpty()) << c.name;
         manager.isRestoringItemOrder.set(false);
         manager.isInStartupSettling.set(false);
@@ -374,7 +374,7 @@ TEST_F(ProfileResortScheduleTest, NoScheduleUnderAHigherLease) {
     manager.scheduleProfileResort();
     advance(std::chrono::seconds(1));
 
-    EXPECT_FALSE(manager.profileResortTask.get());
+    EXPECT_FALSE(manager.profileResort().isPending());
     EXPECT_EQ(manager.layoutBatches().activeLease(), lease);
     EXPECT_THAT(layoutApplies, IsEmpty());
 }

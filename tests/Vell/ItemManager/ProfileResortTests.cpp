@@ -1,6 +1,7 @@
-#include "Platform/Concurrency/CancellationError.h"
-#include "Platform/Concurrency/Sleep.h"
 #include "Vell/ItemManager/Cache/CachePassState.h"
+#include "Vell/ItemManager/Layout/LayoutBatches.h"
+#include "Vell/ItemManager/Layout/ProfileResort.h"
+#include "Vell/ItemManager/Moves/MoveCircuitBreaker.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
 #include <gmock/gmock.h>
@@ -161,16 +162,8 @@ protected:
     }
     // A re-sort a test scheduled ends, cancelled in its wait, before the manager goes.
     ~ProfileArrivalsTest() override {
-        manager->profileResortTask.set(TaskHandle<void>());
+        manager->profileResort().cancel();
         time.runUntilIdle();
-    }
-    static Task<void> waitLong() { co_await sleep(std::chrono::hours(1)); }
-    static Task<void> noteCancellation(std::shared_ptr<bool> cancelled) {
-        try {
-            co_await sleep(std::chrono::hours(1));
-        } catch (const CancellationError&) {
-            *cancelled = true;
-        }
     }
 
     // B and A arrive; C, X and the own spacer have no source process; a divider without one is not counted.
@@ -198,7 +191,7 @@ TEST_F(ProfileArrivalsTest, ResolvedUnsortedProfileItemsArriveAndTheUnresolvedAr
                             "arrivals",
                             "INFO Profile re-sort: detected 2 late-arriving profile item(s): [\"com.example.A:A\", "
                             "\"com.example.B:B\"]"));
-    EXPECT_TRUE(manager->profileResortTask.get());
+    EXPECT_TRUE(manager->profileResort().isPending());
 }
 
 TEST_F(ProfileArrivalsTest, OwnSpacersArriveOnceResolved) {
@@ -213,41 +206,108 @@ TEST_F(ProfileArrivalsTest, NothingIsLookedAtWhileAReSortIsPendingOrAProfileIsBe
         std::function<void()> arrange;
     };
     const std::vector<Case> cases = {
-        {"a pending re-sort", [&] { manager->profileResortTask.set(startTask(loop, waitLong())); }},
+        {"a pending re-sort", [&] { manager->scheduleProfileResort(); }},
         {"a profile apply", [&] { manager->isApplyingProfileLayout.set(true); }},
         {"every item sorted",
          [&] { manager->profileSortedItemIdentifiers.set(manager->activeProfileItemIdentifiers.get()); }},
     };
     for (const Case& c : cases) {
         c.arrange();
-        const bool pending = static_cast<bool>(manager->profileResortTask.get());
-        NotificationCount resorts(manager->profileResortTask);
+        const bool pending = manager->profileResort().isPending();
+        const std::uint64_t leases = manager->layoutBatches().generation();
 
         manager->detectProfileResortArrivals(items);
 
         EXPECT_THAT(logLines.sinceLastLook(), IsEmpty()) << c.name;
-        EXPECT_EQ(resorts.count(), 0) << c.name;
-        EXPECT_EQ(static_cast<bool>(manager->profileResortTask.get()), pending) << c.name;
-        manager->profileResortTask.set(TaskHandle<void>());
+        EXPECT_EQ(manager->layoutBatches().generation(), leases) << c.name << ": no re-sort scheduled";
+        EXPECT_EQ(manager->profileResort().isPending(), pending) << c.name;
+        manager->profileResort().cancel();
         manager->isApplyingProfileLayout.set(false);
         manager->profileSortedItemIdentifiers.set({});
     }
 }
 
 TEST_F(ProfileArrivalsTest, AReSortReplacesThePendingOneAppliesTheProfileAndThenIsNoLongerPending) {
-    auto cancelled = std::make_shared<bool>(false);
-    manager->profileResortTask.set(startTask(loop, noteCancellation(cancelled)));
-    time.runUntilIdle();
+    manager->scheduleProfileResort();
+    time.advance(std::chrono::milliseconds(400));
     const std::int64_t applies = manager->profileApplyToken.get();
 
     manager->scheduleProfileResort();
-    EXPECT_TRUE(manager->profileResortTask.get());
+    EXPECT_TRUE(manager->profileResort().isPending());
     time.advance(std::chrono::milliseconds(500));
     time.runUntilIdle();
 
-    EXPECT_TRUE(*cancelled);
-    EXPECT_EQ(manager->profileApplyToken.get(), applies + 1);
-    EXPECT_FALSE(manager->profileResortTask.get());
+    EXPECT_EQ(manager->profileApplyToken.get(), applies + 1) << "the replaced re-sort applied nothing";
+    EXPECT_FALSE(manager->profileResort().isPending());
+}
+
+// A re-sort over layout batches of its own, with an active profile and nothing in its way; its applies are counted.
+class ProfileResortTest : public MenuBarItemManagerTest {
+protected:
+    static Task<void> countApply(int& applies) {
+        ++applies;
+        co_return;
+    }
+
+    int applies = 0;
+    MoveCircuitBreaker breaker{DiagLog("MenuBarItemManager")};
+    LayoutBatches batches{{
+        .circuitBreaker = breaker,
+        .log = DiagLog("MenuBarItemManager"),
+        .cancelProfileResort = [this] { resort->cancel(); },
+    }};
+    std::unique_ptr<ProfileResort> resort;
+    std::unique_ptr<ProfileResort> makeResort() {
+        return std::make_unique<ProfileResort>(ProfileResort::Dependencies{
+            .batches = batches,
+            .log = DiagLog("MenuBarItemManager"),
+            .activeProfileLayout = [] { return std::optional(ProfileLayoutSpec{}); },
+            .isInStartupSettling = [] { return false; },
+            .isRestoringItemOrder = [] { return false; },
+            .reapply = [this](ProfileLayoutSpec, std::function<bool()>) { return countApply(applies); },
+        });
+    }
+};
+
+TEST_F(ProfileResortTest, AReSortInFlightWhenItsOwnerGoesTouchesNothing) {
+    resort = makeResort();
+    resort->schedule();
+    const auto lease = batches.activeLease();
+
+    resort.reset();
+    time.advance(std::chrono::seconds(1));
+    time.runUntilIdle();
+
+    EXPECT_EQ(applies, 0);
+    EXPECT_EQ(batches.activeLease(), lease) << "nothing came back to release it";
+}
+
+TEST_F(ProfileResortTest, CancellingReleasesTheLeaseOnlyWhileItIsTheResortsOwn) {
+    struct Case {
+        std::string name;
+        std::function<void()> between;
+        std::optional<LayoutBatchKind> leaseLeft;
+    };
+    const std::vector<Case> cases = {
+        {"its own lease", [] {}, std::nullopt},
+        {"an explicit apply's lease", [&] { static_cast<void>(batches.acquireLease(LayoutBatchKind::explicitProfile)); },
+         LayoutBatchKind::explicitProfile},
+    };
+    for (const Case& c : cases) {
+        resort = makeResort();
+        batches.revokeLease(LayoutBatchKind::explicitProfile);
+        resort->schedule();
+        c.between();
+
+        resort->cancel();
+        time.advance(std::chrono::seconds(1));
+        time.runUntilIdle();
+
+        EXPECT_FALSE(resort->isPending()) << c.name;
+        EXPECT_EQ(applies, 0) << c.name;
+        const auto& active = batches.activeLease();
+        EXPECT_EQ(active ? std::optional(active->kind) : std::nullopt, c.leaseLeft) << c.name;
+    }
 }
 
 }  // namespace
