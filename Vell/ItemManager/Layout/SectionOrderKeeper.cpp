@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <regex>
+#include <tuple>
 
 namespace vell {
 
@@ -33,6 +34,17 @@ const std::vector<std::string>& savedList(const SectionOrder& order, const std::
     static const std::vector<std::string> none;
     const auto found = order.find(key);
     return found == order.end() ? none : found->second;
+}
+
+// The base forms and the identifiers of the managed items, which trigger identifiers are matched against.
+std::pair<std::unordered_set<std::string>, std::set<std::string>> managedBasesAndIdentifiers(const ItemCache& cache) {
+    std::unordered_set<std::string> bases;
+    std::set<std::string> identifiers;
+    for (const MenuBarItem& item : cache.managedItems()) {
+        bases.insert(item.tag.baseTagIdentifier());
+        identifiers.insert(item.tag.tagIdentifier());
+    }
+    return {std::move(bases), std::move(identifiers)};
 }
 
 std::string countsPerSection(const SectionOrder& order) {
@@ -115,12 +127,7 @@ std::set<std::string> SectionOrderKeeper::triggerIdentifiers() const {
 
 bool SectionOrderKeeper::isSortCandidate(const MenuBarItem& item) const {
     requireMainActor();
-    std::unordered_set<std::string> baseIdentifiers;
-    std::set<std::string> itemIdentifiers;
-    for (const MenuBarItem& managed : itemCache_.get().managedItems()) {
-        baseIdentifiers.insert(managed.tag.baseTagIdentifier());
-        itemIdentifiers.insert(managed.tag.tagIdentifier());
-    }
+    const auto [baseIdentifiers, itemIdentifiers] = managedBasesAndIdentifiers(itemCache_.get());
     return isSectionOrderCandidate_(item, triggerIdentifiers(), baseIdentifiers, itemIdentifiers);
 }
 
@@ -131,10 +138,7 @@ SectionOrderKeeper::Inputs SectionOrderKeeper::sectionOrderInputs(const ItemCach
     inputs.awaitingReturn = LayoutSolver::addingIdentifiers(std::move(returning), store_.pendingRelocations().get(),
                                                             WaitForRelaunchMarker::prefix);
     inputs.triggerIdentifiers = triggerIdentifiers();
-    for (const MenuBarItem& item : cache.managedItems()) {
-        inputs.liveBases.insert(item.tag.baseTagIdentifier());
-        inputs.liveIdentifiers.insert(item.tag.tagIdentifier());
-    }
+    std::tie(inputs.liveBases, inputs.liveIdentifiers) = managedBasesAndIdentifiers(cache);
     for (const std::string& identifier : inputs.triggerIdentifiers) {
         if (auto base = MenuBarItemTag::baseIdentifier(identifier, inputs.liveBases)) {
             inputs.triggerBases.insert(std::move(*base));
@@ -218,12 +222,7 @@ Task<void> SectionOrderKeeper::applyGroupOrderToLiveSections() {
     SectionOrder grouped = applyingGroupContiguity(store_.savedSectionOrder().get());
     if (grouped == store_.savedSectionOrder().get()) co_return;
     storeSavedSectionOrder(grouped);
-    std::unordered_set<std::string> liveBases;
-    std::set<std::string> liveIdentifiers;
-    for (const MenuBarItem& item : itemCache_.get().managedItems()) {
-        liveBases.insert(item.tag.baseTagIdentifier());
-        liveIdentifiers.insert(item.tag.tagIdentifier());
-    }
+    const auto [liveBases, liveIdentifiers] = managedBasesAndIdentifiers(itemCache_.get());
     const SectionOrder triggerFree =
         savedOrderRespectingTriggers_(grouped, triggerControlledItemIdentifiers_(), liveBases, liveIdentifiers);
     const bool allTriggerControlled = std::all_of(triggerFree.begin(), triggerFree.end(),
