@@ -6,7 +6,7 @@
 #include "Vell/ItemManager/Layout/LayoutStoreValues.h"
 #include "Vell/ItemManager/Layout/NewItemsPlacementCoding.h"
 #include "Vell/ItemManager/Layout/PendingLedger.h"
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Layout/PendingRelocationValue.h"
 #include "fuzz/Support/FuzzHome.h"
 
 #include <cstdlib>
@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto stored = defaults.value("MenuBarItemManager.pendingRelocations")) {
         if (const auto relocations = Values::stringDictionary(*stored)) {
             for (const auto& [identifier, value] : *relocations) {
-                const bool isReadable = MenuBarItemManager::parseWaitForRelaunchMarker(value) || menuBarSectionName(value);
-                require(MenuBarItemManager::pendingEntry(identifier, value).has_value() == isReadable);
+                const bool isReadable = WaitForRelaunchMarker::parse(value) || menuBarSectionName(value);
+                require(pendingEntry(identifier, value).has_value() == isReadable);
             }
         }
     }

@@ -145,6 +145,63 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
                   return applyProfileLayout(std::move(layout), ApplySource::profile, true, false, false,
                                             std::move(isStillCurrent));
               },
+      })),
+      pending_(std::make_unique<PendingRelocator>(PendingRelocator::Dependencies{
+          .store = *layout_,
+          .log = log_,
+          .bridging = reader_.bridging(),
+          .temporarilyShownTags =
+              [this] {
+                  std::set<std::string> tags(temporaryShowsUnderWay.begin(), temporaryShowsUnderWay.end());
+                  for (const auto& context : temporarilyShownItemContexts.get()) {
+                      tags.insert(context->tag.tagIdentifier());
+                  }
+                  return tags;
+              },
+          .move =
+              [this](MenuBarItem item, MoveDestination destination, MoveOptions options) {
+                  return move(std::move(item), destination, std::nullopt, true, std::move(options));
+              },
+          .reportAutomaticMoveFailure =
+              [this](MenuBarItem item, std::optional<MoveDestination> destination,
+                     std::optional<MenuBarSectionName> expectedSection, std::exception_ptr error,
+                     std::string requester) {
+                  return reportAutomaticMoveFailure(std::move(item), destination, expectedSection, std::move(error),
+                                                    std::move(requester));
+              },
+      })),
+      sectionOrder_(std::make_unique<SectionOrderKeeper>(SectionOrderKeeper::Dependencies{
+          .store = *layout_,
+          .log = log_,
+          .itemCache = itemCache,
+          .moves = *moves_,
+          .notchOverflowEjectedUIDs = notchOverflowEjectedUIDs,
+          .triggerControlledItemIdentifiers =
+              [this]() -> const auto& { return triggerControlledItemIdentifiers.get(); },
+          .triggerLayoutRestorationItemIdentifiers =
+              [this]() -> const auto& { return triggerLayoutRestorationItemIdentifiers.get(); },
+          .isSectionOrderCandidate = &MenuBarItemManager::isSectionOrderCandidate,
+          .savedOrderRespectingTriggers = &MenuBarItemManager::savedOrderRespectingTriggers,
+          .describeSectionOrderChange =
+              [](const SectionOrder& previous, const SectionOrder& current) {
+                  return describeSectionOrderChange(previous, current);
+              },
+          .itemGroups = [this]() -> const Observable<MenuBarItemGroupSet>* {
+              const Collaborators* const started = collaborators.get().get();
+              return started ? &started->itemGroups : nullptr;
+          },
+          .profiles = [this]() -> ActiveProfileLayout* {
+              const Collaborators* const started = collaborators.get().get();
+              return started ? &started->profiles : nullptr;
+          },
+          .applySavedOrderLayout =
+              [this](ProfileLayoutSpec layout) {
+                  return applyProfileLayout(std::move(layout), ApplySource::savedOrder, false, false, false, nullptr);
+              },
+          .startFullPass = [this] { startFullPass(); },
+          .enforceConcealedSectionOrderOnNextSavedApply =
+              [this] { enforceConcealedSectionOrderOnNextSavedApply.set(true); },
+          .deferSavedOrderDecision = [this] { isSavedOrderDecisionPending = true; },
       })) {}
 
 InputSuspension* MenuBarItemManager::startedInputSuspension() const {

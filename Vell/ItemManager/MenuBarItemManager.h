@@ -35,6 +35,9 @@
 #include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/Layout/NewItemsPlacement.h"
 #include "Vell/ItemManager/Layout/NewItemsPlacer.h"
+#include "Vell/ItemManager/Layout/PendingRelocationValue.h"
+#include "Vell/ItemManager/Layout/PendingRelocator.h"
+#include "Vell/ItemManager/Layout/SectionOrderKeeper.h"
 #include "Vell/ItemManager/Layout/PendingReturnDestinations.h"
 #include "Vell/ItemManager/Layout/ProfileApplyGeometry.h"
 #include "Vell/ItemManager/Layout/ProfileApplySnapshot.h"
@@ -112,11 +115,6 @@ template <class T>
 class Observable;
 namespace LayoutSolver {
 struct LeftmostMove;
-}
-namespace PendingLedger {
-struct BarState;
-struct PendingEntry;
-struct PendingMove;
 }
 
 // The item manager: one for the life of the process, owned by the application state. It holds every piece of
@@ -246,27 +244,15 @@ public:
     // system item that no layout arranges.
     static bool isSystemItemOutsideControlCenter(const MenuBarItemTag& tag);
     // The same test with the sets of the managed items in the item cache and the trigger sets, made anew.
-    bool isSortCandidate(const MenuBarItem& item) const;
+    bool isSortCandidate(const MenuBarItem& item) const { return sectionOrder_->isSortCandidate(item); }
     // The names the running Control Center processes are shown under.
     std::set<std::string> controlCenterDisplayNames() const;
 
-    // The pending-relocation value of an item waiting for its application to relaunch:
-    // "waitForRelaunch:" WINDOW ":" SECTION [":" SECONDS since 1970].
-    static constexpr std::string_view waitForRelaunchPrefix = "waitForRelaunch:";
-    struct WaitForRelaunchMarker {
-        WindowID windowID = 0;
-        MenuBarSectionName section = MenuBarSectionName::hidden;
-        std::optional<std::chrono::sys_seconds> date;
-
-        bool operator==(const WaitForRelaunchMarker&) const = default;
-    };
-    // With all three parts; the seconds truncated toward zero.
-    static std::string makeWaitForRelaunchMarker(WindowID windowID, MenuBarSectionName section, WallInstant date);
-    // None unless the text is a marker; an empty or non-numeric third part, or a date beyond the wall clock's
-    // reach, only leaves the date out.
-    static std::optional<WaitForRelaunchMarker> parseWaitForRelaunchMarker(std::string_view text);
-    // A pending-relocation value read as a marker, else as exactly a section key; none for anything else.
-    static std::optional<PendingLedger::PendingEntry> pendingEntry(std::string tagIdentifier, std::string_view value);
+    // The pending-relocation value of an item waiting for its application to relaunch.
+    static constexpr std::string_view waitForRelaunchPrefix = WaitForRelaunchMarker::prefix;
+    static std::string makeWaitForRelaunchMarker(WindowID windowID, MenuBarSectionName section, WallInstant date) {
+        return WaitForRelaunchMarker::make(windowID, section, date);
+    }
 
     // New-items placement, kept by the new-items placer.
     MenuBarSectionName newItemsSection() const { return newItems_->newItemsSection(); }
@@ -322,12 +308,11 @@ public:
                                                        std::vector<WindowID> previousWindowIDs,
                                                        std::set<WindowID> recentWindowIDs,
                                                        std::function<bool()> moveGate);
-    // Pending items (MenuBarItemManager+PendingItemRelocation.cpp): moves items back to the sections temporary
-    // show took them from, promotes wait-for-relaunch markers whose item is back under another window or after
-    // 24 hours, drops entries with nothing left to do or a value it cannot read, and saves the pending state at
-    // the end of every run that found entries.
+    // Pending items, run by the pending relocator.
     Task<std::optional<bool>> relocatePendingItems(std::vector<MenuBarItem> items, ControlItemPair controlItems,
-                                                   std::function<bool()> movePreflight);
+                                                   std::function<bool()> movePreflight) {
+        return pending_->relocatePendingItems(std::move(items), std::move(controlItems), std::move(movePreflight));
+    }
 
     // Hidden control item repair, by the control items' upkeep.
     bool repairCollapsedHiddenControlItem(bool isHiddenSectionInOrder, const ControlItemPair& controlItems,
@@ -576,26 +561,16 @@ public:
     void endRestoringItemOrder();
     void clearBulkApplyInProgress();
 
-    // Saved section order (MenuBarItemManager+SavedSectionOrder.cpp).
-    //
-    // The live order of every section with the saved entries of items that are not live kept beside their saved
-    // neighbours. Prunes the refused moves past their cooldown and the ejected items no longer hidden.
-    SectionOrder buildSectionOrder(const ItemCache& cache);
-    // Builds the order from the item cache, keeps groups together, and stores, writes and logs it when it
-    // changed; skipped while more than half of more than 3 items have no known source process.
-    void saveSectionOrder();
-    // `order` with the members of every stored group gathered into one section and side by side there: of its
-    // visible, hidden and always-hidden entries, each is written back (one the repair emptied as an empty list);
-    // other keys stay. Unchanged without groups of two or more, without those entries, or when already in shape.
-    SectionOrder applyingGroupContiguity(const SectionOrder& order) const;
-    // Stores the saved order with the groups made contiguous and applies it, without trigger-controlled entries,
-    // to the live sections.
-    Task<void> applyGroupOrderToLiveSections();
-    // Sorts one section by display name, case-insensitively and stably, keeping closed applications' entries
-    // beside their neighbours; stores it and hands it to the active profile, else arms the concealed-order flag
-    // and starts a full pass. The section's new list, or none when there is nothing to sort or the profile
-    // would not take it.
-    std::optional<std::vector<std::string>> sortSection(MenuBarSectionName section);
+    // Saved section order, kept by the section-order keeper.
+    SectionOrder buildSectionOrder(const ItemCache& cache) { return sectionOrder_->buildSectionOrder(cache); }
+    void saveSectionOrder() { sectionOrder_->saveSectionOrder(); }
+    SectionOrder applyingGroupContiguity(const SectionOrder& order) const {
+        return sectionOrder_->applyingGroupContiguity(order);
+    }
+    Task<void> applyGroupOrderToLiveSections() { return sectionOrder_->applyGroupOrderToLiveSections(); }
+    std::optional<std::vector<std::string>> sortSection(MenuBarSectionName section) {
+        return sectionOrder_->sortSection(section);
+    }
 
     // Profile layout apply (Layout/MenuBarItemManager+ProfileApply.cpp): rearranges the items of the three
     // sections to `layout` and returns when it has ended; never throws. An automatic apply honours the
@@ -1026,6 +1001,10 @@ private:
     const std::unique_ptr<NewItemsPlacer> newItems_;
     // The profile re-sort, under the layout batches' leases.
     const std::unique_ptr<ProfileResort> profileResort_;
+    // The pending relocations' runs.
+    const std::unique_ptr<PendingRelocator> pending_;
+    // The saved section order's building, grouping and sorting, made after the move engine it asks.
+    const std::unique_ptr<SectionOrderKeeper> sectionOrder_;
 
     // The report reads the control items' windows and the always-hidden setting as the manager sees them.
     friend struct MoveFailureDiagnosticReport;
@@ -1111,6 +1090,18 @@ private:
     struct SectionOrderInputs;
     SectionOrderInputs sectionOrderInputs(const ItemCache& cache, bool storeEjected);
     void storeSavedSectionOrder(SectionOrder order);
+    // A left click through the accessibility interface: its reaction, or none when the synthetic click follows.
+    Task<std::optional<ClickReactionVerifier::Reaction>> clickThroughAccessibility(MenuBarItem item);
+    // The synthetic attempts of one click, with the HID event manager already disabled.
+    Task<ClickReactionVerifier::Reaction> clickAttempts(MenuBarItem item, std::uint32_t button, int maxAttempts,
+                                                        bool wasUnresponsive);
+    // The error a click ends with after its last attempt failed with `failure`, counted in the ledger when it
+    // shows the item not answering.
+    EventError finalClickError(const MenuBarItem& item, const std::exception_ptr& failure);
+    // One synthetic attempt: takes the event semaphore, posts the mouse-down and mouse-up at the item's centre
+    // and gives the semaphore back (MenuBarItemManager+ClickEvents.cpp).
+    Task<void> postClickEvents(MenuBarItem item, std::uint32_t button);
+    Task<void> takeEventPermitForClick(const MenuBarItem& item);
     // Starts a full pass, with source processes, that runs while the manager lives; nothing waits for it.
     void startFullPass(CacheOptions options = {.resolveSourcePID = true});
     using AutomaticMove = vell::AutomaticMove;
@@ -1292,6 +1283,7 @@ private:
                                MoveDestination destination, std::function<bool()> movePreflight,
                                PendingRelocationRun& run);
     void forgetPendingRelocation(const std::string& key);
+    bool isOwnSpacer(const MenuBarItem& item) const;
     // The cache pass's check for a relaunched Control Center, which remembers each Control Center it sees.
     void checkControlCenterRelaunch(const std::optional<ProcessGeneration>& current);
     // The notch-overflow rebalance's steps (MenuBarItemManager+NotchOverflow.cpp).

@@ -26,19 +26,6 @@ bool MenuBarItemManager::isSectionOrderCandidate(const MenuBarItem& item,
     return item.sourcePID.has_value();
 }
 
-bool MenuBarItemManager::isSortCandidate(const MenuBarItem& item) const {
-    std::set<std::string> triggerIdentifiers = triggerControlledItemIdentifiers.get();
-    triggerIdentifiers.insert(triggerLayoutRestorationItemIdentifiers.get().begin(),
-                              triggerLayoutRestorationItemIdentifiers.get().end());
-    std::unordered_set<std::string> baseIdentifiers;
-    std::set<std::string> itemIdentifiers;
-    for (const MenuBarItem& managed : itemCache.get().managedItems()) {
-        baseIdentifiers.insert(managed.tag.baseTagIdentifier());
-        itemIdentifiers.insert(managed.tag.tagIdentifier());
-    }
-    return isSectionOrderCandidate(item, triggerIdentifiers, baseIdentifiers, itemIdentifiers);
-}
-
 std::set<std::string> MenuBarItemManager::controlCenterDisplayNames() const {
     std::set<std::string> names;
     for (const RunningApplication& application : platform_.workspace().runningApplications()) {

@@ -1,5 +1,4 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
-#include "Vell/ItemManager/Layout/PendingLedger.h"
+#include "Vell/ItemManager/Layout/PendingRelocationValue.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +28,7 @@ TEST(PendingRelocationValueTest, AValueIsAMarkerElseExactlyASectionKeyElseNothin
         {"waitForRelaunch:x:hidden", std::nullopt},
         {"waitForRelaunch:12:middle", std::nullopt},
     };
-    for (const auto& [value, expected] : cases) EXPECT_EQ(MenuBarItemManager::pendingEntry("a:b", value), expected) << value;
+    for (const auto& [value, expected] : cases) EXPECT_EQ(pendingEntry("a:b", value), expected) << value;
 }
 
 }  // namespace

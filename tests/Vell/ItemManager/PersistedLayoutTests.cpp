@@ -3,6 +3,7 @@
 #include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/Layout/LayoutStoreValues.h"
+#include "Vell/ItemManager/Layout/PendingRelocationValue.h"
 #include "tests/Support/ToolProcess.h"
 #include "tests/Support/PlistDataOfText.h"
 
@@ -232,7 +233,7 @@ TEST_F(PersistedLayoutTest, APlacementThatCannotBeEncodedRemovesItsRecord) {
     EXPECT_FALSE(defaults.value(kPlacementKey).has_value());
 }
 
-using Marker = MenuBarItemManager::WaitForRelaunchMarker;
+using Marker = WaitForRelaunchMarker;
 
 TEST(WaitForRelaunchMarkerTest, IsWrittenWithAllThreePartsAndTheSecondsTruncated) {
     using std::chrono::milliseconds;
@@ -269,7 +270,7 @@ TEST(WaitForRelaunchMarkerTest, ParsesTwoOrThreePartsAndRejectsAnythingElse) {
         {"hidden", std::nullopt},
     };
     for (const Case& test : cases) {
-        EXPECT_EQ(MenuBarItemManager::parseWaitForRelaunchMarker(test.text), test.marker) << test.text;
+        EXPECT_EQ(WaitForRelaunchMarker::parse(test.text), test.marker) << test.text;
     }
 }
 

@@ -1,5 +1,6 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Layout/SectionOrderKeeper.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/Observable.h"
 #include "Vell/ItemGroups/MenuBarItemGroup.h"
 #include "Vell/ItemGroups/MenuBarItemGroupPolicy.h"
@@ -7,11 +8,15 @@
 #include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
 #include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
 #include "Vell/Items/MenuBarItemReader.h"
+#include "Vell/ItemManager/Layout/LayoutStore.h"
+#include "Vell/ItemManager/Layout/PendingRelocationValue.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/Profiles/ActiveProfileLayout.h"
 
 #include <algorithm>
 #include <array>
 #include <regex>
+#include <tuple>
 
 namespace vell {
 
@@ -33,6 +38,17 @@ const std::vector<std::string>& savedList(const SectionOrder& order, const std::
     return found == order.end() ? none : found->second;
 }
 
+// The base forms and the identifiers of the managed items, which trigger identifiers are matched against.
+std::pair<std::unordered_set<std::string>, std::set<std::string>> managedBasesAndIdentifiers(const ItemCache& cache) {
+    std::unordered_set<std::string> bases;
+    std::set<std::string> identifiers;
+    for (const MenuBarItem& item : cache.managedItems()) {
+        bases.insert(item.tag.baseTagIdentifier());
+        identifiers.insert(item.tag.tagIdentifier());
+    }
+    return {std::move(bases), std::move(identifiers)};
+}
+
 std::string countsPerSection(const SectionOrder& order) {
     std::string text;
     for (const auto& [key, identifiers] : order) {
@@ -44,8 +60,8 @@ std::string countsPerSection(const SectionOrder& order) {
 
 }  // namespace
 
-// What the saved order is built of in one operation, computed afresh each time.
-struct MenuBarItemManager::SectionOrderInputs {
+struct SectionOrderKeeper::Inputs {
+    const CandidateTest& isSectionOrderCandidate;
     std::set<std::string> awaitingReturn;
     std::set<std::string> triggerIdentifiers;
     std::unordered_set<std::string> liveBases;
@@ -85,20 +101,46 @@ struct MenuBarItemManager::SectionOrderInputs {
     }
 };
 
-MenuBarItemManager::SectionOrderInputs MenuBarItemManager::sectionOrderInputs(const ItemCache& cache,
-                                                                              bool storeEjected) {
-    SectionOrderInputs inputs;
+SectionOrderKeeper::SectionOrderKeeper(Dependencies dependencies)
+    : store_(dependencies.store),
+      log_(std::move(dependencies.log)),
+      itemCache_(dependencies.itemCache),
+      moves_(dependencies.moves),
+      notchOverflowEjectedUIDs_(dependencies.notchOverflowEjectedUIDs),
+      triggerControlledItemIdentifiers_(std::move(dependencies.triggerControlledItemIdentifiers)),
+      triggerLayoutRestorationItemIdentifiers_(std::move(dependencies.triggerLayoutRestorationItemIdentifiers)),
+      isSectionOrderCandidate_(std::move(dependencies.isSectionOrderCandidate)),
+      savedOrderRespectingTriggers_(std::move(dependencies.savedOrderRespectingTriggers)),
+      describeSectionOrderChange_(std::move(dependencies.describeSectionOrderChange)),
+      itemGroups_(std::move(dependencies.itemGroups)),
+      profiles_(std::move(dependencies.profiles)),
+      applySavedOrderLayout_(std::move(dependencies.applySavedOrderLayout)),
+      startFullPass_(std::move(dependencies.startFullPass)),
+      enforceConcealedSectionOrderOnNextSavedApply_(
+          std::move(dependencies.enforceConcealedSectionOrderOnNextSavedApply)),
+      deferSavedOrderDecision_(std::move(dependencies.deferSavedOrderDecision)) {}
+
+std::set<std::string> SectionOrderKeeper::triggerIdentifiers() const {
+    std::set<std::string> identifiers = triggerControlledItemIdentifiers_();
+    const std::set<std::string>& shielded = triggerLayoutRestorationItemIdentifiers_();
+    identifiers.insert(shielded.begin(), shielded.end());
+    return identifiers;
+}
+
+bool SectionOrderKeeper::isSortCandidate(const MenuBarItem& item) const {
+    requireMainActor();
+    const auto [baseIdentifiers, itemIdentifiers] = managedBasesAndIdentifiers(itemCache_.get());
+    return isSectionOrderCandidate_(item, triggerIdentifiers(), baseIdentifiers, itemIdentifiers);
+}
+
+SectionOrderKeeper::Inputs SectionOrderKeeper::sectionOrderInputs(const ItemCache& cache, bool storeEjected) {
+    Inputs inputs{isSectionOrderCandidate_};
     std::set<std::string> returning;
-    for (const auto& [identifier, destination] : pendingReturnDestinations.get()) returning.insert(identifier);
-    inputs.awaitingReturn =
-        LayoutSolver::addingIdentifiers(std::move(returning), pendingRelocations.get(), waitForRelaunchPrefix);
-    inputs.triggerIdentifiers = triggerControlledItemIdentifiers.get();
-    inputs.triggerIdentifiers.insert(triggerLayoutRestorationItemIdentifiers.get().begin(),
-                                     triggerLayoutRestorationItemIdentifiers.get().end());
-    for (const MenuBarItem& item : cache.managedItems()) {
-        inputs.liveBases.insert(item.tag.baseTagIdentifier());
-        inputs.liveIdentifiers.insert(item.tag.tagIdentifier());
-    }
+    for (const auto& [identifier, destination] : store_.pendingReturnDestinations().get()) returning.insert(identifier);
+    inputs.awaitingReturn = LayoutSolver::addingIdentifiers(std::move(returning), store_.pendingRelocations().get(),
+                                                            WaitForRelaunchMarker::prefix);
+    inputs.triggerIdentifiers = triggerIdentifiers();
+    std::tie(inputs.liveBases, inputs.liveIdentifiers) = managedBasesAndIdentifiers(cache);
     for (const std::string& identifier : inputs.triggerIdentifiers) {
         if (auto base = MenuBarItemTag::baseIdentifier(identifier, inputs.liveBases)) {
             inputs.triggerBases.insert(std::move(*base));
@@ -106,51 +148,54 @@ MenuBarItemManager::SectionOrderInputs MenuBarItemManager::sectionOrderInputs(co
     }
     for (const MenuBarItem& item : cache.items(MenuBarSectionName::hidden)) {
         const std::string identifier = item.tag.tagIdentifier();
-        if (notchOverflowEjectedUIDs.get().contains(identifier)) inputs.ejected.insert(identifier);
+        if (notchOverflowEjectedUIDs_.get().contains(identifier)) inputs.ejected.insert(identifier);
     }
-    if (storeEjected) notchOverflowEjectedUIDs.set(inputs.ejected);
-    inputs.refused.merge(moves_->retainRecentMacOSRefusals());
+    if (storeEjected) notchOverflowEjectedUIDs_.set(inputs.ejected);
+    inputs.refused.merge(moves_.retainRecentMacOSRefusals());
     return inputs;
 }
 
-SectionOrder MenuBarItemManager::buildSectionOrder(const ItemCache& cache) {
-    const SectionOrderInputs inputs = sectionOrderInputs(cache, true);
+SectionOrder SectionOrderKeeper::buildSectionOrder(const ItemCache& cache) {
+    requireMainActor();
+    const Inputs inputs = sectionOrderInputs(cache, true);
     const auto [recordedIdentifiers, recordedBases] = inputs.recorded(cache.managedItems(), false);
     SectionOrder order;
     for (const MenuBarSectionName section : kSections) {
         const std::string key(rawValue(section));
         auto merged = LayoutSolver::mergingAbsentSavedUIDs(inputs.liveList(cache.items(section)),
-                                                           savedList(savedSectionOrder.get(), key), recordedBases,
-                                                           recordedIdentifiers);
+                                                           savedList(store_.savedSectionOrder().get(), key),
+                                                           recordedBases, recordedIdentifiers);
         if (!merged.empty()) order.emplace(key, std::move(merged));
     }
     return order;
 }
 
-void MenuBarItemManager::saveSectionOrder() {
-    const ItemCache cache = itemCache.get();
+void SectionOrderKeeper::saveSectionOrder() {
+    requireMainActor();
+    const ItemCache cache = itemCache_.get();
     const std::vector<MenuBarItem> managed = cache.managedItems();
     const auto unresolved = std::count_if(managed.begin(), managed.end(),
                                           [](const MenuBarItem& item) { return !item.sourcePID.has_value(); });
     if (managed.size() > 3 && static_cast<std::size_t>(unresolved) * 2 > managed.size()) {
         log_.info("saveSectionOrder: skipping, " + std::to_string(unresolved) + "/" + std::to_string(managed.size()) +
                   " items have unresolved sourcePIDs");
-        isSavedOrderDecisionPending = true;
+        deferSavedOrderDecision_();
         return;
     }
     SectionOrder order = applyingGroupContiguity(buildSectionOrder(cache));
-    if (order == savedSectionOrder.get()) return;
-    const SectionOrder previous = savedSectionOrder.get();
+    if (order == store_.savedSectionOrder().get()) return;
+    const SectionOrder previous = store_.savedSectionOrder().get();
     storeSavedSectionOrder(order);
     log_.debug("Saved section order: " + countsPerSection(order));
-    log_.info("Saved section order changed: " + describeSectionOrderChange(previous, order));
+    log_.info("Saved section order changed: " + describeSectionOrderChange_(previous, order));
 }
 
-SectionOrder MenuBarItemManager::applyingGroupContiguity(const SectionOrder& order) const {
-    const Collaborators* const started = collaborators.get().get();
-    if (!started) return order;
+SectionOrder SectionOrderKeeper::applyingGroupContiguity(const SectionOrder& order) const {
+    requireMainActor();
+    const Observable<MenuBarItemGroupSet>* const itemGroups = itemGroups_();
+    if (!itemGroups) return order;
     std::vector<std::vector<std::string>> storedMembers;
-    for (const MenuBarItemGroup& group : started->itemGroups.get().groups) {
+    for (const MenuBarItemGroup& group : itemGroups->get().groups) {
         storedMembers.push_back(group.memberIdentifiers);
     }
     const auto membership = MenuBarItemGroupPolicy::userGroupMembership(storedMembers);
@@ -173,19 +218,15 @@ SectionOrder MenuBarItemManager::applyingGroupContiguity(const SectionOrder& ord
     return repaired;
 }
 
-Task<void> MenuBarItemManager::applyGroupOrderToLiveSections() {
-    if (!collaborators.get()) co_return;
-    SectionOrder grouped = applyingGroupContiguity(savedSectionOrder.get());
-    if (grouped == savedSectionOrder.get()) co_return;
+Task<void> SectionOrderKeeper::applyGroupOrderToLiveSections() {
+    requireMainActor();
+    if (!itemGroups_()) co_return;
+    SectionOrder grouped = applyingGroupContiguity(store_.savedSectionOrder().get());
+    if (grouped == store_.savedSectionOrder().get()) co_return;
     storeSavedSectionOrder(grouped);
-    std::unordered_set<std::string> liveBases;
-    std::set<std::string> liveIdentifiers;
-    for (const MenuBarItem& item : itemCache.get().managedItems()) {
-        liveBases.insert(item.tag.baseTagIdentifier());
-        liveIdentifiers.insert(item.tag.tagIdentifier());
-    }
+    const auto [liveBases, liveIdentifiers] = managedBasesAndIdentifiers(itemCache_.get());
     const SectionOrder triggerFree =
-        savedOrderRespectingTriggers(grouped, triggerControlledItemIdentifiers.get(), liveBases, liveIdentifiers);
+        savedOrderRespectingTriggers_(grouped, triggerControlledItemIdentifiers_(), liveBases, liveIdentifiers);
     const bool allTriggerControlled = std::all_of(triggerFree.begin(), triggerFree.end(),
                                                   [](const auto& entry) { return entry.second.empty(); });
     if (allTriggerControlled) {
@@ -197,16 +238,17 @@ Task<void> MenuBarItemManager::applyGroupOrderToLiveSections() {
         for (const std::string& identifier : identifiers) itemSectionMap.emplace(identifier, key);
     }
     log_.info("Applying updated group order to live sections");
-    ProfileLayoutSpec layout{pinnedHiddenBundleIDs.get(), pinnedAlwaysHiddenBundleIDs.get(), triggerFree,
-                         std::move(itemSectionMap), triggerFree};
-    co_await applyProfileLayout(std::move(layout), ApplySource::savedOrder, false, false, false, nullptr);
+    ProfileLayoutSpec layout{store_.pinnedHiddenBundleIDs().get(), store_.pinnedAlwaysHiddenBundleIDs().get(),
+                             triggerFree, std::move(itemSectionMap), triggerFree};
+    co_await applySavedOrderLayout_(std::move(layout));
 }
 
-std::optional<std::vector<std::string>> MenuBarItemManager::sortSection(MenuBarSectionName section) {
-    const ItemCache cache = itemCache.get();
+std::optional<std::vector<std::string>> SectionOrderKeeper::sortSection(MenuBarSectionName section) {
+    requireMainActor();
+    const ItemCache cache = itemCache_.get();
     const std::vector<MenuBarItem>& items = cache.items(section);
     if (items.empty()) return std::nullopt;
-    const SectionOrderInputs inputs = sectionOrderInputs(cache, false);
+    const Inputs inputs = sectionOrderInputs(cache, false);
     std::vector<MenuBarItem> sortable;
     std::copy_if(items.begin(), items.end(), std::back_inserter(sortable), [&](const MenuBarItem& item) {
         return inputs.isCandidate(item) && countsUnderControlCenterRule(item);
@@ -222,7 +264,7 @@ std::optional<std::vector<std::string>> MenuBarItemManager::sortSection(MenuBarS
 
     const auto [recordedIdentifiers, recordedBases] = inputs.recorded(cache.managedItems(), true);
     const std::string key(rawValue(section));
-    const SectionOrder previous = savedSectionOrder.get();
+    const SectionOrder previous = store_.savedSectionOrder().get();
     std::vector<std::string> merged =
         LayoutSolver::mergingAbsentSavedUIDs(sorted, savedList(previous, key), recordedBases, recordedIdentifiers);
     if (merged.empty()) return std::nullopt;
@@ -233,24 +275,23 @@ std::optional<std::vector<std::string>> MenuBarItemManager::sortSection(MenuBarS
     log_.info("Sorted section " + key + " alphabetically: " + std::to_string(merged.size()) + " identifier(s) (" +
               std::to_string(sorted.size()) + " live + retained closed-app entries)");
 
-    if (const Collaborators* const started = collaborators.get().get(); started && started->profiles.hasActiveProfile()) {
-        ActiveProfileLayout& profiles = started->profiles;
-        if (profiles.updateActiveProfileSectionOrder(key, merged)) {
-            profiles.reapplyActiveProfile(true);
+    if (ActiveProfileLayout* const profiles = profiles_(); profiles && profiles->hasActiveProfile()) {
+        if (profiles->updateActiveProfileSectionOrder(key, merged)) {
+            profiles->reapplyActiveProfile(true);
             return merged;
         }
         storeSavedSectionOrder(previous);
         log_.error("sortSection: profile update failed; rolled back savedSectionOrder");
         return std::nullopt;
     }
-    enforceConcealedSectionOrderOnNextSavedApply.set(true);
-    startFullPass();
+    enforceConcealedSectionOrderOnNextSavedApply_();
+    startFullPass_();
     return merged;
 }
 
-void MenuBarItemManager::storeSavedSectionOrder(SectionOrder order) {
-    savedSectionOrder.set(std::move(order));
-    layout_->saveSavedSectionOrder();
+void SectionOrderKeeper::storeSavedSectionOrder(SectionOrder order) {
+    store_.savedSectionOrder().set(std::move(order));
+    store_.saveSavedSectionOrder();
 }
 
 }  // namespace vell

@@ -1,6 +1,5 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Layout/PendingRelocationValue.h"
 
-#include "Vell/ItemManager/Layout/PendingLedger.h"
 #include "Vell/Items/DecimalInteger.h"
 
 #include <chrono>
@@ -9,8 +8,6 @@
 namespace vell {
 
 namespace {
-
-constexpr std::string_view kMarkerPrefix = MenuBarItemManager::waitForRelaunchPrefix;
 
 std::optional<WindowID> windowIDOf(std::string_view text) {
     const auto number = parseDecimalInteger(text);
@@ -28,17 +25,15 @@ std::optional<std::chrono::sys_seconds> dateOf(std::string_view text) {
 
 }  // namespace
 
-std::string MenuBarItemManager::makeWaitForRelaunchMarker(WindowID windowID, MenuBarSectionName section,
-                                                          WallInstant date) {
+std::string WaitForRelaunchMarker::make(WindowID windowID, MenuBarSectionName section, WallInstant date) {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(date.time_since_epoch()).count();
-    return std::string(kMarkerPrefix) + std::to_string(windowID) + ":" + std::string(rawValue(section)) + ":" +
+    return std::string(prefix) + std::to_string(windowID) + ":" + std::string(rawValue(section)) + ":" +
            std::to_string(seconds);
 }
 
-std::optional<MenuBarItemManager::WaitForRelaunchMarker> MenuBarItemManager::parseWaitForRelaunchMarker(
-    std::string_view text) {
-    if (!text.starts_with(kMarkerPrefix)) return std::nullopt;
-    const std::string_view rest = text.substr(kMarkerPrefix.size());
+std::optional<WaitForRelaunchMarker> WaitForRelaunchMarker::parse(std::string_view text) {
+    if (!text.starts_with(prefix)) return std::nullopt;
+    const std::string_view rest = text.substr(prefix.size());
     const auto firstColon = rest.find(':');
     if (firstColon == std::string_view::npos) return std::nullopt;
     const auto windowID = windowIDOf(rest.substr(0, firstColon));
@@ -51,10 +46,9 @@ std::optional<MenuBarItemManager::WaitForRelaunchMarker> MenuBarItemManager::par
     return marker;
 }
 
-std::optional<PendingLedger::PendingEntry> MenuBarItemManager::pendingEntry(std::string tagIdentifier,
-                                                                            std::string_view value) {
+std::optional<PendingLedger::PendingEntry> pendingEntry(std::string tagIdentifier, std::string_view value) {
     using Entry = PendingLedger::PendingEntry;
-    if (const auto marker = parseWaitForRelaunchMarker(value)) {
+    if (const auto marker = WaitForRelaunchMarker::parse(value)) {
         const auto setAt = marker->date ? std::optional<WallInstant>(*marker->date) : std::nullopt;
         return Entry{std::move(tagIdentifier), Entry::WaitForRelaunch{marker->windowID, marker->section, setAt}};
     }

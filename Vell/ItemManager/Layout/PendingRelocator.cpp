@@ -1,10 +1,11 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Layout/PendingRelocator.h"
 
-#include "Vell/ItemManager/ControlItems/ControlItemPair.h"
+#include "Platform/Concurrency/MainActor.h"
+#include "Shared/WindowServer/Bridging.h"
 #include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/Layout/MoveAttemptAcceptanceRecorder.h"
-#include "Vell/ItemManager/Layout/PendingLedger.h"
-#include "Vell/Items/MenuBarItemReader.h"
+#include "Vell/ItemManager/Layout/PendingRelocationValue.h"
 
 namespace vell {
 
@@ -47,7 +48,7 @@ const MenuBarItem* itemWithIdentifier(const std::vector<MenuBarItem>& items, con
 }  // namespace
 
 // How one run has gone so far.
-struct MenuBarItemManager::PendingRelocationRun {
+struct PendingRelocator::Run {
     std::shared_ptr<MoveAttemptAcceptanceRecorder> recorder = std::make_shared<MoveAttemptAcceptanceRecorder>();
     bool movedAny = false;
     bool failedAfterBegin = false;
@@ -59,21 +60,30 @@ struct MenuBarItemManager::PendingRelocationRun {
     }
 };
 
-Task<std::optional<bool>> MenuBarItemManager::relocatePendingItems(std::vector<MenuBarItem> items,
-                                                                    ControlItemPair controlItems,
-                                                                    std::function<bool()> movePreflight) {
+PendingRelocator::PendingRelocator(Dependencies dependencies)
+    : store_(dependencies.store),
+      log_(std::move(dependencies.log)),
+      bridging_(dependencies.bridging),
+      temporarilyShownTags_(std::move(dependencies.temporarilyShownTags)),
+      move_(std::move(dependencies.move)),
+      reportAutomaticMoveFailure_(std::move(dependencies.reportAutomaticMoveFailure)) {}
+
+Task<std::optional<bool>> PendingRelocator::relocatePendingItems(std::vector<MenuBarItem> items,
+                                                                  ControlItemPair controlItems,
+                                                                  std::function<bool()> movePreflight) {
+    requireMainActor();
     if (!controlItems.isAuthoritative()) {
         log_.debug("relocatePendingItems: skipping for provisional AX-frame correlation");
         co_return false;
     }
-    if (pendingRelocations.get().empty()) co_return false;
+    if (store_.pendingRelocations().get().empty()) co_return false;
     const PendingLedger::BarState bar = pendingBarState(std::move(items), std::move(controlItems));
-    PendingRelocationRun run;
+    Run run;
     // Each key is read afresh: other work may change the entries while a move is under way.
-    const std::map<std::string, std::string> snapshot = pendingRelocations.get();
+    const std::map<std::string, std::string> snapshot = store_.pendingRelocations().get();
     for (const auto& [key, ignored] : snapshot) {
-        const auto current = pendingRelocations.get().find(key);
-        if (current == pendingRelocations.get().end()) continue;
+        const auto current = store_.pendingRelocations().get().find(key);
+        if (current == store_.pendingRelocations().get().end()) continue;
         auto entry = pendingEntry(key, current->second);
         if (!entry) {
             forgetPendingRelocation(key);
@@ -88,7 +98,7 @@ Task<std::optional<bool>> MenuBarItemManager::relocatePendingItems(std::vector<M
             const bool isSuperseded =
                 co_await movePendingItem(key, pendingEntrySection(*entry), move->item, move->destination, movePreflight, run);
             if (isSuperseded) {
-                layout_->savePendingRelocations();
+                store_.savePendingRelocations();
                 if (run.recorder->didAcceptCurrentMove) co_return std::nullopt;
                 co_return run.result();
             }
@@ -101,49 +111,47 @@ Task<std::optional<bool>> MenuBarItemManager::relocatePendingItems(std::vector<M
             }
         }
     }
-    layout_->savePendingRelocations();
+    store_.savePendingRelocations();
     co_return run.result();
 }
 
-PendingLedger::BarState MenuBarItemManager::pendingBarState(std::vector<MenuBarItem> items,
+PendingLedger::BarState PendingRelocator::pendingBarState(std::vector<MenuBarItem> items,
                                                            ControlItemPair controlItems) const {
     PendingLedger::BarState bar{std::move(items), std::move(controlItems), {}, {}, {}};
-    for (const auto& context : temporarilyShownItemContexts.get()) {
-        bar.activelyShownTags.insert(context->tag.tagIdentifier());
-    }
-    bar.activelyShownTags.insert(temporaryShowsUnderWay.begin(), temporaryShowsUnderWay.end());
-    const Bridging& bridging = reader_.bridging();
-    bar.hiddenBounds = bar.controlItems.hidden.currentBounds(bridging);
-    for (const MenuBarItem& item : bar.items) bar.boundsForWindowID[item.windowID] = item.currentBounds(bridging);
+    const std::set<std::string> shown = temporarilyShownTags_();
+    bar.activelyShownTags.insert(shown.begin(), shown.end());
+    bar.hiddenBounds = bar.controlItems.hidden.currentBounds(bridging_);
+    for (const MenuBarItem& item : bar.items) bar.boundsForWindowID[item.windowID] = item.currentBounds(bridging_);
     return bar;
 }
 
-PendingMove MenuBarItemManager::planPendingMove(const PendingEntry& entry, const PendingLedger::BarState& bar) const {
-    return PendingLedger::planMoves(entry, bar, pendingReturnDestinations.get(), {}, WallClock::now(),
+PendingMove PendingRelocator::planPendingMove(const PendingEntry& entry, const PendingLedger::BarState& bar) const {
+    return PendingLedger::planMoves(entry, bar, store_.pendingReturnDestinations().get(), {}, WallClock::now(),
                                     kWaitForRelaunchTimeout);
 }
 
 // Also for a marker promoted by its age, the log line names the new window: the item is back either way.
-void MenuBarItemManager::promoteWaitForRelaunch(PendingEntry& entry, MenuBarSectionName section,
+void PendingRelocator::promoteWaitForRelaunch(PendingEntry& entry, MenuBarSectionName section,
                                                 const std::vector<MenuBarItem>& items) {
     if (const MenuBarItem* item = itemWithIdentifier(items, entry.tagIdentifier)) {
         log_.info("relocatePendingItems: " + item->logDescription() +
                   " has new windowID; clearing waitForRelaunch sentinel");
     }
-    pendingRelocations.modify([&](auto& relocations) { relocations[entry.tagIdentifier] = rawValue(section); });
-    layout_->savePendingRelocations();
+    store_.pendingRelocations().modify(
+        [&](auto& relocations) { relocations[entry.tagIdentifier] = rawValue(section); });
+    store_.savePendingRelocations();
     entry.kind = PendingEntry::Section{section};
 }
 
-Task<bool> MenuBarItemManager::movePendingItem(std::string key, MenuBarSectionName section, MenuBarItem item,
+Task<bool> PendingRelocator::movePendingItem(std::string key, MenuBarSectionName section, MenuBarItem item,
                                                MoveDestination destination, std::function<bool()> movePreflight,
-                                               PendingRelocationRun& run) {
+                                               Run& run) {
     run.recorder->didAcceptCurrentMove = false;
     const std::string sectionText(logString(section));
     log_.info("Relocating " + item.logDescription() + " back to " + sectionText + " after app relaunch");
     std::exception_ptr failure;
     try {
-        co_await move(item, destination, std::nullopt, true, pendingMoveOptions(std::move(movePreflight), run.recorder));
+        co_await move_(item, destination, pendingMoveOptions(std::move(movePreflight), run.recorder));
         forgetPendingRelocation(key);
         run.movedAny = true;
         co_return false;
@@ -159,13 +167,13 @@ Task<bool> MenuBarItemManager::movePendingItem(std::string key, MenuBarSectionNa
     log_.error("Failed to relocate " + item.logDescription() + " back to " + sectionText + ": " +
                errorDescription(failure));
     if (run.recorder->didAcceptCurrentMove) run.failedAfterBegin = true;
-    co_await reportAutomaticMoveFailure(item, destination, section, failure, "pending item restoration");
+    co_await reportAutomaticMoveFailure_(item, destination, section, failure, "pending item restoration");
     co_return false;
 }
 
-void MenuBarItemManager::forgetPendingRelocation(const std::string& key) {
-    pendingRelocations.modify([&](auto& relocations) { relocations.erase(key); });
-    pendingReturnDestinations.modify([&](auto& destinations) { destinations.erase(key); });
+void PendingRelocator::forgetPendingRelocation(const std::string& key) {
+    store_.pendingRelocations().modify([&](auto& relocations) { relocations.erase(key); });
+    store_.pendingReturnDestinations().modify([&](auto& destinations) { destinations.erase(key); });
 }
 
 }  // namespace vell
