@@ -173,6 +173,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
       sectionOrder_(std::make_unique<SectionOrderKeeper>(SectionOrderKeeper::Dependencies{
           .store = *layout_,
           .log = log_,
+          .workspace = reader_.workspace(),
           .itemCache = itemCache,
           .moves = *moves_,
           .notchOverflowEjectedUIDs = notchOverflowEjectedUIDs,

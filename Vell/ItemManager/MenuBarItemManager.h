@@ -1283,7 +1283,6 @@ private:
                                MoveDestination destination, std::function<bool()> movePreflight,
                                PendingRelocationRun& run);
     void forgetPendingRelocation(const std::string& key);
-    bool isOwnSpacer(const MenuBarItem& item) const;
     // The cache pass's check for a relaunched Control Center, which remembers each Control Center it sees.
     void checkControlCenterRelaunch(const std::optional<ProcessGeneration>& current);
     // The notch-overflow rebalance's steps (MenuBarItemManager+NotchOverflow.cpp).

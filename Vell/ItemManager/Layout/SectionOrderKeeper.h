@@ -20,6 +20,7 @@ namespace vell {
 class ActiveProfileLayout;
 class LayoutStore;
 class MoveEngine;
+class Workspace;
 struct MenuBarItemGroupSet;
 template <class T>
 class Observable;
@@ -42,6 +43,8 @@ public:
     struct Dependencies {
         LayoutStore& store;
         DiagLog log;
+        // Where the items' applications are found, for the names a section is sorted by.
+        Workspace& workspace;
         const ObservedProperty<ItemCache>& itemCache;
         MoveEngine& moves;
         // The hidden items the notch-overflow rebalance ejected, which the order leaves out while they stay hidden.
@@ -102,6 +105,7 @@ private:
 
     LayoutStore& store_;
     DiagLog log_;
+    Workspace& workspace_;
     const ObservedProperty<ItemCache>& itemCache_;
     MoveEngine& moves_;
     ObservedProperty<std::set<std::string>>& notchOverflowEjectedUIDs_;
