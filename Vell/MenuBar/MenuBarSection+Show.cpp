@@ -4,7 +4,6 @@
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
 #include "Platform/Screens/Screens.h"
-#include "Platform/StatusBar/StatusItem.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/MenuBar/MenuBarScreens.h"
@@ -39,7 +38,7 @@ void MenuBarSection::show(bool triggeredByHotkey) {
     requireMainActor();
     if (!isStarted_ || !isHidden()) return;
     owner_.lastShowTimestamp.set(ContinuousClock::now());
-    if (!controlItem_->storage().statusItem().isVisible()) return;
+    if (!controlItem_->isStatusItemVisible()) return;
     if (shouldUseZelBar()) {
         showInZelBar(triggeredByHotkey);
         return;

@@ -1,7 +1,6 @@
 #include "Vell/MenuBar/MenuBarSection.h"
 
 #include "Platform/Concurrency/MainActor.h"
-#include "Platform/StatusBar/StatusItem.h"
 #include "Vell/MenuBar/MenuBarManager.h"
 #include "Vell/Settings/HotkeysSettings.h"
 
@@ -47,7 +46,7 @@ std::shared_ptr<Hotkey> MenuBarSection::hotkey() const {
 }
 
 bool MenuBarSection::isEnabled() const {
-    return name_ == MenuBarSectionName::visible || controlItem_->storage().statusItem().isVisible();
+    return name_ == MenuBarSectionName::visible || controlItem_->isStatusItemVisible();
 }
 
 bool MenuBarSection::isHidden() const {

@@ -125,6 +125,13 @@ std::shared_ptr<const NSImage> ControlItem::fittedCustomImage(std::shared_ptr<co
     return fitted;
 }
 
+bool ControlItem::isStatusItemVisible() {
+    requireMainActor();
+    // Making the item reads its visibility once; every change after is written here or told by the bar.
+    storage();
+    return isStatusItemVisible_.get();
+}
+
 void ControlItem::setStatusItemVisible(bool visible) {
     storage().writes().setVisible(visible);
     isStatusItemVisible_.set(visible);

@@ -129,6 +129,9 @@ public:
 
     // Shows the status item; with `enabled` it shows its icon, else it stays collapsed.
     void addToMenuBar(bool enabled);
+    // Whether the status item stands in the bar, as last written to it or as the bar last told: once the item is
+    // made, answered without a call to the bar.
+    bool isStatusItemVisible();
     // The subscriptions that keep the status item following the state and the settings; once, at set-up.
     void configureCancellables();
     // Those tied to the current status item, made afresh for each.

@@ -83,6 +83,7 @@ TEST_F(ControlItemMenuTest, IsBuiltAnewForEveryOpeningFromTheCurrentState) {
         {"with the hidden divider gone from the bar and no all-off item",
          [this] {
              statusItem(Name::hidden).setVisible(false);
+             settle();  // the bar tells the control item on its next turn
              featureFlags().setShowsAllOffInMenuBarMenu(false);
          },
          {"Vell Settings…", "-", "Search Menu Bar Items", "-", "Show Always-Hidden Section", "-", "Profiles", "-",

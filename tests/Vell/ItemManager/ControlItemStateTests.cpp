@@ -220,6 +220,7 @@ TEST_F(ControlItemStateTest, ADividerThePersonDragsOffTheBarCountsAsHiddenAndThe
 
     dragOff(Name::hidden);
     EXPECT_FALSE(statusItem(Name::hidden).isVisible());
+    EXPECT_FALSE(controlItem(Name::hidden).isStatusItemVisible()) << "as the bar told";
     EXPECT_EQ(hotkey->listener(), nullptr) << "its divider is out of the bar";
 
     advanced.enableAlwaysHiddenSection.set(true);
@@ -227,6 +228,7 @@ TEST_F(ControlItemStateTest, ADividerThePersonDragsOffTheBarCountsAsHiddenAndThe
     ASSERT_TRUE(statusItem(Name::alwaysHidden).isVisible());
     dragOff(Name::alwaysHidden);
     EXPECT_TRUE(statusItem(Name::alwaysHidden).isVisible()) << "the section is on, so its divider is put back";
+    EXPECT_TRUE(controlItem(Name::alwaysHidden).isStatusItemVisible());
 }
 
 TEST_F(ControlItemStateTest, TheWindowGeometryIsPublishedOnceItSettles) {

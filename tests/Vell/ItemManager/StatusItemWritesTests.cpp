@@ -148,6 +148,21 @@ TEST_F(ControlItemWritesTest, AnUpdateReadsNothingAndOneThatChangesNothingMakesN
     }
 }
 
+TEST_F(ControlItemWritesTest, ItsVisibilityIsAnsweredFromWhatItWroteWithoutAReadOfTheBar) {
+    auto hidden = controlItem(Identifier::hidden);
+    hidden->addToMenuBar(true);
+    WatchedStatusItem& watched = *bar.made.back();
+    const int found = watched.reads;
+    EXPECT_TRUE(hidden->isStatusItemVisible());
+    hidden->hideStatusItemKeepingPosition();
+    EXPECT_FALSE(hidden->isStatusItemVisible());
+    EXPECT_EQ(watched.reads, found);
+    EXPECT_FALSE(watched.inner().isVisible());
+
+    hidden->rebuildStatusItem(std::nullopt);
+    EXPECT_EQ(hidden->isStatusItemVisible(), bar.made.back()->inner().isVisible()) << "the new item's own, read once";
+}
+
 TEST_F(ControlItemWritesTest, AReplacedStatusItemIsGivenEverythingAgain) {
     auto hidden = controlItem(Identifier::hidden);
     hidden->addToMenuBar(true);
