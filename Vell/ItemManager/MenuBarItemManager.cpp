@@ -1,11 +1,13 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Platform.h"
 #include "Shared/Diagnostics/DurationDescription.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
 #include "Vell/ItemManager/Cache/CacheGate.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
+#include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Items/StaleIdentifierLedger.h"
 
 #include <algorithm>
@@ -68,12 +70,35 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .isAnyItemMenuOpen = [this] { return isAnyItemMenuOpen(); },
           .isBulkApplyInProgress = [this] { return isBulkApplyInProgress.get(); },
           .readActiveSpaceItems = [this] { return readActiveSpaceItems(); },
+      })),
+      temporaryShows_(std::make_unique<TemporaryShows>(TemporaryShows::Dependencies{
+          .platform = platform_,
+          .reader = reader_,
+          .general = general_,
+          .layout = *layout_,
+          .itemCache = itemCache,
+          .isBulkApplyInProgress = isBulkApplyInProgress,
+          .log = log_,
+          .inputSuspension = [this]() -> InputSuspension* {
+              const Collaborators* const started = collaborators.get().get();
+              return started ? &started->input : nullptr;
+          },
+          .move = [this](MenuBarItem item, MoveDestination destination, std::optional<DisplayID> displayID,
+                         bool skipInputPause, MoveOptions options) {
+              return move(std::move(item), std::move(destination), displayID, skipInputPause, std::move(options));
+          },
+          .click = [this](MenuBarItem item, std::uint32_t button, bool skipInputPause, int maxAttempts) {
+              return click(std::move(item), button, skipInputPause, maxAttempts);
+          },
+          .pressElectronItem = [this](const MenuBarItem& item) {
+              return isElectronAppItem(platform_.workspace(), item) &&
+                     pressItemViaAccessibility(item, reader_.bridging());
+          },
+          .waitForRelaunchMarker = &MenuBarItemManager::makeWaitForRelaunchMarker,
       })) {}
 
 MenuBarItemManager::~MenuBarItemManager() {
     // What runs on after the manager is gone stops first, in this order; the properties go after.
-    rehideTimer.valueAtTeardown().cancel();
-    rehideCancellable.valueAtTeardown().cancel();
     cacheTickCancellable.valueAtTeardown().cancel();
     menuOpenCheckTask.valueAtTeardown().cancel();
     navigationStateObservationTask.valueAtTeardown().cancel();
@@ -154,5 +179,19 @@ Task<void> MenuBarItemManager::move(MenuBarItem item, MoveDestination destinatio
 }
 
 Task<bool> MenuBarItemManager::rescueBlockedItem(MenuBarItem item) { co_return co_await moves_->rescueBlockedItem(std::move(item)); }
+
+Task<TemporaryShowResult> MenuBarItemManager::temporarilyShow(MenuBarItem item, std::uint32_t button,
+                                                              std::optional<DisplayID> displayID,
+                                                              bool clickPromptly) {
+    return temporaryShows_->temporarilyShow(std::move(item), button, displayID, clickPromptly);
+}
+
+Task<void> MenuBarItemManager::rehideTemporarilyShownItems(bool force, bool isCalledFromTemporarilyShow) {
+    return temporaryShows_->rehideTemporarilyShownItems(force, isCalledFromTemporarilyShow);
+}
+
+void MenuBarItemManager::removeTemporarilyShownItem(const MenuBarItemTag& tag) {
+    temporaryShows_->removeTemporarilyShownItem(tag);
+}
 
 }  // namespace vell

@@ -39,7 +39,7 @@ std::optional<MoveDestination> MenuBarItemManager::newItemsAnchor(MenuBarSection
         placement.relation == NewItemsPlacement::Relation::sectionDefault) {
         return std::nullopt;
     }
-    const auto& shown = temporarilyShownItemContexts.get();
+    const auto& shown = temporaryShows_->shownItems();
     const auto isShownForAWhile = [&](const std::string& identifier) {
         return std::ranges::any_of(shown, [&](const auto& context) { return context->tag.tagIdentifier() == identifier; });
     };

@@ -108,10 +108,10 @@ Task<std::optional<bool>> MenuBarItemManager::relocatePendingItems(std::vector<M
 PendingLedger::BarState MenuBarItemManager::pendingBarState(std::vector<MenuBarItem> items,
                                                            ControlItemPair controlItems) const {
     PendingLedger::BarState bar{std::move(items), std::move(controlItems), {}, {}, {}};
-    for (const auto& context : temporarilyShownItemContexts.get()) {
+    for (const auto& context : temporaryShows_->shownItems()) {
         bar.activelyShownTags.insert(context->tag.tagIdentifier());
     }
-    bar.activelyShownTags.insert(temporaryShowsUnderWay.begin(), temporaryShowsUnderWay.end());
+    bar.activelyShownTags.insert(temporaryShows_->showsUnderWay().begin(), temporaryShows_->showsUnderWay().end());
     const Bridging& bridging = reader_.bridging();
     bar.hiddenBounds = bar.controlItems.hidden.currentBounds(bridging);
     for (const MenuBarItem& item : bar.items) bar.boundsForWindowID[item.windowID] = item.currentBounds(bridging);
