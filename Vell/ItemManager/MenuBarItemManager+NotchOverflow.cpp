@@ -128,7 +128,7 @@ bool MenuBarItemManager::mayRebalanceNotchOverflow(const ControlItemPair& contro
         isBulkApplyInProgress.get()) {
         return false;
     }
-    if (!temporarilyShownItemContexts.get().empty()) return false;
+    if (!temporaryShows_->shownItems().empty()) return false;
     return areAutomaticMovesAllowed("Notch overflow rebalance", true);
 }
 

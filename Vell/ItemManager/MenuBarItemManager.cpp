@@ -1,6 +1,7 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Platform.h"
 #include "Shared/Diagnostics/DurationDescription.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
@@ -128,7 +129,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .activeProfileLayout = [this]() -> const auto& { return activeProfileLayout.get(); },
           .isTemporarilyShown =
               [this](const std::string& identifier) {
-                  return std::ranges::any_of(temporarilyShownItemContexts.get(), [&](const auto& context) {
+                  return std::ranges::any_of(temporaryShows_->shownItems(), [&](const auto& context) {
                       return context->tag.tagIdentifier() == identifier;
                   });
               },
@@ -152,8 +153,9 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .bridging = reader_.bridging(),
           .temporarilyShownTags =
               [this] {
-                  std::set<std::string> tags(temporaryShowsUnderWay.begin(), temporaryShowsUnderWay.end());
-                  for (const auto& context : temporarilyShownItemContexts.get()) {
+                  const auto& underWay = temporaryShows_->showsUnderWay();
+                  std::set<std::string> tags(underWay.begin(), underWay.end());
+                  for (const auto& context : temporaryShows_->shownItems()) {
                       tags.insert(context->tag.tagIdentifier());
                   }
                   return tags;
@@ -203,6 +205,28 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .enforceConcealedSectionOrderOnNextSavedApply =
               [this] { enforceConcealedSectionOrderOnNextSavedApply.set(true); },
           .deferSavedOrderDecision = [this] { isSavedOrderDecisionPending = true; },
+      })),
+      temporaryShows_(std::make_unique<TemporaryShows>(TemporaryShows::Dependencies{
+          .platform = platform_,
+          .reader = reader_,
+          .general = general_,
+          .layout = *layout_,
+          .itemCache = itemCache,
+          .isBulkApplyInProgress = isBulkApplyInProgress,
+          .log = log_,
+          .inputSuspension = [this] { return startedInputSuspension(); },
+          .move = [this](MenuBarItem item, MoveDestination destination, std::optional<DisplayID> displayID,
+                         bool skipInputPause, MoveOptions options) {
+              return move(std::move(item), std::move(destination), displayID, skipInputPause, std::move(options));
+          },
+          .click = [this](MenuBarItem item, std::uint32_t button, bool skipInputPause, int maxAttempts) {
+              return click(std::move(item), button, skipInputPause, maxAttempts);
+          },
+          .pressElectronItem = [this](const MenuBarItem& item) {
+              return isElectronAppItem(platform_.workspace(), item) &&
+                     pressItemViaAccessibility(item, reader_.bridging());
+          },
+          .waitForRelaunchMarker = &MenuBarItemManager::makeWaitForRelaunchMarker,
       })) {}
 
 InputSuspension* MenuBarItemManager::startedInputSuspension() const {
@@ -212,8 +236,6 @@ InputSuspension* MenuBarItemManager::startedInputSuspension() const {
 
 MenuBarItemManager::~MenuBarItemManager() {
     // What runs on after the manager is gone stops first, in this order; the properties go after.
-    rehideTimer.valueAtTeardown().cancel();
-    rehideCancellable.valueAtTeardown().cancel();
     cacheTickCancellable.valueAtTeardown().cancel();
     navigationStateObservationTask.valueAtTeardown().cancel();
     groupOrderObservationTask.valueAtTeardown().cancel();
@@ -299,6 +321,18 @@ void MenuBarItemManager::recordBulkApplyOutcome(std::int64_t unenactedMoveCount,
 
 bool MenuBarItemManager::areAutomaticMovesAllowed(std::string_view context, bool logAtDebug) {
     return layoutBatches_->areAutomaticMovesAllowed(context, logAtDebug);
+Task<TemporaryShowResult> MenuBarItemManager::temporarilyShow(MenuBarItem item, std::uint32_t button,
+                                                              std::optional<DisplayID> displayID,
+                                                              bool clickPromptly) {
+    return temporaryShows_->temporarilyShow(std::move(item), button, displayID, clickPromptly);
+}
+
+Task<void> MenuBarItemManager::rehideTemporarilyShownItems(bool force, bool isCalledFromTemporarilyShow) {
+    return temporaryShows_->rehideTemporarilyShownItems(force, isCalledFromTemporarilyShow);
+}
+
+void MenuBarItemManager::removeTemporarilyShownItem(const MenuBarItemTag& tag) {
+    temporaryShows_->removeTemporarilyShownItem(tag);
 }
 
 }  // namespace vell

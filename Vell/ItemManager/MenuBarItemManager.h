@@ -49,8 +49,7 @@
 #include "Vell/ItemManager/Moves/MoveOptions.h"
 #include "Vell/ItemManager/NotchOverflowBudget.h"
 #include "Vell/ItemManager/ObservedProperty.h"
-#include "Vell/ItemManager/TemporarilyShownItemContext.h"
-#include "Vell/ItemManager/TemporaryShowResult.h"
+#include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 #include "Vell/Items/MenuBarItemTag.h"
 #include "Vell/Items/ProcessGeneration.h"
 
@@ -698,122 +697,17 @@ public:
     // The accessibility press of an Electron application's item (see ItemClicker).
     static bool isElectronAppItem(Workspace& workspace, const MenuBarItem& item);
     static bool pressItemViaAccessibility(const MenuBarItem& item, const Bridging& bridging);
-    // Temporary show (MenuBarItemManager+TemporaryShow.cpp): brings a hidden item left of an anchor in the
-    // visible section and clicks it with `button`, on `displayID` when given, else on the display its frame lies
-    // on; earlier shows are rehidden first. Where it goes back to is persisted before the move. `clickPromptly`
-    // clicks as soon as it has left its place instead of once its frame has settled. Never throws.
+    // Temporary show (TemporaryShow/): brings a hidden item into the visible section for a while and clicks it
+    // there; see TemporaryShows::temporarilyShow. Never throws.
     Task<TemporaryShowResult> temporarilyShow(MenuBarItem item, std::uint32_t button,
                                               std::optional<DisplayID> displayID, bool clickPromptly);
-    // The display of the first screen the item's frame (from the window server, else its bounds) meets, taken
-    // into AppKit's space as screens are; else the display of the active menu bar.
-    DisplayID temporaryShowDisplay(const MenuBarItem& item);
-    // Forces earlier shows back. False, with the rehide timer armed, when another item's show stays after a
-    // failed move back; a surviving show of `tag` is forgotten.
-    Task<bool> clearEarlierTemporaryShows(MenuBarItemTag tag);
-    // The item as `items` list it now: by its tag, else by its window; as given when neither is listed.
-    MenuBarItem currentTemporaryShowItem(const MenuBarItem& item, std::span<const MenuBarItem> items) const;
-    // What `shown` goes left of: the visible control item; else, from the right end, the first other item that is
-    // no divider nor another application's spacer, can be hidden and is no resolved generic Control Center slot;
-    // else the rightmost other item. None when no other item is listed.
-    static const MenuBarItem* temporaryShowAnchor(std::span<const MenuBarItem> items, const MenuBarItem& shown);
-
-    // Where a temporarily shown item goes back to (MenuBarItemManager+ReturnDestination.cpp): beside a neighbour
-    // that shared its section when the show began, with the neighbour on its other side to fall back on.
-    struct ReturnRoute {
-        MoveDestination destination;
-        std::optional<FallbackNeighbor> fallbackNeighbor;
-
-        bool operator==(const ReturnRoute&) const = default;
-    };
-    // Left to right by the items' left edges (equal edges in their given order): left of the nearest candidate
-    // right of the item, falling back on the nearest one left of it; else right of that one; else the section's
-    // own destination. Candidates can be hidden, are no resolved generic Control Center slot, and are cached in
-    // `section`. None when `items` lack the item, or nothing is left to return to.
-    std::optional<ReturnRoute> returnDestination(const MenuBarItem& item, std::span<const MenuBarItem> items,
-                                                 MenuBarSectionName section) const;
-    // The section's own end for an item going back: none for the visible section; left of the hidden divider for
-    // the hidden one; left of the always-hidden divider, else of the hidden one, for the always-hidden one.
-    static std::optional<MoveDestination> sectionReturnDestination(MenuBarSectionName section,
-                                                                   std::span<const MenuBarItem> items);
-    // The context's destination on the current copy of its neighbour, found by tag and process; else the
-    // opposite side of the fallback neighbour; else the destination of the section it came from (with a DEBUG
-    // line), or none (with an ERROR line).
-    std::optional<MoveDestination> resolveReturnDestination(const TemporarilyShownItemContext& context,
-                                                            std::span<const MenuBarItem> items) const;
-    // Keeps, and saves, where the item with `tag` goes back to should the application end before it does: the
-    // section it came from and the neighbour it returns beside. The fallback neighbour is not kept.
-    void recordPendingReturn(const MenuBarItemTag& tag, MenuBarSectionName section, const MoveDestination& destination);
-    // The persisted neighbour and side alone, not yet saved.
-    void recordPendingReturnDestination(const MenuBarItemTag& tag, const MoveDestination& destination);
-
-    // The rehide timer (MenuBarItemManager+RehideTimer.cpp): one rehide check after `interval` seconds (15 when
-    // none), and one after every change of the frontmost application that 200 ms pass without another, the
-    // application frontmost now aside. Each call replaces the timer and the watch of the last.
-    void runRehideTimer(std::optional<double> interval = std::nullopt);
     // Moves the temporarily shown items back once their interfaces are no longer in use; `force` moves them
-    // at once (MenuBarItemManager+Rehide.cpp).
+    // at once.
     Task<void> rehideTemporarilyShownItems(bool force, bool isCalledFromTemporarilyShow);
-    // Whether the rehide waits, with the rehide timer armed for the next check: while an interface shows (1 s),
-    // an interface is not yet identified within 4 checks (3 s), the person's input has not paused for 0.25 s
-    // (1 s), or the grace interval after the interfaces closed runs (what is left of it, at most 1 s)
-    // (MenuBarItemManager+RehideChecks.cpp).
-    bool waitsBeforeRehiding();
-    bool waitsForGraceInterval(double graceInterval);
-    // What became of one shown item in a rehide pass: back, dropped or given up; to be tried again at once; or
-    // kept for the next pass.
-    enum class RehideOutcome { finished, retryAtOnce, retryNextPass };
-    Task<RehideOutcome> rehideTemporarilyShownItem(TemporarilyShownItemContext& context,
-                                                   std::span<const MenuBarItem> items);
-    RehideOutcome missingTemporarilyShownItem(TemporarilyShownItemContext& context);
-
-    // Showing a hidden item and clicking it (MenuBarItemManager+TemporaryShowClick.cpp).
-    //
-    // What a show has settled before it moves its item: the item and how to click it, where the show happens,
-    // its window's frame before the move (none when unreadable), where it goes back to and the section it came
-    // from (none when unknown). Its pending entries are written and the HID event manager's suspension is held
-    // here, ended once however the show ends.
-    struct TemporaryShowHandover {
-        MenuBarItem item;
-        std::uint32_t button = 0;
-        DisplayID displayID = 0;
-        bool clickPromptly = false;
-        std::optional<Rect> frameBeforeMove;
-        ReturnRoute returnRoute;
-        std::optional<MenuBarSectionName> originalSection;
-        InputSuspended inputSuspension;
-    };
-    // The options of a move into the visible section and back: up to 8 attempts, the pointer hidden across them,
-    // on the person's behalf, with the move's own time-outs.
-    static MoveOptions temporaryShowMoveOptions();
-    // Moves the item to `showDestination` and opens it: once it has arrived, an Electron application's item is
-    // pressed through accessibility on a left click, anything else clicked once, then three times after a fresh
-    // reading; the window the click opened is recorded with the show, and its rehide is due a second later.
-    // A failed move keeps the pending entries only when the item left its place. Never throws.
-    Task<TemporaryShowResult> moveAndClickTemporarilyShownItem(TemporaryShowHandover handover,
-                                                               MoveDestination showDestination);
-    // The click of a shown item: once, then, after a fresh reading, with 3 attempts; none, with the rehide due a
-    // second later and the handover's suspension ended, when both failed.
-    Task<std::optional<ClickReactionVerifier::Reaction>> clickWithFallback(
-        MenuBarItem refreshed, TemporaryShowHandover& handover, const TemporarilyShownItemContext& context);
-    // The end of a show whose move threw: the pending entries kept, with the return written again, when the item
-    // is no longer where it stood, else removed; saved either way.
-    TemporaryShowResult endFailedShowMove(TemporaryShowHandover& handover, const std::exception_ptr& failure);
     // Forgets every temporary show of the tag, and the item's pending return when a relocation was pending.
     void removeTemporarilyShownItem(const MenuBarItemTag& tag);
-    // The freshest description of the item on the display's on-screen bar: by its window, else by tag and
-    // process, else the item as given.
-    Task<MenuBarItem> refreshedItem(MenuBarItem item, DisplayID displayID);
-    // A pause run as a task of its own, so that cancelling the show waiting for it does not cut it short.
-    static Task<void> pauseToItsEnd(Duration duration);
-    // Returns at the first reading, every 15 ms, of the item's window away from the origin of `frameBefore`, or
-    // once 150 ms have passed.
-    Task<void> waitForItemToLeave(MenuBarItem item, Rect frameBefore);
-    // Returns once the item's window frame reads the same twice 20 ms apart, or 250 ms have passed.
-    Task<void> waitForItemFrameToSettle(MenuBarItem item);
-    // Of `candidates` owned by one of `interfacePIDs`, in their order: the first menu-level window, else the
-    // first more than 40 points high; none otherwise.
-    static std::optional<WindowInfo> interfaceWindow(std::span<const WindowInfo> candidates,
-                                                     const std::set<ProcessID>& interfacePIDs);
+    // Temporary show, for what it alone is asked.
+    TemporaryShows& temporaryShows() const { return *temporaryShows_; }
 
     // Automatic move-failure reporting (MenuBarItemManager+MoveFailureReporting.cpp).
     //
@@ -911,12 +805,6 @@ public:
     const std::unique_ptr<StaleIdentifierLedger> staleIdentifierLedger;
     const std::unique_ptr<CachePassMemory> cachePassMemory;
 
-    // Temporary show. The re-hide timer is held as the subscription to its firing.
-    ObservedProperty<std::vector<std::shared_ptr<TemporarilyShownItemContext>>, ChangeCheck::always>
-        temporarilyShownItemContexts{{}};
-    ObservedProperty<Subscription, ChangeCheck::identity> rehideTimer{Subscription()};
-    ObservedProperty<Subscription, ChangeCheck::identity> rehideCancellable{Subscription()};
-
     // Move timing: the last move's events, and the last move the person made by hand.
     ObservedProperty<std::optional<ContinuousInstant>> lastMoveOperationTimestamp{std::nullopt};
     ObservedProperty<std::optional<ContinuousInstant>> lastUserMoveOperationTimestamp{std::nullopt};
@@ -966,9 +854,6 @@ public:
     // Persisted layout, held by the layout store.
     ObservedProperty<std::map<std::string, std::string>>& pendingRelocations;
     ObservedProperty<PendingReturnDestinations>& pendingReturnDestinations;
-    // The tag identifiers of items a temporary show is moving in, from their pending entries until the show
-    // ends: the pending relocations leave them alone, as they do the shown items, before their records exist.
-    std::multiset<std::string> temporaryShowsUnderWay;
     ObservedProperty<SectionOrder>& savedSectionOrder;
 
     // Triggers.
@@ -1005,6 +890,8 @@ private:
     const std::unique_ptr<PendingRelocator> pending_;
     // The saved section order's building, grouping and sorting, made after the move engine it asks.
     const std::unique_ptr<SectionOrderKeeper> sectionOrder_;
+    // Temporary show, made after the move engine and the state it is handed.
+    const std::unique_ptr<TemporaryShows> temporaryShows_;
 
     // The report reads the control items' windows and the always-hidden setting as the manager sees them.
     friend struct MoveFailureDiagnosticReport;

@@ -2,7 +2,7 @@
 
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Screens/Screen.h"
-#include "Vell/ItemManager/TemporaryShowResult.h"
+#include "Vell/ItemManager/TemporaryShow/TemporaryShowResult.h"
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/MenuBar/MenuBarSectionName.h"
 #include "Vell/Settings/DisplayZelBarConfiguration.h"

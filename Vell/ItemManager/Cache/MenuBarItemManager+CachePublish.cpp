@@ -128,7 +128,7 @@ CacheContext MenuBarItemManager::sortedIntoSections(std::span<const MenuBarItem>
 
 const TemporarilyShownItemContext* MenuBarItemManager::temporarilyShownContext(const MenuBarItem& item,
                                                                               const CacheContext& context) const {
-    const auto& contexts = temporarilyShownItemContexts.get();
+    const auto& contexts = temporaryShows_->shownItems();
     for (const auto& shown : contexts) {
         if (shown->tag == item.tag) return shown.get();
     }
@@ -219,7 +219,7 @@ std::optional<std::string> MenuBarItemManager::savedOrderRefusal(const CacheCont
         return "the last bulk apply left planned moves unenacted, so the current arrangement is partial";
     }
     if (isRestoringItemOrder.get() || isResettingLayout.get() || isInStartupSettling.get() ||
-        isApplyingProfileLayout.get() || !temporarilyShownItemContexts.get().empty()) {
+        isApplyingProfileLayout.get() || !temporaryShows_->shownItems().empty()) {
         return std::string();
     }
     if (hasBlockedItem(context.cache, context.bridging)) {

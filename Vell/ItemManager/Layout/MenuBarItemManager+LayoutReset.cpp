@@ -138,7 +138,7 @@ void MenuBarItemManager::clearPersistedLayout() {
         staleIdentifierLedger->setMissCounts({});
         staleIdentifierLedger->persist();
     }
-    temporarilyShownItemContexts.set({});
+    temporaryShows_->forgetShownItems();
     newItemsPlacement.set(NewItemsPlacement{});
     defaults_.remove(Defaults::rawValue(Defaults::Key::newItemsSection));
     defaults_.remove(Defaults::rawValue(Defaults::Key::newItemsPlacementData));

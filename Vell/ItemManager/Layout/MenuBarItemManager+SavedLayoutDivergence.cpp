@@ -57,7 +57,7 @@ bool MenuBarItemManager::savedLayoutDiverges(std::span<const MenuBarItem> items,
         candidates.push_back({identifier, identifier, item.bounds});
     }
     std::set<std::string> temporarilyShown;
-    for (const auto& context : temporarilyShownItemContexts.get()) temporarilyShown.insert(context->tag.tagIdentifier());
+    for (const auto& context : temporaryShows_->shownItems()) temporarilyShown.insert(context->tag.tagIdentifier());
     const std::optional<Rect> alwaysHiddenBounds =
         controlItems.alwaysHidden ? std::optional<Rect>(controlItems.alwaysHidden->bounds) : std::nullopt;
     return sectionDivergence(candidates, savedSectionsByIdentifier(savedSectionOrder.get()), alwaysHiddenBounds,

@@ -148,8 +148,9 @@ TEST_F(CachePublicationTest, AnItemShownForAWhileIsCachedWhereItGoesBackAlsoUnde
     for (const Case& test : std::vector<Case>{{"same window", std::nullopt}, {"a new window", 4242}}) {
         MenuBarItem recorded = *shown;
         if (test.recordedWindow) recorded.tag.windowID = test.recordedWindow;
-        manager.temporarilyShownItemContexts.set({std::make_shared<TemporarilyShownItemContext>(
-            recorded, 1, MoveDestination::rightOfItem(neighbour), std::nullopt, MenuBarSectionName::hidden)});
+        manager.temporaryShows().forgetShownItems();
+        manager.temporaryShows().recordShownItem(std::make_shared<TemporarilyShownItemContext>(
+            recorded, 1, MoveDestination::rightOfItem(neighbour), std::nullopt, MenuBarSectionName::hidden));
         manager.itemCache.set(ItemCache{});
         publish();
         const auto hidden = manager.itemCache.get().items(MenuBarSectionName::hidden);

@@ -1,6 +1,6 @@
 #include "Platform/WindowServer/OwnWindowTraits.h"
 #include "Platform/WindowServer/WindowLevel.h"
-#include "Vell/ItemManager/TemporarilyShownItemContext.h"
+#include "Vell/ItemManager/TemporaryShow/TemporarilyShownItemContext.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 #include "tests/Vell/Items/ItemModelFixture.h"
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -76,17 +77,15 @@ TEST_F(ManagerStateTest, ATaskHandleTellsWhenATaskIsStoredAndNotWhenNoneReplaces
 TEST_F(ManagerStateTest, PropertiesWithoutAUsefulEqualityTellOnEveryStore) {
     NotificationCount layout(manager->activeProfileLayout);
     NotificationCount snapshot(manager->priorProfileApplySnapshot);
-    NotificationCount contexts(manager->temporarilyShownItemContexts);
     NotificationCount identities(manager->degradedItemAXIdentities);
     NotificationCount owner(manager->collaborators);
     for (int store = 0; store < 2; ++store) {
         manager->activeProfileLayout.set(std::nullopt);
         manager->priorProfileApplySnapshot.set(std::nullopt);
-        manager->temporarilyShownItemContexts.set({});
         manager->degradedItemAXIdentities.set({});
         manager->collaborators.set(nullptr);
     }
-    for (const auto* count : {&layout, &snapshot, &contexts, &identities, &owner}) EXPECT_EQ(count->count(), 2);
+    for (const auto* count : {&layout, &snapshot, &identities, &owner}) EXPECT_EQ(count->count(), 2);
 }
 
 TEST_F(ManagerStateTest, AChangeInPlaceAlwaysTells) {
@@ -123,15 +122,16 @@ TEST_F(ManagerStateTest, WaitersGetRisingTokensAndAreResumedExactlyOnce) {
     EXPECT_EQ(manager->cachePipeline().backgroundCacheWaiterCount(), 0u);
 }
 
-TEST_F(ManagerStateTest, TheEndStopsTheTimerAndSubscriptionsInOrder) {
+TEST_F(ManagerStateTest, TheEndStopsTheCacheTickAndTheRehideTimer) {
     std::vector<std::string> stopped;
-    auto recording = [&](std::string name) { return Subscription([&stopped, name] { stopped.push_back(name); }); };
-    manager->cacheTickCancellable.set(recording("cacheTick"));
-    manager->rehideCancellable.set(recording("rehideCancellable"));
-    manager->rehideTimer.set(recording("rehideTimer"));
+    manager->cacheTickCancellable.set(Subscription([&stopped] { stopped.push_back("cacheTick"); }));
+    manager->temporaryShows().runRehideTimer(1.0);
+    logLines.sinceLastLook();
 
     manager.reset();
-    EXPECT_THAT(stopped, ElementsAre("rehideTimer", "rehideCancellable", "cacheTick"));
+    EXPECT_THAT(stopped, ElementsAre("cacheTick"));
+    time.advance(std::chrono::seconds(2));
+    EXPECT_THAT(logLines.sinceLastLook(), IsEmpty()) << "no rehide timer fires once the manager is gone";
 }
 
 }  // namespace

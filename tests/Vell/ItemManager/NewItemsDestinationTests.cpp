@@ -91,8 +91,8 @@ TEST_F(NewItemsDestinationTest, SectionDefaultsAndAnchorsFollowThePlacement) {
 }
 
 TEST_F(NewItemsDestinationTest, AnAnchorShownOnlyForAWhileIsPassedOver) {
-    manager.temporarilyShownItemContexts.set({std::make_shared<TemporarilyShownItemContext>(
-        hiddenItem, 1, MoveDestination::rightOfItem(alwaysHiddenDivider), std::nullopt, MenuBarSectionName::hidden)});
+    manager.temporaryShows().recordShownItem(std::make_shared<TemporarilyShownItemContext>(
+        hiddenItem, 1, MoveDestination::rightOfItem(alwaysHiddenDivider), std::nullopt, MenuBarSectionName::hidden));
 
     EXPECT_EQ(destination({"hidden", "com.example.anchor:Item", Relation::leftOfAnchor}),
               MoveDestination::rightOfItem(alwaysHiddenDivider));

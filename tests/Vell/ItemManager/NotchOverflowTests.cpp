@@ -121,14 +121,12 @@ TEST_F(NotchOverflowTest, EveryGateStopsTheRebalanceBeforeItMovesAnything) {
          nullptr, [&] { manager.isBulkApplyInProgress.set(false); }},
         {"a temporary show",
          [&] {
-             manager.temporarilyShownItemContexts.modify(
-                 [&](auto& contexts) { contexts.push_back(std::make_shared<TemporarilyShownItemContext>(
-                     item("hidden"), builtIn, MoveDestination::rightOfItem(item("visible")), std::nullopt,
-                     MenuBarSectionName::hidden));
-             });
+             manager.temporaryShows().recordShownItem(std::make_shared<TemporarilyShownItemContext>(
+                 item("hidden"), builtIn, MoveDestination::rightOfItem(item("visible")), std::nullopt,
+                 MenuBarSectionName::hidden));
          },
          {}, ControlItemPair::Resolution::identity, nullptr,
-         [&] { manager.temporarilyShownItemContexts.modify([](auto& contexts) { contexts.clear(); }); }},
+         [&] { manager.temporaryShows().forgetShownItems(); }},
         {"the circuit breaker",
          [&] {
              for (int bulkApply = 0; bulkApply < 6; ++bulkApply) {

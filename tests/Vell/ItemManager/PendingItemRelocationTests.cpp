@@ -82,8 +82,8 @@ TEST_F(PendingRelocationTest, AReturningItemGoesBesideItsNeighbourOrItsSectionsD
 TEST_F(PendingRelocationTest, EntriesWithNothingToDoAreClearedUnreadableOnesDroppedAndTheRestKept) {
     add("back", 5);
     add("shown", 6);
-    manager.temporarilyShownItemContexts.set({std::make_shared<TemporarilyShownItemContext>(
-        item("shown"), 1, MoveDestination::rightOfItem(item("back")), std::nullopt, MenuBarSectionName::hidden)});
+    manager.temporaryShows().recordShownItem(std::make_shared<TemporarilyShownItemContext>(
+        item("shown"), 1, MoveDestination::rightOfItem(item("back")), std::nullopt, MenuBarSectionName::hidden));
     const TextDictionary beside{{"neighbor", identifier("hidden")}, {"position", "left"}};
     pend("back", "visible", beside);
     pend("hidden", "hidden", beside);

@@ -24,9 +24,9 @@ class RehideTimerTest : public ItemManagerAppTest {
 protected:
     RehideTimerTest() {
         const MenuBarItem shown = appItem("com.example.shown");
-        manager.temporarilyShownItemContexts.set({std::make_shared<TemporarilyShownItemContext>(
+        manager.temporaryShows().recordShownItem(std::make_shared<TemporarilyShownItemContext>(
             shown, 1, MoveDestination::leftOfItem(appItem("com.example.beside")), std::nullopt,
-            MenuBarSectionName::hidden)});
+            MenuBarSectionName::hidden));
         logLines.sinceLastLook();
     }
 
@@ -39,10 +39,7 @@ protected:
         return lines;
     }
     // Takes back the timer and the watch a check armed for its next check.
-    void dropTheChecksOwnTimer() {
-        manager.rehideTimer.set(Subscription());
-        manager.rehideCancellable.set(Subscription());
-    }
+    void dropTheChecksOwnTimer() { manager.temporaryShows().cancelRehideTimer(); }
 
     sim::Pid first = launchApplication("com.example.first", "First");
     sim::Pid second = launchApplication("com.example.second", "Second");
@@ -52,13 +49,13 @@ TEST_F(RehideTimerTest, TheIntervalIsLoggedAsAReal) {
     const std::vector<std::pair<std::optional<double>, std::string>> cases = {
         {std::nullopt, "15.0"}, {1.0, "1.0"}, {3.0, "3.0"}, {0.25, "0.25"}};
     for (const auto& [interval, text] : cases) {
-        manager.runRehideTimer(interval);
+        manager.temporaryShows().runRehideTimer(interval);
         EXPECT_THAT(logLines.sinceLastLook(), ElementsAre("DEBUG Running rehide timer for interval: " + text)) << text;
     }
 }
 
 TEST_F(RehideTimerTest, WithoutAnIntervalOneCheckStartsFifteenSecondsLater) {
-    manager.runRehideTimer();
+    manager.temporaryShows().runRehideTimer();
     logLines.sinceLastLook();
 
     time.advance(14999ms);
@@ -71,9 +68,9 @@ TEST_F(RehideTimerTest, WithoutAnIntervalOneCheckStartsFifteenSecondsLater) {
 }
 
 TEST_F(RehideTimerTest, ASecondCallReplacesTheTimerAndTheWatch) {
-    manager.runRehideTimer(1.0);
+    manager.temporaryShows().runRehideTimer(1.0);
     time.advance(100ms);
-    manager.runRehideTimer(1.0);
+    manager.temporaryShows().runRehideTimer(1.0);
     logLines.sinceLastLook();
 
     time.advance(900ms);
@@ -87,7 +84,7 @@ TEST_F(RehideTimerTest, ASecondCallReplacesTheTimerAndTheWatch) {
 }
 
 TEST_F(RehideTimerTest, ChangesOfTheFrontmostApplicationStartOneCheckWhenTheyPause) {
-    manager.runRehideTimer();
+    manager.temporaryShows().runRehideTimer();
     time.advance(1s);
     EXPECT_THAT(logLines.sinceLastLook(), ElementsAre("DEBUG Running rehide timer for interval: 15.0"))
         << "the application frontmost as the watch begins starts nothing";

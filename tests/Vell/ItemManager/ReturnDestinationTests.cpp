@@ -15,7 +15,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using ReturnRoute = MenuBarItemManager::ReturnRoute;
+using ReturnRoute = TemporaryShows::ReturnRoute;
 using Section = MenuBarSectionName;
 
 // An item of application "com.example.<name>" titled `name`, without a window in its tag, `x` points from the
@@ -110,7 +110,7 @@ TEST_F(ReturnDestinationTest, ANeighbourOfTheSectionOnEitherSideElseTheSectionsD
     };
     for (const Case& test : cases) {
         cacheSections(test.cached);
-        EXPECT_EQ(manager->returnDestination(b, test.bar, test.section), test.expected) << test.name;
+        EXPECT_EQ(manager->temporaryShows().returnDestination(b, test.bar, test.section), test.expected) << test.name;
     }
 }
 
@@ -162,14 +162,14 @@ TEST_F(ReturnDestinationTest, TheNeighbourByTagAndProcessElseTheFallbackOnItsOth
             test.recorded.side == MoveDestination::Side::leftOfItem ? std::optional(neighborOf(a)) : std::nullopt;
         const TemporarilyShownItemContext context(b, 1, test.recorded, fallback, test.originalSection);
         logLines.sinceLastLook();
-        EXPECT_EQ(manager->resolveReturnDestination(context, test.bar), test.expected) << test.name;
+        EXPECT_EQ(manager->temporaryShows().resolveReturnDestination(context, test.bar), test.expected) << test.name;
         EXPECT_EQ(logLines.sinceLastLook(), test.lines) << test.name;
     }
 }
 
 TEST_F(ReturnDestinationTest, TheWayBackIsKeptByIdentifierWithoutTheFallback) {
-    manager->recordPendingReturn(b.tag, Section::alwaysHidden, MoveDestination::leftOfItem(c));
-    manager->recordPendingReturn(a.tag, Section::hidden, MoveDestination::rightOfItem(b));
+    manager->temporaryShows().recordPendingReturn(b.tag, Section::alwaysHidden, MoveDestination::leftOfItem(c));
+    manager->temporaryShows().recordPendingReturn(a.tag, Section::hidden, MoveDestination::rightOfItem(b));
 
     const std::map<std::string, std::string> relocations = {{"com.example.a:a", "hidden"},
                                                             {"com.example.b:b", "alwaysHidden"}};

@@ -624,13 +624,10 @@ TEST_F(SavedLayoutApplyTest, TheDivergenceTestSpeaksOnlyForTheItemsTheSavedOrder
          }},
         {"the item shown for a while", hiddenItem,
          [&] {
-             manager.temporarilyShownItemContexts.modify([&](auto& contexts) {
-                 contexts.push_back(std::make_shared<TemporarilyShownItemContext>(
-                     shown, *bar.displayID, MoveDestination::rightOfItem(shown), std::nullopt,
-                     MenuBarSectionName::hidden));
-             });
+             manager.temporaryShows().recordShownItem(std::make_shared<TemporarilyShownItemContext>(
+                 shown, *bar.displayID, MoveDestination::rightOfItem(shown), std::nullopt, MenuBarSectionName::hidden));
          },
-         false, [&] { manager.temporarilyShownItemContexts.modify([](auto& contexts) { contexts.clear(); }); }},
+         false, [&] { manager.temporaryShows().forgetShownItems(); }},
         {"the item held by a trigger naming another instance of it", hiddenItem,
          [&] { manager.triggerControlledItemIdentifiers.set({hiddenItem + ":2"}); }, false,
          [&] { manager.triggerControlledItemIdentifiers.set({}); }},

@@ -37,14 +37,14 @@ class TemporaryShowClickTest : public RelocationBarTest {
 protected:
     TemporaryShowClickTest() { appState->settings().advanced().useAXClickDelivery.set(false); }
 
-    MenuBarItemManager::ReturnRoute returnRoute() const {
+    TemporaryShows::ReturnRoute returnRoute() const {
         return {MoveDestination::leftOfItem(item(std::string(kHiddenDivider))),
                 FallbackNeighbor{item(std::string(kAlwaysHiddenDivider)).tag, vellPid()}};
     }
-    MenuBarItemManager::TemporaryShowHandover handover(const std::string& name, bool clickPromptly,
+    TemporaryShows::TemporaryShowHandover handover(const std::string& name, bool clickPromptly,
                                                        std::uint32_t button = 0) {
         const MenuBarItem shown = item(name);
-        manager.recordPendingReturn(shown.tag, MenuBarSectionName::hidden, returnRoute().destination);
+        manager.temporaryShows().recordPendingReturn(shown.tag, MenuBarSectionName::hidden, returnRoute().destination);
         return {.item = shown,
                 .button = button,
                 .displayID = builtIn,
@@ -54,19 +54,19 @@ protected:
                 .originalSection = MenuBarSectionName::hidden,
                 .inputSuspension = InputSuspended(suspension)};
     }
-    TaskHandle<ShowResult> startShow(MenuBarItemManager::TemporaryShowHandover shown) {
+    TaskHandle<ShowResult> startShow(TemporaryShows::TemporaryShowHandover shown) {
         logLines.sinceLastLook();
-        return startTask(loop, manager.moveAndClickTemporarilyShownItem(std::move(shown),
+        return startTask(loop, manager.temporaryShows().moveAndClickTemporarilyShownItem(std::move(shown),
                                                                         MoveDestination::leftOfItem(item("visible"))));
     }
-    ShowResult show(MenuBarItemManager::TemporaryShowHandover shown) {
+    ShowResult show(TemporaryShows::TemporaryShowHandover shown) {
         auto handle = startShow(std::move(shown));
         advanceAwaitingItemService(time, loop, reader.itemService(), 30s, [&] { return handle.isFinished(); });
         EXPECT_TRUE(handle.isFinished());
         return handle.result();
     }
     // Runs the show until the item has landed in the visible section, then lets `afterLanding` change the world.
-    ShowResult showChangingTheWorldOnLanding(MenuBarItemManager::TemporaryShowHandover shown,
+    ShowResult showChangingTheWorldOnLanding(TemporaryShows::TemporaryShowHandover shown,
                                             const std::function<void()>& afterLanding) {
         auto handle = startShow(std::move(shown));
         advanceAwaitingItemService(time, loop, reader.itemService(), 30s,
@@ -81,7 +81,7 @@ protected:
         return value ? LayoutStoreValues::stringDictionary(*value) : std::nullopt;
     }
     std::vector<std::shared_ptr<TemporarilyShownItemContext>> contexts() const {
-        return manager.temporarilyShownItemContexts.get();
+        return manager.temporaryShows().shownItems();
     }
     std::optional<WindowInfo> openMenuWindow() const {
         for (const WindowInfo& window : WindowInfo::createWindows(bridging, bridging.cgsGetOnScreenWindowList())) {
@@ -92,7 +92,7 @@ protected:
 
     void expectClickedAndRecorded(bool clickPromptly);
     void expectFallbackClick(int failedEvents, ShowResult expected);
-    void expectFailedMove(const std::function<void(MenuBarItemManager::TemporaryShowHandover&)>& prepare,
+    void expectFailedMove(const std::function<void(TemporaryShows::TemporaryShowHandover&)>& prepare,
                           bool keptPending);
 
     ShowInputSuspensionCount suspension;
@@ -182,7 +182,7 @@ TEST_F(TemporaryShowClickTest, WhenBothClicksFailTheShowStaysRecordedWithoutAWin
 
 // A show whose move throws after `prepare`: the pending entries stay, the return record written again, only when
 // `keptPending`.
-void TemporaryShowClickTest::expectFailedMove(const std::function<void(MenuBarItemManager::TemporaryShowHandover&)>& prepare,
+void TemporaryShowClickTest::expectFailedMove(const std::function<void(TemporaryShows::TemporaryShowHandover&)>& prepare,
                                               bool keptPending) {
     auto shown = handover("hidden", true);
     const MenuBarItem shownItem = shown.item;
@@ -243,11 +243,11 @@ TEST_F(TemporaryShowClickTest, ForgettingAShowRemovesEveryRecordOfTheTagAndThePe
         item("far"), builtIn, returnRoute().destination, std::nullopt, MenuBarSectionName::alwaysHidden);
     MenuBarItem sameOnNewWindow = shown;
     sameOnNewWindow.tag.windowID = *sameOnNewWindow.tag.windowID + 100;
-    manager.temporarilyShownItemContexts.set(
-        {record(), other, std::make_shared<TemporarilyShownItemContext>(sameOnNewWindow, builtIn,
-                                                                        returnRoute().destination, std::nullopt,
-                                                                        MenuBarSectionName::hidden)});
-    manager.recordPendingReturn(shown.tag, MenuBarSectionName::hidden, returnRoute().destination);
+    manager.temporaryShows().recordShownItem(record());
+    manager.temporaryShows().recordShownItem(other);
+    manager.temporaryShows().recordShownItem(std::make_shared<TemporarilyShownItemContext>(
+        sameOnNewWindow, builtIn, returnRoute().destination, std::nullopt, MenuBarSectionName::hidden));
+    manager.temporaryShows().recordPendingReturn(shown.tag, MenuBarSectionName::hidden, returnRoute().destination);
     logLines.sinceLastLook();
 
     manager.removeTemporarilyShownItem(shown.tag);
@@ -260,7 +260,7 @@ TEST_F(TemporaryShowClickTest, ForgettingAShowRemovesEveryRecordOfTheTagAndThePe
     EXPECT_EQ(storedRelocations(), ShowRelocations{});
 
     // Without a pending relocation, the pending return stays and nothing is saved.
-    manager.recordPendingReturn(shown.tag, MenuBarSectionName::hidden, returnRoute().destination);
+    manager.temporaryShows().recordPendingReturn(shown.tag, MenuBarSectionName::hidden, returnRoute().destination);
     manager.pendingRelocations.set({});
     manager.removeTemporarilyShownItem(shown.tag);
     EXPECT_EQ(manager.pendingReturnDestinations.get().size(), 1u);
@@ -286,18 +286,18 @@ protected:
 
 TEST_F(ShowArrivalWaitTest, ThePromptWaitEndsAtTheFirstPollAwayFromTheOldOriginElseAfter150Milliseconds) {
     const Rect before = frameOf(items.at("hidden"));
-    EXPECT_EQ(timeToFinish(manager.waitForItemToLeave(item("hidden"), before)), 150ms) << "still in place";
+    EXPECT_EQ(timeToFinish(manager.temporaryShows().waitForItemToLeave(item("hidden"), before)), 150ms) << "still in place";
     Rect resized = before;
     resized.size.width += 20;
-    EXPECT_EQ(timeToFinish(manager.waitForItemToLeave(item("hidden"), resized)), 150ms) << "only the size differs";
+    EXPECT_EQ(timeToFinish(manager.temporaryShows().waitForItemToLeave(item("hidden"), resized)), 150ms) << "only the size differs";
     Rect elsewhere = before;
     elsewhere.origin.x += 100;
-    EXPECT_EQ(timeToFinish(manager.waitForItemToLeave(item("hidden"), elsewhere)), 15ms) << "away at the first poll";
+    EXPECT_EQ(timeToFinish(manager.temporaryShows().waitForItemToLeave(item("hidden"), elsewhere)), 15ms) << "away at the first poll";
 }
 
 TEST_F(ShowArrivalWaitTest, TheSettleWaitEndsAtTwoEqualReadingsElseAtTheFirstCheckAfter250Milliseconds) {
-    EXPECT_EQ(timeToFinish(manager.waitForItemFrameToSettle(item("hidden"))), 20ms) << "steady";
-    EXPECT_EQ(timeToFinish(manager.waitForItemFrameToSettle(item("hidden")),
+    EXPECT_EQ(timeToFinish(manager.temporaryShows().waitForItemFrameToSettle(item("hidden"))), 20ms) << "steady";
+    EXPECT_EQ(timeToFinish(manager.temporaryShows().waitForItemFrameToSettle(item("hidden")),
                            [&](Duration waited) {
                                if (waited.count() % 20'000'000 == 10'000'000) resize(30 + double(waited / 10ms));
                            }),
@@ -305,7 +305,7 @@ TEST_F(ShowArrivalWaitTest, TheSettleWaitEndsAtTwoEqualReadingsElseAtTheFirstChe
         << "never settling";
     MenuBarItem gone = item("hidden");
     gone.windowID = 9999;
-    EXPECT_EQ(timeToFinish(manager.waitForItemFrameToSettle(gone)), 260ms) << "unreadable";
+    EXPECT_EQ(timeToFinish(manager.temporaryShows().waitForItemFrameToSettle(gone)), 260ms) << "unreadable";
 }
 
 TEST_F(TemporaryShowClickTest, TheInterfaceWindowIsTheFirstMenuOfTheItemsProcessesElseTheFirstTallOne) {
@@ -330,7 +330,7 @@ TEST_F(TemporaryShowClickTest, TheInterfaceWindowIsTheFirstMenuOfTheItemsProcess
         {"none", {}, std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto chosen = MenuBarItemManager::interfaceWindow(c.candidates, {7, 9});
+        const auto chosen = TemporaryShows::interfaceWindow(c.candidates, {7, 9});
         EXPECT_EQ(chosen ? std::optional(chosen->windowID) : std::nullopt, c.chosen) << c.name;
     }
 }

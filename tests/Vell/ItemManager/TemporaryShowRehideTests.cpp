@@ -26,12 +26,12 @@ class RehideTest : public RelocationBarTest {
 protected:
     RehideContext showHidden() {
         auto moving = startTask(loop, manager.move(item("hidden"), MoveDestination::leftOfItem(item("visible")),
-                                                   builtIn, true, MenuBarItemManager::temporaryShowMoveOptions()));
+                                                   builtIn, true, TemporaryShows::temporaryShowMoveOptions()));
         advanceAwaitingItemService(time, loop, reader.itemService(), 30s, [&] { return moving.isFinished(); });
         EXPECT_NO_THROW(moving.result());
         const auto destination = MoveDestination::leftOfItem(item(std::string(kHiddenDivider)));
         const auto context = record(item("hidden"));
-        manager.recordPendingReturn(item("hidden").tag, MenuBarSectionName::hidden, destination);
+        manager.temporaryShows().recordPendingReturn(item("hidden").tag, MenuBarSectionName::hidden, destination);
         logLines.sinceLastLook();
         return context;
     }
@@ -39,7 +39,7 @@ protected:
         const auto context = std::make_shared<TemporarilyShownItemContext>(
             shown, builtIn, MoveDestination::leftOfItem(item(std::string(kHiddenDivider))), std::nullopt,
             MenuBarSectionName::hidden);
-        manager.temporarilyShownItemContexts.modify([&](auto& contexts) { contexts.push_back(context); });
+        manager.temporaryShows().recordShownItem(context);
         return context;
     }
     void rehide(bool force) {
@@ -52,7 +52,7 @@ protected:
     }
     void expectBackWithoutPendingEntries() {
         EXPECT_TRUE(isBack());
-        EXPECT_THAT(manager.temporarilyShownItemContexts.get(), IsEmpty());
+        EXPECT_THAT(manager.temporaryShows().shownItems(), IsEmpty());
         EXPECT_THAT(manager.pendingRelocations.get(), IsEmpty());
         EXPECT_THAT(manager.pendingReturnDestinations.get(), IsEmpty());
         EXPECT_FALSE(manager.isBulkApplyInProgress.get());
@@ -154,13 +154,13 @@ TEST_F(RehideTest, TheGraceIntervalWaitsWhatIsLeftOfItAtMostASecond) {
     ASSERT_TRUE(context->closedSince.has_value());
 
     context->closedSince = WallClock::now() - 4500ms;
-    manager.rehideTimer.set(Subscription());
+    manager.temporaryShows().cancelRehideTimer();
     rehide(false);
     EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG Running rehide timer for interval: 0.5"));
     EXPECT_FALSE(isBack());
 
     context->closedSince = WallClock::now() - 5s;
-    manager.rehideTimer.set(Subscription());
+    manager.temporaryShows().cancelRehideTimer();
     rehide(false);
     expectBackWithoutPendingEntries();
 }
@@ -181,7 +181,7 @@ TEST_F(RehideTest, FailedMovesAreRetriedAtOnceTwiceThenOnceAPassUntilTheItemWait
     EXPECT_THAT(lines, Contains("ERROR Some items failed to rehide; keeping in context for retry: [\"" +
                                 context->tag.description() + "\"]"));
     EXPECT_THAT(lines, Not(Contains(HasSubstr("Running rehide timer")))) << "a forced pass arms no timer";
-    EXPECT_EQ(manager.temporarilyShownItemContexts.get(), std::vector{context});
+    EXPECT_EQ(manager.temporaryShows().shownItems(), std::vector{context});
     EXPECT_EQ(context->rehideAttempts, 3);
     EXPECT_FALSE(manager.isBulkApplyInProgress.get());
     EXPECT_TRUE(world.isCursorVisible());
@@ -189,7 +189,7 @@ TEST_F(RehideTest, FailedMovesAreRetriedAtOnceTwiceThenOnceAPassUntilTheItemWait
     for (std::int64_t attempts = 4; attempts <= 8; ++attempts) {
         rehide(true);
         EXPECT_EQ(context->rehideAttempts, attempts);
-        EXPECT_EQ(manager.temporarilyShownItemContexts.get().size(), 1u) << attempts;
+        EXPECT_EQ(manager.temporaryShows().shownItems().size(), 1u) << attempts;
     }
     logLines.sinceLastLook();
     rehide(true);
@@ -197,7 +197,7 @@ TEST_F(RehideTest, FailedMovesAreRetriedAtOnceTwiceThenOnceAPassUntilTheItemWait
     EXPECT_THAT(lines, Contains("ERROR Giving up rehide for " + item("hidden").logDescription() +
                                 " after 9 total attempts; marked waitForRelaunch; relocatePendingItems will retry "
                                 "only after app relaunch (new windowID)"));
-    EXPECT_THAT(manager.temporarilyShownItemContexts.get(), IsEmpty());
+    EXPECT_THAT(manager.temporaryShows().shownItems(), IsEmpty());
     EXPECT_THAT(manager.pendingRelocations.get().at(identifier("hidden")),
                 StartsWith("waitForRelaunch:" + std::to_string(window) + ":hidden:"));
     EXPECT_THAT(lines, Contains("DEBUG All items were successfully rehidden"));
@@ -228,7 +228,7 @@ TEST_F(RehideTest, AnItemNotFoundIsDroppedWhenItsProcessIsGoneElseGivenUpAfterTe
                                 " after its source process (" + std::to_string(quitter) + ") terminated"));
     EXPECT_THAT(lines, Contains("DEBUG Missing temporarily shown item " + missing->tag.description() +
                                 " on active space (not-found attempt 1); will retry"));
-    EXPECT_EQ(manager.temporarilyShownItemContexts.get(), std::vector{missing});
+    EXPECT_EQ(manager.temporaryShows().shownItems(), std::vector{missing});
 
     for (int pass = 2; pass <= 9; ++pass) rehide(true);
     EXPECT_EQ(missing->notFoundAttempts, 9);
@@ -237,7 +237,7 @@ TEST_F(RehideTest, AnItemNotFoundIsDroppedWhenItsProcessIsGoneElseGivenUpAfterTe
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("ERROR Giving up in-memory retry for " + missing->tag.description() +
                          " after 10 not-found attempts; pendingRelocations will handle recovery"));
-    EXPECT_THAT(manager.temporarilyShownItemContexts.get(), IsEmpty());
+    EXPECT_THAT(manager.temporaryShows().shownItems(), IsEmpty());
 }
 
 }  // namespace

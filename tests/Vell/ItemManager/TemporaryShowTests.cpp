@@ -75,8 +75,8 @@ TEST_F(TemporaryShowTest, AShowPersistsTheWayBackThenMovesTheItemLeftOfTheRightm
     EXPECT_EQ(manager.pendingReturnDestinations.get(),
               (PendingReturnDestinations{
                   {identifier("far"), returnRecord(item(std::string(kAlwaysHiddenDivider)), "left")}}));
-    ASSERT_EQ(manager.temporarilyShownItemContexts.get().size(), 1u);
-    EXPECT_EQ(manager.temporarilyShownItemContexts.get().front()->originalSection, MenuBarSectionName::alwaysHidden);
+    ASSERT_EQ(manager.temporaryShows().shownItems().size(), 1u);
+    EXPECT_EQ(manager.temporaryShows().shownItems().front()->originalSection, MenuBarSectionName::alwaysHidden);
 }
 
 TEST_F(TemporaryShowTest, EachEarlyEndLogsWhyAndLeavesNoPendingEntries) {
@@ -102,7 +102,7 @@ TEST_F(TemporaryShowTest, EachEarlyEndLogsWhyAndLeavesNoPendingEntries) {
          {"ERROR No return destination for " + unknown.logDescription() + " on display " + std::to_string(builtIn)}},
         {"another item stuck after the forced rehide, last: it stays",
          item("hidden"),
-         [&] { manager.temporarilyShownItemContexts.set({stuck}); },
+         [&] { manager.temporaryShows().recordShownItem(stuck); },
          {"ERROR temporarilyShow: aborting; 1 item(s) still stuck after force-rehide: [\"" +
               item("far").tag.description() + "\"]. Avoiding further semaphore saturation.",
           "DEBUG Running rehide timer for interval: 15.0"}},
@@ -119,20 +119,21 @@ TEST_F(TemporaryShowTest, EachEarlyEndLogsWhyAndLeavesNoPendingEntries) {
         EXPECT_EQ(neighbours("hidden").first, "Vell.ControlItem.AlwaysHidden") << c.name << ": not moved";
         manager.collaborators.set(collaboratorsOf(*appState));
     }
-    EXPECT_EQ(manager.temporarilyShownItemContexts.get(), std::vector{stuck}) << "the stuck show stays";
+    EXPECT_EQ(manager.temporaryShows().shownItems(), std::vector{stuck}) << "the stuck show stays";
 }
 
 TEST_F(TemporaryShowTest, ASurvivingShowOfTheSameItemIsForgottenAndAnotherThatNeverFailedToGoBackDoesNotStopIt) {
     const auto sameItem = unfindableShow(item("hidden"), 3);
     const auto another = unfindableShow(item("far"), 0);
-    manager.temporarilyShownItemContexts.set({sameItem, another});
+    manager.temporaryShows().recordShownItem(sameItem);
+    manager.temporaryShows().recordShownItem(another);
 
     EXPECT_EQ(showItem(item("hidden")), TemporaryShowOutcome::movedAndClicked);
 
     const auto lines = logLines.sinceLastLook();
     EXPECT_THAT(lines, Contains("DEBUG rehideTemporarilyShownItems: started (force=true, isCalledFromTemporarilyShow=true)"));
     EXPECT_THAT(lines, Contains("DEBUG Removing temporarily shown item from cache: " + item("hidden").tag.description()));
-    const auto contexts = manager.temporarilyShownItemContexts.get();
+    const auto contexts = manager.temporaryShows().shownItems();
     ASSERT_EQ(contexts.size(), 2u);
     EXPECT_EQ(contexts.front(), another);
     EXPECT_EQ(contexts.back()->sourcePID, owner) << "the new show";
@@ -161,8 +162,8 @@ TEST_F(TemporaryShowTest, AnItemReadBeforeItsSourceProcessWasKnownIsShownAsTheBa
     EXPECT_EQ(showItem(early), TemporaryShowOutcome::movedAndClicked);
 
     EXPECT_EQ(neighbours("hidden").second, "visible");
-    ASSERT_EQ(manager.temporarilyShownItemContexts.get().size(), 1u);
-    EXPECT_EQ(manager.temporarilyShownItemContexts.get().front()->sourcePID, owner);
+    ASSERT_EQ(manager.temporaryShows().shownItems().size(), 1u);
+    EXPECT_EQ(manager.temporaryShows().shownItems().front()->sourcePID, owner);
 }
 
 // A second display beside the built-in one, above it or below it; the items stand on the bar of the display with
@@ -193,16 +194,16 @@ TEST_F(TemporaryShowDisplayTest, TheDisplayIsTheOneTheItemsWindowServerFrameLies
 
         world.setActiveMenuBarDisplay(builtIn);
         settle();
-        EXPECT_EQ(manager.temporaryShowDisplay(item("visible")), builtIn) << arrangement.name;
-        EXPECT_EQ(manager.temporaryShowDisplay(knownByBoundsAlone(onExternalBar)), external)
+        EXPECT_EQ(manager.temporaryShows().temporaryShowDisplay(item("visible")), builtIn) << arrangement.name;
+        EXPECT_EQ(manager.temporaryShows().temporaryShowDisplay(knownByBoundsAlone(onExternalBar)), external)
             << arrangement.name << ": the other display than the active menu bar's";
 
         world.setActiveMenuBarDisplay(external);
         settle();
-        EXPECT_EQ(manager.temporaryShowDisplay(item("visible")), external) << arrangement.name;
-        EXPECT_EQ(manager.temporaryShowDisplay(knownByBoundsAlone(makeRect(100, 0, 30, 24))), builtIn)
+        EXPECT_EQ(manager.temporaryShows().temporaryShowDisplay(item("visible")), external) << arrangement.name;
+        EXPECT_EQ(manager.temporaryShows().temporaryShowDisplay(knownByBoundsAlone(makeRect(100, 0, 30, 24))), builtIn)
             << arrangement.name << ": on the built-in display's bar";
-        EXPECT_EQ(manager.temporaryShowDisplay(knownByBoundsAlone(makeRect(-5000, 5000, 30, 24))), external)
+        EXPECT_EQ(manager.temporaryShows().temporaryShowDisplay(knownByBoundsAlone(makeRect(-5000, 5000, 30, 24))), external)
             << arrangement.name << ": on no screen";
 
         world.detachDisplay(external);
@@ -248,7 +249,7 @@ TEST(TemporaryShowAnchorTest, TheIconElseFromTheRightTheFirstOtherItemThatIsNoDi
         {"an empty list", {}, std::nullopt},
     };
     for (const Case& c : cases) {
-        const MenuBarItem* anchor = MenuBarItemManager::temporaryShowAnchor(c.items, shown);
+        const MenuBarItem* anchor = TemporaryShows::temporaryShowAnchor(c.items, shown);
         ASSERT_EQ(anchor != nullptr, c.anchor.has_value()) << c.name;
         if (anchor) {
             EXPECT_EQ(anchor, &c.items[*c.anchor]) << c.name;

@@ -2,7 +2,7 @@
 
 #include "Platform/WindowServer/WindowLevel.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
-#include "Vell/ItemManager/TemporarilyShownItemContext.h"
+#include "Vell/ItemManager/TemporaryShow/TemporarilyShownItemContext.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 
 #include <gmock/gmock.h>
@@ -218,8 +218,8 @@ protected:
     // The item as shown for a while, to go back at the re-hide to the start of the visible section, where the
     // cache places it meanwhile.
     void showTemporarily(const MenuBarItem& item) {
-        manager.temporarilyShownItemContexts.set({std::make_shared<TemporarilyShownItemContext>(
-            item, builtIn, MoveDestination::rightOfItem(divider(Section::hidden)), std::nullopt, Section::visible)});
+        manager.temporaryShows().recordShownItem(std::make_shared<TemporarilyShownItemContext>(
+            item, builtIn, MoveDestination::rightOfItem(divider(Section::hidden)), std::nullopt, Section::visible));
     }
 };
 
@@ -266,7 +266,7 @@ TEST_P(LayoutBarRecordedMoveTest, TheMoveIsRecordedAndTheItemsTemporaryShowForgo
                                             : StartsWith("ERROR Error moving menu bar item: ")));
     }
     EXPECT_TRUE(manager.lastUserMoveOperationTimestamp.get());
-    EXPECT_THAT(manager.temporarilyShownItemContexts.get(), IsEmpty());
+    EXPECT_THAT(manager.temporaryShows().shownItems(), IsEmpty());
     EXPECT_THAT(alerts, IsEmpty());
     EXPECT_FALSE(bar(Section::visible).isStabilizing());
     EXPECT_FALSE(isFrozen(Section::visible));

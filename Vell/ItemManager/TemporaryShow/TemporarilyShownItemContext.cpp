@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/TemporarilyShownItemContext.h"
+#include "Vell/ItemManager/TemporaryShow/TemporarilyShownItemContext.h"
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/WindowServer/WindowLevel.h"

@@ -1,6 +1,7 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 
 #include "Platform/Platform.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Settings/GeneralSettings.h"
 
@@ -27,8 +28,8 @@ double secondsOf(Duration duration) { return std::chrono::duration<double>(durat
 
 }  // namespace
 
-bool MenuBarItemManager::waitsBeforeRehiding() {
-    const auto& contexts = temporarilyShownItemContexts.get();
+bool TemporaryShows::waitsBeforeRehiding() {
+    const auto& contexts = shownItems_;
     std::vector<InterfaceState> states;
     for (const auto& context : contexts) {
         states.push_back(context->interfaceState(reader_.bridging(), platform_.workspace()));
@@ -65,7 +66,7 @@ bool MenuBarItemManager::waitsBeforeRehiding() {
                   std::to_string(kUnidentifiedInterfaceChecks) + " checks; rehiding anyway");
     }
 
-    if (!isUserInputIdle(platform_.events(), kRehideInputIdleTime)) {
+    if (!MoveEngine::isUserInputIdle(platform_.events(), kRehideInputIdleTime)) {
         log_.debug("Found recent user input, so waiting to rehide");
         runRehideTimer(kRehideCheckInterval);
         return true;
@@ -73,11 +74,11 @@ bool MenuBarItemManager::waitsBeforeRehiding() {
     return waitsForGraceInterval(general_.tempShowInterval.get());
 }
 
-bool MenuBarItemManager::waitsForGraceInterval(double graceInterval) {
+bool TemporaryShows::waitsForGraceInterval(double graceInterval) {
     if (graceInterval <= 0) return false;
     const WallInstant now = WallClock::now();
     double shortestClosed = graceInterval;
-    for (const auto& context : temporarilyShownItemContexts.get()) {
+    for (const auto& context : shownItems_) {
         if (!context->closedSince) context->closedSince = now;
         shortestClosed = std::min(shortestClosed, secondsOf(now - *context->closedSince));
     }

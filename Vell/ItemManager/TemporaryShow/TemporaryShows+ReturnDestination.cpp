@@ -1,6 +1,9 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 
+#include "Platform/Concurrency/MainActor.h"
+#include "Vell/ItemManager/Cache/ItemCache.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Neighbors.h"
+#include "Vell/ItemManager/Layout/LayoutStore.h"
 
 #include <algorithm>
 #include <string>
@@ -35,13 +38,14 @@ MoveDestination::Side oppositeOf(MoveDestination::Side side) {
 
 }  // namespace
 
-std::optional<MenuBarItemManager::ReturnRoute> MenuBarItemManager::returnDestination(
+std::optional<TemporaryShows::ReturnRoute> TemporaryShows::returnDestination(
     const MenuBarItem& item, std::span<const MenuBarItem> items, MenuBarSectionName section) const {
+    requireMainActor();
     std::vector<MenuBarItem> leftToRight(items.begin(), items.end());
     std::ranges::stable_sort(leftToRight, {}, [](const MenuBarItem& each) { return each.bounds.minX(); });
     const auto position = ItemCache::firstIndex(item.tag, leftToRight);
     if (!position) return std::nullopt;
-    const ItemCache& cache = itemCache.get();
+    const ItemCache& cache = itemCache_.get();
     std::set<std::int64_t> candidates;
     for (std::size_t index = 0; index < leftToRight.size(); ++index) {
         const MenuBarItem& each = leftToRight[index];
@@ -71,8 +75,8 @@ std::optional<MenuBarItemManager::ReturnRoute> MenuBarItemManager::returnDestina
     return ReturnRoute{std::move(*sectionDestination), std::nullopt};
 }
 
-std::optional<MoveDestination> MenuBarItemManager::sectionReturnDestination(MenuBarSectionName section,
-                                                                            std::span<const MenuBarItem> items) {
+std::optional<MoveDestination> TemporaryShows::sectionReturnDestination(MenuBarSectionName section,
+                                                                        std::span<const MenuBarItem> items) {
     switch (section) {
         case MenuBarSectionName::visible: return std::nullopt;
         case MenuBarSectionName::hidden: return leftOfFirst(MenuBarItemTag::hiddenControlItem(), items);
@@ -83,8 +87,9 @@ std::optional<MoveDestination> MenuBarItemManager::sectionReturnDestination(Menu
     return std::nullopt;
 }
 
-std::optional<MoveDestination> MenuBarItemManager::resolveReturnDestination(const TemporarilyShownItemContext& context,
-                                                                            std::span<const MenuBarItem> items) const {
+std::optional<MoveDestination> TemporaryShows::resolveReturnDestination(const TemporarilyShownItemContext& context,
+                                                                        std::span<const MenuBarItem> items) const {
+    requireMainActor();
     const MoveDestination& recorded = context.returnDestination;
     const MenuBarItem& neighbor = recorded.targetItem();
     if (const MenuBarItem* current = MenuBarItem::first(neighbor.tag, neighbor.process(), items)) {
@@ -106,24 +111,30 @@ std::optional<MoveDestination> MenuBarItemManager::resolveReturnDestination(cons
     return destination;
 }
 
-void MenuBarItemManager::recordPendingReturn(const MenuBarItemTag& tag, MenuBarSectionName section,
-                                             const MoveDestination& destination) {
-    pendingRelocations.modify(
+void TemporaryShows::recordPendingReturn(const MenuBarItemTag& tag, MenuBarSectionName section,
+                                         const MoveDestination& destination) {
+    requireMainActor();
+    layout_.pendingRelocations().modify(
         [&](auto& relocations) { relocations[tag.tagIdentifier()] = std::string(rawValue(section)); });
     recordPendingReturnDestination(tag, destination);
-    layout_->savePendingRelocations();
+    layout_.savePendingRelocations();
 }
 
-void MenuBarItemManager::recordPendingReturnDestination(const MenuBarItemTag& tag,
-                                                        const MoveDestination& destination) {
+void TemporaryShows::recordPendingReturnDestination(const MenuBarItemTag& tag,
+                                                    const MoveDestination& destination) {
     const std::string_view position = destination.side == MoveDestination::Side::rightOfItem
                                           ? ReturnDestination::kRightPosition
                                           : ReturnDestination::kLeftPosition;
-    pendingReturnDestinations.modify([&](auto& destinations) {
+    layout_.pendingReturnDestinations().modify([&](auto& destinations) {
         destinations[tag.tagIdentifier()] = TextDictionary{
             {std::string(ReturnDestination::kNeighborKey), destination.targetItem().tag.tagIdentifier()},
             {std::string(ReturnDestination::kPositionKey), std::string(position)}};
     });
+}
+
+void TemporaryShows::forgetPendingReturn(const std::string& tagIdentifier) {
+    layout_.pendingRelocations().modify([&](auto& relocations) { relocations.erase(tagIdentifier); });
+    layout_.pendingReturnDestinations().modify([&](auto& destinations) { destinations.erase(tagIdentifier); });
 }
 
 }  // namespace vell

@@ -1,8 +1,9 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 
-#include "Platform/Platform.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
 #include <chrono>
@@ -37,15 +38,16 @@ std::vector<WindowInfo> windowsNewSince(const Bridging& bridging, const std::set
 
 }  // namespace
 
-MoveOptions MenuBarItemManager::temporaryShowMoveOptions() {
+MoveOptions TemporaryShows::temporaryShowMoveOptions() {
     return {.maxMoveAttempts = kShowMoveAttempts, .hideCursorAcrossAttempts = true, .isUserInitiated = true};
 }
 
-Task<TemporaryShowResult> MenuBarItemManager::moveAndClickTemporarilyShownItem(TemporaryShowHandover handover,
-                                                                               MoveDestination showDestination) {
+Task<TemporaryShowResult> TemporaryShows::moveAndClickTemporarilyShownItem(TemporaryShowHandover handover,
+                                                                           MoveDestination showDestination) {
+    requireMainActor();
     std::exception_ptr moveFailure;
     try {
-        co_await move(handover.item, std::move(showDestination), handover.displayID, true, temporaryShowMoveOptions());
+        co_await move_(handover.item, std::move(showDestination), handover.displayID, true, temporaryShowMoveOptions());
     } catch (...) {
         moveFailure = std::current_exception();
     }
@@ -54,8 +56,8 @@ Task<TemporaryShowResult> MenuBarItemManager::moveAndClickTemporarilyShownItem(T
     const auto context = std::make_shared<TemporarilyShownItemContext>(
         handover.item, handover.displayID, handover.returnRoute.destination, handover.returnRoute.fallbackNeighbor,
         handover.originalSection);
-    temporarilyShownItemContexts.modify([&](auto& contexts) { contexts.push_back(context); });
-    rehideTimer.set(Subscription());
+    recordShownItem(context);
+    rehideTimer_ = Subscription();
 
     const Bridging& bridging = reader_.bridging();
     if (!handover.clickPromptly) {
@@ -68,8 +70,7 @@ Task<TemporaryShowResult> MenuBarItemManager::moveAndClickTemporarilyShownItem(T
     const std::set<WindowID> before = onScreenWindowIDs(bridging);
 
     std::vector<WindowInfo> candidates;
-    if (handover.button == 0 && isElectronAppItem(platform_.workspace(), refreshed) &&
-        pressItemViaAccessibility(refreshed, reader_.bridging())) {
+    if (handover.button == 0 && pressElectronItem_(refreshed)) {
         log_.info("Activated " + refreshed.logDescription() + " via AX press");
         co_await pauseToItsEnd(kPauseForInterfaceWindow);
         candidates = windowsNewSince(bridging, before);
@@ -91,18 +92,18 @@ Task<TemporaryShowResult> MenuBarItemManager::moveAndClickTemporarilyShownItem(T
     co_return TemporaryShowResult::movedAndClicked;
 }
 
-Task<std::optional<ClickReactionVerifier::Reaction>> MenuBarItemManager::clickWithFallback(
+Task<std::optional<ClickReactionVerifier::Reaction>> TemporaryShows::clickWithFallback(
     MenuBarItem refreshed, TemporaryShowHandover& handover, const TemporarilyShownItemContext& context) {
     std::exception_ptr failure;
     try {
-        co_return co_await click(refreshed, handover.button, true, 1);
+        co_return co_await click_(refreshed, handover.button, true, 1);
     } catch (...) {
         failure = std::current_exception();
     }
     log_.error("Error clicking item (first attempt): " + errorDescription(failure) + "; attempting fallback click");
     const MenuBarItem refreshedAgain = co_await refreshedItem(refreshed, context.displayID);
     try {
-        co_return co_await click(refreshedAgain, handover.button, true, kFallbackClickAttempts);
+        co_return co_await click_(refreshedAgain, handover.button, true, kFallbackClickAttempts);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -112,8 +113,8 @@ Task<std::optional<ClickReactionVerifier::Reaction>> MenuBarItemManager::clickWi
     co_return std::nullopt;
 }
 
-TemporaryShowResult MenuBarItemManager::endFailedShowMove(TemporaryShowHandover& handover,
-                                                          const std::exception_ptr& failure) {
+TemporaryShowResult TemporaryShows::endFailedShowMove(TemporaryShowHandover& handover,
+                                                      const std::exception_ptr& failure) {
     log_.error("Error showing item: " + errorDescription(failure));
     const MenuBarItem& item = handover.item;
     const auto frameNow = reader_.bridging().cgsGetScreenRectForWindow(item.windowID);
@@ -121,15 +122,14 @@ TemporaryShowResult MenuBarItemManager::endFailedShowMove(TemporaryShowHandover&
         frameNow && handover.frameBeforeMove && frameNow->origin == handover.frameBeforeMove->origin;
     const std::string key = item.tag.tagIdentifier();
     if (stayedInPlace) {
-        pendingRelocations.modify([&](auto& relocations) { relocations.erase(key); });
-        pendingReturnDestinations.modify([&](auto& destinations) { destinations.erase(key); });
+        forgetPendingReturn(key);
     } else {
         log_.warning("move() threw but item " + item.logDescription() + " is no longer in " +
                      std::string(rawValue(handover.originalSection.value_or(MenuBarSectionName::hidden))) +
                      "; preserving pending rehide metadata");
         recordPendingReturnDestination(item.tag, handover.returnRoute.destination);
     }
-    layout_->savePendingRelocations();
+    layout_.savePendingRelocations();
     handover.inputSuspension.end();
     return TemporaryShowResult::showFailed;
 }

@@ -1,10 +1,12 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Platform.h"
 #include "Platform/Workspace/Workspace.h"
 #include "Vell/Foundation/MouseHelpers.h"
 #include "Vell/ItemManager/EventError.h"
+#include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/ListText.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
@@ -29,11 +31,9 @@ constexpr std::int64_t kNotFoundAttemptsBeforeGivingUp = 10;
 
 std::string flagText(bool flag) { return flag ? "true" : "false"; }
 
-using SharedContext = std::shared_ptr<TemporarilyShownItemContext>;
-
-std::string tagList(const std::vector<SharedContext>& contexts) {
+std::string tagList(const std::vector<TemporaryShows::SharedContext>& contexts) {
     std::vector<std::string> tags;
-    for (const SharedContext& context : contexts) tags.push_back(context->tag.description());
+    for (const auto& context : contexts) tags.push_back(context->tag.description());
     return quotedList(tags);
 }
 
@@ -52,30 +52,31 @@ private:
 
 }  // namespace
 
-Task<void> MenuBarItemManager::rehideTemporarilyShownItems(bool force, bool isCalledFromTemporarilyShow) {
-    const auto started = collaborators.get();
-    if (!started) {
+Task<void> TemporaryShows::rehideTemporarilyShownItems(bool force, bool isCalledFromTemporarilyShow) {
+    requireMainActor();
+    InputSuspension* const input = inputSuspension_();
+    if (!input) {
         log_.error("Missing AppState, so not rehiding");
         co_return;
     }
-    if (temporarilyShownItemContexts.get().empty()) co_return;
+    if (shownItems_.empty()) co_return;
     log_.debug("rehideTemporarilyShownItems: started (force=" + flagText(force) +
                ", isCalledFromTemporarilyShow=" + flagText(isCalledFromTemporarilyShow) + ")");
     if (!force && waitsBeforeRehiding()) co_return;
 
     // Taken before the first await: a show that starts meanwhile finds none to rehide.
-    std::vector<SharedContext> work = temporarilyShownItemContexts.get();
-    temporarilyShownItemContexts.set({});
+    std::vector<SharedContext> work = shownItems_;
+    shownItems_.clear();
     const std::vector<MenuBarItem> items =
         co_await reader_.currentItems(std::nullopt, MenuBarWindowListOption::activeSpace, true);
-    InputSuspended inputSuspended(started->input);
+    InputSuspended inputSuspended(*input);
     std::vector<SharedContext> kept;
     co_await sleepUnlessCancelled(isCalledFromTemporarilyShow ? kPauseBeforeRehideFromShow : kPauseBeforeRehide);
 
     log_.debug("Rehiding temporarily shown items");
     MouseHelpers::hideCursor(kRehidePointerWatchdog);
     const MouseHelpers::CursorShownOnExit cursorShown;
-    const BulkApplyRaised bulkApplyRaised(isBulkApplyInProgress);
+    const BulkApplyRaised bulkApplyRaised(isBulkApplyInProgress_);
     while (!work.empty()) {
         SharedContext context = work.back();
         work.pop_back();
@@ -86,17 +87,17 @@ Task<void> MenuBarItemManager::rehideTemporarilyShownItems(bool force, bool isCa
         }
     }
 
-    layout_->savePendingRelocations();
+    layout_.savePendingRelocations();
     if (kept.empty()) {
         log_.debug("All items were successfully rehidden");
         co_return;
     }
     log_.error("Some items failed to rehide; keeping in context for retry: " + tagList(kept));
-    temporarilyShownItemContexts.modify([&](auto& contexts) { contexts.insert(contexts.end(), kept.begin(), kept.end()); });
+    shownItems_.insert(shownItems_.end(), kept.begin(), kept.end());
     if (!force) runRehideTimer(kRehideRetryInterval);
 }
 
-Task<MenuBarItemManager::RehideOutcome> MenuBarItemManager::rehideTemporarilyShownItem(
+Task<TemporaryShows::RehideOutcome> TemporaryShows::rehideTemporarilyShownItem(
     TemporarilyShownItemContext& context, std::span<const MenuBarItem> items) {
     const MenuBarItem* const found = MenuBarItem::first(context.tag, context.sourcePID, items);
     if (!found) co_return missingTemporarilyShownItem(context);
@@ -109,14 +110,13 @@ Task<MenuBarItemManager::RehideOutcome> MenuBarItemManager::rehideTemporarilySho
     }
     std::exception_ptr failure;
     try {
-        co_await move(item, *destination, context.displayID, true, temporaryShowMoveOptions());
+        co_await move_(item, *destination, context.displayID, true, temporaryShowMoveOptions());
     } catch (...) {
         failure = std::current_exception();
     }
     const std::string key = context.tag.tagIdentifier();
     if (!failure) {
-        pendingRelocations.modify([&](auto& relocations) { relocations.erase(key); });
-        pendingReturnDestinations.modify([&](auto& destinations) { destinations.erase(key); });
+        forgetPendingReturn(key);
         co_return RehideOutcome::finished;
     }
     ++context.rehideAttempts;
@@ -124,17 +124,17 @@ Task<MenuBarItemManager::RehideOutcome> MenuBarItemManager::rehideTemporarilySho
                  " failed with error: " + errorDescription(failure));
     if (context.rehideAttempts <= kImmediateRehideRetries) co_return RehideOutcome::retryAtOnce;
     if (context.rehideAttempts < kRehideAttemptsBeforeRelaunchWait) co_return RehideOutcome::retryNextPass;
-    pendingRelocations.modify([&](auto& relocations) {
-        relocations[key] = makeWaitForRelaunchMarker(item.windowID, context.originalSection, WallClock::now());
+    layout_.pendingRelocations().modify([&](auto& relocations) {
+        relocations[key] = waitForRelaunchMarker_(item.windowID, context.originalSection, WallClock::now());
     });
-    layout_->savePendingRelocations();
+    layout_.savePendingRelocations();
     log_.error("Giving up rehide for " + item.logDescription() + " after " + std::to_string(context.rehideAttempts) +
                " total attempts; marked waitForRelaunch; relocatePendingItems will retry only after app relaunch "
                "(new windowID)");
     co_return RehideOutcome::finished;
 }
 
-MenuBarItemManager::RehideOutcome MenuBarItemManager::missingTemporarilyShownItem(
+TemporaryShows::RehideOutcome TemporaryShows::missingTemporarilyShownItem(
     TemporarilyShownItemContext& context) {
     const std::string tag = context.tag.description();
     if (context.sourcePID > 0 && platform_.workspace().processLiveness(context.sourcePID) == ProcessLiveness::gone) {

@@ -1,9 +1,11 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Shared/WindowServer/Bridging.h"
+#include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
 #include <algorithm>
@@ -22,12 +24,12 @@ constexpr Duration kSettlePoll = 20ms;
 
 }  // namespace
 
-Task<void> MenuBarItemManager::pauseToItsEnd(Duration duration) {
+Task<void> TemporaryShows::pauseToItsEnd(Duration duration) {
     auto pause = startTask(RunLoop::main(), sleepUnlessCancelled(duration));
     co_await pause.value();
 }
 
-Task<MenuBarItem> MenuBarItemManager::refreshedItem(MenuBarItem item, DisplayID displayID) {
+Task<MenuBarItem> TemporaryShows::refreshedItem(MenuBarItem item, DisplayID displayID) {
     const auto items = co_await reader_.currentItems(displayID, MenuBarWindowListOption::onScreen, true);
     const auto sameWindow =
         std::ranges::find_if(items, [&](const MenuBarItem& listed) { return listed.windowID == item.windowID; });
@@ -36,7 +38,8 @@ Task<MenuBarItem> MenuBarItemManager::refreshedItem(MenuBarItem item, DisplayID 
     co_return item;
 }
 
-Task<void> MenuBarItemManager::waitForItemToLeave(MenuBarItem item, Rect frameBefore) {
+Task<void> TemporaryShows::waitForItemToLeave(MenuBarItem item, Rect frameBefore) {
+    requireMainActor();
     const ContinuousInstant deadline = ContinuousClock::now() + kPromptArrivalLimit;
     while (ContinuousClock::now() < deadline) {
         co_await pauseToItsEnd(kPromptArrivalPoll);
@@ -45,7 +48,8 @@ Task<void> MenuBarItemManager::waitForItemToLeave(MenuBarItem item, Rect frameBe
     }
 }
 
-Task<void> MenuBarItemManager::waitForItemFrameToSettle(MenuBarItem item) {
+Task<void> TemporaryShows::waitForItemFrameToSettle(MenuBarItem item) {
+    requireMainActor();
     const Bridging& bridging = reader_.bridging();
     const ContinuousInstant start = ContinuousClock::now();
     auto previous = bridging.cgsGetScreenRectForWindow(item.windowID);
@@ -59,7 +63,7 @@ Task<void> MenuBarItemManager::waitForItemFrameToSettle(MenuBarItem item) {
     }
 }
 
-std::optional<WindowInfo> MenuBarItemManager::interfaceWindow(std::span<const WindowInfo> candidates,
+std::optional<WindowInfo> TemporaryShows::interfaceWindow(std::span<const WindowInfo> candidates,
                                                               const std::set<ProcessID>& interfacePIDs) {
     std::vector<WindowInfo> owned;
     std::ranges::copy_if(candidates, std::back_inserter(owned),
@@ -71,24 +75,21 @@ std::optional<WindowInfo> MenuBarItemManager::interfaceWindow(std::span<const Wi
     return std::nullopt;
 }
 
-void MenuBarItemManager::removeTemporarilyShownItem(const MenuBarItemTag& tag) {
-    const auto isOfTag = [&](const std::shared_ptr<TemporarilyShownItemContext>& context) {
-        return context->tag.isSameTag(tag);
-    };
+void TemporaryShows::removeTemporarilyShownItem(const MenuBarItemTag& tag) {
+    requireMainActor();
+    const auto isOfTag = [&](const SharedContext& context) { return context->tag.isSameTag(tag); };
     while (true) {
-        const auto& contexts = temporarilyShownItemContexts.get();
-        const auto found = std::ranges::find_if(contexts, isOfTag);
-        if (found == contexts.end()) break;
+        const auto found = std::ranges::find_if(shownItems_, isOfTag);
+        if (found == shownItems_.end()) break;
         log_.debug("Removing temporarily shown item from cache: " + tag.description());
-        const auto index = found - contexts.begin();
-        temporarilyShownItemContexts.modify([&](auto& list) { list.erase(list.begin() + index); });
+        shownItems_.erase(found);
     }
     const std::string key = tag.tagIdentifier();
     bool removedRelocation = false;
-    pendingRelocations.modify([&](auto& relocations) { removedRelocation = relocations.erase(key) > 0; });
+    layout_.pendingRelocations().modify([&](auto& relocations) { removedRelocation = relocations.erase(key) > 0; });
     if (!removedRelocation) return;
-    pendingReturnDestinations.modify([&](auto& destinations) { destinations.erase(key); });
-    layout_->savePendingRelocations();
+    layout_.pendingReturnDestinations().modify([&](auto& destinations) { destinations.erase(key); });
+    layout_.savePendingRelocations();
 }
 
 }  // namespace vell

@@ -1,18 +1,21 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 
 #include "Platform/AppKit/Alert.h"
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Platform/Bundle/StringCatalog.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Platform.h"
 #include "Platform/Screens/ScreenCoordinates.h"
 #include "Platform/Screens/Screens.h"
 #include "Shared/WindowServer/Bridging.h"
+#include "Vell/ItemManager/Cache/ItemCache.h"
 #include "Vell/ItemManager/ListText.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
 #include <algorithm>
 #include <ranges>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vell {
@@ -34,19 +37,55 @@ bool canAnchorTemporaryShow(const MenuBarItem& item) {
 
 }  // namespace
 
-Task<TemporaryShowResult> MenuBarItemManager::temporarilyShow(MenuBarItem item, std::uint32_t button,
-                                                              std::optional<DisplayID> displayID,
-                                                              bool clickPromptly) {
-    const auto started = collaborators.get();
-    if (!started) {
+TemporaryShows::TemporaryShows(Dependencies dependencies)
+    : platform_(dependencies.platform),
+      reader_(dependencies.reader),
+      general_(dependencies.general),
+      layout_(dependencies.layout),
+      itemCache_(dependencies.itemCache),
+      isBulkApplyInProgress_(dependencies.isBulkApplyInProgress),
+      log_(std::move(dependencies.log)),
+      inputSuspension_(std::move(dependencies.inputSuspension)),
+      move_(std::move(dependencies.move)),
+      click_(std::move(dependencies.click)),
+      pressElectronItem_(std::move(dependencies.pressElectronItem)),
+      waitForRelaunchMarker_(std::move(dependencies.waitForRelaunchMarker)) {
+    requireMainActor();
+}
+
+const std::vector<TemporaryShows::SharedContext>& TemporaryShows::shownItems() const {
+    requireMainActor();
+    return shownItems_;
+}
+
+const std::multiset<std::string>& TemporaryShows::showsUnderWay() const {
+    requireMainActor();
+    return showsUnderWay_;
+}
+
+void TemporaryShows::recordShownItem(SharedContext context) {
+    requireMainActor();
+    shownItems_.push_back(std::move(context));
+}
+
+void TemporaryShows::forgetShownItems() {
+    requireMainActor();
+    shownItems_.clear();
+}
+
+Task<TemporaryShowResult> TemporaryShows::temporarilyShow(MenuBarItem item, std::uint32_t button,
+                                                          std::optional<DisplayID> displayID, bool clickPromptly) {
+    requireMainActor();
+    InputSuspension* const input = inputSuspension_();
+    if (!input) {
         log_.error("Missing AppState, so not showing " + item.logDescription());
         co_return TemporaryShowResult::showFailed;
     }
     log_.debug("temporarilyShow: started for " + item.logDescription());
     const DisplayID display = displayID ? *displayID : temporaryShowDisplay(item);
-    const auto cached = itemCache.get().address(item.tag);
+    const auto cached = itemCache_.get().address(item.tag);
     const MenuBarSectionName originalSection = cached ? cached->section : MenuBarSectionName::hidden;
-    if (!temporarilyShownItemContexts.get().empty() && !co_await clearEarlierTemporaryShows(item.tag)) {
+    if (!shownItems_.empty() && !co_await clearEarlierTemporaryShows(item.tag)) {
         co_return TemporaryShowResult::showFailed;
     }
 
@@ -67,9 +106,9 @@ Task<TemporaryShowResult> MenuBarItemManager::temporarilyShow(MenuBarItem item, 
     MoveDestination showDestination = MoveDestination::leftOfItem(*anchor);
 
     const std::string key = item.tag.tagIdentifier();
-    temporaryShowsUnderWay.insert(key);
+    showsUnderWay_.insert(key);
     recordPendingReturn(item.tag, originalSection, returnRoute->destination);
-    InputSuspended inputSuspension(started->input);
+    InputSuspended inputSuspension(*input);
     log_.debug("Temporarily showing " + item.logDescription() + " on display " + std::to_string(display));
     const auto frameBeforeMove = reader_.bridging().cgsGetScreenRectForWindow(item.windowID);
     // Named before it is awaited: a braced temporary in an awaited call is destroyed twice by GCC 12.
@@ -83,13 +122,14 @@ Task<TemporaryShowResult> MenuBarItemManager::temporarilyShow(MenuBarItem item, 
                                    .inputSuspension = std::move(inputSuspension)};
     const TemporaryShowResult result =
         co_await moveAndClickTemporarilyShownItem(std::move(handover), std::move(showDestination));
-    temporaryShowsUnderWay.erase(temporaryShowsUnderWay.find(key));
+    showsUnderWay_.erase(showsUnderWay_.find(key));
     co_return result;
 }
 
 // The window server measures from the primary screen's top edge downwards, AppKit's screens from its bottom
 // edge upwards: on a display stacked above or below the primary one, the frames meet only in one space.
-DisplayID MenuBarItemManager::temporaryShowDisplay(const MenuBarItem& item) {
+DisplayID TemporaryShows::temporaryShowDisplay(const MenuBarItem& item) {
+    requireMainActor();
     const Bridging& bridging = reader_.bridging();
     const std::vector<Screen> screens = platform_.screens().screens();
     if (!screens.empty()) {
@@ -102,14 +142,13 @@ DisplayID MenuBarItemManager::temporaryShowDisplay(const MenuBarItem& item) {
     return bridging.getActiveMenuBarDisplayID();
 }
 
-Task<bool> MenuBarItemManager::clearEarlierTemporaryShows(MenuBarItemTag tag) {
-    rehideTimer.set(Subscription());
-    rehideCancellable.set(Subscription());
+Task<bool> TemporaryShows::clearEarlierTemporaryShows(MenuBarItemTag tag) {
+    cancelRehideTimer();
     co_await rehideTemporarilyShownItems(true, true);
 
     std::vector<std::string> stuck;
     bool survivedItself = false;
-    for (const auto& context : temporarilyShownItemContexts.get()) {
+    for (const auto& context : shownItems_) {
         if (context->tag.isSameTag(tag)) {
             survivedItself = true;
         } else if (context->rehideAttempts > 0) {
@@ -130,8 +169,8 @@ Task<bool> MenuBarItemManager::clearEarlierTemporaryShows(MenuBarItemTag tag) {
 
 // The listed copy, not the caller's: a copy read before the item's source process was known is no longer the
 // same item to the move, which would refuse it.
-MenuBarItem MenuBarItemManager::currentTemporaryShowItem(const MenuBarItem& item,
-                                                        std::span<const MenuBarItem> items) const {
+MenuBarItem TemporaryShows::currentTemporaryShowItem(const MenuBarItem& item,
+                                                     std::span<const MenuBarItem> items) const {
     if (const MenuBarItem* listed = MenuBarItem::first(item.tag, items)) return *listed;
     const auto sameWindow =
         std::ranges::find_if(items, [&](const MenuBarItem& listed) { return listed.windowID == item.windowID; });
@@ -143,8 +182,8 @@ MenuBarItem MenuBarItemManager::currentTemporaryShowItem(const MenuBarItem& item
 
 // The enumeration runs left to right: the first item that qualifies would be the leftmost, in a hidden section and
 // perhaps the shown item itself, so the search starts at the right end, where the visible section is.
-const MenuBarItem* MenuBarItemManager::temporaryShowAnchor(std::span<const MenuBarItem> items,
-                                                          const MenuBarItem& shown) {
+const MenuBarItem* TemporaryShows::temporaryShowAnchor(std::span<const MenuBarItem> items,
+                                                       const MenuBarItem& shown) {
     if (const MenuBarItem* icon = MenuBarItem::first(MenuBarItemTag::visibleControlItem(), items)) return icon;
     std::vector<const MenuBarItem*> others;
     for (const MenuBarItem& listed : items | std::views::reverse) {
