@@ -7,6 +7,7 @@
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "Vell/ItemManager/Clicks/ItemClicker.h"
 #include "Vell/ItemManager/MenuOpenCheck.h"
+#include "Vell/ItemManager/MoveFailureReporter.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Items/StaleIdentifierLedger.h"
@@ -227,6 +228,20 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
                      pressItemViaAccessibility(item, reader_.bridging());
           },
           .waitForRelaunchMarker = &MenuBarItemManager::makeWaitForRelaunchMarker,
+      })),
+      moveFailureReporter_(std::make_unique<MoveFailureReporter>(MoveFailureReporter::Dependencies{
+          .platform = platform_,
+          .reader = reader_,
+          .log = log_,
+          .notifications = [this]() -> UserNotifications* {
+              const Collaborators* const started = collaborators.get().get();
+              return started ? &started->notifications : nullptr;
+          },
+          .assembleReport =
+              [this](const MoveFailureDiagnosticReport::Failure& failure,
+                     const MoveFailureDiagnosticReport::LiveState& live, const DiagnosticLogger& logger) {
+                  return MoveFailureDiagnosticReport::assemble(failure, *this, live, logger);
+              },
       })) {}
 
 InputSuspension* MenuBarItemManager::startedInputSuspension() const {
@@ -297,6 +312,20 @@ void MenuBarItemManager::endSettling() {
 Task<void> MenuBarItemManager::move(MenuBarItem item, MoveDestination destination, std::optional<DisplayID> displayID,
                                     bool skipInputPause, MoveOptions options) {
     co_await moves_->move(std::move(item), std::move(destination), displayID, skipInputPause, std::move(options));
+}
+
+Task<void> MenuBarItemManager::reportAutomaticMoveFailure(MenuBarItem item, std::optional<MoveDestination> destination,
+                                                          std::optional<MenuBarSectionName> expectedSection,
+                                                          std::exception_ptr error, std::string requester) {
+    co_await moveFailureReporter_->report(std::move(item), std::move(destination), expectedSection, std::move(error),
+                                          std::move(requester));
+}
+
+void MenuBarItemManager::reportAutomaticMoveFailureDetached(MenuBarItem item, std::optional<MoveDestination> destination,
+                                                            std::optional<MenuBarSectionName> expectedSection,
+                                                            std::exception_ptr error, std::string requester) {
+    moveFailureReporter_->reportDetached(std::move(item), std::move(destination), expectedSection, std::move(error),
+                                         std::move(requester));
 }
 
 Task<bool> MenuBarItemManager::isAnyItemMenuOpen() { return menuOpenCheck_->isAnyItemMenuOpen(); }

@@ -91,6 +91,7 @@ struct MenuBarItemGroupSet;
 class MenuBarItemReader;
 class MenuBarItemSpacingManager;
 class MenuOpenCheck;
+class MoveFailureReporter;
 class Platform;
 struct MoveFailureDiagnosticReport;
 struct ControlItemPair;
@@ -709,22 +710,15 @@ public:
     // Temporary show, for what it alone is asked.
     TemporaryShows& temporaryShows() const { return *temporaryShows_; }
 
-    // Automatic move-failure reporting (MenuBarItemManager+MoveFailureReporting.cpp).
-    //
-    // Tells the user of a failed automatic move, asked for by the feature `requester` names: writes a diagnostic
-    // report into the "Diagnostics" folder of the log folder, and presents the failure (an alert on the visible
-    // settings window, else a notification) unless the item's failure was presented less than 600 s ago or any
-    // item's less than 30 s ago. Expected failures leave nothing. Never throws.
+    // Automatic move-failure reporting (MoveFailureReporter): a report of a failed automatic move, asked for by the
+    // feature `requester` names, and the failure presented unless one was presented lately. Never throws.
     Task<void> reportAutomaticMoveFailure(MenuBarItem item, std::optional<MoveDestination> destination,
                                           std::optional<MenuBarSectionName> expectedSection, std::exception_ptr error,
                                           std::string requester);
-    // The same for a caller that must not wait: nothing when the calling task is cancelled or the failure is
-    // expected; otherwise a task on the main run loop reports it while the manager lives.
+    // The same for a caller that must not wait.
     void reportAutomaticMoveFailureDetached(MenuBarItem item, std::optional<MoveDestination> destination,
                                             std::optional<MenuBarSectionName> expectedSection,
                                             std::exception_ptr error, std::string requester);
-    // Whether the failure is never reported: a cancelled task, and the move errors that need no one's attention.
-    static bool isExpectedAutomaticMoveFailure(const std::exception_ptr& error);
 
     // Whether a menu of a menu-bar item is open, asked before every automatic change of the bar (MenuOpenCheck).
     Task<bool> isAnyItemMenuOpen() override;
@@ -799,9 +793,6 @@ public:
     // Owned move-safety objects and failure reports.
     const std::unique_ptr<SimpleSemaphore> eventSemaphore;
     const std::unique_ptr<MenuBarItemFailureLedger> failureLedger;
-    // When a failure was last presented: per item, by its normalised identifier, and of any item. Only ever set.
-    ObservedProperty<std::map<std::string, ContinuousInstant>> automaticMoveFailureReports{{}};
-    ObservedProperty<std::optional<ContinuousInstant>> lastAutomaticMoveFailureReport{std::nullopt};
     const std::unique_ptr<StaleIdentifierLedger> staleIdentifierLedger;
     const std::unique_ptr<CachePassMemory> cachePassMemory;
 
@@ -892,6 +883,7 @@ private:
     const std::unique_ptr<SectionOrderKeeper> sectionOrder_;
     // Temporary show, made after the move engine and the state it is handed.
     const std::unique_ptr<TemporaryShows> temporaryShows_;
+    const std::unique_ptr<MoveFailureReporter> moveFailureReporter_;
 
     // The report reads the control items' windows and the always-hidden setting as the manager sees them.
     friend struct MoveFailureDiagnosticReport;
@@ -993,15 +985,6 @@ private:
     void startFullPass(CacheOptions options = {.resolveSourcePID = true});
     using AutomaticMove = vell::AutomaticMove;
     Task<std::optional<bool>> moveAutomatically(AutomaticMove request);
-    // Presents a failed automatic move: an alert sheet on the visible settings window, else a notification.
-    void presentAutomaticMoveFailure(const MenuBarItem& item, const std::exception_ptr& error,
-                                     const MoveFailureDiagnosticReport& report,
-                                     const std::optional<std::filesystem::path>& reportFile);
-    static Task<void> requestNotificationAuthorization(MenuBarItemManager& manager);
-    static Task<void> reportDetached(MenuBarItemManager& manager, MenuBarItem item,
-                                     std::optional<MoveDestination> destination,
-                                     std::optional<MenuBarSectionName> expectedSection, std::exception_ptr error,
-                                     std::string requester);
     // A fresh reading of the active Space's items on every display, with their source processes.
     Task<std::vector<MenuBarItem>> readActiveSpaceItems();
     // The reset's second try at the dividers: the always-hidden section switched off and on, then the items read

@@ -2,6 +2,7 @@
 #include "Simulator/Protocol/CallNames.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
+#include "Vell/ItemManager/MoveFailureReporter.h"
 #include "tests/Support/FileContents.h"
 #include "tests/Support/FullDiskStandIn.h"
 #include "tests/Support/OffscreenApplication.h"
@@ -92,7 +93,7 @@ TEST_F(MoveFailureReportingTest, ExpectedFailuresAreToldApartFromReportedOnes) {
         {"other error", std::make_exception_ptr(std::runtime_error("disk on fire")), false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MenuBarItemManager::isExpectedAutomaticMoveFailure(c.error), c.isExpected) << c.name;
+        EXPECT_EQ(MoveFailureReporter::isExpectedFailure(c.error), c.isExpected) << c.name;
     }
 }
 
@@ -103,9 +104,11 @@ TEST_F(MoveFailureReportingTest, AnExpectedFailureLeavesNoLineReportOrStamp) {
     }
     EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());
     EXPECT_THAT(reportLog.reports(), IsEmpty());
-    EXPECT_THAT(manager.automaticMoveFailureReports.get(), IsEmpty());
-    EXPECT_FALSE(manager.lastAutomaticMoveFailureReport.get());
     EXPECT_THAT(world.deliveredNotifications(), IsEmpty());
+
+    report(item("a"), dropReverted(item("a")));
+    EXPECT_THAT(logLines.sinceLastLook(), ElementsAre(StartsWith("INFO Presenting the failed")))
+        << "no stamp holds the next failure back";
 }
 
 TEST_F(MoveFailureReportingTest, FailuresArePresentedOncePerItemInTenMinutesAndOncePerHalfMinute) {
@@ -125,9 +128,6 @@ TEST_F(MoveFailureReportingTest, FailuresArePresentedOncePerItemInTenMinutesAndO
     EXPECT_EQ(shown.userInfo, (nlohmann::json{{"reportPath", (reportLog.reportFolder() / reportName(0)).string()}}));
     settle();
     EXPECT_TRUE(world.hasRequestedNotificationAuthorization(vellPid()));
-    const std::string key = MenuBarItemTag::normalizedIdentifier(item("a").tag.tagIdentifier());
-    const std::map<std::string, ContinuousInstant> stamps = {{key, start}};
-    EXPECT_EQ(manager.automaticMoveFailureReports.get(), stamps);
 
     struct Step {
         Duration at;
@@ -144,13 +144,12 @@ TEST_F(MoveFailureReportingTest, FailuresArePresentedOncePerItemInTenMinutesAndO
         time.advance(start + step.at - ContinuousClock::now());
         report(item(step.name), dropReverted(item(step.name)));
         EXPECT_THAT(logLines.sinceLastLook(), ElementsAre(StartsWith(step.line))) << step.name;
-        EXPECT_EQ(manager.automaticMoveFailureReports.get(), stamps) << step.name;
-        EXPECT_EQ(manager.lastAutomaticMoveFailureReport.get(), start) << step.name;
     }
     EXPECT_EQ(reportLog.reports().size(), 3u) << "every failure leaves its report";
     EXPECT_EQ(world.deliveredNotifications().size(), 1u);
 
-    // Past its own ten minutes, an item is still held back within half a minute of another's presentation.
+    // Failures held back stamp nothing: b is presented 591 s after the first presentation, and a, past its own ten
+    // minutes, is still held back within half a minute of b's.
     time.advance(start + 591s - ContinuousClock::now());
     report(item("b"), dropReverted(item("b")));
     time.advance(10s);
@@ -160,8 +159,12 @@ TEST_F(MoveFailureReportingTest, FailuresArePresentedOncePerItemInTenMinutesAndO
                                        item("b").logDescription()),
                             AllOf(StartsWith("DEBUG Saved but did not present the failed control-item ordering move "
                                              "of " + description + "; another failure was presented 10 s ago"))));
-    EXPECT_EQ(manager.automaticMoveFailureReports.get().size(), 2u);
-    EXPECT_EQ(manager.lastAutomaticMoveFailureReport.get(), start + 591s);
+    time.advance(21s);
+    report(item("b"), dropReverted(item("b")));
+    EXPECT_THAT(logLines.sinceLastLook(),
+                ElementsAre(StartsWith("DEBUG Saved but did not present another failed control-item ordering move of " +
+                                       item("b").logDescription() + "; that item was presented 31 s ago")))
+        << "b's presentation stamped b";
 }
 
 // The person clicks the notification on the Mac, and the Finder shows the report it tells of.
@@ -195,8 +198,7 @@ TEST_F(MoveFailureReportingTest, AReportThatCannotBeWrittenIsLoggedAndTheFailure
         std::filesystem::create_directories(folder.parent_path());
         testCase.arrange();
         world.removeDeliveredNotifications(vellPid(), {"MoveFailed"});
-        manager.automaticMoveFailureReports.set({});
-        manager.lastAutomaticMoveFailureReport.set(std::nullopt);
+        time.advance(601s);  // past the presentation of the case before
         {
             const std::optional<FullDiskStandIn> fullDisk =
                 testCase.fullDisk ? std::optional<FullDiskStandIn>(std::in_place) : std::nullopt;

@@ -1,10 +1,12 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/MoveFailureReporter.h"
 
 #include "Platform/AppKit/Alert.h"
 #include "Platform/Bundle/LocalizedFormat.h"
 #include "Platform/Bundle/StringCatalog.h"
 #include "Platform/Concurrency/CancellationError.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Notifications/UserNotificationCenter.h"
@@ -13,7 +15,6 @@
 #include "Vell/Foundation/ApplicationWindows.h"
 #include "Vell/Foundation/UserNotifications.h"
 #include "Vell/ItemManager/EventError.h"
-#include "Vell/ItemManager/MoveFailureDiagnosticReport.h"
 
 #include <QWidget>
 
@@ -33,15 +34,14 @@ constexpr std::string_view kReportPathKey = "reportPath";
 // Whether a failure is presented now, or held back because this item's or another item's failure was presented
 // `interval` ago.
 struct PresentationDecision {
-    enum class Kind { present, heldBackForItem, heldBackForAnother };
-    Kind kind = Kind::present;
+    MoveFailureReporter::Presentation kind = MoveFailureReporter::Presentation::present;
     Duration interval{};
 };
 
 // Both windows are strict, and a negative interval (the clock went back) lies inside them.
 PresentationDecision decidePresentation(const std::optional<ContinuousInstant>& itemStamp,
                                         const std::optional<ContinuousInstant>& lastStamp, ContinuousInstant now) {
-    using Kind = PresentationDecision::Kind;
+    using Kind = MoveFailureReporter::Presentation;
     if (itemStamp && now - *itemStamp < kItemPresentationWindow) return {Kind::heldBackForItem, now - *itemStamp};
     if (lastStamp && now - *lastStamp < kPresentationWindow) return {Kind::heldBackForAnother, now - *lastStamp};
     return {};
@@ -106,7 +106,14 @@ std::string joinedSentences(const std::vector<std::string>& parts) {
 
 }  // namespace
 
-bool MenuBarItemManager::isExpectedAutomaticMoveFailure(const std::exception_ptr& error) {
+MoveFailureReporter::MoveFailureReporter(Dependencies dependencies)
+    : platform_(dependencies.platform),
+      reader_(dependencies.reader),
+      log_(std::move(dependencies.log)),
+      notifications_(std::move(dependencies.notifications)),
+      assembleReport_(std::move(dependencies.assembleReport)) {}
+
+bool MoveFailureReporter::isExpectedFailure(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const CancellationError&) {
@@ -118,31 +125,40 @@ bool MenuBarItemManager::isExpectedAutomaticMoveFailure(const std::exception_ptr
     }
 }
 
-Task<void> MenuBarItemManager::reportAutomaticMoveFailure(MenuBarItem item, std::optional<MoveDestination> destination,
-                                                          std::optional<MenuBarSectionName> expectedSection,
-                                                          std::exception_ptr error, std::string requester) {
+Task<void> MoveFailureReporter::report(MenuBarItem item, std::optional<MoveDestination> destination,
+                                       std::optional<MenuBarSectionName> expectedSection, std::exception_ptr error,
+                                       std::string requester) {
+    requireMainActor();
     if (isCurrentTaskCancelled()) co_return;
-    if (!collaborators.get()) co_return;
-    const bool isExpected = isExpectedAutomaticMoveFailure(error);
+    if (!notifications_()) co_return;
+    const bool isExpected = isExpectedFailure(error);
     const std::string key = MenuBarItemTag::normalizedIdentifier(item.tag.tagIdentifier());
     const ContinuousInstant now = ContinuousClock::now();
-    const auto& stamps = automaticMoveFailureReports.get();
-    const auto itemStamp = stamps.contains(key) ? std::optional(stamps.at(key)) : std::nullopt;
-    const PresentationDecision decision = decidePresentation(itemStamp, lastAutomaticMoveFailureReport.get(), now);
+    const auto itemStamp = presentedAt_.contains(key) ? std::optional(presentedAt_.at(key)) : std::nullopt;
+    const PresentationDecision decision = decidePresentation(itemStamp, lastPresentedAt_, now);
     if (isExpected) co_return;
-    if (decision.kind == PresentationDecision::Kind::present) {
-        automaticMoveFailureReports.modify([&](auto& reports) { reports[key] = now; });
-        lastAutomaticMoveFailureReport.set(now);
+    if (decision.kind == Presentation::present) {
+        presentedAt_[key] = now;
+        lastPresentedAt_ = now;
     }
+    MoveFailureDiagnosticReport::Failure failure{std::move(item), std::move(destination), expectedSection, error,
+                                                 "Automatic move requested by " + requester + "."};
+    TaskHandle<void> reporting = startTask(
+        RunLoop::main(), writeAndPresent(std::move(failure), decision.kind, decision.interval, std::move(requester)));
+    auto finished = reporting.value();
+    tasks_.add(std::move(reporting));
+    co_await finished;
+}
 
-    const MoveFailureDiagnosticReport::Failure failure{item, std::move(destination), expectedSection, error,
-                                                       "Automatic move requested by " + requester + "."};
+Task<void> MoveFailureReporter::writeAndPresent(MoveFailureDiagnosticReport::Failure failure, Presentation kind,
+                                                Duration interval, std::string requester) {
+    const MenuBarItem& item = failure.item;
     const std::shared_ptr<DiagnosticLogger> logger = log_.logger();
-    const std::weak_ptr<const bool> alive = alive_;
     const MoveFailureDiagnosticReport::LiveState live =
         co_await MoveFailureDiagnosticReport::readLiveState(reader_, logger);
-    if (alive.expired() || !collaborators.get()) co_return;
-    const MoveFailureDiagnosticReport report = MoveFailureDiagnosticReport::assemble(failure, *this, live, *logger);
+    // A reporter that has gone cancelled this task; nothing of it may be touched then.
+    if (isTaskCancelled() || !notifications_()) co_return;
+    const MoveFailureDiagnosticReport report = assembleReport_(failure, live, *logger);
 
     std::optional<std::filesystem::path> reportFile;
     try {
@@ -153,28 +169,27 @@ Task<void> MenuBarItemManager::reportAutomaticMoveFailure(MenuBarItem item, std:
     }
     const std::string reportName = reportFile ? reportFile->filename().string() : "not saved";
 
-    switch (decision.kind) {
-        case PresentationDecision::Kind::heldBackForAnother:
+    switch (kind) {
+        case Presentation::heldBackForAnother:
             log_.debug("Saved but did not present the failed " + requester + " move of " + item.logDescription() +
-                       "; another failure was presented " + wholeSeconds(decision.interval) +
-                       " s ago; report=" + reportName);
+                       "; another failure was presented " + wholeSeconds(interval) + " s ago; report=" + reportName);
             break;
-        case PresentationDecision::Kind::heldBackForItem:
+        case Presentation::heldBackForItem:
             log_.debug("Saved but did not present another failed " + requester + " move of " +
-                       item.logDescription() + "; that item was presented " + wholeSeconds(decision.interval) +
+                       item.logDescription() + "; that item was presented " + wholeSeconds(interval) +
                        " s ago; report=" + reportName);
             break;
-        case PresentationDecision::Kind::present:
+        case Presentation::present:
             log_.info("Presenting the failed " + requester + " move of " + item.logDescription() + ": " +
-                      errorDescription(error) + "; report=" + reportName);
-            presentAutomaticMoveFailure(item, error, report, reportFile);
+                      errorDescription(failure.error) + "; report=" + reportName);
+            present(item, failure.error, report, reportFile);
             break;
     }
 }
 
-void MenuBarItemManager::presentAutomaticMoveFailure(const MenuBarItem& item, const std::exception_ptr& error,
-                                                     const MoveFailureDiagnosticReport& report,
-                                                     const std::optional<std::filesystem::path>& reportFile) {
+void MoveFailureReporter::present(const MenuBarItem& item, const std::exception_ptr& error,
+                                  const MoveFailureDiagnosticReport& report,
+                                  const std::optional<std::filesystem::path>& reportFile) {
     const std::string message = formatLocalized(localized("Couldn't move %@ right now."), item.displayName(reader_.workspace()));
     // No error of this program offers a user-facing description or recovery suggestion beyond its text.
     const std::string detail = errorDescription(error);
@@ -187,7 +202,7 @@ void MenuBarItemManager::presentAutomaticMoveFailure(const MenuBarItem& item, co
         MoveFailureDiagnosticReport::presentSaveAlert(std::move(alert), settingsWindow, report, platform_.workspace());
         return;
     }
-    tasks_.add(startTask(RunLoop::main(), requestNotificationAuthorization(*this)));
+    tasks_.add(startTask(RunLoop::main(), requestNotificationAuthorization()));
     UserNotificationRequest request{std::string(kNotificationIdentifier), message, detail, {}};
     if (reportFile) {
         request.body = joinedSentences(
@@ -195,30 +210,29 @@ void MenuBarItemManager::presentAutomaticMoveFailure(const MenuBarItem& item, co
                          abbreviatingHome(platform_.host(), reportFile->parent_path()) + "."});
         request.userInfo.emplace(std::string(kReportPathKey), PlistValue(reportFile->string()));
     }
-    collaborators.get()->notifications.add(request);
+    notifications_()->add(request);
 }
 
-Task<void> MenuBarItemManager::requestNotificationAuthorization(MenuBarItemManager& manager) {
-    const auto started = isTaskCancelled() ? nullptr : manager.collaborators.get();
-    if (started) co_await started->notifications.requestAuthorization();
+Task<void> MoveFailureReporter::requestNotificationAuthorization() {
+    UserNotifications* const notifications = isTaskCancelled() ? nullptr : notifications_();
+    if (notifications) co_await notifications->requestAuthorization();
 }
 
-void MenuBarItemManager::reportAutomaticMoveFailureDetached(MenuBarItem item,
-                                                            std::optional<MoveDestination> destination,
-                                                            std::optional<MenuBarSectionName> expectedSection,
-                                                            std::exception_ptr error, std::string requester) {
-    if (isCurrentTaskCancelled() || isExpectedAutomaticMoveFailure(error)) return;
-    tasks_.add(startTask(RunLoop::main(), reportDetached(*this, std::move(item), std::move(destination),
-                                                         expectedSection, std::move(error), std::move(requester))));
+void MoveFailureReporter::reportDetached(MenuBarItem item, std::optional<MoveDestination> destination,
+                                         std::optional<MenuBarSectionName> expectedSection, std::exception_ptr error,
+                                         std::string requester) {
+    requireMainActor();
+    if (isCurrentTaskCancelled() || isExpectedFailure(error)) return;
+    tasks_.add(startTask(RunLoop::main(), reportUnlessCancelled(std::move(item), std::move(destination),
+                                                                expectedSection, std::move(error),
+                                                                std::move(requester))));
 }
 
-Task<void> MenuBarItemManager::reportDetached(MenuBarItemManager& manager, MenuBarItem item,
-                                              std::optional<MoveDestination> destination,
-                                              std::optional<MenuBarSectionName> expectedSection,
-                                              std::exception_ptr error, std::string requester) {
+Task<void> MoveFailureReporter::reportUnlessCancelled(MenuBarItem item, std::optional<MoveDestination> destination,
+                                                      std::optional<MenuBarSectionName> expectedSection,
+                                                      std::exception_ptr error, std::string requester) {
     if (isTaskCancelled()) co_return;
-    co_await manager.reportAutomaticMoveFailure(std::move(item), std::move(destination), expectedSection,
-                                                std::move(error), std::move(requester));
+    co_await report(std::move(item), std::move(destination), expectedSection, std::move(error), std::move(requester));
 }
 
 }  // namespace vell
