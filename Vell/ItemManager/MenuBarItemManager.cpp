@@ -350,6 +350,8 @@ void MenuBarItemManager::recordBulkApplyOutcome(std::int64_t unenactedMoveCount,
 
 bool MenuBarItemManager::areAutomaticMovesAllowed(std::string_view context, bool logAtDebug) {
     return layoutBatches_->areAutomaticMovesAllowed(context, logAtDebug);
+}
+
 Task<TemporaryShowResult> MenuBarItemManager::temporarilyShow(MenuBarItem item, std::uint32_t button,
                                                               std::optional<DisplayID> displayID,
                                                               bool clickPromptly) {
