@@ -350,12 +350,6 @@ public:
     bool repairParkedHiddenControlItem(const ParkedHiddenDividerEvidence& evidence, const ControlItemPair& controlItems,
                                        const std::vector<Rect>& displayBounds, std::int64_t managedItemCount);
     void resetParkedHiddenDividerMismatch();
-    // Whether Control Center runs as another process than `previous` (none: not yet seen, so no relaunch); on a
-    // relaunch the control-item lookup's failure streak and its rebuild flag start afresh.
-    static bool hasControlCenterRelaunched(const std::optional<ProcessGeneration>& current,
-                                           const std::optional<ProcessGeneration>& previous,
-                                           ObservedProperty<std::int64_t>& lookupFailureStreak,
-                                           ObservedProperty<bool>& rebuildFlag);
 
     // Observers and cache triggers (MenuBarItemManager+Observers.cpp): application launches, terminations and
     // activations, the 3-second cache tick and the item groups' order.
@@ -951,18 +945,16 @@ public:
     // Item cache.
     ObservedProperty<ItemCache> itemCache{ItemCache{}};
 
+    // Whether the last cache pass missed the dividers (see ControlItemLookupHealth).
+    const ObservedProperty<bool>& areControlItemsMissing() const {
+        return cache_->controlItemLookupHealth().areControlItemsMissing();
+    }
+
     // Control-item health.
-    ObservedProperty<bool> areControlItemsMissing{false};
-    ObservedProperty<std::int64_t> controlItemLookupFailureStreak{0};
-    ObservedProperty<bool> didRebuildControlItemsForCurrentFailureEpisode{false};
-    ObservedProperty<std::optional<ContinuousInstant>> lastControlItemLookupFailureAt{std::nullopt};
-    ObservedProperty<std::optional<ProcessGeneration>> lastObservedControlCenterGeneration{std::nullopt};
     ObservedProperty<std::int64_t> hiddenSectionCollapseStreak{0};
     ObservedProperty<bool> didRecoverHiddenSectionForCurrentCollapse{false};
     ObservedProperty<std::int64_t> parkedHiddenDividerMismatchStreak{0};
     ObservedProperty<bool> didRecoverParkedHiddenDividerForCurrentMismatch{false};
-    ObservedProperty<std::int64_t> missingAlwaysHiddenDividerStreak{0};
-    ObservedProperty<bool> didRecoverMissingAlwaysHiddenDivider{false};
 
     // Cache-pass bookkeeping.
     ObservedProperty<std::map<WindowID, AXIdentityCatalog::AXItemIdentity>, ChangeCheck::always> degradedItemAXIdentities{{}};
@@ -1135,7 +1127,6 @@ private:
                                            std::optional<std::int64_t> waiterToken);
     // The item windows of the active Space that are not known clones, in the window server's order.
     std::vector<WindowID> currentItemWindowIDs() const;
-    bool isInControlItemLookupBackoff() const;
     // The dividers among `items`, taken out of it, found by the given windows or else by the control items'
     // own (MenuBarItemManager+ControlItemDiscovery.cpp). The always-hidden divider of a switched-off section is
     // taken out too but stands for no section: the pair has none.
@@ -1361,8 +1352,6 @@ private:
                                MoveDestination destination, std::function<bool()> movePreflight,
                                PendingRelocationRun& run);
     void forgetPendingRelocation(const std::string& key);
-    // The cache pass's check for a relaunched Control Center, which remembers each Control Center it sees.
-    void checkControlCenterRelaunch(const std::optional<ProcessGeneration>& current);
     // The cache pass's count of collapsed hidden sections, over the cache it has just published.
     void rebuildHiddenControlItem(ControlItem& controlItem, std::int64_t managedItemCount, const std::string& reason,
                                   CacheOptions followUpOptions);

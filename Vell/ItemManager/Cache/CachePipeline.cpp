@@ -110,6 +110,11 @@ void CachePipeline::endPass(CachePassState& pass) {
     startTask(RunLoop::main(), releasingCacheGate(gate_)).detach();
 }
 
+ControlItemLookupHealth& CachePipeline::controlItemLookupHealth() {
+    requireMainActor();
+    return controlItemLookupHealth_;
+}
+
 Task<void> CachePipeline::waitedPass(CachePipeline& pipeline, std::int64_t token) {
     if (isTaskCancelled()) co_return;
     auto pass = pipeline.runWaitedPass_(token);

@@ -5,6 +5,7 @@
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskSet.h"
 #include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/ItemManager/Cache/ControlItemLookupHealth.h"
 #include "Vell/ItemManager/ObservedProperty.h"
 
 #include <cstddef>
@@ -22,7 +23,8 @@ class CacheGate;
 struct CachePassState;
 
 // The cache pipeline's bookkeeping around its passes: the gate that lets one pass run at a time, the count of
-// completed cycles, the tasks waiting for the end of a pass, and the end every pass that took the gate comes to.
+// completed cycles, the tasks waiting for the end of a pass, the end every pass that took the gate comes to, and
+// how well the passes find the dividers.
 // Owned by the item manager, which runs the passes. Main thread only.
 class CachePipeline {
 public:
@@ -70,6 +72,9 @@ public:
     // gives the gate back, not waited for.
     void endPass(CachePassState& pass);
 
+    // How well the passes find the dividers.
+    ControlItemLookupHealth& controlItemLookupHealth();
+
 private:
     static Task<void> waitedPass(CachePipeline& pipeline, std::int64_t token);
     static Task<void> waitWatchdog(CachePipeline& pipeline, std::int64_t token);
@@ -81,6 +86,7 @@ private:
     ObservedProperty<std::int64_t> completedCacheCycles_{0};
     std::map<std::int64_t, Continuation<void>> backgroundCacheWaiters_;
     std::int64_t lastBackgroundCacheWaiterToken_ = 0;
+    ControlItemLookupHealth controlItemLookupHealth_;
     // The background waits' passes and watchdogs, cancelled when the pipeline goes.
     TaskSet tasks_;
 };

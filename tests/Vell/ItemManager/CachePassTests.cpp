@@ -352,8 +352,8 @@ TEST_F(CachePassTest, WithoutDividersTheLastCacheStaysAndLookupsBackOff) {
     EXPECT_EQ(manager.itemCache.get(), published);
     EXPECT_EQ(manager.cachePassMemory->cachedItemWindowIDs, windows) << "the window memories outlive the failed passes";
     EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 1);
-    EXPECT_EQ(manager.controlItemLookupFailureStreak.get(), 3);
-    EXPECT_TRUE(manager.areControlItemsMissing.get());
+    EXPECT_EQ(manager.cachePipeline().controlItemLookupHealth().lookupFailureStreak(), 3);
+    EXPECT_TRUE(manager.areControlItemsMissing().get());
     const auto lines = logLines.sinceLastLook();
     EXPECT_THAT(lines, Contains("ERROR cacheItemsRegardless: Missing control item for hidden section (expected tag: "
                                 "com.dravik.Vell:Vell.ControlItem.Hidden), keeping last-known-good cache. Items "
@@ -362,12 +362,12 @@ TEST_F(CachePassTest, WithoutDividersTheLastCacheStaysAndLookupsBackOff) {
     EXPECT_EQ(count(lines, "ERROR cacheItemsRegardless: 3 consecutive control item lookup failures, rebuilding "
                            "hidden/always-hidden status items"),
               1u);
-    EXPECT_TRUE(manager.didRebuildControlItemsForCurrentFailureEpisode.get());
+    EXPECT_TRUE(manager.cachePipeline().controlItemLookupHealth().didRebuildForCurrentFailureEpisode());
 
     // The rebuild's follow-up pass misses a fourth time and only logs it; the back-off doubles to 12 s.
     time.advance(std::chrono::milliseconds(100));
     settle();
-    EXPECT_EQ(manager.controlItemLookupFailureStreak.get(), 4);
+    EXPECT_EQ(manager.cachePipeline().controlItemLookupHealth().lookupFailureStreak(), 4);
     EXPECT_THAT(logLines.sinceLastLook(), Not(Contains(HasSubstr("rebuilding hidden/always-hidden status items"))));
     sim::StatusItemDescription description;
     description.autosaveName = "New";
