@@ -424,8 +424,7 @@ public:
     // The snapshot check of a pass for an operation that acts later: true until a move is stamped after
     // `baseline`, logging each false answer under `label`. Holds the manager; main thread.
     std::function<bool()> snapshotPreflight(std::string label, std::optional<ContinuousInstant> baseline) const;
-    // Consecutive passes held back: after three, the fourth is let through, and so is every later one until a
-    // pass finds the dividers in order again.
+    // The section held back while its divider is on its way (see CachePipeline::heldBackSection).
     std::optional<MenuBarSectionName> midTransitionSection(const CacheContext& context);
 
     // Stable identities across readings (MenuBarItemManager+SourcePIDBaselines.cpp).
@@ -960,9 +959,6 @@ public:
     ObservedProperty<std::map<WindowID, AXIdentityCatalog::AXItemIdentity>, ChangeCheck::always> degradedItemAXIdentities{{}};
     // Oldest first, at most 10 cycles.
     ObservedProperty<std::deque<std::set<WindowID>>> recentItemWindowIDCycles{{}};
-    ObservedProperty<std::int64_t> midTransitionSkipStreak{0};
-    // The last reading of a changed bar was held back mid expand/collapse, and no pass has published since.
-    bool isReadingHeldBack = false;
     // The published cache was refused as the saved order (say while start-up settling lasted): the next pass
     // considers it again even when it finds the bar unchanged, which would otherwise never save it.
     bool isSavedOrderDecisionPending = false;

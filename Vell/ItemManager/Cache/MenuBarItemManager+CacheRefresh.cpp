@@ -31,7 +31,7 @@ Task<void> MenuBarItemManager::cacheItemsIfNeeded() {
     }
     // A reading held back while a divider was on its way recorded its windows all the same: the list alone would
     // never ask for the pass that publishes the bar as it ended up.
-    if (current == cached && !isReadingHeldBack) {
+    if (current == cached && !cache_->isReadingHeldBack()) {
         co_await recacheIfSourcePIDsResolvable(current);
         co_return;
     }

@@ -308,7 +308,7 @@ TEST_F(CachePassTest, APassIsStartedOnlyWhenTheItemWindowsChanged) {
 // the next check reads the bar again for it, though the windows stand as they did, and only once.
 TEST_F(CachePassTest, AReadingHeldBackMidExpandOrCollapseIsReadAgainOnceAtTheNextCheck) {
     pass();
-    manager.isReadingHeldBack = true;
+    manager.cachePipeline().recordReadingHeldBack();
     logLines.sinceLastLook();
 
     finish(manager.cacheItemsIfNeeded());
@@ -317,7 +317,7 @@ TEST_F(CachePassTest, AReadingHeldBackMidExpandOrCollapseIsReadAgainOnceAtTheNex
                 Contains("DEBUG cacheItemsIfNeeded: the last reading was held back mid expand/collapse, triggering "
                          "recache"));
     EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 2);
-    EXPECT_FALSE(manager.isReadingHeldBack);
+    EXPECT_FALSE(manager.cachePipeline().isReadingHeldBack());
     finish(manager.cacheItemsIfNeeded());
     EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());
 }
