@@ -32,7 +32,7 @@ LayoutBarsSectionDependencies AppWindows::layoutBarsDependencies() {
                   .observeItemCache = [&items](std::function<void()> observer) {
                       return items.itemCache.observe(std::move(observer));
                   },
-                  .areControlItemsMissing = [&items] { return items.areControlItemsMissing.get(); },
+                  .areControlItemsMissing = [&items] { return items.areControlItemsMissing().get(); },
                   .dividerShows = [&appState](MenuBarSectionName name) -> std::optional<bool> {
                       MenuBarManager* menuBar = appState.menuBarManager();
                       MenuBarSection* section = menuBar ? menuBar->section(name) : nullptr;
@@ -83,7 +83,7 @@ LayoutResetControlsDependencies AppWindows::layoutResetDependencies() {
 }
 
 LayoutResetControlsInputs AppWindows::layoutResetInputs() {
-    return {.controlItemsMissing = appState_.itemManager().areControlItemsMissing,
+    return {.controlItemsMissing = appState_.itemManager().areControlItemsMissing(),
             .alwaysHiddenEnabled = appState_.settings().advanced().enableAlwaysHiddenSection.observable()};
 }
 

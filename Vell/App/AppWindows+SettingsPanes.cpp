@@ -262,7 +262,7 @@ SettingsPaneMakers AppWindows::settingsPanes() {
                  .isSettingsPaneOpen = appState_.imageCache().isSettingsPaneOpen,
                  .navigation = appState_.navigationState(),
                  .hasScreenRecording = [capture] { return capture && capture->cachedCheckPermissions(false); },
-                 .areControlItemsMissing = items.areControlItemsMissing,
+                 .areControlItemsMissing = items.areControlItemsMissing(),
                  .colorPanel = ColorPanel::shared(),
                  .host = host_,
                  .makeLayoutBars = [this] { return new LayoutBarsSection(layoutBarsDependencies()); },

@@ -326,12 +326,6 @@ public:
                                                                       managedItemCount);
     }
     void resetParkedHiddenDividerMismatch() { controlItemMaintenance_->resetParkedHiddenDividerMismatch(); }
-    // Whether Control Center runs as another process than `previous` (none: not yet seen, so no relaunch); on a
-    // relaunch the control-item lookup's failure streak and its rebuild flag start afresh.
-    static bool hasControlCenterRelaunched(const std::optional<ProcessGeneration>& current,
-                                           const std::optional<ProcessGeneration>& previous,
-                                           ObservedProperty<std::int64_t>& lookupFailureStreak,
-                                           ObservedProperty<bool>& rebuildFlag);
 
     // Observers and cache triggers (MenuBarItemManager+Observers.cpp): application launches, terminations and
     // activations, the 3-second cache tick and the item groups' order.
@@ -395,8 +389,7 @@ public:
     // The snapshot check of a pass for an operation that acts later: true until a move is stamped after
     // `baseline`, logging each false answer under `label`. Holds the manager; main thread.
     std::function<bool()> snapshotPreflight(std::string label, std::optional<ContinuousInstant> baseline) const;
-    // Consecutive passes held back: after three, the fourth is let through, and so is every later one until a
-    // pass finds the dividers in order again.
+    // The section held back while its divider is on its way (see CachePipeline::heldBackSection).
     std::optional<MenuBarSectionName> midTransitionSection(const CacheContext& context);
 
     // Stable identities across readings (MenuBarItemManager+SourcePIDBaselines.cpp).
@@ -770,22 +763,17 @@ public:
     // Item cache.
     ObservedProperty<ItemCache> itemCache{ItemCache{}};
 
+    // Whether the last cache pass missed the dividers (see ControlItemLookupHealth).
+    const ObservedProperty<bool>& areControlItemsMissing() const {
+        return cache_->controlItemLookupHealth().areControlItemsMissing();
+    }
+
     // Control-item health.
-    ObservedProperty<bool> areControlItemsMissing{false};
-    ObservedProperty<std::int64_t> controlItemLookupFailureStreak{0};
-    ObservedProperty<bool> didRebuildControlItemsForCurrentFailureEpisode{false};
-    ObservedProperty<std::optional<ContinuousInstant>> lastControlItemLookupFailureAt{std::nullopt};
-    ObservedProperty<std::optional<ProcessGeneration>> lastObservedControlCenterGeneration{std::nullopt};
-    ObservedProperty<std::int64_t> missingAlwaysHiddenDividerStreak{0};
-    ObservedProperty<bool> didRecoverMissingAlwaysHiddenDivider{false};
 
     // Cache-pass bookkeeping.
     ObservedProperty<std::map<WindowID, AXIdentityCatalog::AXItemIdentity>, ChangeCheck::always> degradedItemAXIdentities{{}};
     // Oldest first, at most 10 cycles.
     ObservedProperty<std::deque<std::set<WindowID>>> recentItemWindowIDCycles{{}};
-    ObservedProperty<std::int64_t> midTransitionSkipStreak{0};
-    // The last reading of a changed bar was held back mid expand/collapse, and no pass has published since.
-    bool isReadingHeldBack = false;
     // The published cache was refused as the saved order (say while start-up settling lasted): the next pass
     // considers it again even when it finds the bar unchanged, which would otherwise never save it.
     bool isSavedOrderDecisionPending = false;
@@ -942,7 +930,6 @@ private:
                                            std::optional<std::int64_t> waiterToken);
     // The item windows of the active Space that are not known clones, in the window server's order.
     std::vector<WindowID> currentItemWindowIDs() const;
-    bool isInControlItemLookupBackoff() const;
     // Control-item discovery, by the control items' discovery.
     std::optional<ControlItemPair> controlItemPair(std::vector<MenuBarItem>& items) const {
         return controlItemDiscovery_->controlItemPair(items);
@@ -1153,8 +1140,6 @@ private:
                                MoveDestination destination, std::function<bool()> movePreflight,
                                PendingRelocationRun& run);
     void forgetPendingRelocation(const std::string& key);
-    // The cache pass's check for a relaunched Control Center, which remembers each Control Center it sees.
-    void checkControlCenterRelaunch(const std::optional<ProcessGeneration>& current);
     // The notch-overflow rebalance's steps (MenuBarItemManager+NotchOverflow.cpp).
     //
     // The notched main screen with the active menu bar and its notch, once every gate let the rebalance through.

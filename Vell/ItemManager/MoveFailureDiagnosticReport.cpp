@@ -155,7 +155,7 @@ void addFailure(Lines& lines, const MoveFailureDiagnosticReport::Failure& failur
                     " resettingLayout=" + boolDescription(manager.isResettingLayout.get()) +
                     " restoringOrder=" + boolDescription(manager.isRestoringItemOrder.get()) +
                     " startupSettling=" + boolDescription(manager.isInStartupSettling.get()) +
-                    " controlItemsMissing=" + boolDescription(manager.areControlItemsMissing.get()) +
+                    " controlItemsMissing=" + boolDescription(manager.areControlItemsMissing().get()) +
                     " lastMove=" + lastMoveText(manager));
 }
 

@@ -147,7 +147,7 @@ Task<void> LayoutBarPaddingView::handleFailedMove(EditorMove move, std::exceptio
     }
     // Built before the call: a braced temporary among a coroutine's arguments is destroyed twice by this compiler.
     FailureNotice notice{.alert = standardErrorAlert(error, source_.workspace()), .error = error, .note = std::nullopt};
-    if (items.areControlItemsMissing.get()) {
+    if (items.areControlItemsMissing().get()) {
         notice.alert = dividerMissingAlert();
         notice.note = "The hidden-section divider could not be located; recovery was started in the background.";
     }
@@ -239,7 +239,7 @@ Task<void> LayoutBarPaddingView::recoverGroupMember(MenuBarItem item, MoveDestin
         co_return;
     }
     Alert alert =
-        items.areControlItemsMissing.get() ? dividerMissingAlert() : standardErrorAlert(error, source_.workspace());
+        items.areControlItemsMissing().get() ? dividerMissingAlert() : standardErrorAlert(error, source_.workspace());
     alert.runModal();
 }
 

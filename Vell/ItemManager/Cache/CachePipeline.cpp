@@ -18,6 +18,7 @@ namespace vell {
 namespace {
 
 constexpr Duration kBackgroundCacheWaitLimit = std::chrono::seconds(6);
+constexpr std::int64_t kMaximumHeldBackPublications = 3;
 
 // Each holds the gate, so that a pass may still be asking it, or a release end, after the pipeline is gone.
 Task<bool> enteringCacheGate(std::shared_ptr<CacheGate> gate) {
@@ -108,6 +109,48 @@ void CachePipeline::endPass(CachePassState& pass) {
             completedCacheCycles_.get() > pass.cyclesAtStart && lastMoveOperationTimestamp_.get() == pass.baseline;
     }
     startTask(RunLoop::main(), releasingCacheGate(gate_)).detach();
+}
+
+std::optional<MenuBarSectionName> CachePipeline::heldBackSection(std::optional<MenuBarSectionName> detected) {
+    requireMainActor();
+    if (!detected) {
+        midTransitionSkipStreak_ = 0;
+        return std::nullopt;
+    }
+    const std::int64_t streak = ++midTransitionSkipStreak_;
+    if (streak <= kMaximumHeldBackPublications) return detected;
+    // A divider that stays at odds with its section for this long is not on its way: the readings are taken
+    // from now on, until one finds the dividers in order again, so that the guard never holds the cache for good.
+    if (streak == kMaximumHeldBackPublications + 1) {
+        log_.warning("midTransitionSection: " + std::string(logString(*detected)) + " still mid expand/collapse after " +
+                     std::to_string(streak) + " passes, accepting this one");
+    }
+    return std::nullopt;
+}
+
+std::int64_t CachePipeline::midTransitionSkipStreak() const {
+    requireMainActor();
+    return midTransitionSkipStreak_;
+}
+
+bool CachePipeline::isReadingHeldBack() const {
+    requireMainActor();
+    return isReadingHeldBack_;
+}
+
+void CachePipeline::recordReadingHeldBack() {
+    requireMainActor();
+    isReadingHeldBack_ = true;
+}
+
+void CachePipeline::recordReadingTaken() {
+    requireMainActor();
+    isReadingHeldBack_ = false;
+}
+
+ControlItemLookupHealth& CachePipeline::controlItemLookupHealth() {
+    requireMainActor();
+    return controlItemLookupHealth_;
 }
 
 Task<void> CachePipeline::waitedPass(CachePipeline& pipeline, std::int64_t token) {

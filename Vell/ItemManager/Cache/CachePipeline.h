@@ -5,7 +5,9 @@
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskSet.h"
 #include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/ItemManager/Cache/ControlItemLookupHealth.h"
 #include "Vell/ItemManager/ObservedProperty.h"
+#include "Vell/MenuBar/MenuBarSectionName.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +24,9 @@ class CacheGate;
 struct CachePassState;
 
 // The cache pipeline's bookkeeping around its passes: the gate that lets one pass run at a time, the count of
-// completed cycles, the tasks waiting for the end of a pass, and the end every pass that took the gate comes to.
-// Owned by the item manager, which runs the passes. Main thread only.
+// completed cycles, the tasks waiting for the end of a pass, the end every pass that took the gate comes to, the
+// readings held back while a divider is on its way, and how well the passes find the dividers. Owned by the item
+// manager, which runs the passes. Main thread only.
 class CachePipeline {
 public:
     // What the pipeline takes from its owner, all of which outlive it.
@@ -70,6 +73,21 @@ public:
     // gives the gate back, not waited for.
     void endPass(CachePassState& pass);
 
+    // The guard against publishing while a divider is on its way: the section `detected` names, whose divider is
+    // at odds with the state its control item was given, is held back for three passes in a row; the fourth is
+    // let through (with one WARNING line), and so is every later one until a pass finds the dividers in order
+    // again (`detected` none).
+    std::optional<MenuBarSectionName> heldBackSection(std::optional<MenuBarSectionName> detected);
+    std::int64_t midTransitionSkipStreak() const;
+    // Whether the last reading of a changed bar was held back mid expand/collapse, and no pass has published
+    // since: the next check reads the bar again even when its windows stand as they did.
+    bool isReadingHeldBack() const;
+    void recordReadingHeldBack();
+    void recordReadingTaken();
+
+    // How well the passes find the dividers.
+    ControlItemLookupHealth& controlItemLookupHealth();
+
 private:
     static Task<void> waitedPass(CachePipeline& pipeline, std::int64_t token);
     static Task<void> waitWatchdog(CachePipeline& pipeline, std::int64_t token);
@@ -81,6 +99,9 @@ private:
     ObservedProperty<std::int64_t> completedCacheCycles_{0};
     std::map<std::int64_t, Continuation<void>> backgroundCacheWaiters_;
     std::int64_t lastBackgroundCacheWaiterToken_ = 0;
+    std::int64_t midTransitionSkipStreak_ = 0;
+    bool isReadingHeldBack_ = false;
+    ControlItemLookupHealth controlItemLookupHealth_;
     // The background waits' passes and watchdogs, cancelled when the pipeline goes.
     TaskSet tasks_;
 };

@@ -54,7 +54,7 @@ void MenuBarItemManager::uncheckedCacheItems(std::span<const MenuBarItem> items,
             if (const auto section = midTransitionSection(context)) {
                 log_.debug("Not updating menu bar item cache: " + std::string(logString(*section)) +
                            " is mid expand/collapse, keeping last-known-good cache");
-                isReadingHeldBack = true;
+                cache_->recordReadingHeldBack();
                 return;
             }
         }
@@ -66,7 +66,7 @@ void MenuBarItemManager::uncheckedCacheItems(std::span<const MenuBarItem> items,
             context.cache.managedItems(), [](const MenuBarItem& item) { return !item.tag.isControlItem(); });
         if (repairCollapsedHiddenControlItem(measures.hasHiddenSectionWidth, controlItems, nonControlItemCount)) return;
     }
-    isReadingHeldBack = false;
+    cache_->recordReadingTaken();
     if (unchanged && !isPersistenceDecisionDue) {
         log_.debug("Not updating menu bar item cache, as items haven't changed");
         cache_->countCompletedCycle();

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <unordered_set>
 
 namespace vell {
@@ -19,13 +18,6 @@ namespace {
 
 constexpr std::string_view kControlItemTitlePrefix = "Vell.ControlItem.";
 constexpr Duration kLayoutEditorRetryInterval = std::chrono::milliseconds(300);
-
-// After more than 2 failed lookups in a row: 6 s doubled per further failure, at most 6 times, at most 60 s.
-Duration controlItemLookupBackoff(std::int64_t failureStreak) {
-    const auto doublings = std::min<std::int64_t>(failureStreak - 3, 6);
-    const auto backoff = std::chrono::duration<double>(6.0 * std::pow(2.0, static_cast<double>(doublings)));
-    return std::chrono::duration_cast<Duration>(std::min(backoff, std::chrono::duration<double>(60.0)));
-}
 
 }  // namespace
 
@@ -39,11 +31,11 @@ Task<void> MenuBarItemManager::cacheItemsIfNeeded() {
     }
     // A reading held back while a divider was on its way recorded its windows all the same: the list alone would
     // never ask for the pass that publishes the bar as it ended up.
-    if (current == cached && !isReadingHeldBack) {
+    if (current == cached && !cache_->isReadingHeldBack()) {
         co_await recacheIfSourcePIDsResolvable(current);
         co_return;
     }
-    if (isInControlItemLookupBackoff()) co_return;
+    if (cache_->controlItemLookupHealth().isInLookupBackoff()) co_return;
     if (current == cached) {
         log_.debug("cacheItemsIfNeeded: the last reading was held back mid expand/collapse, triggering recache");
     } else {
@@ -106,13 +98,6 @@ Task<bool> MenuBarItemManager::refreshLayoutEditorCache(Duration timeout, bool f
     }
     log_.error("Layout editor cache refresh timed out before an authoritative cycle completed");
     co_return false;
-}
-
-bool MenuBarItemManager::isInControlItemLookupBackoff() const {
-    const std::int64_t streak = controlItemLookupFailureStreak.get();
-    const auto lastFailure = lastControlItemLookupFailureAt.get();
-    if (streak <= 2 || !lastFailure) return false;
-    return ContinuousClock::now() - *lastFailure < controlItemLookupBackoff(streak);
 }
 
 }  // namespace vell

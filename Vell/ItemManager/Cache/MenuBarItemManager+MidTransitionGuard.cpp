@@ -13,26 +13,11 @@ namespace {
 
 // A hidden section's divider is 10000 points long, a shown one's short; anything in between is on its way.
 constexpr double kExtendedDividerWidth = 256.0;
-constexpr std::int64_t kMaximumHeldBackPublications = 3;
 
 }  // namespace
 
 std::optional<MenuBarSectionName> MenuBarItemManager::midTransitionSection(const CacheContext& context) {
-    const auto detected = sectionWithDividerOnItsWay(context);
-    if (!detected) {
-        if (midTransitionSkipStreak.get() != 0) midTransitionSkipStreak.set(0);
-        return std::nullopt;
-    }
-    const std::int64_t streak = midTransitionSkipStreak.get() + 1;
-    midTransitionSkipStreak.set(streak);
-    if (streak <= kMaximumHeldBackPublications) return detected;
-    // A divider that stays at odds with its section for this long is not on its way: the readings are taken
-    // from now on, until one finds the dividers in order again, so that the guard never holds the cache for good.
-    if (streak == kMaximumHeldBackPublications + 1) {
-        log_.warning("midTransitionSection: " + std::string(logString(*detected)) + " still mid expand/collapse after " +
-                     std::to_string(streak) + " passes, accepting this one");
-    }
-    return std::nullopt;
+    return cache_->heldBackSection(sectionWithDividerOnItsWay(context));
 }
 
 std::optional<MenuBarSectionName> MenuBarItemManager::sectionWithDividerOnItsWay(const CacheContext& context) const {

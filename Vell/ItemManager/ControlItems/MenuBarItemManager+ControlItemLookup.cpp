@@ -13,9 +13,6 @@ namespace {
 
 // While Control Center re-hosts the bar after its launch, the dividers may be briefly absent.
 constexpr Duration kControlCenterLaunchGrace = std::chrono::seconds(20);
-// The failure that rebuilds the dividers, and the passes without the always-hidden divider that recreate it.
-constexpr std::int64_t kRebuildFailureStreak = 3;
-constexpr std::int64_t kAlwaysHiddenRecreationStreak = 3;
 constexpr std::string_view kDegradedEnrichmentKey = "EnableDegradedItemAXEnrichment";
 
 std::string windowText(std::optional<WindowID> window) { return window ? std::to_string(*window) : "nil"; }
@@ -40,13 +37,8 @@ bool MenuBarItemManager::findControlItems(CachePassState& pass) {
 
 // Only an identity match is proof enough to close a failure episode and to stand for the pass's windows.
 void MenuBarItemManager::recordControlItemsFound(const CachePassState& pass) {
-    if (pass.controlItems->isAuthoritative()) {
-        controlItemLookupFailureStreak.set(0);
-        didRebuildControlItemsForCurrentFailureEpisode.set(false);
-        lastControlItemLookupFailureAt.set(std::nullopt);
-        if (pass.currentControlCenterGeneration) {
-            lastObservedControlCenterGeneration.set(pass.currentControlCenterGeneration);
-        }
+    const bool isAuthoritative = pass.controlItems->isAuthoritative();
+    if (isAuthoritative) {
         cachePassMemory->cachedItemWindowIDs = pass.passWindowIDs;
         cachePassMemory->cachedCloneWindowIDs = pass.cloneWindowIDs;
         cachePassMemory->cachedCloneWindowIDs.insert(pass.droppedControlItemWindowIDs.begin(),
@@ -55,22 +47,15 @@ void MenuBarItemManager::recordControlItemsFound(const CachePassState& pass) {
         for (const MenuBarItem& item : controlCenterGenericItems(pass.items)) generic.insert(item.windowID);
         cachePassMemory->cachedControlCenterGenericWindowIDs = std::move(generic);
     }
-    areControlItemsMissing.set(false);
+    cache_->controlItemLookupHealth().recordFound(isAuthoritative, pass.currentControlCenterGeneration);
 }
 
 void MenuBarItemManager::checkAlwaysHiddenDivider(const CachePassState& pass) {
     const bool isMissing = collaborators.get() && isAlwaysHiddenSectionEnabled() && !pass.controlItems->alwaysHidden;
-    if (!isMissing) {
-        missingAlwaysHiddenDividerStreak.set(0);
-        didRecoverMissingAlwaysHiddenDivider.set(false);
-        return;
-    }
-    const std::int64_t streak = missingAlwaysHiddenDividerStreak.get() + 1;
-    missingAlwaysHiddenDividerStreak.set(streak);
-    if (didRecoverMissingAlwaysHiddenDivider.get() || streak < kAlwaysHiddenRecreationStreak) return;
-    didRecoverMissingAlwaysHiddenDivider.set(true);
+    const auto streak = cache_->controlItemLookupHealth().recordAlwaysHiddenDivider(isMissing);
+    if (!streak) return;
     log_.warning("cacheItemsRegardless: always-hidden section enabled but its divider has not resolved for " +
-                 std::to_string(streak) + " consecutive cycles, recreating it");
+                 std::to_string(*streak) + " consecutive cycles, recreating it");
     recreateAlwaysHiddenControlItem();
     scheduleRecoveryCachePass();
 }
@@ -86,14 +71,13 @@ void MenuBarItemManager::refreshDegradedItemIdentities(std::span<const MenuBarIt
 // The last good cache stays; after the third counted miss in a row the dividers' status items are rebuilt once.
 bool MenuBarItemManager::handleMissingControlItems(CachePassState& pass) {
     if (!cache_->isSnapshotCurrent("before control-item recovery", pass.baseline)) return false;
-    if (!pass.options.suppressAutomaticMoves) checkControlCenterRelaunch(pass.currentControlCenterGeneration);
+    ControlItemLookupHealth& health = cache_->controlItemLookupHealth();
+    if (!pass.options.suppressAutomaticMoves) health.checkControlCenterRelaunch(pass.currentControlCenterGeneration);
     if (!countsControlItemMiss(pass)) {
-        areControlItemsMissing.set(true);
+        health.recordUncountedMiss();
         return false;
     }
-    const std::int64_t streak = controlItemLookupFailureStreak.get() + 1;
-    controlItemLookupFailureStreak.set(streak);
-    lastControlItemLookupFailureAt.set(ContinuousClock::now());
+    const std::int64_t streak = health.countMiss();
     const auto hiddenWindow = controlItemWindowNumber(MenuBarSectionName::hidden);
     const auto alwaysHiddenWindow = controlItemWindowNumber(MenuBarSectionName::alwaysHidden);
     log_.warning("cacheItemsRegardless: Missing control item for hidden section (expected tag: " +
@@ -105,12 +89,11 @@ bool MenuBarItemManager::handleMissingControlItems(CachePassState& pass) {
                  ", alwaysHiddenWindowNumber=" + windowText(alwaysHiddenWindow) +
                  ", alwaysHiddenControlItemWID=" + windowText(controlItemWindowID(MenuBarSectionName::alwaysHidden)) +
                  ". consecutiveFailures=" + std::to_string(streak));
-    areControlItemsMissing.set(true);
-    if (didRebuildControlItemsForCurrentFailureEpisode.get() || streak < kRebuildFailureStreak) return false;
+    if (!health.isRebuildDue(streak)) return false;
     log_.warning("cacheItemsRegardless: " + std::to_string(streak) +
                  " consecutive control item lookup failures, rebuilding hidden/always-hidden status items");
     rebuildControlItems();
-    didRebuildControlItemsForCurrentFailureEpisode.set(true);
+    health.recordRebuild();
     scheduleRecoveryCachePass();
     return false;
 }

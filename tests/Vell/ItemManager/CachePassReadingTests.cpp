@@ -217,11 +217,11 @@ TEST_F(CachePassReadingTest, AMissCountsOnlyOutsideTheEditorsRefreshAndTwentySec
         const sim::Pid controlCenter = world.processWithBundleIdentifier("com.apple.controlcenter")->pid;
         world.relaunch(controlCenter);
         ageControlCenter(test.controlCenterAge);
-        manager.areControlItemsMissing.set(false);
+        manager.cachePipeline().controlItemLookupHealth().recordFound(false, std::nullopt);
         logLines.sinceLastLook();
         pass(test.options);
-        EXPECT_EQ(manager.controlItemLookupFailureStreak.get(), test.streak) << test.name;
-        EXPECT_TRUE(manager.areControlItemsMissing.get()) << test.name;
+        EXPECT_EQ(manager.cachePipeline().controlItemLookupHealth().lookupFailureStreak(), test.streak) << test.name;
+        EXPECT_TRUE(manager.areControlItemsMissing().get()) << test.name;
         EXPECT_THAT(logLines.sinceLastLook(), Contains(HasSubstr(test.line))) << test.name;
     }
 }
@@ -238,19 +238,19 @@ TEST_F(CachePassReadingTest, TheAlwaysHiddenDividerIsRecreatedOnceOnTheThirdPass
         time.advance(std::chrono::seconds(2));
         pass();
     }
-    EXPECT_EQ(manager.missingAlwaysHiddenDividerStreak.get(), 2);
+    EXPECT_EQ(manager.cachePipeline().controlItemLookupHealth().missingAlwaysHiddenDividerStreak(), 2);
     const std::int64_t cycles = manager.cachePipeline().completedCacheCycles().get();
 
     time.advance(std::chrono::seconds(2));
     finish(manager.cacheItemsRegardless(std::nullopt, {.resolveSourcePID = true}));
     EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), cycles + 1) << "the recreating pass still publishes";
-    EXPECT_TRUE(manager.didRecoverMissingAlwaysHiddenDivider.get());
+    EXPECT_TRUE(manager.cachePipeline().controlItemLookupHealth().didRecoverMissingAlwaysHiddenDivider());
     EXPECT_THAT(logLines.sinceLastLook(), Contains("ERROR cacheItemsRegardless: " + recreating));
     time.advance(std::chrono::milliseconds(100));
     settle();
     EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), cycles + 2) << "the follow-up pass";
     EXPECT_NE(dividerWindow(MenuBarSectionName::alwaysHidden), alwaysHidden) << "a new status item";
-    EXPECT_EQ(manager.missingAlwaysHiddenDividerStreak.get(), 0) << "the new divider is found";
+    EXPECT_EQ(manager.cachePipeline().controlItemLookupHealth().missingAlwaysHiddenDividerStreak(), 0) << "the new divider is found";
 }
 
 TEST_F(CachePassReadingTest, DegradedItemsAreMatchedToTheirHostsAccessibilityIdentitiesOnlyWhileTheSettingIsOn) {

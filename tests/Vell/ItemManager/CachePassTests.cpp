@@ -308,7 +308,7 @@ TEST_F(CachePassTest, APassIsStartedOnlyWhenTheItemWindowsChanged) {
 // the next check reads the bar again for it, though the windows stand as they did, and only once.
 TEST_F(CachePassTest, AReadingHeldBackMidExpandOrCollapseIsReadAgainOnceAtTheNextCheck) {
     pass();
-    manager.isReadingHeldBack = true;
+    manager.cachePipeline().recordReadingHeldBack();
     logLines.sinceLastLook();
 
     finish(manager.cacheItemsIfNeeded());
@@ -317,7 +317,7 @@ TEST_F(CachePassTest, AReadingHeldBackMidExpandOrCollapseIsReadAgainOnceAtTheNex
                 Contains("DEBUG cacheItemsIfNeeded: the last reading was held back mid expand/collapse, triggering "
                          "recache"));
     EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 2);
-    EXPECT_FALSE(manager.isReadingHeldBack);
+    EXPECT_FALSE(manager.cachePipeline().isReadingHeldBack());
     finish(manager.cacheItemsIfNeeded());
     EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());
 }
@@ -352,8 +352,8 @@ TEST_F(CachePassTest, WithoutDividersTheLastCacheStaysAndLookupsBackOff) {
     EXPECT_EQ(manager.itemCache.get(), published);
     EXPECT_EQ(manager.cachePassMemory->cachedItemWindowIDs, windows) << "the window memories outlive the failed passes";
     EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 1);
-    EXPECT_EQ(manager.controlItemLookupFailureStreak.get(), 3);
-    EXPECT_TRUE(manager.areControlItemsMissing.get());
+    EXPECT_EQ(manager.cachePipeline().controlItemLookupHealth().lookupFailureStreak(), 3);
+    EXPECT_TRUE(manager.areControlItemsMissing().get());
     const auto lines = logLines.sinceLastLook();
     EXPECT_THAT(lines, Contains("ERROR cacheItemsRegardless: Missing control item for hidden section (expected tag: "
                                 "com.dravik.Vell:Vell.ControlItem.Hidden), keeping last-known-good cache. Items "
@@ -362,12 +362,12 @@ TEST_F(CachePassTest, WithoutDividersTheLastCacheStaysAndLookupsBackOff) {
     EXPECT_EQ(count(lines, "ERROR cacheItemsRegardless: 3 consecutive control item lookup failures, rebuilding "
                            "hidden/always-hidden status items"),
               1u);
-    EXPECT_TRUE(manager.didRebuildControlItemsForCurrentFailureEpisode.get());
+    EXPECT_TRUE(manager.cachePipeline().controlItemLookupHealth().didRebuildForCurrentFailureEpisode());
 
     // The rebuild's follow-up pass misses a fourth time and only logs it; the back-off doubles to 12 s.
     time.advance(std::chrono::milliseconds(100));
     settle();
-    EXPECT_EQ(manager.controlItemLookupFailureStreak.get(), 4);
+    EXPECT_EQ(manager.cachePipeline().controlItemLookupHealth().lookupFailureStreak(), 4);
     EXPECT_THAT(logLines.sinceLastLook(), Not(Contains(HasSubstr("rebuilding hidden/always-hidden status items"))));
     sim::StatusItemDescription description;
     description.autosaveName = "New";

@@ -66,18 +66,21 @@ TEST_F(CachePublicationTest, TheGuardHoldsBackUpToThreeReadingsWithADividerOnIts
     ControlItem& alwaysHiddenDivider = appState->menuBarManager()->section(MenuBarSectionName::alwaysHidden)->controlItem();
     alwaysHiddenDivider.storage().statusItem().setVisible(true);
     for (const Case& test : cases) {
-        manager.midTransitionSkipStreak.set(test.expected ? 0 : 2);
+        manager.cachePipeline().heldBackSection(std::nullopt);
+        if (!test.expected) {
+            for (int held = 0; held < 2; ++held) manager.cachePipeline().heldBackSection(MenuBarSectionName::hidden);
+        }
         CacheContext checked = context();
         checked.hiddenControlItemBounds.size.width = test.hiddenWidth;
         checked.alwaysHiddenControlItemBounds.clear();
         if (test.alwaysHiddenWidth) checked.alwaysHiddenControlItemBounds.push_back(makeRect(0, 0, *test.alwaysHiddenWidth, 24));
         EXPECT_EQ(manager.midTransitionSection(checked), test.expected) << test.name;
-        EXPECT_EQ(manager.midTransitionSkipStreak.get(), test.expected ? 1 : 0) << test.name;
+        EXPECT_EQ(manager.cachePipeline().midTransitionSkipStreak(), test.expected ? 1 : 0) << test.name;
     }
 
     CacheContext onItsWay = context();
     onItsWay.hiddenControlItemBounds.size.width = 200;
-    manager.midTransitionSkipStreak.set(0);
+    manager.cachePipeline().heldBackSection(std::nullopt);
     for (int held = 1; held <= 3; ++held) EXPECT_EQ(manager.midTransitionSection(onItsWay), MenuBarSectionName::hidden);
     logLines.sinceLastLook();
     EXPECT_EQ(manager.midTransitionSection(onItsWay), std::nullopt);
@@ -90,7 +93,7 @@ TEST_F(CachePublicationTest, TheGuardHoldsBackUpToThreeReadingsWithADividerOnIts
     inOrder.hiddenControlItemBounds.size.width = 10000;
     inOrder.alwaysHiddenControlItemBounds.clear();
     EXPECT_EQ(manager.midTransitionSection(inOrder), std::nullopt);
-    EXPECT_EQ(manager.midTransitionSkipStreak.get(), 0) << "dividers in order end the acceptance";
+    EXPECT_EQ(manager.cachePipeline().midTransitionSkipStreak(), 0) << "dividers in order end the acceptance";
     EXPECT_EQ(manager.midTransitionSection(onItsWay), MenuBarSectionName::hidden) << "a new transition is held back";
 
     // A switched-off always-hidden section is passed over; without the application state nothing is on its way.
@@ -100,7 +103,7 @@ TEST_F(CachePublicationTest, TheGuardHoldsBackUpToThreeReadingsWithADividerOnIts
     EXPECT_EQ(manager.midTransitionSection(alwaysHiddenShort), std::nullopt);
     manager.collaborators.set(nullptr);
     EXPECT_EQ(manager.midTransitionSection(onItsWay), std::nullopt);
-    EXPECT_EQ(manager.midTransitionSkipStreak.get(), 0);
+    EXPECT_EQ(manager.cachePipeline().midTransitionSkipStreak(), 0);
 }
 
 TEST_F(CachePublicationTest, ItemsAreSortedOnceByTagAndAnUnchangedReadingCountsACycleWithoutPublishing) {

@@ -107,7 +107,7 @@ TEST_F(CacheTriggerTest, TheCacheTickChecksEveryThreeSeconds) {
     // As if the last pass had found its dividers in the bar as it stands: no lookup failures to back off from.
     manager.cachePassMemory->cachedItemWindowIDs =
         bridging.getMenuBarWindowList(MenuBarWindowListOption::activeSpace | MenuBarWindowListOption::itemsOnly);
-    manager.controlItemLookupFailureStreak.set(0);
+    manager.cachePipeline().controlItemLookupHealth().recordFound(true, std::nullopt);
     logLines.sinceLastLook();
     sim::StatusItemDescription description;
     description.autosaveName = "New";

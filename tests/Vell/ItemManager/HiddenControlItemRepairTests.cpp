@@ -1,9 +1,11 @@
 #include "Platform/StatusBar/StatusItemDefaults.h"
 #include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
 #include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
+#include "Vell/ItemManager/Cache/ControlItemLookupHealth.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/ControlItems/HiddenControlItemRepair.h"
 #include "tests/Support/ToolProcess.h"
+#include "tests/Support/VirtualTimeFixture.h"
 #include "tests/Vell/ItemManager/CachePassFixture.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
@@ -263,28 +265,30 @@ TEST_F(HiddenControlItemRepairTest, WithoutTheHiddenSectionARepairKeepsItsEpisod
 TEST_F(HiddenControlItemRepairTest, ARelaunchedControlCenterStartsTheLookupFailuresAfresh) {
     pass();
     const sim::Pid controlCenter = world.processWithBundleIdentifier("com.apple.controlcenter")->pid;
-    ASSERT_TRUE(manager.lastObservedControlCenterGeneration.get());
-    EXPECT_EQ(manager.lastObservedControlCenterGeneration.get()->pid, controlCenter);
+    ASSERT_TRUE(manager.cachePipeline().controlItemLookupHealth().lastObservedControlCenter());
+    EXPECT_EQ(manager.cachePipeline().controlItemLookupHealth().lastObservedControlCenter()->pid, controlCenter);
     appState->setMenuBarManager(nullptr);
     for (int failure = 0; failure < 3; ++failure) pass();
-    manager.didRebuildControlItemsForCurrentFailureEpisode.set(true);
+    manager.cachePipeline().controlItemLookupHealth().recordRebuild();
 
     time.advance(1s);
     const sim::Pid relaunched = world.relaunch(controlCenter);
     pass();
 
-    EXPECT_EQ(manager.controlItemLookupFailureStreak.get(), 0) << "reset by the relaunch; a miss so soon after it "
+    EXPECT_EQ(manager.cachePipeline().controlItemLookupHealth().lookupFailureStreak(), 0) << "reset by the relaunch; a miss so soon after it "
                                                                   "does not count";
-    EXPECT_FALSE(manager.didRebuildControlItemsForCurrentFailureEpisode.get());
-    ASSERT_TRUE(manager.lastObservedControlCenterGeneration.get());
-    EXPECT_EQ(manager.lastObservedControlCenterGeneration.get()->pid, relaunched);
+    EXPECT_FALSE(manager.cachePipeline().controlItemLookupHealth().didRebuildForCurrentFailureEpisode());
+    ASSERT_TRUE(manager.cachePipeline().controlItemLookupHealth().lastObservedControlCenter());
+    EXPECT_EQ(manager.cachePipeline().controlItemLookupHealth().lastObservedControlCenter()->pid, relaunched);
 
     time.advance(20s);
     pass();
-    EXPECT_EQ(manager.controlItemLookupFailureStreak.get(), 1);
+    EXPECT_EQ(manager.cachePipeline().controlItemLookupHealth().lookupFailureStreak(), 1);
 }
 
-TEST(ControlCenterRelaunchTest, OnlyAnotherRunAfterOneSeenIsARelaunch) {
+using ControlCenterRelaunchTest = VirtualTimeFixture;
+
+TEST_F(ControlCenterRelaunchTest, OnlyAnotherRunAfterOneSeenIsARelaunchWhichStartsTheLookupFailuresAfresh) {
     const WallInstant launched{std::chrono::seconds(1000)};
     const ProcessGeneration first{100, launched};
     struct Case {
@@ -301,12 +305,17 @@ TEST(ControlCenterRelaunchTest, OnlyAnotherRunAfterOneSeenIsARelaunch) {
         {"gone", std::nullopt, first, true},
     };
     for (const Case& c : cases) {
-        ObservedProperty<std::int64_t> streak{4};
-        ObservedProperty<bool> rebuilt{true};
-        EXPECT_EQ(MenuBarItemManager::hasControlCenterRelaunched(c.current, c.previous, streak, rebuilt), c.relaunched)
-            << c.name;
-        EXPECT_EQ(streak.get(), c.relaunched ? 0 : 4) << c.name;
-        EXPECT_EQ(rebuilt.get(), !c.relaunched) << c.name;
+        EXPECT_EQ(ControlItemLookupHealth::hasControlCenterRelaunched(c.current, c.previous), c.relaunched) << c.name;
+
+        ControlItemLookupHealth health;
+        health.recordFound(true, c.previous);
+        for (int miss = 0; miss < 4; ++miss) health.countMiss();
+        health.recordRebuild();
+        health.checkControlCenterRelaunch(c.current);
+        EXPECT_EQ(health.lookupFailureStreak(), c.relaunched ? 0 : 4) << c.name;
+        EXPECT_EQ(health.didRebuildForCurrentFailureEpisode(), !c.relaunched) << c.name;
+        EXPECT_EQ(health.isInLookupBackoff(), !c.relaunched) << c.name << ": a relaunch ends the back-off too";
+        EXPECT_EQ(health.lastObservedControlCenter(), c.current ? c.current : c.previous) << c.name;
     }
 }
 
