@@ -109,7 +109,7 @@ void MenuBarManager::updateApplicationMenusVisibility() {
     const auto screen = MenuBarScreens::activeMenuBarScreenElseMain();
     if (!screen) return;
     overflowChecks_.add(startTask(
-        RunLoop::main(), checkApplicationMenusOverflow(alive_, this, *screen, isHiddenShownInline,
+        RunLoop::main(), checkApplicationMenusOverflow(this, *screen, isHiddenShownInline,
                                                      isAlwaysHiddenShownInline)));
 }
 

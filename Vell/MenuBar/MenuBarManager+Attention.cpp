@@ -1,6 +1,7 @@
 #include "Vell/MenuBar/MenuBarManager.h"
 
 #include "Platform/Concurrency/MainActor.h"
+#include "Platform/Concurrency/TaskContext.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/ImageCache/ItemAttentionMarks.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
@@ -17,11 +18,11 @@ bool isSurfacingOn() {
 
 // Acts on the tags that entered the set since the last value, whatever happens to them: tags that entered while
 // surfacing was off, or in zen mode, are not surfaced later.
-Task<void> MenuBarManager::surfaceItemsSeekingAttention(std::weak_ptr<const bool> alive, MenuBarManager& manager,
+Task<void> MenuBarManager::surfaceItemsSeekingAttention(MenuBarManager& manager,
                                                         AsyncValues<std::unordered_set<MenuBarItemTag>> values) {
     std::unordered_set<MenuBarItemTag> previous;
     while (const auto value = co_await values.next()) {
-        if (alive.expired()) continue;
+        if (isTaskCancelled()) co_return;
         std::unordered_set<MenuBarItemTag> entered;
         for (const MenuBarItemTag& tag : *value) {
             if (!previous.contains(tag)) entered.insert(tag);

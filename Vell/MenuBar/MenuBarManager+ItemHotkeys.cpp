@@ -138,8 +138,8 @@ void MenuBarManager::openMenuBarItem(const std::string& identifier) {
 void MenuBarManager::observeItemCacheForHotkeys() {
     itemCacheHotkeySubscription_ = items_.observeItemCache([this] {
         if (itemHotkeysReload_) RunLoop::main().cancel(*itemHotkeysReload_);
-        itemHotkeysReload_ = RunLoop::main().postAfter(kItemCacheQuietPeriod, [this, alive = std::weak_ptr<const bool>(alive_)] {
-            if (alive.expired()) return;
+        // The manager cancels the pending reload when it goes.
+        itemHotkeysReload_ = RunLoop::main().postAfter(kItemCacheQuietPeriod, [this] {
             itemHotkeysReload_.reset();
             loadItemHotkeys();
         });

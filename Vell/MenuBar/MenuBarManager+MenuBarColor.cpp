@@ -123,9 +123,8 @@ void MenuBarManager::startAdaptiveRefresh() {
     startColorTask(updateAverageColorsWithRetry());
     adaptiveColorRefreshCancellable =
         repeatingDefaultModeTimer(kAdaptiveRefreshInterval, [this] { startColorTask(updateAverageColors()); });
-    wallpaperChangeMonitor_.onChange = [this, alive = std::weak_ptr(alive_)] {
-        if (!alive.expired()) startColorTask(updateAverageColorsWithRetry());
-    };
+    // The monitor is the manager's own and reports nothing once it has gone.
+    wallpaperChangeMonitor_.onChange = [this] { startColorTask(updateAverageColorsWithRetry()); };
     wallpaperChangeMonitor_.start();
 }
 

@@ -51,34 +51,32 @@ std::shared_ptr<AppWindow> settingsWindowAmong(const std::vector<std::shared_ptr
     return nullptr;
 }
 
-// Every value, the first included, re-applies the sections' desired states.
-Task<void> applyDesiredStatesOnConfigurationChanges(std::weak_ptr<const bool> alive, MenuBarManager& manager,
+// Every value, the first included, re-applies the sections' desired states. The observation tasks are the
+// manager's own, cancelled when it goes.
+Task<void> applyDesiredStatesOnConfigurationChanges(MenuBarManager& manager,
                                                     AsyncValues<DisplayConfigurations> configurations) {
     while (co_await configurations.next()) {
-        if (alive.expired()) co_return;
+        if (isTaskCancelled()) co_return;
         for (const auto& section : manager.sections()) section->applyDesiredState();
     }
 }
 
-Task<void> followHideDockIconSetting(std::weak_ptr<const bool> alive, MenuBarManager& manager,
-                                     AsyncValues<bool> values) {
+Task<void> followHideDockIconSetting(MenuBarManager& manager, AsyncValues<bool> values) {
     while (const auto value = co_await values.next()) {
-        if (alive.expired()) co_return;
+        if (isTaskCancelled()) co_return;
         manager.hideDockIconWhenTogglingDidChange(*value);
     }
 }
 
-// Follows the visibility of each settings window found; a window that goes leaves its subscription in place.
-Task<void> followSettingsWindow(std::weak_ptr<const bool> alive, MenuBarManager& manager,
-                                AsyncValues<std::shared_ptr<AppWindow>> windows) {
+// Follows the visibility of each settings window found; a window that goes leaves its subscription in place. The
+// subscription is the manager's, cancelled when it goes.
+Task<void> followSettingsWindow(MenuBarManager& manager, AsyncValues<std::shared_ptr<AppWindow>> windows) {
     while (const auto window = co_await windows.next()) {
-        if (alive.expired()) co_return;
+        if (isTaskCancelled()) co_return;
         if (!*window) continue;
         manager.settingsWindowVisibilityCancellable =
             (*window)->isVisible.publisher() | removeDuplicates() | receiveOn(RunLoop::main()) |
-            sink([alive, &manager](bool isVisible) {
-                if (!alive.expired()) manager.handleSettingsWindowVisibility(isVisible);
-            });
+            sink([&manager](bool isVisible) { manager.handleSettingsWindowVisibility(isVisible); });
     }
 }
 
@@ -89,47 +87,43 @@ void MenuBarManager::configureCancellables() {
     averageColorRefreshCancellable.cancel();
     hideDockIconWhenTogglingObservationTask.cancel();
     hideDockIconWhenTogglingObservationTask = {};
+    // The subscriptions are the manager's own and end with it, so their handlers need no check that it is there.
     SubscriptionSet subscriptions;
-    const auto whileAlive = [alive = std::weak_ptr(alive_)](auto handler) {
-        return [alive, handler](const auto& value) {
-            if (!alive.expired()) handler(value);
-        };
-    };
 
     subscriptions.add(platform_.workspace().systemPresentationOptions() | receiveOn(RunLoop::main()) |
-                      sink(whileAlive([this](PresentationOptions options) {
+                      sink([this](PresentationOptions options) {
                           isMenuBarHiddenBySystem.set(hidesMenuBar(options));
-                      })));
+                      }));
     observeGlobalMenuBarHiding(subscriptions);
     subscriptions.add(platform_.workspace().notifications() |
                       filter([](const WorkspaceNotification& notification) {
                           return notification.kind == WorkspaceNotificationKind::didActivateApplication;
                       }) |
                       receiveOn(RunLoop::main()) |
-                      sink(whileAlive([this](const WorkspaceNotification& notification) {
+                      sink([this](const WorkspaceNotification& notification) {
                           rehideOnApplicationActivation(notification);
-                      })));
+                      }));
 
     subscriptions.add(hotkeyActions_ |
                       filter([](HotkeyAction action) { return action == HotkeyAction::toggleZenMode; }) |
-                      sink(whileAlive([this](HotkeyAction) { toggleZenMode(); })));
-    subscriptions.add(itemHotkeysWrites_ | sink(whileAlive([this](std::monostate) { loadItemHotkeys(); })));
-    subscriptions.add(Application::shared().windows.publisher() | sink(whileAlive([this](const auto& windows) {
+                      sink([this](HotkeyAction) { toggleZenMode(); }));
+    subscriptions.add(itemHotkeysWrites_ | sink([this](std::monostate) { loadItemHotkeys(); }));
+    subscriptions.add(Application::shared().windows.publisher() | sink([this](const auto& windows) {
                           settingsWindow.set(settingsWindowAmong(windows));
-                      })));
+                      }));
     displayConfigurationsObservationTask = startTask(
         RunLoop::main(),
-        applyDesiredStatesOnConfigurationChanges(alive_, *this, displays_.observableConfigurations().values()));
+        applyDesiredStatesOnConfigurationChanges(*this, displays_.observableConfigurations().values()));
     hideDockIconWhenTogglingObservationTask = startTask(
-        RunLoop::main(), followHideDockIconSetting(alive_, *this, general_.hideDockIconWhenToggling.observable().values()));
+        RunLoop::main(), followHideDockIconSetting(*this, general_.hideDockIconWhenToggling.observable().values()));
     settingsWindowObservationTask =
-        startTask(RunLoop::main(), followSettingsWindow(alive_, *this, settingsWindow.values()));
+        startTask(RunLoop::main(), followSettingsWindow(*this, settingsWindow.values()));
 
     const auto signal = map([](const auto&) { return std::monostate{}; });
-    subscriptions.add(platform_.workspace().notifications() | sink(whileAlive([this](const WorkspaceNotification& notification) {
+    subscriptions.add(platform_.workspace().notifications() | sink([this](const WorkspaceNotification& notification) {
                           if (notification.kind == WorkspaceNotificationKind::screensDidSleep) handleScreensDidSleep();
                           if (notification.kind == WorkspaceNotificationKind::screensDidWake) handleScreensDidWake();
-                      })));
+                      }));
     subscriptions.add(merge(platform_.workspace().notifications() |
                                 filter([](const WorkspaceNotification& notification) {
                                     return notification.kind == WorkspaceNotificationKind::activeSpaceDidChange;
@@ -137,18 +131,18 @@ void MenuBarManager::configureCancellables() {
                                 signal,
                             platform_.screens().parameterChanges() | signal) |
                       receiveOn(RunLoop::main()) |
-                      sink(whileAlive([this](std::monostate) { handleActiveSpaceOrScreenChange(); })));
+                      sink([this](std::monostate) { handleActiveSpaceOrScreenChange(); }));
 
     appearanceConfigurationObservationTask.cancel();
     appearanceConfigurationObservationTask = startTask(RunLoop::main(), observeAppearanceConfiguration());
     attentionObservationTask.cancel();
     attentionObservationTask = startTask(
-        RunLoop::main(), surfaceItemsSeekingAttention(alive_, *this, images_.attentionMarkValues()));
+        RunLoop::main(), surfaceItemsSeekingAttention(*this, images_.attentionMarkValues()));
 
     std::vector<Publisher<std::monostate>> states;
     for (const auto& section : sections_) states.push_back(section->controlItem().state.publisher() | signal);
     subscriptions.add(merge(states[0], states[1], states[2]) | receiveOn(RunLoop::main()) |
-                      sink(whileAlive([this](std::monostate) { updateApplicationMenusVisibility(); })));
+                      sink([this](std::monostate) { updateApplicationMenusVisibility(); }));
     cancellables_ = std::move(subscriptions);
 }
 
@@ -161,8 +155,7 @@ void MenuBarManager::observeGlobalMenuBarHiding(SubscriptionSet& subscriptions) 
                       filter([](const std::optional<Rect>& frame) { return frame.has_value(); }) |
                       map([](const std::optional<Rect>& frame) { return frame->origin.y; }) | removeDuplicates() |
                       receiveOn(RunLoop::main()) |
-                      sink([alive = std::weak_ptr(alive_), this](double) {
-                          if (alive.expired()) return;
+                      sink([this](double) {
                           const auto stored = Defaults::globalDomain().value(kGlobalHideMenuBarKey);
                           if (const bool* hides = stored ? stored->getIf<bool>() : nullptr) {
                               isMenuBarHiddenBySystemUserDefaults.set(*hides);
@@ -177,7 +170,7 @@ void MenuBarManager::rehideOnApplicationActivation(const WorkspaceNotification& 
     const RehideStrategy strategy = general_.rehideStrategy.get();
     if (strategy == RehideStrategy::timed) return;
     if (!MenuBarScreens::activeMenuBarScreenElseMain() || isPointerInMenuBarOrNearZelBar()) return;
-    startTask(RunLoop::main(), rehideAfterActivation(alive_, this, strategy)).detach();
+    laterWork_.add(startTask(RunLoop::main(), rehideAfterActivation(this, strategy)));
 }
 
 bool MenuBarManager::isPointerInMenuBarOrNearZelBar() const {
@@ -192,19 +185,18 @@ Task<bool> MenuBarManager::checkItemMenusOpen() {
     co_return co_await std::move(check);
 }
 
-Task<void> MenuBarManager::rehideAfterActivation(std::weak_ptr<const bool> alive, MenuBarManager* manager,
-                                                 RehideStrategy strategy) {
-    if (alive.expired()) co_return;
+Task<void> MenuBarManager::rehideAfterActivation(MenuBarManager* manager, RehideStrategy strategy) {
+    if (isTaskCancelled()) co_return;
     Duration delay = baseRehideDelay(strategy);
     if (const auto lastShow = manager->lastShowTimestamp.get()) {
         delay = std::max(delay, kShowSettlingTime - (ContinuousClock::now() - *lastShow));
     }
     co_await sleepUnlessCancelled(delay);
-    if (isTaskCancelled() || alive.expired() || manager->general_.rehideStrategy.get() != strategy) co_return;
+    if (isTaskCancelled() || manager->general_.rehideStrategy.get() != strategy) co_return;
     if (strategy == RehideStrategy::smart) {
         auto check = manager->checkItemMenusOpen();
         const bool menuOpen = co_await std::move(check);
-        if (menuOpen || alive.expired()) co_return;
+        if (menuOpen || isTaskCancelled()) co_return;
     }
     for (const auto& section : manager->sections_) {
         if (!section->isHidden()) section->hide();

@@ -28,16 +28,15 @@ double cachedWidth(const ItemCacheSource& cache, MenuBarSectionName section) {
 }  // namespace
 
 // Hides the menus when the section shown inline reaches past the room right of them; never shows them.
-Task<void> MenuBarManager::checkApplicationMenusOverflow(std::weak_ptr<const bool> alive, MenuBarManager* manager,
-                                                        Screen screen, bool isHiddenShownInline,
+Task<void> MenuBarManager::checkApplicationMenusOverflow(MenuBarManager* manager, Screen screen, bool isHiddenShownInline,
                                                         bool isAlwaysHiddenShownInline) {
     co_await sleepUnlessCancelled(kOverflowCheckDelay);
-    if (isTaskCancelled() || alive.expired()) co_return;
+    if (isTaskCancelled()) co_return;
     const auto menus = ScreenGeometry::getApplicationMenuFrame(screen);
     if (!menus) co_return;
     auto reading = manager->reader_.currentItems(std::nullopt, MenuBarWindowListOption::activeSpace, true);
     std::vector<MenuBarItem> items = co_await std::move(reading);
-    if (alive.expired()) co_return;
+    if (isTaskCancelled()) co_return;
     std::erase_if(items, [&](const MenuBarItem& item) {
         return std::abs(item.bounds.minY() - menus->minY()) >= kSameBarTolerance;
     });

@@ -305,19 +305,17 @@ private:
     // Runs `work` on the main loop once it next runs in its default mode: after an open menu's tracking.
     static void performInDefaultMode(std::function<void()> work);
 
-    // Tasks that outlive the manager end once `alive` has expired.
+    // Released, not cancelled, when the manager goes: it ends by itself once `alive` has expired.
     static Task<void> runHideActivation(std::weak_ptr<const bool> alive, MenuBarManager* manager, bool isAccessory,
                                         bool isManual);
-    static Task<void> checkApplicationMenusOverflow(std::weak_ptr<const bool> alive, MenuBarManager* manager,
-                                                    Screen screen, bool isHiddenShownInline,
+    static Task<void> checkApplicationMenusOverflow(MenuBarManager* manager, Screen screen, bool isHiddenShownInline,
                                                     bool isAlwaysHiddenShownInline);
     ActivationPolicy policyAfterHideActivation(bool isManual);
     void forgetApplicationMenusHiding();
     void observeGlobalMenuBarHiding(SubscriptionSet& subscriptions);
-    static Task<void> rehideAfterActivation(std::weak_ptr<const bool> alive, MenuBarManager* manager,
-                                            RehideStrategy strategy);
+    static Task<void> rehideAfterActivation(MenuBarManager* manager, RehideStrategy strategy);
     // Shows the concealed section of an item that asks for attention, and clears the item's mark.
-    static Task<void> surfaceItemsSeekingAttention(std::weak_ptr<const bool> alive, MenuBarManager& manager,
+    static Task<void> surfaceItemsSeekingAttention(MenuBarManager& manager,
                                                    AsyncValues<std::unordered_set<MenuBarItemTag>> tags);
     void surfaceSection(const MenuBarItemTag& tag);
 
@@ -369,8 +367,13 @@ private:
     bool isRebuildingItemHotkeys_ = false;
     Subscription itemCacheHotkeySubscription_;
     std::optional<TimerId> itemHotkeysReload_;
+    // Read by what the manager hands to others and cannot take back: the pending hide activation it releases, the
+    // item hotkeys' change handlers (the hotkeys are shared with the settings pane), a profile apply's
+    // completion, the work left for the default run-loop mode, and the colour captures on the capture queue.
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     TaskSet colorTasks_;
+    // The rehides after another application's activation.
+    TaskSet laterWork_;
 };
 
 }  // namespace vell

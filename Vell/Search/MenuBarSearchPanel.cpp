@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Platform.h"
@@ -95,9 +96,8 @@ void MenuBarSearchPanel::setUp(SearchPanelHost& host) {
     host_ = &host;
     cancellables_.cancelAll();
     Platform& platform = platform_;
-    const auto closeOnChange = [alive = std::weak_ptr(alive_), this] {
-        if (!alive.expired()) close();
-    };
+    // The subscriptions are the panel's own and end with it, so their handlers need no check that it is there.
+    const auto closeOnChange = [this] { close(); };
     // Another application coming forward takes the keys from the panel, as a change of Space takes the panel.
     cancellables_.add(platform.workspace().notifications().sink([closeOnChange](const WorkspaceNotification& told) {
         const bool othersActivated = told.kind == WorkspaceNotificationKind::didActivateApplication &&
@@ -107,9 +107,7 @@ void MenuBarSearchPanel::setUp(SearchPanelHost& host) {
     cancellables_.add(platform.screens().parameterChanges().sink(
         [closeOnChange](const ScreenParametersChange&) { closeOnChange(); }));
     followAppearance();
-    cancellables_.add(platform.host().appearanceChanges().sink([alive = std::weak_ptr(alive_), this](std::monostate) {
-        if (!alive.expired()) followAppearance();
-    }));
+    cancellables_.add(platform.host().appearanceChanges().sink([this](std::monostate) { followAppearance(); }));
     model.performSetup(*this);
 }
 
@@ -183,22 +181,19 @@ void MenuBarSearchPanel::placeWindow() {
     window_->setGeometry(geometry);
 }
 
-// Both handlers hold the panel weakly: the monitors may hand on an event after the panel has gone.
+// The monitors are the panel's own: once one has gone it hands on no event, so the handlers need no check that
+// the panel is there.
 void MenuBarSearchPanel::startMonitors() {
-    const std::weak_ptr<const bool> alive = alive_;
     if (!mouseDownMonitor_) {
         mouseDownMonitor_ =
-            EventMonitor::universal(platform_.events(), kSearchPanelPresses, [alive, this](const Event& press) {
-                if (!alive.expired()) handleMouseDown(press);
+            EventMonitor::universal(platform_.events(), kSearchPanelPresses, [this](const Event& press) {
+                handleMouseDown(press);
                 return std::optional<Event>(press);
             });
     }
     if (!keyDownMonitor_) {
         keyDownMonitor_ = EventMonitor::universal(platform_.events(), eventMaskBit(EventType::keyDown),
-                                                  [alive, this](const Event& key) {
-                                                      return alive.expired() ? std::optional<Event>(key)
-                                                                             : handleKeyDown(key);
-                                                  });
+                                                  [this](const Event& key) { return handleKeyDown(key); });
     }
     mouseDownMonitor_->start();
     keyDownMonitor_->start();
@@ -256,9 +251,7 @@ std::optional<Event> MenuBarSearchPanel::handleKeyDown(const Event& event) {
         case SearchPanelKeyAction::beginRename:
             // Behind the keys typed before it that are still on their way to the panel, which the window layer
             // delivers in a turn already due: the rename field takes only what is typed after the shortcut.
-            mainExecutor().postAfter(Duration::zero(), [alive = std::weak_ptr(alive_), this] {
-                if (!alive.expired()) beginItemRename();
-            });
+            laterWork_.add(startTask(RunLoop::main(), beginItemRenameBehindPendingKeys()));
             return std::nullopt;
         case SearchPanelKeyAction::openSettings:
             closeAndOpenSettings();
@@ -291,6 +284,13 @@ std::optional<MenuBarItem> MenuBarSearchPanel::menuBarItem(const MenuBarSearchIt
     }
     const MenuBarItem* found = MenuBarItem::first(named->tag, items);
     return found ? std::optional<MenuBarItem>(*found) : std::nullopt;
+}
+
+// A timer of no delay, armed on the task's first turn, falls behind the key deliveries already due.
+Task<void> MenuBarSearchPanel::beginItemRenameBehindPendingKeys() {
+    co_await sleepUnlessCancelled(Duration::zero());
+    if (isTaskCancelled()) co_return;
+    beginItemRename();
 }
 
 void MenuBarSearchPanel::beginItemRename() {

@@ -3,6 +3,7 @@
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/SubscriptionSet.h"
 #include "Platform/Concurrency/TaskHandle.h"
+#include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Events/Event.h"
 #include "Platform/Screens/Screen.h"
 #include "Shared/Diagnostics/DiagLog.h"
@@ -107,6 +108,8 @@ private:
     void placeWindow();
     void removeContent();
     void startMonitors();
+    // Command-E's rename, on a later turn.
+    Task<void> beginItemRenameBehindPendingKeys();
 
     AppNavigationState& navigation_;
     Platform& platform_;
@@ -119,7 +122,10 @@ private:
     MenuBarSearchContentView* content_ = nullptr;
     Rect frame_;
     const DiagLog diagLog_{"MenuBarSearchPanel"};
+    // Only the open-time work reads it: a close cancels that work and yet lets its last step log once the image
+    // cache is updated, which the panel's going must not, and a cancellation alone cannot tell the two apart.
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    TaskSet laterWork_;
 };
 
 }  // namespace vell

@@ -109,6 +109,13 @@ TEST_F(MenuBarObserversTest, AStrategyChangedWhileTheRehideWaitsCancelsIt) {
     EXPECT_TRUE(isHiddenShown());
 }
 
+TEST_F(MenuBarObserversTest, AManagerGoneWhileItsRehideWaitsLeavesItUndone) {
+    showThenActivateOther(1s);
+    appState->setMenuBarManager(nullptr);
+    time.advance(1s);
+    settle();
+}
+
 TEST_F(MenuBarObserversTest, OnlyAWindowCalledSettingsWindowIsTheSettingsWindow) {
     auto other = std::make_shared<AppWindow>("PermissionsWindow");
     auto settingsWindow = std::make_shared<AppWindow>("SettingsWindow");

@@ -213,6 +213,27 @@ TEST_F(MenuBarSearchPanelTest, CommandEBeginsARenameOfTheSelectedItemOnlyAndIsSw
     }
 }
 
+// The panel that follows stands where the first one stood, so a rename left over from the first would land on it.
+TEST_F(MenuBarSearchPanelTest, APanelGoneRightAfterCommandELeavesTheRenameUndoneAndHearsNoMoreKeys) {
+    host.manage({searchPanelTestItem("Clock", 71)});
+    const MenuBarSearchItemID clock = MenuBarSearchItemID::item(host.managedItems()[0].tag, 71);
+    std::optional<MenuBarSearchPanel> gone(std::in_place, navigation, platform, windowCapture);
+    gone->setUp(host);
+    gone->show(screenOf(wide));
+    settleWindows();
+    gone->model.selection.set(clock);
+    Event rename(EventType::keyDown, {}, EventFlags::command);
+    rename.setIntegerField(EventField::keyboardEventKeycode, kRenameKey);
+    ASSERT_EQ(gone->handleKeyDown(rename), std::nullopt);
+    gone.reset();
+
+    MenuBarSearchPanel& next = gone.emplace(navigation, platform, windowCapture);
+    next.setUp(host);
+    next.model.selection.set(clock);
+    press(kRenameKey, EventFlags::command);
+    EXPECT_EQ(next.model.editingItemTag.get(), std::nullopt);
+}
+
 TEST_F(MenuBarSearchPanelTest, CommandCommaClosesThePanelAndOpensTheSettings) {
     showOn(wide);
     host.asked.clear();
