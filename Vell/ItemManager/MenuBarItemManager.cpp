@@ -133,6 +133,37 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
                   });
               },
           .isStarted = [this] { return collaborators.get() != nullptr; },
+      })),
+      notchOverflow_(std::make_unique<NotchOverflowRebalancer>(NotchOverflowRebalancer::Dependencies{
+          .platform = platform_,
+          .reader = reader_,
+          .advanced = advanced_,
+          .spacing = spacing_,
+          .failureLedger = *failureLedger,
+          .log = log_,
+          .ejectedIdentifiers = notchOverflowEjectedUIDs,
+          .lastMoveOperationTimestamp = lastMoveOperationTimestamp,
+          .isStarted = [this] { return collaborators.get() != nullptr; },
+          .isLayoutWorkUnderWay =
+              [this] {
+                  return isApplyingProfileLayout.get() || isRestoringItemOrder.get() || isInStartupSettling.get() ||
+                         isBulkApplyInProgress.get() || !temporarilyShownItemContexts.get().empty();
+              },
+          .areAutomaticMovesAllowed =
+              [this](std::string_view context, bool logAtDebug) {
+                  return areAutomaticMovesAllowed(context, logAtDebug);
+              },
+          .isProfileLayoutActive = [this] { return activeProfileLayout.get().has_value(); },
+          .scheduleProfileResort = [this] { scheduleProfileResort(); },
+          .move =
+              [this](MenuBarItem item, MoveDestination destination, MoveOptions options) {
+                  return move(std::move(item), std::move(destination), std::nullopt, true, std::move(options));
+              },
+          .reportMoveFailure =
+              [this](MenuBarItem item, MoveDestination destination, std::exception_ptr failure) {
+                  return reportAutomaticMoveFailure(std::move(item), std::move(destination), MenuBarSectionName::hidden,
+                                                    std::move(failure), "notch overflow management");
+              },
       })) {}
 
 InputSuspension* MenuBarItemManager::startedInputSuspension() const {

@@ -43,7 +43,8 @@
 #include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/ItemManager/Moves/MoveOptions.h"
-#include "Vell/ItemManager/NotchOverflowBudget.h"
+#include "Vell/ItemManager/NotchOverflow/NotchOverflowBudget.h"
+#include "Vell/ItemManager/NotchOverflow/NotchOverflowRebalancer.h"
 #include "Vell/ItemManager/ObservedProperty.h"
 #include "Vell/ItemManager/TemporarilyShownItemContext.h"
 #include "Vell/ItemManager/TemporaryShowResult.h"
@@ -492,7 +493,7 @@ public:
     // The end of an ordinary pass, with the number of managed items in the cache.
     void logCachePassFinished() const;
 
-    // Saved-layout apply and notch overflow (MenuBarItemManager+SavedLayoutApply.cpp, +NotchOverflow.cpp).
+    // Saved-layout apply and notch overflow (MenuBarItemManager+SavedLayoutApply.cpp, NotchOverflow/).
     //
     // Restores the saved section layout over the pass's reading when item windows went away or the bar has drifted
     // from it on two passes at most 30 s apart: a chain of checks, each a logged skip, then the saved order as one
@@ -516,26 +517,18 @@ public:
     static std::string zeroWidthHiddenSectionMessage(std::string_view reason, const ControlItemPair& controlItems);
     // `order` with each list reduced to the identifiers in `keeping`; keys and order kept.
     static SectionOrder filteringSavedOrder(const SectionOrder& order, const std::set<std::string>& keeping);
-    // On the notched main display with the active menu bar, ejects the leftmost visible items that would stand
-    // under the notch to the right end of the hidden section, one move each, and records them as ejected. Stays
-    // out of the way of the profile apply (while one is active it leaves the work to it, through a re-sort), of
-    // item-order restores, start-up settling, bulk applies, temporary shows and the circuit breaker; decides at
-    // most once per 3 s, and stands down when every item it would eject was ejected once before.
-    // `isStillCurrent` is asked before the first move; after a finished move the batch goes on only while no
-    // other move came between. Ends `noMove` when no move began, `moved` when one landed and none failed after
-    // the first began, `interrupted` otherwise (MenuBarItemManager+NotchOverflow.cpp).
+    // The notch-overflow rebalance (NotchOverflow/NotchOverflowRebalancer.h) over the pass's reading.
     virtual Task<MoveResult> rebalanceNotchOverflow(std::vector<MenuBarItem> items, ControlItemPair controlItems,
-                                                    std::function<bool()> isStillCurrent);
-    // The room right of the notch on `screen` (MenuBarItemManager+NotchOverflowBudget.cpp): it ends at Control
-    // Center's icon, else at the screen's right edge; 24 points are kept free right of the notch, and the items
-    // the rebalance may not move that stand wholly in the room take their widths from it (transient indicators,
-    // resolved generic Control Center slots and Control Center items without a source process aside).
-    // `spacingOffset` enters the summary only.
+                                                    std::function<bool()> isStillCurrent) {
+        return notchOverflow_->rebalanceNotchOverflow(std::move(items), std::move(controlItems),
+                                                      std::move(isStillCurrent));
+    }
+    // The room right of the notch on `screen` (NotchOverflow/NotchOverflowBudget.h).
     static NotchOverflowBudget measureNotchOverflowBudget(std::span<const MenuBarItem> items, const Screen& screen,
-                                                          int spacingOffset, const Rect& notch);
-    // Whether the rebalance may move the item: it can be hidden and is no resolved generic Control Center slot, or
-    // it is the application's icon; it is movable; and it is no generic Control Center slot of unknown source.
-    static bool isOverflowManageable(const MenuBarItem& item);
+                                                          int spacingOffset, const Rect& notch) {
+        return NotchOverflowBudget::measure(items, screen, spacingOffset, notch);
+    }
+    const NotchOverflowRebalancer& notchOverflow() const { return *notchOverflow_; }
 
     // Profile re-sorts (MenuBarItemManager+ProfileResort.cpp, +ProfileResortArrivals.cpp).
     //
@@ -1008,7 +1001,6 @@ public:
 
     // Notch overflow.
     ObservedProperty<std::set<std::string>> notchOverflowEjectedUIDs{{}};
-    ObservedProperty<std::optional<ContinuousInstant>> lastNotchRebalanceTimestamp{std::nullopt};
 
     // New items, and what the manager works with, reached without owning it and set by the set-up.
     ObservedProperty<NewItemsPlacement>& newItemsPlacement;
@@ -1027,6 +1019,8 @@ private:
     const std::unique_ptr<MenuOpenCheck> menuOpenCheck_;
     // Where new items go, made after the state it reads.
     const std::unique_ptr<NewItemsPlacer> newItems_;
+    // The notch-overflow rebalance, made after the state it is handed.
+    const std::unique_ptr<NotchOverflowRebalancer> notchOverflow_;
 
     // The report reads the control items' windows and the always-hidden setting as the manager sees them.
     friend struct MoveFailureDiagnosticReport;
@@ -1297,28 +1291,6 @@ private:
     void forgetPendingRelocation(const std::string& key);
     // The cache pass's check for a relaunched Control Center, which remembers each Control Center it sees.
     void checkControlCenterRelaunch(const std::optional<ProcessGeneration>& current);
-    // The notch-overflow rebalance's steps (MenuBarItemManager+NotchOverflow.cpp).
-    //
-    // The notched main screen with the active menu bar and its notch, once every gate let the rebalance through.
-    struct NotchRebalanceGround;
-    std::optional<NotchRebalanceGround> notchRebalanceGround(std::span<const MenuBarItem> items,
-                                                             const ControlItemPair& controlItems);
-    bool mayRebalanceNotchOverflow(const ControlItemPair& controlItems);
-    bool isNotchRebalanceRateLimited() const;
-    // The visible items to eject, left to right, with the budget's summary.
-    struct NotchEjectionCandidates;
-    NotchEjectionCandidates notchEjectionCandidates(std::span<const MenuBarItem> items,
-                                                    const ControlItemPair& controlItems,
-                                                    const NotchRebalanceGround& ground) const;
-    // One move per candidate, just left of the hidden divider.
-    struct NotchEjectionBatch;
-    Task<MoveResult> ejectPastNotch(std::vector<std::string> candidates, std::vector<MenuBarItem> items,
-                                    MenuBarItem hiddenControlItem, std::function<bool()> isStillCurrent);
-    // One candidate's move and what follows from it; true when the batch was superseded and ends.
-    Task<bool> ejectItemPastNotch(MenuBarItem item, MenuBarItem hiddenControlItem,
-                                  std::shared_ptr<NotchEjectionBatch> batch);
-    MoveOptions notchEjectionMoveOptions(std::shared_ptr<NotchEjectionBatch> batch) const;
-
     // Tasks that outlive a call hold this weakly and touch the manager only while it lives.
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     // The tasks the manager starts and no one else keeps (the follow-up passes, the failure reports); those left
