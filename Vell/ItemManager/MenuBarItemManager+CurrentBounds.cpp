@@ -43,4 +43,10 @@ Task<Rect> MenuBarItemManager::currentBounds(MenuBarItem item) {
     throw EventError(EventError::Kind::missingItemBounds, item);
 }
 
+Task<std::vector<MenuBarItem>> MenuBarItemManager::readActiveSpaceItems() {
+    auto reading = reader_.getMenuBarItems(std::nullopt, MenuBarWindowListOption::activeSpace, true);
+    MenuBarItem::EnumerationSnapshot snapshot = co_await std::move(reading);
+    co_return std::move(snapshot.items);
+}
+
 }  // namespace vell

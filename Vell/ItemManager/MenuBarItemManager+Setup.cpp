@@ -31,7 +31,7 @@ std::string savedOrderLengths(const SectionOrder& order) {
 void MenuBarItemManager::start(const Collaborators& started) {
     log_.debug("performSetup: starting MenuBarItemManager setup");
     collaborators.set(std::make_shared<const Collaborators>(started));
-    finishInterruptedAlwaysHiddenSwitch();
+    layoutReset_->finishInterruptedAlwaysHiddenSwitch();
     setAlwaysHiddenSectionEnabledQuery(
         [&advanced = advanced_] { return advanced.enableAlwaysHiddenSection.get(); });
     layout_->loadKnownItemIdentifiers();

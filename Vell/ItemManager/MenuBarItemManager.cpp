@@ -19,6 +19,14 @@ namespace vell {
 
 namespace {
 
+// The collaborators' automatic moves: on the active menu bar's display, without waiting for the person's input to
+// pause; through the manager's own `move`, which tests may replace.
+auto automaticMove(MenuBarItemManager& manager) {
+    return [&manager](MenuBarItem item, MoveDestination destination, MoveOptions options) {
+        return manager.move(std::move(item), std::move(destination), std::nullopt, true, std::move(options));
+    };
+}
+
 std::string_view name(MenuBarItemManager::SettlingKind kind) {
     switch (kind) {
         case MenuBarItemManager::SettlingKind::cold: return "cold";
@@ -242,6 +250,86 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
                      const MoveFailureDiagnosticReport::LiveState& live, const DiagnosticLogger& logger) {
                   return MoveFailureDiagnosticReport::assemble(failure, *this, live, logger);
               },
+      })),
+      notchOverflow_(std::make_unique<NotchOverflowRebalancer>(NotchOverflowRebalancer::Dependencies{
+          .platform = platform_,
+          .reader = reader_,
+          .advanced = advanced_,
+          .spacing = spacing_,
+          .failureLedger = *failureLedger,
+          .log = log_,
+          .ejectedIdentifiers = notchOverflowEjectedUIDs,
+          .lastMoveOperationTimestamp = lastMoveOperationTimestamp,
+          .isStarted = [this] { return collaborators.get() != nullptr; },
+          .isLayoutWorkUnderWay =
+              [this] {
+                  return isApplyingProfileLayout.get() || isRestoringItemOrder.get() || isInStartupSettling.get() ||
+                         isBulkApplyInProgress.get() || !temporaryShows_->shownItems().empty();
+              },
+          .areAutomaticMovesAllowed =
+              [this](std::string_view context, bool logAtDebug) {
+                  return areAutomaticMovesAllowed(context, logAtDebug);
+              },
+          .isProfileLayoutActive = [this] { return activeProfileLayout.get().has_value(); },
+          .scheduleProfileResort = [this] { scheduleProfileResort(); },
+          .move = automaticMove(*this),
+          .reportMoveFailure =
+              [this](MenuBarItem item, MoveDestination destination, std::exception_ptr failure) {
+                  return reportAutomaticMoveFailure(std::move(item), std::move(destination), MenuBarSectionName::hidden,
+                                                    std::move(failure), "notch overflow management");
+              },
+      })),
+      layoutReset_(std::make_unique<LayoutReset>(LayoutReset::Dependencies{
+          .reader = reader_,
+          .defaults = defaults_,
+          .advanced = advanced_,
+          .log = log_,
+          .store = *layout_,
+          .discovery = *controlItemDiscovery_,
+          .maintenance = *controlItemMaintenance_,
+          .staleIdentifierLedger = *staleIdentifierLedger,
+          .itemCache = itemCache,
+          .isResettingLayout = isResettingLayout,
+          .started = [this]() -> std::optional<LayoutReset::Started> {
+              const Collaborators* const started = collaborators.get().get();
+              if (!started) return std::nullopt;
+              return LayoutReset::Started{started->sections, started->input, started->images};
+          },
+          .readActiveSpaceItems = [this] { return readActiveSpaceItems(); },
+          .move = automaticMove(*this),
+          .endStartupSettling =
+              [this] {
+                  startupSettlingTask.modify([](TaskHandle<void>& task) { task.cancel(); });
+                  isInStartupSettling.set(false);
+                  settlingDeadline.set(std::nullopt);
+                  settlingExpectedBundleIDs.set({});
+                  settlingKind.set(std::nullopt);
+              },
+          .forgetProfileLayout =
+              [this] {
+                  activeProfileLayout.set(std::nullopt);
+                  activeProfileItemIdentifiers.set({});
+                  profileSortedItemIdentifiers.set({});
+                  profileResort_->cancel();
+              },
+          .forgetTemporarilyShownItems = [this] { temporaryShows_->forgetShownItems(); },
+          .suppressNextNewLeftmostItemRelocation =
+              [this](bool suppress) { suppressNextNewLeftmostItemRelocation.set(suppress); },
+          .forgetItemCache =
+              [this] {
+                  cachePassMemory->resetCachedWindowState();
+                  itemCache.set(ItemCache{});
+              },
+          .startBackgroundCacheWait =
+              [this](Continuation<void> continuation) { startBackgroundCacheWait(std::move(continuation)); },
+      })),
+      blockedItemRestore_(std::make_unique<BlockedItemRestore>(BlockedItemRestore::Dependencies{
+          .reader = reader_,
+          .log = log_,
+          .discovery = *controlItemDiscovery_,
+          .inputSuspension = [this] { return startedInputSuspension(); },
+          .readActiveSpaceItems = [this] { return readActiveSpaceItems(); },
+          .move = automaticMove(*this),
       })) {}
 
 InputSuspension* MenuBarItemManager::startedInputSuspension() const {

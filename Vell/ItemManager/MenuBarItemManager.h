@@ -47,7 +47,10 @@
 #include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/ItemManager/Moves/MoveOptions.h"
-#include "Vell/ItemManager/NotchOverflowBudget.h"
+#include "Vell/ItemManager/Layout/BlockedItemRestore.h"
+#include "Vell/ItemManager/Layout/LayoutReset.h"
+#include "Vell/ItemManager/NotchOverflow/NotchOverflowBudget.h"
+#include "Vell/ItemManager/NotchOverflow/NotchOverflowRebalancer.h"
 #include "Vell/ItemManager/ObservedProperty.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 #include "Vell/Items/MenuBarItemTag.h"
@@ -471,7 +474,7 @@ public:
     // The end of an ordinary pass, with the number of managed items in the cache.
     void logCachePassFinished() const;
 
-    // Saved-layout apply and notch overflow (MenuBarItemManager+SavedLayoutApply.cpp, +NotchOverflow.cpp).
+    // Saved-layout apply and notch overflow (MenuBarItemManager+SavedLayoutApply.cpp, NotchOverflow/).
     //
     // Restores the saved section layout over the pass's reading when item windows went away or the bar has drifted
     // from it on two passes at most 30 s apart: a chain of checks, each a logged skip, then the saved order as one
@@ -495,26 +498,18 @@ public:
     static std::string zeroWidthHiddenSectionMessage(std::string_view reason, const ControlItemPair& controlItems);
     // `order` with each list reduced to the identifiers in `keeping`; keys and order kept.
     static SectionOrder filteringSavedOrder(const SectionOrder& order, const std::set<std::string>& keeping);
-    // On the notched main display with the active menu bar, ejects the leftmost visible items that would stand
-    // under the notch to the right end of the hidden section, one move each, and records them as ejected. Stays
-    // out of the way of the profile apply (while one is active it leaves the work to it, through a re-sort), of
-    // item-order restores, start-up settling, bulk applies, temporary shows and the circuit breaker; decides at
-    // most once per 3 s, and stands down when every item it would eject was ejected once before.
-    // `isStillCurrent` is asked before the first move; after a finished move the batch goes on only while no
-    // other move came between. Ends `noMove` when no move began, `moved` when one landed and none failed after
-    // the first began, `interrupted` otherwise (MenuBarItemManager+NotchOverflow.cpp).
+    // The notch-overflow rebalance (NotchOverflow/NotchOverflowRebalancer.h) over the pass's reading.
     virtual Task<MoveResult> rebalanceNotchOverflow(std::vector<MenuBarItem> items, ControlItemPair controlItems,
-                                                    std::function<bool()> isStillCurrent);
-    // The room right of the notch on `screen` (MenuBarItemManager+NotchOverflowBudget.cpp): it ends at Control
-    // Center's icon, else at the screen's right edge; 24 points are kept free right of the notch, and the items
-    // the rebalance may not move that stand wholly in the room take their widths from it (transient indicators,
-    // resolved generic Control Center slots and Control Center items without a source process aside).
-    // `spacingOffset` enters the summary only.
+                                                    std::function<bool()> isStillCurrent) {
+        return notchOverflow_->rebalanceNotchOverflow(std::move(items), std::move(controlItems),
+                                                      std::move(isStillCurrent));
+    }
+    // The room right of the notch on `screen` (NotchOverflow/NotchOverflowBudget.h).
     static NotchOverflowBudget measureNotchOverflowBudget(std::span<const MenuBarItem> items, const Screen& screen,
-                                                          int spacingOffset, const Rect& notch);
-    // Whether the rebalance may move the item: it can be hidden and is no resolved generic Control Center slot, or
-    // it is the application's icon; it is movable; and it is no generic Control Center slot of unknown source.
-    static bool isOverflowManageable(const MenuBarItem& item);
+                                                          int spacingOffset, const Rect& notch) {
+        return NotchOverflowBudget::measure(items, screen, spacingOffset, notch);
+    }
+    const NotchOverflowRebalancer& notchOverflow() const { return *notchOverflow_; }
 
     // Profile re-sorts (Layout/ProfileResort.h, Layout/MenuBarItemManager+ProfileResortArrivals.cpp).
     //
@@ -638,42 +633,19 @@ public:
     }
     // The move engine, for what moves alone are asked.
     MoveEngine& moves() const { return *moves_; }
-    // Before the application quits: moves every blocked item right of the hidden divider, one at a time, and
-    // answers how many were not restored. Given an allowance, it starts no move once that is spent and cuts each
-    // move's budget to what is left; it returns once the last move has released its press. Never throws.
-    Task<int> restoreBlockedItems(std::optional<Duration> allowance = std::nullopt);
+    // Before the application quits: the blocked items moved right of the hidden divider (Layout/BlockedItemRestore.h);
+    // how many were not restored. Never throws.
+    Task<int> restoreBlockedItems(std::optional<Duration> allowance = std::nullopt) {
+        return blockedItemRestore_->restoreBlockedItems(allowance);
+    }
     // The application has begun to quit: from now on no reading of the bar becomes the saved order, as the items
     // come back into view while it ends and the next launch would take that for the person's arrangement.
     void beginTermination() { isTerminating.set(true); }
-    // Layout reset (MenuBarItemManager+LayoutReset.cpp, +LayoutResetPasses.cpp).
-    //
-    // Puts every item that can be hidden into `target`'s section and forgets the remembered layout: once the
-    // dividers are confirmed (switching the always-hidden section off and on once when the hidden divider cannot
-    // be found), wipes the persisted layout, restores the dividers' order and runs the two passes. Answers how
-    // many items of the second pass failed to move; throws `LayoutResetError`, at once while a reset runs.
-    Task<int> resetLayout(LayoutResetTarget target);
-    // Empties the remembered layout and writes it so: the visible and hidden dividers' positions, the known and
-    // pinned items, pending relocations, the saved order, the stale-identifier counts and the new-items placement.
-    void clearPersistedLayout();
-    // The two passes and the cache refresh of a reset whose dividers are `controlItems` in the reading `items`:
-    // every item to the target, then, on a fresh reading, what is still out of place; then the item cache, the
-    // item images and the menu-bar heights start again. Answers the second pass's failures.
-    Task<int> resetLayoutWithControlItems(ControlItemPair controlItems, std::vector<MenuBarItem> items,
-                                          LayoutResetTarget target);
-    // The items a reset moves (movable, can be hidden, not a divider, the own icon or a generic Control Center
-    // slot) that are not yet in `target`'s section, judged by their windows' current frames; in input order.
-    static std::vector<MenuBarItem> itemsNotInResetTarget(const Bridging& bridging,
-                                                          const std::vector<MenuBarItem>& items,
-                                                          const ControlItemPair& controlItems,
-                                                          LayoutResetTarget target);
-    static bool isResetEligible(const MenuBarItem& item);
-    // Right of the hidden divider, left of it, or left of the always-hidden one (none without it).
-    static std::optional<MoveDestination> layoutResetDestination(const ControlItemPair& controlItems,
-                                                                 LayoutResetTarget target);
-    // Moves each eligible item of `items` to the target's destination, one after another; the number that failed
-    // (all of them when there is no destination). Never throws.
-    Task<int> moveItemsForLayoutReset(std::vector<MenuBarItem> items, ControlItemPair controlItems,
-                                      LayoutResetTarget target);
+    // Layout reset (Layout/LayoutReset.h): every item that can be hidden into `target`'s section, the remembered
+    // layout forgotten; how many items of the second pass failed to move. Throws `LayoutResetError`.
+    Task<int> resetLayout(LayoutResetTarget target) { return layoutReset_->resetLayout(target); }
+    // The layout reset, for what its passes alone are asked.
+    LayoutReset& layoutReset() { return *layoutReset_; }
     // Current item bounds (MenuBarItemManager+CurrentBounds.cpp): the frame of the item's window, else the bounds
     // of the item found again in a fresh reading of the menu bar; throws `missingItemBounds` with the item.
     Task<Rect> currentBounds(MenuBarItem item);
@@ -844,7 +816,6 @@ public:
 
     // Notch overflow.
     ObservedProperty<std::set<std::string>> notchOverflowEjectedUIDs{{}};
-    ObservedProperty<std::optional<ContinuousInstant>> lastNotchRebalanceTimestamp{std::nullopt};
 
     // New items, and what the manager works with, reached without owning it and set by the set-up.
     ObservedProperty<NewItemsPlacement>& newItemsPlacement;
@@ -872,6 +843,11 @@ private:
     // Temporary show, made after the move engine and the state it is handed.
     const std::unique_ptr<TemporaryShows> temporaryShows_;
     const std::unique_ptr<MoveFailureReporter> moveFailureReporter_;
+    // The notch-overflow rebalance, made after the state it is handed.
+    const std::unique_ptr<NotchOverflowRebalancer> notchOverflow_;
+    // The layout reset and the restore of blocked items before quitting, made after the state they are handed.
+    const std::unique_ptr<LayoutReset> layoutReset_;
+    const std::unique_ptr<BlockedItemRestore> blockedItemRestore_;
 
     // The report reads the control items' windows and the always-hidden setting as the manager sees them.
     friend struct MoveFailureDiagnosticReport;
@@ -974,23 +950,6 @@ private:
     Task<std::optional<bool>> moveAutomatically(AutomaticMove request);
     // A fresh reading of the active Space's items on every display, with their source processes.
     Task<std::vector<MenuBarItem>> readActiveSpaceItems();
-    // The reset's second try at the dividers: the always-hidden section switched off and on, then the items read
-    // again and the pair found with the windows the first try read. The new reading and pair, else none.
-    struct ResetReading {
-        std::vector<MenuBarItem> items;
-        ControlItemPair controlItems;
-    };
-    Task<std::optional<ResetReading>> recoverDividersByTogglingAlwaysHidden(LayoutResetTarget target,
-                                                                          std::optional<WindowID> hiddenWindowID,
-                                                                          std::optional<WindowID> alwaysHiddenWindowID);
-    // Switches the always-hidden section off or on; the switch off is noted in the defaults until it is undone,
-    // so a process that ends in between turns the section back on at its next set-up.
-    void switchAlwaysHiddenSectionForReset(bool enabled);
-    void finishInterruptedAlwaysHiddenSwitch();
-    Task<int> runLayoutReset(LayoutResetTarget target);
-    // One move of the restore before quitting, within `timeLeft` when the quit allows only so much; whether it
-    // landed. Logs either way; never throws.
-    Task<bool> restoreBlockedItem(MenuBarItem item, MenuBarItem hiddenDivider, std::optional<Duration> timeLeft);
     static Task<void> fullPassWhileAlive(MenuBarItemManager& manager, CacheOptions options);
     // The pass's divider order stage; true when its move reached the move gate and the pass ends, handing its
     // waiter to an authoritative recache (MenuBarItemManager+ControlItemOrder.cpp).
@@ -1162,6 +1121,8 @@ private:
                                   std::shared_ptr<NotchEjectionBatch> batch);
     MoveOptions notchEjectionMoveOptions(std::shared_ptr<NotchEjectionBatch> batch) const;
 
+    // The cache pass's check for a relaunched Control Center, which remembers each Control Center it sees.
+    void checkControlCenterRelaunch(const std::optional<ProcessGeneration>& current);
     // Tasks that outlive a call hold this weakly and touch the manager only while it lives.
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     // The tasks the manager starts and no one else keeps (the follow-up passes, the failure reports); those left

@@ -272,7 +272,8 @@ TEST_F(LayoutResetTest, DividersLostBeforeTheSecondPassEndTheRun) {
     manager.suppressNextNewLeftmostItemRelocation.set(true);
     fillImageCache();
     const auto before = order();
-    auto handle = startTask(loop, manager.resetLayoutWithControlItems(livePair(), reading(), LayoutResetTarget::alwaysHidden));
+    auto handle = startTask(
+        loop, manager.layoutReset().resetLayoutWithControlItems(livePair(), reading(), LayoutResetTarget::alwaysHidden));
     advanceAwaitingItemService(time, loop, reader.itemService(), 10s, [&] { return handle.isFinished(); });
     ASSERT_TRUE(handle.isFinished());
 
@@ -346,26 +347,26 @@ TEST_F(LayoutResetTargetTest, OnlyEligibleItemsOutsideTheTargetAreMoved) {
         {LayoutResetTarget::alwaysHidden, {"hidden", "straddling", "visible"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(titles(MenuBarItemManager::itemsNotInResetTarget(reader.bridging(), bar, pair, c.target)),
+        EXPECT_EQ(titles(LayoutReset::itemsNotInResetTarget(reader.bridging(), bar, pair, c.target)),
                   c.outOfPlace)
             << logWord(c.target);
     }
     ControlItemPair withoutAlwaysHidden{pair.hidden, std::nullopt};
     const Bridging& bridging = reader.bridging();
-    EXPECT_EQ(titles(MenuBarItemManager::itemsNotInResetTarget(bridging, bar, withoutAlwaysHidden, LayoutResetTarget::hidden)),
+    EXPECT_EQ(titles(LayoutReset::itemsNotInResetTarget(bridging, bar, withoutAlwaysHidden, LayoutResetTarget::hidden)),
               (std::vector<std::string>{"straddling", "visible"}));
-    EXPECT_EQ(titles(MenuBarItemManager::itemsNotInResetTarget(bridging, bar, withoutAlwaysHidden, LayoutResetTarget::alwaysHidden)),
+    EXPECT_EQ(titles(LayoutReset::itemsNotInResetTarget(bridging, bar, withoutAlwaysHidden, LayoutResetTarget::alwaysHidden)),
               (std::vector<std::string>{"alwaysHidden", "hidden", "straddling", "visible"}));
 }
 
 TEST_F(LayoutResetTargetTest, EachTargetHasItsDestination) {
-    EXPECT_EQ(MenuBarItemManager::layoutResetDestination(pair, LayoutResetTarget::visible),
+    EXPECT_EQ(LayoutReset::layoutResetDestination(pair, LayoutResetTarget::visible),
               MoveDestination::rightOfItem(pair.hidden));
-    EXPECT_EQ(MenuBarItemManager::layoutResetDestination(pair, LayoutResetTarget::hidden),
+    EXPECT_EQ(LayoutReset::layoutResetDestination(pair, LayoutResetTarget::hidden),
               MoveDestination::leftOfItem(pair.hidden));
-    EXPECT_EQ(MenuBarItemManager::layoutResetDestination(pair, LayoutResetTarget::alwaysHidden),
+    EXPECT_EQ(LayoutReset::layoutResetDestination(pair, LayoutResetTarget::alwaysHidden),
               MoveDestination::leftOfItem(*pair.alwaysHidden));
-    EXPECT_EQ(MenuBarItemManager::layoutResetDestination({pair.hidden, std::nullopt}, LayoutResetTarget::alwaysHidden),
+    EXPECT_EQ(LayoutReset::layoutResetDestination({pair.hidden, std::nullopt}, LayoutResetTarget::alwaysHidden),
               std::nullopt);
 }
 

@@ -1,5 +1,5 @@
 #include "Platform/Screens/Screen.h"
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/NotchOverflow/NotchOverflowBudget.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 
 #include <gtest/gtest.h>
@@ -103,7 +103,7 @@ TEST(NotchOverflowBudgetTest, MeasuresTheRoomRightOfTheNotchWithoutWhatTheRebala
     const NotchedScreen notched;
     for (const Case& c : cases) {
         const NotchOverflowBudget budget =
-            MenuBarItemManager::measureNotchOverflowBudget(c.items, notched.screen, c.spacingOffset, notched.notch);
+            NotchOverflowBudget::measure(c.items, notched.screen, c.spacingOffset, notched.notch);
         EXPECT_EQ(budget, (NotchOverflowBudget{c.summary, c.availableWidth, c.rightBoundary})) << c.what;
     }
 }
@@ -123,7 +123,7 @@ TEST(NotchOverflowBudgetTest, TheRebalanceMovesHideableItemsAndItsOwnIconButNoFi
         {framedItem("com.apple.controlcenter", "WiFi", 0, 30, std::nullopt), true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MenuBarItemManager::isOverflowManageable(c.item), c.isManageable) << c.item.tag.tagIdentifier();
+        EXPECT_EQ(NotchOverflowBudget::isManageable(c.item), c.isManageable) << c.item.tag.tagIdentifier();
     }
 }
 

@@ -88,7 +88,7 @@ TEST_F(NotchOverflowTest, EjectsTheLeftmostVisibleItemsUntilWhatStaysFitsRightOf
                 Contains(AllOf(StartsWith("INFO Notch overflow rebalance: ejecting " + std::to_string(ejected.size()) +
                                           " item(s) to hidden; screen.maxX=1512.0 notch=["),
                                HasSubstr(" unmanagedCount=0 unmanagedFootprint=0.0 unmanagedBreakdown=[]"))));
-    EXPECT_TRUE(manager.lastNotchRebalanceTimestamp.get());
+    EXPECT_TRUE(manager.notchOverflow().lastNotchRebalanceTimestamp());
 }
 
 TEST_F(NotchOverflowTest, EveryGateStopsTheRebalanceBeforeItMovesAnything) {
@@ -163,19 +163,28 @@ TEST_F(NotchOverflowTest, EveryGateStopsTheRebalanceBeforeItMovesAnything) {
         const auto lines = logLines.sinceLastLook();
         EXPECT_EQ(lines.size(), c.lines.size()) << c.what;
         for (const std::string& line : c.lines) EXPECT_THAT(lines, Contains(StartsWith(line))) << c.what;
-        EXPECT_FALSE(manager.lastNotchRebalanceTimestamp.get()) << c.what;
+        EXPECT_FALSE(manager.notchOverflow().lastNotchRebalanceTimestamp()) << c.what;
         if (c.undo) c.undo();
     }
 }
 
 TEST_F(NotchOverflowTest, DecidesAtMostOnceInThreeSecondsOnTheContinuousClock) {
+    // A decision that moves nothing: the active profile takes the work.
+    using Layout = std::remove_cvref_t<decltype(manager.activeProfileLayout.get())>::value_type;
+    manager.activeProfileLayout.set(Layout{});
+    EXPECT_EQ(rebalance(), MoveResult::noMove);
+    manager.activeProfileLayout.set(std::nullopt);
+    const auto decided = manager.notchOverflow().lastNotchRebalanceTimestamp();
+    ASSERT_TRUE(decided);
     const std::vector<std::string> before = order();
-    manager.lastNotchRebalanceTimestamp.set(ContinuousClock::now() - 2900ms);
+    logLines.sinceLastLook();
+
+    time.advance(*decided + 2900ms - ContinuousClock::now());
     EXPECT_EQ(rebalance(), MoveResult::noMove);
     expectUntouched(before, "2.9 s after the last decision");
     EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());
 
-    manager.lastNotchRebalanceTimestamp.set(ContinuousClock::now() - 3s);
+    time.advance(*decided + 3s - ContinuousClock::now());
     EXPECT_EQ(rebalance(), MoveResult::moved) << "3 s after the last decision";
 }
 
@@ -190,7 +199,7 @@ TEST_F(NotchOverflowTest, WhenEverythingFitsNothingHappensAndNothingIsSaid) {
 
     expectUntouched(before, "everything fits");
     EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());
-    EXPECT_FALSE(manager.lastNotchRebalanceTimestamp.get());
+    EXPECT_FALSE(manager.notchOverflow().lastNotchRebalanceTimestamp());
 }
 
 TEST_F(NotchOverflowTest, AnActiveProfileLayoutTakesTheWorkThroughAResort) {
@@ -206,7 +215,7 @@ TEST_F(NotchOverflowTest, AnActiveProfileLayoutTakesTheWorkThroughAResort) {
     const auto lines = logLines.sinceLastLook();
     EXPECT_THAT(lines, Contains(AllOf(StartsWith("INFO Notch overflow rebalance: deferring "),
                                       HasSubstr(" item(s) to the profile apply"))));
-    EXPECT_TRUE(manager.lastNotchRebalanceTimestamp.get());
+    EXPECT_TRUE(manager.notchOverflow().lastNotchRebalanceTimestamp());
 }
 
 TEST_F(NotchOverflowTest, StandsDownOnEveryPassWhileEachCandidateWasEjectedOnceAndActsForANewOne) {
@@ -220,7 +229,7 @@ TEST_F(NotchOverflowTest, StandsDownOnEveryPassWhileEachCandidateWasEjectedOnceA
         EXPECT_THAT(logLines.sinceLastLook(),
                     Contains(AllOf(StartsWith("DEBUG Notch overflow rebalance: standing down; all "),
                                    HasSubstr(" candidate(s) were already ejected once"))));
-        EXPECT_FALSE(manager.lastNotchRebalanceTimestamp.get());
+        EXPECT_FALSE(manager.notchOverflow().lastNotchRebalanceTimestamp());
     }
 
     manager.notchOverflowEjectedUIDs.modify([&](auto& ejected) { ejected.erase(identifier(crowdName(kCrowd))); });
@@ -239,7 +248,7 @@ TEST_F(NotchOverflowTest, AStaleReadingStopsTheFirstMoveAndAForeignMoveStopsTheN
                                     crowdName(kCrowd))));
 
     // Another move lands just after the first ejection: the batch's next begin check finds the move stamp changed.
-    manager.lastNotchRebalanceTimestamp.set(std::nullopt);
+    time.advance(3s);
     bool movedByAnother = false;
     const Subscription foreignMove = manager.notchOverflowEjectedUIDs.observe([&] {
         if (std::exchange(movedByAnother, true)) return;
@@ -283,7 +292,7 @@ TEST_F(NotchOverflowTest, AFailedEjectionIsReportedAndTheBatchGoesOnButEndsInter
         namespaces.emplace(name, MenuBarItemTag::Namespace::string("com.example." + name));
         add(name, position += 0.5);
         world.setOwnerBehaviour(itemOwners.at(name), c.behaviour);
-        manager.lastNotchRebalanceTimestamp.set(std::nullopt);
+        time.advance(3s);
         logLines.sinceLastLook();
         const std::string identifier = "com.example." + name + ":" + name;
 

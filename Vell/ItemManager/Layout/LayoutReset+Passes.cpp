@@ -1,13 +1,16 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Layout/LayoutReset.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/ImageCache/ItemImageUpdates.h"
-#include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/Layout/LayoutResetDividers.h"
+#include "Vell/ItemManager/Layout/LayoutResetError.h"
+#include "Vell/Input/InputSuspension.h"
+#include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
 #include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/MenuBar/SectionControlItems.h"
@@ -39,17 +42,17 @@ MoveOptions layoutResetMoveOptions() {
 
 }  // namespace
 
-bool MenuBarItemManager::isResetEligible(const MenuBarItem& item) {
+bool LayoutReset::isResetEligible(const MenuBarItem& item) {
     const MenuBarItemTag& tag = item.tag;
     return tag != MenuBarItemTag::visibleControlItem() && tag.isMovable() &&
            !(tag.isControlCenterGenericItem() && !item.sourcePID) && tag.canBeHidden() &&
            !item.isResolvedControlCenterGenericItem() && !tag.isControlItem();
 }
 
-std::vector<MenuBarItem> MenuBarItemManager::itemsNotInResetTarget(const Bridging& bridging,
-                                                                   const std::vector<MenuBarItem>& items,
-                                                                   const ControlItemPair& controlItems,
-                                                                   LayoutResetTarget target) {
+std::vector<MenuBarItem> LayoutReset::itemsNotInResetTarget(const Bridging& bridging,
+                                                            const std::vector<MenuBarItem>& items,
+                                                            const ControlItemPair& controlItems,
+                                                            LayoutResetTarget target) {
     const Rect hidden = controlItems.hidden.currentBounds(bridging);
     std::optional<Rect> alwaysHidden;
     if (controlItems.alwaysHidden) alwaysHidden = controlItems.alwaysHidden->currentBounds(bridging);
@@ -60,8 +63,8 @@ std::vector<MenuBarItem> MenuBarItemManager::itemsNotInResetTarget(const Bridgin
     return outOfPlace;
 }
 
-std::optional<MoveDestination> MenuBarItemManager::layoutResetDestination(const ControlItemPair& controlItems,
-                                                                          LayoutResetTarget target) {
+std::optional<MoveDestination> LayoutReset::layoutResetDestination(const ControlItemPair& controlItems,
+                                                                   LayoutResetTarget target) {
     switch (target) {
     case LayoutResetTarget::visible: return MoveDestination::rightOfItem(controlItems.hidden);
     case LayoutResetTarget::hidden: return MoveDestination::leftOfItem(controlItems.hidden);
@@ -72,8 +75,8 @@ std::optional<MoveDestination> MenuBarItemManager::layoutResetDestination(const 
     return std::nullopt;
 }
 
-Task<int> MenuBarItemManager::moveItemsForLayoutReset(std::vector<MenuBarItem> items, ControlItemPair controlItems,
-                                                      LayoutResetTarget target) {
+Task<int> LayoutReset::moveItemsForLayoutReset(std::vector<MenuBarItem> items, ControlItemPair controlItems,
+                                               LayoutResetTarget target) {
     const auto destination = layoutResetDestination(controlItems, target);
     if (!destination) co_return static_cast<int>(items.size());
     int failures = 0;
@@ -81,60 +84,62 @@ Task<int> MenuBarItemManager::moveItemsForLayoutReset(std::vector<MenuBarItem> i
         if (!isResetEligible(item)) continue;
         std::exception_ptr failure;
         try {
-            auto moving = move(item, *destination, std::nullopt, true, layoutResetMoveOptions());
+            auto moving = dependencies_.move(item, *destination, layoutResetMoveOptions());
             co_await std::move(moving);
         } catch (...) {
             failure = std::current_exception();
         }
         if (!failure) continue;
-        log_.error("Failed to move " + item.logDescription() + " during layout reset: " + errorDescription(failure));
+        dependencies_.log.error("Failed to move " + item.logDescription() + " during layout reset: " +
+                                errorDescription(failure));
         ++failures;
     }
     co_return failures;
 }
 
-Task<int> MenuBarItemManager::resetLayoutWithControlItems(ControlItemPair controlItems, std::vector<MenuBarItem> items,
-                                                          LayoutResetTarget target) {
-    const auto started = collaborators.get();
+Task<int> LayoutReset::resetLayoutWithControlItems(ControlItemPair controlItems, std::vector<MenuBarItem> items,
+                                                   LayoutResetTarget target) {
+    requireMainActor();
+    const std::optional<Started> started = dependencies_.started();
     if (!started) throw LayoutResetError(LayoutResetError::Kind::missingAppState);
+    const Bridging& bridging = dependencies_.reader.bridging();
     started->sections.closeZelBar();
     InputSuspended inputSuspended(started->input);
 
     // Moving what already sits in the hidden section as well packs it against the divider.
     std::vector<MenuBarItem> firstPass = target == LayoutResetTarget::hidden
                                              ? items
-                                             : itemsNotInResetTarget(reader_.bridging(), items, controlItems, target);
+                                             : itemsNotInResetTarget(bridging, items, controlItems, target);
     auto firstMoves = moveItemsForLayoutReset(std::move(firstPass), controlItems, target);
     co_await std::move(firstMoves);
     auto pausing = sleepUnlessCancelled(kPauseBetweenPasses);
     co_await std::move(pausing);
 
-    auto reading = readActiveSpaceItems();
+    auto reading = dependencies_.readActiveSpaceItems();
     std::vector<MenuBarItem> newItems = co_await std::move(reading);
-    const auto newPair = controlItemPair(newItems);
+    const auto newPair = dependencies_.discovery.controlItemPair(newItems);
     if (!areDividersUsableForReset(newPair, target)) {
-        log_.error("Layout reset aborted before pass 2: authoritative section dividers are unavailable");
+        dependencies_.log.error("Layout reset aborted before pass 2: authoritative section dividers are unavailable");
         throw LayoutResetError(LayoutResetError::Kind::missingControlItems);
     }
     int failures = 0;
-    std::vector<MenuBarItem> secondPass = itemsNotInResetTarget(reader_.bridging(), newItems, *newPair, target);
+    std::vector<MenuBarItem> secondPass = itemsNotInResetTarget(bridging, newItems, *newPair, target);
     if (!secondPass.empty()) {
-        log_.debug("Layout reset pass 2: " + std::to_string(secondPass.size()) + " items not yet in " +
+        dependencies_.log.debug("Layout reset pass 2: " + std::to_string(secondPass.size()) + " items not yet in " +
                    std::string(logWord(target)));
         auto secondMoves = moveItemsForLayoutReset(std::move(secondPass), *newPair, target);
         failures = co_await std::move(secondMoves);
     }
 
-    cachePassMemory->resetCachedWindowState();
-    itemCache.set(ItemCache{});
+    dependencies_.forgetItemCache();
     co_await withContinuation<void>([this](Continuation<void> continuation) {
-        startBackgroundCacheWait(std::move(continuation));
+        dependencies_.startBackgroundCacheWait(std::move(continuation));
     });
-    suppressNextNewLeftmostItemRelocation.set(false);
+    dependencies_.suppressNextNewLeftmostItemRelocation(false);
     ItemImageUpdates& images = started->images;
     images.clearAll();
     images.manualCleanup();
-    if (!itemCache.get().displayID) {
+    if (!dependencies_.itemCache.get().displayID) {
         auto waiting = sleepUnlessCancelled(kImageRefreshDelayWithoutDisplay);
         co_await std::move(waiting);
     }

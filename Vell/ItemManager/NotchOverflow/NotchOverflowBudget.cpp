@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/NotchOverflow/NotchOverflowBudget.h"
 
 #include "Platform/Screens/Screen.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
@@ -32,16 +32,15 @@ bool takesRoomRightOfNotch(const MenuBarItem& item, double notchMaxX, double rig
 
 }  // namespace
 
-bool MenuBarItemManager::isOverflowManageable(const MenuBarItem& item) {
+bool NotchOverflowBudget::isManageable(const MenuBarItem& item) {
     const bool isOwnIcon = item.tag == MenuBarItemTag::visibleControlItem();
     const bool mayHide = item.tag.canBeHidden() && !item.isResolvedControlCenterGenericItem();
     const bool isUnresolvedSlot = item.tag.isControlCenterGenericItem() && !item.sourcePID;
     return (mayHide || isOwnIcon) && item.tag.isMovable() && !isUnresolvedSlot;
 }
 
-NotchOverflowBudget MenuBarItemManager::measureNotchOverflowBudget(std::span<const MenuBarItem> items,
-                                                                   const Screen& screen, int spacingOffset,
-                                                                   const Rect& notch) {
+NotchOverflowBudget NotchOverflowBudget::measure(std::span<const MenuBarItem> items, const Screen& screen,
+                                                 int spacingOffset, const Rect& notch) {
     const MenuBarItem* controlCenter = MenuBarItem::first(MenuBarItemTag::bentoBox(), items);
     const double rightBoundary = controlCenter ? controlCenter->bounds.minX() : screen.frame.maxX();
     const double notchMaxX = notch.maxX();
@@ -50,7 +49,7 @@ NotchOverflowBudget MenuBarItemManager::measureNotchOverflowBudget(std::span<con
     double unmanagedFootprint = 0;
     std::string breakdown;
     for (const MenuBarItem& item : items) {
-        if (isOverflowManageable(item) || !takesRoomRightOfNotch(item, notchMaxX, rightBoundary)) continue;
+        if (isManageable(item) || !takesRoomRightOfNotch(item, notchMaxX, rightBoundary)) continue;
         ++unmanagedCount;
         unmanagedFootprint += item.bounds.width();
         if (!breakdown.empty()) breakdown += ", ";

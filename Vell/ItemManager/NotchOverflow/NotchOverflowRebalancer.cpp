@@ -1,5 +1,7 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/NotchOverflow/NotchOverflowRebalancer.h"
 
+#include "Platform/Concurrency/MainActor.h"
+#include "Platform/Platform.h"
 #include "Platform/Screens/Screen.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/Foundation/ScreenGeometry.h"
@@ -9,6 +11,8 @@
 #include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Leftmost.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+NotchEjection.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
+#include "Vell/ItemManager/NotchOverflow/NotchOverflowBudget.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"
@@ -46,18 +50,18 @@ bool isUnansweredMoveFailure(const std::exception_ptr& failure) {
 
 }  // namespace
 
-struct MenuBarItemManager::NotchRebalanceGround {
+struct NotchOverflowRebalancer::NotchRebalanceGround {
     Screen screen;
     Rect notch;
 };
 
-struct MenuBarItemManager::NotchEjectionCandidates {
+struct NotchOverflowRebalancer::NotchEjectionCandidates {
     std::vector<std::string> identifiers;
     std::string budgetSummary;
 };
 
 // Shared by the moves of one rebalance and their begin checks and finish records.
-struct MenuBarItemManager::NotchEjectionBatch {
+struct NotchOverflowRebalancer::NotchEjectionBatch {
     BatchMovePreflightState preflight;
     std::function<bool()> isStillCurrent;
     bool anyEjected = false;
@@ -71,36 +75,48 @@ struct MenuBarItemManager::NotchEjectionBatch {
     }
 };
 
-Task<MoveResult> MenuBarItemManager::rebalanceNotchOverflow(std::vector<MenuBarItem> items,
-                                                            ControlItemPair controlItems,
-                                                            std::function<bool()> isStillCurrent) {
+NotchOverflowRebalancer::NotchOverflowRebalancer(Dependencies dependencies) : dependencies_(std::move(dependencies)) {}
+
+std::optional<ContinuousInstant> NotchOverflowRebalancer::lastNotchRebalanceTimestamp() const {
+    requireMainActor();
+    return lastNotchRebalanceTimestamp_;
+}
+
+Task<MoveResult> NotchOverflowRebalancer::rebalanceNotchOverflow(std::vector<MenuBarItem> items,
+                                                                 ControlItemPair controlItems,
+                                                                 std::function<bool()> isStillCurrent) {
+    requireMainActor();
     const auto ground = notchRebalanceGround(items, controlItems);
     if (!ground) co_return MoveResult::noMove;
     NotchEjectionCandidates candidates = notchEjectionCandidates(items, controlItems, *ground);
     if (candidates.identifiers.empty()) co_return MoveResult::noMove;
     const std::string count = std::to_string(candidates.identifiers.size());
-    if (activeProfileLayout.get()) {
-        lastNotchRebalanceTimestamp.set(ContinuousClock::now());
-        log_.info("Notch overflow rebalance: deferring " + count + " item(s) to the profile apply");
-        scheduleProfileResort();
+    if (dependencies_.isProfileLayoutActive()) {
+        lastNotchRebalanceTimestamp_ = ContinuousClock::now();
+        dependencies_.log.info("Notch overflow rebalance: deferring " + count + " item(s) to the profile apply");
+        dependencies_.scheduleProfileResort();
         co_return MoveResult::noMove;
     }
-    const std::set<std::string>& ejected = notchOverflowEjectedUIDs.get();
+    const std::set<std::string>& ejected = dependencies_.ejectedIdentifiers.get();
     if (std::ranges::all_of(candidates.identifiers, [&](const std::string& id) { return ejected.contains(id); })) {
-        log_.debug("Notch overflow rebalance: standing down; all " + count + " candidate(s) were already ejected once");
+        dependencies_.log.debug("Notch overflow rebalance: standing down; all " + count +
+                                " candidate(s) were already ejected once");
         co_return MoveResult::noMove;
     }
-    lastNotchRebalanceTimestamp.set(ContinuousClock::now());
-    log_.info("Notch overflow rebalance: ejecting " + count + " item(s) to hidden; " + candidates.budgetSummary);
+    lastNotchRebalanceTimestamp_ = ContinuousClock::now();
+    dependencies_.log.info("Notch overflow rebalance: ejecting " + count + " item(s) to hidden; " +
+                           candidates.budgetSummary);
     co_return co_await ejectPastNotch(std::move(candidates.identifiers), std::move(items), controlItems.hidden,
                                       std::move(isStillCurrent));
 }
 
-std::optional<MenuBarItemManager::NotchRebalanceGround> MenuBarItemManager::notchRebalanceGround(
+std::optional<NotchOverflowRebalancer::NotchRebalanceGround> NotchOverflowRebalancer::notchRebalanceGround(
     std::span<const MenuBarItem> items, const ControlItemPair& controlItems) {
     if (!mayRebalanceNotchOverflow(controlItems)) return std::nullopt;
     const auto screen = ScreenGeometry::screenWithActiveMenuBar();
-    if (!screen || ScreenGeometry::displayID(*screen) != platform_.windowServer().mainDisplayID()) return std::nullopt;
+    if (!screen || ScreenGeometry::displayID(*screen) != dependencies_.platform.windowServer().mainDisplayID()) {
+        return std::nullopt;
+    }
     const auto notch = ScreenGeometry::frameOfNotch(*screen);
     if (!notch) return std::nullopt;
     // Items right of the hidden divider on two displays are no one display's overflow.
@@ -110,39 +126,35 @@ std::optional<MenuBarItemManager::NotchRebalanceGround> MenuBarItemManager::notc
     for (const MenuBarItem& item : items) {
         if (item.bounds.minX() >= hiddenMinX) points.push_back(midPoint(item.bounds));
     }
-    if (LayoutSolver::spansMultipleDisplays(points, LayoutSolver::displayBoundsOfAllScreens(platform_))) {
+    if (LayoutSolver::spansMultipleDisplays(points, LayoutSolver::displayBoundsOfAllScreens(dependencies_.platform))) {
         return std::nullopt;
     }
     if (isNotchRebalanceRateLimited()) return std::nullopt;
     return NotchRebalanceGround{*screen, *notch};
 }
 
-bool MenuBarItemManager::mayRebalanceNotchOverflow(const ControlItemPair& controlItems) {
-    const Collaborators* const started = collaborators.get().get();
-    if (!started || !advanced_.enableMenuBarItemOverflow.get()) return false;
+bool NotchOverflowRebalancer::mayRebalanceNotchOverflow(const ControlItemPair& controlItems) {
+    if (!dependencies_.isStarted() || !dependencies_.advanced.enableMenuBarItemOverflow.get()) return false;
     if (!controlItems.isAuthoritative()) {
-        log_.debug("Notch overflow rebalance: skipping for provisional AX-frame correlation");
+        dependencies_.log.debug("Notch overflow rebalance: skipping for provisional AX-frame correlation");
         return false;
     }
-    if (isApplyingProfileLayout.get() || isRestoringItemOrder.get() || isInStartupSettling.get() ||
-        isBulkApplyInProgress.get()) {
-        return false;
-    }
-    if (!temporaryShows_->shownItems().empty()) return false;
-    return areAutomaticMovesAllowed("Notch overflow rebalance", true);
+    if (dependencies_.isLayoutWorkUnderWay()) return false;
+    return dependencies_.areAutomaticMovesAllowed("Notch overflow rebalance", true);
 }
 
-bool MenuBarItemManager::isNotchRebalanceRateLimited() const {
-    const auto last = lastNotchRebalanceTimestamp.get();
-    return last && ContinuousClock::now() - *last < kNotchRebalanceInterval;
+bool NotchOverflowRebalancer::isNotchRebalanceRateLimited() const {
+    return lastNotchRebalanceTimestamp_ &&
+           ContinuousClock::now() - *lastNotchRebalanceTimestamp_ < kNotchRebalanceInterval;
 }
 
-MenuBarItemManager::NotchEjectionCandidates MenuBarItemManager::notchEjectionCandidates(
+NotchOverflowRebalancer::NotchEjectionCandidates NotchOverflowRebalancer::notchEjectionCandidates(
     std::span<const MenuBarItem> items, const ControlItemPair& controlItems, const NotchRebalanceGround& ground) const {
-    const CacheContext context(controlItems, reader_.bridging().getActiveMenuBarDisplayID(), reader_.bridging());
+    const Bridging& bridging = dependencies_.reader.bridging();
+    const CacheContext context(controlItems, bridging.getActiveMenuBarDisplayID(), bridging);
     std::map<MenuBarSectionName, std::vector<MenuBarItem>> sections;
     for (const MenuBarItem& item : items) {
-        if (isOverflowManageable(item) && !item.tag.isControlItem()) sections[context.section(item)].push_back(item);
+        if (NotchOverflowBudget::isManageable(item) && !item.tag.isControlItem()) sections[context.section(item)].push_back(item);
     }
     for (auto& [section, members] : sections) LayoutSolver::sortItemsLeftToRight(members);
 
@@ -155,8 +167,8 @@ MenuBarItemManager::NotchEjectionCandidates MenuBarItemManager::notchEjectionCan
         std::ranges::copy(identifiersOf(sections[MenuBarSectionName::alwaysHidden]), std::back_inserter(flatOrder));
     }
 
-    const NotchOverflowBudget budget = measureNotchOverflowBudget(
-        items, ground.screen, spacing_.offset, ground.notch);
+    const NotchOverflowBudget budget =
+        NotchOverflowBudget::measure(items, ground.screen, dependencies_.spacing.offset, ground.notch);
     double availableWidth = budget.availableWidth;
     const MenuBarItem* icon = MenuBarItem::first(MenuBarItemTag::visibleControlItem(), items);
     if (icon && icon->bounds.minX() >= ground.notch.maxX() && icon->bounds.maxX() <= budget.rightBoundary) {
@@ -180,17 +192,18 @@ MenuBarItemManager::NotchEjectionCandidates MenuBarItemManager::notchEjectionCan
     return {std::move(plan.ejected), budget.summary};
 }
 
-Task<MoveResult> MenuBarItemManager::ejectPastNotch(std::vector<std::string> candidates,
-                                                    std::vector<MenuBarItem> items, MenuBarItem hiddenControlItem,
-                                                    std::function<bool()> isStillCurrent) {
+Task<MoveResult> NotchOverflowRebalancer::ejectPastNotch(std::vector<std::string> candidates,
+                                                         std::vector<MenuBarItem> items,
+                                                         MenuBarItem hiddenControlItem,
+                                                         std::function<bool()> isStillCurrent) {
     auto batch = std::make_shared<NotchEjectionBatch>();
     batch->isStillCurrent = std::move(isStillCurrent);
     for (const std::string& identifier : candidates) {
         const auto found = std::ranges::find_if(
             items, [&](const MenuBarItem& item) { return item.tag.tagIdentifier() == identifier; });
         if (found == items.end()) continue;
-        if (failureLedger->isBackingOff(identifier, ContinuousClock::now())) {
-            log_.debug("Notch overflow rebalance: " + identifier + " under move-failure backoff, skipping");
+        if (dependencies_.failureLedger.isBackingOff(identifier, ContinuousClock::now())) {
+            dependencies_.log.debug("Notch overflow rebalance: " + identifier + " under move-failure backoff, skipping");
             continue;
         }
         const bool isSuperseded = co_await ejectItemPastNotch(*found, hiddenControlItem, batch);
@@ -199,19 +212,20 @@ Task<MoveResult> MenuBarItemManager::ejectPastNotch(std::vector<std::string> can
     co_return batch->outcome();
 }
 
-Task<bool> MenuBarItemManager::ejectItemPastNotch(MenuBarItem item, MenuBarItem hiddenControlItem,
-                                                  std::shared_ptr<NotchEjectionBatch> batch) {
+Task<bool> NotchOverflowRebalancer::ejectItemPastNotch(MenuBarItem item, MenuBarItem hiddenControlItem,
+                                                       std::shared_ptr<NotchEjectionBatch> batch) {
     const MoveDestination destination = MoveDestination::leftOfItem(std::move(hiddenControlItem));
     std::exception_ptr failure;
     try {
-        co_await move(item, destination, std::nullopt, true, notchEjectionMoveOptions(batch));
-        notchOverflowEjectedUIDs.modify([&](std::set<std::string>& ejected) { ejected.insert(item.tag.tagIdentifier()); });
-        failureLedger->recordResponse(item);
+        co_await dependencies_.move(item, destination, notchEjectionMoveOptions(batch));
+        dependencies_.ejectedIdentifiers.modify(
+            [&](std::set<std::string>& ejected) { ejected.insert(item.tag.tagIdentifier()); });
+        dependencies_.failureLedger.recordResponse(item);
         batch->anyEjected = true;
         co_return false;
     } catch (const EventError& error) {
         if (error.kind() == EventError::Kind::moveSuperseded) {
-            log_.debug("Stopping stale notch-overflow rebalance before moving " + item.logDescription());
+            dependencies_.log.debug("Stopping stale notch-overflow rebalance before moving " + item.logDescription());
             co_return true;
         }
         failure = std::current_exception();
@@ -220,25 +234,25 @@ Task<bool> MenuBarItemManager::ejectItemPastNotch(MenuBarItem item, MenuBarItem 
     }
     if (batch->anyMoveStarted) batch->failedAfterStart = true;
     if (!isUnansweredMoveFailure(failure)) {
-        failureLedger->recordFailure(item, MoveEngine::isDefinitiveMoveFailure(platform_.workspace(), failure, item),
-                                     ContinuousClock::now());
+        const bool isDefinitive = MoveEngine::isDefinitiveMoveFailure(dependencies_.platform.workspace(), failure, item);
+        dependencies_.failureLedger.recordFailure(item, isDefinitive, ContinuousClock::now());
     }
-    log_.error("Notch overflow rebalance: failed to eject " + item.logDescription() + ": " + errorDescription(failure));
-    co_await reportAutomaticMoveFailure(item, destination, MenuBarSectionName::hidden, failure,
-                                        "notch overflow management");
+    dependencies_.log.error("Notch overflow rebalance: failed to eject " + item.logDescription() + ": " +
+                            errorDescription(failure));
+    co_await dependencies_.reportMoveFailure(item, destination, failure);
     co_return false;
 }
 
 // The batch's begin check stops it once anything else moved since its last finished move, or, before the first,
 // once the pass's reading is out of date.
-MoveOptions MenuBarItemManager::notchEjectionMoveOptions(std::shared_ptr<NotchEjectionBatch> batch) const {
+MoveOptions NotchOverflowRebalancer::notchEjectionMoveOptions(std::shared_ptr<NotchEjectionBatch> batch) const {
     MoveOptions options;
     options.maxMoveAttempts = 8;
     options.hideCursorAcrossAttempts = true;
     options.shouldBegin = [this, batch] {
         if (!batch->preflight.didFinishMove) {
             if (batch->isStillCurrent && !batch->isStillCurrent()) return false;
-        } else if (lastMoveOperationTimestamp.get() != batch->preflight.expectedTimestamp) {
+        } else if (dependencies_.lastMoveOperationTimestamp.get() != batch->preflight.expectedTimestamp) {
             return false;
         }
         batch->anyMoveStarted = true;
@@ -246,7 +260,7 @@ MoveOptions MenuBarItemManager::notchEjectionMoveOptions(std::shared_ptr<NotchEj
     };
     options.didFinishWhileHoldingGate = [this, batch] {
         batch->preflight.didFinishMove = true;
-        batch->preflight.expectedTimestamp = lastMoveOperationTimestamp.get();
+        batch->preflight.expectedTimestamp = dependencies_.lastMoveOperationTimestamp.get();
     };
     options.isUserInitiated = false;
     return options;

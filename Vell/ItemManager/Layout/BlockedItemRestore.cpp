@@ -1,9 +1,13 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Layout/BlockedItemRestore.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/Sleep.h"
+#include "Vell/Input/InputSuspension.h"
+#include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/MoveDestination.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/ItemManager/Moves/MoveGeometry.h"
 #include "Vell/ItemManager/Moves/MoveTransactionBudget.h"
 #include "Vell/Items/MenuBarItemReader.h"
@@ -33,38 +37,42 @@ std::optional<Duration> timeLeft(std::optional<Duration> allowance, ContinuousIn
 
 }  // namespace
 
-Task<int> MenuBarItemManager::restoreBlockedItems(std::optional<Duration> allowance) {
+BlockedItemRestore::BlockedItemRestore(Dependencies dependencies) : dependencies_(std::move(dependencies)) {}
+
+Task<int> BlockedItemRestore::restoreBlockedItems(std::optional<Duration> allowance) {
+    requireMainActor();
     const ContinuousInstant start = ContinuousClock::now();
-    log_.info("Checking for blocked items (x=-1) to restore before app termination");
-    const auto started = collaborators.get();
-    if (!started) {
-        log_.error("Cannot restore items: missing appState");
+    const DiagLog& log = dependencies_.log;
+    log.info("Checking for blocked items (x=-1) to restore before app termination");
+    InputSuspension* const input = dependencies_.inputSuspension();
+    if (!input) {
+        log.error("Cannot restore items: missing appState");
         co_return 0;
     }
-    auto reading = readActiveSpaceItems();
+    auto reading = dependencies_.readActiveSpaceItems();
     std::vector<MenuBarItem> items = co_await std::move(reading);
     std::vector<MenuBarItem> blocked;
     std::ranges::copy_if(items, std::back_inserter(blocked), [this](const MenuBarItem& item) {
-        return isBlockedForRestore(item, reader_.bridging());
+        return isBlockedForRestore(item, dependencies_.reader.bridging());
     });
     if (blocked.empty()) {
-        log_.debug("No blocked items found - skipping restoration");
+        log.debug("No blocked items found - skipping restoration");
         co_return 0;
     }
     const int total = static_cast<int>(blocked.size());
-    log_.warning("Found " + std::to_string(total) + " blocked items at x=-1, attempting to restore");
-    const auto pair = controlItemPair(items);
+    log.warning("Found " + std::to_string(total) + " blocked items at x=-1, attempting to restore");
+    const auto pair = dependencies_.discovery.controlItemPair(items);
     if (!pair || !pair->isAuthoritative()) {
-        log_.error("Cannot restore items: unable to find hidden control item");
+        log.error("Cannot restore items: unable to find hidden control item");
         co_return total;
     }
 
-    InputSuspended inputSuspended(started->input);
+    InputSuspended inputSuspended(*input);
     int failures = 0;
     for (const MenuBarItem& item : blocked) {
         const auto left = timeLeft(allowance, start);
         if (left && *left <= Duration::zero()) {
-            log_.error("Failed to restore blocked item " + item.logDescription() + ": no time left before quitting");
+            log.error("Failed to restore blocked item " + item.logDescription() + ": no time left before quitting");
             ++failures;
             continue;
         }
@@ -72,7 +80,7 @@ Task<int> MenuBarItemManager::restoreBlockedItems(std::optional<Duration> allowa
         const bool restored = co_await std::move(restoring);
         if (!restored) ++failures;
     }
-    log_.info("Restore completed: " + std::to_string(total - failures) + "/" + std::to_string(total) +
+    log.info("Restore completed: " + std::to_string(total - failures) + "/" + std::to_string(total) +
               " blocked items restored");
     const auto left = timeLeft(allowance, start);
     auto settling = sleepUnlessCancelled(std::min(kSettleAfterRestore, left.value_or(kSettleAfterRestore)));
@@ -83,12 +91,12 @@ Task<int> MenuBarItemManager::restoreBlockedItems(std::optional<Duration> allowa
 
 // A quit that allows only so much time binds a budget cut to it, so the move gives up in time; awaiting the move
 // means its press has been released and the pointer shown again when this returns.
-Task<bool> MenuBarItemManager::restoreBlockedItem(MenuBarItem item, MenuBarItem hiddenDivider,
+Task<bool> BlockedItemRestore::restoreBlockedItem(MenuBarItem item, MenuBarItem hiddenDivider,
                                                   std::optional<Duration> timeLeft) {
     std::exception_ptr failure;
     try {
-        auto moving = move(item, MoveDestination::rightOfItem(std::move(hiddenDivider)), std::nullopt, true,
-                           MoveEngine::blockedItemMoveOptions(std::chrono::seconds(6)));
+        auto moving = dependencies_.move(item, MoveDestination::rightOfItem(std::move(hiddenDivider)),
+                                         MoveEngine::blockedItemMoveOptions(std::chrono::seconds(6)));
         if (timeLeft) {
             const auto budget =
                 MoveTransactionBudget::startingNow(std::min(*timeLeft, MoveTransactionBudget::defaultLimit));
@@ -99,10 +107,11 @@ Task<bool> MenuBarItemManager::restoreBlockedItem(MenuBarItem item, MenuBarItem 
         failure = std::current_exception();
     }
     if (failure) {
-        log_.error("Failed to restore blocked item " + item.logDescription() + ": " + errorDescription(failure));
+        dependencies_.log.error("Failed to restore blocked item " + item.logDescription() + ": " +
+                                errorDescription(failure));
         co_return false;
     }
-    log_.info("Successfully restored blocked item " + item.logDescription() + " to visible section");
+    dependencies_.log.info("Successfully restored blocked item " + item.logDescription() + " to visible section");
     co_return true;
 }
 
