@@ -175,6 +175,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .log = log_,
           .itemCache = itemCache,
           .moves = *moves_,
+          .workspace = reader_.workspace(),
           .notchOverflowEjectedUIDs = notchOverflowEjectedUIDs,
           .triggerControlledItemIdentifiers =
               [this]() -> const auto& { return triggerControlledItemIdentifiers.get(); },
@@ -202,6 +203,22 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .enforceConcealedSectionOrderOnNextSavedApply =
               [this] { enforceConcealedSectionOrderOnNextSavedApply.set(true); },
           .deferSavedOrderDecision = [this] { isSavedOrderDecisionPending = true; },
+      })),
+      leftmostRelocator_(std::make_unique<NewLeftmostItemRelocator>(NewLeftmostItemRelocator::Dependencies{
+          .store = *layout_,
+          .log = log_,
+          .bridging = reader_.bridging(),
+          .itemCache = itemCache,
+          .newItems = *newItems_,
+          .suppressNextRelocation = suppressNextNewLeftmostItemRelocation,
+          .isStarted = [this] { return collaborators.get() != nullptr; },
+          .isSettling = [this] { return isInStartupSettling.get(); },
+          .isOwnSpacer = [this](const MenuBarItem& item) { return controlItemDiscovery_->isOwnSpacer(item); },
+          .relocateVellIcon =
+              [this](MenuBarItem icon, MenuBarItem hiddenControlItem, std::function<bool()> gate) {
+                  return relocateVellIcon(std::move(icon), std::move(hiddenControlItem), std::move(gate));
+              },
+          .moveAutomatically = [this](AutomaticMove request) { return moveAutomatically(std::move(request)); },
       })) {}
 
 InputSuspension* MenuBarItemManager::startedInputSuspension() const {

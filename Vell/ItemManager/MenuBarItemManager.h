@@ -35,6 +35,7 @@
 #include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/Layout/NewItemsPlacement.h"
 #include "Vell/ItemManager/Layout/NewItemsPlacer.h"
+#include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
 #include "Vell/ItemManager/Layout/PendingRelocationValue.h"
 #include "Vell/ItemManager/Layout/PendingRelocator.h"
 #include "Vell/ItemManager/Layout/SectionOrderKeeper.h"
@@ -113,9 +114,6 @@ class UserNotifications;
 class Workspace;
 template <class T>
 class Observable;
-namespace LayoutSolver {
-struct LeftmostMove;
-}
 
 // The item manager: one for the life of the process, owned by the application state. It holds every piece of
 // mutable state of the item cache, the control items' health checks, the moves, temporary show, the saved and
@@ -299,15 +297,15 @@ public:
     // one per entry) and answers false when no move got past its begin check, true when a move completed, none
     // when a begun move failed or was superseded, so that the bar is uncertain.
     //
-    // New leftmost items (MenuBarItemManager+NewLeftmostItemRelocation.cpp): keeps the known identifiers and
-    // relocates one item found left of the hidden divider: the own icon and a system item that must stay visible
-    // go right of the hidden divider, a new item to the new-items destination; while the bar settles, only the
-    // own icon. `previousWindowIDs` and `recentWindowIDs` are the
-    // item windows the pass already knew; `moveGate` answers whether its reading is still current.
+    // New leftmost items (see NewLeftmostItemRelocator).
     Task<std::optional<bool>> relocateNewLeftmostItems(std::vector<MenuBarItem> items, ControlItemPair controlItems,
                                                        std::vector<WindowID> previousWindowIDs,
                                                        std::set<WindowID> recentWindowIDs,
-                                                       std::function<bool()> moveGate);
+                                                       std::function<bool()> moveGate) {
+        return leftmostRelocator_->relocateNewLeftmostItems(std::move(items), std::move(controlItems),
+                                                            std::move(previousWindowIDs), std::move(recentWindowIDs),
+                                                            std::move(moveGate));
+    }
     // Pending items, run by the pending relocator.
     Task<std::optional<bool>> relocatePendingItems(std::vector<MenuBarItem> items, ControlItemPair controlItems,
                                                    std::function<bool()> movePreflight) {
@@ -1005,6 +1003,8 @@ private:
     const std::unique_ptr<PendingRelocator> pending_;
     // The saved section order's building, grouping and sorting, made after the move engine it asks.
     const std::unique_ptr<SectionOrderKeeper> sectionOrder_;
+    // The new leftmost items' relocation, made after the placer it asks.
+    const std::unique_ptr<NewLeftmostItemRelocator> leftmostRelocator_;
 
     // The report reads the control items' windows and the always-hidden setting as the manager sees them.
     friend struct MoveFailureDiagnosticReport;
@@ -1263,15 +1263,6 @@ private:
     ProfileLayoutStage endInterruptedProfileLayoutRun(ApplyRunState& run);
     ProfileLayoutStage abandonProfileLayoutRun(ApplyRunState& run, std::optional<std::string_view> reason);
     static Task<void> postApplyRefresh(MenuBarItemManager& manager);
-    LayoutSolver::LeftmostMove planLeftmostMove(const std::vector<MenuBarItem>& items,
-                                                const ControlItemPair& controlItems, const Rect& hiddenFrame,
-                                                std::vector<WindowID> previousWindowIDs,
-                                                std::set<WindowID> recentWindowIDs) const;
-    Task<std::optional<bool>> relocateNewItem(MenuBarItem item, std::string identifierToMark,
-                                              ControlItemPair controlItems, std::vector<MenuBarItem> items,
-                                              std::function<bool()> moveGate);
-    void markItemsKnown(const std::vector<MenuBarItem>& items);
-    bool isOwnSpacer(const MenuBarItem& item) const { return controlItemDiscovery_->isOwnSpacer(item); }
     struct PendingRelocationRun;
     PendingLedger::BarState pendingBarState(std::vector<MenuBarItem> items, ControlItemPair controlItems) const;
     PendingLedger::PendingMove planPendingMove(const PendingLedger::PendingEntry& entry,

@@ -106,6 +106,7 @@ SectionOrderKeeper::SectionOrderKeeper(Dependencies dependencies)
       log_(std::move(dependencies.log)),
       itemCache_(dependencies.itemCache),
       moves_(dependencies.moves),
+      workspace_(dependencies.workspace),
       notchOverflowEjectedUIDs_(dependencies.notchOverflowEjectedUIDs),
       triggerControlledItemIdentifiers_(std::move(dependencies.triggerControlledItemIdentifiers)),
       triggerLayoutRestorationItemIdentifiers_(std::move(dependencies.triggerLayoutRestorationItemIdentifiers)),
@@ -255,7 +256,7 @@ std::optional<std::vector<std::string>> SectionOrderKeeper::sortSection(MenuBarS
     });
     if (sortable.empty()) return std::nullopt;
     std::vector<std::pair<std::string, std::string>> named;  // display name, identifier
-    for (const MenuBarItem& item : sortable) named.emplace_back(item.displayName(reader_.workspace()), item.tag.tagIdentifier());
+    for (const MenuBarItem& item : sortable) named.emplace_back(item.displayName(workspace_), item.tag.tagIdentifier());
     std::stable_sort(named.begin(), named.end(), [](const auto& left, const auto& right) {
         return left.first != right.first && precedesCaseInsensitively(left.first, right.first);
     });

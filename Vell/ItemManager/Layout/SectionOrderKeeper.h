@@ -20,6 +20,7 @@ namespace vell {
 class ActiveProfileLayout;
 class LayoutStore;
 class MoveEngine;
+class Workspace;
 struct MenuBarItemGroupSet;
 template <class T>
 class Observable;
@@ -44,6 +45,8 @@ public:
         DiagLog log;
         const ObservedProperty<ItemCache>& itemCache;
         MoveEngine& moves;
+        // Names the items a section sort orders.
+        Workspace& workspace;
         // The hidden items the notch-overflow rebalance ejected, which the order leaves out while they stay hidden.
         ObservedProperty<std::set<std::string>>& notchOverflowEjectedUIDs;
         // The identifiers the triggers control, and those they let go that a restoration shield still covers.
@@ -104,6 +107,7 @@ private:
     DiagLog log_;
     const ObservedProperty<ItemCache>& itemCache_;
     MoveEngine& moves_;
+    Workspace& workspace_;
     ObservedProperty<std::set<std::string>>& notchOverflowEjectedUIDs_;
     std::function<const std::set<std::string>&()> triggerControlledItemIdentifiers_;
     std::function<const std::set<std::string>&()> triggerLayoutRestorationItemIdentifiers_;

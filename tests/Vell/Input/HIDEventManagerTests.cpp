@@ -97,10 +97,10 @@ TEST_F(HIDEventManagerTest, AManagerGoneRightAfterADropLeavesItsRecacheUndone) {
     personDrags(a, b);
     ASSERT_TRUE(dropped->isDraggingMenuBarItem.get());
     personReleases(b);
-    const auto passesBefore = manager.completedCacheCycles.get();
+    const auto passesBefore = manager.cachePipeline().completedCacheCycles().get();
     dropped.reset();
     advanceAwaitingItemService(time, loop, reader.itemService(), 2s);
-    EXPECT_EQ(manager.completedCacheCycles.get(), passesBefore);
+    EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), passesBefore);
 }
 
 TEST_F(HIDEventManagerTest, OnlyACommandDragOverAnItemCounts) {
