@@ -219,6 +219,61 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
                   return relocateVellIcon(std::move(icon), std::move(hiddenControlItem), std::move(gate));
               },
           .moveAutomatically = [this](AutomaticMove request) { return moveAutomatically(std::move(request)); },
+      })),
+      savedLayout_(std::make_unique<SavedLayoutApplier>(SavedLayoutApplier::Dependencies{
+          .store = *layout_,
+          .log = log_,
+          .platform = platform_,
+          .advanced = advanced_,
+          .batches = *layoutBatches_,
+          .pendingDivergenceObservedAt = pendingDivergenceObservedAt,
+          .enforceConcealedSectionOrderOnNextSavedApply = enforceConcealedSectionOrderOnNextSavedApply,
+          .suppressNextNewLeftmostItemRelocation = suppressNextNewLeftmostItemRelocation,
+          .notchOverflowEjectedUIDs = notchOverflowEjectedUIDs,
+          .isStarted = [this] { return collaborators.get() != nullptr; },
+          .isApplyingProfileLayout = [this] { return isApplyingProfileLayout.get(); },
+          .hasRecentMoveOperation = [this](Duration duration) { return hasRecentMoveOperation(duration); },
+          .areAutomaticMovesAllowed =
+              [this](std::string_view context, bool logAtDebug) {
+                  return areAutomaticMovesAllowed(context, logAtDebug);
+              },
+          .isAnyItemMenuOpen = [this] { return isAnyItemMenuOpen(); },
+          .controlItemWindowID = [this](MenuBarSectionName name) { return controlItemWindowID(name); },
+          .temporarilyShownIdentifiers =
+              [this] {
+                  std::set<std::string> identifiers;
+                  for (const auto& context : temporarilyShownItemContexts.get()) {
+                      identifiers.insert(context->tag.tagIdentifier());
+                  }
+                  return identifiers;
+              },
+          .triggerControlledItemIdentifiers =
+              [this]() -> const auto& { return triggerControlledItemIdentifiers.get(); },
+          .restorationShields = [this]() -> const auto& { return triggerLayoutRestorationItemIdentifiers.get(); },
+          .clearRestorationShields =
+              [this](const std::set<std::string>& clearing) {
+                  triggerLayoutRestorationItemIdentifiers.modify([&](std::set<std::string>& current) {
+                      for (const std::string& identifier : clearing) current.erase(identifier);
+                  });
+              },
+          .triggerMatches = &MenuBarItemManager::triggerMatches,
+          .savedOrderRespectingTriggers = &MenuBarItemManager::savedOrderRespectingTriggers,
+          .applyProfileLayout =
+              [this](ProfileLayoutSpec layout, ApplySource source, bool isAutomatic, bool skipsStartupSettlingWait,
+                     bool enforcesConcealedSectionOrder, std::function<bool()> isStillCurrent) {
+                  return applyProfileLayout(std::move(layout), source, isAutomatic, skipsStartupSettlingWait,
+                                            enforcesConcealedSectionOrder, std::move(isStillCurrent));
+              },
+          .profileApplyGeometry = &MenuBarItemManager::profileApplyGeometry,
+          .readActiveSpaceItems = [this] { return readActiveSpaceItems(); },
+          .checkParkedHiddenControlItem =
+              [this](std::string reason, const MenuBarItem& hiddenControlItem, std::span<const MenuBarItem> items) {
+                  checkParkedHiddenControlItem(std::move(reason), hiddenControlItem, items);
+              },
+          .relocateVellIconIfNeeded =
+              [this](MenuBarItem hiddenControlItem, std::vector<MenuBarItem> items) {
+                  return relocateVellIconIfNeeded(std::move(hiddenControlItem), std::move(items));
+              },
       })) {}
 
 InputSuspension* MenuBarItemManager::startedInputSuspension() const {

@@ -38,6 +38,7 @@
 #include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
 #include "Vell/ItemManager/Layout/PendingRelocationValue.h"
 #include "Vell/ItemManager/Layout/PendingRelocator.h"
+#include "Vell/ItemManager/Layout/SavedLayoutApplier.h"
 #include "Vell/ItemManager/Layout/SectionOrderKeeper.h"
 #include "Vell/ItemManager/Layout/PendingReturnDestinations.h"
 #include "Vell/ItemManager/Layout/ProfileApplyGeometry.h"
@@ -476,30 +477,13 @@ public:
     // The end of an ordinary pass, with the number of managed items in the cache.
     void logCachePassFinished() const;
 
-    // Saved-layout apply and notch overflow (MenuBarItemManager+SavedLayoutApply.cpp, +NotchOverflow.cpp).
-    //
-    // Restores the saved section layout over the pass's reading when item windows went away or the bar has drifted
-    // from it on two passes at most 30 s apart: a chain of checks, each a logged skip, then the saved order as one
-    // bulk profile-layout apply under a `savedRestore` lease. True when that apply was dispatched and has
-    // returned, false after every skip. After a clean apply the trigger release shields no trigger holds go.
-    virtual Task<bool> applySavedLayout(SavedLayoutApplyRequest request);
-    // Whether an item the saved order places stands in another section now (MenuBarItemManager+SavedLayoutDivergence.cpp):
-    // over the hideable, movable items no trigger holds, with notch ejections waiting in the hidden section left
-    // alone while notch handling is on for the active menu bar's screen. Changes nothing.
-    bool savedLayoutDiverges(std::span<const MenuBarItem> items, const ControlItemPair& controlItems) const;
-    // Whether a trigger holds the item of `identifier`, by the one matching rule (triggerMatches) against the
-    // present items' base identifiers and identifiers.
-    bool isTriggerControlled(const std::string& identifier, const std::unordered_set<std::string>& presentBaseIdentifiers,
-                             const std::set<std::string>& presentIdentifiers) const;
-    // Whether a clean saved-layout apply may drop the restoration shield of `identifier`: the applied order places
-    // it and no trigger holds it.
-    bool mayClearRestorationShield(const std::string& identifier, const SectionOrder& appliedOrder,
-                                   const std::unordered_set<std::string>& presentBaseIdentifiers,
-                                   const std::set<std::string>& presentIdentifiers) const;
-    // The zero-width hidden section's warning, for the saved-layout apply dispatched for `reason`.
-    static std::string zeroWidthHiddenSectionMessage(std::string_view reason, const ControlItemPair& controlItems);
-    // `order` with each list reduced to the identifiers in `keeping`; keys and order kept.
-    static SectionOrder filteringSavedOrder(const SectionOrder& order, const std::set<std::string>& keeping);
+    // Saved-layout apply (see SavedLayoutApplier) and notch overflow (MenuBarItemManager+NotchOverflow.cpp).
+    virtual Task<bool> applySavedLayout(SavedLayoutApplyRequest request) {
+        return savedLayout_->applySavedLayout(std::move(request));
+    }
+    bool savedLayoutDiverges(std::span<const MenuBarItem> items, const ControlItemPair& controlItems) const {
+        return savedLayout_->savedLayoutDiverges(items, controlItems);
+    }
     // On the notched main display with the active menu bar, ejects the leftmost visible items that would stand
     // under the notch to the right end of the hidden section, one move each, and records them as ejected. Stays
     // out of the way of the profile apply (while one is active it leaves the work to it, through a re-sort), of
@@ -1005,6 +989,8 @@ private:
     const std::unique_ptr<SectionOrderKeeper> sectionOrder_;
     // The new leftmost items' relocation, made after the placer it asks.
     const std::unique_ptr<NewLeftmostItemRelocator> leftmostRelocator_;
+    // The saved-layout apply, made after the layout batches it leases from.
+    const std::unique_ptr<SavedLayoutApplier> savedLayout_;
 
     // The report reads the control items' windows and the always-hidden setting as the manager sees them.
     friend struct MoveFailureDiagnosticReport;
@@ -1158,27 +1144,6 @@ private:
     // The saved-layout apply over the pass's reading, with its preflight made now.
     Task<bool> applySavedLayoutForPass(const CachePassState& pass, bool bypassCooldown, bool isEarlyApply,
                                        std::string preflightLabel);
-    // The saved-layout apply's steps (MenuBarItemManager+SavedLayoutApply.cpp, +SavedLayoutChecks.cpp), each a
-    // logged skip when it refuses.
-    //
-    // The checks made before anything suspends, up to the circuit breaker.
-    bool passesSavedLayoutPreflight(const SavedLayoutApplyRequest& request);
-    // Why the apply goes on: item windows went away, or a divergence was confirmed; none otherwise.
-    std::optional<std::string> savedLayoutApplyReason(const SavedLayoutApplyRequest& request);
-    // False while the bar of a notched screen does not reach past the notch yet.
-    bool isMenuBarGeometrySettledForSavedLayout(std::span<const MenuBarItem> items) const;
-    // The saved order the bulk apply gets, trigger-held identifiers left out; none when nothing is left to apply.
-    std::optional<SectionOrder> savedOrderToApply(const SavedLayoutApplyRequest& request) const;
-    // True when the dividers forbid the apply: a hidden section of no width, dividers out of order (both with the
-    // parked-divider repair), or items right of the hidden divider on several displays.
-    Task<bool> refusesSavedLayoutDividers(const SavedLayoutApplyRequest& request, const std::string& reason,
-                                          const SectionOrder& order);
-    bool refusesZeroWidthHiddenSection(const SavedLayoutApplyRequest& request, const std::string& reason,
-                                       const SectionOrder& order);
-    // The bulk apply under a `savedRestore` lease and what follows it; false when the lease is refused.
-    Task<bool> dispatchSavedLayout(SavedLayoutApplyRequest request, std::string reason, SectionOrder order);
-    // Drops the shields of `shields` that a fresh reading lets go, once the bulk apply ended clean.
-    Task<void> clearRestorationShieldsAfterCleanApply(std::set<std::string> shields, SectionOrder appliedOrder);
     // After the start-up publication: marks the items sorted for the active profile and dispatches the saved-layout
     // apply early, once per process (MenuBarItemManager+StartupLayoutApply.cpp).
     Task<void> runStartupStage(CachePassState& pass);
