@@ -187,6 +187,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .workspace = reader_.workspace(),
           .itemCache = itemCache,
           .moves = *moves_,
+          .workspace = reader_.workspace(),
           .notchOverflowEjectedUIDs = notchOverflowEjectedUIDs,
           .triggerControlledItemIdentifiers =
               [this]() -> const auto& { return triggerControlledItemIdentifiers.get(); },
@@ -330,6 +331,77 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .inputSuspension = [this] { return startedInputSuspension(); },
           .readActiveSpaceItems = [this] { return readActiveSpaceItems(); },
           .move = automaticMove(*this),
+      })),
+      leftmostRelocator_(std::make_unique<NewLeftmostItemRelocator>(NewLeftmostItemRelocator::Dependencies{
+          .store = *layout_,
+          .log = log_,
+          .bridging = reader_.bridging(),
+          .itemCache = itemCache,
+          .newItems = *newItems_,
+          .suppressNextRelocation = suppressNextNewLeftmostItemRelocation,
+          .isStarted = [this] { return collaborators.get() != nullptr; },
+          .isSettling = [this] { return isInStartupSettling.get(); },
+          .isOwnSpacer = [this](const MenuBarItem& item) { return controlItemDiscovery_->isOwnSpacer(item); },
+          .relocateVellIcon =
+              [this](MenuBarItem icon, MenuBarItem hiddenControlItem, std::function<bool()> gate) {
+                  return relocateVellIcon(std::move(icon), std::move(hiddenControlItem), std::move(gate));
+              },
+          .moveAutomatically = [this](AutomaticMove request) { return moveAutomatically(std::move(request)); },
+      })),
+      savedLayout_(std::make_unique<SavedLayoutApplier>(SavedLayoutApplier::Dependencies{
+          .store = *layout_,
+          .log = log_,
+          .platform = platform_,
+          .advanced = advanced_,
+          .batches = *layoutBatches_,
+          .pendingDivergenceObservedAt = pendingDivergenceObservedAt,
+          .enforceConcealedSectionOrderOnNextSavedApply = enforceConcealedSectionOrderOnNextSavedApply,
+          .suppressNextNewLeftmostItemRelocation = suppressNextNewLeftmostItemRelocation,
+          .notchOverflowEjectedUIDs = notchOverflowEjectedUIDs,
+          .isStarted = [this] { return collaborators.get() != nullptr; },
+          .isApplyingProfileLayout = [this] { return isApplyingProfileLayout.get(); },
+          .hasRecentMoveOperation = [this](Duration duration) { return hasRecentMoveOperation(duration); },
+          .areAutomaticMovesAllowed =
+              [this](std::string_view context, bool logAtDebug) {
+                  return areAutomaticMovesAllowed(context, logAtDebug);
+              },
+          .isAnyItemMenuOpen = [this] { return isAnyItemMenuOpen(); },
+          .controlItemWindowID = [this](MenuBarSectionName name) { return controlItemWindowID(name); },
+          .temporarilyShownIdentifiers =
+              [this] {
+                  std::set<std::string> identifiers;
+                  for (const auto& context : temporaryShows_->shownItems()) {
+                      identifiers.insert(context->tag.tagIdentifier());
+                  }
+                  return identifiers;
+              },
+          .triggerControlledItemIdentifiers =
+              [this]() -> const auto& { return triggerControlledItemIdentifiers.get(); },
+          .restorationShields = [this]() -> const auto& { return triggerLayoutRestorationItemIdentifiers.get(); },
+          .clearRestorationShields =
+              [this](const std::set<std::string>& clearing) {
+                  triggerLayoutRestorationItemIdentifiers.modify([&](std::set<std::string>& current) {
+                      for (const std::string& identifier : clearing) current.erase(identifier);
+                  });
+              },
+          .triggerMatches = &MenuBarItemManager::triggerMatches,
+          .savedOrderRespectingTriggers = &MenuBarItemManager::savedOrderRespectingTriggers,
+          .applyProfileLayout =
+              [this](ProfileLayoutSpec layout, ApplySource source, bool isAutomatic, bool skipsStartupSettlingWait,
+                     bool enforcesConcealedSectionOrder, std::function<bool()> isStillCurrent) {
+                  return applyProfileLayout(std::move(layout), source, isAutomatic, skipsStartupSettlingWait,
+                                            enforcesConcealedSectionOrder, std::move(isStillCurrent));
+              },
+          .profileApplyGeometry = &MenuBarItemManager::profileApplyGeometry,
+          .readActiveSpaceItems = [this] { return readActiveSpaceItems(); },
+          .checkParkedHiddenControlItem =
+              [this](std::string reason, const MenuBarItem& hiddenControlItem, std::span<const MenuBarItem> items) {
+                  checkParkedHiddenControlItem(std::move(reason), hiddenControlItem, items);
+              },
+          .relocateVellIconIfNeeded =
+              [this](MenuBarItem hiddenControlItem, std::vector<MenuBarItem> items) {
+                  return relocateVellIconIfNeeded(std::move(hiddenControlItem), std::move(items));
+              },
       })) {}
 
 InputSuspension* MenuBarItemManager::startedInputSuspension() const {

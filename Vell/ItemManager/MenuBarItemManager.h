@@ -35,8 +35,10 @@
 #include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/Layout/NewItemsPlacement.h"
 #include "Vell/ItemManager/Layout/NewItemsPlacer.h"
+#include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
 #include "Vell/ItemManager/Layout/PendingRelocationValue.h"
 #include "Vell/ItemManager/Layout/PendingRelocator.h"
+#include "Vell/ItemManager/Layout/SavedLayoutApplier.h"
 #include "Vell/ItemManager/Layout/SectionOrderKeeper.h"
 #include "Vell/ItemManager/Layout/PendingReturnDestinations.h"
 #include "Vell/ItemManager/Layout/ProfileApplyGeometry.h"
@@ -116,9 +118,6 @@ class UserNotifications;
 class Workspace;
 template <class T>
 class Observable;
-namespace LayoutSolver {
-struct LeftmostMove;
-}
 
 // The item manager: one for the life of the process, owned by the application state. It holds every piece of
 // mutable state of the item cache, the control items' health checks, the moves, temporary show, the saved and
@@ -302,15 +301,15 @@ public:
     // one per entry) and answers false when no move got past its begin check, true when a move completed, none
     // when a begun move failed or was superseded, so that the bar is uncertain.
     //
-    // New leftmost items (MenuBarItemManager+NewLeftmostItemRelocation.cpp): keeps the known identifiers and
-    // relocates one item found left of the hidden divider: the own icon and a system item that must stay visible
-    // go right of the hidden divider, a new item to the new-items destination; while the bar settles, only the
-    // own icon. `previousWindowIDs` and `recentWindowIDs` are the
-    // item windows the pass already knew; `moveGate` answers whether its reading is still current.
+    // New leftmost items (see NewLeftmostItemRelocator).
     Task<std::optional<bool>> relocateNewLeftmostItems(std::vector<MenuBarItem> items, ControlItemPair controlItems,
                                                        std::vector<WindowID> previousWindowIDs,
                                                        std::set<WindowID> recentWindowIDs,
-                                                       std::function<bool()> moveGate);
+                                                       std::function<bool()> moveGate) {
+        return leftmostRelocator_->relocateNewLeftmostItems(std::move(items), std::move(controlItems),
+                                                            std::move(previousWindowIDs), std::move(recentWindowIDs),
+                                                            std::move(moveGate));
+    }
     // Pending items, run by the pending relocator.
     Task<std::optional<bool>> relocatePendingItems(std::vector<MenuBarItem> items, ControlItemPair controlItems,
                                                    std::function<bool()> movePreflight) {
@@ -474,30 +473,13 @@ public:
     // The end of an ordinary pass, with the number of managed items in the cache.
     void logCachePassFinished() const;
 
-    // Saved-layout apply and notch overflow (MenuBarItemManager+SavedLayoutApply.cpp, NotchOverflow/).
-    //
-    // Restores the saved section layout over the pass's reading when item windows went away or the bar has drifted
-    // from it on two passes at most 30 s apart: a chain of checks, each a logged skip, then the saved order as one
-    // bulk profile-layout apply under a `savedRestore` lease. True when that apply was dispatched and has
-    // returned, false after every skip. After a clean apply the trigger release shields no trigger holds go.
-    virtual Task<bool> applySavedLayout(SavedLayoutApplyRequest request);
-    // Whether an item the saved order places stands in another section now (MenuBarItemManager+SavedLayoutDivergence.cpp):
-    // over the hideable, movable items no trigger holds, with notch ejections waiting in the hidden section left
-    // alone while notch handling is on for the active menu bar's screen. Changes nothing.
-    bool savedLayoutDiverges(std::span<const MenuBarItem> items, const ControlItemPair& controlItems) const;
-    // Whether a trigger holds the item of `identifier`, by the one matching rule (triggerMatches) against the
-    // present items' base identifiers and identifiers.
-    bool isTriggerControlled(const std::string& identifier, const std::unordered_set<std::string>& presentBaseIdentifiers,
-                             const std::set<std::string>& presentIdentifiers) const;
-    // Whether a clean saved-layout apply may drop the restoration shield of `identifier`: the applied order places
-    // it and no trigger holds it.
-    bool mayClearRestorationShield(const std::string& identifier, const SectionOrder& appliedOrder,
-                                   const std::unordered_set<std::string>& presentBaseIdentifiers,
-                                   const std::set<std::string>& presentIdentifiers) const;
-    // The zero-width hidden section's warning, for the saved-layout apply dispatched for `reason`.
-    static std::string zeroWidthHiddenSectionMessage(std::string_view reason, const ControlItemPair& controlItems);
-    // `order` with each list reduced to the identifiers in `keeping`; keys and order kept.
-    static SectionOrder filteringSavedOrder(const SectionOrder& order, const std::set<std::string>& keeping);
+    // Saved-layout apply (see SavedLayoutApplier) and notch overflow (NotchOverflow/).
+    virtual Task<bool> applySavedLayout(SavedLayoutApplyRequest request) {
+        return savedLayout_->applySavedLayout(std::move(request));
+    }
+    bool savedLayoutDiverges(std::span<const MenuBarItem> items, const ControlItemPair& controlItems) const {
+        return savedLayout_->savedLayoutDiverges(items, controlItems);
+    }
     // The notch-overflow rebalance (NotchOverflow/NotchOverflowRebalancer.h) over the pass's reading.
     virtual Task<MoveResult> rebalanceNotchOverflow(std::vector<MenuBarItem> items, ControlItemPair controlItems,
                                                     std::function<bool()> isStillCurrent) {
@@ -848,6 +830,10 @@ private:
     // The layout reset and the restore of blocked items before quitting, made after the state they are handed.
     const std::unique_ptr<LayoutReset> layoutReset_;
     const std::unique_ptr<BlockedItemRestore> blockedItemRestore_;
+    // The new leftmost items' relocation, made after the placer it asks.
+    const std::unique_ptr<NewLeftmostItemRelocator> leftmostRelocator_;
+    // The saved-layout apply, made after the layout batches it leases from.
+    const std::unique_ptr<SavedLayoutApplier> savedLayout_;
 
     // The report reads the control items' windows and the always-hidden setting as the manager sees them.
     friend struct MoveFailureDiagnosticReport;
@@ -974,27 +960,6 @@ private:
     // The saved-layout apply over the pass's reading, with its preflight made now.
     Task<bool> applySavedLayoutForPass(const CachePassState& pass, bool bypassCooldown, bool isEarlyApply,
                                        std::string preflightLabel);
-    // The saved-layout apply's steps (MenuBarItemManager+SavedLayoutApply.cpp, +SavedLayoutChecks.cpp), each a
-    // logged skip when it refuses.
-    //
-    // The checks made before anything suspends, up to the circuit breaker.
-    bool passesSavedLayoutPreflight(const SavedLayoutApplyRequest& request);
-    // Why the apply goes on: item windows went away, or a divergence was confirmed; none otherwise.
-    std::optional<std::string> savedLayoutApplyReason(const SavedLayoutApplyRequest& request);
-    // False while the bar of a notched screen does not reach past the notch yet.
-    bool isMenuBarGeometrySettledForSavedLayout(std::span<const MenuBarItem> items) const;
-    // The saved order the bulk apply gets, trigger-held identifiers left out; none when nothing is left to apply.
-    std::optional<SectionOrder> savedOrderToApply(const SavedLayoutApplyRequest& request) const;
-    // True when the dividers forbid the apply: a hidden section of no width, dividers out of order (both with the
-    // parked-divider repair), or items right of the hidden divider on several displays.
-    Task<bool> refusesSavedLayoutDividers(const SavedLayoutApplyRequest& request, const std::string& reason,
-                                          const SectionOrder& order);
-    bool refusesZeroWidthHiddenSection(const SavedLayoutApplyRequest& request, const std::string& reason,
-                                       const SectionOrder& order);
-    // The bulk apply under a `savedRestore` lease and what follows it; false when the lease is refused.
-    Task<bool> dispatchSavedLayout(SavedLayoutApplyRequest request, std::string reason, SectionOrder order);
-    // Drops the shields of `shields` that a fresh reading lets go, once the bulk apply ended clean.
-    Task<void> clearRestorationShieldsAfterCleanApply(std::set<std::string> shields, SectionOrder appliedOrder);
     // After the start-up publication: marks the items sorted for the active profile and dispatches the saved-layout
     // apply early, once per process (MenuBarItemManager+StartupLayoutApply.cpp).
     Task<void> runStartupStage(CachePassState& pass);
@@ -1079,15 +1044,6 @@ private:
     ProfileLayoutStage endInterruptedProfileLayoutRun(ApplyRunState& run);
     ProfileLayoutStage abandonProfileLayoutRun(ApplyRunState& run, std::optional<std::string_view> reason);
     static Task<void> postApplyRefresh(MenuBarItemManager& manager);
-    LayoutSolver::LeftmostMove planLeftmostMove(const std::vector<MenuBarItem>& items,
-                                                const ControlItemPair& controlItems, const Rect& hiddenFrame,
-                                                std::vector<WindowID> previousWindowIDs,
-                                                std::set<WindowID> recentWindowIDs) const;
-    Task<std::optional<bool>> relocateNewItem(MenuBarItem item, std::string identifierToMark,
-                                              ControlItemPair controlItems, std::vector<MenuBarItem> items,
-                                              std::function<bool()> moveGate);
-    void markItemsKnown(const std::vector<MenuBarItem>& items);
-    bool isOwnSpacer(const MenuBarItem& item) const { return controlItemDiscovery_->isOwnSpacer(item); }
     struct PendingRelocationRun;
     PendingLedger::BarState pendingBarState(std::vector<MenuBarItem> items, ControlItemPair controlItems) const;
     PendingLedger::PendingMove planPendingMove(const PendingLedger::PendingEntry& entry,

@@ -521,7 +521,7 @@ TEST_F(SavedLayoutApplyTest, DividersThatLeaveNoRoomOrStandOutOfOrderStopTheAppl
              r.controlItems.alwaysHidden = alwaysHidden;
          },
          [&](const SavedLayoutApplyRequest& r) {
-             return "ERROR " + MenuBarItemManager::zeroWidthHiddenSectionMessage("windowID change", r.controlItems);
+             return "ERROR " + SavedLayoutApplier::zeroWidthHiddenSectionMessage("windowID change", r.controlItems);
          }},
         {"the always-hidden divider right of the hidden one, with no hidden item saved",
          [&](auto& r) {
@@ -562,7 +562,7 @@ TEST_F(SavedLayoutApplyTest, DividersThatLeaveNoRoomOrStandOutOfOrderStopTheAppl
     const SavedLayoutApplyRequest zeroWidth = requestAfterWindowChange();
     ControlItemPair withoutAlwaysHidden = zeroWidth.controlItems;
     withoutAlwaysHidden.alwaysHidden.reset();
-    EXPECT_THAT(MenuBarItemManager::zeroWidthHiddenSectionMessage("layout divergence", withoutAlwaysHidden),
+    EXPECT_THAT(SavedLayoutApplier::zeroWidthHiddenSectionMessage("layout divergence", withoutAlwaysHidden),
                 HasSubstr("; hidden section has zero width between the dividers (hidden.minX=" +
                           doubleDescription(withoutAlwaysHidden.hidden.bounds.minX()) + " windowID=" +
                           std::to_string(withoutAlwaysHidden.hidden.windowID) + ", alwaysHidden.maxX=nil windowID=nil)"));

@@ -1,9 +1,11 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Layout/SavedLayoutApplier.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Platform.h"
 #include "Platform/Screens/Screens.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Placements.h"
+#include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/Layout/SavedLayoutDivergence.h"
 #include "Vell/Settings/AdvancedSettings.h"
 
@@ -19,28 +21,29 @@ bool isSavedLayoutManaged(const MenuBarItem& item) {
 
 }  // namespace
 
-bool MenuBarItemManager::isTriggerControlled(const std::string& identifier,
+bool SavedLayoutApplier::isTriggerControlled(const std::string& identifier,
                                              const std::unordered_set<std::string>& presentBaseIdentifiers,
                                              const std::set<std::string>& presentIdentifiers) const {
-    return !triggerMatches(identifier, triggerControlledItemIdentifiers.get(), presentBaseIdentifiers,
-                           presentIdentifiers)
+    return !dependencies_
+                .triggerMatches(identifier, dependencies_.triggerControlledItemIdentifiers(), presentBaseIdentifiers,
+                                presentIdentifiers)
                 .empty();
 }
 
-bool MenuBarItemManager::mayClearRestorationShield(const std::string& identifier, const SectionOrder& appliedOrder,
+bool SavedLayoutApplier::mayClearRestorationShield(const std::string& identifier, const SectionOrder& appliedOrder,
                                                    const std::unordered_set<std::string>& presentBaseIdentifiers,
                                                    const std::set<std::string>& presentIdentifiers) const {
     return LayoutSolver::savedPosition(identifier, appliedOrder) &&
            !isTriggerControlled(identifier, presentBaseIdentifiers, presentIdentifiers);
 }
 
-bool MenuBarItemManager::savedLayoutDiverges(std::span<const MenuBarItem> items,
+bool SavedLayoutApplier::savedLayoutDiverges(std::span<const MenuBarItem> items,
                                              const ControlItemPair& controlItems) const {
-    const Collaborators* const started = collaborators.get().get();
+    requireMainActor();
     std::optional<Screen> screen = ScreenGeometry::screenWithActiveMenuBar();
-    if (!screen) screen = platform_.screens().mainScreen();
-    const bool isNotchAware = started && advanced_.enableMenuBarItemOverflow.get() && screen &&
-                              screen->auxiliaryTopLeftArea;
+    if (!screen) screen = dependencies_.platform.screens().mainScreen();
+    const bool isNotchAware = dependencies_.isStarted() && dependencies_.advanced.enableMenuBarItemOverflow.get() &&
+                              screen && screen->auxiliaryTopLeftArea;
 
     std::unordered_set<std::string> presentBases;
     std::set<std::string> presentIdentifiers;
@@ -48,7 +51,7 @@ bool MenuBarItemManager::savedLayoutDiverges(std::span<const MenuBarItem> items,
         presentBases.insert(item.tag.baseTagIdentifier());
         presentIdentifiers.insert(item.tag.tagIdentifier());
     }
-    const bool anyTriggerControlled = !triggerControlledItemIdentifiers.get().empty();
+    const bool anyTriggerControlled = !dependencies_.triggerControlledItemIdentifiers().empty();
     std::vector<DivergenceCandidate> candidates;
     for (const MenuBarItem& item : items) {
         if (!isSavedLayoutManaged(item)) continue;
@@ -56,12 +59,12 @@ bool MenuBarItemManager::savedLayoutDiverges(std::span<const MenuBarItem> items,
         if (anyTriggerControlled && isTriggerControlled(identifier, presentBases, presentIdentifiers)) continue;
         candidates.push_back({identifier, identifier, item.bounds});
     }
-    std::set<std::string> temporarilyShown;
-    for (const auto& context : temporaryShows_->shownItems()) temporarilyShown.insert(context->tag.tagIdentifier());
+    const std::set<std::string> temporarilyShown = dependencies_.temporarilyShownIdentifiers();
     const std::optional<Rect> alwaysHiddenBounds =
         controlItems.alwaysHidden ? std::optional<Rect>(controlItems.alwaysHidden->bounds) : std::nullopt;
-    return sectionDivergence(candidates, savedSectionsByIdentifier(savedSectionOrder.get()), alwaysHiddenBounds,
-                             isNotchAware ? notchOverflowEjectedUIDs.get() : std::set<std::string>(),
+    return sectionDivergence(candidates, savedSectionsByIdentifier(dependencies_.store.savedSectionOrder().get()),
+                             alwaysHiddenBounds,
+                             isNotchAware ? dependencies_.notchOverflowEjectedUIDs.get() : std::set<std::string>(),
                              temporarilyShown, controlItems.hidden.bounds);
 }
 

@@ -1,11 +1,10 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Layout/SavedLayoutApplier.h"
 
 #include "Platform/Platform.h"
 #include "Platform/Screens/Screens.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
-#include "Vell/ItemManager/Layout/SavedLayoutApplyRequest.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +37,7 @@ std::string savedLayoutMinXOrUnresolved(const std::optional<Rect>& frame) {
 
 }  // namespace
 
-std::string MenuBarItemManager::zeroWidthHiddenSectionMessage(std::string_view reason,
+std::string SavedLayoutApplier::zeroWidthHiddenSectionMessage(std::string_view reason,
                                                               const ControlItemPair& controlItems) {
     const auto& alwaysHidden = controlItems.alwaysHidden;
     return "applySavedLayout: skipping (" + std::string(reason) +
@@ -49,22 +48,23 @@ std::string MenuBarItemManager::zeroWidthHiddenSectionMessage(std::string_view r
            " windowID=" + (alwaysHidden ? std::to_string(alwaysHidden->windowID) : "nil") + ")";
 }
 
-bool MenuBarItemManager::isMenuBarGeometrySettledForSavedLayout(std::span<const MenuBarItem> items) const {
+bool SavedLayoutApplier::isMenuBarGeometrySettledForSavedLayout(std::span<const MenuBarItem> items) const {
     std::optional<Screen> screen = ScreenGeometry::screenWithActiveMenuBar();
-    if (!screen) screen = platform_.screens().mainScreen();
+    if (!screen) screen = dependencies_.platform.screens().mainScreen();
     if (!screen || !screen->auxiliaryTopLeftArea) return true;
     const std::optional<Rect> notch = ScreenGeometry::frameOfNotch(*screen);
     if (!notch) return true;
-    const auto controlCenter = std::ranges::find_if(
-        items, [](const MenuBarItem& item) { return item.tag == MenuBarItemTag::bentoBox(); });
+    const auto controlCenter =
+        std::ranges::find_if(items, [](const MenuBarItem& item) { return item.tag == MenuBarItemTag::bentoBox(); });
     const double rightBoundary = controlCenter != items.end() ? controlCenter->bounds.minX() : screen->frame.maxX();
     if (std::isfinite(rightBoundary) && rightBoundary > notch->maxX()) return true;
-    log_.debug("applySavedLayout: skipping, menu bar geometry not settled (rightBoundary=" +
-               doubleDescription(rightBoundary) + ", notch.maxX=" + doubleDescription(notch->maxX()) + ")");
+    dependencies_.log.debug(
+        "applySavedLayout: skipping, menu bar geometry not settled (rightBoundary=" + doubleDescription(rightBoundary) +
+        ", notch.maxX=" + doubleDescription(notch->maxX()) + ")");
     return false;
 }
 
-bool MenuBarItemManager::refusesZeroWidthHiddenSection(const SavedLayoutApplyRequest& request,
+bool SavedLayoutApplier::refusesZeroWidthHiddenSection(const SavedLayoutApplyRequest& request,
                                                        const std::string& reason, const SectionOrder& order) {
     const ControlItemPair& controlItems = request.controlItems;
     if (!controlItems.alwaysHidden) return false;
@@ -73,30 +73,33 @@ bool MenuBarItemManager::refusesZeroWidthHiddenSection(const SavedLayoutApplyReq
     const auto hidden = order.find(std::string(rawValue(MenuBarSectionName::hidden)));
     const bool listsHiddenItems = hidden != order.end() && !hidden->second.empty();
     const std::vector<Rect> frames = savedLayoutItemFrames(request.items);
-    const bool hasItemsBetween = LayoutSolver::countFrames(frames, alwaysHiddenMaxX, hiddenMinX) != 0 ||
-                                 LayoutSolver::areItemsOnScreen(
-                                     frames, LayoutSolver::displayBoundsOfAllScreens(platform_), hiddenMinX);
+    const bool hasItemsBetween =
+        LayoutSolver::countFrames(frames, alwaysHiddenMaxX, hiddenMinX) != 0 ||
+        LayoutSolver::areItemsOnScreen(frames, LayoutSolver::displayBoundsOfAllScreens(dependencies_.platform),
+                                       hiddenMinX);
     if (!hasItemsBetween || !listsHiddenItems || hiddenMinX > alwaysHiddenMaxX) return false;
-    log_.warning(zeroWidthHiddenSectionMessage(reason, controlItems));
-    checkParkedHiddenControlItem(std::string(kSavedLayoutRepairContext), controlItems.hidden, request.items);
+    dependencies_.log.warning(zeroWidthHiddenSectionMessage(reason, controlItems));
+    dependencies_.checkParkedHiddenControlItem(std::string(kSavedLayoutRepairContext), controlItems.hidden,
+                                               request.items);
     return true;
 }
 
-Task<bool> MenuBarItemManager::refusesSavedLayoutDividers(const SavedLayoutApplyRequest& request,
+Task<bool> SavedLayoutApplier::refusesSavedLayoutDividers(const SavedLayoutApplyRequest& request,
                                                           const std::string& reason, const SectionOrder& order) {
     if (refusesZeroWidthHiddenSection(request, reason, order)) co_return true;
     const ControlItemPair& controlItems = request.controlItems;
-    const ProfileApplyGeometry frames = profileApplyGeometry(request.items, controlItems);
+    const ProfileApplyGeometry frames = dependencies_.profileApplyGeometry(request.items, controlItems);
     const Rect& hidden = frames.hiddenControlItemBounds;
     const auto& visible = frames.visibleControlItemBounds;
     const auto& alwaysHidden = frames.alwaysHiddenControlItemBounds;
     if ((visible && hidden.minX() >= visible->maxX()) || (alwaysHidden && alwaysHidden->minX() >= hidden.maxX())) {
-        log_.warning("applySavedLayout: skipping (" + reason +
-                     "); section dividers are out of order (visibleCtrl.minX=" + savedLayoutMinXOrUnresolved(visible) +
-                     ", hidden.minX=" + doubleDescription(hidden.minX()) +
-                     ", alwaysHiddenCtrl.minX=" + savedLayoutMinXOrUnresolved(alwaysHidden) + ")");
-        checkParkedHiddenControlItem(std::string(kSavedLayoutRepairContext), controlItems.hidden, request.items);
-        auto relocating = relocateVellIconIfNeeded(controlItems.hidden, request.items);
+        dependencies_.log.warning(
+            "applySavedLayout: skipping (" + reason + "); section dividers are out of order (visibleCtrl.minX=" +
+            savedLayoutMinXOrUnresolved(visible) + ", hidden.minX=" + doubleDescription(hidden.minX()) +
+            ", alwaysHiddenCtrl.minX=" + savedLayoutMinXOrUnresolved(alwaysHidden) + ")");
+        dependencies_.checkParkedHiddenControlItem(std::string(kSavedLayoutRepairContext), controlItems.hidden,
+                                                   request.items);
+        auto relocating = dependencies_.relocateVellIconIfNeeded(controlItems.hidden, request.items);
         co_await std::move(relocating);
         co_return true;
     }
@@ -105,9 +108,9 @@ Task<bool> MenuBarItemManager::refusesSavedLayoutDividers(const SavedLayoutApply
         return item.bounds.minX() >= controlItems.hidden.bounds.minX();
     });
     if (LayoutSolver::spansMultipleDisplays(savedLayoutItemMidpoints(rightOfHidden),
-                                            LayoutSolver::displayBoundsOfAllScreens(platform_))) {
-        log_.warning("applySavedLayout: skipping (" + reason +
-                     "); menu bar items span multiple displays (relocation in progress)");
+                                            LayoutSolver::displayBoundsOfAllScreens(dependencies_.platform))) {
+        dependencies_.log.warning("applySavedLayout: skipping (" + reason +
+                                  "); menu bar items span multiple displays (relocation in progress)");
         co_return true;
     }
     co_return false;

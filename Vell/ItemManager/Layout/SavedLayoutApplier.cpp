@@ -1,6 +1,8 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Layout/SavedLayoutApplier.h"
 
-#include "Vell/ItemManager/Layout/SavedLayoutApplyRequest.h"
+#include "Platform/Concurrency/MainActor.h"
+#include "Vell/ItemManager/Layout/LayoutBatches.h"
+#include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/Layout/SavedLayoutDivergence.h"
 
 #include <algorithm>
@@ -17,7 +19,9 @@ constexpr Duration kDivergenceConfirmationWindow = std::chrono::seconds(30);
 // Three items or fewer say too little about the item service to stop an apply.
 constexpr std::size_t kFewestItemsToJudgeSourceResolution = 4;
 
-bool isSavedLayoutRequestCurrent(const SavedLayoutApplyRequest& request) { return !request.preflight || request.preflight(); }
+bool isSavedLayoutRequestCurrent(const SavedLayoutApplyRequest& request) {
+    return !request.preflight || request.preflight();
+}
 
 bool savedOrderHasNoIdentifiers(const SectionOrder& order) {
     return std::ranges::all_of(order, [](const auto& entry) { return entry.second.empty(); });
@@ -32,9 +36,8 @@ std::map<std::string, std::string> savedOrderSectionKeys(const SectionOrder& ord
     return keys;
 }
 
-}  // namespace
-
-SectionOrder MenuBarItemManager::filteringSavedOrder(const SectionOrder& order, const std::set<std::string>& keeping) {
+// `order` with each list reduced to the identifiers in `keeping`; keys and order kept.
+SectionOrder filteringSavedOrder(const SectionOrder& order, const std::set<std::string>& keeping) {
     SectionOrder kept;
     for (const auto& [key, identifiers] : order) {
         auto& list = kept[key];
@@ -44,28 +47,35 @@ SectionOrder MenuBarItemManager::filteringSavedOrder(const SectionOrder& order, 
     return kept;
 }
 
-Task<bool> MenuBarItemManager::applySavedLayout(SavedLayoutApplyRequest request) {
+}  // namespace
+
+SavedLayoutApplier::SavedLayoutApplier(Dependencies dependencies) : dependencies_(std::move(dependencies)) {}
+
+Task<bool> SavedLayoutApplier::applySavedLayout(SavedLayoutApplyRequest request) {
+    requireMainActor();
     if (!passesSavedLayoutPreflight(request)) co_return false;
     const std::optional<std::string> reason = savedLayoutApplyReason(request);
     if (!reason || !isMenuBarGeometrySettledForSavedLayout(request.items)) co_return false;
-    pendingDivergenceObservedAt.set(std::nullopt);
+    dependencies_.pendingDivergenceObservedAt.set(std::nullopt);
     const std::size_t count = request.items.size();
-    const auto unresolved =
-        static_cast<std::size_t>(std::ranges::count_if(request.items, [](const MenuBarItem& item) { return !item.sourcePID; }));
+    const auto unresolved = static_cast<std::size_t>(
+        std::ranges::count_if(request.items, [](const MenuBarItem& item) { return !item.sourcePID; }));
     // The early apply hands over the items it knows; the apply it starts makes this check itself.
     if (!request.isEarlyApply && count >= kFewestItemsToJudgeSourceResolution && 2 * unresolved > count) {
-        log_.info("applySavedLayout: skipping, " + std::to_string(unresolved) + "/" + std::to_string(count) +
-                  " items have unresolved sourcePIDs (XPC resolution likely failed)");
+        dependencies_.log.info("applySavedLayout: skipping, " + std::to_string(unresolved) + "/" +
+                               std::to_string(count) +
+                               " items have unresolved sourcePIDs (XPC resolution likely failed)");
         co_return false;
     }
-    auto checking = isAnyItemMenuOpen();
+    auto checking = dependencies_.isAnyItemMenuOpen();
     const bool isMenuOpen = co_await std::move(checking);
     if (!isSavedLayoutRequestCurrent(request)) {
-        log_.debug("applySavedLayout: skipping, a user move superseded the snapshot during the menu check");
+        dependencies_.log.debug(
+            "applySavedLayout: skipping, a user move superseded the snapshot during the menu check");
         co_return false;
     }
     if (isMenuOpen) {
-        log_.info("applySavedLayout: skipping, a menu bar item menu is open");
+        dependencies_.log.info("applySavedLayout: skipping, a menu bar item menu is open");
         co_return false;
     }
     std::optional<SectionOrder> order = savedOrderToApply(request);
@@ -76,72 +86,72 @@ Task<bool> MenuBarItemManager::applySavedLayout(SavedLayoutApplyRequest request)
     co_return co_await std::move(dispatching);
 }
 
-bool MenuBarItemManager::passesSavedLayoutPreflight(const SavedLayoutApplyRequest& request) {
+bool SavedLayoutApplier::passesSavedLayoutPreflight(const SavedLayoutApplyRequest& request) const {
     if (!isSavedLayoutRequestCurrent(request)) {
-        log_.debug("applySavedLayout: skipping superseded cache snapshot");
+        dependencies_.log.debug("applySavedLayout: skipping superseded cache snapshot");
         return false;
     }
-    if (savedSectionOrder.get().empty()) {
-        log_.debug("applySavedLayout: skipping, savedSectionOrder is empty");
+    if (dependencies_.store.savedSectionOrder().get().empty()) {
+        dependencies_.log.debug("applySavedLayout: skipping, savedSectionOrder is empty");
         return false;
     }
     if (!request.controlItems.isAuthoritative()) {
-        log_.debug("applySavedLayout: skipping for provisional AX-frame correlation");
+        dependencies_.log.debug("applySavedLayout: skipping for provisional AX-frame correlation");
         return false;
     }
-    if (suppressNextNewLeftmostItemRelocation.get()) {
-        log_.debug("applySavedLayout: skipping, suppressNextNewLeftmostItemRelocation armed");
+    if (dependencies_.suppressNextNewLeftmostItemRelocation.get()) {
+        dependencies_.log.debug("applySavedLayout: skipping, suppressNextNewLeftmostItemRelocation armed");
         return false;
     }
-    if (isApplyingProfileLayout.get()) {
-        log_.debug("applySavedLayout: skipping, profile apply in flight");
+    if (dependencies_.isApplyingProfileLayout()) {
+        dependencies_.log.debug("applySavedLayout: skipping, profile apply in flight");
         return false;
     }
-    if (!request.bypassCooldown && hasRecentMoveOperation(kSavedLayoutMoveCooldown)) {
-        log_.debug("applySavedLayout: skipping, within 5s move cooldown");
+    if (!request.bypassCooldown && dependencies_.hasRecentMoveOperation(kSavedLayoutMoveCooldown)) {
+        dependencies_.log.debug("applySavedLayout: skipping, within 5s move cooldown");
         return false;
     }
-    return areAutomaticMovesAllowed("applySavedLayout", false);
+    return dependencies_.areAutomaticMovesAllowed("applySavedLayout", false);
 }
 
-std::optional<std::string> MenuBarItemManager::savedLayoutApplyReason(const SavedLayoutApplyRequest& request) {
+std::optional<std::string> SavedLayoutApplier::savedLayoutApplyReason(const SavedLayoutApplyRequest& request) {
     // The reading has the dividers taken out, and a switched-off section's divider is in no pair: neither is gone.
     std::set<WindowID> present;
     for (const MenuBarItem& item : request.items) present.insert(item.windowID);
     present.insert(request.controlItems.hidden.windowID);
     if (request.controlItems.alwaysHidden) present.insert(request.controlItems.alwaysHidden->windowID);
     for (const MenuBarSectionName name : {MenuBarSectionName::hidden, MenuBarSectionName::alwaysHidden}) {
-        if (const auto window = controlItemWindowID(name)) present.insert(*window);
+        if (const auto window = dependencies_.controlItemWindowID(name)) present.insert(*window);
     }
-    const bool isSameDisplay = !request.itemCacheDisplayID || !request.displayID ||
-                               *request.itemCacheDisplayID == *request.displayID;
+    const bool isSameDisplay =
+        !request.itemCacheDisplayID || !request.displayID || *request.itemCacheDisplayID == *request.displayID;
     const bool isWindowGone = std::ranges::any_of(request.cachedItemWindowIDs, [&](WindowID window) {
         return !request.cachedControlCenterGenericWindowIDs.contains(window) && !present.contains(window);
     });
     if (isSameDisplay && isWindowGone) return "windowID change";
 
     const ContinuousInstant now = ContinuousClock::now();
-    const auto observedAt = pendingDivergenceObservedAt.get();
+    const auto observedAt = dependencies_.pendingDivergenceObservedAt.get();
     bool isConfirmed = false;
     if (!savedLayoutDiverges(request.items, request.controlItems)) {
-        pendingDivergenceObservedAt.set(std::nullopt);
+        dependencies_.pendingDivergenceObservedAt.set(std::nullopt);
     } else if (!observedAt || now - *observedAt > kDivergenceConfirmationWindow) {
-        pendingDivergenceObservedAt.set(now);
-        log_.debug("applySavedLayout: divergence observed, awaiting confirmation on next cycle");
+        dependencies_.pendingDivergenceObservedAt.set(now);
+        dependencies_.log.debug("applySavedLayout: divergence observed, awaiting confirmation on next cycle");
     } else {
-        pendingDivergenceObservedAt.set(std::nullopt);
-        log_.debug("applySavedLayout: divergence confirmed on second consecutive cycle");
+        dependencies_.pendingDivergenceObservedAt.set(std::nullopt);
+        dependencies_.log.debug("applySavedLayout: divergence confirmed on second consecutive cycle");
         isConfirmed = true;
     }
     if (!isConfirmed) {
-        log_.debug("applySavedLayout: skipping, no windowID change and saved layout matches current");
+        dependencies_.log.debug("applySavedLayout: skipping, no windowID change and saved layout matches current");
         return std::nullopt;
     }
     return request.isEarlyApply ? "layout divergence, resolved identities only" : "layout divergence";
 }
 
-std::optional<SectionOrder> MenuBarItemManager::savedOrderToApply(const SavedLayoutApplyRequest& request) const {
-    const SavedSectionLookup lookup = savedSectionsByIdentifier(savedSectionOrder.get());
+std::optional<SectionOrder> SavedLayoutApplier::savedOrderToApply(const SavedLayoutApplyRequest& request) const {
+    const SavedSectionLookup lookup = savedSectionsByIdentifier(dependencies_.store.savedSectionOrder().get());
     std::unordered_set<std::string> presentBases;
     std::set<std::string> presentIdentifiers;
     std::set<std::string> resolvedIdentifiers;
@@ -155,62 +165,63 @@ std::optional<SectionOrder> MenuBarItemManager::savedOrderToApply(const SavedLay
                                 lookup.sectionByBaseIdentifier.contains(savedLayoutBaseIdentifier(identifier));
     }
     if (!isAnySavedItemPresent) {
-        log_.debug("applySavedLayout: skipping, no saved items currently present");
+        dependencies_.log.debug("applySavedLayout: skipping, no saved items currently present");
         return std::nullopt;
     }
-    SectionOrder order = savedSectionOrder.get();
+    SectionOrder order = dependencies_.store.savedSectionOrder().get();
     if (request.isEarlyApply) {
         order = filteringSavedOrder(order, resolvedIdentifiers);
         if (savedOrderHasNoIdentifiers(order)) {
-            log_.debug("applySavedLayout: skipping, no saved items have resolved identities yet");
+            dependencies_.log.debug("applySavedLayout: skipping, no saved items have resolved identities yet");
             return std::nullopt;
         }
     }
-    order = savedOrderRespectingTriggers(order, triggerControlledItemIdentifiers.get(), presentBases,
-                                         presentIdentifiers);
+    order = dependencies_.savedOrderRespectingTriggers(order, dependencies_.triggerControlledItemIdentifiers(),
+                                                       presentBases, presentIdentifiers);
     if (savedOrderHasNoIdentifiers(order)) {
-        log_.debug("applySavedLayout: skipping, every saved item is currently trigger-controlled");
+        dependencies_.log.debug("applySavedLayout: skipping, every saved item is currently trigger-controlled");
         return std::nullopt;
     }
     return order;
 }
 
-Task<bool> MenuBarItemManager::dispatchSavedLayout(SavedLayoutApplyRequest request, std::string reason,
+Task<bool> SavedLayoutApplier::dispatchSavedLayout(SavedLayoutApplyRequest request, std::string reason,
                                                    SectionOrder order) {
-    log_.info("applySavedLayout: dispatching bulk apply (" + reason + ")");
+    dependencies_.log.info("applySavedLayout: dispatching bulk apply (" + reason + ")");
     if (!isSavedLayoutRequestCurrent(request)) {
-        log_.debug("applySavedLayout: skipping, a user move superseded the snapshot before dispatch");
+        dependencies_.log.debug("applySavedLayout: skipping, a user move superseded the snapshot before dispatch");
         co_return false;
     }
-    const std::optional<LayoutBatchLease> lease = acquireLayoutBatchLease(LayoutBatchKind::savedRestore);
+    const std::optional<LayoutBatchLease> lease = dependencies_.batches.acquireLease(LayoutBatchKind::savedRestore);
     if (!lease) co_return false;
-    const std::int64_t generationBefore = layoutBatches_->bulkApplyCompletionGeneration();
-    std::set<std::string> shields = triggerLayoutRestorationItemIdentifiers.get();
-    const bool enforcesConcealedOrder = enforceConcealedSectionOrderOnNextSavedApply.get();
-    enforceConcealedSectionOrderOnNextSavedApply.set(false);
-    ProfileLayoutSpec layout{.pinnedHidden = pinnedHiddenBundleIDs.get(),
-                             .pinnedAlwaysHidden = pinnedAlwaysHiddenBundleIDs.get(),
+    const std::int64_t generationBefore = dependencies_.batches.bulkApplyCompletionGeneration();
+    std::set<std::string> shields = dependencies_.restorationShields();
+    const bool enforcesConcealedOrder = dependencies_.enforceConcealedSectionOrderOnNextSavedApply.get();
+    dependencies_.enforceConcealedSectionOrderOnNextSavedApply.set(false);
+    ProfileLayoutSpec layout{.pinnedHidden = dependencies_.store.pinnedHiddenBundleIDs().get(),
+                             .pinnedAlwaysHidden = dependencies_.store.pinnedAlwaysHiddenBundleIDs().get(),
                              .sectionOrder = order,
                              .itemSectionMap = savedOrderSectionKeys(order),
                              .itemOrder = order};
     auto isStillCurrent = [this, lease = *lease, snapshot = request.preflight] {
-        return isLayoutBatchLeaseCurrent(lease.generation, lease.kind) && (!snapshot || snapshot());
+        return dependencies_.batches.isLeaseCurrent(lease.generation, lease.kind) && (!snapshot || snapshot());
     };
-    auto applying = applyProfileLayout(std::move(layout), ApplySource::savedOrder, true, request.isEarlyApply,
-                                       enforcesConcealedOrder, std::move(isStillCurrent));
+    auto applying =
+        dependencies_.applyProfileLayout(std::move(layout), ApplySource::savedOrder, true, request.isEarlyApply,
+                                         enforcesConcealedOrder, std::move(isStillCurrent));
     co_await std::move(applying);
-    const auto unenacted = layoutBatches_->lastCompletedBulkApplyUnenactedMoveCount();
-    if (layoutBatches_->bulkApplyCompletionGeneration() != generationBefore && unenacted && *unenacted == 0) {
+    const auto unenacted = dependencies_.batches.lastCompletedBulkApplyUnenactedMoveCount();
+    if (dependencies_.batches.bulkApplyCompletionGeneration() != generationBefore && unenacted && *unenacted == 0) {
         auto clearing = clearRestorationShieldsAfterCleanApply(std::move(shields), std::move(order));
         co_await std::move(clearing);
     }
-    releaseLayoutBatchLease(*lease);
+    dependencies_.batches.releaseLease(*lease);
     co_return true;
 }
 
-Task<void> MenuBarItemManager::clearRestorationShieldsAfterCleanApply(std::set<std::string> shields,
+Task<void> SavedLayoutApplier::clearRestorationShieldsAfterCleanApply(std::set<std::string> shields,
                                                                       SectionOrder appliedOrder) {
-    auto reading = readActiveSpaceItems();
+    auto reading = dependencies_.readActiveSpaceItems();
     const std::vector<MenuBarItem> items = co_await std::move(reading);
     std::unordered_set<std::string> presentBases;
     std::set<std::string> presentIdentifiers;
@@ -223,11 +234,9 @@ Task<void> MenuBarItemManager::clearRestorationShieldsAfterCleanApply(std::set<s
         return mayClearRestorationShield(identifier, appliedOrder, presentBases, presentIdentifiers);
     });
     if (clearing.empty()) co_return;
-    triggerLayoutRestorationItemIdentifiers.modify([&](std::set<std::string>& current) {
-        for (const std::string& identifier : clearing) current.erase(identifier);
-    });
-    log_.debug("Cleared " + std::to_string(clearing.size()) +
-               " trigger release restoration shield(s) after a clean saved-layout apply");
+    dependencies_.clearRestorationShields(clearing);
+    dependencies_.log.debug("Cleared " + std::to_string(clearing.size()) +
+                            " trigger release restoration shield(s) after a clean saved-layout apply");
 }
 
 }  // namespace vell

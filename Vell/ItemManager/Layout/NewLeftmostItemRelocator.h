@@ -1,0 +1,96 @@
+#pragma once
+
+#include "Platform/Concurrency/Task.h"
+#include "Shared/Diagnostics/DiagLog.h"
+#include "Vell/ItemManager/AutomaticMove.h"
+#include "Vell/ItemManager/Cache/ItemCache.h"
+#include "Vell/ItemManager/ControlItems/ControlItemPair.h"
+#include "Vell/ItemManager/Layout/LayoutSolver+Leftmost.h"
+#include "Vell/ItemManager/ObservedProperty.h"
+#include "Vell/Items/MenuBarItem.h"
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vell {
+
+class Bridging;
+class LayoutStore;
+class NewItemsPlacer;
+
+// The relocation of an item found left of the hidden divider, which a cache
+// pass runs: the own icon and a system item that must stay visible go right of
+// the hidden divider, a new item to the new-items destination; while the bar
+// settles, only the own icon. It keeps the layout store's known identifiers as
+// it goes. Owned by the item manager. Main thread only.
+class NewLeftmostItemRelocator {
+public:
+    // What the relocator takes from its owner, all of which outlive it.
+    struct Dependencies {
+        LayoutStore& store;
+        DiagLog log;
+        const Bridging& bridging;
+        // The item cache as the last published pass saw it.
+        const ObservedProperty<ItemCache>& itemCache;
+        const NewItemsPlacer& newItems;
+        // Set when the next run is to mark the items known and move none; the run
+        // clears it.
+        ObservedProperty<bool>& suppressNextRelocation;
+        // Whether the owner has been started.
+        std::function<bool()> isStarted;
+        // Whether the bar is settling.
+        std::function<bool()> isSettling;
+        // Whether the item is one of the owner's own spacers.
+        std::function<bool(const MenuBarItem&)> isOwnSpacer;
+        // Puts the own icon back right of the hidden divider.
+        std::function<Task<std::optional<bool>>(MenuBarItem icon, MenuBarItem hiddenControlItem,
+                                                std::function<bool()> gate)>
+            relocateVellIcon;
+        // An automatic move of the owner's, with its stale and failure lines and
+        // the report of a failure.
+        std::function<Task<std::optional<bool>>(AutomaticMove)> moveAutomatically;
+    };
+
+    explicit NewLeftmostItemRelocator(Dependencies dependencies);
+    NewLeftmostItemRelocator(const NewLeftmostItemRelocator&) = delete;
+    NewLeftmostItemRelocator& operator=(const NewLeftmostItemRelocator&) = delete;
+
+    // One run, at most one move: false when no move got past its begin check,
+    // true when a move completed, none when a begun move failed or was
+    // superseded. `previousWindowIDs` and `recentWindowIDs` are the item windows
+    // the pass already knew; `moveGate` answers whether its reading is still
+    // current.
+    Task<std::optional<bool>> relocateNewLeftmostItems(std::vector<MenuBarItem> items, ControlItemPair controlItems,
+                                                       std::vector<WindowID> previousWindowIDs,
+                                                       std::set<WindowID> recentWindowIDs,
+                                                       std::function<bool()> moveGate);
+
+private:
+    LayoutSolver::LeftmostMove planLeftmostMove(const std::vector<MenuBarItem>& items,
+                                                const ControlItemPair& controlItems, const Rect& hiddenFrame,
+                                                std::vector<WindowID> previousWindowIDs,
+                                                std::set<WindowID> recentWindowIDs) const;
+    Task<std::optional<bool>> relocateNewItem(MenuBarItem item, std::string identifierToMark,
+                                              ControlItemPair controlItems, std::vector<MenuBarItem> items,
+                                              std::function<bool()> moveGate);
+    // Marks every item that is not a divider and whose owner is known, and writes
+    // the set.
+    void markItemsKnown(const std::vector<MenuBarItem>& items);
+
+    LayoutStore& store_;
+    DiagLog log_;
+    const Bridging& bridging_;
+    const ObservedProperty<ItemCache>& itemCache_;
+    const NewItemsPlacer& newItems_;
+    ObservedProperty<bool>& suppressNextRelocation_;
+    std::function<bool()> isStarted_;
+    std::function<bool()> isSettling_;
+    std::function<bool(const MenuBarItem&)> isOwnSpacer_;
+    std::function<Task<std::optional<bool>>(MenuBarItem, MenuBarItem, std::function<bool()>)> relocateVellIcon_;
+    std::function<Task<std::optional<bool>>(AutomaticMove)> moveAutomatically_;
+};
+
+}  // namespace vell
