@@ -187,7 +187,6 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .workspace = reader_.workspace(),
           .itemCache = itemCache,
           .moves = *moves_,
-          .workspace = reader_.workspace(),
           .notchOverflowEjectedUIDs = notchOverflowEjectedUIDs,
           .triggerControlledItemIdentifiers =
               [this]() -> const auto& { return triggerControlledItemIdentifiers.get(); },

@@ -119,14 +119,16 @@ class Workspace;
 template <class T>
 class Observable;
 
-// The item manager: one for the life of the process, owned by the application state. It holds every piece of
-// mutable state of the item cache, the control items' health checks, the moves, temporary show, the saved and
-// profile layouts, triggers and the notch overflow, as observed properties in the order below: a store tells the
-// observers only when the value changed (by equality; for task and subscription handles, unless both hold
-// nothing; always for the few whose types have no useful equality), a change in place always tells them. The six
-// owned objects are made once, in order, and never replaced. It is the item cache the menu bar and the image cache
-// read, opens the items the menu bar asks for, and tells the image cache whether items are moving. Main thread
-// only.
+// The item manager: one for the life of the process, owned by the application state. It is the facade of the
+// operations other code calls on the menu-bar items, and owns the collaborators that do them, each with its state
+// its own (the move engine, the clicker, the control items' discovery and upkeep, the cache pipeline, the layout
+// store and the layout's collaborators, the notch overflow, temporary show, the menu-open check and the failure
+// reporter), made once, in the order of their declarations below, and never replaced. It keeps, as observed
+// properties, the observable item cache and the state several of them still share: a store tells the observers
+// only when the value changed (by equality; for task and subscription handles, unless both hold nothing; always
+// for the few whose types have no useful equality), a change in place always tells them. It is the item cache the
+// menu bar and the image cache read, opens the items the menu bar asks for, and tells the image cache whether
+// items are moving. Main thread only.
 class MenuBarItemManager : public ItemCacheSource,
                            public ItemActivation,
                            public ItemMoveActivity,
@@ -914,22 +916,6 @@ private:
     std::set<WindowID> pruneOwnWindows(std::vector<MenuBarItem>& items) const {
         return controlItemDiscovery_->pruneOwnWindows(items);
     }
-    // The item-order records of the section order: what it is built of, shared by building and sorting.
-    struct SectionOrderInputs;
-    SectionOrderInputs sectionOrderInputs(const ItemCache& cache, bool storeEjected);
-    void storeSavedSectionOrder(SectionOrder order);
-    // A left click through the accessibility interface: its reaction, or none when the synthetic click follows.
-    Task<std::optional<ClickReactionVerifier::Reaction>> clickThroughAccessibility(MenuBarItem item);
-    // The synthetic attempts of one click, with the HID event manager already disabled.
-    Task<ClickReactionVerifier::Reaction> clickAttempts(MenuBarItem item, std::uint32_t button, int maxAttempts,
-                                                        bool wasUnresponsive);
-    // The error a click ends with after its last attempt failed with `failure`, counted in the ledger when it
-    // shows the item not answering.
-    EventError finalClickError(const MenuBarItem& item, const std::exception_ptr& failure);
-    // One synthetic attempt: takes the event semaphore, posts the mouse-down and mouse-up at the item's centre
-    // and gives the semaphore back (MenuBarItemManager+ClickEvents.cpp).
-    Task<void> postClickEvents(MenuBarItem item, std::uint32_t button);
-    Task<void> takeEventPermitForClick(const MenuBarItem& item);
     // Starts a full pass, with source processes, that runs while the manager lives; nothing waits for it.
     void startFullPass(CacheOptions options = {.resolveSourcePID = true});
     using AutomaticMove = vell::AutomaticMove;
@@ -1044,41 +1030,7 @@ private:
     ProfileLayoutStage endInterruptedProfileLayoutRun(ApplyRunState& run);
     ProfileLayoutStage abandonProfileLayoutRun(ApplyRunState& run, std::optional<std::string_view> reason);
     static Task<void> postApplyRefresh(MenuBarItemManager& manager);
-    struct PendingRelocationRun;
-    PendingLedger::BarState pendingBarState(std::vector<MenuBarItem> items, ControlItemPair controlItems) const;
-    PendingLedger::PendingMove planPendingMove(const PendingLedger::PendingEntry& entry,
-                                               const PendingLedger::BarState& bar) const;
-    void promoteWaitForRelaunch(PendingLedger::PendingEntry& entry, MenuBarSectionName section,
-                                const std::vector<MenuBarItem>& items);
-    // True when the move was superseded: the run stops.
-    Task<bool> movePendingItem(std::string key, MenuBarSectionName section, MenuBarItem item,
-                               MoveDestination destination, std::function<bool()> movePreflight,
-                               PendingRelocationRun& run);
-    void forgetPendingRelocation(const std::string& key);
-    // The notch-overflow rebalance's steps (MenuBarItemManager+NotchOverflow.cpp).
-    //
-    // The notched main screen with the active menu bar and its notch, once every gate let the rebalance through.
-    struct NotchRebalanceGround;
-    std::optional<NotchRebalanceGround> notchRebalanceGround(std::span<const MenuBarItem> items,
-                                                             const ControlItemPair& controlItems);
-    bool mayRebalanceNotchOverflow(const ControlItemPair& controlItems);
-    bool isNotchRebalanceRateLimited() const;
-    // The visible items to eject, left to right, with the budget's summary.
-    struct NotchEjectionCandidates;
-    NotchEjectionCandidates notchEjectionCandidates(std::span<const MenuBarItem> items,
-                                                    const ControlItemPair& controlItems,
-                                                    const NotchRebalanceGround& ground) const;
-    // One move per candidate, just left of the hidden divider.
-    struct NotchEjectionBatch;
-    Task<MoveResult> ejectPastNotch(std::vector<std::string> candidates, std::vector<MenuBarItem> items,
-                                    MenuBarItem hiddenControlItem, std::function<bool()> isStillCurrent);
-    // One candidate's move and what follows from it; true when the batch was superseded and ends.
-    Task<bool> ejectItemPastNotch(MenuBarItem item, MenuBarItem hiddenControlItem,
-                                  std::shared_ptr<NotchEjectionBatch> batch);
-    MoveOptions notchEjectionMoveOptions(std::shared_ptr<NotchEjectionBatch> batch) const;
 
-    // The cache pass's check for a relaunched Control Center, which remembers each Control Center it sees.
-    void checkControlCenterRelaunch(const std::optional<ProcessGeneration>& current);
     // Tasks that outlive a call hold this weakly and touch the manager only while it lives.
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     // The tasks the manager starts and no one else keeps (the follow-up passes, the failure reports); those left

@@ -107,7 +107,6 @@ SectionOrderKeeper::SectionOrderKeeper(Dependencies dependencies)
       workspace_(dependencies.workspace),
       itemCache_(dependencies.itemCache),
       moves_(dependencies.moves),
-      workspace_(dependencies.workspace),
       notchOverflowEjectedUIDs_(dependencies.notchOverflowEjectedUIDs),
       triggerControlledItemIdentifiers_(std::move(dependencies.triggerControlledItemIdentifiers)),
       triggerLayoutRestorationItemIdentifiers_(std::move(dependencies.triggerLayoutRestorationItemIdentifiers)),

@@ -47,8 +47,6 @@ public:
         Workspace& workspace;
         const ObservedProperty<ItemCache>& itemCache;
         MoveEngine& moves;
-        // Names the items a section sort orders.
-        Workspace& workspace;
         // The hidden items the notch-overflow rebalance ejected, which the order leaves out while they stay hidden.
         ObservedProperty<std::set<std::string>>& notchOverflowEjectedUIDs;
         // The identifiers the triggers control, and those they let go that a restoration shield still covers.
@@ -110,7 +108,6 @@ private:
     Workspace& workspace_;
     const ObservedProperty<ItemCache>& itemCache_;
     MoveEngine& moves_;
-    Workspace& workspace_;
     ObservedProperty<std::set<std::string>>& notchOverflowEjectedUIDs_;
     std::function<const std::set<std::string>&()> triggerControlledItemIdentifiers_;
     std::function<const std::set<std::string>&()> triggerLayoutRestorationItemIdentifiers_;
