@@ -5,6 +5,7 @@
 #include "Platform/Concurrency/TaskContext.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Vell/Profiles/ActiveProfileLayout.h"
+#include "Vell/ItemManager/Cache/CachePipeline.h"
 
 #include <algorithm>
 #include <chrono>

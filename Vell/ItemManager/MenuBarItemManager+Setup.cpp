@@ -6,6 +6,7 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Vell/Settings/AdvancedSettings.h"
+#include "Vell/ItemManager/Layout/LayoutReset.h"
 
 #include <chrono>
 

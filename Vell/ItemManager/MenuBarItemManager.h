@@ -13,13 +13,11 @@
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Input/InputSuspension.h"
 #include "Vell/ItemManager/AXIdentityCatalog.h"
+#include "Vell/ItemManager/AutomaticMove.h"
 #include "Vell/ItemManager/Cache/CacheOptions.h"
-#include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/ItemManager/Cache/ItemCache.h"
 #include "Vell/ItemManager/Cache/MoveResult.h"
 #include "Vell/ItemManager/Clicks/ClickReactionVerifier.h"
-#include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
-#include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/ItemActivation.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
@@ -28,33 +26,24 @@
 #include "Vell/ItemManager/Layout/ApplySource.h"
 #include "Vell/ItemManager/Layout/LayoutBarArrangedView.h"
 #include "Vell/ItemManager/Layout/LayoutBatchLease.h"
-#include "Vell/ItemManager/Layout/LayoutBatches.h"
 #include "Vell/ItemManager/Layout/LayoutResetError.h"
 #include "Vell/ItemManager/Layout/LayoutResetTarget.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+LCS.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/Layout/NewItemsPlacement.h"
-#include "Vell/ItemManager/Layout/NewItemsPlacer.h"
-#include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
 #include "Vell/ItemManager/Layout/PendingRelocationValue.h"
-#include "Vell/ItemManager/Layout/PendingRelocator.h"
-#include "Vell/ItemManager/Layout/SavedLayoutApplier.h"
-#include "Vell/ItemManager/Layout/SectionOrderKeeper.h"
 #include "Vell/ItemManager/Layout/PendingReturnDestinations.h"
 #include "Vell/ItemManager/Layout/ProfileApplyGeometry.h"
 #include "Vell/ItemManager/Layout/ProfileApplySnapshot.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutSpec.h"
-#include "Vell/ItemManager/Layout/ProfileResort.h"
 #include "Vell/ItemManager/Layout/SectionOrder.h"
 #include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/ItemManager/Moves/MoveOptions.h"
-#include "Vell/ItemManager/Layout/BlockedItemRestore.h"
-#include "Vell/ItemManager/Layout/LayoutReset.h"
 #include "Vell/ItemManager/NotchOverflow/NotchOverflowBudget.h"
-#include "Vell/ItemManager/NotchOverflow/NotchOverflowRebalancer.h"
 #include "Vell/ItemManager/ObservedProperty.h"
-#include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
+#include "Vell/ItemManager/TemporaryShow/TemporarilyShownItemContext.h"
+#include "Vell/ItemManager/TemporaryShow/TemporaryShowResult.h"
 #include "Vell/Items/MenuBarItemTag.h"
 #include "Vell/Items/ProcessGeneration.h"
 
@@ -78,6 +67,20 @@
 namespace vell {
 
 class ActiveProfileLayout;
+class BlockedItemRestore;
+class CachePipeline;
+class ControlItemDiscovery;
+class ControlItemMaintenance;
+class LayoutBatches;
+class LayoutReset;
+class NewItemsPlacer;
+class NewLeftmostItemRelocator;
+class NotchOverflowRebalancer;
+class PendingRelocator;
+class ProfileResort;
+class SavedLayoutApplier;
+class SectionOrderKeeper;
+class TemporaryShows;
 class AdvancedSettings;
 class AppNavigationState;
 struct ApplyRunState;
@@ -185,13 +188,9 @@ public:
     void start(const Collaborators& collaborators);
 
     // The waiters for the end of a cache pass (see CachePipeline).
-    std::int64_t addBackgroundCacheWaiter(Continuation<void> continuation) {
-        return cache_->addBackgroundCacheWaiter(std::move(continuation));
-    }
-    void resumeBackgroundCacheWaiter(std::int64_t token) { cache_->resumeBackgroundCacheWaiter(token); }
-    void startBackgroundCacheWait(Continuation<void> continuation) {
-        cache_->startBackgroundCacheWait(std::move(continuation));
-    }
+    std::int64_t addBackgroundCacheWaiter(Continuation<void> continuation);
+    void resumeBackgroundCacheWaiter(std::int64_t token);
+    void startBackgroundCacheWait(Continuation<void> continuation);
     // The cache pipeline, for what the passes' bookkeeping alone is asked.
     CachePipeline& cachePipeline() const { return *cache_; }
 
@@ -248,7 +247,7 @@ public:
     // system item that no layout arranges.
     static bool isSystemItemOutsideControlCenter(const MenuBarItemTag& tag);
     // The same test with the sets of the managed items in the item cache and the trigger sets, made anew.
-    bool isSortCandidate(const MenuBarItem& item) const { return sectionOrder_->isSortCandidate(item); }
+    bool isSortCandidate(const MenuBarItem& item) const;
     // The names the running Control Center processes are shown under.
     std::set<std::string> controlCenterDisplayNames() const;
 
@@ -259,24 +258,14 @@ public:
     }
 
     // New-items placement, kept by the new-items placer.
-    MenuBarSectionName newItemsSection() const { return newItems_->newItemsSection(); }
+    MenuBarSectionName newItemsSection() const;
     std::optional<std::size_t> newItemsInsertionIndex(MenuBarSectionName section,
-                                                      const std::vector<std::string>& items) const {
-        return newItems_->newItemsInsertionIndex(section, items);
-    }
+                                                      const std::vector<std::string>& items) const;
     MoveDestination newItemsDestination(const ControlItemPair& controlItems,
-                                        const std::vector<MenuBarItem>& items) const {
-        return newItems_->newItemsDestination(controlItems, items);
-    }
-    void updateNewItemsPlacement(MenuBarSectionName section, const std::vector<LayoutBarArrangedView>& arrangedViews) {
-        newItems_->updateNewItemsPlacement(section, arrangedViews);
-    }
-    void applyProfileNewItemsPlacement(const NewItemsPlacement& placement) {
-        newItems_->applyProfileNewItemsPlacement(placement);
-    }
-    void setAlwaysHiddenSectionEnabledQuery(std::function<bool()> isEnabled) {
-        newItems_->setAlwaysHiddenSectionEnabledQuery(std::move(isEnabled));
-    }
+                                        const std::vector<MenuBarItem>& items) const;
+    void updateNewItemsPlacement(MenuBarSectionName section, const std::vector<LayoutBarArrangedView>& arrangedViews);
+    void applyProfileNewItemsPlacement(const NewItemsPlacement& placement);
+    void setAlwaysHiddenSectionEnabledQuery(std::function<bool()> isEnabled);
 
     // Layout batches (Layout/LayoutBatches.h): what other code asks of them.
     //
@@ -307,29 +296,17 @@ public:
     Task<std::optional<bool>> relocateNewLeftmostItems(std::vector<MenuBarItem> items, ControlItemPair controlItems,
                                                        std::vector<WindowID> previousWindowIDs,
                                                        std::set<WindowID> recentWindowIDs,
-                                                       std::function<bool()> moveGate) {
-        return leftmostRelocator_->relocateNewLeftmostItems(std::move(items), std::move(controlItems),
-                                                            std::move(previousWindowIDs), std::move(recentWindowIDs),
-                                                            std::move(moveGate));
-    }
+                                                       std::function<bool()> moveGate);
     // Pending items, run by the pending relocator.
     Task<std::optional<bool>> relocatePendingItems(std::vector<MenuBarItem> items, ControlItemPair controlItems,
-                                                   std::function<bool()> movePreflight) {
-        return pending_->relocatePendingItems(std::move(items), std::move(controlItems), std::move(movePreflight));
-    }
+                                                   std::function<bool()> movePreflight);
 
     // Hidden control item repair, by the control items' upkeep.
     bool repairCollapsedHiddenControlItem(bool isHiddenSectionInOrder, const ControlItemPair& controlItems,
-                                          std::int64_t managedItemCount) {
-        return controlItemMaintenance_->repairCollapsedHiddenControlItem(isHiddenSectionInOrder, controlItems,
-                                                                         managedItemCount);
-    }
+                                          std::int64_t managedItemCount);
     bool repairParkedHiddenControlItem(const ParkedHiddenDividerEvidence& evidence, const ControlItemPair& controlItems,
-                                       const std::vector<Rect>& displayBounds, std::int64_t managedItemCount) {
-        return controlItemMaintenance_->repairParkedHiddenControlItem(evidence, controlItems, displayBounds,
-                                                                      managedItemCount);
-    }
-    void resetParkedHiddenDividerMismatch() { controlItemMaintenance_->resetParkedHiddenDividerMismatch(); }
+                                       const std::vector<Rect>& displayBounds, std::int64_t managedItemCount);
+    void resetParkedHiddenDividerMismatch();
 
     // Observers and cache triggers (MenuBarItemManager+Observers.cpp): application launches, terminations and
     // activations, the 3-second cache tick and the item groups' order.
@@ -476,18 +453,11 @@ public:
     void logCachePassFinished() const;
 
     // Saved-layout apply (see SavedLayoutApplier) and notch overflow (NotchOverflow/).
-    virtual Task<bool> applySavedLayout(SavedLayoutApplyRequest request) {
-        return savedLayout_->applySavedLayout(std::move(request));
-    }
-    bool savedLayoutDiverges(std::span<const MenuBarItem> items, const ControlItemPair& controlItems) const {
-        return savedLayout_->savedLayoutDiverges(items, controlItems);
-    }
+    virtual Task<bool> applySavedLayout(SavedLayoutApplyRequest request);
+    bool savedLayoutDiverges(std::span<const MenuBarItem> items, const ControlItemPair& controlItems) const;
     // The notch-overflow rebalance (NotchOverflow/NotchOverflowRebalancer.h) over the pass's reading.
     virtual Task<MoveResult> rebalanceNotchOverflow(std::vector<MenuBarItem> items, ControlItemPair controlItems,
-                                                    std::function<bool()> isStillCurrent) {
-        return notchOverflow_->rebalanceNotchOverflow(std::move(items), std::move(controlItems),
-                                                      std::move(isStillCurrent));
-    }
+                                                    std::function<bool()> isStillCurrent);
     // The room right of the notch on `screen` (NotchOverflow/NotchOverflowBudget.h).
     static NotchOverflowBudget measureNotchOverflowBudget(std::span<const MenuBarItem> items, const Screen& screen,
                                                           int spacingOffset, const Rect& notch) {
@@ -534,15 +504,11 @@ public:
     void clearBulkApplyInProgress();
 
     // Saved section order, kept by the section-order keeper.
-    SectionOrder buildSectionOrder(const ItemCache& cache) { return sectionOrder_->buildSectionOrder(cache); }
-    void saveSectionOrder() { sectionOrder_->saveSectionOrder(); }
-    SectionOrder applyingGroupContiguity(const SectionOrder& order) const {
-        return sectionOrder_->applyingGroupContiguity(order);
-    }
-    Task<void> applyGroupOrderToLiveSections() { return sectionOrder_->applyGroupOrderToLiveSections(); }
-    std::optional<std::vector<std::string>> sortSection(MenuBarSectionName section) {
-        return sectionOrder_->sortSection(section);
-    }
+    SectionOrder buildSectionOrder(const ItemCache& cache);
+    void saveSectionOrder();
+    SectionOrder applyingGroupContiguity(const SectionOrder& order) const;
+    Task<void> applyGroupOrderToLiveSections();
+    std::optional<std::vector<std::string>> sortSection(MenuBarSectionName section);
 
     // Profile layout apply (Layout/MenuBarItemManager+ProfileApply.cpp): rearranges the items of the three
     // sections to `layout` and returns when it has ended; never throws. An automatic apply honours the
@@ -619,15 +585,13 @@ public:
     MoveEngine& moves() const { return *moves_; }
     // Before the application quits: the blocked items moved right of the hidden divider (Layout/BlockedItemRestore.h);
     // how many were not restored. Never throws.
-    Task<int> restoreBlockedItems(std::optional<Duration> allowance = std::nullopt) {
-        return blockedItemRestore_->restoreBlockedItems(allowance);
-    }
+    Task<int> restoreBlockedItems(std::optional<Duration> allowance = std::nullopt);
     // The application has begun to quit: from now on no reading of the bar becomes the saved order, as the items
     // come back into view while it ends and the next launch would take that for the person's arrangement.
     void beginTermination() { isTerminating.set(true); }
     // Layout reset (Layout/LayoutReset.h): every item that can be hidden into `target`'s section, the remembered
     // layout forgotten; how many items of the second pass failed to move. Throws `LayoutResetError`.
-    Task<int> resetLayout(LayoutResetTarget target) { return layoutReset_->resetLayout(target); }
+    Task<int> resetLayout(LayoutResetTarget target);
     // The layout reset, for what its passes alone are asked.
     LayoutReset& layoutReset() { return *layoutReset_; }
     // Current item bounds (MenuBarItemManager+CurrentBounds.cpp): the frame of the item's window, else the bounds
@@ -674,16 +638,10 @@ public:
     MenuOpenCheck& menuOpenCheck() const { return *menuOpenCheck_; }
 
     // Control-item order and own-icon relocation, by the control items' upkeep.
-    Task<std::optional<bool>> enforceControlItemOrder(ControlItemPair pair, std::function<bool()> gate = nullptr) {
-        return controlItemMaintenance_->enforceControlItemOrder(std::move(pair), std::move(gate));
-    }
+    Task<std::optional<bool>> enforceControlItemOrder(ControlItemPair pair, std::function<bool()> gate = nullptr);
     Task<std::optional<bool>> relocateVellIcon(MenuBarItem icon, MenuBarItem hiddenControlItem,
-                                               std::function<bool()> gate = nullptr) {
-        return controlItemMaintenance_->relocateVellIcon(std::move(icon), std::move(hiddenControlItem), std::move(gate));
-    }
-    Task<void> relocateVellIconIfNeeded(MenuBarItem hiddenControlItem, std::vector<MenuBarItem> items) {
-        return controlItemMaintenance_->relocateVellIconIfNeeded(std::move(hiddenControlItem), std::move(items));
-    }
+                                               std::function<bool()> gate = nullptr);
+    Task<void> relocateVellIconIfNeeded(MenuBarItem hiddenControlItem, std::vector<MenuBarItem> items);
 
     // Starts a settling period that ends at the latest `maxDuration` from now (a restart may extend a running
     // period, never shorten it), waiting for the items of `expectedBundleIDs` (none for a preflight). A preflight
@@ -720,9 +678,7 @@ public:
     ObservedProperty<ItemCache> itemCache{ItemCache{}};
 
     // Whether the last cache pass missed the dividers (see ControlItemLookupHealth).
-    const ObservedProperty<bool>& areControlItemsMissing() const {
-        return cache_->controlItemLookupHealth().areControlItemsMissing();
-    }
+    const ObservedProperty<bool>& areControlItemsMissing() const;
 
     // Control-item health.
 
@@ -895,27 +851,15 @@ private:
     // The item windows of the active Space that are not known clones, in the window server's order.
     std::vector<WindowID> currentItemWindowIDs() const;
     // Control-item discovery, by the control items' discovery.
-    std::optional<ControlItemPair> controlItemPair(std::vector<MenuBarItem>& items) const {
-        return controlItemDiscovery_->controlItemPair(items);
-    }
+    std::optional<ControlItemPair> controlItemPair(std::vector<MenuBarItem>& items) const;
     std::optional<ControlItemPair> controlItemPair(std::vector<MenuBarItem>& items, std::optional<WindowID> hiddenWindowID,
-                                                   std::optional<WindowID> alwaysHiddenWindowID) const {
-        return controlItemDiscovery_->controlItemPair(items, hiddenWindowID, alwaysHiddenWindowID);
-    }
-    ControlItem* sectionControlItem(MenuBarSectionName name) const {
-        return controlItemDiscovery_->sectionControlItem(name);
-    }
+                                                   std::optional<WindowID> alwaysHiddenWindowID) const;
+    ControlItem* sectionControlItem(MenuBarSectionName name) const;
     // Whether the person drags a menu-bar item; never before the start.
     bool isDraggingMenuBarItem() const;
-    std::optional<WindowID> controlItemWindowNumber(MenuBarSectionName name) const {
-        return controlItemDiscovery_->controlItemWindowNumber(name);
-    }
-    std::optional<WindowID> controlItemWindowID(MenuBarSectionName name) const {
-        return controlItemDiscovery_->controlItemWindowID(name);
-    }
-    std::set<WindowID> pruneOwnWindows(std::vector<MenuBarItem>& items) const {
-        return controlItemDiscovery_->pruneOwnWindows(items);
-    }
+    std::optional<WindowID> controlItemWindowNumber(MenuBarSectionName name) const;
+    std::optional<WindowID> controlItemWindowID(MenuBarSectionName name) const;
+    std::set<WindowID> pruneOwnWindows(std::vector<MenuBarItem>& items) const;
     // Starts a full pass, with source processes, that runs while the manager lives; nothing waits for it.
     void startFullPass(CacheOptions options = {.resolveSourcePID = true});
     using AutomaticMove = vell::AutomaticMove;
@@ -933,7 +877,7 @@ private:
     void handleApplicationTermination(const WorkspaceNotification& notification);
     void handleApplicationActivation();
     void handleCacheTick();
-    bool isAlwaysHiddenSectionEnabled() const { return newItems_->isAlwaysHiddenSectionEnabled(); }
+    bool isAlwaysHiddenSectionEnabled() const;
     // The pass's stages that may move items: the divider order, the relaunched-item check, then the new-item and
     // the pending-item relocations, each followed by its snapshot check; false when the pass ends. With automatic
     // moves suppressed only the cancellation check is left (MenuBarItemManager+RelocationStages.cpp).

@@ -5,6 +5,7 @@
 #include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
 #include "Vell/ItemManager/ListText.h"
 #include "Vell/Items/MenuBarItemReader.h"
+#include "Vell/ItemManager/Cache/CachePipeline.h"
 
 #include <algorithm>
 #include <chrono>

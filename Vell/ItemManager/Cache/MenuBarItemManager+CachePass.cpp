@@ -8,6 +8,7 @@
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
 #include "Vell/Items/MenuBarItemReader.h"
+#include "Vell/ItemManager/Cache/CachePipeline.h"
 
 #include <algorithm>
 #include <chrono>

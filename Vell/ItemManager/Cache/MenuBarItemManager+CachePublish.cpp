@@ -6,6 +6,9 @@
 #include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
 #include "Vell/Items/MenuBarItemReader.h"
+#include "Vell/ItemManager/Cache/CachePipeline.h"
+#include "Vell/ItemManager/Layout/LayoutBatches.h"
+#include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 
 #include <fmt/format.h>
 

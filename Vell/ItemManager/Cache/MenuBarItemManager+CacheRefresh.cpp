@@ -7,6 +7,7 @@
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Items/PellisConnection.h"
+#include "Vell/ItemManager/Cache/CachePipeline.h"
 
 #include <algorithm>
 #include <chrono>

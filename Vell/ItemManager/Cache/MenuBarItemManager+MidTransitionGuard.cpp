@@ -3,6 +3,7 @@
 #include "Platform/StatusBar/StatusItem.h"
 #include "Vell/ItemManager/Cache/CacheContext.h"
 #include "Vell/ItemManager/ControlItems/ControlItem.h"
+#include "Vell/ItemManager/Cache/CachePipeline.h"
 
 #include <utility>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include "Vell/ItemManager/Cache/CachePassState.h"
 #include "Vell/ItemManager/Layout/SavedLayoutApplyRequest.h"
+#include "Vell/ItemManager/Cache/CachePipeline.h"
 
 namespace vell {
 

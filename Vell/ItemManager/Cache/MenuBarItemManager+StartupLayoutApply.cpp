@@ -1,6 +1,7 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Vell/ItemManager/Cache/CachePassState.h"
+#include "Vell/ItemManager/Cache/CachePipeline.h"
 
 namespace vell {
 

@@ -4,6 +4,7 @@
 #include "Vell/ItemManager/Cache/CachePassState.h"
 #include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "Vell/Items/MenuBarItemReader.h"
+#include "Vell/ItemManager/Cache/CachePipeline.h"
 
 #include <chrono>
 

@@ -1,4 +1,6 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Layout/LayoutBatches.h"
+#include "Vell/ItemManager/Layout/ProfileResort.h"
 
 namespace vell {
 

@@ -1,6 +1,7 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Vell/ItemManager/ListText.h"
+#include "Vell/ItemManager/Layout/ProfileResort.h"
 
 #include <algorithm>
 

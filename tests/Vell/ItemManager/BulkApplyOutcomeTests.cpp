@@ -2,6 +2,7 @@
 
 #include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
 #include "Vell/ItemManager/Moves/BulkApplyIdleGateSettings.h"
+#include "Vell/ItemManager/Layout/LayoutBatches.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

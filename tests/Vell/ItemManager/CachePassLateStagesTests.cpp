@@ -1,4 +1,5 @@
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
+#include "Vell/ItemManager/Layout/ProfileResort.h"
 #include "Vell/ItemManager/Layout/SavedLayoutApplyRequest.h"
 #include "Vell/ItemManager/ListText.h"
 #include "tests/Vell/ItemManager/CachePassFixture.h"

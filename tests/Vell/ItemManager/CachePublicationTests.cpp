@@ -2,6 +2,7 @@
 #include "Vell/ItemManager/Cache/CacheContext.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "Vell/ItemManager/ControlItems/ControlItem.h"
+#include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
 #include "tests/Vell/ItemManager/CachePassFixture.h"
 

@@ -1,5 +1,6 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Vell/ItemManager/Layout/LayoutBatches.h"
+#include "Vell/ItemManager/Layout/ProfileResort.h"
 #include "Vell/ItemManager/Moves/MoveCircuitBreaker.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 

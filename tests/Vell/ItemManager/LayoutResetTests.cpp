@@ -1,11 +1,12 @@
 #include "Simulator/Protocol/Fault.h"
 #include "Vell/Foundation/DisplayCache.h"
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
+#include "Vell/ItemManager/Layout/LayoutReset.h"
 #include "Vell/ItemManager/Layout/LayoutStoreValues.h"
 #include "Vell/Items/StaleIdentifierLedger.h"
 #include "tests/Platform/Graphics/ImageTestSupport.h"
-#include "tests/Vell/ItemManager/ThreeItemsOnBarFixture.h"
 #include "tests/Vell/ItemManager/TestItems.h"
+#include "tests/Vell/ItemManager/ThreeItemsOnBarFixture.h"
 #include "tests/Vell/Items/ItemModelFixture.h"
 
 #include <gmock/gmock.h>

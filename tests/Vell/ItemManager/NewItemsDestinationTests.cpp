@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/MoveDestination.h"
+#include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
 
 #include <gtest/gtest.h>

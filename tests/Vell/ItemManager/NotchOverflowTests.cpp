@@ -1,5 +1,8 @@
 #include "Vell/Foundation/ScreenGeometry.h"
+#include "Vell/ItemManager/Layout/LayoutBatches.h"
 #include "Vell/ItemManager/Moves/MoveCircuitBreaker.h"
+#include "Vell/ItemManager/NotchOverflow/NotchOverflowRebalancer.h"
+#include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "tests/Vell/ItemManager/RelocationBarFixture.h"
 

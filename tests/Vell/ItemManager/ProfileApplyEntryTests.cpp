@@ -1,3 +1,4 @@
+#include "Vell/ItemManager/Layout/LayoutBatches.h"
 #include "Vell/ItemManager/Layout/LayoutStoreValues.h"
 #include "Vell/ItemManager/MenuOpenCheck.h"
 #include "tests/Vell/ItemManager/DividersOnBarFixture.h"

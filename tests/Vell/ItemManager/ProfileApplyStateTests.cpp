@@ -1,6 +1,8 @@
 #include "Platform/Events/Cursor.h"
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
+#include "Vell/ItemManager/Layout/LayoutBatches.h"
 #include "Vell/ItemManager/Layout/LayoutStoreValues.h"
+#include "Vell/ItemManager/Layout/ProfileResort.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
 
 #include <gmock/gmock.h>

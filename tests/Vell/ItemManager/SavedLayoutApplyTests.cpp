@@ -1,5 +1,8 @@
 #include "Shared/Diagnostics/DoubleDescription.h"
+#include "Vell/ItemManager/Layout/LayoutBatches.h"
+#include "Vell/ItemManager/Layout/SavedLayoutApplier.h"
 #include "Vell/ItemManager/Layout/SavedLayoutApplyRequest.h"
+#include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 #include "tests/Vell/ItemManager/CachePassFixture.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
 

@@ -1,3 +1,4 @@
+#include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 #include "Vell/Settings/AppSettings.h"
 #include "tests/Vell/ItemManager/RelocationBarFixture.h"
 

@@ -1,4 +1,5 @@
 #include "Vell/Automation/AppleScriptFiles.h"
+#include "Vell/ItemManager/Layout/LayoutBatches.h"
 #include "Vell/Settings/AutomationHookSettings.h"
 #include "tests/Vell/Profiles/ProfileApplyFixture.h"
 

@@ -1,3 +1,4 @@
+#include "Vell/ItemManager/Layout/LayoutBatches.h"
 #include "tests/Vell/Profiles/ProfileApplyFixture.h"
 
 #include <gmock/gmock.h>

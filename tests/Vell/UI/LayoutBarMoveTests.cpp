@@ -4,6 +4,7 @@
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Vell/ItemManager/TemporaryShow/TemporarilyShownItemContext.h"
 #include "tests/Vell/ItemManager/TestItems.h"
+#include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

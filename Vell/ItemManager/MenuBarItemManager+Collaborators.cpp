@@ -1,0 +1,179 @@
+#include "Vell/ItemManager/MenuBarItemManager.h"
+
+#include "Vell/ItemManager/Cache/CachePipeline.h"
+#include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
+#include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
+#include "Vell/ItemManager/Layout/BlockedItemRestore.h"
+#include "Vell/ItemManager/Layout/LayoutBatches.h"
+#include "Vell/ItemManager/Layout/LayoutReset.h"
+#include "Vell/ItemManager/Layout/NewItemsPlacer.h"
+#include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
+#include "Vell/ItemManager/Layout/PendingRelocator.h"
+#include "Vell/ItemManager/Layout/ProfileResort.h"
+#include "Vell/ItemManager/Layout/SavedLayoutApplier.h"
+#include "Vell/ItemManager/Layout/SectionOrderKeeper.h"
+#include "Vell/ItemManager/NotchOverflow/NotchOverflowRebalancer.h"
+#include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
+
+// The operations the item manager hands to the collaborators that do them, kept out of its header so that
+// what includes the item manager does not include every collaborator.
+namespace vell {
+
+std::int64_t MenuBarItemManager::addBackgroundCacheWaiter(Continuation<void> continuation) {
+    return cache_->addBackgroundCacheWaiter(std::move(continuation));
+}
+
+void MenuBarItemManager::resumeBackgroundCacheWaiter(std::int64_t token) { cache_->resumeBackgroundCacheWaiter(token); }
+
+void MenuBarItemManager::startBackgroundCacheWait(Continuation<void> continuation) {
+    cache_->startBackgroundCacheWait(std::move(continuation));
+}
+
+bool MenuBarItemManager::isSortCandidate(const MenuBarItem& item) const { return sectionOrder_->isSortCandidate(item); }
+
+MenuBarSectionName MenuBarItemManager::newItemsSection() const { return newItems_->newItemsSection(); }
+
+std::optional<std::size_t> MenuBarItemManager::newItemsInsertionIndex(MenuBarSectionName section,
+                                                                      const std::vector<std::string>& items) const {
+    return newItems_->newItemsInsertionIndex(section, items);
+}
+
+MoveDestination MenuBarItemManager::newItemsDestination(const ControlItemPair& controlItems,
+                                                        const std::vector<MenuBarItem>& items) const {
+    return newItems_->newItemsDestination(controlItems, items);
+}
+
+void MenuBarItemManager::updateNewItemsPlacement(MenuBarSectionName section,
+                                                 const std::vector<LayoutBarArrangedView>& arrangedViews) {
+    newItems_->updateNewItemsPlacement(section, arrangedViews);
+}
+
+void MenuBarItemManager::applyProfileNewItemsPlacement(const NewItemsPlacement& placement) {
+    newItems_->applyProfileNewItemsPlacement(placement);
+}
+
+void MenuBarItemManager::setAlwaysHiddenSectionEnabledQuery(std::function<bool()> isEnabled) {
+    newItems_->setAlwaysHiddenSectionEnabledQuery(std::move(isEnabled));
+}
+
+Task<std::optional<bool>> MenuBarItemManager::relocateNewLeftmostItems(std::vector<MenuBarItem> items,
+                                                                       ControlItemPair controlItems,
+                                                                       std::vector<WindowID> previousWindowIDs,
+                                                                       std::set<WindowID> recentWindowIDs,
+                                                                       std::function<bool()> moveGate) {
+    return leftmostRelocator_->relocateNewLeftmostItems(std::move(items), std::move(controlItems),
+                                                        std::move(previousWindowIDs), std::move(recentWindowIDs),
+                                                        std::move(moveGate));
+}
+
+Task<std::optional<bool>> MenuBarItemManager::relocatePendingItems(std::vector<MenuBarItem> items,
+                                                                   ControlItemPair controlItems,
+                                                                   std::function<bool()> movePreflight) {
+    return pending_->relocatePendingItems(std::move(items), std::move(controlItems), std::move(movePreflight));
+}
+
+bool MenuBarItemManager::repairCollapsedHiddenControlItem(bool isHiddenSectionInOrder,
+                                                          const ControlItemPair& controlItems,
+                                                          std::int64_t managedItemCount) {
+    return controlItemMaintenance_->repairCollapsedHiddenControlItem(isHiddenSectionInOrder, controlItems,
+                                                                     managedItemCount);
+}
+
+bool MenuBarItemManager::repairParkedHiddenControlItem(const ParkedHiddenDividerEvidence& evidence,
+                                                       const ControlItemPair& controlItems,
+                                                       const std::vector<Rect>& displayBounds,
+                                                       std::int64_t managedItemCount) {
+    return controlItemMaintenance_->repairParkedHiddenControlItem(evidence, controlItems, displayBounds,
+                                                                  managedItemCount);
+}
+
+void MenuBarItemManager::resetParkedHiddenDividerMismatch() {
+    controlItemMaintenance_->resetParkedHiddenDividerMismatch();
+}
+
+Task<bool> MenuBarItemManager::applySavedLayout(SavedLayoutApplyRequest request) {
+    return savedLayout_->applySavedLayout(std::move(request));
+}
+
+bool MenuBarItemManager::savedLayoutDiverges(std::span<const MenuBarItem> items,
+                                             const ControlItemPair& controlItems) const {
+    return savedLayout_->savedLayoutDiverges(items, controlItems);
+}
+
+Task<MoveResult> MenuBarItemManager::rebalanceNotchOverflow(std::vector<MenuBarItem> items,
+                                                            ControlItemPair controlItems,
+                                                            std::function<bool()> isStillCurrent) {
+    return notchOverflow_->rebalanceNotchOverflow(std::move(items), std::move(controlItems), std::move(isStillCurrent));
+}
+
+SectionOrder MenuBarItemManager::buildSectionOrder(const ItemCache& cache) {
+    return sectionOrder_->buildSectionOrder(cache);
+}
+
+void MenuBarItemManager::saveSectionOrder() { sectionOrder_->saveSectionOrder(); }
+
+SectionOrder MenuBarItemManager::applyingGroupContiguity(const SectionOrder& order) const {
+    return sectionOrder_->applyingGroupContiguity(order);
+}
+
+Task<void> MenuBarItemManager::applyGroupOrderToLiveSections() {
+    return sectionOrder_->applyGroupOrderToLiveSections();
+}
+
+std::optional<std::vector<std::string>> MenuBarItemManager::sortSection(MenuBarSectionName section) {
+    return sectionOrder_->sortSection(section);
+}
+
+Task<int> MenuBarItemManager::resetLayout(LayoutResetTarget target) { return layoutReset_->resetLayout(target); }
+
+Task<std::optional<bool>> MenuBarItemManager::enforceControlItemOrder(ControlItemPair pair,
+                                                                      std::function<bool()> gate) {
+    return controlItemMaintenance_->enforceControlItemOrder(std::move(pair), std::move(gate));
+}
+
+Task<std::optional<bool>> MenuBarItemManager::relocateVellIcon(MenuBarItem icon, MenuBarItem hiddenControlItem,
+                                                               std::function<bool()> gate) {
+    return controlItemMaintenance_->relocateVellIcon(std::move(icon), std::move(hiddenControlItem), std::move(gate));
+}
+
+Task<void> MenuBarItemManager::relocateVellIconIfNeeded(MenuBarItem hiddenControlItem, std::vector<MenuBarItem> items) {
+    return controlItemMaintenance_->relocateVellIconIfNeeded(std::move(hiddenControlItem), std::move(items));
+}
+
+const ObservedProperty<bool>& MenuBarItemManager::areControlItemsMissing() const {
+    return cache_->controlItemLookupHealth().areControlItemsMissing();
+}
+
+std::optional<ControlItemPair> MenuBarItemManager::controlItemPair(std::vector<MenuBarItem>& items) const {
+    return controlItemDiscovery_->controlItemPair(items);
+}
+
+std::optional<ControlItemPair> MenuBarItemManager::controlItemPair(std::vector<MenuBarItem>& items,
+                                                                   std::optional<WindowID> hiddenWindowID,
+                                                                   std::optional<WindowID> alwaysHiddenWindowID) const {
+    return controlItemDiscovery_->controlItemPair(items, hiddenWindowID, alwaysHiddenWindowID);
+}
+
+ControlItem* MenuBarItemManager::sectionControlItem(MenuBarSectionName name) const {
+    return controlItemDiscovery_->sectionControlItem(name);
+}
+
+std::optional<WindowID> MenuBarItemManager::controlItemWindowNumber(MenuBarSectionName name) const {
+    return controlItemDiscovery_->controlItemWindowNumber(name);
+}
+
+std::optional<WindowID> MenuBarItemManager::controlItemWindowID(MenuBarSectionName name) const {
+    return controlItemDiscovery_->controlItemWindowID(name);
+}
+
+std::set<WindowID> MenuBarItemManager::pruneOwnWindows(std::vector<MenuBarItem>& items) const {
+    return controlItemDiscovery_->pruneOwnWindows(items);
+}
+
+bool MenuBarItemManager::isAlwaysHiddenSectionEnabled() const { return newItems_->isAlwaysHiddenSectionEnabled(); }
+
+Task<int> MenuBarItemManager::restoreBlockedItems(std::optional<Duration> allowance) {
+    return blockedItemRestore_->restoreBlockedItems(allowance);
+}
+
+}  // namespace vell
