@@ -55,8 +55,7 @@ void MenuBarItemManager::start(const Collaborators& started) {
 }
 
 bool MenuBarItemManager::isDraggingMenuBarItem() const {
-    const Collaborators* const started = collaborators.get().get();
-    return started && started->isDraggingMenuBarItem.get();
+    return started() && started()->isDraggingMenuBarItem.get();
 }
 
 Task<void> MenuBarItemManager::runInitialReading(std::weak_ptr<const bool> alive) {

@@ -68,14 +68,8 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
       controlItemDiscovery_(std::make_unique<ControlItemDiscovery>(ControlItemDiscovery::Dependencies{
           .reader = reader_,
           .log = log_,
-          .sections = [this]() -> SectionControlItems* {
-              const Collaborators* const started = collaborators.get().get();
-              return started ? &started->sections : nullptr;
-          },
-          .spacers = [this]() -> const SpacerWindows* {
-              const Collaborators* const started = collaborators.get().get();
-              return started ? started->spacers : nullptr;
-          },
+          .sections = [this]() -> SectionControlItems* { return started() ? &started()->sections : nullptr; },
+          .spacers = [this]() -> const SpacerWindows* { return started() ? started()->spacers : nullptr; },
           .isAlwaysHiddenSectionEnabled = [this] { return isAlwaysHiddenSectionEnabled(); },
       })),
       controlItemMaintenance_(std::make_unique<ControlItemMaintenance>(ControlItemMaintenance::Dependencies{
@@ -156,7 +150,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
                       return context->tag.tagIdentifier() == identifier;
                   });
               },
-          .isStarted = [this] { return collaborators.get() != nullptr; },
+          .isStarted = [this] { return started() != nullptr; },
       })),
       profileResort_(std::make_unique<ProfileResort>(ProfileResort::Dependencies{
           .batches = *layoutBatches_,
@@ -213,13 +207,9 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
                   return describeSectionOrderChange(previous, current);
               },
           .itemGroups = [this]() -> const Observable<MenuBarItemGroupSet>* {
-              const Collaborators* const started = collaborators.get().get();
-              return started ? &started->itemGroups : nullptr;
+              return started() ? &started()->itemGroups : nullptr;
           },
-          .profiles = [this]() -> ActiveProfileLayout* {
-              const Collaborators* const started = collaborators.get().get();
-              return started ? &started->profiles : nullptr;
-          },
+          .profiles = [this]() -> ActiveProfileLayout* { return started() ? &started()->profiles : nullptr; },
           .applySavedOrderLayout =
               [this](ProfileLayoutSpec layout) {
                   return applyProfileLayout(std::move(layout), ApplySource::savedOrder, false, false, false, nullptr);
@@ -255,10 +245,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .platform = platform_,
           .reader = reader_,
           .log = log_,
-          .notifications = [this]() -> UserNotifications* {
-              const Collaborators* const started = collaborators.get().get();
-              return started ? &started->notifications : nullptr;
-          },
+          .notifications = [this]() -> UserNotifications* { return started() ? &started()->notifications : nullptr; },
           .assembleReport =
               [this](const MoveFailureDiagnosticReport::Failure& failure,
                      const MoveFailureDiagnosticReport::LiveState& live, const DiagnosticLogger& logger) {
@@ -274,7 +261,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .log = log_,
           .ejectedIdentifiers = notchOverflowEjectedUIDs,
           .lastMoveOperationTimestamp = lastMoveOperationTimestamp,
-          .isStarted = [this] { return collaborators.get() != nullptr; },
+          .isStarted = [this] { return started() != nullptr; },
           .isLayoutWorkUnderWay =
               [this] {
                   return isApplyingProfileLayout.get() || isRestoringItemOrder.get() || isInStartupSettling.get() ||
@@ -305,9 +292,9 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .itemCache = itemCache,
           .isResettingLayout = isResettingLayout,
           .started = [this]() -> std::optional<LayoutReset::Started> {
-              const Collaborators* const started = collaborators.get().get();
-              if (!started) return std::nullopt;
-              return LayoutReset::Started{started->sections, started->input, started->images};
+              const Collaborators* const given = started();
+              if (!given) return std::nullopt;
+              return LayoutReset::Started{given->sections, given->input, given->images};
           },
           .readActiveSpaceItems = [this] { return readActiveSpaceItems(); },
           .move = automaticMove(*this),
@@ -352,7 +339,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .itemCache = itemCache,
           .newItems = *newItems_,
           .suppressNextRelocation = suppressNextNewLeftmostItemRelocation,
-          .isStarted = [this] { return collaborators.get() != nullptr; },
+          .isStarted = [this] { return started() != nullptr; },
           .isSettling = [this] { return isInStartupSettling.get(); },
           .isOwnSpacer = [this](const MenuBarItem& item) { return controlItemDiscovery_->isOwnSpacer(item); },
           .relocateVellIcon =
@@ -371,7 +358,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .enforceConcealedSectionOrderOnNextSavedApply = enforceConcealedSectionOrderOnNextSavedApply,
           .suppressNextNewLeftmostItemRelocation = suppressNextNewLeftmostItemRelocation,
           .notchOverflowEjectedUIDs = notchOverflowEjectedUIDs,
-          .isStarted = [this] { return collaborators.get() != nullptr; },
+          .isStarted = [this] { return started() != nullptr; },
           .isApplyingProfileLayout = [this] { return isApplyingProfileLayout.get(); },
           .hasRecentMoveOperation = [this](Duration duration) { return hasRecentMoveOperation(duration); },
           .areAutomaticMovesAllowed =
@@ -417,10 +404,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
               },
       })) {}
 
-InputSuspension* MenuBarItemManager::startedInputSuspension() const {
-    const Collaborators* const started = collaborators.get().get();
-    return started ? &started->input : nullptr;
-}
+InputSuspension* MenuBarItemManager::startedInputSuspension() const { return started() ? &started()->input : nullptr; }
 
 MenuBarItemManager::~MenuBarItemManager() {
     // What runs on after the manager is gone stops first, in this order; the properties go after.

@@ -767,6 +767,8 @@ private:
     const std::unique_ptr<ItemClicker> clicker_;
     // The HID event manager the application was set up with; none before the start.
     InputSuspension* startedInputSuspension() const;
+    // What the start handed in; none before the start.
+    const Collaborators* started() const { return collaborators.get().get(); }
     // The cache passes' gate, waiters and count of cycles, made after the move time stamp it reads.
     const std::unique_ptr<CachePipeline> cache_;
     // The layout batches, made after the move engine whose circuit breaker they tell.

@@ -200,8 +200,7 @@ void MenuBarItemManager::placeUnestablishedItems(ApplyRunState& run,
 
 void MenuBarItemManager::planNotchOverflowForProfileLayout(ApplyRunState& run,
                                                            const std::optional<std::string>& visibleControlIdentifier) {
-    const Collaborators* const started = collaborators.get().get();
-    const bool overflowEnabled = started && advanced_.enableMenuBarItemOverflow.get();
+    const bool overflowEnabled = started() && advanced_.enableMenuBarItemOverflow.get();
     const std::optional<Screen> screen = ScreenGeometry::screenWithActiveMenuBar();
     const DisplayID mainDisplay = platform_.windowServer().mainDisplayID();
     const bool isNotched = screen && ScreenGeometry::hasNotch(*screen);
