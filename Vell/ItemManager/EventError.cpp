@@ -56,4 +56,14 @@ std::string errorDescription(const std::exception_ptr& error) {
     }
 }
 
+bool isMoveSuperseded(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EventError& error) {
+        return error.kind() == EventError::Kind::moveSuperseded;
+    } catch (...) {
+        return false;
+    }
+}
+
 }  // namespace vell

@@ -66,5 +66,7 @@ private:
 
 // The log form of any error a move may throw: an `EventError`'s description, else the error's own text.
 std::string errorDescription(const std::exception_ptr& error);
+// Whether a move's error says that another move overtook it.
+bool isMoveSuperseded(const std::exception_ptr& failure);
 
 }  // namespace vell

@@ -9,6 +9,7 @@
 #include "Vell/ItemManager/Layout/NewItemsPlacer.h"
 #include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
 #include "Vell/ItemManager/Layout/PendingRelocator.h"
+#include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
 #include "Vell/ItemManager/Layout/ProfileResort.h"
 #include "Vell/ItemManager/Layout/SavedLayoutApplier.h"
 #include "Vell/ItemManager/Layout/SectionOrderKeeper.h"
@@ -27,6 +28,17 @@ void MenuBarItemManager::resumeBackgroundCacheWaiter(std::int64_t token) { cache
 
 void MenuBarItemManager::startBackgroundCacheWait(Continuation<void> continuation) {
     cache_->startBackgroundCacheWait(std::move(continuation));
+}
+
+Task<void> MenuBarItemManager::applyProfileLayout(ProfileLayoutSpec layout, ApplySource source, bool isAutomatic,
+                                                  bool skipsStartupSettlingWait, bool enforcesConcealedSectionOrder,
+                                                  std::function<bool()> isStillCurrent) {
+    return profileLayoutApply_->applyProfileLayout(std::move(layout), source, isAutomatic, skipsStartupSettlingWait,
+                                                   enforcesConcealedSectionOrder, std::move(isStillCurrent));
+}
+
+std::vector<std::string> MenuBarItemManager::baseIdentifiers(std::span<const MenuBarItem> items) {
+    return ProfileLayoutApply::baseIdentifiers(items);
 }
 
 bool MenuBarItemManager::isSortCandidate(const MenuBarItem& item) const { return sectionOrder_->isSortCandidate(item); }

@@ -15,6 +15,7 @@
 #include "Vell/ItemManager/Layout/NewItemsPlacer.h"
 #include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
 #include "Vell/ItemManager/Layout/PendingRelocator.h"
+#include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
 #include "Vell/ItemManager/Layout/ProfileResort.h"
 #include "Vell/ItemManager/Layout/SavedLayoutApplier.h"
 #include "Vell/ItemManager/Layout/SectionOrderKeeper.h"
@@ -392,15 +393,86 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
                   return applyProfileLayout(std::move(layout), source, isAutomatic, skipsStartupSettlingWait,
                                             enforcesConcealedSectionOrder, std::move(isStillCurrent));
               },
-          .profileApplyGeometry = &MenuBarItemManager::profileApplyGeometry,
+          .profileApplyGeometry = &ProfileLayoutApply::profileApplyGeometry,
           .readActiveSpaceItems = [this] { return readActiveSpaceItems(); },
           .checkParkedHiddenControlItem =
               [this](std::string reason, const MenuBarItem& hiddenControlItem, std::span<const MenuBarItem> items) {
-                  checkParkedHiddenControlItem(std::move(reason), hiddenControlItem, items);
+                  profileLayoutApply_->checkParkedHiddenControlItem(std::move(reason), hiddenControlItem, items);
               },
           .relocateVellIconIfNeeded =
               [this](MenuBarItem hiddenControlItem, std::vector<MenuBarItem> items) {
                   return relocateVellIconIfNeeded(std::move(hiddenControlItem), std::move(items));
+              },
+      })),
+      profileLayoutApply_(std::make_unique<ProfileLayoutApply>(ProfileLayoutApply::Dependencies{
+          .platform = platform_,
+          .reader = reader_,
+          .defaults = defaults_,
+          .advanced = advanced_,
+          .spacing = spacing_,
+          .log = log_,
+          .moves = *moves_,
+          .failureLedger = *failureLedger,
+          .staleIdentifiers = *staleIdentifierLedger,
+          .lastMoveOperationTimestamp = lastMoveOperationTimestamp,
+          .isRestoringItemOrder = isRestoringItemOrder,
+          .isRestoringItemOrderTimestamp = isRestoringItemOrderTimestamp,
+          .isBulkApplyInProgress = isBulkApplyInProgress,
+          .notchOverflowEjectedUIDs = notchOverflowEjectedUIDs,
+          .savedSectionOrder = savedSectionOrder,
+          .newItemsPlacement = newItemsPlacement,
+          .isStarted = [this] { return started() != nullptr; },
+          .images = [this] { return started() ? &started()->images : nullptr; },
+          .armProfileApplyState =
+              [this](ApplySource source, const ProfileLayoutSpec& spec) { armProfileApplyState(source, spec); },
+          .profileApplyToken = [this] { return profileApplyToken.get(); },
+          .rollbackAbortedProfileApply = [this](std::int64_t token) { rollbackAbortedProfileApply(token); },
+          .commitProfileSectionOrder = [this](ApplySource source) { commitProfileSectionOrder(source); },
+          .finishProfileApply =
+              [this](ApplySource source, std::span<const MenuBarItem> items) { finishProfileApply(source, items); },
+          .commitAndFinishProfileApply = [this](ApplySource source, std::span<const MenuBarItem> items) {
+              commitAndFinishProfileApply(source, items);
+          },
+          .endRestoringItemOrder = [this] { endRestoringItemOrder(); },
+          .clearBulkApplyInProgress = [this] { clearBulkApplyInProgress(); },
+          .waitForStartupSettling = [this] { return waitForStartupSettling(); },
+          .areAutomaticMovesAllowed = [this](std::string_view context, bool logAtDebug) {
+              return areAutomaticMovesAllowed(context, logAtDebug);
+          },
+          .recordBulkApplyOutcome = [this](std::int64_t unenactedMoveCount, bool completed) {
+              recordBulkApplyOutcome(unenactedMoveCount, completed);
+          },
+          .isAnyItemMenuOpen = [this] { return isAnyItemMenuOpen(); },
+          .readActiveSpaceItems = [this] { return readActiveSpaceItems(); },
+          .cacheItemsRegardless = [this](CacheOptions options) { return cacheItemsRegardless(std::nullopt, options); },
+          .controlItemWindowID = [this](MenuBarSectionName name) { return controlItemWindowID(name); },
+          .controlItemPair =
+              [this](std::vector<MenuBarItem>& items, std::optional<WindowID> hiddenWindowID,
+                     std::optional<WindowID> alwaysHiddenWindowID) {
+                  return controlItemPair(items, hiddenWindowID, alwaysHiddenWindowID);
+              },
+          .isAlwaysHiddenSectionEnabled = [this] { return isAlwaysHiddenSectionEnabled(); },
+          .isDraggingMenuBarItem = [this] { return isDraggingMenuBarItem(); },
+          .repairParkedHiddenControlItem =
+              [this](const ParkedHiddenDividerEvidence& evidence, const ControlItemPair& controlItems,
+                     const std::vector<Rect>& displayBounds, std::int64_t managedItemCount) {
+                  return repairParkedHiddenControlItem(evidence, controlItems, displayBounds, managedItemCount);
+              },
+          .resetParkedHiddenDividerMismatch = [this] { resetParkedHiddenDividerMismatch(); },
+          .relocateVellIconIfNeeded = [this](MenuBarItem hiddenControlItem, std::vector<MenuBarItem> items) {
+              return relocateVellIconIfNeeded(std::move(hiddenControlItem), std::move(items));
+          },
+          .identifiersUnderTriggerControl =
+              [this](const std::vector<std::string>& identifiers, std::span<const MenuBarItem> items) {
+                  return identifiersUnderTriggerControl(identifiers, items);
+              },
+          .move = automaticMove(*this),
+          .reportAutomaticMoveFailureDetached =
+              [this](MenuBarItem item, std::optional<MoveDestination> destination,
+                     std::optional<MenuBarSectionName> expectedSection, std::exception_ptr error,
+                     std::string requester) {
+                  reportAutomaticMoveFailureDetached(std::move(item), std::move(destination), expectedSection,
+                                                     std::move(error), std::move(requester));
               },
       })) {}
 

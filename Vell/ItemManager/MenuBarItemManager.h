@@ -33,7 +33,6 @@
 #include "Vell/ItemManager/Layout/NewItemsPlacement.h"
 #include "Vell/ItemManager/Layout/PendingRelocationValue.h"
 #include "Vell/ItemManager/Layout/PendingReturnDestinations.h"
-#include "Vell/ItemManager/Layout/ProfileApplyGeometry.h"
 #include "Vell/ItemManager/Layout/ProfileApplySnapshot.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutSpec.h"
 #include "Vell/ItemManager/Layout/SectionOrder.h"
@@ -77,13 +76,13 @@ class NewItemsPlacer;
 class NewLeftmostItemRelocator;
 class NotchOverflowRebalancer;
 class PendingRelocator;
+class ProfileLayoutApply;
 class ProfileResort;
 class SavedLayoutApplier;
 class SectionOrderKeeper;
 class TemporaryShows;
 class AdvancedSettings;
 class AppNavigationState;
-struct ApplyRunState;
 struct CacheAttempt;
 struct CacheContext;
 class CachePassMemory;
@@ -111,9 +110,6 @@ class SpacerWindows;
 struct Screen;
 struct RunningApplication;
 struct SavedLayoutApplyRequest;
-namespace ProfileLayoutClassification {
-struct Sections;
-}
 struct SourcePIDSeed;
 struct WindowInfo;
 class StaleIdentifierLedger;
@@ -510,7 +506,7 @@ public:
     Task<void> applyGroupOrderToLiveSections();
     std::optional<std::vector<std::string>> sortSection(MenuBarSectionName section);
 
-    // Profile layout apply (Layout/MenuBarItemManager+ProfileApply.cpp): rearranges the items of the three
+    // Profile layout apply (Layout/ProfileLayoutApply.h): rearranges the items of the three
     // sections to `layout` and returns when it has ended; never throws. An automatic apply honours the
     // automatic-arrangement setting, the circuit breaker and the bulk-apply idle gate first; unless told to skip
     // it, the apply waits for the settling period to end; `enforcesConcealedSectionOrder` makes the order inside
@@ -520,54 +516,10 @@ public:
                                           bool skipsStartupSettlingWait, bool enforcesConcealedSectionOrder,
                                           std::function<bool()> isStillCurrent);
 
-    // A run's batch of moves (Layout/MenuBarItemManager+ProfileApplyBatch.cpp).
-    //
-    // Whether the next move may start: not once another move ran since the batch's own last one; before its first,
-    // not once the caller no longer wants the run; for an automatic run, not while the person uses the keyboard's
-    // modifiers or the mouse (then it notes that input resumed).
-    bool shouldContinueAutomaticBatch(ApplyRunState& run);
-    // After each move of the batch: its time stamp is the batch's own.
-    void markBatchMoveFinished(ApplyRunState& run);
-    // The end of a batch the check above stopped: rolled back when input resumed, else left as the person made it.
-    void handleBatchInterruption(ApplyRunState& run);
-    // Gives up the rest of the run, counting the move not made as unenacted.
-    void abandonRemainingApply(ApplyRunState& run, std::optional<std::string_view> reason);
-    // Once per run: the pointer back where the batch found it unless the person moved it meanwhile, and the cursor
-    // shown again.
-    void restorePointerAfterBatch(ApplyRunState& run);
-    // Reports a failed move of an automatic run as the saved layout's or the active profile's.
-    void scheduleAutomaticMoveFailureReport(const ApplyRunState& run, std::exception_ptr error, MenuBarItem item,
-                                            std::optional<MoveDestination> destination,
-                                            std::optional<MenuBarSectionName> section);
-
-    // After an apply, however it ended (Layout/MenuBarItemManager+PostApplyRefresh.cpp): 0.3 s later a full pass
-    // that only looks, then the images of the three sections made anew.
-    void schedulePostApplyRefresh();
-    // Unless the person is dragging an item, tells the parked-divider repair that the apply named `reason` refused
-    // to run with the hidden control item where it was last seen.
-    void checkParkedHiddenControlItem(std::string reason, const MenuBarItem& hiddenControlItem,
-                                      std::span<const MenuBarItem> items);
-
-    // Which items a layout moves, and where the control items are (Layout/MenuBarItemManager+ProfileLayoutParticipants.cpp).
-    //
-    // A hideable, movable item other than a Control Center numbered slot, or the application's own icon.
-    static bool isProfileLayoutParticipant(const MenuBarItem& item);
-    // A participant, none of `excluding`, whose window the map gives exactly `section`.
-    static bool isProfileLayoutParticipant(const MenuBarItem& item, MenuBarSectionName section,
-                                           std::span<const std::string> excluding,
-                                           const std::map<WindowID, MenuBarSectionName>& sectionsByWindow);
-    // A participant whose left edge, at mid height, lies on one of the screens.
-    static bool isProfileLayoutParticipantOnScreen(const MenuBarItem& item, std::span<const Rect> screenFrames);
-    // A participant the context puts in `section`.
-    static bool isProfileLayoutParticipant(const MenuBarItem& item, MenuBarSectionName section,
-                                           const CacheContext& context);
-    // The first visible control item among `items` and the pair's dividers.
-    static ProfileApplyGeometry profileApplyGeometry(std::span<const MenuBarItem> items,
-                                                     const ControlItemPair& controlItems);
+    // The profile layout apply, for what its batch alone is asked.
+    ProfileLayoutApply& profileLayoutApply() const { return *profileLayoutApply_; }
     // Each item's namespace ":" title, without its instance index, in order.
     static std::vector<std::string> baseIdentifiers(std::span<const MenuBarItem> items);
-    // A window number as a window identifier; none outside the identifiers' range.
-    static std::optional<WindowID> windowIdentifier(std::int64_t windowNumber);
 
     // Moves (Moves/MoveEngine.h): the move engine does them; these are the operations other code calls.
     //
@@ -794,6 +746,8 @@ private:
     const std::unique_ptr<NewLeftmostItemRelocator> leftmostRelocator_;
     // The saved-layout apply, made after the layout batches it leases from.
     const std::unique_ptr<SavedLayoutApplier> savedLayout_;
+    // The profile layout apply, made after the state it is handed.
+    const std::unique_ptr<ProfileLayoutApply> profileLayoutApply_;
 
     // The report reads the control items' windows and the always-hidden setting as the manager sees them.
     friend struct MoveFailureDiagnosticReport;
@@ -895,87 +849,6 @@ private:
     // After the start-up publication: marks the items sorted for the active profile and dispatches the saved-layout
     // apply early, once per process (MenuBarItemManager+StartupLayoutApply.cpp).
     Task<void> runStartupStage(CachePassState& pass);
-    // The stages of a profile layout apply before its planning (Layout/MenuBarItemManager+ProfileApply.cpp): the
-    // gates before arming, which change nothing when they stop the run; the stops before discovery, which record
-    // the control items' windows when they let it go on; the discovery and the menu check. A run that stops ends
-    // with its finishing operation and the restoring flag cleared.
-    Task<bool> passesProfileApplyGates(const ApplyRunState& run);
-    bool stopsBeforeProfileApplyDiscovery(ApplyRunState& run);
-    Task<bool> discoverProfileApplyItems(ApplyRunState& run);
-    // A run whose caller no longer wants it ends at `stage` and leaves a cache pass 0.3 s later to read the bar.
-    bool endsSupersededProfileApply(ApplyRunState& run, std::string_view stage);
-
-    // The phases of a profile layout apply after discovery (Layout/MenuBarItemManager+ProfileLayout*.cpp). A phase
-    // answers the stage the run goes on with, later stages only; a phase that ends the run has ended it fully: its
-    // finishing, the bulk-apply flag, the pointer and the restoring flag.
-    enum class ProfileLayoutStage { ended, hiddenDivider, alwaysHiddenDivider, perItemFallback, sectionMoves };
-    enum class DividerMoveOutcome { ended, handOver, reclassify };
-    enum class FallbackOutcome { finished, cancelled, ended };
-    enum class PlannedMoveOutcome { next, complete, ended };
-    Task<void> runProfileLayoutPhases(ApplyRunState& run);
-    // A fresh reading of the bar without the window server's clones.
-    Task<std::vector<MenuBarItem>> readProfileLayoutItems();
-    std::optional<ControlItemPair> profileLayoutControlItems(const ApplyRunState& run,
-                                                             std::vector<MenuBarItem> items) const;
-    ProfileLayoutClassification::Sections currentProfileLayoutSections(std::span<const MenuBarItem> items,
-                                                                       const ControlItemPair& pair) const;
-    // Planning (+ProfileLayoutPlanning.cpp): the live layout and the order to reach, the items the layout does not
-    // name, the notch, the last stops, the batch start, the classification and the first phase.
-    Task<ProfileLayoutStage> planProfileLayout(ApplyRunState& run);
-    // Fills the dividers' identifiers, the live and desired orders and sets; answers the visible control item's
-    // identifier.
-    std::optional<std::string> readLiveProfileLayout(ApplyRunState& run, const ControlItemPair& pair);
-    void placeUnestablishedItems(ApplyRunState& run, const std::optional<std::string>& visibleControlIdentifier);
-    void planNotchOverflowForProfileLayout(ApplyRunState& run,
-                                           const std::optional<std::string>& visibleControlIdentifier);
-    bool stopsForZeroWidthHiddenSection(ApplyRunState& run, const ControlItemPair& pair);
-    Task<bool> stopsForDividersOutOfOrder(ApplyRunState& run, const ControlItemPair& pair);
-    void beginProfileLayoutBatch(ApplyRunState& run);
-    void classifyProfileLayout(ApplyRunState& run, const ControlItemPair& pair);
-    Task<ProfileLayoutStage> chooseFirstProfileLayoutPhase(ApplyRunState& run, const MenuBarItem& hiddenControlItem);
-    // The always-hidden divider's phase when items would change between the concealed sections and that divider
-    // exists, after a fresh reading; else the section moves.
-    Task<ProfileLayoutStage> handOverToAlwaysHiddenDivider(ApplyRunState& run);
-    // The dividers' phases (+ProfileLayoutDividers.cpp).
-    Task<ProfileLayoutStage> runHiddenDividerPhase(ApplyRunState& run);
-    Task<DividerMoveOutcome> moveHiddenDividerToBoundary(ApplyRunState& run, MenuBarItem hiddenControlItem,
-                                                         std::vector<Rect> displays);
-    Task<DividerMoveOutcome> moveBoundaryOffenders(ApplyRunState& run, MenuBarItem hiddenControlItem,
-                                                   std::vector<Rect> displays);
-    Task<ProfileLayoutStage> reclassifyAfterHiddenDivider(ApplyRunState& run);
-    Task<ProfileLayoutStage> runAlwaysHiddenDividerPhase(ApplyRunState& run);
-    ProfileLayoutStage reclassifyAfterAlwaysHiddenDivider(ApplyRunState& run);
-    // Single items across the always-hidden divider, and the planned moves of every section
-    // (+ProfileLayoutSectionMoves.cpp).
-    Task<ProfileLayoutStage> runPerItemFallback(ApplyRunState& run);
-    Task<FallbackOutcome> moveAcrossAlwaysHiddenDivider(ApplyRunState& run, std::vector<std::string> targets,
-                                                        MenuBarSectionName section);
-    Task<void> runSectionMovePhase(ApplyRunState& run);
-    std::vector<LayoutSolver::LCSPlannedMove> planProfileSectionMoves(const ApplyRunState& run) const;
-    // False when the run ended on the way; true when the completion is to follow.
-    Task<bool> runPlannedSectionMoves(ApplyRunState& run, std::vector<LayoutSolver::LCSPlannedMove> plan);
-    Task<PlannedMoveOutcome> performPlannedSectionMove(ApplyRunState& run,
-                                                       const std::vector<LayoutSolver::LCSPlannedMove>& plan,
-                                                       std::size_t offset);
-    PlannedMoveOutcome handlePlannedMoveFailure(ApplyRunState& run, const std::exception_ptr& failure,
-                                                const MenuBarItem& item, const MoveDestination& destination,
-                                                MenuBarSectionName section, std::size_t planCount, std::size_t offset);
-    // The completion and the final step: the outcome, the pointer, a last reading, then a cancelled profile run
-    // rolled back, any other committed (unless cancelled) and finished.
-    Task<void> completeSectionMoves(ApplyRunState& run);
-    // A run's moves (Layout/MenuBarItemManager+ProfileApplyBatch.cpp): every one with the batch's options; the
-    // error it threw, none when it landed.
-    MoveOptions profileLayoutMoveOptions(ApplyRunState& run);
-    Task<std::exception_ptr> moveForProfileLayout(ApplyRunState& run, MenuBarItem item, MoveDestination destination);
-    // Whether a move's error says that another move overtook it.
-    static bool isMoveSuperseded(const std::exception_ptr& failure);
-    // Into the failure ledger as a back-off only, unless the round trip timed out or went unanswered.
-    void recordProfileLayoutMoveFailure(const MenuBarItem& item, const std::exception_ptr& failure);
-    // The end of every run after its batch began: the bulk-apply flag, the pointer once, the restoring flag.
-    void endProfileLayoutBatch(ApplyRunState& run);
-    ProfileLayoutStage endInterruptedProfileLayoutRun(ApplyRunState& run);
-    ProfileLayoutStage abandonProfileLayoutRun(ApplyRunState& run, std::optional<std::string_view> reason);
-    static Task<void> postApplyRefresh(MenuBarItemManager& manager);
 
     // Tasks that outlive a call hold this weakly and touch the manager only while it lives.
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);

@@ -2,6 +2,7 @@
 #include "Simulator/Protocol/CallNames.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
+#include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
 #include "Vell/ItemManager/MoveFailureReporter.h"
 #include "tests/Support/FileContents.h"
 #include "tests/Support/FullDiskStandIn.h"
@@ -251,8 +252,8 @@ TEST_F(MoveFailureReportingTest, AnApplysFailedMoveIsReportedOnlyWhenAutomaticAs
         SCOPED_TRACE(testCase.name);
         const std::size_t before = reportLog.reports().size();
         const ApplyRunState run{.source = testCase.source, .isAutomatic = testCase.isAutomatic};
-        manager.scheduleAutomaticMoveFailureReport(run, dropReverted(item("a")), item("a"), std::nullopt,
-                                                   MenuBarSectionName::hidden);
+        manager.profileLayoutApply().scheduleAutomaticMoveFailureReport(run, dropReverted(item("a")), item("a"),
+                                                                        std::nullopt, MenuBarSectionName::hidden);
         settle();
         if (!testCase.requester) {
             EXPECT_EQ(reportLog.reports().size(), before);

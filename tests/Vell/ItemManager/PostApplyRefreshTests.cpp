@@ -1,4 +1,5 @@
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
+#include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
 
 #include <gmock/gmock.h>
@@ -29,7 +30,7 @@ protected:
 };
 
 TEST_F(PostApplyRefreshTest, ThreeTenthsOfASecondLaterTheBarIsReadAndTheImageCacheCleaned) {
-    manager.schedulePostApplyRefresh();
+    manager.profileLayoutApply().schedulePostApplyRefresh();
     time.advance(299ms);
     settle();
     EXPECT_THAT(imageLines.sinceLastLook(), IsEmpty());

@@ -1,4 +1,5 @@
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
+#include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
 #include <gmock/gmock.h>
@@ -81,7 +82,7 @@ TEST_F(ProfileApplyBatchGateTest, TheGateWeighsItsOwnMovesTheCallerAndThePersons
                           .isStillCurrent = [wants = each.callerWantsRun] { return wants; },
                           .inputPauseThreshold = each.idleWindow};
         if (each.finishedWithStamp) run.preflight = {.didFinishMove = true, .expectedTimestamp = *each.finishedWithStamp};
-        EXPECT_EQ(manager->shouldContinueAutomaticBatch(run), each.continues) << each.name;
+        EXPECT_EQ(manager->profileLayoutApply().shouldContinueAutomaticBatch(run), each.continues) << each.name;
         EXPECT_EQ(run.inputResumed, each.inputResumed) << each.name;
     }
 }
@@ -89,12 +90,12 @@ TEST_F(ProfileApplyBatchGateTest, TheGateWeighsItsOwnMovesTheCallerAndThePersons
 TEST_F(ProfileApplyBatchGateTest, AFinishedMoveMakesTheCurrentStampTheBatchsOwn) {
     ApplyRunState run;
     manager->lastMoveOperationTimestamp.set(ContinuousClock::now());
-    manager->markBatchMoveFinished(run);
+    manager->profileLayoutApply().markBatchMoveFinished(run);
     EXPECT_TRUE(run.preflight.didFinishMove);
     EXPECT_EQ(run.preflight.expectedTimestamp, manager->lastMoveOperationTimestamp.get());
-    EXPECT_TRUE(manager->shouldContinueAutomaticBatch(run));
+    EXPECT_TRUE(manager->profileLayoutApply().shouldContinueAutomaticBatch(run));
     manager->lastMoveOperationTimestamp.set(ContinuousClock::now() + 1ms);
-    EXPECT_FALSE(manager->shouldContinueAutomaticBatch(run)) << "a move the batch did not make";
+    EXPECT_FALSE(manager->profileLayoutApply().shouldContinueAutomaticBatch(run)) << "a move the batch did not make";
 }
 
 TEST_F(ProfileApplyBatchGateTest, AnInterruptedBatchRollsBackOnlyForInputAndEitherWayRefreshesAfterThreeTenths) {
@@ -105,7 +106,7 @@ TEST_F(ProfileApplyBatchGateTest, AnInterruptedBatchRollsBackOnlyForInputAndEith
         ApplyRunState run{.source = ApplySource::profile,
                           .runToken = manager->profileApplyToken.get(),
                           .inputResumed = inputResumed};
-        manager->handleBatchInterruption(run);
+        manager->profileLayoutApply().handleBatchInterruption(run);
         const auto lines = logLines.sinceLastLook();
         if (inputResumed) {
             EXPECT_THAT(lines, Contains("INFO applyProfileLayout: physical input resumed between moves; deferring the "

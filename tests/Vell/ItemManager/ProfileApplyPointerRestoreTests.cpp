@@ -1,5 +1,6 @@
 #include "Vell/Foundation/MouseHelpers.h"
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
+#include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
 #include <gmock/gmock.h>
@@ -67,7 +68,7 @@ TEST_F(ProfileApplyPointerRestoreTest, ThePointerGoesBackOnlyWhenThePersonLeftIt
         time.runUntilIdle();
         logLines.sinceLastLook();
 
-        manager->restorePointerAfterBatch(run);
+        manager->profileLayoutApply().restorePointerAfterBatch(run);
 
         EXPECT_EQ(world.pointer(), c.pointerAfter) << c.name;
         EXPECT_TRUE(world.isCursorVisible()) << c.name;
@@ -84,13 +85,13 @@ TEST_F(ProfileApplyPointerRestoreTest, ThePointerGoesBackOnlyWhenThePersonLeftIt
 
 TEST_F(ProfileApplyPointerRestoreTest, ARunRestoresAndShowsTheCursorOnce) {
     world.warpPointer({900, 12});
-    manager->restorePointerAfterBatch(run);
+    manager->profileLayoutApply().restorePointerAfterBatch(run);
     ASSERT_EQ(world.pointer(), kBatchPointer);
     // Hidden again by someone else after the restore: a second restore of the run neither shows it nor warps.
     MouseHelpers::hideCursor();
     world.warpPointer({10, 10});
 
-    manager->restorePointerAfterBatch(run);
+    manager->profileLayoutApply().restorePointerAfterBatch(run);
 
     EXPECT_FALSE(world.isCursorVisible());
     EXPECT_EQ(world.pointer(), (Point{10, 10}));

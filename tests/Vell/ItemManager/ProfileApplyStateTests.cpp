@@ -2,6 +2,7 @@
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
 #include "Vell/ItemManager/Layout/LayoutBatches.h"
 #include "Vell/ItemManager/Layout/LayoutStoreValues.h"
+#include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
 #include "Vell/ItemManager/Layout/ProfileResort.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
 
@@ -451,37 +452,38 @@ protected:
     }
 
     ApplyRunState run{.layout = kNewSpec, .isAutomatic = true};
+    ProfileLayoutApply& apply = manager.profileLayoutApply();
 };
 
 TEST_F(ProfileApplyBatchTest, TheNextMoveWaitsForTheBatchsOwnTimeStampTheCallerAndQuietInput) {
     bool current = true;
     run.isStillCurrent = [&] { return current; };
-    EXPECT_TRUE(manager.shouldContinueAutomaticBatch(run)) << "before the first move";
+    EXPECT_TRUE(apply.shouldContinueAutomaticBatch(run)) << "before the first move";
     current = false;
-    EXPECT_FALSE(manager.shouldContinueAutomaticBatch(run)) << "the caller no longer wants it";
+    EXPECT_FALSE(apply.shouldContinueAutomaticBatch(run)) << "the caller no longer wants it";
     EXPECT_FALSE(run.inputResumed);
 
     manager.lastMoveOperationTimestamp.set(ContinuousClock::now());
-    manager.markBatchMoveFinished(run);
-    EXPECT_TRUE(manager.shouldContinueAutomaticBatch(run)) << "after its own move the caller is not asked";
+    apply.markBatchMoveFinished(run);
+    EXPECT_TRUE(apply.shouldContinueAutomaticBatch(run)) << "after its own move the caller is not asked";
     manager.lastMoveOperationTimestamp.set(ContinuousClock::now() + std::chrono::milliseconds(1));
-    EXPECT_FALSE(manager.shouldContinueAutomaticBatch(run)) << "another move ran meanwhile";
+    EXPECT_FALSE(apply.shouldContinueAutomaticBatch(run)) << "another move ran meanwhile";
     EXPECT_FALSE(run.inputResumed);
 
-    manager.markBatchMoveFinished(run);
+    apply.markBatchMoveFinished(run);
     scroll();
     run.isAutomatic = false;
-    EXPECT_TRUE(manager.shouldContinueAutomaticBatch(run)) << "input stops no explicit run";
+    EXPECT_TRUE(apply.shouldContinueAutomaticBatch(run)) << "input stops no explicit run";
     run.isAutomatic = true;
-    EXPECT_FALSE(manager.shouldContinueAutomaticBatch(run));
+    EXPECT_FALSE(apply.shouldContinueAutomaticBatch(run));
     EXPECT_TRUE(run.inputResumed);
     time.advance(std::chrono::milliseconds(51));
-    EXPECT_TRUE(manager.shouldContinueAutomaticBatch(run)) << "once input rested past the threshold";
+    EXPECT_TRUE(apply.shouldContinueAutomaticBatch(run)) << "once input rested past the threshold";
 }
 
 TEST_F(ProfileApplyBatchTest, AnInterruptedBatchRollsBackOnlyForResumedInput) {
     run.inputResumed = true;
-    manager.handleBatchInterruption(run);
+    apply.handleBatchInterruption(run);
     EXPECT_EQ(armedValuesOf(manager), kCommittedValues);
     EXPECT_EQ(manager.profileSortedItemIdentifiers.get(), std::set<std::string>{"com.example.before:B"});
     EXPECT_THAT(logLines.sinceLastLook(),
@@ -492,7 +494,7 @@ TEST_F(ProfileApplyBatchTest, AnInterruptedBatchRollsBackOnlyForResumedInput) {
     manager.armProfileApplyState(ApplySource::profile, kNewSpec);
     run.runToken = manager.profileApplyToken.get();
     run.inputResumed = false;
-    manager.handleBatchInterruption(run);
+    apply.handleBatchInterruption(run);
     EXPECT_EQ(armedValuesOf(manager), kNewValues) << "neither committed nor rolled back";
     EXPECT_FALSE(manager.isApplyingProfileLayout.get());
     EXPECT_EQ(manager.profileSortedItemIdentifiers.get(), (std::set<std::string>{"com.example.x:X", "com.example.z:Z"}));
@@ -503,7 +505,7 @@ TEST_F(ProfileApplyBatchTest, AnInterruptedBatchRollsBackOnlyForResumedInput) {
 
 TEST_F(ProfileApplyBatchTest, AbandoningCountsTheMoveNotMadeAndFinishesWithoutCommitting) {
     run.unenactedMoves = 1;
-    manager.abandonRemainingApply(run, "control items degraded before moving H_ctrl");
+    apply.abandonRemainingApply(run, "control items degraded before moving H_ctrl");
 
     EXPECT_EQ(run.unenactedMoves, 2);
     EXPECT_TRUE(manager.layoutBatches().unfinishedMoveBatchObservedAt());
@@ -523,7 +525,7 @@ TEST_F(ProfileApplyBatchTest, ThePointerGoesBackOncePerRunUnlessThePersonMovedIt
     cursor.warp({600, 500});
     time.advance(std::chrono::milliseconds(200));
 
-    manager.restorePointerAfterBatch(run);
+    apply.restorePointerAfterBatch(run);
     time.runUntilIdle();
     EXPECT_EQ(cursor.location(), (Point{120, 12}));
     EXPECT_TRUE(run.pointerRestored);
@@ -533,8 +535,8 @@ TEST_F(ProfileApplyBatchTest, ThePointerGoesBackOncePerRunUnlessThePersonMovedIt
     run.batchStart = ContinuousClock::now();
     cursor.warp({600, 500});
     scroll();
-    manager.restorePointerAfterBatch(run);
-    manager.restorePointerAfterBatch(run);
+    apply.restorePointerAfterBatch(run);
+    apply.restorePointerAfterBatch(run);
     time.runUntilIdle();
     EXPECT_EQ(cursor.location(), (Point{600, 500}));
     EXPECT_THAT(logLines.sinceLastLook(),

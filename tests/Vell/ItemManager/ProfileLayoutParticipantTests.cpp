@@ -1,5 +1,5 @@
 #include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ TEST(ProfileLayoutParticipantTest, HideableMovableItemsAndTheOwnIconTakePartButN
          participantCandidate("com.apple.controlcenter", "Item-3", 4, std::nullopt), false},
     };
     for (const Case& each : cases) {
-        EXPECT_EQ(MenuBarItemManager::isProfileLayoutParticipant(each.item), each.takesPart) << each.name;
+        EXPECT_EQ(ProfileLayoutApply::isProfileLayoutParticipant(each.item), each.takesPart) << each.name;
     }
 }
 
@@ -53,14 +53,14 @@ TEST(ProfileLayoutParticipantTest, TheSectionMapMustHoldTheWindowWithExactlyThat
                                                           {8, MenuBarSectionName::hidden}};
     const std::vector<std::string> none;
     const std::vector<std::string> leavingOutA{"com.z:Z", "com.a:A"};
-    EXPECT_TRUE(MenuBarItemManager::isProfileLayoutParticipant(item, MenuBarSectionName::hidden, none, sections));
-    EXPECT_FALSE(MenuBarItemManager::isProfileLayoutParticipant(item, MenuBarSectionName::visible, none, sections));
+    EXPECT_TRUE(ProfileLayoutApply::isProfileLayoutParticipant(item, MenuBarSectionName::hidden, none, sections));
+    EXPECT_FALSE(ProfileLayoutApply::isProfileLayoutParticipant(item, MenuBarSectionName::visible, none, sections));
     EXPECT_FALSE(
-        MenuBarItemManager::isProfileLayoutParticipant(item, MenuBarSectionName::hidden, leavingOutA, sections))
+        ProfileLayoutApply::isProfileLayoutParticipant(item, MenuBarSectionName::hidden, leavingOutA, sections))
         << "the second identifier left out";
-    EXPECT_FALSE(MenuBarItemManager::isProfileLayoutParticipant(item, MenuBarSectionName::hidden, none, {}))
+    EXPECT_FALSE(ProfileLayoutApply::isProfileLayoutParticipant(item, MenuBarSectionName::hidden, none, {}))
         << "a window missing from the map";
-    EXPECT_FALSE(MenuBarItemManager::isProfileLayoutParticipant(slot, MenuBarSectionName::hidden, none, sections));
+    EXPECT_FALSE(ProfileLayoutApply::isProfileLayoutParticipant(slot, MenuBarSectionName::hidden, none, sections));
 }
 
 TEST(ProfileLayoutParticipantTest, OnScreenGoesByTheLeftEdgeAtMidHeight) {
@@ -80,11 +80,11 @@ TEST(ProfileLayoutParticipantTest, OnScreenGoesByTheLeftEdgeAtMidHeight) {
     };
     for (const Case& each : cases) {
         const MenuBarItem item = participantCandidate("com.a", "A", 1, 42, each.bounds);
-        EXPECT_EQ(MenuBarItemManager::isProfileLayoutParticipantOnScreen(item, each.screens), each.onScreen)
+        EXPECT_EQ(ProfileLayoutApply::isProfileLayoutParticipantOnScreen(item, each.screens), each.onScreen)
             << each.name;
     }
     const MenuBarItem slot = participantCandidate("com.apple.controlcenter", "Item-3", 2, 42, {{10, 0}, {20, 24}});
-    EXPECT_FALSE(MenuBarItemManager::isProfileLayoutParticipantOnScreen(slot, screens));
+    EXPECT_FALSE(ProfileLayoutApply::isProfileLayoutParticipantOnScreen(slot, screens));
 }
 
 TEST(ProfileLayoutParticipantTest, TheGeometryTakesTheFirstVisibleControlItemAndThePairsDividers) {
@@ -95,21 +95,21 @@ TEST(ProfileLayoutParticipantTest, TheGeometryTakesTheFirstVisibleControlItemAnd
         controlItemOfWindow(MenuBarItemTag::alwaysHiddenControlItem(), 5, {{100, 0}, {8, 24}});
     const MenuBarItem other = participantCandidate("com.a", "A", 6, 42, {{50, 0}, {20, 24}});
 
-    const ProfileApplyGeometry both = MenuBarItemManager::profileApplyGeometry(
+    const ProfileApplyGeometry both = ProfileLayoutApply::profileApplyGeometry(
         std::vector{other, firstIcon, secondIcon}, ControlItemPair{.hidden = hidden, .alwaysHidden = alwaysHidden});
     EXPECT_EQ(both, (ProfileApplyGeometry{firstIcon.bounds, hidden.bounds, alwaysHidden.bounds}));
 
     const ProfileApplyGeometry neither =
-        MenuBarItemManager::profileApplyGeometry(std::vector{other}, ControlItemPair{.hidden = hidden});
+        ProfileLayoutApply::profileApplyGeometry(std::vector{other}, ControlItemPair{.hidden = hidden});
     EXPECT_EQ(neither, (ProfileApplyGeometry{std::nullopt, hidden.bounds, std::nullopt}));
 }
 
 TEST(ProfileLayoutParticipantTest, WindowNumbersOutsideTheIdentifiersRangeGiveNone) {
     constexpr std::int64_t largest = std::numeric_limits<WindowID>::max();
-    EXPECT_EQ(MenuBarItemManager::windowIdentifier(0), WindowID{0});
-    EXPECT_EQ(MenuBarItemManager::windowIdentifier(largest), WindowID{4294967295U});
-    EXPECT_EQ(MenuBarItemManager::windowIdentifier(largest + 1), std::nullopt);
-    EXPECT_EQ(MenuBarItemManager::windowIdentifier(-1), std::nullopt);
+    EXPECT_EQ(ProfileLayoutApply::windowIdentifier(0), WindowID{0});
+    EXPECT_EQ(ProfileLayoutApply::windowIdentifier(largest), WindowID{4294967295U});
+    EXPECT_EQ(ProfileLayoutApply::windowIdentifier(largest + 1), std::nullopt);
+    EXPECT_EQ(ProfileLayoutApply::windowIdentifier(-1), std::nullopt);
 }
 
 TEST(ProfileLayoutParticipantTest, BaseIdentifiersLeaveOutTheInstanceIndex) {
@@ -117,7 +117,7 @@ TEST(ProfileLayoutParticipantTest, BaseIdentifiersLeaveOutTheInstanceIndex) {
         itemWithTag({MenuBarItemTag::Namespace::string("com.a"), "A", 1, 2}),
         itemWithTag({MenuBarItemTag::Namespace::null(), "B", 2, 0}),
     };
-    EXPECT_EQ(MenuBarItemManager::baseIdentifiers(items), (std::vector<std::string>{"com.a:A", "null:B"}));
+    EXPECT_EQ(ProfileLayoutApply::baseIdentifiers(items), (std::vector<std::string>{"com.a:A", "null:B"}));
 }
 
 std::vector<WindowID> windowsOf(const std::vector<MenuBarItem>& items) {

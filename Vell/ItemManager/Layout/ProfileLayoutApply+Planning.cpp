@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
 
 #include "Platform/Platform.h"
 #include "Platform/Screens/Screen.h"
@@ -17,6 +17,8 @@
 #include "Vell/ItemManager/Layout/ProfileLayoutClassification.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutLogTexts.h"
 #include "Vell/ItemManager/ListText.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
+#include "Vell/ItemManager/NotchOverflow/NotchOverflowBudget.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Items/StaleIdentifierLedger.h"
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"
@@ -73,29 +75,31 @@ LayoutSolver::ControlIdentifiers controlIdentifiersOf(const ApplyRunState& run,
 
 }  // namespace
 
-std::optional<ControlItemPair> MenuBarItemManager::profileLayoutControlItems(const ApplyRunState& run,
+std::optional<ControlItemPair> ProfileLayoutApply::profileLayoutControlItems(const ApplyRunState& run,
                                                                              std::vector<MenuBarItem> items) const {
-    return controlItemPair(items, run.hiddenControlItemWindowID, run.alwaysHiddenControlItemWindowID);
+    return dependencies_.controlItemPair(items, run.hiddenControlItemWindowID, run.alwaysHiddenControlItemWindowID);
 }
 
-Task<MenuBarItemManager::ProfileLayoutStage> MenuBarItemManager::planProfileLayout(ApplyRunState& run) {
+Task<ProfileLayoutApply::ProfileLayoutStage> ProfileLayoutApply::planProfileLayout(ApplyRunState& run) {
     const std::optional<ControlItemPair> pair = profileLayoutControlItems(run, run.items);
     if (!pair) {
-        log_.error("applyProfileLayout: missing control items");
-        finishProfileApply(run.source, run.items);
-        endRestoringItemOrder();
+        dependencies_.log.error("applyProfileLayout: missing control items");
+        dependencies_.finishProfileApply(run.source, run.items);
+        dependencies_.endRestoringItemOrder();
         co_return ProfileLayoutStage::ended;
     }
-    if (isAlwaysHiddenSectionEnabled() && !pair->alwaysHidden) {
-        log_.warning("applyProfileLayout: skipping, always-hidden divider unresolved while its section is enabled");
-        finishProfileApply(run.source, run.items);
-        endRestoringItemOrder();
+    if (dependencies_.isAlwaysHiddenSectionEnabled() && !pair->alwaysHidden) {
+        dependencies_.log.warning(
+            "applyProfileLayout: skipping, always-hidden divider unresolved while its section is enabled");
+        dependencies_.finishProfileApply(run.source, run.items);
+        dependencies_.endRestoringItemOrder();
         co_return ProfileLayoutStage::ended;
     }
     if (!pair->isAuthoritative()) {
-        log_.warning("applyProfileLayout: skipping, control items resolved only by provisional AX-frame correlation");
-        if (run.source == ApplySource::profile) rollbackAbortedProfileApply(run.runToken);
-        endRestoringItemOrder();
+        dependencies_.log.warning(
+            "applyProfileLayout: skipping, control items resolved only by provisional AX-frame correlation");
+        if (run.source == ApplySource::profile) dependencies_.rollbackAbortedProfileApply(run.runToken);
+        dependencies_.endRestoringItemOrder();
         co_return ProfileLayoutStage::ended;
     }
     const std::optional<std::string> visibleControlIdentifier = readLiveProfileLayout(run, *pair);
@@ -103,15 +107,15 @@ Task<MenuBarItemManager::ProfileLayoutStage> MenuBarItemManager::planProfileLayo
     planNotchOverflowForProfileLayout(run, visibleControlIdentifier);
     if (stopsForZeroWidthHiddenSection(run, *pair)) co_return ProfileLayoutStage::ended;
     if (!run.isCurrent()) {
-        log_.info("applyProfileLayout: abandoning automatic apply superseded while planning");
-        finishProfileApply(run.source, run.items);
+        dependencies_.log.info("applyProfileLayout: abandoning automatic apply superseded while planning");
+        dependencies_.finishProfileApply(run.source, run.items);
         schedulePostApplyRefresh();
-        endRestoringItemOrder();
+        dependencies_.endRestoringItemOrder();
         co_return ProfileLayoutStage::ended;
     }
     run.preflight = {};
     run.inputResumed = false;
-    run.inputPauseThreshold = moves_->inputPauseThreshold();
+    run.inputPauseThreshold = dependencies_.moves.inputPauseThreshold();
     auto checkingOrder = stopsForDividersOutOfOrder(run, *pair);
     if (co_await std::move(checkingOrder)) co_return ProfileLayoutStage::ended;
     beginProfileLayoutBatch(run);
@@ -120,11 +124,12 @@ Task<MenuBarItemManager::ProfileLayoutStage> MenuBarItemManager::planProfileLayo
     co_return co_await std::move(choosing);
 }
 
-std::optional<std::string> MenuBarItemManager::readLiveProfileLayout(ApplyRunState& run, const ControlItemPair& pair) {
+std::optional<std::string> ProfileLayoutApply::readLiveProfileLayout(ApplyRunState& run, const ControlItemPair& pair) {
     run.hiddenControlIdentifier = pair.hidden.tag.tagIdentifier();
     run.alwaysHiddenControlIdentifier =
         pair.alwaysHidden ? std::optional(pair.alwaysHidden->tag.tagIdentifier()) : std::nullopt;
-    const CacheContext context(pair, reader_.bridging().getActiveMenuBarDisplayID(), reader_.bridging());
+    const CacheContext context(pair, dependencies_.reader.bridging().getActiveMenuBarDisplayID(),
+                               dependencies_.reader.bridging());
     const Classification::SectionsByWindow sections = Classification::sectionsByWindow(run.items, context);
 
     const SectionOrder& itemOrder = run.layout.itemOrder;
@@ -147,8 +152,8 @@ std::optional<std::string> MenuBarItemManager::readLiveProfileLayout(ApplyRunSta
         for (const MenuBarItem& item : run.items) {
             if (isProfileLayoutParticipant(item, section, dividers, sections)) list.push_back(item.tag.tagIdentifier());
         }
-        log_.debug("applyProfileLayout: current " + sectionLogName(section) + " has " + std::to_string(list.size()) +
-                   " items: " + quotedList(list));
+        dependencies_.log.debug("applyProfileLayout: current " + sectionLogName(section) + " has " +
+                                std::to_string(list.size()) + " items: " + quotedList(list));
     }
     run.liveFlatOrder = flatOrder(current[MenuBarSectionName::visible], run.hiddenControlIdentifier,
                                   current[MenuBarSectionName::hidden], run.alwaysHiddenControlIdentifier,
@@ -164,62 +169,64 @@ std::optional<std::string> MenuBarItemManager::readLiveProfileLayout(ApplyRunSta
     std::set<std::string> planned = run.desiredVisibleSet;
     planned.insert(run.desiredHiddenSet.begin(), run.desiredHiddenSet.end());
     planned.insert(run.desiredAlwaysHiddenSet.begin(), run.desiredAlwaysHiddenSet.end());
-    staleIdentifierLedger->recordApply(planned, Classification::intersection(planned, live));
+    dependencies_.staleIdentifiers.recordApply(planned, Classification::intersection(planned, live));
 
     const MenuBarItem* visibleControl = LayoutSolver::firstVisibleControlItem(run.items);
     return visibleControl ? std::optional(visibleControl->tag.tagIdentifier()) : std::nullopt;
 }
 
-void MenuBarItemManager::placeUnestablishedItems(ApplyRunState& run,
+void ProfileLayoutApply::placeUnestablishedItems(ApplyRunState& run,
                                                  const std::optional<std::string>& visibleControlIdentifier) {
-    const std::set<std::string> held = identifiersUnderTriggerControl(run.liveFlatOrder, run.items);
+    const std::set<std::string> held = dependencies_.identifiersUnderTriggerControl(run.liveFlatOrder, run.items);
     run.unestablishedUIDs = LayoutSolver::unmanagedUIDs(
         run.liveFlatOrder, {run.desiredFlatOrder.begin(), run.desiredFlatOrder.end()},
         {visibleControlIdentifier, run.hiddenControlIdentifier, run.alwaysHiddenControlIdentifier},
         LayoutSolver::unresolvedControlCenterUIDs(run.items), {held.begin(), held.end()});
     if (run.unestablishedUIDs.empty()) return;
 
-    const SectionOrder savedOrder = staleIdentifierLedger->removingRetired(savedSectionOrder.get());
-    const DesiredLayout desired(savedOrder, newItemsPlacement.get(), {}, {});
+    const SectionOrder savedOrder =
+        dependencies_.staleIdentifiers.removingRetired(dependencies_.savedSectionOrder.get());
+    const DesiredLayout desired(savedOrder, dependencies_.newItemsPlacement.get(), {}, {});
     const auto placements = LayoutSolver::unmanagedPlacements(run.unestablishedUIDs, desired.stringKeyedSectionOrder(),
                                                               desired.newItemsPlacement, setOf(run.liveFlatOrder));
     for (const std::string& identifier : run.unestablishedUIDs) {
         const auto found = placements.find(identifier);
-        log_.debug("Profile layout: planUnmanagedPlacement " + identifier + " -> " +
-                   LayoutSolver::placementDescription(found == placements.end() ? std::nullopt
-                                                                                : std::optional(found->second)));
+        dependencies_.log.debug("Profile layout: planUnmanagedPlacement " + identifier + " -> " +
+                                LayoutSolver::placementDescription(
+                                    found == placements.end() ? std::nullopt : std::optional(found->second)));
     }
     LayoutSolver::TargetOrder target =
         LayoutSolver::resolveTargetOrder(placements, run.unestablishedUIDs, run.desiredFlatOrder, run.sectionByUID,
                                          savedOrder, controlIdentifiersOf(run, visibleControlIdentifier));
     run.desiredFlatOrder = std::move(target.flatOrder);
     run.sectionByUID = std::move(target.sectionByIdentifier);
-    log_.debug("Profile layout: " + std::to_string(run.unestablishedUIDs.size()) +
-               " unmanaged item(s) placed via planUnmanagedPlacement");
+    dependencies_.log.debug("Profile layout: " + std::to_string(run.unestablishedUIDs.size()) +
+                            " unmanaged item(s) placed via planUnmanagedPlacement");
 }
 
-void MenuBarItemManager::planNotchOverflowForProfileLayout(ApplyRunState& run,
+void ProfileLayoutApply::planNotchOverflowForProfileLayout(ApplyRunState& run,
                                                            const std::optional<std::string>& visibleControlIdentifier) {
-    const bool overflowEnabled = started() && advanced_.enableMenuBarItemOverflow.get();
+    const bool overflowEnabled = dependencies_.isStarted() && dependencies_.advanced.enableMenuBarItemOverflow.get();
     const std::optional<Screen> screen = ScreenGeometry::screenWithActiveMenuBar();
-    const DisplayID mainDisplay = platform_.windowServer().mainDisplayID();
+    const DisplayID mainDisplay = dependencies_.platform.windowServer().mainDisplayID();
     const bool isNotched = screen && ScreenGeometry::hasNotch(*screen);
     if (overflowEnabled && !screen) {
-        log_.debug("Notch overflow: skipping — active menu bar display is unknown; overflow does not guess a screen, so "
-                   "the saved layout is honoured verbatim");
+        dependencies_.log.debug(
+            "Notch overflow: skipping — active menu bar display is unknown; overflow does not guess a screen, so "
+            "the saved layout is honoured verbatim");
     } else if (overflowEnabled && isNotched && ScreenGeometry::displayID(*screen) != mainDisplay) {
-        log_.debug("Notch overflow: skipping — active notched display " +
-                   std::to_string(ScreenGeometry::displayID(*screen)) + " is a secondary (main display is " +
-                   std::to_string(mainDisplay) +
-                   "); overflow only manages the main menu bar, so the saved layout is honoured verbatim");
+        dependencies_.log.debug("Notch overflow: skipping — active notched display " +
+                                std::to_string(ScreenGeometry::displayID(*screen)) +
+                                " is a secondary (main display is " + std::to_string(mainDisplay) +
+                                "); overflow only manages the main menu bar, so the saved layout is honoured verbatim");
     }
     const std::optional<Rect> notch = isNotched ? ScreenGeometry::frameOfNotch(*screen) : std::nullopt;
     if (!overflowEnabled || !notch || ScreenGeometry::displayID(*screen) != mainDisplay) {
-        if (!notchOverflowEjectedUIDs.get().empty()) notchOverflowEjectedUIDs.set({});
+        if (!dependencies_.notchOverflowEjectedUIDs.get().empty()) dependencies_.notchOverflowEjectedUIDs.set({});
         return;
     }
 
-    NotchOverflowBudget budget = measureNotchOverflowBudget(run.items, *screen, spacing_.offset, *notch);
+    NotchOverflowBudget budget = NotchOverflowBudget::measure(run.items, *screen, dependencies_.spacing.offset, *notch);
     const std::vector<std::string> visibleUIDs = LayoutSolver::identifiers(run.hiddenControlIdentifier, run.desiredFlatOrder);
     std::unordered_map<std::string, double> widths;
     for (const std::string& identifier : visibleUIDs) {
@@ -234,21 +241,22 @@ void MenuBarItemManager::planNotchOverflowForProfileLayout(ApplyRunState& run,
         chevronFootprint = chevron->bounds.width();
         budget.availableWidth -= chevronFootprint;
     }
-    log_.debug("Notch overflow budget: " + budget.summary + " visibleUIDs.count=" + std::to_string(visibleUIDs.size()) +
-               " chevronFootprint=" + doubleDescription(chevronFootprint));
+    dependencies_.log.debug("Notch overflow budget: " + budget.summary +
+                            " visibleUIDs.count=" + std::to_string(visibleUIDs.size()) +
+                            " chevronFootprint=" + doubleDescription(chevronFootprint));
     LayoutSolver::NotchEjectionPlan plan =
         LayoutSolver::planNotchEjection(run.desiredFlatOrder, run.unestablishedUIDs,
                                         controlIdentifiersOf(run, visibleControlIdentifier), run.sectionByUID, widths,
                                         budget.availableWidth);
-    notchOverflowEjectedUIDs.set(setOf(plan.ejected));
+    dependencies_.notchOverflowEjectedUIDs.set(setOf(plan.ejected));
     if (plan.ejected.empty()) return;
-    log_.info("Profile layout: notch overflow; " + std::to_string(plan.ejected.size()) +
-              " item(s) moved from visible to hidden");
+    dependencies_.log.info("Profile layout: notch overflow; " + std::to_string(plan.ejected.size()) +
+                           " item(s) moved from visible to hidden");
     run.desiredFlatOrder = std::move(plan.flatOrder);
     run.sectionByUID = std::move(plan.sectionMap);
 }
 
-bool MenuBarItemManager::stopsForZeroWidthHiddenSection(ApplyRunState& run, const ControlItemPair& pair) {
+bool ProfileLayoutApply::stopsForZeroWidthHiddenSection(ApplyRunState& run, const ControlItemPair& pair) {
     if (run.source != ApplySource::savedOrder || !pair.alwaysHidden ||
         Classification::layoutList(run.layout.itemOrder, MenuBarSectionName::hidden).empty()) {
         return false;
@@ -260,19 +268,19 @@ bool MenuBarItemManager::stopsForZeroWidthHiddenSection(ApplyRunState& run, cons
     const bool anyBetween = std::ranges::any_of(frames, [&](const Rect& frame) {
         return frame.minX() >= alwaysHidden.maxX() && frame.maxX() <= hidden.minX();
     });
-    if (!anyBetween &&
-        !LayoutSolver::areItemsOnScreen(frames, LayoutSolver::displayBoundsOfAllScreens(platform_), hidden.minX())) {
+    if (!anyBetween && !LayoutSolver::areItemsOnScreen(
+                           frames, LayoutSolver::displayBoundsOfAllScreens(dependencies_.platform), hidden.minX())) {
         return false;
     }
-    log_.warning(ProfileLayoutLogTexts::zeroWidthHiddenSection(hidden.minX(), pair.hidden.windowID, alwaysHidden.maxX(),
-                                                               pair.alwaysHidden->windowID));
+    dependencies_.log.warning(ProfileLayoutLogTexts::zeroWidthHiddenSection(
+        hidden.minX(), pair.hidden.windowID, alwaysHidden.maxX(), pair.alwaysHidden->windowID));
     checkParkedHiddenControlItem("applyProfileLayout", pair.hidden, run.items);
-    finishProfileApply(run.source, run.items);
-    endRestoringItemOrder();
+    dependencies_.finishProfileApply(run.source, run.items);
+    dependencies_.endRestoringItemOrder();
     return true;
 }
 
-Task<bool> MenuBarItemManager::stopsForDividersOutOfOrder(ApplyRunState& run, const ControlItemPair& pair) {
+Task<bool> ProfileLayoutApply::stopsForDividersOutOfOrder(ApplyRunState& run, const ControlItemPair& pair) {
     const ProfileApplyGeometry geometry = profileApplyGeometry(run.items, pair);
     const Rect& hidden = geometry.hiddenControlItemBounds;
     const auto& visible = geometry.visibleControlItemBounds;
@@ -283,31 +291,31 @@ Task<bool> MenuBarItemManager::stopsForDividersOutOfOrder(ApplyRunState& run, co
     const auto minXText = [](const std::optional<Rect>& frame) {
         return frame ? doubleDescription(frame->minX()) : std::string("unresolved");
     };
-    log_.warning(std::string("applyProfileLayout: skipping (") +
-                 (run.source == ApplySource::profile ? "profile" : "savedOrder") +
-                 "); section dividers are out of order (visibleCtrl.minX=" + minXText(visible) +
-                 ", hidden.minX=" + doubleDescription(hidden.minX()) + ", alwaysHiddenCtrl.minX=" +
-                 minXText(alwaysHidden) + ")");
+    dependencies_.log.warning(std::string("applyProfileLayout: skipping (") +
+                              (run.source == ApplySource::profile ? "profile" : "savedOrder") +
+                              "); section dividers are out of order (visibleCtrl.minX=" + minXText(visible) +
+                              ", hidden.minX=" + doubleDescription(hidden.minX()) +
+                              ", alwaysHiddenCtrl.minX=" + minXText(alwaysHidden) + ")");
     checkParkedHiddenControlItem("applyProfileLayout", pair.hidden, run.items);
-    auto relocating = relocateVellIconIfNeeded(pair.hidden, run.items);
+    auto relocating = dependencies_.relocateVellIconIfNeeded(pair.hidden, run.items);
     co_await std::move(relocating);
-    finishProfileApply(run.source, run.items);
-    endRestoringItemOrder();
+    dependencies_.finishProfileApply(run.source, run.items);
+    dependencies_.endRestoringItemOrder();
     co_return true;
 }
 
-void MenuBarItemManager::beginProfileLayoutBatch(ApplyRunState& run) {
-    const std::optional<Event> event = platform_.events().createEvent();
+void ProfileLayoutApply::beginProfileLayoutBatch(ApplyRunState& run) {
+    const std::optional<Event> event = dependencies_.platform.events().createEvent();
     run.savedPointerLocation = event ? std::optional(event->location()) : std::nullopt;
     run.batchStart = ContinuousClock::now();
     run.pointerRestored = false;
     MouseHelpers::hideCursor(kBatchCursorWatchdog);
-    isBulkApplyInProgress.set(true);
+    dependencies_.isBulkApplyInProgress.set(true);
     run.movesMade = 0;
     run.unenactedMoves = 0;
 }
 
-void MenuBarItemManager::classifyProfileLayout(ApplyRunState& run, const ControlItemPair& pair) {
+void ProfileLayoutApply::classifyProfileLayout(ApplyRunState& run, const ControlItemPair& pair) {
     const Classification::Sections current = currentProfileLayoutSections(run.items, pair);
     run.crossSectionMoves = Classification::crossSectionMoves(current, run.desiredHiddenSet, run.desiredAlwaysHiddenSet);
     run.totalSectionMismatch =
@@ -316,7 +324,7 @@ void MenuBarItemManager::classifyProfileLayout(ApplyRunState& run, const Control
     desiredConcealed.insert(run.desiredAlwaysHiddenSet.begin(), run.desiredAlwaysHiddenSet.end());
     std::set<std::string> currentConcealed = current.hidden;
     currentConcealed.insert(current.alwaysHidden.begin(), current.alwaysHidden.end());
-    const std::set<std::string>& ejected = notchOverflowEjectedUIDs.get();
+    const std::set<std::string>& ejected = dependencies_.notchOverflowEjectedUIDs.get();
     const std::set<std::string> keptHiddenByNotch = Classification::intersection(current.hidden, ejected);
     run.crossToHidden = Classification::intersection(current.visible, desiredConcealed);
     run.crossToVisible = Classification::difference(Classification::intersection(currentConcealed, run.desiredVisibleSet),
@@ -331,55 +339,58 @@ void MenuBarItemManager::classifyProfileLayout(ApplyRunState& run, const Control
     run.liveVisible = static_cast<std::int64_t>(Classification::difference(current.visible, controls).size());
     run.moveHiddenDivider = run.liveVisible == 0 || run.liveConcealed == 0;
 
-    log_.debug("Profile layout Phase 1: ahCtrlUID=" + run.alwaysHiddenControlIdentifier.value_or("nil") +
-               ", crossSectionMoves=" + std::to_string(run.crossSectionMoves) +
-               ", totalSectionMismatch=" + std::to_string(run.totalSectionMismatch));
-    log_.debug(ProfileLayoutLogTexts::currentHidden(current.hidden));
-    log_.debug(ProfileLayoutLogTexts::currentAlwaysHidden(current.alwaysHidden));
-    log_.debug("Profile layout Phase 1: desiredHidden=" + sortedQuotedList(run.desiredHiddenSet));
-    log_.debug("Profile layout Phase 1: desiredAH=" + sortedQuotedList(run.desiredAlwaysHiddenSet));
-    log_.debug("Profile layout Phase 1: desiredVisible=" + sortedQuotedList(run.desiredVisibleSet));
-    log_.debug("Profile layout Phase 1: hiddenBoundaryMismatch=" + std::to_string(run.hiddenBoundaryMismatch));
+    dependencies_.log.debug("Profile layout Phase 1: ahCtrlUID=" + run.alwaysHiddenControlIdentifier.value_or("nil") +
+                            ", crossSectionMoves=" + std::to_string(run.crossSectionMoves) +
+                            ", totalSectionMismatch=" + std::to_string(run.totalSectionMismatch));
+    dependencies_.log.debug(ProfileLayoutLogTexts::currentHidden(current.hidden));
+    dependencies_.log.debug(ProfileLayoutLogTexts::currentAlwaysHidden(current.alwaysHidden));
+    dependencies_.log.debug("Profile layout Phase 1: desiredHidden=" + sortedQuotedList(run.desiredHiddenSet));
+    dependencies_.log.debug("Profile layout Phase 1: desiredAH=" + sortedQuotedList(run.desiredAlwaysHiddenSet));
+    dependencies_.log.debug("Profile layout Phase 1: desiredVisible=" + sortedQuotedList(run.desiredVisibleSet));
+    dependencies_.log.debug("Profile layout Phase 1: hiddenBoundaryMismatch=" +
+                            std::to_string(run.hiddenBoundaryMismatch));
     if (exempt > 0) {
-        log_.debug("Profile layout Phase 1: " + std::to_string(exempt) +
-                   " notch-overflow-ejected item(s) exempt from the H_ctrl boundary check (by-design divergence)");
+        dependencies_.log.debug(
+            "Profile layout Phase 1: " + std::to_string(exempt) +
+            " notch-overflow-ejected item(s) exempt from the H_ctrl boundary check (by-design divergence)");
     }
-    log_.debug("Profile layout Phase 1: liveConcealed=" + std::to_string(run.liveConcealed) +
-               ", liveVisible=" + std::to_string(run.liveVisible) +
-               ", moveHiddenDivider=" + (run.moveHiddenDivider ? "true" : "false"));
+    dependencies_.log.debug("Profile layout Phase 1: liveConcealed=" + std::to_string(run.liveConcealed) +
+                            ", liveVisible=" + std::to_string(run.liveVisible) +
+                            ", moveHiddenDivider=" + (run.moveHiddenDivider ? "true" : "false"));
 }
 
-Task<MenuBarItemManager::ProfileLayoutStage> MenuBarItemManager::chooseFirstProfileLayoutPhase(
+Task<ProfileLayoutApply::ProfileLayoutStage> ProfileLayoutApply::chooseFirstProfileLayoutPhase(
     ApplyRunState& run, const MenuBarItem& hiddenControlItem) {
     if (run.hiddenBoundaryMismatch > 0 && !isTaskCancelled()) {
-        log_.debug("Profile layout: " + std::to_string(run.hiddenBoundaryMismatch) +
-                   " item(s) on the wrong side of H_ctrl, moving " +
-                   (run.moveHiddenDivider ? "H_ctrl to the boundary" : "them to H_ctrl"));
+        dependencies_.log.debug("Profile layout: " + std::to_string(run.hiddenBoundaryMismatch) +
+                                " item(s) on the wrong side of H_ctrl, moving " +
+                                (run.moveHiddenDivider ? "H_ctrl to the boundary" : "them to H_ctrl"));
         auto reading = readProfileLayoutItems();
         run.items = co_await std::move(reading);
         co_return ProfileLayoutStage::hiddenDivider;
     }
     if (run.hiddenBoundaryMismatch == 0 &&
-        !LayoutSolver::isOffAllDisplays(hiddenControlItem.bounds, LayoutSolver::displayBoundsOfAllScreens(platform_))) {
-        resetParkedHiddenDividerMismatch();
+        !LayoutSolver::isOffAllDisplays(hiddenControlItem.bounds,
+                                        LayoutSolver::displayBoundsOfAllScreens(dependencies_.platform))) {
+        dependencies_.resetParkedHiddenDividerMismatch();
     }
     auto handing = handOverToAlwaysHiddenDivider(run);
     co_return co_await std::move(handing);
 }
 
-Task<MenuBarItemManager::ProfileLayoutStage> MenuBarItemManager::handOverToAlwaysHiddenDivider(ApplyRunState& run) {
+Task<ProfileLayoutApply::ProfileLayoutStage> ProfileLayoutApply::handOverToAlwaysHiddenDivider(ApplyRunState& run) {
     if ((run.crossSectionMoves == 0 && run.totalSectionMismatch == 0) || !run.alwaysHiddenControlIdentifier) {
         co_return ProfileLayoutStage::sectionMoves;
     }
-    log_.debug("Profile layout: " + std::to_string(run.crossSectionMoves) +
-               " items would change hidden\u2194alwaysHidden, moving AH_ctrl instead");
+    dependencies_.log.debug("Profile layout: " + std::to_string(run.crossSectionMoves) +
+                            " items would change hidden\u2194alwaysHidden, moving AH_ctrl instead");
     auto reading = readProfileLayoutItems();
     run.items = co_await std::move(reading);
     co_return ProfileLayoutStage::alwaysHiddenDivider;
 }
 
-Task<std::vector<MenuBarItem>> MenuBarItemManager::readProfileLayoutItems() {
-    auto reading = readActiveSpaceItems();
+Task<std::vector<MenuBarItem>> ProfileLayoutApply::readProfileLayoutItems() {
+    auto reading = dependencies_.readActiveSpaceItems();
     co_return LayoutSolver::withoutClones(co_await std::move(reading));
 }
 

@@ -1,14 +1,19 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
 
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskContext.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Platform.h"
 #include "Shared/WindowServer/Bridging.h"
+#include "Vell/Foundation/Defaults.h"
 #include "Vell/ItemManager/Cache/CacheContext.h"
+#include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+MoveDestination.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutLogTexts.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "Vell/Items/MenuBarItemReader.h"
 
@@ -41,7 +46,7 @@ MenuBarSectionName plannedSection(const ApplyRunState& run, const std::string& i
 
 }  // namespace
 
-Task<MenuBarItemManager::ProfileLayoutStage> MenuBarItemManager::runPerItemFallback(ApplyRunState& run) {
+Task<ProfileLayoutApply::ProfileLayoutStage> ProfileLayoutApply::runPerItemFallback(ApplyRunState& run) {
     auto intoAlwaysHidden = moveAcrossAlwaysHiddenDivider(run, run.alwaysHiddenTargets, MenuBarSectionName::alwaysHidden);
     const FallbackOutcome first = co_await std::move(intoAlwaysHidden);
     if (first == FallbackOutcome::ended) co_return ProfileLayoutStage::ended;
@@ -51,7 +56,7 @@ Task<MenuBarItemManager::ProfileLayoutStage> MenuBarItemManager::runPerItemFallb
     co_return second == FallbackOutcome::ended ? ProfileLayoutStage::ended : ProfileLayoutStage::sectionMoves;
 }
 
-Task<MenuBarItemManager::FallbackOutcome> MenuBarItemManager::moveAcrossAlwaysHiddenDivider(
+Task<ProfileLayoutApply::FallbackOutcome> ProfileLayoutApply::moveAcrossAlwaysHiddenDivider(
     ApplyRunState& run, std::vector<std::string> targets, MenuBarSectionName section) {
     const bool intoAlwaysHidden = section == MenuBarSectionName::alwaysHidden;
     for (const std::string& identifier : targets) {
@@ -74,14 +79,15 @@ Task<MenuBarItemManager::FallbackOutcome> MenuBarItemManager::moveAcrossAlwaysHi
             co_return FallbackOutcome::ended;
         }
         ++run.unenactedMoves;
-        log_.error(std::string("Profile layout: per-item move to ") + (intoAlwaysHidden ? "AH" : "hidden") +
-                   " failed for " + identifier + ": " + errorDescription(failure));
+        dependencies_.log.error(std::string("Profile layout: per-item move to ") +
+                                (intoAlwaysHidden ? "AH" : "hidden") + " failed for " + identifier + ": " +
+                                errorDescription(failure));
         scheduleAutomaticMoveFailureReport(run, failure, item, destination, section);
     }
     co_return FallbackOutcome::finished;
 }
 
-Task<void> MenuBarItemManager::runSectionMovePhase(ApplyRunState& run) {
+Task<void> ProfileLayoutApply::runSectionMovePhase(ApplyRunState& run) {
     if (run.movesMade > 0 || run.controlMoveAttempted) {
         auto reading = readProfileLayoutItems();
         run.items = co_await std::move(reading);
@@ -91,11 +97,12 @@ Task<void> MenuBarItemManager::runSectionMovePhase(ApplyRunState& run) {
         }
         const std::optional<ControlItemPair> pair = profileLayoutControlItems(run, run.items);
         if (!pair || !pair->isAuthoritative()) {
-            log_.error("applyProfileLayout: lost control items after phase 1");
+            dependencies_.log.error("applyProfileLayout: lost control items after phase 1");
             abandonProfileLayoutRun(run, std::nullopt);
             co_return;
         }
-        const CacheContext context(*pair, reader_.bridging().getActiveMenuBarDisplayID(), reader_.bridging());
+        const CacheContext context(*pair, dependencies_.reader.bridging().getActiveMenuBarDisplayID(),
+                                   dependencies_.reader.bridging());
         run.liveFlatOrder.clear();
         for (const MenuBarSectionName section : kAllMenuBarSectionNames) {
             for (const MenuBarItem& item : run.items) {
@@ -105,27 +112,28 @@ Task<void> MenuBarItemManager::runSectionMovePhase(ApplyRunState& run) {
     }
     const std::vector<LayoutSolver::LCSPlannedMove> plan = planProfileSectionMoves(run);
     if (plan.empty()) {
-        log_.info(run.movesMade == 0 ? std::string("Profile layout: all items already in correct positions")
-                                     : "Profile layout: completed with " + std::to_string(run.movesMade) +
-                                           " control item move(s), no item reordering needed");
-        recordBulkApplyOutcome(run.unenactedMoves, true);
-        commitAndFinishProfileApply(run.source, run.items);
+        dependencies_.log.info(run.movesMade == 0
+                                   ? std::string("Profile layout: all items already in correct positions")
+                                   : "Profile layout: completed with " + std::to_string(run.movesMade) +
+                                         " control item move(s), no item reordering needed");
+        dependencies_.recordBulkApplyOutcome(run.unenactedMoves, true);
+        dependencies_.commitAndFinishProfileApply(run.source, run.items);
         schedulePostApplyRefresh();
         endProfileLayoutBatch(run);
         co_return;
     }
-    log_.info("Profile layout: " + std::to_string(plan.size()) + " item move(s) needed (" +
-              std::to_string(run.movesMade) + " control move(s) preceded)");
+    dependencies_.log.info("Profile layout: " + std::to_string(plan.size()) + " item move(s) needed (" +
+                           std::to_string(run.movesMade) + " control move(s) preceded)");
     auto walking = runPlannedSectionMoves(run, plan);
     if (!co_await std::move(walking)) co_return;
     auto completing = completeSectionMoves(run);
     co_await std::move(completing);
 }
 
-std::vector<LayoutSolver::LCSPlannedMove> MenuBarItemManager::planProfileSectionMoves(const ApplyRunState& run) const {
+std::vector<LayoutSolver::LCSPlannedMove> ProfileLayoutApply::planProfileSectionMoves(const ApplyRunState& run) const {
     const std::vector<std::string> current = withoutDividers(run.liveFlatOrder, run);
     const std::vector<std::string> desired = withoutDividers(run.desiredFlatOrder, run);
-    const auto stored = defaults_.value(Defaults::rawValue(Defaults::Key::enforceConcealedSectionOrder));
+    const auto stored = dependencies_.defaults.value(Defaults::rawValue(Defaults::Key::enforceConcealedSectionOrder));
     const bool* storedExact = stored ? stored->getIf<bool>() : nullptr;
     const bool isExact = run.enforcesConcealedSectionOrder || (storedExact && *storedExact);
     const std::vector<std::string> target =
@@ -142,7 +150,7 @@ std::vector<LayoutSolver::LCSPlannedMove> MenuBarItemManager::planProfileSection
                                       {run.unestablishedUIDs.begin(), run.unestablishedUIDs.end()});
 }
 
-Task<bool> MenuBarItemManager::runPlannedSectionMoves(ApplyRunState& run,
+Task<bool> ProfileLayoutApply::runPlannedSectionMoves(ApplyRunState& run,
                                                       std::vector<LayoutSolver::LCSPlannedMove> plan) {
     run.consecutiveMoveFailures = 0;
     for (std::size_t offset = 0; offset < plan.size(); ++offset) {
@@ -152,9 +160,10 @@ Task<bool> MenuBarItemManager::runPlannedSectionMoves(ApplyRunState& run,
             co_return true;
         }
         const std::string& identifier = plan[offset].uid;
-        if (failureLedger->isBackingOff(MenuBarItemTag::normalizedIdentifier(identifier), ContinuousClock::now())) {
+        if (dependencies_.failureLedger.isBackingOff(MenuBarItemTag::normalizedIdentifier(identifier),
+                                                     ContinuousClock::now())) {
             ++run.unenactedMoves;
-            log_.warning("Profile layout: " + identifier + " under move-failure backoff, skipping");
+            dependencies_.log.warning("Profile layout: " + identifier + " under move-failure backoff, skipping");
             continue;
         }
         auto moving = performPlannedSectionMove(run, plan, offset);
@@ -165,7 +174,7 @@ Task<bool> MenuBarItemManager::runPlannedSectionMoves(ApplyRunState& run,
     co_return true;
 }
 
-Task<MenuBarItemManager::PlannedMoveOutcome> MenuBarItemManager::performPlannedSectionMove(
+Task<ProfileLayoutApply::PlannedMoveOutcome> ProfileLayoutApply::performPlannedSectionMove(
     ApplyRunState& run, const std::vector<LayoutSolver::LCSPlannedMove>& plan, std::size_t offset) {
     const LayoutSolver::LCSPlannedMove& planned = plan[offset];
     auto reading = readProfileLayoutItems();
@@ -185,9 +194,9 @@ Task<MenuBarItemManager::PlannedMoveOutcome> MenuBarItemManager::performPlannedS
     const MenuBarSectionName section = plannedSection(run, planned.uid);
     const MoveDestination destination = LayoutSolver::moveDestination(planned.destination, items, *pair, section);
     if (section == MenuBarSectionName::visible &&
-        MoveEngine::isDestinationClear(LayoutSolver::displayBoundsOfAllScreens(platform_), destination)) {
+        MoveEngine::isDestinationClear(LayoutSolver::displayBoundsOfAllScreens(dependencies_.platform), destination)) {
         ++run.unenactedMoves;
-        log_.warning(ProfileLayoutLogTexts::visibleBoundAnchorParked(planned.uid, destination));
+        dependencies_.log.warning(ProfileLayoutLogTexts::visibleBoundAnchorParked(planned.uid, destination));
         co_return PlannedMoveOutcome::next;
     }
     auto moving = moveForProfileLayout(run, item, destination);
@@ -195,7 +204,7 @@ Task<MenuBarItemManager::PlannedMoveOutcome> MenuBarItemManager::performPlannedS
     if (!failure) {
         ++run.movesMade;
         run.consecutiveMoveFailures = 0;
-        failureLedger->recordResponse(item);
+        dependencies_.failureLedger.recordResponse(item);
         // Cut short by cancellation, the pause counts as over; the next loop head sees the cancellation.
         auto pausing = sleepUnlessCancelled(kPauseAfterPlannedMove);
         co_await std::move(pausing);
@@ -204,7 +213,7 @@ Task<MenuBarItemManager::PlannedMoveOutcome> MenuBarItemManager::performPlannedS
     co_return handlePlannedMoveFailure(run, failure, item, destination, section, plan.size(), offset);
 }
 
-MenuBarItemManager::PlannedMoveOutcome MenuBarItemManager::handlePlannedMoveFailure(
+ProfileLayoutApply::PlannedMoveOutcome ProfileLayoutApply::handlePlannedMoveFailure(
     ApplyRunState& run, const std::exception_ptr& failure, const MenuBarItem& item, const MoveDestination& destination,
     MenuBarSectionName section, std::size_t planCount, std::size_t offset) {
     if (isMoveSuperseded(failure)) {
@@ -213,35 +222,37 @@ MenuBarItemManager::PlannedMoveOutcome MenuBarItemManager::handlePlannedMoveFail
     }
     const std::string identifier = item.tag.tagIdentifier();
     if (isTaskCancelled()) {
-        log_.debug("Profile layout: move of " + identifier + " interrupted by a newer apply; leaving it unrecorded");
+        dependencies_.log.debug("Profile layout: move of " + identifier +
+                                " interrupted by a newer apply; leaving it unrecorded");
         run.unenactedMoves += static_cast<std::int64_t>(planCount - offset);
         return PlannedMoveOutcome::complete;
     }
     ++run.unenactedMoves;
     ++run.consecutiveMoveFailures;
     recordProfileLayoutMoveFailure(item, failure);
-    log_.error("Profile layout: failed to move " + identifier + ": " + errorDescription(failure));
+    dependencies_.log.error("Profile layout: failed to move " + identifier + ": " + errorDescription(failure));
     scheduleAutomaticMoveFailureReport(run, failure, item, destination, section);
     if (run.consecutiveMoveFailures < kConsecutiveFailuresAbandoningPlan) return PlannedMoveOutcome::next;
     const std::size_t remaining = planCount - offset - 1;
     run.unenactedMoves += static_cast<std::int64_t>(remaining);
-    log_.warning("Profile layout: " + std::to_string(run.consecutiveMoveFailures) +
-                 " consecutive move failures, abandoning the remaining " + std::to_string(remaining) + " move(s)");
+    dependencies_.log.warning("Profile layout: " + std::to_string(run.consecutiveMoveFailures) +
+                              " consecutive move failures, abandoning the remaining " + std::to_string(remaining) +
+                              " move(s)");
     return PlannedMoveOutcome::complete;
 }
 
-Task<void> MenuBarItemManager::completeSectionMoves(ApplyRunState& run) {
-    log_.info("Profile layout: completed with " + std::to_string(run.movesMade) + " move(s)");
-    recordBulkApplyOutcome(run.unenactedMoves, true);
+Task<void> ProfileLayoutApply::completeSectionMoves(ApplyRunState& run) {
+    dependencies_.log.info("Profile layout: completed with " + std::to_string(run.movesMade) + " move(s)");
+    dependencies_.recordBulkApplyOutcome(run.unenactedMoves, true);
     restorePointerAfterBatch(run);
     auto reading = readProfileLayoutItems();
     run.items = co_await std::move(reading);
     const bool isCancelled = isTaskCancelled();
     if (isCancelled && run.source == ApplySource::profile) {
-        rollbackAbortedProfileApply(run.runToken);
+        dependencies_.rollbackAbortedProfileApply(run.runToken);
     } else {
-        if (!isCancelled) commitProfileSectionOrder(run.source);
-        finishProfileApply(run.source, run.items);
+        if (!isCancelled) dependencies_.commitProfileSectionOrder(run.source);
+        dependencies_.finishProfileApply(run.source, run.items);
         schedulePostApplyRefresh();
     }
     endProfileLayoutBatch(run);

@@ -1,11 +1,13 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
 
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
+#include "Platform/Platform.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/ItemManager/Cache/CacheContext.h"
 #include "Vell/ItemManager/ControlItems/HiddenControlItemRepair.h"
+#include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
@@ -65,17 +67,18 @@ std::vector<BoundaryMove> boundaryMoves(const std::map<std::string, MenuBarItem>
 
 }  // namespace
 
-Task<MenuBarItemManager::ProfileLayoutStage> MenuBarItemManager::runHiddenDividerPhase(ApplyRunState& run) {
+Task<ProfileLayoutApply::ProfileLayoutStage> ProfileLayoutApply::runHiddenDividerPhase(ApplyRunState& run) {
     if (!shouldContinueAutomaticBatch(run)) co_return endInterruptedProfileLayoutRun(run);
     const std::optional<ControlItemPair> pair = profileLayoutControlItems(run, run.items);
     if (!pair || !pair->isAuthoritative()) {
         co_return abandonProfileLayoutRun(run, "control items degraded before moving H_ctrl");
     }
-    const std::vector<Rect> displays = LayoutSolver::displayBoundsOfAllScreens(platform_);
-    if (!isDraggingMenuBarItem() &&
-        repairParkedHiddenControlItem({ParkedHiddenDividerEvidence::BoundaryMismatch{run.hiddenBoundaryMismatch}},
-                                      *pair, displays, LayoutSolver::countOfEligibleNonControlItems(run.items))) {
-        finishProfileApply(run.source, run.items);
+    const std::vector<Rect> displays = LayoutSolver::displayBoundsOfAllScreens(dependencies_.platform);
+    if (!dependencies_.isDraggingMenuBarItem() &&
+        dependencies_.repairParkedHiddenControlItem(
+            {ParkedHiddenDividerEvidence::BoundaryMismatch{run.hiddenBoundaryMismatch}}, *pair, displays,
+            LayoutSolver::countOfEligibleNonControlItems(run.items))) {
+        dependencies_.finishProfileApply(run.source, run.items);
         schedulePostApplyRefresh();
         endProfileLayoutBatch(run);
         co_return ProfileLayoutStage::ended;
@@ -92,7 +95,7 @@ Task<MenuBarItemManager::ProfileLayoutStage> MenuBarItemManager::runHiddenDivide
     co_return co_await std::move(reclassifying);
 }
 
-Task<MenuBarItemManager::DividerMoveOutcome> MenuBarItemManager::moveHiddenDividerToBoundary(
+Task<ProfileLayoutApply::DividerMoveOutcome> ProfileLayoutApply::moveHiddenDividerToBoundary(
     ApplyRunState& run, MenuBarItem hiddenControlItem, std::vector<Rect> displays) {
     LayoutSolver::UIDSet live;
     LayoutSolver::UIDSet controls;
@@ -106,10 +109,10 @@ Task<MenuBarItemManager::DividerMoveOutcome> MenuBarItemManager::moveHiddenDivid
     if (!anchor) {
         const auto candidate = LayoutSolver::firstLiveBoundaryAnchor(hidden, visible, live);
         if (!candidate) {
-            log_.warning("Profile layout: no anchor available for the H_ctrl boundary move");
+            dependencies_.log.warning("Profile layout: no anchor available for the H_ctrl boundary move");
         } else if (controls.contains(*candidate)) {
-            log_.warning("Profile layout: only " + *candidate +
-                         " was left to anchor the H_ctrl boundary move; leaving the divider where it is");
+            dependencies_.log.warning("Profile layout: only " + *candidate +
+                                      " was left to anchor the H_ctrl boundary move; leaving the divider where it is");
         }
         co_return DividerMoveOutcome::handOver;
     }
@@ -119,22 +122,23 @@ Task<MenuBarItemManager::DividerMoveOutcome> MenuBarItemManager::moveHiddenDivid
                                             ? MoveDestination::rightOfItem(*anchorItem)
                                             : MoveDestination::leftOfItem(*anchorItem);
     if (!LayoutSolver::isOnScreen(hiddenControlItem.bounds, displays)) {
-        log_.warning(ProfileLayoutLogTexts::hiddenDividerParkedBeforeItsMove(hiddenControlItem.bounds.minX()));
+        dependencies_.log.warning(
+            ProfileLayoutLogTexts::hiddenDividerParkedBeforeItsMove(hiddenControlItem.bounds.minX()));
         ++run.unenactedMoves;
         co_return DividerMoveOutcome::handOver;
     }
-    if (failureLedger->isBackingOff(hiddenControlItem, ContinuousClock::now())) {
-        log_.warning("Profile layout: H_ctrl under move-failure backoff, skipping");
+    if (dependencies_.failureLedger.isBackingOff(hiddenControlItem, ContinuousClock::now())) {
+        dependencies_.log.warning("Profile layout: H_ctrl under move-failure backoff, skipping");
         ++run.unenactedMoves;
         co_return DividerMoveOutcome::handOver;
     }
-    log_.debug(ProfileLayoutLogTexts::movingHiddenDivider(destination));
+    dependencies_.log.debug(ProfileLayoutLogTexts::movingHiddenDivider(destination));
     run.controlMoveAttempted = true;
     auto moving = moveForProfileLayout(run, hiddenControlItem, destination);
     const std::exception_ptr failure = co_await std::move(moving);
     if (!failure) {
         ++run.movesMade;
-        failureLedger->recordResponse(hiddenControlItem);
+        dependencies_.failureLedger.recordResponse(hiddenControlItem);
         auto pausing = sleepUnlessCancelled(kPauseAfterDividerMove);
         co_await std::move(pausing);
         co_return DividerMoveOutcome::reclassify;
@@ -145,20 +149,21 @@ Task<MenuBarItemManager::DividerMoveOutcome> MenuBarItemManager::moveHiddenDivid
     }
     ++run.unenactedMoves;
     if (isTaskCancelled()) {
-        log_.debug("Profile layout: H_ctrl move interrupted by a newer apply; leaving it unrecorded");
+        dependencies_.log.debug("Profile layout: H_ctrl move interrupted by a newer apply; leaving it unrecorded");
     } else {
         recordProfileLayoutMoveFailure(hiddenControlItem, failure);
-        log_.error("Profile layout: failed to move H_ctrl: " + errorDescription(failure));
+        dependencies_.log.error("Profile layout: failed to move H_ctrl: " + errorDescription(failure));
         scheduleAutomaticMoveFailureReport(run, failure, hiddenControlItem, destination, std::nullopt);
     }
     co_return DividerMoveOutcome::reclassify;
 }
 
-Task<MenuBarItemManager::DividerMoveOutcome> MenuBarItemManager::moveBoundaryOffenders(ApplyRunState& run,
+Task<ProfileLayoutApply::DividerMoveOutcome> ProfileLayoutApply::moveBoundaryOffenders(ApplyRunState& run,
                                                                                       MenuBarItem hiddenControlItem,
                                                                                       std::vector<Rect> displays) {
     if (!LayoutSolver::isOnScreen(hiddenControlItem.bounds, displays)) {
-        log_.warning(ProfileLayoutLogTexts::hiddenDividerParkedBeforeBoundaryMoves(hiddenControlItem.bounds.minX()));
+        dependencies_.log.warning(
+            ProfileLayoutLogTexts::hiddenDividerParkedBeforeBoundaryMoves(hiddenControlItem.bounds.minX()));
         ++run.unenactedMoves;
         co_return DividerMoveOutcome::handOver;
     }
@@ -173,7 +178,7 @@ Task<MenuBarItemManager::DividerMoveOutcome> MenuBarItemManager::moveBoundaryOff
         }
     }
     if (liveOffenders.size() < offenders.size()) {
-        log_.debug(ProfileLayoutLogTexts::boundaryOffendersLeftToSectionMoves(
+        dependencies_.log.debug(ProfileLayoutLogTexts::boundaryOffendersLeftToSectionMoves(
             static_cast<std::int64_t>(offenders.size() - liveOffenders.size())));
     }
     bool anyMoved = false;
@@ -181,18 +186,19 @@ Task<MenuBarItemManager::DividerMoveOutcome> MenuBarItemManager::moveBoundaryOff
                                                    hiddenControlItem)) {
         if (isTaskCancelled()) break;
         const std::string identifier = entry.item.tag.tagIdentifier();
-        if (failureLedger->isBackingOff(MenuBarItemTag::normalizedIdentifier(identifier), ContinuousClock::now())) {
-            log_.debug(ProfileLayoutLogTexts::boundaryOffenderBackingOff(entry.item));
+        if (dependencies_.failureLedger.isBackingOff(MenuBarItemTag::normalizedIdentifier(identifier),
+                                                     ContinuousClock::now())) {
+            dependencies_.log.debug(ProfileLayoutLogTexts::boundaryOffenderBackingOff(entry.item));
             ++run.unenactedMoves;
             continue;
         }
-        log_.debug(ProfileLayoutLogTexts::movingAcrossHiddenDivider(entry.item, entry.destination));
+        dependencies_.log.debug(ProfileLayoutLogTexts::movingAcrossHiddenDivider(entry.item, entry.destination));
         auto moving = moveForProfileLayout(run, entry.item, entry.destination);
         const std::exception_ptr failure = co_await std::move(moving);
         if (!failure) {
             ++run.movesMade;
             anyMoved = true;
-            failureLedger->recordResponse(entry.item);
+            dependencies_.failureLedger.recordResponse(entry.item);
             auto pausing = sleepUnlessCancelled(kPauseAfterDividerMove);
             co_await std::move(pausing);
             continue;
@@ -203,24 +209,24 @@ Task<MenuBarItemManager::DividerMoveOutcome> MenuBarItemManager::moveBoundaryOff
         }
         ++run.unenactedMoves;
         if (isTaskCancelled()) {
-            log_.debug(ProfileLayoutLogTexts::boundaryMoveInterrupted(entry.item));
+            dependencies_.log.debug(ProfileLayoutLogTexts::boundaryMoveInterrupted(entry.item));
             continue;
         }
         recordProfileLayoutMoveFailure(entry.item, failure);
-        log_.error(ProfileLayoutLogTexts::boundaryMoveFailed(entry.item, errorDescription(failure)));
+        dependencies_.log.error(ProfileLayoutLogTexts::boundaryMoveFailed(entry.item, errorDescription(failure)));
         scheduleAutomaticMoveFailureReport(run, failure, entry.item, entry.destination, entry.section);
     }
     co_return anyMoved ? DividerMoveOutcome::reclassify : DividerMoveOutcome::handOver;
 }
 
-Task<MenuBarItemManager::ProfileLayoutStage> MenuBarItemManager::reclassifyAfterHiddenDivider(ApplyRunState& run) {
+Task<ProfileLayoutApply::ProfileLayoutStage> ProfileLayoutApply::reclassifyAfterHiddenDivider(ApplyRunState& run) {
     auto reading = readProfileLayoutItems();
     run.items = co_await std::move(reading);
     if (!shouldContinueAutomaticBatch(run)) co_return endInterruptedProfileLayoutRun(run);
     const std::optional<ControlItemPair> pair = profileLayoutControlItems(run, run.items);
     if (!pair) {
-        log_.warning("Profile layout: could not reclassify sections after moving H_ctrl");
-        finishProfileApply(run.source, run.items);
+        dependencies_.log.warning("Profile layout: could not reclassify sections after moving H_ctrl");
+        dependencies_.finishProfileApply(run.source, run.items);
         schedulePostApplyRefresh();
         endProfileLayoutBatch(run);
         co_return ProfileLayoutStage::ended;
@@ -233,29 +239,31 @@ Task<MenuBarItemManager::ProfileLayoutStage> MenuBarItemManager::reclassifyAfter
     run.crossSectionMoves = Classification::crossSectionMoves(current, run.desiredHiddenSet, run.desiredAlwaysHiddenSet);
     run.totalSectionMismatch =
         Classification::totalSectionMismatch(current, run.desiredHiddenSet, run.desiredAlwaysHiddenSet);
-    log_.debug("Profile layout: post-H_ctrl classification crossSectionMoves=" + std::to_string(run.crossSectionMoves) +
-               ", totalSectionMismatch=" + std::to_string(run.totalSectionMismatch));
+    dependencies_.log.debug(
+        "Profile layout: post-H_ctrl classification crossSectionMoves=" + std::to_string(run.crossSectionMoves) +
+        ", totalSectionMismatch=" + std::to_string(run.totalSectionMismatch));
     auto handing = handOverToAlwaysHiddenDivider(run);
     co_return co_await std::move(handing);
 }
 
-Task<MenuBarItemManager::ProfileLayoutStage> MenuBarItemManager::runAlwaysHiddenDividerPhase(ApplyRunState& run) {
+Task<ProfileLayoutApply::ProfileLayoutStage> ProfileLayoutApply::runAlwaysHiddenDividerPhase(ApplyRunState& run) {
     if (!shouldContinueAutomaticBatch(run)) co_return endInterruptedProfileLayoutRun(run);
     const std::optional<ControlItemPair> pair = profileLayoutControlItems(run, run.items);
     if (!pair || !pair->isAuthoritative()) {
         co_return abandonProfileLayoutRun(run, "control items degraded before moving AH_ctrl");
     }
     if (!pair->alwaysHidden) co_return abandonProfileLayoutRun(run, "always-hidden divider unresolved before moving AH_ctrl");
-    const std::vector<Rect> displays = LayoutSolver::displayBoundsOfAllScreens(platform_);
+    const std::vector<Rect> displays = LayoutSolver::displayBoundsOfAllScreens(dependencies_.platform);
     const std::vector<std::string>& hidden = layoutList(run, MenuBarSectionName::hidden);
     const MenuBarItem* firstHidden = hidden.empty() ? nullptr : LayoutSolver::firstMovableItem(hidden.front(), run.items);
     const MoveDestination destination = MoveDestination::leftOfItem(firstHidden ? *firstHidden : pair->hidden);
-    const Rect anchorFrame = destination.targetItem().currentBounds(reader_.bridging());
+    const Rect anchorFrame = destination.targetItem().currentBounds(dependencies_.reader.bridging());
     if (!LayoutSolver::isOnScreen(anchorFrame, displays)) {
-        log_.warning("Profile layout: skipping the AH_ctrl placement, its anchor is parked offscreen (minX=" +
-                     doubleDescription(anchorFrame.minX()) + "); moving AH_ctrl beside it would strand both");
+        dependencies_.log.warning(
+            "Profile layout: skipping the AH_ctrl placement, its anchor is parked offscreen (minX=" +
+            doubleDescription(anchorFrame.minX()) + "); moving AH_ctrl beside it would strand both");
     } else if (!isTaskCancelled()) {
-        log_.debug(ProfileLayoutLogTexts::movingAlwaysHiddenDivider(destination));
+        dependencies_.log.debug(ProfileLayoutLogTexts::movingAlwaysHiddenDivider(destination));
         auto moving = moveForProfileLayout(run, *pair->alwaysHidden, destination);
         const std::exception_ptr failure = co_await std::move(moving);
         if (!failure) {
@@ -266,7 +274,7 @@ Task<MenuBarItemManager::ProfileLayoutStage> MenuBarItemManager::runAlwaysHidden
             co_return endInterruptedProfileLayoutRun(run);
         } else {
             ++run.unenactedMoves;
-            log_.error("Profile layout: failed to move AH_ctrl: " + errorDescription(failure));
+            dependencies_.log.error("Profile layout: failed to move AH_ctrl: " + errorDescription(failure));
             scheduleAutomaticMoveFailureReport(run, failure, *pair->alwaysHidden, destination, std::nullopt);
         }
     }
@@ -275,7 +283,7 @@ Task<MenuBarItemManager::ProfileLayoutStage> MenuBarItemManager::runAlwaysHidden
     co_return reclassifyAfterAlwaysHiddenDivider(run);
 }
 
-MenuBarItemManager::ProfileLayoutStage MenuBarItemManager::reclassifyAfterAlwaysHiddenDivider(ApplyRunState& run) {
+ProfileLayoutApply::ProfileLayoutStage ProfileLayoutApply::reclassifyAfterAlwaysHiddenDivider(ApplyRunState& run) {
     if (!shouldContinueAutomaticBatch(run)) return endInterruptedProfileLayoutRun(run);
     const std::optional<ControlItemPair> pair = profileLayoutControlItems(run, run.items);
     if (!pair) return ProfileLayoutStage::sectionMoves;
@@ -287,9 +295,9 @@ MenuBarItemManager::ProfileLayoutStage MenuBarItemManager::reclassifyAfterAlways
     const std::set<std::string> needingAlwaysHidden = Classification::intersection(current.hidden, run.desiredAlwaysHiddenSet);
     const std::set<std::string> needingHidden = Classification::intersection(current.alwaysHidden, run.desiredHiddenSet);
     if (needingAlwaysHidden.empty() && needingHidden.empty()) return ProfileLayoutStage::sectionMoves;
-    log_.debug("Profile layout: AH_ctrl placement left " + std::to_string(needingAlwaysHidden.size()) +
-               " item(s) needing AH and " + std::to_string(needingHidden.size()) +
-               " item(s) needing hidden, running per-item fallback");
+    dependencies_.log.debug("Profile layout: AH_ctrl placement left " + std::to_string(needingAlwaysHidden.size()) +
+                            " item(s) needing AH and " + std::to_string(needingHidden.size()) +
+                            " item(s) needing hidden, running per-item fallback");
     run.alwaysHiddenControlItem = pair->alwaysHidden;
     run.alwaysHiddenTargets = LayoutSolver::orderedTargets(
         layoutList(run, MenuBarSectionName::alwaysHidden), {needingAlwaysHidden.begin(), needingAlwaysHidden.end()}, true);
@@ -298,9 +306,10 @@ MenuBarItemManager::ProfileLayoutStage MenuBarItemManager::reclassifyAfterAlways
     return ProfileLayoutStage::perItemFallback;
 }
 
-ProfileLayoutClassification::Sections MenuBarItemManager::currentProfileLayoutSections(
+ProfileLayoutClassification::Sections ProfileLayoutApply::currentProfileLayoutSections(
     std::span<const MenuBarItem> items, const ControlItemPair& pair) const {
-    const CacheContext context(pair, reader_.bridging().getActiveMenuBarDisplayID(), reader_.bridging());
+    const CacheContext context(pair, dependencies_.reader.bridging().getActiveMenuBarDisplayID(),
+                               dependencies_.reader.bridging());
     return Classification::currentSections(items, Classification::sectionsByWindow(items, context));
 }
 

@@ -1,24 +1,27 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
 
 #include "Platform/Platform.h"
 #include "Vell/Foundation/MouseHelpers.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 
 #include <algorithm>
 
 namespace vell {
 
-bool MenuBarItemManager::shouldContinueAutomaticBatch(ApplyRunState& run) {
+bool ProfileLayoutApply::shouldContinueAutomaticBatch(ApplyRunState& run) {
+    requireMainActor();
     // After a move of its own, any other move since means the person rearranged the bar meanwhile.
     if (run.preflight.didFinishMove) {
-        if (lastMoveOperationTimestamp.get() != run.preflight.expectedTimestamp) return false;
+        if (dependencies_.lastMoveOperationTimestamp.get() != run.preflight.expectedTimestamp) return false;
     } else if (!run.isCurrent()) {
         return false;
     }
     if (!run.isAutomatic) return true;
-    EventSystem& events = platform_.events();
+    EventSystem& events = dependencies_.platform.events();
     if (!MoveEngine::isModifierKeyHeld(events) && !MoveEngine::hasPointerInputSince(events, run.inputPauseThreshold)) {
         return true;
     }
@@ -26,52 +29,61 @@ bool MenuBarItemManager::shouldContinueAutomaticBatch(ApplyRunState& run) {
     return false;
 }
 
-void MenuBarItemManager::markBatchMoveFinished(ApplyRunState& run) {
-    run.preflight = {.didFinishMove = true, .expectedTimestamp = lastMoveOperationTimestamp.get()};
+void ProfileLayoutApply::markBatchMoveFinished(ApplyRunState& run) {
+    requireMainActor();
+    run.preflight = {.didFinishMove = true, .expectedTimestamp = dependencies_.lastMoveOperationTimestamp.get()};
 }
 
-void MenuBarItemManager::handleBatchInterruption(ApplyRunState& run) {
+void ProfileLayoutApply::handleBatchInterruption(ApplyRunState& run) {
+    requireMainActor();
     if (run.inputResumed) {
-        log_.info("applyProfileLayout: physical input resumed between moves; deferring the automatic remainder");
-        if (run.source == ApplySource::profile) rollbackAbortedProfileApply(run.runToken);
+        dependencies_.log.info(
+            "applyProfileLayout: physical input resumed between moves; deferring the automatic remainder");
+        if (run.source == ApplySource::profile) dependencies_.rollbackAbortedProfileApply(run.runToken);
     } else {
-        log_.info("applyProfileLayout: user move superseded the automatic plan; leaving the user's arrangement "
-                  "authoritative");
-        finishProfileApply(run.source, run.items);
+        dependencies_.log.info(
+            "applyProfileLayout: user move superseded the automatic plan; leaving the user's arrangement "
+            "authoritative");
+        dependencies_.finishProfileApply(run.source, run.items);
     }
     schedulePostApplyRefresh();
 }
 
-void MenuBarItemManager::abandonRemainingApply(ApplyRunState& run, std::optional<std::string_view> reason) {
+void ProfileLayoutApply::abandonRemainingApply(ApplyRunState& run, std::optional<std::string_view> reason) {
+    requireMainActor();
     ++run.unenactedMoves;
-    if (reason) log_.warning("applyProfileLayout: " + std::string(*reason) + "; abandoning the remaining apply");
-    recordBulkApplyOutcome(run.unenactedMoves, true);
-    finishProfileApply(run.source, run.items);
+    if (reason) {
+        dependencies_.log.warning("applyProfileLayout: " + std::string(*reason) + "; abandoning the remaining apply");
+    }
+    dependencies_.recordBulkApplyOutcome(run.unenactedMoves, true);
+    dependencies_.finishProfileApply(run.source, run.items);
     schedulePostApplyRefresh();
 }
 
-void MenuBarItemManager::restorePointerAfterBatch(ApplyRunState& run) {
+void ProfileLayoutApply::restorePointerAfterBatch(ApplyRunState& run) {
+    requireMainActor();
     if (run.pointerRestored) return;
     run.pointerRestored = true;
     const Duration elapsed = std::max(ContinuousClock::now() - run.batchStart, Duration::zero());
-    if (MoveEngine::hasPointerInputSince(platform_.events(), elapsed)) {
-        log_.debug("Profile layout: preserving physical pointer movement made during the batch");
+    if (MoveEngine::hasPointerInputSince(dependencies_.platform.events(), elapsed)) {
+        dependencies_.log.debug("Profile layout: preserving physical pointer movement made during the batch");
     } else if (run.savedPointerLocation) {
         MouseHelpers::warpCursor(*run.savedPointerLocation);
     }
     MouseHelpers::showCursor();
 }
 
-void MenuBarItemManager::scheduleAutomaticMoveFailureReport(const ApplyRunState& run, std::exception_ptr error,
+void ProfileLayoutApply::scheduleAutomaticMoveFailureReport(const ApplyRunState& run, std::exception_ptr error,
                                                             MenuBarItem item, std::optional<MoveDestination> destination,
                                                             std::optional<MenuBarSectionName> section) {
+    requireMainActor();
     if (!run.isAutomatic) return;
-    reportAutomaticMoveFailureDetached(std::move(item), std::move(destination), section, std::move(error),
-                                       run.source == ApplySource::savedOrder ? "the saved layout"
-                                                                             : "the active profile");
+    dependencies_.reportAutomaticMoveFailureDetached(
+        std::move(item), std::move(destination), section, std::move(error),
+        run.source == ApplySource::savedOrder ? "the saved layout" : "the active profile");
 }
 
-MoveOptions MenuBarItemManager::profileLayoutMoveOptions(ApplyRunState& run) {
+MoveOptions ProfileLayoutApply::profileLayoutMoveOptions(ApplyRunState& run) {
     MoveOptions options;
     options.maxMoveAttempts = 8;
     options.hideCursorAcrossAttempts = true;
@@ -81,10 +93,10 @@ MoveOptions MenuBarItemManager::profileLayoutMoveOptions(ApplyRunState& run) {
     return options;
 }
 
-Task<std::exception_ptr> MenuBarItemManager::moveForProfileLayout(ApplyRunState& run, MenuBarItem item,
+Task<std::exception_ptr> ProfileLayoutApply::moveForProfileLayout(ApplyRunState& run, MenuBarItem item,
                                                                   MoveDestination destination) {
     try {
-        auto moving = move(std::move(item), std::move(destination), std::nullopt, true, profileLayoutMoveOptions(run));
+        auto moving = dependencies_.move(std::move(item), std::move(destination), profileLayoutMoveOptions(run));
         co_await std::move(moving);
         co_return nullptr;
     } catch (...) {
@@ -92,17 +104,7 @@ Task<std::exception_ptr> MenuBarItemManager::moveForProfileLayout(ApplyRunState&
     }
 }
 
-bool MenuBarItemManager::isMoveSuperseded(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const EventError& error) {
-        return error.kind() == EventError::Kind::moveSuperseded;
-    } catch (...) {
-        return false;
-    }
-}
-
-void MenuBarItemManager::recordProfileLayoutMoveFailure(const MenuBarItem& item, const std::exception_ptr& failure) {
+void ProfileLayoutApply::recordProfileLayoutMoveFailure(const MenuBarItem& item, const std::exception_ptr& failure) {
     // A round trip that timed out or went unanswered was counted by the move transaction already.
     try {
         std::rethrow_exception(failure);
@@ -114,29 +116,29 @@ void MenuBarItemManager::recordProfileLayoutMoveFailure(const MenuBarItem& item,
         }
     } catch (...) {
     }
-    failureLedger->recordFailure(item, true, ContinuousClock::now());
+    dependencies_.failureLedger.recordFailure(item, true, ContinuousClock::now());
 }
 
-void MenuBarItemManager::endProfileLayoutBatch(ApplyRunState& run) {
-    clearBulkApplyInProgress();
+void ProfileLayoutApply::endProfileLayoutBatch(ApplyRunState& run) {
+    dependencies_.clearBulkApplyInProgress();
     restorePointerAfterBatch(run);
-    endRestoringItemOrder();
+    dependencies_.endRestoringItemOrder();
 }
 
-MenuBarItemManager::ProfileLayoutStage MenuBarItemManager::endInterruptedProfileLayoutRun(ApplyRunState& run) {
+ProfileLayoutApply::ProfileLayoutStage ProfileLayoutApply::endInterruptedProfileLayoutRun(ApplyRunState& run) {
     handleBatchInterruption(run);
     endProfileLayoutBatch(run);
     return ProfileLayoutStage::ended;
 }
 
-MenuBarItemManager::ProfileLayoutStage MenuBarItemManager::abandonProfileLayoutRun(
+ProfileLayoutApply::ProfileLayoutStage ProfileLayoutApply::abandonProfileLayoutRun(
     ApplyRunState& run, std::optional<std::string_view> reason) {
     abandonRemainingApply(run, reason);
     endProfileLayoutBatch(run);
     return ProfileLayoutStage::ended;
 }
 
-Task<void> MenuBarItemManager::runProfileLayoutPhases(ApplyRunState& run) {
+Task<void> ProfileLayoutApply::runProfileLayoutPhases(ApplyRunState& run) {
     auto planning = planProfileLayout(run);
     ProfileLayoutStage stage = co_await std::move(planning);
     if (stage == ProfileLayoutStage::hiddenDivider) {
