@@ -14,6 +14,7 @@
 #include "Vell/ItemManager/Layout/SavedLayoutApplier.h"
 #include "Vell/ItemManager/Layout/SectionOrderKeeper.h"
 #include "Vell/ItemManager/NotchOverflow/NotchOverflowRebalancer.h"
+#include "Vell/ItemManager/StartupSettling.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 
 // The operations the item manager hands to the collaborators that do them, kept out of its header so that
@@ -187,5 +188,16 @@ bool MenuBarItemManager::isAlwaysHiddenSectionEnabled() const { return newItems_
 Task<int> MenuBarItemManager::restoreBlockedItems(std::optional<Duration> allowance) {
     return blockedItemRestore_->restoreBlockedItems(allowance);
 }
+
+void MenuBarItemManager::startSettling(std::string_view reason, const std::set<std::string>& expectedBundleIDs,
+                                       Duration maxDuration) {
+    settling_->start(reason, expectedBundleIDs, maxDuration);
+}
+
+void MenuBarItemManager::cancelStartupSettling(std::string_view reason) { settling_->cancel(reason); }
+
+Task<void> MenuBarItemManager::waitForStartupSettling() { return settling_->waitForEnd(); }
+
+bool MenuBarItemManager::isInStartupSettling() const { return settling_->isInForce(); }
 
 }  // namespace vell

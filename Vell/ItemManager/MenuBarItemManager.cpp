@@ -1,8 +1,6 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
-#include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Platform.h"
-#include "Shared/Diagnostics/DurationDescription.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
@@ -22,6 +20,7 @@
 #include "Vell/ItemManager/MenuOpenCheck.h"
 #include "Vell/ItemManager/MoveFailureReporter.h"
 #include "Vell/ItemManager/NotchOverflow/NotchOverflowRebalancer.h"
+#include "Vell/ItemManager/StartupSettling.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "Vell/Items/MenuBarItemReader.h"
@@ -40,15 +39,6 @@ auto automaticMove(MenuBarItemManager& manager) {
     return [&manager](MenuBarItem item, MoveDestination destination, MoveOptions options) {
         return manager.move(std::move(item), std::move(destination), std::nullopt, true, std::move(options));
     };
-}
-
-std::string_view name(MenuBarItemManager::SettlingKind kind) {
-    switch (kind) {
-        case MenuBarItemManager::SettlingKind::cold: return "cold";
-        case MenuBarItemManager::SettlingKind::preflight: return "preflight";
-        case MenuBarItemManager::SettlingKind::expectedSet: return "expectedSet";
-    }
-    return "unknown";
 }
 
 }  // namespace
@@ -157,7 +147,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .batches = *layoutBatches_,
           .log = log_,
           .activeProfileLayout = [this] { return activeProfileLayout.get(); },
-          .isInStartupSettling = [this] { return isInStartupSettling.get(); },
+          .isInStartupSettling = [this] { return isInStartupSettling(); },
           .isRestoringItemOrder = [this] { return isRestoringItemOrder.get(); },
           .reapply =
               [this](ProfileLayoutSpec layout, std::function<bool()> isStillCurrent) {
@@ -265,7 +255,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .isStarted = [this] { return started() != nullptr; },
           .isLayoutWorkUnderWay =
               [this] {
-                  return isApplyingProfileLayout.get() || isRestoringItemOrder.get() || isInStartupSettling.get() ||
+                  return isApplyingProfileLayout.get() || isRestoringItemOrder.get() || isInStartupSettling() ||
                          isBulkApplyInProgress.get() || !temporaryShows_->shownItems().empty();
               },
           .areAutomaticMovesAllowed =
@@ -299,14 +289,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           },
           .readActiveSpaceItems = [this] { return readActiveSpaceItems(); },
           .move = automaticMove(*this),
-          .endStartupSettling =
-              [this] {
-                  startupSettlingTask.modify([](TaskHandle<void>& task) { task.cancel(); });
-                  isInStartupSettling.set(false);
-                  settlingDeadline.set(std::nullopt);
-                  settlingExpectedBundleIDs.set({});
-                  settlingKind.set(std::nullopt);
-              },
+          .endStartupSettling = [this] { settling_->end(); },
           .forgetProfileLayout =
               [this] {
                   activeProfileLayout.set(std::nullopt);
@@ -341,7 +324,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .newItems = *newItems_,
           .suppressNextRelocation = suppressNextNewLeftmostItemRelocation,
           .isStarted = [this] { return started() != nullptr; },
-          .isSettling = [this] { return isInStartupSettling.get(); },
+          .isSettling = [this] { return isInStartupSettling(); },
           .isOwnSpacer = [this](const MenuBarItem& item) { return controlItemDiscovery_->isOwnSpacer(item); },
           .relocateVellIcon =
               [this](MenuBarItem icon, MenuBarItem hiddenControlItem, std::function<bool()> gate) {
@@ -474,6 +457,15 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
                   reportAutomaticMoveFailureDetached(std::move(item), std::move(destination), expectedSection,
                                                      std::move(error), std::move(requester));
               },
+      })),
+      settling_(std::make_unique<StartupSettling>(StartupSettling::Dependencies{
+          .log = log_,
+          .itemCache = itemCache,
+          .completedCacheCycles = cache_->completedCacheCycles(),
+          .firstReading = [this]() -> const TaskHandle<void>& { return initialCacheTask.get(); },
+          .cacheItems = [this](CacheOptions options) { return cacheItemsRegardless(std::nullopt, options); },
+          .profiles = [this]() -> ActiveProfileLayout* { return started() ? &started()->profiles : nullptr; },
+          .allowEarlySavedLayoutApply = [this] { didAttemptEarlySavedLayoutApply.set(false); },
       })) {}
 
 InputSuspension* MenuBarItemManager::startedInputSuspension() const { return started() ? &started()->input : nullptr; }
@@ -483,59 +475,6 @@ MenuBarItemManager::~MenuBarItemManager() {
     cacheTickCancellable.valueAtTeardown().cancel();
     navigationStateObservationTask.valueAtTeardown().cancel();
     groupOrderObservationTask.valueAtTeardown().cancel();
-}
-
-void MenuBarItemManager::startSettling(std::string_view reason, const std::set<std::string>& expectedBundleIDs,
-                                       Duration maxDuration) {
-    std::set<std::string> merged = settlingExpectedBundleIDs.get();
-    merged.insert(expectedBundleIDs.begin(), expectedBundleIDs.end());
-    const SettlingKind kind = !merged.empty()           ? SettlingKind::expectedSet
-                              : reason == "performSetup" ? SettlingKind::cold
-                                                         : SettlingKind::preflight;
-    const auto runningKind = settlingKind.get();
-    if (runningKind && kind == SettlingKind::preflight && *runningKind != SettlingKind::preflight) {
-        settlingExpectedBundleIDs.set(std::move(merged));
-        log_.debug(std::string(reason) + ": settling start ignored; " + std::string(name(*runningKind)) +
-                   " settling already in flight");
-        return;
-    }
-    const ContinuousInstant deadline =
-        std::max(ContinuousClock::now() + maxDuration, settlingDeadline.get().value_or(ContinuousInstant{}));
-    settlingDeadline.set(deadline);
-    settlingExpectedBundleIDs.set(merged);
-    settlingKind.set(kind);
-    startupSettlingTask.set(TaskHandle<void>());
-    isInStartupSettling.set(true);
-    didAttemptEarlySavedLayoutApply.set(false);
-    log_.debug(std::string(reason) + ": settling period started (max duration: " + durationDescription(maxDuration) +
-               ")");
-    startupSettlingTask.set(
-        startTask(RunLoop::main(), runSettling(alive_, std::string(reason), std::move(merged), deadline)));
-}
-
-void MenuBarItemManager::cancelStartupSettling(std::string_view reason) {
-    if (!isInStartupSettling.get() && !startupSettlingTask.get()) return;
-    if (!settlingExpectedBundleIDs.get().empty()) {
-        log_.debug(std::string(reason) + ": settling cancel ignored; " +
-                   std::to_string(settlingExpectedBundleIDs.get().size()) + " expected bundle ID(s) still pending");
-        return;
-    }
-    if (settlingKind.get() == SettlingKind::cold) {
-        log_.debug(std::string(reason) + ": settling cancel ignored; performSetup settling in flight");
-        return;
-    }
-    startupSettlingTask.set(TaskHandle<void>());
-    isInStartupSettling.set(false);
-    settlingDeadline.set(std::nullopt);
-    settlingKind.set(std::nullopt);
-    log_.debug(std::string(reason) + ": settling period cancelled");
-}
-
-void MenuBarItemManager::endSettling() {
-    isInStartupSettling.set(false);
-    settlingDeadline.set(std::nullopt);
-    settlingExpectedBundleIDs.set({});
-    settlingKind.set(std::nullopt);
 }
 
 Task<void> MenuBarItemManager::move(MenuBarItem item, MoveDestination destination, std::optional<DisplayID> displayID,

@@ -80,6 +80,7 @@ class ProfileLayoutApply;
 class ProfileResort;
 class SavedLayoutApplier;
 class SectionOrderKeeper;
+class StartupSettling;
 class TemporaryShows;
 class AdvancedSettings;
 class AppNavigationState;
@@ -133,9 +134,6 @@ class MenuBarItemManager : public ItemCacheSource,
                            public ItemMoveActivity,
                            public ItemSettling {
 public:
-    // Why a settling period runs: the set-up's own ("cold"), one ahead of a change that may relaunch some
-    // applications ("preflight"), or one that waits for the items of named applications ("expectedSet").
-    enum class SettlingKind { cold, preflight, expectedSet };
     using EventError = vell::EventError;
     using MoveDestination = vell::MoveDestination;
     using MoveOptions = vell::MoveOptions;
@@ -595,18 +593,14 @@ public:
                                                std::function<bool()> gate = nullptr);
     Task<void> relocateVellIconIfNeeded(MenuBarItem hiddenControlItem, std::vector<MenuBarItem> items);
 
-    // Starts a settling period that ends at the latest `maxDuration` from now (a restart may extend a running
-    // period, never shorten it), waiting for the items of `expectedBundleIDs` (none for a preflight). A preflight
-    // does not replace a running cold or expected-set period. The period polls with full passes 0.5 s apart until
-    // every expected application is back, or else the items stay the same for 3 polls, or the deadline passes;
-    // then it re-applies the active profile and restores the saved layout (MenuBarItemManager+Settling.cpp).
+    // The settling periods of the menu bar (StartupSettling): one started, one cancelled, the wait for their end,
+    // and whether one is in force, as the passes and the layout's collaborators ask it, which tests may replace.
     void startSettling(std::string_view reason, const std::set<std::string>& expectedBundleIDs,
                        Duration maxDuration) override;
-    // Ends the settling period, unless applications are still expected back or the set-up's period runs.
     void cancelStartupSettling(std::string_view reason) override;
-    // Returns once no settling period is in force, awaiting its task round after round; no limit of its own, the
-    // period has its deadline.
     Task<void> waitForStartupSettling();
+    virtual bool isInStartupSettling() const;
+    StartupSettling& startupSettling() const { return *settling_; }
 
 private:
     Platform& platform_;
@@ -671,14 +665,9 @@ public:
     ObservedProperty<std::optional<WallInstant>> isRestoringItemOrderTimestamp{std::nullopt};
 
     // Start-up settling and the end.
-    ObservedProperty<bool> isInStartupSettling{false};
     ObservedProperty<bool> isTerminating{false};
     ObservedProperty<bool> didAttemptEarlySavedLayoutApply{false};
-    ObservedProperty<TaskHandle<void>, ChangeCheck::identity> startupSettlingTask{TaskHandle<void>()};
     ObservedProperty<TaskHandle<void>, ChangeCheck::identity> initialCacheTask{TaskHandle<void>()};
-    ObservedProperty<std::optional<ContinuousInstant>> settlingDeadline{std::nullopt};
-    ObservedProperty<std::set<std::string>> settlingExpectedBundleIDs{{}};
-    ObservedProperty<std::optional<SettlingKind>> settlingKind{std::nullopt};
 
     // Pinned bundle identifiers.
     ObservedProperty<std::set<std::string>>& pinnedHiddenBundleIDs;
@@ -748,15 +737,12 @@ private:
     const std::unique_ptr<SavedLayoutApplier> savedLayout_;
     // The profile layout apply, made after the state it is handed.
     const std::unique_ptr<ProfileLayoutApply> profileLayoutApply_;
+    // The settling periods, made after the cache pipeline whose count of passes they read.
+    const std::unique_ptr<StartupSettling> settling_;
 
     // The report reads the control items' windows and the always-hidden setting as the manager sees them.
     friend struct MoveFailureDiagnosticReport;
 
-    void endSettling();
-    Task<void> runSettling(std::weak_ptr<const bool> alive, std::string reason, std::set<std::string> expected,
-                           ContinuousInstant deadline);
-    // The end steps of a settling period that was not cancelled.
-    Task<void> finishSettling(const std::string& reason);
     // A cache pass that holds the gate, its stages in their fixed order: the reading and its clean-up, pruning, the
     // divider lookup and discovery, the divider order, the new-item and pending-item relocations, then the
     // saved-layout apply, the publication with what follows it and the notch overflow, or while the menu bar

@@ -154,7 +154,7 @@ void addFailure(Lines& lines, const MoveFailureDiagnosticReport::Failure& failur
                     " profileApply=" + boolDescription(manager.isApplyingProfileLayout.get()) +
                     " resettingLayout=" + boolDescription(manager.isResettingLayout.get()) +
                     " restoringOrder=" + boolDescription(manager.isRestoringItemOrder.get()) +
-                    " startupSettling=" + boolDescription(manager.isInStartupSettling.get()) +
+                    " startupSettling=" + boolDescription(manager.isInStartupSettling()) +
                     " controlItemsMissing=" + boolDescription(manager.areControlItemsMissing().get()) +
                     " lastMove=" + lastMoveText(manager));
 }

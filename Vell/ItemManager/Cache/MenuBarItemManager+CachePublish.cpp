@@ -221,7 +221,7 @@ std::optional<std::string> MenuBarItemManager::savedOrderRefusal(const CacheCont
     if (layoutBatches_->unfinishedMoveBatchObservedAt()) {
         return "the last bulk apply left planned moves unenacted, so the current arrangement is partial";
     }
-    if (isRestoringItemOrder.get() || isResettingLayout.get() || isInStartupSettling.get() ||
+    if (isRestoringItemOrder.get() || isResettingLayout.get() || isInStartupSettling() ||
         isApplyingProfileLayout.get() || !temporaryShows_->shownItems().empty()) {
         return std::string();
     }

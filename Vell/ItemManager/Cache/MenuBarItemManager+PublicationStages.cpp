@@ -7,7 +7,7 @@
 namespace vell {
 
 Task<void> MenuBarItemManager::runPublicationStages(CachePassState& pass) {
-    if (isInStartupSettling.get()) {
+    if (isInStartupSettling()) {
         publish(pass, "startup cache publish");
         auto startup = runStartupStage(pass);
         co_await std::move(startup);

@@ -4,6 +4,7 @@
 #include "Vell/ItemManager/ListText.h"
 #include "tests/Vell/ItemManager/CachePassFixture.h"
 #include "tests/Vell/ItemManager/CacheWaiter.h"
+#include "tests/Vell/ItemManager/SettlingStandInManager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,9 +26,9 @@ using ::testing::Not;
 
 // An item manager whose saved-layout apply and notch-overflow rebalance answer as the test scripts them (skipped
 // and no move once the script runs out), and note what they were asked.
-class ScriptedLayoutManager : public MenuBarItemManager {
+class ScriptedLayoutManager : public SettlingStandInManager {
 public:
-    using MenuBarItemManager::MenuBarItemManager;
+    using SettlingStandInManager::SettlingStandInManager;
 
     Task<bool> applySavedLayout(SavedLayoutApplyRequest request) override {
         applyRequests.push_back(request);
@@ -250,7 +251,7 @@ TEST_F(LateStagesTest, ASortedProfileItemRelaunchedInTheWrongSectionArrivesAgain
 // While the menu bar settles after start-up.
 class StartupStageTest : public LateStagesTest {
 protected:
-    StartupStageTest() { manager.isInStartupSettling.set(true); }
+    StartupStageTest() { scripted.settling = true; }
     std::set<std::string> nonControlIdentifiers() {
         std::set<std::string> identifiers;
         for (const MenuBarItem& item : reading()) {

@@ -325,11 +325,12 @@ TEST_F(CachePassTest, AReadingHeldBackMidExpandOrCollapseIsReadAgainOnceAtTheNex
 // A reading published while the start-up settling lasts is not saved as the order; once the settling has ended,
 // the next pass saves it though it finds the bar as it was, and the one after is a plain unchanged pass.
 TEST_F(CachePassTest, AReadingRefusedAsTheSavedOrderIsSavedByTheNextPassThoughTheBarIsUnchanged) {
-    manager.isInStartupSettling.set(true);
+    manager.startSettling("displayConnect", {}, std::chrono::seconds(60));
     pass();
     EXPECT_FALSE(defaults.value("MenuBarItemManager.savedSectionOrder"));
 
-    manager.isInStartupSettling.set(false);
+    manager.cancelStartupSettling("displayConnect");
+    settle();
     logLines.sinceLastLook();
     pass();
     EXPECT_TRUE(defaults.value("MenuBarItemManager.savedSectionOrder"));
@@ -496,7 +497,7 @@ TEST_F(PublishingPassTest, AStabilityPeriodCountsOnlyPublishingPollsAndSettlesAf
     auto lines = logLines.sinceLastLook();
     EXPECT_EQ(countOf(lines, "Skipping menu bar item cache: user is cmd-dragging"), 7);
     EXPECT_EQ(countOf(lines, "displayConnect: count changed"), 0);
-    EXPECT_TRUE(manager.isInStartupSettling.get());
+    EXPECT_TRUE(manager.isInStartupSettling());
 
     appState->isDraggingMenuBarItem.set(false);
     poll(1);
@@ -504,13 +505,13 @@ TEST_F(PublishingPassTest, AStabilityPeriodCountsOnlyPublishingPollsAndSettlesAf
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("DEBUG displayConnect: count changed -1 -> " + count + " (0 nil PIDs), resetting stability"));
     poll(2);
-    EXPECT_TRUE(manager.isInStartupSettling.get()) << "two stable polls are not enough";
+    EXPECT_TRUE(manager.isInStartupSettling()) << "two stable polls are not enough";
     poll(1);
     lines = logLines.sinceLastLook();
     EXPECT_THAT(lines, Contains("DEBUG displayConnect: settled (count=" + count +
                                 ", stable for 3 polls, 0 nil PIDs), ending early"));
     EXPECT_THAT(lines, Contains("DEBUG displayConnect: settling period ended"));
-    EXPECT_FALSE(manager.isInStartupSettling.get());
+    EXPECT_FALSE(manager.isInStartupSettling());
 }
 
 // An item that goes changes the count and starts the count of stable polls again.
@@ -519,7 +520,7 @@ TEST_F(PublishingPassTest, AnItemGoingDuringAStabilityPeriodResetsItsCount) {
     poll(2);
     removeCachedItem();
     poll(2);
-    EXPECT_TRUE(manager.isInStartupSettling.get());
+    EXPECT_TRUE(manager.isInStartupSettling());
     poll(2);
     const auto lines = logLines.sinceLastLook();
     EXPECT_EQ(countOf(lines, "displayConnect: count changed"), 2);

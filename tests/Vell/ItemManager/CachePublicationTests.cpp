@@ -25,7 +25,6 @@ using ::testing::Not;
 class CachePublicationTest : public CachePassTest {
 protected:
     CachePublicationTest() {
-        manager.isInStartupSettling.set(false);
         items = readItems();
         controlItems = ControlItemPair::identify(reader, items, dividerWindow(MenuBarSectionName::hidden),
                                                  dividerWindow(MenuBarSectionName::alwaysHidden));

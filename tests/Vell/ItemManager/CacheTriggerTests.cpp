@@ -1,5 +1,6 @@
 #include "Vell/ImageCache/MenuBarItemIconFallback.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
+#include "Vell/ItemManager/StartupSettling.h"
 #include "tests/Support/ItemGroupOf.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
 
@@ -53,7 +54,7 @@ TEST_F(CacheTriggerTest, LaunchesWithinASecondAreHandledOnceForTheLastAndSettleO
     EXPECT_EQ(launchLines(lines), 1);
     EXPECT_THAT(lines, Contains("DEBUG App launched (com.example.known), refreshing cache for potential new items"));
     EXPECT_THAT(lines, Contains("DEBUG appLaunch: settling period started (max duration: 8.0 seconds)"));
-    EXPECT_EQ(manager.settlingExpectedBundleIDs.get(), (std::set<std::string>{"com.example.known"}));
+    EXPECT_EQ(manager.startupSettling().expectedBundleIDs(), (std::set<std::string>{"com.example.known"}));
 
     for (const char* bundle : {"com.example.unknown", "com.example.kno"}) {
         launchApplication(bundle, "Other");

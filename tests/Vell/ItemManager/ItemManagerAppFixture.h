@@ -8,6 +8,7 @@
 #include "tests/Support/CategoryLogLines.h"
 #include "tests/Vell/ItemManager/ItemManagerAppState.h"
 #include "tests/Vell/ItemManager/ReportLog.h"
+#include "tests/Vell/ItemManager/SettlingStandInManager.h"
 #include "tests/Vell/Settings/TestAppSettings.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 #include "tests/Vell/Items/ItemModelFixture.h"
@@ -40,9 +41,9 @@ public:
 
 // An item manager that keeps the arguments of every layout apply it is asked for, then applies as usual, or runs
 // `standIn` instead when it is given.
-class LayoutApplyRecordingItemManager : public MenuBarItemManager {
+class LayoutApplyRecordingItemManager : public SettlingStandInManager {
 public:
-    using MenuBarItemManager::MenuBarItemManager;
+    using SettlingStandInManager::SettlingStandInManager;
     struct Apply {
         ProfileLayoutSpec layout;
         ApplySource source = ApplySource::profile;
@@ -130,6 +131,8 @@ protected:
     // The layout applies the item manager was asked for, in order.
     std::vector<LayoutApplyRecordingItemManager::Apply>& layoutApplies =
         static_cast<LayoutApplyRecordingItemManager&>(manager).applies;
+    // Whether a settling period is in force as the passes and the collaborators see it; none: as it is.
+    std::optional<bool>& settlingStandIn = static_cast<LayoutApplyRecordingItemManager&>(manager).settling;
 };
 
 // An item of application `bundle` titled `title`, with a source process unless told otherwise.

@@ -82,7 +82,7 @@ TEST_F(ItemManagerSetupTest, AFirstLaunchRunsEveryStepAndReturnsBeforeAnyPass) {
     ASSERT_TRUE(manager.collaborators.get());
     EXPECT_EQ(&manager.collaborators.get()->input, &appState->hidEventManager());
     EXPECT_TRUE(manager.suppressNextNewLeftmostItemRelocation.get());
-    EXPECT_TRUE(manager.isInStartupSettling.get());
+    EXPECT_TRUE(manager.isInStartupSettling());
     EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 0);
 
     settle();

@@ -1,3 +1,4 @@
+#include "Vell/ItemManager/StartupSettling.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
@@ -20,7 +21,7 @@ using ManagerStateTest = MenuBarItemManagerTest;
 
 TEST_F(ManagerStateTest, AFreshManagerHoldsTheInitialValuesWithOptionalsAbsent) {
     EXPECT_EQ(manager->itemCache.get(), ItemCache{});
-    EXPECT_FALSE(manager->settlingKind.get().has_value());
+    EXPECT_FALSE(manager->startupSettling().kind().has_value());
     EXPECT_FALSE(manager->layoutBatches().activeLease().has_value());
     EXPECT_FALSE(manager->priorProfileApplySnapshot.get().has_value());
     EXPECT_EQ(manager->newItemsPlacement.get(), (NewItemsPlacement{"hidden", std::nullopt,

@@ -104,7 +104,7 @@ TEST_F(NewLeftmostRelocationTest, ANewItemGoesToTheNewItemsDestinationAndStaysKn
 
 TEST_F(NewLeftmostRelocationTest, WhileTheBarSettlesANewItemIsOnlyMarkedKnown) {
     add("fresh");
-    manager.isInStartupSettling.set(true);
+    settlingStandIn = true;
     const Strings before = order();
 
     EXPECT_EQ(relocate(), false);
@@ -116,7 +116,7 @@ TEST_F(NewLeftmostRelocationTest, WhileTheBarSettlesANewItemIsOnlyMarkedKnown) {
 TEST_F(NewLeftmostRelocationTest, TheOwnIconLeftOfTheHiddenDividerGoesRightOfItAlsoWhileTheBarSettles) {
     for (const bool settling : {false, true}) {
         add("Vell.ControlItem.Visible");
-        manager.isInStartupSettling.set(settling);
+        settlingStandIn = settling;
 
         EXPECT_EQ(relocate(), true) << settling;
 

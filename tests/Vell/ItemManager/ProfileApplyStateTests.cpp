@@ -341,7 +341,7 @@ TEST_F(ProfileResortScheduleTest, AReSortThatMayNotMoveRunsNoApplyAndReleasesIts
     const std::vector<Case> cases = {
         {"restoring the item order", [&] { manager.isRestoringItemOrder.set(true); }},
         {"no profile layout", [&] { manager.activeProfileLayout.set(std::nullopt); }},
-        {"settling", [&] { manager.isInStartupSettling.set(true); }},
+        {"settling", [&] { settlingStandIn = true; }},
     };
     for (const Case& c : cases) {
         arrangeNoResort();
@@ -354,7 +354,7 @@ TEST_F(ProfileResortScheduleTest, AReSortThatMayNotMoveRunsNoApplyAndReleasesIts
         EXPECT_FALSE(manager.profileResort().isPending()) << c.name;
         EXPECT_THAT(logLines.sinceLastLook(), IsEmpty()) << c.name;
         manager.isRestoringItemOrder.set(false);
-        manager.isInStartupSettling.set(false);
+        settlingStandIn.reset();
     }
 }
 

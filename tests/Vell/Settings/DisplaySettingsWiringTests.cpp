@@ -1,3 +1,4 @@
+#include "Vell/ItemManager/StartupSettling.h"
 #include "tests/Vell/Settings/DisplaySettingsFixture.h"
 
 #include <gmock/gmock.h>
@@ -185,7 +186,7 @@ TEST_F(DisplaySettingsWiringTest, ARelaunchWaveSettlesForTheRecoveredAppsAndReap
                              "duration: 60.0 seconds)",
                              "DEBUG spacingRelaunch:configurationsChanged: settling period started (max duration: 60.0 "
                              "seconds)"}));
-    EXPECT_THAT(itemManager->settlingExpectedBundleIDs.get(), ElementsAre("com.example.clock"));
+    EXPECT_THAT(itemManager->startupSettling().expectedBundleIDs(), ElementsAre("com.example.clock"));
     EXPECT_THAT(profileManager.reapplied, ElementsAre(false));
 
     // While the relaunched applications are awaited, the next preflight joins their period and cannot end it.
@@ -207,7 +208,7 @@ TEST_F(DisplaySettingsWiringTest, WithoutAWaveTheSettlingEndsAsANoOp) {
                             "duration: 60.0 seconds)",
                             "DEBUG spacingRelaunch:configurationsChanged:noOp: settling period cancelled"));
     EXPECT_THAT(profileManager.reapplied, IsEmpty());
-    EXPECT_FALSE(itemManager->isInStartupSettling.get());
+    EXPECT_FALSE(itemManager->isInStartupSettling());
 }
 
 TEST_F(DisplaySettingsWiringTest, AFailedApplyRollsBackTheAppliedDisplaySoTheNextScreenChangeTriesAgain) {
