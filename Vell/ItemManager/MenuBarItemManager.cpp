@@ -15,6 +15,7 @@
 #include "Vell/ItemManager/Layout/NewItemsPlacer.h"
 #include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
 #include "Vell/ItemManager/Layout/PendingRelocator.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Layout/ProfileResort.h"
 #include "Vell/ItemManager/Layout/SavedLayoutApplier.h"
 #include "Vell/ItemManager/Layout/SectionOrderKeeper.h"
@@ -143,7 +144,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .log = log_,
           .bridging = reader_.bridging(),
           .itemCache = itemCache,
-          .activeProfileLayout = [this]() -> const auto& { return activeProfileLayout.get(); },
+          .activeProfileLayout = [this]() -> const auto& { return profileApplyState_->activeProfileLayout(); },
           .isTemporarilyShown =
               [this](const std::string& identifier) {
                   return std::ranges::any_of(temporaryShows_->shownItems(), [&](const auto& context) {
@@ -155,7 +156,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
       profileResort_(std::make_unique<ProfileResort>(ProfileResort::Dependencies{
           .batches = *layoutBatches_,
           .log = log_,
-          .activeProfileLayout = [this] { return activeProfileLayout.get(); },
+          .activeProfileLayout = [this] { return profileApplyState_->activeProfileLayout(); },
           .isInStartupSettling = [this] { return isInStartupSettling.get(); },
           .isRestoringItemOrder = [this] { return isRestoringItemOrder.get(); },
           .reapply =
@@ -163,6 +164,16 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
                   return applyProfileLayout(std::move(layout), ApplySource::profile, true, false, false,
                                             std::move(isStillCurrent));
               },
+      })),
+      profileApplyState_(std::make_unique<ProfileApplyState>(ProfileApplyState::Dependencies{
+          .store = *layout_,
+          .batches = *layoutBatches_,
+          .resort = *profileResort_,
+          .isBulkApplyInProgress = isBulkApplyInProgress,
+          .isRestoringItemOrder = isRestoringItemOrder,
+          .isRestoringItemOrderTimestamp = isRestoringItemOrderTimestamp,
+          .isSystemItemOutsideControlCenter = &MenuBarItemManager::isSystemItemOutsideControlCenter,
+          .log = log_,
       })),
       pending_(std::make_unique<PendingRelocator>(PendingRelocator::Dependencies{
           .store = *layout_,
@@ -264,14 +275,15 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .isStarted = [this] { return started() != nullptr; },
           .isLayoutWorkUnderWay =
               [this] {
-                  return isApplyingProfileLayout.get() || isRestoringItemOrder.get() || isInStartupSettling.get() ||
-                         isBulkApplyInProgress.get() || !temporaryShows_->shownItems().empty();
+                  return profileApplyState_->isApplyingProfileLayout() || isRestoringItemOrder.get() ||
+                         isInStartupSettling.get() || isBulkApplyInProgress.get() ||
+                         !temporaryShows_->shownItems().empty();
               },
           .areAutomaticMovesAllowed =
               [this](std::string_view context, bool logAtDebug) {
                   return areAutomaticMovesAllowed(context, logAtDebug);
               },
-          .isProfileLayoutActive = [this] { return activeProfileLayout.get().has_value(); },
+          .isProfileLayoutActive = [this] { return profileApplyState_->activeProfileLayout().has_value(); },
           .scheduleProfileResort = [this] { scheduleProfileResort(); },
           .move = automaticMove(*this),
           .reportMoveFailure =
@@ -306,13 +318,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
                   settlingExpectedBundleIDs.set({});
                   settlingKind.set(std::nullopt);
               },
-          .forgetProfileLayout =
-              [this] {
-                  activeProfileLayout.set(std::nullopt);
-                  activeProfileItemIdentifiers.set({});
-                  profileSortedItemIdentifiers.set({});
-                  profileResort_->cancel();
-              },
+          .forgetProfileLayout = [this] { profileApplyState_->forgetProfileLayout(); },
           .forgetTemporarilyShownItems = [this] { temporaryShows_->forgetShownItems(); },
           .suppressNextNewLeftmostItemRelocation =
               [this](bool suppress) { suppressNextNewLeftmostItemRelocation.set(suppress); },
@@ -359,7 +365,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .suppressNextNewLeftmostItemRelocation = suppressNextNewLeftmostItemRelocation,
           .notchOverflowEjectedUIDs = notchOverflowEjectedUIDs,
           .isStarted = [this] { return started() != nullptr; },
-          .isApplyingProfileLayout = [this] { return isApplyingProfileLayout.get(); },
+          .isApplyingProfileLayout = [this] { return profileApplyState_->isApplyingProfileLayout(); },
           .hasRecentMoveOperation = [this](Duration duration) { return hasRecentMoveOperation(duration); },
           .areAutomaticMovesAllowed =
               [this](std::string_view context, bool logAtDebug) {

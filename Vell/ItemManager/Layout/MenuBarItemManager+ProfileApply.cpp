@@ -5,6 +5,7 @@
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Identifiers.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutLogTexts.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ Task<void> MenuBarItemManager::applyProfileLayout(ProfileLayoutSpec layout, Appl
                       .isStillCurrent = std::move(isStillCurrent)};
     if (!co_await passesProfileApplyGates(run)) co_return;
     armProfileApplyState(run.source, run.layout);
-    run.runToken = profileApplyToken.get();
+    run.runToken = profileApplyState_->profileApplyToken();
     isRestoringItemOrder.set(true);
     isRestoringItemOrderTimestamp.set(WallClock::now());
     if (stopsBeforeProfileApplyDiscovery(run)) co_return;
