@@ -152,6 +152,8 @@ void MenuBarItemManager::commitAndFinishProfileApply(ApplySource source, std::sp
 
 void MenuBarItemManager::cancelProfileLayoutApply() { profileApplyState_->cancelProfileLayoutApply(); }
 
+bool MenuBarItemManager::isApplyingProfileLayout() const { return profileApplyState_->isApplyingProfileLayout(); }
+
 void MenuBarItemManager::endRestoringItemOrder() { profileApplyState_->endRestoringItemOrder(); }
 
 void MenuBarItemManager::clearBulkApplyInProgress() { profileApplyState_->clearBulkApplyInProgress(); }

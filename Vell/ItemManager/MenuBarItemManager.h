@@ -471,8 +471,10 @@ public:
     void cancelProfileLayoutApply();
     void endRestoringItemOrder();
     void clearBulkApplyInProgress();
-    // The armed profile state, for what it alone is asked.
+    // The armed profile state, for what it alone is asked; whether a profile layout is being applied, for the
+    // failure report.
     ProfileApplyState& profileApplyState() const { return *profileApplyState_; }
+    bool isApplyingProfileLayout() const;
 
     // Saved section order, kept by the section-order keeper.
     SectionOrder buildSectionOrder(const ItemCache& cache);

@@ -16,7 +16,6 @@
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "Vell/ItemManager/EventError.h"
-#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
@@ -152,7 +151,7 @@ void addFailure(Lines& lines, const MoveFailureDiagnosticReport::Failure& failur
         }
     }
     lines.push_back("Manager state: bulkApply=" + boolDescription(manager.isBulkApplyInProgress.get()) +
-                    " profileApply=" + boolDescription(manager.profileApplyState().isApplyingProfileLayout()) +
+                    " profileApply=" + boolDescription(manager.isApplyingProfileLayout()) +
                     " resettingLayout=" + boolDescription(manager.isResettingLayout.get()) +
                     " restoringOrder=" + boolDescription(manager.isRestoringItemOrder.get()) +
                     " startupSettling=" + boolDescription(manager.isInStartupSettling.get()) +
