@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
+#include "Vell/ItemManager/Cache/CachePassState.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
 #include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
@@ -10,6 +11,7 @@
 #include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
 #include "Vell/ItemManager/Layout/PendingRelocator.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Layout/ProfileResort.h"
 #include "Vell/ItemManager/Layout/SavedLayoutApplier.h"
 #include "Vell/ItemManager/Layout/SectionOrderKeeper.h"
@@ -135,6 +137,46 @@ Task<void> MenuBarItemManager::applyGroupOrderToLiveSections() {
 
 std::optional<std::vector<std::string>> MenuBarItemManager::sortSection(MenuBarSectionName section) {
     return sectionOrder_->sortSection(section);
+}
+
+void MenuBarItemManager::armProfileApplyState(ApplySource source, const ProfileLayoutSpec& spec) {
+    profileApplyState_->armProfileApplyState(source, spec);
+}
+
+void MenuBarItemManager::rollbackAbortedProfileApply(std::int64_t token) {
+    profileApplyState_->rollbackAbortedProfileApply(token);
+}
+
+void MenuBarItemManager::rearmActiveProfileLayout(const ProfileLayoutSpec& spec) {
+    profileApplyState_->rearmActiveProfileLayout(spec);
+}
+
+void MenuBarItemManager::commitProfileSectionOrder(ApplySource source) {
+    profileApplyState_->commitProfileSectionOrder(source);
+}
+
+void MenuBarItemManager::finishProfileApply(ApplySource source, std::span<const MenuBarItem> items) {
+    profileApplyState_->finishProfileApply(source, items);
+}
+
+void MenuBarItemManager::commitAndFinishProfileApply(ApplySource source, std::span<const MenuBarItem> items) {
+    profileApplyState_->commitAndFinishProfileApply(source, items);
+}
+
+void MenuBarItemManager::cancelProfileLayoutApply() { profileApplyState_->cancelProfileLayoutApply(); }
+
+bool MenuBarItemManager::isApplyingProfileLayout() const { return profileApplyState_->isApplyingProfileLayout(); }
+
+void MenuBarItemManager::endRestoringItemOrder() { profileApplyState_->endRestoringItemOrder(); }
+
+void MenuBarItemManager::clearBulkApplyInProgress() { profileApplyState_->clearBulkApplyInProgress(); }
+
+void MenuBarItemManager::markRelaunchedProfileItemsUnsorted(const CachePassState& pass) {
+    profileApplyState_->markRelaunchedProfileItemsUnsorted(pass.items, pass.previousItemWindowIDs, *pass.controlItems);
+}
+
+void MenuBarItemManager::detectProfileResortArrivals(std::span<const MenuBarItem> items) {
+    profileApplyState_->detectProfileResortArrivals(items);
 }
 
 Task<int> MenuBarItemManager::resetLayout(LayoutResetTarget target) { return layoutReset_->resetLayout(target); }

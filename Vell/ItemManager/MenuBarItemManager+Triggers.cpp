@@ -5,6 +5,7 @@
 #include "Vell/ItemManager/Cache/CacheContext.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Placements.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Settings/AdvancedSettings.h"
 
@@ -155,7 +156,7 @@ Task<MenuBarItemManager::TriggerMoveResult> MenuBarItemManager::moveItemForTrigg
                                                                                     MoveOptions options) {
     const auto started = collaborators.get();
     if (!started) co_return TriggerMoveResult::unavailable;
-    if (isResettingLayout.get() || isRestoringItemOrder.get() || isApplyingProfileLayout.get() ||
+    if (isResettingLayout.get() || isRestoringItemOrder.get() || profileApplyState_->isApplyingProfileLayout() ||
         isBulkApplyInProgress.get()) {
         log_.debug("moveItem(trigger): deferring " + identifier + " while a bulk layout operation is active");
         co_return TriggerMoveResult::deferred;

@@ -14,6 +14,7 @@
 #include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
 #include "Vell/ItemManager/Layout/PendingRelocator.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Layout/ProfileResort.h"
 #include "Vell/ItemManager/Layout/SavedLayoutApplier.h"
 #include "Vell/ItemManager/Layout/SectionOrderKeeper.h"
@@ -134,7 +135,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .log = log_,
           .bridging = reader_.bridging(),
           .itemCache = itemCache,
-          .activeProfileLayout = [this]() -> const auto& { return activeProfileLayout.get(); },
+          .activeProfileLayout = [this]() -> const auto& { return profileApplyState_->activeProfileLayout(); },
           .isTemporarilyShown =
               [this](const std::string& identifier) {
                   return std::ranges::any_of(temporaryShows_->shownItems(), [&](const auto& context) {
@@ -146,7 +147,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
       profileResort_(std::make_unique<ProfileResort>(ProfileResort::Dependencies{
           .batches = *layoutBatches_,
           .log = log_,
-          .activeProfileLayout = [this] { return activeProfileLayout.get(); },
+          .activeProfileLayout = [this] { return profileApplyState_->activeProfileLayout(); },
           .isInStartupSettling = [this] { return isInStartupSettling(); },
           .isRestoringItemOrder = [this] { return isRestoringItemOrder.get(); },
           .reapply =
@@ -154,6 +155,16 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
                   return applyProfileLayout(std::move(layout), ApplySource::profile, true, false, false,
                                             std::move(isStillCurrent));
               },
+      })),
+      profileApplyState_(std::make_unique<ProfileApplyState>(ProfileApplyState::Dependencies{
+          .store = *layout_,
+          .batches = *layoutBatches_,
+          .resort = *profileResort_,
+          .isBulkApplyInProgress = isBulkApplyInProgress,
+          .isRestoringItemOrder = isRestoringItemOrder,
+          .isRestoringItemOrderTimestamp = isRestoringItemOrderTimestamp,
+          .isSystemItemOutsideControlCenter = &MenuBarItemManager::isSystemItemOutsideControlCenter,
+          .log = log_,
       })),
       pending_(std::make_unique<PendingRelocator>(PendingRelocator::Dependencies{
           .store = *layout_,
@@ -255,14 +266,15 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .isStarted = [this] { return started() != nullptr; },
           .isLayoutWorkUnderWay =
               [this] {
-                  return isApplyingProfileLayout.get() || isRestoringItemOrder.get() || isInStartupSettling() ||
-                         isBulkApplyInProgress.get() || !temporaryShows_->shownItems().empty();
+                  return profileApplyState_->isApplyingProfileLayout() || isRestoringItemOrder.get() ||
+                         isInStartupSettling() || isBulkApplyInProgress.get() ||
+                         !temporaryShows_->shownItems().empty();
               },
           .areAutomaticMovesAllowed =
               [this](std::string_view context, bool logAtDebug) {
                   return areAutomaticMovesAllowed(context, logAtDebug);
               },
-          .isProfileLayoutActive = [this] { return activeProfileLayout.get().has_value(); },
+          .isProfileLayoutActive = [this] { return profileApplyState_->activeProfileLayout().has_value(); },
           .scheduleProfileResort = [this] { scheduleProfileResort(); },
           .move = automaticMove(*this),
           .reportMoveFailure =
@@ -290,13 +302,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .readActiveSpaceItems = [this] { return readActiveSpaceItems(); },
           .move = automaticMove(*this),
           .endStartupSettling = [this] { settling_->end(); },
-          .forgetProfileLayout =
-              [this] {
-                  activeProfileLayout.set(std::nullopt);
-                  activeProfileItemIdentifiers.set({});
-                  profileSortedItemIdentifiers.set({});
-                  profileResort_->cancel();
-              },
+          .forgetProfileLayout = [this] { profileApplyState_->forgetProfileLayout(); },
           .forgetTemporarilyShownItems = [this] { temporaryShows_->forgetShownItems(); },
           .suppressNextNewLeftmostItemRelocation =
               [this](bool suppress) { suppressNextNewLeftmostItemRelocation.set(suppress); },
@@ -343,7 +349,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .suppressNextNewLeftmostItemRelocation = suppressNextNewLeftmostItemRelocation,
           .notchOverflowEjectedUIDs = notchOverflowEjectedUIDs,
           .isStarted = [this] { return started() != nullptr; },
-          .isApplyingProfileLayout = [this] { return isApplyingProfileLayout.get(); },
+          .isApplyingProfileLayout = [this] { return profileApplyState_->isApplyingProfileLayout(); },
           .hasRecentMoveOperation = [this](Duration duration) { return hasRecentMoveOperation(duration); },
           .areAutomaticMovesAllowed =
               [this](std::string_view context, bool logAtDebug) {
@@ -408,7 +414,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .images = [this] { return started() ? &started()->images : nullptr; },
           .armProfileApplyState =
               [this](ApplySource source, const ProfileLayoutSpec& spec) { armProfileApplyState(source, spec); },
-          .profileApplyToken = [this] { return profileApplyToken.get(); },
+          .profileApplyToken = [this] { return profileApplyState_->profileApplyToken(); },
           .rollbackAbortedProfileApply = [this](std::int64_t token) { rollbackAbortedProfileApply(token); },
           .commitProfileSectionOrder = [this](ApplySource source) { commitProfileSectionOrder(source); },
           .finishProfileApply =

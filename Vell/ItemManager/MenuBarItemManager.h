@@ -33,7 +33,6 @@
 #include "Vell/ItemManager/Layout/NewItemsPlacement.h"
 #include "Vell/ItemManager/Layout/PendingRelocationValue.h"
 #include "Vell/ItemManager/Layout/PendingReturnDestinations.h"
-#include "Vell/ItemManager/Layout/ProfileApplySnapshot.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutSpec.h"
 #include "Vell/ItemManager/Layout/SectionOrder.h"
 #include "Vell/ItemManager/MoveDestination.h"
@@ -77,6 +76,7 @@ class NewLeftmostItemRelocator;
 class NotchOverflowRebalancer;
 class PendingRelocator;
 class ProfileLayoutApply;
+class ProfileApplyState;
 class ProfileResort;
 class SavedLayoutApplier;
 class SectionOrderKeeper;
@@ -428,20 +428,9 @@ public:
     // hands its waiter and its options to an authoritative recache.
     bool handsOverToAuthoritativeRecache(CachePassState& pass, MoveResult moveResult, std::string_view message);
 
-    // The relaunched-item check of the relocation stages (MenuBarItemManager+RelaunchedProfileItems.cpp).
-    //
-    // The section an item lies wholly in, by the dividers' frames; none for an item that straddles a divider.
-    static std::optional<MenuBarSectionName> sectionKey(const MenuBarItem& item, double hiddenMinX, double hiddenMaxX,
-                                                        const std::optional<Rect>& alwaysHiddenBounds);
-    // With an active profile layout and a previous authoritative pass: the sorted items of the profile that came
-    // back under a fresh window outside the section the profile gives them are no longer sorted, so that the
-    // profile re-sort after the publication takes them up again.
+    // The relaunched-item check of the relocation stages and the late arrivals after a publication (see
+    // ProfileApplyState).
     void markRelaunchedProfileItemsUnsorted(const CachePassState& pass);
-
-    // Late steps after a publication (MenuBarItemManager+ProfileResortArrivals.cpp).
-    //
-    // Unless a re-sort is pending or a profile layout is being applied, schedules a profile re-sort for the items
-    // of the active profile in the reading that are not sorted yet.
     void detectProfileResortArrivals(std::span<const MenuBarItem> items);
     // The end of an ordinary pass, with the number of managed items in the cache.
     void logCachePassFinished() const;
@@ -459,43 +448,27 @@ public:
     }
     const NotchOverflowRebalancer& notchOverflow() const { return *notchOverflow_; }
 
-    // Profile re-sorts (Layout/ProfileResort.h, Layout/MenuBarItemManager+ProfileResortArrivals.cpp).
+    // Profile re-sorts (Layout/ProfileResort.h).
     //
-    // The identifiers of the present items with a known source process that the active profile places and that
-    // were not present when its layout was last applied. The application's own spacers count; other spacers and
-    // the control items do not, nor Control Center's module titles (and "BentoBox…") outside Control Center.
-    static std::set<std::string> profileResortArrivals(std::span<const MenuBarItem> items,
-                                                       const std::set<std::string>& activeIdentifiers,
-                                                       const std::set<std::string>& sortedIdentifiers);
     // A re-sort of the active profile (see ProfileResort::schedule).
     void scheduleProfileResort();
     // The profile re-sort, for what it alone is asked.
     ProfileResort& profileResort() const { return *profileResort_; }
 
-    // The armed profile state (MenuBarItemManager+ProfileApplyState.cpp). Each operation that takes a source does
-    // nothing for `savedOrder`.
-    //
-    // Takes over the spec's pinned identifiers, section order (in memory only), layout and items under a new
-    // token, keeping what was in force as the snapshot of that token.
+    // The armed profile state (Layout/ProfileApplyState.h): what the profile apply and the profiles call of it.
     void armProfileApplyState(ApplySource source, const ProfileLayoutSpec& spec);
-    // Puts the snapshot back, but only for the apply that still owns it: `token` is the current one and the
-    // snapshot's.
     void rollbackAbortedProfileApply(std::int64_t token);
-    // Replaces the cached layout and items of the active profile after it was edited; nothing else, no apply.
     void rearmActiveProfileLayout(const ProfileLayoutSpec& spec);
-    // Writes the pinned identifiers, and the section order unless the last batch left planned moves unenacted;
-    // writing the order commits the apply, which can then no longer be rolled back.
     void commitProfileSectionOrder(ApplySource source);
-    // The non-control items as the apply last saw them become the profile's sorted items.
-    void recordProfileSortedItems(ApplySource source, std::span<const MenuBarItem> items);
-    // Ends an apply without committing, or committing first.
     void finishProfileApply(ApplySource source, std::span<const MenuBarItem> items);
     void commitAndFinishProfileApply(ApplySource source, std::span<const MenuBarItem> items);
-    // Drops the active profile's layout state after the profile was deleted, stopping a re-sort in flight at its
-    // next check; the snapshot, the pinned identifiers and the saved order stay.
     void cancelProfileLayoutApply();
     void endRestoringItemOrder();
     void clearBulkApplyInProgress();
+    // The armed profile state, for what it alone is asked; whether a profile layout is being applied, for the
+    // failure report.
+    ProfileApplyState& profileApplyState() const { return *profileApplyState_; }
+    bool isApplyingProfileLayout() const;
 
     // Saved section order, kept by the section-order keeper.
     SectionOrder buildSectionOrder(const ItemCache& cache);
@@ -674,12 +647,6 @@ public:
     ObservedProperty<std::set<std::string>>& pinnedAlwaysHiddenBundleIDs;
 
     // Profile batches.
-    ObservedProperty<std::optional<ProfileLayoutSpec>, ChangeCheck::always> activeProfileLayout{std::nullopt};
-    ObservedProperty<std::set<std::string>> activeProfileItemIdentifiers{{}};
-    ObservedProperty<std::set<std::string>> profileSortedItemIdentifiers{{}};
-    ObservedProperty<bool> isApplyingProfileLayout{false};
-    ObservedProperty<std::int64_t> profileApplyToken{0};
-    ObservedProperty<std::optional<ProfileApplySnapshot>, ChangeCheck::always> priorProfileApplySnapshot{std::nullopt};
     ObservedProperty<bool> isBulkApplyInProgress{false};
     ObservedProperty<std::optional<ContinuousInstant>> pendingDivergenceObservedAt{std::nullopt};
 
@@ -719,6 +686,8 @@ private:
     const std::unique_ptr<NewItemsPlacer> newItems_;
     // The profile re-sort, under the layout batches' leases.
     const std::unique_ptr<ProfileResort> profileResort_;
+    // The active profile's layout and the state its applies arm, made after the re-sort it tells.
+    const std::unique_ptr<ProfileApplyState> profileApplyState_;
     // The pending relocations' runs.
     const std::unique_ptr<PendingRelocator> pending_;
     // The saved section order's building, grouping and sorting, made after the move engine it asks.

@@ -151,7 +151,7 @@ void addFailure(Lines& lines, const MoveFailureDiagnosticReport::Failure& failur
         }
     }
     lines.push_back("Manager state: bulkApply=" + boolDescription(manager.isBulkApplyInProgress.get()) +
-                    " profileApply=" + boolDescription(manager.isApplyingProfileLayout.get()) +
+                    " profileApply=" + boolDescription(manager.isApplyingProfileLayout()) +
                     " resettingLayout=" + boolDescription(manager.isResettingLayout.get()) +
                     " restoringOrder=" + boolDescription(manager.isRestoringItemOrder.get()) +
                     " startupSettling=" + boolDescription(manager.isInStartupSettling()) +

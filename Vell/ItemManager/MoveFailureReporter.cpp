@@ -15,6 +15,7 @@
 #include "Vell/Foundation/ApplicationWindows.h"
 #include "Vell/Foundation/UserNotifications.h"
 #include "Vell/ItemManager/EventError.h"
+#include "Vell/Items/MenuBarItemReader.h"
 
 #include <QWidget>
 

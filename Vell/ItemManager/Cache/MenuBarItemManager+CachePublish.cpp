@@ -8,6 +8,7 @@
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/ItemManager/Layout/LayoutBatches.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 
 #include <fmt/format.h>
@@ -222,7 +223,7 @@ std::optional<std::string> MenuBarItemManager::savedOrderRefusal(const CacheCont
         return "the last bulk apply left planned moves unenacted, so the current arrangement is partial";
     }
     if (isRestoringItemOrder.get() || isResettingLayout.get() || isInStartupSettling() ||
-        isApplyingProfileLayout.get() || !temporaryShows_->shownItems().empty()) {
+        profileApplyState_->isApplyingProfileLayout() || !temporaryShows_->shownItems().empty()) {
         return std::string();
     }
     if (hasBlockedItem(context.cache, context.bridging)) {

@@ -3,6 +3,7 @@
 #include "Vell/ItemManager/Cache/CachePassState.h"
 #include "Vell/ItemManager/Layout/SavedLayoutApplyRequest.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 
 namespace vell {
 
@@ -25,7 +26,8 @@ Task<void> MenuBarItemManager::runPublicationStages(CachePassState& pass) {
     publish(pass, "cache publish");
     if (!cache_->isSnapshotCurrent("after cache publish", pass.baseline)) co_return;
     if (pass.options.resolveSourcePID) refreshSourcePIDSeeds(pass);
-    if (movesItems && activeProfileLayout.get() && !activeProfileItemIdentifiers.get().empty()) {
+    if (movesItems && profileApplyState_->activeProfileLayout() &&
+        !profileApplyState_->activeProfileItemIdentifiers().empty()) {
         detectProfileResortArrivals(pass.items);
     }
     logCachePassFinished();

@@ -2,21 +2,16 @@
 
 #include "Vell/ItemManager/Cache/CachePassState.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 
 namespace vell {
 
 Task<void> MenuBarItemManager::runStartupStage(CachePassState& pass) {
     if (!cache_->isSnapshotCurrent("after startup cache publish", pass.baseline)) co_return;
     const bool movesItems = !pass.options.suppressAutomaticMoves;
-    if (movesItems && activeProfileLayout.get()) {
-        // What is in the bar at start-up already stands where the profile was last left; only later arrivals are
-        // sorted.
-        profileSortedItemIdentifiers.modify([&](std::set<std::string>& sorted) {
-            for (const MenuBarItem& item : pass.items) {
-                if (!item.tag.isControlItem()) sorted.insert(item.tag.tagIdentifier());
-            }
-        });
-    }
+    // What is in the bar at start-up already stands where the profile was last left; only later arrivals are
+    // sorted.
+    if (movesItems) profileApplyState_->markProfileItemsSorted(pass.items);
     bool dispatched = false;
     if (movesItems && !pass.options.skipSavedLayoutApply && !didAttemptEarlySavedLayoutApply.get()) {
         auto applying = applySavedLayoutForPass(pass, true, true, "early saved-layout apply preflight");

@@ -1,4 +1,5 @@
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Layout/ProfileResort.h"
 #include "Vell/ItemManager/Layout/SavedLayoutApplyRequest.h"
 #include "Vell/ItemManager/ListText.h"
@@ -66,13 +67,12 @@ protected:
 
     // The active profile places every item of the bar but the dividers; none of them is sorted yet.
     void activateProfileOfTheBar() {
-        std::set<std::string> identifiers;
+        std::vector<std::string> identifiers;
         for (const MenuBarItem& item : reading()) {
-            if (!item.tag.isControlItem()) identifiers.insert(item.tag.tagIdentifier());
+            if (!item.tag.isControlItem()) identifiers.push_back(item.tag.tagIdentifier());
         }
-        manager.activeProfileLayout.set(ProfileLayoutSpec{});
-        manager.activeProfileItemIdentifiers.set(identifiers);
-        manager.profileSortedItemIdentifiers.set({});
+        manager.rearmActiveProfileLayout(ProfileLayoutSpec{.itemOrder = {{"hidden", identifiers}}});
+        state.recordProfileSortedItems(ApplySource::profile, {});
     }
     std::vector<MenuBarItem> reading() {
         answerEveryItem();
@@ -81,6 +81,7 @@ protected:
     std::vector<std::string> lines() { return logLines.sinceLastLook(); }
 
     ScriptedLayoutManager& scripted = static_cast<ScriptedLayoutManager&>(manager);
+    ProfileApplyState& state = manager.profileApplyState();
 };
 
 TEST_F(LateStagesTest, AnOrdinaryPassAsksTheApplyThenPublishesRefreshesSeedsAndAsksTheRebalance) {
@@ -177,7 +178,7 @@ TEST_F(LateStagesTest, AMoveWhileTheApplyRunsStopsThePassBeforeItPublishes) {
 
 TEST_F(LateStagesTest, LateProfileItemsAreFoundAfterThePublicationAndOneReSortIsScheduled) {
     activateProfileOfTheBar();
-    const auto profileItems = manager.activeProfileItemIdentifiers.get();
+    const auto profileItems = state.activeProfileItemIdentifiers();
 
     pass();
 
@@ -190,10 +191,10 @@ TEST_F(LateStagesTest, LateProfileItemsAreFoundAfterThePublicationAndOneReSortIs
     const auto finished = std::ranges::find_if(
         passLines, [](const std::string& line) { return line.find("cacheItemsRegardless: finished") != std::string::npos; });
     EXPECT_LT(arrivals, finished) << "the arrivals come before the finished line";
-    EXPECT_EQ(manager.profileApplyToken.get(), 0) << "the re-sort waits half a second";
+    EXPECT_EQ(state.profileApplyToken(), 0) << "the re-sort waits half a second";
     time.advance(std::chrono::milliseconds(500));
     settle();
-    EXPECT_EQ(manager.profileApplyToken.get(), 1) << "the re-sort applied the profile's layout";
+    EXPECT_EQ(state.profileApplyToken(), 1) << "the re-sort applied the profile's layout";
 }
 
 TEST_F(LateStagesTest, ARebalanceThatMovedItemsKeepsThePublicationAndHandsTheWaiterToTheRecache) {
@@ -231,9 +232,9 @@ TEST_F(LateStagesTest, ASortedProfileItemRelaunchedInTheWrongSectionArrivesAgain
     addItem(launch("com.example.back"), "Back", -1.0);
     settle();
     answerEveryItem();
-    manager.activeProfileLayout.set(ProfileLayoutSpec{.itemOrder = {{"hidden", {back}}}});
-    manager.activeProfileItemIdentifiers.set({back});
-    manager.profileSortedItemIdentifiers.set({back});
+    manager.rearmActiveProfileLayout(ProfileLayoutSpec{.itemOrder = {{"hidden", {back}}}});
+    const MenuBarItem sorted = itemWithTag({MenuBarItemTag::Namespace::string("com.example.back"), "Back", 1, 0});
+    state.recordProfileSortedItems(ApplySource::profile, std::vector{sorted});
     lines();
 
     pass();
@@ -245,7 +246,7 @@ TEST_F(LateStagesTest, ASortedProfileItemRelaunchedInTheWrongSectionArrivesAgain
                 Contains("INFO Profile re-sort: detected 1 late-arriving profile item(s): [\"" + back + "\"]"));
     time.advance(std::chrono::milliseconds(500));
     settle();
-    EXPECT_EQ(manager.profileApplyToken.get(), 1) << "one re-sort";
+    EXPECT_EQ(state.profileApplyToken(), 1) << "one re-sort";
 }
 
 // While the menu bar settles after start-up.
@@ -263,14 +264,14 @@ protected:
 };
 
 TEST_F(StartupStageTest, TheFirstDispatchedEarlyApplyIsTheOnlyOneOfTheProcess) {
-    manager.activeProfileLayout.set(ProfileLayoutSpec{});
+    manager.rearmActiveProfileLayout(ProfileLayoutSpec{});
     scripted.applyAnswers = {false, true};
 
     pass();
     EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 1) << "the start-up publication";
     EXPECT_FALSE(manager.didAttemptEarlySavedLayoutApply.get());
     EXPECT_THAT(lines(), Contains(std::string(kSkipping)));
-    EXPECT_EQ(manager.profileSortedItemIdentifiers.get(), nonControlIdentifiers());
+    EXPECT_EQ(state.profileSortedItemIdentifiers(), nonControlIdentifiers());
     EXPECT_EQ(scripted.rebalances, 0);
 
     pass();
@@ -302,14 +303,14 @@ TEST_F(StartupStageTest, TheOptionsKeepTheEarlyApplyAndTheMarkingAway) {
         {"no automatic moves", {.suppressAutomaticMoves = true}, false},
     };
     for (const Case& c : cases) {
-        manager.activeProfileLayout.set(ProfileLayoutSpec{});
-        manager.profileSortedItemIdentifiers.set({});
+        manager.rearmActiveProfileLayout(ProfileLayoutSpec{});
+        state.recordProfileSortedItems(ApplySource::profile, {});
         time.advance(std::chrono::milliseconds(1));
 
         pass(c.options);
 
         EXPECT_TRUE(scripted.applyRequests.empty()) << c.name;
-        EXPECT_EQ(manager.profileSortedItemIdentifiers.get().empty(), !c.marks) << c.name;
+        EXPECT_EQ(state.profileSortedItemIdentifiers().empty(), !c.marks) << c.name;
         const auto passLines = lines();
         EXPECT_EQ(count(passLines, std::string(kSkipping)), 1u) << c.name;
         EXPECT_THAT(passLines, Not(Contains(HasSubstr("cacheItemsRegardless: finished")))) << c.name;
@@ -317,13 +318,13 @@ TEST_F(StartupStageTest, TheOptionsKeepTheEarlyApplyAndTheMarkingAway) {
 }
 
 TEST_F(StartupStageTest, AMoveDuringTheStartupPublicationLeavesOnlyTheStaleSnapshotLine) {
-    manager.activeProfileLayout.set(ProfileLayoutSpec{});
+    manager.rearmActiveProfileLayout(ProfileLayoutSpec{});
     const Subscription moving = manager.cachePipeline().completedCacheCycles().observe([&] { recordMove(); });
 
     pass();
 
     EXPECT_TRUE(scripted.applyRequests.empty());
-    EXPECT_TRUE(manager.profileSortedItemIdentifiers.get().empty());
+    EXPECT_TRUE(state.profileSortedItemIdentifiers().empty());
     const auto passLines = lines();
     EXPECT_THAT(passLines, Contains("DEBUG cacheItemsRegardless: discarding stale snapshot at after startup cache "
                                     "publish because an item moved during this pass"));

@@ -1,4 +1,5 @@
 #include "Vell/ItemManager/Cache/ItemCache.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/MoveFailureDiagnosticReport.h"
 #include "tests/Vell/ItemManager/CacheWaiter.h"
 #include "tests/Vell/ItemManager/DividersOnBarFixture.h"
@@ -107,8 +108,8 @@ TEST_F(ControlItemOrderTest, APassThatRepairsTheOrderHandsItsWaiterToTheRecacheT
     for (const MenuBarSectionName section : kAllMenuBarSectionNames) {
         for (const MenuBarItem& item : cache.items(section)) {
             if (item.tag.isControlItem()) continue;
-            EXPECT_EQ(MenuBarItemManager::sectionKey(item, pair.hidden.bounds.minX(), pair.hidden.bounds.maxX(),
-                                                     pair.alwaysHidden->bounds),
+            EXPECT_EQ(ProfileApplyState::sectionKey(item, pair.hidden.bounds.minX(), pair.hidden.bounds.maxX(),
+                                                    pair.alwaysHidden->bounds),
                       section)
                 << item.logDescription();
         }

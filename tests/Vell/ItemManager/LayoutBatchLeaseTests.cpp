@@ -122,7 +122,7 @@ TEST_F(LayoutBatchLeaseTest, ASupersededOrRevokedLeaseIsNeverCurrentAgain) {
 }
 
 TEST_F(LayoutBatchLeaseTest, AnExplicitProfileApplyCancelsAScheduledResortEvenWithoutALease) {
-    manager->activeProfileLayout.set(ProfileLayoutSpec{});
+    manager->rearmActiveProfileLayout(ProfileLayoutSpec{});
     manager->scheduleProfileResort();
     manager->layoutBatches().revokeLease(BatchKind::profileResort);
     time.runUntilIdle();

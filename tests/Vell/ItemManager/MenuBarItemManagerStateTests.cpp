@@ -1,4 +1,5 @@
 #include "Vell/ItemManager/StartupSettling.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
@@ -23,7 +24,7 @@ TEST_F(ManagerStateTest, AFreshManagerHoldsTheInitialValuesWithOptionalsAbsent) 
     EXPECT_EQ(manager->itemCache.get(), ItemCache{});
     EXPECT_FALSE(manager->startupSettling().kind().has_value());
     EXPECT_FALSE(manager->layoutBatches().activeLease().has_value());
-    EXPECT_FALSE(manager->priorProfileApplySnapshot.get().has_value());
+    EXPECT_FALSE(manager->profileApplyState().priorProfileApplySnapshot().has_value());
     EXPECT_EQ(manager->newItemsPlacement.get(), (NewItemsPlacement{"hidden", std::nullopt,
                                                                    NewItemsPlacement::Relation::sectionDefault}));
     EXPECT_EQ(manager->collaborators.get(), nullptr);
@@ -77,17 +78,13 @@ TEST_F(ManagerStateTest, ATaskHandleTellsWhenATaskIsStoredAndNotWhenNoneReplaces
 }
 
 TEST_F(ManagerStateTest, PropertiesWithoutAUsefulEqualityTellOnEveryStore) {
-    NotificationCount layout(manager->activeProfileLayout);
-    NotificationCount snapshot(manager->priorProfileApplySnapshot);
     NotificationCount identities(manager->degradedItemAXIdentities);
     NotificationCount owner(manager->collaborators);
     for (int store = 0; store < 2; ++store) {
-        manager->activeProfileLayout.set(std::nullopt);
-        manager->priorProfileApplySnapshot.set(std::nullopt);
         manager->degradedItemAXIdentities.set({});
         manager->collaborators.set(nullptr);
     }
-    for (const auto* count : {&layout, &snapshot, &identities, &owner}) EXPECT_EQ(count->count(), 2);
+    for (const auto* count : {&identities, &owner}) EXPECT_EQ(count->count(), 2);
 }
 
 TEST_F(ManagerStateTest, AChangeInPlaceAlwaysTells) {

@@ -24,7 +24,7 @@ protected:
     void activateProfileOrder(IdentifierList hiddenOrder) {
         ProfileLayoutSpec layout;
         layout.itemOrder = {{"hidden", std::move(hiddenOrder)}};
-        manager->activeProfileLayout.set(layout);
+        manager->rearmActiveProfileLayout(layout);
     }
 
     bool alwaysHiddenEnabled = false;
@@ -78,7 +78,7 @@ TEST_F(NewItemsPlacementTest, TheInsertionIndexFollowsAnchorProfileOrderAndSecti
     for (const IndexCase& test : cases) {
         manager->newItemsPlacement.set(test.placement);
         alwaysHiddenEnabled = test.alwaysHiddenEnabled;
-        manager->activeProfileLayout.set(std::nullopt);
+        manager->cancelProfileLayoutApply();
         if (test.profileHiddenOrder) activateProfileOrder(*test.profileHiddenOrder);
         EXPECT_EQ(manager->newItemsInsertionIndex(test.section, test.items), test.index) << test.name;
     }

@@ -1,5 +1,6 @@
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/ItemManager/Layout/LayoutBatches.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Moves/MoveCircuitBreaker.h"
 #include "Vell/ItemManager/NotchOverflow/NotchOverflowRebalancer.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
@@ -8,8 +9,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <type_traits>
 
 namespace vell::test {
 namespace {
@@ -114,8 +113,9 @@ TEST_F(NotchOverflowTest, EveryGateStopsTheRebalanceBeforeItMovesAnything) {
         {"a provisional pair", [] {},
          {"DEBUG Notch overflow rebalance: skipping for provisional AX-frame correlation"},
          ControlItemPair::Resolution::axFrameCorrelation},
-        {"a profile layout being applied", [&] { manager.isApplyingProfileLayout.set(true); }, {},
-         ControlItemPair::Resolution::identity, nullptr, [&] { manager.isApplyingProfileLayout.set(false); }},
+        {"a profile layout being applied", [&] { manager.armProfileApplyState(ApplySource::profile, {}); }, {},
+         ControlItemPair::Resolution::identity, nullptr,
+         [&] { manager.rollbackAbortedProfileApply(manager.profileApplyState().profileApplyToken()); }},
         {"an item order being restored", [&] { manager.isRestoringItemOrder.set(true); }, {},
          ControlItemPair::Resolution::identity, nullptr, [&] { manager.isRestoringItemOrder.set(false); }},
         {"start-up settling", [&] { settlingStandIn = true; }, {}, ControlItemPair::Resolution::identity, nullptr,
@@ -173,10 +173,9 @@ TEST_F(NotchOverflowTest, EveryGateStopsTheRebalanceBeforeItMovesAnything) {
 
 TEST_F(NotchOverflowTest, DecidesAtMostOnceInThreeSecondsOnTheContinuousClock) {
     // A decision that moves nothing: the active profile takes the work.
-    using Layout = std::remove_cvref_t<decltype(manager.activeProfileLayout.get())>::value_type;
-    manager.activeProfileLayout.set(Layout{});
+    manager.rearmActiveProfileLayout({});
     EXPECT_EQ(rebalance(), MoveResult::noMove);
-    manager.activeProfileLayout.set(std::nullopt);
+    manager.cancelProfileLayoutApply();
     const auto decided = manager.notchOverflow().lastNotchRebalanceTimestamp();
     ASSERT_TRUE(decided);
     const std::vector<std::string> before = order();
@@ -206,8 +205,7 @@ TEST_F(NotchOverflowTest, WhenEverythingFitsNothingHappensAndNothingIsSaid) {
 }
 
 TEST_F(NotchOverflowTest, AnActiveProfileLayoutTakesTheWorkThroughAResort) {
-    using Layout = std::remove_cvref_t<decltype(manager.activeProfileLayout.get())>::value_type;
-    manager.activeProfileLayout.set(Layout{});
+    manager.rearmActiveProfileLayout({});
     const std::uint64_t generation = manager.layoutBatches().generation();
     const std::vector<std::string> before = order();
 

@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/Layout/ApplyRunState.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
 #include <gmock/gmock.h>
@@ -104,19 +105,20 @@ TEST_F(ProfileApplyBatchGateTest, AnInterruptedBatchRollsBackOnlyForInputAndEith
     for (const bool inputResumed : {true, false}) {
         manager->armProfileApplyState(ApplySource::profile, spec);
         ApplyRunState run{.source = ApplySource::profile,
-                          .runToken = manager->profileApplyToken.get(),
+                          .runToken = manager->profileApplyState().profileApplyToken(),
                           .inputResumed = inputResumed};
         manager->profileLayoutApply().handleBatchInterruption(run);
         const auto lines = logLines.sinceLastLook();
         if (inputResumed) {
             EXPECT_THAT(lines, Contains("INFO applyProfileLayout: physical input resumed between moves; deferring the "
                                         "automatic remainder"));
-            EXPECT_NE(manager->activeProfileLayout.get(), std::optional(spec)) << "rolled back";
+            EXPECT_NE(manager->profileApplyState().activeProfileLayout(), std::optional(spec)) << "rolled back";
         } else {
             EXPECT_THAT(lines, Contains("INFO applyProfileLayout: user move superseded the automatic plan; leaving "
                                         "the user's arrangement authoritative"));
-            EXPECT_EQ(manager->activeProfileLayout.get(), std::optional(spec)) << "neither committed nor rolled back";
-            EXPECT_FALSE(manager->isApplyingProfileLayout.get());
+            EXPECT_EQ(manager->profileApplyState().activeProfileLayout(), std::optional(spec))
+                << "neither committed nor rolled back";
+            EXPECT_FALSE(manager->profileApplyState().isApplyingProfileLayout());
         }
         time.advance(299ms);
         time.runUntilIdle();

@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/Layout/LayoutBatches.h"
 #include "Vell/ItemManager/Layout/LayoutStoreValues.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/MenuOpenCheck.h"
 #include "tests/Vell/ItemManager/DividersOnBarFixture.h"
 
@@ -64,7 +65,7 @@ protected:
     };
     // Runs the apply to its end in virtual time, then looks 0.3 s on for the recache a stop may leave.
     EntryOutcome apply(Run run) {
-        const std::int64_t tokenBefore = manager.profileApplyToken.get();
+        const std::int64_t tokenBefore = manager.profileApplyState().profileApplyToken();
         ContinuousInstant endedAt = ContinuousClock::now();
         const Subscription ending = manager.isRestoringItemOrder.observe([&] {
             if (!manager.isRestoringItemOrder.get()) endedAt = ContinuousClock::now();
@@ -75,9 +76,10 @@ protected:
         EXPECT_TRUE(handle.isFinished());
         EXPECT_FALSE(manager.isRestoringItemOrder.get()) << "every way out clears it";
         EXPECT_FALSE(manager.isRestoringItemOrderTimestamp.get());
-        EXPECT_FALSE(manager.isApplyingProfileLayout.get());
-        EntryOutcome outcome{.armed = manager.profileApplyToken.get() == tokenBefore + 1,
-                             .finishedWithItems = !manager.profileSortedItemIdentifiers.get().empty(),
+        const ProfileApplyState& state = manager.profileApplyState();
+        EXPECT_FALSE(state.isApplyingProfileLayout());
+        EntryOutcome outcome{.armed = state.profileApplyToken() == tokenBefore + 1,
+                             .finishedWithItems = !state.profileSortedItemIdentifiers().empty(),
                              .orderWritten = defaults.value("MenuBarItemManager.savedSectionOrder").has_value()};
         runLines = logLines.sinceLastLook();
         // The run ended when its restoring flag went down, which may lie a step of the loop above behind.
@@ -176,7 +178,7 @@ TEST_F(ProfileApplyEntryTest, EachGateAndStopEndsTheRunWithItsOwnFinishingOperat
         c.arrange();
         // After the arrangement: a cache pass it runs saves the bar's order.
         defaults.remove("MenuBarItemManager.savedSectionOrder");
-        manager.profileSortedItemIdentifiers.set({});
+        manager.profileApplyState().recordProfileSortedItems(ApplySource::profile, {});
         logLines.sinceLastLook();
 
         EXPECT_EQ(apply(c.run), c.outcome) << c.name;
@@ -205,13 +207,14 @@ TEST_F(ProfileApplyEntryTest, TheArmedLayoutIsTheCanonicalOne) {
 
     apply({.layout = aliased});
 
-    ASSERT_TRUE(manager.priorProfileApplySnapshot.get() || manager.activeProfileLayout.get());
-    const auto& armed = manager.activeProfileLayout.get();
+    const ProfileApplyState& state = manager.profileApplyState();
+    ASSERT_TRUE(state.priorProfileApplySnapshot() || state.activeProfileLayout());
+    const auto& armed = state.activeProfileLayout();
     ASSERT_TRUE(armed);
     EXPECT_EQ(armed->itemOrder.at("visible"), std::vector<std::string>{canonical + ":Item"});
     EXPECT_EQ(armed->sectionOrder.at("visible"), std::vector<std::string>{canonical + ":Item"});
     EXPECT_EQ(armed->itemSectionMap.count(canonical + ":Item"), 1u);
-    EXPECT_EQ(manager.activeProfileItemIdentifiers.get(), std::set<std::string>{canonical + ":Item"});
+    EXPECT_EQ(state.activeProfileItemIdentifiers(), std::set<std::string>{canonical + ":Item"});
 }
 
 // A caller holding a re-sort lease loses it to an explicit apply at one of the run's suspensions.
@@ -238,8 +241,8 @@ TEST_F(ProfileApplySupersessionTest, ALeaseReplacedDuringTheIdleWaitArmsNothing)
     ASSERT_TRUE(handle.isFinished());
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("INFO applyProfileLayout: skipping automatic apply superseded during its idle wait"));
-    EXPECT_EQ(manager.profileApplyToken.get(), 0);
-    EXPECT_FALSE(manager.activeProfileLayout.get());
+    EXPECT_EQ(manager.profileApplyState().profileApplyToken(), 0);
+    EXPECT_FALSE(manager.profileApplyState().activeProfileLayout());
 }
 
 TEST_F(ProfileApplySupersessionTest, ALeaseReplacedDuringDiscoveryOrTheMenuCheckKeepsTheProfileArmed) {
@@ -258,13 +261,12 @@ TEST_F(ProfileApplySupersessionTest, ALeaseReplacedDuringDiscoveryOrTheMenuCheck
     };
     for (const Case& c : cases) {
         manager.layoutBatches().revokeLease(LayoutBatchKind::explicitProfile);
-        manager.activeProfileLayout.set(std::nullopt);
-        manager.profileSortedItemIdentifiers.set({});
+        manager.profileApplyState().forgetProfileLayout();
         time.advance(1s);  // the menu check's last answer goes stale
         settle();
         // The refresh after the case before reads the bar and may store its order; this run must not.
         defaults.remove("MenuBarItemManager.savedSectionOrder");
-        const std::int64_t token = manager.profileApplyToken.get();
+        const std::int64_t token = manager.profileApplyState().profileApplyToken();
         auto check = leaseCheck();
         const Subscription replacing = c.replaceAtStage();
 
@@ -272,8 +274,8 @@ TEST_F(ProfileApplySupersessionTest, ALeaseReplacedDuringDiscoveryOrTheMenuCheck
 
         EXPECT_EQ(outcome, (EntryOutcome{.armed = true, .finishedWithItems = true, .recache = true})) << c.name;
         EXPECT_THAT(runLines, Contains(c.line)) << c.name;
-        EXPECT_EQ(manager.profileApplyToken.get(), token + 1) << c.name;
-        EXPECT_EQ(manager.activeProfileLayout.get(), kEntryLayout) << c.name << ": no rollback";
+        EXPECT_EQ(manager.profileApplyState().profileApplyToken(), token + 1) << c.name;
+        EXPECT_EQ(manager.profileApplyState().activeProfileLayout(), kEntryLayout) << c.name << ": no rollback";
     }
 }
 

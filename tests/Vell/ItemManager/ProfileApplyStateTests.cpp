@@ -3,6 +3,7 @@
 #include "Vell/ItemManager/Layout/LayoutBatches.h"
 #include "Vell/ItemManager/Layout/LayoutStoreValues.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Layout/ProfileResort.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
 
@@ -33,9 +34,9 @@ struct ArmedProfileValues {
 };
 
 ArmedProfileValues armedValuesOf(const MenuBarItemManager& manager) {
+    const ProfileApplyState& state = manager.profileApplyState();
     return {manager.pinnedHiddenBundleIDs.get(), manager.pinnedAlwaysHiddenBundleIDs.get(),
-            manager.savedSectionOrder.get(), manager.activeProfileLayout.get(),
-            manager.activeProfileItemIdentifiers.get()};
+            manager.savedSectionOrder.get(), state.activeProfileLayout(), state.activeProfileItemIdentifiers()};
 }
 
 const ProfileLayoutSpec kCommittedSpec{.pinnedHidden = {"com.example.old"},
@@ -72,17 +73,15 @@ const std::string kOrderWithheld =
 class ProfileApplyStateTest : public ItemManagerAppTest {
 protected:
     ProfileApplyStateTest() { arrangeCommittedProfile(); }
-    // Also between the cases of a table: nothing stored, nothing armed, no batch left unfinished.
+    // Also between the cases of a table: nothing stored, nothing armed, no batch left unfinished; the token goes
+    // on rising.
     void arrangeCommittedProfile() {
+        if (state.priorProfileApplySnapshot()) manager.rollbackAbortedProfileApply(state.profileApplyToken());
         manager.pinnedHiddenBundleIDs.set(kCommittedValues.pinnedHidden);
         manager.pinnedAlwaysHiddenBundleIDs.set(kCommittedValues.pinnedAlwaysHidden);
         manager.savedSectionOrder.set(kCommittedValues.sectionOrder);
-        manager.activeProfileLayout.set(kCommittedSpec);
-        manager.activeProfileItemIdentifiers.set(kCommittedValues.itemIdentifiers);
-        manager.profileSortedItemIdentifiers.set({"com.example.before:B"});
-        manager.profileApplyToken.set(0);
-        manager.priorProfileApplySnapshot.set(std::nullopt);
-        manager.isApplyingProfileLayout.set(false);
+        manager.rearmActiveProfileLayout(kCommittedSpec);
+        manager.finishProfileApply(ApplySource::profile, std::vector{appItem("com.example.before", "B")});
         manager.recordBulkApplyOutcome(0, false);
         for (const char* key : {"MenuBarItemManager.savedSectionOrder", "MenuBarItemManager.pinnedHiddenBundleIDs",
                                 "MenuBarItemManager.pinnedAlwaysHiddenBundleIDs"}) {
@@ -96,6 +95,7 @@ protected:
         return list ? std::optional(std::set<std::string>(list->begin(), list->end())) : std::nullopt;
     }
 
+    ProfileApplyState& state = manager.profileApplyState();
     // The items an apply last saw: one of them a divider.
     const std::vector<MenuBarItem> seenItems = {appItem("com.example.x", "X"),
                                                 itemWithTag(MenuBarItemTag::hiddenControlItem()),
@@ -107,7 +107,11 @@ TEST_F(ProfileApplyStateTest, ArmingRollbackCommitAndFinishingFollowTheTokenThat
     const auto arm = [](const ProfileLayoutSpec& spec) {
         return [spec](Manager& m) { m.armProfileApplyState(ApplySource::profile, spec); };
     };
-    const auto rollback = [](std::int64_t token) { return [token](Manager& m) { m.rollbackAbortedProfileApply(token); }; };
+    // Tokens count from the one in force before the case: the first arm of a case takes 1.
+    std::int64_t tokenBefore = 0;
+    const auto rollback = [&tokenBefore](std::int64_t token) {
+        return [&tokenBefore, token](Manager& m) { m.rollbackAbortedProfileApply(tokenBefore + token); };
+    };
     const std::function<void(Manager&)> commit = [](Manager& m) { m.commitProfileSectionOrder(ApplySource::profile); };
     const std::function<void(Manager&)> unfinishedBatch = [this](Manager& m) {
         m.recordBulkApplyOutcome(1, false);
@@ -157,7 +161,7 @@ TEST_F(ProfileApplyStateTest, ArmingRollbackCommitAndFinishingFollowTheTokenThat
           [](Manager& m) { m.commitProfileSectionOrder(ApplySource::savedOrder); },
           [&](Manager& m) { m.commitAndFinishProfileApply(ApplySource::savedOrder, seenItems); },
           [&](Manager& m) { m.finishProfileApply(ApplySource::savedOrder, seenItems); },
-          [&](Manager& m) { m.recordProfileSortedItems(ApplySource::savedOrder, seenItems); }},
+          [&](Manager& m) { m.profileApplyState().recordProfileSortedItems(ApplySource::savedOrder, seenItems); }},
          kCommittedValues, false, 0, std::nullopt, before, std::nullopt, std::nullopt, {}},
         {"re-arm", {[](Manager& m) { m.rearmActiveProfileLayout(kNewSpec); }},
          {kCommittedValues.pinnedHidden, kCommittedValues.pinnedAlwaysHidden, kCommittedValues.sectionOrder, kNewSpec,
@@ -171,14 +175,15 @@ TEST_F(ProfileApplyStateTest, ArmingRollbackCommitAndFinishingFollowTheTokenThat
     };
     for (const Case& c : cases) {
         arrangeCommittedProfile();
+        tokenBefore = state.profileApplyToken();
         for (const auto& call : c.calls) call(manager);
 
         EXPECT_EQ(armedValuesOf(manager), c.values) << c.name;
-        EXPECT_EQ(manager.isApplyingProfileLayout.get(), c.applying) << c.name;
-        EXPECT_EQ(manager.profileApplyToken.get(), c.token) << c.name;
-        const auto& snapshot = manager.priorProfileApplySnapshot.get();
-        EXPECT_EQ(snapshot ? std::optional(snapshot->token) : std::nullopt, c.snapshotToken) << c.name;
-        EXPECT_EQ(manager.profileSortedItemIdentifiers.get(), c.sorted) << c.name;
+        EXPECT_EQ(state.isApplyingProfileLayout(), c.applying) << c.name;
+        EXPECT_EQ(state.profileApplyToken() - tokenBefore, c.token) << c.name;
+        const auto& snapshot = state.priorProfileApplySnapshot();
+        EXPECT_EQ(snapshot ? std::optional(snapshot->token - tokenBefore) : std::nullopt, c.snapshotToken) << c.name;
+        EXPECT_EQ(state.profileSortedItemIdentifiers(), c.sorted) << c.name;
         EXPECT_EQ(storedPinnedHidden(), c.storedPinnedHidden) << c.name;
         EXPECT_EQ(storedOrder(), c.storedOrder) << c.name;
         EXPECT_EQ(logLines.sinceLastLook(), c.logs) << c.name;
@@ -186,12 +191,14 @@ TEST_F(ProfileApplyStateTest, ArmingRollbackCommitAndFinishingFollowTheTokenThat
 }
 
 TEST_F(ProfileApplyStateTest, TheSnapshotHoldsWhatWasInForceUnderTheNewToken) {
-    manager.profileApplyToken.set(41);
+    manager.armProfileApplyState(ApplySource::profile, kNewSpec);
+    manager.rollbackAbortedProfileApply(state.profileApplyToken());
+    const std::int64_t tokenBefore = state.profileApplyToken();
     manager.armProfileApplyState(ApplySource::profile, kNewSpec);
 
-    const auto& snapshot = manager.priorProfileApplySnapshot.get();
+    const auto& snapshot = state.priorProfileApplySnapshot();
     ASSERT_TRUE(snapshot);
-    EXPECT_EQ(snapshot->token, 42);
+    EXPECT_EQ(snapshot->token, tokenBefore + 1);
     EXPECT_EQ((ArmedProfileValues{snapshot->pinnedHidden, snapshot->pinnedAlwaysHidden, snapshot->sectionOrder,
                                   snapshot->profileLayout, snapshot->profileItemIdentifiers}),
               kCommittedValues);
@@ -224,7 +231,7 @@ TEST_F(ProfileApplyStateTest, TheRestoringAndBulkFlagsAreClearedTogetherWithThei
     EXPECT_FALSE(manager.isBulkApplyInProgress.get());
 }
 
-TEST(ProfileResortArrivalsTest, OnlyPresentResolvedItemsTheProfilePlacesAndNoneSortedArrive) {
+TEST_F(ProfileApplyStateTest, OnlyPresentResolvedItemsTheProfilePlacesAndNoneSortedArrive) {
     struct Case {
         std::string name;
         MenuBarItem item;
@@ -253,11 +260,10 @@ TEST(ProfileResortArrivalsTest, OnlyPresentResolvedItemsTheProfilePlacesAndNoneS
     for (const Case& c : cases) {
         const std::string identifier = c.item.tag.tagIdentifier();
         const std::vector<MenuBarItem> items = {c.item};
-        const auto arrivals = MenuBarItemManager::profileResortArrivals(items, {identifier}, {});
+        const auto arrivals = state.profileResortArrivals(items, {identifier}, {});
         EXPECT_EQ(arrivals.contains(identifier), c.arrives) << c.name;
-        EXPECT_THAT(MenuBarItemManager::profileResortArrivals(items, {identifier}, {identifier}), IsEmpty()) << c.name;
-        EXPECT_THAT(MenuBarItemManager::profileResortArrivals(items, {"com.example.else:Else"}, {}), IsEmpty())
-            << c.name;
+        EXPECT_THAT(state.profileResortArrivals(items, {identifier}, {identifier}), IsEmpty()) << c.name;
+        EXPECT_THAT(state.profileResortArrivals(items, {"com.example.else:Else"}, {}), IsEmpty()) << c.name;
     }
 }
 
@@ -340,13 +346,13 @@ TEST_F(ProfileResortScheduleTest, AReSortThatMayNotMoveRunsNoApplyAndReleasesIts
     };
     const std::vector<Case> cases = {
         {"restoring the item order", [&] { manager.isRestoringItemOrder.set(true); }},
-        {"no profile layout", [&] { manager.activeProfileLayout.set(std::nullopt); }},
+        {"no profile layout", [&] { state.forgetProfileLayout(); }},
         {"settling", [&] { settlingStandIn = true; }},
     };
     for (const Case& c : cases) {
         arrangeNoResort();
-        manager.scheduleProfileResort();
         c.arrange();
+        manager.scheduleProfileResort();
         advance(std::chrono::milliseconds(500));
 
         EXPECT_THAT(layoutApplies, IsEmpty()) << c.name;
@@ -423,7 +429,7 @@ TEST_F(ProfileApplySettlingTest, TheApplyAsksItsCheckOnlyOnceTheSettlingPeriodEn
     manager.cancelStartupSettling("spacingRelaunch:noOp");
     settle();
     ASSERT_GT(checks, 0);
-    EXPECT_EQ(manager.profileApplyToken.get(), 1);
+    EXPECT_EQ(state.profileApplyToken(), 1);
 
     current = false;
     const int checksBefore = checks;
@@ -431,8 +437,8 @@ TEST_F(ProfileApplySettlingTest, TheApplyAsksItsCheckOnlyOnceTheSettlingPeriodEn
         startTask(loop, manager.applyProfileLayout(kNewerSpec, ApplySource::profile, false, true, false, check));
     settle();
     EXPECT_EQ(checks, checksBefore + 1);
-    EXPECT_NE(manager.activeProfileLayout.get(), kNewerSpec) << "a refused check arms nothing";
-    EXPECT_EQ(manager.profileApplyToken.get(), 1);
+    EXPECT_NE(state.activeProfileLayout(), kNewerSpec) << "a refused check arms nothing";
+    EXPECT_EQ(state.profileApplyToken(), 1);
 }
 
 // A run armed with the new layout, part way through its batch of moves.
@@ -440,7 +446,7 @@ class ProfileApplyBatchTest : public ProfileApplyStateTest {
 protected:
     ProfileApplyBatchTest() {
         manager.armProfileApplyState(ApplySource::profile, kNewSpec);
-        run.runToken = manager.profileApplyToken.get();
+        run.runToken = state.profileApplyToken();
         run.items = seenItems;
         time.advance(std::chrono::seconds(1));  // the person's last input lies well back
         logLines.sinceLastLook();
@@ -485,19 +491,19 @@ TEST_F(ProfileApplyBatchTest, AnInterruptedBatchRollsBackOnlyForResumedInput) {
     run.inputResumed = true;
     apply.handleBatchInterruption(run);
     EXPECT_EQ(armedValuesOf(manager), kCommittedValues);
-    EXPECT_EQ(manager.profileSortedItemIdentifiers.get(), std::set<std::string>{"com.example.before:B"});
+    EXPECT_EQ(state.profileSortedItemIdentifiers(), std::set<std::string>{"com.example.before:B"});
     EXPECT_THAT(logLines.sinceLastLook(),
                 ElementsAre("INFO applyProfileLayout: physical input resumed between moves; deferring the automatic "
                             "remainder",
                             kRolledBack));
 
     manager.armProfileApplyState(ApplySource::profile, kNewSpec);
-    run.runToken = manager.profileApplyToken.get();
+    run.runToken = state.profileApplyToken();
     run.inputResumed = false;
     apply.handleBatchInterruption(run);
     EXPECT_EQ(armedValuesOf(manager), kNewValues) << "neither committed nor rolled back";
-    EXPECT_FALSE(manager.isApplyingProfileLayout.get());
-    EXPECT_EQ(manager.profileSortedItemIdentifiers.get(), (std::set<std::string>{"com.example.x:X", "com.example.z:Z"}));
+    EXPECT_FALSE(state.isApplyingProfileLayout());
+    EXPECT_EQ(state.profileSortedItemIdentifiers(), (std::set<std::string>{"com.example.x:X", "com.example.z:Z"}));
     EXPECT_THAT(logLines.sinceLastLook(),
                 ElementsAre("INFO applyProfileLayout: user move superseded the automatic plan; leaving the user's "
                             "arrangement authoritative"));
@@ -509,7 +515,7 @@ TEST_F(ProfileApplyBatchTest, AbandoningCountsTheMoveNotMadeAndFinishesWithoutCo
 
     EXPECT_EQ(run.unenactedMoves, 2);
     EXPECT_TRUE(manager.layoutBatches().unfinishedMoveBatchObservedAt());
-    EXPECT_FALSE(manager.isApplyingProfileLayout.get());
+    EXPECT_FALSE(state.isApplyingProfileLayout());
     EXPECT_EQ(armedValuesOf(manager), kNewValues);
     EXPECT_EQ(storedOrder(), std::nullopt);
     const auto lines = logLines.sinceLastLook();

@@ -1,4 +1,5 @@
 #include "Vell/ItemManager/Layout/LayoutStoreValues.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "Vell/Foundation/MouseHelpers.h"
 #include "tests/Vell/ItemManager/DividersOnBarFixture.h"
@@ -84,7 +85,7 @@ protected:
         EXPECT_TRUE(handle.isFinished());
         EXPECT_FALSE(manager.isBulkApplyInProgress.get()) << "every end of a run clears it";
         EXPECT_FALSE(manager.isRestoringItemOrder.get());
-        EXPECT_FALSE(manager.isApplyingProfileLayout.get()) << "finished or rolled back";
+        EXPECT_FALSE(manager.profileApplyState().isApplyingProfileLayout()) << "finished or rolled back";
         EXPECT_TRUE(world.isCursorVisible()) << "every end of a run shows the cursor again";
         return logLines.sinceLastLook();
     }
@@ -197,7 +198,7 @@ TEST_F(ProfileLayoutPhaseTest, ARunCancelledDuringItsPlannedMovesCountsTheMovesN
           "withholding the current arrangement from the saved order (streak: 1)"}},
     };
     for (const Case& c : cases) {
-        const std::int64_t tokenBefore = manager.profileApplyToken.get();
+        const std::int64_t tokenBefore = manager.profileApplyState().profileApplyToken();
         // The pause after a planned move lasts 0.2 s.
         const auto lines = apply({.layout = layoutOf({"d", "c", "b", "a"}, {}),
                                   .cancelAtStamp = c.inThePause ? 2 : 1,
@@ -212,7 +213,7 @@ TEST_F(ProfileLayoutPhaseTest, ARunCancelledDuringItsPlannedMovesCountsTheMovesN
         EXPECT_THAT(lines, Contains("INFO applyProfileLayout: aborted apply rolled back in-memory profile state to "
                                     "the last committed profile"))
             << c.name;
-        EXPECT_EQ(manager.profileApplyToken.get(), tokenBefore + 1) << c.name;
+        EXPECT_EQ(manager.profileApplyState().profileApplyToken(), tokenBefore + 1) << c.name;
         EXPECT_FALSE(storedOrder()) << c.name;
         // A finished batch ends the breaker's streak for the next case.
         manager.recordBulkApplyOutcome(0, true);

@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/Cache/CachePassState.h"
 #include "Vell/ItemManager/Layout/LayoutBatches.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Layout/ProfileResort.h"
 #include "Vell/ItemManager/Moves/MoveCircuitBreaker.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
@@ -65,23 +66,18 @@ TEST(SectionKeyTest, AnItemLiesWhollyInOneSectionOrInNone) {
         {"across the hidden divider without an always-hidden one", frame(495, 515), std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(MenuBarItemManager::sectionKey(item("a", 1, c.bounds), kHiddenMinX, kHiddenMaxX, c.alwaysHidden),
+        EXPECT_EQ(ProfileApplyState::sectionKey(item("a", 1, c.bounds), kHiddenMinX, kHiddenMaxX, c.alwaysHidden),
                   c.section)
             << c.name;
     }
 }
 
-// An item manager that has published before, with the active profile placing the items A to G.
+// An item manager that has published before, with the active profile placing the items A, B, D, E and F, and
+// A, B, D, E and G sorted.
 class RelaunchedProfileItemTest : public MenuBarItemManagerTest {
 protected:
     RelaunchedProfileItemTest() {
-        manager->activeProfileLayout.set(ProfileLayoutSpec{
-            .itemOrder = {{"hidden", {identifier("A"), identifier("D"), identifier("E")}},
-                          {"visible", {identifier("B"), identifier("F")}}}});
-        manager->activeProfileItemIdentifiers.set(
-            {identifier("A"), identifier("B"), identifier("C"), identifier("D"), identifier("E"), identifier("F")});
-        manager->profileSortedItemIdentifiers.set({identifier("A"), identifier("B"), identifier("D"),
-                                                   identifier("E"), identifier("G")});
+        arrangeProfile();
         pass.previousItemWindowIDs = {5, 90};
         pass.controlItems = ControlItemPair{
             .hidden = divider(MenuBarItemTag::hiddenControlItem(), 90, frame(kHiddenMinX, kHiddenMaxX)),
@@ -90,66 +86,76 @@ protected:
         pass.items = {
             item("A", 1, frame(200, 220)),  // fresh, listed under hidden, lies in always-hidden
             item("B", 2, frame(505, 525)),  // fresh, across the hidden divider
-            item("C", 3, frame(400, 420)),  // fresh, not listed, but not sorted either
+            item("C", 3, frame(400, 420)),  // fresh, not the profile's, nor sorted
             item("D", 4, frame(400, 420)),  // fresh, where the profile puts it
             item("E", 5, frame(600, 620)),  // out of place, but under the window it had
             item("G", 6, frame(200, 220)),  // sorted, but not the profile's
             *pass.controlItems->alwaysHidden,
         };
     }
+    void arrangeProfile() {
+        manager->rearmActiveProfileLayout(ProfileLayoutSpec{
+            .itemOrder = {{"hidden", {identifier("A"), identifier("D"), identifier("E")}},
+                          {"visible", {identifier("B"), identifier("F")}}}});
+        state.recordProfileSortedItems(ApplySource::profile, sortedItems);
+        logLines.sinceLastLook();
+    }
 
+    ProfileApplyState& state = manager->profileApplyState();
+    const std::vector<MenuBarItem> sortedItems = {item("A", 11, frame(0, 10)), item("B", 12, frame(0, 10)),
+                                                  item("D", 14, frame(0, 10)), item("E", 15, frame(0, 10)),
+                                                  item("G", 17, frame(0, 10))};
+    const std::set<std::string> sortedIdentifiers = {identifier("A"), identifier("B"), identifier("D"),
+                                                     identifier("E"), identifier("G")};
     CachePassState pass;
 };
 
-TEST_F(RelaunchedProfileItemTest, FreshSortedProfileItemsOutOfPlaceAreNoLongerSortedInOneChange) {
-    NotificationCount notifications(manager->profileSortedItemIdentifiers);
+TEST_F(RelaunchedProfileItemTest, FreshSortedProfileItemsOutOfPlaceAreNoLongerSorted) {
+    ASSERT_EQ(state.profileSortedItemIdentifiers(), sortedIdentifiers);
 
     manager->markRelaunchedProfileItemsUnsorted(pass);
 
-    EXPECT_EQ(manager->profileSortedItemIdentifiers.get(),
+    EXPECT_EQ(state.profileSortedItemIdentifiers(),
               (std::set<std::string>{identifier("D"), identifier("E"), identifier("G")}));
-    EXPECT_EQ(notifications.count(), 1);
     EXPECT_THAT(logLines.sinceLastLook(),
                 ElementsAre("INFO Profile re-sort: detected 2 relaunched profile item(s) with fresh windowID at wrong "
                             "section: [\"com.example.A:A\", \"com.example.B:B\"]"));
 }
 
 TEST_F(RelaunchedProfileItemTest, TheCheckNeedsALayoutProfileItemsAndAPreviousPass) {
-    const std::set<std::string> sorted = manager->profileSortedItemIdentifiers.get();
     struct Case {
         std::string name;
         std::function<void()> arrange;
     };
     const std::vector<Case> cases = {
-        {"no profile layout", [&] { manager->activeProfileLayout.set(std::nullopt); }},
-        {"no profile items", [&] { manager->activeProfileItemIdentifiers.set({}); }},
+        {"no profile layout",
+         [&] {
+             state.forgetProfileLayout();
+             state.recordProfileSortedItems(ApplySource::profile, sortedItems);
+         }},
+        {"no profile items", [&] { manager->rearmActiveProfileLayout(ProfileLayoutSpec{}); }},
         {"no previous pass", [&] { pass.previousItemWindowIDs.clear(); }},
     };
     for (const Case& c : cases) {
-        const auto layout = manager->activeProfileLayout.get();
-        const auto identifiers = manager->activeProfileItemIdentifiers.get();
         const auto previous = pass.previousItemWindowIDs;
         c.arrange();
-        NotificationCount notifications(manager->profileSortedItemIdentifiers);
+        logLines.sinceLastLook();
 
         manager->markRelaunchedProfileItemsUnsorted(pass);
 
-        EXPECT_EQ(manager->profileSortedItemIdentifiers.get(), sorted) << c.name;
-        EXPECT_EQ(notifications.count(), 0) << c.name;
+        EXPECT_EQ(state.profileSortedItemIdentifiers(), sortedIdentifiers) << c.name;
         EXPECT_THAT(logLines.sinceLastLook(), IsEmpty()) << c.name;
-        manager->activeProfileLayout.set(layout);
-        manager->activeProfileItemIdentifiers.set(identifiers);
+        arrangeProfile();
         pass.previousItemWindowIDs = previous;
     }
 }
 
 TEST_F(RelaunchedProfileItemTest, NothingOutOfPlaceAmongTheSortedChangesNothing) {
     pass.items = {item("C", 3, frame(200, 220)), item("D", 4, frame(400, 420))};
-    NotificationCount notifications(manager->profileSortedItemIdentifiers);
 
     manager->markRelaunchedProfileItemsUnsorted(pass);
 
-    EXPECT_EQ(notifications.count(), 0);
+    EXPECT_EQ(state.profileSortedItemIdentifiers(), sortedIdentifiers);
     EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());
 }
 
@@ -157,8 +163,9 @@ TEST_F(RelaunchedProfileItemTest, NothingOutOfPlaceAmongTheSortedChangesNothing)
 class ProfileArrivalsTest : public MenuBarItemManagerTest {
 protected:
     ProfileArrivalsTest() {
-        manager->activeProfileLayout.set(ProfileLayoutSpec{});
-        manager->activeProfileItemIdentifiers.set({identifier("A"), identifier("B"), identifier("C")});
+        manager->rearmActiveProfileLayout(
+            ProfileLayoutSpec{.itemOrder = {{"hidden", {identifier("A"), identifier("B"), identifier("C")}}}});
+        logLines.sinceLastLook();
     }
     // A re-sort a test scheduled ends, cancelled in its wait, before the manager goes.
     ~ProfileArrivalsTest() override {
@@ -166,6 +173,7 @@ protected:
         time.runUntilIdle();
     }
 
+    ProfileApplyState& state = manager->profileApplyState();
     // B and A arrive; C, X and the own spacer have no source process; a divider without one is not counted.
     const std::vector<MenuBarItem> items = {
         item("B", 2, frame(0, 10)),
@@ -178,11 +186,11 @@ protected:
 };
 
 TEST_F(ProfileArrivalsTest, ResolvedUnsortedProfileItemsArriveAndTheUnresolvedAreCounted) {
-    manager->profileSortedItemIdentifiers.set({identifier("B")});
-    EXPECT_EQ(MenuBarItemManager::profileResortArrivals(items, manager->activeProfileItemIdentifiers.get(),
-                                                     manager->profileSortedItemIdentifiers.get()),
-              std::set<std::string>{identifier("A")});
-    manager->profileSortedItemIdentifiers.set({});
+    state.recordProfileSortedItems(ApplySource::profile, std::vector{item("B", 2, frame(0, 10))});
+    EXPECT_EQ(
+        state.profileResortArrivals(items, state.activeProfileItemIdentifiers(), state.profileSortedItemIdentifiers()),
+        std::set<std::string>{identifier("A")});
+    state.recordProfileSortedItems(ApplySource::profile, {});
 
     manager->detectProfileResortArrivals(items);
 
@@ -196,7 +204,7 @@ TEST_F(ProfileArrivalsTest, ResolvedUnsortedProfileItemsArriveAndTheUnresolvedAr
 
 TEST_F(ProfileArrivalsTest, OwnSpacersArriveOnceResolved) {
     const MenuBarItem spacer = itemWithTag({MenuBarItemTag::Namespace::ownApp(), "Vell.Spacer.2", 8, 0});
-    EXPECT_EQ(MenuBarItemManager::profileResortArrivals(std::vector{spacer}, {spacer.tag.tagIdentifier()}, {}),
+    EXPECT_EQ(state.profileResortArrivals(std::vector{spacer}, {spacer.tag.tagIdentifier()}, {}),
               std::set<std::string>{spacer.tag.tagIdentifier()});
 }
 
@@ -207,9 +215,8 @@ TEST_F(ProfileArrivalsTest, NothingIsLookedAtWhileAReSortIsPendingOrAProfileIsBe
     };
     const std::vector<Case> cases = {
         {"a pending re-sort", [&] { manager->scheduleProfileResort(); }},
-        {"a profile apply", [&] { manager->isApplyingProfileLayout.set(true); }},
-        {"every item sorted",
-         [&] { manager->profileSortedItemIdentifiers.set(manager->activeProfileItemIdentifiers.get()); }},
+        {"a profile apply", [&] { manager->armProfileApplyState(ApplySource::profile, *state.activeProfileLayout()); }},
+        {"every item sorted", [&] { state.recordProfileSortedItems(ApplySource::profile, items); }},
     };
     for (const Case& c : cases) {
         c.arrange();
@@ -222,22 +229,21 @@ TEST_F(ProfileArrivalsTest, NothingIsLookedAtWhileAReSortIsPendingOrAProfileIsBe
         EXPECT_EQ(manager->layoutBatches().generation(), leases) << c.name << ": no re-sort scheduled";
         EXPECT_EQ(manager->profileResort().isPending(), pending) << c.name;
         manager->profileResort().cancel();
-        manager->isApplyingProfileLayout.set(false);
-        manager->profileSortedItemIdentifiers.set({});
+        manager->finishProfileApply(ApplySource::profile, {});
     }
 }
 
 TEST_F(ProfileArrivalsTest, AReSortReplacesThePendingOneAppliesTheProfileAndThenIsNoLongerPending) {
     manager->scheduleProfileResort();
     time.advance(std::chrono::milliseconds(400));
-    const std::int64_t applies = manager->profileApplyToken.get();
+    const std::int64_t applies = state.profileApplyToken();
 
     manager->scheduleProfileResort();
     EXPECT_TRUE(manager->profileResort().isPending());
     time.advance(std::chrono::milliseconds(500));
     time.runUntilIdle();
 
-    EXPECT_EQ(manager->profileApplyToken.get(), applies + 1) << "the replaced re-sort applied nothing";
+    EXPECT_EQ(state.profileApplyToken(), applies + 1) << "the replaced re-sort applied nothing";
     EXPECT_FALSE(manager->profileResort().isPending());
 }
 

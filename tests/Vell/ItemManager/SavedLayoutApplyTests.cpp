@@ -1,5 +1,6 @@
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Vell/ItemManager/Layout/LayoutBatches.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Layout/SavedLayoutApplier.h"
 #include "Vell/ItemManager/Layout/SavedLayoutApplyRequest.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
@@ -150,9 +151,15 @@ TEST_F(SavedLayoutApplyTest, EveryRefusalIsASkipWithItsLineAndDispatchesNothing)
         {"the next relocation suppressed", [&] { manager.suppressNextNewLeftmostItemRelocation.set(true); },
          [](auto&) {}, "DEBUG applySavedLayout: skipping, suppressNextNewLeftmostItemRelocation armed",
          [&] { manager.suppressNextNewLeftmostItemRelocation.set(false); }},
-        {"a profile apply in flight", [&] { manager.isApplyingProfileLayout.set(true); }, [](auto&) {},
-         "DEBUG applySavedLayout: skipping, profile apply in flight",
-         [&] { manager.isApplyingProfileLayout.set(false); }},
+        {"a profile apply in flight",
+         [&] {
+             manager.armProfileApplyState(ApplySource::profile,
+                                          {.pinnedHidden = manager.pinnedHiddenBundleIDs.get(),
+                                           .pinnedAlwaysHidden = manager.pinnedAlwaysHiddenBundleIDs.get(),
+                                           .sectionOrder = manager.savedSectionOrder.get()});
+         },
+         [](auto&) {}, "DEBUG applySavedLayout: skipping, profile apply in flight",
+         [&] { manager.rollbackAbortedProfileApply(manager.profileApplyState().profileApplyToken()); }},
         {"a move 4.9 s ago", [&] { manager.lastMoveOperationTimestamp.set(ContinuousClock::now() - 4900ms); },
          [](auto&) {}, "DEBUG applySavedLayout: skipping, within 5s move cooldown"},
         {"a move exactly 5 s ago", [&] { manager.lastMoveOperationTimestamp.set(ContinuousClock::now() - 5s); },

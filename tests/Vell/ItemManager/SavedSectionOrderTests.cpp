@@ -1,4 +1,5 @@
 #include "Vell/Foundation/Defaults.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "tests/Support/RunLoopWait.h"
 #include "tests/Support/ItemGroupOf.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
@@ -141,8 +142,8 @@ TEST_F(SavedSectionOrderTest, GroupOrderIsStoredAndAppliedWithoutTriggerEntries)
     EXPECT_EQ(apply.source, ApplySource::savedOrder);
     EXPECT_FALSE(apply.isAutomatic || apply.skipsStartupSettlingWait || apply.enforcesConcealedSectionOrder ||
                  apply.isStillCurrent);
-    EXPECT_FALSE(manager.activeProfileLayout.get()) << "the saved order arms no profile state";
-    EXPECT_EQ(manager.profileApplyToken.get(), 0);
+    EXPECT_FALSE(manager.profileApplyState().activeProfileLayout()) << "the saved order arms no profile state";
+    EXPECT_EQ(manager.profileApplyState().profileApplyToken(), 0);
     EXPECT_THAT(logLines.sinceLastLook(), Contains("INFO Applying updated group order to live sections"));
 }
 

@@ -1,3 +1,4 @@
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "tests/Support/RunLoopWait.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
 
@@ -226,14 +227,16 @@ TEST_F(TriggerControlledItemsTest, ATriggerMoveStandsAsideBeforeReadingTheBar) {
         {"a bulk apply", [&] { manager.isBulkApplyInProgress.set(true); }, {}, {line}},
         {"a layout reset", [&] { manager.isResettingLayout.set(true); }, {}, {line}},
         {"an item-order restore", [&] { manager.isRestoringItemOrder.set(true); }, {}, {line}},
-        {"a profile apply", [&] { manager.isApplyingProfileLayout.set(true); }, {}, {line}},
+        {"a profile apply", [&] { manager.armProfileApplyState(ApplySource::profile, {}); }, {}, {line}},
         {"the caller's check", [] {}, MoveOptions{.shouldProceed = [] { return false; }}, {}},
     };
     for (const Case& test : cases) {
         manager.isBulkApplyInProgress.set(false);
         manager.isResettingLayout.set(false);
         manager.isRestoringItemOrder.set(false);
-        manager.isApplyingProfileLayout.set(false);
+        if (manager.profileApplyState().isApplyingProfileLayout()) {
+            manager.rollbackAbortedProfileApply(manager.profileApplyState().profileApplyToken());
+        }
         test.arrange();
         logLines.sinceLastLook();
         EXPECT_EQ(finish(loop, manager.moveItemForTrigger("app:A", MenuBarSectionName::hidden, test.options)),

@@ -1,4 +1,5 @@
 #include "Vell/Foundation/Defaults.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/MenuBar/MenuBarAppearanceManager.h"
 #include "Vell/Settings/AppSettings.h"
 #include "tests/Vell/Profiles/LiveProfilesFixture.h"
@@ -180,9 +181,10 @@ TEST_F(ProfileCaptureTest, UpdatingKeepsWhoTheProfileIsAndItsHooksMakesItActiveA
     EXPECT_EQ(desk.automation->preHook, (HookScript{"/Users/me/desk.sh", 3, true}));
     EXPECT_EQ(desk.menuBarLayout.itemOrder, (SectionOrder{{"visible", {kAlpha}}, {"hidden", {kBeta}}}));
     EXPECT_EQ(profileStore.activeProfileID.get(), kCapturedDeskID);
-    ASSERT_TRUE(manager.activeProfileLayout.get());
-    EXPECT_EQ(manager.activeProfileLayout.get()->itemOrder, (SectionOrder{{"visible", {kAlpha}}, {"hidden", {kBeta}}}));
-    EXPECT_EQ(manager.activeProfileItemIdentifiers.get(), (std::set<std::string>{kAlpha, kBeta}));
+    ASSERT_TRUE(manager.profileApplyState().activeProfileLayout());
+    EXPECT_EQ(manager.profileApplyState().activeProfileLayout()->itemOrder,
+              (SectionOrder{{"visible", {kAlpha}}, {"hidden", {kBeta}}}));
+    EXPECT_EQ(manager.profileApplyState().activeProfileItemIdentifiers(), (std::set<std::string>{kAlpha, kBeta}));
 }
 
 TEST_F(ProfileCaptureTest, UpdatingAnIdWithoutEntryDoesNothing) {
@@ -192,7 +194,7 @@ TEST_F(ProfileCaptureTest, UpdatingAnIdWithoutEntryDoesNothing) {
     EXPECT_EQ(folderFiles(), (std::vector<std::string>{kCapturedDeskID.string() + ".json", "profiles.json"}));
     EXPECT_EQ(readFile(profileStore.manifestFile()), manifestBefore);
     EXPECT_FALSE(profileStore.activeProfileID.get());
-    EXPECT_FALSE(manager.activeProfileLayout.get());
+    EXPECT_FALSE(manager.profileApplyState().activeProfileLayout());
 }
 
 // A target that cannot be written leaves the stand-in listed, as the person may still delete it.
@@ -217,13 +219,13 @@ TEST_F(ProfileCaptureTest, RefreshingReplacesOnlyTheLayoutAndRearmsOnlyForTheAct
     EXPECT_EQ(desk.advancedSettings.tooltipDelay, 4);
     EXPECT_TRUE(desk.automation);
     EXPECT_EQ(profileStore.profiles.get()[0].modifiedAt, kLiveStart + 3s);
-    EXPECT_FALSE(manager.activeProfileLayout.get());
+    EXPECT_FALSE(manager.profileApplyState().activeProfileLayout());
 
     profileStore.activeProfileID.set(kCapturedDeskID);
     setCache({appItem("com.example.beta")}, {appItem("com.example.alpha")});
     profileStore.refreshProfileLayout(kCapturedDeskID, manager);
-    ASSERT_TRUE(manager.activeProfileLayout.get());
-    EXPECT_EQ(manager.activeProfileLayout.get()->itemSectionMap,
+    ASSERT_TRUE(manager.profileApplyState().activeProfileLayout());
+    EXPECT_EQ(manager.profileApplyState().activeProfileLayout()->itemSectionMap,
               (std::map<std::string, std::string>{{kAlpha, "hidden"}, {kBeta, "visible"}}));
     EXPECT_EQ(profileStore.activeProfileID.get(), kCapturedDeskID);
 }

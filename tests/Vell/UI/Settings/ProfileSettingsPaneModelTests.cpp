@@ -1,3 +1,4 @@
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "tests/Vell/UI/Settings/ProfilesPaneFixture.h"
 
 #include <gmock/gmock.h>
@@ -141,12 +142,13 @@ TEST_F(ProfileSettingsPaneModelTest, DeletingTheActiveProfileClearsTheMarkAndCan
     EXPECT_EQ(profiles.activeProfileID.get(), desk);
     EXPECT_FALSE(profiles.layoutTask.isCancelled()) << "a running apply is left alone";
 
-    manager.isApplyingProfileLayout.set(true);
+    manager.armProfileApplyState(ApplySource::profile, {});
     model->requestDelete(desk);
     model->confirmDelete();
     EXPECT_TRUE(names().empty());
     EXPECT_EQ(profiles.activeProfileID.get(), std::nullopt);
-    EXPECT_FALSE(manager.isApplyingProfileLayout.get()) << "the item manager's profile layout apply is cancelled";
+    EXPECT_FALSE(manager.profileApplyState().isApplyingProfileLayout())
+        << "the item manager's profile layout apply is cancelled";
 
     model->requestDelete(desk);
     EXPECT_EQ(model->deleteMessage(), std::nullopt) << "the profile has left the list";

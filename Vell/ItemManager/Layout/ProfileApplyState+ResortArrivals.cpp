@@ -1,7 +1,8 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 
-#include "Vell/ItemManager/ListText.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/ItemManager/Layout/ProfileResort.h"
+#include "Vell/ItemManager/ListText.h"
 
 #include <algorithm>
 
@@ -23,13 +24,14 @@ bool isControlItemOrForeignSpacer(const MenuBarItemTag& tag) {
 
 }  // namespace
 
-std::set<std::string> MenuBarItemManager::profileResortArrivals(std::span<const MenuBarItem> items,
-                                                                const std::set<std::string>& activeIdentifiers,
-                                                                const std::set<std::string>& sortedIdentifiers) {
+std::set<std::string> ProfileApplyState::profileResortArrivals(std::span<const MenuBarItem> items,
+                                                               const std::set<std::string>& activeIdentifiers,
+                                                               const std::set<std::string>& sortedIdentifiers) const {
+    requireMainActor();
     std::set<std::string> arrivals;
     for (const MenuBarItem& item : items) {
         if (!isOwnSpacerTag(item.tag) && isControlItemOrForeignSpacer(item.tag)) continue;
-        if (!item.sourcePID || isSystemItemOutsideControlCenter(item.tag)) continue;
+        if (!item.sourcePID || isSystemItemOutsideControlCenter_(item.tag)) continue;
         std::string identifier = item.tag.tagIdentifier();
         if (activeIdentifiers.contains(identifier) && !sortedIdentifiers.contains(identifier)) {
             arrivals.insert(std::move(identifier));
@@ -38,10 +40,11 @@ std::set<std::string> MenuBarItemManager::profileResortArrivals(std::span<const 
     return arrivals;
 }
 
-void MenuBarItemManager::detectProfileResortArrivals(std::span<const MenuBarItem> items) {
-    if (profileResort_->isPending() || isApplyingProfileLayout.get()) return;
+void ProfileApplyState::detectProfileResortArrivals(std::span<const MenuBarItem> items) {
+    requireMainActor();
+    if (resort_.isPending() || isApplyingProfileLayout_) return;
     const std::set<std::string> arrivals =
-        profileResortArrivals(items, activeProfileItemIdentifiers.get(), profileSortedItemIdentifiers.get());
+        profileResortArrivals(items, activeProfileItemIdentifiers_, profileSortedItemIdentifiers_);
     if (arrivals.empty()) return;
     const auto unresolved = std::ranges::count_if(
         items, [](const MenuBarItem& item) { return !item.tag.isControlItem() && !item.sourcePID; });
@@ -51,7 +54,7 @@ void MenuBarItemManager::detectProfileResortArrivals(std::span<const MenuBarItem
     }
     log_.info("Profile re-sort: detected " + std::to_string(arrivals.size()) + " late-arriving profile item(s): " +
               quotedList({arrivals.begin(), arrivals.end()}));
-    scheduleProfileResort();
+    resort_.schedule();
 }
 
 }  // namespace vell

@@ -1,6 +1,7 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Layout/ProfileApplyState.h"
 
-#include "Vell/ItemManager/Cache/CachePassState.h"
+#include "Platform/Concurrency/MainActor.h"
+#include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/ListText.h"
 
 #include <map>
@@ -27,7 +28,7 @@ struct RelaunchedProfileItemCheck {
         if (!profileItemIdentifiers.contains(identifier)) return false;
         const auto expected = expectedSections.find(identifier);
         if (expected == expectedSections.end()) return true;
-        const auto section = MenuBarItemManager::sectionKey(item, hiddenMinX, hiddenMaxX, alwaysHiddenBounds);
+        const auto section = ProfileApplyState::sectionKey(item, hiddenMinX, hiddenMaxX, alwaysHiddenBounds);
         return !section || rawValue(*section) != expected->second;
     }
 };
@@ -43,9 +44,9 @@ std::map<std::string, std::string> expectedSections(const ProfileLayoutSpec& lay
 
 }  // namespace
 
-std::optional<MenuBarSectionName> MenuBarItemManager::sectionKey(const MenuBarItem& item, double hiddenMinX,
-                                                                 double hiddenMaxX,
-                                                                 const std::optional<Rect>& alwaysHiddenBounds) {
+std::optional<MenuBarSectionName> ProfileApplyState::sectionKey(const MenuBarItem& item, double hiddenMinX,
+                                                                double hiddenMaxX,
+                                                                const std::optional<Rect>& alwaysHiddenBounds) {
     if (item.bounds.minX() >= hiddenMaxX) return MenuBarSectionName::visible;
     if (alwaysHiddenBounds) {
         if (item.bounds.maxX() <= alwaysHiddenBounds->minX()) return MenuBarSectionName::alwaysHidden;
@@ -55,33 +56,32 @@ std::optional<MenuBarSectionName> MenuBarItemManager::sectionKey(const MenuBarIt
     return std::nullopt;
 }
 
-void MenuBarItemManager::markRelaunchedProfileItemsUnsorted(const CachePassState& pass) {
-    const auto& layout = activeProfileLayout.get();
-    if (!layout || activeProfileItemIdentifiers.get().empty() || pass.previousItemWindowIDs.empty()) return;
-    const ControlItemPair& controlItems = *pass.controlItems;
+void ProfileApplyState::markRelaunchedProfileItemsUnsorted(std::span<const MenuBarItem> items,
+                                                           std::span<const WindowID> previousWindowIDs,
+                                                           const ControlItemPair& controlItems) {
+    requireMainActor();
+    if (!activeProfileLayout_ || activeProfileItemIdentifiers_.empty() || previousWindowIDs.empty()) return;
     std::optional<Rect> alwaysHiddenBounds;
     if (controlItems.alwaysHidden) alwaysHiddenBounds = controlItems.alwaysHidden->bounds;
     const RelaunchedProfileItemCheck check{
-        .previousWindowIDs = {pass.previousItemWindowIDs.begin(), pass.previousItemWindowIDs.end()},
-        .expectedSections = expectedSections(*layout),
-        .profileItemIdentifiers = activeProfileItemIdentifiers.get(),
+        .previousWindowIDs = {previousWindowIDs.begin(), previousWindowIDs.end()},
+        .expectedSections = expectedSections(*activeProfileLayout_),
+        .profileItemIdentifiers = activeProfileItemIdentifiers_,
         .hiddenMinX = controlItems.hidden.bounds.minX(),
         .hiddenMaxX = controlItems.hidden.bounds.maxX(),
         .alwaysHiddenBounds = alwaysHiddenBounds,
     };
     std::set<std::string> relaunched;
-    for (const MenuBarItem& item : pass.items) {
+    for (const MenuBarItem& item : items) {
         if (!check.isRelaunchedProfileItemOutOfPlace(item)) continue;
         const std::string identifier = item.tag.tagIdentifier();
-        if (profileSortedItemIdentifiers.get().contains(identifier)) relaunched.insert(identifier);
+        if (profileSortedItemIdentifiers_.contains(identifier)) relaunched.insert(identifier);
     }
     if (relaunched.empty()) return;
     log_.info("Profile re-sort: detected " + std::to_string(relaunched.size()) +
               " relaunched profile item(s) with fresh windowID at wrong section: " +
               quotedList({relaunched.begin(), relaunched.end()}));
-    profileSortedItemIdentifiers.modify([&](std::set<std::string>& sorted) {
-        for (const std::string& identifier : relaunched) sorted.erase(identifier);
-    });
+    for (const std::string& identifier : relaunched) profileSortedItemIdentifiers_.erase(identifier);
 }
 
 }  // namespace vell
