@@ -1,3 +1,5 @@
+#include "Vell/ItemManager/Cache/DegradedItemIdentities.h"
+#include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
@@ -30,7 +32,7 @@ TEST_F(ManagerStateTest, AFreshManagerHoldsTheInitialValuesWithOptionalsAbsent) 
     EXPECT_TRUE(manager->moves().circuitBreaker().allowsAutomaticMoves());
     EXPECT_FALSE(manager->cachePipeline().isGateHeld());
     EXPECT_TRUE(manager->cachePassMemory->cachedItemWindowIDs.empty());
-    EXPECT_FALSE(manager->cachePassMemory->persistedSourcePIDSeeds.has_value());
+    EXPECT_FALSE(manager->itemIdentities().storedSeeds().isRemembered());
 }
 
 TEST_F(ManagerStateTest, AnEqualItemCacheTellsNoOneAndADifferentDisplayOrItemDoes) {
@@ -78,15 +80,24 @@ TEST_F(ManagerStateTest, ATaskHandleTellsWhenATaskIsStoredAndNotWhenNoneReplaces
 TEST_F(ManagerStateTest, PropertiesWithoutAUsefulEqualityTellOnEveryStore) {
     NotificationCount layout(manager->activeProfileLayout);
     NotificationCount snapshot(manager->priorProfileApplySnapshot);
-    NotificationCount identities(manager->degradedItemAXIdentities);
     NotificationCount owner(manager->collaborators);
     for (int store = 0; store < 2; ++store) {
         manager->activeProfileLayout.set(std::nullopt);
         manager->priorProfileApplySnapshot.set(std::nullopt);
-        manager->degradedItemAXIdentities.set({});
         manager->collaborators.set(nullptr);
     }
-    for (const auto* count : {&layout, &snapshot, &identities, &owner}) EXPECT_EQ(count->count(), 2);
+    for (const auto* count : {&layout, &snapshot, &owner}) EXPECT_EQ(count->count(), 2);
+}
+
+TEST_F(ManagerStateTest, EveryStoreOfTheDegradedIdentitiesTells) {
+    DegradedItemIdentities& degraded = manager->degradedItemIdentities();
+    NotificationCount identities(degraded.degradedItemAXIdentities());
+    defaults.set("EnableDegradedItemAXEnrichment", true);
+    for (int store = 0; store < 2; ++store) degraded.refreshDegradedItemIdentities({});
+    EXPECT_EQ(identities.count(), 2) << "an empty reading stores none each time";
+    defaults.set("EnableDegradedItemAXEnrichment", false);
+    degraded.refreshDegradedItemIdentities({});
+    EXPECT_EQ(identities.count(), 2) << "turned off, none is stored over none";
 }
 
 TEST_F(ManagerStateTest, AChangeInPlaceAlwaysTells) {
