@@ -1,11 +1,15 @@
 #include "Vell/ItemManager/Cache/CacheContext.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
+#include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
 #include "Vell/ItemManager/Cache/StoredSourcePIDSeeds.h"
+#include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vell::test {
@@ -264,6 +268,24 @@ TEST_F(CachePassMemoryTest, AResetForgetsTheWindowMemories) {
     EXPECT_TRUE(memory.cachedItemWindowIDs.empty());
     EXPECT_TRUE(memory.cachedCloneWindowIDs.empty());
     EXPECT_TRUE(memory.cachedControlCenterGenericWindowIDs.empty());
+}
+
+using ItemIdentityMemoryTest = MenuBarItemManagerTest;
+
+TEST_F(ItemIdentityMemoryTest, ANamespaceIsKnownWhenAKnownIdentifierBeginsWithItAndAColon) {
+    LayoutStore layout({.defaults = defaults,
+                        .log = DiagLog("MenuBarItemManager"),
+                        .controlCenterDisplayNames = [] { return std::set<std::string>{}; }});
+    const ItemIdentityMemory memory(
+        {.reader = reader, .defaults = defaults, .layout = layout, .log = DiagLog("MenuBarItemManager")});
+    layout.knownItemIdentifiers().set({"com.example.app:Status", "com.other:Item:2"});
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"com.example.app", true}, {"com.other", true}, {"com.other:Item", true},
+        {"com.example", false},    {"Status", false},   {"", false},
+    };
+    for (const auto& [namespaceText, isKnown] : cases) {
+        EXPECT_EQ(memory.knownIdentifiersContainNamespace(namespaceText), isKnown) << namespaceText;
+    }
 }
 
 }  // namespace
