@@ -2,6 +2,8 @@
 
 #include "Vell/ItemManager/Cache/CachePassState.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
+#include "Vell/ItemManager/Cache/DegradedItemIdentities.h"
+#include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
 #include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
 #include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
 #include "Vell/ItemManager/Layout/BlockedItemRestore.h"
@@ -42,6 +44,31 @@ Task<void> MenuBarItemManager::applyProfileLayout(ProfileLayoutSpec layout, Appl
 
 std::vector<std::string> MenuBarItemManager::baseIdentifiers(std::span<const MenuBarItem> items) {
     return ProfileLayoutApply::baseIdentifiers(items);
+}
+
+std::vector<MenuBarItem> MenuBarItemManager::reusingCachedIdentities(std::vector<MenuBarItem> items,
+                                                                     std::span<const MenuBarItem> cached) {
+    return ItemIdentityMemory::reusingCachedIdentities(std::move(items), cached);
+}
+
+void MenuBarItemManager::restoreSourcePIDBaselines(CachePassState& pass) {
+    itemIdentities_->restoreSourcePIDBaselines(pass);
+}
+
+void MenuBarItemManager::refreshSourcePIDSeeds(const CachePassState& pass) {
+    itemIdentities_->refreshSourcePIDSeeds(pass);
+}
+
+void MenuBarItemManager::markPreviouslyCachedItemsKnown(const CachePassState& pass) {
+    itemIdentities_->markPreviouslyCachedItemsKnown(pass);
+}
+
+std::vector<MenuBarItem> MenuBarItemManager::controlCenterGenericItems(std::span<const MenuBarItem> items) {
+    return ItemIdentityMemory::controlCenterGenericItems(items);
+}
+
+void MenuBarItemManager::refreshDegradedItemIdentities(std::span<const MenuBarItem> items) {
+    degradedIdentities_->refreshDegradedItemIdentities(items);
 }
 
 bool MenuBarItemManager::isSortCandidate(const MenuBarItem& item) const { return sectionOrder_->isSortCandidate(item); }

@@ -4,6 +4,8 @@
 #include "Vell/Foundation/SimpleSemaphore.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
+#include "Vell/ItemManager/Cache/DegradedItemIdentities.h"
+#include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
 #include "Vell/ItemManager/Clicks/ItemClicker.h"
 #include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
 #include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
@@ -309,6 +311,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .forgetItemCache =
               [this] {
                   cachePassMemory->resetCachedWindowState();
+                  itemIdentities_->forgetBaselines();
                   itemCache.set(ItemCache{});
               },
           .startBackgroundCacheWait =
@@ -472,6 +475,18 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .cacheItems = [this](CacheOptions options) { return cacheItemsRegardless(std::nullopt, options); },
           .profiles = [this]() -> ActiveProfileLayout* { return started() ? &started()->profiles : nullptr; },
           .allowEarlySavedLayoutApply = [this] { didAttemptEarlySavedLayoutApply.set(false); },
+      })),
+      itemIdentities_(std::make_unique<ItemIdentityMemory>(ItemIdentityMemory::Dependencies{
+          .reader = reader_,
+          .defaults = defaults_,
+          .layout = *layout_,
+          .log = log_,
+      })),
+      degradedIdentities_(std::make_unique<DegradedItemIdentities>(DegradedItemIdentities::Dependencies{
+          .platform = platform_,
+          .reader = reader_,
+          .defaults = defaults_,
+          .log = log_,
       })) {}
 
 InputSuspension* MenuBarItemManager::startedInputSuspension() const { return started() ? &started()->input : nullptr; }

@@ -12,7 +12,6 @@
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Input/InputSuspension.h"
-#include "Vell/ItemManager/AXIdentityCatalog.h"
 #include "Vell/ItemManager/AutomaticMove.h"
 #include "Vell/ItemManager/Cache/CacheOptions.h"
 #include "Vell/ItemManager/Cache/ItemCache.h"
@@ -69,6 +68,8 @@ class BlockedItemRestore;
 class CachePipeline;
 class ControlItemDiscovery;
 class ControlItemMaintenance;
+class DegradedItemIdentities;
+class ItemIdentityMemory;
 class LayoutBatches;
 class LayoutReset;
 class NewItemsPlacer;
@@ -109,9 +110,7 @@ class SectionControlItems;
 class SimpleSemaphore;
 class SpacerWindows;
 struct Screen;
-struct RunningApplication;
 struct SavedLayoutApplyRequest;
-struct SourcePIDSeed;
 struct WindowInfo;
 class StaleIdentifierLedger;
 class UserNotifications;
@@ -187,6 +186,9 @@ public:
     void startBackgroundCacheWait(Continuation<void> continuation);
     // The cache pipeline, for what the passes' bookkeeping alone is asked.
     CachePipeline& cachePipeline() const { return *cache_; }
+    // What the passes remember of the items' identities between readings, and the degraded items' identities.
+    ItemIdentityMemory& itemIdentities() const { return *itemIdentities_; }
+    DegradedItemIdentities& degradedItemIdentities() const { return *degradedIdentities_; }
 
     // What the manager reads the live items with.
     MenuBarItemReader& reader() const { return reader_; }
@@ -366,36 +368,6 @@ public:
     std::function<bool()> snapshotPreflight(std::string label, std::optional<ContinuousInstant> baseline) const;
     // The section held back while its divider is on its way (see CachePipeline::heldBackSection).
     std::optional<MenuBarSectionName> midTransitionSection(const CacheContext& context);
-
-    // Stable identities across readings (MenuBarItemManager+SourcePIDBaselines.cpp).
-    //
-    // The reading, with each item that has no source process given the tag and source process of the cached item
-    // of its window, when that one has a source process, the same owner and the same window title.
-    static std::vector<MenuBarItem> reusingCachedIdentities(std::vector<MenuBarItem> items,
-                                                            std::span<const MenuBarItem> cached);
-    // Gives each item whose source process is missing, or differs from its window's baseline, the baseline's
-    // process while that seed still holds; the seeds that filled a missing one join the pass's applied seeds.
-    void restoreSourcePIDBaselines(CachePassState& pass);
-    // After a publication: keeps the applied seeds that still hold, records fresh seeds from the pass's items as
-    // baselines, and writes the stored seeds when they changed.
-    void refreshSourcePIDSeeds(const CachePassState& pass);
-    // By window; a later seed of a window replaces an earlier one.
-    static std::unordered_map<WindowID, SourcePIDSeed> seedsByWindowID(std::span<const SourcePIDSeed> seeds);
-    // Control Center's numbered slots ("Item-" and digits), in order.
-    static std::vector<MenuBarItem> controlCenterGenericItems(std::span<const MenuBarItem> items);
-    // Whether an item of that namespace text is already known.
-    bool knownIdentifiersContainNamespace(std::string_view namespaceText) const;
-
-    // Degraded identities (MenuBarItemManager+DegradedIdentities.cpp): items whose window names only their host,
-    // matched by frame to what the hosts' accessibility trees tell of them.
-    //
-    // A numbered Control Center slot, or a window title of more than two non-empty dot-separated parts.
-    static bool isDegradedItem(const MenuBarItem& item);
-    // Replaces `degradedItemAXIdentities` with the identities of the degraded items among `items`.
-    void enrichDegradedItemIdentities(std::span<const MenuBarItem> items);
-    // Every running application with each of the bundle identifiers, in their order.
-    static std::vector<RunningApplication> runningHostApplications(Workspace& workspace,
-                                                                   std::span<const std::string_view> bundleIdentifiers);
 
     // Control-item lookup and recovery (MenuBarItemManager+ControlItemLookup.cpp).
     //
@@ -602,7 +574,6 @@ public:
     // Control-item health.
 
     // Cache-pass bookkeeping.
-    ObservedProperty<std::map<WindowID, AXIdentityCatalog::AXItemIdentity>, ChangeCheck::always> degradedItemAXIdentities{{}};
     // Oldest first, at most 10 cycles.
     ObservedProperty<std::deque<std::set<WindowID>>> recentItemWindowIDCycles{{}};
     // The published cache was refused as the saved order (say while start-up settling lasted): the next pass
@@ -708,6 +679,10 @@ private:
     const std::unique_ptr<ProfileLayoutApply> profileLayoutApply_;
     // The settling periods, made after the cache pipeline whose count of passes they read.
     const std::unique_ptr<StartupSettling> settling_;
+    // Stable identities across readings, made after the layout store that keeps the known items; degraded items'
+    // identities.
+    const std::unique_ptr<ItemIdentityMemory> itemIdentities_;
+    const std::unique_ptr<DegradedItemIdentities> degradedIdentities_;
 
     // The report reads the control items' windows and the always-hidden setting as the manager sees them.
     friend struct MoveFailureDiagnosticReport;
@@ -728,8 +703,13 @@ private:
     void dropCloneItems(CachePassState& pass) const;
     bool isImplausibleReading(const CachePassState& pass) const;
     void recordPassWindowIDs(CachePassState& pass);
-    // Adds the resolved items whose windows the last pass that found its dividers stood for to the known items.
+    // The pass's stages of stable identities across readings (see ItemIdentityMemory).
+    static std::vector<MenuBarItem> reusingCachedIdentities(std::vector<MenuBarItem> items,
+                                                            std::span<const MenuBarItem> cached);
+    void restoreSourcePIDBaselines(CachePassState& pass);
+    void refreshSourcePIDSeeds(const CachePassState& pass);
     void markPreviouslyCachedItemsKnown(const CachePassState& pass);
+    static std::vector<MenuBarItem> controlCenterGenericItems(std::span<const MenuBarItem> items);
     // The dividers among the items and what follows from finding them or not; false when the pass ends.
     bool findControlItems(CachePassState& pass);
     void recordControlItemsFound(const CachePassState& pass);

@@ -14,7 +14,6 @@ namespace {
 
 // While Control Center re-hosts the bar after its launch, the dividers may be briefly absent.
 constexpr Duration kControlCenterLaunchGrace = std::chrono::seconds(20);
-constexpr std::string_view kDegradedEnrichmentKey = "EnableDegradedItemAXEnrichment";
 
 std::string windowText(std::optional<WindowID> window) { return window ? std::to_string(*window) : "nil"; }
 
@@ -59,14 +58,6 @@ void MenuBarItemManager::checkAlwaysHiddenDivider(const CachePassState& pass) {
                  std::to_string(*streak) + " consecutive cycles, recreating it");
     recreateAlwaysHiddenControlItem();
     scheduleRecoveryCachePass();
-}
-
-void MenuBarItemManager::refreshDegradedItemIdentities(std::span<const MenuBarItem> items) {
-    if (defaults_.boolValue(kDegradedEnrichmentKey).value_or(false)) {
-        enrichDegradedItemIdentities(items);
-    } else if (!degradedItemAXIdentities.get().empty()) {
-        degradedItemAXIdentities.set({});
-    }
 }
 
 // The last good cache stays; after the third counted miss in a row the dividers' status items are rebuilt once.

@@ -4,6 +4,8 @@
 #include "Simulator/Model/AccessibilityElement.h"
 #include "Simulator/Model/AccessibilityValue.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
+#include "Vell/ItemManager/Cache/DegradedItemIdentities.h"
+#include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
 #include "Vell/Items/ProcessGeneration.h"
 #include "Vell/Items/WindowNamespaceUUIDs.h"
 #include "tests/Vell/ItemManager/CachePassFixture.h"
@@ -56,7 +58,7 @@ TEST(ReusingCachedIdentitiesTest, OnlyAnUnresolvedItemBorrowsItsWindowsResolvedT
     };
     for (const Case& test : cases) {
         const std::vector<MenuBarItem> cached = {test.cached};
-        const auto items = MenuBarItemManager::reusingCachedIdentities({test.read}, cached);
+        const auto items = ItemIdentityMemory::reusingCachedIdentities({test.read}, cached);
         ASSERT_EQ(items.size(), 1u) << test.name;
         EXPECT_EQ(items[0].tag == test.cached.tag, test.borrows) << test.name;
         EXPECT_EQ(items[0].windowID, test.read.windowID) << test.name;
@@ -87,7 +89,7 @@ TEST(DegradedItemTest, NumberedControlCenterSlotsAndReverseDomainWindowTitlesAre
     for (const Case& test : cases) {
         MenuBarItem item = itemWithTag({MenuBarItemTag::Namespace::string(test.namespaceText), test.tagTitle});
         item.title = test.windowTitle;
-        EXPECT_EQ(MenuBarItemManager::isDegradedItem(item), test.isDegraded)
+        EXPECT_EQ(DegradedItemIdentities::isDegradedItem(item), test.isDegraded)
             << test.namespaceText << ":" << test.tagTitle << " " << test.windowTitle.value_or("(none)");
     }
 }
@@ -106,6 +108,9 @@ protected:
         }
         return std::nullopt;
     }
+    const DegradedItemIdentities::Identities& degradedIdentities() const {
+        return manager.degradedItemIdentities().degradedItemAXIdentities().get();
+    }
     // Makes Control Center `age` old on the wall clock, as the simulated Mac launched it with the test.
     void ageControlCenter(Duration age) {
         const auto launched = ProcessGeneration::currentControlCenter(workspace)->launchDate;
@@ -118,7 +123,7 @@ TEST_F(CachePassReadingTest, ABaselineGivesAWindowItsConfirmedSourceProcessBackW
     const WindowID window = hosted.window;
     const ProcessID source = *hosted.hostedFor;
     pass();
-    ASSERT_TRUE(manager.cachePassMemory->cachedSourcePIDBaselines.contains(window));
+    ASSERT_TRUE(manager.itemIdentities().baselines().contains(window));
     EXPECT_TRUE(defaults.value("MenuBarItemManager.sourcePIDSeeds")) << "the seeds are stored";
     // Stored seeds are applied by the reading itself; without them only the baselines can fill the gap.
     defaults.remove("MenuBarItemManager.sourcePIDSeeds");
@@ -161,7 +166,9 @@ TEST_F(CachePassReadingTest, ItemsBecomeKnownOnlyResolvedAndInTheWindowsOfAPassT
     manager.knownItemIdentifiers.set({});
     // Neither stored seeds nor baselines fill the unanswered source process in.
     defaults.remove("MenuBarItemManager.sourcePIDSeeds");
-    manager.cachePassMemory->cachedSourcePIDBaselines.clear();
+    manager.itemIdentities().forgetBaselines();
+    EXPECT_TRUE(manager.itemIdentities().baselines().empty());
+    EXPECT_TRUE(manager.itemIdentities().storedSeeds().isRemembered()) << "the stored seeds stay";
     answer(hosted.window, std::nullopt);
     time.advance(std::chrono::seconds(2));
     pass();
@@ -261,13 +268,13 @@ TEST_F(CachePassReadingTest, DegradedItemsAreMatchedToTheirHostsAccessibilityIde
                                       sim::AccessibilityValue(std::string("com.example.hosted")));
     pass();
     ASSERT_TRUE(cachedItem(hosted.window));
-    ASSERT_TRUE(MenuBarItemManager::isDegradedItem(*cachedItem(hosted.window))) << "one of Control Center's slots";
-    EXPECT_TRUE(manager.degradedItemAXIdentities.get().empty()) << "off by default";
+    ASSERT_TRUE(DegradedItemIdentities::isDegradedItem(*cachedItem(hosted.window))) << "one of Control Center's slots";
+    EXPECT_TRUE(degradedIdentities().empty()) << "off by default";
 
     defaults.set("EnableDegradedItemAXEnrichment", true);
     time.advance(std::chrono::seconds(2));
     pass();
-    const auto identities = manager.degradedItemAXIdentities.get();
+    const auto identities = degradedIdentities();
     ASSERT_TRUE(identities.contains(hosted.window));
     EXPECT_EQ(identities.at(hosted.window).identifier, "com.example.hosted");
     EXPECT_THAT(logLines.sinceLastLook(), Contains(HasSubstr(" resolved via AX-frame correlation")));
@@ -275,7 +282,7 @@ TEST_F(CachePassReadingTest, DegradedItemsAreMatchedToTheirHostsAccessibilityIde
     defaults.set("EnableDegradedItemAXEnrichment", std::string("yes"));
     time.advance(std::chrono::seconds(2));
     pass();
-    EXPECT_TRUE(manager.degradedItemAXIdentities.get().empty()) << "another type counts as off";
+    EXPECT_TRUE(degradedIdentities().empty()) << "another type counts as off";
 }
 
 // The built-in Mac named Control Center's items and most applications' items in reverse-domain form, the form that
@@ -294,11 +301,11 @@ TEST_F(CachePassReadingTest, OnTheBuiltInMacOnlyControlCentersSlotsAreDegradedAn
     std::set<WindowID> degraded;
     for (const MenuBarItem& item : manager.itemCache.get().managedItems()) {
         // The application's own items carry dotted titles of its own making.
-        if (MenuBarItemManager::isDegradedItem(item) && !item.tag.isControlItem()) degraded.insert(item.windowID);
+        if (DegradedItemIdentities::isDegradedItem(item) && !item.tag.isControlItem()) degraded.insert(item.windowID);
     }
     EXPECT_EQ(degraded, hosted);
     std::set<WindowID> matched;
-    for (const auto& [window, identity] : manager.degradedItemAXIdentities.get()) matched.insert(window);
+    for (const auto& [window, identity] : degradedIdentities()) matched.insert(window);
     EXPECT_EQ(matched, hosted);
 }
 

@@ -1,10 +1,15 @@
 #include "Vell/ItemManager/Cache/CacheContext.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
+#include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
+#include "Vell/ItemManager/Cache/StoredSourcePIDSeeds.h"
+#include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vell::test {
@@ -220,46 +225,67 @@ std::vector<WindowID> windowsOf(const std::vector<SourcePIDSeed>& seeds) {
     return windows;
 }
 
-using CachePassMemoryTest = MenuBarItemManagerTest;
+using StoredSourcePIDSeedsTest = MenuBarItemManagerTest;
 
-TEST_F(CachePassMemoryTest, TheStoredSeedsAreReadOnceInWindowOrderAndAnUnreadableSettingCountsAsEmpty) {
-    CachePassMemory actor;
+TEST_F(StoredSourcePIDSeedsTest, TheStoredSeedsAreReadOnceInWindowOrderAndAnUnreadableSettingCountsAsEmpty) {
+    StoredSourcePIDSeeds stored(defaults);
     SourcePIDSeed::persistSeeds(std::vector<SourcePIDSeed>{seedOf(9), seedOf(3), seedOf(9, 501)}, defaults);
-    EXPECT_EQ(windowsOf(actor.persistableSourcePIDSeeds(defaults)), (std::vector<WindowID>{3, 9}));
-    EXPECT_EQ(actor.persistableSourcePIDSeeds(defaults).back().sourceGeneration.pid, 501) << "the later seed";
+    EXPECT_EQ(windowsOf(stored.seeds()), (std::vector<WindowID>{3, 9}));
+    EXPECT_EQ(stored.seeds().back().sourceGeneration.pid, 501) << "the later seed";
 
     SourcePIDSeed::persistSeeds(std::vector<SourcePIDSeed>{seedOf(4)}, defaults);
-    EXPECT_EQ(windowsOf(actor.persistableSourcePIDSeeds(defaults)), (std::vector<WindowID>{3, 9}));
+    EXPECT_EQ(windowsOf(stored.seeds()), (std::vector<WindowID>{3, 9}));
 
-    CachePassMemory unreadable;
+    StoredSourcePIDSeeds unreadable(defaults);
     const std::string garbage = "[{\"windowID\": \"nine\"}]";
     defaults.set("MenuBarItemManager.sourcePIDSeeds", PlistData(garbage.begin(), garbage.end()));
-    EXPECT_TRUE(unreadable.persistableSourcePIDSeeds(defaults).empty());
+    EXPECT_TRUE(unreadable.seeds().empty());
     SourcePIDSeed::persistSeeds(std::vector<SourcePIDSeed>{seedOf(4)}, defaults);
-    EXPECT_TRUE(unreadable.persistableSourcePIDSeeds(defaults).empty()) << "the empty reading is remembered";
-    EXPECT_TRUE(unreadable.persistedSourcePIDSeeds.has_value());
+    EXPECT_TRUE(unreadable.seeds().empty()) << "the empty reading is remembered";
+    EXPECT_TRUE(unreadable.isRemembered());
 }
 
-TEST_F(CachePassMemoryTest, SeedsAreRememberedOnlyWhenTheyChangeAndAResetKeepsThem) {
-    CachePassMemory actor;
-    EXPECT_TRUE(actor.updatePersistedSourcePIDSeeds({})) << "nothing was remembered yet";
-    EXPECT_FALSE(actor.updatePersistedSourcePIDSeeds({}));
+TEST_F(StoredSourcePIDSeedsTest, SeedsAreRememberedOnlyWhenTheyChange) {
+    StoredSourcePIDSeeds stored(defaults);
+    EXPECT_TRUE(stored.update({})) << "nothing was remembered yet";
+    EXPECT_FALSE(stored.update({}));
     const std::vector<SourcePIDSeed> seeds = {seedOf(3), seedOf(9)};
-    EXPECT_TRUE(actor.updatePersistedSourcePIDSeeds(seeds));
-    EXPECT_FALSE(actor.updatePersistedSourcePIDSeeds(seeds));
-    EXPECT_TRUE(actor.updatePersistedSourcePIDSeeds(std::vector<SourcePIDSeed>{seedOf(3), seedOf(9, 501)}));
+    EXPECT_TRUE(stored.update(seeds));
+    EXPECT_FALSE(stored.update(seeds));
+    EXPECT_TRUE(stored.update(std::vector<SourcePIDSeed>{seedOf(3), seedOf(9, 501)}));
+    SourcePIDSeed::persistSeeds(std::vector<SourcePIDSeed>{seedOf(4)}, defaults);
+    EXPECT_EQ(windowsOf(stored.seeds()), (std::vector<WindowID>{3, 9})) << "the remembered seeds, not the key";
+}
 
-    actor.cachedItemWindowIDs = {1, 2};
-    actor.cachedSourcePIDBaselines = {{3, seedOf(3)}};
-    actor.cachedCloneWindowIDs = {4};
-    actor.cachedControlCenterGenericWindowIDs = {5};
-    actor.resetCachedWindowState();
-    EXPECT_TRUE(actor.cachedItemWindowIDs.empty());
-    EXPECT_TRUE(actor.cachedSourcePIDBaselines.empty());
-    EXPECT_TRUE(actor.cachedCloneWindowIDs.empty());
-    EXPECT_TRUE(actor.cachedControlCenterGenericWindowIDs.empty());
-    ASSERT_TRUE(actor.persistedSourcePIDSeeds);
-    EXPECT_EQ(windowsOf(*actor.persistedSourcePIDSeeds), (std::vector<WindowID>{3, 9}));
+using CachePassMemoryTest = MenuBarItemManagerTest;
+
+TEST_F(CachePassMemoryTest, AResetForgetsTheWindowMemories) {
+    CachePassMemory memory;
+    memory.cachedItemWindowIDs = {1, 2};
+    memory.cachedCloneWindowIDs = {4};
+    memory.cachedControlCenterGenericWindowIDs = {5};
+    memory.resetCachedWindowState();
+    EXPECT_TRUE(memory.cachedItemWindowIDs.empty());
+    EXPECT_TRUE(memory.cachedCloneWindowIDs.empty());
+    EXPECT_TRUE(memory.cachedControlCenterGenericWindowIDs.empty());
+}
+
+using ItemIdentityMemoryTest = MenuBarItemManagerTest;
+
+TEST_F(ItemIdentityMemoryTest, ANamespaceIsKnownWhenAKnownIdentifierBeginsWithItAndAColon) {
+    LayoutStore layout({.defaults = defaults,
+                        .log = DiagLog("MenuBarItemManager"),
+                        .controlCenterDisplayNames = [] { return std::set<std::string>{}; }});
+    const ItemIdentityMemory memory(
+        {.reader = reader, .defaults = defaults, .layout = layout, .log = DiagLog("MenuBarItemManager")});
+    layout.knownItemIdentifiers().set({"com.example.app:Status", "com.other:Item:2"});
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"com.example.app", true}, {"com.other", true}, {"com.other:Item", true},
+        {"com.example", false},    {"Status", false},   {"", false},
+    };
+    for (const auto& [namespaceText, isKnown] : cases) {
+        EXPECT_EQ(memory.knownIdentifiersContainNamespace(namespaceText), isKnown) << namespaceText;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "Vell/ItemManager/StartupSettling.h"
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
+#include "Vell/ItemManager/Cache/DegradedItemIdentities.h"
+#include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
@@ -32,7 +34,7 @@ TEST_F(ManagerStateTest, AFreshManagerHoldsTheInitialValuesWithOptionalsAbsent) 
     EXPECT_TRUE(manager->moves().circuitBreaker().allowsAutomaticMoves());
     EXPECT_FALSE(manager->cachePipeline().isGateHeld());
     EXPECT_TRUE(manager->cachePassMemory->cachedItemWindowIDs.empty());
-    EXPECT_FALSE(manager->cachePassMemory->persistedSourcePIDSeeds.has_value());
+    EXPECT_FALSE(manager->itemIdentities().storedSeeds().isRemembered());
 }
 
 TEST_F(ManagerStateTest, AnEqualItemCacheTellsNoOneAndADifferentDisplayOrItemDoes) {
@@ -78,13 +80,19 @@ TEST_F(ManagerStateTest, ATaskHandleTellsWhenATaskIsStoredAndNotWhenNoneReplaces
 }
 
 TEST_F(ManagerStateTest, PropertiesWithoutAUsefulEqualityTellOnEveryStore) {
-    NotificationCount identities(manager->degradedItemAXIdentities);
     NotificationCount owner(manager->collaborators);
-    for (int store = 0; store < 2; ++store) {
-        manager->degradedItemAXIdentities.set({});
-        manager->collaborators.set(nullptr);
-    }
-    for (const auto* count : {&identities, &owner}) EXPECT_EQ(count->count(), 2);
+    for (int store = 0; store < 2; ++store) manager->collaborators.set(nullptr);
+    EXPECT_EQ(owner.count(), 2);
+}
+TEST_F(ManagerStateTest, EveryStoreOfTheDegradedIdentitiesTells) {
+    DegradedItemIdentities& degraded = manager->degradedItemIdentities();
+    NotificationCount identities(degraded.degradedItemAXIdentities());
+    defaults.set("EnableDegradedItemAXEnrichment", true);
+    for (int store = 0; store < 2; ++store) degraded.refreshDegradedItemIdentities({});
+    EXPECT_EQ(identities.count(), 2) << "an empty reading stores none each time";
+    defaults.set("EnableDegradedItemAXEnrichment", false);
+    degraded.refreshDegradedItemIdentities({});
+    EXPECT_EQ(identities.count(), 2) << "turned off, none is stored over none";
 }
 
 TEST_F(ManagerStateTest, AChangeInPlaceAlwaysTells) {

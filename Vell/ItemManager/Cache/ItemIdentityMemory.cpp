@@ -1,10 +1,14 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
 
-#include "Vell/ItemManager/Cache/CachePassMemory.h"
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/ItemManager/Cache/CachePassState.h"
+#include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Items/SourceProcessIdentityCache.h"
 
+#include <algorithm>
+#include <set>
+#include <string>
 #include <unordered_set>
 
 namespace vell {
@@ -39,9 +43,23 @@ void refreshFromWindows(std::vector<MenuBarItem>& items, const std::unordered_ma
     }
 }
 
+// By window; a later seed of a window replaces an earlier one.
+SourcePIDSeedsByWindow seedsByWindowID(std::span<const SourcePIDSeed> seeds) {
+    SourcePIDSeedsByWindow byWindow;
+    for (const SourcePIDSeed& seed : seeds) byWindow.insert_or_assign(seed.windowID, seed);
+    return byWindow;
+}
+
 }  // namespace
 
-std::vector<MenuBarItem> MenuBarItemManager::reusingCachedIdentities(std::vector<MenuBarItem> items,
+ItemIdentityMemory::ItemIdentityMemory(Dependencies dependencies)
+    : reader_(dependencies.reader),
+      defaults_(dependencies.defaults),
+      layout_(dependencies.layout),
+      log_(std::move(dependencies.log)),
+      storedSeeds_(defaults_) {}
+
+std::vector<MenuBarItem> ItemIdentityMemory::reusingCachedIdentities(std::vector<MenuBarItem> items,
                                                                      std::span<const MenuBarItem> cached) {
     std::unordered_map<WindowID, const MenuBarItem*> cachedByWindow;
     for (const MenuBarItem& item : cached) cachedByWindow.insert_or_assign(item.windowID, &item);
@@ -57,16 +75,16 @@ std::vector<MenuBarItem> MenuBarItemManager::reusingCachedIdentities(std::vector
     return items;
 }
 
-void MenuBarItemManager::restoreSourcePIDBaselines(CachePassState& pass) {
-    const auto& baselines = cachePassMemory->cachedSourcePIDBaselines;
+void ItemIdentityMemory::restoreSourcePIDBaselines(CachePassState& pass) {
+    requireMainActor();
     const auto& controlCenter = pass.snapshot.controlCenterGeneration;
-    if (baselines.empty() || !controlCenter) return;
+    if (baselines_.empty() || !controlCenter) return;
     SourceProcessIdentityCache identities(runningIdentities(reader_.workspace()));
     bool didRestore = false;
     for (MenuBarItem& item : pass.items) {
         if (item.tag.isControlItem()) continue;
-        const auto baseline = baselines.find(item.windowID);
-        if (baseline == baselines.end()) continue;
+        const auto baseline = baselines_.find(item.windowID);
+        if (baseline == baselines_.end()) continue;
         const SourcePIDSeed& seed = baseline->second;
         const ProcessID seededPID = seed.sourceGeneration.pid;
         if (item.sourcePID == seededPID) continue;
@@ -90,7 +108,8 @@ void MenuBarItemManager::restoreSourcePIDBaselines(CachePassState& pass) {
     if (didRestore) refreshFromWindows(pass.items, pass.snapshot.windowsByID);
 }
 
-void MenuBarItemManager::refreshSourcePIDSeeds(const CachePassState& pass) {
+void ItemIdentityMemory::refreshSourcePIDSeeds(const CachePassState& pass) {
+    requireMainActor();
     const auto controlCenter = reader_.currentControlCenter();
     const WallInstant now = WallClock::now();
     SourcePIDSeedsByWindow retained;
@@ -111,15 +130,14 @@ void MenuBarItemManager::refreshSourcePIDSeeds(const CachePassState& pass) {
         fresh = SourcePIDSeed::makeSeeds(pass.items, retainedWindows, windows, *controlCenter, now,
                                          runningIdentities(reader_.workspace()));
     }
-    auto& baselines = cachePassMemory->cachedSourcePIDBaselines;
-    const SourcePIDSeedsByWindow previous(baselines.begin(), baselines.end());
+    const SourcePIDSeedsByWindow previous(baselines_.begin(), baselines_.end());
     const SourcePIDSeedsByWindow merged = SourcePIDSeed::mergedBaselines(previous, fresh, retained);
-    baselines = std::map<WindowID, SourcePIDSeed>(merged.begin(), merged.end());
+    baselines_ = std::map<WindowID, SourcePIDSeed>(merged.begin(), merged.end());
 
-    const SourcePIDSeedsByWindow stored = seedsByWindowID(cachePassMemory->persistableSourcePIDSeeds(defaults_));
+    const SourcePIDSeedsByWindow stored = seedsByWindowID(storedSeeds_.seeds());
     const std::vector<SourcePIDSeed> seeds = SourcePIDSeed::stabilizedSeeds(
         SourcePIDSeed::combinedSeeds(fresh, retained), stored, now, SourcePIDSeed::kRefreshInterval);
-    if (cachePassMemory->updatePersistedSourcePIDSeeds(seeds)) SourcePIDSeed::persistSeeds(seeds, defaults_);
+    if (storedSeeds_.update(seeds)) SourcePIDSeed::persistSeeds(seeds, defaults_);
     if (!retained.empty()) {
         log_.debug("cacheItemsRegardless: retained " + std::to_string(retained.size()) +
                    " restored source PID(s) provisionally while persisting " + std::to_string(fresh.size()) +
@@ -127,13 +145,12 @@ void MenuBarItemManager::refreshSourcePIDSeeds(const CachePassState& pass) {
     }
 }
 
-SourcePIDSeedsByWindow MenuBarItemManager::seedsByWindowID(std::span<const SourcePIDSeed> seeds) {
-    SourcePIDSeedsByWindow byWindow;
-    for (const SourcePIDSeed& seed : seeds) byWindow.insert_or_assign(seed.windowID, seed);
-    return byWindow;
+void ItemIdentityMemory::forgetBaselines() {
+    requireMainActor();
+    baselines_.clear();
 }
 
-std::vector<MenuBarItem> MenuBarItemManager::controlCenterGenericItems(std::span<const MenuBarItem> items) {
+std::vector<MenuBarItem> ItemIdentityMemory::controlCenterGenericItems(std::span<const MenuBarItem> items) {
     std::vector<MenuBarItem> generic;
     for (const MenuBarItem& item : items) {
         if (item.tag.isControlCenterGenericItem()) generic.push_back(item);
@@ -141,22 +158,25 @@ std::vector<MenuBarItem> MenuBarItemManager::controlCenterGenericItems(std::span
     return generic;
 }
 
-bool MenuBarItemManager::knownIdentifiersContainNamespace(std::string_view namespaceText) const {
+bool ItemIdentityMemory::knownIdentifiersContainNamespace(std::string_view namespaceText) const {
+    requireMainActor();
     const std::string prefix = std::string(namespaceText) + ":";
-    return std::ranges::any_of(knownItemIdentifiers.get(),
+    return std::ranges::any_of(layout_.knownItemIdentifiers().get(),
                                [&](const std::string& identifier) { return identifier.starts_with(prefix); });
 }
 
-void MenuBarItemManager::markPreviouslyCachedItemsKnown(const CachePassState& pass) {
+void ItemIdentityMemory::markPreviouslyCachedItemsKnown(const CachePassState& pass) {
+    requireMainActor();
     if (pass.previousItemWindowIDs.empty()) return;
     const std::unordered_set<WindowID> previous(pass.previousItemWindowIDs.begin(), pass.previousItemWindowIDs.end());
+    ObservedProperty<std::set<std::string>>& known = layout_.knownItemIdentifiers();
     for (const MenuBarItem& item : pass.items) {
         if (!item.sourcePID || !previous.contains(item.windowID)) continue;
         const std::string identifier = item.tag.baseTagIdentifier();
-        if (knownItemIdentifiers.get().contains(identifier)) continue;
-        knownItemIdentifiers.modify([&](std::set<std::string>& known) { known.insert(identifier); });
+        if (known.get().contains(identifier)) continue;
+        known.modify([&](std::set<std::string>& identifiers) { identifiers.insert(identifier); });
     }
-    layout_->saveKnownItemIdentifiers();
+    layout_.saveKnownItemIdentifiers();
 }
 
 }  // namespace vell

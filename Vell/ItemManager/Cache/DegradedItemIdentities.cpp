@@ -1,5 +1,6 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Cache/DegradedItemIdentities.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Platform.h"
 #include "Platform/Workspace/RunningApplication.h"
 #include "Platform/Workspace/Workspace.h"
@@ -15,6 +16,7 @@ namespace {
 // The processes that draw the items whose windows carry only their own identity.
 constexpr std::array<std::string_view, 2> kHostBundleIdentifiers = {"com.apple.controlcenter",
                                                                      "com.apple.systemuiserver"};
+constexpr std::string_view kDegradedEnrichmentKey = "EnableDegradedItemAXEnrichment";
 
 // A reverse-DNS window title names a hosted item, not the item itself.
 bool hasDottedTitle(const std::optional<std::string>& title) {
@@ -31,12 +33,27 @@ bool hasDottedTitle(const std::optional<std::string>& title) {
 
 }  // namespace
 
-bool MenuBarItemManager::isDegradedItem(const MenuBarItem& item) {
+DegradedItemIdentities::DegradedItemIdentities(Dependencies dependencies)
+    : platform_(dependencies.platform),
+      reader_(dependencies.reader),
+      defaults_(dependencies.defaults),
+      log_(std::move(dependencies.log)) {}
+
+bool DegradedItemIdentities::isDegradedItem(const MenuBarItem& item) {
     return item.tag.isControlCenterGenericItem() || hasDottedTitle(item.title);
 }
 
-std::vector<RunningApplication> MenuBarItemManager::runningHostApplications(
-    Workspace& workspace,     std::span<const std::string_view> bundleIdentifiers) {
+void DegradedItemIdentities::refreshDegradedItemIdentities(std::span<const MenuBarItem> items) {
+    requireMainActor();
+    if (defaults_.boolValue(kDegradedEnrichmentKey).value_or(false)) {
+        enrichDegradedItemIdentities(items);
+    } else if (!identities_.get().empty()) {
+        identities_.set({});
+    }
+}
+
+std::vector<RunningApplication> DegradedItemIdentities::runningHostApplications(
+    Workspace& workspace, std::span<const std::string_view> bundleIdentifiers) {
     const std::vector<RunningApplication> running = workspace.runningApplications();
     std::vector<RunningApplication> hosts;
     for (const std::string_view bundleIdentifier : bundleIdentifiers) {
@@ -47,11 +64,11 @@ std::vector<RunningApplication> MenuBarItemManager::runningHostApplications(
     return hosts;
 }
 
-void MenuBarItemManager::enrichDegradedItemIdentities(std::span<const MenuBarItem> items) {
+void DegradedItemIdentities::enrichDegradedItemIdentities(std::span<const MenuBarItem> items) {
     std::vector<MenuBarItem> degraded;
     std::ranges::copy_if(items, std::back_inserter(degraded), isDegradedItem);
     if (degraded.empty()) {
-        degradedItemAXIdentities.set({});
+        identities_.set({});
         return;
     }
     const std::vector<RunningApplication> hosts =
@@ -59,7 +76,7 @@ void MenuBarItemManager::enrichDegradedItemIdentities(std::span<const MenuBarIte
     if (hosts.empty()) {
         log_.debug("enrichDegradedItemIdentities: " + std::to_string(degraded.size()) +
                    " degraded item(s) present but no Control Center/SystemUIServer host is running");
-        degradedItemAXIdentities.set({});
+        identities_.set({});
         return;
     }
     const auto catalogue = AXIdentityCatalog::identities(hosts);
@@ -71,7 +88,7 @@ void MenuBarItemManager::enrichDegradedItemIdentities(std::span<const MenuBarIte
     }
     log_.debug("enrichDegradedItemIdentities: " + std::to_string(degraded.size()) + " degraded item(s), " +
                std::to_string(resolved.size()) + " resolved via AX-frame correlation");
-    degradedItemAXIdentities.set(std::move(resolved));
+    identities_.set(std::move(resolved));
 }
 
 }  // namespace vell
