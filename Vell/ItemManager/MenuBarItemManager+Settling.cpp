@@ -6,6 +6,7 @@
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Vell/Profiles/ActiveProfileLayout.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
+#include "Vell/ItemManager/Cache/CacheTriggers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -41,7 +42,7 @@ std::set<std::string> presentBundleIDs(const std::vector<MenuBarItem>& items) {
 Task<void> MenuBarItemManager::runSettling(std::weak_ptr<const bool> alive, std::string reason,
                                            std::set<std::string> expected, ContinuousInstant deadline) {
     if (alive.expired()) co_return;
-    if (initialCacheTask.get()) co_await initialCacheTask.get().value();
+    co_await cacheTriggers_->initialReadingEnded();
     if (alive.expired()) co_return;
     if (!expected.empty()) {
         log_.debug(reason + ": waiting for " + std::to_string(expected.size()) +

@@ -12,6 +12,8 @@ namespace vell {
 
 namespace {
 
+constexpr std::string_view kDegradedEnrichmentKey = "EnableDegradedItemAXEnrichment";
+
 // The processes that draw the items whose windows carry only their own identity.
 constexpr std::array<std::string_view, 2> kHostBundleIdentifiers = {"com.apple.controlcenter",
                                                                      "com.apple.systemuiserver"};
@@ -72,6 +74,14 @@ void MenuBarItemManager::enrichDegradedItemIdentities(std::span<const MenuBarIte
     log_.debug("enrichDegradedItemIdentities: " + std::to_string(degraded.size()) + " degraded item(s), " +
                std::to_string(resolved.size()) + " resolved via AX-frame correlation");
     degradedItemAXIdentities.set(std::move(resolved));
+}
+
+void MenuBarItemManager::refreshDegradedItemIdentities(std::span<const MenuBarItem> items) {
+    if (defaults_.boolValue(kDegradedEnrichmentKey).value_or(false)) {
+        enrichDegradedItemIdentities(items);
+    } else if (!degradedItemAXIdentities.get().empty()) {
+        degradedItemAXIdentities.set({});
+    }
 }
 
 }  // namespace vell
