@@ -58,8 +58,10 @@ public:
     // Installs the observers of the applications and the cache tick, and those of the item groups and of the
     // settings window's pane, replacing any installed before.
     void installObservers(const AppNavigationState& navigation, const Observable<MenuBarItemGroupSet>& itemGroups);
-    // Starts the first reading of the menu bar: fast passes without source processes every 0.1 s, at most ten,
-    // until one finds the dividers, then one full pass.
+    // The first reading of the menu bar (CacheTriggers+InitialReading.cpp).
+    //
+    // Starts it: fast passes without source processes every 0.1 s, at most ten, until one finds the dividers, then
+    // one full pass.
     void startInitialReading();
     // Returns once the first reading has ended; at once when none was started.
     Task<void> initialReadingEnded() const;
