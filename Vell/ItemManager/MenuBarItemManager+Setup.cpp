@@ -1,11 +1,8 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
-#include "Platform/Concurrency/CancellationError.h"
 #include "Platform/Concurrency/Observable.h"
-#include "Platform/Concurrency/RunLoop.h"
-#include "Platform/Concurrency/Sleep.h"
-#include "Platform/Concurrency/TaskContext.h"
 #include "Vell/Settings/AdvancedSettings.h"
+#include "Vell/ItemManager/Cache/CacheTriggers.h"
 #include "Vell/ItemManager/Layout/LayoutReset.h"
 
 #include <chrono>
@@ -14,8 +11,6 @@ namespace vell {
 
 namespace {
 
-constexpr int kMaxFastAttempts = 10;
-constexpr Duration kFastAttemptInterval = std::chrono::milliseconds(100);
 constexpr Duration kSetupSettlingDuration = std::chrono::seconds(60);
 
 std::string savedOrderLengths(const SectionOrder& order) {
@@ -46,48 +41,15 @@ void MenuBarItemManager::start(const Collaborators& started) {
                savedOrderLengths(savedSectionOrder.get()) + " saved order entries");
     // With no item known (a first launch, or the record lost), whatever sits leftmost is taken as it is.
     suppressNextNewLeftmostItemRelocation.set(knownItemIdentifiers.get().empty());
-    installObservers(started);
-    initialCacheTask.set(TaskHandle<void>());
+    cacheTriggers_->installObservers(started.navigation, started.itemGroups);
     log_.debug("performSetup: scheduling initial cacheItemsRegardless off the startup critical path");
-    initialCacheTask.set(startTask(RunLoop::main(), runInitialReading(alive_)));
+    cacheTriggers_->startInitialReading();
     startSettling("performSetup", {}, kSetupSettlingDuration);
     log_.debug("performSetup: MenuBarItemManager setup complete");
 }
 
 bool MenuBarItemManager::isDraggingMenuBarItem() const {
     return started() && started()->isDraggingMenuBarItem.get();
-}
-
-Task<void> MenuBarItemManager::runInitialReading(std::weak_ptr<const bool> alive) {
-    if (alive.expired()) co_return;
-    log_.debug("performSetup: initial cacheItemsRegardless started (fast path without sourcePID resolution)");
-    for (int attempt = 1;; ++attempt) {
-        if (isTaskCancelled()) co_return;
-        co_await cacheItemsRegardless();
-        if (itemCache.get().displayID) {
-            if (attempt > 1) log_.debug("performSetup: fast initial cache succeeded on retry " + std::to_string(attempt));
-            startFullPass();
-            break;
-        }
-        log_.debug("performSetup: fast initial cache missing control items on attempt " + std::to_string(attempt) +
-                   ", retrying shortly");
-        try {
-            co_await sleep(kFastAttemptInterval);
-        } catch (const CancellationError&) {
-            co_return;
-        }
-        if (attempt == kMaxFastAttempts) break;
-    }
-    logInitialCacheComplete();
-}
-
-void MenuBarItemManager::logInitialCacheComplete() const {
-    const ItemCache& cache = itemCache.get();
-    log_.debug("performSetup: initial cache complete, items in cache: visible=" +
-               std::to_string(cache.items(MenuBarSectionName::visible).size()) +
-               ", hidden=" + std::to_string(cache.items(MenuBarSectionName::hidden).size()) +
-               ", alwaysHidden=" + std::to_string(cache.items(MenuBarSectionName::alwaysHidden).size()) +
-               ", managedItems=" + std::to_string(cache.managedItems().size()));
 }
 
 }  // namespace vell

@@ -6,8 +6,10 @@
 #include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/ItemManager/Cache/DegradedItemIdentities.h"
 #include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
+#include "Vell/ItemManager/Cache/CacheTriggers.h"
 #include "Vell/ItemManager/Clicks/ItemClicker.h"
 #include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
+#include "Vell/ItemManager/ControlItems/ControlItemLookup.h"
 #include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
 #include "Vell/ItemManager/Layout/BlockedItemRestore.h"
 #include "Vell/ItemManager/Layout/LayoutBatches.h"
@@ -72,8 +74,23 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .log = log_,
           .discovery = *controlItemDiscovery_,
           .isDraggingMenuBarItem = [this] { return isDraggingMenuBarItem(); },
-          .moveAutomatically = [this](AutomaticMove request) { return moveAutomatically(std::move(request)); },
           .cacheItems = [this](CacheOptions options) { return cacheItemsRegardless(std::nullopt, options); },
+          .move = automaticMove(*this),
+          .reportAutomaticMoveFailure =
+              [this](MenuBarItem item, std::optional<MoveDestination> destination,
+                     std::optional<MenuBarSectionName> expectedSection, std::exception_ptr error,
+                     std::string requester) {
+                  return reportAutomaticMoveFailure(std::move(item), std::move(destination), expectedSection,
+                                                    std::move(error), std::move(requester));
+              },
+          .snapshotPreflight =
+              [this](std::string label, std::optional<ContinuousInstant> baseline) {
+                  return snapshotPreflight(std::move(label), baseline);
+              },
+          .handsOverToAuthoritativeRecache =
+              [this](CachePassState& pass, MoveResult result, std::string_view message) {
+                  return handsOverToAuthoritativeRecache(pass, result, message);
+              },
       })),
       eventSemaphore(std::make_unique<SimpleSemaphore>(1)),
       failureLedger(std::make_unique<MenuBarItemFailureLedger>(defaults_)),
@@ -120,6 +137,20 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
                   return cacheItemsRegardless(std::nullopt, {.skipRecentMoveCheck = true, .resolveSourcePID = true},
                                               waiterToken);
               },
+      })),
+      controlItemLookup_(std::make_unique<ControlItemLookup>(ControlItemLookup::Dependencies{
+          .reader = reader_,
+          .log = log_,
+          .discovery = *controlItemDiscovery_,
+          .cache = *cache_,
+          .memory = *cachePassMemory,
+          .isStarted = [this] { return started() != nullptr; },
+          .isAlwaysHiddenSectionEnabled = [this] { return isAlwaysHiddenSectionEnabled(); },
+          .isCachePassCancelled = [this](std::string_view message) { return isCachePassCancelled(message); },
+          .scheduleRecoveryCachePass = [this] { scheduleRecoveryCachePass(); },
+          .refreshDegradedItemIdentities =
+              [this](std::span<const MenuBarItem> items) { refreshDegradedItemIdentities(items); },
+          .controlCenterGenericItems = &MenuBarItemManager::controlCenterGenericItems,
       })),
       layoutBatches_(std::make_unique<LayoutBatches>(LayoutBatches::Dependencies{
           .circuitBreaker = moves_->circuitBreaker(),
@@ -339,7 +370,8 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
               [this](MenuBarItem icon, MenuBarItem hiddenControlItem, std::function<bool()> gate) {
                   return relocateVellIcon(std::move(icon), std::move(hiddenControlItem), std::move(gate));
               },
-          .moveAutomatically = [this](AutomaticMove request) { return moveAutomatically(std::move(request)); },
+          .moveAutomatically =
+              [this](AutomaticMove request) { return controlItemMaintenance_->moveAutomatically(std::move(request)); },
       })),
       savedLayout_(std::make_unique<SavedLayoutApplier>(SavedLayoutApplier::Dependencies{
           .store = *layout_,
@@ -471,7 +503,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .log = log_,
           .itemCache = itemCache,
           .completedCacheCycles = cache_->completedCacheCycles(),
-          .firstReading = [this]() -> const TaskHandle<void>& { return initialCacheTask.get(); },
+          .firstReadingEnded = [this] { return cacheTriggers_->initialReadingEnded(); },
           .cacheItems = [this](CacheOptions options) { return cacheItemsRegardless(std::nullopt, options); },
           .profiles = [this]() -> ActiveProfileLayout* { return started() ? &started()->profiles : nullptr; },
           .allowEarlySavedLayoutApply = [this] { didAttemptEarlySavedLayoutApply.set(false); },
@@ -487,16 +519,23 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .reader = reader_,
           .defaults = defaults_,
           .log = log_,
+      })),
+      cacheTriggers_(std::make_unique<CacheTriggers>(CacheTriggers::Dependencies{
+          .platform = platform_,
+          .log = log_,
+          .itemCache = itemCache,
+          .knownItemIdentifiers = knownItemIdentifiers,
+          .settling = *this,
+          .cacheItems = [this](CacheOptions options) { return cacheItemsRegardless(std::nullopt, options); },
+          .cacheItemsIfNeeded = [this] { return cacheItemsIfNeeded(); },
+          .startFullPass = [this] { startFullPass(); },
+          .applyGroupOrderToLiveSections = [this] { return applyGroupOrderToLiveSections(); },
+          .images = [this]() -> ItemImageUpdates* { return started() ? &started()->images : nullptr; },
       })) {}
 
 InputSuspension* MenuBarItemManager::startedInputSuspension() const { return started() ? &started()->input : nullptr; }
 
-MenuBarItemManager::~MenuBarItemManager() {
-    // What runs on after the manager is gone stops first, in this order; the properties go after.
-    cacheTickCancellable.valueAtTeardown().cancel();
-    navigationStateObservationTask.valueAtTeardown().cancel();
-    groupOrderObservationTask.valueAtTeardown().cancel();
-}
+MenuBarItemManager::~MenuBarItemManager() = default;
 
 Task<void> MenuBarItemManager::move(MenuBarItem item, MoveDestination destination, std::optional<DisplayID> displayID,
                                     bool skipInputPause, MoveOptions options) {

@@ -3,16 +3,13 @@
 #include "Platform/Concurrency/Clock.h"
 #include "Platform/Concurrency/Continuation.h"
 #include "Platform/Concurrency/Subscription.h"
-#include "Platform/Concurrency/SubscriptionSet.h"
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Defaults/UserDefaults.h"
-#include "Platform/Workspace/WorkspaceNotification.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Input/InputSuspension.h"
-#include "Vell/ItemManager/AutomaticMove.h"
 #include "Vell/ItemManager/Cache/CacheOptions.h"
 #include "Vell/ItemManager/Cache/ItemCache.h"
 #include "Vell/ItemManager/Cache/MoveResult.h"
@@ -66,7 +63,9 @@ namespace vell {
 class ActiveProfileLayout;
 class BlockedItemRestore;
 class CachePipeline;
+class CacheTriggers;
 class ControlItemDiscovery;
+class ControlItemLookup;
 class ControlItemMaintenance;
 class DegradedItemIdentities;
 class ItemIdentityMemory;
@@ -120,14 +119,14 @@ class Observable;
 
 // The item manager: one for the life of the process, owned by the application state. It is the facade of the
 // operations other code calls on the menu-bar items, and owns the collaborators that do them, each with its state
-// its own (the move engine, the clicker, the control items' discovery and upkeep, the cache pipeline, the layout
-// store and the layout's collaborators, the notch overflow, temporary show, the menu-open check and the failure
-// reporter), made once, in the order of their declarations below, and never replaced. It keeps, as observed
-// properties, the observable item cache and the state several of them still share: a store tells the observers
-// only when the value changed (by equality; for task and subscription handles, unless both hold nothing; always
-// for the few whose types have no useful equality), a change in place always tells them. It is the item cache the
-// menu bar and the image cache read, opens the items the menu bar asks for, and tells the image cache whether
-// items are moving. Main thread only.
+// its own (the move engine, the clicker, the control items' discovery, upkeep and lookup, the cache pipeline and
+// its triggers, the layout store and the layout's collaborators, the notch overflow, temporary show, the menu-open
+// check and the failure reporter), made once, in the order of their declarations below, and never replaced. It
+// keeps, as observed properties, the observable item cache and the state several of them still share: a store
+// tells the observers only when the value changed (by equality; for task and subscription handles, unless both
+// hold nothing; always for the few whose types have no useful equality), a change in place always tells them. It
+// is the item cache the menu bar and the image cache read, opens the items the menu bar asks for, and tells the
+// image cache whether items are moving. Main thread only.
 class MenuBarItemManager : public ItemCacheSource,
                            public ItemActivation,
                            public ItemMoveActivity,
@@ -174,10 +173,10 @@ public:
     };
 
     // Set-up (MenuBarItemManager+Setup.cpp), once, from the application's set-up task: keeps what it works with,
-    // loads the stored layout, installs the observers and the cache tick, starts the first reading of the menu bar
-    // in `initialCacheTask` (fast passes without source processes every 0.1 s, at most ten, then one full pass)
-    // and the set-up's settling period, and returns before any pass has run. Until then the manager acts as one
-    // without the application: what needs its collaborators does nothing, or fails as the caller is told.
+    // loads the stored layout, has the cache triggers install their observers and the cache tick and start the
+    // first reading of the menu bar, starts the set-up's settling period, and returns before any pass has run.
+    // Until then the manager acts as one without the application: what needs its collaborators does nothing, or
+    // fails as the caller is told.
     void start(const Collaborators& collaborators);
 
     // The waiters for the end of a cache pass (see CachePipeline).
@@ -189,6 +188,8 @@ public:
     // What the passes remember of the items' identities between readings, and the degraded items' identities.
     ItemIdentityMemory& itemIdentities() const { return *itemIdentities_; }
     DegradedItemIdentities& degradedItemIdentities() const { return *degradedIdentities_; }
+    // What starts the cache passes, for what they alone are asked.
+    CacheTriggers& cacheTriggers() const { return *cacheTriggers_; }
 
     // What the manager reads the live items with.
     MenuBarItemReader& reader() const { return reader_; }
@@ -304,10 +305,6 @@ public:
                                        const std::vector<Rect>& displayBounds, std::int64_t managedItemCount);
     void resetParkedHiddenDividerMismatch();
 
-    // Observers and cache triggers (MenuBarItemManager+Observers.cpp): application launches, terminations and
-    // activations, the 3-second cache tick and the item groups' order.
-    void installObservers(const Collaborators& started);
-
     // Cache passes (MenuBarItemManager+CachePass.cpp).
     //
     // Reads the menu-bar items once, runs the pass's stages over the reading in their fixed order and publishes
@@ -369,12 +366,6 @@ public:
     // The section held back while its divider is on its way (see CachePipeline::heldBackSection).
     std::optional<MenuBarSectionName> midTransitionSection(const CacheContext& context);
 
-    // Control-item lookup and recovery (MenuBarItemManager+ControlItemLookup.cpp).
-    //
-    // Replaces the status items of the hidden then the always-hidden divider, their stored positions kept.
-    void rebuildControlItems();
-    // Replaces the always-hidden divider's status item; whether that divider existed.
-    bool recreateAlwaysHiddenControlItem();
 
     // Keeps the window namespaces of `windowIDs` and the learned time-outs of the items' tags, dropping the rest.
     void pruneCaches(std::span<const WindowID> windowIDs, std::span<const MenuBarItem> items);
@@ -590,14 +581,6 @@ public:
     ObservedProperty<std::optional<ContinuousInstant>> lastMoveOperationTimestamp{std::nullopt};
     ObservedProperty<std::optional<ContinuousInstant>> lastUserMoveOperationTimestamp{std::nullopt};
 
-    // Observers.
-    ObservedProperty<SubscriptionSet, ChangeCheck::identity> cancellables{SubscriptionSet()};
-    ObservedProperty<TaskHandle<void>, ChangeCheck::identity> navigationStateObservationTask{TaskHandle<void>()};
-    ObservedProperty<TaskHandle<void>, ChangeCheck::identity> groupOrderObservationTask{TaskHandle<void>()};
-
-    // Cache tick.
-    ObservedProperty<Subscription, ChangeCheck::identity> cacheTickCancellable{Subscription()};
-
     // Saved-layout flags.
     ObservedProperty<std::set<std::string>>& knownItemIdentifiers;
     ObservedProperty<bool> suppressNextNewLeftmostItemRelocation{false};
@@ -611,7 +594,6 @@ public:
     // Start-up settling and the end.
     ObservedProperty<bool> isTerminating{false};
     ObservedProperty<bool> didAttemptEarlySavedLayoutApply{false};
-    ObservedProperty<TaskHandle<void>, ChangeCheck::identity> initialCacheTask{TaskHandle<void>()};
 
     // Pinned bundle identifiers.
     ObservedProperty<std::set<std::string>>& pinnedHiddenBundleIDs;
@@ -650,6 +632,8 @@ private:
     const Collaborators* started() const { return collaborators.get().get(); }
     // The cache passes' gate, waiters and count of cycles, made after the move time stamp it reads.
     const std::unique_ptr<CachePipeline> cache_;
+    // The passes' divider lookup and the control items' recovery, made after the pipeline it reports to.
+    const std::unique_ptr<ControlItemLookup> controlItemLookup_;
     // The layout batches, made after the move engine whose circuit breaker they tell.
     const std::unique_ptr<LayoutBatches> layoutBatches_;
     const std::unique_ptr<MenuOpenCheck> menuOpenCheck_;
@@ -710,16 +694,9 @@ private:
     void refreshSourcePIDSeeds(const CachePassState& pass);
     void markPreviouslyCachedItemsKnown(const CachePassState& pass);
     static std::vector<MenuBarItem> controlCenterGenericItems(std::span<const MenuBarItem> items);
-    // The dividers among the items and what follows from finding them or not; false when the pass ends.
+    // The pass's divider lookup (see ControlItemLookup); false when the pass ends.
     bool findControlItems(CachePassState& pass);
-    void recordControlItemsFound(const CachePassState& pass);
-    bool handleMissingControlItems(CachePassState& pass);
-    // Whether a miss counts toward a rebuild: not while the layout editor refreshes, nor within 20 s of Control
-    // Center's launch; a miss that does not count is logged here.
-    bool countsControlItemMiss(const CachePassState& pass) const;
-    void checkAlwaysHiddenDivider(const CachePassState& pass);
     void refreshDegradedItemIdentities(std::span<const MenuBarItem> items);
-    void rebuildControlItem(MenuBarSectionName name);
     // The publication's steps (MenuBarItemManager+CachePublish.cpp).
     struct PublicationMeasures;
     CacheContext sortedIntoSections(std::span<const MenuBarItem> items, const ControlItemPair& controlItems,
@@ -753,21 +730,11 @@ private:
     std::set<WindowID> pruneOwnWindows(std::vector<MenuBarItem>& items) const;
     // Starts a full pass, with source processes, that runs while the manager lives; nothing waits for it.
     void startFullPass(CacheOptions options = {.resolveSourcePID = true});
-    using AutomaticMove = vell::AutomaticMove;
-    Task<std::optional<bool>> moveAutomatically(AutomaticMove request);
     // A fresh reading of the active Space's items on every display, with their source processes.
     Task<std::vector<MenuBarItem>> readActiveSpaceItems();
     static Task<void> fullPassWhileAlive(MenuBarItemManager& manager, CacheOptions options);
-    // The pass's divider order stage; true when its move reached the move gate and the pass ends, handing its
-    // waiter to an authoritative recache (MenuBarItemManager+ControlItemOrder.cpp).
+    // The pass's divider order stage, by the control items' upkeep.
     Task<bool> didMoveControlItems(CachePassState& pass);
-    // The first reading of the menu bar, in `initialCacheTask`; nothing once the manager is gone.
-    Task<void> runInitialReading(std::weak_ptr<const bool> alive);
-    void logInitialCacheComplete() const;
-    void handleApplicationLaunch(const WorkspaceNotification& notification);
-    void handleApplicationTermination(const WorkspaceNotification& notification);
-    void handleApplicationActivation();
-    void handleCacheTick();
     bool isAlwaysHiddenSectionEnabled() const;
     // The pass's stages that may move items: the divider order, the relaunched-item check, then the new-item and
     // the pending-item relocations, each followed by its snapshot check; false when the pass ends. With automatic
@@ -790,6 +757,9 @@ private:
     // The tasks the manager starts and no one else keeps (the follow-up passes, the failure reports); those left
     // when the manager goes are cancelled, so that they never touch it.
     TaskSet tasks_;
+    // What starts the cache passes, made last, after all it is handed, and so the first to go: nothing it starts
+    // runs on into a manager half gone.
+    const std::unique_ptr<CacheTriggers> cacheTriggers_;
 };
 
 }  // namespace vell

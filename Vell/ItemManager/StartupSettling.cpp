@@ -48,18 +48,13 @@ std::set<std::string> presentBundleIDs(const std::vector<MenuBarItem>& items) {
     return present;
 }
 
-// The first reading as it stands when a period starts, held by the period's task from then on.
-Task<void> awaitFirstReading(std::optional<TaskHandle<void>::ValueAwaiter> firstReading) {
-    if (firstReading) co_await *firstReading;
-}
-
 }  // namespace
 
 StartupSettling::StartupSettling(Dependencies dependencies)
     : log_(std::move(dependencies.log)),
       itemCache_(dependencies.itemCache),
       completedCacheCycles_(dependencies.completedCacheCycles),
-      firstReading_(std::move(dependencies.firstReading)),
+      firstReadingEnded_(std::move(dependencies.firstReadingEnded)),
       cacheItems_(std::move(dependencies.cacheItems)),
       profiles_(std::move(dependencies.profiles)),
       allowEarlySavedLayoutApply_(std::move(dependencies.allowEarlySavedLayoutApply)) {}
@@ -88,10 +83,8 @@ void StartupSettling::start(std::string_view reason, const std::set<std::string>
     allowEarlySavedLayoutApply_();
     log_.debug(std::string(reason) + ": settling period started (max duration: " + durationDescription(maxDuration) +
                ")");
-    const TaskHandle<void>& firstReading = firstReading_();
     task_ = startTask(RunLoop::main(),
-                      run(log_, std::string(reason), std::move(merged), deadline,
-                          awaitFirstReading(firstReading ? std::optional(firstReading.value()) : std::nullopt)));
+                      run(log_, std::string(reason), std::move(merged), deadline, firstReadingEnded_()));
 }
 
 void StartupSettling::cancel(std::string_view reason) {

@@ -36,8 +36,8 @@ public:
         // The published cache the polls look at, and the count of the passes that published.
         const ObservedProperty<ItemCache>& itemCache;
         const ObservedProperty<std::int64_t>& completedCacheCycles;
-        // The first reading of the menu bar, which the polls wait for; an empty handle when there is none.
-        std::function<const TaskHandle<void>&()> firstReading;
+        // The end of the first reading of the menu bar, which the polls wait for.
+        std::function<Task<void>()> firstReadingEnded;
         // A full cache pass with `options`.
         std::function<Task<void>(CacheOptions options)> cacheItems;
         // The active profile to re-apply at the end; none before the start.
@@ -79,7 +79,7 @@ private:
     const DiagLog log_;
     const ObservedProperty<ItemCache>& itemCache_;
     const ObservedProperty<std::int64_t>& completedCacheCycles_;
-    const std::function<const TaskHandle<void>&()> firstReading_;
+    const std::function<Task<void>()> firstReadingEnded_;
     const std::function<Task<void>(CacheOptions)> cacheItems_;
     const std::function<ActiveProfileLayout*()> profiles_;
     const std::function<void()> allowEarlySavedLayoutApply_;

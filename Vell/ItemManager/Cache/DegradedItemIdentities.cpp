@@ -13,10 +13,11 @@ namespace vell {
 
 namespace {
 
+constexpr std::string_view kDegradedEnrichmentKey = "EnableDegradedItemAXEnrichment";
+
 // The processes that draw the items whose windows carry only their own identity.
 constexpr std::array<std::string_view, 2> kHostBundleIdentifiers = {"com.apple.controlcenter",
                                                                      "com.apple.systemuiserver"};
-constexpr std::string_view kDegradedEnrichmentKey = "EnableDegradedItemAXEnrichment";
 
 // A reverse-DNS window title names a hosted item, not the item itself.
 bool hasDottedTitle(const std::optional<std::string>& title) {

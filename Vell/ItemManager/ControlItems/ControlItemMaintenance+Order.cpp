@@ -14,8 +14,11 @@ ControlItemMaintenance::ControlItemMaintenance(Dependencies dependencies)
       log_(std::move(dependencies.log)),
       discovery_(dependencies.discovery),
       isDraggingMenuBarItem_(std::move(dependencies.isDraggingMenuBarItem)),
-      moveAutomatically_(std::move(dependencies.moveAutomatically)),
-      cacheItems_(std::move(dependencies.cacheItems)) {
+      cacheItems_(std::move(dependencies.cacheItems)),
+      move_(std::move(dependencies.move)),
+      reportAutomaticMoveFailure_(std::move(dependencies.reportAutomaticMoveFailure)),
+      snapshotPreflight_(std::move(dependencies.snapshotPreflight)),
+      handsOverToAuthoritativeRecache_(std::move(dependencies.handsOverToAuthoritativeRecache)) {
     requireMainActor();
 }
 
@@ -47,7 +50,7 @@ Task<std::optional<bool>> ControlItemMaintenance::enforceControlItemOrder(Contro
         .expectedSection = std::nullopt,
         .requester = "control-item ordering",
     };
-    co_return co_await moveAutomatically_(std::move(request));
+    co_return co_await moveAutomatically(std::move(request));
 }
 
 Task<std::optional<bool>> ControlItemMaintenance::relocateVellIcon(MenuBarItem icon, MenuBarItem hiddenControlItem,
@@ -70,7 +73,7 @@ Task<std::optional<bool>> ControlItemMaintenance::relocateVellIcon(MenuBarItem i
         .expectedSection = MenuBarSectionName::visible,
         .requester = "the section layout",
     };
-    co_return co_await moveAutomatically_(std::move(request));
+    co_return co_await moveAutomatically(std::move(request));
 }
 
 Task<void> ControlItemMaintenance::relocateVellIconIfNeeded(MenuBarItem hiddenControlItem,

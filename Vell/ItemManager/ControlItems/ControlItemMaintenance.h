@@ -1,18 +1,24 @@
 #pragma once
 
+#include "Platform/Concurrency/Clock.h"
 #include "Platform/Concurrency/Task.h"
 #include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Geometry/Geometry.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/ItemManager/AutomaticMove.h"
 #include "Vell/ItemManager/Cache/CacheOptions.h"
+#include "Vell/ItemManager/Cache/MoveResult.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
+#include "Vell/ItemManager/MoveDestination.h"
+#include "Vell/ItemManager/Moves/MoveOptions.h"
 #include "Vell/Items/MenuBarItem.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vell {
@@ -21,12 +27,14 @@ class ControlItem;
 class ControlItemDiscovery;
 class MenuBarItemReader;
 class Platform;
+struct CachePassState;
 struct ParkedHiddenDividerEvidence;
 
 // The upkeep of the control items in the bar: the hidden divider's status item replaced once per episode of a
 // hidden section that stays collapsed or a divider that stays parked off every screen, the dividers kept in
-// order and the application's icon kept right of the hidden divider. Owned by the item manager, which hands it
-// the automatic move and the cache pass. Main thread only.
+// order and the application's icon kept right of the hidden divider, each through an automatic move with its
+// lines and the report of its failure. Owned by the item manager, which hands it the move, the failure report and
+// the cache pass with its follow-up. Main thread only.
 class ControlItemMaintenance {
 public:
     // What the upkeep takes from its owner, all of which outlive it.
@@ -37,11 +45,18 @@ public:
         const ControlItemDiscovery& discovery;
         // Whether the person drags a menu-bar item.
         std::function<bool()> isDraggingMenuBarItem;
-        // One automatic move, with its lines and the report of its failure: false when the bar was not touched,
-        // true when the move succeeded, none when a move began and then failed or was superseded.
-        std::function<Task<std::optional<bool>>(AutomaticMove)> moveAutomatically;
         // A cache pass of the menu bar with the options.
         std::function<Task<void>(CacheOptions)> cacheItems;
+        // One move of an item on the active menu bar's display, without waiting for the person's input to pause.
+        std::function<Task<void>(MenuBarItem, MoveDestination, MoveOptions)> move;
+        // The report of a failed automatic move, asked for by the feature the last argument names.
+        std::function<Task<void>(MenuBarItem, std::optional<MoveDestination>, std::optional<MenuBarSectionName>,
+                                 std::exception_ptr, std::string)>
+            reportAutomaticMoveFailure;
+        // The snapshot check of a pass for an operation that acts later, logging each false answer under the label.
+        std::function<std::function<bool()>(std::string, std::optional<ContinuousInstant>)> snapshotPreflight;
+        // After a stage's move, whether the pass ends, handing its waiter to an authoritative recache.
+        std::function<bool(CachePassState&, MoveResult, std::string_view)> handsOverToAuthoritativeRecache;
     };
 
     explicit ControlItemMaintenance(Dependencies dependencies);
@@ -75,6 +90,15 @@ public:
     // Relocates the icon when it lies left of the hidden divider, unless the person is dragging an item.
     Task<void> relocateVellIconIfNeeded(MenuBarItem hiddenControlItem, std::vector<MenuBarItem> items);
 
+    // Automatic moves (ControlItemMaintenance+AutomaticMoves.cpp).
+    //
+    // One automatic move, with its lines and the report of its failure: false when the bar was not touched, true
+    // when the move succeeded, none when a move began and then failed or was superseded.
+    Task<std::optional<bool>> moveAutomatically(AutomaticMove request);
+    // The pass's divider order stage; true when its move reached the move gate and the pass ends, handing its
+    // waiter to an authoritative recache.
+    Task<bool> didMoveControlItems(CachePassState& pass);
+
 private:
     void rebuildHiddenControlItem(ControlItem& controlItem, std::int64_t managedItemCount, const std::string& reason,
                                   CacheOptions followUpOptions);
@@ -85,8 +109,13 @@ private:
     const DiagLog log_;
     const ControlItemDiscovery& discovery_;
     const std::function<bool()> isDraggingMenuBarItem_;
-    const std::function<Task<std::optional<bool>>(AutomaticMove)> moveAutomatically_;
     const std::function<Task<void>(CacheOptions)> cacheItems_;
+    const std::function<Task<void>(MenuBarItem, MoveDestination, MoveOptions)> move_;
+    const std::function<Task<void>(MenuBarItem, std::optional<MoveDestination>, std::optional<MenuBarSectionName>,
+                                   std::exception_ptr, std::string)>
+        reportAutomaticMoveFailure_;
+    const std::function<std::function<bool()>(std::string, std::optional<ContinuousInstant>)> snapshotPreflight_;
+    const std::function<bool(CachePassState&, MoveResult, std::string_view)> handsOverToAuthoritativeRecache_;
 
     std::int64_t hiddenSectionCollapseStreak_ = 0;
     bool didRecoverHiddenSectionForCurrentCollapse_ = false;

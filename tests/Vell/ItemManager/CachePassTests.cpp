@@ -3,6 +3,7 @@
 #include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "Vell/ItemManager/Cache/CachePassState.h"
+#include "Vell/ItemManager/Cache/CacheTriggers.h"
 #include "tests/Vell/ItemManager/CacheWaiter.h"
 #include "tests/Vell/ItemManager/CachePassFixture.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
@@ -531,7 +532,8 @@ TEST_F(PublishingPassTest, AnItemGoingDuringAStabilityPeriodResetsItsCount) {
 // after that. The 3-s tick also checks; the items are added so that only the launch's checks can see them first.
 TEST_F(PublishingPassTest, ALaunchIsFollowedByAFullPassAndTwoChecksTwoAndAHalfSecondsApart) {
     pass();
-    manager.installObservers(*manager.collaborators.get());
+    manager.cacheTriggers().installObservers(manager.collaborators.get()->navigation,
+                                             manager.collaborators.get()->itemGroups);
     advance(std::chrono::seconds(2));
     launchApplication("com.example.unknown", "Unknown");
     settle();

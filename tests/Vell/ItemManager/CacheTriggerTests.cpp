@@ -1,7 +1,12 @@
+#include "Vell/Foundation/AppNavigationState.h"
 #include "Vell/ImageCache/MenuBarItemIconFallback.h"
+#include "Vell/ItemGroups/MenuBarItemGroup.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "Vell/ItemManager/StartupSettling.h"
+#include "Vell/ItemManager/Cache/CacheTriggers.h"
+#include "Vell/ItemManager/ItemSettling.h"
 #include "tests/Support/ItemGroupOf.h"
+#include "tests/Support/StandardDefaults.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
 
 #include <gmock/gmock.h>
@@ -23,7 +28,7 @@ protected:
     CacheTriggerTest() {
         showOwnIconOnly();
         manager.knownItemIdentifiers.set({"com.example.known:Item", "com.example.knownother:Item"});
-        manager.installObservers(*manager.collaborators.get());
+        installObservers();
         settle();
         logLines.sinceLastLook();
     }
@@ -35,6 +40,10 @@ protected:
     void advance(Duration duration) {
         time.advance(duration);
         settle();
+    }
+    void installObservers() {
+        const auto started = manager.collaborators.get();
+        manager.cacheTriggers().installObservers(started->navigation, started->itemGroups);
     }
     long launchLines(const std::vector<std::string>& lines) const {
         return std::count_if(lines.begin(), lines.end(),
@@ -138,7 +147,7 @@ TEST_F(CacheTriggerTest, TheImagesAreUpdatedEachTimeTheSettingsWindowComesToShow
 
     navigation.isSettingsPresented.set(true);
     settle();
-    EXPECT_EQ(step([&] { manager.installObservers(*manager.collaborators.get()); }), 4u) << "a window already on the pane counts at once";
+    EXPECT_EQ(step([&] { installObservers(); }), 4u) << "a window already on the pane counts at once";
 }
 
 TEST_F(CacheTriggerTest, AnEndedApplicationsFallbackIconIsForgottenAndTheCacheChecked) {
@@ -154,6 +163,90 @@ TEST_F(CacheTriggerTest, AnEndedApplicationsFallbackIconIsForgottenAndTheCacheCh
     EXPECT_EQ(MenuBarItemIconFallback::icon(platform.workspace(), ended), nullptr)
         << "looked up afresh, with the application gone";
     EXPECT_THAT(logLines.sinceLastLook(), Contains("DEBUG App terminated, refreshing cache"));
+}
+
+// The triggers alone, over stand-ins that count the passes asked for.
+class CacheTriggersOverStandInsTest : public sim::test::SimulatedMacTest, private ItemSettling {
+protected:
+    std::unique_ptr<CacheTriggers> makeTriggers() {
+        return std::make_unique<CacheTriggers>(CacheTriggers::Dependencies{
+            .platform = platform,
+            .log = DiagLog("MenuBarItemManager"),
+            .itemCache = itemCache,
+            .knownItemIdentifiers = knownItemIdentifiers,
+            .settling = *this,
+            .cacheItems = [this](CacheOptions) { return counted(passes); },
+            .cacheItemsIfNeeded = [this] { return counted(checks); },
+            .startFullPass = [] {},
+            .applyGroupOrderToLiveSections = [] { return nothingToDo(); },
+            .images = []() -> ItemImageUpdates* { return nullptr; },
+        });
+    }
+    void advance(Duration duration) {
+        time.advance(duration);
+        settle();
+    }
+
+    FreshStandardDefaults standardDefaults;
+    AppNavigationState navigation{standardDefaults.defaults()};
+    Observable<MenuBarItemGroupSet> itemGroups{MenuBarItemGroupSet{}};
+    ObservedProperty<ItemCache> itemCache{ItemCache{}};
+    ObservedProperty<std::set<std::string>> knownItemIdentifiers{{}};
+    int passes = 0;
+    int checks = 0;
+
+private:
+    static Task<void> nothingToDo() { co_return; }
+    static Task<void> counted(int& count) {
+        ++count;
+        co_return;
+    }
+    void startSettling(std::string_view, const std::set<std::string>&, Duration) override {}
+    void cancelStartupSettling(std::string_view) override {}
+};
+
+TEST_F(CacheTriggersOverStandInsTest, TheTickChecksEveryThreeSecondsAndStopsWhenTheTriggersGo) {
+    auto triggers = makeTriggers();
+    triggers->installObservers(navigation, itemGroups);
+    advance(std::chrono::milliseconds(2999));
+    EXPECT_EQ(checks, 0);
+    advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(checks, 1);
+    advance(std::chrono::seconds(3));
+    EXPECT_EQ(checks, 2);
+
+    triggers.reset();
+    advance(std::chrono::seconds(9));
+    EXPECT_EQ(checks, 2) << "no tick once the triggers are gone";
+    EXPECT_EQ(passes, 0);
+}
+
+// A first reading that never finds the dividers gives up after ten fast passes 0.1 s apart, and its end is what a
+// waiter for it sees; a second start replaces the first.
+TEST_F(CacheTriggersOverStandInsTest, TheFirstReadingGivesUpAfterTenFastPassesAndItsEndCanBeAwaited) {
+    auto triggers = makeTriggers();
+    bool ended = false;
+    const auto awaitEnd = [&]() -> Task<void> {
+        co_await triggers->initialReadingEnded();
+        ended = true;
+    };
+    auto nothingStarted = startTask(loop, awaitEnd());
+    settle();
+    EXPECT_TRUE(ended) << "with no reading started, at once";
+
+    ended = false;
+    triggers->startInitialReading();
+    auto waiting = startTask(loop, awaitEnd());
+    settle();
+    EXPECT_EQ(passes, 1);
+    advance(std::chrono::milliseconds(450));
+    EXPECT_EQ(passes, 5);
+    EXPECT_FALSE(ended);
+    advance(std::chrono::milliseconds(550));
+    EXPECT_EQ(passes, 10);
+    EXPECT_TRUE(ended);
+    advance(std::chrono::seconds(1));
+    EXPECT_EQ(passes, 10) << "and no more";
 }
 
 }  // namespace

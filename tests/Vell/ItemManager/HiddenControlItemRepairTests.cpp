@@ -167,7 +167,6 @@ TEST_F(HiddenControlItemRepairTest, AFollowUpPassRunsATenthOfASecondAfterARebuil
 }
 
 Task<void> nothingMore() { co_return; }
-Task<std::optional<bool>> noMove() { co_return false; }
 
 TEST_F(HiddenControlItemRepairTest, AFollowUpPassEndsWithTheUpkeepThatStartedIt) {
     const auto started = collaboratorsOf(*appState);
@@ -186,7 +185,6 @@ TEST_F(HiddenControlItemRepairTest, AFollowUpPassEndsWithTheUpkeepThatStartedIt)
             .log = DiagLog("MenuBarItemManager"),
             .discovery = discovery,
             .isDraggingMenuBarItem = [] { return false; },
-            .moveAutomatically = [](AutomaticMove) { return noMove(); },
             .cacheItems = [&](CacheOptions options) {
                 passes.push_back(options);
                 return nothingMore();

@@ -129,14 +129,12 @@ TEST_F(ManagerStateTest, WaitersGetRisingTokensAndAreResumedExactlyOnce) {
     EXPECT_EQ(manager->cachePipeline().backgroundCacheWaiterCount(), 0u);
 }
 
-TEST_F(ManagerStateTest, TheEndStopsTheCacheTickAndTheRehideTimer) {
-    std::vector<std::string> stopped;
-    manager->cacheTickCancellable.set(Subscription([&stopped] { stopped.push_back("cacheTick"); }));
+// The cache tick ends with the cache triggers (see CacheTriggerTests).
+TEST_F(ManagerStateTest, TheEndStopsTheRehideTimer) {
     manager->temporaryShows().runRehideTimer(1.0);
     logLines.sinceLastLook();
 
     manager.reset();
-    EXPECT_THAT(stopped, ElementsAre("cacheTick"));
     time.advance(std::chrono::seconds(2));
     EXPECT_THAT(logLines.sinceLastLook(), IsEmpty()) << "no rehide timer fires once the manager is gone";
 }

@@ -144,7 +144,7 @@ protected:
             .log = DiagLog("MenuBarItemManager"),
             .itemCache = cache,
             .completedCacheCycles = cycles,
-            .firstReading = [this]() -> const TaskHandle<void>& { return noFirstReading; },
+            .firstReadingEnded = []() -> Task<void> { co_return; },
             .cacheItems = [this, passDuration](CacheOptions) { return countedPass(passes, passDuration); },
             .profiles = [this]() -> ActiveProfileLayout* { return &profile; },
             .allowEarlySavedLayoutApply = [] {},
@@ -153,7 +153,6 @@ protected:
 
     ObservedProperty<ItemCache> cache{ItemCache{}};
     ObservedProperty<std::int64_t> cycles{0};
-    TaskHandle<void> noFirstReading;
     SlowProfile profile;
     int passes = 0;
 };

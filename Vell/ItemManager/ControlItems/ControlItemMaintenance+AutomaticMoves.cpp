@@ -1,7 +1,7 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Vell/ItemManager/Cache/CachePassState.h"
-#include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/ItemManager/Layout/MoveAttemptAcceptanceRecorder.h"
 
@@ -28,12 +28,12 @@ MoveOptions automaticMoveOptions(std::function<bool()> gate, std::shared_ptr<Mov
 
 }  // namespace
 
-Task<std::optional<bool>> MenuBarItemManager::moveAutomatically(AutomaticMove request) {
+Task<std::optional<bool>> ControlItemMaintenance::moveAutomatically(AutomaticMove request) {
+    requireMainActor();
     auto recorder = std::make_shared<MoveAttemptAcceptanceRecorder>();
     std::exception_ptr failure;
     try {
-        co_await move(request.item, request.destination, std::nullopt, true,
-                      automaticMoveOptions(std::move(request.gate), recorder));
+        co_await move_(request.item, request.destination, automaticMoveOptions(std::move(request.gate), recorder));
         co_return true;
     } catch (...) {
         failure = std::current_exception();
@@ -42,18 +42,19 @@ Task<std::optional<bool>> MenuBarItemManager::moveAutomatically(AutomaticMove re
         log_.debug(request.staleLine);
     } else {
         log_.error(request.failureLine + errorDescription(failure));
-        co_await reportAutomaticMoveFailure(request.item, request.destination, request.expectedSection, failure,
-                                            request.requester);
+        co_await reportAutomaticMoveFailure_(request.item, request.destination, request.expectedSection, failure,
+                                             request.requester);
     }
     if (recorder->didAcceptMoveAttempt) co_return std::nullopt;
     co_return false;
 }
 
-Task<bool> MenuBarItemManager::didMoveControlItems(CachePassState& pass) {
+Task<bool> ControlItemMaintenance::didMoveControlItems(CachePassState& pass) {
+    requireMainActor();
     auto enforcing = enforceControlItemOrder(*pass.controlItems,
-                                             snapshotPreflight("control-item order move preflight", pass.baseline));
+                                             snapshotPreflight_("control-item order move preflight", pass.baseline));
     const MoveResult result = moveResult(co_await std::move(enforcing));
-    co_return handsOverToAuthoritativeRecache(
+    co_return handsOverToAuthoritativeRecache_(
         pass, result, "Control-item reorder attempt reached moveGate; scheduling authoritative recache");
 }
 
