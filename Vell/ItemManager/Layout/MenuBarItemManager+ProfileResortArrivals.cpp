@@ -2,6 +2,7 @@
 
 #include "Vell/ItemManager/ListText.h"
 #include "Vell/ItemManager/Layout/ProfileResort.h"
+#include "Vell/ItemManager/Layout/SectionOrderCandidates.h"
 
 #include <algorithm>
 
