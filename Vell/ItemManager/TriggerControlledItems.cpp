@@ -5,7 +5,7 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Placements.h"
-#include "Vell/ItemManager/TriggerMatching.h"
+#include "Vell/ItemManager/Layout/TriggerMatching.h"
 
 #include <algorithm>
 #include <chrono>

@@ -7,7 +7,7 @@
 #include "Vell/ItemManager/Layout/LayoutSolver+Placements.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/Layout/SavedLayoutDivergence.h"
-#include "Vell/ItemManager/TriggerMatching.h"
+#include "Vell/ItemManager/Layout/TriggerMatching.h"
 #include "Vell/Settings/AdvancedSettings.h"
 
 namespace vell {

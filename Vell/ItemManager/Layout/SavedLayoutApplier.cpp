@@ -4,7 +4,7 @@
 #include "Vell/ItemManager/Layout/LayoutBatches.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/Layout/SavedLayoutDivergence.h"
-#include "Vell/ItemManager/TriggerMatching.h"
+#include "Vell/ItemManager/Layout/TriggerMatching.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "Vell/ItemManager/Layout/SectionOrderCandidates.h"
 
 #include "Platform/Workspace/Workspace.h"
-#include "Vell/ItemManager/TriggerMatching.h"
+#include "Vell/ItemManager/Layout/TriggerMatching.h"
 #include "Vell/Items/MenuBarItem.h"
 #include "Vell/Items/SystemNamespaceNames.h"
 

@@ -12,8 +12,8 @@
 #include "Vell/ItemManager/Layout/PendingRelocationValue.h"
 #include "Vell/ItemManager/Layout/SectionOrderCandidates.h"
 #include "Vell/ItemManager/Layout/SectionOrderChange.h"
+#include "Vell/ItemManager/Layout/TriggerMatching.h"
 #include "Vell/ItemManager/Moves/MoveEngine.h"
-#include "Vell/ItemManager/TriggerMatching.h"
 #include "Vell/Profiles/ActiveProfileLayout.h"
 
 #include <algorithm>

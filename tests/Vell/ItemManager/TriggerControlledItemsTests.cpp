@@ -1,5 +1,5 @@
+#include "Vell/ItemManager/Layout/TriggerMatching.h"
 #include "Vell/ItemManager/TriggerControlledItems.h"
-#include "Vell/ItemManager/TriggerMatching.h"
 #include "tests/Support/RunLoopWait.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
 

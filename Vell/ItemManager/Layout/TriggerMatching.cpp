@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/TriggerMatching.h"
+#include "Vell/ItemManager/Layout/TriggerMatching.h"
 
 #include "Vell/Items/MenuBarItemTag.h"
 
