@@ -20,6 +20,7 @@
 #include <array>
 #include <regex>
 #include <tuple>
+#include <unordered_set>
 
 namespace vell {
 
