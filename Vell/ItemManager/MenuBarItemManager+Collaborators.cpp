@@ -1,6 +1,7 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
 #include "Vell/ItemManager/Cache/CachePassState.h"
+#include "Platform/Platform.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/ItemManager/Cache/DegradedItemIdentities.h"
 #include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
@@ -17,10 +18,13 @@
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Layout/ProfileResort.h"
 #include "Vell/ItemManager/Layout/SavedLayoutApplier.h"
+#include "Vell/ItemManager/Layout/SectionOrderCandidates.h"
 #include "Vell/ItemManager/Layout/SectionOrderKeeper.h"
 #include "Vell/ItemManager/NotchOverflow/NotchOverflowRebalancer.h"
 #include "Vell/ItemManager/StartupSettling.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
+#include "Vell/ItemManager/TriggerControlledItems.h"
+#include "Vell/ItemManager/TriggerMover.h"
 
 // The operations the item manager hands to the collaborators that do them, kept out of its header so that
 // what includes the item manager does not include every collaborator.
@@ -73,6 +77,25 @@ void MenuBarItemManager::refreshDegradedItemIdentities(std::span<const MenuBarIt
 }
 
 bool MenuBarItemManager::isSortCandidate(const MenuBarItem& item) const { return sectionOrder_->isSortCandidate(item); }
+
+std::set<std::string> MenuBarItemManager::controlCenterDisplayNames() const {
+    return vell::controlCenterDisplayNames(platform_.workspace());
+}
+
+void MenuBarItemManager::updateTriggerControlledItems(const std::set<std::string>& identifiers) {
+    triggers_->update(identifiers);
+}
+
+std::set<std::string> MenuBarItemManager::identifiersUnderTriggerControl(const std::vector<std::string>& identifiers,
+                                                                         std::span<const MenuBarItem> items) const {
+    return triggers_->identifiersUnderTriggerControl(identifiers, items);
+}
+
+Task<MenuBarItemManager::TriggerMoveResult> MenuBarItemManager::moveItemForTrigger(std::string identifier,
+                                                                                    MenuBarSectionName section,
+                                                                                    MoveOptions options) {
+    return triggerMover_->moveItemForTrigger(std::move(identifier), section, std::move(options));
+}
 
 MenuBarSectionName MenuBarItemManager::newItemsSection() const { return newItems_->newItemsSection(); }
 

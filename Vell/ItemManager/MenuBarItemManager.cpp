@@ -27,6 +27,8 @@
 #include "Vell/ItemManager/NotchOverflow/NotchOverflowRebalancer.h"
 #include "Vell/ItemManager/StartupSettling.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
+#include "Vell/ItemManager/TriggerControlledItems.h"
+#include "Vell/ItemManager/TriggerMover.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Items/StaleIdentifierLedger.h"
@@ -196,7 +198,6 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .isBulkApplyInProgress = isBulkApplyInProgress,
           .isRestoringItemOrder = isRestoringItemOrder,
           .isRestoringItemOrderTimestamp = isRestoringItemOrderTimestamp,
-          .isSystemItemOutsideControlCenter = &MenuBarItemManager::isSystemItemOutsideControlCenter,
           .log = log_,
       })),
       pending_(std::make_unique<PendingRelocator>(PendingRelocator::Dependencies{
@@ -232,15 +233,9 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .moves = *moves_,
           .notchOverflowEjectedUIDs = notchOverflowEjectedUIDs,
           .triggerControlledItemIdentifiers =
-              [this]() -> const auto& { return triggerControlledItemIdentifiers.get(); },
+              [this]() -> const auto& { return triggers_->controlledIdentifiers(); },
           .triggerLayoutRestorationItemIdentifiers =
-              [this]() -> const auto& { return triggerLayoutRestorationItemIdentifiers.get(); },
-          .isSectionOrderCandidate = &MenuBarItemManager::isSectionOrderCandidate,
-          .savedOrderRespectingTriggers = &MenuBarItemManager::savedOrderRespectingTriggers,
-          .describeSectionOrderChange =
-              [](const SectionOrder& previous, const SectionOrder& current) {
-                  return describeSectionOrderChange(previous, current);
-              },
+              [this]() -> const auto& { return triggers_->restorationShields(); },
           .itemGroups = [this]() -> const Observable<MenuBarItemGroupSet>* {
               return started() ? &started()->itemGroups : nullptr;
           },
@@ -401,16 +396,10 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
                   return identifiers;
               },
           .triggerControlledItemIdentifiers =
-              [this]() -> const auto& { return triggerControlledItemIdentifiers.get(); },
-          .restorationShields = [this]() -> const auto& { return triggerLayoutRestorationItemIdentifiers.get(); },
+              [this]() -> const auto& { return triggers_->controlledIdentifiers(); },
+          .restorationShields = [this]() -> const auto& { return triggers_->restorationShields(); },
           .clearRestorationShields =
-              [this](const std::set<std::string>& clearing) {
-                  triggerLayoutRestorationItemIdentifiers.modify([&](std::set<std::string>& current) {
-                      for (const std::string& identifier : clearing) current.erase(identifier);
-                  });
-              },
-          .triggerMatches = &MenuBarItemManager::triggerMatches,
-          .savedOrderRespectingTriggers = &MenuBarItemManager::savedOrderRespectingTriggers,
+              [this](const std::set<std::string>& clearing) { triggers_->clearRestorationShields(clearing); },
           .applyProfileLayout =
               [this](ProfileLayoutSpec layout, ApplySource source, bool isAutomatic, bool skipsStartupSettlingWait,
                      bool enforcesConcealedSectionOrder, std::function<bool()> isStillCurrent) {
@@ -519,6 +508,32 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .reader = reader_,
           .defaults = defaults_,
           .log = log_,
+      })),
+      triggers_(std::make_unique<TriggerControlledItems>(TriggerControlledItems::Dependencies{
+          .itemCache = itemCache,
+          .savedSectionOrder = savedSectionOrder,
+          .log = log_,
+          .recache =
+              [this] {
+                  return cacheItemsRegardless(std::nullopt,
+                                              CacheOptions{.skipRecentMoveCheck = true, .resolveSourcePID = true});
+              },
+      })),
+      triggerMover_(std::make_unique<TriggerMover>(TriggerMover::Dependencies{
+          .reader = reader_,
+          .advanced = advanced_,
+          .log = log_,
+          .isStarted = [this] { return started() != nullptr; },
+          .isBulkLayoutOperationUnderWay =
+              [this] {
+                  return isResettingLayout.get() || isRestoringItemOrder.get() || profileApplyState_->isApplyingProfileLayout() ||
+                         isBulkApplyInProgress.get();
+              },
+          .controlItemWindowID = [this](MenuBarSectionName name) { return controlItemWindowID(name); },
+          .move = [this](MenuBarItem item, MoveDestination destination, std::optional<DisplayID> displayID,
+                         bool skipInputPause, MoveOptions options) {
+              return move(std::move(item), std::move(destination), displayID, skipInputPause, std::move(options));
+          },
       })),
       cacheTriggers_(std::make_unique<CacheTriggers>(CacheTriggers::Dependencies{
           .platform = platform_,

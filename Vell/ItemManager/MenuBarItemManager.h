@@ -38,6 +38,7 @@
 #include "Vell/ItemManager/ObservedProperty.h"
 #include "Vell/ItemManager/TemporaryShow/TemporarilyShownItemContext.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShowResult.h"
+#include "Vell/ItemManager/TriggerMoveResult.h"
 #include "Vell/Items/MenuBarItemTag.h"
 #include "Vell/Items/ProcessGeneration.h"
 
@@ -82,6 +83,8 @@ class SavedLayoutApplier;
 class SectionOrderKeeper;
 class StartupSettling;
 class TemporaryShows;
+class TriggerControlledItems;
+class TriggerMover;
 class AdvancedSettings;
 class AppNavigationState;
 struct CacheAttempt;
@@ -202,48 +205,17 @@ public:
     bool hasItemsEjectedPastNotch() const override { return !notchOverflowEjectedUIDs.get().empty(); }
     bool isLayoutResetUnderWay() const override { return isResettingLayout.get(); }
 
-    // Items triggers decide (MenuBarItemManager+Triggers.cpp).
-    //
-    // What a move for a trigger came to.
-    enum class TriggerMoveResult { moved, alreadyInSection, unavailable, deferred, failed };
-    // The members of `identifiers` that stand for `identifier`: itself when a member; else the one member of its
-    // base form (`baseIdentifiers`, a non-negative instance suffix cut) while exactly one member has that base and,
-    // unless `itemIdentifiers` is empty, exactly one current item has it; else none.
-    static std::set<std::string> triggerMatches(const std::string& identifier, const std::set<std::string>& identifiers,
-                                                const std::unordered_set<std::string>& baseIdentifiers,
-                                                const std::set<std::string>& itemIdentifiers);
-    // `order` without the identifiers that match a `controlled` one, every key kept; unchanged when nothing is
-    // controlled.
-    static SectionOrder savedOrderRespectingTriggers(const SectionOrder& order, const std::set<std::string>& controlled,
-                                                     const std::unordered_set<std::string>& baseIdentifiers,
-                                                     const std::set<std::string>& itemIdentifiers);
-    // Takes the identifiers the triggers control now. Those they let go keep a restoration shield while the saved
-    // order places them, until a trigger takes them again; any release schedules a full cache pass 6 s later,
-    // replacing the one pending. An unchanged set does nothing.
+    // Items triggers decide, kept by the trigger-controlled items; the moves triggers ask for, by the trigger mover.
+    using TriggerMoveResult = vell::TriggerMoveResult;
     void updateTriggerControlledItems(const std::set<std::string>& identifiers);
-    // The identifiers that match a controlled or shielded one, given the items the caller works with.
     std::set<std::string> identifiersUnderTriggerControl(const std::vector<std::string>& identifiers,
                                                          std::span<const MenuBarItem> items) const;
-    // Moves the item with exactly this identifier, found in a fresh reading, into `section` (always-hidden falls
-    // back to hidden without its divider or with its section off) through the move entry, with `options`; the
-    // person's input pause is skipped when `requiredInputPause` is zero. Stands aside while a bulk layout
-    // operation runs. Never throws.
     Task<TriggerMoveResult> moveItemForTrigger(std::string identifier, MenuBarSectionName section, MoveOptions options);
+    // The trigger-controlled items, for what they alone are asked.
+    TriggerControlledItems& triggerControlledItems() const { return *triggers_; }
 
-    // Section-order helpers (MenuBarItemManager+SectionOrderHelpers.cpp).
-    //
-    // Whether an item takes part in the saved order of its section: not while a trigger controls it (by
-    // identifier, or as the one managed item of a base form exactly one trigger identifier shares); always the
-    // visible control item; never a Control Center module title or "BentoBox" outside Control Center, nor a
-    // control item; any other item once its source process is known. The caller computes the three sets once
-    // per build of the order.
-    static bool isSectionOrderCandidate(const MenuBarItem& item, const std::set<std::string>& triggerIdentifiers,
-                                        const std::unordered_set<std::string>& baseIdentifiers,
-                                        const std::set<std::string>& itemIdentifiers);
-    // A Control Center module title, or one beginning with "BentoBox", under another owner than Control Center: a
-    // system item that no layout arranges.
-    static bool isSystemItemOutsideControlCenter(const MenuBarItemTag& tag);
-    // The same test with the sets of the managed items in the item cache and the trigger sets, made anew.
+    // Whether an item takes part in the saved order of its section, with the sets of the managed items in the
+    // item cache and the trigger sets, made anew (see SectionOrderKeeper).
     bool isSortCandidate(const MenuBarItem& item) const;
     // The names the running Control Center processes are shown under.
     std::set<std::string> controlCenterDisplayNames() const;
@@ -272,11 +244,6 @@ public:
     // Whether the circuit breaker lets an automatic layout operation go ahead; when not, one line under
     // `context`, at DEBUG or WARNING.
     bool areAutomaticMovesAllowed(std::string_view context, bool logAtDebug);
-    // "key=…" parts for the union of both orders' keys, sorted, joined by ", "
-    // (Layout/MenuBarItemManager+SectionOrderChange.cpp).
-    static std::string describeSectionOrderChange(const SectionOrder& previous, const SectionOrder& current);
-    static std::string describeSectionOrderChange(const std::string& section, const SectionOrder& previous,
-                                                  const SectionOrder& current);
 
     // The leases of the automatic layout batches (see LayoutBatches).
     std::optional<LayoutBatchLease> acquireLayoutBatchLease(LayoutBatchKind kind);
@@ -608,13 +575,6 @@ public:
     ObservedProperty<PendingReturnDestinations>& pendingReturnDestinations;
     ObservedProperty<SectionOrder>& savedSectionOrder;
 
-    // Triggers.
-    ObservedProperty<std::set<std::string>> triggerControlledItemIdentifiers{{}};
-    ObservedProperty<std::set<std::string>> triggerLayoutRestorationItemIdentifiers{{}};
-    ObservedProperty<TaskHandle<void>, ChangeCheck::identity> triggerReleaseRecacheTask{TaskHandle<void>()};
-    // The pass after a trigger's release, once 6 s have passed undisturbed and while the manager lives.
-    static Task<void> triggerReleaseRecache(std::weak_ptr<const bool> alive, MenuBarItemManager& manager);
-
     // Notch overflow.
     ObservedProperty<std::set<std::string>> notchOverflowEjectedUIDs{{}};
 
@@ -667,6 +627,9 @@ private:
     // identities.
     const std::unique_ptr<ItemIdentityMemory> itemIdentities_;
     const std::unique_ptr<DegradedItemIdentities> degradedIdentities_;
+    // The items the triggers control, and the moves they ask for.
+    const std::unique_ptr<TriggerControlledItems> triggers_;
+    const std::unique_ptr<TriggerMover> triggerMover_;
 
     // The report reads the control items' windows and the always-hidden setting as the manager sees them.
     friend struct MoveFailureDiagnosticReport;

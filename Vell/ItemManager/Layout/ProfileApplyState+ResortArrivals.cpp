@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Vell/ItemManager/Layout/ProfileResort.h"
+#include "Vell/ItemManager/Layout/SectionOrderCandidates.h"
 #include "Vell/ItemManager/ListText.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ std::set<std::string> ProfileApplyState::profileResortArrivals(std::span<const M
     std::set<std::string> arrivals;
     for (const MenuBarItem& item : items) {
         if (!isOwnSpacerTag(item.tag) && isControlItemOrForeignSpacer(item.tag)) continue;
-        if (!item.sourcePID || isSystemItemOutsideControlCenter_(item.tag)) continue;
+        if (!item.sourcePID || isSystemItemOutsideControlCenter(item.tag)) continue;
         std::string identifier = item.tag.tagIdentifier();
         if (activeIdentifiers.contains(identifier) && !sortedIdentifiers.contains(identifier)) {
             arrivals.insert(std::move(identifier));

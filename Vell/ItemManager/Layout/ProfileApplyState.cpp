@@ -33,7 +33,6 @@ ProfileApplyState::ProfileApplyState(Dependencies dependencies)
       isBulkApplyInProgress_(dependencies.isBulkApplyInProgress),
       isRestoringItemOrder_(dependencies.isRestoringItemOrder),
       isRestoringItemOrderTimestamp_(dependencies.isRestoringItemOrderTimestamp),
-      isSystemItemOutsideControlCenter_(dependencies.isSystemItemOutsideControlCenter),
       log_(std::move(dependencies.log)) {}
 
 const std::optional<ProfileLayoutSpec>& ProfileApplyState::activeProfileLayout() const {

@@ -40,8 +40,6 @@ public:
         ObservedProperty<bool>& isBulkApplyInProgress;
         ObservedProperty<bool>& isRestoringItemOrder;
         ObservedProperty<std::optional<WallInstant>>& isRestoringItemOrderTimestamp;
-        // A Control Center module title under another owner: a system item no layout arranges.
-        bool (*isSystemItemOutsideControlCenter)(const MenuBarItemTag& tag);
         DiagLog log;
     };
 
@@ -121,7 +119,6 @@ private:
     ObservedProperty<bool>& isBulkApplyInProgress_;
     ObservedProperty<bool>& isRestoringItemOrder_;
     ObservedProperty<std::optional<WallInstant>>& isRestoringItemOrderTimestamp_;
-    bool (*const isSystemItemOutsideControlCenter_)(const MenuBarItemTag& tag);
     const DiagLog log_;
 
     std::optional<ProfileLayoutSpec> activeProfileLayout_;

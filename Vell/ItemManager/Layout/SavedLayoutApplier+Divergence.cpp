@@ -7,6 +7,7 @@
 #include "Vell/ItemManager/Layout/LayoutSolver+Placements.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/Layout/SavedLayoutDivergence.h"
+#include "Vell/ItemManager/Layout/TriggerMatching.h"
 #include "Vell/Settings/AdvancedSettings.h"
 
 namespace vell {
@@ -24,9 +25,8 @@ bool isSavedLayoutManaged(const MenuBarItem& item) {
 bool SavedLayoutApplier::isTriggerControlled(const std::string& identifier,
                                              const std::unordered_set<std::string>& presentBaseIdentifiers,
                                              const std::set<std::string>& presentIdentifiers) const {
-    return !dependencies_
-                .triggerMatches(identifier, dependencies_.triggerControlledItemIdentifiers(), presentBaseIdentifiers,
-                                presentIdentifiers)
+    return !triggerMatches(identifier, dependencies_.triggerControlledItemIdentifiers(), presentBaseIdentifiers,
+                           presentIdentifiers)
                 .empty();
 }
 

@@ -4,6 +4,7 @@
 #include "Vell/ItemManager/Layout/LayoutBatches.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/Layout/SavedLayoutDivergence.h"
+#include "Vell/ItemManager/Layout/TriggerMatching.h"
 
 #include <algorithm>
 #include <chrono>
@@ -176,8 +177,8 @@ std::optional<SectionOrder> SavedLayoutApplier::savedOrderToApply(const SavedLay
             return std::nullopt;
         }
     }
-    order = dependencies_.savedOrderRespectingTriggers(order, dependencies_.triggerControlledItemIdentifiers(),
-                                                       presentBases, presentIdentifiers);
+    order = savedOrderRespectingTriggers(order, dependencies_.triggerControlledItemIdentifiers(), presentBases,
+                                         presentIdentifiers);
     if (savedOrderHasNoIdentifiers(order)) {
         dependencies_.log.debug("applySavedLayout: skipping, every saved item is currently trigger-controlled");
         return std::nullopt;

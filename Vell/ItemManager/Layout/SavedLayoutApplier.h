@@ -59,18 +59,10 @@ public:
         std::function<std::optional<WindowID>(MenuBarSectionName)> controlItemWindowID;
         // The tag identifiers of the items shown only for a while.
         std::function<std::set<std::string>()> temporarilyShownIdentifiers;
-        // The triggers: the identifiers they control, their restoration shields and the one matching rule.
+        // The triggers: the identifiers they control and their restoration shields.
         std::function<const std::set<std::string>&()> triggerControlledItemIdentifiers;
         std::function<const std::set<std::string>&()> restorationShields;
         std::function<void(const std::set<std::string>&)> clearRestorationShields;
-        std::function<std::set<std::string>(const std::string& identifier, const std::set<std::string>& identifiers,
-                                            const std::unordered_set<std::string>& baseIdentifiers,
-                                            const std::set<std::string>& itemIdentifiers)>
-            triggerMatches;
-        std::function<SectionOrder(const SectionOrder& order, const std::set<std::string>& controlled,
-                                   const std::unordered_set<std::string>& baseIdentifiers,
-                                   const std::set<std::string>& itemIdentifiers)>
-            savedOrderRespectingTriggers;
         // The profile layout apply the saved order is dispatched as.
         std::function<Task<void>(ProfileLayoutSpec layout, ApplySource source, bool isAutomatic,
                                  bool skipsStartupSettlingWait, bool enforcesConcealedSectionOrder,

@@ -10,6 +10,9 @@
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/Layout/PendingRelocationValue.h"
+#include "Vell/ItemManager/Layout/SectionOrderCandidates.h"
+#include "Vell/ItemManager/Layout/SectionOrderChange.h"
+#include "Vell/ItemManager/Layout/TriggerMatching.h"
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/Profiles/ActiveProfileLayout.h"
 
@@ -17,6 +20,7 @@
 #include <array>
 #include <regex>
 #include <tuple>
+#include <unordered_set>
 
 namespace vell {
 
@@ -61,7 +65,6 @@ std::string countsPerSection(const SectionOrder& order) {
 }  // namespace
 
 struct SectionOrderKeeper::Inputs {
-    const CandidateTest& isSectionOrderCandidate;
     std::set<std::string> awaitingReturn;
     std::set<std::string> triggerIdentifiers;
     std::unordered_set<std::string> liveBases;
@@ -110,9 +113,6 @@ SectionOrderKeeper::SectionOrderKeeper(Dependencies dependencies)
       notchOverflowEjectedUIDs_(dependencies.notchOverflowEjectedUIDs),
       triggerControlledItemIdentifiers_(std::move(dependencies.triggerControlledItemIdentifiers)),
       triggerLayoutRestorationItemIdentifiers_(std::move(dependencies.triggerLayoutRestorationItemIdentifiers)),
-      isSectionOrderCandidate_(std::move(dependencies.isSectionOrderCandidate)),
-      savedOrderRespectingTriggers_(std::move(dependencies.savedOrderRespectingTriggers)),
-      describeSectionOrderChange_(std::move(dependencies.describeSectionOrderChange)),
       itemGroups_(std::move(dependencies.itemGroups)),
       profiles_(std::move(dependencies.profiles)),
       applySavedOrderLayout_(std::move(dependencies.applySavedOrderLayout)),
@@ -131,11 +131,11 @@ std::set<std::string> SectionOrderKeeper::triggerIdentifiers() const {
 bool SectionOrderKeeper::isSortCandidate(const MenuBarItem& item) const {
     requireMainActor();
     const auto [baseIdentifiers, itemIdentifiers] = managedBasesAndIdentifiers(itemCache_.get());
-    return isSectionOrderCandidate_(item, triggerIdentifiers(), baseIdentifiers, itemIdentifiers);
+    return isSectionOrderCandidate(item, triggerIdentifiers(), baseIdentifiers, itemIdentifiers);
 }
 
 SectionOrderKeeper::Inputs SectionOrderKeeper::sectionOrderInputs(const ItemCache& cache, bool storeEjected) {
-    Inputs inputs{isSectionOrderCandidate_};
+    Inputs inputs;
     std::set<std::string> returning;
     for (const auto& [identifier, destination] : store_.pendingReturnDestinations().get()) returning.insert(identifier);
     inputs.awaitingReturn = LayoutSolver::addingIdentifiers(std::move(returning), store_.pendingRelocations().get(),
@@ -188,7 +188,7 @@ void SectionOrderKeeper::saveSectionOrder() {
     const SectionOrder previous = store_.savedSectionOrder().get();
     storeSavedSectionOrder(order);
     log_.debug("Saved section order: " + countsPerSection(order));
-    log_.info("Saved section order changed: " + describeSectionOrderChange_(previous, order));
+    log_.info("Saved section order changed: " + describeSectionOrderChange(previous, order));
 }
 
 SectionOrder SectionOrderKeeper::applyingGroupContiguity(const SectionOrder& order) const {
@@ -227,7 +227,7 @@ Task<void> SectionOrderKeeper::applyGroupOrderToLiveSections() {
     storeSavedSectionOrder(grouped);
     const auto [liveBases, liveIdentifiers] = managedBasesAndIdentifiers(itemCache_.get());
     const SectionOrder triggerFree =
-        savedOrderRespectingTriggers_(grouped, triggerControlledItemIdentifiers_(), liveBases, liveIdentifiers);
+        savedOrderRespectingTriggers(grouped, triggerControlledItemIdentifiers_(), liveBases, liveIdentifiers);
     const bool allTriggerControlled = std::all_of(triggerFree.begin(), triggerFree.end(),
                                                   [](const auto& entry) { return entry.second.empty(); });
     if (allTriggerControlled) {

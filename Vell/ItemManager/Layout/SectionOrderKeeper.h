@@ -12,7 +12,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace vell {
@@ -30,14 +29,6 @@ class Observable;
 // Owned by the item manager. Main thread only.
 class SectionOrderKeeper {
 public:
-    // Whether an item takes part in the saved order of its section, given the trigger identifiers and the managed
-    // items' base forms and identifiers.
-    using CandidateTest = std::function<bool(const MenuBarItem&, const std::set<std::string>&,
-                                             const std::unordered_set<std::string>&, const std::set<std::string>&)>;
-    // An order without the identifiers that match a controlled one, by the same three sets.
-    using TriggerFilter = std::function<SectionOrder(const SectionOrder&, const std::set<std::string>&,
-                                                     const std::unordered_set<std::string>&,
-                                                     const std::set<std::string>&)>;
 
     // What the keeper takes from its owner, all of which outlive it.
     struct Dependencies {
@@ -52,10 +43,6 @@ public:
         // The identifiers the triggers control, and those they let go that a restoration shield still covers.
         std::function<const std::set<std::string>&()> triggerControlledItemIdentifiers;
         std::function<const std::set<std::string>&()> triggerLayoutRestorationItemIdentifiers;
-        CandidateTest isSectionOrderCandidate;
-        TriggerFilter savedOrderRespectingTriggers;
-        // The "key=…" parts of a change of the order, for its log line.
-        std::function<std::string(const SectionOrder&, const SectionOrder&)> describeSectionOrderChange;
         // The stored item groups and the active profile's layout, none until the owner has been started.
         std::function<const Observable<MenuBarItemGroupSet>*()> itemGroups;
         std::function<ActiveProfileLayout*()> profiles;
@@ -111,9 +98,6 @@ private:
     ObservedProperty<std::set<std::string>>& notchOverflowEjectedUIDs_;
     std::function<const std::set<std::string>&()> triggerControlledItemIdentifiers_;
     std::function<const std::set<std::string>&()> triggerLayoutRestorationItemIdentifiers_;
-    CandidateTest isSectionOrderCandidate_;
-    TriggerFilter savedOrderRespectingTriggers_;
-    std::function<std::string(const SectionOrder&, const SectionOrder&)> describeSectionOrderChange_;
     std::function<const Observable<MenuBarItemGroupSet>*()> itemGroups_;
     std::function<ActiveProfileLayout*()> profiles_;
     std::function<Task<void>(ProfileLayoutSpec)> applySavedOrderLayout_;

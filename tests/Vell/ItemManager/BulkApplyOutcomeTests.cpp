@@ -1,6 +1,7 @@
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
 #include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
+#include "Vell/ItemManager/Layout/SectionOrderChange.h"
 #include "Vell/ItemManager/Moves/BulkApplyIdleGateSettings.h"
 #include "Vell/ItemManager/Layout/LayoutBatches.h"
 
@@ -110,8 +111,7 @@ TEST(SectionOrderChangeTest, SummarisesEachSectionOfEitherOrder) {
          "visible=2\u21922 " + fingerprint({a, b}) + "\u2192" + fingerprint({a, c})},
     };
     for (const Case& test : cases) {
-        EXPECT_EQ(MenuBarItemManager::describeSectionOrderChange(test.previous, test.current), test.summary)
-            << test.name;
+        EXPECT_EQ(describeSectionOrderChange(test.previous, test.current), test.summary) << test.name;
     }
 }
 

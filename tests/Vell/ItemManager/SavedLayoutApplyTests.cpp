@@ -4,6 +4,7 @@
 #include "Vell/ItemManager/Layout/SavedLayoutApplier.h"
 #include "Vell/ItemManager/Layout/SavedLayoutApplyRequest.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
+#include "Vell/ItemManager/TriggerControlledItems.h"
 #include "tests/Vell/ItemManager/CachePassFixture.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
 
@@ -185,10 +186,10 @@ TEST_F(SavedLayoutApplyTest, EveryRefusalIsASkipWithItsLineAndDispatchesNothing)
              for (const auto& [section, identifiers] : manager.savedSectionOrder.get()) {
                  held.insert(identifiers.begin(), identifiers.end());
              }
-             manager.triggerControlledItemIdentifiers.set(held);
+             manager.updateTriggerControlledItems(held);
          },
          [](auto&) {}, "DEBUG applySavedLayout: skipping, every saved item is currently trigger-controlled",
-         [&] { manager.triggerControlledItemIdentifiers.set({}); }},
+         [&] { manager.updateTriggerControlledItems({}); }},
     };
     for (const Case& c : cases) {
         const SectionOrder saved = manager.savedSectionOrder.get();
@@ -331,7 +332,7 @@ TEST_F(SavedLayoutApplyTest, ADivergenceCountsWhenSeenAgainWithinThirtySecondsOn
 TEST_F(SavedLayoutApplyTest, TheDispatchHandsTheTriggerAdjustedSavedOrderToAnAutomaticBulkApplyUnderItsLease) {
     saveFirstHiddenItemAsVisible();
     const std::string held = savedAt("hidden", 0);
-    manager.triggerControlledItemIdentifiers.set({held});
+    manager.updateTriggerControlledItems({held});
     manager.pinnedHiddenBundleIDs.set({"com.example.pinned"});
     manager.enforceConcealedSectionOrderOnNextSavedApply.set(true);
     bool snapshotCurrent = true;
@@ -427,19 +428,29 @@ TEST_F(SavedLayoutApplyTest, AfterACleanBulkApplyOnlyTheShieldsNoTriggerHoldsTha
         {"an apply that left a move undone", 1, true, {placed, held, unplaced}},
         {"an apply that did not run to its end", 0, false, {placed, held, unplaced}},
     };
+    const SectionOrder saved = manager.savedSectionOrder.get();
+    SectionOrder placingAll = saved;
+    placingAll["hidden"].push_back(unplaced);
     for (const Case& c : cases) {
-        manager.triggerControlledItemIdentifiers.set({});
-        manager.triggerLayoutRestorationItemIdentifiers.set({placed, held, unplaced});
+        // The trigger of the case before lets go where no saved order places it, and triggers take the shields
+        // left back; then they let go of all three while the saved order still placed the one it no longer does.
+        manager.savedSectionOrder.set({});
+        manager.updateTriggerControlledItems({});
+        manager.updateTriggerControlledItems({placed, held, unplaced});
+        manager.savedSectionOrder.set(placingAll);
+        manager.updateTriggerControlledItems({});
+        manager.savedSectionOrder.set(saved);
+        ASSERT_EQ(manager.triggerControlledItems().restorationShields(), (std::set<std::string>{placed, held, unplaced}));
         duringApply = [&] {
             // A trigger takes an item the apply placed, naming it with an instance index the item lacks.
-            manager.triggerControlledItemIdentifiers.set({held + ":1"});
+            manager.updateTriggerControlledItems({held + ":1"});
             manager.recordBulkApplyOutcome(c.unenacted, c.completes);
         };
         SavedLayoutApplyRequest dispatched = requestAfterWindowChange();
 
         EXPECT_TRUE(apply(std::move(dispatched))) << c.what;
 
-        EXPECT_EQ(manager.triggerLayoutRestorationItemIdentifiers.get(), c.left) << c.what;
+        EXPECT_EQ(manager.triggerControlledItems().restorationShields(), c.left) << c.what;
         const bool cleared = c.left.size() < 3;
         EXPECT_EQ(::testing::Matches(Contains(
                       "DEBUG Cleared 1 trigger release restoration shield(s) after a clean saved-layout apply"))(runLines),
@@ -639,11 +650,11 @@ TEST_F(SavedLayoutApplyTest, TheDivergenceTestSpeaksOnlyForTheItemsTheSavedOrder
          },
          false, [&] { manager.temporaryShows().forgetShownItems(); }},
         {"the item held by a trigger naming another instance of it", hiddenItem,
-         [&] { manager.triggerControlledItemIdentifiers.set({hiddenItem + ":2"}); }, false,
-         [&] { manager.triggerControlledItemIdentifiers.set({}); }},
+         [&] { manager.updateTriggerControlledItems({hiddenItem + ":2"}); }, false,
+         [&] { manager.updateTriggerControlledItems({}); }},
         {"a trigger holding some other item", hiddenItem,
-         [&] { manager.triggerControlledItemIdentifiers.set({"com.example.other:Other"}); }, true,
-         [&] { manager.triggerControlledItemIdentifiers.set({}); }},
+         [&] { manager.updateTriggerControlledItems({"com.example.other:Other"}); }, true,
+         [&] { manager.updateTriggerControlledItems({}); }},
         {"Control Center's own icon, fixed in place, saved as hidden", "", [&] {
              manager.savedSectionOrder.modify([](SectionOrder& order) {
                  order["hidden"].push_back(MenuBarItemTag::bentoBox().tagIdentifier());

@@ -124,7 +124,7 @@ TEST_F(SavedSectionOrderTest, GroupContiguityGathersSplitGroupsAndKeepsOtherKeys
 
 TEST_F(SavedSectionOrderTest, GroupOrderIsStoredAndAppliedWithoutTriggerEntries) {
     manager.savedSectionOrder.set({{"hidden", {"com.example.g1:Item", kA, "com.example.g2:Item", kB}}});
-    manager.triggerControlledItemIdentifiers.set({kB});
+    manager.updateTriggerControlledItems({kB});
     setCache({}, {appItem("com.example.b")});
     setGroups({{"com.example.g1:Item", "com.example.g2:Item"}});
 
@@ -149,7 +149,7 @@ TEST_F(SavedSectionOrderTest, GroupOrderIsStoredAndAppliedWithoutTriggerEntries)
 
 TEST_F(SavedSectionOrderTest, GroupOrderOfTriggerControlledItemsOnlyIsStoredButNotApplied) {
     manager.savedSectionOrder.set({{"hidden", {"com.example.g1:Item", kA, "com.example.g2:Item"}}});
-    manager.triggerControlledItemIdentifiers.set({"com.example.g1:Item", kA, "com.example.g2:Item"});
+    manager.updateTriggerControlledItems({"com.example.g1:Item", kA, "com.example.g2:Item"});
     setGroups({{"com.example.g1:Item", "com.example.g2:Item"}});
 
     finish(loop, manager.applyGroupOrderToLiveSections());

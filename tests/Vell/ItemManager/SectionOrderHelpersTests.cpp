@@ -1,5 +1,7 @@
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
+#include "Vell/ItemManager/Layout/SectionOrderCandidates.h"
+#include "Vell/ItemManager/TriggerControlledItems.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -67,8 +69,7 @@ TEST(SectionOrderFilterTest, DecidesInTheFilterOrder) {
         {"another application's spacer", orderItem("Other.Spacer.1"), {}, {}, {}, false},
     };
     for (const FilterCase& test : cases) {
-        EXPECT_EQ(MenuBarItemManager::isSectionOrderCandidate(test.item, test.triggers, test.bases, test.managed),
-                  test.isCandidate)
+        EXPECT_EQ(isSectionOrderCandidate(test.item, test.triggers, test.bases, test.managed), test.isCandidate)
             << test.name;
     }
 }
@@ -78,7 +79,10 @@ using SortFilterTest = MenuBarItemManagerTest;
 TEST_F(SortFilterTest, TakesItsSetsFromTheCacheAndBothTriggerSets) {
     const MenuBarItem item = orderItem("Item", 1);
     manager->itemCache.set(ItemCache{{{MenuBarSectionName::hidden, {item}}}, 1});
-    manager->triggerLayoutRestorationItemIdentifiers.set({"com.example.app:Item:2"});
+    // A trigger lets go of an item the saved order places: its shield stays.
+    manager->savedSectionOrder.set({{"hidden", {"com.example.app:Item:2"}}});
+    manager->updateTriggerControlledItems({"com.example.app:Item:2"});
+    manager->updateTriggerControlledItems({});
     EXPECT_FALSE(manager->isSortCandidate(item)) << "the one managed item of the trigger's base";
 
     manager->itemCache.set(ItemCache{{{MenuBarSectionName::visible, {orderItem("Item")}},
@@ -87,8 +91,9 @@ TEST_F(SortFilterTest, TakesItsSetsFromTheCacheAndBothTriggerSets) {
     EXPECT_TRUE(manager->isSortCandidate(item)) << "two managed items share the base";
 
     manager->itemCache.set(ItemCache{{{MenuBarSectionName::visible, {orderItem("Item")}}}, 1});
-    manager->triggerLayoutRestorationItemIdentifiers.set({});
-    manager->triggerControlledItemIdentifiers.set({"com.example.app:Item:1"});
+    // A trigger takes the item again under another instance form: its shield goes.
+    manager->updateTriggerControlledItems({"com.example.app:Item:1"});
+    EXPECT_EQ(manager->triggerControlledItems().restorationShields(), std::set<std::string>());
     EXPECT_FALSE(manager->isSortCandidate(item));
 }
 

@@ -1,4 +1,6 @@
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
+#include "Vell/ItemManager/Layout/TriggerMatching.h"
+#include "Vell/ItemManager/TriggerControlledItems.h"
 #include "tests/Support/RunLoopWait.h"
 #include "tests/Vell/ItemManager/ItemManagerAppFixture.h"
 
@@ -41,8 +43,7 @@ TEST(TriggerMatchTest, AnIdentifierStandsForAMemberItselfOrByAnUnambiguousBase) 
         {"no bases and no items: exact only", "app:A:1", {"app:A"}, {}, {}, {}},
     };
     for (const Case& test : cases) {
-        EXPECT_EQ(MenuBarItemManager::triggerMatches(test.identifier, test.members, test.bases, test.items), test.matches)
-            << test.name;
+        EXPECT_EQ(triggerMatches(test.identifier, test.members, test.bases, test.items), test.matches) << test.name;
     }
 }
 
@@ -50,8 +51,8 @@ TEST(TriggerMatchTest, TheSavedOrderLeavesOutControlledItemsAndKeepsItsKeys) {
     const SectionOrder order{{"alwaysHidden", {"app:D"}}, {"hidden", {"app:A", "app:B:1", "app:C"}}};
     const TriggerBases bases{"app:A", "app:B", "app:D"};
     const TriggerSet live{"app:A", "app:B:1", "app:D"};
-    EXPECT_EQ(MenuBarItemManager::savedOrderRespectingTriggers(order, {}, bases, live), order);
-    EXPECT_EQ(MenuBarItemManager::savedOrderRespectingTriggers(order, {"app:B:2", "app:D"}, bases, live),
+    EXPECT_EQ(savedOrderRespectingTriggers(order, {}, bases, live), order);
+    EXPECT_EQ(savedOrderRespectingTriggers(order, {"app:B:2", "app:D"}, bases, live),
               (SectionOrder{{"alwaysHidden", {}}, {"hidden", {"app:A", "app:C"}}}));
 }
 
@@ -75,11 +76,31 @@ protected:
             return line.starts_with("DEBUG cacheItemsRegardless: getMenuBarItems returned");
         });
     }
+    // Trigger-controlled items of their own over the manager's item cache and `saved`, whose passes only count.
+    std::unique_ptr<TriggerControlledItems> controlledItems(const ObservedProperty<SectionOrder>& saved) {
+        return std::make_unique<TriggerControlledItems>(TriggerControlledItems::Dependencies{
+            .itemCache = manager.itemCache,
+            .savedSectionOrder = saved,
+            .log = DiagLog("MenuBarItemManager"),
+            .recache = [this]() -> Task<void> {
+                ++recaches;
+                co_return;
+            },
+        });
+    }
+    // Brings `items` to shield `shields` and then to control `controlled`: the shields are let go, so the saved
+    // order must place them.
+    static void reach(TriggerControlledItems& items, const TriggerSet& controlled, const TriggerSet& shields) {
+        items.update(shields);
+        items.update(controlled);
+    }
     std::string updateLine(std::size_t active, std::size_t released, std::size_t restorable, std::size_t pending) {
         return "DEBUG Updated trigger-controlled item set: active=" + std::to_string(active) +
                ", released=" + std::to_string(released) + ", restorable=" + std::to_string(restorable) +
                ", pendingRestore=" + std::to_string(pending);
     }
+
+    int recaches = 0;
 };
 
 TEST_F(TriggerControlledItemsTest, UpdatesReleaseShieldAndReacquireByTheMatchingRule) {
@@ -105,18 +126,20 @@ TEST_F(TriggerControlledItemsTest, UpdatesReleaseShieldAndReacquireByTheMatching
         {"a controlled form takes its shield back", {a}, {}, {"app:A:1", "app:B"}, {"app:A"}, {"app:B"},
          {updateLine(1, 0, 0, 1)}},
     };
-    manager.savedSectionOrder.set({{"hidden", {"app:A"}}, {"other", {"app:Gone"}}});
+    const ObservedProperty<SectionOrder> saved{{{"hidden", {"app:A", "app:B", "app:S"}}, {"other", {"app:Gone"}}}};
     for (const Case& test : cases) {
         setCache({}, test.hidden);
-        manager.triggerControlledItemIdentifiers.set(test.before);
-        manager.triggerLayoutRestorationItemIdentifiers.set(test.shieldsBefore);
+        const auto controlled = controlledItems(saved);
+        reach(*controlled, test.before, test.shieldsBefore);
+        ASSERT_EQ(controlled->restorationShields(), test.shieldsBefore) << test.name;
         logLines.sinceLastLook();
-        manager.updateTriggerControlledItems(test.after);
-        EXPECT_EQ(manager.triggerControlledItemIdentifiers.get(), test.after) << test.name;
-        EXPECT_EQ(manager.triggerLayoutRestorationItemIdentifiers.get(), test.shieldsAfter) << test.name;
+        controlled->update(test.after);
+        EXPECT_EQ(controlled->controlledIdentifiers(), test.after) << test.name;
+        EXPECT_EQ(controlled->restorationShields(), test.shieldsAfter) << test.name;
         EXPECT_EQ(logLines.sinceLastLook(), test.lines) << test.name;
-        manager.triggerReleaseRecacheTask.set(TaskHandle<void>());
     }
+    advance(std::chrono::seconds(7));
+    EXPECT_EQ(recaches, 0) << "each release's pass goes with its items";
 }
 
 TEST_F(TriggerControlledItemsTest, ABurstOfReleasesGivesOnePassSixSecondsAfterTheLast) {
@@ -131,7 +154,6 @@ TEST_F(TriggerControlledItemsTest, ABurstOfReleasesGivesOnePassSixSecondsAfterTh
     EXPECT_EQ(passesStarted(), 0);
     advance(std::chrono::milliseconds(1));
     EXPECT_EQ(passesStarted(), 1);
-    EXPECT_TRUE(manager.triggerReleaseRecacheTask.get()) << "a finished pass stays in its field";
     advance(std::chrono::seconds(10));
     EXPECT_EQ(passesStarted(), 0);
 }
@@ -150,7 +172,6 @@ TEST_F(TriggerControlledItemsTest, AnUpdateThatOnlyAddsLeavesAScheduledPassRunni
 TEST_F(TriggerControlledItemsTest, AReleasedItemPassesNoPassAfterTheManagerIsGone) {
     manager.updateTriggerControlledItems({"app:A"});
     manager.updateTriggerControlledItems({});
-    manager.triggerReleaseRecacheTask.modify([](TaskHandle<void>& pending) { pending.detach(); });
     passesStarted();
     appState.reset();
     advance(std::chrono::seconds(7));
@@ -160,12 +181,14 @@ TEST_F(TriggerControlledItemsTest, AReleasedItemPassesNoPassAfterTheManagerIsGon
 TEST_F(TriggerControlledItemsTest, IdentifiersUnderControlCoverControlledAndShieldedOnes) {
     const std::vector<MenuBarItem> items = {appItem("app", "A"), appItem("app", "B", 42, 2)};
     const std::vector<std::string> identifiers = {"app:A", "app:A:1", "app:B", "app:C"};
-    EXPECT_THAT(manager.identifiersUnderTriggerControl(identifiers, items), IsEmpty());
+    const ObservedProperty<SectionOrder> saved{{{"hidden", {"app:B:2"}}}};
+    const auto controlled = controlledItems(saved);
+    EXPECT_THAT(controlled->identifiersUnderTriggerControl(identifiers, items), IsEmpty());
 
-    manager.triggerControlledItemIdentifiers.set({"app:A:3"});
-    manager.triggerLayoutRestorationItemIdentifiers.set({"app:B:2"});
-    EXPECT_EQ(manager.identifiersUnderTriggerControl(identifiers, items), (TriggerSet{"app:A", "app:A:1", "app:B"}));
-    EXPECT_THAT(manager.identifiersUnderTriggerControl(identifiers, {}), IsEmpty())
+    reach(*controlled, {"app:A:3"}, {"app:B:2"});
+    ASSERT_EQ(controlled->restorationShields(), TriggerSet{"app:B:2"});
+    EXPECT_EQ(controlled->identifiersUnderTriggerControl(identifiers, items), (TriggerSet{"app:A", "app:A:1", "app:B"}));
+    EXPECT_THAT(controlled->identifiersUnderTriggerControl(identifiers, {}), IsEmpty())
         << "without items only exact members count";
 }
 

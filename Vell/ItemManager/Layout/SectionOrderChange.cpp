@@ -1,7 +1,8 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Layout/SectionOrderChange.h"
 
 #include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
 
+#include <algorithm>
 #include <set>
 
 namespace vell {
@@ -24,23 +25,10 @@ std::size_t displacedPositions(const std::vector<std::string>& previous, const s
     return displaced;
 }
 
-}  // namespace
-
-std::string MenuBarItemManager::describeSectionOrderChange(const SectionOrder& previous, const SectionOrder& current) {
-    std::set<std::string> sections;
-    for (const auto* order : {&previous, &current}) {
-        for (const auto& entry : *order) sections.insert(entry.first);
-    }
-    std::string summary;
-    for (const std::string& section : sections) {
-        if (!summary.empty()) summary += ", ";
-        summary += describeSectionOrderChange(section, previous, current);
-    }
-    return summary;
-}
-
-std::string MenuBarItemManager::describeSectionOrderChange(const std::string& section, const SectionOrder& previous,
-                                                           const SectionOrder& current) {
+// The part of one key: its count when unchanged; else both counts and fingerprints when the members changed, or
+// "REORDERED-ONLY" with both fingerprints and the count of displaced positions.
+std::string describeSectionChange(const std::string& section, const SectionOrder& previous,
+                                  const SectionOrder& current) {
     const auto& before = listOf(previous, section);
     const auto& after = listOf(current, section);
     if (before == after) return section + "=" + std::to_string(after.size()) + " unchanged";
@@ -52,6 +40,21 @@ std::string MenuBarItemManager::describeSectionOrderChange(const std::string& se
     }
     return section + "=" + std::to_string(after.size()) + " REORDERED-ONLY " + fingerprints + " " +
            std::to_string(displacedPositions(before, after)) + "/" + std::to_string(after.size()) + " displaced";
+}
+
+}  // namespace
+
+std::string describeSectionOrderChange(const SectionOrder& previous, const SectionOrder& current) {
+    std::set<std::string> sections;
+    for (const auto* order : {&previous, &current}) {
+        for (const auto& entry : *order) sections.insert(entry.first);
+    }
+    std::string summary;
+    for (const std::string& section : sections) {
+        if (!summary.empty()) summary += ", ";
+        summary += describeSectionChange(section, previous, current);
+    }
+    return summary;
 }
 
 }  // namespace vell

@@ -1,22 +1,22 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Layout/SectionOrderCandidates.h"
 
-#include "Platform/Platform.h"
 #include "Platform/Workspace/Workspace.h"
+#include "Vell/ItemManager/Layout/TriggerMatching.h"
+#include "Vell/Items/MenuBarItem.h"
 #include "Vell/Items/SystemNamespaceNames.h"
 
 #include <algorithm>
 
 namespace vell {
 
-bool MenuBarItemManager::isSystemItemOutsideControlCenter(const MenuBarItemTag& tag) {
+bool isSystemItemOutsideControlCenter(const MenuBarItemTag& tag) {
     if (tag.namespace_ == MenuBarItemTag::Namespace::controlCenter()) return false;
     return MenuBarItemTag::controlCenterModuleTitles().contains(tag.title) || tag.title.starts_with("BentoBox");
 }
 
-bool MenuBarItemManager::isSectionOrderCandidate(const MenuBarItem& item,
-                                                 const std::set<std::string>& triggerIdentifiers,
-                                                 const std::unordered_set<std::string>& baseIdentifiers,
-                                                 const std::set<std::string>& itemIdentifiers) {
+bool isSectionOrderCandidate(const MenuBarItem& item, const std::set<std::string>& triggerIdentifiers,
+                             const std::unordered_set<std::string>& baseIdentifiers,
+                             const std::set<std::string>& itemIdentifiers) {
     if (!triggerMatches(item.tag.tagIdentifier(), triggerIdentifiers, baseIdentifiers, itemIdentifiers).empty()) {
         return false;
     }
@@ -26,9 +26,9 @@ bool MenuBarItemManager::isSectionOrderCandidate(const MenuBarItem& item,
     return item.sourcePID.has_value();
 }
 
-std::set<std::string> MenuBarItemManager::controlCenterDisplayNames() const {
+std::set<std::string> controlCenterDisplayNames(Workspace& workspace) {
     std::set<std::string> names;
-    for (const RunningApplication& application : platform_.workspace().runningApplications()) {
+    for (const RunningApplication& application : workspace.runningApplications()) {
         if (application.bundleIdentifier == SystemNamespaceNames::controlCenter && !application.localizedName.empty()) {
             names.insert(application.localizedName);
         }
