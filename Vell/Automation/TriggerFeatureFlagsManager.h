@@ -67,6 +67,7 @@ private:
     Observable<bool> showsAllOffInMenuBarMenu_;
     // Set only while the constructor loads the stored set, which it neither writes back nor tells.
     bool suppressPersist_ = false;
+    // Read by the bindings handed to the views, which may outlive the manager.
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

@@ -1,6 +1,7 @@
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
 
 #include "Platform/Concurrency/CancellationError.h"
+#include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Vell/Foundation/AppNavigationState.h"
@@ -70,28 +71,30 @@ Task<void> MenuBarItemImageCache::updateCache(std::vector<MenuBarSectionName> se
 
 Task<void> MenuBarItemImageCache::forceUpdateCache(std::vector<MenuBarSectionName> sections,
                                                    std::optional<DisplayID> displayID) {
-    auto refilling = underCaptureSemaphore(updateCacheWithoutChecks(std::move(sections), displayID));
+    auto refilling = awaitedWork_.run(RunLoop::main(),
+                                      underCaptureSemaphore(updateCacheWithoutChecks(std::move(sections), displayID)));
     co_await std::move(refilling);
 }
 
 Task<void> MenuBarItemImageCache::underCaptureSemaphore(Task<void> capture) {
-    const std::weak_ptr<const bool> alive = alive_;
+    // A copy shares the semaphore's state, which outlives a cache gone meanwhile: the permit always goes back.
+    SimpleSemaphore semaphore = captureSemaphore;
     try {
-        auto waiting = captureSemaphore.wait();
+        auto waiting = semaphore.wait();
         co_await std::move(waiting);
     } catch (const CancellationError&) {
         co_return;
     }
-    // A cache gone meanwhile took its semaphore with it: there is nobody to capture for or give the permit back to.
-    if (alive.expired()) co_return;
     std::exception_ptr failure;
-    try {
-        co_await std::move(capture);
-    } catch (...) {
-        failure = std::current_exception();
+    // The cache's going cancels the task: there is nobody to capture for.
+    if (!isTaskCancelled()) {
+        try {
+            co_await std::move(capture);
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
-    if (alive.expired()) co_return;
-    auto signalling = captureSemaphore.signal();
+    auto signalling = semaphore.signal();
     co_await std::move(signalling);
     if (failure) std::rethrow_exception(failure);
 }
@@ -134,10 +137,12 @@ Task<void> MenuBarItemImageCache::updateCacheWithoutChecks(std::vector<MenuBarSe
         screen.displayID, doubleDescription(scale), screen.auxiliaryTopLeftArea.has_value(),
         doubleDescription(ScreenGeometry::getMenuBarHeightEstimate(screen)), sectionLogNames(sections)));
 
+    // A copy: the cache's going cancels the refill, which still says where it stopped.
+    const DiagLog log = log_;
     ImageMap captured;
     for (const MenuBarSectionName section : sections) {
         if (isTaskCancelled()) {
-            log_.debug(fmt::format("updateCacheWithoutChecks: cancelled before capturing {}", logString(section)));
+            log.debug(fmt::format("updateCacheWithoutChecks: cancelled before capturing {}", logString(section)));
             co_return;
         }
         if (dependencies->items.currentItemCache().items(section).empty()) continue;
@@ -151,7 +156,7 @@ Task<void> MenuBarItemImageCache::updateCacheWithoutChecks(std::vector<MenuBarSe
         for (auto& [tag, picture] : sectionImages) captured.insert_or_assign(tag, std::move(picture));
     }
     if (isTaskCancelled()) {
-        log_.debug("updateCacheWithoutChecks: cancelled before applying cache update");
+        log.debug("updateCacheWithoutChecks: cancelled before applying cache update");
         co_return;
     }
     std::unordered_set<MenuBarItemTag> currentTags;

@@ -1,5 +1,6 @@
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
 
+#include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
 #include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Screens/Screens.h"
@@ -104,29 +105,33 @@ Task<void> MenuBarItemImageCache::recaptureSection(MenuBarSectionName section, D
     const DisplayID captureDisplayID = found->screen.displayID;
     log_.notice(fmt::format("recaptureSection: section={} displayID={} items={}", logString(section),
                             captureDisplayID, items.size()));
+    auto recapturing = awaitedWork_.run(
+        RunLoop::main(),
+        recaptureUnderSemaphore(section, std::move(items), found->screen.backingScaleFactor, captureDisplayID));
+    co_await std::move(recapturing);
+}
+
+Task<void> MenuBarItemImageCache::recaptureUnderSemaphore(MenuBarSectionName section, std::vector<MenuBarItem> items,
+                                                          double scale, DisplayID displayID) {
     std::vector<MenuBarItemTag> tags;
     for (const MenuBarItem& item : items) tags.push_back(item.tag);
-
-    const std::weak_ptr<const bool> alive = alive_;
-    auto refreshing =
-        underCaptureSemaphore(refreshSection(section, std::move(items), found->screen.backingScaleFactor));
+    auto refreshing = underCaptureSemaphore(refreshSection(section, std::move(items), scale));
     co_await std::move(refreshing);
-    if (alive.expired() || isTaskCancelled()) co_return;
-    updateDisplaySnapshot(captureDisplayID, tags);
+    if (isTaskCancelled()) co_return;
+    updateDisplaySnapshot(displayID, tags);
 }
 
 Task<void> MenuBarItemImageCache::refreshSection(MenuBarSectionName section, std::vector<MenuBarItem> items,
                                                  double scale) {
-    const std::weak_ptr<const bool> alive = alive_;
     if (section == MenuBarSectionName::visible) {
         auto refreshing = refreshImages(std::move(items), true, scale);
         co_await std::move(refreshing);
-        if (!alive.expired()) lastSCKRefreshAt.set(ContinuousClock::now());
+        if (!isTaskCancelled()) lastSCKRefreshAt.set(ContinuousClock::now());
         co_return;
     }
     auto waiting = waitForSectionRefreshSlot(section);
     co_await std::move(waiting);
-    if (alive.expired()) co_return;
+    if (isTaskCancelled()) co_return;
     auto refreshing = refreshImagesViaCaptureService(std::move(items), scale);
     co_await std::move(refreshing);
 }
@@ -139,9 +144,8 @@ Task<void> MenuBarItemImageCache::waitForSectionRefreshSlot(MenuBarSectionName s
     if (const std::optional<ContinuousInstant> last = stamp.get()) {
         const Duration elapsed = ContinuousClock::now() - *last;
         if (elapsed < spacing) {
-            const std::weak_ptr<const bool> alive = alive_;
             co_await sleepUnlessCancelled(spacing - elapsed);
-            if (alive.expired()) co_return;
+            if (isTaskCancelled()) co_return;
         }
     }
     stamp.set(ContinuousClock::now());

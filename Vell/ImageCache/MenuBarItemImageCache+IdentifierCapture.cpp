@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/GlobalQueue.h"
 #include "Platform/Concurrency/MainActor.h"
+#include "Platform/Concurrency/RunLoop.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/ImageCache/CaptureServiceFrameImage.h"
 #include "Vell/Items/CorvinConnection.h"
@@ -14,12 +15,12 @@ using ImagesByIdentifier = std::unordered_map<std::string, ImageRef>;
 
 }  // namespace
 
-Task<void> MenuBarItemImageCache::captureInto(ImagesByIdentifier& images,
+Task<void> MenuBarItemImageCache::captureInto(std::shared_ptr<ImagesByIdentifier> images,
                                               std::vector<IdentifierCaptureRequest> requests,
                                               Corvin::Connection& captureService, std::uint32_t option,
                                               double scale) {
     auto capturing = captureIdentifierRequests(std::move(requests), captureService, option, scale);
-    images = co_await std::move(capturing);
+    *images = co_await std::move(capturing);
 }
 
 Task<std::unordered_map<std::string, ImageRef>> MenuBarItemImageCache::captureImagesByIdentifier(
@@ -39,14 +40,14 @@ Task<std::unordered_map<std::string, ImageRef>> MenuBarItemImageCache::captureIm
     }
     if (!screen) co_return ImagesByIdentifier{};
 
-    const std::weak_ptr<const bool> alive = alive_;
-    ImagesByIdentifier images;
-    auto capturing = underCaptureSemaphore(captureInto(images, std::move(requests), *captureService,
-                                                       static_cast<std::uint32_t>(captureOption),
-                                                       screen->screen.backingScaleFactor));
+    // Filled by the cache's task, and read here, in the caller's, once that has ended.
+    const auto images = std::make_shared<ImagesByIdentifier>();
+    auto capturing = awaitedWork_.run(
+        RunLoop::main(), underCaptureSemaphore(captureInto(images, std::move(requests), *captureService,
+                                                           static_cast<std::uint32_t>(captureOption),
+                                                           screen->screen.backingScaleFactor)));
     co_await std::move(capturing);
-    if (alive.expired()) co_return ImagesByIdentifier{};
-    co_return images;
+    co_return std::move(*images);
 }
 
 Task<std::unordered_map<std::string, ImageRef>> MenuBarItemImageCache::captureIdentifierRequests(

@@ -135,11 +135,11 @@ void MenuBarItemImageCache::updateLiveRefreshState() {
         liveRefreshTask = {};
         return;
     }
-    liveRefreshDecisions_.add(startTask(RunLoop::main(), decideLiveRefresh(alive_)));
+    liveRefreshDecisions_.add(startTask(RunLoop::main(), decideLiveRefresh()));
 }
 
-Task<void> MenuBarItemImageCache::decideLiveRefresh(std::weak_ptr<const bool> alive) {
-    if (alive.expired()) co_return;
+Task<void> MenuBarItemImageCache::decideLiveRefresh() {
+    if (isTaskCancelled()) co_return;
     const ImageDemand demand = currentImageDemand();
     const bool globalAttention = isGlobalAttentionOn();
     const std::size_t watched = attentionDetectionItemIdentifiers_.size();
@@ -157,7 +157,7 @@ Task<void> MenuBarItemImageCache::decideLiveRefresh(std::weak_ptr<const bool> al
     lastSCKRefreshAt.set(std::nullopt);
     lastHiddenRefreshAt.set(std::nullopt);
     lastAlwaysHiddenRefreshAt.set(std::nullopt);
-    liveRefreshTask = startTask(RunLoop::main(), liveRefresh(alive_));
+    liveRefreshTask = startTask(RunLoop::main(), liveRefresh(log_));
 }
 
 Task<void> MenuBarItemImageCache::stopLiveRefresh() {
@@ -165,36 +165,32 @@ Task<void> MenuBarItemImageCache::stopLiveRefresh() {
     TaskHandle<void> loop = std::move(liveRefreshTask);
     liveRefreshTask = {};
     loop.cancel();
-    const std::weak_ptr<const bool> alive = alive_;
     co_await loop.value();
     // A loop started meanwhile still needs the capture service as it is.
-    if (alive.expired() || liveRefreshTask) co_return;
+    if (isTaskCancelled() || liveRefreshTask) co_return;
     const Dependencies* const dependencies = started();
     if (!dependencies) co_return;
     auto recycling = dependencies->captureService.recycle();
     co_await std::move(recycling);
 }
 
-Task<void> MenuBarItemImageCache::liveRefresh(std::weak_ptr<const bool> alive) {
-    if (alive.expired()) co_return;
-    log_.debug("Live refresh loop started");
+// Nothing of the cache is read after a suspension before the loop knows it is not cancelled.
+Task<void> MenuBarItemImageCache::liveRefresh(DiagLog log) {
+    log.debug("Live refresh loop started");
     for (;;) {
         if (isTaskCancelled() || !started()) {
-            log_.debug("Live refresh loop stopped");
+            log.debug("Live refresh loop stopped");
             co_return;
         }
         LiveRefreshPass pass;
         if (const std::optional<Duration> skipped = prepareLivePass(pass)) {
             co_await sleepUnlessCancelled(*skipped);
-            if (alive.expired()) co_return;
             continue;
         }
         auto passing = runLivePass(pass);
         co_await std::move(passing);
-        if (alive.expired()) co_return;
         if (const ContinuousInstant now = ContinuousClock::now(); now < pass.deadline) {
             co_await sleepUnlessCancelled(pass.deadline - now);
-            if (alive.expired()) co_return;
         }
     }
 }
@@ -247,7 +243,6 @@ std::vector<MenuBarItem> MenuBarItemImageCache::liveRefreshItems(const LiveRefre
 }
 
 Task<void> MenuBarItemImageCache::runLivePass(LiveRefreshPass& pass) {
-    const std::weak_ptr<const bool> alive = alive_;
     for (const MenuBarSectionName section : kAllMenuBarSectionNames) {
         std::vector<MenuBarItem> items = liveRefreshItems(pass, section);
         if (items.empty()) continue;
@@ -258,13 +253,13 @@ Task<void> MenuBarItemImageCache::runLivePass(LiveRefreshPass& pass) {
         } else {
             auto refreshing = refreshVisibleSectionIfDue(pass, std::move(items));
             co_await std::move(refreshing);
-            if (alive.expired()) co_return;
+            if (isTaskCancelled()) co_return;
             pass.fold(lastSCKRefreshAt.get(), pass.spacing);
         }
     }
     auto batch = sendCaptureServiceBatchIfDue(pass);
     co_await std::move(batch);
-    if (alive.expired()) co_return;
+    if (isTaskCancelled()) co_return;
     updateDisplaySnapshot(pass.screen.displayID, pass.refreshedTags);
     if (!pass.hiddenItems.empty()) pass.fold(lastHiddenRefreshAt.get(), pass.spacing);
     if (!pass.alwaysHiddenItems.empty()) pass.fold(lastAlwaysHiddenRefreshAt.get(), pass.alwaysHiddenSpacing());

@@ -76,9 +76,7 @@ void MenuBarItemImageCache::configureCancellables() {
     Subscription merged =
         merge(spaceChanges, screenChanges, colorChangeSubject_.publisher(), itemCacheChangeSubject_.publisher()) |
         debounce(kChangeQuietPeriod, RunLoop::main()) |
-        sink([alive = std::weak_ptr(alive_), this](Signal) {
-            if (!alive.expired()) handleMergedChange();
-        });
+        sink([this](Signal) { handleMergedChange(); });
     navigationStateObservation_ = observeNavigation(*dependencies);
     iconRefreshIntervalObservation_ = observeSettings(*dependencies);
     cancellables_ = std::move(merged);
@@ -91,17 +89,14 @@ void MenuBarItemImageCache::observeMemoryPressure(const Dependencies& dependenci
                                 return (level & (MemoryPressure::warning | MemoryPressure::critical)) !=
                                        MemoryPressure{};
                             }) |
-                            sink([alive = std::weak_ptr(alive_), this](MemoryPressure) {
-                                if (!alive.expired()) handleMemoryPressure();
-                            });
+                            sink([this](MemoryPressure) { handleMemoryPressure(); });
 }
 
 Subscription MenuBarItemImageCache::observeAverageColor(const Dependencies& dependencies) {
     averageColorInfoObservation_.cancel();
     return dependencies.menuBar.observeAverageColor(
-        [alive = std::weak_ptr(alive_), this, seen = std::make_shared<ChangeFilter<MenuBarAverageColorInfo>>()](
+        [this, seen = std::make_shared<ChangeFilter<MenuBarAverageColorInfo>>()](
             const std::optional<MenuBarAverageColorInfo>& info) {
-            if (alive.expired()) return;
             if (seen->changed(info)) colorChangeSubject_.send({});
         });
 }
@@ -109,8 +104,7 @@ Subscription MenuBarItemImageCache::observeAverageColor(const Dependencies& depe
 Subscription MenuBarItemImageCache::observeItemCache(const Dependencies& dependencies) {
     itemCacheObservation_.cancel();
     const auto seen = std::make_shared<ChangeFilter<ItemCache>>();
-    const auto look = [alive = std::weak_ptr(alive_), &items = dependencies.items, this, seen] {
-        if (alive.expired()) return;
+    const auto look = [&items = dependencies.items, this, seen] {
         if (seen->changed(items.currentItemCache())) itemCacheChangeSubject_.send({});
     };
     look();
@@ -120,9 +114,7 @@ Subscription MenuBarItemImageCache::observeItemCache(const Dependencies& depende
 Subscription MenuBarItemImageCache::observeNavigation(const Dependencies& dependencies) {
     navigationStateObservation_.cancel();
     AppNavigationState& navigation = dependencies.navigation;
-    const auto reevaluate = [alive = std::weak_ptr(alive_), this](const auto&) {
-        if (!alive.expired()) updateLiveRefreshState();
-    };
+    const auto reevaluate = [this](const auto&) { updateLiveRefreshState(); };
     updateLiveRefreshState();
     SubscriptionSet observations;
     observations.add(navigation.isZelBarPresented.observe(reevaluate));
@@ -137,8 +129,7 @@ Subscription MenuBarItemImageCache::observeSettings(const Dependencies& dependen
     iconRefreshIntervalObservation_.cancel();
     AdvancedSettings& advanced = dependencies.advanced;
     const auto seen = std::make_shared<ChangeFilter<LiveRefreshSettings>>();
-    const auto look = [alive = std::weak_ptr(alive_), &advanced, this, seen](const auto&) {
-        if (alive.expired()) return;
+    const auto look = [&advanced, this, seen](const auto&) {
         const LiveRefreshSettings current{advanced.iconRefreshInterval.get(), advanced.surfaceItemsSeekingAttention.get(),
                                           advanced.alwaysUseAppIconForMenuBarItems.get()};
         if (!seen->changed(current)) return;

@@ -27,20 +27,19 @@ bool isUnchanged(const CapturedImage& stored, const CapturedImage& fresh) {
     return old.width() == now.width() && old.height() == now.height() && std::ranges::equal(old.data(), now.data());
 }
 
-// The pictures of a refresh that is still wanted, stored on the main actor: nothing for a cache gone or a task
-// cancelled meanwhile.
-Task<void> applyOnMainActor(std::weak_ptr<const bool> alive, MenuBarItemImageCache& cache,
-                            MenuBarItemImageCache::ImageMap refreshed) {
+// The pictures of a refresh that is still wanted, stored on the main actor: nothing for a task cancelled meanwhile,
+// by the cache's going among others.
+Task<void> applyOnMainActor(MenuBarItemImageCache& cache, MenuBarItemImageCache::ImageMap refreshed) {
     if (refreshed.empty()) co_return;
     co_await hopTo(mainExecutor());
-    if (alive.expired() || isTaskCancelled()) co_return;
+    if (isTaskCancelled()) co_return;
     cache.applyRefreshedImages(refreshed);
 }
 
 }  // namespace
 
-// Nothing of the cache is read after a suspension but on the main actor, once it is known to be alive; the log is
-// a copy of the cache's.
+// Nothing of the cache is read after a suspension but on the main actor, once the task is known not to be
+// cancelled; the log is a copy of the cache's.
 Task<void> MenuBarItemImageCache::refreshImages(std::vector<MenuBarItem> items, bool useScreenCaptureKit,
                                                 double scale) {
     if (!useScreenCaptureKit) {
@@ -48,7 +47,6 @@ Task<void> MenuBarItemImageCache::refreshImages(std::vector<MenuBarItem> items, 
         co_await std::move(refreshing);
         co_return;
     }
-    const std::weak_ptr<const bool> alive = alive_;
     const DiagLog log = log_;
     const Bridging bridging = wiring().bridging;
     CompositeLayout layout;
@@ -94,13 +92,12 @@ Task<void> MenuBarItemImageCache::refreshImages(std::vector<MenuBarItem> items, 
             refreshed.insert_or_assign(item.tag, CapturedImage{std::move(picture), *captureScale});
         }
     }
-    auto applying = applyOnMainActor(alive, *this, std::move(refreshed));
+    auto applying = applyOnMainActor(*this, std::move(refreshed));
     co_await std::move(applying);
 }
 
 Task<void> MenuBarItemImageCache::refreshImagesViaCaptureService(std::vector<MenuBarItem> items, double scale) {
     if (items.empty()) co_return;
-    const std::weak_ptr<const bool> alive = alive_;
     std::vector<WindowID> windowIDs;
     std::unordered_map<WindowID, MenuBarItem> byWindow;
     for (MenuBarItem& item : items) {
@@ -110,7 +107,7 @@ Task<void> MenuBarItemImageCache::refreshImagesViaCaptureService(std::vector<Men
 
     // The connection lives on the main actor.
     co_await hopTo(mainExecutor());
-    if (alive.expired()) co_return;
+    if (isTaskCancelled()) co_return;
     Corvin::Connection* captureService = nullptr;
     if (const Dependencies* const dependencies = started()) captureService = &dependencies->captureService;
     if (!captureService) co_return;
@@ -129,7 +126,7 @@ Task<void> MenuBarItemImageCache::refreshImagesViaCaptureService(std::vector<Men
             refreshed.insert_or_assign(item->second.tag, CapturedImage{std::move(picture), frameScale});
         }
     }
-    auto applying = applyOnMainActor(alive, *this, std::move(refreshed));
+    auto applying = applyOnMainActor(*this, std::move(refreshed));
     co_await std::move(applying);
 }
 

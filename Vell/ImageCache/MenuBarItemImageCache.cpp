@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Screens/Screens.h"
 #include "Shared/WindowServer/Bridging.h"
 
@@ -67,12 +68,12 @@ void MenuBarItemImageCache::start() {
 
 void MenuBarItemImageCache::startDemandDrivenUpdate(bool layoutPane) {
     currentUpdateTask.cancel();
-    const auto update = [](std::weak_ptr<const bool> alive, MenuBarItemImageCache& cache,
-                           bool layoutPane) -> Task<void> {
-        if (alive.expired()) co_return;
+    // Cancelled before it first ran by the cache's going, or by the update that took its place.
+    const auto update = [](MenuBarItemImageCache& cache, bool layoutPane) -> Task<void> {
+        if (isTaskCancelled()) co_return;
         co_await cache.runDemandDrivenUpdate(layoutPane);
     };
-    currentUpdateTask = startTask(RunLoop::main(), update(alive_, *this, layoutPane));
+    currentUpdateTask = startTask(RunLoop::main(), update(*this, layoutPane));
 }
 
 std::optional<MenuBarItemImageCache::CaptureScreen> MenuBarItemImageCache::resolveCaptureScreen(

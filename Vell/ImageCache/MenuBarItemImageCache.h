@@ -224,7 +224,8 @@ public:
     void clearImages(MenuBarSectionName section);
 
     // Refresh of changed images (MenuBarItemImageCache+Refresh.cpp): takes the items' pictures again and stores
-    // only those that changed; every picture taken is sampled for attention.
+    // only those that changed; every picture taken is sampled for attention. Each runs in a task of the cache's,
+    // whose going cancels it.
     //
     // One composite of the items' windows cut into theirs; without `useScreenCaptureKit`, the capture service.
     Task<void> refreshImages(std::vector<MenuBarItem> items, bool useScreenCaptureKit, double scale);
@@ -237,7 +238,8 @@ public:
     // Puts the display's pictures of the section back, or clears the section's pictures taken on another
     // display; true while a capture is still needed.
     bool prepareImagesForDisplay(DisplayID displayID, MenuBarSectionName section);
-    // Takes the section's pictures again on the display, under the capture semaphore, and keeps its snapshot.
+    // Takes the section's pictures again on the display, under the capture semaphore, and keeps its snapshot, as
+    // the cache's own work.
     Task<void> recaptureSection(MenuBarSectionName section, DisplayID displayID);
     Task<void> refreshSection(MenuBarSectionName section, std::vector<MenuBarItem> items, double scale);
     // Waits out the section's spacing since its stamp, then stamps it.
@@ -255,7 +257,7 @@ public:
     // Capture by identifier (MenuBarItemImageCache+IdentifierCapture.cpp).
     //
     // Pictures taken now through the capture service of the items with these tag identifiers, on screen or not;
-    // stored nowhere.
+    // stored nowhere. The capture is the cache's own work: none once the cache has gone.
     Task<std::unordered_map<std::string, ImageRef>> captureImagesByIdentifier(
         std::unordered_set<std::string> identifiers);
     static constexpr std::size_t kCacheBound = 200;
@@ -269,7 +271,7 @@ public:
     // nor during a layout reset.
     Task<void> updateCache(std::vector<MenuBarSectionName> sections, bool skipRecentMoveCheck = false,
                            bool background = false, std::optional<ImageDemand> demand = std::nullopt);
-    // One refill, holding the capture semaphore.
+    // One refill, holding the capture semaphore, run as the cache's own.
     Task<void> forceUpdateCache(std::vector<MenuBarSectionName> sections, std::optional<DisplayID> displayID) override;
     // What the item manager asks for: updateCache with its checks.
     Task<void> updateImages(std::vector<MenuBarSectionName> sections) override { return updateCache(std::move(sections)); }
@@ -325,12 +327,13 @@ private:
     // Whether every item's picture is watched for attention ("SurfaceItemsSeekingAttention").
     bool isGlobalAttentionOn() const;
     // Starts the loop when somebody needs pictures or attention is watched, else stops it. Each of these tasks
-    // is given the cache's life, as it may start after the cache has gone.
-    Task<void> decideLiveRefresh(std::weak_ptr<const bool> alive);
+    // is the cache's, whose going cancels it, as it may first run after the cache has gone.
+    Task<void> decideLiveRefresh();
     // Ends the loop and, unless another started meanwhile, has the capture service recycled.
     Task<void> stopLiveRefresh();
-    // Passes until cancelled or the cache stops working from its dependencies.
-    Task<void> liveRefresh(std::weak_ptr<const bool> alive);
+    // Passes until cancelled or the cache stops working from its dependencies; `log` is the cache's, kept to say
+    // the loop stopped when the cache's going has cancelled it.
+    Task<void> liveRefresh(DiagLog log);
     // Reads what the pass works from; the time to wait instead when it must not run.
     std::optional<Duration> prepareLivePass(LiveRefreshPass& pass);
     std::vector<MenuBarItem> liveRefreshItems(const LiveRefreshPass& pass, MenuBarSectionName section) const;
@@ -348,12 +351,16 @@ private:
         std::vector<IdentifierCaptureRequest> requests, Corvin::Connection& captureService, std::uint32_t option,
         double scale);
     // The same, the pictures put into `images`: a capture to run under the capture semaphore.
-    static Task<void> captureInto(std::unordered_map<std::string, ImageRef>& images,
+    static Task<void> captureInto(std::shared_ptr<std::unordered_map<std::string, ImageRef>> images,
                                   std::vector<IdentifierCaptureRequest> requests, Corvin::Connection& captureService,
                                   std::uint32_t option, double scale);
 
     // The tags to sample: none when nothing is watched.
     std::optional<TagSet> watchedTags() const;
+
+    // Takes the section's pictures again under the capture semaphore, then keeps the display's snapshot of them.
+    Task<void> recaptureUnderSemaphore(MenuBarSectionName section, std::vector<MenuBarItem> items, double scale,
+                                       DisplayID displayID);
 
     // Observers (MenuBarItemImageCache+Observers.cpp).
     void configureCancellables();
@@ -385,12 +392,13 @@ private:
 
     ScreenCapture* const screenCapture_;
     const DiagLog log_;
-    // Alive while the cache is: the work it starts for later holds it weakly.
-    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     const std::optional<Dependencies> dependencies_;
     bool started_ = false;
     ObservedProperty<bool> isItemHotkeyListExpanded_{false};
     TaskSet liveRefreshDecisions_;
+    // The refills, section recaptures and captures by identifier that others wait for, run as the cache's own:
+    // the cache's going cancels them, and their callers resume with nothing more done.
+    TaskSet awaitedWork_;
     std::unordered_set<std::string> attentionDetectionItemIdentifiers_;
 
     std::unordered_map<MenuBarItemTag, FailedCapture> failedCaptures_;

@@ -40,26 +40,25 @@ std::optional<Screen> screenOfWindow(const QWidget& window, const std::vector<Sc
     return std::nullopt;
 }
 
-// Whether the displays sleep, asked of the manager on the main thread; the manager gone counts as asleep, as
-// nothing is to be captured for it then.
-Task<bool> displaysAsleep(std::weak_ptr<const bool> alive, const MenuBarManager* manager) {
+// Whether the displays sleep, asked of the manager on the main thread; a task cancelled by the manager's going
+// counts as asleep, as nothing is to be captured for it then.
+Task<bool> displaysAsleep(const MenuBarManager* manager) {
     co_await hopTo(mainExecutor());
-    co_return alive.expired() || manager->areDisplaysAsleep;
+    co_return isTaskCancelled() || manager->areDisplaysAsleep;
 }
 
 // Samples one display off the main thread.
-Task<MenuBarColorSample> sampleDisplayColors(std::weak_ptr<const bool> alive, const MenuBarManager* manager,
-                                             ScreenCapture* capture, MenuBarColorCaptureRequest request,
+Task<MenuBarColorSample> sampleDisplayColors(const MenuBarManager* manager, ScreenCapture* capture, MenuBarColorCaptureRequest request,
                                              bool needsPalette) {
     MenuBarColorSample sample{.displayID = request.displayID};
-    if (co_await displaysAsleep(alive, manager)) co_return sample;
+    if (co_await displaysAsleep(manager)) co_return sample;
     co_await hopTo(GlobalQueue::userInitiated());
     const ImageRef strip =
         co_await capture->captureWindows(request.windowIDs, request.stripRect, WindowImageOption::nominalResolution);
     if (!strip) co_return sample;
     sample.color = averageColor(*strip, std::nullopt, true, kAlphaThreshold);
     if (!sample.color || !needsPalette) co_return sample;
-    if (co_await displaysAsleep(alive, manager)) co_return sample;
+    if (co_await displaysAsleep(manager)) co_return sample;
     co_await hopTo(GlobalQueue::userInitiated());
     const ImageRef wallpaper =
         co_await capture->captureWindows(request.windowIDs, request.paletteRect, WindowImageOption::nominalResolution);
@@ -120,21 +119,23 @@ Task<void> MenuBarManager::updateAverageColors() {
     ScreenCapture* const capture = screenCapture_;
     const std::int64_t generation = ++captureGeneration;
     // Each display's result is published as it comes in, on the main loop, so results land in completion order.
-    std::vector<TaskHandle<void>> children;
+    // Each display's sampling is a task of the manager's, whose going cancels it; nothing of the manager is
+    // touched here once the first is awaited.
+    std::vector<TaskHandle<void>::ValueAwaiter> samplings;
     for (MenuBarColorCaptureRequest& request : requests) {
-        children.push_back(startTask(
+        TaskHandle<void> sampling = startTask(
             GlobalQueue::userInitiated(),
-            [](std::weak_ptr<const bool> alive, MenuBarManager* manager, ScreenCapture* capture,
-               MenuBarColorCaptureRequest request, bool needsPalette, std::int64_t generation,
-               std::optional<DisplayID> activeMenuBarDisplay) -> Task<void> {
+            [](MenuBarManager* manager, ScreenCapture* capture, MenuBarColorCaptureRequest request, bool needsPalette,
+               std::int64_t generation, std::optional<DisplayID> activeMenuBarDisplay) -> Task<void> {
                 const MenuBarColorSample sample =
-                    co_await sampleDisplayColors(alive, manager, capture, std::move(request), needsPalette);
+                    co_await sampleDisplayColors(manager, capture, std::move(request), needsPalette);
                 co_await hopTo(mainExecutor());
-                if (!alive.expired()) manager->publishColorSample(sample, generation, activeMenuBarDisplay);
-            }(alive_, this, capture, std::move(request), needs.wallpaperPalette, generation,
-              activeMenuBarDisplay)));
+                if (!isTaskCancelled()) manager->publishColorSample(sample, generation, activeMenuBarDisplay);
+            }(this, capture, std::move(request), needs.wallpaperPalette, generation, activeMenuBarDisplay));
+        samplings.push_back(sampling.value());
+        colorTasks_.add(std::move(sampling));
     }
-    for (TaskHandle<void>& child : children) co_await child.value();
+    for (TaskHandle<void>::ValueAwaiter& sampling : samplings) co_await sampling;
 }
 
 void MenuBarManager::publishColorSample(const MenuBarColorSample& sample, std::int64_t generation,

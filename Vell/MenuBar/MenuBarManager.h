@@ -369,7 +369,7 @@ private:
     std::optional<TimerId> itemHotkeysReload_;
     // Read by what the manager hands to others and cannot take back: the pending hide activation it releases, the
     // item hotkeys' change handlers (the hotkeys are shared with the settings pane), a profile apply's
-    // completion, the work left for the default run-loop mode, and the colour captures on the capture queue.
+    // completion and the work left for the default run-loop mode.
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     TaskSet colorTasks_;
     // The rehides after another application's activation.

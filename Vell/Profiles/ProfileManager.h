@@ -313,7 +313,9 @@ private:
     std::optional<Subscription> focusFilterRequests_;
     // The Focus Filter check of the set-up, cancelled if the manager goes first.
     TaskSet startupCheck_;
-    // What an apply under way holds the manager by.
+    // What an apply under way holds the manager by, and the profile hotkeys' change handlers (the hotkeys are
+    // shared with the settings pane): an apply's cancellation also comes from a newer apply, after which its
+    // spacing step still ends its settling, while after the manager's going it touches nothing.
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

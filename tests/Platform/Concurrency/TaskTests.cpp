@@ -1,3 +1,4 @@
+#include "Platform/Concurrency/CancellationError.h"
 #include "Platform/Concurrency/CancellationHandler.h"
 #include "Platform/Concurrency/Continuation.h"
 #include "Platform/Concurrency/Race.h"
@@ -172,6 +173,42 @@ TEST_F(TaskTest, AJobPostedToATaskSetRunsOnALaterTurnAndNotAtAllOnceTheSetIsGone
     kept.reset();
     time.runUntilIdle();
     EXPECT_THAT(log, ElementsAre("kept"));
+}
+
+// The caller resumes however the work ends: at its end, or as soon as it gives up, cancelled by the caller or by
+// the set's going; a task of the set, it is still cancelled with the set once the caller has gone.
+TEST_F(TaskTest, WorkACallerWaitsForThroughATaskSetEndsWithTheCallerOrTheSet) {
+    enum class End { finishes, callerCancelled, setGone };
+    struct Case {
+        const char* name;
+        End end;
+        std::vector<std::string> records;
+    };
+    const std::vector<Case> cases = {
+        {"the work finishes", End::finishes, {"worked", "caller resumed"}},
+        {"the caller is cancelled", End::callerCancelled, {}},
+        {"the set goes", End::setGone, {}},
+    };
+    const auto caller = [](TaskSet& tasks, Executor& executor, std::vector<std::string>& log) -> Task<void> {
+        co_await tasks.run(executor, sleepThenRecord(1h, log, "worked"));
+        log.push_back("caller resumed");
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        std::vector<std::string> log;
+        auto tasks = std::make_optional<TaskSet>();
+        auto waiting = startTask(loop, caller(*tasks, loop, log));
+        time.runUntilIdle();
+        ASSERT_FALSE(waiting.isFinished());
+        if (testCase.end == End::callerCancelled) waiting.cancel();
+        if (testCase.end == End::setGone) tasks.reset();
+        time.advance(testCase.end == End::finishes ? 1h : 0s);
+        ASSERT_TRUE(waiting.isFinished());
+        EXPECT_EQ(log, testCase.records);
+        if (testCase.end != End::finishes) {
+            EXPECT_THROW(waiting.result(), CancellationError);
+        }
+    }
 }
 
 TEST_F(TaskTest, CancellationHandlerRunsOnceAndImmediatelyWhenAlreadyCancelled) {

@@ -16,6 +16,11 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::UnorderedElementsAre;
 
+Task<void> captureByIdentifier(MenuBarItemImageCache& cache, std::string identifier) {
+    std::unordered_set<std::string> identifiers{std::move(identifier)};
+    co_await cache.captureImagesByIdentifier(std::move(identifiers));
+}
+
 class ImageCacheSetupTest : public test::ImageCacheTest {
 protected:
     // The update lines of the handler runs since the last look: how many updates started and how.
@@ -284,6 +289,42 @@ TEST_F(ImageCacheSetupTest, ReleasingTheCacheCancelsItsUpdate) {
     released.reset();
     settle();
     EXPECT_THAT(cacheLines.sinceLastLook(), Not(Contains(HasSubstr("updateCacheWithoutChecks: displayID"))));
+}
+
+// Each waits for the capture semaphore, whose permit never comes: the cache's going ends the work, and whoever
+// waited for it goes on.
+TEST_F(ImageCacheSetupTest, ReleasingTheCacheEndsTheWorkOthersWaitFor) {
+    const MenuBarItem item = addBarItem("item");
+    setSections({item});
+    struct Case {
+        const char* name;
+        std::function<Task<void>(MenuBarItemImageCache&)> work;
+    };
+    const std::vector<Case> cases = {
+        {"a refill",
+         [](MenuBarItemImageCache& released) {
+             return released.forceUpdateCache({MenuBarSectionName::visible}, std::nullopt);
+         }},
+        {"a section's recapture",
+         [this](MenuBarItemImageCache& released) { return released.recaptureSection(MenuBarSectionName::visible, builtIn); }},
+        {"a capture by identifier",
+         [&item](MenuBarItemImageCache& released) { return captureByIdentifier(released, item.tag.tagIdentifier()); }},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        auto released = std::make_unique<MenuBarItemImageCache>(appState->imageCacheDependencies(), &screenCapture);
+        released->start();
+        auto held = startTask(loop, released->captureSemaphore.wait());
+        settle();
+        ASSERT_TRUE(held.isFinished());
+        auto waiting = startTask(loop, testCase.work(*released));
+        settle();
+        ASSERT_FALSE(waiting.isFinished()) << "queued for the permit";
+
+        released.reset();
+        settle();
+        EXPECT_TRUE(waiting.isFinished());
+    }
 }
 
 }  // namespace
