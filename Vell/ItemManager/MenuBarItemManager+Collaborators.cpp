@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
+#include "Vell/ItemManager/Cache/CachePass.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
 #include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
@@ -13,6 +14,7 @@
 #include "Vell/ItemManager/Layout/SavedLayoutApplier.h"
 #include "Vell/ItemManager/Layout/SectionOrderKeeper.h"
 #include "Vell/ItemManager/NotchOverflow/NotchOverflowRebalancer.h"
+#include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 
 // The operations the item manager hands to the collaborators that do them, kept out of its header so that
@@ -27,6 +29,44 @@ void MenuBarItemManager::resumeBackgroundCacheWaiter(std::int64_t token) { cache
 
 void MenuBarItemManager::startBackgroundCacheWait(Continuation<void> continuation) {
     cache_->startBackgroundCacheWait(std::move(continuation));
+}
+
+Task<void> MenuBarItemManager::cacheItemsRegardless(std::optional<std::vector<WindowID>> currentItemWindowIDs,
+                                                    CacheOptions options, std::optional<std::int64_t> waiterToken,
+                                                    std::shared_ptr<CacheAttempt> attempt) {
+    return cachePass_->cacheItemsRegardless(std::move(currentItemWindowIDs), options, waiterToken, std::move(attempt));
+}
+
+Task<void> MenuBarItemManager::cacheItemsIfNeeded() { return cachePass_->cacheItemsIfNeeded(); }
+
+Task<bool> MenuBarItemManager::refreshLayoutEditorCache(Duration timeout, bool forcePersistSavedOrder) {
+    return cachePass_->refreshLayoutEditorCache(timeout, forcePersistSavedOrder);
+}
+
+void MenuBarItemManager::startFullPass(CacheOptions options) { cachePass_->startFullPass(options); }
+
+bool MenuBarItemManager::hasRecentMoveOperation(Duration duration) const {
+    return cachePass_->hasRecentMoveOperation(duration);
+}
+
+bool MenuBarItemManager::hasMonotonicTrend(const std::vector<double>& values, std::int64_t steps) {
+    return isRetreating(values, steps);
+}
+
+bool MenuBarItemManager::isCachePassCancelled(std::string_view message) const {
+    return cachePass_->isCachePassCancelled(message);
+}
+
+std::function<bool()> MenuBarItemManager::snapshotPreflight(std::string label,
+                                                            std::optional<ContinuousInstant> baseline) const {
+    return cachePass_->snapshotPreflight(std::move(label), baseline);
+}
+
+void MenuBarItemManager::scheduleRecoveryCachePass() { cachePass_->scheduleRecoveryCachePass(); }
+
+bool MenuBarItemManager::handsOverToAuthoritativeRecache(CachePassState& pass, MoveResult moveResult,
+                                                         std::string_view message) {
+    return cachePass_->handsOverToAuthoritativeRecache(pass, moveResult, message);
 }
 
 bool MenuBarItemManager::isSortCandidate(const MenuBarItem& item) const { return sectionOrder_->isSortCandidate(item); }

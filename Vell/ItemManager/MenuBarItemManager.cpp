@@ -4,7 +4,7 @@
 #include "Platform/Platform.h"
 #include "Shared/Diagnostics/DurationDescription.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
-#include "Vell/ItemManager/Cache/CachePassMemory.h"
+#include "Vell/ItemManager/Cache/CachePass.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/ItemManager/Clicks/ItemClicker.h"
 #include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
@@ -84,7 +84,6 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
       eventSemaphore(std::make_unique<SimpleSemaphore>(1)),
       failureLedger(std::make_unique<MenuBarItemFailureLedger>(defaults_)),
       staleIdentifierLedger(std::make_unique<StaleIdentifierLedger>(defaults_)),
-      cachePassMemory(std::make_unique<CachePassMemory>()),
       knownItemIdentifiers(layout_->knownItemIdentifiers()),
       pinnedHiddenBundleIDs(layout_->pinnedHiddenBundleIDs()),
       pinnedAlwaysHiddenBundleIDs(layout_->pinnedAlwaysHiddenBundleIDs()),
@@ -217,7 +216,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .startFullPass = [this] { startFullPass(); },
           .enforceConcealedSectionOrderOnNextSavedApply =
               [this] { enforceConcealedSectionOrderOnNextSavedApply.set(true); },
-          .deferSavedOrderDecision = [this] { isSavedOrderDecisionPending = true; },
+          .deferSavedOrderDecision = [this] { cachePass_->deferSavedOrderDecision(); },
       })),
       temporaryShows_(std::make_unique<TemporaryShows>(TemporaryShows::Dependencies{
           .platform = platform_,
@@ -402,7 +401,40 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
               [this](MenuBarItem hiddenControlItem, std::vector<MenuBarItem> items) {
                   return relocateVellIconIfNeeded(std::move(hiddenControlItem), std::move(items));
               },
-      })) {}
+      })),
+      cachePass_(std::make_unique<CachePass>(CachePass::Dependencies{
+          .platform = platform_,
+          .reader = reader_,
+          .log = log_,
+          .pipeline = *cache_,
+          .stages = *this,
+          .discovery = *controlItemDiscovery_,
+          .maintenance = *controlItemMaintenance_,
+          .moves = *moves_,
+          .batches = *layoutBatches_,
+          .temporaryShows = *temporaryShows_,
+          .leftmostRelocator = *leftmostRelocator_,
+          .pendingRelocator = *pending_,
+          .sectionOrder = *sectionOrder_,
+          .managerAlive = alive_,
+          .itemCache = itemCache,
+          .savedSectionOrder = savedSectionOrder,
+          .lastMoveOperationTimestamp = lastMoveOperationTimestamp,
+          .lastUserMoveOperationTimestamp = lastUserMoveOperationTimestamp,
+          .pendingDivergenceObservedAt = pendingDivergenceObservedAt,
+          .isTerminating = isTerminating,
+          .isResettingLayout = isResettingLayout,
+          .isInStartupSettling = isInStartupSettling,
+          .isApplyingProfileLayout = isApplyingProfileLayout,
+          .isRestoringItemOrder = isRestoringItemOrder,
+          .isRestoringItemOrderTimestamp = isRestoringItemOrderTimestamp,
+          .activeProfileLayout = activeProfileLayout,
+          .activeProfileItemIdentifiers = activeProfileItemIdentifiers,
+          .profileSortedItemIdentifiers = profileSortedItemIdentifiers,
+          .isDraggingMenuBarItem = [this] { return isDraggingMenuBarItem(); },
+          .reusingCachedIdentities = &MenuBarItemManager::reusingCachedIdentities,
+      })),
+      cachePassMemory(&cachePass_->memory()) {}
 
 InputSuspension* MenuBarItemManager::startedInputSuspension() const { return started() ? &started()->input : nullptr; }
 
@@ -434,7 +466,7 @@ void MenuBarItemManager::startSettling(std::string_view reason, const std::set<s
     settlingKind.set(kind);
     startupSettlingTask.set(TaskHandle<void>());
     isInStartupSettling.set(true);
-    didAttemptEarlySavedLayoutApply.set(false);
+    cachePass_->allowEarlySavedLayoutApply();
     log_.debug(std::string(reason) + ": settling period started (max duration: " + durationDescription(maxDuration) +
                ")");
     startupSettlingTask.set(

@@ -15,6 +15,7 @@
 #include "Vell/ItemManager/AXIdentityCatalog.h"
 #include "Vell/ItemManager/AutomaticMove.h"
 #include "Vell/ItemManager/Cache/CacheOptions.h"
+#include "Vell/ItemManager/Cache/CachePassStages.h"
 #include "Vell/ItemManager/Cache/ItemCache.h"
 #include "Vell/ItemManager/Cache/MoveResult.h"
 #include "Vell/ItemManager/Clicks/ClickReactionVerifier.h"
@@ -68,6 +69,7 @@ namespace vell {
 
 class ActiveProfileLayout;
 class BlockedItemRestore;
+class CachePass;
 class CachePipeline;
 class ControlItemDiscovery;
 class ControlItemMaintenance;
@@ -124,9 +126,9 @@ class Observable;
 
 // The item manager: one for the life of the process, owned by the application state. It is the facade of the
 // operations other code calls on the menu-bar items, and owns the collaborators that do them, each with its state
-// its own (the move engine, the clicker, the control items' discovery and upkeep, the cache pipeline, the layout
-// store and the layout's collaborators, the notch overflow, temporary show, the menu-open check and the failure
-// reporter), made once, in the order of their declarations below, and never replaced. It keeps, as observed
+// its own (the move engine, the clicker, the control items' discovery and upkeep, the cache pipeline and pass, the
+// layout store and the layout's collaborators, the notch overflow, temporary show, the menu-open check and the
+// failure reporter), made once, in the order of their declarations below, and never replaced. It keeps, as observed
 // properties, the observable item cache and the state several of them still share: a store tells the observers
 // only when the value changed (by equality; for task and subscription handles, unless both hold nothing; always
 // for the few whose types have no useful equality), a change in place always tells them. It is the item cache the
@@ -135,7 +137,8 @@ class Observable;
 class MenuBarItemManager : public ItemCacheSource,
                            public ItemActivation,
                            public ItemMoveActivity,
-                           public ItemSettling {
+                           public ItemSettling,
+                           public CachePassStages {
 public:
     // Why a settling period runs: the set-up's own ("cold"), one ahead of a change that may relaunch some
     // applications ("preflight"), or one that waits for the items of named applications ("expectedSet").
@@ -193,6 +196,8 @@ public:
     void startBackgroundCacheWait(Continuation<void> continuation);
     // The cache pipeline, for what the passes' bookkeeping alone is asked.
     CachePipeline& cachePipeline() const { return *cache_; }
+    // The cache pass, for what the passes and their stages alone are asked.
+    CachePass& cachePass() const { return *cachePass_; }
 
     // What the manager reads the live items with.
     MenuBarItemReader& reader() const { return reader_; }
@@ -312,7 +317,7 @@ public:
     // activations, the 3-second cache tick and the item groups' order.
     void installObservers(const Collaborators& started);
 
-    // Cache passes (MenuBarItemManager+CachePass.cpp).
+    // Cache passes (Cache/CachePass.h).
     //
     // Reads the menu-bar items once, runs the pass's stages over the reading in their fixed order and publishes
     // the cache, then saves the section order unless told not to. Skips itself within 1 s of a move (unless told
@@ -325,15 +330,12 @@ public:
     Task<void> cacheItemsRegardless(std::optional<std::vector<WindowID>> currentItemWindowIDs = std::nullopt,
                                     CacheOptions options = {}, std::optional<std::int64_t> waiterToken = std::nullopt,
                                     std::shared_ptr<CacheAttempt> attempt = nullptr);
-    // Cache refresh (MenuBarItemManager+CacheRefresh.cpp).
+    // Cache refresh (Cache/CachePass+Refresh.cpp).
     //
     // A full pass when the item windows of the active Space differ from the last pass's, unless the reading is
     // empty against a non-empty cache or the divider lookup is backing off; with the same windows, one when an
     // item cached without its source process can now be resolved.
     Task<void> cacheItemsIfNeeded();
-    Task<void> recacheIfSourcePIDsResolvable(std::vector<WindowID> windowIDs);
-    // Without a source process, not a divider, and its window among `presentWindowIDs`.
-    static bool isUnresolvedCachedItem(const MenuBarItem& item, const std::unordered_set<WindowID>& presentWindowIDs);
     // For the layout editor after a drop: passes that move nothing, every 0.3 s until one completes a cycle (true)
     // or `timeout` passes (false, with an ERROR line); false when cancelled.
     Task<bool> refreshLayoutEditorCache(Duration timeout, bool forcePersistSavedOrder);
@@ -342,36 +344,8 @@ public:
     // Whether the last `steps` differences of neighbouring values all rise or all fall.
     static bool hasMonotonicTrend(const std::vector<double>& values, std::int64_t steps);
 
-    // The reading's checks (MenuBarItemManager+CacheEnumeration.cpp).
-    //
-    // Keeps the set of the items' windows as the newest of at most 10 recent passes, the oldest going first;
-    // the windows of all the kept passes.
-    std::set<WindowID> recordItemWindowIDCycle(std::span<const MenuBarItem> items);
-    // The windows of all the kept passes.
-    std::set<WindowID> recentItemWindowIDs() const;
-    // The (namespace text, title) pair of each item, for the check that a reading titles items after their owners.
-    static std::vector<std::pair<std::string, std::string>> namespaceTitlePairs(std::span<const MenuBarItem> items);
-    static std::vector<WindowID> reversedWindowIDs(std::span<const MenuBarItem> items);
-    static std::vector<std::string> tagDescriptions(std::span<const MenuBarItem> items);
-
-    // Publication (MenuBarItemManager+CachePublish.cpp).
-    //
-    // Sorts the pass's items into the sections (an item shown for a while where it goes back to) and publishes
-    // the cache when it changed, unless a divider is still on its way (MenuBarItemManager+MidTransitionGuard.cpp)
-    // or the collapsed hidden section is being repaired; counts a completed cycle and decides whether the reading
-    // may become the saved section order. `isSnapshotCurrent` is asked before and after the guard.
-    void uncheckedCacheItems(std::span<const MenuBarItem> items, const ControlItemPair& controlItems,
-                             std::optional<DisplayID> displayID, const CacheOptions& options,
-                             const std::function<bool()>& isSnapshotCurrent);
-    // The temporary show an enumerated item belongs to: by its tag, else one of the same name and process when
-    // the item is back under a new window on the visible side after coming from a hiding one.
-    const TemporarilyShownItemContext* temporarilyShownContext(const MenuBarItem& item,
-                                                               const CacheContext& context) const;
-    // The snapshot check of a pass for an operation that acts later: true until a move is stamped after
-    // `baseline`, logging each false answer under `label`. Holds the manager; main thread.
+    // The snapshot check of a pass for an operation that acts later (see CachePass::snapshotPreflight).
     std::function<bool()> snapshotPreflight(std::string label, std::optional<ContinuousInstant> baseline) const;
-    // The section held back while its divider is on its way (see CachePipeline::heldBackSection).
-    std::optional<MenuBarSectionName> midTransitionSection(const CacheContext& context);
 
     // Stable identities across readings (MenuBarItemManager+SourcePIDBaselines.cpp).
     //
@@ -381,10 +355,10 @@ public:
                                                             std::span<const MenuBarItem> cached);
     // Gives each item whose source process is missing, or differs from its window's baseline, the baseline's
     // process while that seed still holds; the seeds that filled a missing one join the pass's applied seeds.
-    void restoreSourcePIDBaselines(CachePassState& pass);
+    void restoreSourcePIDBaselines(CachePassState& pass) override;
     // After a publication: keeps the applied seeds that still hold, records fresh seeds from the pass's items as
     // baselines, and writes the stored seeds when they changed.
-    void refreshSourcePIDSeeds(const CachePassState& pass);
+    void refreshSourcePIDSeeds(const CachePassState& pass) override;
     // By window; a later seed of a window replaces an earlier one.
     static std::unordered_map<WindowID, SourcePIDSeed> seedsByWindowID(std::span<const SourcePIDSeed> seeds);
     // Control Center's numbered slots ("Item-" and digits), in order.
@@ -410,28 +384,9 @@ public:
     // Replaces the always-hidden divider's status item; whether that divider existed.
     bool recreateAlwaysHiddenControlItem();
 
-    // Keeps the window namespaces of `windowIDs` and the learned time-outs of the items' tags, dropping the rest.
-    void pruneCaches(std::span<const WindowID> windowIDs, std::span<const MenuBarItem> items);
-
-    // Whether an item may enter the cache (MenuBarItemManager+ItemCache.cpp): the visible control item and every
-    // item that can be hidden, but never the other dividers, the window server's clones or a generic Control
-    // Center slot whose source process is known.
-    static bool isValidCacheItem(const MenuBarItem& item);
-
-    // Follow-up passes (MenuBarItemManager+FollowUpCachePasses.cpp), for stages that changed the menu bar: started
-    // on the main actor, held by no one, nothing once the manager is gone; a cancelled delay still runs the pass.
-    //
-    // A pass with source processes 100 ms from now, after the control items were rebuilt.
+    // Follow-up passes (see CachePass): a pass with source processes 100 ms from now, after the control items were
+    // rebuilt; and after a stage's move, whether `pass` ends, handing its waiter to an authoritative recache.
     void scheduleRecoveryCachePass();
-    // A pass 300 ms from now, after a stage's move reached the move gate, with `options` made authoritative for
-    // `moveResult`; it resumes the waiter of `waiterToken` as it ends.
-    void scheduleAuthoritativeRecache(CacheOptions options, MoveResult moveResult,
-                                      std::optional<std::int64_t> waiterToken);
-    // A scheduling pass's options for its recache: the recent-move check skipped, and after an interrupted move no
-    // saved-layout apply, no automatic moves and no persisted order either.
-    static CacheOptions authoritativeRecacheOptions(CacheOptions options, MoveResult moveResult);
-    // After a stage's move, whether `pass` ends: unless nothing moved, it logs the stage's `message` at DEBUG and
-    // hands its waiter and its options to an authoritative recache.
     bool handsOverToAuthoritativeRecache(CachePassState& pass, MoveResult moveResult, std::string_view message);
 
     // The relaunched-item check of the relocation stages (MenuBarItemManager+RelaunchedProfileItems.cpp).
@@ -442,22 +397,20 @@ public:
     // With an active profile layout and a previous authoritative pass: the sorted items of the profile that came
     // back under a fresh window outside the section the profile gives them are no longer sorted, so that the
     // profile re-sort after the publication takes them up again.
-    void markRelaunchedProfileItemsUnsorted(const CachePassState& pass);
+    void markRelaunchedProfileItemsUnsorted(const CachePassState& pass) override;
 
     // Late steps after a publication (MenuBarItemManager+ProfileResortArrivals.cpp).
     //
     // Unless a re-sort is pending or a profile layout is being applied, schedules a profile re-sort for the items
     // of the active profile in the reading that are not sorted yet.
-    void detectProfileResortArrivals(std::span<const MenuBarItem> items);
-    // The end of an ordinary pass, with the number of managed items in the cache.
-    void logCachePassFinished() const;
+    void detectProfileResortArrivals(std::span<const MenuBarItem> items) override;
 
     // Saved-layout apply (see SavedLayoutApplier) and notch overflow (NotchOverflow/).
-    virtual Task<bool> applySavedLayout(SavedLayoutApplyRequest request);
+    Task<bool> applySavedLayout(SavedLayoutApplyRequest request) override;
     bool savedLayoutDiverges(std::span<const MenuBarItem> items, const ControlItemPair& controlItems) const;
     // The notch-overflow rebalance (NotchOverflow/NotchOverflowRebalancer.h) over the pass's reading.
-    virtual Task<MoveResult> rebalanceNotchOverflow(std::vector<MenuBarItem> items, ControlItemPair controlItems,
-                                                    std::function<bool()> isStillCurrent);
+    Task<MoveResult> rebalanceNotchOverflow(std::vector<MenuBarItem> items, ControlItemPair controlItems,
+                                            std::function<bool()> isStillCurrent) override;
     // The room right of the notch on `screen` (NotchOverflow/NotchOverflowBudget.h).
     static NotchOverflowBudget measureNotchOverflowBudget(std::span<const MenuBarItem> items, const Screen& screen,
                                                           int spacingOffset, const Rect& notch) {
@@ -684,17 +637,11 @@ public:
 
     // Cache-pass bookkeeping.
     ObservedProperty<std::map<WindowID, AXIdentityCatalog::AXItemIdentity>, ChangeCheck::always> degradedItemAXIdentities{{}};
-    // Oldest first, at most 10 cycles.
-    ObservedProperty<std::deque<std::set<WindowID>>> recentItemWindowIDCycles{{}};
-    // The published cache was refused as the saved order (say while start-up settling lasted): the next pass
-    // considers it again even when it finds the bar unchanged, which would otherwise never save it.
-    bool isSavedOrderDecisionPending = false;
 
     // Owned move-safety objects and failure reports.
     const std::unique_ptr<SimpleSemaphore> eventSemaphore;
     const std::unique_ptr<MenuBarItemFailureLedger> failureLedger;
     const std::unique_ptr<StaleIdentifierLedger> staleIdentifierLedger;
-    const std::unique_ptr<CachePassMemory> cachePassMemory;
 
     // Move timing: the last move's events, and the last move the person made by hand.
     ObservedProperty<std::optional<ContinuousInstant>> lastMoveOperationTimestamp{std::nullopt};
@@ -721,7 +668,6 @@ public:
     // Start-up settling and the end.
     ObservedProperty<bool> isInStartupSettling{false};
     ObservedProperty<bool> isTerminating{false};
-    ObservedProperty<bool> didAttemptEarlySavedLayoutApply{false};
     ObservedProperty<TaskHandle<void>, ChangeCheck::identity> startupSettlingTask{TaskHandle<void>()};
     ObservedProperty<TaskHandle<void>, ChangeCheck::identity> initialCacheTask{TaskHandle<void>()};
     ObservedProperty<std::optional<ContinuousInstant>> settlingDeadline{std::nullopt};
@@ -794,6 +740,14 @@ private:
     const std::unique_ptr<NewLeftmostItemRelocator> leftmostRelocator_;
     // The saved-layout apply, made after the layout batches it leases from.
     const std::unique_ptr<SavedLayoutApplier> savedLayout_;
+    // The cache pass and its stages, made after every collaborator it runs.
+    const std::unique_ptr<CachePass> cachePass_;
+
+public:
+    // The memory of the last pass that found its dividers (the cache pass's own).
+    CachePassMemory* const cachePassMemory;
+
+private:
 
     // The report reads the control items' windows and the always-hidden setting as the manager sees them.
     friend struct MoveFailureDiagnosticReport;
@@ -803,26 +757,12 @@ private:
                            ContinuousInstant deadline);
     // The end steps of a settling period that was not cancelled.
     Task<void> finishSettling(const std::string& reason);
-    // A cache pass that holds the gate, its stages in their fixed order: the reading and its clean-up, pruning, the
-    // divider lookup and discovery, the divider order, the new-item and pending-item relocations, then the
-    // saved-layout apply, the publication with what follows it and the notch overflow, or while the menu bar
-    // settles after start-up the start-up publication and its stage. Each snapshot check's label names the point it
-    // stands at; a false check or stage ends the pass (MenuBarItemManager+CachePass.cpp).
-    Task<void> runCachePass(CachePassState& pass);
     // Whether the pass's task was cancelled; when it was, `message` at DEBUG.
     bool isCachePassCancelled(std::string_view message) const;
-    // The reading with its retry of an empty one and its checks, up to the windows the pass stands for
-    // (MenuBarItemManager+CacheEnumeration.cpp).
-    Task<bool> enumerateItems(CachePassState& pass);
-    Task<MenuBarItem::EnumerationSnapshot> readMenuBarItems(const CachePassState& pass) const;
-    Task<bool> retryEmptyReading(CachePassState& pass);
-    void dropCloneItems(CachePassState& pass) const;
-    bool isImplausibleReading(const CachePassState& pass) const;
-    void recordPassWindowIDs(CachePassState& pass);
     // Adds the resolved items whose windows the last pass that found its dividers stood for to the known items.
-    void markPreviouslyCachedItemsKnown(const CachePassState& pass);
+    void markPreviouslyCachedItemsKnown(const CachePassState& pass) override;
     // The dividers among the items and what follows from finding them or not; false when the pass ends.
-    bool findControlItems(CachePassState& pass);
+    bool findControlItems(CachePassState& pass) override;
     void recordControlItemsFound(const CachePassState& pass);
     bool handleMissingControlItems(CachePassState& pass);
     // Whether a miss counts toward a rebuild: not while the layout editor refreshes, nor within 20 s of Control
@@ -831,27 +771,6 @@ private:
     void checkAlwaysHiddenDivider(const CachePassState& pass);
     void refreshDegradedItemIdentities(std::span<const MenuBarItem> items);
     void rebuildControlItem(MenuBarSectionName name);
-    // The publication's steps (MenuBarItemManager+CachePublish.cpp).
-    struct PublicationMeasures;
-    CacheContext sortedIntoSections(std::span<const MenuBarItem> items, const ControlItemPair& controlItems,
-                                    std::optional<DisplayID> displayID) const;
-    PublicationMeasures measurePublication(const CacheContext& context) const;
-    bool isAlwaysHiddenSectionShown() const;
-    void clearStaleRestoreFlag();
-    void decideSavedOrderPersistence(const CacheContext& context, const ControlItemPair& controlItems,
-                                     const CacheOptions& options, const PublicationMeasures& measures);
-    std::optional<std::string> savedOrderRefusal(const CacheContext& context, const ControlItemPair& controlItems,
-                                                 const CacheOptions& options,
-                                                 const PublicationMeasures& measures) const;
-    bool hasRecentAutomaticMove() const;
-    static bool hasBlockedItem(const ItemCache& cache, const Bridging& bridging);
-    // The section of the two hiding ones whose divider's length disagrees with the state its control item was given.
-    std::optional<MenuBarSectionName> sectionWithDividerOnItsWay(const CacheContext& context) const;
-    static Task<void> recoveryCachePass(MenuBarItemManager& manager);
-    static Task<void> authoritativeRecache(MenuBarItemManager& manager, CacheOptions options,
-                                           std::optional<std::int64_t> waiterToken);
-    // The item windows of the active Space that are not known clones, in the window server's order.
-    std::vector<WindowID> currentItemWindowIDs() const;
     // Control-item discovery, by the control items' discovery.
     std::optional<ControlItemPair> controlItemPair(std::vector<MenuBarItem>& items) const;
     std::optional<ControlItemPair> controlItemPair(std::vector<MenuBarItem>& items, std::optional<WindowID> hiddenWindowID,
@@ -868,10 +787,9 @@ private:
     Task<std::optional<bool>> moveAutomatically(AutomaticMove request);
     // A fresh reading of the active Space's items on every display, with their source processes.
     Task<std::vector<MenuBarItem>> readActiveSpaceItems();
-    static Task<void> fullPassWhileAlive(MenuBarItemManager& manager, CacheOptions options);
     // The pass's divider order stage; true when its move reached the move gate and the pass ends, handing its
     // waiter to an authoritative recache (MenuBarItemManager+ControlItemOrder.cpp).
-    Task<bool> didMoveControlItems(CachePassState& pass);
+    Task<bool> didMoveControlItems(CachePassState& pass) override;
     // The first reading of the menu bar, in `initialCacheTask`; nothing once the manager is gone.
     Task<void> runInitialReading(std::weak_ptr<const bool> alive);
     void logInitialCacheComplete() const;
@@ -880,21 +798,6 @@ private:
     void handleApplicationActivation();
     void handleCacheTick();
     bool isAlwaysHiddenSectionEnabled() const;
-    // The pass's stages that may move items: the divider order, the relaunched-item check, then the new-item and
-    // the pending-item relocations, each followed by its snapshot check; false when the pass ends. With automatic
-    // moves suppressed only the cancellation check is left (MenuBarItemManager+RelocationStages.cpp).
-    Task<bool> runRelocationStages(CachePassState& pass);
-    // The publication and what follows it: the start-up publication with its stage while the bar settles after
-    // start-up, else the saved-layout apply, the publication, the seed refresh, the profile arrivals and the notch
-    // overflow (MenuBarItemManager+PublicationStages.cpp).
-    Task<void> runPublicationStages(CachePassState& pass);
-    void publish(const CachePassState& pass, std::string label);
-    // The saved-layout apply over the pass's reading, with its preflight made now.
-    Task<bool> applySavedLayoutForPass(const CachePassState& pass, bool bypassCooldown, bool isEarlyApply,
-                                       std::string preflightLabel);
-    // After the start-up publication: marks the items sorted for the active profile and dispatches the saved-layout
-    // apply early, once per process (MenuBarItemManager+StartupLayoutApply.cpp).
-    Task<void> runStartupStage(CachePassState& pass);
     // The stages of a profile layout apply before its planning (Layout/MenuBarItemManager+ProfileApply.cpp): the
     // gates before arming, which change nothing when they stop the run; the stops before discovery, which record
     // the control items' windows when they let it go on; the discovery and the menu check. A run that stops ends

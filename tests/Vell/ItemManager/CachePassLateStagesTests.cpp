@@ -1,3 +1,4 @@
+#include "Vell/ItemManager/Cache/CachePass.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "Vell/ItemManager/Layout/ProfileResort.h"
 #include "Vell/ItemManager/Layout/SavedLayoutApplyRequest.h"
@@ -267,13 +268,13 @@ TEST_F(StartupStageTest, TheFirstDispatchedEarlyApplyIsTheOnlyOneOfTheProcess) {
 
     pass();
     EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 1) << "the start-up publication";
-    EXPECT_FALSE(manager.didAttemptEarlySavedLayoutApply.get());
+    EXPECT_FALSE(manager.cachePass().didAttemptEarlySavedLayoutApply());
     EXPECT_THAT(lines(), Contains(std::string(kSkipping)));
     EXPECT_EQ(manager.profileSortedItemIdentifiers.get(), nonControlIdentifiers());
     EXPECT_EQ(scripted.rebalances, 0);
 
     pass();
-    EXPECT_TRUE(manager.didAttemptEarlySavedLayoutApply.get());
+    EXPECT_TRUE(manager.cachePass().didAttemptEarlySavedLayoutApply());
     EXPECT_THAT(lines(), Contains("DEBUG cacheItemsRegardless: early saved-layout apply dispatched during settling"));
 
     pass();
