@@ -50,7 +50,6 @@
 
 #include <cstdint>
 #include <chrono>
-#include <deque>
 #include <exception>
 #include <filesystem>
 #include <functional>
