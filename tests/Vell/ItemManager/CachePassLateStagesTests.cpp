@@ -262,7 +262,7 @@ protected:
     static constexpr std::string_view kSkipping = "DEBUG cacheItemsRegardless: startup settling active, skipping restore";
 };
 
-TEST_F(StartupStageTest, TheFirstDispatchedEarlyApplyIsTheOnlyOneOfTheProcess) {
+TEST_F(StartupStageTest, TheFirstDispatchedEarlyApplyIsTheOnlyOneOfItsSettlingPeriod) {
     manager.activeProfileLayout.set(ProfileLayoutSpec{});
     scripted.applyAnswers = {false, true};
 
@@ -280,6 +280,8 @@ TEST_F(StartupStageTest, TheFirstDispatchedEarlyApplyIsTheOnlyOneOfTheProcess) {
     pass();
     EXPECT_EQ(scripted.applyRequests.size(), 2u) << "no third apply";
     EXPECT_THAT(lines(), Contains(std::string(kSkipping)));
+    manager.startSettling("displayConnect", {}, std::chrono::seconds(60));
+    EXPECT_FALSE(manager.cachePass().didAttemptEarlySavedLayoutApply()) << "a new settling period may apply early";
 
     for (const SavedLayoutApplyRequest& request : scripted.applyRequests) {
         EXPECT_TRUE(request.isEarlyApply);
