@@ -2,6 +2,7 @@
 
 #include "Vell/ItemManager/Cache/CachePassState.h"
 #include "Platform/Platform.h"
+#include "Vell/ItemManager/Cache/CachePass.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/ItemManager/Cache/DegradedItemIdentities.h"
 #include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
@@ -22,6 +23,7 @@
 #include "Vell/ItemManager/Layout/SectionOrderKeeper.h"
 #include "Vell/ItemManager/NotchOverflow/NotchOverflowRebalancer.h"
 #include "Vell/ItemManager/StartupSettling.h"
+#include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 #include "Vell/ItemManager/TriggerControlledItems.h"
 #include "Vell/ItemManager/TriggerMover.h"
@@ -74,6 +76,44 @@ std::vector<MenuBarItem> MenuBarItemManager::controlCenterGenericItems(std::span
 
 void MenuBarItemManager::refreshDegradedItemIdentities(std::span<const MenuBarItem> items) {
     degradedIdentities_->refreshDegradedItemIdentities(items);
+}
+
+Task<void> MenuBarItemManager::cacheItemsRegardless(std::optional<std::vector<WindowID>> currentItemWindowIDs,
+                                                    CacheOptions options, std::optional<std::int64_t> waiterToken,
+                                                    std::shared_ptr<CacheAttempt> attempt) {
+    return cachePass_->cacheItemsRegardless(std::move(currentItemWindowIDs), options, waiterToken, std::move(attempt));
+}
+
+Task<void> MenuBarItemManager::cacheItemsIfNeeded() { return cachePass_->cacheItemsIfNeeded(); }
+
+Task<bool> MenuBarItemManager::refreshLayoutEditorCache(Duration timeout, bool forcePersistSavedOrder) {
+    return cachePass_->refreshLayoutEditorCache(timeout, forcePersistSavedOrder);
+}
+
+void MenuBarItemManager::startFullPass(CacheOptions options) { cachePass_->startFullPass(options); }
+
+bool MenuBarItemManager::hasRecentMoveOperation(Duration duration) const {
+    return cachePass_->hasRecentMoveOperation(duration);
+}
+
+bool MenuBarItemManager::hasMonotonicTrend(const std::vector<double>& values, std::int64_t steps) {
+    return isRetreating(values, steps);
+}
+
+bool MenuBarItemManager::isCachePassCancelled(std::string_view message) const {
+    return cachePass_->isCachePassCancelled(message);
+}
+
+std::function<bool()> MenuBarItemManager::snapshotPreflight(std::string label,
+                                                            std::optional<ContinuousInstant> baseline) const {
+    return cachePass_->snapshotPreflight(std::move(label), baseline);
+}
+
+void MenuBarItemManager::scheduleRecoveryCachePass() { cachePass_->scheduleRecoveryCachePass(); }
+
+bool MenuBarItemManager::handsOverToAuthoritativeRecache(CachePassState& pass, MoveResult moveResult,
+                                                         std::string_view message) {
+    return cachePass_->handsOverToAuthoritativeRecache(pass, moveResult, message);
 }
 
 bool MenuBarItemManager::isSortCandidate(const MenuBarItem& item) const { return sectionOrder_->isSortCandidate(item); }

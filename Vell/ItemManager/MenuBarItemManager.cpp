@@ -2,7 +2,7 @@
 
 #include "Platform/Platform.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
-#include "Vell/ItemManager/Cache/CachePassMemory.h"
+#include "Vell/ItemManager/Cache/CachePass.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/ItemManager/Cache/DegradedItemIdentities.h"
 #include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
@@ -247,7 +247,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .startFullPass = [this] { startFullPass(); },
           .enforceConcealedSectionOrderOnNextSavedApply =
               [this] { enforceConcealedSectionOrderOnNextSavedApply.set(true); },
-          .deferSavedOrderDecision = [this] { isSavedOrderDecisionPending = true; },
+          .deferSavedOrderDecision = [this] { cachePass_->deferSavedOrderDecision(); },
       })),
       temporaryShows_(std::make_unique<TemporaryShows>(TemporaryShows::Dependencies{
           .platform = platform_,
@@ -495,7 +495,7 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .firstReadingEnded = [this] { return cacheTriggers_->initialReadingEnded(); },
           .cacheItems = [this](CacheOptions options) { return cacheItemsRegardless(std::nullopt, options); },
           .profiles = [this]() -> ActiveProfileLayout* { return started() ? &started()->profiles : nullptr; },
-          .allowEarlySavedLayoutApply = [this] { didAttemptEarlySavedLayoutApply.set(false); },
+          .allowEarlySavedLayoutApply = [this] { cachePass_->allowEarlySavedLayoutApply(); },
       })),
       itemIdentities_(std::make_unique<ItemIdentityMemory>(ItemIdentityMemory::Dependencies{
           .reader = reader_,
@@ -534,6 +534,36 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
                          bool skipInputPause, MoveOptions options) {
               return move(std::move(item), std::move(destination), displayID, skipInputPause, std::move(options));
           },
+      })),
+      cachePass_(std::make_unique<CachePass>(CachePass::Dependencies{
+          .platform = platform_,
+          .reader = reader_,
+          .log = log_,
+          .pipeline = *cache_,
+          .stages = *this,
+          .discovery = *controlItemDiscovery_,
+          .maintenance = *controlItemMaintenance_,
+          .moves = *moves_,
+          .batches = *layoutBatches_,
+          .temporaryShows = *temporaryShows_,
+          .leftmostRelocator = *leftmostRelocator_,
+          .pendingRelocator = *pending_,
+          .sectionOrder = *sectionOrder_,
+          .memory = *cachePassMemory,
+          .managerAlive = alive_,
+          .itemCache = itemCache,
+          .savedSectionOrder = savedSectionOrder,
+          .lastMoveOperationTimestamp = lastMoveOperationTimestamp,
+          .lastUserMoveOperationTimestamp = lastUserMoveOperationTimestamp,
+          .pendingDivergenceObservedAt = pendingDivergenceObservedAt,
+          .isTerminating = isTerminating,
+          .isResettingLayout = isResettingLayout,
+          .isInStartupSettling = [this] { return isInStartupSettling(); },
+          .isRestoringItemOrder = isRestoringItemOrder,
+          .isRestoringItemOrderTimestamp = isRestoringItemOrderTimestamp,
+          .profileState = *profileApplyState_,
+          .isDraggingMenuBarItem = [this] { return isDraggingMenuBarItem(); },
+          .reusingCachedIdentities = &MenuBarItemManager::reusingCachedIdentities,
       })),
       cacheTriggers_(std::make_unique<CacheTriggers>(CacheTriggers::Dependencies{
           .platform = platform_,

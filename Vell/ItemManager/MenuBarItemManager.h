@@ -11,6 +11,7 @@
 #include "Vell/Foundation/Defaults.h"
 #include "Vell/Input/InputSuspension.h"
 #include "Vell/ItemManager/Cache/CacheOptions.h"
+#include "Vell/ItemManager/Cache/CachePassStages.h"
 #include "Vell/ItemManager/Cache/ItemCache.h"
 #include "Vell/ItemManager/Cache/MoveResult.h"
 #include "Vell/ItemManager/Clicks/ClickReactionVerifier.h"
@@ -44,7 +45,6 @@
 
 #include <cstdint>
 #include <chrono>
-#include <deque>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -63,6 +63,7 @@ namespace vell {
 
 class ActiveProfileLayout;
 class BlockedItemRestore;
+class CachePass;
 class CachePipeline;
 class CacheTriggers;
 class ControlItemDiscovery;
@@ -122,18 +123,19 @@ class Observable;
 
 // The item manager: one for the life of the process, owned by the application state. It is the facade of the
 // operations other code calls on the menu-bar items, and owns the collaborators that do them, each with its state
-// its own (the move engine, the clicker, the control items' discovery, upkeep and lookup, the cache pipeline and
-// its triggers, the layout store and the layout's collaborators, the notch overflow, temporary show, the menu-open
-// check and the failure reporter), made once, in the order of their declarations below, and never replaced. It
-// keeps, as observed properties, the observable item cache and the state several of them still share: a store
-// tells the observers only when the value changed (by equality; for task and subscription handles, unless both
-// hold nothing; always for the few whose types have no useful equality), a change in place always tells them. It
-// is the item cache the menu bar and the image cache read, opens the items the menu bar asks for, and tells the
-// image cache whether items are moving. Main thread only.
+// its own (the move engine, the clicker, the control items' discovery, upkeep and lookup, the cache pipeline, its
+// pass and its triggers, the layout store and the layout's collaborators, the notch overflow, temporary show, the
+// menu-open check and the failure reporter), made once, in the order of their declarations below, and never
+// replaced. It keeps, as observed properties, the observable item cache and the state several of them still
+// share: a store tells the observers only when the value changed (by equality; for task and subscription handles,
+// unless both hold nothing; always for the few whose types have no useful equality), a change in place always
+// tells them. It is the item cache the menu bar and the image cache read, opens the items the menu bar asks for,
+// and tells the image cache whether items are moving. Main thread only.
 class MenuBarItemManager : public ItemCacheSource,
                            public ItemActivation,
                            public ItemMoveActivity,
-                           public ItemSettling {
+                           public ItemSettling,
+                           public CachePassStages {
 public:
     using EventError = vell::EventError;
     using MoveDestination = vell::MoveDestination;
@@ -193,6 +195,8 @@ public:
     DegradedItemIdentities& degradedItemIdentities() const { return *degradedIdentities_; }
     // What starts the cache passes, for what they alone are asked.
     CacheTriggers& cacheTriggers() const { return *cacheTriggers_; }
+    // The cache pass, for what the passes and their stages alone are asked.
+    CachePass& cachePass() const { return *cachePass_; }
 
     // What the manager reads the live items with.
     MenuBarItemReader& reader() const { return reader_; }
@@ -272,7 +276,7 @@ public:
                                        const std::vector<Rect>& displayBounds, std::int64_t managedItemCount);
     void resetParkedHiddenDividerMismatch();
 
-    // Cache passes (MenuBarItemManager+CachePass.cpp).
+    // Cache passes (Cache/CachePass.h).
     //
     // Reads the menu-bar items once, runs the pass's stages over the reading in their fixed order and publishes
     // the cache, then saves the section order unless told not to. Skips itself within 1 s of a move (unless told
@@ -285,15 +289,12 @@ public:
     Task<void> cacheItemsRegardless(std::optional<std::vector<WindowID>> currentItemWindowIDs = std::nullopt,
                                     CacheOptions options = {}, std::optional<std::int64_t> waiterToken = std::nullopt,
                                     std::shared_ptr<CacheAttempt> attempt = nullptr);
-    // Cache refresh (MenuBarItemManager+CacheRefresh.cpp).
+    // Cache refresh (Cache/CachePass+Refresh.cpp).
     //
     // A full pass when the item windows of the active Space differ from the last pass's, unless the reading is
     // empty against a non-empty cache or the divider lookup is backing off; with the same windows, one when an
     // item cached without its source process can now be resolved.
     Task<void> cacheItemsIfNeeded();
-    Task<void> recacheIfSourcePIDsResolvable(std::vector<WindowID> windowIDs);
-    // Without a source process, not a divider, and its window among `presentWindowIDs`.
-    static bool isUnresolvedCachedItem(const MenuBarItem& item, const std::unordered_set<WindowID>& presentWindowIDs);
     // For the layout editor after a drop: passes that move nothing, every 0.3 s until one completes a cycle (true)
     // or `timeout` passes (false, with an ERROR line); false when cancelled.
     Task<bool> refreshLayoutEditorCache(Duration timeout, bool forcePersistSavedOrder);
@@ -302,75 +303,26 @@ public:
     // Whether the last `steps` differences of neighbouring values all rise or all fall.
     static bool hasMonotonicTrend(const std::vector<double>& values, std::int64_t steps);
 
-    // The reading's checks (MenuBarItemManager+CacheEnumeration.cpp).
-    //
-    // Keeps the set of the items' windows as the newest of at most 10 recent passes, the oldest going first;
-    // the windows of all the kept passes.
-    std::set<WindowID> recordItemWindowIDCycle(std::span<const MenuBarItem> items);
-    // The windows of all the kept passes.
-    std::set<WindowID> recentItemWindowIDs() const;
-    // The (namespace text, title) pair of each item, for the check that a reading titles items after their owners.
-    static std::vector<std::pair<std::string, std::string>> namespaceTitlePairs(std::span<const MenuBarItem> items);
-    static std::vector<WindowID> reversedWindowIDs(std::span<const MenuBarItem> items);
-    static std::vector<std::string> tagDescriptions(std::span<const MenuBarItem> items);
-
-    // Publication (MenuBarItemManager+CachePublish.cpp).
-    //
-    // Sorts the pass's items into the sections (an item shown for a while where it goes back to) and publishes
-    // the cache when it changed, unless a divider is still on its way (MenuBarItemManager+MidTransitionGuard.cpp)
-    // or the collapsed hidden section is being repaired; counts a completed cycle and decides whether the reading
-    // may become the saved section order. `isSnapshotCurrent` is asked before and after the guard.
-    void uncheckedCacheItems(std::span<const MenuBarItem> items, const ControlItemPair& controlItems,
-                             std::optional<DisplayID> displayID, const CacheOptions& options,
-                             const std::function<bool()>& isSnapshotCurrent);
-    // The temporary show an enumerated item belongs to: by its tag, else one of the same name and process when
-    // the item is back under a new window on the visible side after coming from a hiding one.
-    const TemporarilyShownItemContext* temporarilyShownContext(const MenuBarItem& item,
-                                                               const CacheContext& context) const;
-    // The snapshot check of a pass for an operation that acts later: true until a move is stamped after
-    // `baseline`, logging each false answer under `label`. Holds the manager; main thread.
+    // The snapshot check of a pass for an operation that acts later (see CachePass::snapshotPreflight).
     std::function<bool()> snapshotPreflight(std::string label, std::optional<ContinuousInstant> baseline) const;
-    // The section held back while its divider is on its way (see CachePipeline::heldBackSection).
-    std::optional<MenuBarSectionName> midTransitionSection(const CacheContext& context);
 
 
-    // Keeps the window namespaces of `windowIDs` and the learned time-outs of the items' tags, dropping the rest.
-    void pruneCaches(std::span<const WindowID> windowIDs, std::span<const MenuBarItem> items);
-
-    // Whether an item may enter the cache (MenuBarItemManager+ItemCache.cpp): the visible control item and every
-    // item that can be hidden, but never the other dividers, the window server's clones or a generic Control
-    // Center slot whose source process is known.
-    static bool isValidCacheItem(const MenuBarItem& item);
-
-    // Follow-up passes (MenuBarItemManager+FollowUpCachePasses.cpp), for stages that changed the menu bar: started
-    // on the main actor, held by no one, nothing once the manager is gone; a cancelled delay still runs the pass.
-    //
-    // A pass with source processes 100 ms from now, after the control items were rebuilt.
+    // Follow-up passes (see CachePass): a pass with source processes 100 ms from now, after the control items were
+    // rebuilt; and after a stage's move, whether `pass` ends, handing its waiter to an authoritative recache.
     void scheduleRecoveryCachePass();
-    // A pass 300 ms from now, after a stage's move reached the move gate, with `options` made authoritative for
-    // `moveResult`; it resumes the waiter of `waiterToken` as it ends.
-    void scheduleAuthoritativeRecache(CacheOptions options, MoveResult moveResult,
-                                      std::optional<std::int64_t> waiterToken);
-    // A scheduling pass's options for its recache: the recent-move check skipped, and after an interrupted move no
-    // saved-layout apply, no automatic moves and no persisted order either.
-    static CacheOptions authoritativeRecacheOptions(CacheOptions options, MoveResult moveResult);
-    // After a stage's move, whether `pass` ends: unless nothing moved, it logs the stage's `message` at DEBUG and
-    // hands its waiter and its options to an authoritative recache.
     bool handsOverToAuthoritativeRecache(CachePassState& pass, MoveResult moveResult, std::string_view message);
 
     // The relaunched-item check of the relocation stages and the late arrivals after a publication (see
     // ProfileApplyState).
-    void markRelaunchedProfileItemsUnsorted(const CachePassState& pass);
-    void detectProfileResortArrivals(std::span<const MenuBarItem> items);
-    // The end of an ordinary pass, with the number of managed items in the cache.
-    void logCachePassFinished() const;
+    void markRelaunchedProfileItemsUnsorted(const CachePassState& pass) override;
+    void detectProfileResortArrivals(std::span<const MenuBarItem> items) override;
 
     // Saved-layout apply (see SavedLayoutApplier) and notch overflow (NotchOverflow/).
-    virtual Task<bool> applySavedLayout(SavedLayoutApplyRequest request);
+    Task<bool> applySavedLayout(SavedLayoutApplyRequest request) override;
     bool savedLayoutDiverges(std::span<const MenuBarItem> items, const ControlItemPair& controlItems) const;
     // The notch-overflow rebalance (NotchOverflow/NotchOverflowRebalancer.h) over the pass's reading.
-    virtual Task<MoveResult> rebalanceNotchOverflow(std::vector<MenuBarItem> items, ControlItemPair controlItems,
-                                                    std::function<bool()> isStillCurrent);
+    Task<MoveResult> rebalanceNotchOverflow(std::vector<MenuBarItem> items, ControlItemPair controlItems,
+                                            std::function<bool()> isStillCurrent) override;
     // The room right of the notch on `screen` (NotchOverflow/NotchOverflowBudget.h).
     static NotchOverflowBudget measureNotchOverflowBudget(std::span<const MenuBarItem> items, const Screen& screen,
                                                           int spacingOffset, const Rect& notch) {
@@ -532,16 +484,13 @@ public:
     // Control-item health.
 
     // Cache-pass bookkeeping.
-    // Oldest first, at most 10 cycles.
-    ObservedProperty<std::deque<std::set<WindowID>>> recentItemWindowIDCycles{{}};
-    // The published cache was refused as the saved order (say while start-up settling lasted): the next pass
-    // considers it again even when it finds the bar unchanged, which would otherwise never save it.
-    bool isSavedOrderDecisionPending = false;
 
     // Owned move-safety objects and failure reports.
     const std::unique_ptr<SimpleSemaphore> eventSemaphore;
     const std::unique_ptr<MenuBarItemFailureLedger> failureLedger;
     const std::unique_ptr<StaleIdentifierLedger> staleIdentifierLedger;
+    // The memory of the last pass that found its dividers, which the pass, the divider lookup and the layout reset
+    // share.
     const std::unique_ptr<CachePassMemory> cachePassMemory;
 
     // Move timing: the last move's events, and the last move the person made by hand.
@@ -560,7 +509,6 @@ public:
 
     // Start-up settling and the end.
     ObservedProperty<bool> isTerminating{false};
-    ObservedProperty<bool> didAttemptEarlySavedLayoutApply{false};
 
     // Pinned bundle identifiers.
     ObservedProperty<std::set<std::string>>& pinnedHiddenBundleIDs;
@@ -630,57 +578,24 @@ private:
     // The items the triggers control, and the moves they ask for.
     const std::unique_ptr<TriggerControlledItems> triggers_;
     const std::unique_ptr<TriggerMover> triggerMover_;
+    // The cache pass and its stages, made after every collaborator it runs.
+    const std::unique_ptr<CachePass> cachePass_;
 
     // The report reads the control items' windows and the always-hidden setting as the manager sees them.
     friend struct MoveFailureDiagnosticReport;
 
-    // A cache pass that holds the gate, its stages in their fixed order: the reading and its clean-up, pruning, the
-    // divider lookup and discovery, the divider order, the new-item and pending-item relocations, then the
-    // saved-layout apply, the publication with what follows it and the notch overflow, or while the menu bar
-    // settles after start-up the start-up publication and its stage. Each snapshot check's label names the point it
-    // stands at; a false check or stage ends the pass (MenuBarItemManager+CachePass.cpp).
-    Task<void> runCachePass(CachePassState& pass);
     // Whether the pass's task was cancelled; when it was, `message` at DEBUG.
     bool isCachePassCancelled(std::string_view message) const;
-    // The reading with its retry of an empty one and its checks, up to the windows the pass stands for
-    // (MenuBarItemManager+CacheEnumeration.cpp).
-    Task<bool> enumerateItems(CachePassState& pass);
-    Task<MenuBarItem::EnumerationSnapshot> readMenuBarItems(const CachePassState& pass) const;
-    Task<bool> retryEmptyReading(CachePassState& pass);
-    void dropCloneItems(CachePassState& pass) const;
-    bool isImplausibleReading(const CachePassState& pass) const;
-    void recordPassWindowIDs(CachePassState& pass);
     // The pass's stages of stable identities across readings (see ItemIdentityMemory).
     static std::vector<MenuBarItem> reusingCachedIdentities(std::vector<MenuBarItem> items,
                                                             std::span<const MenuBarItem> cached);
-    void restoreSourcePIDBaselines(CachePassState& pass);
-    void refreshSourcePIDSeeds(const CachePassState& pass);
-    void markPreviouslyCachedItemsKnown(const CachePassState& pass);
+    void restoreSourcePIDBaselines(CachePassState& pass) override;
+    void refreshSourcePIDSeeds(const CachePassState& pass) override;
+    void markPreviouslyCachedItemsKnown(const CachePassState& pass) override;
     static std::vector<MenuBarItem> controlCenterGenericItems(std::span<const MenuBarItem> items);
     // The pass's divider lookup (see ControlItemLookup); false when the pass ends.
-    bool findControlItems(CachePassState& pass);
+    bool findControlItems(CachePassState& pass) override;
     void refreshDegradedItemIdentities(std::span<const MenuBarItem> items);
-    // The publication's steps (MenuBarItemManager+CachePublish.cpp).
-    struct PublicationMeasures;
-    CacheContext sortedIntoSections(std::span<const MenuBarItem> items, const ControlItemPair& controlItems,
-                                    std::optional<DisplayID> displayID) const;
-    PublicationMeasures measurePublication(const CacheContext& context) const;
-    bool isAlwaysHiddenSectionShown() const;
-    void clearStaleRestoreFlag();
-    void decideSavedOrderPersistence(const CacheContext& context, const ControlItemPair& controlItems,
-                                     const CacheOptions& options, const PublicationMeasures& measures);
-    std::optional<std::string> savedOrderRefusal(const CacheContext& context, const ControlItemPair& controlItems,
-                                                 const CacheOptions& options,
-                                                 const PublicationMeasures& measures) const;
-    bool hasRecentAutomaticMove() const;
-    static bool hasBlockedItem(const ItemCache& cache, const Bridging& bridging);
-    // The section of the two hiding ones whose divider's length disagrees with the state its control item was given.
-    std::optional<MenuBarSectionName> sectionWithDividerOnItsWay(const CacheContext& context) const;
-    static Task<void> recoveryCachePass(MenuBarItemManager& manager);
-    static Task<void> authoritativeRecache(MenuBarItemManager& manager, CacheOptions options,
-                                           std::optional<std::int64_t> waiterToken);
-    // The item windows of the active Space that are not known clones, in the window server's order.
-    std::vector<WindowID> currentItemWindowIDs() const;
     // Control-item discovery, by the control items' discovery.
     std::optional<ControlItemPair> controlItemPair(std::vector<MenuBarItem>& items) const;
     std::optional<ControlItemPair> controlItemPair(std::vector<MenuBarItem>& items, std::optional<WindowID> hiddenWindowID,
@@ -695,25 +610,9 @@ private:
     void startFullPass(CacheOptions options = {.resolveSourcePID = true});
     // A fresh reading of the active Space's items on every display, with their source processes.
     Task<std::vector<MenuBarItem>> readActiveSpaceItems();
-    static Task<void> fullPassWhileAlive(MenuBarItemManager& manager, CacheOptions options);
     // The pass's divider order stage, by the control items' upkeep.
-    Task<bool> didMoveControlItems(CachePassState& pass);
+    Task<bool> didMoveControlItems(CachePassState& pass) override;
     bool isAlwaysHiddenSectionEnabled() const;
-    // The pass's stages that may move items: the divider order, the relaunched-item check, then the new-item and
-    // the pending-item relocations, each followed by its snapshot check; false when the pass ends. With automatic
-    // moves suppressed only the cancellation check is left (MenuBarItemManager+RelocationStages.cpp).
-    Task<bool> runRelocationStages(CachePassState& pass);
-    // The publication and what follows it: the start-up publication with its stage while the bar settles after
-    // start-up, else the saved-layout apply, the publication, the seed refresh, the profile arrivals and the notch
-    // overflow (MenuBarItemManager+PublicationStages.cpp).
-    Task<void> runPublicationStages(CachePassState& pass);
-    void publish(const CachePassState& pass, std::string label);
-    // The saved-layout apply over the pass's reading, with its preflight made now.
-    Task<bool> applySavedLayoutForPass(const CachePassState& pass, bool bypassCooldown, bool isEarlyApply,
-                                       std::string preflightLabel);
-    // After the start-up publication: marks the items sorted for the active profile and dispatches the saved-layout
-    // apply early, once per process (MenuBarItemManager+StartupLayoutApply.cpp).
-    Task<void> runStartupStage(CachePassState& pass);
 
     // Tasks that outlive a call hold this weakly and touch the manager only while it lives.
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);

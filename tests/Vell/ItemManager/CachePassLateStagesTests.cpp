@@ -1,3 +1,4 @@
+#include "Vell/ItemManager/Cache/CachePass.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
 #include "Vell/ItemManager/Layout/ProfileResort.h"
@@ -263,24 +264,26 @@ protected:
     static constexpr std::string_view kSkipping = "DEBUG cacheItemsRegardless: startup settling active, skipping restore";
 };
 
-TEST_F(StartupStageTest, TheFirstDispatchedEarlyApplyIsTheOnlyOneOfTheProcess) {
+TEST_F(StartupStageTest, TheFirstDispatchedEarlyApplyIsTheOnlyOneOfItsSettlingPeriod) {
     manager.rearmActiveProfileLayout(ProfileLayoutSpec{});
     scripted.applyAnswers = {false, true};
 
     pass();
     EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 1) << "the start-up publication";
-    EXPECT_FALSE(manager.didAttemptEarlySavedLayoutApply.get());
+    EXPECT_FALSE(manager.cachePass().didAttemptEarlySavedLayoutApply());
     EXPECT_THAT(lines(), Contains(std::string(kSkipping)));
     EXPECT_EQ(state.profileSortedItemIdentifiers(), nonControlIdentifiers());
     EXPECT_EQ(scripted.rebalances, 0);
 
     pass();
-    EXPECT_TRUE(manager.didAttemptEarlySavedLayoutApply.get());
+    EXPECT_TRUE(manager.cachePass().didAttemptEarlySavedLayoutApply());
     EXPECT_THAT(lines(), Contains("DEBUG cacheItemsRegardless: early saved-layout apply dispatched during settling"));
 
     pass();
     EXPECT_EQ(scripted.applyRequests.size(), 2u) << "no third apply";
     EXPECT_THAT(lines(), Contains(std::string(kSkipping)));
+    manager.startSettling("displayConnect", {}, std::chrono::seconds(60));
+    EXPECT_FALSE(manager.cachePass().didAttemptEarlySavedLayoutApply()) << "a new settling period may apply early";
 
     for (const SavedLayoutApplyRequest& request : scripted.applyRequests) {
         EXPECT_TRUE(request.isEarlyApply);

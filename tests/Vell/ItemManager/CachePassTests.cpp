@@ -1,6 +1,7 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Vell/ItemManager/Cache/CacheAttempt.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
+#include "Vell/ItemManager/Cache/CachePass.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "Vell/ItemManager/Cache/CachePassState.h"
 #include "Vell/ItemManager/Cache/CacheTriggers.h"
@@ -34,7 +35,7 @@ TEST_F(CachePassTest, APassPublishesTheItemsBetweenTheDividersAndSavesTheirOrder
     EXPECT_THAT(cache.items(MenuBarSectionName::visible), Not(IsEmpty()));
     EXPECT_THAT(cache.items(MenuBarSectionName::hidden), Not(IsEmpty()));
     for (const MenuBarItem& item : cache.managedItems()) {
-        EXPECT_TRUE(MenuBarItemManager::isValidCacheItem(item)) << item.logDescription();
+        EXPECT_TRUE(CachePass::isValidCacheItem(item)) << item.logDescription();
         EXPECT_NE(item.windowID, dividerWindow(MenuBarSectionName::hidden));
         EXPECT_NE(item.windowID, dividerWindow(MenuBarSectionName::alwaysHidden));
     }
@@ -51,7 +52,7 @@ TEST_F(CachePassTest, APassPublishesTheItemsBetweenTheDividersAndSavesTheirOrder
     const auto listed = bridging.getMenuBarWindowList(MenuBarWindowListOption::activeSpace |
                                                       MenuBarWindowListOption::itemsOnly);
     EXPECT_EQ(manager.cachePassMemory->cachedItemWindowIDs, listed);
-    EXPECT_EQ(manager.recentItemWindowIDCycles.get().size(), 1u);
+    EXPECT_EQ(manager.cachePass().recentItemWindowIDCycles().get().size(), 1u);
 }
 
 TEST_F(CachePassTest, ASkippedPassNamesAllItsValuesAndTouchesNeitherWaiterNorAttemptNorGate) {
@@ -154,7 +155,7 @@ TEST_F(CachePassTest, AMoveDuringThePassStopsItAtTheNextCheckWithoutPublishing) 
          },
          "after item enumeration", 0},
         {"once the reading's windows are recorded",
-         [&] { return manager.recentItemWindowIDCycles.observe([&] { recordMove(); }); }, "after cache pruning", 0},
+         [&] { return manager.cachePass().recentItemWindowIDCycles().observe([&] { recordMove(); }); }, "after cache pruning", 0},
         {"as the cache is published", [&] { return manager.cachePipeline().completedCacheCycles().observe([&] { recordMove(); }); },
          "after cache publish", 1},
     };
@@ -246,7 +247,7 @@ TEST_F(CachePassTest, ClonesAreDroppedFromTheReadingAndTheirWindowsRemembered) {
     for (const MenuBarItem& item : manager.itemCache.get().managedItems()) EXPECT_NE(item.windowID, clone);
     EXPECT_EQ(manager.cachePassMemory->cachedCloneWindowIDs, std::set<WindowID>{clone});
     EXPECT_THAT(manager.cachePassMemory->cachedItemWindowIDs, Not(Contains(clone)));
-    EXPECT_FALSE(manager.recentItemWindowIDCycles.get().back().contains(clone));
+    EXPECT_FALSE(manager.cachePass().recentItemWindowIDCycles().get().back().contains(clone));
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("DEBUG cacheItemsRegardless: dropping 1 system clone window(s): "
                          "[\"com.example.mirror:System Status Item Clone (windowID: " + std::to_string(clone) +
@@ -567,7 +568,7 @@ using ManagerGoneTest = MenuBarItemManagerTest;
 
 TEST_F(ManagerGoneTest, AFollowUpFindsItsManagerGoneAndRunsNoPass) {
     manager->scheduleRecoveryCachePass();
-    manager->scheduleAuthoritativeRecache({}, MoveResult::moved, std::nullopt);
+    manager->cachePass().scheduleAuthoritativeRecache({}, MoveResult::moved, std::nullopt);
     manager.reset();
     time.advance(std::chrono::seconds(1));
     EXPECT_THAT(logLines.sinceLastLook(), IsEmpty());

@@ -1,5 +1,6 @@
 #include "Platform/StatusBar/StatusItem.h"
 #include "Vell/ItemManager/Cache/CacheContext.h"
+#include "Vell/ItemManager/Cache/CachePass.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
@@ -33,7 +34,7 @@ protected:
         return finish(reader.getMenuBarItems(std::nullopt, MenuBarWindowListOption::activeSpace, true)).items;
     }
     void publish(CacheOptions options = {}, std::optional<DisplayID> display = 1) {
-        manager.uncheckedCacheItems(items, *controlItems, display, options, [] { return true; });
+        manager.cachePass().uncheckedCacheItems(items, *controlItems, display, options, [] { return true; });
     }
     CacheContext context() const { return CacheContext(*controlItems, 1, reader.bridging()); }
     bool savedOrderWritten() const { return defaults.value("MenuBarItemManager.savedSectionOrder").has_value(); }
@@ -74,40 +75,40 @@ TEST_F(CachePublicationTest, TheGuardHoldsBackUpToThreeReadingsWithADividerOnIts
         checked.hiddenControlItemBounds.size.width = test.hiddenWidth;
         checked.alwaysHiddenControlItemBounds.clear();
         if (test.alwaysHiddenWidth) checked.alwaysHiddenControlItemBounds.push_back(makeRect(0, 0, *test.alwaysHiddenWidth, 24));
-        EXPECT_EQ(manager.midTransitionSection(checked), test.expected) << test.name;
+        EXPECT_EQ(manager.cachePass().midTransitionSection(checked), test.expected) << test.name;
         EXPECT_EQ(manager.cachePipeline().midTransitionSkipStreak(), test.expected ? 1 : 0) << test.name;
     }
 
     CacheContext onItsWay = context();
     onItsWay.hiddenControlItemBounds.size.width = 200;
     manager.cachePipeline().heldBackSection(std::nullopt);
-    for (int held = 1; held <= 3; ++held) EXPECT_EQ(manager.midTransitionSection(onItsWay), MenuBarSectionName::hidden);
+    for (int held = 1; held <= 3; ++held) EXPECT_EQ(manager.cachePass().midTransitionSection(onItsWay), MenuBarSectionName::hidden);
     logLines.sinceLastLook();
-    EXPECT_EQ(manager.midTransitionSection(onItsWay), std::nullopt);
+    EXPECT_EQ(manager.cachePass().midTransitionSection(onItsWay), std::nullopt);
     EXPECT_THAT(logLines.sinceLastLook(),
                 Contains("ERROR midTransitionSection: hidden section still mid expand/collapse after 4 passes, "
                          "accepting this one"));
-    EXPECT_EQ(manager.midTransitionSection(onItsWay), std::nullopt) << "a divider that stays at odds holds nothing back";
+    EXPECT_EQ(manager.cachePass().midTransitionSection(onItsWay), std::nullopt) << "a divider that stays at odds holds nothing back";
     EXPECT_THAT(logLines.sinceLastLook(), IsEmpty()) << "the acceptance is told once";
     CacheContext inOrder = context();
     inOrder.hiddenControlItemBounds.size.width = 10000;
     inOrder.alwaysHiddenControlItemBounds.clear();
-    EXPECT_EQ(manager.midTransitionSection(inOrder), std::nullopt);
+    EXPECT_EQ(manager.cachePass().midTransitionSection(inOrder), std::nullopt);
     EXPECT_EQ(manager.cachePipeline().midTransitionSkipStreak(), 0) << "dividers in order end the acceptance";
-    EXPECT_EQ(manager.midTransitionSection(onItsWay), MenuBarSectionName::hidden) << "a new transition is held back";
+    EXPECT_EQ(manager.cachePass().midTransitionSection(onItsWay), MenuBarSectionName::hidden) << "a new transition is held back";
 
     // A switched-off always-hidden section is passed over; without the application state nothing is on its way.
     CacheContext alwaysHiddenShort = context();
     alwaysHiddenShort.alwaysHiddenControlItemBounds = {makeRect(0, 0, 200, 24)};
     alwaysHiddenDivider.storage().statusItem().setVisible(false);
-    EXPECT_EQ(manager.midTransitionSection(alwaysHiddenShort), std::nullopt);
+    EXPECT_EQ(manager.cachePass().midTransitionSection(alwaysHiddenShort), std::nullopt);
     manager.collaborators.set(nullptr);
-    EXPECT_EQ(manager.midTransitionSection(onItsWay), std::nullopt);
+    EXPECT_EQ(manager.cachePass().midTransitionSection(onItsWay), std::nullopt);
     EXPECT_EQ(manager.cachePipeline().midTransitionSkipStreak(), 0);
 }
 
 TEST_F(CachePublicationTest, ItemsAreSortedOnceByTagAndAnUnchangedReadingCountsACycleWithoutPublishing) {
-    const auto valid = std::ranges::count_if(items, MenuBarItemManager::isValidCacheItem);
+    const auto valid = std::ranges::count_if(items, CachePass::isValidCacheItem);
     const auto invalid = static_cast<std::ptrdiff_t>(items.size()) - valid;
     items.back().sourcePID = std::nullopt;
     items.push_back(items.front());  // the same tag twice: the first is cached, the second counted nowhere
@@ -167,9 +168,9 @@ TEST_F(CachePublicationTest, AnItemShownForAWhileIsCachedWhereItGoesBackAlsoUnde
     MenuBarItem returned = *shown;
     returned.windowID = 4243;
     returned.tag.windowID = 4243;
-    EXPECT_TRUE(manager.temporarilyShownContext(returned, context()));
+    EXPECT_TRUE(manager.cachePass().temporarilyShownContext(returned, context()));
     returned.bounds = neighbour.bounds;
-    EXPECT_FALSE(manager.temporarilyShownContext(returned, context()));
+    EXPECT_FALSE(manager.cachePass().temporarilyShownContext(returned, context()));
 }
 
 TEST_F(CachePublicationTest, ASavedOrderIsWrittenOnlyWhenNoRuleHoldsItBack) {
@@ -240,7 +241,7 @@ TEST_F(CachePublicationTest, APreflightAnswersForItsPassUntilAMoveIsStamped) {
                 Contains("DEBUG cacheItemsRegardless: discarding stale snapshot at cache publish because an item "
                          "moved during this pass"));
 
-    manager.uncheckedCacheItems(items, *controlItems, 1, {}, preflight);
+    manager.cachePass().uncheckedCacheItems(items, *controlItems, 1, {}, preflight);
     EXPECT_TRUE(manager.itemCache.get().managedItems().empty()) << "a stale publication publishes nothing";
     EXPECT_EQ(manager.cachePipeline().completedCacheCycles().get(), 0);
 }

@@ -1,3 +1,4 @@
+#include "Vell/ItemManager/Cache/CachePass.h"
 #include "tests/Vell/ItemManager/MenuBarItemManagerFixture.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ TEST(AuthoritativeRecacheTest, ARecacheSkipsTheRecentMoveCheckAndAfterAnInterrup
           .bypassSavedLayoutCooldown = true, .forcePersistSavedOrder = true}},
     };
     for (const Case& test : cases) {
-        const CacheOptions options = MenuBarItemManager::authoritativeRecacheOptions(scheduling, test.result);
+        const CacheOptions options = CachePass::authoritativeRecacheOptions(scheduling, test.result);
         EXPECT_EQ(options, test.expected) << static_cast<int>(test.result);
     }
 }
@@ -34,14 +35,14 @@ TEST(AuthoritativeRecacheTest, ARecacheSkipsTheRecentMoveCheckAndAfterAnInterrup
 using RecentWindowCyclesTest = MenuBarItemManagerTest;
 
 TEST_F(RecentWindowCyclesTest, TheLastTenReadingsAreKeptOldestOutFirstAndTheirWindowsAnswered) {
-    NotificationCount notifications(manager->recentItemWindowIDCycles);
+    NotificationCount notifications(manager->cachePass().recentItemWindowIDCycles());
     std::set<WindowID> recent;
     for (WindowID pass = 1; pass <= 12; ++pass) {
         const std::vector<MenuBarItem> reading = {itemOfWindow(pass), itemOfWindow(100 + pass)};
-        recent = manager->recordItemWindowIDCycle(reading);
+        recent = manager->cachePass().recordItemWindowIDCycle(reading);
     }
     EXPECT_EQ(notifications.count(), 12);
-    const auto& cycles = manager->recentItemWindowIDCycles.get();
+    const auto& cycles = manager->cachePass().recentItemWindowIDCycles().get();
     ASSERT_EQ(cycles.size(), 10u);
     EXPECT_EQ(cycles.front(), (std::set<WindowID>{3, 103}));
     EXPECT_EQ(cycles.back(), (std::set<WindowID>{12, 112}));

@@ -1,4 +1,5 @@
 #include "Vell/ItemManager/Cache/CacheContext.h"
+#include "Vell/ItemManager/Cache/CachePass.h"
 #include "Vell/ItemManager/Cache/CachePassMemory.h"
 #include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
 #include "Vell/ItemManager/Cache/StoredSourcePIDSeeds.h"
@@ -208,7 +209,7 @@ TEST_F(ValidCacheItemTest, OnlyTheVisibleDividerAndHideableItemsEnterTheCache) {
         {"an ordinary item without source process", itemWithTag({Namespace::string("com.example.app"), "Item", 8, 0},
                                                                 std::nullopt), true},
     };
-    for (const Case& test : cases) EXPECT_EQ(MenuBarItemManager::isValidCacheItem(test.item), test.valid) << test.name;
+    for (const Case& test : cases) EXPECT_EQ(CachePass::isValidCacheItem(test.item), test.valid) << test.name;
 }
 
 // A seed of `windowID` captured at the reference date, standing for process `sourcePID`.

@@ -1,11 +1,15 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Cache/CachePass.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/Sleep.h"
+#include "Vell/ItemManager/Cache/CachePassStages.h"
 #include "Vell/ItemManager/Cache/CachePassState.h"
+#include "Vell/ItemManager/Cache/CachePipeline.h"
+#include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
 #include "Vell/ItemManager/ListText.h"
+#include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/Items/MenuBarItemReader.h"
-#include "Vell/ItemManager/Cache/CachePipeline.h"
 
 #include <algorithm>
 #include <chrono>
@@ -18,9 +22,31 @@ namespace {
 constexpr Duration kEmptyReadingRetryDelay = std::chrono::milliseconds(250);
 constexpr std::size_t kRecentItemWindowIDCycles = 10;
 
+// The (namespace text, title) pair of each item, for the check that a reading titles items after their owners.
+std::vector<std::pair<std::string, std::string>> namespaceTitlePairs(std::span<const MenuBarItem> items) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    pairs.reserve(items.size());
+    for (const MenuBarItem& item : items) pairs.emplace_back(item.tag.namespace_.description(), item.tag.title);
+    return pairs;
+}
+
+std::vector<WindowID> reversedWindowIDs(std::span<const MenuBarItem> items) {
+    std::vector<WindowID> windowIDs;
+    windowIDs.reserve(items.size());
+    for (auto item = items.rbegin(); item != items.rend(); ++item) windowIDs.push_back(item->windowID);
+    return windowIDs;
+}
+
+std::vector<std::string> tagDescriptions(std::span<const MenuBarItem> items) {
+    std::vector<std::string> descriptions;
+    descriptions.reserve(items.size());
+    for (const MenuBarItem& item : items) descriptions.push_back(item.tag.description());
+    return descriptions;
+}
+
 }  // namespace
 
-Task<bool> MenuBarItemManager::enumerateItems(CachePassState& pass) {
+Task<bool> CachePass::enumerateItems(CachePassState& pass) {
     auto reading = readMenuBarItems(pass);
     pass.snapshot = co_await std::move(reading);
     if (pass.isManagerGone()) co_return false;
@@ -30,18 +56,19 @@ Task<bool> MenuBarItemManager::enumerateItems(CachePassState& pass) {
     }
     pass.items = std::move(pass.snapshot.items);
     if (pass.options.reuseCachedIdentities) {
-        pass.items = reusingCachedIdentities(std::move(pass.items), itemCache.get().managedItems());
+        pass.items =
+            dependencies_.reusingCachedIdentities(std::move(pass.items), dependencies_.itemCache.get().managedItems());
     }
     log_.debug("cacheItemsRegardless: getMenuBarItems returned " + std::to_string(pass.items.size()) + " items");
     dropCloneItems(pass);
-    pass.droppedControlItemWindowIDs = pruneOwnWindows(pass.items);
+    pass.droppedControlItemWindowIDs = dependencies_.discovery.pruneOwnWindows(pass.items);
     if (isImplausibleReading(pass)) co_return false;
-    if (!cache_->isSnapshotCurrent("after item enumeration", pass.baseline)) co_return false;
+    if (!dependencies_.pipeline.isSnapshotCurrent("after item enumeration", pass.baseline)) co_return false;
     pass.windowIDsSeenBefore = recentItemWindowIDs();
     pass.recentWindowIDs = recordItemWindowIDCycle(pass.items);
     pass.appliedSourcePIDSeeds = pass.snapshot.appliedSourcePIDSeeds;
-    if (pass.options.resolveSourcePID) restoreSourcePIDBaselines(pass);
-    markPreviouslyCachedItemsKnown(pass);
+    if (pass.options.resolveSourcePID) dependencies_.stages.restoreSourcePIDBaselines(pass);
+    dependencies_.stages.markPreviouslyCachedItemsKnown(pass);
     if (isCachePassCancelled("cacheItemsRegardless: cancelled after getMenuBarItems")) co_return false;
     if (pass.items.empty()) {
         log_.error("cacheItemsRegardless: getMenuBarItems returned ZERO items even after retry; this is the root "
@@ -52,7 +79,7 @@ Task<bool> MenuBarItemManager::enumerateItems(CachePassState& pass) {
 }
 
 // The caller's windows, else the reading's from its last item to its first, without clones and dropped own windows.
-void MenuBarItemManager::recordPassWindowIDs(CachePassState& pass) {
+void CachePass::recordPassWindowIDs(CachePassState& pass) {
     const std::vector<WindowID> windowIDs = pass.currentItemWindowIDs.value_or(reversedWindowIDs(pass.items));
     for (const WindowID windowID : windowIDs) {
         const bool isLeftOut =
@@ -61,20 +88,20 @@ void MenuBarItemManager::recordPassWindowIDs(CachePassState& pass) {
     }
 }
 
-void MenuBarItemManager::pruneCaches(std::span<const WindowID> windowIDs, std::span<const MenuBarItem> items) {
-    reader_.namespaceUUIDs().prune(std::unordered_set<WindowID>(windowIDs.begin(), windowIDs.end()));
+void CachePass::pruneCaches(std::span<const WindowID> windowIDs, std::span<const MenuBarItem> items) {
+    dependencies_.reader.namespaceUUIDs().prune(std::unordered_set<WindowID>(windowIDs.begin(), windowIDs.end()));
     std::unordered_set<MenuBarItemTag> tags;
     for (const MenuBarItem& item : items) tags.insert(item.tag);
-    moves_->pruneOperationTimeouts(tags);
+    dependencies_.moves.pruneOperationTimeouts(tags);
 }
 
-Task<MenuBarItem::EnumerationSnapshot> MenuBarItemManager::readMenuBarItems(const CachePassState& pass) const {
-    auto reading =
-        reader_.getMenuBarItems(std::nullopt, MenuBarWindowListOption::activeSpace, pass.options.resolveSourcePID);
+Task<MenuBarItem::EnumerationSnapshot> CachePass::readMenuBarItems(const CachePassState& pass) const {
+    auto reading = dependencies_.reader.getMenuBarItems(std::nullopt, MenuBarWindowListOption::activeSpace,
+                                                        pass.options.resolveSourcePID);
     co_return co_await std::move(reading);
 }
 
-Task<bool> MenuBarItemManager::retryEmptyReading(CachePassState& pass) {
+Task<bool> CachePass::retryEmptyReading(CachePassState& pass) {
     log_.warning("cacheItemsRegardless: getMenuBarItems returned ZERO items, retrying in 250ms...");
     auto pausing = sleepUnlessCancelled(kEmptyReadingRetryDelay);
     co_await std::move(pausing);
@@ -82,7 +109,7 @@ Task<bool> MenuBarItemManager::retryEmptyReading(CachePassState& pass) {
     auto reading = readMenuBarItems(pass);
     pass.snapshot = co_await std::move(reading);
     if (pass.isManagerGone()) co_return false;
-    const std::size_t cachedCount = itemCache.get().managedItems().size();
+    const std::size_t cachedCount = dependencies_.itemCache.get().managedItems().size();
     if (pass.snapshot.items.empty() && cachedCount > 0) {
         log_.warning(
             "cacheItemsRegardless: getMenuBarItems returned ZERO items twice, keeping last-known-good cache of " +
@@ -92,7 +119,7 @@ Task<bool> MenuBarItemManager::retryEmptyReading(CachePassState& pass) {
     co_return true;
 }
 
-void MenuBarItemManager::dropCloneItems(CachePassState& pass) const {
+void CachePass::dropCloneItems(CachePassState& pass) const {
     std::vector<MenuBarItem> clones;
     std::erase_if(pass.items, [&](const MenuBarItem& item) {
         if (item.tag.title != MenuBarItemTag::systemCloneTitle) return false;
@@ -105,8 +132,8 @@ void MenuBarItemManager::dropCloneItems(CachePassState& pass) const {
                " system clone window(s): " + quotedList(tagDescriptions(clones)));
 }
 
-bool MenuBarItemManager::isImplausibleReading(const CachePassState& pass) const {
-    const std::size_t cachedCount = itemCache.get().managedItems().size();
+bool CachePass::isImplausibleReading(const CachePassState& pass) const {
+    const std::size_t cachedCount = dependencies_.itemCache.get().managedItems().size();
     if (cachedCount == 0 || !LayoutSolver::titlesLookLikeOwners(namespaceTitlePairs(pass.items))) return false;
     log_.warning("cacheItemsRegardless: reading titles items after their own owners (" +
                  std::to_string(pass.items.size()) + " item(s)); keeping last-known-good cache of " +
@@ -114,42 +141,26 @@ bool MenuBarItemManager::isImplausibleReading(const CachePassState& pass) const 
     return true;
 }
 
-std::set<WindowID> MenuBarItemManager::recordItemWindowIDCycle(std::span<const MenuBarItem> items) {
+std::set<WindowID> CachePass::recordItemWindowIDCycle(std::span<const MenuBarItem> items) {
+    requireMainActor();
     std::set<WindowID> cycle;
     for (const MenuBarItem& item : items) cycle.insert(item.windowID);
-    recentItemWindowIDCycles.modify([&](std::deque<std::set<WindowID>>& cycles) {
+    recentItemWindowIDCycles_.modify([&](std::deque<std::set<WindowID>>& cycles) {
         cycles.push_back(std::move(cycle));
         while (cycles.size() > kRecentItemWindowIDCycles) cycles.pop_front();
     });
     return recentItemWindowIDs();
 }
 
-std::set<WindowID> MenuBarItemManager::recentItemWindowIDs() const {
+const ObservedProperty<std::deque<std::set<WindowID>>>& CachePass::recentItemWindowIDCycles() const {
+    requireMainActor();
+    return recentItemWindowIDCycles_;
+}
+
+std::set<WindowID> CachePass::recentItemWindowIDs() const {
     std::set<WindowID> recent;
-    for (const auto& kept : recentItemWindowIDCycles.get()) recent.insert(kept.begin(), kept.end());
+    for (const auto& kept : recentItemWindowIDCycles_.get()) recent.insert(kept.begin(), kept.end());
     return recent;
-}
-
-std::vector<std::pair<std::string, std::string>> MenuBarItemManager::namespaceTitlePairs(
-    std::span<const MenuBarItem> items) {
-    std::vector<std::pair<std::string, std::string>> pairs;
-    pairs.reserve(items.size());
-    for (const MenuBarItem& item : items) pairs.emplace_back(item.tag.namespace_.description(), item.tag.title);
-    return pairs;
-}
-
-std::vector<WindowID> MenuBarItemManager::reversedWindowIDs(std::span<const MenuBarItem> items) {
-    std::vector<WindowID> windowIDs;
-    windowIDs.reserve(items.size());
-    for (auto item = items.rbegin(); item != items.rend(); ++item) windowIDs.push_back(item->windowID);
-    return windowIDs;
-}
-
-std::vector<std::string> MenuBarItemManager::tagDescriptions(std::span<const MenuBarItem> items) {
-    std::vector<std::string> descriptions;
-    descriptions.reserve(items.size());
-    for (const MenuBarItem& item : items) descriptions.push_back(item.tag.description());
-    return descriptions;
 }
 
 }  // namespace vell

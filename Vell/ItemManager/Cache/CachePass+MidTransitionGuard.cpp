@@ -1,9 +1,11 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Cache/CachePass.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/StatusBar/StatusItem.h"
 #include "Vell/ItemManager/Cache/CacheContext.h"
-#include "Vell/ItemManager/ControlItems/ControlItem.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
+#include "Vell/ItemManager/ControlItems/ControlItem.h"
+#include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
 
 #include <utility>
 #include <vector>
@@ -17,18 +19,19 @@ constexpr double kExtendedDividerWidth = 256.0;
 
 }  // namespace
 
-std::optional<MenuBarSectionName> MenuBarItemManager::midTransitionSection(const CacheContext& context) {
-    return cache_->heldBackSection(sectionWithDividerOnItsWay(context));
+std::optional<MenuBarSectionName> CachePass::midTransitionSection(const CacheContext& context) {
+    requireMainActor();
+    return dependencies_.pipeline.heldBackSection(sectionWithDividerOnItsWay(context));
 }
 
-std::optional<MenuBarSectionName> MenuBarItemManager::sectionWithDividerOnItsWay(const CacheContext& context) const {
+std::optional<MenuBarSectionName> CachePass::sectionWithDividerOnItsWay(const CacheContext& context) const {
     std::vector<std::pair<MenuBarSectionName, double>> candidates = {
         {MenuBarSectionName::hidden, context.hiddenControlItemBounds.width()}};
     if (!context.alwaysHiddenControlItemBounds.empty()) {
         candidates.emplace_back(MenuBarSectionName::alwaysHidden, context.alwaysHiddenControlItemBounds.front().width());
     }
     for (const auto& [name, width] : candidates) {
-        ControlItem* controlItem = sectionControlItem(name);
+        ControlItem* controlItem = dependencies_.discovery.sectionControlItem(name);
         if (!controlItem || !controlItem->storage().statusItem().isVisible()) continue;
         // Measured against what its control item was told, not against the section's own wish: a drag of the
         // person's shows every divider while the sections still count as hidden, and that is no transition.

@@ -1,15 +1,19 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Cache/CachePass.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/StatusBar/StatusItem.h"
 #include "Vell/ItemManager/Cache/CacheContext.h"
+#include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/ItemManager/ControlItems/ControlItem.h"
+#include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
+#include "Vell/ItemManager/ControlItems/ControlItemMaintenance.h"
+#include "Vell/ItemManager/Layout/LayoutBatches.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+ItemLookup.h"
-#include "Vell/Items/MenuBarItemReader.h"
-#include "Vell/ItemManager/Cache/CachePipeline.h"
-#include "Vell/ItemManager/Layout/LayoutBatches.h"
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
+#include "Vell/ItemManager/Layout/SectionOrderKeeper.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
+#include "Vell/Items/MenuBarItemReader.h"
 
 #include <fmt/format.h>
 
@@ -28,10 +32,16 @@ constexpr Duration kAutomaticMoveCooldown = std::chrono::seconds(5);
 
 std::string numberText(double value) { return fmt::format("{}", value); }
 
+bool hasBlockedItem(const ItemCache& cache, const Bridging& bridging) {
+    return std::ranges::any_of(cache.managedItems(), [&](const MenuBarItem& item) {
+        return item.currentBounds(bridging).minX() == kBlockedItemX;
+    });
+}
+
 }  // namespace
 
 // What the persistence decision reads of a publication, measured once after its last suspension.
-struct MenuBarItemManager::PublicationMeasures {
+struct CachePass::PublicationMeasures {
     bool isAlwaysHiddenResolved = true;
     bool hasHiddenSectionWidth = true;
     double hiddenMinX = 0;
@@ -40,25 +50,28 @@ struct MenuBarItemManager::PublicationMeasures {
     std::optional<DisplayID> standingDisplay;
 };
 
-std::function<bool()> MenuBarItemManager::snapshotPreflight(std::string label,
-                                                            std::optional<ContinuousInstant> baseline) const {
-    return [this, label = std::move(label), baseline] { return cache_->isSnapshotCurrent(label, baseline); };
+std::function<bool()> CachePass::snapshotPreflight(std::string label, std::optional<ContinuousInstant> baseline) const {
+    requireMainActor();
+    return [this, label = std::move(label), baseline] {
+        return dependencies_.pipeline.isSnapshotCurrent(label, baseline);
+    };
 }
 
-void MenuBarItemManager::uncheckedCacheItems(std::span<const MenuBarItem> items, const ControlItemPair& controlItems,
-                                             std::optional<DisplayID> displayID, const CacheOptions& options,
-                                             const std::function<bool()>& isSnapshotCurrent) {
+void CachePass::uncheckedCacheItems(std::span<const MenuBarItem> items, const ControlItemPair& controlItems,
+                                    std::optional<DisplayID> displayID, const CacheOptions& options,
+                                    const std::function<bool()>& isSnapshotCurrent) {
+    requireMainActor();
     if (!isSnapshotCurrent()) return;
     CacheContext context = sortedIntoSections(items, controlItems, displayID);
-    const bool unchanged = context.cache.storage == itemCache.get().storage &&
-                           context.cache.displayID == itemCache.get().displayID;
-    const bool isPersistenceDecisionDue = options.forcePersistSavedOrder || isSavedOrderDecisionPending;
+    const bool unchanged = context.cache.storage == dependencies_.itemCache.get().storage &&
+                           context.cache.displayID == dependencies_.itemCache.get().displayID;
+    const bool isPersistenceDecisionDue = options.forcePersistSavedOrder || isSavedOrderDecisionPending_;
     if (!unchanged || isPersistenceDecisionDue) {
-        if (!itemCache.get().managedItems().empty()) {
+        if (!dependencies_.itemCache.get().managedItems().empty()) {
             if (const auto section = midTransitionSection(context)) {
                 log_.debug("Not updating menu bar item cache: " + std::string(logString(*section)) +
                            " is mid expand/collapse, keeping last-known-good cache");
-                cache_->recordReadingHeldBack();
+                dependencies_.pipeline.recordReadingHeldBack();
                 return;
             }
         }
@@ -68,40 +81,44 @@ void MenuBarItemManager::uncheckedCacheItems(std::span<const MenuBarItem> items,
     if (!options.suppressAutomaticMoves) {
         const auto nonControlItemCount = std::ranges::count_if(
             context.cache.managedItems(), [](const MenuBarItem& item) { return !item.tag.isControlItem(); });
-        if (repairCollapsedHiddenControlItem(measures.hasHiddenSectionWidth, controlItems, nonControlItemCount)) return;
+        if (dependencies_.maintenance.repairCollapsedHiddenControlItem(measures.hasHiddenSectionWidth, controlItems,
+                                                                       nonControlItemCount)) {
+            return;
+        }
     }
-    cache_->recordReadingTaken();
+    dependencies_.pipeline.recordReadingTaken();
     if (unchanged && !isPersistenceDecisionDue) {
         log_.debug("Not updating menu bar item cache, as items haven't changed");
-        cache_->countCompletedCycle();
+        dependencies_.pipeline.countCompletedCycle();
         return;
     }
-    measures.standingDisplay = itemCache.get().displayID;
+    measures.standingDisplay = dependencies_.itemCache.get().displayID;
     if (unchanged && options.forcePersistSavedOrder) {
         log_.debug("Menu bar item cache is unchanged; evaluating saved-order persistence for a validated "
                    "Layout-editor move");
     } else if (unchanged) {
         log_.debug("Menu bar item cache is unchanged; evaluating saved-order persistence refused for it before");
     } else {
-        itemCache.set(context.cache);
-        MenuBarItem::refreshResolvedNames(itemCache.get().managedItems(), reader_.workspace());
+        dependencies_.itemCache.set(context.cache);
+        MenuBarItem::refreshResolvedNames(dependencies_.itemCache.get().managedItems(),
+                                          dependencies_.reader.workspace());
     }
     clearStaleRestoreFlag();
     decideSavedOrderPersistence(context, controlItems, options, measures);
     if (!unchanged) {
         const ItemCache& cache = context.cache;
-        log_.debug("Updated menu bar item cache: visible=" + std::to_string(cache.items(MenuBarSectionName::visible).size()) +
+        log_.debug("Updated menu bar item cache: visible=" +
+                   std::to_string(cache.items(MenuBarSectionName::visible).size()) +
                    ", hidden=" + std::to_string(cache.items(MenuBarSectionName::hidden).size()) +
                    ", alwaysHidden=" + std::to_string(cache.items(MenuBarSectionName::alwaysHidden).size()));
     }
-    cache_->countCompletedCycle();
+    dependencies_.pipeline.countCompletedCycle();
 }
 
-CacheContext MenuBarItemManager::sortedIntoSections(std::span<const MenuBarItem> items,
-                                                    const ControlItemPair& controlItems,
-                                                    std::optional<DisplayID> displayID) const {
+CacheContext CachePass::sortedIntoSections(std::span<const MenuBarItem> items, const ControlItemPair& controlItems,
+                                           std::optional<DisplayID> displayID) const {
     log_.debug("uncheckedCacheItems: processing " + std::to_string(items.size()) + " items for caching");
-    CacheContext context(controlItems, displayID, reader_.bridging());
+    CacheContext context(controlItems, displayID, dependencies_.reader.bridging());
     std::unordered_set<MenuBarItemTag> seenTags;
     std::size_t valid = 0;
     std::size_t invalid = 0;
@@ -130,9 +147,10 @@ CacheContext MenuBarItemManager::sortedIntoSections(std::span<const MenuBarItem>
     return context;
 }
 
-const TemporarilyShownItemContext* MenuBarItemManager::temporarilyShownContext(const MenuBarItem& item,
-                                                                              const CacheContext& context) const {
-    const auto& contexts = temporaryShows_->shownItems();
+const TemporarilyShownItemContext* CachePass::temporarilyShownContext(const MenuBarItem& item,
+                                                                     const CacheContext& context) const {
+    requireMainActor();
+    const auto& contexts = dependencies_.temporaryShows.shownItems();
     for (const auto& shown : contexts) {
         if (shown->tag == item.tag) return shown.get();
     }
@@ -146,17 +164,18 @@ const TemporarilyShownItemContext* MenuBarItemManager::temporarilyShownContext(c
     return isShownFromHiding ? sameItem->get() : nullptr;
 }
 
-MenuBarItemManager::PublicationMeasures MenuBarItemManager::measurePublication(const CacheContext& context) const {
+CachePass::PublicationMeasures CachePass::measurePublication(const CacheContext& context) const {
     PublicationMeasures measures;
     measures.isAlwaysHiddenResolved = context.controlItems.alwaysHidden || !isAlwaysHiddenSectionShown();
-    measures.displayBounds = LayoutSolver::displayBoundsOfAllScreens(platform_);
+    measures.displayBounds = LayoutSolver::displayBoundsOfAllScreens(dependencies_.platform);
     measures.hiddenMinX = context.hiddenControlItemBounds.minX();
     if (!context.alwaysHiddenControlItemBounds.empty()) {
         measures.alwaysHiddenMaxX = context.alwaysHiddenControlItemBounds.front().maxX();
     }
     if (measures.alwaysHiddenMaxX) {
-        const auto savedHidden = savedSectionOrder.get().find(std::string(rawValue(MenuBarSectionName::hidden)));
-        const bool isSavedHiddenEmpty = savedHidden == savedSectionOrder.get().end() || savedHidden->second.empty();
+        const SectionOrder& savedOrder = dependencies_.savedSectionOrder.get();
+        const auto savedHidden = savedOrder.find(std::string(rawValue(MenuBarSectionName::hidden)));
+        const bool isSavedHiddenEmpty = savedHidden == savedOrder.end() || savedHidden->second.empty();
         const bool isHiddenEmpty = context.cache.items(MenuBarSectionName::hidden).empty();
         const bool areOnScreen = LayoutSolver::areItemsOnScreen(LayoutSolver::itemFrames(context.cache.managedItems()),
                                                                 measures.displayBounds, measures.hiddenMinX);
@@ -167,38 +186,41 @@ MenuBarItemManager::PublicationMeasures MenuBarItemManager::measurePublication(c
 }
 
 // Switched on: a started manager and an always-hidden section whose divider shows.
-bool MenuBarItemManager::isAlwaysHiddenSectionShown() const {
-    ControlItem* controlItem = sectionControlItem(MenuBarSectionName::alwaysHidden);
+bool CachePass::isAlwaysHiddenSectionShown() const {
+    ControlItem* controlItem = dependencies_.discovery.sectionControlItem(MenuBarSectionName::alwaysHidden);
     return controlItem && controlItem->storage().statusItem().isVisible();
 }
 
-void MenuBarItemManager::clearStaleRestoreFlag() {
-    const auto since = isRestoringItemOrderTimestamp.get();
-    if (!isRestoringItemOrder.get() || !since || WallClock::now() - *since <= kStaleRestoreFlagAge) return;
+void CachePass::clearStaleRestoreFlag() {
+    const auto since = dependencies_.isRestoringItemOrderTimestamp.get();
+    if (!dependencies_.isRestoringItemOrder.get() || !since || WallClock::now() - *since <= kStaleRestoreFlagAge) {
+        return;
+    }
     log_.debug("Resetting stale isRestoringItemOrder flag (timeout)");
-    isRestoringItemOrder.set(false);
-    isRestoringItemOrderTimestamp.set(std::nullopt);
+    dependencies_.isRestoringItemOrder.set(false);
+    dependencies_.isRestoringItemOrderTimestamp.set(std::nullopt);
 }
 
-void MenuBarItemManager::decideSavedOrderPersistence(const CacheContext& context, const ControlItemPair& controlItems,
-                                                     const CacheOptions& options,
-                                                     const PublicationMeasures& measures) {
+void CachePass::decideSavedOrderPersistence(const CacheContext& context, const ControlItemPair& controlItems,
+                                            const CacheOptions& options, const PublicationMeasures& measures) {
     const auto refusal = savedOrderRefusal(context, controlItems, options, measures);
-    isSavedOrderDecisionPending = refusal.has_value();
+    isSavedOrderDecisionPending_ = refusal.has_value();
     if (refusal) {
         if (!refusal->empty()) log_.warning("Skipping saveSectionOrder; " + *refusal);
         return;
     }
-    saveSectionOrder();
+    dependencies_.sectionOrder.saveSectionOrder();
 }
 
 // Why this reading may not become the saved order: a reason, an empty one for a refusal without a message, or
 // none when it may.
-std::optional<std::string> MenuBarItemManager::savedOrderRefusal(const CacheContext& context,
-                                                                 const ControlItemPair& controlItems,
-                                                                 const CacheOptions& options,
-                                                                 const PublicationMeasures& measures) const {
-    if (isTerminating.get()) return "the application is quitting, so its items are coming back into view";
+std::optional<std::string> CachePass::savedOrderRefusal(const CacheContext& context,
+                                                        const ControlItemPair& controlItems,
+                                                        const CacheOptions& options,
+                                                        const PublicationMeasures& measures) const {
+    if (dependencies_.isTerminating.get()) {
+        return "the application is quitting, so its items are coming back into view";
+    }
     if (options.suppressSavedOrderPersistence) {
         return "this cache refresh follows a failed automatic move attempt";
     }
@@ -210,7 +232,7 @@ std::optional<std::string> MenuBarItemManager::savedOrderRefusal(const CacheCont
                (measures.alwaysHiddenMaxX ? numberText(*measures.alwaysHiddenMaxX) : "nil") + " windowID=" +
                (controlItems.alwaysHidden ? std::to_string(controlItems.alwaysHidden->windowID) : "nil") + ")";
     }
-    if (pendingDivergenceObservedAt.get()) {
+    if (dependencies_.pendingDivergenceObservedAt.get()) {
         return "layout divergence pending confirmation (applySavedLayout has not yet restored the cached layout)";
     }
     if (hasRecentAutomaticMove()) return "within the 5s move cooldown that applySavedLayout also honours";
@@ -219,11 +241,12 @@ std::optional<std::string> MenuBarItemManager::savedOrderRefusal(const CacheCont
         return "menu bar moved display since the standing cache (" + std::to_string(*measures.standingDisplay) +
                " -> " + std::to_string(*newDisplay) + "), relocation in progress";
     }
-    if (layoutBatches_->unfinishedMoveBatchObservedAt()) {
+    if (dependencies_.batches.unfinishedMoveBatchObservedAt()) {
         return "the last bulk apply left planned moves unenacted, so the current arrangement is partial";
     }
-    if (isRestoringItemOrder.get() || isResettingLayout.get() || isInStartupSettling() ||
-        profileApplyState_->isApplyingProfileLayout() || !temporaryShows_->shownItems().empty()) {
+    if (dependencies_.isRestoringItemOrder.get() || dependencies_.isResettingLayout.get() ||
+        dependencies_.isInStartupSettling() || dependencies_.profileState.isApplyingProfileLayout() ||
+        !dependencies_.temporaryShows.shownItems().empty()) {
         return std::string();
     }
     if (hasBlockedItem(context.cache, context.bridging)) {
@@ -240,15 +263,18 @@ std::optional<std::string> MenuBarItemManager::savedOrderRefusal(const CacheCont
 }
 
 // A move under 5 s ago that was not the person's own.
-bool MenuBarItemManager::hasRecentAutomaticMove() const {
-    const auto userMove = lastUserMoveOperationTimestamp.get();
-    return hasRecentMoveOperation(kAutomaticMoveCooldown) && (!userMove || *userMove < lastMoveOperationTimestamp.get());
+bool CachePass::hasRecentAutomaticMove() const {
+    const auto userMove = dependencies_.lastUserMoveOperationTimestamp.get();
+    return hasRecentMoveOperation(kAutomaticMoveCooldown) &&
+           (!userMove || *userMove < dependencies_.lastMoveOperationTimestamp.get());
 }
 
-bool MenuBarItemManager::hasBlockedItem(const ItemCache& cache, const Bridging& bridging) {
-    return std::ranges::any_of(cache.managedItems(), [&](const MenuBarItem& item) {
-        return item.currentBounds(bridging).minX() == kBlockedItemX;
-    });
+bool CachePass::isValidCacheItem(const MenuBarItem& item) {
+    if (item.tag == MenuBarItemTag::visibleControlItem()) return true;
+    if (!item.tag.canBeHidden()) return false;
+    if (item.isResolvedControlCenterGenericItem()) return false;
+    if (item.tag.title == MenuBarItemTag::systemCloneTitle) return false;
+    return !item.tag.isControlItem();
 }
 
 }  // namespace vell

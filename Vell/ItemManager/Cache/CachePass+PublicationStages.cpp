@@ -1,56 +1,58 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Cache/CachePass.h"
 
+#include "Vell/ItemManager/Cache/CachePassStages.h"
 #include "Vell/ItemManager/Cache/CachePassState.h"
-#include "Vell/ItemManager/Layout/SavedLayoutApplyRequest.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
+#include "Vell/ItemManager/Layout/SavedLayoutApplyRequest.h"
 
 namespace vell {
 
-Task<void> MenuBarItemManager::runPublicationStages(CachePassState& pass) {
-    if (isInStartupSettling()) {
+Task<void> CachePass::runPublicationStages(CachePassState& pass) {
+    if (dependencies_.isInStartupSettling()) {
         publish(pass, "startup cache publish");
         auto startup = runStartupStage(pass);
         co_await std::move(startup);
         co_return;
     }
+    CachePipeline& pipeline = dependencies_.pipeline;
     const bool movesItems = !pass.options.suppressAutomaticMoves;
     if (movesItems && !pass.options.skipSavedLayoutApply) {
         auto applying = applySavedLayoutForPass(pass, pass.options.bypassSavedLayoutCooldown, false,
-                                         "saved-layout apply preflight");
+                                                "saved-layout apply preflight");
         // The apply's moves outdate the reading: a later pass publishes the new layout.
         const bool dispatched = co_await std::move(applying);
         if (dispatched) co_return;
-        if (!cache_->isSnapshotCurrent("before cache publish", pass.baseline)) co_return;
+        if (!pipeline.isSnapshotCurrent("before cache publish", pass.baseline)) co_return;
     }
     publish(pass, "cache publish");
-    if (!cache_->isSnapshotCurrent("after cache publish", pass.baseline)) co_return;
-    if (pass.options.resolveSourcePID) refreshSourcePIDSeeds(pass);
-    if (movesItems && profileApplyState_->activeProfileLayout() &&
-        !profileApplyState_->activeProfileItemIdentifiers().empty()) {
-        detectProfileResortArrivals(pass.items);
+    if (!pipeline.isSnapshotCurrent("after cache publish", pass.baseline)) co_return;
+    if (pass.options.resolveSourcePID) dependencies_.stages.refreshSourcePIDSeeds(pass);
+    if (movesItems && dependencies_.profileState.activeProfileLayout() &&
+        !dependencies_.profileState.activeProfileItemIdentifiers().empty()) {
+        dependencies_.stages.detectProfileResortArrivals(pass.items);
     }
     logCachePassFinished();
-    if (!cache_->isSnapshotCurrent("before notch-overflow rebalance", pass.baseline) || !movesItems) co_return;
-    auto rebalancing = rebalanceNotchOverflow(pass.items, *pass.controlItems,
-                                              snapshotPreflight("notch-overflow move preflight", pass.baseline));
+    if (!pipeline.isSnapshotCurrent("before notch-overflow rebalance", pass.baseline) || !movesItems) co_return;
+    auto rebalancing = dependencies_.stages.rebalanceNotchOverflow(
+        pass.items, *pass.controlItems, snapshotPreflight("notch-overflow move preflight", pass.baseline));
     const MoveResult result = co_await std::move(rebalancing);
     // The cache just published stays in force until the recache publishes.
     handsOverToAuthoritativeRecache(pass, result,
                                     "Notch-overflow rebalance attempted item moves; scheduling authoritative recache");
 }
 
-void MenuBarItemManager::publish(const CachePassState& pass, std::string label) {
+void CachePass::publish(const CachePassState& pass, std::string label) {
     uncheckedCacheItems(pass.items, *pass.controlItems, pass.displayID, pass.options,
                         snapshotPreflight(std::move(label), pass.baseline));
 }
 
-Task<bool> MenuBarItemManager::applySavedLayoutForPass(const CachePassState& pass, bool bypassCooldown,
-                                                       bool isEarlyApply, std::string preflightLabel) {
+Task<bool> CachePass::applySavedLayoutForPass(const CachePassState& pass, bool bypassCooldown, bool isEarlyApply,
+                                              std::string preflightLabel) {
     SavedLayoutApplyRequest request{
         .items = pass.items,
         .cachedItemWindowIDs = pass.previousItemWindowIDs,
-        .itemCacheDisplayID = itemCache.get().displayID,
+        .itemCacheDisplayID = dependencies_.itemCache.get().displayID,
         .cachedControlCenterGenericWindowIDs = pass.previousControlCenterGenericWindowIDs,
         .controlItems = *pass.controlItems,
         .displayID = pass.displayID,
@@ -58,13 +60,13 @@ Task<bool> MenuBarItemManager::applySavedLayoutForPass(const CachePassState& pas
         .isEarlyApply = isEarlyApply,
         .preflight = snapshotPreflight(std::move(preflightLabel), pass.baseline),
     };
-    auto applying = applySavedLayout(std::move(request));
+    auto applying = dependencies_.stages.applySavedLayout(std::move(request));
     co_return co_await std::move(applying);
 }
 
-void MenuBarItemManager::logCachePassFinished() const {
+void CachePass::logCachePassFinished() const {
     log_.debug("cacheItemsRegardless: finished, cache now has " +
-               std::to_string(itemCache.get().managedItems().size()) + " managed items");
+               std::to_string(dependencies_.itemCache.get().managedItems().size()) + " managed items");
 }
 
 }  // namespace vell

@@ -1,18 +1,16 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Cache/CachePass.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/TaskContext.h"
 #include "Shared/Diagnostics/BoolDescription.h"
 #include "Shared/WindowServer/Bridging.h"
-#include "Vell/ItemManager/Cache/CachePassMemory.h"
+#include "Vell/ItemManager/Cache/CachePassStages.h"
 #include "Vell/ItemManager/Cache/CachePassState.h"
-#include "Vell/ItemManager/ControlItems/ControlItemPair.h"
-#include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
-#include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
+#include "Vell/Items/MenuBarItemReader.h"
 
-#include <algorithm>
 #include <chrono>
-#include <unordered_set>
 
 namespace vell {
 
@@ -36,20 +34,28 @@ std::string enteringLine(const CacheOptions& options, bool hasCurrentItemWindowI
 
 }  // namespace
 
-Task<void> MenuBarItemManager::cacheItemsRegardless(std::optional<std::vector<WindowID>> currentItemWindowIDs,
-                                                    CacheOptions options, std::optional<std::int64_t> waiterToken,
-                                                    std::shared_ptr<CacheAttempt> attempt) {
+CachePass::CachePass(Dependencies dependencies)
+    : dependencies_(std::move(dependencies)), log_(dependencies_.log) {
+    requireMainActor();
+}
+
+CachePass::~CachePass() = default;
+
+Task<void> CachePass::cacheItemsRegardless(std::optional<std::vector<WindowID>> currentItemWindowIDs,
+                                           CacheOptions options, std::optional<std::int64_t> waiterToken,
+                                           std::shared_ptr<CacheAttempt> attempt) {
+    requireMainActor();
     log_.debug(enteringLine(options, currentItemWindowIDs.has_value()));
     if (!options.skipRecentMoveCheck && hasRecentMoveOperation(kRecentMoveWindow)) {
         log_.debug("Skipping menu bar item cache due to recent item movement");
         co_return;
     }
-    if (isDraggingMenuBarItem()) {
+    if (dependencies_.isDraggingMenuBarItem()) {
         log_.debug("Skipping menu bar item cache: user is cmd-dragging");
         co_return;
     }
-    const std::weak_ptr<const bool> alive = alive_;
-    auto entering = cache_->enterGate();
+    const std::weak_ptr<const bool> alive = dependencies_.managerAlive;
+    auto entering = dependencies_.pipeline.enterGate();
     const bool entered = co_await std::move(entering);
     if (alive.expired()) co_return;
     if (!entered) {
@@ -62,11 +68,11 @@ Task<void> MenuBarItemManager::cacheItemsRegardless(std::optional<std::vector<Wi
     pass.options = options;
     pass.waiterToken = waiterToken;
     pass.attempt = std::move(attempt);
-    pass.cyclesAtStart = cache_->completedCacheCycles().get();
-    pass.baseline = lastMoveOperationTimestamp.get();
-    pass.previousItemWindowIDs = cachePassMemory->cachedItemWindowIDs;
-    pass.previousControlCenterGenericWindowIDs = cachePassMemory->cachedControlCenterGenericWindowIDs;
-    pass.displayID = reader_.bridging().getActiveMenuBarDisplayID();
+    pass.cyclesAtStart = dependencies_.pipeline.completedCacheCycles().get();
+    pass.baseline = dependencies_.lastMoveOperationTimestamp.get();
+    pass.previousItemWindowIDs = dependencies_.memory.cachedItemWindowIDs;
+    pass.previousControlCenterGenericWindowIDs = dependencies_.memory.cachedControlCenterGenericWindowIDs;
+    pass.displayID = dependencies_.reader.bridging().getActiveMenuBarDisplayID();
     try {
         auto running = runCachePass(pass);
         co_await std::move(running);
@@ -76,17 +82,17 @@ Task<void> MenuBarItemManager::cacheItemsRegardless(std::optional<std::vector<Wi
             log_.error(std::string("cacheItemsRegardless: pass ended by an error: ") + error.what());
         }
     }
-    if (!pass.isManagerGone()) cache_->endPass(pass);
+    if (!pass.isManagerGone()) dependencies_.pipeline.endPass(pass);
 }
 
-Task<void> MenuBarItemManager::runCachePass(CachePassState& pass) {
+Task<void> CachePass::runCachePass(CachePassState& pass) {
     log_.debug("cacheItemsRegardless: displayID=" + std::to_string(pass.displayID) + ", previousWindowIDs count=" +
                std::to_string(pass.previousItemWindowIDs.size()));
     auto enumerating = enumerateItems(pass);
     if (!co_await std::move(enumerating)) co_return;
     pruneCaches(pass.passWindowIDs, pass.items);
-    if (!cache_->isSnapshotCurrent("after cache pruning", pass.baseline)) co_return;
-    if (!findControlItems(pass)) co_return;
+    if (!dependencies_.pipeline.isSnapshotCurrent("after cache pruning", pass.baseline)) co_return;
+    if (!dependencies_.stages.findControlItems(pass)) co_return;
     auto relocating = runRelocationStages(pass);
     const bool goesOn = co_await std::move(relocating);
     if (!goesOn) co_return;
@@ -94,37 +100,53 @@ Task<void> MenuBarItemManager::runCachePass(CachePassState& pass) {
     co_await std::move(publishing);
 }
 
-bool MenuBarItemManager::isCachePassCancelled(std::string_view message) const {
+bool CachePass::isCachePassCancelled(std::string_view message) const {
+    requireMainActor();
     if (!isTaskCancelled()) return false;
     log_.debug(std::string(message));
     return true;
 }
 
-void MenuBarItemManager::startFullPass(CacheOptions options) {
-    tasks_.add(startTask(RunLoop::main(), fullPassWhileAlive(*this, options)));
+void CachePass::startFullPass(CacheOptions options) {
+    requireMainActor();
+    tasks_.add(startTask(RunLoop::main(), fullPass(*this, options)));
 }
 
-Task<void> MenuBarItemManager::fullPassWhileAlive(MenuBarItemManager& manager, CacheOptions options) {
+Task<void> CachePass::fullPass(CachePass& pass, CacheOptions options) {
     if (isTaskCancelled()) co_return;
-    co_await manager.cacheItemsRegardless(std::nullopt, options);
+    co_await pass.cacheItemsRegardless(std::nullopt, options, std::nullopt, nullptr);
 }
 
-std::vector<WindowID> MenuBarItemManager::currentItemWindowIDs() const {
+std::vector<WindowID> CachePass::currentItemWindowIDs() const {
     std::vector<WindowID> windowIDs;
-    const auto listed = reader_.bridging().getMenuBarWindowList(kActiveSpaceItems | MenuBarWindowListOption::itemsOnly);
+    const auto listed =
+        dependencies_.reader.bridging().getMenuBarWindowList(kActiveSpaceItems | MenuBarWindowListOption::itemsOnly);
     for (const WindowID windowID : listed) {
-        if (!cachePassMemory->cachedCloneWindowIDs.contains(windowID)) windowIDs.push_back(windowID);
+        if (!dependencies_.memory.cachedCloneWindowIDs.contains(windowID)) windowIDs.push_back(windowID);
     }
     return windowIDs;
 }
 
-bool MenuBarItemManager::hasRecentMoveOperation(Duration duration) const {
-    const auto lastMove = lastMoveOperationTimestamp.get();
+bool CachePass::hasRecentMoveOperation(Duration duration) const {
+    requireMainActor();
+    const auto lastMove = dependencies_.lastMoveOperationTimestamp.get();
     return lastMove && ContinuousClock::now() - *lastMove <= duration;
 }
 
-bool MenuBarItemManager::hasMonotonicTrend(const std::vector<double>& values, std::int64_t steps) {
-    return isRetreating(values, steps);
+
+void CachePass::deferSavedOrderDecision() {
+    requireMainActor();
+    isSavedOrderDecisionPending_ = true;
+}
+
+void CachePass::allowEarlySavedLayoutApply() {
+    requireMainActor();
+    didAttemptEarlySavedLayoutApply_ = false;
+}
+
+bool CachePass::didAttemptEarlySavedLayoutApply() const {
+    requireMainActor();
+    return didAttemptEarlySavedLayoutApply_;
 }
 
 }  // namespace vell

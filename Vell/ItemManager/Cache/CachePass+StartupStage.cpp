@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Cache/CachePass.h"
 
 #include "Vell/ItemManager/Cache/CachePassState.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
@@ -6,14 +6,14 @@
 
 namespace vell {
 
-Task<void> MenuBarItemManager::runStartupStage(CachePassState& pass) {
-    if (!cache_->isSnapshotCurrent("after startup cache publish", pass.baseline)) co_return;
+Task<void> CachePass::runStartupStage(CachePassState& pass) {
+    if (!dependencies_.pipeline.isSnapshotCurrent("after startup cache publish", pass.baseline)) co_return;
     const bool movesItems = !pass.options.suppressAutomaticMoves;
     // What is in the bar at start-up already stands where the profile was last left; only later arrivals are
     // sorted.
-    if (movesItems) profileApplyState_->markProfileItemsSorted(pass.items);
+    if (movesItems) dependencies_.profileState.markProfileItemsSorted(pass.items);
     bool dispatched = false;
-    if (movesItems && !pass.options.skipSavedLayoutApply && !didAttemptEarlySavedLayoutApply.get()) {
+    if (movesItems && !pass.options.skipSavedLayoutApply && !didAttemptEarlySavedLayoutApply_) {
         auto applying = applySavedLayoutForPass(pass, true, true, "early saved-layout apply preflight");
         dispatched = co_await std::move(applying);
     }
@@ -21,7 +21,7 @@ Task<void> MenuBarItemManager::runStartupStage(CachePassState& pass) {
         log_.debug("cacheItemsRegardless: startup settling active, skipping restore");
         co_return;
     }
-    didAttemptEarlySavedLayoutApply.set(true);
+    didAttemptEarlySavedLayoutApply_ = true;
     log_.debug("cacheItemsRegardless: early saved-layout apply dispatched during settling");
 }
 

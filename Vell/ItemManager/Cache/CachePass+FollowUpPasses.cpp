@@ -1,7 +1,9 @@
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Cache/CachePass.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/RunLoop.h"
 #include "Platform/Concurrency/Sleep.h"
+#include "Platform/Concurrency/TaskContext.h"
 #include "Vell/ItemManager/Cache/CachePassState.h"
 
 #include <chrono>
@@ -16,17 +18,19 @@ constexpr Duration kAuthoritativeRecacheDelay = std::chrono::milliseconds(300);
 
 }  // namespace
 
-void MenuBarItemManager::scheduleRecoveryCachePass() {
+void CachePass::scheduleRecoveryCachePass() {
+    requireMainActor();
     tasks_.add(startTask(RunLoop::main(), recoveryCachePass(*this)));
 }
 
-void MenuBarItemManager::scheduleAuthoritativeRecache(CacheOptions options, MoveResult moveResult,
-                                                      std::optional<std::int64_t> waiterToken) {
+void CachePass::scheduleAuthoritativeRecache(CacheOptions options, MoveResult moveResult,
+                                             std::optional<std::int64_t> waiterToken) {
+    requireMainActor();
     tasks_.add(startTask(RunLoop::main(),
                          authoritativeRecache(*this, authoritativeRecacheOptions(options, moveResult), waiterToken)));
 }
 
-CacheOptions MenuBarItemManager::authoritativeRecacheOptions(CacheOptions options, MoveResult moveResult) {
+CacheOptions CachePass::authoritativeRecacheOptions(CacheOptions options, MoveResult moveResult) {
     options.skipRecentMoveCheck = true;
     if (moveResult == MoveResult::interrupted) {
         // A failed move leaves the bar half arranged: the recache only looks, and changes nothing on its own.
@@ -37,28 +41,30 @@ CacheOptions MenuBarItemManager::authoritativeRecacheOptions(CacheOptions option
     return options;
 }
 
-bool MenuBarItemManager::handsOverToAuthoritativeRecache(CachePassState& pass, MoveResult moveResult,
-                                                         std::string_view message) {
+bool CachePass::handsOverToAuthoritativeRecache(CachePassState& pass, MoveResult moveResult,
+                                                std::string_view message) {
+    requireMainActor();
     if (moveResult == MoveResult::noMove) return false;
     log_.debug(std::string(message));
     scheduleAuthoritativeRecache(pass.options, moveResult, pass.takeWaiterToken());
     return true;
 }
 
-Task<void> MenuBarItemManager::recoveryCachePass(MenuBarItemManager& manager) {
+Task<void> CachePass::recoveryCachePass(CachePass& pass) {
     auto pausing = sleepUnlessCancelled(kRecoveryDelay);
     co_await std::move(pausing);
     if (isTaskCancelled()) co_return;
-    auto passing = manager.cacheItemsRegardless(std::nullopt, CacheOptions{.resolveSourcePID = true});
+    auto passing =
+        pass.cacheItemsRegardless(std::nullopt, CacheOptions{.resolveSourcePID = true}, std::nullopt, nullptr);
     co_await std::move(passing);
 }
 
-Task<void> MenuBarItemManager::authoritativeRecache(MenuBarItemManager& manager, CacheOptions options,
-                                                    std::optional<std::int64_t> waiterToken) {
+Task<void> CachePass::authoritativeRecache(CachePass& pass, CacheOptions options,
+                                           std::optional<std::int64_t> waiterToken) {
     auto pausing = sleepUnlessCancelled(kAuthoritativeRecacheDelay);
     co_await std::move(pausing);
     if (isTaskCancelled()) co_return;
-    auto passing = manager.cacheItemsRegardless(std::nullopt, options, waiterToken);
+    auto passing = pass.cacheItemsRegardless(std::nullopt, options, waiterToken, nullptr);
     co_await std::move(passing);
 }
 
