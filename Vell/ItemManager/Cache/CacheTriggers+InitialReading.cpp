@@ -7,6 +7,7 @@
 #include "Platform/Concurrency/TaskContext.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 namespace vell {
@@ -15,6 +16,12 @@ namespace {
 
 constexpr int kMaxFastAttempts = 10;
 constexpr Duration kFastAttemptInterval = std::chrono::milliseconds(100);
+
+// The first reading as it stood when asked for, held by the awaiting task from then on: that task may start after
+// the triggers are gone.
+Task<void> awaitReading(std::optional<TaskHandle<void>::ValueAwaiter> reading) {
+    if (reading) co_await *reading;
+}
 
 }  // namespace
 
@@ -25,7 +32,7 @@ void CacheTriggers::startInitialReading() {
 
 Task<void> CacheTriggers::initialReadingEnded() const {
     requireMainActor();
-    if (initialReading_) co_await initialReading_.value();
+    return awaitReading(initialReading_ ? std::optional(initialReading_.value()) : std::nullopt);
 }
 
 Task<void> CacheTriggers::runInitialReading() {

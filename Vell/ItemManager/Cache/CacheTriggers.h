@@ -63,7 +63,7 @@ public:
     // Starts it: fast passes without source processes every 0.1 s, at most ten, until one finds the dividers, then
     // one full pass.
     void startInitialReading();
-    // Returns once the first reading has ended; at once when none was started.
+    // Returns once the first reading, as it stands now, has ended; at once when none was started.
     Task<void> initialReadingEnded() const;
 
 private:

@@ -249,5 +249,21 @@ TEST_F(CacheTriggersOverStandInsTest, TheFirstReadingGivesUpAfterTenFastPassesAn
     EXPECT_EQ(passes, 10) << "and no more";
 }
 
+// A wait asked for before the triggers go, whose task first runs after they are gone, waits for the reading it was
+// asked about and touches nothing of theirs.
+TEST_F(CacheTriggersOverStandInsTest, AWaitAskedForBeforeTheTriggersGoEndsWithTheReadingAfterThem) {
+    auto triggers = makeTriggers();
+    triggers->startInitialReading();
+    bool ended = false;
+    const auto awaitEnd = [&ended](Task<void> reading) -> Task<void> {
+        co_await std::move(reading);
+        ended = true;
+    };
+    auto waiting = startTask(loop, awaitEnd(triggers->initialReadingEnded()));
+    triggers.reset();
+    advance(std::chrono::seconds(2));
+    EXPECT_TRUE(ended);
+}
+
 }  // namespace
 }  // namespace vell::test
