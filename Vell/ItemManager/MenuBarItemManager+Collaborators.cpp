@@ -1,8 +1,8 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
-#include "Vell/ItemManager/Cache/CachePassState.h"
 #include "Platform/Platform.h"
 #include "Vell/ItemManager/Cache/CachePass.h"
+#include "Vell/ItemManager/Cache/CachePassState.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/ItemManager/Cache/DegradedItemIdentities.h"
 #include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
@@ -15,15 +15,17 @@
 #include "Vell/ItemManager/Layout/NewItemsPlacer.h"
 #include "Vell/ItemManager/Layout/NewLeftmostItemRelocator.h"
 #include "Vell/ItemManager/Layout/PendingRelocator.h"
-#include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
 #include "Vell/ItemManager/Layout/ProfileApplyState.h"
+#include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
 #include "Vell/ItemManager/Layout/ProfileResort.h"
 #include "Vell/ItemManager/Layout/SavedLayoutApplier.h"
 #include "Vell/ItemManager/Layout/SectionOrderCandidates.h"
 #include "Vell/ItemManager/Layout/SectionOrderKeeper.h"
+#include "Vell/ItemManager/MenuOpenCheck.h"
+#include "Vell/ItemManager/MoveFailureReporter.h"
+#include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
 #include "Vell/ItemManager/NotchOverflow/NotchOverflowRebalancer.h"
 #include "Vell/ItemManager/StartupSettling.h"
-#include "Vell/ItemManager/Moves/MenuBarItemMovePolicy.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShows.h"
 #include "Vell/ItemManager/TriggerControlledItems.h"
 #include "Vell/ItemManager/TriggerMover.h"
@@ -338,5 +340,62 @@ void MenuBarItemManager::cancelStartupSettling(std::string_view reason) { settli
 Task<void> MenuBarItemManager::waitForStartupSettling() { return settling_->waitForEnd(); }
 
 bool MenuBarItemManager::isInStartupSettling() const { return settling_->isInForce(); }
+
+Task<void> MenuBarItemManager::move(MenuBarItem item, MoveDestination destination, std::optional<DisplayID> displayID,
+                                    bool skipInputPause, MoveOptions options) {
+    co_await moves_->move(std::move(item), std::move(destination), displayID, skipInputPause, std::move(options));
+}
+
+Task<void> MenuBarItemManager::reportAutomaticMoveFailure(MenuBarItem item, std::optional<MoveDestination> destination,
+                                                          std::optional<MenuBarSectionName> expectedSection,
+                                                          std::exception_ptr error, std::string requester) {
+    co_await moveFailureReporter_->report(std::move(item), std::move(destination), expectedSection, std::move(error),
+                                          std::move(requester));
+}
+
+void MenuBarItemManager::reportAutomaticMoveFailureDetached(MenuBarItem item, std::optional<MoveDestination> destination,
+                                                            std::optional<MenuBarSectionName> expectedSection,
+                                                            std::exception_ptr error, std::string requester) {
+    moveFailureReporter_->reportDetached(std::move(item), std::move(destination), expectedSection, std::move(error),
+                                         std::move(requester));
+}
+
+Task<bool> MenuBarItemManager::isAnyItemMenuOpen() { return menuOpenCheck_->isAnyItemMenuOpen(); }
+
+Task<bool> MenuBarItemManager::rescueBlockedItem(MenuBarItem item) { co_return co_await moves_->rescueBlockedItem(std::move(item)); }
+
+std::optional<LayoutBatchLease> MenuBarItemManager::acquireLayoutBatchLease(LayoutBatchKind kind) {
+    return layoutBatches_->acquireLease(kind);
+}
+
+bool MenuBarItemManager::isLayoutBatchLeaseCurrent(std::uint64_t generation, LayoutBatchKind kind) const {
+    return layoutBatches_->isLeaseCurrent(generation, kind);
+}
+
+void MenuBarItemManager::releaseLayoutBatchLease(const LayoutBatchLease& lease) { layoutBatches_->releaseLease(lease); }
+
+void MenuBarItemManager::scheduleProfileResort() { profileResort_->schedule(); }
+
+void MenuBarItemManager::recordBulkApplyOutcome(std::int64_t unenactedMoveCount, bool completed) {
+    layoutBatches_->recordBulkApplyOutcome(unenactedMoveCount, completed);
+}
+
+bool MenuBarItemManager::areAutomaticMovesAllowed(std::string_view context, bool logAtDebug) {
+    return layoutBatches_->areAutomaticMovesAllowed(context, logAtDebug);
+}
+
+Task<TemporaryShowResult> MenuBarItemManager::temporarilyShow(MenuBarItem item, std::uint32_t button,
+                                                              std::optional<DisplayID> displayID,
+                                                              bool clickPromptly) {
+    return temporaryShows_->temporarilyShow(std::move(item), button, displayID, clickPromptly);
+}
+
+Task<void> MenuBarItemManager::rehideTemporarilyShownItems(bool force, bool isCalledFromTemporarilyShow) {
+    return temporaryShows_->rehideTemporarilyShownItems(force, isCalledFromTemporarilyShow);
+}
+
+void MenuBarItemManager::removeTemporarilyShownItem(const MenuBarItemTag& tag) {
+    temporaryShows_->removeTemporarilyShownItem(tag);
+}
 
 }  // namespace vell

@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Shared/WindowServer/Bridging.h"
 #include "Vell/ItemManager/EventError.h"
 #include "Vell/Items/MenuBarItem+EnumerationSnapshot.h"
@@ -37,6 +38,7 @@ std::optional<Rect> foundAgain(const std::vector<MenuBarItem>& items, const Menu
 }  // namespace
 
 Task<Rect> MenuBarItemManager::currentBounds(MenuBarItem item) {
+    requireMainActor();
     if (const auto frame = reader_.bridging().cgsGetScreenRectForWindow(item.windowID)) co_return *frame;
     const auto snapshot = co_await reader_.getMenuBarItems(std::nullopt, MenuBarWindowListOption::onScreen, true);
     if (const auto bounds = foundAgain(snapshot.items, item)) co_return *bounds;

@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Platform.h"
 #include "Vell/ItemManager/Clicks/ItemClicker.h"
 #include "Vell/ItemManager/EventError.h"
@@ -13,6 +14,7 @@ Task<ClickReactionVerifier::Reaction> MenuBarItemManager::click(MenuBarItem item
 }
 
 Task<void> MenuBarItemManager::activateItem(MenuBarItem item, std::optional<DisplayID> displayID) {
+    requireMainActor();
     if (!reader_.bridging().isWindowOnAnyDisplay(item.windowID)) {
         co_await temporarilyShow(item, 0, displayID, false);
         co_return;

@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Concurrency/Observable.h"
 #include "Vell/Settings/AdvancedSettings.h"
 #include "Vell/ItemManager/Cache/CacheTriggers.h"
@@ -25,6 +26,7 @@ std::string savedOrderLengths(const SectionOrder& order) {
 }  // namespace
 
 void MenuBarItemManager::start(const Collaborators& started) {
+    requireMainActor();
     log_.debug("performSetup: starting MenuBarItemManager setup");
     collaborators.set(std::make_shared<const Collaborators>(started));
     layoutReset_->finishInterruptedAlwaysHiddenSwitch();

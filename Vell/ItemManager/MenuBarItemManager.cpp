@@ -1,5 +1,6 @@
 #include "Vell/ItemManager/MenuBarItemManager.h"
 
+#include "Platform/Concurrency/MainActor.h"
 #include "Platform/Platform.h"
 #include "Vell/Foundation/SimpleSemaphore.h"
 #include "Vell/ItemManager/Cache/CachePass.h"
@@ -576,67 +577,12 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .startFullPass = [this] { startFullPass(); },
           .applyGroupOrderToLiveSections = [this] { return applyGroupOrderToLiveSections(); },
           .images = [this]() -> ItemImageUpdates* { return started() ? &started()->images : nullptr; },
-      })) {}
+      })) {
+    requireMainActor();
+}
 
 InputSuspension* MenuBarItemManager::startedInputSuspension() const { return started() ? &started()->input : nullptr; }
 
 MenuBarItemManager::~MenuBarItemManager() = default;
-
-Task<void> MenuBarItemManager::move(MenuBarItem item, MoveDestination destination, std::optional<DisplayID> displayID,
-                                    bool skipInputPause, MoveOptions options) {
-    co_await moves_->move(std::move(item), std::move(destination), displayID, skipInputPause, std::move(options));
-}
-
-Task<void> MenuBarItemManager::reportAutomaticMoveFailure(MenuBarItem item, std::optional<MoveDestination> destination,
-                                                          std::optional<MenuBarSectionName> expectedSection,
-                                                          std::exception_ptr error, std::string requester) {
-    co_await moveFailureReporter_->report(std::move(item), std::move(destination), expectedSection, std::move(error),
-                                          std::move(requester));
-}
-
-void MenuBarItemManager::reportAutomaticMoveFailureDetached(MenuBarItem item, std::optional<MoveDestination> destination,
-                                                            std::optional<MenuBarSectionName> expectedSection,
-                                                            std::exception_ptr error, std::string requester) {
-    moveFailureReporter_->reportDetached(std::move(item), std::move(destination), expectedSection, std::move(error),
-                                         std::move(requester));
-}
-
-Task<bool> MenuBarItemManager::isAnyItemMenuOpen() { return menuOpenCheck_->isAnyItemMenuOpen(); }
-
-Task<bool> MenuBarItemManager::rescueBlockedItem(MenuBarItem item) { co_return co_await moves_->rescueBlockedItem(std::move(item)); }
-
-std::optional<LayoutBatchLease> MenuBarItemManager::acquireLayoutBatchLease(LayoutBatchKind kind) {
-    return layoutBatches_->acquireLease(kind);
-}
-
-bool MenuBarItemManager::isLayoutBatchLeaseCurrent(std::uint64_t generation, LayoutBatchKind kind) const {
-    return layoutBatches_->isLeaseCurrent(generation, kind);
-}
-
-void MenuBarItemManager::releaseLayoutBatchLease(const LayoutBatchLease& lease) { layoutBatches_->releaseLease(lease); }
-
-void MenuBarItemManager::scheduleProfileResort() { profileResort_->schedule(); }
-
-void MenuBarItemManager::recordBulkApplyOutcome(std::int64_t unenactedMoveCount, bool completed) {
-    layoutBatches_->recordBulkApplyOutcome(unenactedMoveCount, completed);
-}
-
-bool MenuBarItemManager::areAutomaticMovesAllowed(std::string_view context, bool logAtDebug) {
-    return layoutBatches_->areAutomaticMovesAllowed(context, logAtDebug);
-}
-
-Task<TemporaryShowResult> MenuBarItemManager::temporarilyShow(MenuBarItem item, std::uint32_t button,
-                                                              std::optional<DisplayID> displayID,
-                                                              bool clickPromptly) {
-    return temporaryShows_->temporarilyShow(std::move(item), button, displayID, clickPromptly);
-}
-
-Task<void> MenuBarItemManager::rehideTemporarilyShownItems(bool force, bool isCalledFromTemporarilyShow) {
-    return temporaryShows_->rehideTemporarilyShownItems(force, isCalledFromTemporarilyShow);
-}
-
-void MenuBarItemManager::removeTemporarilyShownItem(const MenuBarItemTag& tag) {
-    temporaryShows_->removeTemporarilyShownItem(tag);
-}
 
 }  // namespace vell

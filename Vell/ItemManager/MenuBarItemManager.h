@@ -4,7 +4,6 @@
 #include "Platform/Concurrency/Continuation.h"
 #include "Platform/Concurrency/Subscription.h"
 #include "Platform/Concurrency/Task.h"
-#include "Platform/Concurrency/TaskHandle.h"
 #include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Shared/Diagnostics/DiagLog.h"
@@ -25,7 +24,6 @@
 #include "Vell/ItemManager/Layout/LayoutBatchLease.h"
 #include "Vell/ItemManager/Layout/LayoutResetError.h"
 #include "Vell/ItemManager/Layout/LayoutResetTarget.h"
-#include "Vell/ItemManager/Layout/LayoutSolver+LCS.h"
 #include "Vell/ItemManager/Layout/LayoutStore.h"
 #include "Vell/ItemManager/Layout/NewItemsPlacement.h"
 #include "Vell/ItemManager/Layout/PendingRelocationValue.h"
@@ -35,28 +33,21 @@
 #include "Vell/ItemManager/MoveDestination.h"
 #include "Vell/ItemManager/Moves/MoveEngine.h"
 #include "Vell/ItemManager/Moves/MoveOptions.h"
-#include "Vell/ItemManager/NotchOverflow/NotchOverflowBudget.h"
 #include "Vell/ItemManager/ObservedProperty.h"
 #include "Vell/ItemManager/TemporaryShow/TemporarilyShownItemContext.h"
 #include "Vell/ItemManager/TemporaryShow/TemporaryShowResult.h"
 #include "Vell/ItemManager/TriggerMoveResult.h"
 #include "Vell/Items/MenuBarItemTag.h"
-#include "Vell/Items/ProcessGeneration.h"
 
 #include <cstdint>
-#include <chrono>
 #include <exception>
-#include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace vell {
@@ -89,11 +80,9 @@ class TriggerMover;
 class AdvancedSettings;
 class AppNavigationState;
 struct CacheAttempt;
-struct CacheContext;
 class CachePassMemory;
 class ControlItem;
 class EventError;
-class EventSystem;
 class GeneralSettings;
 class ItemClicker;
 struct CachePassState;
@@ -112,9 +101,7 @@ struct ParkedHiddenDividerEvidence;
 class SectionControlItems;
 class SimpleSemaphore;
 class SpacerWindows;
-struct Screen;
 struct SavedLayoutApplyRequest;
-struct WindowInfo;
 class StaleIdentifierLedger;
 class UserNotifications;
 class Workspace;
@@ -225,7 +212,6 @@ public:
     std::set<std::string> controlCenterDisplayNames() const;
 
     // The pending-relocation value of an item waiting for its application to relaunch.
-    static constexpr std::string_view waitForRelaunchPrefix = WaitForRelaunchMarker::prefix;
     static std::string makeWaitForRelaunchMarker(WindowID windowID, MenuBarSectionName section, WallInstant date) {
         return WaitForRelaunchMarker::make(windowID, section, date);
     }
@@ -306,7 +292,6 @@ public:
     // The snapshot check of a pass for an operation that acts later (see CachePass::snapshotPreflight).
     std::function<bool()> snapshotPreflight(std::string label, std::optional<ContinuousInstant> baseline) const;
 
-
     // Follow-up passes (see CachePass): a pass with source processes 100 ms from now, after the control items were
     // rebuilt; and after a stage's move, whether `pass` ends, handing its waiter to an authoritative recache.
     void scheduleRecoveryCachePass();
@@ -323,11 +308,6 @@ public:
     // The notch-overflow rebalance (NotchOverflow/NotchOverflowRebalancer.h) over the pass's reading.
     Task<MoveResult> rebalanceNotchOverflow(std::vector<MenuBarItem> items, ControlItemPair controlItems,
                                             std::function<bool()> isStillCurrent) override;
-    // The room right of the notch on `screen` (NotchOverflow/NotchOverflowBudget.h).
-    static NotchOverflowBudget measureNotchOverflowBudget(std::span<const MenuBarItem> items, const Screen& screen,
-                                                          int spacingOffset, const Rect& notch) {
-        return NotchOverflowBudget::measure(items, screen, spacingOffset, notch);
-    }
     const NotchOverflowRebalancer& notchOverflow() const { return *notchOverflow_; }
 
     // Profile re-sorts (Layout/ProfileResort.h).
@@ -382,10 +362,6 @@ public:
                             bool skipInputPause, MoveOptions options);
     // Moves a blocked item (x = -1) right of the hidden divider; whether that succeeded. Never throws.
     Task<bool> rescueBlockedItem(MenuBarItem item);
-    using InputPauseWaitResult = MoveEngine::InputPauseWaitResult;
-    static bool isUserInputIdle(EventSystem& events, Duration threshold) {
-        return MoveEngine::isUserInputIdle(events, threshold);
-    }
     // The move engine, for what moves alone are asked.
     MoveEngine& moves() const { return *moves_; }
     // Before the application quits: the blocked items moved right of the hidden divider (Layout/BlockedItemRestore.h);
@@ -480,10 +456,6 @@ public:
 
     // Whether the last cache pass missed the dividers (see ControlItemLookupHealth).
     const ObservedProperty<bool>& areControlItemsMissing() const;
-
-    // Control-item health.
-
-    // Cache-pass bookkeeping.
 
     // Owned move-safety objects and failure reports.
     const std::unique_ptr<SimpleSemaphore> eventSemaphore;

@@ -56,7 +56,7 @@ TEST_F(InputPauseTest, InputIsIdleOnlyWithNothingHeldAndNoMovementOrScrollingWit
         world.releaseEverything();
         c.act(world);
         time.advance(c.quiet);
-        EXPECT_EQ(MenuBarItemManager::isUserInputIdle(platform.events(), 100ms), c.idle) << c.name;
+        EXPECT_EQ(MoveEngine::isUserInputIdle(platform.events(), 100ms), c.idle) << c.name;
     }
 }
 

@@ -1,5 +1,5 @@
 #include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
-#include "Vell/ItemManager/MenuBarItemManager.h"
+#include "Vell/ItemManager/Layout/PendingRelocationValue.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,7 @@ TEST(AbsentSavedUIDsTest, AddingIdentifiersTakesTheKeysWhoseValueHasThePrefix) {
     const std::map<std::string, std::string> relocations{{"app:Waiting", "waitForRelaunch:12:hidden"},
                                                          {"app:Pending", "hidden"},
                                                          {"app:Prefixed", "xwaitForRelaunch:"}};
-    EXPECT_EQ(LayoutSolver::addingIdentifiers({"app:Shown"}, relocations, MenuBarItemManager::waitForRelaunchPrefix),
+    EXPECT_EQ(LayoutSolver::addingIdentifiers({"app:Shown"}, relocations, WaitForRelaunchMarker::prefix),
               (std::set<std::string>{"app:Shown", "app:Waiting"}));
 }
 
