@@ -551,7 +551,6 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .pendingRelocator = *pending_,
           .sectionOrder = *sectionOrder_,
           .memory = *cachePassMemory,
-          .managerAlive = alive_,
           .itemCache = itemCache,
           .savedSectionOrder = savedSectionOrder,
           .lastMoveOperationTimestamp = lastMoveOperationTimestamp,

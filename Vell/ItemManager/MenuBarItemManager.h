@@ -4,7 +4,6 @@
 #include "Platform/Concurrency/Continuation.h"
 #include "Platform/Concurrency/Subscription.h"
 #include "Platform/Concurrency/Task.h"
-#include "Platform/Concurrency/TaskSet.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/Foundation/Defaults.h"
@@ -586,11 +585,6 @@ private:
     Task<bool> didMoveControlItems(CachePassState& pass) override;
     bool isAlwaysHiddenSectionEnabled() const;
 
-    // Tasks that outlive a call hold this weakly and touch the manager only while it lives.
-    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
-    // The tasks the manager starts and no one else keeps (the follow-up passes, the failure reports); those left
-    // when the manager goes are cancelled, so that they never touch it.
-    TaskSet tasks_;
     // What starts the cache passes, made last, after all it is handed, and so the first to go: nothing it starts
     // runs on into a manager half gone.
     const std::unique_ptr<CacheTriggers> cacheTriggers_;

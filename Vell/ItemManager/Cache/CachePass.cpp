@@ -54,7 +54,7 @@ Task<void> CachePass::cacheItemsRegardless(std::optional<std::vector<WindowID>> 
         log_.debug("Skipping menu bar item cache: user is cmd-dragging");
         co_return;
     }
-    const std::weak_ptr<const bool> alive = dependencies_.managerAlive;
+    const std::weak_ptr<const bool> alive = alive_;
     auto entering = dependencies_.pipeline.enterGate();
     const bool entered = co_await std::move(entering);
     if (alive.expired()) co_return;

@@ -71,9 +71,6 @@ public:
         SectionOrderKeeper& sectionOrder;
         // The memory of the last pass that found its dividers, which the divider lookup and the layout reset share.
         CachePassMemory& memory;
-        // The item manager's life, which an awaited pass holds weakly: one that finds it gone after a suspension
-        // touches nothing more.
-        const std::shared_ptr<const bool>& managerAlive;
         // The item cache the pass publishes, and the state it reads or settles.
         ObservedProperty<ItemCache>& itemCache;
         const ObservedProperty<SectionOrder>& savedSectionOrder;
@@ -232,6 +229,9 @@ private:
     bool didAttemptEarlySavedLayoutApply_ = false;
     // The full and follow-up passes no one waits for, cancelled when this object goes.
     TaskSet tasks_;
+    // A pass someone else awaits is not a task of this object: it holds this weakly and, finding it gone after a
+    // suspension, touches nothing more.
+    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace vell
