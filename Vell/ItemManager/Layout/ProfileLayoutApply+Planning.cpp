@@ -18,7 +18,7 @@
 #include "Vell/ItemManager/Layout/ProfileLayoutLogTexts.h"
 #include "Vell/ItemManager/ListText.h"
 #include "Vell/ItemManager/Moves/MoveEngine.h"
-#include "Vell/ItemManager/NotchOverflow/NotchOverflowBudget.h"
+#include "Vell/ItemManager/Layout/NotchOverflowBudget.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/Items/StaleIdentifierLedger.h"
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"

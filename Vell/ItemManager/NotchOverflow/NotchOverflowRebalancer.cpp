@@ -12,7 +12,7 @@
 #include "Vell/ItemManager/Layout/LayoutSolver+Leftmost.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+NotchEjection.h"
 #include "Vell/ItemManager/Moves/MoveEngine.h"
-#include "Vell/ItemManager/NotchOverflow/NotchOverflowBudget.h"
+#include "Vell/ItemManager/Layout/NotchOverflowBudget.h"
 #include "Vell/Items/MenuBarItemFailureLedger.h"
 #include "Vell/Items/MenuBarItemReader.h"
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"

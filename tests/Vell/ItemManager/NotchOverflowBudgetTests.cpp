@@ -1,5 +1,5 @@
 #include "Platform/Screens/Screen.h"
-#include "Vell/ItemManager/NotchOverflow/NotchOverflowBudget.h"
+#include "Vell/ItemManager/Layout/NotchOverflowBudget.h"
 #include "tests/Vell/ItemManager/TestItems.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Vell/ItemManager/NotchOverflow/NotchOverflowBudget.h"
+#include "Vell/ItemManager/Layout/NotchOverflowBudget.h"
 
 #include "Platform/Screens/Screen.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
