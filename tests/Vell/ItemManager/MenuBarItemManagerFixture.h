@@ -17,6 +17,12 @@ namespace vell::test {
 // time and the item manager's log lines kept.
 class MenuBarItemManagerTest : public ItemModelTest {
 protected:
+    // The manager's tasks, cancelled as it goes, end on the loop.
+    ~MenuBarItemManagerTest() override {
+        manager.reset();
+        settle();
+    }
+
     CategoryLogLines logLines{"MenuBarItemManager"};
     ItemManagerSettings managerSettings{loop, platform, reader, defaults};
     std::unique_ptr<MenuBarItemManager> manager = std::make_unique<MenuBarItemManager>(managerSettings.dependencies());
