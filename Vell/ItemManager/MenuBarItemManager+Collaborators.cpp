@@ -55,11 +55,6 @@ std::vector<std::string> MenuBarItemManager::baseIdentifiers(std::span<const Men
     return ProfileLayoutApply::baseIdentifiers(items);
 }
 
-std::vector<MenuBarItem> MenuBarItemManager::reusingCachedIdentities(std::vector<MenuBarItem> items,
-                                                                     std::span<const MenuBarItem> cached) {
-    return ItemIdentityMemory::reusingCachedIdentities(std::move(items), cached);
-}
-
 void MenuBarItemManager::restoreSourcePIDBaselines(CachePassState& pass) {
     itemIdentities_->restoreSourcePIDBaselines(pass);
 }
@@ -70,10 +65,6 @@ void MenuBarItemManager::refreshSourcePIDSeeds(const CachePassState& pass) {
 
 void MenuBarItemManager::markPreviouslyCachedItemsKnown(const CachePassState& pass) {
     itemIdentities_->markPreviouslyCachedItemsKnown(pass);
-}
-
-std::vector<MenuBarItem> MenuBarItemManager::controlCenterGenericItems(std::span<const MenuBarItem> items) {
-    return ItemIdentityMemory::controlCenterGenericItems(items);
 }
 
 void MenuBarItemManager::refreshDegradedItemIdentities(std::span<const MenuBarItem> items) {

@@ -153,7 +153,6 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .scheduleRecoveryCachePass = [this] { scheduleRecoveryCachePass(); },
           .refreshDegradedItemIdentities =
               [this](std::span<const MenuBarItem> items) { refreshDegradedItemIdentities(items); },
-          .controlCenterGenericItems = &MenuBarItemManager::controlCenterGenericItems,
       })),
       layoutBatches_(std::make_unique<LayoutBatches>(LayoutBatches::Dependencies{
           .circuitBreaker = moves_->circuitBreaker(),
@@ -407,7 +406,6 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
                   return applyProfileLayout(std::move(layout), source, isAutomatic, skipsStartupSettlingWait,
                                             enforcesConcealedSectionOrder, std::move(isStillCurrent));
               },
-          .profileApplyGeometry = &ProfileLayoutApply::profileApplyGeometry,
           .readActiveSpaceItems = [this] { return readActiveSpaceItems(); },
           .checkParkedHiddenControlItem =
               [this](std::string reason, const MenuBarItem& hiddenControlItem, std::span<const MenuBarItem> items) {
@@ -563,7 +561,6 @@ MenuBarItemManager::MenuBarItemManager(Dependencies dependencies)
           .isRestoringItemOrderTimestamp = isRestoringItemOrderTimestamp,
           .profileState = *profileApplyState_,
           .isDraggingMenuBarItem = [this] { return isDraggingMenuBarItem(); },
-          .reusingCachedIdentities = &MenuBarItemManager::reusingCachedIdentities,
       })),
       cacheTriggers_(std::make_unique<CacheTriggers>(CacheTriggers::Dependencies{
           .platform = platform_,

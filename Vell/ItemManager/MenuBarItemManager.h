@@ -558,12 +558,9 @@ private:
     // Whether the pass's task was cancelled; when it was, `message` at DEBUG.
     bool isCachePassCancelled(std::string_view message) const;
     // The pass's stages of stable identities across readings (see ItemIdentityMemory).
-    static std::vector<MenuBarItem> reusingCachedIdentities(std::vector<MenuBarItem> items,
-                                                            std::span<const MenuBarItem> cached);
     void restoreSourcePIDBaselines(CachePassState& pass) override;
     void refreshSourcePIDSeeds(const CachePassState& pass) override;
     void markPreviouslyCachedItemsKnown(const CachePassState& pass) override;
-    static std::vector<MenuBarItem> controlCenterGenericItems(std::span<const MenuBarItem> items);
     // The pass's divider lookup (see ControlItemLookup); false when the pass ends.
     bool findControlItems(CachePassState& pass) override;
     void refreshDegradedItemIdentities(std::span<const MenuBarItem> items);

@@ -52,11 +52,6 @@ std::string wholeSeconds(Duration interval) {
     return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(std::max(interval, Duration::zero())).count());
 }
 
-bool isCurrentTaskCancelled() {
-    const TaskContext* context = TaskContext::current();
-    return context && context->isCancelled();
-}
-
 bool isExpectedEventError(const EventError& error) {
     using Kind = EventError::Kind;
     switch (error.kind()) {
@@ -130,7 +125,7 @@ Task<void> MoveFailureReporter::report(MenuBarItem item, std::optional<MoveDesti
                                        std::optional<MenuBarSectionName> expectedSection, std::exception_ptr error,
                                        std::string requester) {
     requireMainActor();
-    if (isCurrentTaskCancelled()) co_return;
+    if (isTaskCancelled()) co_return;
     if (!notifications_()) co_return;
     const bool isExpected = isExpectedFailure(error);
     const std::string key = MenuBarItemTag::normalizedIdentifier(item.tag.tagIdentifier());
@@ -223,7 +218,7 @@ void MoveFailureReporter::reportDetached(MenuBarItem item, std::optional<MoveDes
                                          std::optional<MenuBarSectionName> expectedSection, std::exception_ptr error,
                                          std::string requester) {
     requireMainActor();
-    if (isCurrentTaskCancelled() || isExpectedFailure(error)) return;
+    if (isTaskCancelled() || isExpectedFailure(error)) return;
     tasks_.add(startTask(RunLoop::main(), reportUnlessCancelled(std::move(item), std::move(destination),
                                                                 expectedSection, std::move(error),
                                                                 std::move(requester))));

@@ -100,9 +100,7 @@ void StartupSettling::cancel(std::string_view reason) {
         return;
     }
     task_ = TaskHandle<void>();
-    isInForce_ = false;
-    deadline_.reset();
-    kind_.reset();
+    clear();
     log_.debug(std::string(reason) + ": settling period cancelled");
 }
 

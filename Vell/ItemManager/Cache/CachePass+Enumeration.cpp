@@ -4,6 +4,7 @@
 #include "Platform/Concurrency/Sleep.h"
 #include "Vell/ItemManager/Cache/CachePassStages.h"
 #include "Vell/ItemManager/Cache/CachePassState.h"
+#include "Vell/ItemManager/Cache/ItemIdentityMemory.h"
 #include "Vell/ItemManager/Cache/CachePipeline.h"
 #include "Vell/ItemManager/ControlItems/ControlItemDiscovery.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+OrderHelpers.h"
@@ -57,7 +58,7 @@ Task<bool> CachePass::enumerateItems(CachePassState& pass) {
     pass.items = std::move(pass.snapshot.items);
     if (pass.options.reuseCachedIdentities) {
         pass.items =
-            dependencies_.reusingCachedIdentities(std::move(pass.items), dependencies_.itemCache.get().managedItems());
+            ItemIdentityMemory::reusingCachedIdentities(std::move(pass.items), dependencies_.itemCache.get().managedItems());
     }
     log_.debug("cacheItemsRegardless: getMenuBarItems returned " + std::to_string(pass.items.size()) + " items");
     dropCloneItems(pass);

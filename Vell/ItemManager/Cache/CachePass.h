@@ -87,9 +87,6 @@ public:
         ProfileApplyState& profileState;
         // Whether the person drags a menu-bar item.
         std::function<bool()> isDraggingMenuBarItem;
-        // The reading with each item that has no source process given the cached identity of its window.
-        std::function<std::vector<MenuBarItem>(std::vector<MenuBarItem>, std::span<const MenuBarItem>)>
-            reusingCachedIdentities;
     };
 
     explicit CachePass(Dependencies dependencies);

@@ -48,9 +48,9 @@ std::int64_t ControlItemLookupHealth::countMiss() {
     return lookupFailureStreak_;
 }
 
-bool ControlItemLookupHealth::isRebuildDue(std::int64_t streak) const {
+bool ControlItemLookupHealth::isRebuildDue() const {
     requireMainActor();
-    return !didRebuildForCurrentFailureEpisode_ && streak >= kRebuildFailureStreak;
+    return !didRebuildForCurrentFailureEpisode_ && lookupFailureStreak_ >= kRebuildFailureStreak;
 }
 
 void ControlItemLookupHealth::recordRebuild() {

@@ -27,7 +27,7 @@ public:
     // A pass missed the dividers, counted: the run so far, this miss included.
     std::int64_t countMiss();
     // Whether the run has reached the rebuild of the dividers' status items, which happens once an episode.
-    bool isRebuildDue(std::int64_t streak) const;
+    bool isRebuildDue() const;
     void recordRebuild();
     // Whether the passes should wait before looking again: after more than 2 counted misses in a row, 6 s
     // doubled per further miss, at most 6 times, at most 60 s.

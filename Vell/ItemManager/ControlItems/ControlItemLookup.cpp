@@ -35,8 +35,7 @@ ControlItemLookup::ControlItemLookup(Dependencies dependencies)
       isAlwaysHiddenSectionEnabled_(std::move(dependencies.isAlwaysHiddenSectionEnabled)),
       isCachePassCancelled_(std::move(dependencies.isCachePassCancelled)),
       scheduleRecoveryCachePass_(std::move(dependencies.scheduleRecoveryCachePass)),
-      refreshDegradedItemIdentities_(std::move(dependencies.refreshDegradedItemIdentities)),
-      controlCenterGenericItems_(std::move(dependencies.controlCenterGenericItems)) {
+      refreshDegradedItemIdentities_(std::move(dependencies.refreshDegradedItemIdentities)) {
     requireMainActor();
 }
 
@@ -66,7 +65,9 @@ void ControlItemLookup::recordControlItemsFound(const CachePassState& pass) {
         memory_.cachedCloneWindowIDs.insert(pass.droppedControlItemWindowIDs.begin(),
                                             pass.droppedControlItemWindowIDs.end());
         std::set<WindowID> generic;
-        for (const MenuBarItem& item : controlCenterGenericItems_(pass.items)) generic.insert(item.windowID);
+        for (const MenuBarItem& item : pass.items) {
+            if (item.tag.isControlCenterGenericItem()) generic.insert(item.windowID);
+        }
         memory_.cachedControlCenterGenericWindowIDs = std::move(generic);
     }
     cache_.controlItemLookupHealth().recordFound(isAuthoritative, pass.currentControlCenterGeneration);
@@ -104,7 +105,7 @@ bool ControlItemLookup::handleMissingControlItems(CachePassState& pass) {
                  ", alwaysHiddenControlItemWID=" +
                  windowText(discovery_.controlItemWindowID(MenuBarSectionName::alwaysHidden)) +
                  ". consecutiveFailures=" + std::to_string(streak));
-    if (!health.isRebuildDue(streak)) return false;
+    if (!health.isRebuildDue()) return false;
     log_.warning("cacheItemsRegardless: " + std::to_string(streak) +
                  " consecutive control item lookup failures, rebuilding hidden/always-hidden status items");
     rebuildControlItems();

@@ -39,8 +39,6 @@ public:
         std::function<void()> scheduleRecoveryCachePass;
         // The degraded items' identities brought up to date with the pass's items.
         std::function<void(std::span<const MenuBarItem>)> refreshDegradedItemIdentities;
-        // Control Center's numbered slots among the items, in order.
-        std::function<std::vector<MenuBarItem>(std::span<const MenuBarItem>)> controlCenterGenericItems;
     };
 
     explicit ControlItemLookup(Dependencies dependencies);
@@ -73,7 +71,6 @@ private:
     const std::function<bool(std::string_view)> isCachePassCancelled_;
     const std::function<void()> scheduleRecoveryCachePass_;
     const std::function<void(std::span<const MenuBarItem>)> refreshDegradedItemIdentities_;
-    const std::function<std::vector<MenuBarItem>(std::span<const MenuBarItem>)> controlCenterGenericItems_;
 };
 
 }  // namespace vell

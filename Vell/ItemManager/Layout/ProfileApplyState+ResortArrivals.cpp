@@ -27,8 +27,7 @@ bool isControlItemOrForeignSpacer(const MenuBarItemTag& tag) {
 
 std::set<std::string> ProfileApplyState::profileResortArrivals(std::span<const MenuBarItem> items,
                                                                const std::set<std::string>& activeIdentifiers,
-                                                               const std::set<std::string>& sortedIdentifiers) const {
-    requireMainActor();
+                                                               const std::set<std::string>& sortedIdentifiers) {
     std::set<std::string> arrivals;
     for (const MenuBarItem& item : items) {
         if (!isOwnSpacerTag(item.tag) && isControlItemOrForeignSpacer(item.tag)) continue;

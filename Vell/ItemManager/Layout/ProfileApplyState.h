@@ -103,9 +103,9 @@ public:
     // The identifiers of the present items with a known source process that `activeIdentifiers` holds and
     // `sortedIdentifiers` does not. The application's own spacers count; other spacers and the control items do
     // not, nor Control Center's module titles (and "BentoBox…") outside Control Center.
-    std::set<std::string> profileResortArrivals(std::span<const MenuBarItem> items,
-                                                const std::set<std::string>& activeIdentifiers,
-                                                const std::set<std::string>& sortedIdentifiers) const;
+    static std::set<std::string> profileResortArrivals(std::span<const MenuBarItem> items,
+                                                       const std::set<std::string>& activeIdentifiers,
+                                                       const std::set<std::string>& sortedIdentifiers);
     // Unless a re-sort is pending or a profile layout is being applied, schedules a profile re-sort for the items
     // of the active profile in the reading that are not sorted yet.
     void detectProfileResortArrivals(std::span<const MenuBarItem> items);

@@ -5,6 +5,7 @@
 #include "Shared/Diagnostics/DoubleDescription.h"
 #include "Vell/Foundation/ScreenGeometry.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Geometry.h"
+#include "Vell/ItemManager/Layout/ProfileLayoutApply.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,7 +89,7 @@ Task<bool> SavedLayoutApplier::refusesSavedLayoutDividers(const SavedLayoutApply
                                                           const std::string& reason, const SectionOrder& order) {
     if (refusesZeroWidthHiddenSection(request, reason, order)) co_return true;
     const ControlItemPair& controlItems = request.controlItems;
-    const ProfileApplyGeometry frames = dependencies_.profileApplyGeometry(request.items, controlItems);
+    const ProfileApplyGeometry frames = ProfileLayoutApply::profileApplyGeometry(request.items, controlItems);
     const Rect& hidden = frames.hiddenControlItemBounds;
     const auto& visible = frames.visibleControlItemBounds;
     const auto& alwaysHidden = frames.alwaysHiddenControlItemBounds;

@@ -5,7 +5,6 @@
 #include "Shared/Diagnostics/DiagLog.h"
 #include "Vell/ItemManager/ControlItems/ControlItemPair.h"
 #include "Vell/ItemManager/Layout/ApplySource.h"
-#include "Vell/ItemManager/Layout/ProfileApplyGeometry.h"
 #include "Vell/ItemManager/Layout/ProfileLayoutSpec.h"
 #include "Vell/ItemManager/Layout/SavedLayoutApplyRequest.h"
 #include "Vell/ItemManager/Layout/SectionOrder.h"
@@ -68,7 +67,6 @@ public:
                                  bool skipsStartupSettlingWait, bool enforcesConcealedSectionOrder,
                                  std::function<bool()> isStillCurrent)>
             applyProfileLayout;
-        std::function<ProfileApplyGeometry(std::span<const MenuBarItem>, const ControlItemPair&)> profileApplyGeometry;
         std::function<Task<std::vector<MenuBarItem>>()> readActiveSpaceItems;
         // The control items' upkeep: the parked-divider repair and putting the own icon back.
         std::function<void(std::string reason, const MenuBarItem& hiddenControlItem,
