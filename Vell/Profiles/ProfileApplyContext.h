@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -26,10 +25,9 @@ using ProfileHookRun =
 // changes of the stored profile, the stored hooks or the manifest do not reach an apply under way.
 struct ProfileApplyContext {
     Profile profile;
-    // The manager's own targets and the manager, valid only while `managerAlive` lives.
+    // The manager's own targets and the manager, valid only while the apply's task is not cancelled.
     ProfileApplyTargets targets;
     ProfileManager* manager = nullptr;
-    std::weak_ptr<const bool> managerAlive;
     LayoutBatchLease lease;
     // The manager's layout generation this apply started.
     std::uint64_t generation = 0;

@@ -1,6 +1,8 @@
 #include "Vell/Profiles/ProfileManager.h"
 
+#include "Platform/Concurrency/CancellationHandler.h"
 #include "Platform/Concurrency/RunLoop.h"
+#include "Platform/Concurrency/TaskContext.h"
 #include "Vell/Automation/AppleScriptFiles.h"
 #include "Vell/ItemManager/Layout/LayoutSolver+Identifiers.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
@@ -9,6 +11,22 @@
 #include <algorithm>
 
 namespace vell {
+
+// Where the steps of an apply stopped, which decides what the apply's end does.
+enum class ProfileApplyStop {
+    // At a checkpoint before the spacing step: the lease is left.
+    beforeSpacing,
+    // In the spacing step, cut short: its settling is left too.
+    inSpacing,
+    // From the layout step on, at a checkpoint or at the end: the whole clean-up is left.
+    fromLayoutOn,
+};
+
+// The apply under way as the manager holds it: the steps a newer apply cancels, while the apply's own task goes
+// on to end what they leave.
+struct ProfileApplyRun {
+    TaskHandle<ProfileApplyStop> steps;
+};
 
 namespace {
 
@@ -27,41 +45,49 @@ void finishApply(const ProfileApplyContext& context) {
     context.targets.items.releaseLayoutBatchLease(context.lease);
 }
 
-// The apply's task. Its targets go with the manager: once the manager is gone (the application is quitting), the
-// task touches nothing more.
-Task<void> performProfileApply(ProfileApplyContext context) {
-    MenuBarItemManager& items = context.targets.items;
-    const auto managerGone = [&] { return context.managerAlive.expired(); };
-    // A cancelled apply ends at the next of these; from the layout step on, through the clean-up.
-    const auto stopsAtCheckpoint = [&](bool cleanUp) {
-        if (managerGone()) return true;
-        if (!isTaskCancelled()) return false;
-        if (cleanUp) {
-            finishApply(context);
-        } else {
-            items.releaseLayoutBatchLease(context.lease);
-        }
-        return true;
-    };
+// The steps of an apply. Cancelled, by a newer apply or as the manager goes, they stop at their next checkpoint
+// and touch nothing more: which of the two it was only the apply's own task knows.
+Task<ProfileApplyStop> performProfileSteps(std::shared_ptr<const ProfileApplyContext> shared) {
+    const ProfileApplyContext& context = *shared;
     co_await runApplyHook(context, context.globalPreHook, HookPhase::pre, HookScope::global);
-    if (stopsAtCheckpoint(false)) co_return;
+    if (isTaskCancelled()) co_return ProfileApplyStop::beforeSpacing;
     co_await runApplyHook(context, context.profilePreHook, HookPhase::pre, HookScope::profile);
-    if (stopsAtCheckpoint(false)) co_return;
+    if (isTaskCancelled()) co_return ProfileApplyStop::beforeSpacing;
     context.manager->applyProfileSettings(context.profile, context.targets);
-    auto spacing =
-        ProfileManager::applyProfileSpacing(context.targets, context.profile.name, context.lease, context.managerAlive);
-    if (!co_await std::move(spacing)) co_return;
+    auto spacing = ProfileManager::applyProfileSpacing(context.targets, context.profile.name);
+    if (!co_await std::move(spacing)) co_return ProfileApplyStop::inSpacing;
+    MenuBarItemManager& items = context.targets.items;
     const LayoutBatchLease lease = context.lease;
     auto layout = items.applyProfileLayout(context.layoutSpec, ApplySource::profile, false, false,
                                            context.afterSectionSort, [&items, lease] {
                                                return items.isLayoutBatchLeaseCurrent(lease.generation, lease.kind);
                                            });
     co_await std::move(layout);
-    if (stopsAtCheckpoint(true)) co_return;
+    if (isTaskCancelled()) co_return ProfileApplyStop::fromLayoutOn;
     co_await runApplyHook(context, context.profilePostHook, HookPhase::post, HookScope::profile);
-    if (stopsAtCheckpoint(true)) co_return;
+    if (isTaskCancelled()) co_return ProfileApplyStop::fromLayoutOn;
     co_await runApplyHook(context, context.globalPostHook, HookPhase::post, HookScope::global);
-    if (!managerGone()) finishApply(context);
+    co_return ProfileApplyStop::fromLayoutOn;
+}
+
+// The apply's own task: it waits for the steps, passing its cancellation on to them, and ends what they left. It
+// is cancelled only as the manager goes, and the targets go with the manager: it then touches nothing more.
+Task<void> performProfileApply(std::shared_ptr<const ProfileApplyContext> context,
+                               std::shared_ptr<ProfileApplyRun> run) {
+    auto steps = withTaskCancellationHandler(resultOf(run->steps), [run] { run->steps.cancel(); });
+    const ProfileApplyStop stop = co_await std::move(steps);
+    if (isTaskCancelled()) co_return;
+    switch (stop) {
+    case ProfileApplyStop::beforeSpacing:
+        context->targets.items.releaseLayoutBatchLease(context->lease);
+        break;
+    case ProfileApplyStop::inSpacing:
+        ProfileManager::endCutShortProfileSpacing(context->targets, context->lease);
+        break;
+    case ProfileApplyStop::fromLayoutOn:
+        finishApply(*context);
+        break;
+    }
 }
 
 }  // namespace
@@ -77,15 +103,16 @@ void ProfileManager::applyProfile(const Profile& profile, std::optional<UUID> pr
                                   bool afterSectionSort) {
     log_.debug("applyProfile entered: name=" + profile.name);
     if (!targets_) return;
-    if (layoutTask) layoutTask.cancel();
+    // Only the steps of the apply under way: its own task, which the manager keeps, still ends what they leave.
+    if (applyUnderWay_) applyUnderWay_->steps.cancel();
+    if (layoutTask) supersededApplies_.add(std::move(layoutTask));
     layoutGeneration.set(layoutGeneration.get() + 1);
     const LayoutBatchLease lease = targets_->items.acquireLayoutBatchLease(LayoutBatchKind::explicitProfile).value();
     const std::optional<ProfileAutomation>& automation = profile.automation;
-    ProfileApplyContext context{
+    auto context = std::make_shared<const ProfileApplyContext>(ProfileApplyContext{
         .profile = profile,
         .targets = *targets_,
         .manager = this,
-        .managerAlive = alive_,
         .lease = lease,
         .generation = layoutGeneration.get(),
         .globalPreHook = AutomationHookSettings::loadGlobalHook(HookPhase::pre, defaults_),
@@ -98,8 +125,9 @@ void ProfileManager::applyProfile(const Profile& profile, std::optional<UUID> pr
         .afterSectionSort = afterSectionSort,
         .runHook = hookRun,
         .osascriptPath = appleScriptRunnerPath(),
-    };
-    layoutTask = startTask(RunLoop::main(), performProfileApply(std::move(context)));
+    });
+    applyUnderWay_ = std::make_shared<ProfileApplyRun>(startTask(RunLoop::main(), performProfileSteps(context)));
+    layoutTask = startTask(RunLoop::main(), performProfileApply(std::move(context), applyUnderWay_));
 }
 
 void ProfileManager::reapplyActiveProfile(bool afterSectionSort) {

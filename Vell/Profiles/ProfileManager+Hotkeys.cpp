@@ -36,6 +36,7 @@ std::optional<KeyCombination> storedCombination(const PlistDictionary& stored, c
 void ProfileManager::rebuildProfileHotkeys() {
     if (!targets_) return;
     for (const auto& [id, hotkey] : profileHotkeys.get()) hotkey->disable();
+    dropProfileHotkeyHandlers();
     hotkeyProfileMap.clear();
 
     std::set<std::string> listed;
@@ -56,14 +57,17 @@ void ProfileManager::rebuildProfileHotkeys() {
             hotkey->setKeyCombination(std::move(combination));
         }
         hotkeyProfileMap.insert_or_assign(hotkey.get(), entry.id);
-        hotkey->keyCombinationDidChange = [alive = std::weak_ptr<const bool>(alive_), this,
-                                           weakHotkey = std::weak_ptr<Hotkey>(hotkey), id = entry.id] {
-            const std::shared_ptr<Hotkey> changed = weakHotkey.lock();
-            if (!alive.expired() && changed) profileHotkeyDidChange(*changed, id);
+        hotkey->keyCombinationDidChange = [this, weakHotkey = std::weak_ptr<Hotkey>(hotkey), id = entry.id] {
+            if (const std::shared_ptr<Hotkey> changed = weakHotkey.lock()) profileHotkeyDidChange(*changed, id);
         };
         rebuilt.insert_or_assign(entry.id, std::move(hotkey));
     }
     profileHotkeys.set(std::move(rebuilt));
+}
+
+// The handlers call into the manager: a hotkey it replaces, or leaves behind as it ends, stores nothing more.
+void ProfileManager::dropProfileHotkeyHandlers() {
+    for (const auto& [id, hotkey] : profileHotkeys.get()) hotkey->keyCombinationDidChange = nullptr;
 }
 
 void ProfileManager::profileHotkeyDidChange(const Hotkey& hotkey, const UUID& profileID) {

@@ -1,6 +1,7 @@
 #include "Vell/Profiles/ProfileManager.h"
 
 #include "Platform/Concurrency/CancellationError.h"
+#include "Platform/Concurrency/TaskContext.h"
 #include "Vell/ItemManager/MenuBarItemManager.h"
 #include "Vell/MenuBar/MenuBarItemSpacingManager.h"
 #include "Vell/Settings/AppSettings.h"
@@ -33,8 +34,7 @@ void settleWithoutSpacingChange(MenuBarItemManager& items) {
 
 }  // namespace
 
-Task<bool> ProfileManager::applyProfileSpacing(ApplyTargets targets, std::string profileName, LayoutBatchLease lease,
-                                               std::weak_ptr<const bool> manager) {
+Task<bool> ProfileManager::applyProfileSpacing(ApplyTargets targets, std::string profileName) {
     const DiagLog log("ProfileManager");
     DisplaySettingsManager& displays = targets.settings.displaySettings();
     MenuBarItemManager& items = targets.items;
@@ -68,13 +68,9 @@ Task<bool> ProfileManager::applyProfileSpacing(ApplyTargets targets, std::string
     } catch (const std::exception& error) {
         failure = error.what();
     }
-    // The targets went with the manager.
-    if (manager.expired()) co_return false;
-    if (cancelled) {
-        items.cancelStartupSettling("spacingRelaunch:cancelled");
-        items.releaseLayoutBatchLease(lease);
-        co_return false;
-    }
+    // Whether the targets are still there is for the apply to know: a cancellation may come from the manager's
+    // going.
+    if (cancelled || isTaskCancelled()) co_return false;
     if (failure) {
         log.error("spacingRelaunch: applyOffset failed: " + *failure);
         items.cancelStartupSettling(kNoOpReason);
@@ -84,6 +80,11 @@ Task<bool> ProfileManager::applyProfileSpacing(ApplyTargets targets, std::string
         items.cancelStartupSettling(kNoOpReason);
     }
     co_return true;
+}
+
+void ProfileManager::endCutShortProfileSpacing(const ApplyTargets& targets, const LayoutBatchLease& lease) {
+    targets.items.cancelStartupSettling("spacingRelaunch:cancelled");
+    targets.items.releaseLayoutBatchLease(lease);
 }
 
 }  // namespace vell

@@ -37,6 +37,8 @@ ProfileManager::ProfileManager(std::optional<std::filesystem::path> profilesDire
     loadManifest();
 }
 
+ProfileManager::~ProfileManager() { dropProfileHotkeyHandlers(); }
+
 std::string ProfileManager::fileContents(const std::filesystem::path& file) {
     std::ifstream stream(file, std::ios::binary);
     std::ostringstream contents;

@@ -37,6 +37,7 @@ namespace vell {
 
 class Hotkey;
 class Platform;
+struct ProfileApplyRun;
 
 // A profile's file that cannot be read.
 class ProfileReadError : public std::runtime_error {
@@ -59,9 +60,9 @@ public:
     // loads the manifest. Applying a profile writes the application's standard settings.
     explicit ProfileManager(std::optional<std::filesystem::path> profilesDirectory = std::nullopt,
                             UserDefaults* defaults = nullptr);
-    // Its task handles cancel the observers of the system and an apply in flight, neither of which may outlive
-    // the manager they report to.
-    virtual ~ProfileManager() = default;
+    // Its task handles cancel the observers of the system and the applies in flight, none of which may outlive
+    // the manager they report to; the profile hotkeys, which the settings pane may keep, lose its handlers.
+    virtual ~ProfileManager();
     ProfileManager(const ProfileManager&) = delete;
     ProfileManager& operator=(const ProfileManager&) = delete;
 
@@ -167,12 +168,14 @@ public:
 
     // Applies the profile, given the profile that was active before (its caller has made the profile active) and
     // whether the apply follows the sort of one section; returns at once, before anything is applied
-    // (ProfileManager+Apply.cpp). Logs "applyProfile entered: name=" and the name, cancels the apply under way,
-    // advances layoutGeneration, takes an explicit-profile lease of the item manager and the apply's context, and
-    // starts the apply in layoutTask: the global and the profile's pre hook, the settings push, the spacing step,
-    // the layout, the profile's and the global post hook, each hook told of the change. A cancelled apply stops
-    // at its next checkpoint between these and releases its lease while it is current; only the apply of the
-    // current generation clears layoutTask at its end. Before the set-up nothing is applied.
+    // (ProfileManager+Apply.cpp). Logs "applyProfile entered: name=" and the name, cancels the steps of the apply
+    // under way, advances layoutGeneration, takes an explicit-profile lease of the item manager and the apply's
+    // context, and starts the apply in layoutTask: the global and the profile's pre hook, the settings push, the
+    // spacing step, the layout, the profile's and the global post hook, each hook told of the change. Steps
+    // cancelled by a newer apply stop at their next checkpoint between these, and the apply then releases its
+    // lease while it is current, after ending the settling of a spacing step cut short; only the apply of the
+    // current generation clears layoutTask at its end. The apply's own task is cancelled only as the manager
+    // goes, and then touches nothing more. Before the set-up nothing is applied.
     virtual void applyProfile(const Profile& profile, std::optional<UUID> previousProfileID, bool afterSectionSort);
     // What runs the apply's hooks; copied into each apply when it starts.
     ProfileHookRun hookRun = &HookRunner::run;
@@ -191,12 +194,13 @@ public:
     // The spacing step of an apply (ProfileManager+Spacing.cpp): brings the system's item spacing to the active
     // display's configured offset (not a finite number: 0; clamped to -16...16, rounded half away from zero),
     // asking first where a relaunch is due, with the item manager's settling around it. A display without UUID,
-    // or a declined relaunch, changes nothing (a decline writes the spacing in force back to the display). False
-    // once the apply was cancelled while the spacing was applied: the settling is then ended and `lease` released
-    // while current. The targets are the manager's own: once `manager` is gone while the spacing is applied, the
-    // step stops without touching them.
-    static Task<bool> applyProfileSpacing(ApplyTargets targets, std::string profileName, LayoutBatchLease lease,
-                                          std::weak_ptr<const bool> manager);
+    // or a declined relaunch, changes nothing (a decline writes the spacing in force back to the display). False,
+    // touching nothing more, once the spacing was cut short by a cancellation: the step's task cancelled (by a
+    // newer apply, or as the manager goes with its targets) or a cancellation error of the spacing manager's.
+    static Task<bool> applyProfileSpacing(ApplyTargets targets, std::string profileName);
+    // The end of an apply whose spacing step was cut short while its targets are still there: the settling ended
+    // and `lease` released while current.
+    static void endCutShortProfileSpacing(const ApplyTargets& targets, const LayoutBatchLease& lease);
 
     // Applies the active profile again from its file, with itself as the previous profile; `afterSectionSort`
     // when the person has just sorted a section. Nothing before the set-up or while no profile is active; a file
@@ -297,6 +301,8 @@ private:
     // Reads every listed profile, then changes and writes each in manifest order with one modification time,
     // then brings their entries' dates up to date and saves the manifest.
     void editAllProfiles(const std::function<void(Profile&)>& edit);
+    // Takes the manager's change handlers off the profile hotkeys, which may outlive it in the settings pane.
+    void dropProfileHotkeyHandlers();
 
     const DiagLog log_{"ProfileManager"};
     UserDefaults& defaults_;
@@ -313,10 +319,11 @@ private:
     std::optional<Subscription> focusFilterRequests_;
     // The Focus Filter check of the set-up, cancelled if the manager goes first.
     TaskSet startupCheck_;
-    // What an apply under way holds the manager by, and the profile hotkeys' change handlers (the hotkeys are
-    // shared with the settings pane): an apply's cancellation also comes from a newer apply, after which its
-    // spacing step still ends its settling, while after the manager's going it touches nothing.
-    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    // The apply under way, whose steps a newer apply cancels (ProfileManager+Apply.cpp).
+    std::shared_ptr<ProfileApplyRun> applyUnderWay_;
+    // The applies a newer one superseded, until they have ended what their steps left: cancelled only as the
+    // manager goes.
+    TaskSet supersededApplies_;
 };
 
 }  // namespace vell

@@ -69,7 +69,8 @@ public:
     Duration layoutDuration{0};
 };
 
-// A spacing manager whose applyOffset ends as the test says, after `duration` in virtual time, writing nothing.
+// A spacing manager whose applyOffset ends as the test says, after `duration` in virtual time, writing nothing;
+// cancelled meanwhile, it throws a cancellation error unless it is to go on regardless.
 class ScriptedOutcomeSpacingManager : public MenuBarItemSpacingManager {
 public:
     enum class Outcome { nothingRelaunched, relaunched, failed, cancelled };
@@ -78,7 +79,11 @@ public:
 
     Task<SpacingApplyResult> applyOffset() override {
         appliedOffsets.push_back(offset);
-        co_await sleep(duration);
+        if (goesOnWhenCancelled) {
+            co_await sleepUnlessCancelled(duration);
+        } else {
+            co_await sleep(duration);
+        }
         switch (outcome) {
         case Outcome::relaunched:
             co_return SpacingApplyResult{true, {"com.example.clock", "com.example.weather"}, {}};
@@ -94,6 +99,7 @@ public:
 
     Outcome outcome = Outcome::nothingRelaunched;
     Duration duration{0};
+    bool goesOnWhenCancelled = false;
     std::vector<int> appliedOffsets;
 };
 

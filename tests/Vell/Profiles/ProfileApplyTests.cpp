@@ -127,6 +127,61 @@ TEST_F(ProfileApplyFlowTest, ASupersededApplyNeverReleasesTheNewerLeaseNorClears
     EXPECT_FALSE(items.layoutBatches().activeLease());
 }
 
+TEST_F(ProfileApplyFlowTest, AnApplySupersededInItsSpacingStepStillEndsItsSettlingAndLeavesTheNewerOneAlone) {
+    hookDuration = 0s;
+    spacing.duration = 1s;
+    apply(profileNamed(kHomeID, "Home"));
+    settle();
+    ASSERT_EQ(items.calls.back(), "start spacingRelaunch:preflight");
+    apply(profileNamed(kWorkID, "Work"));
+    const auto newer = items.layoutBatches().activeLease();
+    settle();
+    EXPECT_EQ(std::ranges::count(items.calls, std::string("end spacingRelaunch:cancelled")), 1);
+    EXPECT_EQ(items.layoutBatches().activeLease(), newer);
+    EXPECT_TRUE(profiles.isApplyingLayout());
+    advance(10s);
+
+    EXPECT_EQ(std::erase(items.calls, std::string("end spacingRelaunch:cancelled")), 1u);
+    EXPECT_THAT(items.calls, ElementsAre("hook pre global none Home after Home",
+                                         "hook pre profile Home-pre Home after Home", "start spacingRelaunch:preflight",
+                                         "hook pre global none Work after Home",
+                                         "hook pre profile Work-pre Work after Home",
+                                         "start spacingRelaunch:preflight", "end spacingRelaunch:noOp",
+                                         "layout profile current", "hook post profile Work-post Work after Home",
+                                         "hook post global none Work after Home"));
+    EXPECT_FALSE(profiles.layoutTask);
+    EXPECT_FALSE(items.layoutBatches().activeLease());
+}
+
+// The manager's targets go with it: once it has gone, its apply touches nothing more, wherever it waited.
+TEST_F(ProfileApplyFlowTest, AnApplyWhoseManagerGoesWhileItWaitsTouchesNothingMore) {
+    items.layoutDuration = 1s;
+    spacing.duration = 1s;
+    const struct {
+        const char* waitingIn;
+        Duration managerGoesAfter;
+    } cases[] = {{"a pre hook", 500ms}, {"the spacing step", 2500ms}, {"the layout", 3500ms}, {"a post hook", 4500ms}};
+    for (const auto& [waitingIn, managerGoesAfter] : cases) {
+        SCOPED_TRACE(waitingIn);
+        std::optional<ProfileManager> manager(std::in_place, profilesFolder.path(), &defaults);
+        manager->performSetup(appState->profileApplyTargets(), platform);
+        manager->hookRun = profiles.hookRun;
+        manager->applyProfile(profileNamed(kWorkID, "Work"), kHomeID, false);
+        settle();
+        advance(managerGoesAfter);
+        const std::vector<std::string> callsBefore = items.calls;
+        const auto lease = items.layoutBatches().activeLease();
+        logged.sinceLastLook();
+
+        manager.reset();
+        advance(10s);
+        EXPECT_EQ(items.calls, callsBefore);
+        EXPECT_EQ(items.layoutBatches().activeLease(), lease);
+        EXPECT_TRUE(logged.sinceLastLook().empty());
+        items.calls.clear();
+    }
+}
+
 TEST_F(ProfileApplyFlowTest, AProfileWithoutHooksStillRunsTheGlobalOnesAsTheyWereWhenItStarted) {
     AutomationHookSettings::saveGlobalHook(hookAt("global-post"), HookPhase::post, defaults);
     apply(profileNamed(kWorkID, "Work", false));

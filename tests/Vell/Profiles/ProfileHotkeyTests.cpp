@@ -106,5 +106,25 @@ TEST_F(ProfileHotkeyTest, RecordingAHotkeyStoresItsCombinationAndPressingItAppli
     EXPECT_EQ(profiles.hotkeyProfileMap.size(), 1u);
 }
 
+// The settings pane may hold a hotkey past its time as a profile's: replaced by a rebuild, or left by its
+// manager's end, it stores nothing when it changes.
+TEST_F(ProfileHotkeyTest, AHotkeyKeptPastItsProfileOrItsManagerStoresNothingWhenItChanges) {
+    std::optional<ProfileManager> manager(std::in_place, profilesFolder.path(), &defaults);
+    manager->performSetup(appState->profileApplyTargets(), platform);
+    manager->setProfiles({{.id = kHotkeyHomeID, .name = "Home"}, {.id = kHotkeyWorkID, .name = "Work"}});
+    settle();
+    const std::shared_ptr<Hotkey> work = manager->profileHotkeys.get().at(kHotkeyWorkID);
+    const std::shared_ptr<Hotkey> home = manager->profileHotkeys.get().at(kHotkeyHomeID);
+
+    manager->setProfiles({{.id = kHotkeyHomeID, .name = "Home"}});
+    work->setKeyCombination(kCommandSpace);
+    EXPECT_EQ(stored(), std::nullopt) << "replaced by a rebuild";
+    EXPECT_FALSE(manager->hotkeyProfileMap.contains(work.get()));
+
+    manager.reset();
+    home->setKeyCombination(kCommandSpace);
+    EXPECT_EQ(stored(), std::nullopt) << "left by its manager";
+}
+
 }  // namespace
 }  // namespace vell

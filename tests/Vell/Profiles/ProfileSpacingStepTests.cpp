@@ -17,15 +17,14 @@ class ProfileSpacingStepTest : public test::ProfileApplyTest {
 protected:
     // Runs the step for the profile "Work" under a fresh explicit-profile lease and answers whether the apply goes
     // on.
-    bool runStep(std::weak_ptr<const bool> manager) {
+    bool runStep() {
         lease = items.acquireLayoutBatchLease(LayoutBatchKind::explicitProfile).value();
-        TaskHandle<bool> step =
-            startTask(RunLoop::main(), ProfileManager::applyProfileSpacing(appState->profileApplyTargets(), "Work", *lease, manager));
+        TaskHandle<bool> step = startTask(RunLoop::main(), spacingStep());
         settle();
         return step.result();
     }
+    Task<bool> spacingStep() { return ProfileManager::applyProfileSpacing(appState->profileApplyTargets(), "Work"); }
 
-    std::shared_ptr<const bool> managerAlive = std::make_shared<const bool>(true);
     std::optional<LayoutBatchLease> lease;
 };
 
@@ -57,8 +56,8 @@ TEST_F(ProfileSpacingStepTest, EachWayTheStepEndsLeavesTheSettlingTheLeaseAndThe
         {"applyOffset failed", false, false, "", Outcome::failed,
          {"start spacingRelaunch:preflight", "end spacingRelaunch:noOp"}, {3},
          {"ERROR spacingRelaunch: applyOffset failed: the defaults tool is missing"}, true, true},
-        {"cancelled", false, false, "", Outcome::cancelled,
-         {"start spacingRelaunch:preflight", "end spacingRelaunch:cancelled"}, {3}, {}, false, false},
+        {"cut short, leaving its end to the apply", false, false, "", Outcome::cancelled,
+         {"start spacingRelaunch:preflight"}, {3}, {}, true, false},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -75,7 +74,7 @@ TEST_F(ProfileSpacingStepTest, EachWayTheStepEndsLeavesTheSettlingTheLeaseAndThe
             world.faults().arm({.call = "windowServer.displayUUID", .kind = sim::FaultKind::missingValue, .times = 2});
         }
 
-        EXPECT_EQ(runStep(managerAlive), row.goesOn);
+        EXPECT_EQ(runStep(), row.goesOn);
         EXPECT_THAT(items.calls, ElementsAreArray(row.settling));
         EXPECT_THAT(spacing.appliedOffsets, ElementsAreArray(row.applied));
         EXPECT_THAT(logged.sinceLastLook(), ElementsAreArray(row.lines));
@@ -102,37 +101,31 @@ TEST_F(ProfileSpacingStepTest, OffsetsRoundHalfAwayFromZeroWithinTheRangeDisplay
         SCOPED_TRACE(configured);
         configureActiveDisplayOffset(configured);
         spacing.appliedOffsets.clear();
-        EXPECT_TRUE(runStep(managerAlive));
+        EXPECT_TRUE(runStep());
         EXPECT_THAT(spacing.appliedOffsets, ElementsAre(applied));
     }
 }
 
-TEST_F(ProfileSpacingStepTest, ACancellationLeavesANewerLeaseAloneAndAStepWhoseManagerWentTouchesNothingMore) {
+// Cancelled as the manager goes, the step cannot tell that its targets went too, whether the spacing manager
+// heard the cancellation or went on to fail.
+TEST_F(ProfileSpacingStepTest, AStepCancelledWhileApplyingTouchesNothingMore) {
     settings.displaySettings().setConfirmSpacingRelaunch(false);
     configureActiveDisplayOffset(1);
-    spacing.outcome = Outcome::cancelled;
-    spacing.duration = std::chrono::seconds(1);
-    const LayoutBatchLease older = items.acquireLayoutBatchLease(LayoutBatchKind::explicitProfile).value();
-    TaskHandle<bool> step =
-        startTask(RunLoop::main(), ProfileManager::applyProfileSpacing(appState->profileApplyTargets(), "Work", older, managerAlive));
-    settle();
-    const LayoutBatchLease newer = items.acquireLayoutBatchLease(LayoutBatchKind::explicitProfile).value();
-    time.advance(std::chrono::seconds(1));
-    settle();
-    EXPECT_FALSE(step.result());
-    EXPECT_EQ(items.layoutBatches().activeLease(), newer);
-
     spacing.outcome = Outcome::failed;
-    items.calls.clear();
-    TaskHandle<bool> orphaned = startTask(
-        RunLoop::main(), ProfileManager::applyProfileSpacing(appState->profileApplyTargets(), "Work", newer, managerAlive));
-    settle();
-    managerAlive.reset();
-    time.advance(std::chrono::seconds(1));
-    settle();
-    EXPECT_FALSE(orphaned.result()) << "a step whose manager went stops";
-    EXPECT_THAT(items.calls, ElementsAre("start spacingRelaunch:preflight")) << "and touches nothing after";
-    EXPECT_TRUE(logged.sinceLastLook().empty());
+    spacing.duration = std::chrono::seconds(1);
+    for (const bool goesOn : {false, true}) {
+        SCOPED_TRACE(goesOn ? "the spacing manager goes on" : "the spacing manager hears it");
+        spacing.goesOnWhenCancelled = goesOn;
+        items.calls.clear();
+        TaskHandle<bool> step = startTask(RunLoop::main(), spacingStep());
+        settle();
+        step.cancel();
+        time.advance(std::chrono::seconds(1));
+        settle();
+        EXPECT_FALSE(step.result());
+        EXPECT_THAT(items.calls, ElementsAre("start spacingRelaunch:preflight"));
+        EXPECT_TRUE(logged.sinceLastLook().empty());
+    }
 }
 
 }  // namespace
