@@ -148,6 +148,7 @@ Task<void> MenuBarItemImageCache::updateCacheWithoutChecks(std::vector<MenuBarSe
         if (dependencies->items.currentItemCache().items(section).empty()) continue;
         auto capturing = captureImages(section, scale);
         ImageMap sectionImages = co_await std::move(capturing);
+        if (isTaskCancelled()) continue;
         if (sectionImages.empty()) {
             log_.debug(fmt::format("captureImages: no images captured for {} (off-screen or transient failure)",
                                    logString(section)));

@@ -1,5 +1,6 @@
 #include "Vell/ImageCache/MenuBarItemImageCache.h"
 
+#include "Platform/Concurrency/TaskContext.h"
 #include "Platform/Screens/Screens.h"
 #include "Platform/Screens/ScreenCoordinates.h"
 #include "Shared/Diagnostics/DoubleDescription.h"
@@ -48,6 +49,8 @@ Task<ImageRef> MenuBarItemImageCache::captureWindows(std::vector<WindowID> windo
     co_return co_await std::move(capturing);
 }
 
+// After each capture, a cancelled task reads nothing of the cache: the cache's going cancels it, and it ends with
+// no pictures.
 Task<MenuBarItemImageCache::ImageMap> MenuBarItemImageCache::captureImages(MenuBarSectionName section,
                                                                            double expectedScale) {
     const Dependencies& dependencies = wiring();
@@ -60,6 +63,7 @@ Task<MenuBarItemImageCache::ImageMap> MenuBarItemImageCache::captureImages(MenuB
         log_.debug("Capturing individually due to recent item movement");
         auto capturing = individualCapture(std::move(items), expectedScale);
         result = co_await std::move(capturing);
+        if (isTaskCancelled()) co_return ImageMap{};
     } else {
         const Bridging& bridging = dependencies.bridging;
         const std::optional<Rect> displayFrame = screenFrame(bridging.getActiveMenuBarDisplayID());
@@ -90,11 +94,13 @@ Task<MenuBarItemImageCache::ImageMap> MenuBarItemImageCache::captureImages(MenuB
         const std::size_t kept = onScreen.size();
         auto compositing = compositeCapture(std::move(onScreen), expectedScale);
         auto [composite, excluded] = co_await std::move(compositing);
+        if (isTaskCancelled()) co_return ImageMap{};
         result.first = std::move(composite);
         if (!excluded.empty()) {
             log_.debug(fmt::format("{}/{} items excluded from composite, retrying individually", excluded.size(), kept));
             auto retrying = individualCapture(std::move(excluded), expectedScale);
             auto [individual, failed] = co_await std::move(retrying);
+            if (isTaskCancelled()) co_return ImageMap{};
             for (auto& [tag, picture] : individual) result.first.insert_or_assign(tag, std::move(picture));
             result.second = std::move(failed);
         }
@@ -124,6 +130,7 @@ Task<std::pair<MenuBarItemImageCache::ImageMap, std::vector<MenuBarItem>>> MenuB
     };
     auto capturing = captureWindows(windowIDs);
     const ImageRef composite = co_await std::move(capturing);
+    if (isTaskCancelled()) co_return std::pair(ImageMap{}, std::vector<MenuBarItem>{});
     if (!composite) {
         log_.warning(fmt::format("compositeCapture: ScreenCapture.captureWindows returned nil for {} windows",
                                  windowIDs.size()));
@@ -205,6 +212,7 @@ Task<std::pair<MenuBarItemImageCache::ImageMap, std::vector<MenuBarItem>>> MenuB
         }
         auto capturing = captureWindows({item.windowID});
         const ImageRef picture = co_await std::move(capturing);
+        if (isTaskCancelled()) co_return std::pair(ImageMap{}, std::vector<MenuBarItem>{});
         if (!picture) {
             log_.debug("individualCapture: captureWindow returned nil for " + item.logDescription());
             ++missing;

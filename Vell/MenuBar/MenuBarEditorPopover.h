@@ -83,7 +83,7 @@ private:
     std::uint64_t showings_ = 0;
     std::optional<std::uint64_t> heldShowing_;
     SubscriptionSet observations_;
-    // The close notices come later and may find this gone.
+    // The platform tells each close on a later turn, even once this has gone, and cannot take a notice back.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

@@ -39,17 +39,16 @@ void MenuBarManager::hideApplicationMenus(bool isManual) {
                              platform_.workspace().activationPolicy() != ActivationPolicy::regular;
     pendingHideActivationIsAccessory.set(isAccessory);
     hideApplicationMenusActivationTask =
-        startTask(RunLoop::main(), runHideActivation(alive_, this, isAccessory, isManual));
+        startTask(RunLoop::main(), runHideActivation(this, isAccessory, isManual));
 }
 
 // The first activation takes the menus away; the second, once the first has settled, makes sure it holds with
 // the policy that fits by then.
-Task<void> MenuBarManager::runHideActivation(std::weak_ptr<const bool> alive, MenuBarManager* manager, bool isAccessory,
-                                             bool isManual) {
-    if (alive.expired() || !manager->isHidingApplicationMenus.get()) co_return;
+Task<void> MenuBarManager::runHideActivation(MenuBarManager* manager, bool isAccessory, bool isManual) {
+    if (isTaskCancelled() || !manager->isHidingApplicationMenus.get()) co_return;
     manager->application_.activate(policyFor(isAccessory));
     co_await sleepUnlessCancelled(kSecondActivationDelay);
-    if (isTaskCancelled() || alive.expired() || !manager->isHidingApplicationMenus.get()) co_return;
+    if (isTaskCancelled() || !manager->isHidingApplicationMenus.get()) co_return;
     const ActivationPolicy policy = manager->policyAfterHideActivation(isManual);
     manager->pendingHideActivationIsAccessory.set(policy == ActivationPolicy::accessory);
     manager->application_.activate(policy);

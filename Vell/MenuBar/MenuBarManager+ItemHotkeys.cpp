@@ -61,6 +61,8 @@ void MenuBarManager::loadItemHotkeys() {
             continue;
         }
         entry->second->disable();
+        // The settings pane may still hold it: a change there is no longer this manager's to store or map.
+        entry->second->keyCombinationDidChange = nullptr;
         itemMap.erase(entry->second.get());
         entry = hotkeys.erase(entry);
     }
@@ -92,10 +94,9 @@ std::shared_ptr<Hotkey> MenuBarManager::makeItemHotkey(const std::string& identi
         itemMap.insert_or_assign(hotkey.get(), identifier);
         return itemMap;
     }());
-    hotkey->keyCombinationDidChange = [alive = std::weak_ptr<const bool>(alive_), this,
-                                       weakHotkey = std::weak_ptr<Hotkey>(hotkey), identifier] {
-        const auto changed = weakHotkey.lock();
-        if (!alive.expired() && changed) saveItemHotkey(*changed, identifier);
+    // Cleared when the manager drops the hotkey or goes.
+    hotkey->keyCombinationDidChange = [this, weakHotkey = std::weak_ptr<Hotkey>(hotkey), identifier] {
+        if (const auto changed = weakHotkey.lock()) saveItemHotkey(*changed, identifier);
     };
     return hotkey;
 }

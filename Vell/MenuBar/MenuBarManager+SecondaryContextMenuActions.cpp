@@ -48,8 +48,8 @@ void MenuBarManager::applyProfileFromMenu(const MenuItem& sender) {
     });
 }
 
-void MenuBarManager::performInDefaultMode(std::function<void()> work) {
-    RunLoop::main().post(std::move(work), RunLoopMode::defaultMode);
+TimerId MenuBarManager::performInDefaultMode(std::function<void()> work) {
+    return RunLoop::main().postAfter(Duration::zero(), std::move(work), RunLoopMode::defaultMode);
 }
 
 // The normal termination path follows, through the application's delegate.
@@ -58,10 +58,8 @@ void MenuBarManager::quitFromSecondaryContextMenu(const MenuItem& /*sender*/) {
 }
 
 void MenuBarManager::restartFromSecondaryContextMenu(const MenuItem& /*sender*/) {
-    performInDefaultMode([alive = std::weak_ptr<const bool>(alive_), this] {
-        if (alive.expired()) return;
-        application_.relaunch();
-    });
+    const TimerId restart = performInDefaultMode([this] { application_.relaunch(); });
+    pendingRestarts_.add(Subscription([restart] { RunLoop::main().cancel(restart); }));
 }
 
 }  // namespace vell

@@ -5,6 +5,7 @@
 #include "Platform/Platform.h"
 #include "Vell/Foundation/ScreenCapture.h"
 #include "Vell/Foundation/WindowCapture.h"
+#include "Vell/Input/Hotkey.h"
 #include "Vell/ItemManager/ItemCacheSource.h"
 #include "Vell/Settings/GeneralSettings.h"
 
@@ -58,17 +59,18 @@ std::unique_ptr<MenuBarSection> MenuBarManager::makeSection(MenuBarSectionName n
 }
 
 MenuBarManager::~MenuBarManager() {
-    // The pending activation holds only a weak share of the manager and ends by itself once it is gone.
-    hideApplicationMenusActivationTask.detach();
     for (TaskHandle<void>* task :
          {&displayConfigurationsObservationTask, &settingsWindowObservationTask, &appearanceConfigurationObservationTask,
-          &itemCacheHotkeyObservationTask, &hideDockIconWhenTogglingObservationTask, &attentionObservationTask}) {
+          &itemCacheHotkeyObservationTask, &hideDockIconWhenTogglingObservationTask, &attentionObservationTask,
+          &hideApplicationMenusActivationTask}) {
         task->cancel();
     }
     settingsWindowVisibilityCancellable.cancel();
     cancellables_.cancelAll();
     itemCacheHotkeySubscription_.cancel();
     if (itemHotkeysReload_) RunLoop::main().cancel(*itemHotkeysReload_);
+    // The settings pane may hold the hotkeys beyond the manager.
+    for (const auto& [identifier, hotkey] : itemHotkeys.get()) hotkey->keyCombinationDidChange = nullptr;
 }
 
 MenuBarSection* MenuBarManager::section(MenuBarSectionName name) const {

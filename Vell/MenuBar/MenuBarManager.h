@@ -136,7 +136,7 @@ public:
     TaskHandle<void> hideDockIconWhenTogglingObservationTask;
     TaskHandle<void> attentionObservationTask;
     Subscription settingsWindowVisibilityCancellable;
-    // The second activation after a hiding of the application menus.
+    // The second activation after a hiding of the application menus, cancelled by the next hiding or showing.
     TaskHandle<void> hideApplicationMenusActivationTask;
 
     const Sections& sections() const { return sections_; }
@@ -302,12 +302,11 @@ private:
     void applyProfileFromMenu(const MenuItem& sender);
     void quitFromSecondaryContextMenu(const MenuItem& sender);
     void restartFromSecondaryContextMenu(const MenuItem& sender);
-    // Runs `work` on the main loop once it next runs in its default mode: after an open menu's tracking.
-    static void performInDefaultMode(std::function<void()> work);
+    // Runs `work` on the main loop once it next runs in its default mode: after an open menu's tracking; not at
+    // all once the timer it answers is cancelled.
+    static TimerId performInDefaultMode(std::function<void()> work);
 
-    // Released, not cancelled, when the manager goes: it ends by itself once `alive` has expired.
-    static Task<void> runHideActivation(std::weak_ptr<const bool> alive, MenuBarManager* manager, bool isAccessory,
-                                        bool isManual);
+    static Task<void> runHideActivation(MenuBarManager* manager, bool isAccessory, bool isManual);
     static Task<void> checkApplicationMenusOverflow(MenuBarManager* manager, Screen screen, bool isHiddenShownInline,
                                                     bool isAlwaysHiddenShownInline);
     ActivationPolicy policyAfterHideActivation(bool isManual);
@@ -367,13 +366,13 @@ private:
     bool isRebuildingItemHotkeys_ = false;
     Subscription itemCacheHotkeySubscription_;
     std::optional<TimerId> itemHotkeysReload_;
-    // Read by what the manager hands to others and cannot take back: the pending hide activation it releases, the
-    // item hotkeys' change handlers (the hotkeys are shared with the settings pane), a profile apply's
-    // completion and the work left for the default run-loop mode.
+    // Read by a profile apply's completion, which the application runs on a later turn and cannot take back.
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     TaskSet colorTasks_;
     // The rehides after another application's activation.
     TaskSet laterWork_;
+    // The restarts left for the default run-loop mode, dropped if the manager goes first.
+    SubscriptionSet pendingRestarts_;
 };
 
 }  // namespace vell

@@ -123,7 +123,8 @@ private:
     Dependencies dependencies_;
     RowViews rowViews_;
     SubscriptionSet observers_;
-    // The rows outlive the content in the search model until the next show rebuilds them: theirs do nothing then.
+    // The rows outlive the content in the search model until the next show rebuilds them, which may come before
+    // the content's deferred deletion, so the content cannot clear them as it goes: theirs do nothing then.
     const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 

@@ -47,21 +47,24 @@ void clipToSearchPanelCorners(QWidget& content) {
     content.setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
-// The open-time work, holding the panel only weakly: each step runs only while the panel (and with it the
-// application it was given) is there and the work has not been cancelled, from its start, which may come after a
-// close or after both have gone.
-Task<void> prepareSearchItems(std::weak_ptr<const bool> panelAlive, SearchPanelHost* host) {
-    const auto stopped = [&panelAlive](const TaskContext* context) {
-        return panelAlive.expired() || (context && context->isCancelled());
-    };
-    if (stopped(co_await currentTaskContext())) co_return;
+// The open-time steps, each only while they have not been cancelled, from their start, which may come after a
+// close or after the panel (and with it the application it was given) has gone. True once they reached the image
+// cache's update.
+Task<bool> prepareSearchItems(SearchPanelHost* host) {
+    if (isTaskCancelled()) co_return false;
     co_await host->rehideTemporarilyShownItems();
-    if (stopped(co_await currentTaskContext())) co_return;
+    if (isTaskCancelled()) co_return false;
     co_await host->cacheItemsIfNeeded();
-    if (stopped(co_await currentTaskContext())) co_return;
+    if (isTaskCancelled()) co_return false;
     co_await host->updateImageCache();
-    if (panelAlive.expired()) co_return;
-    host->logImageCacheStatus("Search panel opened");
+    co_return true;
+}
+
+// A close cancels the steps but not this: the update they reached is logged all the same, unless the panel's going
+// has cancelled this too.
+Task<void> logOpenedOnceUpdated(TaskHandle<bool>::ValueAwaiter preparing, SearchPanelHost* host) {
+    const bool updated = co_await preparing;
+    if (updated && !isTaskCancelled()) host->logImageCacheStatus("Search panel opened");
 }
 
 }  // namespace
@@ -88,7 +91,7 @@ std::optional<std::string> MenuBarSearchPanel::frameKey(const Screen& screen) co
 
 MenuBarSearchPanel::~MenuBarSearchPanel() {
     cancellables_.cancelAll();
-    cacheTask_.cancel();
+    preparation_.cancel();
 }
 
 void MenuBarSearchPanel::setUp(SearchPanelHost& host) {
@@ -160,8 +163,9 @@ void MenuBarSearchPanel::show(std::optional<Screen> given) {
     screen.set(chosen);
     isShown.set(true);
     startMonitors();
-    cacheTask_.cancel();
-    cacheTask_ = startTask(RunLoop::main(), prepareSearchItems(alive_, host_));
+    preparation_.cancel();
+    preparation_ = startTask(RunLoop::main(), prepareSearchItems(host_));
+    openedLogs_.add(startTask(RunLoop::main(), logOpenedOnceUpdated(preparation_.value(), host_)));
 }
 
 // Later, since a row or a button of the content may be what closes the panel.
@@ -204,8 +208,8 @@ void MenuBarSearchPanel::close() {
     if (isVisible() && content_) {
         if (const std::optional<Screen> current = screen.get()) saveFrame(*current);
     }
-    cacheTask_.cancel();
-    cacheTask_ = {};
+    preparation_.cancel();
+    preparation_ = {};
     // Before the resets, which are none of the content's business any more.
     removeContent();
     if (!Defaults::isOn(Defaults::Key::rememberSearchQuery)) model.searchText.set(std::string());

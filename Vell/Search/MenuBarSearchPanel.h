@@ -115,16 +115,16 @@ private:
     Platform& platform_;
     SearchPanelHost* host_ = nullptr;
     SubscriptionSet cancellables_;
-    TaskHandle<void> cacheTask_;
+    // The open-time steps, which a close or the next showing cancels.
+    TaskHandle<bool> preparation_;
     std::optional<EventMonitor> mouseDownMonitor_;
     std::optional<EventMonitor> keyDownMonitor_;
     std::unique_ptr<SearchPanelWindow> window_;
     MenuBarSearchContentView* content_ = nullptr;
     Rect frame_;
     const DiagLog diagLog_{"MenuBarSearchPanel"};
-    // Only the open-time work reads it: a close cancels that work and yet lets its last step log once the image
-    // cache is updated, which the panel's going must not, and a cancellation alone cannot tell the two apart.
-    const std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    // The open-time logs, each once its steps are through.
+    TaskSet openedLogs_;
     TaskSet laterWork_;
 };
 

@@ -1,9 +1,13 @@
 #include "tests/Vell/ImageCache/ImageCacheFixture.h"
 
+#include "Platform/ScreenCapture/ScreenCaptureKit.h"
+#include "Vell/Foundation/ScreenCapture.h"
+#include "Vell/Foundation/WindowCapture.h"
 #include "Vell/Settings/AppSettings.h"
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace vell {
 namespace {
@@ -20,6 +24,53 @@ Task<void> captureByIdentifier(MenuBarItemImageCache& cache, std::string identif
     std::unordered_set<std::string> identifiers{std::move(identifier)};
     co_await cache.captureImagesByIdentifier(std::move(identifiers));
 }
+
+// Holds every screenshot until the test lets it go, so that a capture is sure to be waiting for its picture.
+class HeldScreenshotKit final : public ScreenCaptureKit {
+public:
+    explicit HeldScreenshotKit(ScreenCaptureKit& kit) : kit_(kit) {}
+
+    void getShareableContent(ShareableContentOptions options, ContentCompletion completion) override {
+        kit_.getShareableContent(options, std::move(completion));
+    }
+    void captureImage(const ContentFilter& filter, const StreamConfiguration& configuration,
+                      ImageCompletion completion) override {
+        std::lock_guard lock(mutex_);
+        held_.push_back({filter, configuration, std::move(completion)});
+    }
+    std::unique_ptr<CaptureStream> makeStream(const ContentFilter& filter, const StreamConfiguration& configuration,
+                                              std::shared_ptr<StreamDelegate> delegate) override {
+        return kit_.makeStream(filter, configuration, std::move(delegate));
+    }
+    bool preflightScreenCaptureAccess() override { return kit_.preflightScreenCaptureAccess(); }
+
+    bool isHolding() const {
+        std::lock_guard lock(mutex_);
+        return !held_.empty();
+    }
+    // Passes the held screenshots on.
+    void release() {
+        std::vector<Screenshot> held;
+        {
+            std::lock_guard lock(mutex_);
+            held.swap(held_);
+        }
+        for (Screenshot& screenshot : held) {
+            kit_.captureImage(screenshot.filter, screenshot.configuration, std::move(screenshot.completion));
+        }
+    }
+
+private:
+    struct Screenshot {
+        ContentFilter filter;
+        StreamConfiguration configuration;
+        ImageCompletion completion;
+    };
+
+    ScreenCaptureKit& kit_;
+    mutable std::mutex mutex_;
+    std::vector<Screenshot> held_;
+};
 
 class ImageCacheSetupTest : public test::ImageCacheTest {
 protected:
@@ -324,6 +375,45 @@ TEST_F(ImageCacheSetupTest, ReleasingTheCacheEndsTheWorkOthersWaitFor) {
         released.reset();
         settle();
         EXPECT_TRUE(waiting.isFinished());
+    }
+}
+
+// A capture of the refill waits for its picture when the refill is cancelled or the cache goes: once the picture
+// comes, the capture reads and logs nothing through the cache, the composite's and the single captures' alike.
+TEST_F(ImageCacheSetupTest, ACaptureCancelledWhileItWaitsForItsPictureEndsWithoutIt) {
+    setSections({addBarItem("item")});
+    struct Case {
+        const char* name;
+        bool afterAMove;
+        bool cacheGoes;
+    };
+    const std::vector<Case> cases = {
+        {"composite, refill cancelled", false, false},
+        {"composite, cache gone", false, true},
+        {"single, refill cancelled", true, false},
+        {"single, cache gone", true, true},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        if (testCase.afterAMove) appState->itemManager().lastMoveOperationTimestamp.set(ContinuousClock::now());
+        HeldScreenshotKit kit(platform.screenCapture());
+        WindowCapture windowCapture(kit);
+        ScreenCapture heldCapture(kit, bridging, platform.workspace(), windowCapture);
+        auto capturing = std::make_unique<MenuBarItemImageCache>(appState->imageCacheDependencies(), &heldCapture);
+        capturing->start();
+        auto refill = startTask(loop, capturing->forceUpdateCache({MenuBarSectionName::visible}, std::nullopt));
+        ASSERT_TRUE(test::runUntil(loop, [&] { return kit.isHolding(); }));
+        cacheLines.sinceLastLook();
+
+        if (testCase.cacheGoes) {
+            capturing.reset();
+        } else {
+            refill.cancel();
+        }
+        kit.release();
+        ASSERT_TRUE(test::runUntil(loop, [&] { return refill.isFinished(); }));
+        EXPECT_THAT(cacheLines.sinceLastLook(),
+                    ElementsAre("DEBUG updateCacheWithoutChecks: cancelled before applying cache update"));
     }
 }
 

@@ -135,6 +135,15 @@ TEST_F(ApplicationMenusTest, AShowCancelsThePendingActivation) {
     EXPECT_EQ(world.frontmost(), mail);
 }
 
+TEST_F(ApplicationMenusTest, AManagerGoneWhileTheSecondActivationWaitsActivatesNoMore) {
+    manager().hideApplicationMenus(false);
+    settle();
+    world.activate(mail);
+    appState->setMenuBarManager(nullptr);
+    letActivationsRun();
+    EXPECT_EQ(world.frontmost(), mail);
+}
+
 TEST_F(ApplicationMenusTest, BeforeTheStartHideAndShowOnlyLogAnError) {
     MenuBarManager unset(menuBarDependencies());
     unset.pendingHideActivationIsAccessory.set(true);

@@ -159,6 +159,25 @@ TEST_F(ItemHotkeysTest, ARebuildFollowsTheStoreAndDropsHotkeysOfItemsThatWentWit
     EXPECT_EQ(manager().hotkeyItemMap.get().size(), 1u);
 }
 
+// The settings pane may hold a hotkey the manager has let go: a change there is no longer stored or mapped.
+TEST_F(ItemHotkeysTest, AHotkeyHeldBeyondItsDropOrTheManagersEndStoresNothing) {
+    store(PlistDictionary{});
+    live({itemOf("com.example.a", "A"), itemOf("com.example.b", "B")});
+    setUp();
+    const std::shared_ptr<Hotkey> kept = hotkeyOf("com.example.a:A");
+    const std::shared_ptr<Hotkey> dropped = hotkeyOf("com.example.b:B");
+    live({itemOf("com.example.a", "A")});
+    manager().loadItemHotkeys();
+
+    dropped->setKeyCombination(kCommandSpace);
+    EXPECT_EQ(stored(), PlistDictionary{}) << "dropped by the rebuild";
+    EXPECT_FALSE(manager().hotkeyItemMap.get().contains(dropped.get()));
+
+    appState->setMenuBarManager(nullptr);
+    kept->setKeyCombination(kControlOptionH);
+    EXPECT_EQ(stored(), PlistDictionary{}) << "changed once the manager has gone";
+}
+
 TEST_F(ItemHotkeysTest, TheHotkeysFollowTheItemCacheHalfASecondAfterItLastChanged) {
     setUp();
     for (int change = 0; change < 5; ++change) {

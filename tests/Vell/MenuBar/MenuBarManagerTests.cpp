@@ -87,7 +87,7 @@ Task<void> sleepRecordingCancellation(bool& cancelled) {
     }
 }
 
-TEST_F(MenuBarManagerTest, DestructionCancelsTheObservationTasksButLetsThePendingActivationRunOn) {
+TEST_F(MenuBarManagerTest, DestructionCancelsTheObservationTasksAndThePendingActivation) {
     std::array<bool, 7> cancelled{};
     TaskHandle<void>* tasks[] = {&made->displayConfigurationsObservationTask, &made->settingsWindowObservationTask,
                                  &made->appearanceConfigurationObservationTask, &made->itemCacheHotkeyObservationTask,
@@ -102,7 +102,7 @@ TEST_F(MenuBarManagerTest, DestructionCancelsTheObservationTasksButLetsThePendin
 
     made.reset();
     settle();
-    EXPECT_THAT(cancelled, ::testing::ElementsAre(true, true, true, true, true, true, false));
+    EXPECT_THAT(cancelled, ::testing::Each(true));
     EXPECT_TRUE(subscriptionCancelled);
     time.advance(std::chrono::hours(1));
     settle();

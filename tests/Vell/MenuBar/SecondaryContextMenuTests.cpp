@@ -293,5 +293,15 @@ TEST_F(SecondaryContextMenuTest, RestartWaitsUntilTheMenuIsNoLongerTrackingAndRu
     EXPECT_EQ(relaunches, 2) << "chosen in the menu, with Option held";
 }
 
+TEST_F(SecondaryContextMenuTest, ARestartLeftForTheEndOfTheTrackingIsDroppedWhenTheManagerGoesFirst) {
+    loop.beginTracking();
+    manager().tryToPerform("restartFromSecondaryContextMenu", MenuItem{});
+    settle();
+    appState->setMenuBarManager(nullptr);
+    loop.endTracking();
+    settle();
+    EXPECT_EQ(relaunches, 0);
+}
+
 }  // namespace
 }  // namespace vell::test

@@ -331,6 +331,34 @@ TEST_F(MenuBarSearchPanelTest, AShowClosedAtOnceDoesNoneOfItsOpenTimeWork) {
     EXPECT_THAT(host.asked, ElementsAre("prune"));
 }
 
+TEST_F(MenuBarSearchPanelTest, AnImageUpdateUnderWayIsLoggedAfterACloseButNotOnceThePanelHasGone) {
+    host.imageUpdateTime = 1s;
+    struct Case {
+        const char* end;
+        bool gone;
+        std::vector<std::string> asked;
+    };
+    const std::vector<Case> cases = {
+        {"closed", false, {"rehide", "cache", "images", "prune", "status: Search panel opened"}},
+        {"gone", true, {"rehide", "cache", "images"}},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.end);
+        std::optional<MenuBarSearchPanel> shown(std::in_place, navigation, platform, windowCapture);
+        shown->setUp(host);
+        host.asked.clear();
+        shown->show(screenOf(wide));
+        settleWindows();
+        if (testCase.gone) {
+            shown.reset();
+        } else {
+            shown->close();
+        }
+        settleWindows();
+        EXPECT_EQ(host.asked, testCase.asked);
+    }
+}
+
 TEST_F(MenuBarSearchPanelTest, ClosingForgetsTheDisplayNamesTheListWorkedOut) {
     const MenuBarItem clock = searchPanelTestItem("Clock", 71);
     manageNamed({{MenuBarSectionName::visible, {clock}}});

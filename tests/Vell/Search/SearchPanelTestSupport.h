@@ -2,6 +2,7 @@
 
 #include "Platform/Concurrency/Observable.h"
 #include "Platform/Concurrency/PassthroughSubject.h"
+#include "Platform/Concurrency/Sleep.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Platform.h"
 #include "Platform/PlatformBinding.h"
@@ -47,7 +48,7 @@ public:
     }
     Task<void> updateImageCache() override {
         asked.emplace_back("images");
-        co_return;
+        if (imageUpdateTime > Duration::zero()) co_await sleepUnlessCancelled(imageUpdateTime);
     }
     void logImageCacheStatus(const std::string& reason) override { asked.push_back("status: " + reason); }
     void pruneFallbackIcons() override { asked.emplace_back("prune"); }
@@ -86,6 +87,8 @@ public:
     void manage(std::vector<MenuBarItem> items) { manageSections({{MenuBarSectionName::visible, std::move(items)}}); }
 
     std::optional<ContinuousInstant> lastMove;
+    // How long the image cache's update takes; a cancellation ends it early.
+    Duration imageUpdateTime = Duration::zero();
     std::vector<std::string> asked;
     AdvancedSettings advanced;
     std::map<MenuBarSectionName, bool> sectionsEnabled;
